@@ -188,6 +188,7 @@ void CableDessinPortee() {
                      int32_t value) {
     if (layer == CouchePorteeCrochetsReprise) DessineVoltasPortee(staff, clip, x0, value, from, to);
     if (layer == CouchePorteeNuances) DessineNuancesPortee(staff, clip, value, from, to);
+    if (layer == CouchePorteeEffets) DessineFXPortee(staff, clip, value, from, to);
   };
   dessin.interpretation = DessineInterpretationPortee;
   dessin.courbe = DessineCourbePortee;

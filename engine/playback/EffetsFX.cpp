@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/ReglagesFx.h"
@@ -10,6 +11,10 @@
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -168,8 +173,8 @@ void GetRectFX(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out)
   if (e == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const int32_t haut = (*staff)->metriquesVue.bande.top;
-  out->left = TimeToPixel(score, e->AreaLeft);
-  out->right = std::max(TimeToPixel(score, e->AreaRight), out->left + 1);
+  out->left = TimeToPixel(score, e->AreaLeft) + PointsToViewUnits(score, e->decalageGauche);
+  out->right = std::max(TimeToPixel(score, e->AreaRight) + PointsToViewUnits(score, e->decalageDroite), out->left + 1);
   out->top = haut + PointsToViewUnits(score, e->AreaTop);
   out->bottom = std::max(haut + PointsToViewUnits(score, e->AreaBottom), out->top + 1);
 }
@@ -179,10 +184,19 @@ void SetRectFX(PorteeHandle staff, int16_t n, const LongRect* rect) {
   if (e == nullptr || rect == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const int32_t haut = (*staff)->metriquesVue.bande.top;
+  auto court = [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
   e->AreaLeft = std::max(PixelToTime(score, rect->left), 0);
-  e->AreaRight = std::max(PixelToTime(score, rect->right), e->AreaLeft + 1);
+  e->AreaRight = PixelToTime(score, rect->right);
+  // The part of each edge that its tick cannot express.
+  e->decalageGauche = court(ViewUnitsToPoints(score, rect->left - TimeToPixel(score, e->AreaLeft)));
+  e->decalageDroite = court(ViewUnitsToPoints(score, rect->right - TimeToPixel(score, e->AreaRight)));
+  // At least a sixteenth long (its right edge then on its tick) and 8 points high.
+  if (e->AreaRight < e->AreaLeft + 10080) {
+    e->AreaRight = e->AreaLeft + 10080;
+    e->decalageDroite = 0;
+  }
   e->AreaTop = ViewUnitsToPoints(score, rect->top - haut);
-  e->AreaBottom = std::max(ViewUnitsToPoints(score, rect->bottom - haut), e->AreaTop + 1);
+  e->AreaBottom = std::max(ViewUnitsToPoints(score, rect->bottom - haut), e->AreaTop + 8);
 }
 
 int16_t ChercheFXAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int16_t* part) {
@@ -197,4 +211,40 @@ int16_t ChercheFXAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, 
     return i;
   }
   return -1;
+}
+
+void DessineObjetFX(PartitionHandle score, const ObjetFX* fx, const Rect* r) {
+  if (fx == nullptr || r == nullptr) return;
+  if (!fx->shown && !IsPoigneesAffichees(score)) return;
+  const int16_t cote = static_cast<int16_t>(DocToScreen(32));
+  const Rect icone{r->top, r->left, static_cast<int16_t>(r->top + cote), static_cast<int16_t>(r->left + cote)};
+  DessineImageIndexee(32, 32, fx->iconeCouleurs, fx->iconePixels, &icone, 100);
+  TextFont(fx->style.font);
+  TextFace(static_cast<int16_t>(fx->style.face & 0x7F));
+  TextSize(static_cast<int16_t>(DocToScreen(fx->style.size > 0 ? fx->style.size : 12)));
+  const RGBColor couleur{fx->style.red, fx->style.green, fx->style.blue};
+  RGBForeColor(&couleur);
+  MoveToDrawCString(static_cast<int16_t>(r->left + DocToScreen(36)), static_cast<int16_t>(r->top + cote / 2 + 4), fx->Title);
+  TextFace(0);
+  ForeColor(kBlackColor);
+}
+
+void DessineFXPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to) {
+  const int16_t n = NbFX(staff);
+  if (n == 0) return;
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  auto court = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32000, 32000)); };
+  for (int16_t i = 0; i < n; ++i) {
+    const ObjetFX* fx = GetFX(staff, i);
+    const bool chevauche = (fx->AreaLeft >= from && fx->AreaLeft <= to) ||
+                           (fx->AreaRight >= from && (fx->AreaLeft < from || fx->AreaRight < to));
+    if (!chevauche) continue;
+    LongRect lr{};
+    GetRectFX(doc, staff, i, &lr);
+    const Rect r{court(lr.top), court(int64_t{lr.left} + xOffset), court(lr.bottom), court(int64_t{lr.right} + xOffset)};
+    Rect dedans{};
+    if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;
+    DessineObjetFX(score, fx, &r);
+  }
 }

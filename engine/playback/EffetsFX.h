@@ -60,5 +60,10 @@ void SupprimeMesuresFXListe(PartitionHandle score, int16_t count, Handle list, i
 // staves), and the object moved or sized to a box given so.
 void GetRectFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out);
 void SetRectFX(PorteeHandle staff, int16_t n, const LongRect* rect);
+// The object drawn in the rectangle: its 32 x 32 icon at the top-left corner and its name
+// beside it in its style; nothing when it is hidden and handles are not shown.
+void DessineObjetFX(PartitionHandle score, const ObjetFX* fx, const Rect* r);
+// The staff's objects overlapping [from, to], their score rectangles moved by xOffset.
+void DessineFXPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to);
 // The shown object under the score point, -1 when none; part 1 on its corner handle, else 0.
 int16_t ChercheFXAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int16_t* part);

@@ -43,3 +43,20 @@ bool FXDansSelection(PartitionHandle score, int16_t k, const ObjetFX* fx) {
   if (fx == nullptr) return false;
   return ExisteSelectionTempsFX(score) ? FXDansSelectionTemps(score, k, fx) : fx->IsSelected != 0;
 }
+
+bool SupprimeFXSelectionnes(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return false;
+  bool supprime = false;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle s = (*score)->staves[k];
+    for (int16_t i = 0; i < NbFX(s);) {
+      if (FXDansSelection(score, k, GetFX(s, i))) {
+        SupprimeFX(s, i);
+        supprime = true;
+      } else {
+        ++i;
+      }
+    }
+  }
+  return supprime;
+}

@@ -17,3 +17,5 @@ bool FXDansSelectionTemps(PartitionHandle score, int16_t k, const ObjetFX* fx);
 // The object takes part in the selection: inside the time selection when there is one, else
 // by its selected flag.
 bool FXDansSelection(PartitionHandle score, int16_t k, const ObjetFX* fx);
+// Removes every object taking part in the selection; true when one went.
+bool SupprimeFXSelectionnes(PartitionHandle score);

@@ -494,9 +494,9 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 // ---- Copy and cut -------------------------------------------------------------------
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, effects, key signatures, chord grid,
-//   rhythms, accompaniment, album description); the instrument-offset option, adapting to
-//   tablature and fitting special symbols are left out; warning 527 is not shown.
+//   diagrams, staff graphic objects, key signatures, chord grid, rhythms, accompaniment, album
+//   description); the instrument-offset option, adapting to tablature and fitting special symbols
+//   are left out; warning 527 is not shown.
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   // The sound of audio tracks goes to the sound scrap.
@@ -848,9 +848,9 @@ void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t trac
 }
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, effects, key signatures, chord grid,
-//   rhythms, accompaniment, album description); the instrument-offset option, adapting to
-//   tablature and fitting special symbols are left out; warning 527 is not shown.
+//   diagrams, staff graphic objects, key signatures, chord grid, rhythms, accompaniment, album
+//   description); the instrument-offset option, adapting to tablature and fitting special symbols
+//   are left out; warning 527 is not shown.
 int32_t CollePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   if (HasScrapSound() && SelectionContientPisteAudio(score)) InsereScrapSonSelection(score, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/SelectionFX.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/selection/ScrapSon.h"
@@ -141,6 +142,7 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
   if (masque & 0x0004) paroles = MemoriseSyllabesPartition(score, 1);
   if (masque & 0x0008) accords = MemoriseSyllabesPartition(score, 2);
   if (EstSelectionActive(score)) SupprimePointsCourbesSelection(score);
+  SupprimeFXSelectionnes(score);
   SupprimeSymbolesSelection(score);
   if (paroles != nullptr) RestaureSyllabesPartition(score, 1, paroles);
   if (accords != nullptr) RestaureSyllabesPartition(score, 2, accords);

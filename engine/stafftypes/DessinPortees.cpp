@@ -312,9 +312,9 @@ void Couche(PorteeHandle staff, int16_t couche, const Rect& s, int32_t x0, int32
 }  // namespace
 
 // Least form: the shell installs the link ends, the text blocks and the audio-track drawing; the
-//   layers of graphic objects, effect objects, band guide lines, volta brackets and chord
-//   diagrams have no drawer yet, and the staff drawing draws no marker lines, accordion marks or
-//   staff boundary line, regenerates no chord-name line and leaves the tablature layout as it is.
+//   layers of graphic objects, band guide lines, volta brackets and chord diagrams have no drawer
+//   yet, and the staff drawing draws no marker lines, accordion marks or staff boundary line,
+//   regenerates no chord-name line and leaves the tablature layout as it is.
 void InstalleRappelsDessinPortee(const RappelsDessinPortee& rappels) {
   InstalleTableHooks(gRappels, rappels, kDefauts);
 }
@@ -385,7 +385,7 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
   // The dynamics take the view's x to the drawn one as the symbols do.
   if (!f.IsHideDynamic) Couche(staff, CouchePorteeNuances, s, x0, t0, t1, l - x0);
   DessineObjetsPorteesCachees(staff, &s, x0, t0, t1);
-  if (!f.IsHideFXProcessor) Couche(staff, CouchePorteeEffets, s, x0, t0, t1, 0);
+  if (!f.IsHideFXProcessor) Couche(staff, CouchePorteeEffets, s, x0, t0, t1, l - x0);
   if (!f.IsHideLyric || !f.IsHideChord) Couche(staff, CouchePorteeLignesGuide, (*staff)->frame, x0, t0, t1, 0);
   if ((*staff)->kind != TypePorteeType3) {
     const bool page = IsVueMode1(score) || IsPartitionVueModePage(score);

@@ -191,7 +191,8 @@ void BoiteValeur(DocumentPartition* doc, Point souris, int32_t valeur) {
   MoveToDrawCString(CourtVoie((b.left + b.right - CStringWidth(texte)) / 2), CourtVoie(b.bottom - 3), texte);
 }
 
-// Drags point k until the release (the Part's step 5 and the release).
+// Drags point k until the release: its value (with the selection's points) and its time, then
+// the earlier points a Shift drag has passed removed.
 void GlissePoint(Voie& v, int32_t k, Point souris) {
   ParamEffetRecord* c = CourbeVoie(v.staff, v.n);
   if (c == nullptr || k < 0 || k >= NbPointsVoie(c)) return;

@@ -2,11 +2,18 @@
 // time, band entries copied onto generated staves, and settings compared by their variants.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/hooks/Hooks.h"
 #include "engine/playback/Playback.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -131,3 +138,95 @@ TEST(ParamsFX, OnlyTheActiveVariantsFieldsCount) {
 }
 
 }  // namespace
+
+namespace dessin_fx {
+namespace {
+
+class DessinFX : public ScoreFixture {
+ protected:
+  void SetUp() override {
+    MakeScore(4);
+    MesuresRegulieres(4);
+    staff = AddStaff();
+  }
+  void TearDown() override {
+    LibereFXPortee(staff);
+    ScoreFixture::TearDown();
+  }
+  PorteeHandle staff = nullptr;
+  // A shown object over [gauche, droite] whose icon is all red.
+  void Objet(int32_t gauche, int32_t droite, uint8_t montre) {
+    const int16_t n = AjouteFX(staff);
+    ASSERT_GE(n, 0);
+    ObjetFX* fx = GetFX(staff, n);
+    fx->AreaLeft = gauche, fx->AreaRight = droite, fx->AreaTop = 0, fx->AreaBottom = 40;
+    fx->shown = montre;
+    fx->iconeCouleurs[4] = 0xFF, fx->iconeCouleurs[7] = 1;  // colour 1: red, filled
+    std::memset(fx->iconePixels, 1, sizeof fx->iconePixels);
+  }
+  static bool Rouge(int16_t h, int16_t v) {
+    RGBColor c{};
+    GetCPixel(h, v, &c);
+    return c.red > 0xE000 && c.green < 0x2000 && c.blue < 0x2000;
+  }
+};
+
+// The layer draws each shown object overlapping the range with its icon at its top-left
+// corner, a hidden one and one outside the range not at all.
+TEST_F(DessinFX, TheLayerDrawsTheShownObjectsOfTheRangeWithTheirIcon) {
+  testsupport::CurrentDrawingPort port(800, 200);
+  Objet(0, 161280, 1);              // bar 1
+  Objet(161280, 322560, 0);         // bar 2, hidden
+  Objet(3 * 161280, 4 * 161280, 1); // bar 4, outside the range drawn
+  ForeColor(kWhiteColor);
+  const Rect tout{0, 0, 200, 800};
+  PaintRect(&tout);
+  const uint8_t poignees = SetPoigneesAffichees(0);
+  DessineFXPortee(staff, &tout, 0, 0, 2 * 161280);
+  SetPoigneesAffichees(poignees);
+  LongRect r0{}, r1{}, r3{};
+  GetRectFX(nullptr, staff, 0, &r0);
+  GetRectFX(nullptr, staff, 1, &r1);
+  GetRectFX(nullptr, staff, 2, &r3);
+  const int16_t cote = static_cast<int16_t>(DocToScreen(32));
+  EXPECT_TRUE(Rouge(static_cast<int16_t>(r0.left + 1), static_cast<int16_t>(r0.top + 1)));
+  EXPECT_TRUE(Rouge(static_cast<int16_t>(r0.left + cote - 2), static_cast<int16_t>(r0.top + cote - 2)));
+  EXPECT_FALSE(Rouge(static_cast<int16_t>(r0.left + cote + 2), static_cast<int16_t>(r0.top + 1)));
+  EXPECT_FALSE(Rouge(static_cast<int16_t>(r1.left + 1), static_cast<int16_t>(r1.top + 1)));
+  EXPECT_FALSE(Rouge(static_cast<int16_t>(r3.left + 1), static_cast<int16_t>(r3.top + 1)));
+  // While the handles show, the hidden object is drawn too.
+  DessineFXPortee(staff, &tout, 0, 0, 2 * 161280);
+  EXPECT_TRUE(Rouge(static_cast<int16_t>(r1.left + 1), static_cast<int16_t>(r1.top + 1)));
+}
+
+// A box set from a view rectangle comes back as that rectangle; one narrower than a
+// sixteenth or lower than 8 points grows to them.
+TEST_F(DessinFX, AViewRectangleSetsTheTimesAndAtLeastASixteenthAndEightPoints) {
+  Objet(0, 161280, 1);
+  struct Cas {
+    LongRect r;
+    int32_t longueur;  // -1: the rectangle comes back as it was
+    int32_t hauteur;
+  } const cas[] = {
+      {{213, 297, 10, 50}, -1, -1},
+      {{213, 214, 10, 12}, 10080, 8},
+  };
+  for (const Cas& c : cas) {
+    SetRectFX(staff, 0, &c.r);
+    const ObjetFX* fx = GetFX(staff, 0);
+    LongRect r{};
+    GetRectFX(nullptr, staff, 0, &r);
+    if (c.longueur < 0) {
+      EXPECT_EQ(r.left, c.r.left);
+      EXPECT_EQ(r.right, c.r.right);
+      EXPECT_EQ(r.top, c.r.top);
+      EXPECT_EQ(r.bottom, c.r.bottom);
+    } else {
+      EXPECT_EQ(fx->AreaRight - fx->AreaLeft, c.longueur);
+      EXPECT_EQ(fx->AreaBottom - fx->AreaTop, c.hauteur);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dessin_fx

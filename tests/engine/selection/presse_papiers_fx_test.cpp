@@ -119,6 +119,23 @@ TEST_F(PressePapiersFX, WithoutATimeSelectionTheSelectedObjectsAreCopiedAndAStaf
   EXPECT_EQ(NbFXPressePapiers(), 0);
 }
 
+TEST_F(PressePapiersFX, DeletingTheSelectionRemovesTheObjectsTakingPartInIt) {
+  Objet(0, 40320, 80640, 0);   // inside the time selection, not selected
+  Objet(0, 300000, 320000, 1);  // selected, outside it
+  Objet(2, 40320, 80640, 0);   // on a staff outside the selection
+  Selection(30000, 90000, 0, 1);
+  EXPECT_TRUE(SupprimeFXSelectionnes(score));
+  ASSERT_EQ(NbFX(staves[0]), 1);
+  EXPECT_EQ(GetFX(staves[0], 0)->AreaLeft, 300000);
+  EXPECT_EQ(NbFX(staves[2]), 1);
+  // Without a time selection the selected flag decides.
+  Selection(0, 0, -1, -1);
+  EXPECT_TRUE(SupprimeFXSelectionnes(score));
+  EXPECT_EQ(NbFX(staves[0]), 0);
+  EXPECT_FALSE(SupprimeFXSelectionnes(score));
+  EXPECT_EQ(NbFX(staves[2]), 1);
+}
+
 TEST_F(PressePapiersFX, DamagedOrForeignDataIsReadWithinItsBytes) {
   Objet(0, 10000, 20000, 1);
   Selection(0, 0, -1, -1);
