@@ -221,7 +221,8 @@ struct Seance {
     for (int question = 0; question < 8 && !p.Attend(1500); ++question) {
       testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, 3000);
       avant = AttendStable();
-      const Point save = CentreBoutonParDefaut(avant);
+      // The lowest orange frame: a band's red row buttons above the question are not its button.
+      const Point save = CentreBoutonParDefautBas(avant, 40);
       ASSERT_GT(save.h, 241) << "Ctrl+Q neither quit nor asked";
       testsupport::Clique(w, Point{save.v, static_cast<int16_t>(save.h - 241)});
     }
