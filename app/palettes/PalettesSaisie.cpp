@@ -234,6 +234,31 @@ void ReprendModeInsertion() {
   ResetPaletteBarLine();
 }
 
+int16_t LargeurMesureMin(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 1000;
+  PartitionHandle score = doc->currentScore;
+  int32_t w = -1;
+  for (int16_t m = 0; m < (*score)->measureTableCount; ++m) {
+    const int32_t l = GetLargeurMesureStockee(score, m);
+    if (l >= 0 && (w < 0 || l < w)) w = l;
+  }
+  return w < 0 ? int16_t{1000} : static_cast<int16_t>(w);
+}
+
+void EchelonneLargeursMesures(DocumentPartition* doc, int16_t target) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  const int16_t m = LargeurMesureMin(doc);
+  if (m <= 0) return;
+  SauveAncresObjets(score);
+  for (int16_t n = 0; n < (*score)->measureTableCount; ++n)
+    SetLargeurMesure(score, n,
+                     static_cast<int16_t>(std::clamp(MulDivRound(GetLargeurMesureStockee(score, n), target, m), -32768, 32767)));
+  InvalideCalculsPartition(score, 3);
+  RestaureAncresObjets(score);
+  InvalideZonePartition(doc, 5);
+}
+
 void SetHorlogeEdite(uint32_t (*clock)()) { gEdite.horloge = clock != nullptr ? clock : TickCount; }
 
 int16_t GetModeEditionBrut() { return gEdite.mode; }

@@ -27,6 +27,11 @@ void RedessineZoomEdite();
 // A palette choosing what the next note becomes: back to note input (but while applying the
 // palettes, mode 3), the single choices of the symbol palettes cleared.
 void ReprendModeInsertion();
+struct DocumentPartition;
+// The smallest stored width of the front score's measures; 1000 without any.
+int16_t LargeurMesureMin(DocumentPartition* doc);
+// Every measure width scaled so that the smallest becomes target (each held to 20..8000).
+void EchelonneLargeursMesures(DocumentPartition* doc, int16_t target);
 // For tests: the clock of the loupe's press (null: TickCount).
 void SetHorlogeEdite(uint32_t (*clock)());
 // The effective edit mode: the raw mode (0 none, 1 note input, 2 erase, 3 applying the

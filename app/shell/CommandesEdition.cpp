@@ -67,19 +67,13 @@ int16_t PorteeMontreeVoisine(PartitionHandle score, int16_t f, int16_t d) {
 
 // Every stored measure width scaled so that the narrowest grows or shrinks by 100.
 void LargeursMesures(DocumentPartition* doc, int32_t delta) {
-  PartitionHandle score = doc->currentScore;
-  const int16_t count = (*score)->measureTableCount;
-  int32_t w = count > 0 ? 0x7FFF : 1000;
-  for (int16_t m = 0; m < count; ++m) w = std::min<int32_t>(w, GetLargeurMesureStockee(score, m));
+  const int32_t w = LargeurMesureMin(doc);
   if (w <= 0) return;
   int32_t target = w;
   if (delta > 0 && w < 10000) target = w + 100;
   if (delta < 0 && w > 110) target = w - 100;
   if (target == w) return;
-  for (int16_t m = 0; m < count; ++m) {
-    const int32_t v = MulDivRound(GetLargeurMesureStockee(score, m), target, w);
-    SetLargeurMesure(score, m, static_cast<int16_t>(std::clamp(v, 20, 8000)));
-  }
+  EchelonneLargeursMesures(doc, static_cast<int16_t>(target));
   RedessinePartition(doc, 15);
 }
 

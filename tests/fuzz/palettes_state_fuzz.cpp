@@ -1,6 +1,6 @@
 // Fuzz entry point of the palette state file (Palettes.cfg, saved layouts and
 // PalettesAfterDock.cfg), every palette registered and no window opened: the list keeps its
-// records, each palette's zoom, accidental and edit mode stay what the reader may store, and the state
+// records, each palette's zoom, accidental, edit mode, note value and dot stay what the reader may store, and the state
 // written back reads again.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "engine/score/Score.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(apres == avant);
   FUZZ_CHECK((GetAlterationPaletteBrute() & 0x07) <= 5);
   FUZZ_CHECK(GetModeEditionBrut() >= 0 && GetModeEditionBrut() <= 11);
+  // The duration palette's value and dot.
+  const int32_t duree = GetDureeCourante();
+  FUZZ_CHECK(duree == 0 || (duree >= 2520 && duree <= 645120));
+  FUZZ_CHECK(GetCodeRatioCourant() >= 0 && GetCodeRatioCourant() <= 2);
+  FUZZ_CHECK(GetModeNoteGrace() >= 0 && GetModeNoteGrace() <= 2);
   const std::string copie = fuzzsupport::HomeFile("Palettes-copie.cfg");
   FUZZ_CHECK(SauveEtatPalettes(copie.c_str()));
   FUZZ_CHECK(ChargeEtatPalettes(copie.c_str()));

@@ -11,7 +11,10 @@
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Menus.h"
+#include "engine/editing/Editing.h"
 #include "engine/score/Document.h"
+#include "engine/score/Score.h"
+#include "support/ScoreHelpers.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/FenetreShellDefilee.h"
 #include "toolkit/files/IxelOpenURL.h"
@@ -127,6 +130,32 @@ TEST(PaletteEdite, TheUsersSiteOpensOnlyAWebAddress) {
     }
   }
   SetOpenURLHandler(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The smallest stored width: 1000 without measures; scaling to 500 from a smallest width of
+// 1000 halves every width, each held to 20..8000.
+TEST(PaletteEditeLargeurs, TheSmallestWidthAndTheScalingOfEveryMeasure) {
+  DocumentUnePartition doc;
+  ASSERT_NE(doc.score, nullptr);
+  EXPECT_EQ(LargeurMesureMin(doc.doc), 1000);
+  while ((*doc.score)->measureTableCount < 4) InsereMesures(doc.score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  const int16_t largeurs[4] = {1000, 3000, 7000, 1200};
+  for (int16_t m = 0; m < 4; ++m) SetLargeurMesure(doc.score, m, largeurs[m]);
+  EXPECT_EQ(LargeurMesureMin(doc.doc), 1000);
+  EchelonneLargeursMesures(doc.doc, 500);
+  const int16_t moitie[4] = {500, 1500, 3500, 600};
+  for (int16_t m = 0; m < 4; ++m) EXPECT_EQ(GetLargeurMesureStockee(doc.score, m), moitie[m]) << m;
+  EchelonneLargeursMesures(doc.doc, 8000);
+  const int16_t bornes[4] = {8000, 8000, 8000, 8000};
+  for (int16_t m = 0; m < 4; ++m) EXPECT_EQ(GetLargeurMesureStockee(doc.score, m), bornes[m]) << m;
+  SetLargeurMesure(doc.score, 0, 400);
+  EchelonneLargeursMesures(doc.doc, 1);
+  EXPECT_EQ(GetLargeurMesureStockee(doc.score, 0), 20);
+  EXPECT_EQ(GetLargeurMesureStockee(doc.score, 1), 20);
 }
 
 }  // namespace
