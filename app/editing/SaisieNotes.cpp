@@ -63,7 +63,16 @@ void ConclutNoteSaisie(PorteeHandle staff, int32_t index, int32_t time, const Ma
   // most): only its measures changed. Its start is not read here: a start read now would be
   // kept, and the beams made again below take the notes whose start is unknown.
   const int32_t duree = Evts(staff)[index].duration;
-  InvalideCalculsTemps(score, RecalculHorizontal | RecalculTemps, time - 1, time + std::max<int32_t>(duree, 0));
+  // The beams made again below start from the first note chained or beamed on to this one, as
+  // they stand before it: the measures of that run change with the note (a beam made by hand
+  // across a bar line goes). Those notes come before it, so their starts are as they were.
+  int32_t debut = time - 1;
+  if (ReglagesGeneraux().AccrocheAuto != 0) {
+    int32_t premier = index, fin = index + 1;
+    ElargitPlageAuxGroupes(staff, &premier, &fin);
+    if (premier < index) debut = std::min(debut, GetDebutEvenement(staff, premier) - 1);
+  }
+  InvalideCalculsTemps(score, RecalculHorizontal | RecalculTemps, debut, time + std::max<int32_t>(duree, 0));
   if (ReglagesGeneraux().AccrocheAuto != 0) ActualiseVoixPortee(staff, automaticStem ? 1 : 0);
   if (doc != nullptr) RedessinePorteeEditee(doc, staff);
 }

@@ -453,9 +453,10 @@ void Ajoute(std::vector<Rect>* tous, Rect r) {
 // Whether what staff `portee` draws on one side of tick `barre` may reach the other side: a tie,
 // slur or beam link with one end on each side, a link with another staff ending on this one in
 // [debut, fin) (the other end's place is not looked up), a beam from the last chord before the
-// bar line, or two chords beside the bar line with notes shorter than a quarter (the edit's new
-// beams, made from the chord beamed to it before, may have left a beam across it). The staff as
-// it stands after the edit: an insertion only adds to the links that cross.
+// bar line, or, when that chord is the edited one (starting at debut or a tick after), notes
+// shorter than a quarter on both sides (its beam on was made again and may have gone). The
+// staff as it stands after the edit: an insertion only adds to the links that cross, and the
+// beams made again before the edited chord are in the edited range.
 bool TraverseBarre(PartitionHandle score, int16_t portee, int32_t barre, int32_t debut, int32_t fin) {
   if (portee < 0 || portee >= (*score)->staffCount || (*score)->staves[portee] == nullptr) return true;
   PorteeHandle staff = (*score)->staves[portee];
@@ -466,6 +467,7 @@ bool TraverseBarre(PartitionHandle score, int16_t portee, int32_t barre, int32_t
   // quarter; the first chord after it: its start, a note shorter than a quarter.
   int32_t debutAccord = -1, debutSuivant = -1;
   bool ligature = false, courtAvant = false, courtApres = false;
+  auto edite = [&] { return debutAccord == debut || debutAccord == debut + 1; };
   for (int32_t i = 0; i < n; ++i) {
     const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
     const int32_t t = GetDebutEvenement(staff, i);
@@ -479,7 +481,7 @@ bool TraverseBarre(PartitionHandle score, int16_t portee, int32_t barre, int32_t
       if (ligature) return true;
       if (debutSuivant < 0) debutSuivant = t;
       if (t == debutSuivant) courtApres = courtApres || court;
-      else if (courtAvant && courtApres) return true;
+      else if (edite() && courtAvant && courtApres) return true;
     }
     if (!avant && t != debutSuivant && ouverts[0].empty() && ouverts[1].empty() && t >= fin) break;
     const ObjetPortee* o = ev.objectSlot >= 0 ? GetSlotPortee(staff, ev.objectSlot) : nullptr;
@@ -512,7 +514,7 @@ bool TraverseBarre(PartitionHandle score, int16_t portee, int32_t barre, int32_t
     }
   }
   // A link going out before the bar line whose end is not on this staff before it.
-  return (courtAvant && courtApres) || !ouverts[0].empty() || !ouverts[1].empty();
+  return (edite() && courtAvant && courtApres) || !ouverts[0].empty() || !ouverts[1].empty();
 }
 
 // The page view after an edit of staff `portee` (-1: any) between ticks `debut` and `fin`: a

@@ -1057,21 +1057,25 @@ TEST_F(CommandesEdition, TheCaretPlacedOnAPageOutOfSightBringsItIntoThePageView)
 
 // A note typed into a chord in a system's first or last measure draws the staff's line of
 // the neighbouring system again only when something of the staff may cross the bar line
-// between them (here a beam: the new beams of the edited chord take the one made by hand across
-// the bar line away); the window then holds what a whole redraw draws.
+// between them (here a beam made by hand across it, which the edited chord's new beams take
+// away); the window then holds what a whole redraw draws.
 TEST_F(CommandesEdition, AChordNoteAtASystemsEdgeDrawsTheNeighbouringSystemOnlyForWhatCrosses) {
   struct Cas {
     const char* nom;
     int32_t duree;       // of the score's notes
-    bool premierAccord;  // the first chord of the second system, else the last of the first
+    int32_t accord;      // the edited chord: 0 the first of the second system, -1 the last of
+                         // the first, and so on
     bool ligature;       // the last chord before the break beamed by hand to the first after it
     bool voisin;         // the other system's line is drawn again
   };
   const Cas cas[] = {
-      {"quarters, the first chord of a system", 40320, true, false, false},
-      {"quarters, the last chord of a system", 40320, false, false, false},
-      {"eighths, the first chord of a system, beamed from the system before", 20160, true, true, true},
-      {"eighths, the last chord of a system, beamed into the next system", 20160, false, true, true},
+      {"quarters, the first chord of a system", 40320, 0, false, false},
+      {"quarters, the last chord of a system", 40320, -1, false, false},
+      {"eighths, the third chord of a system", 20160, 2, false, false},
+      {"eighths, the third chord from a system's end", 20160, -3, false, false},
+      {"eighths, the first chord of a system, beamed from the system before", 20160, 0, true, true},
+      {"eighths, the third chord of a system, beamed on from the system before", 20160, 2, true, true},
+      {"eighths, the last chord of a system, beamed into the next system", 20160, -1, true, true},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -1104,14 +1108,16 @@ TEST_F(CommandesEdition, AChordNoteAtASystemsEdgeDrawsTheNeighbouringSystemOnlyF
     ASSERT_GT(apres, 0);
     ASSERT_EQ(GetDebutEvenement(staff, apres), barre);
     if (c.ligature) {
-      reinterpret_cast<EvenementRecord*>(*(*staff)->events)[apres - 1].flags |= EvtLigature;
+      // By hand: the chords from the last before the break to the edited one, beamed.
+      for (int32_t k = apres - 1; k < std::max(apres, apres + c.accord); ++k)
+        reinterpret_cast<EvenementRecord*>(*(*staff)->events)[k].flags |= EvtLigature;
       InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
       SetPortDocument(d);
       RedessinePartition(d, 15);
       ServeMisesAJour();
     }
     SetDureeCourante(c.duree);
-    PlaceCurseur(d, c.premierAccord ? barre : GetDebutEvenement(staff, apres - 1));
+    PlaceCurseur(d, GetDebutEvenement(staff, apres + c.accord));
     SaisieNotes().derniereSaisie = 5;
     const int32_t notes = (*staff)->eventCount;
     SetPortDocument(d);
@@ -1124,7 +1130,7 @@ TEST_F(CommandesEdition, AChordNoteAtASystemsEdgeDrawsTheNeighbouringSystemOnlyF
     int haut = 0, gauche = 0, bas = 0, droite = 0;
     ASSERT_EQ(std::sscanf(log.c_str() + at, "RedessinePagesEditees %d %d %d %d", &haut, &gauche, &bas, &droite), 4);
     ASSERT_GT(bas, haut);
-    const bool voisin = c.premierAccord ? haut < lignes[0].bottom : bas > lignes[1].top;
+    const bool voisin = c.accord >= 0 ? haut < lignes[0].bottom : bas > lignes[1].top;
     EXPECT_EQ(voisin, c.voisin) << haut << " " << bas;
     ServeMisesAJour();
     EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
