@@ -29,6 +29,7 @@ constexpr int32_t kOwnerRendu = 43;
 constexpr int32_t kMsApresFin = 2000;
 constexpr int32_t kBufferMin = 65536;
 constexpr int32_t kTicksSelectionMin = 1260;
+constexpr int16_t kMessageDisquePlein = 286;
 
 struct EtatRendu {
   bool silencieux = false;
@@ -400,7 +401,7 @@ int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before
 
 // Least form: the ID3 tags have no lyrics frames (SYLT, USLT) and no WOAR or TALB frames (the
 //   document keeps no web address or album text); staves on external outputs are not switched to
-//   the synthesizer; no lyrics staff, free-space question or singing step; kind -1 (the export file
+//   the synthesizer; no lyrics staff or singing step; kind -1 (the export file
 //   dialog choosing the kind) is not offered.
 bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
                        uint32_t maxBytes) {
@@ -413,9 +414,13 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
   if (options == nullptr && !gRendu.silencieux) return RenduInteractif(doc, kind, path, maxBytes);
   if (path == nullptr || path[0] == 0)
     return SauveDocument(doc, true, false, kind, const_cast<OptionsRendu*>(options), false, true, nullptr, false);
+  OptionsRendu o = options != nullptr ? *options : OptionsCourantes(doc);
+  // The dialog's render asks before filling the disk; no goes back to the dialog.
+  if (gRendu.interactif && EspaceDisqueLibre() / 1048576 < EstimeOctetsRendu(doc->currentScore, o, kind) / 1048576 &&
+      !ConfirmeMessage(kMessageDisquePlein))
+    return false;
   gRendu.lance = true;
   if (!gRendu.interactif && !DemandeMotDePasseDocument(doc)) return false;
-  OptionsRendu o = options != nullptr ? *options : OptionsCourantes(doc);
   const Sauvegarde avant{*GetReglagesDigit(), doc->fichier.postTraitement.Volume, ReglagesGeneraux().VocalithDeffered};
   const bool tailleStricte = ReglagesGeneraux().TailleStricte;
   StoppeLecture(0, 0);
