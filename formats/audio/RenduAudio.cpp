@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/devices/Devices.h"
@@ -400,9 +401,8 @@ int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before
 }
 
 // Least form: the ID3 tags have no lyrics frames (SYLT, USLT) and no WOAR or TALB frames (the
-//   document keeps no web address or album text); staves on external outputs are not switched to
-//   the synthesizer; no lyrics staff or singing step; kind -1 (the export file
-//   dialog choosing the kind) is not offered.
+//   document keeps no web address or album text); no lyrics staff or singing step; kind -1 (the
+//   export file dialog choosing the kind) is not offered.
 bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
                        uint32_t maxBytes) {
   if (doc == nullptr || doc->currentScore == nullptr || EstRenduEnCours()) return false;
@@ -435,6 +435,14 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
   ReglagesGeneraux().TailleStricte = static_cast<uint8_t>(o.TailleStricte & 0xFF ? 1 : 0);
   ReglagesGeneraux().VocalithDeffered = 0;
   RegleSynthe(GetReglagesDigit(), rate, bits, canaux, o.QualiteExport);
+  // Instruments on outside outputs play on the synthesizer for the render.
+  std::vector<std::pair<OSType, int32_t>> sources;
+  PartitionHandle partition = doc->currentScore;
+  for (int16_t i = 0; (*partition)->instruments != nullptr && i < (*partition)->instrumentCount; ++i) {
+    InstrumentRecord& ins = (*partition)->instruments[i];
+    sources.emplace_back(ins.source, ins.port);
+    if (ins.source == FourCC("midi") || ins.source == FourCC("quic")) ins.source = FourCC("obsn");
+  }
   SetRenduEnCours(true);
   // The dialog shows the progress of a render with options unless it is silent.
   const bool dialogue = !gRendu.silencieux && GetDialogueRendu() == nullptr &&
@@ -442,6 +450,12 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
   const bool ok = Rend(doc, kind, o, AvecExtension(path, kind), maxBytes);
   if (dialogue) FermeDialogueRendu();
   SetRenduEnCours(false);
+  for (size_t i = 0; i < sources.size() && (*partition)->instruments != nullptr &&
+                     i < static_cast<size_t>((*partition)->instrumentCount);
+       ++i) {
+    (*partition)->instruments[i].source = sources[i].first;
+    (*partition)->instruments[i].port = sources[i].second;
+  }
   SetModeJoue(0);
   *GetReglagesDigit() = avant.reglages;
   doc->fichier.postTraitement.Volume = avant.volume;
