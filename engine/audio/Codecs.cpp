@@ -12,6 +12,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "engine/audio/BlocsVorbis.h"
+#include "engine/hooks/Hooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -107,6 +108,11 @@ Handle EncodeMp3Memoire(const int16_t* samples, int32_t byteCount, int32_t rate,
   return HandleDepuis(out, FourCC("mp3d"));
 }
 
+namespace {
+constexpr const char* kMessageChaineOgg =
+    "The Ogg stream goes on with other channels or another rate: only its first part is decoded.";
+}  // namespace
+
 Handle DecodeOggMemoire(const uint8_t* data, int32_t length, int32_t maximumBytes, int32_t* rate, bool* stereo) {
   *rate = 0;
   *stereo = false;
@@ -123,11 +129,24 @@ Handle DecodeOggMemoire(const uint8_t* data, int32_t length, int32_t maximumByte
   std::vector<uint8_t> out;
   std::vector<char> buffer(8192);
   bool ok = vi != nullptr && vi->channels <= 2;
+  // The first stream's layout (the record is the current stream's: unseekable data has one).
+  const int canaux = vi != nullptr ? vi->channels : 0;
+  const long frequence = vi != nullptr ? vi->rate : 0;
+  int courante = -1;
   while (ok && static_cast<int64_t>(out.size()) < maximumBytes) {
     int section = 0;
     const long got = ov_read(&vf, buffer.data(), static_cast<int>(buffer.size()),
                              std::endian::native == std::endian::big ? 1 : 0, 2, 1, &section);
     if (got == 0) break;
+    // A chained stream of another layout ends the decoding: what came before it is kept.
+    if (got > 0 && section != courante) {
+      const vorbis_info* autre = ov_info(&vf, section);
+      if (autre == nullptr || autre->channels != canaux || autre->rate != frequence) {
+        Avertissement(nullptr, 0, kMessageChaineOgg);
+        break;
+      }
+      courante = section;
+    }
     if (got < 0) {
       if (got == OV_HOLE) continue;
       ok = false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/LecteurRessourceInternal.h"
@@ -19,6 +20,7 @@
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -244,13 +246,17 @@ void UtilisePoliceTextesControle(bool bold) {
 
 void DessineTexteControle(const std::string& s, const Rect& r, int16_t just) {
   if (s.empty()) return;
-  const auto n = static_cast<int16_t>(std::min<size_t>(s.size(), 255));
-  const int32_t w = TextWidth(s.c_str(), 0, n);
+  // The resource's MacRoman (accented titles of the French resources) drawn as UTF-8.
+  std::vector<char> utf8(std::min<size_t>(s.size(), 255) * 3 + 1, 0);
+  std::memcpy(utf8.data(), s.data(), std::min<size_t>(s.size(), 255));
+  MacRomanToUTF8InPlace(utf8.data());
+  const auto n = static_cast<int32_t>(std::strlen(utf8.data()));
+  const auto w = static_cast<int32_t>(std::lround(MeasureUTF8TextWidth(utf8.data(), 0, n)));
   FontInfo fi{};
   GetFontInfo(&fi);
   const int32_t h = just == 0 ? r.left : just == 1 ? (r.left + r.right - w) / 2 : r.right - w;
   MoveTo(static_cast<int16_t>(h), static_cast<int16_t>(r.top + fi.ascent));
-  IxelDrawText(s.c_str(), 0, n);
+  IxelDrawUTF8Text(utf8.data(), 0, static_cast<uint32_t>(n));
 }
 
 void PoliceTextesControle(int16_t* font, int16_t* size) {

@@ -83,7 +83,7 @@ void DessineDisposition(DialogPtr d, int16_t item) {
 }
 
 void MontreNomQualite(DialogPtr d, int32_t qualite) {
-  SetTexteItem(d, kDigNomQualite, GetChaineListe(kListeQualitesSynthe, static_cast<int16_t>(qualite + 1)));
+  SetTexteItemUTF(d, kDigNomQualite, GetChaineListe(kListeQualitesSynthe, static_cast<int16_t>(qualite + 1)));
 }
 
 void ActionQualite(DialogPtr d, int16_t item) { MontreNomQualite(d, GetShortPotardItem(d, item)); }

@@ -75,7 +75,7 @@ int16_t ItemMenuType(int32_t kind) {
   }
 }
 
-// "%ld.%ld" of the KiB and the tenths the Part's rule gives.
+// "%ld.%ld": the KiB, then the hundreds of the bytes left over.
 void TexteTaille(int64_t n, char* out, size_t size) {
   std::snprintf(out, size, "%lld.%lld", static_cast<long long>(n / 1024), static_cast<long long>((n % 1024) / 100));
 }

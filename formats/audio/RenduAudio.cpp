@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/devices/Devices.h"
@@ -29,6 +30,7 @@ constexpr int32_t kOwnerRendu = 43;
 constexpr int32_t kMsApresFin = 2000;
 constexpr int32_t kBufferMin = 65536;
 constexpr int32_t kTicksSelectionMin = 1260;
+constexpr int16_t kMessageDisquePlein = 286;
 
 struct EtatRendu {
   bool silencieux = false;
@@ -399,9 +401,8 @@ int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before
 }
 
 // Least form: the ID3 tags have no lyrics frames (SYLT, USLT) and no WOAR or TALB frames (the
-//   document keeps no web address or album text); staves on external outputs are not switched to
-//   the synthesizer; no lyrics staff, free-space question or singing step; kind -1 (the export file
-//   dialog choosing the kind) is not offered.
+//   document keeps no web address or album text); no lyrics staff or singing step; kind -1 (the
+//   export file dialog choosing the kind) is not offered.
 bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
                        uint32_t maxBytes) {
   if (doc == nullptr || doc->currentScore == nullptr || EstRenduEnCours()) return false;
@@ -413,9 +414,13 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
   if (options == nullptr && !gRendu.silencieux) return RenduInteractif(doc, kind, path, maxBytes);
   if (path == nullptr || path[0] == 0)
     return SauveDocument(doc, true, false, kind, const_cast<OptionsRendu*>(options), false, true, nullptr, false);
+  OptionsRendu o = options != nullptr ? *options : OptionsCourantes(doc);
+  // The dialog's render asks before filling the disk; no goes back to the dialog.
+  if (gRendu.interactif && EspaceDisqueLibre() / 1048576 < EstimeOctetsRendu(doc->currentScore, o, kind) / 1048576 &&
+      !ConfirmeMessage(kMessageDisquePlein))
+    return false;
   gRendu.lance = true;
   if (!gRendu.interactif && !DemandeMotDePasseDocument(doc)) return false;
-  OptionsRendu o = options != nullptr ? *options : OptionsCourantes(doc);
   const Sauvegarde avant{*GetReglagesDigit(), doc->fichier.postTraitement.Volume, ReglagesGeneraux().VocalithDeffered};
   const bool tailleStricte = ReglagesGeneraux().TailleStricte;
   StoppeLecture(0, 0);
@@ -430,6 +435,14 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
   ReglagesGeneraux().TailleStricte = static_cast<uint8_t>(o.TailleStricte & 0xFF ? 1 : 0);
   ReglagesGeneraux().VocalithDeffered = 0;
   RegleSynthe(GetReglagesDigit(), rate, bits, canaux, o.QualiteExport);
+  // Instruments on outside outputs play on the synthesizer for the render.
+  std::vector<std::pair<OSType, int32_t>> sources;
+  PartitionHandle partition = doc->currentScore;
+  for (int16_t i = 0; (*partition)->instruments != nullptr && i < (*partition)->instrumentCount; ++i) {
+    InstrumentRecord& ins = (*partition)->instruments[i];
+    sources.emplace_back(ins.source, ins.port);
+    if (ins.source == FourCC("midi") || ins.source == FourCC("quic")) ins.source = FourCC("obsn");
+  }
   SetRenduEnCours(true);
   // The dialog shows the progress of a render with options unless it is silent.
   const bool dialogue = !gRendu.silencieux && GetDialogueRendu() == nullptr &&
@@ -437,6 +450,12 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
   const bool ok = Rend(doc, kind, o, AvecExtension(path, kind), maxBytes);
   if (dialogue) FermeDialogueRendu();
   SetRenduEnCours(false);
+  for (size_t i = 0; i < sources.size() && (*partition)->instruments != nullptr &&
+                     i < static_cast<size_t>((*partition)->instrumentCount);
+       ++i) {
+    (*partition)->instruments[i].source = sources[i].first;
+    (*partition)->instruments[i].port = sources[i].second;
+  }
   SetModeJoue(0);
   *GetReglagesDigit() = avant.reglages;
   doc->fichier.postTraitement.Volume = avant.volume;

@@ -24,6 +24,7 @@
 #include "engine/samples/Samples.h"
 #include "engine/audio/Audio.h"
 #include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -393,6 +394,23 @@ TEST_F(RenduAudio, APlayedSelectionRendersItsSpanAndAShortOneRunsToTheEnd) {
   ASSERT_EQ(t.size(), 44u + kOctetsMusique);
   const size_t barre = 2000 * 44100 / 1000 * 4;
   EXPECT_FALSE(std::equal(s.begin() + 44, s.begin() + 44 + barre / 2, t.begin() + 44));
+}
+
+TEST_F(RenduAudio, InstrumentsOnOutsideOutputsPlayOnTheSynthesizerForTheRenderOnly) {
+  OptionsRendu o = Options();
+  const std::string synthe = dir.Sub("synthe.wav"), midi = dir.Sub("midi.wav");
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, synthe.c_str(), 0));
+  InstrumentRecord& piano = (*score)->instruments[0];
+  piano.source = FourCC("midi");
+  piano.port = 3;
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, midi.c_str(), 0)) << GetDernierAvertissement();
+  EXPECT_EQ(piano.source, FourCC("midi"));
+  EXPECT_EQ(piano.port, 3);
+  const auto a = testsupport::ReadFile(synthe), b = testsupport::ReadFile(midi);
+  ASSERT_EQ(a.size(), 44u + kOctetsMusique);
+  ASSERT_EQ(b.size(), a.size());
+  // The piano sounds in the file as it does on the synthesizer.
+  EXPECT_TRUE(a == b);
 }
 
 // The render dialog over the same fixture, with the application's resources.
