@@ -247,8 +247,8 @@ TEST_F(TablatureFrettee, AMarksAnchorOnTheTab) {
 }
 
 
-// A treble staff given a fretted tab above another staff: once laid out, the tab's last line
-// lies inside its staff's band, above the next staff.
+// A treble staff given a fretted tab above another staff: its band grows, the score asks for
+// its layout again, and then the tab's last line lies above the next staff.
 TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
   ObservateursModele avant = Observateurs();
   ObservateursModele t = avant;
@@ -259,14 +259,18 @@ TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
   ASSERT_NE(doc, nullptr);
   PorteeHandle haut = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
   PorteeHandle bas = CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
-  ASSERT_NE(GetStaffTable(haut, 0), nullptr);
   ReprendCalculs(score);
-  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
   testsupport::PrepareVueDefilee(doc, 72, 700, 400);
+  const int32_t avantBas = (*bas)->metriquesVue.bande.top;
+  (*score)->recalcPending = 0;
+  ASSERT_NE(GetStaffTable(haut, 0), nullptr);
+  EXPECT_NE((*score)->recalcPending & RecalculHorizontal, 0);
+  RecalculePartition(score, (*score)->recalcPending);
   TablatureRecord** r = GetPartStaffRecord(haut);
   const int32_t derniere = (*haut)->metriquesVue.bande.top + (*r)->pointExtra + (*r)->pointValue;
   EXPECT_LT(derniere, (*bas)->metriquesVue.bande.top);
+  EXPECT_GT((*bas)->metriquesVue.bande.top, avantBas);
   testsupport::LiberePartitionGravee(doc);
   InstalleObservateurs(avant);
 }
