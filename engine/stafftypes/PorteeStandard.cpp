@@ -616,6 +616,12 @@ int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t n, int32_t x, bool 
       pen = DessineChiffrageTexte(staff, pen, milieu, -9999, &sig);
     }
   }
+  // A line's start also starts the staff's tablature (its capo, letters and string names).
+  if (systemStart)
+    if (OpTablature entete = SlotPartie(staff, OpTabEntete)) {
+      const Rect zone{(*staff)->frame.top, static_cast<int16_t>(x), (*staff)->frame.bottom, static_cast<int16_t>(x)};
+      entete(reinterpret_cast<intptr_t>(staff), reinterpret_cast<intptr_t>(&zone), 0, YPartie(staff), 0, 0, 0);
+    }
   RGBColor noir{0, 0, 0};
   RGBForeColor(&noir);
   if ((*staff)->barNumbering.type != 0) gRappels.numeroMesure(staff, x, n);

@@ -51,6 +51,17 @@ void Texte(float x, float y, const char* text) {
   IxelDrawText(text, 0, static_cast<int16_t>(std::strlen(text)));
 }
 
+// With the record's erase option, the lines are cleared behind a text about to be drawn with
+// its baseline at y and `width` wide.
+void EffaceDerriere(TablatureRecord** r, float x, float y, float width) {
+  if ((*r)->affichage.eraseBackground == 0) return;
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  const Rect efface{static_cast<int16_t>(y - fi.ascent), static_cast<int16_t>(x - 1), static_cast<int16_t>(y + fi.descent),
+                    static_cast<int16_t>(x + width + 1)};
+  EraseRect(&efface);
+}
+
 // Slot 2 (staff, area, clip, first line y, left edge): the string lines.
 intptr_t OpLignes(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
   PorteeHandle staff = S(a0);
@@ -106,9 +117,13 @@ intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, 
   if (d->showTAB != 0 && lignes > 1) {
     TextFace(1);
     const float yT = y0 + e + (static_cast<float>(lignes) * e - DocToScreenF(60)) / 2;
-    Texte(x + DocToScreenF(4), yT, "T");
-    Texte(x + DocToScreenF(4), yT + DocToScreenF(18), "A");
-    Texte(x + DocToScreenF(4), yT + DocToScreenF(36), "B");
+    const float xT = x + DocToScreenF(4);
+    for (int k = 0; k < 3; ++k) {
+      const char lettre[2] = {"TAB"[k], '\0'};
+      const float y = yT + DocToScreenF(18.0f * static_cast<float>(k));
+      EffaceDerriere(r, xT, y, static_cast<float>(CStringWidth(lettre)));
+      Texte(xT, y, lettre);
+    }
     x += DocToScreenF(4) + static_cast<float>(CStringWidth("T"));
   }
   if (d->showTuningNames != 0) {
@@ -116,15 +131,15 @@ intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, 
     TextSize(DocToScreenF(std::max<int16_t>((*r)->styles[2].size, 6)));
     FontInfo fi{};
     GetFontInfo(&fi);
-    float large = 0;
     d = Frettees(r);
     for (int32_t k = 0; k < lignes; ++k) {
       char nom[32];
       NomDeNoteUTF8(d->strings[k].pitch, 2, -1, nom);
       const float y = y0 + static_cast<float>(k) * e + static_cast<float>(fi.ascent - fi.descent) / 2;
+      const float w = IxelUTF8StringWidth(nom);
+      EffaceDerriere(r, x + DocToScreenF(8), y, w);
       IxelMoveToF(x + DocToScreenF(8), y);
       IxelDrawUTF8String(nom);
-      large = std::max(large, IxelUTF8StringWidth(nom));
     }
   }
   RGBForeColor(&avant);

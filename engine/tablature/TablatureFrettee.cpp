@@ -504,8 +504,8 @@ void InitTablatureFrettee(PorteeHandle staff) {
     (*r)->affichage.eraseBackground = 1;
   }
   CalculeMetriquesTablature(staff);
-  // The staff's band makes room for the tab below its notes.
-  AjusteHauteurPortee(staff);
+  // The staff's band makes room for the tab below its notes, and the staves below move down.
+  if (AjusteHauteurPortee(staff) != 0) InvalideCalculsPartition((*staff)->score, RecalculHorizontal);
 }
 
 void InstallePartieGuitare(PorteeHandle staff) { InstalleTablatureFrettee(staff); }

@@ -14,6 +14,10 @@
 #include "engine/tablature/TablatureFrettee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "support/PartitionGravee.h"
+#include "engine/CablageMoteur.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/RappelsModules.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
 
 namespace {
 
@@ -232,6 +236,7 @@ TEST_F(TablatureFrettee, AMarksAnchorOnTheTab) {
   e.secondLink = static_cast<int16_t>(0 | (1 << 8));
   MarqueRecord m{};
   m.Origin = 0;
+  drawingtest::WhitePort port(100, 100);  // the label is measured in a port
   int32_t x = 100, y = 9999;
   PlaceMarqueTabSymbole(1, staff, &e, &m, &x, &y);
   EXPECT_GT(x, 100);
@@ -247,8 +252,8 @@ TEST_F(TablatureFrettee, AMarksAnchorOnTheTab) {
 }
 
 
-// A treble staff given a fretted tab above another staff: once laid out, the tab's last line
-// lies inside its staff's band, above the next staff.
+// A treble staff given a fretted tab above another staff: its band grows, the score asks for
+// its layout again, and then the tab's last line lies above the next staff.
 TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
   ObservateursModele avant = Observateurs();
   ObservateursModele t = avant;
@@ -259,15 +264,79 @@ TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
   ASSERT_NE(doc, nullptr);
   PorteeHandle haut = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
   PorteeHandle bas = CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
-  ASSERT_NE(GetStaffTable(haut, 0), nullptr);
   ReprendCalculs(score);
-  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
   testsupport::PrepareVueDefilee(doc, 72, 700, 400);
+  const int32_t avantBas = (*bas)->metriquesVue.bande.top;
+  (*score)->recalcPending = 0;
+  ASSERT_NE(GetStaffTable(haut, 0), nullptr);
+  EXPECT_NE((*score)->recalcPending & RecalculHorizontal, 0);
+  RecalculePartition(score, (*score)->recalcPending);
   TablatureRecord** r = GetPartStaffRecord(haut);
   const int32_t derniere = (*haut)->metriquesVue.bande.top + (*r)->pointExtra + (*r)->pointValue;
   EXPECT_LT(derniere, (*bas)->metriquesVue.bande.top);
+  EXPECT_GT((*bas)->metriquesVue.bande.top, avantBas);
   testsupport::LiberePartitionGravee(doc);
+  InstalleObservateurs(avant);
+}
+
+
+// The start of a line draws the tab's letters T, A, B and its strings' names left of the
+// notes, inside the tab, and nothing there once both are switched off.
+TEST(TablatureFretteeVue, ALineStartsWithTheLettersAndTheStringsNames) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  CableSymbolesPortee();
+  CableLigatures();
+  CableDessinPortee();
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  testsupport::PrepareVueDefilee(doc, 72, 600, 300);
+  DonneesFrettees* d = Frettees(GetPartStaffRecord(staff));
+  ASSERT_EQ(d->showTAB, 1);
+  ASSERT_EQ(d->showTuningNames, 1);
+  auto dessine = [&](drawingtest::WhitePort& port) {
+    const Rect tout{0, 0, 300, 600};
+    DrawScoreView(doc, port.get(), &tout);
+  };
+  drawingtest::WhitePort avec(600, 300), sans(600, 300);
+  dessine(avec);
+  d = Frettees(GetPartStaffRecord(staff));
+  d->showTAB = 0;
+  d->showTuningNames = 0;
+  dessine(sans);
+  TablatureRecord** r = GetPartStaffRecord(staff);
+  const int32_t haut = (*staff)->metriquesVue.bande.top + (*r)->pointExtra;
+  Rect boite{32767, 32767, -32768, -32768};
+  int32_t differences = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 600; ++x) {
+      auto px = [&](drawingtest::WhitePort& p) {
+        return reinterpret_cast<const uint32_t*>(p->drawBase + static_cast<int64_t>(y) * p->rowBytes)[x] & 0xFFFFFF;
+      };
+      if (px(avec) == px(sans)) continue;
+      ++differences;
+      boite.left = std::min<int16_t>(boite.left, static_cast<int16_t>(x));
+      boite.top = std::min<int16_t>(boite.top, static_cast<int16_t>(y));
+      boite.right = std::max<int16_t>(boite.right, static_cast<int16_t>(x + 1));
+      boite.bottom = std::max<int16_t>(boite.bottom, static_cast<int16_t>(y + 1));
+    }
+  EXPECT_GT(differences, 60) << "letters and six names";
+  // Within the tab's height, from half a spacing above its first line, left of the first bar.
+  EXPECT_GE(boite.top, haut - 13);
+  EXPECT_LE(boite.bottom, haut + 5 * 13 + 13);
+  EXPECT_LT(boite.right, 200);
+  testsupport::LiberePartitionGravee(doc);
+  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+  InstalleRappelsLigatures(RappelsLigatures{});
+  InstalleRappelsDessinPortee(RappelsDessinPortee{});
   InstalleObservateurs(avant);
 }
 
