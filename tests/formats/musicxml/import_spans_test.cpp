@@ -139,6 +139,10 @@ TEST_F(ImportSpansXml, ATieChainLinksItsNotesPairwiseWithTheTieShape) {
   EXPECT_EQ(bloc.debutDy, 5);
   EXPECT_EQ(bloc.finDy, 5);
   EXPECT_EQ(bloc.debutDx, 4);
+  // The height is the automatic tie shape's, left unscaled by the staves' line spacing (6
+  // points here, against which the appearance step scales the link sizes).
+  EXPECT_EQ(bloc.hauteur, 490);
+  EXPECT_LT((*Staff(0))->metriquesVue.echelle, 7.6f);
   EXPECT_TRUE(XMLWarnings().empty());
 }
 
