@@ -157,7 +157,7 @@ TEST_F(ApercusGraphicSetup, TablatureItemsMakeAKindSevenStaffWithTheirPart) {
     int32_t genre;
     std::vector<int16_t> hauteurs;
     int16_t dx, dy;
-  } cas[] = {{15, PartieFrettee, {62, 63, 64}, 0, -30},
+  } cas[] = {{15, PartieFrettee, {62, 63, 64}, 0, -15},
              {13, PartieAccordeon, {62, 63, 64}, -130, -30},
              {9, PartieHarmonica, {72, 74, 76}, 0, -40},
              {11, PartieHarmonica, {72, 75, 76, 77}, 0, -40}};
@@ -203,6 +203,20 @@ TEST_F(ApercusGraphicSetup, TabsMatchTheirGoldens) {
              {16, 9, 390, 120, "graphic_setup_braces"}, {13, 15, 390, 120, "graphic_setup_tablature"}};
   for (const auto& c : cas)
     EXPECT_TRUE(testsupport::MatchesGolden(c.name, Dessine(c.tab, c.item, c.w, c.h), 40, 30)) << c.name;
+}
+
+// The fretted tablature's preview shows the whole staff and the whole tab: a column between the
+// clef and the first note crosses the staff's five lines and the tab's six.
+TEST_F(ApercusGraphicSetup, TheFrettedPreviewShowsTheStaffAndItsTabWhole) {
+  const Image image = Dessine(13, 15, 390, 120);
+  int runs = 0;
+  bool dark = false;
+  for (int y = 3; y < image.height - 3; ++y) {
+    const bool d = (image.At(40, y) & 0xFF) < 128;
+    if (d && !dark) ++runs;
+    dark = d;
+  }
+  EXPECT_EQ(runs, 11);
 }
 
 }  // namespace
