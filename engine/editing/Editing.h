@@ -21,6 +21,7 @@ struct ClefRecord;
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/editing/ActionsMesure.h"
+#include "engine/editing/BandesDocument.h"
 #include "engine/editing/BarreNavigation.h"
 #include "engine/editing/ChoixCouleurs.h"
 #include "engine/editing/CurseurTemps.h"

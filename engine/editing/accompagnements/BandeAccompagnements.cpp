@@ -48,14 +48,10 @@ ListePlages* Entete(Handle list) { return reinterpret_cast<ListePlages*>(*list);
 
 int16_t Court(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
-// The band's rectangle kept in its list: the range-band machinery places rows and cells by it.
-void PlaceBande(DocumentPartition* doc) {
-  Handle list = Bande(doc);
-  if (list == nullptr) return;
-  Rect r{};
-  RectMatriceAccompagnements(doc, &r);
-  Entete(list)->bandRect = r;
-}
+const BandeDocument kBande{Bande, BandeAffichee, RectMatriceAccompagnements, RectColonneAccompagnements, 0,
+                           PointDansPoigneeAccompagnements, PointDansIconeAccompagnements};
+
+void PlaceBande(DocumentPartition* doc) { PlaceBandeDocument(doc, kBande); }
 
 void Annulation(DocumentPartition* doc, int16_t label) {
   EngineRememberUndoStep(doc, kEtapeAccompagnement, label, 1);
@@ -111,35 +107,19 @@ void InstalleRappelsBandeAccompagnements(const RappelsBandeAccompagnements& r) {
 // ---- Hit tests ----
 
 bool EstSurLignesBandeAccompagnements(DocumentPartition* doc, int32_t point) {
-  if (!BandeAffichee(doc)) return false;
-  if (IsDocVueMode1(doc)) {
-    int32_t measure = 0;
-    Rect band{}, bar{};
-    return TrouveMesureBandeMatrice(doc, point, 0, &measure, &band, &bar);
-  }
-  return PointDansMatriceAccompagnements(doc, UnpackPoint(point));
+  return EstSurLignesBandeDocument(doc, kBande, point);
 }
 
 bool EstSurPoigneeBandeAccompagnements(DocumentPartition* doc, int32_t point) {
-  if (!BandeAffichee(doc)) return false;
-  if (IsDocVueMode1(doc)) return PointDansPoigneeAccompagnements(doc, point);
-  PlaceBande(doc);
-  Rect r{};
-  GetRectPoigneePlages(doc, Bande(doc), &r);
-  return PtInRect(UnpackPoint(point), &r);
+  return EstSurPoigneeBandeDocument(doc, kBande, point);
 }
 
 bool EstSurEtiquetteBandeAccompagnements(DocumentPartition* doc, int32_t point) {
-  if (!BandeAffichee(doc)) return false;
-  if (IsDocVueMode1(doc)) return PointDansIconeAccompagnements(doc, point);
-  return PointDansColonneAccompagnements(doc, UnpackPoint(point));
+  return EstSurEtiquetteBandeDocument(doc, kBande, point);
 }
 
 int16_t GetCurseurBandeAccompagnements(DocumentPartition* doc, int32_t point) {
-  Handle list = Bande(doc);
-  if (list == nullptr) return 11;
-  PlaceBande(doc);
-  return GetCurseurBandePlages(doc, list, point, nullptr);
+  return GetCurseurBandeDocument(doc, kBande, point);
 }
 
 void InvalideMatriceAccompagnements(DocumentPartition* doc) {
@@ -205,13 +185,7 @@ void ClicBandeAccompagnements(DocumentPartition* doc, int32_t point) {
 }
 
 void RedimensionneBandeAccompagnements(DocumentPartition* doc, int32_t point) {
-  Handle list = Bande(doc);
-  if (list == nullptr) return;
-  EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40001), 90, 0);
-  PlaceBande(doc);
-  RedimensionneBandePlages(doc, list, point);
-  AjusteDefilementVertical(doc->currentScore);
-  EngineActiveDocument(doc, nullptr);
+  RedimensionneBandeDocument(doc, kBande, point);
 }
 
 void PopupBandeAccompagnements(DocumentPartition* doc, int32_t point) {

@@ -61,21 +61,10 @@ ListePlages* Entete(Handle list) { return reinterpret_cast<ListePlages*>(*list);
 
 int16_t Court(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
-// The band's rectangle kept in its list: the range-band machinery places rows and cells by it.
-void PlaceBande(DocumentPartition* doc) {
-  Handle list = Bande(doc);
-  if (list == nullptr) return;
-  Rect r{};
-  GetRectBandeRythmes(doc, &r);
-  Entete(list)->bandRect = r;
-}
+const BandeDocument kBande{Bande, BandeAffichee, GetRectBandeRythmes, GetRectTeteBandeRythmes, 1,
+                           PointDansPoigneeRythmes, PointDansIconeRythmes};
 
-bool DansBande(DocumentPartition* doc, int32_t point, void (*rect)(DocumentPartition*, Rect*)) {
-  if (!BandeAffichee(doc)) return false;
-  Rect r{};
-  rect(doc, &r);
-  return PtInRect(UnpackPoint(point), &r);
-}
+void PlaceBande(DocumentPartition* doc) { PlaceBandeDocument(doc, kBande); }
 
 void Annulation(DocumentPartition* doc, int16_t label) {
   EngineRememberUndoStep(doc, kEtapeRythme, label, 0);
@@ -232,28 +221,15 @@ void InvalideBandeRythmes(DocumentPartition* doc) {
 }
 
 bool EstSurLignesBandeRythmes(DocumentPartition* doc, int32_t point) {
-  if (!BandeAffichee(doc)) return false;
-  if (IsDocVueMode1(doc)) {
-    int32_t measure = 0;
-    Rect band{}, bar{};
-    return TrouveMesureBandeMatrice(doc, point, 1, &measure, &band, &bar);
-  }
-  return DansBande(doc, point, GetRectBandeRythmes);
+  return EstSurLignesBandeDocument(doc, kBande, point);
 }
 
 bool EstSurPoigneeBandeRythmes(DocumentPartition* doc, int32_t point) {
-  if (!BandeAffichee(doc)) return false;
-  if (IsDocVueMode1(doc)) return PointDansPoigneeRythmes(doc, point);
-  PlaceBande(doc);
-  Rect r{};
-  GetRectPoigneePlages(doc, Bande(doc), &r);
-  return PtInRect(UnpackPoint(point), &r);
+  return EstSurPoigneeBandeDocument(doc, kBande, point);
 }
 
 bool EstSurEtiquetteBandeRythmes(DocumentPartition* doc, int32_t point) {
-  if (!BandeAffichee(doc)) return false;
-  if (IsDocVueMode1(doc)) return PointDansIconeRythmes(doc, point);
-  return DansBande(doc, point, GetRectTeteBandeRythmes);
+  return EstSurEtiquetteBandeDocument(doc, kBande, point);
 }
 
 void AideBandeRythmes() { EngineLigneAide(GetChaineListe(kListeAide, 36)); }
@@ -311,20 +287,11 @@ void ClicBandeRythmes(DocumentPartition* doc, int32_t point) {
 }
 
 int16_t GetCurseurBandeRythmes(DocumentPartition* doc, int32_t point) {
-  Handle list = Bande(doc);
-  if (list == nullptr) return 11;
-  PlaceBande(doc);
-  return GetCurseurBandePlages(doc, list, point, nullptr);
+  return GetCurseurBandeDocument(doc, kBande, point);
 }
 
 void RedimensionneBandeRythmes(DocumentPartition* doc, int32_t point) {
-  Handle list = Bande(doc);
-  if (list == nullptr) return;
-  EngineRememberUndoStep(doc, static_cast<uint32_t>(-262145), 90, 0);
-  PlaceBande(doc);
-  RedimensionneBandePlages(doc, list, point);
-  AjusteDefilementVertical(doc->currentScore);
-  EngineActiveDocument(doc, nullptr);
+  RedimensionneBandeDocument(doc, kBande, point);
 }
 
 void PopupBandeRythmes(DocumentPartition* doc, int32_t point) {
