@@ -17,6 +17,12 @@
 #include "engine/score/Document.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Recalcul.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/AjustementPages.h"
+#include "engine/layout/VuePage.h"
+#include "engine/score/Partition.h"
+#include "support/PartitionGravee.h"
+#include "support/PartitionsGenerees.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -81,6 +87,51 @@ class PagesFixture : public ::testing::Test {
     InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
     RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
     ASSERT_GT(NbEntreesTablePages(score), 0);
+  }
+};
+
+// Two staves of 24 one-note measures on A4 with margins, laid out on pages, in a document of no
+// window; the page view or the scrolled view of a 720 x 560 window.
+class PagesPartitionGeneree : public PagesFixture {
+ protected:
+  static constexpr int16_t kLargeur = 720, kHauteur = 560;
+  DocumentPartition doc{};
+  PartitionHandle score = nullptr;
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    InstallePages();
+    CableEngineHooks();
+    testsupport::Generation g;
+    g.staves = 2;
+    g.measures = 24;
+    g.notesPerMeasure = 1;
+    score = testsupport::GenerePartition(g);
+    ASSERT_NE(score, nullptr);
+    doc.currentScore = score;
+    (*score)->document = &doc;
+    PapierA4AvecMarges(&doc);
+    MetEnPageDocument(&doc, false, false);
+    staff = (*score)->staves[0];
+  }
+  void TearDown() override {
+    if (score != nullptr) {
+      LibereMiseEnPage(score);
+      LiberePartition(score);
+    }
+    InstallEngineHooks(EngineHooks{});
+    RetirePages();
+  }
+  void Vue(bool page) {
+    if (page) {
+      doc.rectVue = Rect{0, 0, kHauteur, kLargeur};
+      Dispose(score, 1);
+      ASSERT_TRUE(IsVueMode1(score));
+    } else {
+      (*score)->viewKind = 0;
+      testsupport::PrepareVueDefilee(&doc, 72, kLargeur, kHauteur);
+      RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+      ASSERT_FALSE(IsVueMode1(score));
+    }
   }
 };
 

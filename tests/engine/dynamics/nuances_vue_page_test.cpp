@@ -21,48 +21,19 @@
 
 namespace {
 
-class NuancesVuePage : public drawingtest::PagesFixture {
+class NuancesVuePage : public drawingtest::PagesPartitionGeneree {
  protected:
-  DocumentPartition doc{};
-  PartitionHandle score = nullptr;
-  PorteeHandle staff = nullptr;
   void SetUp() override {
-    InstallePages();
-    CableEngineHooks();
-    testsupport::Generation g;
-    g.staves = 2;
-    g.measures = 24;
-    g.notesPerMeasure = 1;
-    score = testsupport::GenerePartition(g);
-    ASSERT_NE(score, nullptr);
-    doc.currentScore = score;
-    (*score)->document = &doc;
-    PapierA4AvecMarges(&doc);
-    MetEnPageDocument(&doc, false, false);
-    staff = (*score)->staves[0];
+    PagesPartitionGeneree::SetUp();
     SetChoixPaletteNuances(3);
   }
   void TearDown() override {
     SetChoixPaletteNuances(0);
     if (staff != nullptr) LibereNuances(staff);
-    if (score != nullptr) {
-      LibereMiseEnPage(score);
-      LiberePartition(score);
-    }
-    InstallEngineHooks(EngineHooks{});
-    RetirePages();
+    PagesPartitionGeneree::TearDown();
   }
-  void VuePage() {
-    doc.rectVue = Rect{0, 0, 560, 720};
-    Dispose(score, 1);
-    ASSERT_TRUE(IsVueMode1(score));
-  }
-  void VueDefilee() {
-    (*score)->viewKind = 0;
-    testsupport::PrepareVueDefilee(&doc, 72, 720, 560);
-    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
-    ASSERT_FALSE(IsVueMode1(score));
-  }
+  void VuePage() { Vue(true); }
+  void VueDefilee() { Vue(false); }
   // The window point of time t, `points` above the staff's base line, on its line of the system.
   Point FenetrePage(int32_t t, int32_t points) {
     const int32_t base = (*staff)->metriquesVue.bande.top + (*staff)->formesBande.ligneBaseVue;

@@ -25,48 +25,8 @@
 
 namespace {
 
-constexpr int16_t kLargeur = 720, kHauteur = 560;
-
-class LignesVuePage : public drawingtest::PagesFixture {
+class LignesVuePage : public drawingtest::PagesPartitionGeneree {
  protected:
-  DocumentPartition doc{};
-  PartitionHandle score = nullptr;
-  PorteeHandle staff = nullptr;
-  void SetUp() override {
-    InstallePages();
-    CableEngineHooks();
-    testsupport::Generation g;
-    g.staves = 2;
-    g.measures = 24;
-    g.notesPerMeasure = 1;
-    score = testsupport::GenerePartition(g);
-    ASSERT_NE(score, nullptr);
-    doc.currentScore = score;
-    (*score)->document = &doc;
-    PapierA4AvecMarges(&doc);
-    MetEnPageDocument(&doc, false, false);
-    staff = (*score)->staves[0];
-  }
-  void TearDown() override {
-    if (score != nullptr) {
-      LibereMiseEnPage(score);
-      LiberePartition(score);
-    }
-    InstallEngineHooks(EngineHooks{});
-    RetirePages();
-  }
-  void Vue(bool page) {
-    if (page) {
-      doc.rectVue = Rect{0, 0, kHauteur, kLargeur};
-      Dispose(score, 1);
-      ASSERT_TRUE(IsVueMode1(score));
-    } else {
-      (*score)->viewKind = 0;
-      testsupport::PrepareVueDefilee(&doc, 72, kLargeur, kHauteur);
-      RecalculePartition(score, RecalculHorizontal | RecalculTemps);
-      ASSERT_FALSE(IsVueMode1(score));
-    }
-  }
   // The window point of event n's x on the staff's base line, on its line of the system.
   Point Base(int32_t n) {
     const int32_t base = (*staff)->metriquesVue.bande.top + (*staff)->formesBande.ligneBaseVue;
