@@ -692,6 +692,11 @@ DocumentPartition* RemplitApercuOnglet(const SourceApercus& source, int16_t tab,
   ReprendCalculs(Score(doc));
   InvalideCalculsPartition(Score(doc), 7);
   RecalculePartition(Score(doc), 7);
+  // Bars widen to their syllables, as typed lyrics widen them.
+  if (tab == 12) {
+    ElargitMesuresParolesPartition(Score(doc));
+    RecalculePartition(Score(doc), 7);
+  }
   if (out != nullptr) *out = r;
   return doc;
 }
