@@ -152,6 +152,15 @@ PaletteRecord* GetPaletteDeFenetre(WindowPtr window) {
   return static_cast<PaletteRecord*>(window->refCon);
 }
 
+int16_t ZoomPaletteFenetre(DialogPtr d) {
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
+  return p != nullptr ? p->Zoom : 100;
+}
+
+void InstalleDessinItemsPalette(DialogPtr d, int16_t first, int16_t last, void (*proc)(DialogPtr, int16_t)) {
+  for (int16_t i = first; i <= last && i <= CountDialogItems(d); ++i) DefAfficheItemClic(d, i, proc);
+}
+
 DialogPtr GetFenetrePalette(PaletteRecord* palette) { return palette != nullptr ? palette->Fenetre : nullptr; }
 
 PortRecord* GetPortPalette(PaletteRecord* palette) {

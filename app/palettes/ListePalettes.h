@@ -85,6 +85,10 @@ PaletteRecord* GetPaletteParId(int16_t id);
 PaletteRecord* TrouvePaletteFenetre(WindowPtr window);
 // The record of a palette window (kind word 'flot'); null for any other window.
 PaletteRecord* GetPaletteDeFenetre(WindowPtr window);
+// The zoom of a palette window (100 for any other window).
+int16_t ZoomPaletteFenetre(DialogPtr d);
+// Items first..last of the window (those it has) draw and answer clicks through proc.
+void InstalleDessinItemsPalette(DialogPtr d, int16_t first, int16_t last, void (*proc)(DialogPtr, int16_t));
 DialogPtr GetFenetrePalette(PaletteRecord* palette);
 PortRecord* GetPortPalette(PaletteRecord* palette);
 void SetPortPalette(PaletteRecord* palette);

@@ -69,12 +69,11 @@ void Redessine(int16_t item) { RedessineItemPalette(kId, item); }
 void DessineItemAspectFenetre(DialogPtr d, int16_t item) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
-  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
-  DessineItemAspect(item, &r, p != nullptr ? p->Zoom : 100);
+  DessineItemAspect(item, &r, ZoomPaletteFenetre(d));
 }
 
 void OuvrePaletteAspect(DialogPtr d) {
-  for (int16_t i = 2; i <= 23 && i <= CountDialogItems(d); ++i) DefAfficheItemClic(d, i, DessineItemAspectFenetre);
+  InstalleDessinItemsPalette(d, 2, 23, DessineItemAspectFenetre);
 }
 
 // The size bar under the mouse, from its own borderless window, until the button is released.

@@ -113,12 +113,11 @@ void RedessinePlageDuree(int16_t first, int16_t last) {
 void DessineItemDureeFenetre(DialogPtr d, int16_t item) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
-  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
-  DessineItemDuree(item, &r, p != nullptr ? p->Zoom : 100);
+  DessineItemDuree(item, &r, ZoomPaletteFenetre(d));
 }
 
 void OuvreDuree(DialogPtr d) {
-  for (int16_t i = 2; i <= 18 && i <= CountDialogItems(d); ++i) DefAfficheItemClic(d, i, DessineItemDureeFenetre);
+  InstalleDessinItemsPalette(d, 2, 18, DessineItemDureeFenetre);
 }
 
 void EffaceRepetitions() {
@@ -327,12 +326,11 @@ void RedessineSilence(int16_t item) { RedessineItemPalette(kIdSilence, item); }
 void DessineItemSilenceFenetre(DialogPtr d, int16_t item) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
-  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
-  DessineItemSilence(item, &r, p != nullptr ? p->Zoom : 100);
+  DessineItemSilence(item, &r, ZoomPaletteFenetre(d));
 }
 
 void OuvreSilence(DialogPtr d) {
-  for (int16_t i = 2; i <= 12 && i <= CountDialogItems(d); ++i) DefAfficheItemClic(d, i, DessineItemSilenceFenetre);
+  InstalleDessinItemsPalette(d, 2, 12, DessineItemSilenceFenetre);
 }
 
 // The dots and the tuplet switch are shared with the duration palette: both show them.

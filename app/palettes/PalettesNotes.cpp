@@ -61,11 +61,6 @@ void RedessinePlage(int16_t id, int16_t first, int16_t last) {
   for (int16_t i = first; i <= last; ++i) Redessine(id, i);
 }
 
-int16_t ZoomDe(DialogPtr d) {
-  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
-  return p != nullptr ? p->Zoom : 100;
-}
-
 Rect RectItem(DialogPtr d, int16_t item) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
@@ -74,10 +69,6 @@ Rect RectItem(DialogPtr d, int16_t item) {
 
 void GriseSiInactif(const Rect* r) {
   if (GetModePalettes() == 0) GriseRect(r);
-}
-
-void InstalleDessin(DialogPtr d, int16_t first, int16_t last, DialogItemProc proc) {
-  for (int16_t i = first; i <= last && i <= CountDialogItems(d); ++i) DefAfficheItemClic(d, i, proc);
 }
 
 void Police(int16_t font, float size) {
@@ -97,10 +88,10 @@ uint8_t CodeItemAlteration(int16_t item) { return item >= 2 && item <= 6 ? kCode
 
 void DessineItemAlterationFenetre(DialogPtr d, int16_t item) {
   Rect r = RectItem(d, item);
-  DessineItemAlteration(item, &r, ZoomDe(d));
+  DessineItemAlteration(item, &r, ZoomPaletteFenetre(d));
 }
 
-void OuvrePaletteAlteration(DialogPtr d) { InstalleDessin(d, 2, 7, DessineItemAlterationFenetre); }
+void OuvrePaletteAlteration(DialogPtr d) { InstalleDessinItemsPalette(d, 2, 7, DessineItemAlterationFenetre); }
 
 void ClicAlteration(DialogPtr, int16_t item) {
   AnnuleInsertionObjets();
@@ -193,16 +184,16 @@ void DessineItemTable(const ItemSymbole (&table)[N], int16_t item, const Rect* r
 
 void DessineItemBarLineFenetre(DialogPtr d, int16_t item) {
   Rect r = RectItem(d, item);
-  DessineItemBarLine(item, &r, ZoomDe(d));
+  DessineItemBarLine(item, &r, ZoomPaletteFenetre(d));
 }
 
 void DessineItemCibleSautFenetre(DialogPtr d, int16_t item) {
   Rect r = RectItem(d, item);
-  DessineItemCibleSaut(item, &r, ZoomDe(d));
+  DessineItemCibleSaut(item, &r, ZoomPaletteFenetre(d));
 }
 
-void OuvreBarLine(DialogPtr d) { InstalleDessin(d, 2, 10, DessineItemBarLineFenetre); }
-void OuvreCibleSaut(DialogPtr d) { InstalleDessin(d, 2, 13, DessineItemCibleSautFenetre); }
+void OuvreBarLine(DialogPtr d) { InstalleDessinItemsPalette(d, 2, 10, DessineItemBarLineFenetre); }
+void OuvreCibleSaut(DialogPtr d) { InstalleDessinItemsPalette(d, 2, 13, DessineItemCibleSautFenetre); }
 void FermeRien(DialogPtr) {}
 
 template <size_t N>
@@ -279,7 +270,7 @@ void DessineItemClefFenetre(DialogPtr d, int16_t item) {
   DessineItemClef(item, &r);
 }
 
-void OuvrePaletteClef(DialogPtr d) { InstalleDessin(d, 2, 5, DessineItemClefFenetre); }
+void OuvrePaletteClef(DialogPtr d) { InstalleDessinItemsPalette(d, 2, 5, DessineItemClefFenetre); }
 
 void ClicClef(DialogPtr, int16_t item) {
   const bool avant[4] = {gNotes.cle, gNotes.armure, gNotes.chiffrage, gNotes.item5};

@@ -84,7 +84,7 @@ void DessineItemEditeFenetre(DialogPtr d, int16_t item) {
 }
 
 void OuvreEdite(DialogPtr d) {
-  for (int16_t i = 2; i <= 11 && i <= CountDialogItems(d); ++i) DefAfficheItemClic(d, i, DessineItemEditeFenetre);
+  InstalleDessinItemsPalette(d, 2, 11, DessineItemEditeFenetre);
 }
 
 void RedessineBoutonMode(int16_t mode) {
