@@ -2015,3 +2015,23 @@ TEST_F(ImportXml, TheArchivesPicturesBecomeAPagePictureAndAStaffGraphic) {
   EXPECT_EQ(NbGraphiquesPortee((*d->currentScore)->staves[0]), 0);
   FreeDoc(d);
 }
+TEST_F(ImportXml, AStaffKeepsRoomAboveItForItsSlurs) {
+  // Slurs arch above the violin's high notes: the staff's band must hold them, or the score
+  // view cuts them at the band's top.
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("scenario/notation.musicxml"))));
+  PorteeHandle violin = (*Score())->staves[0];
+  int32_t slurs = 0;
+  for (int32_t i = 0; i < (*violin)->eventCount; ++i) {
+    const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*violin)->events)[i];
+    PointLiaison a{}, k{}, e{};
+    PorteeHandle fin = nullptr;
+    if (ev.objectSlot < 0 ||
+        !CalculePointsLiaison(false, violin, i, false, ev.objectSlot, &a, &k, &e, nullptr, JeuLiaisons, &fin, nullptr) ||
+        fin != violin || e.x - a.x < 20)
+      continue;
+    ++slurs;
+    // Heights run from the band's top; the curve passes through its control point.
+    EXPECT_GE(k.y, 0) << "slur from event " << i;
+  }
+  EXPECT_GE(slurs, 3);
+}
