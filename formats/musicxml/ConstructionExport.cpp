@@ -209,7 +209,8 @@ void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, 
                  4 * spacing;
         syl->font = line->style.font;
         syl->style = line->style.face;
-        syl->size = static_cast<float>(line->style.size) * ExportScale;
+        // A size of 0 is the text's default of 12 points, as the staff draws it.
+        syl->size = static_cast<float>(line->style.size > 0 ? line->style.size : 12) * ExportScale;
         syl->text = ExportUtf16(plain.c_str());
         ExportLyric l{};
         l.verse = pass;

@@ -577,9 +577,16 @@ TEST_F(ExportXml, LyricsDynamicsAndChordSymbolsReachAnOutsideReader) {
       "harmony 0 161280 C none -", "harmony 0 40320 G dominant -", "lyric 0 0 begin la",
       "lyric 0 161280 single lo", "lyric 0 40320 end la",       "lyric 0 80640 single la"};
   EXPECT_EQ(marks, expected);
-  EXPECT_NE(out.find("<text font-family=\"Times New Roman\" font-weight=\"normal\" font-style=\"normal\">la</text>\n"
+  // The staff's default lyric size (0, drawn at 12 points) is written out, and read back.
+  EXPECT_NE(out.find("<text font-family=\"Times New Roman\" font-size=\"12\" font-weight=\"normal\" font-style=\"normal\">la</text>\n"
                      "\t\t\t\t\t<extend/>"),
             std::string::npos);
+  DocumentPartition* back = NewDoc();
+  ASSERT_TRUE(ImportMusicXML(back, out.data(), out.size()));
+  const LigneTextePortee* paroles = GetSousRecordPortee((*back->currentScore)->staves[0], BlocTexteParoles);
+  ASSERT_NE(paroles, nullptr);
+  EXPECT_EQ(paroles->style.size, 12);
+  FreeDoc(back);
   EXPECT_EQ(Count(out, "<extend/>"), 1);
 }
 
