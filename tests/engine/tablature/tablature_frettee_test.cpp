@@ -379,7 +379,8 @@ int16_t PositionTab(int fret, int string) {
 
 // A tab's strings, capo, notation mode, fingering parameters and display choices, and the
 // string and fret of each note, come back from the score file, on a tablature staff and on a
-// notation staff with its tab below. The fingering run after reading keeps the positions.
+// notation staff with its tab below, which starts below the notes as it did. The fingering run
+// after reading keeps the positions.
 TEST(TablatureFretteeFichier, TheTabAndItsNotesPositionsComeBackFromTheFile) {
   ObservateursModele avant = Observateurs();
   ObservateursModele t = avant;
@@ -417,6 +418,8 @@ TEST(TablatureFretteeFichier, TheTabAndItsNotesPositionsComeBackFromTheFile) {
     RecalculePartition(score, RecalculHorizontal | RecalculTemps);
     char avantTexte[24];
     LibelleTabSymbole(staff, &ev(staff)[0], avantTexte, nullptr);
+    const int16_t marge = (*r)->extraSpace;
+    ASSERT_GT(marge, 0);
 
     DocumentPartition* lu = EcritEtRelit(doc, "tab_frettee.mus");
     ASSERT_NE(lu, nullptr);
@@ -440,6 +443,13 @@ TEST(TablatureFretteeFichier, TheTabAndItsNotesPositionsComeBackFromTheFile) {
     EXPECT_EQ(dl->showTAB, 1);
     EXPECT_EQ(dl->harmonicsPresent, 1);
     EXPECT_NE((*rl)->ops.slots[OpTabLignes], nullptr);
+    // The tab starts below the notes again, not at the top of the staff's band.
+    EXPECT_EQ((*rl)->extraSpace, marge);
+    RecalculePartition(lu->currentScore, RecalculHorizontal | RecalculTemps);
+    testsupport::PrepareVueDefilee(lu, 72, 700, 400);
+    rl = GetPartStaffRecord(s);
+    EXPECT_GT((*rl)->pointExtra, 0);
+    EXPECT_LE((*s)->metriquesVue.bande.top + (*rl)->pointExtra + (*rl)->pointValue, (*s)->metriquesVue.bande.bottom);
     // The positions are read, and the fingering after reading keeps them (both play their
     // pitch with the capo).
     CalculeDoigtesTablature(s);
