@@ -122,6 +122,7 @@ struct CleLot {
   uint32_t lot = 0;
   PorteeHandle staff = nullptr;
   int32_t debut = 0, fin = 0;
+  int32_t mesure = 0;
   ArmureRecord key{};
   int8_t degre[12] = {};
   uint8_t alt[12] = {};
@@ -146,18 +147,31 @@ void CleMesure(PorteeHandle staff, int32_t time, ArmureRecord* key, int32_t* deb
   const uint32_t lot = NumeroLotArmures();
   CleLot& c = gCleLot;
   PartitionHandle score = ScoreDe(staff);
-  const int32_t m = score ? MesureDe(score, time) : 0;
-  *debutMesure = score ? DebutMesure(score, m) : 0;
+  // A walk within a batch asks the measures in turn: the one after the last is tried first.
+  int32_t m = 0, fin = 0;
+  bool suivante = false;
+  if (lot != 0 && score != nullptr && c.lot == lot && c.staff == staff && time >= c.fin && c.mesure + 2 < 32767) {
+    fin = DebutMesure(score, c.mesure + 2);
+    suivante = time < fin && c.fin < fin;
+  }
+  if (suivante) {
+    m = c.mesure + 1;
+    *debutMesure = c.fin;
+  } else {
+    m = score ? MesureDe(score, time) : 0;
+    *debutMesure = score ? DebutMesure(score, m) : 0;
+  }
   std::memset(key, 0, sizeof *key);
   GetArmurePortee(staff, static_cast<int16_t>(m), key);
   if ((*staff)->kind == 8) InitArmure(0, static_cast<int16_t>(key->mode), key);
   if (lot == 0 || score == nullptr || m >= 32767) return;
-  const int32_t fin = DebutMesure(score, m + 1);
+  if (!suivante) fin = DebutMesure(score, m + 1);
   if (time < *debutMesure || time >= fin) return;
   c.lot = lot;
   c.staff = staff;
   c.debut = *debutMesure;
   c.fin = fin;
+  c.mesure = m;
   c.key = *key;
   // As DegreSelonArmure: the last degree that sounds a pitch class.
   std::memset(c.degre, -1, sizeof c.degre);

@@ -15,6 +15,7 @@
 #include "engine/text/Text.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
 #include "engine/layout/Layout.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -691,6 +692,9 @@ bool LitListes(PorteeHandle staff, bool readGraphics) {
     if ((*staff)->partRecord == nullptr) (*staff)->partRecord = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("tabl"));
     if ((*staff)->partRecord != nullptr) {
       CorpsTablatureVersPartie(&t, reinterpret_cast<TablatureRecord*>(*(*staff)->partRecord));
+      // The file keeps no margin above the tab: a record without one takes a new part's, so
+      // the tab lies below the notes rather than over them.
+      if (reinterpret_cast<TablatureRecord*>(*(*staff)->partRecord)->extraSpace == 0) Observateurs().partieCreee(staff);
       InstallePartiePortee(staff, t.kind);
     }
   }

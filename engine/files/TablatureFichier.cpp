@@ -1,7 +1,9 @@
 // Tablature, rules, clefs, keys and dynamics of a staff in the native score file, and
 // the per-measure settings and beam tilt of the staff record.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/files/ChainesFichier.h"
 #include "engine/stream/Stream.h"
@@ -96,13 +98,69 @@ bool LitAccordeon(AccordeonTablature* a, int32_t r) {
   return true;
 }
 
+
+// A fretted record's strings, capo, notation mode, fingering parameters and tuning display
+// travel in the body's string table and fields.
+void CorpsFretteDePartie(const TablatureRecord& p, CorpsTablature* out) {
+  const DonneesFrettees* d = DonneesFretteesPartie(&p);
+  if (d == nullptr || p.stringCount <= 0) return;
+  const int16_t n = static_cast<int16_t>(std::min<int32_t>(p.stringCount, kCordesTablature));
+  out->NumberOfStrings = n;
+  std::memset(out->cordes, 0, sizeof out->cordes);
+  for (int i = 0; i < n; ++i)
+    out->cordes[i] = CordeTablature{d->strings[i].fretCount, d->strings[i].pitch, d->strings[i].firstFret};
+  out->ImplicitTransposition = d->transposition;
+  out->SpecialMode = p.notationKind;
+  out->MaximumGap = d->fingering[0];
+  out->FretChangePenalty = d->fingering[1];
+  out->EmptyStringPenalty = d->fingering[2];
+  out->StringChangePenalty = d->fingering[3];
+  out->VoidStringPenalty = d->fingering[4];
+  out->CalculationDepth = d->fingering[5];
+  out->CapodastreFret = static_cast<uint8_t>(std::clamp<int32_t>(d->capo, 0, 255));
+  out->IsDisplayTuning = d->showTuningNames ? 1 : 0;
+  out->IsDisplayTAB = d->showTAB ? 1 : 0;
+  out->TablatureDrapeau2 = d->harmonicsPresent ? 1 : 0;
+}
+
+// The other way. A body whose strings have no frets holds no fretted data (written before it
+// was kept): the record stays new and takes a new tab's defaults when installed.
+void PartieFretteeDeCorps(const CorpsTablature& t, TablatureRecord* record) {
+  DonneesFrettees* d = DonneesFretteesPartie(record);
+  const int32_t n = std::clamp<int32_t>(t.NumberOfStrings, 0, kCordesFretteesMax);
+  if (d == nullptr || n == 0) return;
+  bool frettes = false;
+  for (int i = 0; i < n; ++i) frettes = frettes || t.cordes[i].CordeValeur2 > 0;
+  if (!frettes) return;
+  d->tuningId = t.kind;
+  record->stringCount = static_cast<int16_t>(n);
+  for (int i = 0; i < kCordesFretteesMax; ++i) {
+    const CordeTablature c = i < n ? t.cordes[i] : CordeTablature{};
+    d->strings[i] = CordeFrettee{static_cast<int16_t>(std::clamp<int32_t>(c.CordeValeur1, 0, 127)),
+                                 static_cast<int16_t>(std::clamp<int32_t>(c.CordeValeur2, 0, 127)),
+                                 static_cast<int16_t>(std::clamp<int32_t>(c.CordeValeur3, 0, 127))};
+  }
+  d->transposition = t.ImplicitTransposition;
+  record->notationKind = static_cast<int16_t>(t.SpecialMode >= 0 && t.SpecialMode <= 4 ? t.SpecialMode : 0);
+  const int16_t parametres[6] = {t.MaximumGap, t.FretChangePenalty, t.EmptyStringPenalty,
+                                 t.StringChangePenalty, t.VoidStringPenalty, t.CalculationDepth};
+  std::copy(std::begin(parametres), std::end(parametres), d->fingering);
+  d->capo = t.CapodastreFret;
+  d->showTuningNames = t.IsDisplayTuning ? 1 : 0;
+  d->showTAB = t.IsDisplayTAB ? 1 : 0;
+  d->harmonicsPresent = t.TablatureDrapeau2 ? 1 : 0;
+  d->fingeringDone = 0;
+}
+
 }  // namespace
 
 // ---- Tablature ----
 
-// Least form: a staff's part record keeps only its kind, its three text styles and the tablature dialog's display settings, so the strings,
-//   penalties, tuning and accordion data of its body write as the defaults (six strings E A D G B
-//   E, sizes 12) rather than the preferences' default tablature.
+// Least form: harmonica and accordion records keep only their kind, their three text styles and the
+//   tablature dialog's display settings, so the strings, penalties, tuning and accordion data of
+//   their body write as the defaults (six strings E A D G B E, sizes 12) rather than the
+//   preferences' default tablature. Fretted records write and read their strings, capo, notation
+//   mode, transposition, fingering parameters and tuning display.
 void InitCorpsTablature(CorpsTablature* t) {
   std::memset(t, 0, sizeof *t);
   t->NumberOfStrings = 6;
@@ -113,9 +171,11 @@ void InitCorpsTablature(CorpsTablature* t) {
   t->accordage.NumeroAccordage = 0;
 }
 
-// Least form: a staff's part record keeps only its kind, its three text styles and the tablature dialog's display settings, so the strings,
-//   penalties, tuning and accordion data of its body write as the defaults (six strings E A D G B
-//   E, sizes 12) rather than the preferences' default tablature.
+// Least form: harmonica and accordion records keep only their kind, their three text styles and the
+//   tablature dialog's display settings, so the strings, penalties, tuning and accordion data of
+//   their body write as the defaults (six strings E A D G B E, sizes 12) rather than the
+//   preferences' default tablature. Fretted records write and read their strings, capo, notation
+//   mode, transposition, fingering parameters and tuning display.
 void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
   InitCorpsTablature(out);
   TablatureRecord** r = staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
@@ -134,10 +194,12 @@ void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
   out->TablatureOptions3a8[4] = static_cast<uint8_t>(p.affichage.symbolOffset);
   out->TablatureOptions3a8[5] = static_cast<uint8_t>(static_cast<int8_t>(p.stemOffset));
   out->CouleurTablature = OptionCouleur{p.affichage.lineColor.enabled, p.affichage.lineColor.color};
+  CorpsFretteDePartie(p, out);
 }
 
 void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* record) {
   record->partKind = body->kind;
+  PartieFretteeDeCorps(*body, record);
   for (int i = 0; i < 3; ++i) TexteVersStyle(body->styles[i], &record->styles[i]);
   // A part record always carries its notation flag: a body without it was written before
   // the display settings were kept, and the record's own defaults stay.
@@ -154,9 +216,11 @@ void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* recor
   record->affichage.lineColor = CouleurOptionPortee{body->CouleurTablature.enabled, body->CouleurTablature.color};
 }
 
-// Least form: a staff's part record keeps only its kind, its three text styles and the tablature dialog's display settings, so the strings,
-//   penalties, tuning and accordion data of its body write as the defaults (six strings E A D G B
-//   E, sizes 12) rather than the preferences' default tablature.
+// Least form: harmonica and accordion records keep only their kind, their three text styles and the
+//   tablature dialog's display settings, so the strings, penalties, tuning and accordion data of
+//   their body write as the defaults (six strings E A D G B E, sizes 12) rather than the
+//   preferences' default tablature. Fretted records write and read their strings, capo, notation
+//   mode, transposition, fingering parameters and tuning display.
 void WriteTablaturePortee(PorteeHandle staff) {
   if (staff == nullptr || !PorteeAPartiePropre(staff)) {
     EcritSansTablature();

@@ -1,5 +1,6 @@
 #include "engine/score/SlotsObjets.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -546,6 +547,15 @@ void AdapteMarqueHampe(int32_t stemDown, MarqueRecord* mark) {
                                            {73, 74}, {75, 76}, {102, 101}, {61, 62}, {63, 64},
                                            {49, 50}, {45, 46}, {44, 105}};
   if (mark == nullptr || !mark->AlongStemDirection) return;
+  // Every twin kind lies from 44 to 105; other kinds have none.
+  if (mark->Type < 44 || mark->Type > 105) return;
+  static constexpr auto kSansJumeau = [] {
+    std::array<bool, 106> t{};
+    t.fill(true);
+    for (const auto& paire : kJumeaux) t[paire[0]] = t[paire[1]] = false;
+    return t;
+  }();
+  if (kSansJumeau[mark->Type]) return;
   for (const auto& paire : kJumeaux) {
     if (stemDown && mark->Type == paire[0]) {
       mark->Type = paire[1];

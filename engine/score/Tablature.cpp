@@ -101,6 +101,15 @@ int32_t GetHauteurCordeTablature(PorteeHandle staff, int16_t corde) {
   return kGuitare[corde % 6] + 12 * (corde / 6 + 1);
 }
 
+DonneesFrettees* DonneesFretteesPartie(TablatureRecord* record) {
+  if (record == nullptr || record->partKind >= PartieHarmonica) return nullptr;
+  return reinterpret_cast<DonneesFrettees*>(record->kindData);
+}
+
+const DonneesFrettees* DonneesFretteesPartie(const TablatureRecord* record) {
+  return DonneesFretteesPartie(const_cast<TablatureRecord*>(record));
+}
+
 TablatureRecord** GetPartStaffRecord(PorteeHandle staff) {
   if (staff == nullptr) return nullptr;
   PartitionHandle score = (*staff)->score;

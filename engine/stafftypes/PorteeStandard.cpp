@@ -174,6 +174,7 @@ struct ReferenceLot {
   uint32_t lot = 0;
   PorteeHandle staff = nullptr;
   int32_t debut = 0, fin = 0;
+  int32_t mesure = 0;
   int16_t note = 0;
 } gReferenceLot;
 void ResetReferenceLot() { gReferenceLot = ReferenceLot{}; }
@@ -185,11 +186,20 @@ int16_t NoteReference(PorteeHandle staff, int32_t time, uint32_t lot) {
   const int16_t note = GetNoteRefPortee(staff, time);
   PartitionHandle score = (*staff)->score;
   if (lot == 0 || score == nullptr) return note;
+  const int32_t nb = NbEntreesTableMesures(score);
+  // A walk within a batch asks the measures in turn: the one after the last is tried first.
+  if (r.lot == lot && r.staff == staff && time >= r.fin && r.mesure + 2 < std::min(nb, 32767)) {
+    const int32_t fin = GetTempsDebutMesure(score, r.mesure + 2);
+    if (time < fin && r.fin < fin) {
+      r = ReferenceLot{lot, staff, r.fin, fin, r.mesure + 1, note};
+      return note;
+    }
+  }
   const int32_t m = GetMesureAtTemps(score, time);
   if (m < 0 || m >= 32767) return note;
   const int32_t debut = GetTempsDebutMesure(score, m);
-  const int32_t fin = m + 1 < NbEntreesTableMesures(score) ? GetTempsDebutMesure(score, m + 1) : debut;
-  if (time >= debut && time < fin) r = ReferenceLot{lot, staff, debut, fin, note};
+  const int32_t fin = m + 1 < nb ? GetTempsDebutMesure(score, m + 1) : debut;
+  if (time >= debut && time < fin) r = ReferenceLot{lot, staff, debut, fin, m, note};
   return note;
 }
 

@@ -88,19 +88,6 @@ int16_t TailleMusiquePortee(PorteeHandle staff) {
   return staff == nullptr || *staff == nullptr ? int16_t{72} : TailleDiviseurPortee(staff);
 }
 
-float InterligneEcranPortee(PorteeHandle staff) {
-  return staff == nullptr || *staff == nullptr ? 0.0f : InterlignePortee(*staff);
-}
-
-float LargeurTeteEcranPortee(PorteeHandle staff) {
-  return staff == nullptr || *staff == nullptr ? 0.0f : LargeurTetePortee(*staff);
-}
-
-int32_t YBasePortee(PorteeHandle staff) {
-  if (staff == nullptr || *staff == nullptr) return 0;
-  return (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran;
-}
-
 int16_t LigneHautPortee(PorteeHandle staff) {
   return staff != nullptr && *staff != nullptr && (*staff)->kind == TypePorteePlainChant ? 3 : 4;
 }

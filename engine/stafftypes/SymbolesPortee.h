@@ -6,6 +6,7 @@
 
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/EvenementRecord.h"
+#include "engine/score/Portee.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
@@ -33,10 +34,19 @@ PortRecord* OffscreenSymboles();
 // The music size in points (a size of 0 or below counts as 72) and the staff metrics in
 // screen units.
 int16_t TailleMusiquePortee(PorteeHandle staff);
-float InterligneEcranPortee(PorteeHandle staff);
-float LargeurTeteEcranPortee(PorteeHandle staff);
+// Inline: the marks and the note heights ask them for every note (the line spacing and head
+// width are layout values 1 and 0).
+inline float InterligneEcranPortee(PorteeHandle staff) {
+  return staff == nullptr || *staff == nullptr ? 0.0f : (*staff)->layoutValues[1];
+}
+inline float LargeurTeteEcranPortee(PorteeHandle staff) {
+  return staff == nullptr || *staff == nullptr ? 0.0f : (*staff)->layoutValues[0];
+}
 // y of the bottom staff line.
-int32_t YBasePortee(PorteeHandle staff);
+inline int32_t YBasePortee(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return 0;
+  return (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran;
+}
 // Index of the top line counted from the bottom line (4 on five lines, 3 on plainchant).
 int16_t LigneHautPortee(PorteeHandle staff);
 // Whether staff line n (bottom line 0, -5 to 10) is drawn as a staff line.

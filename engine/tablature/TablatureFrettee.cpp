@@ -44,8 +44,7 @@ int8_t CordeDeTab(const EvenementRecord& e) { return static_cast<int8_t>(static_
 }  // namespace
 
 DonneesFrettees* Frettees(TablatureRecord** record) {
-  if (record == nullptr || *record == nullptr || (*record)->partKind >= PartieHarmonica) return nullptr;
-  return reinterpret_cast<DonneesFrettees*>((*record)->kindData);
+  return record != nullptr ? DonneesFretteesPartie(*record) : nullptr;
 }
 
 int32_t DegreVersDemiTons(int32_t steps) {

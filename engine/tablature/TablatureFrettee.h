@@ -13,32 +13,6 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Tablature.h"
 
-constexpr int kCordesFretteesMax = 16;
-
-struct CordeFrettee {
-  int16_t pitch;      // open string, MIDI
-  int16_t fretCount;  // positions on the string
-  int16_t firstFret;  // nonzero for a short string starting up the neck
-};
-
-// The fretted fields of a part record, kept in its kind data. The string count and the
-// notation mode are the record's own `stringCount` and `notationKind`; its display flags,
-// capo display, erase option, extra offset and metrics are the record's too.
-struct DonneesFrettees {
-  int32_t tuningId;          // below 2000
-  uint8_t fingeringDone;
-  uint8_t harmonicsPresent;  // enables harmonic labels
-  uint8_t transposition;
-  uint8_t showTuningNames;
-  uint8_t showTAB;
-  uint8_t spanFingering;     // dynamics spans of kinds 18-21 clear fingeringDone
-  int16_t textSize;          // points; 0 the default
-  int16_t capo;              // semitones; diatonic steps in mode 2
-  int16_t fingering[6];      // automatic fingering parameters
-  CordeFrettee strings[kCordesFretteesMax];
-};
-static_assert(sizeof(DonneesFrettees) <= sizeof(TablatureRecord::kindData));
-
 enum : int16_t {
   ModeTabChiffres = 0,
   ModeTabLettres = 1,

@@ -28,6 +28,7 @@ bool HampeBasPos(const EvenementRecord* ev) { return ev != nullptr && (ev->flags
 // Tenths of a point in the chosen units.
 float DixiemesMarque(int32_t units, PartitionHandle score, int32_t v) {
   if (units == kUnitesVue) {
+    if (v == 0) return 0.0f;
     const int32_t u = PointsToViewUnits(score, v) + 5;
     return static_cast<float>(u >= 0 ? u / 10 : -((-u + 9) / 10));
   }
@@ -96,8 +97,9 @@ void EtendueVerticaleMarque(int32_t units, PorteeHandle staff, const MarqueRecor
 // above its note, above the highest for one below. Only the nearest position can be that close.
 bool AncreSurLigne(PorteeHandle staff, float y, float yN, float R, float S) {
   const float q = (R - y) / S;
-  if (!std::isfinite(q)) return false;
-  const long i = std::lround(q);
+  if (!std::isfinite(q) || std::fabs(q) > 1e6f) return false;
+  // A half-way anchor lies a half spacing from both positions: either rounding rejects it.
+  const long i = static_cast<long>(std::floor(q + 0.5f));
   if (i < -5 || i > 10 || !(std::fabs(y - (R - static_cast<float>(i) * S)) < S / 4)) return false;
   const uint8_t* lignes = (*staff)->lineVisible;
   if (lignes[i + 5] != 0) return true;
@@ -292,9 +294,11 @@ void PlaceMarqueAuto(PorteeHandle staff, const EvenementRecord* ev, int32_t n, M
   // pitch.
   const bool alterationACote = IsIdMicrotonal(mark->Type) && (mark->Origin & 0x20) != 0;
   if (EstMarqueEviteLignes(mark->Type) && mark->Origin < 128 && !alterationACote) {
-    const int32_t h = std::max(1, ViewUnitsToPoints(score, static_cast<int32_t>(S)) / 2);
+    // Half a line spacing in points, asked only when a mark moves.
+    auto demiInterligne = [&] { return std::max(1, ViewUnitsToPoints(score, static_cast<int32_t>(S)) / 2); };
     const float y1 = YAncreMarque(staff, ev, n, mark, yN);
     if (mark->Type == 94) {
+      const int32_t h = demiInterligne();
       int32_t w = 0;
       bool applique = true;
       if (yN < y1) w = -h;
@@ -308,9 +312,11 @@ void PlaceMarqueAuto(PorteeHandle staff, const EvenementRecord* ev, int32_t n, M
     }
     // Only the accent's step moves the anchor between the two.
     const float y2 = mark->Type == 94 ? YAncreMarque(staff, ev, n, mark, yN) : y1;
+    if (!AncreSurLigne(staff, y2, yN, R, S)) return;
+    const int32_t h = demiInterligne();
     int32_t decale = yN >= y1 ? h : -h;
     if (retourne) decale = -decale;
-    if (AncreSurLigne(staff, y2, yN, R, S)) mark->YOffset = BorneDecalageMarque(mark->YOffset + decale);
+    mark->YOffset = BorneDecalageMarque(mark->YOffset + decale);
     return;
   }
   if ((mark->Origin != kOrigineDessusPortee && mark->Origin != kOrigineDessousPortee) ||
@@ -383,8 +389,9 @@ void AjusteMarquesEvenementSelonTige(PorteeHandle staff, int32_t n) {
   const EvenementRecord e = ev[n];
   const int32_t nb = NbMarques(o->marques);
   for (int32_t i = 0; i < nb; ++i) {
-    o = GetObjetSymbole(staff, n);
-    MarqueRecord* m = o != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
+    // Placing a mark may reach code that moves the slots: the slot is asked again after it.
+    if (i > 0) o = GetObjetSymbole(staff, n);
+    MarqueRecord* m = i == 0 ? MarquesDuSlot(o) : o != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
     if (m == nullptr) break;
     RetourneMarqueSelonTige(HampeBasPos(&e) ? 1 : 0, m);
     if (!m->LockedPosition) PlaceMarqueAuto(staff, &e, n, m);

@@ -875,6 +875,31 @@ TEST_F(Enregistrements, VersionedFormsOfTheStaffRecords) {
     EXPECT_EQ(+lu.VoidStringPenalty, 6);
     EXPECT_EQ(+lu.cordes[3].CordeValeur1, 43);
   }
+  // A fretted tab of a file before 1552 shares one fret count: a part record read from it plays
+  // its strings from the nut, in fret numbers.
+  {
+    CorpsTablature t = Tablature(0);
+    for (int i = 0; i < 6; ++i) t.cordes[i].CordeValeur2 = 19;
+    Bytes b = EcritEnregistrements([&] { EcritTablature(&t); }, 800);
+    CorpsTablature lu;
+    InitCorpsTablature(&lu);
+    Lit(b, [&] { EXPECT_EQ(ReadPartieTablature(&lu), 1); }, 800);
+    TablatureRecord record{};
+    CorpsTablatureVersPartie(&lu, &record);
+    const DonneesFrettees* d = DonneesFretteesPartie(&record);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(record.stringCount, 6);
+    EXPECT_EQ(record.notationKind, 0);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(d->strings[i].pitch, 40 + i) << i;
+      EXPECT_EQ(d->strings[i].fretCount, 19) << i;
+      EXPECT_EQ(d->strings[i].firstFret, 0) << i;
+    }
+    EXPECT_EQ(d->capo, 2);
+    EXPECT_EQ(d->fingering[0], 4);
+    EXPECT_EQ(d->fingering[4], 6);
+    EXPECT_EQ(d->fingering[5], 3);
+  }
   // Key signature: the name, then the two values of the explicit degree alone.
   {
     ArmureRecord k = {};

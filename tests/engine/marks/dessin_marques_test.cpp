@@ -20,6 +20,12 @@
 #include "engine/stream/FluxMemoire.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/drawing/Epellation.h"
+#include "engine/editing/Metrique.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Clef.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/TimeModel.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/Zoom.h"
 #include "engine/marks/dessin/DessinMarques.h"
@@ -760,6 +766,54 @@ TEST_F(DessinMarques, AKeyBatchAnswersHeightsAndStemsAsWithoutIt) {
       EXPECT_EQ(GetYSymboleEcran(staff, n), y[static_cast<size_t>(n)]) << n << " pass " << pass;
       EXPECT_EQ(GetLongueurHampeVue(staff, Evt(staff, n), n), hampe[static_cast<size_t>(n)]) << n << " pass " << pass;
     }
+}
+
+// Walking measures in turn inside a key batch, across a key change, a clef change and a
+// shorter measure, answers every note's height, stem and step as without the batch, in order,
+// again, and backwards.
+TEST_F(DessinMarques, AKeyBatchWalkAcrossKeyClefAndMeterChangesAnswersAsWithoutIt) {
+  std::vector<MarqueNote> notes;
+  for (int i = 0; i < 20; ++i) notes.push_back({i % 2 == 0 ? 66 : 53 + i, 60, 0});
+  Partition(notes);
+  PartitionHandle score = doc->currentScore;
+  ArmureRecord re{};
+  // Five flats: the F sharp of the first measure is a G flat from the second on.
+  InitArmure(12, 1, &re);
+  SetReglagePorteeMesure(staff, 1, &re, nullptr, ReglageArmure, 0, -1);
+  ClefRecord fa{};
+  InitClefDefaut(&fa);
+  CalcPositionClef(ClefFa, &fa);
+  SetReglagePorteeMesure(staff, 2, nullptr, &fa, ReglageClef, 0, -1);
+  SetSignatureMesure(score, 3, 3, 4);
+  SetSignatureMesure(score, 4, 4, 4);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  Initialise(72, 1400, 200);
+  const int32_t nb = (*staff)->eventCount;
+  ASSERT_EQ(nb, 20);
+  std::vector<int32_t> y, hampe, pas;
+  for (int32_t n = 0; n < nb; ++n) {
+    y.push_back(GetYSymboleEcran(staff, n));
+    hampe.push_back(GetLongueurHampeVue(staff, Evt(staff, n), n));
+    pas.push_back(GetDegreNoteSelonArmure(staff, Evt(staff, n), GetDebutEvenement(staff, n)));
+  }
+  // The key, the clef and the shorter measure each change what the notes answer.
+  EXPECT_NE(pas[0], pas[4]);
+  EXPECT_NE(y[4], y[8]);
+  EXPECT_NE(GetTempsDebutMesure(score, 4) - GetTempsDebutMesure(score, 3),
+            GetTempsDebutMesure(score, 5) - GetTempsDebutMesure(score, 4));
+  std::vector<int32_t> ordre;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int32_t n = 0; n < nb; ++n) ordre.push_back(n);
+  for (int32_t n = nb - 1; n >= 0; --n) ordre.push_back(n);
+  for (int32_t n : {0, 7, 8, 19, 12, 13, 3}) ordre.push_back(n);
+  const LotArmures lot;
+  for (int32_t n : ordre) {
+    const size_t k = static_cast<size_t>(n);
+    EXPECT_EQ(GetYSymboleEcran(staff, n), y[k]) << n;
+    EXPECT_EQ(GetLongueurHampeVue(staff, Evt(staff, n), n), hampe[k]) << n;
+    EXPECT_EQ(GetDegreNoteSelonArmure(staff, Evt(staff, n), GetDebutEvenement(staff, n)), pas[k]) << n;
+  }
 }
 
 // Marks that follow the stem without a twin, and the marks placed below or above the staff, as

@@ -3,11 +3,18 @@
 // anchor on the tab, on the record of a tablature staff made as the program makes one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/ObservateursMoteur.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/Stream.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Score.h"
@@ -341,3 +348,157 @@ TEST(TablatureFretteeVue, ALineStartsWithTheLettersAndTheStringsNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A native score file written from `doc` and read back into a new document (null on failure).
+DocumentPartition* EcritEtRelit(DocumentPartition* doc, const char* nom) {
+  const std::string chemin = testing::TempDir() + "/" + nom;
+  if (!OuvreFichier(chemin.c_str(), "wb")) return nullptr;
+  const bool ecrit = WriteNativeScore(doc, false, 0, 0, false, false);
+  CloseFile();
+  if (!ecrit) return nullptr;
+  DocumentPartition* lu = NouvelEnregistrementDocument();
+  NouvellePartition(lu);
+  const bool ouvert = OuvreFichier(chemin.c_str(), "rb");
+  const bool ok = ouvert && LitFichierPartition(lu, true, false, false);
+  if (ouvert) CloseFile();
+  std::remove(chemin.c_str());
+  if (!ok) {
+    testsupport::LiberePartitionGravee(lu);
+    return nullptr;
+  }
+  return lu;
+}
+
+int16_t PositionTab(int fret, int string) {
+  return static_cast<int16_t>(static_cast<uint16_t>((fret & 0xFF) | ((string & 0xFF) << 8)));
+}
+
+}  // namespace
+
+// A tab's strings, capo, notation mode, fingering parameters and display choices, and the
+// string and fret of each note, come back from the score file, on a tablature staff and on a
+// notation staff with its tab below, which starts below the notes as it did. The fingering run
+// after reading keeps the positions.
+TEST(TablatureFretteeFichier, TheTabAndItsNotesPositionsComeBackFromTheFile) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  for (const int16_t genre : {TypePorteeTablature, TypePorteeNotation}) {
+    SCOPED_TRACE(genre);
+    PartitionHandle score = nullptr;
+    DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+    ASSERT_NE(doc, nullptr);
+    PorteeHandle staff = CreePorteeAvecClef(score, genre, ClefSol, false);
+    ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    DonneesFrettees* d = Frettees(r);
+    ASSERT_NE(d, nullptr);
+    // A five-string banjo: the short fifth string starts at fret 5; capo 2, labelled frets.
+    const CordeFrettee cordes[5] = {{62, 22, 0}, {59, 22, 0}, {55, 22, 0}, {50, 22, 0}, {67, 22, 5}};
+    (*r)->stringCount = 5;
+    (*r)->notationKind = ModeTabEtiquettes;
+    for (int i = 0; i < 5; ++i) d->strings[i] = cordes[i];
+    d->capo = 2;
+    d->transposition = 12;
+    const int16_t doigte[6] = {4, 30, -10, 2, 150, 16};
+    std::copy(std::begin(doigte), std::end(doigte), d->fingering);
+    d->showTuningNames = 0;
+    d->showTAB = 1;
+    d->harmonicsPresent = 1;
+    // 64 on the B string at fret 3 above the capo (the lowest string that plays it would be
+    // the open D string), then 69 at fret 5 of the D string.
+    testsupport::AjouteNotesGravees(staff, {{64, testsupport::kNoire}, {69, testsupport::kNoire}});
+    auto ev = [](PorteeHandle s) { return reinterpret_cast<EvenementRecord*>(*(*s)->events); };
+    ev(staff)[0].secondLink = PositionTab(3, 1);
+    ev(staff)[1].secondLink = PositionTab(5, 0);
+    ReprendCalculs(score);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    char avantTexte[24];
+    LibelleTabSymbole(staff, &ev(staff)[0], avantTexte, nullptr);
+    const int16_t marge = (*r)->extraSpace;
+    ASSERT_GT(marge, 0);
+
+    DocumentPartition* lu = EcritEtRelit(doc, "tab_frettee.mus");
+    ASSERT_NE(lu, nullptr);
+    PorteeHandle s = (*lu->currentScore)->staves[0];
+    EXPECT_EQ((*s)->kind, genre);
+    TablatureRecord** rl = GetPartStaffRecord(s);
+    const DonneesFrettees* dl = Frettees(rl);
+    ASSERT_NE(dl, nullptr);
+    EXPECT_EQ((*rl)->stringCount, 5);
+    EXPECT_EQ((*rl)->notationKind, ModeTabEtiquettes);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(dl->strings[i].pitch, cordes[i].pitch) << i;
+      EXPECT_EQ(dl->strings[i].fretCount, cordes[i].fretCount) << i;
+      EXPECT_EQ(dl->strings[i].firstFret, cordes[i].firstFret) << i;
+    }
+    EXPECT_EQ(dl->strings[5].pitch, 0);
+    EXPECT_EQ(dl->capo, 2);
+    EXPECT_EQ(dl->transposition, 12);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(dl->fingering[i], doigte[i]) << i;
+    EXPECT_EQ(dl->showTuningNames, 0);
+    EXPECT_EQ(dl->showTAB, 1);
+    EXPECT_EQ(dl->harmonicsPresent, 1);
+    EXPECT_NE((*rl)->ops.slots[OpTabLignes], nullptr);
+    // The tab starts below the notes again, not at the top of the staff's band.
+    EXPECT_EQ((*rl)->extraSpace, marge);
+    RecalculePartition(lu->currentScore, RecalculHorizontal | RecalculTemps);
+    testsupport::PrepareVueDefilee(lu, 72, 700, 400);
+    rl = GetPartStaffRecord(s);
+    EXPECT_GT((*rl)->pointExtra, 0);
+    EXPECT_LE((*s)->metriquesVue.bande.top + (*rl)->pointExtra + (*rl)->pointValue, (*s)->metriquesVue.bande.bottom);
+    // The positions are read, and the fingering after reading keeps them (both play their
+    // pitch with the capo).
+    CalculeDoigtesTablature(s);
+    ASSERT_EQ((*s)->eventCount, 2);
+    EXPECT_EQ(ev(s)[0].secondLink, PositionTab(3, 1));
+    EXPECT_EQ(ev(s)[1].secondLink, PositionTab(5, 0));
+    EXPECT_EQ(HauteurCordeCase(rl, 1, 3), 64);
+    char texte[24];
+    LibelleTabSymbole(s, &ev(s)[0], texte, nullptr);
+    EXPECT_STREQ(texte, avantTexte);
+    testsupport::LiberePartitionGravee(lu);
+    testsupport::LiberePartitionGravee(doc);
+  }
+  InstalleObservateurs(avant);
+}
+
+// A file whose tab body holds no frets (written before the strings were kept) opens with a
+// new tab's guitar, not with strings that play nothing.
+TEST(TablatureFretteeFichier, ABodyWithoutFretsOpensAsANewGuitar) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  TablatureRecord record{};
+  CorpsTablature corps;
+  InitCorpsTablature(&corps);
+  corps.TablatureOption1 = 1;
+  CorpsTablatureVersPartie(&corps, &record);
+  EXPECT_EQ(record.stringCount, 0);
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeTablature, ClefSol, false);
+  ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+  // The body the writer gave every fretted tab before: six open strings without frets.
+  (*GetPartStaffRecord(staff))->stringCount = 0;
+  std::memset(Frettees(GetPartStaffRecord(staff))->strings, 0, sizeof(DonneesFrettees::strings));
+  ReprendCalculs(score);
+  DocumentPartition* lu = EcritEtRelit(doc, "tab_ancienne.mus");
+  ASSERT_NE(lu, nullptr);
+  TablatureRecord** rl = GetPartStaffRecord((*lu->currentScore)->staves[0]);
+  const DonneesFrettees* dl = Frettees(rl);
+  ASSERT_NE(dl, nullptr);
+  EXPECT_EQ((*rl)->stringCount, 6);
+  EXPECT_EQ(dl->strings[0].pitch, 64);
+  EXPECT_EQ(dl->strings[0].fretCount, 24);
+  EXPECT_EQ(dl->fingering[4], 200);
+  EXPECT_EQ(HauteurCaseTab(rl, 3, 5), 43);
+  testsupport::LiberePartitionGravee(lu);
+  testsupport::LiberePartitionGravee(doc);
+  InstalleObservateurs(avant);
+}
