@@ -535,8 +535,9 @@ int32_t EcritRuban(DocumentPartition* doc, const char* path) {
   if (doc == nullptr || doc->currentScore == nullptr || path == nullptr || path[0] == 0) return 0;
   PartitionHandle score = doc->currentScore;
   RecalculePartition(score, 7);
+  // Measures count from 0: the one after the last is `measureCount`.
   const int32_t mesures = (*score)->measureCount;
-  const int32_t largeur = std::max<int32_t>(GetXDebutNotesMesure(score, mesures + 1), 64);
+  const int32_t largeur = std::max<int32_t>(GetXDebutNotesMesure(score, mesures), 64);
   const Rect vue = doc->rectVue;
   const int32_t hauteur = std::max<int32_t>(vue.bottom - vue.top, 32);
   auto valeur = [](ControlHandle c) { return c != nullptr ? GetControlValue(c) : 0; };

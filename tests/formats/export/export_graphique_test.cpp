@@ -11,6 +11,7 @@
 #include "dialogs/printing/Impression.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Impression.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/MiseEnPage.h"
 #include "formats/export/ExportGraphique.h"
 #include "formats/export/ImagesPages.h"
@@ -342,6 +343,45 @@ TEST(ImagesPages, AnEpsWithoutAPageWritesNothing) {
   std::fclose(f);
   EXPECT_EQ(std::filesystem::file_size(d.Sub("vide.eps")), 0u);
   EXPECT_FALSE(EPSOuvert());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportGraphique, ARibbonWiderThanTenThousandPixelsIsCutIntoNumberedStrips) {
+  if (!Installe("identify")) GTEST_SKIP() << "ImageMagick is missing";
+  Piano(160);
+  if (HasFatalFailure()) return;
+  doc->rectVue = Rect{0, 0, 300, 800};
+  RecalculePartition(doc->currentScore, 7);
+  const int32_t largeur = GetXDebutNotesMesure(doc->currentScore, (*doc->currentScore)->measureCount);
+  ASSERT_GT(largeur, 20000) << "the score is wide enough for three strips";
+  ASSERT_LT(largeur, 30000);
+  const int32_t attendus = (largeur + 9999) / 10000;
+  EXPECT_EQ(EcritRuban(doc, dossier.Sub("ruban.png").c_str()), attendus);
+  EXPECT_FALSE(std::filesystem::exists(dossier.Sub("ruban.png")));
+  for (int32_t k = 1; k <= attendus; ++k) {
+    const std::string f = dossier.Sub("ruban-" + std::to_string(k) + ".png");
+    const int32_t w = k < attendus ? 10000 : largeur - 10000 * (attendus - 1);
+    EXPECT_EQ(Sortie({"identify", "-format", "%w %h", f}), std::to_string(w) + " 300") << f;
+  }
+  // The staves run across the first strip.
+  testsupport::Image image;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("ruban-1.png"), &image));
+  const auto portees = testsupport::FindPixelStaves(image, 5000);
+  if (const char* garde = getenv("TESSARO_KEEP_PAGE"))
+    std::filesystem::copy_file(dossier.Sub("ruban-1.png"), std::string(garde) + "/ruban-1.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(portees.size(), 2u);
+  // One strip under ten thousand pixels is written under the chosen name.
+  testsupport::LiberePartitionGravee(doc);
+  doc = nullptr;
+  Piano(8);
+  if (HasFatalFailure()) return;
+  doc->rectVue = Rect{0, 0, 300, 800};
+  EXPECT_EQ(EcritRuban(doc, dossier.Sub("court.png").c_str()), 1);
+  EXPECT_TRUE(std::filesystem::exists(dossier.Sub("court.png")));
 }
 
 }  // namespace
