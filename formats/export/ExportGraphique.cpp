@@ -252,10 +252,10 @@ int16_t ChoisitFichierExportGraphique(DocumentPartition* doc, char* path, int32_
   return 1;
 }
 
+// Least form: classic pictures are not turned into float pictures; every picture is written as
+//   it is.
 int16_t EcritPictureFPCT(Handle picture, FILE* f) {
   if (picture == nullptr || f == nullptr || IxelGetHandleSize(picture) <= 0) return 0;
-  // Least form: classic pictures are not turned into float pictures; every picture is written
-  //   as it is.
   const size_t n = static_cast<size_t>(IxelGetHandleSize(picture));
   return std::fwrite(*picture, 1, n, f) == n ? 1 : 0;
 }
@@ -528,12 +528,18 @@ bool FormatPageExport(DocumentPartition* doc) {
 
 void ResetExportGraphique() { gEtat = Etat{}; }
 
-// Least form: the strip is the score view drawn at its zoom into an offscreen as wide as the
-//   score's note area (the view's own staff drawing, selection and bands included), not the
-//   staves stacked by the ribbon's own drawing; the height is the score view's.
-int32_t EcritRuban(DocumentPartition* doc, const char* path) {
-  if (doc == nullptr || doc->currentScore == nullptr || path == nullptr || path[0] == 0) return 0;
+namespace {
+
+struct Ruban {
+  const char* path;
+  int32_t ecrits;
+};
+
+bool DessineRuban(DocumentPartition* doc, void* contexte) {
+  auto* r = static_cast<Ruban*>(contexte);
+  const char* path = r->path;
   PartitionHandle score = doc->currentScore;
+  int32_t& ecrits = r->ecrits;
   RecalculePartition(score, 7);
   // Measures count from 0: the one after the last is `measureCount`.
   const int32_t mesures = (*score)->measureCount;
@@ -551,7 +557,6 @@ int32_t EcritRuban(DocumentPartition* doc, const char* path) {
     base.resize(point);
   }
   const int32_t morceaux = (largeur + 9999) / 10000;
-  int32_t ecrits = 0;
   for (int32_t k = 0; k < morceaux; k++) {
     const int32_t x0 = k * 10000, w = std::min<int32_t>(10000, largeur - x0);
     PortRecord* port = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(hauteur), 32, 1);
@@ -587,8 +592,19 @@ int32_t EcritRuban(DocumentPartition* doc, const char* path) {
     SetControlValue(doc->barreDefilementH, barreH);
   }
   if (doc->barreDefilementV != nullptr) SetControlValue(doc->barreDefilementV, barreV);
-  RedessineDocument(doc);
-  return ecrits;
+  return ecrits > 0;
+}
+
+}  // namespace
+
+// Least form: the strip is the score view drawn at its zoom into an offscreen as wide as the
+//   score's note area (the view's own staff drawing, selection and bands included), not the
+//   staves stacked by the ribbon's own drawing; the height is the score view's.
+int32_t EcritRuban(DocumentPartition* doc, const char* path) {
+  if (doc == nullptr || doc->currentScore == nullptr || path == nullptr || path[0] == 0) return 0;
+  Ruban r{path, 0};
+  RenduPagesGarde(doc, DessineRuban, &r);
+  return r.ecrits;
 }
 
 int16_t DoExportGraphiqueModeRuban(DocumentPartition* doc) {
