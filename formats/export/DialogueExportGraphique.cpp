@@ -174,10 +174,10 @@ bool DialogueTailleExport(int16_t* width, int16_t* height, int16_t* dpi) {
   return ok;
 }
 
-// Least form: the page count (item 8) is shown, not edited (no fitting of the score to a number
-//   of pages); the preview has no zoom, scroll bars nor margin handles; the page-format button
-//   runs the shell's page-format dialog; the size comes from the last export, not from the page
-//   setup.
+// Least form: the page count (item 8) is shown, not edited (no fitting of the score to a number of
+//   pages); the preview has no zoom, scroll bars nor margin handles; the size comes from the last
+//   export, not from the page setup (`UsePrintSetupForGraphicalExport`); the document's export page
+//   format is not kept.
 int16_t DialogueExportGraphique(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   if (IsExportGraphiqueProtege(doc, true)) return 0;

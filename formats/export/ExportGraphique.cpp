@@ -252,8 +252,7 @@ int16_t ChoisitFichierExportGraphique(DocumentPartition* doc, char* path, int32_
   return 1;
 }
 
-// Least form: classic pictures are not turned into float pictures; every picture is written as
-//   it is.
+// Least form: classic pictures are written as they are, not turned into float pictures.
 int16_t EcritPictureFPCT(Handle picture, FILE* f) {
   if (picture == nullptr || f == nullptr || IxelGetHandleSize(picture) <= 0) return 0;
   const size_t n = static_cast<size_t>(IxelGetHandleSize(picture));
@@ -597,9 +596,8 @@ bool DessineRuban(DocumentPartition* doc, void* contexte) {
 
 }  // namespace
 
-// Least form: the strip is the score view drawn at its zoom into an offscreen as wide as the
-//   score's note area (the view's own staff drawing, selection and bands included), not the
-//   staves stacked by the ribbon's own drawing; the height is the score view's.
+// Least form: the strip is the score view drawn into an offscreen (its own staff drawing, selection
+//   and bands), not the staves stacked by the ribbon's own drawing; the height is the score view's.
 int32_t EcritRuban(DocumentPartition* doc, const char* path) {
   if (doc == nullptr || doc->currentScore == nullptr || path == nullptr || path[0] == 0) return 0;
   Ruban r{path, 0};
