@@ -319,7 +319,7 @@ void InstallShellHooks() {
   InstalleEcrivainMusicXML();
   InstalleRenduAudio();
   InstalleDocumentSVG();
-  InstalleRappelsExportGraphique(RappelsExportGraphique{AskFileNameSaveTyped, nullptr});
+  InstalleRappelsExportGraphique(RappelsExportGraphique{AskFileNameSaveTyped, nullptr, MontrePalettes});
   InstalleExportVorWeb();
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();

@@ -183,8 +183,11 @@ int16_t DialogueExportGraphique(DocumentPartition* doc) {
   if (IsExportGraphiqueProtege(doc, true)) return 0;
   const bool discret = IsQuietUpdate();
   if (!discret) BeginQuietUpdate();
+  const RappelsExportGraphique& rappels = GetRappelsExportGraphique();
+  if (rappels.montrePalettes != nullptr) rappels.montrePalettes(false);
   DialogPtr d = OuvreDialog(kDialogueExport);
   if (d == nullptr) {
+    if (rappels.montrePalettes != nullptr) rappels.montrePalettes(true);
     if (!discret) EndQuietUpdate();
     return 1;
   }
@@ -236,6 +239,7 @@ int16_t DialogueExportGraphique(DocumentPartition* doc) {
   FreePagePreview();
   gDialogue = EtatDialogue{};
   FermeDialog(d);
+  if (rappels.montrePalettes != nullptr) rappels.montrePalettes(true);
   if (!discret) EndQuietUpdate();
   RecalculeDocument(doc);
   return 1;

@@ -193,6 +193,8 @@ ReglagesExportGraphique& GetReglagesExportGraphique() { return gEtat.reglages; }
 
 void InstalleRappelsExportGraphique(const RappelsExportGraphique& rappels) { gRappels = rappels; }
 
+const RappelsExportGraphique& GetRappelsExportGraphique() { return gRappels; }
+
 FILE* OuvreFichierExportGraphique(int32_t kind, const char* path, int32_t page, char* outPath, bool* ask) {
   if (kind < 1 || kind > 12) return nullptr;
   char nom[kTailleCheminExport + 32];

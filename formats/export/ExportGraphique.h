@@ -54,7 +54,11 @@ ReglagesExportGraphique& GetReglagesExportGraphique();
 struct RappelsExportGraphique {
   int16_t (*fichierType)(char* name, size_t size, const char* typeFilter);
   bool (*formatPage)(DocumentPartition* doc);
+  // Hides (false) and shows again (true) the floating palettes around the export dialog.
+  void (*montrePalettes)(bool show);
 };
+// The installed calls (the dialog's own file).
+const RappelsExportGraphique& GetRappelsExportGraphique();
 void InstalleRappelsExportGraphique(const RappelsExportGraphique& rappels);
 
 // Builds the file name, asks before replacing an existing file when *ask is set (and clears
