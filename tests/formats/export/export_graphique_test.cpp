@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/printing/Impression.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/GeometrieMesures.h"
@@ -382,6 +383,24 @@ TEST_F(ExportGraphique, ARibbonWiderThanTenThousandPixelsIsCutIntoNumberedStrips
   doc->rectVue = Rect{0, 0, 300, 800};
   EXPECT_EQ(EcritRuban(doc, dossier.Sub("court.png").c_str()), 1);
   EXPECT_TRUE(std::filesystem::exists(dossier.Sub("court.png")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportGraphique, ADocumentWhoseProtectionForbidsGraphicExportIsRefused) {
+  Piano(8);
+  if (HasFatalFailure()) return;
+  doc->fichier.protection[0] = 1;
+  doc->fichier.protection[GardeExportGraphique] = 1;
+  // No password is given: the dialog and the ribbon refuse before anything opens or is written.
+  EXPECT_EQ(DialogueExportGraphique(doc), 0);
+  EXPECT_EQ(DoExportGraphiqueModeRuban(doc), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dossier.path));
+  // Unlocked, the dialog goes ahead (without the shell no dialog opens) and answers 1.
+  doc->fichier.protection[GardeExportGraphique] = 0;
+  EXPECT_EQ(DialogueExportGraphique(doc), 1);
 }
 
 }  // namespace
