@@ -34,6 +34,7 @@
 #include "app/shell/Reconnaissance.h"
 #include "app/shell/RechercheAide.h"
 #include "formats/audio/RenduAudio.h"
+#include "formats/export/ExportGraphique.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
@@ -334,6 +335,14 @@ void CommandeImprime(const ContexteCommande& c) {
 }
 
 void CommandeImprimeRaccourcis(const ContexteCommande&) { ImprimeRaccourcis(); }
+
+void CommandeExportGraphique(const ContexteCommande& c) {
+  if (c.doc != nullptr) DialogueExportGraphique(c.doc);
+}
+
+void CommandeExportRuban(const ContexteCommande& c) {
+  if (c.doc != nullptr) DoExportGraphiqueModeRuban(c.doc);
+}
 
 void CommandeGroupePortees(const ContexteCommande& c) { GroupePorteesSelection(c.doc, true); }
 
@@ -656,6 +665,8 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportAIFFFile, CommandeRenduAudio, 0, 14),
     R(kCmdExportMP3File, CommandeRenduAudio, 0, 21),
     R(kCmdExportOggVorbisFile, CommandeRenduAudio, 0, 24),
+    Dialogues(R(kCmdGraphicExportGraphicExport, CommandeExportGraphique), {1075, 1076}),
+    R(kCmdGraphicExportRibbonExport, CommandeExportRuban),
 
     Dialogues(R(kCmdNewFromAFileAnyFileItsKindDetected, nullptr), {1120}),
     // The MIDI kinds are told apart by the reader itself: the open dialog serves them all.

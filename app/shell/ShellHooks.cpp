@@ -52,6 +52,8 @@
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/printing/FormatPage.h"
 #include "dialogs/printing/Impression.h"
+#include "formats/export/ExportGraphique.h"
+#include "app/filedialogs/FileDialogs.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/dialogs/EditeurLois.h"
@@ -317,6 +319,7 @@ void InstallShellHooks() {
   InstalleEcrivainMusicXML();
   InstalleRenduAudio();
   InstalleDocumentSVG();
+  InstalleRappelsExportGraphique(RappelsExportGraphique{AskFileNameSaveTyped, nullptr, MontrePalettes});
   InstalleExportVorWeb();
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();

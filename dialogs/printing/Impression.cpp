@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -536,6 +537,88 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
 void ResetImpression() {
   if (gImpression.fait) DisposePrintRecordOptions(&gImpression.record.destination);
   gImpression = EtatImpression{};
+}
+
+struct EnregistrementSauve {
+  EnregistrementImpression record;
+};
+
+EnregistrementSauve* PousseEnregistrementImpression(const InfoPapier* info) {
+  if (info == nullptr) return nullptr;
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  auto* sauve = new (std::nothrow) EnregistrementSauve{*r};
+  if (sauve == nullptr) return nullptr;
+  // The destination's options stay shared: the temporary record never frees them.
+  const int16_t res = info->resolutionH > 0 ? info->resolutionH : 72;
+  const int32_t w = info->paper.right - info->paper.left, h = info->paper.bottom - info->paper.top;
+  r->info = *info;
+  r->paper = r->page = Rect{0, 0, Borne16(int64_t{h} * 72 / res), Borne16(int64_t{w} * 72 / res)};
+  return sauve;
+}
+
+void RestaureEnregistrementImpression(EnregistrementSauve* saved) {
+  if (saved == nullptr) return;
+  *GetEnregistrementImpression() = saved->record;
+  delete saved;
+}
+
+PortRecord* DessinePageOffscreen(DocumentPartition* doc, DessinePageImpression drawPage,
+                                 ReglagesPageImpression pageSetup, const InfoPapier* info, int32_t number,
+                                 int32_t total, int32_t* answer) {
+  if (answer != nullptr) *answer = 0;
+  if (drawPage == nullptr || !PapierImprimable(info)) return nullptr;
+  GrafPtr garde = nullptr;
+  PortRecord* port = OuvrePage(info, &garde);
+  if (port == nullptr) return nullptr;
+  PageSetup* setup = pageSetup != nullptr ? pageSetup(doc, static_cast<int16_t>(number)) : nullptr;
+  const int32_t suite = drawPage(doc, setup, nullptr, static_cast<int16_t>(number), static_cast<int16_t>(number),
+                                 static_cast<int16_t>(total), info);
+  SetOrigin(0, 0);
+  SetPort(garde);
+  if (answer != nullptr) *answer = suite;
+  if (suite == 0) {
+    DisposeOffscreenPort(port);
+    return nullptr;
+  }
+  return port;
+}
+
+bool EcritPortPostScript(PortRecord* port, int32_t number, double widthPoints, double heightPoints,
+                         EcritPostScript ecrit, void* contexte) {
+  if (port == nullptr || ecrit == nullptr) return false;
+  Rect bounds;
+  GetPortPixels(port, &bounds);
+  SortiePostScript out{ecrit, contexte, std::string(), false};
+  AjoutePage(out, port, number, bounds.right - bounds.left, bounds.bottom - bounds.top, widthPoints, heightPoints);
+  Vide(out);
+  return !out.echec;
+}
+
+bool EcritDebutPostScript(int32_t widthPoints, int32_t heightPoints, const char* prologue, EcritPostScript ecrit,
+                          void* contexte) {
+  if (ecrit == nullptr) return false;
+  SortiePostScript out{ecrit, contexte, std::string(), false};
+  char ligne[200];
+  std::snprintf(ligne, sizeof ligne,
+                "%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 0 0 %d %d\n%%%%LanguageLevel: 2\n%%%%Pages: (atend)\n"
+                "%%%%EndComments\n",
+                widthPoints, heightPoints);
+  Ajoute(out, ligne);
+  if (prologue != nullptr && prologue[0] != 0) {
+    Ajoute(out, "%%BeginProlog\n");
+    Ajoute(out, prologue);
+    if (out.tampon.back() != '\n') Ajoute(out, "\n");
+    Ajoute(out, "%%EndProlog\n");
+  }
+  Vide(out);
+  return !out.echec;
+}
+
+bool EcritFinPostScript(int32_t pages, EcritPostScript ecrit, void* contexte) {
+  if (ecrit == nullptr) return false;
+  char ligne[80];
+  std::snprintf(ligne, sizeof ligne, "%%%%Trailer\n%%%%Pages: %d\n%%%%EOF\n", pages);
+  return ecrit(contexte, ligne, static_cast<int32_t>(std::strlen(ligne)));
 }
 
 // Least form: the document's paper against the print record's, axis by axis.

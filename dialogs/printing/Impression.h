@@ -8,6 +8,8 @@
 #include "engine/score/Score.h"
 #include "toolkit/printing/IxelPrinting.h"
 
+struct PortRecord;
+
 // The current print record: the destination with its options, the paper and page
 // rectangles (points, the paper relative to the page origin) and the page information of
 // the output (device word, resolutions, page rectangle in output dots).
@@ -45,6 +47,29 @@ int32_t EcritPagesPostScript(DocumentPartition* doc, DessinePageImpression drawP
 Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
                          ReglagesPageImpression pageSetup, const InfoPapier* info);
 void ResetImpression();
+
+// A temporary print record for an output of another page: the paper in device dots and both
+// resolutions from `info`, the paper and page in points its size at 72 dpi, the destination
+// kept. The two calls nest like a stack; null when memory runs out (nothing installed).
+struct EnregistrementSauve;
+EnregistrementSauve* PousseEnregistrementImpression(const InfoPapier* info);
+// Puts the record that the push replaced back and frees the save record (null: nothing).
+void RestaureEnregistrementImpression(EnregistrementSauve* saved);
+
+// Page `number` of `total` drawn by `drawPage` into a new 32-bit offscreen of the paper of
+// `info`, on white; `answer` gets the callback's answer. Null when no offscreen can be made
+// or nothing was drawn (answer 0). The caller disposes of it (DisposeOffscreenPort).
+PortRecord* DessinePageOffscreen(DocumentPartition* doc, DessinePageImpression drawPage,
+                                 ReglagesPageImpression pageSetup, const InfoPapier* info, int32_t number,
+                                 int32_t total, int32_t* answer);
+// One page of a PostScript document: the port's 32-bit pixels as an image scaled onto
+// width x height points ("%%Page:" number); false when `ecrit` refused a chunk.
+bool EcritPortPostScript(PortRecord* port, int32_t number, double widthPoints, double heightPoints,
+                         EcritPostScript ecrit, void* contexte);
+// The head and the tail of such a document (BoundingBox in points, the page count).
+bool EcritDebutPostScript(int32_t widthPoints, int32_t heightPoints, const char* prologue, EcritPostScript ecrit,
+                          void* contexte);
+bool EcritFinPostScript(int32_t pages, EcritPostScript ecrit, void* contexte);
 
 // Recomputes the record's paper and page (72 dpi) and its output page from its options: the
 // paper ("media", else A4), the orientation ("landscape"), the margins ("page-margins", else 5 mm

@@ -195,19 +195,9 @@ void QuitteRenduPages(DocumentPartition* doc, const EtatVue* state) { RestaureEt
 
 DocumentPartition* GetDocumentImprime() { return gEtatImpression.documentImprime; }
 
-bool ImprimeDocument(DocumentPartition* doc, bool previewMode, bool askOptions, int32_t job, bool allViews) {
-  if (doc == nullptr || doc->currentScore == nullptr) return false;
-  if (gRappels.protegee(doc, true)) return false;
-  if (!gRappels.evenementScript(doc, "OnStartPrint")) return false;
-  gEtatImpression.documentImprime = doc;
-  if (!previewMode && askOptions) {
-    PageSetup* principal = ReglagesPrincipaux(doc, 1);
-    if (!gRappels.optionsPage(doc, principal)) {
-      gEtatImpression.documentImprime = nullptr;
-      gRappels.evenementScript(doc, "OnStopPrint");
-      return false;
-    }
-  }
+// The view, zoom, scroll and print fields of the document kept around an output of its pages.
+bool RenduPagesGarde(DocumentPartition* doc, TravailPages travail, void* contexte) {
+  if (doc == nullptr || doc->currentScore == nullptr || travail == nullptr) return false;
   PartitionHandle score = doc->currentScore;
   const int32_t barreH = ValeurBarre(doc->barreDefilementH), barreV = ValeurBarre(doc->barreDefilementV);
   const int32_t maxH = MaximumBarre(doc->barreDefilementH), maxV = MaximumBarre(doc->barreDefilementV);
@@ -224,9 +214,7 @@ bool ImprimeDocument(DocumentPartition* doc, bool previewMode, bool askOptions, 
   EtatVue etat;
   SauveEtatVue(doc, &etat);
 
-  // Departs: the result is what the printing engine reported, not true whatever happened.
-  const bool imprime = gRappels.imprime(doc, nullptr, allViews ? DessinePageToutesVues : DessinePageVueImprimee,
-                                        ReglagesPrincipaux, nullptr, nullptr, nullptr, job);
+  const bool imprime = travail(doc, contexte);
 
   RestaureEtatVue(doc, &etat);
   score = doc->currentScore;
@@ -243,6 +231,32 @@ bool ImprimeDocument(DocumentPartition* doc, bool previewMode, bool askOptions, 
   PoseBarre(doc->barreDefilementH, maxH, barreH);
   PoseBarre(doc->barreDefilementV, maxV, barreV);
   gRappels.redessinePartition(doc, 15);
+  return imprime;
+}
+
+bool ImprimeDocument(DocumentPartition* doc, bool previewMode, bool askOptions, int32_t job, bool allViews) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  if (gRappels.protegee(doc, true)) return false;
+  if (!gRappels.evenementScript(doc, "OnStartPrint")) return false;
+  gEtatImpression.documentImprime = doc;
+  if (!previewMode && askOptions) {
+    PageSetup* principal = ReglagesPrincipaux(doc, 1);
+    if (!gRappels.optionsPage(doc, principal)) {
+      gEtatImpression.documentImprime = nullptr;
+      gRappels.evenementScript(doc, "OnStopPrint");
+      return false;
+    }
+  }
+  struct Impression {
+    bool allViews;
+    int32_t job;
+  } i{allViews, job};
+  // Departs: the result is what the printing engine reported, not true whatever happened.
+  const bool imprime = RenduPagesGarde(doc, [](DocumentPartition* d, void* c) {
+    const auto* p = static_cast<const Impression*>(c);
+    return gRappels.imprime(d, nullptr, p->allViews ? DessinePageToutesVues : DessinePageVueImprimee,
+                            ReglagesPrincipaux, nullptr, nullptr, nullptr, p->job);
+  }, &i);
   gEtatImpression.documentImprime = nullptr;
   gRappels.evenementScript(doc, "OnStopPrint");
   return imprime;

@@ -50,6 +50,10 @@ void RestaureEtatVue(DocumentPartition* doc, const EtatVue* state);
 bool EntreRenduPages(DocumentPartition* doc, EtatVue* state);
 void QuitteRenduPages(DocumentPartition* doc, const EtatVue* state);
 
+// Runs `travail` with the document's view state, zoom, scroll bars and print fields kept and put
+// back afterwards (quiet updates meanwhile), as printing does; its answer.
+using TravailPages = bool (*)(DocumentPartition* doc, void* contexte);
+bool RenduPagesGarde(DocumentPartition* doc, TravailPages travail, void* contexte);
 // Prints (or previews) the document; true when the printing engine reported it printed.
 // The view state is the same after it as before, whatever the outcome.
 bool ImprimeDocument(DocumentPartition* doc, bool previewMode, bool askOptions, int32_t job, bool allViews);

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -14,6 +15,7 @@
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
+#include "toolkit/encodings/IxelEncodingCodes.h"
 
 namespace {
 

@@ -1,0 +1,14 @@
+// A recoloured copy of a recorded picture, so that a graphic object of the score draws in one
+// colour: classic pictures (standard version 2, version 1 made version 2, or the toolkit's
+// native form), float pictures and SVG data, each copied into the same form.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+// The copy (tag 'T055', an SVG copy 'SVGd'), owned by the caller: without a forced colour the
+// classic colour opcodes 0x000E and 0x000F are dropped and the RGB ones kept; with one, every
+// colour gives way to it; pixel images take the transfer mode. Null for an empty frame, a
+// failed allocation, or a classic picture of unknown version ("PICT 2: Bad version" reported).
+Handle CopiePictureCouleur(Handle picture, int16_t mode, const RGBColor* forced);

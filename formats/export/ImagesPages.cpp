@@ -1,0 +1,492 @@
+#include "formats/export/ImagesPages.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <map>
+#include <new>
+
+#include "dialogs/printing/Impression.h"
+#include "engine/paths/Paths.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
+
+bool PixelsRVB(PortRecord* port, std::vector<uint8_t>* rgb, int32_t* width, int32_t* height) {
+  if (port == nullptr || rgb == nullptr) return false;
+  Rect bounds;
+  int32_t rowBytes = 0;
+  int16_t depth = 0;
+  const auto* base = reinterpret_cast<const uint8_t*>(GetPortPixels(port, &bounds, &rowBytes, &depth));
+  const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  if (base == nullptr || depth != 32 || w <= 0 || h <= 0) return false;
+  rgb->resize(static_cast<size_t>(w) * h * 3);
+  uint8_t* o = rgb->data();
+  for (int32_t y = 0; y < h; y++) {
+    const uint8_t* p = base + static_cast<int64_t>(y) * rowBytes;
+    for (int32_t x = 0; x < w; x++, p += 4) {
+      *o++ = p[2];
+      *o++ = p[1];
+      *o++ = p[0];
+    }
+  }
+  *width = w;
+  *height = h;
+  return true;
+}
+
+namespace {
+
+// ---- PNG ---------------------------------------------------------------------------------
+
+void EcritMemoirePNG(png_structp p, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+  out->insert(out->end(), data, data + n);
+}
+
+void RienAViderPNG(png_structp) {}
+
+void SilenceEcriturePNG(png_structp, png_const_charp) {}
+
+// Every local is plain data: the error path leaves by longjmp.
+bool EcritPNG(png_structp p, png_infop info, const uint8_t* rgb, int32_t w, int32_t h, int16_t dpi,
+              png_textp textes, int nbTextes, std::vector<uint8_t>* out) {
+  if (setjmp(png_jmpbuf(p))) return false;
+  png_set_write_fn(p, out, EcritMemoirePNG, RienAViderPNG);
+  png_set_IHDR(p, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (dpi > 0) {
+    const auto ppm = static_cast<png_uint_32>(dpi * 10000.0 / 254.0 + 0.5);
+    png_set_pHYs(p, info, ppm, ppm, PNG_RESOLUTION_METER);
+  }
+  if (nbTextes > 0) png_set_text(p, info, textes, nbTextes);
+  png_write_info(p, info);
+  for (int32_t y = 0; y < h; y++)
+    png_write_row(p, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * w * 3));
+  png_write_end(p, info);
+  return true;
+}
+
+}  // namespace
+
+bool EncodePNGPage(PortRecord* port, int16_t dpi, const TextesPage* textes, std::vector<uint8_t>* out) {
+  std::vector<uint8_t> rgb;
+  int32_t w = 0, h = 0;
+  if (out == nullptr || !PixelsRVB(port, &rgb, &w, &h)) return false;
+  out->clear();
+  png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilenceEcriturePNG, SilenceEcriturePNG);
+  if (p == nullptr) return false;
+  png_infop info = png_create_info_struct(p);
+  if (info == nullptr) {
+    png_destroy_write_struct(&p, nullptr);
+    return false;
+  }
+  png_text t[4];
+  int n = 0;
+  if (textes != nullptr) {
+    const char* cles[4] = {"Description", "Title", "Author", "Copyright"};
+    const char* valeurs[4] = {textes->description, textes->titre, textes->auteur, textes->droits};
+    for (int i = 0; i < 4; i++) {
+      if (valeurs[i] == nullptr || valeurs[i][0] == 0) continue;
+      std::memset(&t[n], 0, sizeof t[n]);
+      t[n].compression = PNG_TEXT_COMPRESSION_NONE;
+      t[n].key = const_cast<char*>(cles[i]);
+      t[n].text = const_cast<char*>(valeurs[i]);
+      t[n].text_length = std::strlen(valeurs[i]);
+      n++;
+    }
+  }
+  const bool ok = EcritPNG(p, info, rgb.data(), w, h, dpi, t, n, out);
+  png_destroy_write_struct(&p, &info);
+  return ok;
+}
+
+// ---- GIF ---------------------------------------------------------------------------------
+
+namespace {
+
+// The LZW codes of GIF, packed from the low bits into sub-blocks of 255 bytes.
+struct SortieLZW {
+  std::vector<uint8_t>* out = nullptr;
+  uint32_t tampon = 0;
+  int32_t bits = 0;
+  uint8_t bloc[255] = {};
+  int32_t n = 0;
+};
+
+void VideBloc(SortieLZW& s) {
+  if (s.n == 0) return;
+  s.out->push_back(static_cast<uint8_t>(s.n));
+  s.out->insert(s.out->end(), s.bloc, s.bloc + s.n);
+  s.n = 0;
+}
+
+void Code(SortieLZW& s, uint32_t code, int32_t taille) {
+  s.tampon |= code << s.bits;
+  s.bits += taille;
+  while (s.bits >= 8) {
+    s.bloc[s.n++] = static_cast<uint8_t>(s.tampon & 0xFF);
+    if (s.n == 255) VideBloc(s);
+    s.tampon >>= 8;
+    s.bits -= 8;
+  }
+}
+
+void LZW(const std::vector<uint8_t>& index, std::vector<uint8_t>* out) {
+  constexpr int32_t kMin = 8;
+  const uint32_t clear = 1u << kMin, fin = clear + 1;
+  out->push_back(kMin);
+  SortieLZW s;
+  s.out = out;
+  std::vector<int32_t> table(4096 * 256, -1);
+  uint32_t suivant = fin + 1;
+  int32_t taille = kMin + 1;
+  Code(s, clear, taille);
+  if (index.empty()) {
+    Code(s, fin, taille);
+  } else {
+    uint32_t prefixe = index[0];
+    for (size_t i = 1; i < index.size(); i++) {
+      const uint8_t c = index[i];
+      const int32_t trouve = table[prefixe * 256 + c];
+      if (trouve >= 0) {
+        prefixe = static_cast<uint32_t>(trouve);
+        continue;
+      }
+      Code(s, prefixe, taille);
+      if (suivant < 4096) {
+        table[prefixe * 256 + c] = static_cast<int32_t>(suivant);
+        if (suivant == (1u << taille) && taille < 12) taille++;
+        suivant++;
+      } else {
+        Code(s, clear, taille);
+        std::fill(table.begin(), table.end(), -1);
+        suivant = fin + 1;
+        taille = kMin + 1;
+      }
+      prefixe = c;
+    }
+    Code(s, prefixe, taille);
+    Code(s, fin, taille);
+  }
+  if (s.bits > 0) {
+    s.bloc[s.n++] = static_cast<uint8_t>(s.tampon & 0xFF);
+    if (s.n == 255) VideBloc(s);
+  }
+  VideBloc(s);
+  out->push_back(0);
+}
+
+void Mot(std::vector<uint8_t>* out, int32_t v) {
+  out->push_back(static_cast<uint8_t>(v & 0xFF));
+  out->push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+}  // namespace
+
+bool EncodeGIFPage(PortRecord* port, std::vector<uint8_t>* out) {
+  std::vector<uint8_t> rgb;
+  int32_t w = 0, h = 0;
+  if (out == nullptr || !PixelsRVB(port, &rgb, &w, &h) || w > 65535 || h > 65535) return false;
+  std::map<uint32_t, uint8_t> couleurs;
+  bool exactes = true;
+  for (size_t i = 0; i < rgb.size() && exactes; i += 3) {
+    const uint32_t c = uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
+    if (couleurs.count(c) == 0) {
+      if (couleurs.size() == 256) exactes = false;
+      else couleurs.emplace(c, static_cast<uint8_t>(couleurs.size()));
+    }
+  }
+  uint8_t palette[768] = {};
+  if (exactes) {
+    for (const auto& [c, k] : couleurs) {
+      palette[3 * k] = static_cast<uint8_t>(c >> 16);
+      palette[3 * k + 1] = static_cast<uint8_t>(c >> 8);
+      palette[3 * k + 2] = static_cast<uint8_t>(c);
+    }
+  } else {
+    for (int k = 0; k < 256; k++) {
+      palette[3 * k] = static_cast<uint8_t>(((k >> 5) & 7) * 255 / 7);
+      palette[3 * k + 1] = static_cast<uint8_t>(((k >> 2) & 7) * 255 / 7);
+      palette[3 * k + 2] = static_cast<uint8_t>((k & 3) * 255 / 3);
+    }
+  }
+  std::vector<uint8_t> index(static_cast<size_t>(w) * h);
+  for (size_t i = 0, j = 0; j < index.size(); i += 3, j++) {
+    if (exactes) index[j] = couleurs[uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]];
+    else index[j] = static_cast<uint8_t>((rgb[i] >> 5) << 5 | (rgb[i + 1] >> 5) << 2 | rgb[i + 2] >> 6);
+  }
+  out->clear();
+  const char* entete = "GIF89a";
+  out->insert(out->end(), entete, entete + 6);
+  Mot(out, w);
+  Mot(out, h);
+  out->push_back(0xF7);  // a global table of 256 colours, 8 bits a primary
+  out->push_back(0);
+  out->push_back(0);
+  out->insert(out->end(), palette, palette + 768);
+  out->push_back(0x2C);
+  Mot(out, 0);
+  Mot(out, 0);
+  Mot(out, w);
+  Mot(out, h);
+  out->push_back(0);
+  LZW(index, out);
+  out->push_back(0x3B);
+  return true;
+}
+
+// ---- SVG ---------------------------------------------------------------------------------
+
+namespace {
+
+void Base64(const std::vector<uint8_t>& in, std::string* out) {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  out->reserve(out->size() + (in.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    const uint32_t v = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
+    for (int k = 18; k >= 0; k -= 6) out->push_back(kAlphabet[(v >> k) & 63]);
+  }
+  if (i < in.size()) {
+    const uint32_t v = uint32_t{in[i]} << 16 | (i + 1 < in.size() ? uint32_t{in[i + 1]} << 8 : 0);
+    out->push_back(kAlphabet[(v >> 18) & 63]);
+    out->push_back(kAlphabet[(v >> 12) & 63]);
+    out->push_back(i + 1 < in.size() ? kAlphabet[(v >> 6) & 63] : '=');
+    out->push_back('=');
+  }
+}
+
+}  // namespace
+
+bool EcritSVGPages(const std::vector<std::vector<uint8_t>>& pngs, int32_t width, int32_t height, double widthMm,
+                   double heightMm, FILE* f) {
+  if (f == nullptr || pngs.empty() || width <= 0 || height <= 0) return false;
+  const size_t n = pngs.size();
+  char ligne[512];
+  std::string texte;
+  std::snprintf(ligne, sizeof ligne,
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                "version=\"1.1\" width=\"%.2fmm\" height=\"%.2fmm\" viewBox=\"0 0 %lld %d\">\n",
+                widthMm * static_cast<double>(n), heightMm, static_cast<long long>(width) * static_cast<long long>(n),
+                height);
+  texte += ligne;
+  for (size_t k = 0; k < n; k++) {
+    std::snprintf(ligne, sizeof ligne,
+                  "<image x=\"%lld\" y=\"0\" width=\"%d\" height=\"%d\" xlink:href=\"data:image/png;base64,",
+                  static_cast<long long>(width) * static_cast<long long>(k), width, height);
+    texte += ligne;
+    Base64(pngs[k], &texte);
+    texte += "\"/>\n";
+  }
+  texte += "</svg>\n";
+  return std::fwrite(texte.data(), 1, texte.size(), f) == texte.size();
+}
+
+// ---- PDF ---------------------------------------------------------------------------------
+
+struct DocumentPDF {
+  struct Page {
+    std::vector<uint8_t> image;  // the compressed RGB samples
+    int32_t width, height;
+    double largeur, hauteur;  // in points
+    double largeurImage, hauteurImage;  // the pixels' extent in points
+  };
+  std::vector<Page> pages;
+};
+
+DocumentPDF* DebutDocumentPDF() { return new (std::nothrow) DocumentPDF(); }
+
+bool AjoutePageDocumentPDF(DocumentPDF* doc, PortRecord* port, double widthPoints, double heightPoints, int16_t dpi) {
+  if (doc == nullptr) return false;
+  std::vector<uint8_t> rgb;
+  DocumentPDF::Page page{};
+  if (!PixelsRVB(port, &rgb, &page.width, &page.height)) return false;
+  uLongf taille = compressBound(static_cast<uLong>(rgb.size()));
+  page.image.resize(taille);
+  if (compress2(page.image.data(), &taille, rgb.data(), static_cast<uLong>(rgb.size()), 6) != Z_OK) return false;
+  page.image.resize(taille);
+  page.largeur = widthPoints;
+  page.hauteur = heightPoints;
+  const double res = dpi > 0 ? dpi : 72;
+  page.largeurImage = page.width * 72.0 / res;
+  page.hauteurImage = page.height * 72.0 / res;
+  doc->pages.push_back(std::move(page));
+  return true;
+}
+
+int32_t NbPagesDocumentPDF(const DocumentPDF* doc) {
+  return doc != nullptr ? static_cast<int32_t>(doc->pages.size()) : 0;
+}
+
+std::string ChainePDF(const char* text) {
+  std::string out = "<FEFF";
+  char hex[8];
+  const auto* p = reinterpret_cast<const uint8_t*>(text != nullptr ? text : "");
+  auto unite = [&](uint32_t u) {
+    std::snprintf(hex, sizeof hex, "%04X", u & 0xFFFF);
+    out += hex;
+  };
+  while (*p != 0) {
+    uint32_t c = *p;
+    int suite = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    bool valide = c < 0x80 || (suite > 0 && c < 0xF8);
+    for (int k = 1; valide && k <= suite; k++) valide = (p[k] & 0xC0) == 0x80;
+    if (valide && suite > 0) {
+      c &= 0x3F >> suite;
+      for (int k = 1; k <= suite; k++) c = c << 6 | (p[k] & 0x3F);
+      p += suite + 1;
+    } else {
+      p++;  // a byte outside UTF-8 counts as Latin-1
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      unite(0xD800 + (c >> 10));
+      unite(0xDC00 + (c & 0x3FF));
+    } else {
+      unite(c);
+    }
+  }
+  return out + ">";
+}
+
+bool FinDocumentPDF(DocumentPDF* doc, FILE* f, const TextesPage* textes) {
+  if (doc == nullptr) return false;
+  const size_t n = doc->pages.size();
+  bool ok = f != nullptr && n > 0;
+  if (ok) {
+    std::vector<long> positions;
+    long ecrit = 0;
+    auto texte = [&](const std::string& s) {
+      if (ok && std::fwrite(s.data(), 1, s.size(), f) != s.size()) ok = false;
+      ecrit += static_cast<long>(s.size());
+    };
+    auto objet = [&](const std::string& s) {
+      positions.push_back(ecrit);
+      texte(std::to_string(positions.size()) + " 0 obj\n" + s);
+    };
+    texte("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    // 1 the catalogue, 2 the page tree, 3 the information; then page, contents, image.
+    objet("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    std::string enfants;
+    for (size_t k = 0; k < n; k++) enfants += std::to_string(4 + 3 * k) + " 0 R ";
+    objet("<< /Type /Pages /Kids [" + enfants + "] /Count " + std::to_string(n) + " >>\nendobj\n");
+    std::string info = "<< /Producer " + ChainePDF("Tessaro") + " /Creator " + ChainePDF("Tessaro");
+    if (textes != nullptr) {
+      if (textes->titre && textes->titre[0]) info += " /Title " + ChainePDF(textes->titre);
+      if (textes->auteur && textes->auteur[0]) info += " /Author " + ChainePDF(textes->auteur);
+      if (textes->description && textes->description[0]) info += " /Subject " + ChainePDF(textes->description);
+      if (textes->droits && textes->droits[0]) info += " /Copyright " + ChainePDF(textes->droits);
+    }
+    objet(info + " >>\nendobj\n");
+    char ligne[400];
+    for (size_t k = 0; k < n && ok; k++) {
+      const DocumentPDF::Page& p = doc->pages[k];
+      const size_t o = 4 + 3 * k;
+      std::snprintf(ligne, sizeof ligne,
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %.2f %.2f] /Contents %zu 0 R "
+                    "/Resources << /XObject << /Im0 %zu 0 R >> >> >>\nendobj\n",
+                    p.largeur, p.hauteur, o + 1, o + 2);
+      objet(ligne);
+      // The pixels on the device grid from the top left, whatever the page's fraction of a pixel.
+      std::snprintf(ligne, sizeof ligne, "q %.4f 0 0 %.4f 0 %.4f cm /Im0 Do Q\n", p.largeurImage, p.hauteurImage,
+                    p.hauteur - p.hauteurImage);
+      const std::string contenu = ligne;
+      objet("<< /Length " + std::to_string(contenu.size()) + " >>\nstream\n" + contenu + "endstream\nendobj\n");
+      std::snprintf(ligne, sizeof ligne,
+                    "<< /Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB "
+                    "/BitsPerComponent 8 /Filter /FlateDecode /Length %zu >>\nstream\n",
+                    p.width, p.height, p.image.size());
+      objet(ligne);
+      if (ok && std::fwrite(p.image.data(), 1, p.image.size(), f) != p.image.size()) ok = false;
+      ecrit += static_cast<long>(p.image.size());
+      texte("\nendstream\nendobj\n");
+    }
+    const long xref = ecrit;
+    std::string table = "xref\n0 " + std::to_string(positions.size() + 1) + "\n0000000000 65535 f \n";
+    for (long pos : positions) {
+      std::snprintf(ligne, sizeof ligne, "%010ld 00000 n \n", pos);
+      table += ligne;
+    }
+    table += "trailer\n<< /Size " + std::to_string(positions.size() + 1) + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" +
+             std::to_string(xref) + "\n%%EOF\n";
+    texte(table);
+  }
+  delete doc;
+  return ok;
+}
+
+// ---- EPS ---------------------------------------------------------------------------------
+
+namespace {
+
+struct EtatEPS {
+  bool ouvert = false;
+  std::string pages;
+  int32_t nombre = 0;
+  int32_t largeur = 0, hauteur = 0;  // the first page's box in points
+};
+EtatEPS gEPS;
+
+bool AjouteTexte(void* contexte, const char* bytes, int32_t count) {
+  static_cast<std::string*>(contexte)->append(bytes, static_cast<size_t>(count));
+  return true;
+}
+
+bool EcritFlux(void* contexte, const char* bytes, int32_t count) {
+  return std::fwrite(bytes, 1, static_cast<size_t>(count), static_cast<FILE*>(contexte)) ==
+         static_cast<size_t>(count);
+}
+
+// The prologue file of the data folder; empty when missing.
+std::string Prologue() {
+  char dossier[1024] = "";
+  GetCurrentDirPath(dossier, sizeof dossier);
+  std::string texte;
+  if (VaDossierData() == 0) {
+    Handle h = ChargeFichierEnMemoire("Setup.ps");
+    if (h != nullptr) {
+      texte.assign(*h, static_cast<size_t>(IxelGetHandleSize(h)));
+      IxelDisposeHandle(h);
+    }
+  }
+  if (dossier[0] != 0) ChdirPath(dossier);
+  return texte;
+}
+
+}  // namespace
+
+void DebutEPS() {
+  gEPS = EtatEPS{};
+  gEPS.ouvert = true;
+}
+
+bool EPSOuvert() { return gEPS.ouvert; }
+
+bool AjoutePagePortEPS(PortRecord* port, int16_t dpi) {
+  if (!gEPS.ouvert || port == nullptr) return false;
+  Rect bounds;
+  GetPortPixels(port, &bounds);
+  const int16_t res = dpi > 0 ? dpi : 72;
+  const double w = (bounds.right - bounds.left) * 72.0 / res, h = (bounds.bottom - bounds.top) * 72.0 / res;
+  if (gEPS.nombre == 0) {
+    gEPS.largeur = static_cast<int32_t>(w + 0.5);
+    gEPS.hauteur = static_cast<int32_t>(h + 0.5);
+  }
+  if (!EcritPortPostScript(port, gEPS.nombre + 1, w, h, AjouteTexte, &gEPS.pages)) return false;
+  gEPS.nombre++;
+  return true;
+}
+
+int16_t FinEPS(FILE* f) {
+  const EtatEPS eps = std::move(gEPS);
+  gEPS = EtatEPS{};
+  if (!eps.ouvert || eps.nombre == 0 || f == nullptr) return 0;
+  const std::string prologue = Prologue();
+  bool ok = EcritDebutPostScript(eps.largeur, eps.hauteur, prologue.c_str(), EcritFlux, f);
+  ok = ok && EcritFlux(f, eps.pages.data(), static_cast<int32_t>(eps.pages.size()));
+  ok = ok && EcritFinPostScript(eps.nombre, EcritFlux, f);
+  return ok ? 1 : 0;
+}

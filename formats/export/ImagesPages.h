@@ -1,0 +1,51 @@
+// Writers of page pixels (a 32-bit offscreen, stores blue, green, red, alpha): PNG with text
+// chunks, PDF documents of one Flate-compressed image a page, GIF with a 256-colour palette,
+// SVG pages holding a base64 PNG, and the EPS document of the export.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct PortRecord;
+
+// The port's pixels as RGB rows, top first; false without 32-bit pixels.
+bool PixelsRVB(PortRecord* port, std::vector<uint8_t>* rgb, int32_t* width, int32_t* height);
+
+// The texts of a PNG or a PDF: the page description and the three title texts.
+struct TextesPage {
+  const char* description;
+  const char* titre;
+  const char* auteur;
+  const char* droits;
+};
+
+// A PNG file of the pixels (8-bit RGB) at dpi, its texts as tEXt chunks; false on failure.
+bool EncodePNGPage(PortRecord* port, int16_t dpi, const TextesPage* textes, std::vector<uint8_t>* out);
+// A GIF file of the pixels: the exact colours when there are at most 256, else 3-3-2 levels.
+bool EncodeGIFPage(PortRecord* port, std::vector<uint8_t>* out);
+// One SVG document of the pages side by side, each a PNG image of width x height pixels
+// shown at widthMm x heightMm.
+bool EcritSVGPages(const std::vector<std::vector<uint8_t>>& pngs, int32_t width, int32_t height, double widthMm,
+                   double heightMm, FILE* f);
+
+// A PDF document in memory: pages added one by one (each image Flate-compressed), then
+// written whole with its information dictionary.
+struct DocumentPDF;
+DocumentPDF* DebutDocumentPDF();
+// A page of widthPoints x heightPoints showing the pixels at dpi from its top left corner;
+// false when memory or compression failed.
+bool AjoutePageDocumentPDF(DocumentPDF* doc, PortRecord* port, double widthPoints, double heightPoints, int16_t dpi);
+int32_t NbPagesDocumentPDF(const DocumentPDF* doc);
+// Writes the document and frees it (null: nothing); false when no page or a write failed.
+bool FinDocumentPDF(DocumentPDF* doc, FILE* f, const TextesPage* textes);
+// A string of the information dictionary: UTF-16 hexadecimal with its byte-order mark.
+std::string ChainePDF(const char* text);
+
+// The EPS document of the export: the pages as PostScript images after the prologue file.
+void DebutEPS();
+bool EPSOuvert();
+bool AjoutePagePortEPS(PortRecord* port, int16_t dpi);
+// Writes the document into the stream and ends it: 1 when a page was written, 0 otherwise.
+int16_t FinEPS(FILE* f);

@@ -1,0 +1,206 @@
+// A piano score of several pages exported from File > Export > Pages as pictures: the export
+// dialog shows the first page in its preview (its staff lines found in the preview's pixels);
+// the size dialog sets 200 x 280 mm at 150 dpi; Export with a name ending in .pdf writes one PDF
+// that pdfinfo reads with every page at that size, and with .png one PNG a page of 1181 x 1653
+// pixels whose pixels are those of the PDF's own pages; the ribbon export writes one PNG of the
+// whole score with both staves across it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Seance.h"
+#include "support/FilesAndPrograms.h"
+#include "support/MenusProgramme.h"
+#include "support/PartitionPiano.h"
+
+namespace acceptance {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int16_t kMenuExport = 136, kMenuPagesImages = 161;
+constexpr int16_t kItemExport = 11, kItemPagesImages = 24, kItemRuban = 2;
+
+// The first file of that name under the folder, searched down; empty when none.
+std::string Trouve(const std::string& dossier, const std::string& nom) {
+  std::error_code e;
+  for (auto it = fs::recursive_directory_iterator(dossier, fs::directory_options::skip_permission_denied, e);
+       it != fs::recursive_directory_iterator(); it.increment(e))
+    if (it->path().filename() == nom) return it->path().string();
+  return "";
+}
+
+std::string Sortie(const std::string& dossier, const std::vector<std::string>& args) {
+  if (testsupport::RunProgram(args, dossier + "/out.txt", dossier + "/err.txt") != 0) return "failed";
+  return testsupport::ReadFileText(dossier + "/out.txt");
+}
+
+void Vers(Window w, Point p) {
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
+  testsupport::Pause(200);
+}
+
+// Ctrl+Shift+X: the export dialog, settled; the top left of its content from the centre of its
+// default button (Export, 414 down and 530 right of it), {-1, -1} when it did not open.
+Point OuvreExport(Seance& s, Image* vu) {
+  const Image avant = s.AttendStable();
+  s.Touche("ctrl+shift+x");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) > 20000; }, 8000);
+  *vu = s.AttendStable();
+  const Point bouton = CentreBoutonParDefautBas(*vu, 30);
+  if (bouton.h < 0) return bouton;
+  return Point{static_cast<int16_t>(bouton.v - 414), static_cast<int16_t>(bouton.h - 530)};
+}
+
+// Export (Return), then the name typed into the save dialog; the written file's path once it
+// exists and has stopped growing, empty when none came.
+std::string Exporte(Seance& s, const std::string& nom, const std::string& attendu) {
+  s.Touche("Return");
+  s.AttendStable(3000);
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", nom});
+  testsupport::Xdotool({"key", "Return"});
+  std::string chemin;
+  testsupport::AttendQue([&] { return !(chemin = Trouve(s.p.Maison(), attendu)).empty(); }, 30000);
+  if (chemin.empty()) return "";
+  int64_t avant = -1;
+  testsupport::AttendQue(
+      [&] {
+        std::error_code e;
+        const int64_t n = static_cast<int64_t>(fs::file_size(chemin, e));
+        const bool fini = n == avant && n > 0;
+        avant = n;
+        testsupport::Pause(300);
+        return fini;
+      },
+      30000);
+  s.AttendStable();
+  return chemin;
+}
+
+TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon) {
+  for (const char* p : {"pdfinfo", "pdftoppm", "identify"})
+    if (!fs::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
+  Seance s;
+  const std::string fichier = s.travail.path + "/Pages.vor";
+  ASSERT_TRUE(testsupport::EcritPartitionPiano(fichier, 96));
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  s.AttendStable();
+
+  Image vu;
+  const Point coin = OuvreExport(s, &vu);
+  ASSERT_GE(coin.h, 0) << "no export dialog";
+  // The preview (item 9) shows a page with staves.
+  Image apercu;
+  apercu.width = 330;
+  apercu.height = 384;
+  for (int y = 0; y < apercu.height; ++y)
+    for (int x = 0; x < apercu.width; ++x) apercu.pixels.push_back(vu.At(coin.h + 10 + x, coin.v + 10 + y));
+  // The preview draws the page small, its staff lines a pixel or two apart: rows of ink across
+  // most of a system's width, in groups of staves.
+  int lignes = 0;
+  for (int y = 0; y < apercu.height; ++y) {
+    int run = 0, plus = 0;
+    for (int x = 0; x < apercu.width; ++x) {
+      const uint32_t p = apercu.At(x, y);
+      run = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 600 ? run + 1 : 0;
+      plus = std::max(plus, run);
+    }
+    lignes += plus >= 150;
+  }
+  EXPECT_GE(lignes, 12) << "no staves in the preview";
+  if (HasFailure()) s.Garde(vu, "export-dialog");
+  // The size button (item 10) opens the size dialog on the width; the resolution two fields on.
+  ASSERT_TRUE(s.Clic(Point{static_cast<int16_t>(coin.v + 20), static_cast<int16_t>(coin.h + 460)}));
+  s.AttendStable(3000);
+  for (const char* k : {"Tab", "Tab", "ctrl+a"}) testsupport::Xdotool({"key", k});
+  testsupport::Xdotool({"type", "--delay", "60", "150"});
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); }));
+  s.AttendStable();
+  const std::string pdf = Exporte(s, "trois.pdf", "trois.pdf");
+  ASSERT_FALSE(pdf.empty()) << s.p.TexteErreurs();
+  const std::string info = Sortie(s.travail.path, {"pdfinfo", pdf});
+  const size_t k = info.find("Pages:");
+  ASSERT_NE(k, std::string::npos) << info;
+  const int pages = std::atoi(info.c_str() + k + 6);
+  EXPECT_GE(pages, 3) << info;
+  EXPECT_NE(info.find("Page size:       566.93 x 793.7 pts"), std::string::npos) << info;
+
+  // The same pages as PNG files, one a page, of the PDF's pixels.
+  ASSERT_GE(OuvreExport(s, &vu).h, 0);
+  const std::string png = Exporte(s, "trois.png", "trois-" + std::to_string(pages) + ".png");
+  ASSERT_FALSE(png.empty()) << s.p.TexteErreurs();
+  const std::string dossier = fs::path(png).parent_path().string();
+  ASSERT_EQ(testsupport::RunProgram({"pdfimages", "-png", pdf, s.travail.path + "/im"}), 0);
+  for (int n = 1; n <= pages; ++n) {
+    SCOPED_TRACE(n);
+    const std::string page = dossier + "/trois-" + std::to_string(n) + ".png";
+    EXPECT_EQ(Sortie(s.travail.path, {"identify", "-format", "%w %h", page}), "1181 1653");
+    char nom[64];
+    std::snprintf(nom, sizeof nom, "/im-%03d.png", n - 1);
+    Image a, b;
+    ASSERT_TRUE(testsupport::ReadPng(page, &a));
+    ASSERT_TRUE(testsupport::ReadPng(s.travail.path + nom, &b));
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    int differents = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) differents += (a.pixels[i] | 0xFF000000u) != (b.pixels[i] | 0xFF000000u);
+    EXPECT_EQ(differents, 0);
+    // Each page shows piano systems.
+    EXPECT_GE(Portees(a, 500).size(), 2u);
+  }
+
+  // File > Export > Pages as pictures > Ribbon export...: one PNG of the whole score.
+  Point titre{}, exporter{};
+  {
+    testsupport::BarreMenusHorsEcran barre(static_cast<int16_t>(s.a.width));
+    ASSERT_TRUE(barre.ok);
+    MenuRef fichierMenu = GetMenuHandle(kMenuFichier), exportMenu = GetMenuHandle(kMenuExport),
+            images = GetMenuHandle(kMenuPagesImages);
+    ASSERT_NE(images, nullptr);
+    CalcMenuSize(fichierMenu);
+    CalcMenuSize(exportMenu);
+    CalcMenuSize(images);
+    const int16_t haut = GetMBarHeight();
+    const Rect e = GetMenuItemRecord(fichierMenu, kItemExport)->itemRect;
+    const Rect r1 = GetMenuItemRecord(exportMenu, 1)->itemRect, r24 = GetMenuItemRecord(exportMenu, kItemPagesImages)->itemRect;
+    const Rect s1 = GetMenuItemRecord(images, 1)->itemRect, s2 = GetMenuItemRecord(images, kItemRuban)->itemRect;
+    const int16_t gauche = fichierMenu->titleRect.left;
+    titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((gauche + fichierMenu->titleRect.right) / 2)};
+    exporter = Point{static_cast<int16_t>(haut + (e.top + e.bottom) / 2), static_cast<int16_t>(gauche + 24)};
+    const int16_t x136 = static_cast<int16_t>(gauche + fichierMenu->menuWidth + 40);
+    const Point images24{static_cast<int16_t>(exporter.v + ((r24.top + r24.bottom) - (r1.top + r1.bottom)) / 2), x136};
+    const int16_t x161 = static_cast<int16_t>(gauche + fichierMenu->menuWidth + exportMenu->menuWidth + 40);
+    const Point ruban{static_cast<int16_t>(images24.v + ((s2.top + s2.bottom) - (s1.top + s1.bottom)) / 2), x161};
+    ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, titre); }));
+    Vers(s.w, exporter);
+    s.AttendStable(2000);
+    Vers(s.w, Point{exporter.v, x136});
+    Vers(s.w, images24);
+    s.AttendStable(2000);
+    Vers(s.w, Point{images24.v, x161});
+    Vers(s.w, ruban);
+    ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, ruban); }));
+  }
+  s.AttendStable(3000);
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", "ruban.png"});
+  testsupport::Xdotool({"key", "Return"});
+  std::string ruban;
+  testsupport::AttendQue([&] { return !(ruban = Trouve(s.p.Maison(), "ruban.png")).empty() ||
+                                      !(ruban = Trouve(s.p.Maison(), "ruban-1.png")).empty(); },
+                         20000);
+  ASSERT_FALSE(ruban.empty()) << s.p.TexteErreurs();
+  s.AttendStable();
+  Image bande;
+  // Read once whole: the file is written after it is made.
+  testsupport::AttendQue([&] { return testsupport::ReadPng(ruban, &bande); }, 10000);
+  ASSERT_GT(bande.width, 0);
+  EXPECT_GT(bande.width, 5000);
+  EXPECT_EQ(Portees(bande, bande.width / 2).size(), 2u);
+  s.Quitte();
+}
+
+}  // namespace
+}  // namespace acceptance

@@ -1,0 +1,406 @@
+// The graphic export of a score's pages, each written file read back by an outside reader
+// (pdfinfo and pdftoppm, ImageMagick's identify, ghostscript, xmllint, picttoppm): the names of
+// the files, the export area, the page range, the kinds, the replace question, and the pages'
+// pixels against the program's own drawing of the same page, with their staves found in them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialogs/printing/Impression.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Impression.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/MiseEnPage.h"
+#include "formats/export/ExportGraphique.h"
+#include "formats/export/ImagesPages.h"
+#include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
+#include "support/PartitionPiano.h"
+#include "support/ScorePixels.h"
+#include "support/TempFolder.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+#include "tests/engine/drawing/PagesFixture.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelPorts.h"
+
+namespace {
+
+bool Installe(const char* program) { return std::filesystem::exists(std::string("/usr/bin/") + program); }
+
+std::vector<std::string> gRapports;
+
+class ExportGraphique : public drawingtest::PagesFixture {
+ protected:
+  DocumentPartition* doc = nullptr;
+  testsupport::TempFolder dossier;
+  IxelAppHooks avant{};
+  void SetUp() override {
+    InstallePages();
+    avant = IxelHooks();
+    IxelAppHooks h = avant;
+    gRapports.clear();
+    h.collapse = [](const char* m) { gRapports.push_back(m); };
+    InstallIxelHooks(h);
+  }
+  void TearDown() override {
+    InstallIxelHooks(avant);
+    if (doc != nullptr && doc->currentScore != nullptr) LibereMiseEnPage(doc->currentScore);
+    testsupport::LiberePartitionGravee(doc);
+    doc = nullptr;
+    RetirePages();
+  }
+  // The piano score of `measures` bars on its own page setup.
+  void Piano(int16_t measures) {
+    doc = testsupport::GenerePartitionPiano(measures);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(GetPageSetupDocument(doc, 0, &Reglages()));
+    doc->metriquesPages.echellePage = Reglages().Scale;
+  }
+  // Exports pages first..last of 200 x 280 mm at dpi into the folder as base.<kind's extension>.
+  int16_t Exporte(int32_t kind, int16_t dpi, int16_t first, int16_t last, const std::string& base = "score",
+                  bool ask = false, std::string* written = nullptr) {
+    char chemin[kTailleCheminExport];
+    std::snprintf(chemin, sizeof chemin, "%s", dossier.Sub(base + "." + ExtensionExport(kind)).c_str());
+    const int16_t r = DoExportGraphiqueCustom(doc, kind, 2000, 2800, dpi, chemin, first, last, 90, ask);
+    if (written != nullptr) *written = chemin;
+    return r;
+  }
+  std::string Sortie(const std::vector<std::string>& args) {
+    const std::string out = dossier.Sub("out.txt");
+    if (testsupport::RunProgram(args, out, dossier.Sub("err.txt")) != 0) return "failed: " +
+        testsupport::ReadFileText(dossier.Sub("err.txt"));
+    return testsupport::ReadFileText(out);
+  }
+  // The program's own drawing of page n at the export's size and resolution.
+  testsupport::Image PagePropre(int32_t n, int16_t dpi) {
+    InfoPapier info{0, dpi, dpi, ZoneExport(2000, 2800, dpi)};
+    EnregistrementSauve* sauve = PousseEnregistrementImpression(&info);
+    InvalideMiseEnPage(doc);
+    struct C {
+      InfoPapier info;
+      int32_t n;
+      testsupport::Image image;
+    } c{info, n, {}};
+    RenduPagesGarde(doc, [](DocumentPartition* d, void* x) {
+      auto* c = static_cast<C*>(x);
+      const int32_t total = ComptePagesImpression(d, DessinePageVueImprimee, nullptr, &c->info);
+      PortRecord* port = DessinePageOffscreen(d, DessinePageVueImprimee, nullptr, &c->info, c->n, total, nullptr);
+      if (port == nullptr) return false;
+      Rect b;
+      int32_t rowBytes = 0;
+      const Ptr p = GetPortPixels(port, &b, &rowBytes);
+      c->image = testsupport::ImageOf32(p, b.right - b.left, b.bottom - b.top, rowBytes);
+      DisposeOffscreenPort(port);
+      return true;
+    }, &c);
+    RestaureEnregistrementImpression(sauve);
+    InvalideMiseEnPage(doc);
+    return c.image;
+  }
+};
+
+TEST(NomsExport, TheFileNameDropsAKnownPictureExtensionAndTakesThePageAndTheKind) {
+  const struct {
+    int32_t kind;
+    const char* path;
+    int32_t page;
+    const char* attendu;
+  } cas[] = {
+      {kExportPNG, "/d/score.PNG", 3, "/d/score-3.png"},
+      {kExportPNG, "/d/score.txt", 3, "/d/score.txt-3.png"},
+      {kExportPDF, "/d/score.pdf", 0, "/d/score.pdf"},
+      {kExportEPS, "/d/score", 0, "/d/score.eps"},
+      {kExportJPEG, "/d.v1/score", 12, "/d.v1/score-12.jpg"},
+      {kExportFPCT, "/d/score.svg", 1, "/d/score-1.fpct"},
+  };
+  for (const auto& c : cas) {
+    char out[kTailleCheminExport];
+    NomFichierExport(c.kind, c.path, c.page, out, sizeof out);
+    EXPECT_STREQ(out, c.attendu) << c.path;
+  }
+}
+
+TEST(NomsExport, TheAreaIsTheSizeAtTheResolutionTruncatedAndTheSizeDialogRefusesBelowTen) {
+  EXPECT_EQ(ZoneExport(250, 100, 254).right, 250);
+  const Rect r = ZoneExport(2000, 2800, 150);
+  EXPECT_EQ(r.right - r.left, 1181);
+  EXPECT_EQ(r.bottom - r.top, 1653);
+  const struct {
+    int32_t l, h, dpi;
+    int16_t refuse;
+  } cas[] = {{9, 100, 300, 3}, {10, 10, 10, 0}, {100, 9, 300, 4}, {100, 100, 9, 5}, {200, 280, 300, 0}};
+  for (const auto& c : cas) EXPECT_EQ(ItemTailleRefuse(c.l, c.h, c.dpi), c.refuse) << c.l << " " << c.h << " " << c.dpi;
+  EXPECT_STREQ(MessageExportGraphique(1, "?"), "?");  // no resource file open here: the default
+}
+
+TEST_F(ExportGraphique, APdfHoldsEveryPageAtTheExportSizeAndItsPixelsAreTheProgramsOwnPage) {
+  if (!Installe("pdfinfo") || !Installe("pdftoppm")) GTEST_SKIP() << "poppler-utils is missing";
+  Piano(48);
+  if (HasFatalFailure()) return;
+  std::string pdf;
+  ASSERT_EQ(Exporte(kExportPDF, 150, 1, 99, "score", false, &pdf), 1);
+  EXPECT_EQ(pdf, dossier.Sub("score.pdf"));
+  const std::string info = Sortie({"pdfinfo", pdf});
+  // As many pages as the PNG export writes files.
+  ASSERT_EQ(Exporte(kExportPNG, 150, 1, 99), 1);
+  int pngs = 0;
+  while (std::filesystem::exists(dossier.Sub("score-" + std::to_string(pngs + 1) + ".png"))) ++pngs;
+  ASSERT_GE(pngs, 2);
+  EXPECT_NE(info.find("Pages:           " + std::to_string(pngs) + "\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size:       566.93 x 793.7 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Subject:         page #1"), std::string::npos) << info;
+  // At the export's resolution the page is 1182 x 1654 pixels (its size is not a whole number of
+  // them): the pixels lie from its top left corner.
+  ASSERT_EQ(testsupport::RunProgram({"pdftoppm", "-png", "-f", "1", "-l", "1", "-r", "150", pdf, dossier.Sub("p")}), 0);
+  testsupport::Image page;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("p-1.png"), &page) ||
+              testsupport::ReadPng(dossier.Sub("p-01.png"), &page));
+  ASSERT_EQ(page.width, 1182);
+  ASSERT_EQ(page.height, 1654);
+  testsupport::Image lu;
+  lu.width = 1181;
+  lu.height = 1653;
+  for (int y = 0; y < lu.height; ++y)
+    for (int x = 0; x < lu.width; ++x) lu.pixels.push_back(page.At(x, y));
+  const testsupport::Image propre = PagePropre(1, 150);
+  if (const char* garde = getenv("TESSARO_KEEP_PAGE")) {
+    testsupport::WritePng(std::string(garde) + "/export_pdf1.png", lu);
+    testsupport::WritePng(std::string(garde) + "/export_propre1.png", propre);
+    std::filesystem::copy_file(pdf, std::string(garde) + "/export.pdf", std::filesystem::copy_options::overwrite_existing);
+  }
+  ASSERT_EQ(lu.width, propre.width);
+  ASSERT_EQ(lu.height, propre.height);
+  // The page's pixels are in the file as they are.
+  ASSERT_EQ(testsupport::RunProgram({"pdfimages", "-png", "-f", "1", "-l", "1", pdf, dossier.Sub("im")}), 0);
+  testsupport::Image image;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("im-000.png"), &image));
+  ASSERT_EQ(image.pixels.size(), propre.pixels.size());
+  int exacts = 0;
+  for (size_t i = 0; i < image.pixels.size(); ++i) exacts += (image.pixels[i] | 0xFF000000u) == (propre.pixels[i] | 0xFF000000u);
+  EXPECT_EQ(exacts, static_cast<int>(propre.pixels.size()));
+  // The reader smooths the pixels it places on a grid a fraction of a pixel off: each of the
+  // page's pixels has its like, within half the ink's contrast, within one pixel of the reader's.
+  int differents = 0;
+  for (int y = 0; y < propre.height; ++y)
+    for (int x = 0; x < propre.width; ++x) {
+      int meilleur = 255;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          meilleur = std::min(meilleur, testsupport::ChannelDifference(lu.At(x + dx, y + dy) | 0xFF000000u,
+                                                                       propre.At(x, y) | 0xFF000000u));
+      differents += meilleur > 140;
+    }
+  EXPECT_LT(differents, propre.width * propre.height / 1000);
+  // The PNG's pixels are the same page.
+  testsupport::Image png;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("score-1.png"), &png));
+  ASSERT_EQ(png.pixels.size(), propre.pixels.size());
+  differents = 0;
+  for (size_t i = 0; i < png.pixels.size(); ++i) differents += (png.pixels[i] | 0xFF000000u) != (propre.pixels[i] | 0xFF000000u);
+  EXPECT_EQ(differents, 0);
+  // Both staves of every system run whole across the page: each staff's lines reach from the
+  // left of the page to the same right edge (the first system is indented for the names).
+  const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(lu);
+  ASSERT_GE(portees.size(), 4u);
+  EXPECT_EQ(portees.size() % 2, 0u);
+  for (const testsupport::PixelStaff& p : portees) {
+    EXPECT_LT(p.left, 300);
+    EXPECT_GT(p.right - p.left, 800);
+    EXPECT_NEAR(p.right, portees[0].right, 2);
+  }
+}
+
+TEST_F(ExportGraphique, EachPictureKindIsReadByItsOutsideReader) {
+  if (!Installe("identify")) GTEST_SKIP() << "ImageMagick is missing";
+  Piano(8);
+  if (HasFatalFailure()) return;
+  const struct {
+    int32_t kind;
+    const char* format;
+  } cas[] = {{kExportPNG, "PNG"}, {kExportBMP, "BMP"}, {kExportJPEG, "JPEG"}, {kExportGIF, "GIF"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.format);
+    ASSERT_EQ(Exporte(c.kind, 72, 1, 1), 1);
+    const std::string f = dossier.Sub(std::string("score-1.") + ExtensionExport(c.kind));
+    EXPECT_EQ(Sortie({"identify", "-format", "%m %w %h", f}), std::string(c.format) + " 566 793");
+  }
+  // The GIF keeps the page's exact colours: its pixels are the PNG's.
+  ASSERT_EQ(testsupport::RunProgram({"convert", dossier.Sub("score-1.gif"), dossier.Sub("gif.png")}), 0);
+  testsupport::Image gif, png;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("gif.png"), &gif));
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("score-1.png"), &png));
+  ASSERT_EQ(gif.pixels.size(), png.pixels.size());
+  int differents = 0;
+  for (size_t i = 0; i < gif.pixels.size(); ++i)
+    if (testsupport::ChannelDifference(gif.pixels[i], png.pixels[i]) > 0) ++differents;
+  EXPECT_EQ(differents, 0);
+  if (Installe("xmllint")) {
+    ASSERT_EQ(Exporte(kExportSVG, 72, 1, 1), 1);
+    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("score-1.svg")}), 0);
+    ASSERT_EQ(Exporte(kExportSVGPages, 72, 1, 9, "tout"), 1);
+    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
+    EXPECT_NE(testsupport::ReadFileText(dossier.Sub("tout.svg")).find("data:image/png;base64,iVBORw0KGgo"),
+              std::string::npos);
+  }
+  if (Installe("picttoppm")) {
+    ASSERT_EQ(Exporte(kExportPICT, 72, 1, 1), 1);
+    const auto octets = testsupport::ReadFile(dossier.Sub("score-1.pct"));
+    ASSERT_GT(octets.size(), 522u);
+    ASSERT_EQ(testsupport::RunProgram({"picttoppm", dossier.Sub("score-1.pct")}, dossier.Sub("pict.ppm"),
+                                      dossier.Sub("pict.err")),
+              0)
+        << testsupport::ReadFileText(dossier.Sub("pict.err"));
+    EXPECT_EQ(Sortie({"identify", "-format", "%w %h", dossier.Sub("pict.ppm")}), "566 793");
+  }
+}
+
+TEST_F(ExportGraphique, AnEpsCollectsEveryPageThatGhostscriptRenders) {
+  if (!Installe("gs")) GTEST_SKIP() << "ghostscript is missing";
+  Piano(48);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Exporte(kExportEPS, 72, 1, 99), 1);
+  EXPECT_FALSE(std::filesystem::exists(dossier.Sub("score-1.eps")));
+  const std::string eps = dossier.Sub("score.eps");
+  ASSERT_TRUE(std::filesystem::exists(eps));
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r72",
+                                     "-sOutputFile=" + dossier.Sub("g%d.png"), eps}),
+            0);
+  EXPECT_TRUE(std::filesystem::exists(dossier.Sub("g2.png")));
+  testsupport::Image g1;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("g1.png"), &g1));
+  EXPECT_GE(testsupport::FindPixelStaves(g1).size(), 4u);
+}
+
+TEST_F(ExportGraphique, ThePageRangeIsBoundedByTheCountAndAReversedRangeWritesNothing) {
+  Piano(48);
+  if (HasFatalFailure()) return;
+  // First after last: nothing written, success.
+  EXPECT_EQ(Exporte(kExportPNG, 72, 3, 2), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dossier.path));
+  // A last page past the count stops at the count.
+  ASSERT_EQ(Exporte(kExportPNG, 72, 2, 999), 1);
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dossier.path)) n += e.path().extension() == ".png";
+  EXPECT_GE(n, 1);
+  EXPECT_FALSE(std::filesystem::exists(dossier.Sub("score-1.png")));
+  EXPECT_TRUE(std::filesystem::exists(dossier.Sub("score-2.png")));
+  EXPECT_FALSE(std::filesystem::exists(dossier.Sub("score-" + std::to_string(n + 2) + ".png")));
+  // WMF and EMF have no writer.
+  for (int32_t kind : {kExportWMF, kExportEMF}) {
+    gRapports.clear();
+    char chemin[kTailleCheminExport];
+    std::snprintf(chemin, sizeof chemin, "%s", dossier.Sub("x.wmf").c_str());
+    EXPECT_EQ(DoExportGraphiqueCustom(doc, kind, 2000, 2800, 72, chemin, 1, 1, 90, false), 0);
+    EXPECT_EQ(gRapports, std::vector<std::string>{"Illegal export format"});
+  }
+}
+
+TEST_F(ExportGraphique, OnlyTheFirstExistingFileAsksBeforeItIsReplaced) {
+  Piano(48);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Exporte(kExportPNG, 72, 1, 2), 1);
+  ResetServicesDialogues();
+  SetReponseConfirmeTexte(1);
+  ASSERT_EQ(Exporte(kExportPNG, 72, 1, 2, "score", true), 1);
+  EXPECT_EQ(GetNbQuestionsConfirmees(), 1);
+  EXPECT_NE(std::string(GetDerniereQuestionConfirmee()).find("score-1.png"), std::string::npos);
+  // Declined: the first file is not written and the export ends there.
+  SetReponseConfirmeTexte(0);
+  std::filesystem::remove(dossier.Sub("score-2.png"));
+  EXPECT_EQ(Exporte(kExportPNG, 72, 1, 2, "score", true), 0);
+  EXPECT_FALSE(std::filesystem::exists(dossier.Sub("score-2.png")));
+}
+
+TEST_F(ExportGraphique, AFileThatCannotBeOpenedFailsTheExport) {
+  Piano(8);
+  if (HasFatalFailure()) return;
+  // A folder stands where the file would go.
+  std::filesystem::create_directory(dossier.Sub("bloque.pdf"));
+  char chemin[kTailleCheminExport];
+  std::snprintf(chemin, sizeof chemin, "%s", dossier.Sub("bloque.pdf").c_str());
+  gRapports.clear();
+  EXPECT_EQ(DoExportGraphiqueCustom(doc, kExportPDF, 2000, 2800, 72, chemin, 1, 9, 90, false), 0);
+  ASSERT_EQ(gRapports.size(), 1u);
+  EXPECT_NE(gRapports[0].find("Open error on '"), std::string::npos);
+}
+
+TEST(ImagesPages, PdfInformationStringsAreUtf16WithTheirMark) {
+  EXPECT_EQ(ChainePDF("Ab"), "<FEFF00410062>");
+  EXPECT_EQ(ChainePDF("\xC3\xA9t\xC3\xA9"), "<FEFF00E9007400E9>");
+  EXPECT_EQ(ChainePDF("\xF0\x9D\x84\x9E"), "<FEFFD834DD1E>");  // the G clef sign, a surrogate pair
+  EXPECT_EQ(ChainePDF("\xE9"), "<FEFF00E9>");                  // a lone Latin-1 byte
+  EXPECT_EQ(ChainePDF(nullptr), "<FEFF>");
+}
+
+TEST(ImagesPages, AnEpsWithoutAPageWritesNothing) {
+  DebutEPS();
+  testsupport::TempFolder d;
+  FILE* f = std::fopen(d.Sub("vide.eps").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(FinEPS(f), 0);
+  std::fclose(f);
+  EXPECT_EQ(std::filesystem::file_size(d.Sub("vide.eps")), 0u);
+  EXPECT_FALSE(EPSOuvert());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportGraphique, ARibbonWiderThanTenThousandPixelsIsCutIntoNumberedStrips) {
+  if (!Installe("identify")) GTEST_SKIP() << "ImageMagick is missing";
+  Piano(160);
+  if (HasFatalFailure()) return;
+  doc->rectVue = Rect{0, 0, 300, 800};
+  RecalculePartition(doc->currentScore, 7);
+  const int32_t largeur = GetXDebutNotesMesure(doc->currentScore, (*doc->currentScore)->measureCount);
+  ASSERT_GT(largeur, 20000) << "the score is wide enough for three strips";
+  ASSERT_LT(largeur, 30000);
+  const int32_t attendus = (largeur + 9999) / 10000;
+  EXPECT_EQ(EcritRuban(doc, dossier.Sub("ruban.png").c_str()), attendus);
+  EXPECT_FALSE(std::filesystem::exists(dossier.Sub("ruban.png")));
+  for (int32_t k = 1; k <= attendus; ++k) {
+    const std::string f = dossier.Sub("ruban-" + std::to_string(k) + ".png");
+    const int32_t w = k < attendus ? 10000 : largeur - 10000 * (attendus - 1);
+    EXPECT_EQ(Sortie({"identify", "-format", "%w %h", f}), std::to_string(w) + " 300") << f;
+  }
+  // The staves run across the first strip.
+  testsupport::Image image;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("ruban-1.png"), &image));
+  const auto portees = testsupport::FindPixelStaves(image, 5000);
+  if (const char* garde = getenv("TESSARO_KEEP_PAGE"))
+    std::filesystem::copy_file(dossier.Sub("ruban-1.png"), std::string(garde) + "/ruban-1.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(portees.size(), 2u);
+  // One strip under ten thousand pixels is written under the chosen name.
+  testsupport::LiberePartitionGravee(doc);
+  doc = nullptr;
+  Piano(8);
+  if (HasFatalFailure()) return;
+  doc->rectVue = Rect{0, 0, 300, 800};
+  EXPECT_EQ(EcritRuban(doc, dossier.Sub("court.png").c_str()), 1);
+  EXPECT_TRUE(std::filesystem::exists(dossier.Sub("court.png")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportGraphique, ADocumentWhoseProtectionForbidsGraphicExportIsRefused) {
+  Piano(8);
+  if (HasFatalFailure()) return;
+  doc->fichier.protection[0] = 1;
+  doc->fichier.protection[GardeExportGraphique] = 1;
+  // No password is given: the dialog and the ribbon refuse before anything opens or is written.
+  EXPECT_EQ(DialogueExportGraphique(doc), 0);
+  EXPECT_EQ(DoExportGraphiqueModeRuban(doc), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dossier.path));
+  // Unlocked, the dialog goes ahead (without the shell no dialog opens) and answers 1.
+  doc->fichier.protection[GardeExportGraphique] = 0;
+  EXPECT_EQ(DialogueExportGraphique(doc), 1);
+}
+
+}  // namespace
