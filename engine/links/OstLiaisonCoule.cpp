@@ -83,11 +83,11 @@ LongRect Boite(PorteeHandle staff, int32_t n) {
   return r;
 }
 
-// The score laid out for shaping at resolution 200, drawing held back; undone in reverse.
+// The score's measures laid out for shaping at resolution 200, drawing held back; their
+// layout at the score's own resolution put back in reverse.
 struct MiseEnPageCoulees {
-  PartitionHandle score = nullptr;
   PorteeHandle staff = nullptr;
-  int16_t resolution = 72;
+  MiseEnPageGardee gardee;
   uint8_t garde = 0;
   bool active = false;
 };
@@ -95,30 +95,23 @@ struct MiseEnPageCoulees {
 void Prepare(PorteeHandle staff, MiseEnPageCoulees* m) {
   PartitionHandle score = (*staff)->score;
   m->staff = staff;
-  m->score = score;
   m->active = true;
   if (score == nullptr) return;
-  m->resolution = (*score)->resolutionH;
   if (DocumentPartition* doc = (*score)->document) {
     m->garde = doc->tiesAdjusting;
     doc->tiesAdjusting = 1;
   }
-  (*score)->resolutionH = 200;
+  MesuresAResolution(score, 200, &m->gardee);
   SetViewMusicFontSizes(staff);
-  InvalideCalculsPartition(score, 7);
-  RecalculePartition(score, 5);
-  SuspendCalculs(score);
 }
 
 void Defait(MiseEnPageCoulees* m) {
   if (!m->active) return;
   m->active = false;
-  PartitionHandle score = m->score;
+  PartitionHandle score = (*m->staff)->score;
   if (score == nullptr) return;
-  ReprendCalculs(score);
-  (*score)->resolutionH = m->resolution;
+  RestaureMiseEnPage(&m->gardee);
   SetViewMusicFontSizes(m->staff);
-  InvalideCalculsPartition(score, 7);
   if (DocumentPartition* doc = (*score)->document) doc->tiesAdjusting = m->garde;
 }
 

@@ -18,6 +18,8 @@
 namespace {
 
 bool gMajSilencieuse = false;
+// The measures alone are laid out (MesuresAResolution), not the pages.
+bool gMesuresSeules = false;
 
 // Most measures that the content may call for.
 constexpr int32_t kMaxMesures = 7999;
@@ -294,7 +296,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
       Observateurs().miseEnPageMesures(score, format, (*score)->measureTables[0], premiere, n,
                                        (*score)->resolutionH, -1);
       Observateurs().metriquesPortees(score);
-      if (VuePage(score) || graveur) bits |= RecalculPages;
+      if ((VuePage(score) || graveur) && !gMesuresSeules) bits |= RecalculPages;
     } else if (tableChangee) {
       PasseDebutsMesures(score);
     }
@@ -335,6 +337,58 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   }
 
   if ((*score)->recalcCounter > 0) (*score)->recalcCounter--;
+}
+
+void MesuresAResolution(PartitionHandle score, int16_t resolution, MiseEnPageGardee* out) {
+  *out = MiseEnPageGardee{};
+  if (score == nullptr || *score == nullptr) return;
+  out->score = score;
+  out->active = true;
+  PartitionRecord* p = *score;
+  out->resolution = p->resolutionH;
+  const Handle table = p->measureTables[0];
+  out->gardee = p->recalcCounter == 0 && table != nullptr && *table != nullptr &&
+                !Observateurs().graveurActif(score, nullptr);
+  if (out->gardee) {
+    const auto* octets = reinterpret_cast<const uint8_t*>(*table);
+    out->table.assign(octets, octets + IxelGetHandleSize(table));
+    out->entrees = p->measureTableCount;
+    out->pending = p->recalcPending;
+    out->range = p->recalcRange;
+    out->first = p->recalcFirstTime;
+    out->last = p->recalcLastTime;
+  }
+  p->resolutionH = resolution;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  gMesuresSeules = out->gardee;
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  gMesuresSeules = false;
+  SuspendCalculs(score);
+}
+
+void RestaureMiseEnPage(MiseEnPageGardee* g) {
+  if (g == nullptr || !g->active) return;
+  g->active = false;
+  PartitionHandle score = g->score;
+  if (score == nullptr || *score == nullptr) return;
+  ReprendCalculs(score);
+  (*score)->resolutionH = g->resolution;
+  if ((*score)->recalcCounter != 0) return;
+  const Handle table = (*score)->measureTables[0];
+  // A table that changed its size (measures made for the content) is laid out again.
+  if (!g->gardee || table == nullptr || IxelGetHandleSize(table) != static_cast<int32_t>(g->table.size())) {
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+    return;
+  }
+  std::copy(g->table.begin(), g->table.end(), reinterpret_cast<uint8_t*>(*table));
+  PartitionRecord* p = *score;
+  p->measureTableCount = g->entrees;
+  p->recalcPending = g->pending;
+  p->recalcRange = g->range;
+  p->recalcFirstTime = g->first;
+  p->recalcLastTime = g->last;
+  Observateurs().metriquesPortees(score);
+  if (!VuePage(score) && p->document != nullptr) Observateurs().cadresPortees(p->document);
 }
 
 Handle GetMiseEnPageVue(PartitionHandle score) {
