@@ -19,6 +19,7 @@
 #include "app/shell/Menus.h"
 #include "app/editing/SaisieNotes.h"
 #include "app/shell/Shell.h"
+#include "engine/editing/Defilement.h"
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/ProtectionDocument.h"
@@ -1265,6 +1266,53 @@ TEST_F(CommandesEdition, ANoteTypedNextToASlurOrTieLaysOutAndDrawsOnlyWhatItChan
       docs.clear();
     }
   }
+}
+
+// The score view scrolled sideways moves the pixels it shows and draws only the strip they
+// uncover and the header column: after steps either way, and after notes typed at the view's
+// right edge that move the caret past its margin, the window holds what a whole redraw draws.
+TEST_F(CommandesEdition, TheScoreViewScrolledSidewaysMovesItsPixelsAndDrawsOnlyTheUncoveredStrip) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+  if (IsDocVueMode1(d)) BasculeVueMode1(d);
+  ASSERT_EQ((*score)->viewKind, 0);
+  SetPortDocument(d);
+  RedessinePartition(d, 15);
+  ServeMisesAJour();
+  for (const int32_t pas : {-3 * 40320, -161280 - 20160, 40320, 2 * 40320, -20160}) {
+    SCOPED_TRACE(pas);
+    IxelDrawLogClear();
+    ASSERT_EQ(DefileHorizontalement(d, pas), pas);
+    EXPECT_NE(std::string(IxelDrawLogText()).find("DeplaceVueDefilee"), std::string::npos);
+    ServeMisesAJour();
+    EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
+  }
+  // Quarters typed at the end of the first staff, near the view's right edge, until the view
+  // follows the caret.
+  int32_t gauche = 0, droite = 0;
+  GetVisibleTimeRange(d, &gauche, &droite);
+  PorteeHandle staff = Portee0(d);
+  const int32_t e = GetEvenementAtTemps(staff, droite - 3 * 40320);
+  while ((*staff)->eventCount > e) SupprimeEvenement(staff, e);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  SetPortDocument(d);
+  RedessinePartition(d, 15);
+  ServeMisesAJour();
+  SetDureeCourante(40320);
+  bool defile = false;
+  for (int i = 0; i < 12 && !defile; ++i) {
+    PlaceCurseur(d, GetDebutEvenement(staff, (*staff)->eventCount));
+    SaisieNotes().derniereSaisie = 0;
+    SetPortDocument(d);
+    IxelDrawLogClear();
+    ASSERT_EQ(ExecuteCommandeEdition(d, 72, nullptr, false, 0), 1) << i;
+    defile = std::string(IxelDrawLogText()).find("DeplaceVueDefilee") != std::string::npos;
+    ServeMisesAJour();
+    EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0) << i;
+  }
+  EXPECT_TRUE(defile);
 }
 
 // A note added at the end that adds a page draws the pages it changed and the new one, and
