@@ -87,8 +87,7 @@ void ApresDefilementHorizontal(DocumentPartition* doc) {
 // The score view scrolled sideways by moving what it shows: the pixels right of the header
 // column move by the scroll's width, and only the strip they uncover and the header column (the
 // clef and key at the new start) are drawn. False when the view must be drawn whole: a pane of
-// linked panes or with a port of its own, the page view, updates still pending over the area, or
-// a step as wide as the area.
+// linked panes or with a port of its own, the page view, or a step as wide as the area.
 bool DeplaceVueDefilee(DocumentPartition* doc, int32_t xAvant) {
   PartitionHandle score = doc->currentScore;
   if (score == nullptr || doc->defilementLie || doc->portDessin != nullptr || IsVueMode1(score) ||
@@ -105,9 +104,6 @@ bool DeplaceVueDefilee(DocumentPartition* doc, int32_t xAvant) {
   if (defile.right <= defile.left || defile.bottom <= defile.top || dx == 0 ||
       std::abs(dx) >= defile.right - defile.left)
     return false;
-  Rect enAttente = defile;
-  OffsetRect(&enAttente, static_cast<int16_t>(-fenetre.port.bounds.left), static_cast<int16_t>(-fenetre.port.bounds.top));
-  if (fenetre.updateRegion != nullptr && RectInRgn(&enAttente, fenetre.updateRegion)) return false;
   PortRecord* avant = CurrentPort();
   SetPortDocument(doc);
   EffaceCurseurLecture(doc);
@@ -123,6 +119,21 @@ bool DeplaceVueDefilee(DocumentPartition* doc, int32_t xAvant) {
   RecalculePortees(score);
   ScrollRect(&defile, static_cast<int16_t>(dx), 0, decouvert);
   SetClip(clip);
+  // What was waiting to be drawn over the area moves with its pixels.
+  if (RgnHandle attente = fenetre.updateRegion; attente != nullptr) {
+    Rect bitmap = defile;
+    OffsetRect(&bitmap, static_cast<int16_t>(-fenetre.port.bounds.left), static_cast<int16_t>(-fenetre.port.bounds.top));
+    RectRgn(clip, &bitmap);
+    RgnHandle dedans = NewRgn();
+    if (dedans != nullptr) {
+      SectRgn(attente, clip, dedans);
+      DiffRgn(attente, dedans, attente);
+      OffsetRgn(dedans, static_cast<int16_t>(dx), 0);
+      SectRgn(dedans, clip, dedans);
+      UnionRgn(attente, dedans, attente);
+      DisposeRgn(dedans);
+    }
+  }
   DisposeRgn(clip);
   Rect bande = (*decouvert)->rgnBBox;
   DisposeRgn(decouvert);

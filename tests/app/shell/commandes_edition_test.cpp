@@ -1269,8 +1269,10 @@ TEST_F(CommandesEdition, ANoteTypedNextToASlurOrTieLaysOutAndDrawsOnlyWhatItChan
 }
 
 // The score view scrolled sideways moves the pixels it shows and draws only the strip they
-// uncover and the header column: after steps either way, and after notes typed at the view's
-// right edge that move the caret past its margin, the window holds what a whole redraw draws.
+// uncover and the header column; a note typed at the score's end draws its staff and, from
+// the measure before the one it adds, every staff: after steps either way, and after notes
+// typed at the end that move the caret past the view's margin, the window holds what a whole
+// redraw draws.
 TEST_F(CommandesEdition, TheScoreViewScrolledSidewaysMovesItsPixelsAndDrawsOnlyTheUncoveredStrip) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
@@ -1289,30 +1291,29 @@ TEST_F(CommandesEdition, TheScoreViewScrolledSidewaysMovesItsPixelsAndDrawsOnlyT
     ServeMisesAJour();
     EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
   }
-  // Quarters typed at the end of the first staff, near the view's right edge, until the view
-  // follows the caret.
-  int32_t gauche = 0, droite = 0;
-  GetVisibleTimeRange(d, &gauche, &droite);
+  // Eighths typed at the end of the score, the view following the caret: each adds a measure
+  // in sight (drawn from the measure before it on) and scrolls the view.
   PorteeHandle staff = Portee0(d);
-  const int32_t e = GetEvenementAtTemps(staff, droite - 3 * 40320);
-  while ((*staff)->eventCount > e) SupprimeEvenement(staff, e);
-  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-  SetPortDocument(d);
-  RedessinePartition(d, 15);
-  ServeMisesAJour();
-  SetDureeCourante(40320);
-  bool defile = false;
-  for (int i = 0; i < 12 && !defile; ++i) {
+  SetDureeCourante(20160);
+  const int16_t mesures = (*score)->measureCount;
+  int32_t defilements = 0;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
     PlaceCurseur(d, GetDebutEvenement(staff, (*staff)->eventCount));
+    if (i == 0) ScrollToStaffTime(d, 0, GetDebutEvenement(staff, (*staff)->eventCount));
+    ServeMisesAJour();
     SaisieNotes().derniereSaisie = 0;
     SetPortDocument(d);
     IxelDrawLogClear();
-    ASSERT_EQ(ExecuteCommandeEdition(d, 72, nullptr, false, 0), 1) << i;
-    defile = std::string(IxelDrawLogText()).find("DeplaceVueDefilee") != std::string::npos;
+    ASSERT_EQ(ExecuteCommandeEdition(d, 72, nullptr, false, 0), 1);
+    const std::string log = IxelDrawLogText();
+    EXPECT_NE(log.find("RedessinePorteeEditee"), std::string::npos) << log;
+    defilements += log.find("DeplaceVueDefilee") != std::string::npos ? 1 : 0;
     ServeMisesAJour();
-    EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0) << i;
+    EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
   }
-  EXPECT_TRUE(defile);
+  EXPECT_GT((*score)->measureCount, mesures);
+  EXPECT_GE(defilements, 10);
 }
 
 // A note added at the end that adds a page draws the pages it changed and the new one, and
