@@ -9,6 +9,7 @@
 #include "engine/links/LiensLigatures.h"
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -83,11 +84,15 @@ LongRect Boite(PorteeHandle staff, int32_t n) {
   return r;
 }
 
-// The score's measures laid out for shaping at resolution 200, drawing held back; their
-// layout at the score's own resolution put back in reverse.
+// The score laid out for shaping at resolution 200, drawing held back; its layout at its own
+// resolution put back in reverse: the measures by MesuresAResolution, the pages of the page
+// view set aside meanwhile (a score with page objects, placed with the pages, is laid out again).
 struct MiseEnPageCoulees {
   PorteeHandle staff = nullptr;
   MiseEnPageGardee gardee;
+  Handle pages = nullptr;
+  Handle tables[3] = {};
+  bool pagesGardees = false;
   uint8_t garde = 0;
   bool active = false;
 };
@@ -97,9 +102,22 @@ void Prepare(PorteeHandle staff, MiseEnPageCoulees* m) {
   m->staff = staff;
   m->active = true;
   if (score == nullptr) return;
-  if (DocumentPartition* doc = (*score)->document) {
+  DocumentPartition* doc = (*score)->document;
+  if (doc != nullptr) {
     m->garde = doc->tiesAdjusting;
     doc->tiesAdjusting = 1;
+  }
+  PartitionRecord* p = *score;
+  const int32_t vue = p->viewKind;
+  m->pagesGardees = p->recalcCounter == 0 && doc != nullptr && vue >= 1 && vue <= 3 && p->pageList != nullptr &&
+                    (p->graphicObjects == nullptr || IxelGetHandleSize(p->graphicObjects) == 0);
+  if (m->pagesGardees) {
+    m->pages = p->pageList;
+    p->pageList = nullptr;
+    for (int v = 1; v <= 3; ++v) {
+      m->tables[v - 1] = p->measureTables[v];
+      p->measureTables[v] = nullptr;
+    }
   }
   MesuresAResolution(score, 200, &m->gardee);
   SetViewMusicFontSizes(staff);
@@ -110,9 +128,30 @@ void Defait(MiseEnPageCoulees* m) {
   m->active = false;
   PartitionHandle score = (*m->staff)->score;
   if (score == nullptr) return;
-  RestaureMiseEnPage(&m->gardee);
+  const bool remise = RestaureMiseEnPage(&m->gardee);
   SetViewMusicFontSizes(m->staff);
-  if (DocumentPartition* doc = (*score)->document) doc->tiesAdjusting = m->garde;
+  DocumentPartition* doc = (*score)->document;
+  if (m->pagesGardees) {
+    // The pages laid out for the shaping go; the ones set aside come back with their frames,
+    // or, when the score is laid out again anyway, go too.
+    LibereMiseEnPage(score);
+    if (remise) {
+      (*score)->pageList = m->pages;
+      for (int v = 1; v <= 3; ++v) (*score)->measureTables[v] = m->tables[v - 1];
+      // Their frames placed again without laying out what the edit left pending.
+      if (doc != nullptr) {
+        SuspendCalculs(score);
+        Observateurs().cadresPages(doc);
+        Observateurs().pageVue(doc, (*score)->viewKind == 1 ? 1 : 0);
+        ReprendCalculs(score);
+      }
+    } else {
+      LibereTableMiseEnPage(m->pages);
+      for (Handle& t : m->tables) t = IxelDisposeHandle(t);
+    }
+    m->pages = nullptr;
+  }
+  if (doc != nullptr) doc->tiesAdjusting = m->garde;
 }
 
 struct Note {

@@ -18,8 +18,6 @@
 namespace {
 
 bool gMajSilencieuse = false;
-// The measures alone are laid out (MesuresAResolution), not the pages.
-bool gMesuresSeules = false;
 
 // Most measures that the content may call for.
 constexpr int32_t kMaxMesures = 7999;
@@ -296,7 +294,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
       Observateurs().miseEnPageMesures(score, format, (*score)->measureTables[0], premiere, n,
                                        (*score)->resolutionH, -1);
       Observateurs().metriquesPortees(score);
-      if ((VuePage(score) || graveur) && !gMesuresSeules) bits |= RecalculPages;
+      if (VuePage(score) || graveur) bits |= RecalculPages;
     } else if (tableChangee) {
       PasseDebutsMesures(score);
     }
@@ -360,25 +358,23 @@ void MesuresAResolution(PartitionHandle score, int16_t resolution, MiseEnPageGar
   }
   p->resolutionH = resolution;
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-  gMesuresSeules = out->gardee;
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
-  gMesuresSeules = false;
   SuspendCalculs(score);
 }
 
-void RestaureMiseEnPage(MiseEnPageGardee* g) {
-  if (g == nullptr || !g->active) return;
+bool RestaureMiseEnPage(MiseEnPageGardee* g) {
+  if (g == nullptr || !g->active) return false;
   g->active = false;
   PartitionHandle score = g->score;
-  if (score == nullptr || *score == nullptr) return;
+  if (score == nullptr || *score == nullptr) return false;
   ReprendCalculs(score);
   (*score)->resolutionH = g->resolution;
-  if ((*score)->recalcCounter != 0) return;
+  if ((*score)->recalcCounter != 0) return false;
   const Handle table = (*score)->measureTables[0];
   // A table that changed its size (measures made for the content) is laid out again.
   if (!g->gardee || table == nullptr || IxelGetHandleSize(table) != static_cast<int32_t>(g->table.size())) {
     InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-    return;
+    return false;
   }
   std::copy(g->table.begin(), g->table.end(), reinterpret_cast<uint8_t*>(*table));
   PartitionRecord* p = *score;
@@ -389,6 +385,7 @@ void RestaureMiseEnPage(MiseEnPageGardee* g) {
   p->recalcLastTime = g->last;
   Observateurs().metriquesPortees(score);
   if (!VuePage(score) && p->document != nullptr) Observateurs().cadresPortees(p->document);
+  return true;
 }
 
 Handle GetMiseEnPageVue(PartitionHandle score) {

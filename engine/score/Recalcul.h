@@ -49,12 +49,12 @@ inline void LimiteCalculsDepuis(PartitionHandle score, const CalculsEnAttente& a
   LimiteCalculs(score, avant, first, INT32_MAX);
 }
 void RecalculePartition(PartitionHandle score, uint16_t mask);
-// The score's measures laid out again at a resolution of their own for work that reads them
-// there (the slurs' shaping), and the layout put back afterwards as it was found: the measure
-// table, the staves' metrics and what was pending, so that nothing is laid out again for it.
-// Taken lays the measures out (not the pages) and suspends the recomputation; without a
-// layout to keep (the recomputation already suspended, or the engraver setting the score) it
-// does what a plain invalidation and recomputation do, and the putting back invalidates.
+// The score laid out again at a resolution of their own for work that reads it there (the
+// slurs' shaping), and the measures' layout put back afterwards as it was found: the measure
+// table, the staves' metrics and what was pending, so that nothing is laid out again for it
+// (the pages, which the page view lays out too, are the caller's to keep). Taken lays the
+// score out and suspends the recomputation; without a layout to keep (the recomputation
+// already suspended, or the engraver setting the score) the putting back invalidates it all.
 struct MiseEnPageGardee {
   PartitionHandle score = nullptr;
   std::vector<uint8_t> table;
@@ -67,7 +67,8 @@ struct MiseEnPageGardee {
   bool active = false;
 };
 void MesuresAResolution(PartitionHandle score, int16_t resolution, MiseEnPageGardee* out);
-void RestaureMiseEnPage(MiseEnPageGardee* g);
+// True when the layout was put back as it was found.
+bool RestaureMiseEnPage(MiseEnPageGardee* g);
 void SuspendCalculs(PartitionHandle score);
 uint16_t ReprendCalculs(PartitionHandle score);
 void SetMasqueRecalculs(PartitionHandle score, uint16_t mask);

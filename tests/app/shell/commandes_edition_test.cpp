@@ -1144,11 +1144,11 @@ TEST_F(CommandesEdition, AChordNoteAtASystemsEdgeDrawsTheNeighbouringSystemOnlyF
 
 namespace {
 
-// The layouts a keystroke runs: each measure layout (first measure, resolution) and each
-// pagination (first measure).
+// The layouts a keystroke runs: each measure layout and each pagination (first measure,
+// resolution).
 struct MisesEnPageComptees {
   std::vector<std::pair<int32_t, int16_t>> mesures;
-  std::vector<int32_t> paginations;
+  std::vector<std::pair<int32_t, int16_t>> paginations;
 };
 MisesEnPageComptees gComptees;
 ObservateursModele gObservateursAvant{};
@@ -1160,7 +1160,7 @@ void CompteMesures(PartitionHandle score, const void* format, Handle table, int3
 }
 
 void ComptePagination(DocumentPartition* doc, int32_t first, int32_t last) {
-  gComptees.paginations.push_back(first);
+  gComptees.paginations.emplace_back(first, (*doc->currentScore)->resolutionH);
   gObservateursAvant.paginationMesures(doc, first, last);
 }
 
@@ -1230,19 +1230,16 @@ TEST_F(CommandesEdition, ANoteTypedNextToASlurOrTieLaysOutAndDrawsOnlyWhatItChan
       InstalleObservateurs(gObservateursAvant);
       ASSERT_EQ(retour, 1);
       ASSERT_EQ((*staff)->eventCount, notes + 1);
-      // Laid out at the view's resolution once, from the edited measure.
-      int32_t vue = 0;
-      for (const auto& [premiere, resolution] : gComptees.mesures) {
-        if (resolution != (*score)->resolutionH) continue;
-        ++vue;
-        EXPECT_GE(premiere, mesure - 1);
-      }
-      EXPECT_EQ(vue, 1);
-      if (pages) {
-        EXPECT_EQ(gComptees.paginations.size(), 1u);
-        for (const int32_t premiere : gComptees.paginations) EXPECT_GE(premiere, mesure - 1);
-      } else {
-        EXPECT_TRUE(gComptees.paginations.empty());
+      // Laid out at the view's resolution once, from the edited measure (the slurs' shaping
+      // lays the score out at a resolution of its own).
+      for (const auto* faites : {&gComptees.mesures, &gComptees.paginations}) {
+        int32_t vue = 0;
+        for (const auto& [premiere, resolution] : *faites) {
+          if (resolution != (*score)->resolutionH) continue;
+          ++vue;
+          EXPECT_GE(premiere, mesure - 1);
+        }
+        EXPECT_EQ(vue, faites == &gComptees.paginations && !pages ? 0 : 1);
       }
       const std::string log = IxelDrawLogText();
       EXPECT_NE(log.find(pages ? "RedessinePagesEditees" : "RedessinePorteeEditee"), std::string::npos) << log;
