@@ -10,6 +10,9 @@
 // from its middle measure on, even ones in the page view and odd ones in the score view, the
 // cursor placed, the view scrolled to it and the window's update served untimed before each
 // press).
+// A fourth argument of 1 gives the score slurs and ties on every staff (a slur over the first
+// four eighths of each measure, a tie from the last eighth of every other measure into the next,
+// shaped as the program shapes them): every chord note then reshapes a slur or a tie.
 // Median and 99th percentile in milliseconds as counters, of the wall time and of the process's
 // CPU time (cpu_median_ms, cpu_p99_ms: what load on a shared machine does not add to).
 // Needs DISPLAY.
@@ -31,6 +34,8 @@
 #include "engine/editing/Defilement.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
@@ -45,12 +50,33 @@
 
 namespace {
 
+// On every staff a slur over the first four eighths of each measure and a tie from the last
+// eighth of every other measure to the first of the next (given its pitch), then shaped.
+void AjouteLiaisons(DocumentPartition* doc, int mesures) {
+  PartitionHandle score = doc->currentScore;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    for (int32_t m = 0; m < mesures; ++m) {
+      const int32_t e = m * benchscore::kPerMeasure;
+      RelieSymboles(staff, e, staff, e + 3, JeuLiaisons);
+      if (m % 2 != 0 || m + 1 >= mesures) continue;
+      auto* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+      ev[e + 8].pitch = ev[e + 7].pitch;
+      RelieSymboles(staff, e + 7, staff, e + 8, JeuLiaisons);
+      SetTypeLiaison(staff, e + 7, 2);
+    }
+  }
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  AjusteLiaisonsAutomatiques(score);
+}
+
 struct Fenetre {
   DocumentPartition* doc = nullptr;
   char home[40] = "/tmp/tessaro-key-entry-bench-XXXXXX";
-  explicit Fenetre(int mesures) {
+  Fenetre(int mesures, bool liens) {
     doc = benchscore::OuvreFenetreGrandePartition(home, mesures);
     if (doc == nullptr) return;
+    if (liens) AjouteLiaisons(doc, mesures);
     benchscore::LieToucheNoteC();
     Affiche();
   }
@@ -69,8 +95,14 @@ void ServeEvenements() {
 // One window per size, opened on first use; the view is set before each run and typing goes
 // on at the end of the first staff.
 DocumentPartition* F(benchmark::State& state) {
-  static Fenetre petite(100), grande(2000);
-  DocumentPartition* doc = state.range(0) > 100 ? grande.doc : petite.doc;
+  DocumentPartition* doc = nullptr;
+  if (state.range(3) == 0) {
+    static Fenetre petite(100, false), grande(2000, false);
+    doc = state.range(0) > 100 ? grande.doc : petite.doc;
+  } else {
+    static Fenetre petite(100, true), grande(2000, true);
+    doc = state.range(0) > 100 ? grande.doc : petite.doc;
+  }
   if (doc == nullptr) return nullptr;
   // Keys go to the front window: the window of this size comes to the front.
   for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
@@ -221,6 +253,10 @@ void BM_RedrawOnly(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_KeyPressToRedraw)->ArgsProduct({{100, 2000}, {1, 0}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RedrawOnly)->ArgsProduct({{100, 2000}, {1, 0}, {0}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyPressToRedraw)
+    ->ArgsProduct({{100, 2000}, {1, 0}, {0, 1}, {0}})
+    ->ArgsProduct({{100, 2000}, {1, 0}, {1}, {1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawOnly)->ArgsProduct({{100, 2000}, {1, 0}, {0}, {0}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -681,23 +681,29 @@ void RedessinePorteeEditee(DocumentPartition* doc, PorteeHandle staff) {
                            ? (*(*score)->staves[i])->hauteurPortee : -1);
   RecalculePartition(score, 7);
   RecalculePortees(score);
-  bool memes = (*score)->measureTables[0] != nullptr &&
-               IxelGetHandleSize((*score)->measureTables[0]) == static_cast<int32_t>(mesures.size()) &&
-               static_cast<int32_t>(hauteurs.size()) == (*score)->staffCount;
+  bool memes = (*score)->measureTables[0] != nullptr && static_cast<int32_t>(hauteurs.size()) == (*score)->staffCount;
   for (int32_t i = 0; memes && i < (*score)->staffCount; ++i)
     memes = hauteurs[i] == ((*score)->staves[i] != nullptr && (*(*score)->staves[i])->shown
                                 ? (*(*score)->staves[i])->hauteurPortee : -1);
+  // The first measure in sight (or one on either side) that moved, came or went: from it on
+  // every staff is drawn again (a measure added at the end as a note is typed there).
+  int32_t changee = -1;
   if (memes) {
-    // The measures in sight, and one on each side, are where they were.
     const int32_t xDefile = EngineXDefilement(doc);
     const int32_t largeur = std::max(0, doc->rectVue.right - doc->rectVue.left);
-    const int32_t n = static_cast<int32_t>(mesures.size() / sizeof(MesureRecord));
+    constexpr int32_t kTaille = static_cast<int32_t>(sizeof(MesureRecord));
+    const int32_t nAvant = static_cast<int32_t>(mesures.size()) / kTaille;
+    const int32_t nApres = IxelGetHandleSize((*score)->measureTables[0]) / kTaille;
+    const int32_t n = std::max(nAvant, nApres);
     const int32_t m0 = std::clamp(GetMesureAtTemps(score, std::max(0, GetTempsOfX(score, xDefile))) - 1, 0, n);
     const int32_t m1 = std::clamp(GetMesureAtTemps(score, GetTempsOfX(score, xDefile + largeur)) + 2, m0, n);
     const auto* apres = reinterpret_cast<const uint8_t*>(*(*score)->measureTables[0]);
-    memes = std::equal(mesures.begin() + m0 * static_cast<int32_t>(sizeof(MesureRecord)),
-                       mesures.begin() + m1 * static_cast<int32_t>(sizeof(MesureRecord)),
-                       apres + m0 * static_cast<int32_t>(sizeof(MesureRecord)));
+    for (int32_t m = m0; m < m1 && changee < 0; ++m)
+      if (m >= nAvant || m >= nApres ||
+          !std::equal(mesures.begin() + m * kTaille, mesures.begin() + (m + 1) * kTaille, apres + m * kTaille))
+        changee = m;
+    // Nothing before the measure before the view changed place: the view itself has not moved.
+    memes = changee < 0 || changee > m0;
   }
   if (memes) {
     // The staves placed as the drawing places them.
@@ -712,14 +718,26 @@ void RedessinePorteeEditee(DocumentPartition* doc, PorteeHandle staff) {
     RedessinePartition(doc, 15);
     return;
   }
-  // Only the staff changed: its band, grown by its height on each side for what stands out.
+  // Only the staff changed: its band, grown by its height on each side for what stands out;
+  // and from a measure that changed on, every staff, from the measure before it (for what
+  // stands out of it to the left).
   doc->peindreFondBureau = 1;
   const int32_t marge = std::max<int32_t>(f.bottom - f.top, 32);
   Rect zone;
   ZonePartition(doc, 15, &zone);
   const Rect bande{Add16(f.top, -marge), zone.left, Add16(f.bottom, marge), zone.right};
   IxelDrawLogAppend("RedessinePorteeEditee %d %d", bande.top, bande.bottom);
-  if (SectRect(&zone, &bande, &zone)) RedessineZonePartition(doc, &zone);
+  Rect queue = zone;
+  if (changee > 0) {
+    Rect notes{};
+    ZonePartition(doc, 0, &notes);
+    const int32_t x = ConvertitXVueFenetre(doc, BarStartX(score, changee - 1));
+    queue.left = static_cast<int16_t>(std::clamp<int32_t>(x, notes.left, zone.right));
+    IxelDrawLogAppend("RedessinePorteeEditee depuis %d %d", changee, queue.left);
+  }
+  Rect r = zone;
+  if (SectRect(&zone, &bande, &r)) RedessineZonePartition(doc, &r);
+  if (changee > 0 && queue.left < queue.right) RedessineZonePartition(doc, &queue);
   RedessineCurseurApresMaj(doc);
 }
 

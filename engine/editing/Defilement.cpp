@@ -1,6 +1,7 @@
 #include "engine/editing/Defilement.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
@@ -14,7 +15,10 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 
@@ -78,6 +82,70 @@ void ApresDefilementVertical(DocumentPartition* doc) {
 void ApresDefilementHorizontal(DocumentPartition* doc) {
   if (!ReglagesGeneraux().PageModeVertical) RedessineBarreNavigation(doc);
   RafraichitPalettesModePage(doc);
+}
+
+// The score view scrolled sideways by moving what it shows: the pixels right of the header
+// column move by the scroll's width, and only the strip they uncover and the header column (the
+// clef and key at the new start) are drawn. False when the view must be drawn whole: a pane of
+// linked panes or with a port of its own, the page view, or a step as wide as the area.
+bool DeplaceVueDefilee(DocumentPartition* doc, int32_t xAvant) {
+  PartitionHandle score = doc->currentScore;
+  if (score == nullptr || doc->defilementLie || doc->portDessin != nullptr || IsVueMode1(score) ||
+      IsPartitionVueModePage(score))
+    return false;
+  DocumentPartition* tete = doc->groupHead != nullptr ? doc->groupHead : doc;
+  if (tete->window == nullptr || tete != doc || doc->nextInGroup != nullptr) return false;
+  IxelWindowRecord& fenetre = tete->window->window;
+  Rect notes{};
+  ZonePartition(doc, 0, &notes);
+  Rect defile = doc->rectVue;
+  defile.left = notes.left;
+  const int32_t dx = xAvant - GetXDefilement(doc);
+  if (defile.right <= defile.left || defile.bottom <= defile.top || dx == 0 ||
+      std::abs(dx) >= defile.right - defile.left)
+    return false;
+  PortRecord* avant = CurrentPort();
+  SetPortDocument(doc);
+  EffaceCurseurLecture(doc);
+  RgnHandle clip = NewRgn(), decouvert = NewRgn();
+  if (clip == nullptr || decouvert == nullptr) {
+    DisposeRgn(clip);
+    DisposeRgn(decouvert);
+    SetPort(avant);
+    return false;
+  }
+  GetClip(clip);
+  ClipRect(&defile);
+  RecalculePortees(score);
+  ScrollRect(&defile, static_cast<int16_t>(dx), 0, decouvert);
+  SetClip(clip);
+  // What was waiting to be drawn over the area moves with its pixels.
+  if (RgnHandle attente = fenetre.updateRegion; attente != nullptr) {
+    Rect bitmap = defile;
+    OffsetRect(&bitmap, static_cast<int16_t>(-fenetre.port.bounds.left), static_cast<int16_t>(-fenetre.port.bounds.top));
+    RectRgn(clip, &bitmap);
+    RgnHandle dedans = NewRgn();
+    if (dedans != nullptr) {
+      SectRgn(attente, clip, dedans);
+      DiffRgn(attente, dedans, attente);
+      OffsetRgn(dedans, static_cast<int16_t>(dx), 0);
+      SectRgn(dedans, clip, dedans);
+      UnionRgn(attente, dedans, attente);
+      DisposeRgn(dedans);
+    }
+  }
+  DisposeRgn(clip);
+  Rect bande = (*decouvert)->rgnBBox;
+  DisposeRgn(decouvert);
+  IxelDrawLogAppend("DeplaceVueDefilee %d %d %d", dx, bande.left, bande.right);
+  Rect entetes{};
+  ZonePartition(doc, 13, &entetes);
+  entetes.right = defile.left;
+  doc->peindreFondBureau = 1;
+  RedessineZonePartition(doc, &entetes);
+  RedessineZonePartition(doc, &bande);
+  SetPort(avant);
+  return true;
 }
 
 bool SuitControle(DocumentPartition* doc, Point point, bool lie) {
@@ -157,8 +225,9 @@ void SetPositionDefilementH(DocumentPartition* doc, int32_t ticks) {
 
 int32_t DefileHorizontalement(DocumentPartition* doc, int32_t amount) {
   if (doc == nullptr) return 0;
+  const int32_t xAvant = GetXDefilement(doc);
   if (doc->barreDefilementH != nullptr) amount = -ScrollControlBy(doc->barreDefilementH, -amount);
-  if (amount != 0) RedessinePartitionLiee(doc, 13);
+  if (amount != 0 && !DeplaceVueDefilee(doc, xAvant)) RedessinePartitionLiee(doc, 13);
   return amount;
 }
 

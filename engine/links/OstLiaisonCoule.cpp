@@ -9,6 +9,7 @@
 #include "engine/links/LiensLigatures.h"
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -83,11 +84,15 @@ LongRect Boite(PorteeHandle staff, int32_t n) {
   return r;
 }
 
-// The score laid out for shaping at resolution 200, drawing held back; undone in reverse.
+// The score laid out for shaping at resolution 200, drawing held back; its layout at its own
+// resolution put back in reverse: the measures by MesuresAResolution, the pages of the page
+// view set aside meanwhile (a score with page objects, placed with the pages, is laid out again).
 struct MiseEnPageCoulees {
-  PartitionHandle score = nullptr;
   PorteeHandle staff = nullptr;
-  int16_t resolution = 72;
+  MiseEnPageGardee gardee;
+  Handle pages = nullptr;
+  Handle tables[3] = {};
+  bool pagesGardees = false;
   uint8_t garde = 0;
   bool active = false;
 };
@@ -95,31 +100,58 @@ struct MiseEnPageCoulees {
 void Prepare(PorteeHandle staff, MiseEnPageCoulees* m) {
   PartitionHandle score = (*staff)->score;
   m->staff = staff;
-  m->score = score;
   m->active = true;
   if (score == nullptr) return;
-  m->resolution = (*score)->resolutionH;
-  if (DocumentPartition* doc = (*score)->document) {
+  DocumentPartition* doc = (*score)->document;
+  if (doc != nullptr) {
     m->garde = doc->tiesAdjusting;
     doc->tiesAdjusting = 1;
   }
-  (*score)->resolutionH = 200;
+  PartitionRecord* p = *score;
+  const int32_t vue = p->viewKind;
+  m->pagesGardees = p->recalcCounter == 0 && doc != nullptr && vue >= 1 && vue <= 3 && p->pageList != nullptr &&
+                    (p->graphicObjects == nullptr || IxelGetHandleSize(p->graphicObjects) == 0);
+  if (m->pagesGardees) {
+    m->pages = p->pageList;
+    p->pageList = nullptr;
+    for (int v = 1; v <= 3; ++v) {
+      m->tables[v - 1] = p->measureTables[v];
+      p->measureTables[v] = nullptr;
+    }
+  }
+  MesuresAResolution(score, 200, &m->gardee);
   SetViewMusicFontSizes(staff);
-  InvalideCalculsPartition(score, 7);
-  RecalculePartition(score, 5);
-  SuspendCalculs(score);
 }
 
 void Defait(MiseEnPageCoulees* m) {
   if (!m->active) return;
   m->active = false;
-  PartitionHandle score = m->score;
+  PartitionHandle score = (*m->staff)->score;
   if (score == nullptr) return;
-  ReprendCalculs(score);
-  (*score)->resolutionH = m->resolution;
+  const bool remise = RestaureMiseEnPage(&m->gardee);
   SetViewMusicFontSizes(m->staff);
-  InvalideCalculsPartition(score, 7);
-  if (DocumentPartition* doc = (*score)->document) doc->tiesAdjusting = m->garde;
+  DocumentPartition* doc = (*score)->document;
+  if (m->pagesGardees) {
+    // The pages laid out for the shaping go; the ones set aside come back with their frames,
+    // or, when the score is laid out again anyway, go too.
+    LibereMiseEnPage(score);
+    if (remise) {
+      (*score)->pageList = m->pages;
+      for (int v = 1; v <= 3; ++v) (*score)->measureTables[v] = m->tables[v - 1];
+      // Their frames placed again without laying out what the edit left pending.
+      if (doc != nullptr) {
+        SuspendCalculs(score);
+        Observateurs().cadresPages(doc);
+        Observateurs().pageVue(doc, (*score)->viewKind == 1 ? 1 : 0);
+        ReprendCalculs(score);
+      }
+    } else {
+      LibereTableMiseEnPage(m->pages);
+      for (Handle& t : m->tables) t = IxelDisposeHandle(t);
+    }
+    m->pages = nullptr;
+  }
+  if (doc != nullptr) doc->tiesAdjusting = m->garde;
 }
 
 struct Note {

@@ -337,6 +337,57 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   if ((*score)->recalcCounter > 0) (*score)->recalcCounter--;
 }
 
+void MesuresAResolution(PartitionHandle score, int16_t resolution, MiseEnPageGardee* out) {
+  *out = MiseEnPageGardee{};
+  if (score == nullptr || *score == nullptr) return;
+  out->score = score;
+  out->active = true;
+  PartitionRecord* p = *score;
+  out->resolution = p->resolutionH;
+  const Handle table = p->measureTables[0];
+  out->gardee = p->recalcCounter == 0 && table != nullptr && *table != nullptr &&
+                !Observateurs().graveurActif(score, nullptr);
+  if (out->gardee) {
+    const auto* octets = reinterpret_cast<const uint8_t*>(*table);
+    out->table.assign(octets, octets + IxelGetHandleSize(table));
+    out->entrees = p->measureTableCount;
+    out->pending = p->recalcPending;
+    out->range = p->recalcRange;
+    out->first = p->recalcFirstTime;
+    out->last = p->recalcLastTime;
+  }
+  p->resolutionH = resolution;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  SuspendCalculs(score);
+}
+
+bool RestaureMiseEnPage(MiseEnPageGardee* g) {
+  if (g == nullptr || !g->active) return false;
+  g->active = false;
+  PartitionHandle score = g->score;
+  if (score == nullptr || *score == nullptr) return false;
+  ReprendCalculs(score);
+  (*score)->resolutionH = g->resolution;
+  if ((*score)->recalcCounter != 0) return false;
+  const Handle table = (*score)->measureTables[0];
+  // A table that changed its size (measures made for the content) is laid out again.
+  if (!g->gardee || table == nullptr || IxelGetHandleSize(table) != static_cast<int32_t>(g->table.size())) {
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+    return false;
+  }
+  std::copy(g->table.begin(), g->table.end(), reinterpret_cast<uint8_t*>(*table));
+  PartitionRecord* p = *score;
+  p->measureTableCount = g->entrees;
+  p->recalcPending = g->pending;
+  p->recalcRange = g->range;
+  p->recalcFirstTime = g->first;
+  p->recalcLastTime = g->last;
+  Observateurs().metriquesPortees(score);
+  if (!VuePage(score) && p->document != nullptr) Observateurs().cadresPortees(p->document);
+  return true;
+}
+
 Handle GetMiseEnPageVue(PartitionHandle score) {
   if (score == nullptr || *score == nullptr) return nullptr;
   int32_t vue = (*score)->viewKind;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/score/PorteeOps.h"
 
@@ -48,6 +49,26 @@ inline void LimiteCalculsDepuis(PartitionHandle score, const CalculsEnAttente& a
   LimiteCalculs(score, avant, first, INT32_MAX);
 }
 void RecalculePartition(PartitionHandle score, uint16_t mask);
+// The score laid out again at a resolution of their own for work that reads it there (the
+// slurs' shaping), and the measures' layout put back afterwards as it was found: the measure
+// table, the staves' metrics and what was pending, so that nothing is laid out again for it
+// (the pages, which the page view lays out too, are the caller's to keep). Taken lays the
+// score out and suspends the recomputation; without a layout to keep (the recomputation
+// already suspended, or the engraver setting the score) the putting back invalidates it all.
+struct MiseEnPageGardee {
+  PartitionHandle score = nullptr;
+  std::vector<uint8_t> table;
+  int16_t entrees = 0;
+  uint16_t pending = 0;
+  uint8_t range = 0;
+  int32_t first = 0, last = 0;
+  int16_t resolution = 72;
+  bool gardee = false;
+  bool active = false;
+};
+void MesuresAResolution(PartitionHandle score, int16_t resolution, MiseEnPageGardee* out);
+// True when the layout was put back as it was found.
+bool RestaureMiseEnPage(MiseEnPageGardee* g);
 void SuspendCalculs(PartitionHandle score);
 uint16_t ReprendCalculs(PartitionHandle score);
 void SetMasqueRecalculs(PartitionHandle score, uint16_t mask);

@@ -408,7 +408,8 @@ DialogPtr GetNewDialog(int16_t dlogId, void* storage, WindowPtr behind) {
     return nullptr;
   }
   DetachResource(ditl);
-  DialogPtr d = MakeDialog(storage, &t.bounds, t.title, t.visible != 0, t.procID, behind, t.goAway != 0,
+  // Shown once its colours, theme and flags are set: its frame is drawn once, as they give it.
+  DialogPtr d = MakeDialog(storage, &t.bounds, t.title, false, t.procID, behind, t.goAway != 0,
                            reinterpret_cast<void*>(static_cast<intptr_t>(t.refCon)), ditl, false);
   if (d == nullptr) return nullptr;
   if (Handle dctb = GetResource(FourCC("dctb"), t.ditlId); dctb != nullptr && *dctb != nullptr) {
@@ -420,11 +421,10 @@ DialogPtr GetNewDialog(int16_t dlogId, void* storage, WindowPtr behind) {
   }
   LoadWindowThemeIds(&d->window, dlogId);
   LoadWindowFlags(&d->window, dlogId);
-  if (d->window.defProc != nullptr) {
-    DialogPortScope port(d);
-    d->window.defProc(d->window.frameVariant, &d->window, kWindowDrawMsg, 0);
+  if (t.visible != 0) {
+    IxelShowWindow(&d->window);
+    DrawControls(&d->window);
   }
-  if (d->window.visible) DrawControls(&d->window);
   return d;
 }
 

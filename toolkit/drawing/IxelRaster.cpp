@@ -210,17 +210,28 @@ void RasterFillRect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
 void RasterEraseRect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   PortRecord* p = CurrentPort();
   if (!p || left >= right || top >= bottom) return;
-  DrawingState state;
-  SaveDrawingState(&state);
+  // The pen takes the background's pattern for the run in place: neither pattern is copied.
+  PenState pen;
+  GetPenState(&pen);
+  const int32_t fgColor = p->fgColor, bkColor = p->bkColor, foreIndex = p->foreIndex, backIndex = p->backIndex;
+  const RGBColor foreColor = p->foreColor, backColor = p->backColor;
   Handle picture = p->picSave;
+  Handle penPattern = p->penPixPat;
   p->picSave = nullptr;
+  p->penPixPat = p->backPixPat;
   p->pnSize = Point{static_cast<int16_t>(bottom - top), 1};
   p->pnMode = kModePatCopy;
   std::memcpy(p->pnPat, p->bkPat, 8);
-  PenPixPat(reinterpret_cast<PixPatHandle>(p->backPixPat));
   DrawPenRun(left, top, static_cast<int16_t>(right - 1));
+  p->penPixPat = penPattern;
   p->picSave = picture;
-  RestoreDrawingState(&state);
+  SetPenState(&pen);
+  p->fgColor = fgColor;
+  p->bkColor = bkColor;
+  p->foreIndex = foreIndex;
+  p->backIndex = backIndex;
+  p->foreColor = foreColor;
+  p->backColor = backColor;
 }
 
 void RasterFrameRect(int16_t left, int16_t top, int16_t right, int16_t bottom) {

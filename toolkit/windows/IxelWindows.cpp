@@ -398,6 +398,14 @@ void ShowHide(WindowPtr window, Boolean show) {
 
 void IxelShowWindow(WindowPtr window) {
   if (window == nullptr || window->visible) return;
+  // A window that comes in front of every visible one, or floats, is activated once shown: it
+  // is shown active, its frame drawn once.
+  bool devant = true;
+  for (WindowPtr w = gWindowList; w != nullptr && w != window && devant; w = w->nextWindow) devant = !w->visible;
+  if ((devant || window->windowClass == kFloatingClass) && !window->hilited) {
+    window->hilited = 1;
+    gHilite.lastHilited = window;
+  }
   ShowHide(window, true);
   if (FirstVisible() == window || window->windowClass == kFloatingClass) IxelActivateWindow(window);
 }

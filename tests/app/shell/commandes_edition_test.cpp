@@ -19,6 +19,7 @@
 #include "app/shell/Menus.h"
 #include "app/editing/SaisieNotes.h"
 #include "app/shell/Shell.h"
+#include "engine/editing/Defilement.h"
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/ProtectionDocument.h"
@@ -28,6 +29,8 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/Observateurs.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/VuePage.h"
 #include "engine/selection/Selection.h"
@@ -1137,6 +1140,177 @@ TEST_F(CommandesEdition, AChordNoteAtASystemsEdgeDrawsTheNeighbouringSystemOnlyF
     FermeDocument(d);
     docs.clear();
   }
+}
+
+namespace {
+
+// The layouts a keystroke runs: each measure layout and each pagination (first measure,
+// resolution).
+struct MisesEnPageComptees {
+  std::vector<std::pair<int32_t, int16_t>> mesures;
+  std::vector<std::pair<int32_t, int16_t>> paginations;
+};
+MisesEnPageComptees gComptees;
+ObservateursModele gObservateursAvant{};
+
+void CompteMesures(PartitionHandle score, const void* format, Handle table, int32_t first, int32_t count,
+                   int16_t resolution, int32_t limit) {
+  gComptees.mesures.emplace_back(first, resolution);
+  gObservateursAvant.miseEnPageMesures(score, format, table, first, count, resolution, limit);
+}
+
+void ComptePagination(DocumentPartition* doc, int32_t first, int32_t last) {
+  gComptees.paginations.emplace_back(first, (*doc->currentScore)->resolutionH);
+  gObservateursAvant.paginationMesures(doc, first, last);
+}
+
+}  // namespace
+
+// A note typed next to a slur or a tie lays out again only what it changed: the slurs are
+// shaped on a layout of their own, which leaves the score's layout and the edit's range as
+// they were; the measures and pages are laid out once, from the edited measure, the window
+// is drawn again from the edited staff only and then holds what a whole redraw draws, the
+// pages are the whole layout's and the slur has the shape the settled score gives it.
+TEST_F(CommandesEdition, ANoteTypedNextToASlurOrTieLaysOutAndDrawsOnlyWhatItChanged) {
+  struct Cas {
+    const char* nom;
+    int32_t debut, fin;  // the link's ends, from the edited chord
+    bool tenue;
+  };
+  const Cas cas[] = {
+      {"a slur over the edited chord", -1, 1, false},
+      {"a tie into the edited chord", -1, 0, true},
+      {"a slur from the edited chord", 0, 3, false},
+  };
+  for (const bool pages : {true, false}) {
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(std::string(c.nom) + (pages ? ", page view" : ", score view"));
+      DocumentPartition* d = Document();
+      ASSERT_NE(d, nullptr);
+      PartitionHandle score = d->currentScore;
+      ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+      if (pages != IsDocVueMode1(d)) BasculeVueMode1(d);
+      ASSERT_EQ((*score)->viewKind != 0, pages);
+      RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+      // The edited chord: the second beat of a measure in sight (page view: of the second
+      // system of the first page).
+      int32_t mesure = 2;
+      for (int32_t k = 0, n = 0; pages && k < NbItemsPage(score, 0); ++k) {
+        const ItemMiseEnPage* it = GetItemPage(score, 0, k);
+        if (it != nullptr && it->kind == ItemSysteme && ++n == 2) mesure = it->firstMeasure + 1;
+      }
+      ASSERT_GT(mesure, 1);
+      PorteeHandle staff = Portee0(d);
+      const int32_t e = GetEvenementAtTemps(staff, GetTempsDebutMesure(score, mesure) + 40320);
+      auto* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+      if (c.tenue) ev[e + c.debut].pitch = ev[e + c.fin].pitch;
+      ASSERT_TRUE(RelieSymboles(staff, e + c.debut, staff, e + c.fin, JeuLiaisons));
+      if (c.tenue) SetTypeLiaison(staff, e + c.debut, 2);
+      ASSERT_EQ(EstTenueVersSuivante(staff, e + c.debut), c.tenue);
+      InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+      AjusteLiaisonsAutomatiques(score);
+      SetPortDocument(d);
+      RedessinePartition(d, 15);
+      ServeMisesAJour();
+
+      SetDureeCourante(40320);
+      PlaceCurseur(d, GetDebutEvenement(staff, e));
+      SaisieNotes().derniereSaisie = 5;
+      const int32_t notes = (*staff)->eventCount;
+      gComptees = MisesEnPageComptees{};
+      gObservateursAvant = Observateurs();
+      ObservateursModele comptant = gObservateursAvant;
+      comptant.miseEnPageMesures = CompteMesures;
+      comptant.paginationMesures = ComptePagination;
+      InstalleObservateurs(comptant);
+      SetPortDocument(d);
+      IxelDrawLogClear();
+      const int16_t retour = ExecuteCommandeEdition(d, 67, nullptr, false, 0);
+      ServeMisesAJour();
+      InstalleObservateurs(gObservateursAvant);
+      ASSERT_EQ(retour, 1);
+      ASSERT_EQ((*staff)->eventCount, notes + 1);
+      // Laid out at the view's resolution once, from the edited measure (the slurs' shaping
+      // lays the score out at a resolution of its own).
+      for (const auto* faites : {&gComptees.mesures, &gComptees.paginations}) {
+        int32_t vue = 0;
+        for (const auto& [premiere, resolution] : *faites) {
+          if (resolution != (*score)->resolutionH) continue;
+          ++vue;
+          EXPECT_GE(premiere, mesure - 1);
+        }
+        EXPECT_EQ(vue, faites == &gComptees.paginations && !pages ? 0 : 1);
+      }
+      const std::string log = IxelDrawLogText();
+      EXPECT_NE(log.find(pages ? "RedessinePagesEditees" : "RedessinePorteeEditee"), std::string::npos) << log;
+      EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
+      if (pages) {
+        const auto partiel = Pages(score);
+        InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+        RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+        EXPECT_EQ(Pages(score), partiel);
+      }
+      // The link's start (the chord's new note may have gone before it).
+      int32_t debut = -1;
+      BlocLiaison tape{}, refait{};
+      for (int32_t k = e + c.debut; k <= e + c.debut + 1 && debut < 0; ++k)
+        if (GetDonneesLiaison(staff, k, &tape)) debut = k;
+      ASSERT_GE(debut, 0);
+      CalculeFormeLiaison(staff, debut, tape.hauteur < 0, false);
+      ASSERT_TRUE(GetDonneesLiaison(staff, debut, &refait));
+      EXPECT_EQ(std::memcmp(&tape, &refait, sizeof tape), 0);
+      FermeDocument(d);
+      docs.clear();
+    }
+  }
+}
+
+// The score view scrolled sideways moves the pixels it shows and draws only the strip they
+// uncover and the header column; a note typed at the score's end draws its staff and, from
+// the measure before the one it adds, every staff: after steps either way, and after notes
+// typed at the end that move the caret past the view's margin, the window holds what a whole
+// redraw draws.
+TEST_F(CommandesEdition, TheScoreViewScrolledSidewaysMovesItsPixelsAndDrawsOnlyTheUncoveredStrip) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+  if (IsDocVueMode1(d)) BasculeVueMode1(d);
+  ASSERT_EQ((*score)->viewKind, 0);
+  SetPortDocument(d);
+  RedessinePartition(d, 15);
+  ServeMisesAJour();
+  for (const int32_t pas : {-3 * 40320, -161280 - 20160, 40320, 2 * 40320, -20160}) {
+    SCOPED_TRACE(pas);
+    IxelDrawLogClear();
+    ASSERT_EQ(DefileHorizontalement(d, pas), pas);
+    EXPECT_NE(std::string(IxelDrawLogText()).find("DeplaceVueDefilee"), std::string::npos);
+    ServeMisesAJour();
+    EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
+  }
+  // Eighths typed at the end of the score, the view following the caret: each adds a measure
+  // in sight (drawn from the measure before it on) and scrolls the view.
+  PorteeHandle staff = Portee0(d);
+  SetDureeCourante(20160);
+  const int16_t mesures = (*score)->measureCount;
+  int32_t defilements = 0;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    PlaceCurseur(d, GetDebutEvenement(staff, (*staff)->eventCount));
+    if (i == 0) ScrollToStaffTime(d, 0, GetDebutEvenement(staff, (*staff)->eventCount));
+    ServeMisesAJour();
+    SaisieNotes().derniereSaisie = 0;
+    SetPortDocument(d);
+    IxelDrawLogClear();
+    ASSERT_EQ(ExecuteCommandeEdition(d, 72, nullptr, false, 0), 1);
+    const std::string log = IxelDrawLogText();
+    EXPECT_NE(log.find("RedessinePorteeEditee"), std::string::npos) << log;
+    defilements += log.find("DeplaceVueDefilee") != std::string::npos ? 1 : 0;
+    ServeMisesAJour();
+    EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
+  }
+  EXPECT_GT((*score)->measureCount, mesures);
+  EXPECT_GE(defilements, 10);
 }
 
 // A note added at the end that adds a page draws the pages it changed and the new one, and
