@@ -7,6 +7,7 @@
 #include "app/palettes/EtatPalettes.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesNotes.h"
@@ -77,7 +78,7 @@ void RedessineCadre(int16_t id) {
 
 void EnregistrePalettes() {
   InstallePaletteEdite();
-  Simple({6001, "Joue", {1, 1, 0, 1, 1}});
+  InstallePaletteJoue();
   InstallePaletteDuree();
   InstallePaletteAlteration();
   InstallePaletteSilence();

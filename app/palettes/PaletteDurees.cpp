@@ -8,6 +8,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/TexteAide.h"
@@ -36,7 +37,7 @@ void ResetRafraichissementsPalettes() {
 
 void CompteMetAJourPalettes() { gNbPalettes++; }
 void RafraichitPaletteTemps() { gNbTemps++; }
-void RafraichitPaletteTransport(void*) {}
+void RafraichitPaletteTransport(void* doc) { TempoAffiche(static_cast<DocumentPartition*>(doc)); }
 void AideMenuPalette(int32_t code) {
   gAide = code;
   AideMenu(code);
