@@ -99,7 +99,7 @@ void EnregistrePalettes() {
   Simple({6020, "Ottava", {1, 1, 0, 1, 1}});
   Simple({6019, "Gregorien", {1, 1, 0, 1, 1}});
   Simple({6023, "Enregistre", {1, 1, 0, 1, 1}});
-  Simple({6028, "TimeSlider", {1, 0, 1, 0, 0}});
+  InstallePaletteTimeSlider();
   Simple({6032, "Tablature", {1, 1, 0, 1, 1}});
   Simple({6031, "Dock", {0, 0, 0, 0, 0}});
   Simple({6034, "microtonal", {1, 1, 0, 1, 1}});

@@ -13,6 +13,7 @@
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -36,7 +37,10 @@ void ResetRafraichissementsPalettes() {
 }  // namespace
 
 void CompteMetAJourPalettes() { gNbPalettes++; }
-void RafraichitPaletteTemps() { gNbTemps++; }
+void RafraichitPaletteTemps() {
+  gNbTemps++;
+  if (DocumentPartition* d = GetDocumentTimeSlider()) TempoModifieTimeSlider(d->currentScore);
+}
 void RafraichitPaletteTransport(void* doc) { TempoAffiche(static_cast<DocumentPartition*>(doc)); }
 void AideMenuPalette(int32_t code) {
   gAide = code;

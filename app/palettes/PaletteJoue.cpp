@@ -81,16 +81,7 @@ bool LanceAvecPreferences(DocumentPartition* doc) {
          0;
 }
 
-// Playback from the document's held position (0: the start); the position is then cleared.
-void JoueDepuisPositionTenue(DocumentPartition* doc) {
-  const int32_t position = doc->positionLectureTenue;
-  if (!LanceAvecPreferences(doc)) {
-    StoppeLecture(1, 0);
-    return;
-  }
-  if (position > 0) SetPositionSiLecture(position);
-  doc->positionLectureTenue = 0;
-}
+void JoueDepuisPositionTenue(DocumentPartition* doc) { JoueDepuisPositionPause(doc); }
 
 int16_t ValeurBornee(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(std::clamp(v, lo, hi)); }
 
@@ -161,7 +152,6 @@ void ClicMetronome(DialogPtr d, int16_t item, DocumentPartition* doc) {
       if (d != nullptr) DessineJaugeItem(d, item, v);
       Point p = avant;
       TrackUntilRelease(&p);
-      GetMouse(&p);
       if (p.v < avant.v) v = ValeurBornee(v + 5, 0, 127);
       else if (p.v > avant.v) v = ValeurBornee(v - 5, 0, 127);
       avant = p;
@@ -525,6 +515,8 @@ void MetAJourPaletteJoue() {
 }
 
 void IdlePaletteJoue() {
+  // A document that was busy when it came to the front is taken once it is ready.
+  if (GetDocumentDevant() != gJoue.document) MetAJourPaletteJoue();
   DocumentPartition* doc = gJoue.document;
   if (doc == nullptr || doc->positionLectureTenue == 0) return;
   const uint32_t maintenant = HeureJoue();
@@ -660,7 +652,6 @@ void RegleValeurBoutonDroit(DialogPtr dialog, int16_t item, DocumentPartition* d
     if (dialog != nullptr) DessineJaugeItem(dialog, item, v);
     Point p = avant;
     TrackUntilRelease(&p);
-    GetMouse(&p);
     if (p.v < avant.v) v = ValeurBornee(v + 5, 0, 127);
     else if (p.v > avant.v) v = ValeurBornee(v - 5, 0, 127);
     avant = p;

@@ -67,6 +67,11 @@ void TempoAffiche(DocumentPartition* doc);
 void RegleValeurBoutonDroit(DialogPtr dialog, int16_t item, DocumentPartition* doc, int16_t* value);
 void DessineJaugeItem(DialogPtr dialog, int16_t item, int16_t value);
 
+// The time slider ("TimeSlider", 6028): the front score's length and its play position on a
+// bar 16 pixels high; a press in the bar plays from there. Follows the front document.
+void InstallePaletteTimeSlider();
+void MetAJourPaletteTimeSlider();
+
 // For tests: the clock the blink reads (null: TickCount).
 void SetHorlogePaletteJoue(uint32_t (*clock)());
 // The picture the pause item was last drawn with (0 none).

@@ -492,6 +492,14 @@ def play_icon(kind):
     return fn
 
 
+def marker_icon(x, y):
+    # The time slider's marker, 10 x 12: a red head over a thin stem.
+    red = (220, 40, 30, 255)
+    if y <= 4:
+        return red if abs(x + 0.5 - 5) <= 5 - y else CLEAR
+    return red if 4 <= x <= 5 else CLEAR
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -508,6 +516,7 @@ def main():
     save(common, "626.png", 24, 24, transport_icon(626))
     for n in (133, 134, 135, 136, 137, 139, 142, 143, 144, 145, 146, 147, 148, 150, 151, 152, 153, 154, 155, 156, 157, 158):
         save(common, "%d.png" % n, 24, 24, play_icon(n))
+    save(common, "326.png", 10, 12, marker_icon)
     for n in (140, 141, 341, 342):
         save(common, "%d.png" % n, 24, 14, play_icon(n))
     for n in (861, 862, 863, 864, 1847):

@@ -14,10 +14,10 @@
 namespace acceptance {
 namespace {
 
-// The transport's content rectangle in the factory layout starts at (436, 566); its play
+// The transport's content rectangle in the factory layout starts at (436, 572); its play
 // and pause buttons are the first two of its row of 32-pixel buttons after the title strip.
-constexpr Point kJouerTransport{587, 462};
-constexpr Point kPauseTransport{587, 494};
+constexpr Point kJouerTransport{593, 462};
+constexpr Point kPauseTransport{593, 494};
 
 const std::vector<int> kHautTransport = {60, 62, 64, 65, 67, 65, 64, 62, 60, 62, 64, 65, 67, 65, 64, 62};
 

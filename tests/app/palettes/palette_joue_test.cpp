@@ -14,10 +14,13 @@
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
 #include "engine/editing/measures/InsertionMesures.h"
+#include "engine/editing/CurseurTemps.h"
 #include "engine/editing/Metrique.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "support/DialogScript.h"
@@ -263,6 +266,87 @@ TEST_F(PaletteJoue, ABusyFrontDocumentLeavesThePaletteOnThePreviousOne) {
   IxelSelectWindow(&e->window->window);
   MetAJourPaletteJoue();
   EXPECT_EQ(GetDocumentPaletteJoue(), e);
+}
+
+// The time slider's texts and marker: minutes and seconds then hundredths, the marker's x
+// even for a three-hour score on a wide bar, and the time under a point held to the score.
+TEST(TimeSlider, TextsMarkerAndPointTimes) {
+  char minutes[16], centiemes[8];
+  TexteTempsTimeSlider(75250, minutes, centiemes);
+  EXPECT_STREQ(minutes, "01:15");
+  EXPECT_STREQ(centiemes, ".25");
+  TexteTempsTimeSlider(-5, minutes, centiemes);
+  EXPECT_STREQ(minutes, "00:00");
+  const Rect large{0, 100, 12, 2100};
+  const int32_t total = 3 * 3600 * 1000 + 1234, t = 2 * 3600 * 1000 + 777;
+  const int64_t attendu = 100 + static_cast<int64_t>(1990) * t / total;
+  EXPECT_EQ(XMarqueurTimeSlider(&large, t, total), attendu);
+  EXPECT_EQ(XMarqueurTimeSlider(&large, total, total), 2090);
+  EXPECT_EQ(XMarqueurTimeSlider(&large, 50, 0), 100);
+  EXPECT_EQ(TempsDuPointTimeSlider(&large, 100, total), 0);
+  EXPECT_EQ(TempsDuPointTimeSlider(&large, 50, total), 0);
+  EXPECT_EQ(TempsDuPointTimeSlider(&large, 3000, total), total);
+  EXPECT_EQ(TempsDuPointTimeSlider(&large, 1095, 1990000), 995000);
+}
+
+// The palette is a bar 16 high and at least 170 wide; it shows the front document, not one
+// being loaded; a negative position draws no marker.
+TEST_F(PaletteJoue, TheTimeSliderFollowsTheFrontDocumentAtItsSize) {
+  Mesures(8);
+  PaletteRecord* p = TrouvePalette(6028);
+  ASSERT_NE(p, nullptr);
+  p->Position = Rect{100, 100, 116, 200};
+  OuvrePaletteId(6028);
+  ASSERT_TRUE(IsPaletteOuverte(6028));
+  Rect contenu{};
+  GetWindowContentRect(&p->Fenetre->window, &contenu);
+  EXPECT_EQ(contenu.right - contenu.left, 170);
+  EXPECT_EQ(contenu.bottom - contenu.top, 16);
+  EXPECT_EQ(GetDocumentTimeSlider(), d);
+  EXPECT_EQ(GetDureeTimeSlider(), 32000) << "8 measures of 4/4 at 60";
+  DocumentPartition* e = testsupport::NouveauDocumentMontre(docs);
+  ASSERT_NE(e, nullptr);
+  MetAJourPaletteTimeSlider();
+  ASSERT_EQ(GetDocumentTimeSlider(), e);
+  d->loading = 1;
+  IxelSelectWindow(&d->window->window);
+  MetAJourPaletteTimeSlider();
+  EXPECT_EQ(GetDocumentTimeSlider(), e) << "a document being loaded is taken";
+  d->loading = 0;
+  IxelSelectWindow(&e->window->window);
+  MetAJourPaletteTimeSlider();
+  const Rect zone{0, 0, 12, 300};
+  e->positionLectureTenue = -5;
+  EXPECT_FALSE(DessineMarqueurTimeSlider(&zone));
+  e->positionLectureTenue = 40320;
+  EXPECT_TRUE(DessineMarqueurTimeSlider(&zone));
+  EXPECT_FALSE(DessineMarqueurTimeSlider(&zone)) << "the same second is not drawn again";
+}
+
+// A seek moves the held position with the mouse and plays from where it is released; released
+// beyond the end nothing plays and the held position is cleared.
+TEST_F(PaletteJoue, ASeekPlaysFromTheReleaseAndNothingPastTheEnd) {
+  Mesures(8);
+  SetDocumentTimeSlider(d);
+  ASSERT_EQ(GetDureeTimeSlider(), 32000);
+  const Rect zone{0, 0, 12, 210};  // 200 pixels for 32 s
+  const Point moves[] = {{5, 50}, {5, 100}};
+  SetSuiviSouris(moves, 2);
+  ChercheTimeSlider(&zone, Point{5, 20});
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_TRUE(Contient("LanceLecture")) << Journal();
+  const int32_t milieu = MillisecondesEnTicks(d->currentScore, 16000, 1);
+  EXPECT_TRUE(Contient(("SetPositionSiLecture " + std::to_string(milieu)).c_str())) << Journal();
+  EXPECT_EQ(d->positionLectureTenue, 0);
+  StoppeLecture(1, 0);
+  VideJournalLecteur();
+  const Point loin[] = {{5, 400}};
+  SetSuiviSouris(loin, 1);
+  ChercheTimeSlider(&zone, Point{5, 150});
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_FALSE(Contient("LanceLecture")) << Journal();
+  EXPECT_EQ(d->positionLectureTenue, 0);
+  EXPECT_FALSE(EstPartitionCourante(d));
 }
 
 }  // namespace
