@@ -6,6 +6,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/EtatPalettes.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/ConsoleMixeur.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PaletteClavier.h"
@@ -88,7 +89,7 @@ void EnregistrePalettes() {
   InstallePaletteClef();
   InstallePaletteAide();
   Simple({6008, "Mixage", {0, 0, 0, 0, 0}});
-  Simple({6022, "MixageComplete", {0, 0, 1, 0, 0}});
+  InstallePaletteMixageComplete();
   Simple({6009, "Menu", {1, 1, 0, 1, 1}});
   InstallePaletteAspect();
   Simple({6013, "Doigte", {1, 1, 0, 1, 1}});

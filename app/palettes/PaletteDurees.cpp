@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/palettes/ConsoleMixeur.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
@@ -51,7 +52,10 @@ int32_t GetNbRafraichissementsPalettes() { return gNbPalettes; }
 int32_t GetNbRafraichissementsPaletteTemps() { return gNbTemps; }
 int32_t GetDerniereAideMenu() { return gAide; }
 
-void RafraichitMixeur(void*) { gNbMixeur++; }
+void RafraichitMixeurDocument(void* doc) {
+  gNbMixeur++;
+  ForceReconstructionMixeur(static_cast<DocumentPartition*>(doc));
+}
 int32_t GetNbRafraichissementsMixeur() { return gNbMixeur; }
 
 // ---- The duration palette ("Duree", 6002)

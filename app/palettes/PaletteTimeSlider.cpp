@@ -11,6 +11,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
