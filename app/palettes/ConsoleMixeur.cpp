@@ -204,6 +204,7 @@ void RedessineConsole() {
 }
 
 void OuvreMixeur(DialogPtr d) {
+  if (d == nullptr) return;
   PrepareImagesRotatifs();
   TableMixeurs* t = TableMixeursOuverts();
   if (t->nb >= kMaxConsolesMixeur) return;
@@ -216,6 +217,7 @@ void OuvreMixeur(DialogPtr d) {
 }
 
 void FermeMixeur(DialogPtr d) {
+  if (d == nullptr) return;
   TableMixeurs* t = TableMixeursOuverts();
   for (int16_t i = 0; i < t->nb; ++i)
     if (t->consoles[i].fenetre == &d->window) {
@@ -227,6 +229,7 @@ void FermeMixeur(DialogPtr d) {
 }
 
 void MetAJourMixeur(DialogPtr d) {
+  if (d == nullptr) return;
   ConsoleMixeur* c = ConsoleDeFenetre(&d->window);
   if (c != nullptr && SuitDocument(c)) RedessineItemPalette(kIdConsole, 3);
 }
@@ -245,6 +248,7 @@ void RappelKnob(void* context, int32_t value) {
 }
 
 void ClicMixeur(DialogPtr d, int16_t item) {
+  if (d == nullptr) return;
   ConsoleMixeur* c = ConsoleDeFenetre(&d->window);
   if (c == nullptr) return;
   if (item == 1000 || item == 1001) {
