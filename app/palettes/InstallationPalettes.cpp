@@ -105,7 +105,7 @@ void EnregistrePalettes() {
   Simple({6031, "Dock", {0, 0, 0, 0, 0}});
   Simple({6034, "microtonal", {1, 1, 0, 1, 1}});
   Simple({6029, "Styles", {0, 1, 1, 0, 0}});
-  Simple({6010, "VuMetre", {0, 0, 0, 1, 0}});
+  InstallePaletteVuMetre();
   InstallePaletteClavier();
   Simple({6025, "Vocalith", {0, 0, 0, 0, 0}});
   Simple({6027, "ModePage", {1, 0, 1, 0, 0}});

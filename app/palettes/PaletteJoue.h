@@ -72,6 +72,11 @@ void DessineJaugeItem(DialogPtr dialog, int16_t item, int16_t value);
 void InstallePaletteTimeSlider();
 void MetAJourPaletteTimeSlider();
 
+// The MIDI activity meter ("VuMetre", 6010): one bar per channel of the MIDI output, its
+// program above and the channel numbers below. A refresh sinks every bar by one unit.
+void InstallePaletteVuMetre();
+void RafraichitVuMetre(DialogPtr d);
+
 // For tests: the clock the blink reads (null: TickCount).
 void SetHorlogePaletteJoue(uint32_t (*clock)());
 // The picture the pause item was last drawn with (0 none).
