@@ -13,6 +13,7 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/Score.h"
 #include "engine/score/StylesTexte.h"
@@ -236,6 +237,20 @@ void MetAJourMixeur(DialogPtr d) {
 
 void RafraichitConsole(DialogPtr d) { MetAJourMixeur(d); }
 
+}  // namespace
+
+void SelectionneTranche(DialogPtr d, int16_t n, bool shift) {
+  if (d == nullptr) return;
+  WindowPtr w = &d->window;
+  const uint8_t avant = IsTrancheMixeurSelectionnee(w, n);
+  if (!shift) DeselectionneTranchesMixeur(w);
+  SetSelectionTrancheMixeur(w, n, avant != 0 ? 0 : 1);
+  RedessineItemPalette(kIdConsole, 3);
+  if (ConsoleMixeur* c = ConsoleDeFenetre(w)) ActiveDocument(c->doc, GetPorteeTrancheMixeur(w, n));
+}
+
+namespace {
+
 struct SuiviKnob {
   WindowPtr fenetre;
   PorteeHandle portee;
@@ -244,7 +259,10 @@ struct SuiviKnob {
 
 void RappelKnob(void* context, int32_t value) {
   const SuiviKnob* s = static_cast<const SuiviKnob*>(context);
-  SetValeurMixage(s->fenetre, s->kind, s->portee, Borne127(value), true);
+  if (s->portee != nullptr)
+    SetParametreTranche(s->fenetre, s->kind, s->portee, Borne127(value), true);
+  else
+    SetValeurMixage(s->fenetre, s->kind, nullptr, Borne127(value), true);
 }
 
 void ClicMixeur(DialogPtr d, int16_t item) {
@@ -273,6 +291,7 @@ void ClicMixeur(DialogPtr d, int16_t item) {
       ActiveDocument(c->doc, staff);
       return;
     }
+    if (staff != nullptr) SelectionneTranche(d, static_cast<int16_t>(s - 1), IsShiftDown());
     return;
   }
 }

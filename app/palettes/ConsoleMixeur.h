@@ -8,6 +8,7 @@
 
 #include "engine/score/Score.h"
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 struct DocumentPartition;
 
@@ -36,6 +37,9 @@ uint8_t GetModeScene();
 void SetModeScene(uint8_t on);
 uint8_t GetModeAireFixe();
 uint8_t GetModeLive();
+// A click in strip n (0 the first staff's) outside its knobs: the strip's selection flips;
+// without Shift every other strip is deselected first.
+void SelectionneTranche(DialogPtr d, int16_t n, bool shift);
 // The mixer menu (143): 1 the compact mixer, 2 the console, 4 choose a background, 5 remove it.
 void CommandeMenuMixage(int16_t item);
 

@@ -112,6 +112,7 @@ TEST_F(ConsoleMixeurTest, MixValuesComeFromTheInstrumentOrTheStaffsOwnCopy) {
 // active only while open and a score plays.
 TEST_F(ConsoleMixeurTest, AnOpenConsoleIsInTheTableWithItsStrips) {
   ASSERT_GT((*Score())->instrumentCount, 0);
+  ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
   EXPECT_EQ(TableMixeursOuverts()->nb, 0);
   OuvrePaletteId(6022);
   ASSERT_TRUE(IsPaletteOuverte(6022));
@@ -127,6 +128,22 @@ TEST_F(ConsoleMixeurTest, AnOpenConsoleIsInTheTableWithItsStrips) {
   (*p)->instrumentIndex = 0;
   SetParametreTranche(c.fenetre, 0, p, 33, false);
   EXPECT_EQ(GetVolumeMixage(p), 33);
+  // A click beside the knobs selects the strip alone; with Shift it is added; again, removed.
+  ASSERT_GE(c.nbTranches, 2);
+  DialogPtr fenetre = TrouvePalette(6022)->Fenetre;
+  auto selection = [&] {
+    return std::to_string(IsTrancheMixeurSelectionnee(c.fenetre, 0)) + std::to_string(IsTrancheMixeurSelectionnee(c.fenetre, 1));
+  };
+  SelectionneTranche(fenetre, 0, false);
+  EXPECT_EQ(selection(), "10");
+  SelectionneTranche(fenetre, 1, false);
+  EXPECT_EQ(selection(), "01");
+  SelectionneTranche(fenetre, 0, true);
+  EXPECT_EQ(selection(), "11");
+  SelectionneTranche(fenetre, 0, true);
+  EXPECT_EQ(selection(), "01");
+  SelectionneTranche(fenetre, 1, false);
+  EXPECT_EQ(selection(), "00");
   EXPECT_FALSE(IsMixeurActif());
   TogglePlayPause(d);
   ASSERT_TRUE(EstPartitionCourante(d));
