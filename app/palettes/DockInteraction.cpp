@@ -384,7 +384,9 @@ void DockTrack(DockBar* bar) {
         } else if (PtInRect(d0, &bar->resizeRect)) {
           bar->resizing = 1;
         } else if (DockPointInInfoArea(bar, d0) && !bar->resizing) {
-          CliqueCurseurTemps(DockFrontDocument(), &bar->info.rect, p);
+          SetDocumentTimeSlider(DockFrontDocument());
+          const Rect zone = ZoneTempsTimeSlider(&bar->info.rect);
+          ChercheTimeSlider(&zone, p);
         } else if (c != nullptr) {
           if ((c->icon->behaviour & kDockDoubleClickActs) && bar->doubleClick) DPDoubleClickIcon(c);
           else if (c->icon->behaviour & kDockClickActs) DockClickIcon(c);
@@ -580,7 +582,7 @@ float DockAnimProgress(const DockAnimDef* d, uint32_t now, uint32_t* frame) {
 
 void DockTick(DockBar* bar) {
   if (bar == nullptr) return;
-  if (DocumentPartition* doc = DockFrontDocument()) MetAJourCurseurTemps(doc);
+  SetDocumentTimeSlider(DockFrontDocument());
   DockUpdateInfoArea(bar, false);
   for (int16_t i = 0; i < bar->groupCount; i++) {
     DockGroup* g = &bar->groups[i];

@@ -791,7 +791,7 @@ void DockUpdateInfoArea(DockBar* bar, bool force) {
     return;
   }
   DocumentPartition* doc = DockFrontDocument();
-  const int32_t position = doc != nullptr ? GetPositionCurseurTemps(doc) : 0;
+  const int32_t position = doc != nullptr ? GetTempsTimeSlider(doc) : 0;
   if (bar->timeShown && doc == a.shownDocument && std::abs(position - a.shownPosition) <= kTimeSlack && !force) return;
   bar->timeShown = 1;
   a.shownDocument = doc;
@@ -802,7 +802,11 @@ void DockUpdateInfoArea(DockBar* bar, bool force) {
   FillRectColorAlpha(a.image, &taille, 255, 255, 255, 100);
   GrafPtr avant = CurrentPort();
   SetPort(a.image);
-  DessineCurseurTemps(doc, &taille);
+  SetDocumentTimeSlider(doc);
+  if (doc != nullptr) {
+    const Rect zone = ZoneTempsTimeSlider(&taille);
+    DessineBarreTimeSlider(&taille, &zone);
+  }
   SetPort(avant);
   PoseImageInfo(bar, a.image, 0, 100);
   DockDrawHandles(bar);

@@ -6,7 +6,9 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/EtatPalettes.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/ConsoleMixeur.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesNotes.h"
@@ -77,7 +79,7 @@ void RedessineCadre(int16_t id) {
 
 void EnregistrePalettes() {
   InstallePaletteEdite();
-  Simple({6001, "Joue", {1, 1, 0, 1, 1}});
+  InstallePaletteJoue();
   InstallePaletteDuree();
   InstallePaletteAlteration();
   InstallePaletteSilence();
@@ -87,7 +89,7 @@ void EnregistrePalettes() {
   InstallePaletteClef();
   InstallePaletteAide();
   Simple({6008, "Mixage", {0, 0, 0, 0, 0}});
-  Simple({6022, "MixageComplete", {0, 0, 1, 0, 0}});
+  InstallePaletteMixageComplete();
   Simple({6009, "Menu", {1, 1, 0, 1, 1}});
   InstallePaletteAspect();
   Simple({6013, "Doigte", {1, 1, 0, 1, 1}});
@@ -98,12 +100,12 @@ void EnregistrePalettes() {
   Simple({6020, "Ottava", {1, 1, 0, 1, 1}});
   Simple({6019, "Gregorien", {1, 1, 0, 1, 1}});
   Simple({6023, "Enregistre", {1, 1, 0, 1, 1}});
-  Simple({6028, "TimeSlider", {1, 0, 1, 0, 0}});
+  InstallePaletteTimeSlider();
   Simple({6032, "Tablature", {1, 1, 0, 1, 1}});
   Simple({6031, "Dock", {0, 0, 0, 0, 0}});
   Simple({6034, "microtonal", {1, 1, 0, 1, 1}});
   Simple({6029, "Styles", {0, 1, 1, 0, 0}});
-  Simple({6010, "VuMetre", {0, 0, 0, 1, 0}});
+  InstallePaletteVuMetre();
   InstallePaletteClavier();
   Simple({6025, "Vocalith", {0, 0, 0, 0, 0}});
   Simple({6027, "ModePage", {1, 0, 1, 0, 0}});

@@ -11,15 +11,23 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PlacementPalettes.h"
+#include "app/palettes/ServicesDock.h"
 #include "app/palettes/TexteAide.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
+#include "engine/selection/Selection.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -29,6 +37,10 @@
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/windows/IxelMouseKeys.h"
+#include "toolkit/windows/IxelWindowTracking.h"
+#include "toolkit/windows/IxelWindows.h"
+
+using acces_evenements::Ev;
 
 namespace {
 

@@ -5,13 +5,16 @@
 #include <cstring>
 #include <string>
 
+#include "app/palettes/ConsoleMixeur.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -35,8 +38,11 @@ void ResetRafraichissementsPalettes() {
 }  // namespace
 
 void CompteMetAJourPalettes() { gNbPalettes++; }
-void RafraichitPaletteTemps() { gNbTemps++; }
-void RafraichitPaletteTransport(void*) {}
+void RafraichitPaletteTemps() {
+  gNbTemps++;
+  if (DocumentPartition* d = GetDocumentTimeSlider()) TempoModifieTimeSlider(d->currentScore);
+}
+void RafraichitPaletteTransport(void* doc) { TempoAffiche(static_cast<DocumentPartition*>(doc)); }
 void AideMenuPalette(int32_t code) {
   gAide = code;
   AideMenu(code);
@@ -46,7 +52,10 @@ int32_t GetNbRafraichissementsPalettes() { return gNbPalettes; }
 int32_t GetNbRafraichissementsPaletteTemps() { return gNbTemps; }
 int32_t GetDerniereAideMenu() { return gAide; }
 
-void RafraichitMixeur(void*) { gNbMixeur++; }
+void RafraichitMixeurDocument(void* doc) {
+  gNbMixeur++;
+  ForceReconstructionMixeur(static_cast<DocumentPartition*>(doc));
+}
 int32_t GetNbRafraichissementsMixeur() { return gNbMixeur; }
 
 // ---- The duration palette ("Duree", 6002)

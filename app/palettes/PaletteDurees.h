@@ -40,6 +40,6 @@ int32_t GetNbRafraichissementsPalettes();
 void CompteMetAJourPalettes();
 int32_t GetNbRafraichissementsPaletteTemps();
 int32_t GetDerniereAideMenu();
-// The document's mixer palette shows the score's staves again.
-void RafraichitMixeur(void* doc);
+// The document's mixer palettes show the score's staves again (counted).
+void RafraichitMixeurDocument(void* doc);
 int32_t GetNbRafraichissementsMixeur();

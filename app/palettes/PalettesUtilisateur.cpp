@@ -9,6 +9,7 @@
 #include "app/palettes/EtatPalettes.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
@@ -275,6 +276,7 @@ void BasculeIndex(int16_t n) {
 
 void DessineSelonSource(const RaccourciRecord& s, const Rect* r, int16_t zoom) {
   switch (s.FenCible) {
+    case 6001: DessineItemJoue(s.ItemCible, r); break;
     case 6003: DessineItemAlteration(s.ItemCible, r, zoom); break;
     case 6005: DessineItemBarLine(s.ItemCible, r, zoom); break;
     case 6012: DessineItemAspect(s.ItemCible, r, zoom); break;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/palettes/ConsoleMixeur.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/hooks/RappelsModules.h"
@@ -47,8 +48,6 @@ TrancheMixeur* TrancheDe(WindowPtr window, int16_t n) {
 
 }  // namespace
 
-// Least form: no mixing console palette is built: the table of open consoles stays empty, the
-//   strips hold no parameters (the last call is kept) and the curve selectors have no rectangle.
 TableMixeurs* TableMixeursOuverts() { return &gTable; }
 
 void DeselectionneTranchesMixeur(WindowPtr window) {
@@ -170,14 +169,13 @@ void SetValeurCourbeMixeur(WindowPtr window, PorteeHandle staff, int32_t end, in
     SetParametreTranche(window, 2, staff, v, false);
 }
 
-// Least form: no mixing console palette is built: the table of open consoles stays empty, the
-//   strips hold no parameters (the last call is kept) and the curve selectors have no rectangle.
+// The console's one writer of mix values does the work; the last call is kept for tests.
 void SetParametreTranche(WindowPtr window, int16_t parameter, PorteeHandle staff, int16_t value, bool flag) {
   gDernierParametre = ParametreTrancheEnvoye{window, parameter, staff, value, flag, gDernierParametre.appels + 1};
+  if (ConsoleDe(window) != nullptr) SetValeurMixage(window, parameter, staff, value, true);
 }
 
-// Least form: no mixing console palette is built: the table of open consoles stays empty, the
-//   strips hold no parameters (the last call is kept) and the curve selectors have no rectangle.
+// Least form: the console's strips have no curve selectors yet: the rectangle is empty.
 void RectMenuCourbe(ConsoleMixeur*, bool, Rect* out) {
   if (out != nullptr) *out = Rect{};
 }

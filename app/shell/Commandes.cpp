@@ -543,6 +543,8 @@ constexpr LigneCommande kCommandes[] = {
     // order): edit tools, rests, note values, accidentals, note aspect, clefs, bar lines,
     // jumps, keyboard.
     R(ItemMenu{kMenuWindows, 10}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 11}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 14}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 16}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 17}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 18}, CommandePaletteFenetres),

@@ -5,6 +5,7 @@
 
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Commandes.h"
 #include "app/editing/CurseurClavier.h"
@@ -191,6 +192,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
   switch (code) {
     case -999: FenetreEnArriere(doc); return 0;
     case -934: Joue(doc); return 0;
+    case -906: TogglePlayPause(doc); return 0;
     case -931: ZoomAuCentre(doc, 288); return 0;
     case -930: ZoomAuCentre(doc, 144); return 0;
     case -929: ZoomAuCentre(doc, 72); return 0;
@@ -391,7 +393,7 @@ int16_t ModeEditionCommande(int32_t code) {
 
 // Least form: the rows whose operations are missing do nothing after the protection check: the
 //   palette rows (-960, -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
-//   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), following the play position (-932), play/pause (-906), the documentation
+//   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), following the play position (-932), the documentation
 //   index (-915), the measure dialogs and marks (-849, -812, -811, -809), audio recording
 //   (-908, -907), held-key play (-814, -813) and the report (-801).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,

@@ -222,7 +222,7 @@ void InstalleEngineHooksShell() {
   engine.marqueVocalisesPortee = MarqueVocalisesPortee;
   engine.rafraichitPaletteTemps = RafraichitPaletteTemps;
   engine.rafraichitPaletteTransport = RafraichitPaletteTransport;
-  engine.rafraichitMixeur = RafraichitMixeur;
+  engine.rafraichitMixeur = RafraichitMixeurDocument;
   engine.rafraichitToutesFenetres = RafraichitToutesFenetres;
   engine.aideMenuPalette = AideMenuPalette;
   engine.poseHookAideMenu = SetHookAideMenu;

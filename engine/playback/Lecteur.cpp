@@ -43,6 +43,7 @@ std::atomic<DocumentPartition*> gDocumentJoue{nullptr};
 struct PaletteJeu {
   int16_t mode = 0;
   int16_t optionA = 0, optionB = 0;
+  RappelModeJoue rappel = nullptr;
 };
 PaletteJeu gPaletteJeu;
 void ResetEtatLecteur() {
@@ -380,20 +381,20 @@ int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, i
   return 1;
 }
 
-// Least form: the play palette's mode and options as set (0 at start); the play palette is not
-//   written.
 int16_t GetModeJoue() { return gPaletteJeu.mode; }
-// Least form: the play palette's mode and options as set (0 at start); the play palette is not
-//   written.
-void SetModeJoue(int16_t mode) { gPaletteJeu.mode = mode; }
-// Least form: the play palette's mode and options as set (0 at start); the play palette is not
-//   written.
+void SetModeJoue(int16_t mode) {
+  gPaletteJeu.mode = mode;
+  if (gPaletteJeu.rappel != nullptr) gPaletteJeu.rappel(mode);
+}
+void SetRappelModeJoue(RappelModeJoue hook) { gPaletteJeu.rappel = hook; }
+// Least form: the two play options as set (0 at start); the transport passes the user's
+//   preferences to LanceLecture itself.
 void GetOptionsPaletteJeu(int16_t* a, int16_t* b) {
   if (a) *a = gPaletteJeu.optionA;
   if (b) *b = gPaletteJeu.optionB;
 }
-// Least form: the play palette's mode and options as set (0 at start); the play palette is not
-//   written.
+// Least form: the two play options as set (0 at start); the transport passes the user's
+//   preferences to LanceLecture itself.
 void SetOptionsPaletteJeu(int16_t a, int16_t b) {
   gPaletteJeu.optionA = a;
   gPaletteJeu.optionB = b;

@@ -20,9 +20,12 @@ bool DemarreLecture(DocumentPartition* doc);
 // measures, played-note colour); 0 when it did not start.
 int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, int16_t optionB,
                      int16_t mesuresDecompte, int16_t couleurJouee);
-// The play palette's mode (0 at start) and its two play options.
+// The play palette's mode (0 at start) and its two play options. Each change of the mode is
+// told to the hook the shell installs (the transport redraws its play and pause items).
 int16_t GetModeJoue();
 void SetModeJoue(int16_t mode);
+typedef void (*RappelModeJoue)(int16_t mode);
+void SetRappelModeJoue(RappelModeJoue hook);
 void GetOptionsPaletteJeu(int16_t* a, int16_t* b);
 void SetOptionsPaletteJeu(int16_t a, int16_t b);
 // The palette's mode and options as at start.

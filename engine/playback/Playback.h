@@ -2,7 +2,7 @@
 // maps, curves and effects of staves, and the events to refresh.
 //
 // Public headers of engine/playback/:
-//   Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EffetsCanaux.h EnregistrementMidi.h EtatLecture.h FluxAudio.h Lecteur.h NomsLecture.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h
+//   ActiviteMidi.h Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EffetsCanaux.h EnregistrementMidi.h EtatLecture.h FluxAudio.h Lecteur.h NomsLecture.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h
 //   SortieDigitLecture.h SortiesSon.h SuiviLecture.h SyntheBackEnd.h ValeursCourbes.h
 #pragma once
 
@@ -21,6 +21,7 @@ void LibereFX(PorteeHandle staff);
 void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin);
 
 // Headers of this module that its callers outside reach through this one:
+#include "engine/playback/ActiviteMidi.h"
 #include "engine/playback/Anticipation.h"
 #include "engine/playback/CourbesEffets.h"
 #include "engine/playback/DialogueEffets.h"

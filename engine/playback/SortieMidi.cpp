@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/devices/Devices.h"
+#include "engine/playback/ActiviteMidi.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/Score.h"
@@ -68,6 +69,7 @@ void Envoie(PorteeHandle staff, int16_t port, std::initializer_list<uint8_t> oct
   int32_t n = 0;
   for (uint8_t o : octets) b[n++] = o;
   GetCrochetsSortieMidi().message(staff, port, n, b);
+  SignaleMessageVuMetre(port, n, b);
 }
 
 void Controle(PorteeHandle staff, int16_t port, int16_t ch, int32_t cc, int32_t v) {
@@ -288,6 +290,7 @@ bool FermeSortieMidiPortee(PorteeHandle staff, PorteeRecord* bloc) {
   gMidi.marqueHorloge[port] = -2;
   Controle(staff, port, ch, 123, 0);
   Controle(staff, port, ch, 120, 0);
+  EffaceCanalVuMetre(port, ch);
   if (bloc->pedaleBaissee) {
     Controle(staff, port, ch, 64, 0);
     bloc->pedaleBaissee = 0;

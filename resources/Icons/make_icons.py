@@ -480,6 +480,66 @@ def transport_icon(kind):
     return fn
 
 
+def play_icon(kind):
+    # The transport's pictures, 24 x 24 (the wind's halves 24 x 14): a shape in grey when off,
+    # in blue (green for play, orange for a held pause) when on.
+    grey, blue, green, orange, dark = (120, 120, 120, 255), (30, 90, 200, 255), (20, 150, 40, 255), (230, 130, 20, 255), (50, 50, 50, 255)
+    colours = {133: (90, 220, 90, 255), 134: green, 135: grey, 136: grey, 137: orange, 139: dark, 140: dark, 141: dark,
+               341: blue, 342: blue, 142: dark, 143: dark, 144: dark, 145: grey, 146: blue, 147: blue, 148: grey,
+               150: dark, 151: grey, 152: dark, 153: blue, 154: grey, 155: blue, 156: grey, 157: grey, 158: blue}
+    colour = colours[kind]
+
+    def triangle(x, y, x0, x1, cy, half, right=True):
+        if not x0 <= x <= x1:
+            return False
+        t = (x - x0) / float(x1 - x0) if right else (x1 - x) / float(x1 - x0)
+        return abs(y + 0.5 - cy) <= half * (1 - t)
+
+    def fn(x, y):
+        if kind in (133, 134, 135):
+            hit = triangle(x, y, 7, 18, 12, 7)
+        elif kind in (136, 137, 139):
+            hit = 6 <= y <= 17 and (7 <= x <= 9 or 14 <= x <= 16)
+        elif kind in (140, 341):
+            hit = triangle(x, y, 4, 11, 7, 5) or triangle(x, y, 12, 19, 7, 5)
+        elif kind in (141, 342):
+            hit = triangle(x, y, 4, 11, 7, 5, False) or triangle(x, y, 12, 19, 7, 5, False)
+        elif kind == 142:  # the whole score: a bar from end to end
+            hit = 9 <= y <= 14 and 3 <= x <= 20 or y in range(6, 18) and x in (3, 20)
+        elif kind == 143:  # the selection: a bracketed part
+            hit = 10 <= y <= 13 and 8 <= x <= 15 or 6 <= y <= 17 and x in (6, 17) or y in (6, 17) and x in (6, 7, 16, 17)
+        elif kind == 144:  # several scores: two stacked bars
+            hit = (6 <= y <= 9 or 14 <= y <= 17) and 4 <= x <= 19
+        elif kind in (145, 146):  # loop: a ring with an arrow head
+            d = ((x + 0.5 - 12) ** 2 + (y + 0.5 - 12) ** 2) ** 0.5
+            hit = 5.5 <= d <= 8 and not (x >= 12 and y <= 9) or triangle(y, x, 3, 9, 12.5, 3.5)
+        elif kind in (147, 148):  # metronome: a pyramid with its arm
+            hit = (y >= 4 and y <= 19 and abs(x + 0.5 - 12) <= 2 + (y - 4) * 0.4 and
+                   (y >= 17 or abs(x + 0.5 - 12) >= 0.6 + (y - 4) * 0.4)) or abs((x - 12) + (y - 18) * 0.5) <= 0.8 and 5 <= y <= 18
+        elif kind in (150, 151):  # karaoke: a microphone
+            hit = (x + 0.5 - 12) ** 2 + (y + 0.5 - 8) ** 2 <= 16 or 11 <= x <= 12 and 12 <= y <= 19 or 8 <= x <= 15 and y == 19
+        elif kind == 152:  # jukebox: a disc
+            d = (x + 0.5 - 12) ** 2 + (y + 0.5 - 12) ** 2
+            hit = 4 <= d <= 64
+        elif kind in (153, 154):  # rhythms: drum sticks over a drum
+            hit = 13 <= y <= 19 and 5 <= x <= 18 and (y in (13, 19) or x in (5, 18)) or abs(x - y) <= 0.6 and 4 <= y <= 12 or abs(x + y - 23) <= 0.6 and 4 <= y <= 12
+        elif kind in (155, 156):  # accompaniments: a chord of three heads
+            hit = any((x + 0.5 - cx) ** 2 / 9.0 + (y + 0.5 - cy) ** 2 / 4.0 <= 1 for cx, cy in ((10, 18), (14, 12), (10, 6))) or x == 17 and 3 <= y <= 12
+        else:  # 157, 158 play view: an eye
+            d = (x + 0.5 - 12) ** 2 / 81.0 + (y + 0.5 - 12) ** 2 / 25.0
+            hit = 0.7 <= d <= 1.0 or (x + 0.5 - 12) ** 2 + (y + 0.5 - 12) ** 2 <= 7
+        return colour if hit else CLEAR
+    return fn
+
+
+def marker_icon(x, y):
+    # The time slider's marker, 10 x 12: a red head over a thin stem.
+    red = (220, 40, 30, 255)
+    if y <= 4:
+        return red if abs(x + 0.5 - 5) <= 5 - y else CLEAR
+    return red if 4 <= x <= 5 else CLEAR
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -488,16 +548,17 @@ def main():
     os.makedirs(relief, exist_ok=True)
     save(common, "120.png", 8, 11, arrow)
     # The chord grid editor's option buttons: (off, on) pairs, and its "none" button 203.
-    pairs = [(142, 143, 0), (148, 147, 1), (154, 153, 2), (135, 134, 3)]
-    for off, on, kind in pairs:
-        save(common, "%d.png" % off, 24, 24, glyph(kind, False))
-        save(common, "%d.png" % on, 24, 24, glyph(kind, True))
+    # (They share the transport's pictures 134, 135, 142, 143, 147, 148, 153 and 154.)
     save(common, "203.png", 24, 24, glyph(3, False))
     for n in (115, 117, 121):
         save(common, "%d.png" % n, 12, 12, band_icon(n))
     save(common, "8100.png", 21, 21, help_button)
-    for n in (626, 139):
-        save(common, "%d.png" % n, 24, 24, transport_icon(n))
+    save(common, "626.png", 24, 24, transport_icon(626))
+    for n in (133, 134, 135, 136, 137, 139, 142, 143, 144, 145, 146, 147, 148, 150, 151, 152, 153, 154, 155, 156, 157, 158):
+        save(common, "%d.png" % n, 24, 24, play_icon(n))
+    save(common, "326.png", 10, 12, marker_icon)
+    for n in (140, 141, 341, 342):
+        save(common, "%d.png" % n, 24, 14, play_icon(n))
     for n in (861, 862, 863, 864, 1847):
         save(common, "%d.png" % n, 16, 16, row_icon(n))
     save(common, "350.png", 8, 8, list_icon(350))

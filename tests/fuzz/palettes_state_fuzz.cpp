@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/palettes/ConsoleMixeur.h"
 #include "app/palettes/EtatPalettes.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(duree == 0 || (duree >= 2520 && duree <= 645120));
   FUZZ_CHECK(GetCodeRatioCourant() >= 0 && GetCodeRatioCourant() <= 2);
   FUZZ_CHECK(GetModeNoteGrace() >= 0 && GetModeNoteGrace() <= 2);
+  FUZZ_CHECK(GetModeScene() <= 1 && GetModeAireFixe() <= 1 && GetModeLive() <= 1);
   const std::string copie = fuzzsupport::HomeFile("Palettes-copie.cfg");
   FUZZ_CHECK(SauveEtatPalettes(copie.c_str()));
   FUZZ_CHECK(ChargeEtatPalettes(copie.c_str()));

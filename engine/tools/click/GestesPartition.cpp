@@ -411,7 +411,7 @@ void SupprimePorteeClic(const ClicGeste& c) {
   gRappels.libelleAnnulationPortee(score, n);
   SupprimePortee(score, n, 0);
   RecalculePorteesLiaisons(score);
-  MetAJourCurseurTemps(doc);
+  TempoModifieTimeSlider(score);
   RecalculeDocument(doc);
   EngineActiveDocument(doc, nullptr);
   gRappels.signaleChangementPartition(doc);

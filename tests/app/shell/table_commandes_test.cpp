@@ -112,7 +112,7 @@ TEST(TableCommandes, RunsServeTheirItemsOnly) {
       {ItemMenu{kMenuDocumentInformation, 2}, {0, 0}},
       {kCmdTransposeDown11Semitones, kCmdTransposeUp2Semitones},
       {kCmdTransposeDownASemitone, kCmdTransposeDownASemitone},
-      {kCmdWindowsWindow12, {0, 0}},
+      {kCmdWindowsWindow9, {0, 0}},
       {ItemMenu{kMenuWindows, 60}, ItemMenu{kMenuWindows, 20}},
       {kCmdFilePrint, {0, 0}},
   };
