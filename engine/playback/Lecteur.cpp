@@ -466,16 +466,14 @@ void FlushMisesAJour(PorteeHandle staff) {
   EvenementRecord* ev = p->events == nullptr ? nullptr : reinterpret_cast<EvenementRecord*>(*p->events);
   if (arrete != nullptr) {
     arrete(nullptr, nullptr, nullptr, -1, 1, 0);
-    for (int32_t i = 0; i < p->nbFinsEnAttente; ++i) {
-      const SlotLecture& s = p->playbackSlots[i];
-      if (s.sonne && ev != nullptr && s.evenement >= 0 && s.evenement < p->eventCount)
-        arrete(staff, p, &ev[s.evenement], s.cle, 1, s.fin);
+    for (int32_t i = 0; i < p->nbNotesJouees; ++i) {
+      const NoteJouee& n = p->notesJouees[i];
+      if (n.sonne && ev != nullptr && n.evenement >= 0 && n.evenement < p->eventCount)
+        arrete(staff, p, &ev[n.evenement], n.code, 1, n.fin);
     }
   }
-  for (int32_t i = 0; i < p->nbFinsEnAttente; ++i) p->playbackSlots[i] = SlotLecture{-1, -1, 0, 0, 0, 0};
-  p->nbFinsEnAttente = 0;
-  for (int32_t i = 0; i < p->nbNotesEnAttente; ++i) p->notesEnAttente[i].indexEvenement = -1;
-  p->nbNotesEnAttente = 0;
+  for (int32_t i = 0; i < p->nbNotesJouees; ++i) p->notesJouees[i] = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
+  p->nbNotesJouees = 0;
 }
 bool OpenStaffOutput(PartitionHandle score, PorteeHandle staff) {
   Note("OpenStaffOutput %d", Index(staff));
@@ -498,10 +496,8 @@ bool OpenStaffOutput(PartitionHandle score, PorteeHandle staff) {
       return false;
     }
   }
-  for (SlotLecture& s : p->playbackSlots) s = SlotLecture{-1, -1, 0, 0, 0, 0};
-  p->nbFinsEnAttente = 0;
-  for (NoteEnAttente& n : p->notesEnAttente) n = NoteEnAttente{-1, 0, 0, 0, -1, -1, 0, 0};
-  p->nbNotesEnAttente = 0;
+  for (NoteJouee& n : p->notesJouees) n = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
+  p->nbNotesJouees = 0;
   InitValeursEffets(&p->valeursEffets);
   p->sortieOuverte = 1;
   return true;
