@@ -306,6 +306,8 @@ bool PrepareLecturePartition(PartitionHandle score) {
   if (!DeveloppeRepetitionsPartition(score)) return false;
   // A failed split leaves the staves to play as they are.
   if (gEclatementLois != nullptr) gEclatementLois(score);
+  // The ornaments sound from their pitches in the key at their place (a trill's upper note).
+  ActualiseOrnementsPartition(score);
   // The stop takes off the metronome staves, also those that switching it on while the score
   // plays makes.
   gLecteur.metronomePrepare = true;
