@@ -8,16 +8,16 @@
 
 namespace {
 
-constexpr int32_t kNoire = kTicksNoire;
+constexpr int32_t kNoireExpansion = kTicksNoire;
 
 // a × b / c rounded to nearest, in 64 bits.
-int32_t MulDivArrondi(int64_t a, int64_t b, int64_t c) {
+int32_t MulDivExpansion(int64_t a, int64_t b, int64_t c) {
   const int64_t p = a * b;
   const int64_t q = p >= 0 ? (p + c / 2) / c : -((-p + c / 2) / c);
   return static_cast<int32_t>(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
 }
 
-struct Ecrivain {
+struct EcrivainNotes {
   TableNotesJouees* t;
   int16_t evenement;
   // False when the table is full.
@@ -34,35 +34,35 @@ struct Ecrivain {
   }
 };
 
-EvenementRecord* Evenements(PorteeHandle staff) {
+EvenementRecord* EvenementsExpansion(PorteeHandle staff) {
   return staff == nullptr || (*staff)->events == nullptr ? nullptr : reinterpret_cast<EvenementRecord*>(*(*staff)->events);
 }
 
-PorteeHandle PorteeIndex(PorteeHandle staff, int32_t i) {
+PorteeHandle PorteeIndexExpansion(PorteeHandle staff, int32_t i) {
   PartitionHandle score = staff != nullptr ? (*staff)->score : nullptr;
   if (score == nullptr || (*score)->staves == nullptr || i < 0 || i >= (*score)->staffCount) return nullptr;
   return (*score)->staves[i];
 }
 
 // The first event of the chord that holds event n.
-int32_t DebutAccord(const EvenementRecord* ev, int32_t n, int32_t count) {
+int32_t DebutAccordExpansion(const EvenementRecord* ev, int32_t n, int32_t count) {
   if (n >= count) return n;
   while (n > 0 && n - 1 < count && (ev[n - 1].flags & 1) != 0) --n;
   return n;
 }
 
-bool MemeCouleur(int32_t a, int32_t b) {
+bool MemeCouleurExpansion(int32_t a, int32_t b) {
   auto blanche = [](int32_t p) { return p < 0 || ((0xab5 >> (p % 12)) & 1) != 0; };
   return blanche(a) == blanche(b);
 }
 
 // Two-note tremolo of the chord that holds event n; false when the chord has none.
-bool TremoloDeuxNotes(PorteeHandle staff, Ecrivain& w, int16_t index, int32_t S, int32_t E) {
-  EvenementRecord* ev = Evenements(staff);
+bool TremoloDeuxNotes(PorteeHandle staff, EcrivainNotes& w, int16_t index, int32_t S, int32_t E) {
+  EvenementRecord* ev = EvenementsExpansion(staff);
   if (ev == nullptr) return false;
   const int32_t count = (*staff)->eventCount;
   if (index < 0 || index >= count) return false;
-  const int32_t premier = DebutAccord(ev, index, count);
+  const int32_t premier = DebutAccordExpansion(ev, index, count);
   const ObjetPortee* o = nullptr;
   for (int32_t k = premier; k < count; ++k) {
     const ObjetPortee* ok = GetObjetSymbole(staff, k);
@@ -74,7 +74,7 @@ bool TremoloDeuxNotes(PorteeHandle staff, Ecrivain& w, int16_t index, int32_t S,
   }
   if (o == nullptr) return false;
   const int32_t v = std::clamp<int32_t>(std::max<int32_t>(int16_t{o->ligature.ligaturesDebut}, int16_t{o->ligature.ligaturesFin}), -2, 8);
-  const int32_t Q = v >= 1 ? kNoire >> v : kNoire << -v;
+  const int32_t Q = v >= 1 ? kNoireExpansion >> v : kNoireExpansion << -v;
   const int32_t idLien = o->ligature.lienSortant;
   const int16_t partenaire = o->ligature.porteeSortante;
   const int64_t Ep = static_cast<int64_t>(E) + ev[premier].duration;
@@ -86,18 +86,18 @@ bool TremoloDeuxNotes(PorteeHandle staff, Ecrivain& w, int16_t index, int32_t S,
       return true;
   if (index != premier) return true;
   // The second chord, between the first one's notes.
-  PorteeHandle autre = partenaire >= 0 ? PorteeIndex(staff, partenaire) : staff;
+  PorteeHandle autre = partenaire >= 0 ? PorteeIndexExpansion(staff, partenaire) : staff;
   if (autre == nullptr) return true;
   const int32_t fin = ChercheLiaisonFin(autre, idLien, nullptr, JeuLigatures);
-  EvenementRecord* ea = Evenements(autre);
+  EvenementRecord* ea = EvenementsExpansion(autre);
   const int32_t na = (*autre)->eventCount;
   if (ea == nullptr || fin < 0 || fin >= na) return true;
-  for (int32_t j = DebutAccord(ea, fin, na); j < na; ++j) {
+  for (int32_t j = DebutAccordExpansion(ea, fin, na); j < na; ++j) {
     if (ea[j].pitch >= 0) {
       const bool meme = autre == staff;
       const int16_t evt = meme ? static_cast<int16_t>(j) : index;
       const int32_t h = meme ? -1 : ea[j].pitch, vel = meme ? -1 : ea[j].velocity;
-      Ecrivain w2{w.t, evt};
+      EcrivainNotes w2{w.t, evt};
       int64_t pos = static_cast<int64_t>(S0) + Q;
       if (S0 + 2 * static_cast<int64_t>(Q) >= Ef) {
         if (Ef >= S0 + Q + Q / 2 && !w2.Ecrit(S0 + Q, Ef, static_cast<int16_t>(kCodeTremoloDeuxNotes + k++), !meme, h, vel))
@@ -125,19 +125,19 @@ TableNotesJouees TableNotesPortee(PorteeHandle staff, int32_t base) {
 void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index, const EvenementRecord* e,
                       int32_t decalage, bool lies) {
   if (table == nullptr || table->notes == nullptr || table->nombre == nullptr || e == nullptr) return;
-  Ecrivain w{table, index};
+  EcrivainNotes w{table, index};
   const int32_t kind = staff != nullptr ? (*staff)->kind : -1;
   const ObjetPortee* o = staff != nullptr && (*staff)->objectSlots != nullptr ? GetObjetDeSymbole(staff, e) : nullptr;
   // 1. Length and start.
   const double pct = std::isfinite(e->playedLength) ? std::clamp<double>(std::trunc(e->playedLength), 0.0, 100000.0) : 100.0;
-  int32_t L = std::max(1, MulDivArrondi(std::max<int32_t>(0, int32_t{e->duration}), static_cast<int64_t>(pct), 100));
+  int32_t L = std::max(1, MulDivExpansion(std::max<int32_t>(0, int32_t{e->duration}), static_cast<int64_t>(pct), 100));
   if ((kind == TypePorteeBatterie || kind == 8) && o == nullptr) L = 10080;
   const int64_t B = table->base;
   int64_t S64 = B + std::max(0, decalage);
   if (kind != TypePorteeTempo) {
     const double d = std::isfinite(e->startDelay) ? std::clamp<double>(std::trunc(e->startDelay), -32768, 32767) : 0.0;
     const int16_t shift = static_cast<int16_t>(d);
-    S64 = B + std::max<int64_t>(0, static_cast<int64_t>(decalage) + MulDivArrondi(shift, kNoire, 256));
+    S64 = B + std::max<int64_t>(0, static_cast<int64_t>(decalage) + MulDivExpansion(shift, kNoireExpansion, 256));
   }
   int32_t S = static_cast<int32_t>(std::clamp<int64_t>(S64, INT32_MIN / 2, INT32_MAX / 2));
   int32_t E = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(S) + L, INT32_MAX));
@@ -145,7 +145,7 @@ void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index
     // 2. Grace notes.
     NotesAgrement g;
     const int32_t n = staff != nullptr && index >= 0 && index < (*staff)->eventCount ? index : -1;
-    ExpandeNotesAgrement(staff, o, e, n, kNoire, &g);
+    ExpandeNotesAgrement(staff, o, e, n, kNoireExpansion, &g);
     o = GetObjetDeSymbole(staff, e);  // the key lookup may move the slot table
     int16_t code = kCodeAgrement;
     int32_t T = S;
@@ -170,10 +170,10 @@ void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index
     // 3. Trill.
     if (TrilleObjet(o) && VitesseTrille(o) > 0) {
       orne = true;
-      const int32_t P = std::max(2, MulDivArrondi(VitesseTrille(o), kNoire, 256));
+      const int32_t P = std::max(2, MulDivExpansion(VitesseTrille(o), kNoireExpansion, 256));
       const int32_t H = std::min(P / 2, 2520);
       const int64_t D = static_cast<int64_t>(E) - S;
-      const int64_t span = PourcentageTrille(o) != 0 ? MulDivArrondi(D, PourcentageTrille(o), 100) : D;
+      const int64_t span = PourcentageTrille(o) != 0 ? MulDivExpansion(D, PourcentageTrille(o), 100) : D;
       const int64_t K = S + span;
       const int32_t haute = std::clamp<int32_t>(e->pitch + IntervalleTrilleObjet(o), 0, 127);
       int64_t h = -1;
@@ -197,7 +197,7 @@ void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index
     } else if (TremoloObjet(o) && VitesseTremolo(o) != 0) {
       // 4. Single-note tremolo; a speed below 0 plays the plain note.
       if (VitesseTremolo(o) > 0) {
-        const int32_t P = std::max(2, MulDivArrondi(VitesseTremolo(o), kNoire, 256));
+        const int32_t P = std::max(2, MulDivExpansion(VitesseTremolo(o), kNoireExpansion, 256));
         int32_t R = E - S;
         int16_t c = kCodeTremolo;
         while (R > P) {
@@ -222,7 +222,7 @@ void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index
         for (int32_t i = 1; i < n && c < 128; ++i) {
           const int32_t q = e->pitch + sens * i;
           if (q < 0 || q > 127) break;
-          if (type == 1 || MemeCouleur(q, e->pitch)) cand[c++] = static_cast<int16_t>(q);
+          if (type == 1 || MemeCouleurExpansion(q, e->pitch)) cand[c++] = static_cast<int16_t>(q);
         }
       }
       if (c > 0) {
@@ -233,7 +233,7 @@ void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index
             return;
           }
         } else {
-          const int64_t t = S + static_cast<int64_t>(MulDivArrondi(DecalageGlissando(o), kNoire, 256));
+          const int64_t t = S + static_cast<int64_t>(MulDivExpansion(DecalageGlissando(o), kNoireExpansion, 256));
           const int64_t N = (E - t) / (type == 3 ? c + 1 : n);
           if (N > 1) {
             if (S < t + N) w.Ecrit(S, static_cast<int32_t>(t + N), kCodeNote, false, -1, -1);

@@ -149,6 +149,7 @@ bool ChargeSonsPartition(PartitionHandle score) {
       return false;
     }
   }
+  GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score);
   return true;
 }
 
@@ -186,6 +187,8 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
   const uint32_t bas = mode & 7;
   if ((*score)->playStartMeasure >= (*score)->measureCount) (*score)->playStartMeasure = -1;
   e.demarrageEnCours = true;
+  // A bracket an interrupted command left open is gone.
+  SetNiveauBlocageMaj(0);
   StoppeEcouteNotes(true);
   // A caller's mode 0 is an ordinary start.
   SetModeJoue(static_cast<int16_t>(mode != 0 ? mode : 1));
@@ -306,6 +309,7 @@ bool PrepareLecturePartition(PartitionHandle score) {
   if (!DeveloppeRepetitionsPartition(score)) return false;
   // A failed split leaves the staves to play as they are.
   if (gEclatementLois != nullptr) gEclatementLois(score);
+  CalculeExclusionsJeu(score);
   // The ornaments sound from their pitches in the key at their place (a trill's upper note).
   ActualiseOrnementsPartition(score);
   // The stop takes off the metronome staves, also those that switching it on while the score
@@ -322,6 +326,7 @@ void NettoiePorteesLecture(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   // A written-out copy muted its source while it played: the source plays again. A staff split
   // by its rules gets back the play switch its staves copied from it.
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) (*(*score)->staves[i])->nonJoue = 0;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     const PorteeRecord& p = **(*score)->staves[i];
     if (p.origin == kOriginePorteeLecture && p.sourceIndex >= 0 && p.sourceIndex < (*score)->staffCount)

@@ -8,6 +8,7 @@
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/ExpansionNotes.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SortiesSon.h"
@@ -44,7 +45,7 @@ PorteeHandle PorteeJouee(PartitionHandle score, int16_t i) {
 int16_t NbPortees(PartitionHandle score) { return score == nullptr ? 0 : (*score)->staffCount; }
 
 // The staff plays: its file setting and the play switch that muting and written-out copies set.
-bool Joue(const PorteeRecord* p) { return p->fichier.IsPlayed != 0 && p->playbackSwitch2 != 0; }
+bool Joue(const PorteeRecord* p) { return p->fichier.IsPlayed != 0 && p->playbackSwitch2 != 0 && p->nonJoue == 0; }
 
 // Frees entry i; free entries at the table's end leave it.
 void EnleveNote(PorteeRecord* p, int32_t i) {
@@ -303,7 +304,19 @@ void RelanceDecompte() {
 
 }  // namespace
 
+namespace {
+void PasSequenceur();
+}
+
 void PlaySequencerStep() {
+  if (!EntrePasSequenceur()) return;
+  PasSequenceur();
+  SortPasSequenceur();
+}
+
+namespace {
+
+void PasSequenceur() {
   PartitionHandle s = GetPartitionJouee();
   if (s == nullptr) return;
   EtatLecture& e = GetEtatLecture();
@@ -416,6 +429,8 @@ void PlaySequencerStep() {
   JoueNotesEnAttente();
   FinDePas(s);
 }
+
+}  // namespace
 
 bool AvanceLectureHorsLigne() {
   EtatLecture& e = GetEtatLecture();

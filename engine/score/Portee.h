@@ -145,6 +145,7 @@ struct PorteeRecord {
   int32_t kind;
   uint8_t playbackSwitch2;
   uint8_t hidden;               // hidden in the current view
+  uint8_t nonJoue;              // left out of the play (computed at play start and after edits)
   int16_t instrumentIndex;
   // playback block
   InstrumentRecord* instrument; // entry of the owning score's instrument array
