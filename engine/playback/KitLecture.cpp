@@ -21,6 +21,8 @@ EtatKit gKit;
 // The outputs' pause, and a step in progress: the pause waits for it to end.
 std::atomic<bool> gPause{false};
 std::atomic<bool> gPasEnCours{false};
+// The thread that runs the step: a bracket it opens itself does not wait for its own step.
+thread_local bool tDansPas = false;
 
 void ResetKit() {
   gKit = EtatKit{};
@@ -42,7 +44,7 @@ bool EstJoueeKit(PartitionHandle score) {
 
 void PauseSorties() {
   gPause = true;
-  while (gPasEnCours.load()) {
+  while (!tDansPas && gPasEnCours.load()) {
   }
   PauseSortiesSon();
 }
@@ -101,11 +103,17 @@ bool IsSortiesEnPause() { return gPause.load(); }
 // The sequencer step's guard: false while the outputs are paused.
 bool EntrePasSequenceur() {
   gPasEnCours = true;
-  if (!gPause.load()) return true;
+  if (!gPause.load()) {
+    tDansPas = true;
+    return true;
+  }
   gPasEnCours = false;
   return false;
 }
-void SortPasSequenceur() { gPasEnCours = false; }
+void SortPasSequenceur() {
+  tDansPas = false;
+  gPasEnCours = false;
+}
 
 bool DebutBlocageMajJeu(PartitionHandle score) {
   if (!EstJoueeKit(score)) return false;
