@@ -24,7 +24,7 @@ struct EcrivainNotes {
   bool Ecrit(int32_t debut, int32_t fin, int16_t code, bool explicite, int32_t hauteur, int32_t velocite) {
     const int16_t n = *t->nombre;
     int32_t i = 0;
-    while (i < n && t->notes[i].evenement >= 0) ++i;
+    while (i < n && (t->ajoutSeul || t->notes[i].evenement >= 0)) ++i;
     if (i >= NbNotesJouees) return false;
     t->notes[i] = NoteJouee{evenement, code, 0, static_cast<uint8_t>(explicite ? 1 : 0),
                             static_cast<int8_t>(std::clamp(hauteur, -1, 127)),

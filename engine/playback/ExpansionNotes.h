@@ -8,11 +8,13 @@
 #include "engine/score/Portee.h"
 
 // A played-note table: the staff's own or a caller's. Free places (event -1) below the count
-// are taken first; a table of NbNotesJouees entries in use takes no more.
+// are taken first, unless the table only appends (a preview's, whose entries may name no
+// event); a table of NbNotesJouees entries in use takes no more.
 struct TableNotesJouees {
   NoteJouee* notes;  // NbNotesJouees places
   int16_t* nombre;   // places in use
   int32_t base;      // clock tick that offsets count from
+  bool ajoutSeul = false;
 };
 
 // The staff's own table with the time base.
