@@ -121,5 +121,50 @@ TEST_F(Acceptance, EveryOrnamentSoundsAtItsTime) {
   s.QuitteSansSauver();
 }
 
+// An edit while the score plays: a note typed before play is undone while the second bar
+// sounds. The play goes on from where it was, its notes still 500 ms apart, and ends.
+TEST_F(Acceptance, AnEditWhileTheScorePlaysKeepsThePlayGoing) {
+  Seance s;
+  const std::string fichier = s.travail.path + "/Noires.vor";
+  const std::string capture = s.travail.path + "/capture.txt";
+  PorteeHandle staff = nullptr;
+  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &staff);
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  PorteeHandle tempo = CreePorteeTempo(score);
+  ASSERT_TRUE(tempo != nullptr && testsupport::AjouteEvenementsPortee(tempo, {60}, 4 * 161280));
+  SetTempoEvenement(reinterpret_cast<EvenementRecord*>(*(*tempo)->events), 120.0f);
+  if ((*score)->instruments != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
+  auto* ins = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(sizeof(InstrumentRecord), FourCC("inst")));
+  ASSERT_NE(ins, nullptr);
+  (*score)->instruments = ins;
+  ins->enService = 1;
+  ins->source = FourCC("midi");
+  (*score)->instrumentCount = 1;
+  (*staff)->instrumentIndex = 0;
+  ASSERT_TRUE(testsupport::AjouteEvenementsPortee(staff, {60, 62, 64, 65, 67, 65, 64, 62, 60, 62, 64, 65, 67, 65, 64, 62}, 40320));
+  ASSERT_TRUE(testsupport::EcritEtLibereDocument(fichier, d));
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture, fichier}));
+  s.AttendStable();
+  ASSERT_TRUE(s.Noires({"c"}));
+  std::remove(capture.c_str());
+  s.Touche("space");
+  auto ons = [&] {
+    std::vector<NoteCapturee> v;
+    for (const NoteCapturee& n : NotesCapturees(capture))
+      if (n.on) v.push_back(n);
+    return v;
+  };
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 6; }, 10000)) << "the play did not start";
+  const size_t avant = ons().size();
+  s.Touche("ctrl+z");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return FinDeJeu(capture); }, 15000)) << "the play never ended";
+  const std::vector<NoteCapturee> v = ons();
+  ASSERT_GT(v.size(), avant + 4) << "the play did not go on after the edit";
+  // After the edit the notes keep their spacing.
+  for (size_t i = avant + 2; i < v.size(); ++i) EXPECT_NEAR(v[i].ms - v[i - 1].ms, 500, 10) << i;
+  s.QuitteSansSauver();
+}
+
 }  // namespace
 }  // namespace acceptance
