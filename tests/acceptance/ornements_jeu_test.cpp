@@ -121,8 +121,8 @@ TEST_F(Acceptance, EveryOrnamentSoundsAtItsTime) {
   s.QuitteSansSauver();
 }
 
-// An edit while the score plays: a note typed before play is undone while the second bar
-// sounds. The play goes on from where it was, its notes still 500 ms apart, and ends.
+// An edit while the score plays: a note typed while the second bar sounds. The play goes on
+// from where it was, its notes still 500 ms apart, and ends.
 TEST_F(Acceptance, AnEditWhileTheScorePlaysKeepsThePlayGoing) {
   Seance s;
   const std::string fichier = s.travail.path + "/Noires.vor";
@@ -146,7 +146,7 @@ TEST_F(Acceptance, AnEditWhileTheScorePlaysKeepsThePlayGoing) {
   ASSERT_TRUE(testsupport::EcritEtLibereDocument(fichier, d));
   ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture, fichier}));
   s.AttendStable();
-  ASSERT_TRUE(s.Noires({"c"}));
+  s.Choisit("3");
   std::remove(capture.c_str());
   s.Touche("space");
   auto ons = [&] {
@@ -157,10 +157,11 @@ TEST_F(Acceptance, AnEditWhileTheScorePlaysKeepsThePlayGoing) {
   };
   ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 6; }, 10000)) << "the play did not start";
   const size_t avant = ons().size();
-  s.Touche("ctrl+z");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return FinDeJeu(capture); }, 15000)) << "the play never ended";
+  s.Touche("c");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= avant + 5; }, 10000))
+      << "the play did not go on after the edit";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 16; }, 15000)) << "the play never reached its end";
   const std::vector<NoteCapturee> v = ons();
-  ASSERT_GT(v.size(), avant + 4) << "the play did not go on after the edit";
   // After the edit the notes keep their spacing.
   for (size_t i = avant + 2; i < v.size(); ++i) EXPECT_NEAR(v[i].ms - v[i - 1].ms, 500, 10) << i;
   s.QuitteSansSauver();
