@@ -93,7 +93,6 @@
 #include "formats/export/PngDecode.h"
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
-#include "player/UpdateBlock.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
 #include "online/updates/DossierMisesAJour.h"
 #include "script/SymbolesScript.h"
@@ -233,9 +232,6 @@ void InstalleEngineHooksShell() {
   engine.aideItemEtendue = AfficheAideItemEtendue;
   engine.aideVue = AfficheAideVue;
   engine.fermeBulleAide = FermeBulleAide;
-  engine.recalculePorteesMasquees = RecalculePorteesMasquees;
-  engine.relacheNotesPartitionJouee = RelacheNotesPartitionJouee;
-  engine.rejoueNotesPartitionJouee = RejoueNotesPartitionJouee;
   engine.markAllPartsSungDirty = MarkAllPartsSungDirty;
   engine.estArchiveWeb = EstArchiveWeb;
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;

@@ -27,6 +27,8 @@ int32_t SatureEchantillon(int64_t v) {
 }
 
 int32_t EchantillonsParBloc(int32_t rate) {
+  // A rate of 0 or less (a damaged file) has no block.
+  if (rate <= 0) return 0;
   return static_cast<int32_t>(static_cast<double>(rate) * 220.0 / 44100.0 + 0.5);
 }
 

@@ -2,6 +2,7 @@
 #include "engine/editing/PorteesLois.h"
 
 #include "engine/hooks/Hooks.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 
 #include "engine/chords/Chords.h"
@@ -118,7 +119,8 @@ int32_t SupprimePorteesGenerees(PartitionHandle score) {
   SupprimePorteesOrigine9(score);
   SupprimePorteesParOrigine(score, 5);
   PorteesGenereesStub();
-  return EngineRecalculePorteesMasquees(score);
+  CalculeExclusionsJeu(score);
+  return 0;
 }
 
 void RegenerePorteesGenerees(DocumentPartition* doc) {

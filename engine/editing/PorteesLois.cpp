@@ -290,7 +290,7 @@ bool GenerePorteesLois(PartitionHandle score) {
   if (eclate) {
     RecalculePorteesLiaisons(score);
     InvalideCalculsPartition(score, RecalculHorizontal);
-    EngineRecalculePorteesMasquees(score);
+    CalculeExclusionsJeu(score);
   }
   return true;
 }
@@ -322,7 +322,7 @@ bool EclatePorteesLoisLecture(PartitionHandle score) {
   if (eclate) {
     RecalculePorteesLiaisons(score);
     InvalideCalculsPartition(score, RecalculHorizontal);
-    EngineRecalculePorteesMasquees(score);
+    CalculeExclusionsJeu(score);
   }
   return ok;
 }

@@ -32,7 +32,6 @@ bool SansPisteLue(PorteeHandle, bool) { return true; }
 void SansVoixParlee(PorteeHandle, bool) {}
 bool SansAnnulationPortee(PorteeHandle, int16_t) { return false; }
 bool SansAnnulation(DocumentPartition*, uint32_t, int16_t, int16_t) { return false; }
-void SansBlocage(PartitionHandle) {}
 int16_t SansAlerte(int16_t, const char*) { return 0; }
 void SansActivation(DocumentPartition*, PorteeHandle) {}
 void SansMessage(int16_t) {}
@@ -65,7 +64,6 @@ const EngineHooks kDefauts = {
     .rememberUndoStepForPart = SansAnnulationPortee,
     .rememberUndoStep = SansAnnulation,
     .limiteDerniereEtape = [](DocumentPartition*, int32_t) {},
-    .finBlocageMajLecteur = SansBlocage,
     .alerteRessource = SansAlerte,
     .activeDocument = SansActivation,
     .messageStr = SansMessage,
@@ -90,9 +88,6 @@ const EngineHooks kDefauts = {
     .aideMenuPalette = [](int32_t) {},
     .poseHookAideMenu = [](void (*)(int16_t*, int16_t*)) {},
     .isDockActive = [] { return false; },
-    .recalculePorteesMasquees = [](PartitionHandle) -> int32_t { return 0; },
-    .relacheNotesPartitionJouee = [] {},
-    .rejoueNotesPartitionJouee = [] {},
     .markAllPartsSungDirty = [](PartitionHandle) {},
     .estArchiveWeb = [](const char*) { return false; },
     .extraitPartitionArchiveWeb = [](const char*, FILE*) -> int32_t { return 0; },
@@ -162,7 +157,6 @@ bool EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t labe
   return gHooks.rememberUndoStep(doc, scope, label, flag);
 }
 void EngineLimiteDerniereEtape(DocumentPartition* doc, int32_t time) { gHooks.limiteDerniereEtape(doc, time); }
-void EngineFinBlocageMajLecteur(PartitionHandle score) { gHooks.finBlocageMajLecteur(score); }
 int16_t EngineAlerteRessource(int16_t alertId, const char* text) { return gHooks.alerteRessource(alertId, text); }
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }
 void EngineMessageStr(int16_t n) { gHooks.messageStr(n); }
@@ -220,9 +214,6 @@ void EngineRafraichitToutesFenetres() { gHooks.rafraichitToutesFenetres(); }
 void EngineAideMenuPalette(int32_t code) { gHooks.aideMenuPalette(code); }
 void EnginePoseHookAideMenu(void (*hook)(int16_t*, int16_t*)) { gHooks.poseHookAideMenu(hook); }
 bool EngineIsDockActive() { return gHooks.isDockActive(); }
-int32_t EngineRecalculePorteesMasquees(PartitionHandle score) { return gHooks.recalculePorteesMasquees(score); }
-void EngineRelacheNotesPartitionJouee() { gHooks.relacheNotesPartitionJouee(); }
-void EngineRejoueNotesPartitionJouee() { gHooks.rejoueNotesPartitionJouee(); }
 void EngineMarkAllPartsSungDirty(PartitionHandle score) { gHooks.markAllPartsSungDirty(score); }
 bool EngineEstArchiveWeb(const char* path) { return gHooks.estArchiveWeb(path); }
 int32_t EngineExtraitPartitionArchiveWeb(const char* path, FILE* out) {

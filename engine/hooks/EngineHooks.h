@@ -41,8 +41,6 @@ struct EngineHooks {
   // The change that recorded the last step left the score before tick `time` as it was: its
   // undo lays the score out again from there. Default: nothing.
   void (*limiteDerniereEtape)(DocumentPartition* doc, int32_t time);
-  // The outermost block of changes closed: the player reads the lists again. Default: nothing.
-  void (*finBlocageMajLecteur)(PartitionHandle score);
   // Alert id shown with one text; the item hit. Default: 0, as if cancelled.
   int16_t (*alerteRessource)(int16_t alertId, const char* text);
   // Makes the document's window current. Default: nothing.
@@ -89,12 +87,6 @@ struct EngineHooks {
   // the menu help looks up (null: none). Default: nothing.
   void (*poseHookAideMenu)(void (*hook)(int16_t* menu, int16_t* item));
   bool (*isDockActive)();
-  // The player. Defaults: no staff hidden, nothing sounding.
-  // Recomputes the staves' hidden-in-view flags from their origin tags; how many changed.
-  int32_t (*recalculePorteesMasquees)(PartitionHandle score);
-  // Releases the sounding notes of every staff of the played score, and sounds them again.
-  void (*relacheNotesPartitionJouee)();
-  void (*rejoueNotesPartitionJouee)();
   // Every sung staff of the score must be rendered again. Default: nothing.
   void (*markAllPartsSungDirty)(PartitionHandle score);
   // Web archives that embed a score: whether the file is one, and the embedded score
@@ -180,7 +172,6 @@ void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);
 bool EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
 bool EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
 void EngineLimiteDerniereEtape(DocumentPartition* doc, int32_t time);
-void EngineFinBlocageMajLecteur(PartitionHandle score);
 int16_t EngineAlerteRessource(int16_t alertId, const char* text);
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 void EngineMessageStr(int16_t n);
@@ -219,9 +210,6 @@ void EngineRafraichitToutesFenetres();
 void EngineAideMenuPalette(int32_t code);
 void EnginePoseHookAideMenu(void (*hook)(int16_t* menu, int16_t* item));
 bool EngineIsDockActive();
-int32_t EngineRecalculePorteesMasquees(PartitionHandle score);
-void EngineRelacheNotesPartitionJouee();
-void EngineRejoueNotesPartitionJouee();
 void EngineMarkAllPartsSungDirty(PartitionHandle score);
 bool EngineEstArchiveWeb(const char* path);
 int32_t EngineExtraitPartitionArchiveWeb(const char* path, FILE* out);

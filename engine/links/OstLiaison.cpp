@@ -548,3 +548,17 @@ int32_t GetLongueurHampeVisible(PorteeHandle staff, int32_t n) {
   IxelDisposeHandle(pieces);
   return longueur;
 }
+
+bool TremoloDeuxNotesDebut(PorteeHandle staff, int32_t n) {
+  const ObjetPortee* o = SlotSymbole(staff, n);
+  return o != nullptr && o->ligature.marque != 0 && o->ligature.lienSortant > 0;
+}
+
+bool TremoloDeuxNotesFin(PorteeHandle staff, int32_t n) {
+  const ObjetPortee* o = SlotSymbole(staff, n);
+  if (o == nullptr || o->ligature.lienEntrant <= 0) return false;
+  PorteeHandle autre = PorteeDeIndex(staff, o->ligature.porteeEntrante);
+  if (autre == nullptr) autre = staff;
+  const int32_t debut = ChercheLiaisonDebut(autre, o->ligature.lienEntrant, staff, JeuLigatures);
+  return debut >= 0 && TremoloDeuxNotesDebut(autre, debut);
+}

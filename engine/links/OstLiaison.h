@@ -81,3 +81,9 @@ bool ALiaisonTypee(PorteeHandle staff, int32_t n);
 // Stem length of n when its first piece cut at bar lines is shorter than a whole
 // note, else 0.
 int32_t GetLongueurHampeVisible(PorteeHandle staff, int32_t n);
+
+// Two-note tremolos: a beam link whose start object has its tremolo byte set
+// (`ligature.marque`). Debut: symbol n's object starts one (outgoing id above 0). Fin: symbol
+// n ends the incoming beam link of such a start.
+bool TremoloDeuxNotesDebut(PorteeHandle staff, int32_t n);
+bool TremoloDeuxNotesFin(PorteeHandle staff, int32_t n);

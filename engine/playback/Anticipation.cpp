@@ -76,17 +76,6 @@ int32_t TempoScaledDuration(PartitionHandle score, int32_t t, bool forward) {
   return t - GetTempsDebutMesure(score, m) + GetTempsDebutMesure(score, m2 + 1) - l;
 }
 
-bool AjouteNoteEnAttente(PorteeHandle staff, int32_t index, int32_t debut, int32_t fin) {
-  if (staff == nullptr) return false;
-  PorteeRecord* p = *staff;
-  int32_t i = 0;
-  while (i < p->nbNotesEnAttente && p->notesEnAttente[i].indexEvenement >= 0 && !p->notesEnAttente[i].joue) ++i;
-  if (i >= NbNotesEnAttente) return false;
-  p->notesEnAttente[i] = NoteEnAttente{static_cast<int16_t>(index), static_cast<int16_t>(index), 0, 1, -1, -1, debut, fin};
-  if (i >= p->nbNotesEnAttente) p->nbNotesEnAttente = static_cast<int16_t>(i + 1);
-  return true;
-}
-
 void JoueNotesEnAttente() {
   PartitionHandle score = GetPartitionJouee();
   if (score == nullptr || (*score)->staves == nullptr) return;
@@ -97,38 +86,35 @@ void JoueNotesEnAttente() {
     PorteeHandle staff = (*score)->staves[s];
     if (staff == nullptr) continue;
     PorteeRecord* p = *staff;
-    if (p->nbNotesEnAttente <= 0 || p->fichier.IsPlayed == 0 || p->playbackSwitch2 == 0) continue;
+    if (p->nbNotesJouees <= 0 || p->fichier.IsPlayed == 0 || p->playbackSwitch2 == 0 || p->nonJoue != 0) continue;
     auto joue = SlotSortie<SlotJoueNote>(p, kSlotJoueNote);
     EvenementRecord* ev = EvenementsPortee(staff);
     if (joue == nullptr || ev == nullptr) continue;
-    for (int32_t i = 0; i < p->nbNotesEnAttente; ++i) {
-      NoteEnAttente& n = p->notesEnAttente[i];
-      if (n.indexEvenement < 0 || n.joue || n.debutNote > pas) continue;
-      if (n.indexEvenement >= p->eventCount) {
-        n.indexEvenement = -1;
+    for (int32_t i = 0; i < p->nbNotesJouees; ++i) {
+      NoteJouee& n = p->notesJouees[i];
+      if (n.evenement < 0 || n.sonne || n.debut > pas) continue;
+      // A note of no heard length, or of an event gone, is dropped.
+      const int32_t ms = static_cast<int32_t>((n.fin - n.debut) / (tempo * kTicksParMsEtTempo));
+      if (n.evenement >= p->eventCount || ms <= 0) {
+        n = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
         continue;
       }
-      const int32_t ms = static_cast<int32_t>((n.finNote - n.debutNote) / (tempo * kTicksParMsEtTempo));
-      if (ms <= 0) continue;
-      const int16_t hauteur = n.hauteur < 0 ? static_cast<int16_t>(0x8000) : n.hauteur;
-      int16_t velocite = n.velocite < 0 ? static_cast<int16_t>(0x8000) : n.velocite;
+      const bool propres = n.explicite != 0;
+      const int16_t hauteur = !propres || n.hauteur < 0 ? static_cast<int16_t>(0x8000) : n.hauteur;
+      int16_t velocite = !propres || n.velocite < 0 ? static_cast<int16_t>(0x8000) : n.velocite;
       // The event's velocity plays under the written dynamics at the played position.
-      if (n.velocite < 0) {
-        const int32_t v = VelociteNuanceeLecture(staff, ev[n.indexEvenement].velocity, std::max<int32_t>(0, e.positionPartition.load()));
+      if (velocite & 0x8000) {
+        const int32_t v = VelociteNuanceeLecture(staff, ev[n.evenement].velocity, std::max<int32_t>(0, e.positionPartition.load()));
         if (v >= 0) velocite = static_cast<int16_t>(v);
       }
       // The synthesizer starts the note where its time lies in the block about to be rendered.
       const double avant = e.horlogePasPrecedent.load();
-      e.placeNoteBloc = pas > avant ? std::clamp((n.debutNote - avant) / (pas - avant), 0.0, 1.0) : 0.0;
-      joue(staff, p, &ev[n.indexEvenement], n.valeur, hauteur, velocite, n.mode, ms);
+      e.placeNoteBloc = pas > avant ? std::clamp((n.debut - avant) / (pas - avant), 0.0, 1.0) : 0.0;
+      joue(staff, p, &ev[n.evenement], n.code, hauteur, velocite, 1, ms);
       e.placeNoteBloc = 0.0;
-      n.joue = 1;
-      if (p->nbFinsEnAttente < NbSlotsLecture)
-        p->playbackSlots[p->nbFinsEnAttente++] =
-            SlotLecture{n.indexEvenement, n.valeur, 1, n.hauteur, n.debutNote, n.finNote};
+      n.sonne = 1;
     }
-    // Played entries at the end of the table free their places.
-    while (p->nbNotesEnAttente > 0 && p->notesEnAttente[p->nbNotesEnAttente - 1].joue) --p->nbNotesEnAttente;
+    while (p->nbNotesJouees > 0 && p->notesJouees[p->nbNotesJouees - 1].evenement < 0) --p->nbNotesJouees;
   }
 }
 

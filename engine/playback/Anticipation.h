@@ -14,10 +14,9 @@ int32_t GetScoreTimeScale(PartitionHandle score);
 int32_t CalculeAvanceMax(PartitionHandle score, int32_t from);
 // The ticks the lead spans after (forward) or before the tick, through the tempo.
 int32_t TempoScaledDuration(PartitionHandle score, int32_t tick, bool forward);
-// Hands the held notes whose start the clock has reached to their staff's output.
+// Hands the scheduled entries of the staves' played-note tables whose start the clock has
+// reached to their staff's output; they sound until JoueFinsDeNotes ends them.
 void JoueNotesEnAttente();
-// Holds the note of an event until the clock reaches `debut`; false when the table is full.
-bool AjouteNoteEnAttente(PorteeHandle staff, int32_t index, int32_t debut, int32_t fin);
 // Appends a snapshot of where every staff stands at the start of the measure; false without
 // a block.
 bool AjouteEtatMesure(PartitionHandle score, int16_t measure);

@@ -1,4 +1,5 @@
 #include "engine/playback/EcouteNotes.h"
+#include "engine/playback/ExpansionNotes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,8 +35,11 @@ struct EntreeEcoute {
   int32_t debut, fin;  // ticks of the score, from the earliest start
 };
 
+// The notes a preview sounds: its symbols with their ornaments.
+constexpr int16_t kNotesEcouteMax = 256;
+
 struct Ecoute {
-  EntreeEcoute notes[kSymbolesEcouteMax];
+  EntreeEcoute notes[kNotesEcouteMax];
   int16_t nbNotes;
   EvenementRecord symboles[kSymbolesEcouteMax];
   int16_t nbSymboles;
@@ -194,15 +198,25 @@ bool PrepareLecteurEcoute() {
   if (s.ouvre) s.ouvre(gEcoute.portee, gEcoute.symboles, gEcoute.nbSymboles);
   gEcoute.nbNotes = 0;
   int32_t plusTot = INT32_MAX;
+  // Each symbol's notes as the play expands them (ornaments, grace notes), two-note tremolos
+  // left out; early starts kept by a margin before the symbol's place.
+  static NoteJouee table[NbNotesJouees];
+  constexpr int32_t kMarge = 1 << 22;
   for (int16_t i = 0; i < gEcoute.nbSymboles; ++i) {
     const EvenementRecord& e = gEcoute.symboles[i];
     if (e.pitch < 0) continue;
-    EntreeEcoute& n = gEcoute.notes[gEcoute.nbNotes++];
-    int32_t depart = (e.cachedStart > 0 ? e.cachedStart : 0) +
-                     static_cast<int32_t>(std::lround(e.startDelay * kTicksNoire / 256.0f));
-    n = EntreeEcoute{i, e.pitch, 0, e.velocity, static_cast<uint8_t>(ins.canal), 0, depart,
-                     depart + static_cast<int32_t>(std::trunc(e.playedLength) * e.duration / 100.0f)};
-    plusTot = std::min(plusTot, depart);
+    int16_t nombre = 0;
+    TableNotesJouees t{table, &nombre, 0, true};
+    ExpandeEvenement(gEcoute.portee, &t, -1, &e, (e.cachedStart > 0 ? e.cachedStart : 0) + kMarge, false);
+    for (int16_t k = 0; k < nombre && gEcoute.nbNotes < kNotesEcouteMax; ++k) {
+      const NoteJouee& j = table[k];
+      const bool propres = j.explicite != 0;
+      const int16_t hauteur = propres && j.hauteur >= 0 ? j.hauteur : e.pitch;
+      const uint8_t velocite = propres && j.velocite >= 0 ? static_cast<uint8_t>(j.velocite) : e.velocity;
+      gEcoute.notes[gEcoute.nbNotes++] =
+          EntreeEcoute{i, hauteur, 0, velocite, static_cast<uint8_t>(ins.canal), 0, j.debut, j.fin};
+      plusTot = std::min(plusTot, j.debut);
+    }
   }
   for (int16_t i = 0; i < gEcoute.nbNotes; ++i) {
     gEcoute.notes[i].debut -= plusTot;

@@ -125,7 +125,7 @@ void RepositionneSynthe(int32_t canal, int32_t position) { PrepareFluxAudio(cana
 
 }  // namespace
 
-int32_t GetTailleBlocAudio(int32_t rate) { return static_cast<int32_t>(rate * 220.0 / 44100.0 + 0.5); }
+int32_t GetTailleBlocAudio(int32_t rate) { return EchantillonsParBloc(rate); }
 
 int32_t GetBlocFluxAudio(PartitionHandle score, const FluxAudio* entry, int32_t t, bool follow) {
   if (score == nullptr || entry == nullptr || entry->tailleBloc <= 0) return 0;

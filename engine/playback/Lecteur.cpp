@@ -150,6 +150,7 @@ bool ChargeSonsPartition(PartitionHandle score) {
       return false;
     }
   }
+  GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score);
   return true;
 }
 
@@ -187,6 +188,8 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
   const uint32_t bas = mode & 7;
   if ((*score)->playStartMeasure >= (*score)->measureCount) (*score)->playStartMeasure = -1;
   e.demarrageEnCours = true;
+  // A bracket an interrupted command left open is gone.
+  SetNiveauBlocageMaj(0);
   StoppeEcouteNotes(true);
   // A caller's mode 0 is an ordinary start.
   SetModeJoue(static_cast<int16_t>(mode != 0 ? mode : 1));
@@ -307,6 +310,9 @@ bool PrepareLecturePartition(PartitionHandle score) {
   if (!DeveloppeRepetitionsPartition(score)) return false;
   // A failed split leaves the staves to play as they are.
   if (gEclatementLois != nullptr) gEclatementLois(score);
+  CalculeExclusionsJeu(score);
+  // The ornaments sound from their pitches in the key at their place (a trill's upper note).
+  ActualiseOrnementsPartition(score);
   // The stop takes off the metronome staves, also those that switching it on while the score
   // plays makes.
   gLecteur.metronomePrepare = true;
@@ -321,6 +327,7 @@ void NettoiePorteesLecture(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   // A written-out copy muted its source while it played: the source plays again. A staff split
   // by its rules gets back the play switch its staves copied from it.
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) (*(*score)->staves[i])->nonJoue = 0;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     const PorteeRecord& p = **(*score)->staves[i];
     if (p.origin == kOriginePorteeLecture && p.sourceIndex >= 0 && p.sourceIndex < (*score)->staffCount)
@@ -467,16 +474,14 @@ void FlushMisesAJour(PorteeHandle staff) {
   EvenementRecord* ev = p->events == nullptr ? nullptr : reinterpret_cast<EvenementRecord*>(*p->events);
   if (arrete != nullptr) {
     arrete(nullptr, nullptr, nullptr, -1, 1, 0);
-    for (int32_t i = 0; i < p->nbFinsEnAttente; ++i) {
-      const SlotLecture& s = p->playbackSlots[i];
-      if (s.sonne && ev != nullptr && s.evenement >= 0 && s.evenement < p->eventCount)
-        arrete(staff, p, &ev[s.evenement], s.cle, 1, s.fin);
+    for (int32_t i = 0; i < p->nbNotesJouees; ++i) {
+      const NoteJouee& n = p->notesJouees[i];
+      if (n.sonne && ev != nullptr && n.evenement >= 0 && n.evenement < p->eventCount)
+        arrete(staff, p, &ev[n.evenement], n.code, 1, n.fin);
     }
   }
-  for (int32_t i = 0; i < p->nbFinsEnAttente; ++i) p->playbackSlots[i] = SlotLecture{-1, -1, 0, 0, 0, 0};
-  p->nbFinsEnAttente = 0;
-  for (int32_t i = 0; i < p->nbNotesEnAttente; ++i) p->notesEnAttente[i].indexEvenement = -1;
-  p->nbNotesEnAttente = 0;
+  for (int32_t i = 0; i < p->nbNotesJouees; ++i) p->notesJouees[i] = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
+  p->nbNotesJouees = 0;
 }
 bool OpenStaffOutput(PartitionHandle score, PorteeHandle staff) {
   Note("OpenStaffOutput %d", Index(staff));
@@ -499,10 +504,8 @@ bool OpenStaffOutput(PartitionHandle score, PorteeHandle staff) {
       return false;
     }
   }
-  for (SlotLecture& s : p->playbackSlots) s = SlotLecture{-1, -1, 0, 0, 0, 0};
-  p->nbFinsEnAttente = 0;
-  for (NoteEnAttente& n : p->notesEnAttente) n = NoteEnAttente{-1, 0, 0, 0, -1, -1, 0, 0};
-  p->nbNotesEnAttente = 0;
+  for (NoteJouee& n : p->notesJouees) n = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
+  p->nbNotesJouees = 0;
   InitValeursEffets(&p->valeursEffets);
   p->sortieOuverte = 1;
   return true;

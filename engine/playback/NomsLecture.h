@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/SortiesSon.h"
 
 inline int32_t GetPasSynthe() { return GetNbBlocsJoues(); }
@@ -11,3 +12,11 @@ inline bool SortieDigitInitialisee() { return IsSortieDigitOuverte(); }
 inline void EnregistrePositionJeu(uint32_t heure) { EcritAnneauxPositions(heure); }
 inline bool InstalleSortieSynthe(PorteeRecord* bloc) { return OuvreSortieSynthe(bloc); }
 inline bool InstalleSortieSilence(PorteeRecord* bloc) { return InstalleSortieMuette(bloc); }
+// The notes of the played score cut and sounded again around a change.
+inline void CoupeNotesJouees() { CoupeNotesEnCours(); }
+inline void RelanceNotesJouees() { RelanceNotesEnCours(); }
+inline void RelacheNotesPartitionJouee() { CoupeNotesEnCours(); }
+inline void RejoueNotesPartitionJouee() { RelanceNotesEnCours(); }
+// The staves left out of the play.
+inline void MarquePorteesHorsVue(PartitionHandle score) { CalculeExclusionsJeu(score); }
+inline void RecalculePorteesMasquees(PartitionHandle score) { CalculeExclusionsJeu(score); }

@@ -7,6 +7,8 @@
 #include "engine/devices/Devices.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/ExpansionNotes.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SortiesSon.h"
@@ -43,13 +45,12 @@ PorteeHandle PorteeJouee(PartitionHandle score, int16_t i) {
 int16_t NbPortees(PartitionHandle score) { return score == nullptr ? 0 : (*score)->staffCount; }
 
 // The staff plays: its file setting and the play switch that muting and written-out copies set.
-bool Joue(const PorteeRecord* p) { return p->fichier.IsPlayed != 0 && p->playbackSwitch2 != 0; }
+bool Joue(const PorteeRecord* p) { return p->fichier.IsPlayed != 0 && p->playbackSwitch2 != 0 && p->nonJoue == 0; }
 
-void EnleveFin(PorteeRecord* p, int32_t i) {
-  const int32_t n = p->nbFinsEnAttente;
-  for (int32_t j = i; j + 1 < n; ++j) p->playbackSlots[j] = p->playbackSlots[j + 1];
-  p->playbackSlots[n - 1] = SlotLecture{-1, -1, 0, 0, 0, 0};
-  p->nbFinsEnAttente = static_cast<int16_t>(n - 1);
+// Frees entry i; free entries at the table's end leave it.
+void EnleveNote(PorteeRecord* p, int32_t i) {
+  p->notesJouees[i] = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
+  while (p->nbNotesJouees > 0 && p->notesJouees[p->nbNotesJouees - 1].evenement < 0) --p->nbNotesJouees;
 }
 
 // The staff's events from tick a on: the first that starts at or after a, its start time
@@ -114,35 +115,31 @@ void SautMesureLecture(int32_t m) {
   }
 }
 
-// Holds the plain note until its heard start: the lead span after now, moved by the event's
-// timing offset (never before now).
+// Writes the notes the event sounds into the staff's table, from its heard start: the lead
+// span after now, moved by the event's timing offset (never before now).
 void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan, int32_t retard) {
   PorteeRecord* p = *staff;
   EvenementRecord* ev = Evenements(staff);
   if (ev == nullptr || index < 0 || index >= p->eventCount || ev[index].pitch < 0) return;
   if (SlotSortie<SlotJoueNote>(p, kSlotJoueNote) == nullptr) return;
   const int32_t maintenant = static_cast<int32_t>(GetEtatLecture().horlogePas.load());
-  const double longueur = std::clamp<double>(ev[index].playedLength, 0.0, 1000.0);
-  const int32_t duree = std::max<int32_t>(1, static_cast<int32_t>(dureeTicks * longueur / 100.0));
-  const double decalage = std::clamp<double>(std::trunc(ev[index].startDelay), -1e6, 1e6);
-  const int32_t avance = static_cast<int32_t>(std::llround(decalage * 40320.0 / 256.0));
-  const int32_t debut = maintenant - std::max(0, retard) + std::max(0, leadSpan + avance);
-  AjouteNoteEnAttente(staff, index, debut, debut + duree);
+  EvenementRecord e = ev[index];
+  e.duration = dureeTicks;
+  TableNotesJouees table = TableNotesPortee(staff, maintenant - std::max(0, retard));
+  ExpandeEvenement(staff, &table, static_cast<int16_t>(index), &e, leadSpan, true);
 }
 
+// Ends the sounding notes whose end the clock has reached.
 void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau) {
   PorteeRecord* p = *staff;
   const double pas = GetEtatLecture().horlogePas.load();
   auto arrete = SlotSortie<SlotArreteNote>(p, kSlotArreteNote);
   EvenementRecord* ev = Evenements(staff);
-  for (int32_t i = 0; i < p->nbFinsEnAttente;) {
-    const SlotLecture s = p->playbackSlots[i];
-    if (s.evenement < 0 || s.evenement >= p->eventCount || s.fin > pas) {
-      ++i;
-      continue;
-    }
-    if (arrete != nullptr && ev != nullptr) arrete(staff, p, &ev[s.evenement], s.cle, drapeau, s.fin);
-    EnleveFin(p, i);
+  for (int32_t i = 0; i < p->nbNotesJouees; ++i) {
+    const NoteJouee n = p->notesJouees[i];
+    if (n.evenement < 0 || !n.sonne || n.fin > pas) continue;
+    if (arrete != nullptr && ev != nullptr && n.evenement < p->eventCount) arrete(staff, p, &ev[n.evenement], n.code, drapeau, n.fin);
+    EnleveNote(p, i);
   }
 }
 
@@ -287,7 +284,7 @@ void JoueEvenements(PartitionHandle score, EtatLecture& e) {
 void PasDecompte(PartitionHandle s, EtatLecture& e) {
   for (int16_t i = 0; i < NbPortees(s); ++i) {
     PorteeHandle staff = PorteeJouee(s, i);
-    if (staff != nullptr && (*staff)->nbFinsEnAttente > 0) JoueFinsDeNotes(staff, 0);
+    if (staff != nullptr && (*staff)->nbNotesJouees > 0) JoueFinsDeNotes(staff, 0);
   }
   const double horloge = e.horloge.load(), pas = e.horlogePas.load();
   PrepareMetronomeMeasure(s, static_cast<int16_t>(GetMesureJoueeCourante()), static_cast<int32_t>(horloge), true);
@@ -307,7 +304,19 @@ void RelanceDecompte() {
 
 }  // namespace
 
+namespace {
+void PasSequenceur();
+}
+
 void PlaySequencerStep() {
+  if (!EntrePasSequenceur()) return;
+  PasSequenceur();
+  SortPasSequenceur();
+}
+
+namespace {
+
+void PasSequenceur() {
   PartitionHandle s = GetPartitionJouee();
   if (s == nullptr) return;
   EtatLecture& e = GetEtatLecture();
@@ -321,7 +330,7 @@ void PlaySequencerStep() {
   e.positionPartition = static_cast<int32_t>(e.basePosition.load() + pas - e.debutMesure.load());
   for (int16_t i = 0; i < NbPortees(s); ++i) {
     PorteeHandle staff = PorteeJouee(s, i);
-    if (staff != nullptr && (*staff)->nbFinsEnAttente > 0) JoueFinsDeNotes(staff, 0);
+    if (staff != nullptr && (*staff)->nbNotesJouees > 0) JoueFinsDeNotes(staff, 0);
   }
   int32_t l = static_cast<int32_t>(pas - e.debutMesure.load());
   if (e.finAtteinte.load()) {
@@ -398,11 +407,9 @@ void PlaySequencerStep() {
     for (int16_t i = 0; i < NbPortees(s); ++i) {
       PorteeHandle staff = PorteeJouee(s, i);
       if (staff == nullptr) continue;
-      for (int32_t k = 0; k < (*staff)->nbFinsEnAttente; ++k)
-        (*staff)->playbackSlots[k].fin -= static_cast<int32_t>(pas);
-      for (int32_t k = 0; k < (*staff)->nbNotesEnAttente; ++k) {
-        (*staff)->notesEnAttente[k].debutNote -= static_cast<int32_t>(pas);
-        (*staff)->notesEnAttente[k].finNote -= static_cast<int32_t>(pas);
+      for (int32_t k = 0; k < (*staff)->nbNotesJouees; ++k) {
+        (*staff)->notesJouees[k].debut -= static_cast<int32_t>(pas);
+        (*staff)->notesJouees[k].fin -= static_cast<int32_t>(pas);
       }
     }
     e.horlogeExacte = 0.0;
@@ -422,6 +429,8 @@ void PlaySequencerStep() {
   JoueNotesEnAttente();
   FinDePas(s);
 }
+
+}  // namespace
 
 bool AvanceLectureHorsLigne() {
   EtatLecture& e = GetEtatLecture();

@@ -23,6 +23,7 @@ struct NoteMidi {
   int16_t note;                // -1 free
   uint8_t envoyee;
   uint8_t nouvelle;
+  int32_t cle;                 // the note's key among its event's notes
 };
 
 struct EtatCanalMidi {
@@ -139,7 +140,7 @@ bool OuvreSortieMidiPortee(PorteeHandle staff, PorteeRecord* bloc, EvenementReco
   return true;
 }
 
-void JoueNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, int32_t, int16_t hauteur,
+void JoueNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, int32_t cle, int16_t hauteur,
                   int16_t velocite, uint8_t nouvelle, int32_t) {
   const int16_t port = PortDe(bloc);
   if (port < 0 || ev == nullptr) return;
@@ -202,7 +203,7 @@ void JoueNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, i
     n = NoteMidi{};
     n.note = -1;
   }
-  *libre = NoteMidi{staff, ev, static_cast<int16_t>(v), static_cast<int16_t>(note), 0, nouvelle};
+  *libre = NoteMidi{staff, ev, static_cast<int16_t>(v), static_cast<int16_t>(note), 0, nouvelle, cle};
   if (!c.initialise) {
     Controle(staff, port, ch, 101, 0);
     Controle(staff, port, ch, 100, 0);
@@ -212,13 +213,15 @@ void JoueNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, i
   EnvoieEtatCanal(false, staff, port, ch);
 }
 
-void ArreteNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, int32_t, uint8_t, int32_t) {
+// Ends the event's note of that key; a key with bit 15 set ends all the event's notes.
+void ArreteNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, int32_t cle, uint8_t, int32_t) {
   if (staff == nullptr || bloc == nullptr) return;
   const int16_t port = PortDe(bloc);
   if (port < 0) return;
   const int16_t ch = CanalDe(bloc);
   for (NoteMidi& n : gMidi.canaux[port][ch].notes) {
     if (n.evenement == nullptr || n.evenement != ev || !n.envoyee) continue;
+    if (!(cle & 0x8000) && n.cle != cle) continue;
     NoteOff(staff, port, ch, n.note, n.velocite);
     n = NoteMidi{};
     n.note = -1;

@@ -151,7 +151,7 @@ void ChangeSonPorteeEnLecture(PartitionHandle score, int16_t entry) {
   if (staff == nullptr) return;
   SetCurseurNum(kCurseurAttente);
   DebutBlocageMaj(score);
-  EngineRelacheNotesPartitionJouee();
+  CoupeNotesEnCours();
   AccompagnementRecord* e = Entree(score, entry);
   if (e->instrument != (*staff)->instrumentIndex) {
     int16_t instrument = e->instrument;
@@ -167,7 +167,7 @@ void ChangeSonPorteeEnLecture(PartitionHandle score, int16_t entry) {
     if (staff != nullptr && (*staff)->playbackSwitch1 && (*staff)->playbackSwitch2)
       RejoueEvenementsPorteeDepuis(staff, GetPositionLecture());
   }
-  EngineRejoueNotesPartitionJouee();
+  RelanceNotesEnCours();
   FinBlocageMaj(score);
   SetCurseurNum(kCurseurNormal);
 }

@@ -1,5 +1,6 @@
 #include "engine/score/Ornements.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/score/AccesEvenements.h"
@@ -140,6 +141,39 @@ int32_t HauteurMidiAppogiature(PorteeHandle staff, const EvenementRecord* ev, in
   AlterationsCourantes alt;
   int32_t degre = DegreEvenement(staff, ev, n, &alt) + pitchOffset;
   return Observateurs().hauteurMidiDegre(staff, degre, -1, accidental, key, &alt);
+}
+
+int32_t DureeNoteAgrement(const ObjetPortee* o, const Appogiature& a, int32_t noire) {
+  if (o == nullptr) return 1;
+  const int64_t d = (static_cast<int64_t>(o->GraceNoteStdPlayDuration) * noire + 128) / 256;
+  const int32_t c = std::min<int32_t>(a.Divider, 8);
+  const int64_t r = c <= 3 ? d / (c + 1) : d >> (c - 1);
+  return static_cast<int32_t>(std::clamp<int64_t>(r, 1, 0x7FFFFFFF));
+}
+
+void ExpandeNotesAgrement(PorteeHandle staff, const ObjetPortee* o, const EvenementRecord* ev, int32_t n,
+                          int32_t noire, NotesAgrement* out) {
+  if (out == nullptr) return;
+  out->nbAvant = out->nbApres = 0;
+  if (o == nullptr || ev == nullptr) return;
+  bool cle = false;
+  ArmureRecord key{};
+  for (const Appogiature& a : o->appogiatures) {
+    if (!a.used) continue;
+    if (!cle) {
+      GetArmureAtTemps(staff, staff != nullptr && n >= 0 && n < NbEvts(staff) ? GetDebutEvenement(staff, n) : -1, &key);
+      cle = true;
+    }
+    NoteAgrement g;
+    g.hauteur = static_cast<int16_t>(std::clamp<int32_t>(
+        staff != nullptr ? HauteurMidiAppogiature(staff, ev, n, a.PitchOffset, a.Accidental, &key) : ev->pitch + a.PitchOffset,
+        0, 127));
+    g.velocite = a.Velocity < 0 ? -1 : a.Velocity;
+    g.duree = DureeNoteAgrement(o, a, noire);
+    g.accord = a.IsInChord ? 1 : 0;
+    if (a.IsAfter) out->apres[out->nbApres++] = g;
+    else out->avant[out->nbAvant++] = g;
+  }
 }
 
 void EtaleArpegeAccord(EvenementRecord* events, int32_t n, int32_t count, int32_t start,

@@ -19,6 +19,27 @@ void EffaceUsageAppogiatures(ObjetPortee* o);
 int32_t HauteurMidiAppogiature(PorteeHandle staff, const EvenementRecord* ev, int32_t n,
                                int32_t pitchOffset, int32_t accidental, const ArmureRecord* key);
 
+// The grace notes of an object as they sound: the used entries in order, split into those
+// before and those after the note. Each has its pitch, velocity (-1 the event's), length in
+// ticks and chord bit (the next one sounds with it). The length is the object's grace length
+// (256ths of a quarter) divided by the entry's length code: 0 the whole, 1 a half, 2 a third,
+// 3 a quarter; codes 4 to 8 halve on from an eighth (4) to a 128th (8). Never below 1 tick.
+struct NoteAgrement {
+  int16_t hauteur;
+  int16_t velocite;
+  int32_t duree;
+  uint8_t accord;
+};
+struct NotesAgrement {
+  NoteAgrement avant[16];
+  int16_t nbAvant;
+  NoteAgrement apres[16];
+  int16_t nbApres;
+};
+void ExpandeNotesAgrement(PorteeHandle staff, const ObjetPortee* o, const EvenementRecord* ev, int32_t n,
+                          int32_t noire, NotesAgrement* out);
+int32_t DureeNoteAgrement(const ObjetPortee* o, const Appogiature& a, int32_t noire);
+
 // Arpeggios.
 void EtaleArpegeAccord(EvenementRecord* events, int32_t n, int32_t count, int32_t start,
                        int32_t step, bool downward);

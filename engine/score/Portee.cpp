@@ -69,10 +69,7 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
                           int16_t clefKind) {
   if (staff == nullptr) return 0;
   PorteeRecord* s = *staff;
-  for (SlotLecture& slot : s->playbackSlots) {
-    slot.evenement = -1;
-    slot.cle = -1;
-  }
+  for (NoteJouee& n : s->notesJouees) n = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
   ValeursDeBase(s);
   ReglagesFichierPortee& f = s->fichier;
   f.TitlePrintMode = 2;

@@ -18,33 +18,21 @@ struct InstrumentRecord;
 struct EvenementRecord;
 
 constexpr int16_t SignaturePortee = 0x1234;
-constexpr int NbSlotsLecture = 1024;
+constexpr int NbNotesJouees = 1024;
 
-// One entry of a staff's pending note-off table.
-struct SlotLecture {
-  int16_t evenement;  // event index, -1 empty
-  int16_t cle;        // handed back to the output back end
-  uint8_t sonne;      // the note sounds
-  int8_t hauteur;     // negative: the event's own pitch
+// One note the sequencer scheduled or started for a staff: an ornament, grace note or plain
+// note of one event, from its start to its end on the play clock.
+struct NoteJouee {
+  int16_t evenement;  // event index, -1 free
+  int16_t code;       // 0 the plain note, else the ornament's sub-note code (handed to the output)
+  uint8_t sonne;      // handed to the output and sounding
+  uint8_t explicite;  // pitch and velocity below replace the event's
+  int8_t hauteur;     // -1: the event's pitch
+  int8_t velocite;    // -1: the event's velocity
   int32_t debut;      // clock ticks
   int32_t fin;        // clock ticks
 };
-static_assert(sizeof(SlotLecture) == 16);
-
-// A note handed to the staff's output ahead of time: it waits until the play clock reaches
-// its start.
-constexpr int NbNotesEnAttente = 1024;
-struct NoteEnAttente {
-  int16_t indexEvenement;  // negative: free
-  int16_t valeur;
-  uint8_t joue;            // handed to the output
-  uint8_t mode;
-  int8_t hauteur;          // negative: the event's pitch
-  int8_t velocite;         // negative: the event's velocity
-  int32_t debutNote;       // clock ticks
-  int32_t finNote;
-};
-static_assert(sizeof(NoteEnAttente) == 16);
+static_assert(sizeof(NoteJouee) == 16);
 
 // The application-wide display-option block, copied into each staff.
 #pragma pack(push, 1)
@@ -157,21 +145,20 @@ struct PorteeRecord {
   int32_t kind;
   uint8_t playbackSwitch2;
   uint8_t hidden;               // hidden in the current view
+  uint8_t nonJoue;              // left out of the play (computed at play start and after edits)
   int16_t instrumentIndex;
   // playback block
-  SlotLecture playbackSlots[NbSlotsLecture];
   InstrumentRecord* instrument; // entry of the owning score's instrument array
   SortieSonOps sortieSon;
   int32_t sortieKind;           // kind of the playback output: 3 the metronome staff
   uint8_t sounds;               // the staff sounds in the play being rendered
   int32_t curseurIndex;         // next event to play
   int32_t curseurTemps;         // its start, in ticks from the current measure's start
-  int16_t nbFinsEnAttente;      // entries of playbackSlots in use
   uint8_t sortieOuverte;        // the output was opened for this play
   uint8_t pedaleBaissee;        // the sustain pedal is down
-  int16_t nbNotesEnAttente;     // entries of notesEnAttente in use
+  int16_t nbNotesJouees;        // entries of notesJouees in use (free ones among them)
   ValeursEffets valeursEffets;  // the staff's curves' values at the last step
-  NoteEnAttente notesEnAttente[NbNotesEnAttente];
+  NoteJouee notesJouees[NbNotesJouees];
   // chord-line settings
   uint8_t chordLineA, chordLineB;              // 1, 1
   int16_t chordLineC, chordLineD, chordLineE;  // 2, 4, 8

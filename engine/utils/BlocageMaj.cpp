@@ -6,6 +6,7 @@
 
 namespace {
 
+// Brackets of the scores that do not play.
 struct EtatBlocage {
   int16_t niveau = 0;
 };
@@ -13,6 +14,9 @@ EtatBlocage gEtatBlocage;
 void ResetEtatBlocage() { gEtatBlocage = EtatBlocage{}; }
 [[maybe_unused]] const bool kEtatBlocageReset =
     RegisterStateReset(StateLayer::kEngine, ResetEtatBlocage);
+
+// Wiring installed by the player when the engine loads, kept across state resets.
+BlocageJeu gJeu{};
 
 bool ABasseChiffree(PartitionHandle score) {
   for (int16_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
@@ -24,16 +28,17 @@ bool ABasseChiffree(PartitionHandle score) {
 
 }  // namespace
 
-// Least form: the nesting counter; nothing plays, so no player registers for the close of the
-//   outermost block. `RecalculePorteesMasquees` (player/) does nothing.
-void DebutBlocageMaj(PartitionHandle) { ++gEtatBlocage.niveau; }
+void InstalleBlocageJeu(const BlocageJeu& b) { gJeu = b; }
 
-// Least form: the nesting counter; nothing plays, so no player registers for the close of the
-//   outermost block. `RecalculePorteesMasquees` (player/) does nothing.
+void DebutBlocageMaj(PartitionHandle score) {
+  if (gJeu.debut != nullptr && gJeu.debut(score)) return;
+  ++gEtatBlocage.niveau;
+}
+
 void FinBlocageMaj(PartitionHandle score) {
+  if (gJeu.fin != nullptr && gJeu.fin(score)) return;
   if (gEtatBlocage.niveau <= 0) return;
   if (--gEtatBlocage.niveau != 0) return;
-  EngineFinBlocageMajLecteur(score);
   // The figured-bass staves are made again while they are not realised.
   if (score != nullptr && !(*score)->basseChiffreeRealisee && ABasseChiffree(score)) {
     SupprimePorteesOrigine9(score);
@@ -41,6 +46,4 @@ void FinBlocageMaj(PartitionHandle score) {
   }
 }
 
-// Least form: the nesting counter; nothing plays, so no player registers for the close of the
-//   outermost block. `RecalculePorteesMasquees` (player/) does nothing.
-int16_t GetNiveauBlocageMaj() { return gEtatBlocage.niveau; }
+int16_t GetNiveauBlocageMaj() { return gJeu.niveau != nullptr ? gJeu.niveau() : 0; }

@@ -1,5 +1,6 @@
-// Deferred-update blocks around changes of lists that a playing score reads: a nesting
-// counter; the player is told when the outermost block closes.
+// Brackets around changes of a score: the played score's bracket belongs to the player
+// (engine/playback installs it); a score that does not play keeps its own upkeep, once per
+// outermost bracket.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,14 @@
 #include "engine/score/PorteeOps.h"
 
 void DebutBlocageMaj(PartitionHandle score);
-// An extra close does not go below 0.
 void FinBlocageMaj(PartitionHandle score);
+// The open brackets of the played score.
 int16_t GetNiveauBlocageMaj();
-// When the outermost block closes the player is told through EngineFinBlocageMajLecteur
-// (engine/hooks/EngineHooks.h).
+
+// The player's bracket: each answers false when the score is not the one played.
+struct BlocageJeu {
+  bool (*debut)(PartitionHandle score);
+  bool (*fin)(PartitionHandle score);
+  int16_t (*niveau)();
+};
+void InstalleBlocageJeu(const BlocageJeu& b);

@@ -27,7 +27,6 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "support/CouchesHooks.h"
-#include "player/UpdateBlock.h"
 #include "voice/ChantPortee.h"
 
 namespace {
@@ -74,8 +73,6 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, aideMenuPalette), Slot(AideMenuPalette)},
       {"EngineHooks", offsetof(EngineHooks, poseHookAideMenu), Slot(SetHookAideMenu)},
       {"EngineHooks", offsetof(EngineHooks, isDockActive), Slot(IsDockActive)},
-      {"EngineHooks", offsetof(EngineHooks, recalculePorteesMasquees), Slot(RecalculePorteesMasquees)},
-      {"EngineHooks", offsetof(EngineHooks, relacheNotesPartitionJouee), Slot(RelacheNotesPartitionJouee)},
       {"EngineHooks", offsetof(EngineHooks, markAllPartsSungDirty), Slot(MarkAllPartsSungDirty)},
       {"EngineHooks", offsetof(EngineHooks, estArchiveWeb), Slot(EstArchiveWeb)},
       {"EngineHooks", offsetof(EngineHooks, invalideRegle), Slot(InvalideRegle)},

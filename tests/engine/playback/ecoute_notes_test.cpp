@@ -307,3 +307,27 @@ TEST_F(EcouteNotes, ChordNamesAndDiagramsAreHeard) {
 }
 
 }  // namespace
+
+// A clicked note with a trill plays its trill: eight notes from the upper one, then silence.
+TEST_F(EcouteNotes, AClickedTrilledNotePlaysItsTrill) {
+  PorteeHandle staff = Accord({64});
+  (*staff)->instrument = &piano;
+  ASSERT_GE(GetOuCreeObjetSymbole(staff, 0), 0);
+  ObjetPortee* o = GetObjetSymbole(staff, 0);
+  o->trille = 1;
+  o->typeTrille = 31;
+  o->paramTrille[0] = 1;
+  o->paramTrille[1] = 32;
+  o->paramTrille[2] = 100;
+  EcouteSymbole(staff, 0, &Ev(staff, 0), GetObjetSymbole(staff, 0));
+  ASSERT_TRUE(EcouteNotesActive());
+  const uint32_t debut = gTick;
+  while (EcouteNotesActive() && gTick < debut + 400) Ticks(1);
+  EXPECT_EQ(Jouees(), (std::vector<int>{65, 64, 65, 64, 65, 64, 65, 64}));
+  // Each ends before the next starts, the last by the time the quarter (one second) is over.
+  std::vector<uint32_t> ons, offs;
+  for (const Appel& a : gAppels) (a.op == "on" ? ons : offs).push_back(a.tick);
+  ASSERT_GE(offs.size(), ons.size());
+  for (size_t i = 0; i + 1 < ons.size(); ++i) EXPECT_LE(offs[i], ons[i + 1]) << i;
+  EXPECT_NEAR(static_cast<double>(ons[1] - ons[0]), 60 / 8.0, 1.5);
+}

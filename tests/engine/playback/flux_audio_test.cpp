@@ -17,7 +17,8 @@
 namespace {
 
 TEST(BlocsAudio, FramesOfABlockAtEachRate) {
-  const std::pair<int32_t, int32_t> cas[] = {{44100, 220}, {48000, 239}, {22050, 110}, {11025, 55}, {96000, 479}};
+  const std::pair<int32_t, int32_t> cas[] = {{44100, 220}, {48000, 239}, {22050, 110}, {11025, 55}, {96000, 479},
+                                              {8000, 40},   {99, 0},     {0, 0},      {-44100, 0}};
   for (const auto& [taux, trames] : cas) EXPECT_EQ(GetTailleBlocAudio(taux), trames) << taux;
 }
 

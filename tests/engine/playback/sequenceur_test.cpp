@@ -313,3 +313,39 @@ TEST_F(Sequenceur, AnEarlyNoteSoundsBeforeItsPlaceAndEveryNoteOnce) {
     EXPECT_EQ(capture.DeStatut(0x80 | ch).size(), 16u) << +ch;
   }
 }
+
+// An ornament sounds at its time: a trilled quarter plays its eight notes 62.5 ms apart from
+// the upper note, each ended before the next of its pitch, and the next note on its beat.
+TEST_F(Sequenceur, ATrilledNoteSoundsItsTrillAtItsTime) {
+  PorteeHandle staff = staves[0];
+  (*staves[1])->playbackSwitch2 = 0;
+  ObjetPortee* o = GetSlotPortee(staff, GetOuCreeObjetSymbole(staff, 0));
+  ASSERT_NE(o, nullptr);
+  o->trille = 1;
+  o->paramTrille[0] = 1;
+  o->paramTrille[1] = 32;
+  o->paramTrille[2] = 100;
+  o->intervalleTrille = 2;
+  CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  Joue(capture, 200);
+  std::vector<std::pair<int, int>> ons;
+  for (const MessageCapture& m : capture.DeStatut(0x90)) ons.push_back({m.ms, m.octets[1]});
+  ASSERT_GE(ons.size(), 9u);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NEAR(ons[i].first, i * 62.5, 5) << i;
+    EXPECT_EQ(ons[i].second, i % 2 == 0 ? 62 : 60) << i;
+  }
+  EXPECT_NEAR(ons[8].first, 500, 5);
+  EXPECT_EQ(ons[8].second, 61);
+  // Each pitch alternates on and off.
+  int sonne[128] = {};
+  for (const MessageCapture& m : capture.messages) {
+    if ((m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) {
+      EXPECT_EQ(sonne[m.octets[1]], 0) << m.ms;
+      sonne[m.octets[1]] = 1;
+    } else if ((m.octets[0] & 0xF0) == 0x80 || (m.octets[0] & 0xF0) == 0x90) {
+      sonne[m.octets[1]] = 0;
+    }
+  }
+}

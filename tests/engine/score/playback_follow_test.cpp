@@ -69,6 +69,10 @@ class PlaybackFollow : public ScoreFixture {
 
 const char* kRelance =
     "StoppeLecture 1 0\nDemarreLecturePartition 1\nSetPositionSiLecture 5000\nStoppeLectureAuCurseur\n";
+// A bracket of the played score silences its staves when it opens; its close opens the
+// outputs not open yet and resumes at the position reached.
+const char* kSilence = "FlushMisesAJour 0\nFlushMisesAJour 1\nFlushMisesAJour 2\n";
+const char* kReprise = "OpenStaffOutput 0\nOpenStaffOutput 1\nOpenStaffOutput 2\nSetPositionSiLecture 5000\nStoppeLectureAuCurseur\n";
 }  // namespace
 
 TEST_F(PlaybackFollow, RestartOnlyWhenPlayingAndNoBlockIsOpen) {
@@ -79,6 +83,8 @@ TEST_F(PlaybackFollow, RestartOnlyWhenPlayingAndNoBlockIsOpen) {
   RelanceLecture(score);
   EXPECT_EQ(Journal(), "");
   FinBlocageMaj(score);
+  EXPECT_EQ(Journal(), "SetPositionSiLecture 5000\nStoppeLectureAuCurseur\n");
+  VideJournalLecteur();
   SetCurseurNum(12);
   RelanceLecture(score);
   EXPECT_EQ(Journal(), kRelance);
@@ -120,7 +126,10 @@ TEST_F(PlaybackFollow, RestartVariantsClearTheirFlags) {
   EXPECT_EQ((*score)->accompanimentChanged, 0);
   EXPECT_EQ((*score)->mixerChanged, 0);
   EXPECT_EQ(Journal(), "");
+  // The bracket's close resumes at the position reached.
   FinBlocageMaj(score);
+  EXPECT_EQ(Journal(), "SetPositionSiLecture 5000\nStoppeLectureAuCurseur\n");
+  VideJournalLecteur();
 
   RelanceLectureSiOption(score);  // rhythms not active
   RelanceLectureSiJouee(score);   // accompaniments not active
@@ -148,9 +157,9 @@ TEST_F(PlaybackFollow, StaffSoundsAreReloadedInsideOneBlock) {
   EXPECT_EQ(Journal(), "");
   Joue();
   RechargeSonInstrument(score, 2);
-  EXPECT_EQ(Journal(),
-            "FlushMisesAJour 0\nLibereSonInstrument 0\nOpenStaffOutput 0\n"
-            "FlushMisesAJour 2\nLibereSonInstrument 2\nOpenStaffOutput 2\n");
+  EXPECT_EQ(Journal(), std::string(kSilence) +
+                           "FlushMisesAJour 0\nLibereSonInstrument 0\nOpenStaffOutput 0\n"
+                           "FlushMisesAJour 2\nLibereSonInstrument 2\nOpenStaffOutput 2\n" + kReprise);
   EXPECT_EQ(GetNiveauBlocageMaj(), 0);
 
   // a mixer pseudo-staff of accompaniment entry 0 hands its instrument to the entry's staff
@@ -168,7 +177,7 @@ TEST_F(PlaybackFollow, StaffSoundsAreReloadedInsideOneBlock) {
   ActualiseSonPorteeEnLecture(score, &p);
   EXPECT_EQ((*b)->instrumentIndex, 7);
   EXPECT_EQ(reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments)->instrument, 7);
-  EXPECT_EQ(Journal(), "FlushMisesAJour 1\nLibereSonInstrument 1\nOpenStaffOutput 1\n");
+  EXPECT_EQ(Journal(), std::string(kSilence) + "FlushMisesAJour 1\nLibereSonInstrument 1\nOpenStaffOutput 1\n" + kReprise);
 
   VideJournalLecteur();
   reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments)->instrument = 3;
@@ -176,8 +185,8 @@ TEST_F(PlaybackFollow, StaffSoundsAreReloadedInsideOneBlock) {
   (*b)->playbackSwitch2 = 1;
   ChangeSonPorteeEnLecture(score, 0);
   EXPECT_EQ((*b)->instrumentIndex, 3);
-  EXPECT_EQ(Journal(),
-            "FlushMisesAJour 1\nLibereSonInstrument 1\nOpenStaffOutput 1\nRejoueEvenements 1 5000\n");
+  EXPECT_EQ(Journal(), std::string(kSilence) + "FlushMisesAJour 1\nLibereSonInstrument 1\nOpenStaffOutput 1\nRejoueEvenements 1 5000\n" +
+                           kReprise);
   MuteAccompagnementEnLecture(score, 0, 0);
   EXPECT_EQ((*b)->playbackSwitch1, 0);
   EXPECT_EQ((*b)->playbackSwitch2, 0);
@@ -203,11 +212,13 @@ TEST_F(PlaybackFollow, SelectionChangesFollowThePlayRangeMode) {
   VideJournalLecteur();
   ActualiseLectureSelection(score);  // position 5000 inside: only the end moves
   // The range ends on the selection's last tick.
-  EXPECT_EQ(Journal(), "CalculePlageLectureSelection 1000 29000\nSetFinPlageLecture 28999\n");
+  EXPECT_EQ(Journal(), "CalculePlageLectureSelection 1000 29000\nSetFinPlageLecture 28999\n"
+                       "SetPositionSiLecture 5000\nStoppeLectureAuCurseur\n");
   (*score)->selectionStart = 6000;
   VideJournalLecteur();
   ActualiseLectureSelection(score);
-  EXPECT_EQ(Journal(), "CalculePlageLectureSelection 6000 29000\nSauteDebutPlageLecture\n");
+  EXPECT_EQ(Journal(), "CalculePlageLectureSelection 6000 29000\nSauteDebutPlageLecture\n"
+                       "SetPositionSiLecture 6000\nStoppeLectureAuCurseur\n");
   EXPECT_EQ(GetPositionLecture(), 6000);
   EXPECT_EQ(GetNiveauBlocageMaj(), 0);
 }

@@ -48,9 +48,9 @@ TEST(Portee, CreationDefaultsByKind) {
     EXPECT_EQ(s->pan, 64);
     EXPECT_EQ(s->volume, 127);
     EXPECT_EQ(s->webValue, 1);
-    EXPECT_EQ(s->playbackSlots[1023].evenement, -1);
-    EXPECT_EQ(s->playbackSlots[1023].cle, -1);
-    EXPECT_EQ(s->playbackSlots[1023].fin, 0);
+    EXPECT_EQ(s->notesJouees[1023].evenement, -1);
+    EXPECT_EQ(s->notesJouees[1023].code, -1);
+    EXPECT_EQ(s->notesJouees[1023].fin, 0);
     EXPECT_NE(s->events, nullptr);
     EXPECT_NE(s->ops.calculeMetriques, nullptr);
     EXPECT_EQ(s->ops.hookPianoRoll != nullptr, k.kind == 11);

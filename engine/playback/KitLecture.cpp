@@ -1,0 +1,265 @@
+#include "engine/playback/KitLecture.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/chords/Chords.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/ValeursCourbes.h"
+#include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+
+struct EtatKit {
+  uint16_t niveau = 0;
+};
+EtatKit gKit;
+// The outputs' pause, and a step in progress: the pause waits for it to end.
+std::atomic<bool> gPause{false};
+std::atomic<bool> gPasEnCours{false};
+// The thread that runs the step: a bracket it opens itself does not wait for its own step.
+thread_local bool tDansPas = false;
+
+void ResetKit() {
+  gKit = EtatKit{};
+  gPause = false;
+}
+[[maybe_unused]] const bool kKitReset = RegisterStateReset(StateLayer::kEngine, ResetKit);
+
+PorteeHandle PorteeKit(PartitionHandle score, int16_t i) {
+  return score == nullptr || (*score)->staves == nullptr || i < 0 || i >= (*score)->staffCount ? nullptr
+                                                                                                 : (*score)->staves[i];
+}
+
+int16_t NbPorteesKit(PartitionHandle score) { return score == nullptr || (*score)->staves == nullptr ? 0 : (*score)->staffCount; }
+
+// The bracket's score is the played one: the player's score of the played document.
+bool EstJoueeKit(PartitionHandle score) {
+  return score != nullptr && score == GetPartitionJouee() && (*score)->document == GetDocumentJoue();
+}
+
+void PauseSorties() {
+  gPause = true;
+  while (!tDansPas && gPasEnCours.load()) {
+  }
+  PauseSortiesSon();
+}
+
+void ReprendSorties() {
+  gPause = false;
+  StoppeLectureAuCurseur();
+}
+
+bool OrigineLieeKit(int32_t o) { return o == 4 || o == 6 || o == 8; }
+
+const bool kBlocageInstalle = [] {
+  InstalleBlocageJeu(BlocageJeu{DebutBlocageMajJeu, FinBlocageMajJeu,
+                                [] { return static_cast<int16_t>(gKit.niveau); }});
+  return true;
+}();
+
+// The bracket's rebuild of the played score once its outermost bracket closes.
+void Reconstruit(PartitionHandle score) {
+  gKit.niveau = 1;
+  // Accompaniment and rhythm staves made again unless frozen.
+  if ((*score)->playbackOptions[OptionAccompagnementsActifs]) GenereAccompagnement(score, 0, 1);
+  if ((*score)->playbackOptions[OptionRythmesActifs]) {
+    SupprimePorteesParOrigine(score, 1);
+    GenereRythmes(score, 0);
+  }
+  for (int16_t i = 0; i < NbPorteesKit(score); ++i)
+    if (PorteeHandle p = PorteeKit(score, i)) (*p)->nonJoue = 0;
+  if (!(*score)->basseChiffreeRealisee) {
+    SupprimePorteesOrigine9(score);
+    RegenerePorteesOrigine9(score, 1);
+  }
+  SupprimePorteesParOrigine(score, 5);
+  for (int16_t i = 0; i < NbPorteesKit(score); ++i) {
+    PorteeHandle staff = PorteeKit(score, i);
+    if (staff == nullptr) continue;
+    if ((*staff)->sortieOuverte == 0) OpenStaffOutput(score, staff);
+  }
+  CalculeExclusionsJeu(score);
+  ActualiseOrnementsPartition(score);
+  for (int16_t i = 0; i < NbPorteesKit(score); ++i)
+    if (PorteeHandle p = PorteeKit(score, i)) InitValeursEffets(&(*p)->valeursEffets);
+  ReinitMessagesCourbes(score);
+  GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score);
+  SetPositionSiLecture(GetPositionLecture());
+  GetEtatLecture().enLecture = true;
+  gKit.niveau = 0;
+}
+
+}  // namespace
+
+void SetNiveauBlocageMaj(uint16_t niveau) { gKit.niveau = niveau; }
+
+bool IsSortiesEnPause() { return gPause.load(); }
+
+// The sequencer step's guard: false while the outputs are paused.
+bool EntrePasSequenceur() {
+  gPasEnCours = true;
+  if (!gPause.load()) {
+    tDansPas = true;
+    return true;
+  }
+  gPasEnCours = false;
+  return false;
+}
+void SortPasSequenceur() {
+  tDansPas = false;
+  gPasEnCours = false;
+}
+
+bool DebutBlocageMajJeu(PartitionHandle score) {
+  if (!EstJoueeKit(score)) return false;
+  if (gKit.niveau == 0 && !GetEtatLecture().demarrageEnCours.load()) {
+    PauseSorties();
+    SilencePartition(score);
+  }
+  if (gKit.niveau < UINT16_MAX) ++gKit.niveau;
+  return true;
+}
+
+// Least form: the rebuild remakes the accompaniment and rhythm staves (themselves least forms),
+//   the figured-bass staves, deletes origin 5, opens the outputs of new staves, recomputes the
+//   left-out staves, ornaments, effect records and the digital-output need, and resumes at the
+//   position reached; the chord grid, the accompaniment lines' generated-staff links, the staves of
+//   origins 4 and 8, the derived staves, the frozen flags, the sung parts and the play control
+//   dialog's refresh are missing; a staff's active byte is not copied from its play switch (the
+//   staff record keeps no no-output byte).
+bool FinBlocageMajJeu(PartitionHandle score) {
+  if (!EstJoueeKit(score)) return false;
+  if (gKit.niveau == 0) {
+    EngineBigBadError("OstPlayKit", 2);
+    return true;
+  }
+  --gKit.niveau;
+  if (gKit.niveau > 0 || GetEtatLecture().demarrageEnCours.load()) return true;
+  Reconstruit(score);
+  ReprendSorties();
+  return true;
+}
+
+// Least form: each staff's notes are ended and its table emptied; the controllers are not reset
+//   and the keyboard palette is not told.
+void SilencePartition(PartitionHandle score) {
+  for (int16_t i = 0; i < NbPorteesKit(score); ++i)
+    if (PorteeHandle staff = PorteeKit(score, i)) FlushMisesAJour(staff);
+}
+
+int16_t SilencePartitionJouee() {
+  PartitionHandle score = GetPartitionJouee();
+  if (score == nullptr) return 0;
+  PauseSorties();
+  SilencePartition(score);
+  gPause = false;
+  return 1;
+}
+
+// Least form: nothing in the interface sets the score's play-only-shown-staves byte.
+void CalculeExclusionsJeu(PartitionHandle score) {
+  const int16_t n = NbPorteesKit(score);
+  const bool vue = (*score)->document != nullptr && (*score)->jeuPorteesVisibles == 1;
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeHandle p = PorteeKit(score, i);
+    if (p != nullptr) (*p)->nonJoue = (*p)->origin == 0 && vue && (*p)->hidden != 0 ? 1 : 0;
+  }
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeHandle p = PorteeKit(score, i);
+    if (p == nullptr || !OrigineLieeKit((*p)->origin)) continue;
+    PorteeHandle parent = PorteeKit(score, (*p)->sourceIndex);
+    (*p)->nonJoue = parent != nullptr && (*parent)->nonJoue == 1 ? 1 : 0;
+  }
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeHandle p = PorteeKit(score, i);
+    if (p == nullptr || !OrigineLieeKit((*p)->origin)) continue;
+    if (PorteeHandle parent = PorteeKit(score, (*p)->sourceIndex)) (*parent)->nonJoue = 1;
+  }
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeHandle p = PorteeKit(score, i);
+    if (p == nullptr || ((*p)->origin != 6 && (*p)->origin != 8)) continue;
+    for (int16_t j = 0; j < n; ++j) {
+      PorteeHandle q = PorteeKit(score, j);
+      if (q != nullptr && (*q)->origin == 4 && (*q)->sourceIndex == (*p)->sourceIndex) {
+        (*p)->nonJoue = 1;
+        break;
+      }
+    }
+  }
+}
+
+void CoupeNotesEnCours() {
+  PartitionHandle score = GetPartitionJouee();
+  for (int16_t i = 0; i < NbPorteesKit(score); ++i) {
+    PorteeHandle staff = PorteeKit(score, i);
+    if (staff == nullptr) continue;
+    PorteeRecord* p = *staff;
+    auto arrete = SlotSortie<SlotArreteNote>(p, kSlotArreteNote);
+    EvenementRecord* ev = p->events == nullptr ? nullptr : reinterpret_cast<EvenementRecord*>(*p->events);
+    if (arrete == nullptr || ev == nullptr) continue;
+    for (int32_t k = 0; k < p->nbNotesJouees; ++k) {
+      const NoteJouee& n = p->notesJouees[k];
+      if (n.evenement >= 0 && n.evenement < p->eventCount) arrete(staff, p, &ev[n.evenement], n.code, 1, n.fin);
+    }
+  }
+}
+
+void RelanceNotesEnCours() {
+  PartitionHandle score = GetPartitionJouee();
+  if (score == nullptr) return;
+  const EtatLecture& e = GetEtatLecture();
+  const double pas = e.horlogePas.load();
+  const double tempo = std::max(e.tempoCourant.load(), 1.0);
+  for (int16_t i = 0; i < NbPorteesKit(score); ++i) {
+    PorteeHandle staff = PorteeKit(score, i);
+    if (staff == nullptr) continue;
+    PorteeRecord* p = *staff;
+    auto joue = SlotSortie<SlotJoueNote>(p, kSlotJoueNote);
+    EvenementRecord* ev = p->events == nullptr ? nullptr : reinterpret_cast<EvenementRecord*>(*p->events);
+    if (joue == nullptr || ev == nullptr) continue;
+    for (int32_t k = 0; k < p->nbNotesJouees; ++k) {
+      const NoteJouee& n = p->notesJouees[k];
+      if (!n.sonne || n.evenement < 0 || n.evenement >= p->eventCount) continue;
+      const int32_t ms = static_cast<int32_t>((n.fin - pas) / (tempo * kTicksParMsEtTempo));
+      if (ms <= 0) continue;
+      const bool propres = n.explicite != 0;
+      joue(staff, p, &ev[n.evenement], n.code, !propres || n.hauteur < 0 ? static_cast<int16_t>(0x8000) : n.hauteur,
+           !propres || n.velocite < 0 ? static_cast<int16_t>(0x8000) : n.velocite, n.explicite, ms);
+    }
+  }
+}
+
+void SetTranspositionJeu(int32_t demiTons) {
+  const int32_t n = std::clamp(demiTons, -24, 24);
+  if (n == GetTranspositionJeu()) return;
+  SetTranspositionLecture(n);
+  if (PartitionHandle score = GetPartitionJouee()) SilencePartition(score);
+}
+
+void AppliqueTranspositionVelocite(uint16_t* hauteur, int16_t* velocite, int16_t decalage, int16_t decalageVelocite,
+                                   int16_t echelleVelocite) {
+  if (hauteur == nullptr || velocite == nullptr) return;
+  *hauteur = static_cast<uint16_t>(*hauteur + decalage);
+  const int32_t v = decalageVelocite + static_cast<int32_t>(*velocite) * echelleVelocite / 127;
+  *velocite = static_cast<int16_t>(*hauteur >= 128 || v < 0 ? 0 : std::min(v, 127));
+}
+
+bool BesoinSortieDigit(PartitionHandle score) {
+  const int16_t n = NbPorteesKit(score);
+  if (n == 0) return false;
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeHandle staff = PorteeKit(score, i);
+    if (staff == nullptr) continue;
+    if ((*staff)->kind == TypePorteeAudio) return true;
+    const int16_t k = (*staff)->instrumentIndex;
+    if ((*score)->instruments == nullptr || k < 0 || k >= (*score)->instrumentCount) continue;
+    const uint32_t s = (*score)->instruments[k].source;
+    if (s == FourCC("exmo") || s == FourCC("vors") || s == FourCC("obsn")) return true;
+  }
+  return false;
+}

@@ -1,0 +1,44 @@
+// The services around the play engine: the change bracket of the played score, silencing,
+// the staves left out of the play, the transposition and the notes cut and sounded again
+// around a change.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+// The open brackets of the played score; the play start sets 0.
+void SetNiveauBlocageMaj(uint16_t niveau);
+// The bracket itself (DebutBlocageMaj and FinBlocageMaj reach it for the played score): the
+// first opening pauses and silences the outputs, the last closing rebuilds the generated
+// staves and the play data and resumes at the position reached. False when the score is not
+// the one played.
+bool DebutBlocageMajJeu(PartitionHandle score);
+bool FinBlocageMajJeu(PartitionHandle score);
+
+// Every staff's sounding notes ended (all notes off, then each note), its table emptied.
+void SilencePartition(PartitionHandle score);
+// 0 when nothing plays; else the outputs paused and the played score silenced, 1.
+int16_t SilencePartitionJouee();
+// Sets each staff's left-out flag: user staves the view hides when only shown staves play,
+// generated staves whose parent is left out, parents of staves that sound in their place.
+void CalculeExclusionsJeu(PartitionHandle score);
+// The notes of the played score's tables: each ended (they stay in the tables), and each
+// sounding one started again for what is left of it.
+void CoupeNotesEnCours();
+void RelanceNotesEnCours();
+// The play transposition, clamped to -24..24; a change while playing silences every staff.
+void SetTranspositionJeu(int32_t demiTons);
+// The pitch moved by the offset and the velocity through the instrument's offset and scale;
+// a pitch out of the keyboard (read unsigned) or a negative velocity makes it silent (0).
+void AppliqueTranspositionVelocite(uint16_t* hauteur, int16_t* velocite, int16_t decalage, int16_t decalageVelocite,
+                                   int16_t echelleVelocite);
+// A score needs the digital output: its first staff an audio track, or a staff on the
+// synthesizer or an audio track further on.
+bool BesoinSortieDigit(PartitionHandle score);
+// The outputs are paused (a bracket is open): the sequencer step does nothing.
+bool IsSortiesEnPause();
+// The sequencer step enters (false while paused: it does nothing) and leaves; the pause
+// waits for a step in progress to leave.
+bool EntrePasSequenceur();
+void SortPasSequenceur();

@@ -1,0 +1,205 @@
+// The change bracket around edits of the played score, driven by the offline step into a MIDI
+// capture; the staves left out of the play, the transposition and the velocity.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/devices/Devices.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "engine/utils/BlocageMaj.h"
+#include "support/CaptureMidi.h"
+#include "support/ScoreFixture.h"
+#include "support/SortiesLecture.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using testsupport::CaptureMidi;
+using testsupport::MessageCapture;
+
+class KitLecture : public ScoreFixture {
+ protected:
+  testsupport::SortiesLecture sorties;
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    MakeScore(4);
+    (*score)->tempo = 120;
+    auto* ins = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(sizeof(InstrumentRecord), FourCC("inst")));
+    ins->enService = 1;
+    ins->source = FourCC("midi");
+    (*score)->instruments = ins;
+    (*score)->instrumentCount = 1;
+    staff = AddStaff();
+    for (int n = 0; n < 16; ++n) Append(staff, {60 + n % 4, 40320});
+    (*staff)->instrumentIndex = 0;
+    (*staff)->fichier.IsPlayed = 1;
+    (*staff)->playbackSwitch2 = 1;
+  }
+  void TearDown() override {
+    StoppeLecture(0, 0);
+    IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
+    (*score)->instruments = nullptr;
+    ScoreFixture::TearDown();
+  }
+  void Pas(CaptureMidi& capture, int n) {
+    for (int k = 0; k < n && !GetEtatLecture().finAtteinte.load(); ++k, ++pas) {
+      capture.maintenantMs = pas * 5;
+      PlaySequencerStep();
+      AdvancePlayClock();
+    }
+  }
+  int pas = 0;
+};
+
+TEST_F(KitLecture, NestedBracketsPauseOnceAndRebuildOnceAtTheLastClose) {
+  CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  Pas(capture, 150);  // into the second note
+  // A generated staff of origin 5: the rebuild deletes it and makes none again.
+  PorteeHandle genere = AddStaff({{72, 40320}});
+  (*genere)->origin = 5;
+  staves.pop_back();
+  DebutBlocageMaj(score);
+  EXPECT_EQ(GetNiveauBlocageMaj(), 1);
+  EXPECT_TRUE(IsSortiesEnPause());
+  // The sounding note was ended and the table emptied.
+  EXPECT_EQ((*staff)->nbNotesJouees, 0);
+  const size_t offs = capture.DeStatut(0x80).size();
+  EXPECT_GE(offs, 1u);
+  DebutBlocageMaj(score);
+  EXPECT_EQ(GetNiveauBlocageMaj(), 2);
+  // Paused: a step does nothing.
+  const size_t avant = capture.messages.size();
+  Pas(capture, 40);
+  EXPECT_EQ(capture.messages.size(), avant);
+  FinBlocageMaj(score);
+  EXPECT_EQ(GetNiveauBlocageMaj(), 1);
+  EXPECT_TRUE(IsSortiesEnPause());
+  EXPECT_EQ((*score)->staffCount, 2);
+  FinBlocageMaj(score);
+  EXPECT_EQ(GetNiveauBlocageMaj(), 0);
+  EXPECT_FALSE(IsSortiesEnPause());
+  EXPECT_EQ((*score)->staffCount, 1);
+  // Play goes on from the position reached, the notes 500 ms apart.
+  capture.messages.clear();
+  Pas(capture, 400);
+  const std::vector<MessageCapture> ons = capture.DeStatut(0x90);
+  ASSERT_GE(ons.size(), 3u);
+  for (size_t i = 1; i < ons.size(); ++i) EXPECT_NEAR(ons[i].ms - ons[i - 1].ms, 500, 5) << i;
+}
+
+TEST_F(KitLecture, BracketsOutsideThePlayedScoreOrItsStartDoNothing) {
+  CaptureMidi capture;
+  // Nothing plays.
+  DebutBlocageMaj(score);
+  EXPECT_EQ(GetNiveauBlocageMaj(), 0);
+  EXPECT_FALSE(IsSortiesEnPause());
+  FinBlocageMaj(score);
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  Pas(capture, 10);
+  // During a start: counted, not paused, and the close rebuilds nothing.
+  GetEtatLecture().demarrageEnCours = true;
+  DebutBlocageMaj(score);
+  EXPECT_EQ(GetNiveauBlocageMaj(), 1);
+  EXPECT_FALSE(IsSortiesEnPause());
+  FinBlocageMaj(score);
+  EXPECT_EQ(GetNiveauBlocageMaj(), 0);
+  GetEtatLecture().demarrageEnCours = false;
+  // An unmatched close reports the source's error 2 and leaves the count at 0.
+  testing::internal::CaptureStderr();
+  FinBlocageMaj(score);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "BigBadError: OstPlayKit, line 2\n");
+  EXPECT_EQ(GetNiveauBlocageMaj(), 0);
+  // A bracket an interrupted command left open is gone at the next start.
+  DebutBlocageMaj(score);
+  StoppeLecture(0, 0);
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  EXPECT_EQ(GetNiveauBlocageMaj(), 0);
+}
+
+TEST_F(KitLecture, TheStavesLeftOutOfThePlay) {
+  struct Cas {
+    int32_t origin;
+    int16_t parent;
+    uint8_t hidden;
+  };
+  // 0 a user staff hidden in the view; 1 its origin-4 copy; 2 an origin-4 staff without
+  // parent; 3 a user staff with an origin-4 child (4); 5 and 6 origins 6 and 8 of staff 3.
+  const Cas cas[] = {{0, -1, 1}, {4, 0, 0}, {4, -1, 0}, {0, -1, 0}, {4, 3, 0}, {6, 3, 0}, {8, 3, 0}};
+  for (size_t i = 1; i < std::size(cas); ++i) AddStaff();
+  for (size_t i = 0; i < std::size(cas); ++i) {
+    (*staves[i])->origin = cas[i].origin;
+    (*staves[i])->sourceIndex = cas[i].parent;
+    (*staves[i])->hidden = cas[i].hidden;
+  }
+  (*score)->jeuPorteesVisibles = 1;
+  // Without a document the view hides nothing: the copy of staff 0 plays.
+  CalculeExclusionsJeu(score);
+  EXPECT_EQ((*staves[1])->nonJoue, 0);
+  DocumentPartition doc{};
+  (*score)->document = &doc;
+  CalculeExclusionsJeu(score);
+  (*score)->document = nullptr;
+  std::vector<int> flags;
+  for (PorteeHandle p : staves) flags.push_back((*p)->nonJoue);
+  EXPECT_EQ(flags, (std::vector<int>{1, 1, 0, 1, 0, 1, 1}));
+}
+
+TEST_F(KitLecture, TranspositionAndVelocity) {
+  SetTranspositionJeu(30);
+  EXPECT_EQ(GetTranspositionJeu(), 24);
+  SetTranspositionJeu(-30);
+  EXPECT_EQ(GetTranspositionJeu(), -24);
+  SetTranspositionJeu(0);
+  struct Cas {
+    uint16_t hauteur;
+    int16_t velocite, decalage, decalageVelocite, echelle, attendue;
+  };
+  const Cas cas[] = {
+      {120, 100, 10, 0, 127, 0},   // out of the keyboard
+      {60, 100, 0, 0, 127, 100},   // unchanged
+      {60, 100, 0, 100, 127, 127}, // 200 capped
+      {0xFFFF, 100, 0, 0, 127, 0}, // pitch -1 read unsigned
+      {60, 10, 0, -20, 127, 0},    // below 0
+  };
+  for (const Cas& c : cas) {
+    uint16_t h = c.hauteur;
+    int16_t v = c.velocite;
+    AppliqueTranspositionVelocite(&h, &v, c.decalage, c.decalageVelocite, c.echelle);
+    EXPECT_EQ(v, c.attendue) << c.hauteur << " " << c.velocite;
+  }
+  // While playing, a change ends the sounding notes; the same value again sends nothing.
+  CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  Pas(capture, 50);
+  const size_t offs = capture.DeStatut(0x80).size();
+  SetTranspositionJeu(2);
+  EXPECT_EQ(capture.DeStatut(0x80).size(), offs + 1);
+  SetTranspositionJeu(2);
+  EXPECT_EQ(capture.DeStatut(0x80).size(), offs + 1);
+  capture.messages.clear();
+  Pas(capture, 100);
+  const std::vector<MessageCapture> ons = capture.DeStatut(0x90);
+  ASSERT_FALSE(ons.empty());
+  EXPECT_EQ(ons[0].octets[1], 61 + 2);
+  SetTranspositionJeu(0);
+}
+
+TEST_F(KitLecture, WhichScoresNeedTheDigitalOutput) {
+  EXPECT_FALSE(BesoinSortieDigit(nullptr));
+  EXPECT_FALSE(BesoinSortieDigit(score));  // all MIDI
+  PorteeHandle autre = AddStaff();
+  (*autre)->instrumentIndex = 0;
+  (*score)->instruments[0].source = FourCC("exmo");
+  EXPECT_TRUE(BesoinSortieDigit(score));
+  (*score)->instruments[0].source = FourCC("midi");
+  (*autre)->kind = TypePorteeAudio;
+  EXPECT_TRUE(BesoinSortieDigit(score));  // an audio track later in the list
+  (*autre)->kind = 0;
+  EXPECT_FALSE(BesoinSortieDigit(score));
+}
+
+}  // namespace
