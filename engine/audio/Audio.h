@@ -16,6 +16,7 @@
 #include "engine/audio/Flux.h"
 #include "engine/audio/Marqueurs.h"
 #include "engine/audio/NomsFlux.h"
+#include "engine/audio/PistesNumeriques.h"
 #include "engine/audio/SignalEchantillons.h"
 #include "engine/audio/TagsID3.h"
 #include "engine/audio/TempsLecture.h"
