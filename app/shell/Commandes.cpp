@@ -666,6 +666,12 @@ constexpr LigneCommande kCommandes[] = {
     // The MusicXML reader takes plain and compressed files from the same dialog.
     R(kCmdNewFromAFileMusicXML, CommandeOuvreDocument),
     R(kCmdNewFromAFileCompressedMusicXMLXmz, CommandeOuvreDocument),
+    // An opened sound file becomes a score of audio-track staves.
+    R(kCmdNewFromAFileWAVAudio, CommandeOuvreDocument),
+    R(kCmdNewFromAFileAIFFAudio, CommandeOuvreDocument),
+    R(kCmdNewFromAFileMP3Audio, CommandeOuvreDocument),
+    R(kCmdNewFromAFileOggVorbisAudio, CommandeOuvreDocument),
+    R(kCmdNewFromAFileBRTAudio, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),
