@@ -287,17 +287,17 @@ Handle ChargeSonEnMemoire(const char* path, FormatImporte* out) {
 
 namespace {
 
-// An opened audio file: a new score of its tracks in place of the document's empty one.
+// An opened audio file: the document's score holds its tracks alone.
 bool LecteurAudio(DocumentPartition* doc, const char* path, int16_t, bool) {
   if (doc == nullptr) return false;
   FormatImporte f;
   const int16_t slot = ImporteFichierAudio(path, &f, HasExtension(path, "brt"));
   if (slot <= 0) return false;
-  if (doc->currentScore != nullptr) SupprimePartitionDuDocument(doc, doc->currentScore);
-  if (NouvellePartition(doc) == nullptr) {
+  if (doc->currentScore == nullptr && NouvellePartition(doc) == nullptr) {
     TempDispose(slot);
     return false;
   }
+  SupprimeToutesPortees(doc->currentScore);
   return InsereAudioImporte(doc, slot, path, nullptr, 0, f.rate, f.stereo, f.bits, f.sign, 0);
 }
 

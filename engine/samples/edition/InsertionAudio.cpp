@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -21,6 +22,8 @@ PorteeHandle NouvellePiste(PartitionHandle score, int32_t rate, int16_t bits, in
   (*staff)->streamNumber = 0;
   const int16_t flux = CreeFlux("FlxStaff", 0, 1, rate, bits);
   PorteeRecord* s = *staff;
+  if (s->id == 0 && score != nullptr && (*score)->document != nullptr) s->id = NouvelIdDocument((*score)->document);
+  s = *staff;
   s->streamNumber = flux;
   s->sampleRate = rate;
   s->sampleBits = bits;
@@ -130,6 +133,10 @@ bool InsereAudioImporte(DocumentPartition* doc, int16_t slot, const char* path, 
     AddMetronomeInstrument(score);
     RecalculePortees(score);
     AjusteNbMesures(score, true);
+    InvalideCalculsPartition(score, 7);
+    RecalculePartition(score, 7);
+    // The general view lists staves by id: the new tracks join it.
+    if (NbEntreesPorteesVue(&doc->generalView) > 0) ConstruitEntreesPorteesVue(doc, -1);
   }
   return ok;
 }
