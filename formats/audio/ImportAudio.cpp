@@ -67,16 +67,18 @@ void EcritBloc16Import(const int16_t* samples, int32_t values, void* user) {
 
 }  // namespace
 
-int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, bool native, bool signed8) {
+int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, bool stereo, bool native, bool signed8) {
   const int16_t slot = CreeFichierTemporaire("Import", 0);
   if (slot <= 0) return slot;
   const int32_t octets = std::clamp<int32_t>(bits / 8, 1, 4);
-  const int32_t bloc = std::max<int32_t>(octets, GetTailleBlocCopie() / 2 / octets * octets);
+  const int32_t trame = octets * (stereo ? 2 : 1);
+  const int32_t bloc = std::max<int32_t>(trame, GetTailleBlocCopie() / 2 / trame * trame);
   std::vector<uint8_t> tampon(static_cast<size_t>(bloc));
   const int64_t debut = std::ftell(file);
-  for (int64_t reste = std::max<int64_t>(byteCount, 0) / octets * octets; reste > 0;) {
+  // Whole frames only.
+  for (int64_t reste = std::max<int64_t>(byteCount, 0) / trame * trame; reste > 0;) {
     const int32_t n = static_cast<int32_t>(std::min<int64_t>(bloc, reste));
-    const int32_t lus = static_cast<int32_t>(std::fread(tampon.data(), 1, static_cast<size_t>(n), file)) / octets * octets;
+    const int32_t lus = static_cast<int32_t>(std::fread(tampon.data(), 1, static_cast<size_t>(n), file)) / trame * trame;
     uint8_t* p = tampon.data();
     if (octets == 1 && signed8) {
       for (int32_t i = 0; i < lus; ++i) p[i] ^= 0x80;
@@ -106,7 +108,7 @@ int16_t ImporteWAV(const char* path, FormatImporte* out) {
     DebutProgression(0, std::max(e.tailleDonnees, 1), kProprietaireWav);
     const int64_t reste = std::max<int64_t>(0, TailleFichierImport(f) - e.debutDonnees);
     std::fseek(f, static_cast<long>(e.debutDonnees), SEEK_SET);
-    slot = CopieEchantillonsImport(f, std::min<int64_t>(e.tailleDonnees, reste), e.bits, true, false);
+    slot = CopieEchantillonsImport(f, std::min<int64_t>(e.tailleDonnees, reste), e.bits, e.canaux > 1, true, false);
     FinProgression(kProprietaireWav);
     *out = FormatImporte{e.frequence, e.canaux > 1, e.bits, true};
   }
@@ -167,7 +169,7 @@ int16_t ImporteAIFF(const char* path, FormatImporte* out) {
     const int16_t largeur = static_cast<int16_t>((bits + 7) / 8 * 8);
     std::fseek(f, static_cast<long>(std::min<int64_t>(ssnd, taille)), SEEK_SET);
     slot = CopieEchantillonsImport(f, std::min<int64_t>(tailleSsnd, taille - std::min(ssnd, taille)), largeur,
-                                   petitBoutiste, true);
+                                   canaux > 1, petitBoutiste, true);
     *out = FormatImporte{rate, canaux > 1, largeur, true};
   }
   FinProgression(kProprietaireAiff);

@@ -26,10 +26,10 @@ int16_t ImporteMP3(const char* path, FormatImporte* out);
 int16_t ImporteOggAudio(const char* path, FormatImporte* out);
 // The importers in turn (WAV, AIFF, MPEG, Ogg Vorbis); the first answer that is not 0.
 int16_t ImporteFichierAudio(const char* path, FormatImporte* out, bool rawAllowed);
-// Copies byteCount bytes of samples from the file's position into a new temporary file,
-// wider samples brought to host order unless native, 8-bit ones made unsigned when signed8.
-// The slot; -1 when stopped through the progress display (the file removed).
-int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, bool native, bool signed8);
+// Copies the whole frames of byteCount bytes of samples from the file's position into a new
+// temporary file, wider samples brought to host order unless native, 8-bit ones made unsigned
+// when signed8. The slot; -1 when stopped through the progress display (the file removed).
+int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, bool stereo, bool native, bool signed8);
 
 // Places the file's sound in the document: into the first selected audio track, else as new
 // audio-track staves. 1 when placed, 0 when the file is not audio, -1 on failure (the document
