@@ -259,6 +259,7 @@ int16_t ImporteAudioDocument(DocumentPartition* doc, const char* path, bool rawA
   if (slot <= 0) return slot;
   PorteeHandle destination = doc->loading ? nullptr : PisteSelectionnee(doc->currentScore);
   if (!InsereAudioImporte(doc, slot, path, destination, 0, f.rate, f.stereo, f.bits, f.sign, flag)) return -1;
+  LitTagsId3(doc, path);
   doc->modified = 1;
   doc->saved = 0;
   return 1;
@@ -300,7 +301,9 @@ bool LecteurAudio(DocumentPartition* doc, const char* path, int16_t, bool) {
     return false;
   }
   SupprimeToutesPortees(doc->currentScore);
-  return InsereAudioImporte(doc, slot, path, nullptr, 0, f.rate, f.stereo, f.bits, f.sign, 0);
+  if (!InsereAudioImporte(doc, slot, path, nullptr, 0, f.rate, f.stereo, f.bits, f.sign, 0)) return false;
+  LitTagsId3(doc, path);
+  return true;
 }
 
 }  // namespace

@@ -248,3 +248,96 @@ TEST_F(ImportAudio, AStereoFileBecomesTwoAdjacentTracksAndAMonoOneATrackInTheMid
   EXPECT_EQ((*score)->staffCount, 3);
   EXPECT_EQ(LongueurFluxPiste(g), 22050);
 }
+
+namespace {
+
+// A version 2.4 tag (syncsafe sizes) of frames (id, body).
+std::vector<uint8_t> Tag24(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& frames) {
+  std::vector<uint8_t> t = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+  auto sync = [](std::vector<uint8_t>& v, size_t at, uint32_t n) {
+    for (int i = 0; i < 4; ++i) v[at + static_cast<size_t>(i)] = static_cast<uint8_t>((n >> (7 * (3 - i))) & 0x7F);
+  };
+  for (const auto& [id, corps] : frames) {
+    const size_t at = t.size();
+    t.insert(t.end(), id.begin(), id.end());
+    t.insert(t.end(), {0, 0, 0, 0, 0, 0});
+    sync(t, at + 4, static_cast<uint32_t>(corps.size()));
+    t.insert(t.end(), corps.begin(), corps.end());
+  }
+  sync(t, 6, static_cast<uint32_t>(t.size() - 10));
+  return t;
+}
+
+std::vector<uint8_t> Texte(uint8_t e, const std::string& s) {
+  std::vector<uint8_t> v{e};
+  v.insert(v.end(), s.begin(), s.end());
+  return v;
+}
+
+}  // namespace
+
+TEST_F(ImportAudio, Id3TagsGiveTheTitleComposerAndComment) {
+  // The program's own tag in each of its four encodings.
+  std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "%s", "Sonate \xC3\xA0 deux");
+  std::snprintf(doc->fichier.titles[1].text, sizeof doc->fichier.titles[1].text, "%s", "J. Dupr\xC3\xA9");
+  std::snprintf(doc->fichier.titles[2].text, sizeof doc->fichier.titles[2].text, "%s", "Notes");
+  for (int16_t e = 0; e <= 3; ++e) {
+    SCOPED_TRACE(e);
+    const std::vector<uint8_t> tag = TagID3(doc, e);
+    const TagsLus t = LitTagsId3Octets(tag.data(), tag.size());
+    ASSERT_TRUE(t.lu);
+    EXPECT_EQ(t.titre, "Sonate \xC3\xA0 deux");
+    EXPECT_EQ(t.compositeur, "J. Dupr\xC3\xA9");
+    EXPECT_EQ(t.commentaire, "Notes");
+  }
+  // Version 2.4: syncsafe frame sizes (a frame over 127 bytes reads right and so does the next),
+  // a comment with a description keeps the comment alone.
+  const std::string longue(300, 'x');
+  std::vector<uint8_t> comm = {3, 'e', 'n', 'g'};
+  for (char c : std::string("desc")) comm.push_back(static_cast<uint8_t>(c));
+  comm.push_back(0);
+  for (char c : std::string("the comment")) comm.push_back(static_cast<uint8_t>(c));
+  std::vector<uint8_t> tag = Tag24({{"TXXX", Texte(3, longue)}, {"TIT2", Texte(3, "Titre")}, {"COMM", comm}});
+  TagsLus t = LitTagsId3Octets(tag.data(), tag.size());
+  EXPECT_EQ(t.titre, "Titre");
+  EXPECT_EQ(t.commentaire, "the comment");
+  // A frame claiming more than the tag holds ends the reading; a size 0 tag and no tag say
+  // nothing; a version 2.2 tag is passed over.
+  tag = Tag24({{"TIT2", Texte(3, "Titre")}});
+  tag[17] = 0x7F;
+  EXPECT_TRUE(LitTagsId3Octets(tag.data(), tag.size()).titre.empty());
+  const std::vector<uint8_t> vide = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(LitTagsId3Octets(vide.data(), vide.size()).lu);
+  const std::vector<uint8_t> autre = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(LitTagsId3Octets(autre.data(), autre.size()).lu);
+  std::vector<uint8_t> v22 = {'I', 'D', '3', 2, 0, 0, 0, 0, 0, 12, 'T', 'T', '2', 0, 0, 6, 0, 'T', 'i', 't', 'r', 'e'};
+  EXPECT_TRUE(LitTagsId3Octets(v22.data(), v22.size()).titre.empty());
+
+  // An MP3 from lame tagged by id3v2 (2.3) and one by eyeD3 (2.4): opened, the document takes
+  // the title and composer.
+  if (!Programme("sox") || !Programme("lame")) return;
+  const std::string source = Sox("source.wav", {"-r", "44100", "-c", "1", "-b", "16"});
+  struct Cas {
+    const char* outil;
+    std::vector<std::string> args;
+  };
+  const Cas cas[] = {
+      {"id3v2", {"id3v2", "--id3v2-only", "-t", "Berceuse", "--TCOM", "Anna Ravel", "-c", "dormir", "FILE"}},
+      {"eyeD3", {"eyeD3", "-Q", "--to-v2.4", "-t", "Berceuse", "--text-frame", "TCOM:Anna Ravel", "-c", "dormir", "FILE"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.outil);
+    if (!Programme(c.outil)) continue;
+    const std::string mp3 = dossier.File(std::string(c.outil) + ".mp3");
+    ASSERT_EQ(testsupport::RunProgram({"lame", "--quiet", source, mp3}), 0);
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+      if (a == "FILE") a = mp3;
+    ASSERT_EQ(testsupport::RunProgram(args, dossier.File("tag.out"), dossier.File("tag.err")), 0);
+    for (auto& t : doc->fichier.titles) t.text[0] = 0;
+    ASSERT_EQ(ImporteAudioDocument(doc, mp3.c_str(), false, 0), 1);
+    EXPECT_STREQ(doc->fichier.titles[0].text, "Berceuse");
+    EXPECT_STREQ(doc->fichier.titles[1].text, "Anna Ravel");
+    EXPECT_STREQ(doc->fichier.titles[2].text, "dormir");
+  }
+}
