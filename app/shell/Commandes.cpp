@@ -33,6 +33,7 @@
 #include "app/shell/Panneaux.h"
 #include "app/shell/Reconnaissance.h"
 #include "app/shell/RechercheAide.h"
+#include "formats/audio/ImportAudio.h"
 #include "formats/audio/RenduAudio.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
@@ -321,6 +322,13 @@ void CommandeRenduAudio(const ContexteCommande& c) {
   if (c.doc != nullptr && !IsExportProtege(c.doc, true)) RenduAudioFichier(c.doc, c.parametre, nullptr, nullptr, 0);
 }
 
+// A sound file into the score's audio tracks.
+void CommandeImporteAudioFichier(const ContexteCommande& c) {
+  if (c.doc == nullptr) return;
+  const int16_t r = CommandeImporteAudio(c.doc);
+  if (r > 0) RedessineDocument(c.doc);
+}
+
 void CommandeExportWeb(const ContexteCommande& c) {
   if (!IsExportProtege(c.doc, true)) ExporteArchiveWeb(c.doc, 30);
 }
@@ -463,6 +471,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdFileClose, CommandeFermeDocument, -993),
     Actif(R(kCmdFileSave, CommandeSauveDocument, -992), ActifSiModifie),
     Actif(R(kCmdFileSaveAs, CommandeSauveDocument), ActifSiDocument),
+    Actif(R(kCmdFileImport, CommandeImporteAudioFichier), ActifSiDocument),
     R(kCmdFileDeleteAFile, CommandeSupprimeFichier),
     Actif(R(kCmdFileScanAScore, CommandeReconnaissance), ActifSiReconnaissance),
     Dialogues(R(kCmdFileProtection, CommandeProtection), {1092}),
@@ -640,6 +649,8 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportMusicXML, CommandeExport, 0, kExportFormat1),
     R(kCmdExportCompressedMusicXML, CommandeExport, 0, kExportFormat2),
     R(kCmdExportScoreForExchangeMux, CommandeExport, 0, kExportFormat3),
+    // A native score whose audio tracks are stored coded (MP3, or Ogg Vorbis by the setting).
+    R(kCmdExportScoreWithCodedAudioMu3, CommandeExportProtegee, 0, kFichierAudioCode),
     R(kCmdExportModel, CommandeExport, 0, kExportFormat5),
     R(kCmdExportWebPage, CommandeExportWeb, 0, kExportWeb),
     R(kCmdExportMIDIFileSingleTrack, CommandeExportProtegee, 0, kExportFormat8),
