@@ -56,6 +56,7 @@
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "script/MenusScripts.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -327,6 +328,20 @@ void CommandeImporteAudioFichier(const ContexteCommande& c) {
   if (c.doc == nullptr) return;
   const int16_t r = CommandeImporteAudio(c.doc);
   if (r > 0) RedessineDocument(c.doc);
+}
+
+// The selected audio range into a sound file whose name is asked (its extension gives the kind).
+void CommandeExporteSelectionAudio(const ContexteCommande& c) {
+  if (c.doc == nullptr) return;
+  StandardFileReply reply{};
+  const std::string invite = std::string(GetChaineMessage(347)) + "|Audio range.wav";
+  if (!StandardPutFileDialog(Point{-1, -1}, invite.c_str(), &reply, false, nullptr, nullptr)) return;
+  char chemin[1024];
+  if (CheminReponse(reply, chemin, sizeof chemin)) ExporteSelectionAudio(c.doc, chemin);
+}
+
+bool ActifSiSelectionAudio(const ContexteMenus& m) {
+  return m.doc != nullptr && PeutExporterSelectionAudio(GetPremierePisteAudioSelection(m.doc->currentScore));
 }
 
 void CommandeExportWeb(const ContexteCommande& c) {
@@ -709,6 +724,7 @@ constexpr LigneCommande kCommandes[] = {
     Jusqua(R(kCmdUserPaletteBackgroundScript1, CommandePalettesUtilisateur), kCmdUserPaletteBackgroundNoPicture.item),
 
     R(kCmdAudioTrackAddAMarker, CommandeMarqueurs),
+    Actif(R(kCmdAudioTrackExportTheAudioRange, CommandeExporteSelectionAudio), ActifSiSelectionAudio),
     R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
     R(kCmdAudioTrackRemoveTheMarkers, CommandeMarqueurs),
     R(kCmdAudioTrackEditTheAudioRange, CommandeEditeurAudio),

@@ -11,6 +11,7 @@
 #include "engine/audio/EcrituresAudio.h"
 #include "engine/audio/EcrituresCompressees.h"
 #include "engine/audio/EchantillonsPCM.h"
+#include "engine/audio/ExportFlux.h"
 #include "engine/audio/ExportVideo.h"
 #include "engine/audio/FichiersWav.h"
 #include "engine/audio/Flux.h"

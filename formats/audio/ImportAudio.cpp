@@ -7,6 +7,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
@@ -14,6 +15,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/samples/edition/EditionEchantillons.h"
 #include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -311,4 +313,49 @@ bool LecteurAudio(DocumentPartition* doc, const char* path, int16_t, bool) {
 void InstalleImportAudio() {
   for (int32_t kind : {kFichierAif, kFichierWav, kFichierBrt, kFichierMp3, kFichierOgg})
     InstalleLecteurFormat(kind, nullptr, LecteurAudio);
+}
+
+namespace {
+
+// The selected range of the staff in samples, [first, last); false without one.
+bool PlageSelectionnee(PartitionHandle score, PorteeHandle* staff, int32_t* first, int32_t* last) {
+  int32_t debut = 0, fin = 0;
+  if (score == nullptr || !GetSelectedAudioRange(score, staff, &debut, &fin) || *staff == nullptr) return false;
+  *first = MulCoef1e5(*staff, std::min(debut, fin), nullptr);
+  *last = std::min(MulCoef1e5(*staff, std::max(debut, fin), nullptr), LongueurFluxPiste(*staff));
+  return *first < *last;
+}
+
+}  // namespace
+
+bool PeutExporterSelectionAudio(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->kind != TypePorteeAudio || (*staff)->curveKey != 0) return false;
+  PorteeHandle s = nullptr;
+  int32_t first = 0, last = 0;
+  return PlageSelectionnee((*staff)->score, &s, &first, &last);
+}
+
+bool ExporteSelectionAudio(DocumentPartition* doc, const char* path) {
+  if (doc == nullptr || path == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle piste = nullptr;
+  int32_t first = 0, last = 0;
+  if (!PlageSelectionnee(score, &piste, &first, &last)) return false;
+  int16_t gauche = (*piste)->streamNumber, droite = 0;
+  // Two selected adjacent tracks of one format make a stereo file, the one panned further
+  // left first.
+  const PartitionRecord& p = **score;
+  const int16_t index = (*piste)->index;
+  if (std::max(p.firstSelectedStaff, p.lastSelectedStaff) > index && index + 1 < p.staffCount) {
+    PorteeHandle autre = p.staves[index + 1];
+    if ((*autre)->kind == TypePorteeAudio && FrequencePisteNumerique(autre) == FrequencePisteNumerique(piste) &&
+        BitsPisteNumerique(autre) == BitsPisteNumerique(piste)) {
+      droite = (*autre)->streamNumber;
+      if ((*autre)->pan < (*piste)->pan) std::swap(gauche, droite);
+    }
+  }
+  int32_t kind = TypeSelonExtension(path, kTypeAudioWav);
+  if (kind != kTypeAudioAiff && kind != kTypeAudioBrut && kind != kTypeAudioMp3 && kind != kTypeAudioOgg)
+    kind = kTypeAudioWav;
+  return ExporteFluxAudio(gauche, droite, first, last, path, kind, nullptr);
 }

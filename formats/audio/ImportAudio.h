@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
@@ -39,6 +40,14 @@ int16_t ImporteAudioDocument(DocumentPartition* doc, const char* path, bool rawA
 int16_t CommandeImporteAudio(DocumentPartition* doc);
 // The file's samples in a handle ('rauf'); null when it is not audio.
 Handle ChargeSonEnMemoire(const char* path, FormatImporte* out);
+
+// The staff is an audio track without an effect curve and its score has a selected audio
+// range that starts inside the track.
+bool PeutExporterSelectionAudio(PorteeHandle staff);
+// The selected range of the first selected audio track (with the next track as the other
+// channel when both are selected and of one format) into a file of the kind its extension
+// names (WAV by default); true when written.
+bool ExporteSelectionAudio(DocumentPartition* doc, const char* path);
 
 // The readers of the audio kinds in the load dispatcher.
 void InstalleImportAudio();

@@ -11,6 +11,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
@@ -339,5 +340,76 @@ TEST_F(ImportAudio, Id3TagsGiveTheTitleComposerAndComment) {
     EXPECT_STREQ(doc->fichier.titles[0].text, "Berceuse");
     EXPECT_STREQ(doc->fichier.titles[1].text, "Anna Ravel");
     EXPECT_STREQ(doc->fichier.titles[2].text, "dormir");
+  }
+}
+
+namespace {
+std::vector<std::string>* gAvertissementsExport = nullptr;
+}  // namespace
+
+TEST_F(ImportAudio, ASelectedStereoPairExportsLeftThenRightWhateverTheirOrderOnThePage) {
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle a = CreePorteeAvecClef(score, TypePorteeAudio, 1, false);
+  PorteeHandle b = CreePorteeAvecClef(score, TypePorteeAudio, 1, false);
+  for (PorteeHandle p : {a, b}) {
+    LibereFlux((*p)->streamNumber);
+    (*p)->streamNumber = CreeFlux("t", 0, 1, 1000, 16);
+    (*p)->sampleRate = 1000;
+    (*p)->sampleBits = 16;
+  }
+  std::vector<int16_t> va(500), vb(500);
+  for (int i = 0; i < 500; ++i) {
+    va[static_cast<size_t>(i)] = static_cast<int16_t>(i);
+    vb[static_cast<size_t>(i)] = static_cast<int16_t>(-i - 1000);
+  }
+  ASSERT_TRUE(WriteDataNatifPisteNumerique(a, 0, va.data(), 500));
+  ASSERT_TRUE(WriteDataNatifPisteNumerique(b, 0, vb.data(), 500));
+  // An audio selection over both tracks from 0.1 s to 0.3 s (samples 100 to 300).
+  PartitionRecord* p = *score;
+  p->audioSelection = 1;
+  p->audioSelectionPos[0] = 10000;
+  p->audioSelectionPos[1] = 30000;
+  p->firstSelectedStaff = 0;
+  p->lastSelectedStaff = 1;
+  ASSERT_TRUE(PeutExporterSelectionAudio(a));
+  struct Cas {
+    int16_t panA, panB;
+    bool aAGauche;
+  };
+  for (const Cas& c : {Cas{0, 127, true}, Cas{127, 0, false}}) {
+    SCOPED_TRACE(c.panA);
+    (*a)->pan = c.panA;
+    (*b)->pan = c.panB;
+    const std::string chemin = dossier.File("plage.wav");
+    ASSERT_TRUE(ExporteSelectionAudio(doc, chemin.c_str()));
+    const std::vector<unsigned char> f = testsupport::ReadFile(chemin);
+    ASSERT_EQ(f.size(), 44u + 200u * 4u);
+    const std::vector<int16_t> s = Echantillons16(std::vector<unsigned char>(f.begin() + 44, f.end()));
+    for (int i = 0; i < 200; i += 37) {
+      const int16_t l = s[static_cast<size_t>(2 * i)], r = s[static_cast<size_t>(2 * i + 1)];
+      EXPECT_EQ(l, c.aAGauche ? va[static_cast<size_t>(100 + i)] : vb[static_cast<size_t>(100 + i)]) << i;
+      EXPECT_EQ(r, c.aAGauche ? vb[static_cast<size_t>(100 + i)] : va[static_cast<size_t>(100 + i)]) << i;
+    }
+  }
+  // One track selected: a mono file of its samples.
+  p = *score;
+  p->lastSelectedStaff = 0;
+  const std::string mono = dossier.File("mono.brt");
+  ASSERT_TRUE(ExporteSelectionAudio(doc, mono.c_str()));
+  const std::vector<int16_t> m = Echantillons16(testsupport::ReadFile(mono));
+  EXPECT_EQ(m, std::vector<int16_t>(va.begin() + 100, va.begin() + 300));
+  // A file that cannot be written is told.
+  std::vector<std::string> avertissements;
+  gAvertissementsExport = &avertissements;
+  ServicesDialogues s = MembresInstalles<ServicesDialogues>(TableServicesDialogues());
+  const ServicesDialogues avant = s;
+  s.avertissement = [](void*, int16_t, const char* t) { gAvertissementsExport->push_back(t); };
+  InstalleServicesDialogues(s);
+  EXPECT_FALSE(ExporteSelectionAudio(doc, (dossier.path + "/absent/x.wav").c_str()));
+  InstalleServicesDialogues(avant);
+  EXPECT_EQ(avertissements, std::vector<std::string>{kMessageExportInterrompu});
+  for (PorteeHandle q : {a, b}) {
+    LibereFlux((*q)->streamNumber);
+    (*q)->streamNumber = 0;
   }
 }
