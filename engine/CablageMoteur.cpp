@@ -474,6 +474,8 @@ void CableEngineHooks() {
   engine.colleReglages = ColleReglages;
   engine.dialogueEffetPlage = DialogueEffetFX;
   engine.idleLecture = IdleLecture;
+  engine.ecritDataPiste = EcritPisteNumerique;
+  engine.litDataPiste = LitPisteNumerique;
   InstallEngineHooks(engine);
 }
 

@@ -33,6 +33,7 @@
 #include "app/shell/Panneaux.h"
 #include "app/shell/Reconnaissance.h"
 #include "app/shell/RechercheAide.h"
+#include "formats/audio/ImportAudio.h"
 #include "formats/audio/RenduAudio.h"
 #include "formats/export/ExportGraphique.h"
 #include "engine/drawing/Drawing.h"
@@ -56,6 +57,7 @@
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "script/MenusScripts.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -322,6 +324,27 @@ void CommandeRenduAudio(const ContexteCommande& c) {
   if (c.doc != nullptr && !IsExportProtege(c.doc, true)) RenduAudioFichier(c.doc, c.parametre, nullptr, nullptr, 0);
 }
 
+// A sound file into the score's audio tracks.
+void CommandeImporteAudioFichier(const ContexteCommande& c) {
+  if (c.doc == nullptr) return;
+  const int16_t r = CommandeImporteAudio(c.doc);
+  if (r > 0) RedessineDocument(c.doc);
+}
+
+// The selected audio range into a sound file whose name is asked (its extension gives the kind).
+void CommandeExporteSelectionAudio(const ContexteCommande& c) {
+  if (c.doc == nullptr) return;
+  StandardFileReply reply{};
+  const std::string invite = std::string(GetChaineMessage(347)) + "|Audio range.wav";
+  if (!StandardPutFileDialog(Point{-1, -1}, invite.c_str(), &reply, false, nullptr, nullptr)) return;
+  char chemin[1024];
+  if (CheminReponse(reply, chemin, sizeof chemin)) ExporteSelectionAudio(c.doc, chemin);
+}
+
+bool ActifSiSelectionAudio(const ContexteMenus& m) {
+  return m.doc != nullptr && PeutExporterSelectionAudio(GetPremierePisteAudioSelection(m.doc->currentScore));
+}
+
 void CommandeExportWeb(const ContexteCommande& c) {
   if (!IsExportProtege(c.doc, true)) ExporteArchiveWeb(c.doc, 30);
 }
@@ -472,6 +495,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdFileClose, CommandeFermeDocument, -993),
     Actif(R(kCmdFileSave, CommandeSauveDocument, -992), ActifSiModifie),
     Actif(R(kCmdFileSaveAs, CommandeSauveDocument), ActifSiDocument),
+    Actif(R(kCmdFileImport, CommandeImporteAudioFichier), ActifSiDocument),
     R(kCmdFileDeleteAFile, CommandeSupprimeFichier),
     Actif(R(kCmdFileScanAScore, CommandeReconnaissance), ActifSiReconnaissance),
     Dialogues(R(kCmdFileProtection, CommandeProtection), {1092}),
@@ -651,6 +675,8 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportMusicXML, CommandeExport, 0, kExportFormat1),
     R(kCmdExportCompressedMusicXML, CommandeExport, 0, kExportFormat2),
     R(kCmdExportScoreForExchangeMux, CommandeExport, 0, kExportFormat3),
+    // A native score whose audio tracks are stored coded (MP3, or Ogg Vorbis by the setting).
+    R(kCmdExportScoreWithCodedAudioMu3, CommandeExportProtegee, 0, kFichierAudioCode),
     R(kCmdExportModel, CommandeExport, 0, kExportFormat5),
     R(kCmdExportWebPage, CommandeExportWeb, 0, kExportWeb),
     R(kCmdExportMIDIFileSingleTrack, CommandeExportProtegee, 0, kExportFormat8),
@@ -679,6 +705,12 @@ constexpr LigneCommande kCommandes[] = {
     // The MusicXML reader takes plain and compressed files from the same dialog.
     R(kCmdNewFromAFileMusicXML, CommandeOuvreDocument),
     R(kCmdNewFromAFileCompressedMusicXMLXmz, CommandeOuvreDocument),
+    // An opened sound file becomes a score of audio-track staves.
+    R(kCmdNewFromAFileWAVAudio, CommandeOuvreDocument),
+    R(kCmdNewFromAFileAIFFAudio, CommandeOuvreDocument),
+    R(kCmdNewFromAFileMP3Audio, CommandeOuvreDocument),
+    R(kCmdNewFromAFileOggVorbisAudio, CommandeOuvreDocument),
+    R(kCmdNewFromAFileBRTAudio, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),
@@ -705,6 +737,7 @@ constexpr LigneCommande kCommandes[] = {
     Jusqua(R(kCmdUserPaletteBackgroundScript1, CommandePalettesUtilisateur), kCmdUserPaletteBackgroundNoPicture.item),
 
     R(kCmdAudioTrackAddAMarker, CommandeMarqueurs),
+    Actif(R(kCmdAudioTrackExportTheAudioRange, CommandeExporteSelectionAudio), ActifSiSelectionAudio),
     R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
     R(kCmdAudioTrackRemoveTheMarkers, CommandeMarqueurs),
     R(kCmdAudioTrackEditTheAudioRange, CommandeEditeurAudio),

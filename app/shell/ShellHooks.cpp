@@ -85,6 +85,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/audio/RenduAudio.h"
+#include "formats/audio/ImportAudio.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ExportMusicXML.h"
@@ -314,6 +315,7 @@ void InstallShellHooks() {
   InstalleLecteursMusicXML();
   InstalleEcrivainMusicXML();
   InstalleRenduAudio();
+  InstalleImportAudio();
   InstalleDocumentSVG();
   InstalleRappelsExportGraphique(RappelsExportGraphique{AskFileNameSaveTyped, nullptr, MontrePalettes});
   InstalleExportVorWeb();

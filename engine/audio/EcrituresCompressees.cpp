@@ -1,6 +1,7 @@
 #include "engine/audio/EcrituresCompressees.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -106,20 +107,40 @@ void AjouteDecode(const int16_t* samples, int32_t values, void* user) {
   v->insert(v->end(), samples, samples + values);
 }
 
+// The lag at which the decode of a mix of three tones matches the encoded signal best.
 int32_t MesureRetard(int32_t quality) {
-  std::vector<int16_t> signal(10000);
-  for (size_t i = 0; i < signal.size(); ++i) signal[i] = static_cast<int16_t>(i % 2 == 0 ? 32000 : -32000);
-  // The first 10000 bytes, that is 5000 samples.
-  const std::vector<uint8_t> mp3 = EncodeMonoMP3(signal.data(), 5000, 44100, quality);
+  constexpr int32_t kLongueur = 12000, kFenetre = 4000, kRetardMax = 4000;
+  std::vector<int16_t> signal(kLongueur);
+  for (int32_t i = 0; i < kLongueur; ++i) {
+    const double t = i / 44100.0;
+    signal[static_cast<size_t>(i)] = static_cast<int16_t>(
+        8000 * (std::sin(2 * M_PI * 311 * t) + std::sin(2 * M_PI * 1013 * t + 1) + std::sin(2 * M_PI * 2503 * t + 2)));
+  }
+  const std::vector<uint8_t> mp3 = EncodeMonoMP3(signal.data(), kLongueur, 44100, quality);
   std::vector<int16_t> decode;
   int32_t rate = 0;
   bool stereo = false;
   if (mp3.empty() ||
       DecodeMp3Memoire(mp3.data(), static_cast<int32_t>(mp3.size()), AjouteDecode, &decode, &rate, &stereo) != 0)
     return 0;
-  for (size_t i = 0; i < decode.size(); ++i)
-    if (std::abs(static_cast<int32_t>(decode[i])) >= 3000) return static_cast<int32_t>(i);
-  return static_cast<int32_t>(decode.size());
+  // Compared from the signal's sample 2000 on, past the encoder's start.
+  constexpr int32_t kDebut = 2000;
+  double meilleure = -1;
+  int32_t retard = 0;
+  for (int32_t lag = 0; lag <= kRetardMax && kDebut + lag + kFenetre <= static_cast<int32_t>(decode.size()); ++lag) {
+    double ab = 0, bb = 0;
+    for (int32_t i = 0; i < kFenetre; ++i) {
+      const double x = signal[static_cast<size_t>(kDebut + i)], y = decode[static_cast<size_t>(kDebut + lag + i)];
+      ab += x * y;
+      bb += y * y;
+    }
+    const double c = bb > 0 ? ab / std::sqrt(bb) : 0;
+    if (c > meilleure) {
+      meilleure = c;
+      retard = lag;
+    }
+  }
+  return retard;
 }
 
 // The highest average rate at or below the target that the encoder takes for the layout.
@@ -135,6 +156,11 @@ int16_t KbitsOggAcceptes(int16_t kbits, int32_t channels, int32_t rate) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> EncodeMP3Mono44100(const int16_t* samples, int32_t count, int32_t quality) {
+  if (samples == nullptr || count <= 0) return {};
+  return EncodeMonoMP3(samples, count, 44100, quality);
+}
 
 void ResetEcrituresCompressees() {
   FermeEncodeur();

@@ -24,6 +24,10 @@ void AbandonneMP3();
 // The chunk sizes the last EncodeBlocMP3 fed the encoder, for inspection.
 const std::vector<int32_t>& GetMorceauxMP3();
 
+// count mono samples at 44100 Hz encoded whole with the encoder of a quality, the delay of
+// InfosQualiteMP3 holding for its decoding; empty on failure.
+std::vector<uint8_t> EncodeMP3Mono44100(const int16_t* samples, int32_t count, int32_t quality);
+
 // The description of an Ogg quality 0 to 4: 48, 96, 128, 192 or 320 kbit/s, or the highest the
 // encoder accepts for the layout when it refuses that one; false with "Invalid OGG quality".
 bool InfosQualiteOgg(int32_t quality, int32_t rate, int16_t size, int16_t channels, InfosQualiteAudio* info);

@@ -787,10 +787,5 @@ bool SupprimeSamplesPisteNumerique(PorteeHandle staff, int32_t position, int32_t
   return SupprimeDataPisteNumerique(staff, position, count);
 }
 
-bool WriteDataNatifPisteNumerique(PorteeHandle staff, int32_t position, const void* data, int32_t count) {
-  const int16_t flux = FluxPiste(staff);
-  return flux != 0 && Modifiee(staff, EcritEchantillonsFlux(flux, position, data, count));
-}
-
 // Least form: answers as cancelled; the dialog is not shown.
 bool DialogueReglagesPisteAudio(PorteeRecord**) { return false; }

@@ -1,5 +1,6 @@
 #include "engine/audio/TagsID3.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/files/IxelFiles.h"
 
 namespace {
 
@@ -143,4 +145,141 @@ std::array<uint8_t, 128> TagID3v1(const DocumentPartition* doc) {
   place(93, 4, annee);
   t[127] = 255;
   return t;
+}
+
+namespace {
+
+void AjouteUtf8(std::string* out, uint32_t c) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// One text of the bytes [p, fin) in an encoding as UTF-8, up to its terminator; *suite gets
+// where the next text starts.
+std::string TexteID3(const uint8_t* p, const uint8_t* fin, int e, const uint8_t** suite) {
+  std::string out;
+  if (e == 1 || e == 2) {
+    bool gros = e == 2;
+    if (e == 1 && fin - p >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
+      gros = p[0] == 0xFE;
+      p += 2;
+    }
+    while (fin - p >= 2) {
+      uint32_t c = gros ? static_cast<uint32_t>(p[0] << 8 | p[1]) : static_cast<uint32_t>(p[1] << 8 | p[0]);
+      p += 2;
+      if (c == 0) break;
+      if (c >= 0xD800 && c < 0xDC00 && fin - p >= 2) {
+        const uint32_t d = gros ? static_cast<uint32_t>(p[0] << 8 | p[1]) : static_cast<uint32_t>(p[1] << 8 | p[0]);
+        if (d >= 0xDC00 && d < 0xE000) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
+          p += 2;
+        }
+      }
+      AjouteUtf8(&out, c);
+    }
+  } else {
+    while (p < fin && *p != 0) {
+      if (e == 3)
+        out.push_back(static_cast<char>(*p));
+      else
+        AjouteUtf8(&out, *p);
+      ++p;
+    }
+    if (p < fin) ++p;
+  }
+  if (suite != nullptr) *suite = p;
+  return out;
+}
+
+uint32_t Synchrosafe(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0] & 0x7F) << 21 | static_cast<uint32_t>(p[1] & 0x7F) << 14 |
+         static_cast<uint32_t>(p[2] & 0x7F) << 7 | (p[3] & 0x7F);
+}
+uint32_t Grand32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+}  // namespace
+
+TagsLus LitTagsId3Octets(const uint8_t* data, size_t size) {
+  TagsLus t;
+  if (data == nullptr || size < 10 || std::memcmp(data, "ID3", 3) != 0) return t;
+  const int version = data[3];
+  // Only versions 2.3 and 2.4 are read; a 2.2 tag is passed over whole.
+  if (version != 3 && version != 4) return t;
+  const uint64_t taille = std::min<uint64_t>(Synchrosafe(data + 6), size - 10);
+  if (taille == 0) return t;
+  const uint8_t* p = data + 10;
+  const uint8_t* fin = p + taille;
+  if (data[5] & 0x40) {
+    // The extended header: its size counts itself in version 2.4, not in 2.3.
+    if (fin - p < 4) return t;
+    const uint64_t n = version == 4 ? Synchrosafe(p) : static_cast<uint64_t>(Grand32(p)) + 4;
+    if (n > static_cast<uint64_t>(fin - p)) return t;
+    p += n;
+  }
+  while (fin - p >= 10 && p[0] != 0) {
+    char id[5] = {static_cast<char>(p[0]), static_cast<char>(p[1]), static_cast<char>(p[2]), static_cast<char>(p[3]), 0};
+    const uint64_t n = version == 4 ? Synchrosafe(p + 4) : Grand32(p + 4);
+    p += 10;
+    // A frame's size is bounded by what is left of the tag.
+    if (n > static_cast<uint64_t>(fin - p)) break;
+    const uint8_t* corps = p;
+    const uint8_t* finCorps = p + n;
+    p = finCorps;
+    if (n < 1) continue;
+    const int e = corps[0];
+    if (e > 3) continue;
+    if (std::strcmp(id, "TIT2") == 0) {
+      t.titre = TexteID3(corps + 1, finCorps, e, nullptr);
+    } else if (std::strcmp(id, "TCOM") == 0 || (std::strcmp(id, "TPE1") == 0 && t.compositeur.empty())) {
+      t.compositeur = TexteID3(corps + 1, finCorps, e, nullptr);
+    } else if (std::strcmp(id, "COMM") == 0 && n >= 4) {
+      // Language, then a description, then the comment: only the comment is kept.
+      const uint8_t* suite = nullptr;
+      TexteID3(corps + 4, finCorps, e, &suite);
+      t.commentaire = TexteID3(suite, finCorps, e, nullptr);
+    }
+  }
+  t.lu = true;
+  return t;
+}
+
+// Least form: the lyrics frames (SYLT, USLT) are passed over: no staff is marked as singing
+//   lyrics yet.
+bool LitTagsId3(DocumentPartition* doc, const char* path) {
+  if (doc == nullptr || path == nullptr) return false;
+  FILE* f = OpenFileByPathAlt(path, "rb");
+  if (f == nullptr) return false;
+  uint8_t tete[10];
+  std::vector<uint8_t> octets;
+  if (std::fread(tete, 1, 10, f) == 10 && std::memcmp(tete, "ID3", 3) == 0) {
+    const uint32_t n = Synchrosafe(tete + 6);
+    octets.assign(tete, tete + 10);
+    octets.resize(10 + static_cast<size_t>(n));
+    octets.resize(10 + std::fread(octets.data() + 10, 1, n, f));
+  }
+  std::fclose(f);
+  const TagsLus t = LitTagsId3Octets(octets.data(), octets.size());
+  if (!t.lu) return false;
+  auto pose = [](char* champ, size_t taille, const std::string& texte) {
+    if (!texte.empty()) std::snprintf(champ, taille, "%s", texte.c_str());
+  };
+  pose(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, t.titre);
+  pose(doc->fichier.titles[1].text, sizeof doc->fichier.titles[1].text, t.compositeur);
+  pose(doc->fichier.titles[2].text, sizeof doc->fichier.titles[2].text, t.commentaire);
+  return true;
 }

@@ -19,3 +19,14 @@ std::vector<uint8_t> TagID3(const DocumentPartition* doc, int16_t encoding);
 // The version 1 tag: "TAG", title, composer, "Tessaro " and the version, year, remarks, genre
 // 255; the texts in ISO-8859-1 cut at 30 bytes and padded with blanks.
 std::array<uint8_t, 128> TagID3v1(const DocumentPartition* doc);
+
+// What a version 2.3 or 2.4 tag at the start of a file says (UTF-8 texts); lu is false when the
+// bytes hold no such tag or one of size 0. Every size is bounded by the bytes there are.
+struct TagsLus {
+  bool lu = false;
+  std::string titre, compositeur, commentaire;
+};
+TagsLus LitTagsId3Octets(const uint8_t* data, size_t size);
+// The file's tag into the document's title, composer and remarks texts (those it gives);
+// false, the document unchanged, when there is none.
+bool LitTagsId3(DocumentPartition* doc, const char* path);

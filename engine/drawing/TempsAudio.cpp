@@ -293,9 +293,10 @@ int32_t* LitEchantillonsMesure(PartitionHandle score, PorteeHandle staff, int32_
   if (nb <= 0 || nb > INT32_MAX / 4) return nullptr;
   Ptr p = IxelNewPtr(static_cast<int32_t>(nb * 4), FourCC("gdpm"));
   if (p == nullptr) return nullptr;
+  // A measure that the track's end cuts shows its sound, then silence.
   VerrouilleSon2();
-  bool ok = LitEchantillonsPiste(staff, premier, reinterpret_cast<int32_t*>(p),
-                                 static_cast<int32_t>(nb));
+  bool ok = premier >= 0 && premier < LongueurFluxPiste(staff) &&
+            LitPiste32(staff, premier, reinterpret_cast<int32_t*>(p), static_cast<int32_t>(nb)) == 1;
   DeverrouilleSon2();
   if (!ok) {
     IxelDisposePtr(p);

@@ -98,9 +98,10 @@ int32_t TypeDeFichier(const char* path) {
     const char* ext;
     int32_t kind;
   };
-  static const E extensions[] = {{"zip", kFichierZip}, {"mp3", kFichierMp3}, {"aif", kFichierAif},
-                                 {"wav", kFichierWav}, {"brt", kFichierBrt}, {"pdf", kFichierPdf},
-                                 {"sta", kFichierPortees}};
+  static const E extensions[] = {{"zip", kFichierZip}, {"mp3", kFichierMp3}, {"mp2", kFichierMp3},
+                                 {"mpga", kFichierMp3}, {"aif", kFichierAif}, {"aiff", kFichierAif},
+                                 {"aifc", kFichierAif}, {"wav", kFichierWav}, {"ogg", kFichierOgg},
+                                 {"brt", kFichierBrt}, {"pdf", kFichierPdf}, {"sta", kFichierPortees}};
   for (const E& e : extensions)
     if (HasExtension(path, e.ext)) return e.kind;
   std::string nom = NomSeul(path);

@@ -27,6 +27,7 @@ enum GenreFichier : int32_t {
   kFichierMod = 19,
   kFichierS3m = 20,
   kFichierMp3 = 21,
+  kFichierOgg = 24,
   kFichierADetecter = 23,       // no extension: the kind is detected
   kFichierPortees = 25,         // staff file (sta)
   kFichierMusicXML = 26,        // xml

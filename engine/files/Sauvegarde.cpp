@@ -101,7 +101,7 @@ bool EcritFlux(DocumentPartition* doc, int32_t* kind, FILE* f, bool confirm, boo
       ok = natif(doc, true, 0, GetVersionSauvegarde(), confirm, keepUndo);
       break;
     case 3:
-      ok = natif(doc, false, 1, GetVersionSauvegarde(), confirm, keepUndo);
+      ok = natif(doc, false, ReglagesGeneraux().encoderExportOgg ? 2 : 1, GetVersionSauvegarde(), confirm, keepUndo);
       break;
     case 25:
       ok = EcritFichierPortees(doc);

@@ -141,13 +141,15 @@ SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind) {
 void EngineCommandeLigneAccords(PorteeHandle staff, int32_t n) { gHooks.commandeLigneAccords(staff, n); }
 void EngineMajLigneAccordsPortee(PorteeHandle staff) { gHooks.majLigneAccordsPortee(staff); }
 
-// Least form: by default no voice block is written or read (the score file writes the single byte 2
-//   in its place and skips one byte), an audio track stores no sample data and no spoken voice is
-//   prepared.
-bool EcritVoixPortee(PorteeHandle staff) { return gHooks.ecritVoixPortee(staff); }
-bool LitVoixPortee(PorteeHandle staff) { return gHooks.litVoixPortee(staff); }
+// The audio-track block: the engine installs its own at start-up.
 bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataPiste(staff, mode); }
 bool LitDataPiste(PorteeHandle staff, bool preview) { return gHooks.litDataPiste(staff, preview); }
+// Least form: by default no voice block is written or read (the score file writes the single byte 2
+//   in its place and skips one byte) and no spoken voice is prepared.
+bool EcritVoixPortee(PorteeHandle staff) { return gHooks.ecritVoixPortee(staff); }
+bool LitVoixPortee(PorteeHandle staff) { return gHooks.litVoixPortee(staff); }
+// Least form: by default no voice block is written or read (the score file writes the single byte 2
+//   in its place and skips one byte) and no spoken voice is prepared.
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.prepareVoixParlee(staff, withDocument); }
 
 bool EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {

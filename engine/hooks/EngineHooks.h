@@ -26,8 +26,9 @@ struct EngineHooks {
   // Default: false, and the score file writes a single byte 2 (no voice record) or skips one.
   bool (*ecritVoixPortee)(PorteeHandle staff);
   bool (*litVoixPortee)(PorteeHandle staff);
-  // The sample data of an audio-track staff (mode 2: Ogg-compressed). Default: nothing
-  // written or read, true.
+  // The block of an audio-track staff (its settings, markers and sound; mode 0 raw, 1 MP3,
+  // 2 Ogg Vorbis, 3 packed); with preview the sound is passed over. The engine installs its
+  // own. Default: nothing written or read, true.
   bool (*ecritDataPiste)(PorteeHandle staff, int32_t mode);
   bool (*litDataPiste)(PorteeHandle staff, bool preview);
   // Prepares the staff's spoken voice and looks its identifier up. Default: nothing.

@@ -19,6 +19,7 @@
 #include "engine/samples/edition/FichierSonEdite.h"
 #include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/ImportSoundFont.h"
+#include "engine/samples/edition/InsertionAudio.h"
 #include "engine/samples/edition/PageEchantillons.h"
 #include "engine/samples/edition/TransformationsSon.h"
 #include "engine/samples/edition/VueOnde.h"

@@ -2,6 +2,12 @@
 
 #include "engine/instruments/Instruments.h"
 
+#include "engine/audio/Audio.h"
+#include "engine/files/PackedStream.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/utils/FichiersTemporaires.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -1445,4 +1451,61 @@ TEST_F(DocumentFichier, NewScoreIsByteIdenticalFromItsFirstSave) {
   size_t k = 0;
   while (k < std::min(premier.size(), second.size()) && premier[k] == second[k]) ++k;
   EXPECT_EQ(k, premier.size()) << "first difference at byte " << k;
+}
+
+TEST_F(DocumentFichier, AnAudioTrackComesBackWithItsSoundInPlainAndCompactFiles) {
+  TempFolder temporaire;
+  SetDossierTemporairePrefere(temporaire.path.c_str());
+  ASSERT_TRUE(InitDossierTemporaire());
+  const EngineHooks avant = MembresInstalles<EngineHooks>(TableEngineHooks());
+  EngineHooks h = avant;
+  h.ecritDataPiste = EcritPisteNumerique;
+  h.litDataPiste = LitPisteNumerique;
+  InstallEngineHooks(h);
+  InstalleRappelsEchantillonsPackes({CompresseOctetsPackes, DecompresseOctetsPackes});
+
+  DocumentPartition* d = Nouveau();
+  PartitionHandle a = d->currentScore;
+  PorteeHandle piste = CreePorteeAvecClef(a, TypePorteeAudio, 1, false);
+  PorteeNotes(a, {60, 64});
+  LibereFlux((*piste)->streamNumber);
+  (*piste)->streamNumber = CreeFlux("t", 0, 1, 44100, 16);
+  (*piste)->sampleRate = 44100;
+  (*piste)->sampleBits = 16;
+  (*piste)->pan = 127;
+  std::vector<int16_t> son(30000, 0);
+  for (size_t i = 0; i < 12000; ++i) son[i] = static_cast<int16_t>((i * 37) % 20000 - 10000);
+  for (size_t i = 20000; i < son.size(); ++i) son[i] = static_cast<int16_t>(i % 100);
+  ASSERT_TRUE(WriteDataNatifPisteNumerique(piste, 0, son.data(), static_cast<int32_t>(son.size())));
+  AjouteMarqueur(piste, 15000);
+
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact);
+    DocumentPartition* lu = Charge(Sauve(d, compact));
+    ASSERT_NE(lu, nullptr);
+    PartitionHandle b = lu->currentScore;
+    ASSERT_EQ((*b)->staffCount, 2);
+    PorteeHandle p = (*b)->staves[0];
+    ASSERT_EQ((*p)->kind, TypePorteeAudio);
+    EXPECT_EQ((*p)->pan, 127);
+    ASSERT_EQ(LongueurFluxPiste(p), static_cast<int32_t>(son.size()));
+    std::vector<int16_t> relu(son.size());
+    ASSERT_EQ(LitPisteNatif(p, 0, relu.data(), static_cast<int32_t>(relu.size())), 1);
+    EXPECT_EQ(relu, son);
+    ASSERT_EQ(NombreMarqueurs(p), 1);
+    EXPECT_EQ(GetMarqueur(p, 0), 15000);
+    // The staff after the track reads as written.
+    EXPECT_EQ((*(*b)->staves[1])->eventCount, 2);
+    EffaceMarqueurs(p);
+    LibereFlux((*p)->streamNumber);
+    (*p)->streamNumber = 0;
+  }
+  EffaceMarqueurs(piste);
+  LibereFlux((*piste)->streamNumber);
+  (*piste)->streamNumber = 0;
+  InstallEngineHooks(avant);
+  InstalleRappelsEchantillonsPackes({});
+  LibereFichiersTemporaires();
+  ResetFichiersTemporaires();
+  SetDossierTemporairePrefere("");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/audio/Audio.h"
 #include "engine/audio/Flux.h"
 #include "engine/layout/BarGeometry.h"
@@ -97,6 +99,18 @@ TEST_F(AudioTime, MeasureSamplesAreReadUnderTheStreamLock) {
   int32_t* p = LitEchantillonsMesure(score, staff, 1, &count);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(count, 4000);
+  IxelDisposePtr(reinterpret_cast<Ptr>(p));
+
+  // A measure the track's end cuts gives its sound, then silence.
+  const std::vector<int32_t> un(2000, 1 << 16);
+  ASSERT_EQ(WriteData32bPisteNumerique(staff, 16000, un.data(), 2000), 1);
+  SetLongueurFlux((*staff)->streamNumber, 18000);
+  p = LitEchantillonsMesure(score, staff, 4, &count);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(count, 4000);
+  EXPECT_EQ(p[1999], 1 << 16);
+  EXPECT_EQ(p[2000], 0);
+  EXPECT_EQ(p[3999], 0);
   IxelDisposePtr(reinterpret_cast<Ptr>(p));
 
   // Past the stream's end the read fails.

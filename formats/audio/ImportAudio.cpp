@@ -1,0 +1,361 @@
+#include "formats/audio/ImportAudio.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/paths/Paths.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
+#include "engine/utils/EngineUtils.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int16_t kProprietaireWav = 1, kProprietaireMp3 = 3, kProprietaireAiff = 5, kProprietaireOgg = 6;
+constexpr const char* kMessageAiffCompresse = "This is a compressed AIFF Type C: Can't decompress this file";
+
+int64_t TailleFichierImport(FILE* f) {
+  const long garde = std::ftell(f);
+  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+  const int64_t n = std::ftell(f);
+  std::fseek(f, garde, SEEK_SET);
+  return n;
+}
+
+uint32_t Be32Import(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+uint16_t Be16Import(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+// The whole file, at most 2 GiB; false when it cannot be read.
+bool LitToutImport(const char* path, std::vector<uint8_t>* out) {
+  FILE* f = OpenFileByPathAlt(path, "rb");
+  if (f == nullptr) return false;
+  const int64_t n = TailleFichierImport(f);
+  bool ok = n >= 0 && n < 0x7FFFFFF0;
+  if (ok) {
+    out->resize(static_cast<size_t>(n));
+    ok = n == 0 || std::fread(out->data(), 1, out->size(), f) == out->size();
+  }
+  std::fclose(f);
+  return ok;
+}
+
+// 16-bit host-order samples appended to a temporary file "Import"; each block reports the
+// position and may stop.
+struct SortieImportMp3 {
+  int16_t slot = 0;
+  bool echec = false;
+};
+
+void EcritBloc16Import(const int16_t* samples, int32_t values, void* user) {
+  auto* s = static_cast<SortieImportMp3*>(user);
+  if (s->echec || values <= 0) return;
+  if (EcritFichierTemporaire(samples, 2, values, s->slot) != values) s->echec = true;
+}
+
+}  // namespace
+
+int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, bool stereo, bool native, bool signed8) {
+  const int16_t slot = CreeFichierTemporaire("Import", 0);
+  if (slot <= 0) return slot;
+  const int32_t octets = std::clamp<int32_t>(bits / 8, 1, 4);
+  const int32_t trame = octets * (stereo ? 2 : 1);
+  const int32_t bloc = std::max<int32_t>(trame, GetTailleBlocCopie() / 2 / trame * trame);
+  std::vector<uint8_t> tampon(static_cast<size_t>(bloc));
+  const int64_t debut = std::ftell(file);
+  // Whole frames only.
+  for (int64_t reste = std::max<int64_t>(byteCount, 0) / trame * trame; reste > 0;) {
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(bloc, reste));
+    const int32_t lus = static_cast<int32_t>(std::fread(tampon.data(), 1, static_cast<size_t>(n), file)) / trame * trame;
+    uint8_t* p = tampon.data();
+    if (octets == 1 && signed8) {
+      for (int32_t i = 0; i < lus; ++i) p[i] ^= 0x80;
+    } else if (octets > 1 && !native) {
+      for (int32_t i = 0; i + octets <= lus; i += octets) std::reverse(p + i, p + i + octets);
+    }
+    if (lus > 0 && EcritFichierTemporaire(p, 1, lus, slot) != lus) {
+      TempDispose(slot);
+      return -1;
+    }
+    if (AvanceProgression(static_cast<int32_t>(std::min<int64_t>(std::ftell(file) - debut, INT32_MAX)), 0)) {
+      TempDispose(slot);
+      return -1;
+    }
+    if (lus < n) break;
+    reste -= n;
+  }
+  return slot;
+}
+
+int16_t ImporteWAV(const char* path, FormatImporte* out) {
+  FILE* f = OpenFileByPathAlt(path, "rb");
+  if (f == nullptr) return 0;
+  EnteteWav e;
+  int16_t slot = 0;
+  if (LitEnteteWavDetail(f, &e) == ErreurWav::kAucune && e.canaux >= 1 && e.canaux <= 2) {
+    DebutProgression(0, std::max(e.tailleDonnees, 1), kProprietaireWav);
+    const int64_t reste = std::max<int64_t>(0, TailleFichierImport(f) - e.debutDonnees);
+    std::fseek(f, static_cast<long>(e.debutDonnees), SEEK_SET);
+    slot = CopieEchantillonsImport(f, std::min<int64_t>(e.tailleDonnees, reste), e.bits, e.canaux > 1, true, false);
+    FinProgression(kProprietaireWav);
+    *out = FormatImporte{e.frequence, e.canaux > 1, e.bits, true};
+  }
+  std::fclose(f);
+  return slot;
+}
+
+int16_t ImporteAIFF(const char* path, FormatImporte* out) {
+  FILE* f = OpenFileByPathAlt(path, "rb");
+  if (f == nullptr) return 0;
+  uint8_t tete[12];
+  const int64_t taille = TailleFichierImport(f);
+  if (std::fread(tete, 1, 12, f) != 12 || std::memcmp(tete, "FORM", 4) != 0 ||
+      (std::memcmp(tete + 8, "AIFF", 4) != 0 && std::memcmp(tete + 8, "AIFC", 4) != 0)) {
+    std::fclose(f);
+    return 0;
+  }
+  const bool aifc = std::memcmp(tete + 8, "AIFC", 4) == 0;
+  DebutProgression(0, static_cast<int32_t>(std::min<int64_t>(taille, INT32_MAX)), kProprietaireAiff);
+  int16_t canaux = 0, bits = 0;
+  int32_t rate = 0;
+  bool comm = false, petitBoutiste = false, compresse = false;
+  int64_t ssnd = -1, tailleSsnd = 0;
+  int16_t slot = 0;
+  for (int64_t at = 12; at + 8 <= taille;) {
+    uint8_t c[8];
+    std::fseek(f, static_cast<long>(at), SEEK_SET);
+    if (std::fread(c, 1, 8, f) != 8) break;
+    const int64_t n = std::min<int64_t>(Be32Import(c + 4), taille - at - 8);
+    if (std::memcmp(c, "COMM", 4) == 0 && n >= 18) {
+      uint8_t b[22] = {};
+      if (std::fread(b, 1, static_cast<size_t>(std::min<int64_t>(n, 22)), f) < 18) break;
+      canaux = static_cast<int16_t>(Be16Import(b));
+      bits = static_cast<int16_t>(Be16Import(b + 6));
+      int32_t hz = 0;
+      comm = HertzDepuisExtended(b + 8, &hz) && canaux >= 1 && canaux <= 2 && bits >= 1 && bits <= 32;
+      rate = hz;
+      if (aifc) {
+        petitBoutiste = n >= 22 && std::memcmp(b + 18, "sowt", 4) == 0;
+        compresse = n < 22 || (std::memcmp(b + 18, "NONE", 4) != 0 && !petitBoutiste);
+      }
+      if (compresse) {
+        Avertissement(nullptr, 0, kMessageAiffCompresse);
+        break;
+      }
+    } else if (std::memcmp(c, "SSND", 4) == 0 && n >= 8) {
+      uint8_t b[8];
+      if (std::fread(b, 1, 8, f) != 8) break;
+      const int64_t decalage = Be32Import(b);
+      ssnd = at + 16 + decalage;
+      tailleSsnd = std::max<int64_t>(0, n - 8 - decalage);
+    }
+    at += 8 + n + (n & 1);
+  }
+  if (comm && !compresse && ssnd >= 0) {
+    // The width rounded up to whole bytes; a sound data chunk before the common one is
+    // copied once the width is known.
+    const int16_t largeur = static_cast<int16_t>((bits + 7) / 8 * 8);
+    std::fseek(f, static_cast<long>(std::min<int64_t>(ssnd, taille)), SEEK_SET);
+    slot = CopieEchantillonsImport(f, std::min<int64_t>(tailleSsnd, taille - std::min(ssnd, taille)), largeur,
+                                   canaux > 1, petitBoutiste, true);
+    *out = FormatImporte{rate, canaux > 1, largeur, true};
+  }
+  FinProgression(kProprietaireAiff);
+  std::fclose(f);
+  return slot;
+}
+
+int16_t ImporteMP3(const char* path, FormatImporte* out) {
+  if (!HasExtension(path, "mp3") && !HasExtension(path, "mpga") && !HasExtension(path, "mpg") &&
+      !HasExtension(path, "mp2"))
+    return 0;
+  std::vector<uint8_t> octets;
+  if (!LitToutImport(path, &octets)) return 0;
+  SortieImportMp3 s;
+  s.slot = CreeFichierTemporaire("MP3", 0);
+  if (s.slot <= 0) return -1;
+  DebutProgression(0, static_cast<int32_t>(std::max<size_t>(octets.size(), 1)), kProprietaireMp3);
+  int32_t rate = 0;
+  bool stereo = false;
+  const bool ok = !octets.empty() &&
+                  DecodeMp3Memoire(octets.data(), static_cast<int32_t>(octets.size()), EcritBloc16Import, &s, &rate, &stereo) == 0 &&
+                  !s.echec && rate > 0;
+  FinProgression(kProprietaireMp3);
+  if (!ok) {
+    TempDispose(s.slot);
+    return -1;
+  }
+  *out = FormatImporte{rate, stereo, 16, true};
+  return s.slot;
+}
+
+int16_t ImporteOggAudio(const char* path, FormatImporte* out) {
+  std::vector<uint8_t> octets;
+  if (!LitToutImport(path, &octets) || octets.size() < 4 || std::memcmp(octets.data(), "OggS", 4) != 0) return 0;
+  DebutProgression(0, 1, kProprietaireOgg);
+  int32_t rate = 0;
+  bool stereo = false;
+  Handle h = DecodeOggMemoire(octets.data(), static_cast<int32_t>(octets.size()), 0x7FFFFF00, &rate, &stereo);
+  FinProgression(kProprietaireOgg);
+  if (h == nullptr || rate <= 0) {
+    IxelDisposeHandle(h);
+    return -1;
+  }
+  const int16_t slot = CreeFichierTemporaire("Import", 0);
+  const int32_t n = IxelGetHandleSize(h);
+  const bool ok = slot > 0 && (n == 0 || EcritFichierTemporaire(*h, 1, n, slot) == n);
+  IxelDisposeHandle(h);
+  if (!ok) {
+    if (slot > 0) TempDispose(slot);
+    return -1;
+  }
+  *out = FormatImporte{rate, stereo, 16, true};
+  return slot;
+}
+
+// Least form: the external converter of other kinds of files and the raw-import dialog 1070 are
+//   not reached: a file of another kind gives 0.
+int16_t ImporteFichierAudio(const char* path, FormatImporte* out, bool rawAllowed) {
+  (void)rawAllowed;
+  if (path == nullptr || out == nullptr) return 0;
+  *out = FormatImporte{};
+  int16_t r = ImporteWAV(path, out);
+  if (r == 0) r = ImporteAIFF(path, out);
+  if (r == 0) r = ImporteMP3(path, out);
+  if (r == 0) r = ImporteOggAudio(path, out);
+  return r;
+}
+
+namespace {
+
+// The first selected audio-track staff of the score, null when none.
+PorteeHandle PisteSelectionnee(PartitionHandle score) {
+  if (score == nullptr) return nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if ((*s)->kind == TypePorteeAudio && (*s)->selected) return s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int16_t ImporteAudioDocument(DocumentPartition* doc, const char* path, bool rawAllowed, int16_t flag) {
+  if (doc == nullptr || path == nullptr) return 0;
+  FormatImporte f;
+  const int16_t slot = ImporteFichierAudio(path, &f, rawAllowed);
+  if (slot <= 0) return slot;
+  PorteeHandle destination = doc->loading ? nullptr : PisteSelectionnee(doc->currentScore);
+  if (!InsereAudioImporte(doc, slot, path, destination, 0, f.rate, f.stereo, f.bits, f.sign, flag)) return -1;
+  LitTagsId3(doc, path);
+  doc->modified = 1;
+  doc->saved = 0;
+  return 1;
+}
+
+int16_t CommandeImporteAudio(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  StandardFileReply reply{};
+  const std::string invite = GetChaineMessage(347);
+  if (!StandardFileDialog(Point{-1, -1}, invite.c_str(), nullptr, 0, &reply, 0, nullptr, nullptr)) return 0;
+  char chemin[1024];
+  if (!CheminReponse(reply, chemin, sizeof chemin)) return 0;
+  return ImporteAudioDocument(doc, chemin, true, 0);
+}
+
+Handle ChargeSonEnMemoire(const char* path, FormatImporte* out) {
+  FormatImporte f;
+  const int16_t slot = ImporteFichierAudio(path, &f, false);
+  if (slot <= 0) return nullptr;
+  const int32_t n = TailleFichierTemporaire(slot);
+  Handle h = n >= 0 ? IxelNewHandle(n, FourCC("rauf")) : nullptr;
+  if (h != nullptr && n > 0 && (SetPosFichierTemporaire(slot, 0) != 0 || LitFichierTemporaire(*h, 1, n, slot) != n))
+    h = IxelDisposeHandle(h);
+  TempDispose(slot);
+  if (h != nullptr && out != nullptr) *out = f;
+  return h;
+}
+
+namespace {
+
+// An opened audio file: the document's score holds its tracks alone.
+bool LecteurAudio(DocumentPartition* doc, const char* path, int16_t, bool) {
+  if (doc == nullptr) return false;
+  FormatImporte f;
+  const int16_t slot = ImporteFichierAudio(path, &f, HasExtension(path, "brt"));
+  if (slot <= 0) return false;
+  if (doc->currentScore == nullptr && NouvellePartition(doc) == nullptr) {
+    TempDispose(slot);
+    return false;
+  }
+  SupprimeToutesPortees(doc->currentScore);
+  if (!InsereAudioImporte(doc, slot, path, nullptr, 0, f.rate, f.stereo, f.bits, f.sign, 0)) return false;
+  LitTagsId3(doc, path);
+  return true;
+}
+
+}  // namespace
+
+void InstalleImportAudio() {
+  for (int32_t kind : {kFichierAif, kFichierWav, kFichierBrt, kFichierMp3, kFichierOgg})
+    InstalleLecteurFormat(kind, nullptr, LecteurAudio);
+}
+
+namespace {
+
+// The selected range of the staff in samples, [first, last); false without one.
+bool PlageSelectionnee(PartitionHandle score, PorteeHandle* staff, int32_t* first, int32_t* last) {
+  int32_t debut = 0, fin = 0;
+  if (score == nullptr || !GetSelectedAudioRange(score, staff, &debut, &fin) || *staff == nullptr) return false;
+  *first = MulCoef1e5(*staff, std::min(debut, fin), nullptr);
+  *last = std::min(MulCoef1e5(*staff, std::max(debut, fin), nullptr), LongueurFluxPiste(*staff));
+  return *first < *last;
+}
+
+}  // namespace
+
+bool PeutExporterSelectionAudio(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->kind != TypePorteeAudio || (*staff)->curveKey != 0) return false;
+  PorteeHandle s = nullptr;
+  int32_t first = 0, last = 0;
+  return PlageSelectionnee((*staff)->score, &s, &first, &last);
+}
+
+bool ExporteSelectionAudio(DocumentPartition* doc, const char* path) {
+  if (doc == nullptr || path == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle piste = nullptr;
+  int32_t first = 0, last = 0;
+  if (!PlageSelectionnee(score, &piste, &first, &last)) return false;
+  int16_t gauche = (*piste)->streamNumber, droite = 0;
+  // Two selected adjacent tracks of one format make a stereo file, the one panned further
+  // left first.
+  const PartitionRecord& p = **score;
+  const int16_t index = (*piste)->index;
+  if (std::max(p.firstSelectedStaff, p.lastSelectedStaff) > index && index + 1 < p.staffCount) {
+    PorteeHandle autre = p.staves[index + 1];
+    if ((*autre)->kind == TypePorteeAudio && FrequencePisteNumerique(autre) == FrequencePisteNumerique(piste) &&
+        BitsPisteNumerique(autre) == BitsPisteNumerique(piste)) {
+      droite = (*autre)->streamNumber;
+      if ((*autre)->pan < (*piste)->pan) std::swap(gauche, droite);
+    }
+  }
+  int32_t kind = TypeSelonExtension(path, kTypeAudioWav);
+  if (kind != kTypeAudioAiff && kind != kTypeAudioBrut && kind != kTypeAudioMp3 && kind != kTypeAudioOgg)
+    kind = kTypeAudioWav;
+  return ExporteFluxAudio(gauche, droite, first, last, path, kind, nullptr);
+}
