@@ -83,6 +83,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/audio/RenduAudio.h"
+#include "formats/scores/FichiersAbc.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ExportMusicXML.h"
@@ -315,6 +316,7 @@ void InstallShellHooks() {
   InstalleFichiersMidi();
   InstalleLecteursMusicXML();
   InstalleEcrivainMusicXML();
+  InstalleFichiersAbc();
   InstalleRenduAudio();
   InstalleDocumentSVG();
   InstalleExportVorWeb();
