@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,12 +74,18 @@ std::vector<NoteVue> NotesDe(PartitionHandle score, bool joinTies = true) {
   return r;
 }
 
-// The notes abc2midi plays for the file, in our ticks (its tracks as staves in order).
+// The notes abc2midi plays for the file, in our ticks (its tracks as staves in order): its
+// playing style left out (rhythm-given swing, MIDI directives, accompaniment, graces and
+// fermatas).
 std::vector<NoteVue> NotesAbc2midi(const testsupport::TempFolder& dir, const std::string& abc, int tune) {
   const std::string in = dir.Sub("oracle.abc"), out = dir.Sub("oracle.mid");
-  testsupport::WriteFileText(in, abc);
+  std::string sans;
+  std::istringstream source(abc);
+  for (std::string l; std::getline(source, l);)
+    if (l.rfind("R:", 0) != 0 && l.rfind("%%MIDI", 0) != 0) sans += l + "\n";
+  testsupport::WriteFileText(in, sans);
   std::filesystem::remove(out);
-  if (testsupport::RunProgram({"abc2midi", in, std::to_string(tune), "-o", out}, dir.Sub("abc2midi.out"),
+  if (testsupport::RunProgram({"abc2midi", in, std::to_string(tune), "-NGUI", "-NGRA", "-NFER", "-o", out}, dir.Sub("abc2midi.out"),
                               dir.Sub("abc2midi.err")) != 0)
     return {};
   const std::string csv = testsupport::CsvDepuisMidi(dir, out);
@@ -610,3 +617,45 @@ TEST_F(Abc, Abc2midiReadsOurExportWithTheSameNotes) {
 }
 
 }  // namespace abc_test
+
+namespace abc_test {
+
+// The tunes of an example file: their X: numbers in file order.
+std::vector<int> NumerosMorceaux(const std::string& texte) {
+  std::vector<int> r;
+  std::istringstream lignes(texte);
+  for (std::string l; std::getline(lignes, l);)
+    if (l.rfind("X:", 0) == 0) r.push_back(std::atoi(l.c_str() + 2));
+  return r;
+}
+
+TEST_F(Abc, TheExampleTunesGiveTheNotesAbc2midiPlays) {
+  const fs::path dossier = "/usr/share/doc/abcmidi/examples";
+  if (!fs::exists(dossier) || !Abc2midiPresent()) GTEST_SKIP() << "the abcmidi examples are not installed";
+  // The tunes in plain notation; the others lean on the oracle's own directives (drones, drum
+  // voices, microtones, temperaments, MIDI transposition) and are only read.
+  const std::set<std::string> plaines = {"demo.abc 1", "demo.abc 2",  "demo.abc 3",  "demo.abc 4",   "demo.abc 6",
+                                         "demo.abc 8", "demo.abc 11", "demo.abc 12", "detune.abc 1", "detune.abc 2"};
+  int compares = 0;
+  for (const auto& f : fs::directory_iterator(dossier)) {
+    if (f.path().extension() != ".abc") continue;
+    const std::string texte = testsupport::ReadFileText(f.path().string());
+    const std::vector<int> numeros = NumerosMorceaux(texte);
+    for (size_t k = 0; k < numeros.size(); ++k) {
+      while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+      Importe(texte, static_cast<int16_t>(k));
+      ASSERT_NE(Score(), nullptr);
+      const std::vector<NoteVue> oracle = NotesAbc2midi(dir, texte, numeros[k]);
+      if (oracle.empty()) continue;
+      EXPECT_FALSE(NotesDe(Score()).empty()) << f.path() << " tune " << numeros[k];
+      const std::string nom = f.path().filename().string() + " " + std::to_string(numeros[k]);
+      if (!plaines.count(nom)) continue;
+      EXPECT_TRUE(MemesNotes(NotesJouees(Score()), oracle)) << nom;
+      ++compares;
+    }
+  }
+  EXPECT_EQ(compares, static_cast<int>(plaines.size()));
+}
+
+}  // namespace abc_test
+
