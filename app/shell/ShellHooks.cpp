@@ -84,6 +84,7 @@
 #include "formats/archives/ArchivesZip.h"
 #include "formats/audio/RenduAudio.h"
 #include "formats/scores/FichiersAbc.h"
+#include "app/shell/ChoixMorceauAbc.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ExportMusicXML.h"
@@ -317,6 +318,7 @@ void InstallShellHooks() {
   InstalleLecteursMusicXML();
   InstalleEcrivainMusicXML();
   InstalleFichiersAbc();
+  InstalleChoixMorceauAbc();
   InstalleRenduAudio();
   InstalleDocumentSVG();
   InstalleExportVorWeb();

@@ -46,6 +46,9 @@ bool ExporteAbc(DocumentPartition* doc);
 // dialog: the hook gets the titles and answers the chosen 0-based row, -1 for Cancel.
 typedef int32_t (*ChoixMorceauAbc)(const std::vector<std::string>& titles);
 void SetChoixMorceauAbc(ChoixMorceauAbc choose);
+// While the choice is asked: builds the 0-based tune of the file being read into the
+// document's score (a fresh one when it has none), for a preview; false outside the choice.
+bool ConstruitMorceauApercu(DocumentPartition* doc, int32_t index);
 
 // A title reduced to one file-name component (letters, digits and ".-()_~" kept, others "_";
 // never "." or "..").

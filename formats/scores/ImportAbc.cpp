@@ -564,6 +564,30 @@ std::string NomFichierDeTitre(const char* title) {
 
 void SetChoixMorceauAbc(ChoixMorceauAbc choose) { abc::gChoix = choose; }
 
+namespace abc {
+namespace {
+// The tunes of the file whose choice is being asked.
+const std::vector<MorceauAbc>* gMorceauxEnChoix = nullptr;
+}  // namespace
+}  // namespace abc
+
+bool ConstruitMorceauApercu(DocumentPartition* doc, int32_t index) {
+  const std::vector<MorceauAbc>* tunes = abc::gMorceauxEnChoix;
+  if (doc == nullptr || tunes == nullptr || index < 0 || index >= static_cast<int32_t>(tunes->size())) return false;
+  if (doc->currentScore == nullptr && NouvellePartition(doc) == nullptr) return false;
+  // A copy: the tune can be built again once chosen.
+  MorceauAbc copie = (*tunes)[static_cast<size_t>(index)];
+  const abc::EtatFichier garde = abc::gFichier;
+  const int32_t debut = abc::gDebutSuivant;
+  abc::gDebutSuivant = 0;
+  const bool ok = abc::ConstruitMorceauAbc(doc, &copie, true);
+  InvalideCalculsPartition(doc->currentScore, 7);
+  RecalculeMesures(doc->currentScore);
+  abc::gFichier = garde;
+  abc::gDebutSuivant = debut;
+  return ok;
+}
+
 bool LibereDataPartie(DocumentPartition* doc, int16_t tuneIndex, int16_t* number) {
   if (doc == nullptr) return false;
   if (doc->currentScore == nullptr && NouvellePartition(doc) == nullptr) return false;
@@ -605,7 +629,9 @@ bool LibereDataPartie(DocumentPartition* doc, int16_t tuneIndex, int16_t* number
     } else if (tunes.size() > 1) {
       std::vector<std::string> titres;
       for (const MorceauAbc& t : tunes) titres.push_back(t.titre);
+      abc::gMorceauxEnChoix = &tunes;
       const int32_t choix = abc::gChoix != nullptr ? abc::gChoix(titres) : 0;
+      abc::gMorceauxEnChoix = nullptr;
       if (choix < 0 || choix >= static_cast<int32_t>(tunes.size())) return fin(false);
       MorceauAbc& t = tunes[static_cast<size_t>(choix)];
       if (number != nullptr) *number = t.numero;
