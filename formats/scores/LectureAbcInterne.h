@@ -65,6 +65,7 @@ struct EtatParse {
   uint8_t voix = 0;
   int16_t couplet = 0;
   std::string texteGuillemets;
+  std::vector<std::string> colonnesAccords;  // the current measure's chord symbols, one per note
   bool texteAccordsPose = false;
   bool illegalDemande = false;
   bool arret = false;

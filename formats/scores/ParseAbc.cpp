@@ -19,6 +19,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "formats/scores/FichiersAbc.h"
 #include "formats/scores/LectureAbcInterne.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -183,11 +184,13 @@ void InsereNote(DocumentPartition* doc, MorceauAbc* t, NoteFinie& nf, int32_t de
   const int32_t i = InsereSymboleAuTemps(staff, &nf.ev, debut, false, true, 0);
   if (i < 0 || nf.silence) return;
   const int32_t p = nf.ev.pitch;
-  if (seule && !e.texteGuillemets.empty()) {
-    // Chord symbols are kept as a text placed at the note.
-    InsertTextBlockWithFont(staff, VersUtf8(e.texteGuillemets).c_str(), 20, 12, 0, debut, 0, -60);
+  if (seule && e.colonnesAccords.size() < 256) {
+    // The note's column of the chord-symbol line: its name holds no blank or underscore.
+    std::string nom = e.texteGuillemets;
+    std::replace(nom.begin(), nom.end(), ' ', '.');
+    std::replace(nom.begin(), nom.end(), '_', '.');
+    e.colonnesAccords.push_back(nom);
     e.texteGuillemets.clear();
-    e.texteAccordsPose = true;
   }
   // Slurs: their starts wait for their ends by time and pitch.
   if (nf.debutCoulee) e.coulees.emplace_back(debut, p);
@@ -320,6 +323,36 @@ void ChangeSignature(PartitionHandle score, int16_t m, int32_t num, int32_t den)
   ChangeSignatureMesure(score, m, &s, 1, true);
 }
 
+// The music is on the first voice's staff: only it sets the measures' meters and bar lines.
+bool PremiereVoix(const MorceauAbc* t) { return t->voix.empty() || t->voix[0].portee == t->etat.portee; }
+
+// The chord symbols of the measure that starts at the measure start, on the staff's
+// chord-symbol line (set up the first time).
+void PoseLigneAccords(DocumentPartition* doc, MorceauAbc* t) {
+  EtatParse& e = t->etat;
+  std::vector<std::string> colonnes;
+  colonnes.swap(e.colonnesAccords);
+  if (std::all_of(colonnes.begin(), colonnes.end(), [](const std::string& c) { return c.empty(); })) return;
+  PartitionHandle score = Score(doc);
+  PorteeHandle staff = Portee(doc, e);
+  if (score == nullptr || staff == nullptr) return;
+  std::string texte;
+  for (size_t k = 0; k < colonnes.size(); ++k) {
+    if (k > 0) texte += ' ';
+    texte += colonnes[k].empty() ? std::string("_") : colonnes[k];
+  }
+  if (texte.size() > 509) return;
+  if (GetSousRecordPortee(staff, BlocTexteAccords) == nullptr || !(*staff)->fichier.IsChord) {
+    (*staff)->secondTextLine = 1;
+    (*staff)->fichier.IsChord = 1;
+    AjusteYLigneAccords(staff);
+    AjusteHauteurPortee(staff);
+  }
+  const int32_t m = GetMesureAtTemps(score, e.debutMesure);
+  if (m >= 0 && m <= 32767) InsertTextBlock(staff, static_cast<int16_t>(m), 0, BlocTexteAccords, VersUtf8(texte).c_str(), nullptr);
+  e.texteAccordsPose = true;
+}
+
 // An action that stands at the end of the measure ending at the time.
 void AjouteActionFin(PartitionHandle score, int32_t type, int32_t temps) {
   // The measure lookup counts a time as the tick after it.
@@ -349,7 +382,7 @@ void Barre(DocumentPartition* doc, MorceauAbc* t, int32_t type) {
         }
     }
     if (den > 0) {
-      if (e.portee < 2) {
+      if (PremiereVoix(t)) {
         ChangeSignature(score, static_cast<int16_t>(m + 1), sig.ActualTimeSignatureNumerator,
                         sig.ActualTimeSignatureDenominator);
         ChangeSignature(score, static_cast<int16_t>(m), d / (kTicksRonde / den), den);
@@ -360,7 +393,7 @@ void Barre(DocumentPartition* doc, MorceauAbc* t, int32_t type) {
       e.temps = e.debutMesure + GetDureeMesure(score, m);
     }
   }
-  if (e.voix < 2 && type != 0) {
+  if (PremiereVoix(t) && type != 0) {
     if (type > 0 && e.finalePendante) {
       AjouteActionFin(score, 10, e.temps);
       e.finalePendante = false;
@@ -407,6 +440,7 @@ void Barre(DocumentPartition* doc, MorceauAbc* t, int32_t type) {
         break;
     }
   }
+  PoseLigneAccords(doc, t);
   ++e.nbMesures;
   e.debutMesure = e.temps;
   ChargeMemoire(doc, e);
@@ -540,6 +574,7 @@ void Extension(DocumentPartition* doc, MorceauAbc* t, const std::string& s, size
 void NouvelleVoix(DocumentPartition* doc, MorceauAbc* t, const std::string& valeur) {
   EtatParse& e = t->etat;
   ValideNote(doc, t);
+  PoseLigneAccords(doc, t);
   PartitionHandle score = Score(doc);
   if (score == nullptr) return;
   std::string id = valeur;
@@ -606,7 +641,7 @@ void Champ(DocumentPartition* doc, MorceauAbc* t, const std::string& nom, const 
     else ChangeArmurePortee(score, staff, m, &k, 0);
     ChargeMemoire(doc, e);
   } else if (nom == "DIV") {
-    if (e.portee < 2) {
+    if (PremiereVoix(t)) {
       SignatureMesure s{};
       LitSignatureAbc(valeur.c_str(), &s);
       ChangeSignatureMesure(score, m, &s, 1, true);
@@ -700,7 +735,7 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
   }
   e.debutMesure = e.temps;
   e.debutLigne = e.debutLignePrecedente = e.temps;
-  if (partie->lettre != '?' && e.voix == 0) {
+  if (partie->lettre != '?' && PremiereVoix(t)) {
     char texte[16];
     std::snprintf(texte, sizeof texte, "PART:%c", partie->lettre);
     InsertTextBlockWithFont(Portee(doc, e), texte, 20, 12, 128, e.temps, 0, -60);
@@ -993,7 +1028,6 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
         break;
     }
   }
-  if (!e.texteAccordsPose) e.texteGuillemets.clear();
   e.note.flags &= static_cast<uint8_t>(~EvtLigature);
   ValideNote(doc, t);
   if (e.dansAccord) {
@@ -1001,6 +1035,8 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
     e.accordFerme = true;
   }
   VideAccord(doc, t);
+  PoseLigneAccords(doc, t);
+  e.texteGuillemets.clear();
   if (e.finalePendante) {
     AjouteActionFin(score, 10, e.temps);
     e.finalePendante = false;

@@ -497,6 +497,41 @@ TEST_F(Abc, VoicesGetTheirStavesAndLyricsTheirMeasures) {
   EXPECT_STREQ(paroles, "one two three four");
 }
 
+TEST_F(Abc, ChordSymbolsStandInTheirNotesColumnsOfTheChordLine) {
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "\"Am\"A B \"E7 sus\"c d|e4|\"C\"c4|")));
+  PorteeHandle s = (*Score())->staves[0];
+  EXPECT_TRUE((*s)->fichier.IsChord);
+  char ligne[2048] = {};
+  GetTextBlockPlain(s, BlocTexteAccords, 0, 0, ligne, nullptr);
+  EXPECT_STREQ(ligne, "Am _ E7.sus _");
+  ligne[0] = 0;
+  GetTextBlockPlain(s, BlocTexteAccords, 1, 0, ligne, nullptr);
+  EXPECT_STREQ(ligne, "");
+  GetTextBlockPlain(s, BlocTexteAccords, 2, 0, ligne, nullptr);
+  EXPECT_STREQ(ligne, "C");
+}
+
+TEST_F(Abc, OnlyTheFirstVoiceSetsMetersAndBarLines) {
+  auto repetitions = [&]() {
+    std::vector<int> r;
+    for (int k = 0; k < (*Score())->barActionCount; ++k) {
+      const ActionMesure& x = reinterpret_cast<ActionMesure*>(*(*Score())->barActions)[k];
+      if (x.Action == 14) r.push_back(x.TriggerParameter);
+    }
+    return r;
+  };
+  ASSERT_TRUE(Importe("X:1\nT:One\nM:4/4\nL:1/4\nK:C\n|:C D E F:|G4|\n"));
+  const std::vector<int> seule = repetitions();
+  ASSERT_EQ(seule.size(), 1u);
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  ASSERT_TRUE(Importe("X:1\nT:Two\nM:4/4\nL:1/4\nK:C\nV:1\n|:C D E F:|G4|\nV:2\n|:z2:|C,2 D,2|\n"));
+  EXPECT_EQ(repetitions(), seule);
+  SignatureMesure sig{};
+  GetSignatureMesure(Score(), 0, &sig);
+  EXPECT_EQ(sig.ActualTimeSignatureNumerator, 4);
+  EXPECT_EQ(sig.ActualTimeSignatureDenominator, 4);
+}
+
 TEST_F(Abc, IllegalCharacterAsksOnceAndARefusalEndsTheParse) {
   ReglagesGeneraux().AfficheErreursAbc = 1;
   SetReponseConfirmeTexte(1);
