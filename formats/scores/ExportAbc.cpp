@@ -51,8 +51,14 @@ struct Sortie {
   }
   // A field line "L:value", with "     %comment" when a comment is given.
   void Champ(char lettre, std::string valeur, const char* commentaire) {
-    valeur.erase(std::remove_if(valeur.begin(), valeur.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }),
-                 valeur.end());
+    // A text of several lines goes on one line, its lines parted by blanks.
+    std::string une;
+    for (char c : valeur) {
+      if (static_cast<unsigned char>(c) >= 32) une += c;
+      else if (!une.empty() && une.back() != ' ') une += ' ';
+    }
+    while (!une.empty() && une.back() == ' ') une.pop_back();
+    valeur = une;
     FinLigne();
     std::string l(1, lettre);
     l += ":" + valeur;
@@ -224,7 +230,8 @@ void EcritBarre(Sortie& out, PartitionHandle score, PorteeHandle staff, int16_t 
     ecrit = true;
   }
   if (!ecrit && a > 0) barre += "|";
-  if (!barre.empty()) out.Ecrit(barre);
+  // The first measure's fields close the header before any bar line.
+  if (a > 0 && !barre.empty()) out.Ecrit(barre);
   // Meter and unit.
   if (a < (*score)->measureCount) {
     SignatureMesure s{};
@@ -249,6 +256,7 @@ void EcritBarre(Sortie& out, PartitionHandle score, PorteeHandle staff, int16_t 
       out.Champ('K', cle, nullptr);
     }
     ChargeMemoire(staff, a, &etat.memoire);
+    if (a == 0 && !barre.empty()) out.Ecrit(barre);
     if (a > 0 && EstMesureDebutLigne(score, a) && a + 1 < (*score)->measureCount) out.FinLigne();
     if (out.colonne > 130) {
       if (a + 1 < (*score)->measureCount && EstMesureDebutLigne(score, a + 1)) out.FinLigne();

@@ -612,6 +612,29 @@ TEST_F(Abc, ExportWritesKeysByName) {
   EXPECT_NE(Exporte().find("K:F#m\r\n"), std::string::npos);
 }
 
+TEST_F(Abc, ExportWritesRepeatsEndingsAndLongLines) {
+  std::string musique = "|:C4|[1,2D4:|[3E4|]";
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", musique)));
+  const std::vector<NoteVue> jouees = NotesJouees(Score());
+  std::string t = Exporte();
+  EXPECT_NE(t.find("|:C8 |[1,2 D8 :|[3 E8 |]"), std::string::npos) << t;
+  // The header ends at K: before any bar line.
+  EXPECT_LT(t.find("K:C"), t.find("|:")) << t;
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  ASSERT_TRUE(Importe(t)) << t;
+  EXPECT_EQ(NotesJouees(Score()), jouees) << t;
+  // Past 130 characters a bar inside a system is followed by a continued line end.
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  musique.clear();
+  for (int m = 0; m < 40; ++m) musique += "C/D/E/F/ G/A/B/c/ d/e/f/g/ a/b/c'/b/|";
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", musique)));
+  t = Exporte();
+  EXPECT_NE(t.find("|\\\r\n"), std::string::npos) << t;
+  size_t longest = 0;
+  for (size_t a = 0, b; (b = t.find("\r\n", a)) != std::string::npos; a = b + 2) longest = std::max(longest, b - a);
+  EXPECT_LT(longest, 200u);
+}
+
 TEST_F(Abc, ExportReadBackGivesTheSameNotes) {
   ASSERT_TRUE(Importe(Morceau("M:3/4\nL:1/8\nK:Eb\n",
                               "(3EFG A2 B2|c4 =B2|[EG]2 _d2 c>B|A6-|A2 B,2 z2|(5cdefg a2|]")));
