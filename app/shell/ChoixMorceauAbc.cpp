@@ -5,6 +5,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
+#include "formats/archives/ArchivesZip.h"
 #include "formats/scores/FichiersAbc.h"
 #include "toolkit/core/StateResets.h"
 
@@ -54,7 +55,10 @@ std::string LigneMorceauAbc(int32_t index, const std::string& title) {
   return std::to_string(index + 1) + " " + t;
 }
 
-int32_t ChoisitMorceauAbcDialogue(const std::vector<std::string>& titles) {
+namespace {
+
+// The dialog over the titles; `ecoute` offers the preview of ABC tunes.
+int32_t ChoisitDansListe(const std::vector<std::string>& titles, bool ecoute) {
   DialogPtr d = OuvreDialog(kDialogueMorceaux);
   if (d == nullptr) return titles.empty() ? -1 : 0;
   SetDialogCancelItem(d, kItemAnnuler);
@@ -66,6 +70,7 @@ int32_t ChoisitMorceauAbcDialogue(const std::vector<std::string>& titles) {
     SetListeSelection(gListe, 0);
   }
   ActiveItem(d, kItemArret, false);
+  if (!ecoute) ActiveItem(d, kItemEcoute, false);
   int32_t choix = -1;
   for (;;) {
     const int16_t item = DialogueModal(d);
@@ -74,7 +79,7 @@ int32_t ChoisitMorceauAbcDialogue(const std::vector<std::string>& titles) {
       break;
     }
     if (item == kItemAnnuler || item <= 0) break;
-    if (item == kItemEcoute) {
+    if (item == kItemEcoute && ecoute) {
       Ecoute(GetListeSelection(gListe));
       ActiveItem(d, kItemArret, true);
       ActiveItem(d, kItemEcoute, false);
@@ -100,4 +105,17 @@ int32_t ChoisitMorceauAbcDialogue(const std::vector<std::string>& titles) {
   return choix;
 }
 
-void InstalleChoixMorceauAbc() { SetChoixMorceauAbc(ChoisitMorceauAbcDialogue); }
+int16_t ChoisitEntreeZipDialogue(const char* const* names, int16_t count) {
+  std::vector<std::string> titres;
+  for (int16_t k = 0; k < count; ++k) titres.emplace_back(names[k] != nullptr ? names[k] : "");
+  return static_cast<int16_t>(ChoisitDansListe(titres, false));
+}
+
+}  // namespace
+
+int32_t ChoisitMorceauAbcDialogue(const std::vector<std::string>& titles) { return ChoisitDansListe(titles, true); }
+
+void InstalleChoixMorceauAbc() {
+  SetChoixMorceauAbc(ChoisitMorceauAbcDialogue);
+  SetChoixEntreeZip(ChoisitEntreeZipDialogue);
+}

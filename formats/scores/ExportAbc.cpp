@@ -275,6 +275,8 @@ std::string PrefixeNolet(uint8_t octet, int32_t r) {
 
 bool EstNolet(uint8_t octet) { return octet >= 16 && octet != 17 && (octet & 15) > 0 && (octet >> 4) > 0; }
 
+// Least form: writes no lyrics ("w:" lines), no decoration letters, no grace notes and no chord
+//   symbols of the chord-symbol line.
 void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_t voix) {
   PartitionHandle score = doc->currentScore;
   out.Champ('V', std::to_string(voix + 1), "");

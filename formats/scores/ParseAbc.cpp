@@ -249,6 +249,9 @@ void VideAccord(DocumentPartition* doc, MorceauAbc* t) {
 
 // Commits the pending note: kept as a grace pitch, put in the open chord, or inserted with
 // the time moved on.
+// Least form: grace notes are read and dropped (no grace note is attached to the following note;
+//   the object-slot entry that holds them is not reachable here); microtonal accidentals ("_/",
+//   "^/") are read as their plain accidental and a division of the note before.
 void ValideNote(DocumentPartition* doc, MorceauAbc* t) {
   EtatParse& e = t->etat;
   if (e.accordFerme) VideAccord(doc, t);
@@ -1077,6 +1080,7 @@ std::string Rogne(const char* s) {
 using abc::Rogne;
 using abc::kCles;
 
+// Least form: the bagpipe keys "HP" and "Hp" are read as C major.
 bool LitCleAbc(const char* text, ArmureRecord* key, ClefRecord* clef, bool* plainchant) {
   const std::string t = Rogne(text);
   const size_t blanc = t.find(' ');
