@@ -179,7 +179,7 @@ std::vector<ActionMesure> Actions(PartitionHandle score) {
 
 // The bar line before measure a, with the meter, unit and key the measure changes.
 void EcritBarre(Sortie& out, PartitionHandle score, PorteeHandle staff, int16_t a, EtatPortee& etat,
-                const std::vector<ActionMesure>& actions) {
+                const std::vector<ActionMesure>& actions, bool barreEcrite) {
   std::string barre;
   bool repriseFin = false, final = false;
   for (const ActionMesure& x : actions) {
@@ -229,7 +229,7 @@ void EcritBarre(Sortie& out, PartitionHandle score, PorteeHandle staff, int16_t 
     barre = ":|" + barre;
     ecrit = true;
   }
-  if (!ecrit && a > 0) barre += "|";
+  if (!ecrit && a > 0 && !barreEcrite) barre += "|";
   // The first measure's fields close the header before any bar line.
   if (a > 0 && !barre.empty()) out.Ecrit(barre);
   // Meter and unit.
@@ -257,11 +257,73 @@ void EcritBarre(Sortie& out, PartitionHandle score, PorteeHandle staff, int16_t 
     }
     ChargeMemoire(staff, a, &etat.memoire);
     if (a == 0 && !barre.empty()) out.Ecrit(barre);
+    // A sung staff breaks its lines with its lyrics.
+    if ((*staff)->lyricsFlag) return;
     if (a > 0 && EstMesureDebutLigne(score, a) && a + 1 < (*score)->measureCount) out.FinLigne();
     if (out.colonne > 130) {
       if (a + 1 < (*score)->measureCount && EstMesureDebutLigne(score, a + 1)) out.FinLigne();
       else if (!out.EnDebutLigne()) out.Ecrit(std::string("\\") + kFinLigne);
     }
+  }
+}
+
+// The notes of the measure that take a syllable: one per time of a note.
+int32_t NotesMesure(PartitionHandle score, PorteeHandle staff, int32_t m) {
+  const int32_t debut = GetTempsDebutMesure(score, m), fin = debut + GetDureeMesure(score, m);
+  int32_t n = 0, dernier = -1;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    const int32_t t = GetDebutEvenement(staff, i);
+    if (t >= fin) break;
+    if (t >= debut && Evts(staff)[i].pitch >= 0 && t != dernier) {
+      ++n;
+      dernier = t;
+    }
+  }
+  return n;
+}
+
+// The lyrics of measures [first, end) as "w:" lines, verse after verse: a syllable per note,
+// "*" for a note without one.
+void EcritParoles(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_t first, int32_t end) {
+  if (!(*staff)->lyricsFlag || end <= first) return;
+  PartitionHandle score = doc->currentScore;
+  const bool utf8 = ReglagesGeneraux().IsABCEncodedUTF8 != 0;
+  for (int16_t couplet = 0; couplet < 16; ++couplet) {
+    std::string ligne;
+    bool texte = false;
+    for (int32_t m = first; m < end && m < (*score)->measureCount; ++m) {
+      char brut[2048] = {};
+      GetTextBlockPlain(staff, BlocTexteParoles, static_cast<int16_t>(m), couplet, brut, nullptr);
+      // The syllables, each with the separator that ends it.
+      std::vector<std::string> syllabes;
+      std::string s;
+      for (const char* p = brut; *p != 0; ++p) {
+        const char c = *p;
+        if (static_cast<unsigned char>(c) < 32) continue;
+        if (c == ' ' && s.empty()) continue;
+        s += c == '^' ? '~' : c;
+        if (c == ' ' || c == '-' || c == '_') {
+          syllabes.push_back(s);
+          s.clear();
+        }
+      }
+      if (!s.empty()) syllabes.push_back(s + " ");
+      if (!syllabes.empty()) texte = true;
+      const int32_t n = NotesMesure(score, staff, m);
+      for (int32_t k = 0; k < n; ++k) ligne += k < static_cast<int32_t>(syllabes.size()) ? syllabes[static_cast<size_t>(k)] : "* ";
+    }
+    if (!texte) break;
+    while (!ligne.empty() && ligne.back() == ' ') ligne.pop_back();
+    if (!utf8) {
+      int32_t n = 0;
+      char* c = UTF8BytesToWindowsLatin1(ligne.c_str(), 0, static_cast<int32_t>(ligne.size()), &n);
+      if (c != nullptr) {
+        ligne.assign(c, static_cast<size_t>(std::max(n, 0)));
+        ReleaseConvertedString(c);
+      }
+    }
+    out.FinLigne();
+    out.Ecrit("w:" + ligne + kFinLigne);
   }
 }
 
@@ -275,8 +337,8 @@ std::string PrefixeNolet(uint8_t octet, int32_t r) {
 
 bool EstNolet(uint8_t octet) { return octet >= 16 && octet != 17 && (octet & 15) > 0 && (octet >> 4) > 0; }
 
-// Least form: writes no lyrics ("w:" lines), no decoration letters, no grace notes and no chord
-//   symbols of the chord-symbol line.
+// Least form: writes no decoration letters, no grace notes and no chord symbols of the chord-symbol
+//   line.
 void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_t voix) {
   PartitionHandle score = doc->currentScore;
   out.Champ('V', std::to_string(voix + 1), "");
@@ -323,6 +385,8 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
   EtatPortee etat;
   int32_t mesure = -1;
   bool enAccord = false;
+  int32_t marqueParoles = 0;
+  bool etatLigne = false;
   for (size_t k = 0; k < pieces.size(); ++k) {
     const Piece& p = pieces[k];
     const EvenementRecord& e = Evts(staff)[p.evenement];
@@ -331,7 +395,17 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
     if (!enAccord) etat.tempo = tempo;
     const int32_t m = std::max(GetMesureAtTemps(score, p.debut), 0);
     if (!enAccord && m != mesure) {
-      for (int32_t a = mesure + 1; a <= m; ++a) EcritBarre(out, score, staff, static_cast<int16_t>(a), etat, actions);
+      for (int32_t a = mesure + 1; a <= m; ++a) {
+        // Every four measures a sung staff's line ends with its lyrics.
+        if ((*staff)->lyricsFlag && a > 0 && a - marqueParoles >= 4) {
+          out.Ecrit("|");
+          EcritParoles(out, doc, staff, marqueParoles, a);
+          marqueParoles = a;
+          etatLigne = true;
+        }
+        EcritBarre(out, score, staff, static_cast<int16_t>(a), etat, actions, etatLigne);
+        etatLigne = false;
+      }
       mesure = m;
     }
     const bool suiteAccord = k + 1 < pieces.size() && pieces[k + 1].debut == p.debut;
@@ -395,6 +469,7 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
   }
   (void)derniere;
   out.FinLigne();
+  EcritParoles(out, doc, staff, marqueParoles, mesure + 1);
 }
 
 }  // namespace

@@ -635,6 +635,32 @@ TEST_F(Abc, ExportWritesRepeatsEndingsAndLongLines) {
   EXPECT_LT(longest, 200u);
 }
 
+TEST_F(Abc, ExportWritesLyricsThatReadBackOnTheirMeasures) {
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n",
+                              "C D E F|G A B c|c B A G|F E D C|C2 E2|G4|\nw:one two three four five six se-ven "
+                              "e-le-ven twelve a b c d thir-teen fin")));
+  auto paroles = [&]() {
+    std::vector<std::string> r;
+    PorteeHandle s = (*Score())->staves[0];
+    for (int16_t m = 0; m < 6; ++m) {
+      char ligne[600] = {};
+      GetTextBlockPlain(s, BlocTexteParoles, m, 0, ligne, nullptr);
+      std::string t = ligne;
+      while (!t.empty() && t.back() == ' ') t.pop_back();
+      r.push_back(t);
+    }
+    return r;
+  };
+  const std::vector<std::string> avant = paroles();
+  EXPECT_EQ(avant[1], "five six se-ven");
+  EXPECT_EQ(avant[2], "e-le-ven twelve");
+  const std::string t = Exporte();
+  EXPECT_NE(t.find("\r\nw:one two three four five six se-ven e-le-ven twelve a b c d\r\n"), std::string::npos) << t;
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  ASSERT_TRUE(Importe(t)) << t;
+  EXPECT_EQ(paroles(), avant) << t;
+}
+
 TEST_F(Abc, ExportReadBackGivesTheSameNotes) {
   ASSERT_TRUE(Importe(Morceau("M:3/4\nL:1/8\nK:Eb\n",
                               "(3EFG A2 B2|c4 =B2|[EG]2 _d2 c>B|A6-|A2 B,2 z2|(5cdefg a2|]")));
