@@ -327,6 +327,31 @@ void EcritParoles(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32
   }
 }
 
+// The decoration letters of the event's marks.
+std::string Decorations(PorteeHandle staff, int32_t i) {
+  ObjetPortee* o = GetObjetSymbole(staff, i);
+  if (o == nullptr || o->marques == nullptr) return "";
+  std::string r;
+  const int32_t n = NbMarques(o->marques);
+  for (int32_t k = 0; k < n; ++k) {
+    const MarqueRecord* m = GetMarqueListe(o->marques, k);
+    if (m == nullptr) continue;
+    switch (m->Type) {
+      case 29: case 30: r += '~'; break;
+      case 36: r += 'P'; break;
+      case 44: case 105: r += 'v'; break;
+      case 45: case 46: r += 'R'; break;
+      case 49: r += 'H'; break;
+      case 50: r += 'I'; break;
+      case 55: case 56: r += 'u'; break;
+      case 59: r += 'M'; break;
+      case 60: r += '.'; break;
+      default: break;
+    }
+  }
+  return r;
+}
+
 // The tuplet prefix: "(p:q:r" for the r pieces that follow with the same tuplet.
 std::string PrefixeNolet(uint8_t octet, int32_t r) {
   const int32_t p = octet & 15, q = octet >> 4;
@@ -337,8 +362,7 @@ std::string PrefixeNolet(uint8_t octet, int32_t r) {
 
 bool EstNolet(uint8_t octet) { return octet >= 16 && octet != 17 && (octet & 15) > 0 && (octet >> 4) > 0; }
 
-// Least form: writes no decoration letters, no grace notes and no chord symbols of the chord-symbol
-//   line.
+// Least form: writes no grace notes and no chord symbols of the chord-symbol line.
 void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_t voix) {
   PartitionHandle score = doc->currentScore;
   out.Champ('V', std::to_string(voix + 1), "");
@@ -391,8 +415,14 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
     const Piece& p = pieces[k];
     const EvenementRecord& e = Evts(staff)[p.evenement];
     const int32_t tempo = static_cast<int32_t>(std::lround(GetTempoAtTemps(score, p.debut)));
-    if (!enAccord && etat.tempo >= 0 && tempo != etat.tempo && tempo > 0) out.Champ('Q', "1/4=" + std::to_string(tempo), "Tempo");
-    if (!enAccord) etat.tempo = tempo;
+    // A change that holds past the piece (a fermata slows its note alone).
+    const bool tient = k + 1 >= pieces.size() ||
+                       static_cast<int32_t>(std::lround(GetTempoAtTemps(score, p.debut + p.duree))) == tempo;
+    if (!enAccord && etat.tempo >= 0 && tempo != etat.tempo && tempo > 0 && tient) {
+      out.Champ('Q', "1/4=" + std::to_string(tempo), "Tempo");
+      etat.tempo = tempo;
+    }
+    if (!enAccord && etat.tempo < 0) etat.tempo = tempo;
     const int32_t m = std::max(GetMesureAtTemps(score, p.debut), 0);
     if (!enAccord && m != mesure) {
       for (int32_t a = mesure + 1; a <= m; ++a) {
@@ -432,6 +462,8 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
         etat.noletRestant = 0;
       }
     }
+    // Decorations stand before a chord or its single note.
+    if (!enAccord && e.pitch >= 0 && p.debut == GetDebutEvenement(staff, p.evenement)) jeton += Decorations(staff, p.evenement);
     if (suiteAccord && !enAccord) {
       jeton = jeton + "[";
       enAccord = true;

@@ -661,6 +661,16 @@ TEST_F(Abc, ExportWritesLyricsThatReadBackOnTheirMeasures) {
   EXPECT_EQ(paroles(), avant) << t;
 }
 
+TEST_F(Abc, DecorationsBecomeMarksAndComeBackInTheExport) {
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", ".C ~D HE uF|")));
+  PorteeHandle s = (*Score())->staves[0];
+  EXPECT_EQ(NbMarquesTypeSymbole(s, 0, 60), 1);
+  EXPECT_EQ(NbMarquesTypeSymbole(s, 1, 30), 1);
+  EXPECT_EQ(NbMarquesTypeSymbole(s, 2, 49), 1);
+  const std::string t = Exporte();
+  EXPECT_NE(t.find(".C2 ~D2 HE2 uF2 |]"), std::string::npos) << t;
+}
+
 TEST_F(Abc, ExportReadBackGivesTheSameNotes) {
   ASSERT_TRUE(Importe(Morceau("M:3/4\nL:1/8\nK:Eb\n",
                               "(3EFG A2 B2|c4 =B2|[EG]2 _d2 c>B|A6-|A2 B,2 z2|(5cdefg a2|]")));
