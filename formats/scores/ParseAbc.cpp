@@ -60,12 +60,12 @@ PorteeHandle Portee(DocumentPartition* doc, const EtatParse& e) {
 EvenementRecord* Evts(PorteeHandle staff) { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
 int32_t NbEvts(PorteeHandle staff) { return (*staff)->events != nullptr ? (*staff)->eventCount : 0; }
 
-// The event of that pitch starting at the time, -1 when none.
+// The event of that pitch starting at the time, -1 when none; searched from the staff's end,
+// where the notes just read stand.
 int32_t TrouveEvenement(PorteeHandle staff, int32_t time, int32_t pitch) {
-  const int32_t n = NbEvts(staff);
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = NbEvts(staff) - 1; i >= 0; --i) {
     const int32_t t = GetDebutEvenement(staff, i);
-    if (t > time) break;
+    if (t < time) break;
     if (t == time && Evts(staff)[i].pitch == pitch) return i;
   }
   return -1;

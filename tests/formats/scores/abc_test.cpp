@@ -753,3 +753,4 @@ TEST_F(Abc, TheExampleTunesGiveTheNotesAbc2midiPlays) {
 
 }  // namespace abc_test
 
+
