@@ -647,7 +647,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportKaraokeFile, CommandeExportProtegee, 0, kExportFormat8 + 2),
     R(kCmdExportMIDIFileWithTablature, CommandeExportProtegee, 0, kExportFormat8 + 3),
     R(kCmdExportCMFFile, nullptr, 0, kExportFormat8 + 4),
-    R(kCmdExportABC, CommandeExportProtegee, 0, kExportFormat8 + 5),
+    R(kCmdExportABCFile, CommandeExportProtegee, 0, kExportFormat8 + 5),
     R(kCmdExportTextTablature, nullptr, 0, kExportFormat8 + 6),
     R(kCmdExportTheSelectionAsAnArchive, CommandeExportSelection, 0, kExportSelection),
     // The audio renders; the "snd" kind has no writer.
@@ -666,7 +666,7 @@ constexpr LigneCommande kCommandes[] = {
     // The MusicXML reader takes plain and compressed files from the same dialog.
     R(kCmdNewFromAFileMusicXML, CommandeOuvreDocument),
     R(kCmdNewFromAFileCompressedMusicXMLXmz, CommandeOuvreDocument),
-    R(kCmdNewFromAFileABC, CommandeOuvreDocument),
+    R(kCmdNewFromAFileABCFile, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),
