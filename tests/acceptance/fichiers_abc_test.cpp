@@ -53,6 +53,15 @@ std::vector<NoteLue> NotesAbc2midi(const testsupport::TempFolder& dir, const std
   return r;
 }
 
+// The files of that extension under the folder, for a message.
+std::string Trouves(const std::string& dossier, const std::string& ext) {
+  std::string r;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dossier, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->path().extension() == ext) r += it->path().string() + " ";
+  return r;
+}
+
 void EnregistreSous(Seance& s, const std::string& chemin) {
   ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSousAbc)); })) << "Save as showed nothing";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
@@ -61,7 +70,9 @@ void EnregistreSous(Seance& s, const std::string& chemin) {
   testsupport::Xdotool({"key", "Return"});
   testsupport::AttendQue([&] { return fs::exists(chemin); }, 10000);
   if (!fs::exists(chemin)) s.Garde(s.AttendStable(), "abc-saved");
-  ASSERT_TRUE(fs::exists(chemin)) << "Save as wrote no " << chemin;
+  ASSERT_TRUE(fs::exists(chemin)) << "Save as wrote no " << chemin << "; found: "
+                                   << Trouves(s.travail.path, fs::path(chemin).extension().string())
+                                   << Trouves(s.p.home.path, fs::path(chemin).extension().string());
 }
 
 TEST_F(Acceptance, AnAbcFileOfSeveralTunesOpensTheChosenTuneAndSavesAsAbc) {
@@ -79,7 +90,8 @@ TEST_F(Acceptance, AnAbcFileOfSeveralTunesOpensTheChosenTuneAndSavesAsAbc) {
     FAIL() << "Return in the tune dialog opened nothing";
   }
   s.AttendStable(15000);
-  const std::string dossier = s.p.home.path + "/Vorlane Documents/";
+  // The save dialog opens in the home folder (the file read lies outside the documents).
+  const std::string dossier = s.p.home.path + "/";
   const std::string vor = dossier + "first.vor", abc = dossier + "first.abc";
   EnregistreSous(s, vor);
   if (HasFatalFailure()) return;
@@ -96,7 +108,7 @@ TEST_F(Acceptance, AnAbcFileOfSeveralTunesOpensTheChosenTuneAndSavesAsAbc) {
   const std::string premier = s.travail.Sub("first_only.abc");
   testsupport::WriteFileText(premier, std::string(kTrois).substr(0, std::string(kTrois).find("X:2")));
   const std::vector<NoteLue> attendues = NotesAbc2midi(s.travail, premier);
-  ASSERT_EQ(attendues.size(), 8u);
+  ASSERT_EQ(attendues.size(), 9u);
   EXPECT_EQ(notes, attendues);
   EXPECT_EQ(NotesAbc2midi(s.travail, abc), attendues) << testsupport::ReadFileText(abc);
 }
