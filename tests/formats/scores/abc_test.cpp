@@ -321,6 +321,9 @@ TEST_F(Abc, LengthsBrokenRhythmAndTuplets) {
       {"A<<B|", {5040, 35280}},
       {"C2 D/ E// F3/2|", {40320, 10080, 5040, 30240}},
       {"(2CD E|", {30240, 30240, 20160}},
+      // Where no default ratio exists the notes keep their lengths.
+      {"(1C D|", {20160, 20160}},
+      {"(12CD|", {20160, 20160}},
   };
   for (const Cas& c : cas) {
     ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/8\nK:C\n", c.musique))) << c.musique;
@@ -452,6 +455,17 @@ TEST_F(Abc, OneTuneByIndexTitlesAndMissingTunes) {
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   ASSERT_TRUE(Importe("X:1\nT:First\nT:" + std::string(1016, 'x') + "\nK:C\nC|\n"));
   EXPECT_STREQ(doc->fichier.titles[0].text, "First");
+}
+
+TEST_F(Abc, TheCharsetLineSwitchesToUtf8InEitherForm) {
+  for (const char* ligne : {"%%abc-charset utf-8\n", "     %%abc-charset utf-8\n"}) {
+    ASSERT_TRUE(Importe(std::string(ligne) + "X:1\nT:\xC3\xA9t\xC3\xA9\nK:C\nC|\n")) << ligne;
+    EXPECT_STREQ(doc->fichier.titles[0].text, "\xC3\xA9t\xC3\xA9") << ligne;
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  }
+  // Without it the text is Windows-1252.
+  ASSERT_TRUE(Importe("X:1\nT:\xE9t\xE9\nK:C\nC|\n"));
+  EXPECT_STREQ(doc->fichier.titles[0].text, "\xC3\xA9t\xC3\xA9");
 }
 
 TEST_F(Abc, SearchFindsATuneByItsTrimmedTitle) {
