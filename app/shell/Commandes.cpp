@@ -670,7 +670,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdPrintPrintTheShortcuts, CommandeImprimeRaccourcis),
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),
 
-    // Items 12 to 14 (export kinds 8 to 10) wait for the CMF, ABC and text writers: no
+    // Items 12 and 14 (export kinds 8 and 10) wait for the CMF and text writers: no
     // handler, so they are shown disabled.
     R(kCmdExportMusicXML, CommandeExport, 0, kExportFormat1),
     R(kCmdExportCompressedMusicXML, CommandeExport, 0, kExportFormat2),
@@ -684,7 +684,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportKaraokeFile, CommandeExportProtegee, 0, kExportFormat8 + 2),
     R(kCmdExportMIDIFileWithTablature, CommandeExportProtegee, 0, kExportFormat8 + 3),
     R(kCmdExportCMFFile, nullptr, 0, kExportFormat8 + 4),
-    R(kCmdExportABC, nullptr, 0, kExportFormat8 + 5),
+    R(kCmdExportABCFile, CommandeExportProtegee, 0, kExportFormat8 + 5),
     R(kCmdExportTextTablature, nullptr, 0, kExportFormat8 + 6),
     R(kCmdExportTheSelectionAsAnArchive, CommandeExportSelection, 0, kExportSelection),
     // The audio renders; the "snd" kind has no writer.
@@ -711,6 +711,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNewFromAFileMP3Audio, CommandeOuvreDocument),
     R(kCmdNewFromAFileOggVorbisAudio, CommandeOuvreDocument),
     R(kCmdNewFromAFileBRTAudio, CommandeOuvreDocument),
+    R(kCmdNewFromAFileABCFile, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),

@@ -86,6 +86,8 @@
 #include "formats/archives/ArchivesZip.h"
 #include "formats/audio/RenduAudio.h"
 #include "formats/audio/ImportAudio.h"
+#include "formats/scores/FichiersAbc.h"
+#include "app/shell/ChoixMorceauAbc.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ExportMusicXML.h"
@@ -314,6 +316,8 @@ void InstallShellHooks() {
   InstalleFichiersMidi();
   InstalleLecteursMusicXML();
   InstalleEcrivainMusicXML();
+  InstalleFichiersAbc();
+  InstalleChoixMorceauAbc();
   InstalleRenduAudio();
   InstalleImportAudio();
   InstalleDocumentSVG();

@@ -398,8 +398,11 @@ void InverseCurseurPage(DocumentPartition* doc, int32_t t) {
   const int32_t pages = NbEntreesTablePages(score);
   for (int32_t p = 0; p < pages; ++p) {
     for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
-      const ItemMiseEnPage* it = GetItemPage(score, p, i);
-      if (it == nullptr || it->kind != ItemSysteme) continue;
+      const ItemMiseEnPage* ici = GetItemPage(score, p, i);
+      if (ici == nullptr || ici->kind != ItemSysteme) continue;
+      // A copy: the lookups below may lay the pages out again, which frees the items.
+      const ItemMiseEnPage copie = *ici;
+      const ItemMiseEnPage* it = &copie;
       if (GetTempsDebutMesure(score, it->firstMeasure) > t || GetTempsDebutMesure(score, it->endMeasure) <= t)
         continue;
       bool avant = false;

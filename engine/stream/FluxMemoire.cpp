@@ -211,7 +211,15 @@ void UnGetCar(int byte) {
     Signale("UnGetCar");
     return;
   }
-  if (gFlux.file) std::ungetc(byte, gFlux.file);
+  EtatFlux& f = gFlux;
+  if (f.mode == kFluxFichier) {
+    if (f.file) std::ungetc(byte, f.file);
+    return;
+  }
+  // A memory stream steps back over the byte it just gave.
+  if ((f.mode == kFluxTampon || f.mode == kFluxHandle) && !f.write && f.data != nullptr && f.position > 0 && byte >= 0 &&
+      OctetsLecture()[f.position - 1] == static_cast<uint8_t>(byte))
+    --f.position;
 }
 
 FILE* GetFichierCourant() { return gFlux.file; }

@@ -100,7 +100,7 @@ bool EcritureMXL(DocumentPartition* doc, const char* chosen, const char* temp) {
 
 void SetTailleMaxEntreeZip(uint64_t bytes) { gLimitesZip.tailleMax = bytes; }
 uint64_t GetTailleMaxEntreeZip() { return gLimitesZip.tailleMax; }
-// Least form: without a chooser (dialog 1074) an archive of several scores is cancelled.
+// Without a chooser (the shell installs dialog 1074) an archive of several scores is cancelled.
 void SetChoixEntreeZip(int16_t (*chooser)(const char* const*, int16_t)) { gChoix = chooser; }
 
 struct ArchiveZip {

@@ -280,3 +280,24 @@ TEST(FluxMemoire, AFileReportsItsSizeAndBytesLeftAsItIsRead) {
 }
 
 }  // namespace
+
+TEST(FluxMemoire, ABytePutBackIsReadAgainFromAMemoryStream) {
+  const unsigned char octets[3] = {'a', 'b', 'c'};
+  OuvreFluxTampon(octets, 3);
+  EXPECT_EQ(ReadCar(), 'a');
+  EXPECT_EQ(ReadCar(), 'b');
+  UnGetCar('b');
+  EXPECT_EQ(ReadCar(), 'b');
+  // Another byte than the one read, or nothing read yet, leaves the stream where it is.
+  UnGetCar('z');
+  EXPECT_EQ(ReadCar(), 'c');
+  UnGetCar('c');
+  EXPECT_FALSE(EstFinFlux());
+  EXPECT_EQ(ReadCar(), 'c');
+  EXPECT_TRUE(EstFinFlux());
+  RestaureFlux();
+  OuvreFluxTampon(octets, 3);
+  UnGetCar('a');
+  EXPECT_EQ(ReadCar(), 'a');
+  RestaureFlux();
+}
