@@ -484,6 +484,8 @@ void CableDialoguesOutils() {
   InstalleServicesDialogues(dialogues);
   DialogHooks h = GetDialogHooks();
   h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
+  h.effetFX = EditeEffetPlage;
+  h.effetsPortee = EditeEffetPortee;
   InstallDialogHooks(h);
 }
 
