@@ -1,0 +1,202 @@
+// The effects editor driven by a script: the rows and the graph's height by table, the help
+// view of variants 0 and 1, values typed out of range, the multiband clicks, Cancel and OK on
+// bare settings, and the unit it reopens on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
+#include "engine/playback/ReglagesFx.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/platform/PlatformInput.h"
+
+using namespace testsupport;
+
+namespace editeur_effets {
+namespace {
+
+class EditeurEffetsTest : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  ScriptDialogue script;
+  ParamFx p{};
+  void SetUp() override {
+    ASSERT_GT(res.ref, 0);
+    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);  // the build tree's Rsrc/
+    InitParamFx(&p);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
+  }
+  bool Joue() {
+    SetDialogScript(JoueScriptDialogue, &script);
+    const bool ok = DialogueParamFx(&p, nullptr, nullptr);
+    SetDialogScript(nullptr, nullptr);
+    return ok;
+  }
+  // The mouse over a point of the dialog, for the user items that read it.
+  static void Souris(DialogPtr d, Point local) {
+    const Point global{static_cast<int16_t>(local.v - d->window.port.portRect.top + d->window.port.globalOrigin.v),
+                       static_cast<int16_t>(local.h - d->window.port.portRect.left + d->window.port.globalOrigin.h)};
+    UpdatePlatformInputState(0, global, 0);
+  }
+  static Point Centre(const Rect& r) { return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)}; }
+  // A click on unit j of the chain / on variant i.
+  static PasDialogue Unite(int16_t j) {
+    return {7, [j](DialogPtr d) {
+              Rect c{};
+              GetDialogItemRect(d, 7, &c);
+              Souris(d, Centre(RectUniteChaineFx(c, j)));
+            }};
+  }
+  static PasDialogue Variante(int16_t i) {
+    return {8, [i](DialogPtr d) {
+              Rect v{};
+              GetDialogItemRect(d, 8, &v);
+              Souris(d, Centre(RectVarianteFx(v, i)));
+            }};
+  }
+  static int16_t Bas() {
+    Rect g{};
+    EXPECT_TRUE(GetRectGrapheFx(&g));
+    return g.bottom;
+  }
+};
+
+TEST_F(EditeurEffetsTest, TheGraphGivesWayToTheRowsOfTheTableShown) {
+  p.ResonatorType = 3;  // six rows
+  p.PanningType = 2;    // one row
+  p.ReverbType = 0;
+  int16_t six = 0, une = 0, aucune = 0;
+  int visibles = 0;
+  script.pas = {Unite(0),
+                {1, nullptr}};
+  script.pas[0].avant = [&, f = script.pas[0].avant](DialogPtr d) {
+    six = Bas();
+    f(d);
+  };
+  script.pas.insert(script.pas.begin() + 1, Unite(4));
+  script.pas.insert(script.pas.begin() + 2, Unite(5));
+  script.pas[2].avant = [&, f = script.pas[2].avant](DialogPtr d) {
+    une = Bas();
+    visibles = IsItemVisible(d, 24) + IsItemVisible(d, 28) + IsItemVisible(d, 26);
+    f(d);
+  };
+  script.pas[3].avant = [&](DialogPtr d) {
+    aucune = Bas();
+    EXPECT_FALSE(IsItemVisible(d, 24));  // variant 0: no rows, no table flag
+    EXPECT_FALSE(IsItemVisible(d, 22));
+  };
+  EXPECT_TRUE(Joue());
+  EXPECT_EQ(une - six, 105);
+  EXPECT_EQ(visibles, 2);  // the stereo row and its smoothing box
+  EXPECT_GT(aucune, une);
+  EXPECT_EQ(GetUniteCouranteFx(), 5);
+}
+
+TEST_F(EditeurEffetsTest, ItReopensOnTheUnitLastShown) {
+  script.pas = {Unite(3), {1, nullptr}};
+  EXPECT_TRUE(Joue());
+  int16_t unite = -1;
+  script = ScriptDialogue{};
+  script.pas = {{2, [&](DialogPtr) { unite = GetUniteCouranteFx(); }}};
+  EXPECT_FALSE(Joue());
+  EXPECT_EQ(unite, 3);
+}
+
+TEST_F(EditeurEffetsTest, AValueTypedOutOfRangeIsStoredAtItsBoundAndShownAfterTheNextEvent) {
+  p.ReverbType = 4;  // time 200..5000, power 0..100
+  char tape[32] = "", ensuite[32] = "";
+  const int16_t initial = p.ReverbTime;
+  int16_t stocke = -1;
+  // The typing is the event that stores the bound; the field keeps its text while typed in.
+  script.pas = {Unite(5),
+                {24, [](DialogPtr d) { SetTexteItem(d, 24, "9999"); }},
+                {22, [&](DialogPtr d) {
+                   GetTexteItem(d, 24, tape, sizeof tape);
+                   stocke = p.ReverbTime;
+                 }},
+                {1, [&](DialogPtr d) { GetTexteItem(d, 24, ensuite, sizeof ensuite); }}};
+  EXPECT_TRUE(Joue());
+  EXPECT_EQ(stocke, initial);  // the dialog edits its own copy of the block until OK
+  EXPECT_STREQ(tape, "9999");
+  EXPECT_STREQ(ensuite, "5000");
+  EXPECT_EQ(p.ReverbTime, 5000);
+}
+
+TEST_F(EditeurEffetsTest, CancelLeavesTheBlockAndOkKeepsTheEdits) {
+  const ParamFx avant = p;
+  bool nomCache = false, ecouteCachee = false;
+  script.pas = {Unite(5), Variante(4), {2, [&](DialogPtr d) {
+                  nomCache = !IsItemVisible(d, 11) && !IsItemVisible(d, 13) && !IsItemVisible(d, 18) && !IsItemVisible(d, 19);
+                  ecouteCachee = !IsItemVisible(d, 3) && !IsItemVisible(d, 21);
+                }}};
+  EXPECT_FALSE(Joue());
+  EXPECT_EQ(std::memcmp(&avant, &p, sizeof p), 0);
+  EXPECT_TRUE(nomCache);
+  EXPECT_TRUE(ecouteCachee);
+
+  script = ScriptDialogue{};
+  script.pas = {Unite(5), Variante(4), {1, [](DialogPtr d) {
+                  SetTexteItem(d, 24, "3000");
+                  SetTexteItem(d, 28, "60");
+                }}};
+  EXPECT_TRUE(Joue());
+  EXPECT_EQ(p.ReverbType, 4);
+  EXPECT_EQ(p.ReverbTime, 3000);
+  EXPECT_EQ(p.ReverbPower, 60);
+}
+
+TEST_F(EditeurEffetsTest, TheMultibandAreaGivesBandsAndLevelsFromItsEdges) {
+  const Rect g{10, 210, 300, 690};
+  const Rect m = ZoneMultibandeFx(g);
+  EXPECT_EQ(m.left, 290);
+  EXPECT_EQ(m.bottom, 252);
+  struct Cas {
+    Point p;
+    int16_t bande, niveau;
+  } cas[] = {
+      {{m.top, m.left}, 0, 24},
+      {{m.bottom, m.right}, 10, -24},
+      {{static_cast<int16_t>((m.top + m.bottom) / 2), static_cast<int16_t>(m.right + 40)}, 10, 0},
+      {{static_cast<int16_t>(m.top - 30), static_cast<int16_t>(m.left - 40)}, 0, 24},
+  };
+  for (const Cas& c : cas) {
+    int16_t b = -1, n = -99;
+    BandeAuPointFx(m, c.p, &b, &n);
+    EXPECT_EQ(b, c.bande) << c.p.h << "," << c.p.v;
+    EXPECT_EQ(n, c.niveau) << c.p.h << "," << c.p.v;
+  }
+}
+
+TEST_F(EditeurEffetsTest, EveryTableNamesFieldsInsideTheSettingsAndEndsWithAClosingRow) {
+  for (int16_t u = 0; u < kNbUnitesFx; ++u) {
+    EXPECT_EQ(TableParametresFx(u, 0), nullptr);
+    EXPECT_EQ(TableParametresFx(u, 1), nullptr);
+    for (int32_t a = 2; a < NbVariantesFx(u); ++a) {
+      const LigneParametreFx* t = TableParametresFx(u, a);
+      ASSERT_NE(t, nullptr) << u << " " << a;
+      const int16_t n = NbLignesTableFx(t);
+      EXPECT_GE(n, 1);
+      EXPECT_LE(n, kLignesFxMax);
+      EXPECT_TRUE(t[n].label == -1 || t[n].label == -2 || t[n].label == -3);
+      for (int16_t i = 0; i < n; ++i) {
+        EXPECT_LT(t[i].min, t[i].max);
+        EXPECT_GE(t[i].champ, 0);
+        EXPECT_LE(t[i].champ + 2, static_cast<int>(sizeof(ParamFx)));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace editeur_effets
