@@ -274,6 +274,7 @@ int16_t GetModeEditionCourant() {
   if (GetInsertionClefItem5()) return 21;
   if (GetInsertionArmure()) return 13;
   if (GetInsertionChiffrage()) return 14;
+  if (IsOutilEffetChoisi()) return 15;
   if (ChoixPaletteDivers != 0) return 10;
   if (GetModeNoteGrace() != 0) return 17;
   if (GetRepetition1()) return 18;

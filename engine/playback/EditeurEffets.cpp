@@ -45,7 +45,7 @@ enum : int16_t {
   kItemChaine = 7, kItemVariantes = 8, kItemGraphe = 9, kItemBasLignes = 10, kItemNom = 11, kItemStyle = 12,
   kItemCommentaire = 13, kItemIcone = 14, kItemChoixIcone = 15, kItemEditeIcone = 16, kItemAffiche = 17,
   kItemCopie = 18, kItemColle = 19, kItemIconeCopie = 20, kItemApplique = 21, kItemDrapeauTable = 22,
-  kItemLignes = 23,
+  kItemLignes = 23, kItemEtiquetteNom = 47, kItemEtiquetteCommentaire = 48,
 };
 constexpr int16_t kListeLibelles = 10000, kListeUnites = 10001, kDialogueEffets = 10000;
 
@@ -772,22 +772,31 @@ void DessineIconeFX(DialogPtr d, int16_t item) {
   FrameRect(&r);
 }
 
+// A push button drawn by the editor: a rounded frame, its text, filled while pressed and
+// dimmed while inactive.
+void DessineBoutonTexte(DialogPtr d, int16_t item, const char* texte, bool enfonce, bool actif) {
+  Rect r{};
+  GetDialogItemRect(d, item, &r);
+  EraseRect(&r);
+  Remplit(r, enfonce ? kOmbre : kBlanc);
+  FrameRoundRect(&r, 8, 8);
+  TextFont(GetInterfaceFontNum());
+  TextSize(10);
+  TextFace(enfonce ? 1 : 0);
+  Texte(texte, static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2 + 4), 1,
+        actif ? kNoir : kOmbre);
+  TextFace(0);
+}
+
 void DessineBoutonEcoute(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr) return;
-  Rect r{};
-  GetDialogItemRect(d, item, &r);
-  DessineBouton(&r, 11010, gEditeur->ecoute, true);
+  DessineBoutonTexte(d, item, ">", gEditeur->ecoute, true);
 }
 void DessineBoutonCopie(DialogPtr d, int16_t item) {
-  Rect r{};
-  GetDialogItemRect(d, item, &r);
-  DessineBouton(&r, item == kItemCopie ? 910 : 911, false, item == kItemCopie || gCopieFX != nullptr);
+  DessineBoutonTexte(d, item, GetChaineListeBrute(kListeUnites, item == kItemCopie ? 9 : 10), false,
+                     item == kItemCopie || gCopieFX != nullptr);
 }
-void DessineBoutonStyle(DialogPtr d, int16_t item) {
-  Rect r{};
-  GetDialogItemRect(d, item, &r);
-  DessineBouton(&r, 305, false, true);
-}
+void DessineBoutonStyle(DialogPtr d, int16_t item) { DessineBoutonTexte(d, item, "A", false, true); }
 
 // ---- Layout ----
 void ConstruitLignesParametres(DialogPtr d, int16_t unite, int32_t activite) {
@@ -823,20 +832,16 @@ void ConstruitLignesParametres(DialogPtr d, int16_t unite, int32_t activite) {
   GetDialogItemRect(d, kItemBasLignes, &bas);
   Rect sous{g.top, g.left, bas.bottom, g.right};
   g.bottom = e.table != nullptr ? static_cast<int16_t>(bas.bottom - 21 * e.nbLignes - 8) : static_cast<int16_t>(bas.top - 1);
-  SetRectItem(d, kItemGraphe, &g);
+  // Its pane takes the new height too, so that it no longer covers the rows' fields.
+  RetailleItem(d, kItemGraphe, -1, static_cast<int16_t>(g.bottom - g.top));
   for (int16_t i = 0; i < e.nbLignes; ++i)
     for (int16_t k = 0; k < 4; ++k) {
       const int16_t item = static_cast<int16_t>(kItemLignes + 4 * i + k);
-      Rect r{};
-      GetDialogItemRect(d, item, &r);
-      if (r.left > 15999) r.left = static_cast<int16_t>(r.left - 16384);
-      DeplaceItem(d, item, r.left, static_cast<int16_t>(g.bottom + 8 + 21 * i));
+      if (!IsItemVisible(d, item)) continue;
+      DeplaceItem(d, item, -1, static_cast<int16_t>(g.bottom + 8 + 21 * i));
     }
   if (e.table != nullptr) {
-    Rect r{};
-    GetDialogItemRect(d, kItemDrapeauTable, &r);
-    if (r.left > 15999) r.left = static_cast<int16_t>(r.left - 16384);
-    DeplaceItem(d, kItemDrapeauTable, r.left, static_cast<int16_t>(g.bottom + 23));
+    if (IsItemVisible(d, kItemDrapeauTable)) DeplaceItem(d, kItemDrapeauTable, -1, static_cast<int16_t>(g.bottom + 23));
   }
   CalculePoignees();
   sous.top = g.top;
@@ -1266,11 +1271,8 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
   etat.apply = apply;
   gEditeur = &etat;
   SetDialogCancelItem(d, kItemAnnuler);
-  if (staff != nullptr) {
-    char nom[300];
-    std::snprintf(nom, sizeof nom, ": %s", GetNomPortee(staff));
-    AjouteTexteAuTitre(d, nom);
-  }
+  if (staff != nullptr && GetNomPortee(staff) != nullptr && GetNomPortee(staff)[0] != 0)
+    AjouteTexteAuTitre(d, GetNomPortee(staff));
   DefAfficheItem(d, kItemEcoute, DessineBoutonEcoute);
   DefAfficheItem(d, kItemChaine, DessineChaine);
   DefAfficheItem(d, kItemVariantes, DessineVariantes);
@@ -1294,6 +1296,7 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
     MontreItem(d, kItemApplique, false);
   } else {
     MontreItemsPlage(d, false, kItemNom, kItemIconeCopie + 1);
+    MontreItems(d, 0, kItemEtiquetteNom, kItemEtiquetteCommentaire, -1);
     MontreItem(d, kItemEcoute, false);
     MontreItem(d, kItemApplique, apply != nullptr);
   }

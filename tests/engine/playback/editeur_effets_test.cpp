@@ -200,3 +200,22 @@ TEST_F(EditeurEffetsTest, EveryTableNamesFieldsInsideTheSettingsAndEndsWithAClos
 
 }  // namespace
 }  // namespace editeur_effets
+
+namespace editeur_effets {
+namespace {
+
+TEST_F(EditeurEffetsTest, AClickInARowsFieldTakesTheTyping) {
+  p.ReverbType = 4;
+  int16_t focus = 0, ou = 0;
+  script.pas = {Unite(5), {28, nullptr}, {1, [&](DialogPtr d) {
+                  focus = d->focusItem;
+                  Rect r{};
+                  GetDialogItemRect(d, 28, &r);
+                  ou = r.top;
+                }}};
+  EXPECT_TRUE(Joue());
+  EXPECT_EQ(focus, 28) << ou;
+}
+
+}  // namespace
+}  // namespace editeur_effets
