@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
@@ -655,12 +656,13 @@ void DessineChaine(DialogPtr d, int16_t) {
   ParamFx* p = &gEditeur->fx->paramFx;
   const int16_t axe = static_cast<int16_t>(c.left + 39 + 16);
   bool sortie = false;
+  // The signal first, through each box or past it on the left when the unit is left out;
+  // then the boxes and their names over it.
   for (int16_t j = 0; j < kNbUnitesFx; ++j) {
     const Rect b = RectUniteChaineFx(c, j);
     const int32_t a = *ActiviteUniteFx(p, j);
     sortie = sortie || a >= 2;
-    // The signal: through the box, or past it on the left when the unit is left out.
-    const int16_t x = a == 0 ? static_cast<int16_t>(c.left + 16) : axe;
+    const int16_t x = a == 0 ? static_cast<int16_t>(c.left + 12) : axe;
     for (int pass = 0; pass < 2; ++pass) {
       Couleur(pass == 0 ? kOmbre : kSignal);
       const int16_t o = pass == 0 ? 4 : 0;
@@ -672,6 +674,10 @@ void DessineChaine(DialogPtr d, int16_t) {
     }
     PenSize(1, 1);
     Couleur(kNoir);
+  }
+  for (int16_t j = 0; j < kNbUnitesFx; ++j) {
+    const Rect b = RectUniteChaineFx(c, j);
+    const int32_t a = *ActiviteUniteFx(p, j);
     static const char* const kInitiales[kNbUnitesFx] = {"R", "D", "F", "E", "P", "V"};
     DessineBoite(b, kInitiales[j], j == gUniteCourante);
     if (a == 1) {
@@ -683,6 +689,10 @@ void DessineChaine(DialogPtr d, int16_t) {
     TextSize(9);
     TextFace(j == gUniteCourante ? 1 : 0);
     const char* nom = GetChaineListeBrute(kListeUnites, static_cast<int16_t>(j + 3));
+    const int16_t w = CStringWidth(nom);
+    const Rect fond{static_cast<int16_t>(b.bottom + 2), static_cast<int16_t>(axe - w / 2 - 2), static_cast<int16_t>(b.bottom + 14),
+                    static_cast<int16_t>(axe + w / 2 + 3)};
+    Remplit(fond, kFondChaine);
     Texte(nom, static_cast<int16_t>(axe + 1), static_cast<int16_t>(b.bottom + 12), 1, kOmbre);
     Texte(nom, axe, static_cast<int16_t>(b.bottom + 11), 1);
     TextFace(0);
@@ -742,16 +752,37 @@ void DessineLibelle(DialogPtr d, int16_t item) {
   DessineTexteFondDialogue(t, static_cast<int16_t>(std::strlen(t)), &r, -1);
 }
 
+// The pattern's first two "%d" take the minimum and the maximum, its "%s" the unit; any other
+// character is copied ("%d to %d %s" by default, when the pattern is empty).
+void RemplitModeleBornes(const char* modele, int32_t min, int32_t max, const char* unite, char* out, size_t taille) {
+  if (modele == nullptr || modele[0] == 0) modele = "%d to %d %s";
+  std::string r;
+  int entiers = 0;
+  for (const char* c = modele; *c != 0; ++c) {
+    if (c[0] == '%' && c[1] == 'd') {
+      r += std::to_string(entiers++ == 0 ? min : max);
+      ++c;
+    } else if (c[0] == '%' && c[1] == 's') {
+      r += unite;
+      ++c;
+    } else {
+      r += *c;
+    }
+  }
+  std::snprintf(out, taille, "%s", r.c_str());
+}
+
 void DessineBornes(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr || !IsItemVisible(d, item)) return;
   const int16_t n = static_cast<int16_t>((item - kItemLignes) / 4);
   if (n < 0 || n >= gEditeur->nbLignes) return;
   const LigneParametreFx& l = gEditeur->lignes[n].modele;
-  // The list's texts come back in one shared buffer: the format is copied first.
-  char format[64], unite[32], t[128];
-  std::snprintf(format, sizeof format, "%s", GetChaineListeBrute(kListeLibelles, 29));
+  // The list's texts come back in one shared buffer: the pattern is copied first. Its three
+  // fields are put in by hand, so a resource's pattern never reaches a format call.
+  char modele[64], unite[32], t[160];
+  std::snprintf(modele, sizeof modele, "%s", GetChaineListeBrute(kListeLibelles, 29));
   std::snprintf(unite, sizeof unite, "%s", TexteUnite(l.unite));
-  std::snprintf(t, sizeof t, format, l.min, l.max, unite);
+  RemplitModeleBornes(modele, l.min, l.max, unite, t, sizeof t);
   Rect r{};
   GetDialogItemRect(d, item, &r);
   TextFont(GetInterfaceFontNum());
@@ -1146,6 +1177,11 @@ bool ChoisitPresetFx(char* chemin, int32_t taille) {
          CheminReponse(reponse, chemin, taille);
 }
 
+// Least form: the effects editor hides its text-style button (item 12, the text-style dialog is
+//   not built) and its icon chooser and icon editor buttons (items 15, 16); its unit, variant,
+//   handle and button pictures are drawn by the editor.
+void MasqueItemsEnAttenteFx(DialogPtr d) { MontreItems(d, 0, kItemStyle, kItemChoixIcone, kItemEditeIcone, -1); }
+
 // ---- Resources ----
 int16_t gRefLangueFx = -1, gRefFxUn = -1;
 
@@ -1290,8 +1326,7 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
   SetTexteItem(d, kItemNom, fx->Title);
   SetTexteItem(d, kItemCommentaire, fx->Comments);
   SetValItem(d, kItemAffiche, fx->shown ? 1 : 0);
-  // The text-style and icon dialogs wait on their own subsystems.
-  MontreItems(d, 0, kItemStyle, kItemChoixIcone, kItemEditeIcone, -1);
+  MasqueItemsEnAttenteFx(d);
   if (score != nullptr) {
     MontreItem(d, kItemApplique, false);
   } else {
