@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/EffetsPortees.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/ReglagesFx.h"
@@ -215,6 +218,92 @@ TEST_F(EditeurEffetsTest, AClickInARowsFieldTakesTheTyping) {
                 }}};
   EXPECT_TRUE(Joue());
   EXPECT_EQ(focus, 28) << ou;
+}
+
+}  // namespace
+}  // namespace editeur_effets
+
+namespace editeur_effets {
+namespace {
+
+// The editor on effect objects of a staff of a score.
+class EditeurEffetsPorteeTest : public EditeurEffetsTest {
+ protected:
+  DocumentUnePartition d;
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    EditeurEffetsTest::SetUp();
+    ASSERT_NE(d.score, nullptr);
+    staff = CreePorteeAvecClef(d.score, 0, 1, true);
+    ASSERT_NE(staff, nullptr);
+  }
+  void TearDown() override {
+    if (staff != nullptr) LibereFXPortee(staff);
+    EditeurEffetsTest::TearDown();
+  }
+  ObjetFX* Objet(const char* nom, int32_t debut, int32_t fin) {
+    const int16_t k = AjouteFX(staff);
+    EXPECT_GE(k, 0);
+    ObjetFX* e = GetFX(staff, k);
+    InitFX(e);
+    std::snprintf(e->Title, sizeof e->Title, "%s", nom);
+    e->AreaLeft = debut;
+    e->AreaRight = fin;
+    e->AreaTop = 4;
+    e->AreaBottom = 36;
+    return e;
+  }
+  bool JoueSur(int16_t n) {
+    SetDialogScript(JoueScriptDialogue, &script);
+    const bool ok = DialogueEffets(d.score, staff, GetFX(staff, n), nullptr, nullptr);
+    SetDialogScript(nullptr, nullptr);
+    return ok;
+  }
+};
+
+TEST_F(EditeurEffetsPorteeTest, CancelGivesTheRecordAndTheScoresSelectionAndOptionsBack) {
+  Objet("Salle", 40320, 80640);
+  const ObjetFX avant = *GetFX(staff, 0);
+  (*d.score)->selectionStart = 1000;
+  (*d.score)->selectionEnd = 2000;
+  (*d.score)->playbackOptions[OptionBoucleLecture] = 0;
+  (*d.score)->playbackOptions[OptionModePlageLecture] = 2;
+  script.pas = {Unite(5), Variante(4), {22, [](DialogPtr dlg) { SetTexteItem(dlg, 24, "4000"); }},
+                {2, [&](DialogPtr dlg) {
+                   // What a preview leaves: another selection, the range played in a loop.
+                   SetTexteItem(dlg, 11, "Autre");
+                   (*d.score)->selectionStart = 5;
+                   (*d.score)->selectionEnd = 6;
+                   (*d.score)->playbackOptions[OptionBoucleLecture] = 1;
+                   (*d.score)->playbackOptions[OptionModePlageLecture] = 1;
+                 }}};
+  EXPECT_FALSE(JoueSur(0));
+  EXPECT_EQ(std::memcmp(&avant, GetFX(staff, 0), sizeof avant), 0);
+  EXPECT_EQ((*d.score)->selectionStart, 1000);
+  EXPECT_EQ((*d.score)->selectionEnd, 2000);
+  EXPECT_EQ((*d.score)->playbackOptions[OptionBoucleLecture], 0);
+  EXPECT_EQ((*d.score)->playbackOptions[OptionModePlageLecture], 2);
+}
+
+TEST_F(EditeurEffetsPorteeTest, PasteTakesTheCopiedSettingsButKeepsTheNameAndPlace) {
+  ObjetFX* a = Objet("Salle", 40320, 80640);
+  a->paramFx.ReverbType = 4;
+  a->paramFx.ReverbTime = 4500;
+  Objet("Cave", 161280, 241920);
+  script.pas = {{18, nullptr}, {1, nullptr}};
+  EXPECT_TRUE(JoueSur(0));
+  script = ScriptDialogue{};
+  bool colleActif = false;
+  script.pas = {{19, [&](DialogPtr dlg) { colleActif = IsItemActif(dlg, 19); }}, {1, nullptr}};
+  EXPECT_TRUE(JoueSur(1));
+  EXPECT_TRUE(colleActif);
+  const ObjetFX* b = GetFX(staff, 1);
+  EXPECT_STREQ(b->Title, "Cave");
+  EXPECT_EQ(b->AreaLeft, 161280);
+  EXPECT_EQ(b->AreaRight, 241920);
+  EXPECT_EQ(b->paramFx.ReverbType, 4);
+  EXPECT_EQ(b->paramFx.ReverbTime, 4500);
+  EXPECT_STREQ(GetFX(staff, 0)->Title, "Salle");
 }
 
 }  // namespace
