@@ -16,6 +16,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/playback/ReglagesFx.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/core/StateResets.h"
@@ -304,6 +305,94 @@ TEST_F(EditeurEffetsPorteeTest, PasteTakesTheCopiedSettingsButKeepsTheNameAndPla
   EXPECT_EQ(b->paramFx.ReverbType, 4);
   EXPECT_EQ(b->paramFx.ReverbTime, 4500);
   EXPECT_STREQ(GetFX(staff, 0)->Title, "Salle");
+}
+
+}  // namespace
+}  // namespace editeur_effets
+
+namespace editeur_effets {
+namespace {
+
+// A press in the graph at a dialog point, then the drag's positions (none: a click).
+PasDialogue Presse(std::function<Point(DialogPtr)> ou, std::function<std::vector<Point>(DialogPtr)> suivi = nullptr) {
+  return {9, [ou, suivi](DialogPtr d) {
+            const Point p = ou(d);
+            const Point global{static_cast<int16_t>(p.v - d->window.port.portRect.top + d->window.port.globalOrigin.v),
+                               static_cast<int16_t>(p.h - d->window.port.portRect.left + d->window.port.globalOrigin.h)};
+            UpdatePlatformInputState(0, global, 0);
+            static std::vector<Point> positions;
+            positions = suivi ? suivi(d) : std::vector<Point>{};
+            SetSuiviSouris(positions.empty() ? nullptr : positions.data(), static_cast<int32_t>(positions.size()));
+          }};
+}
+Rect Poignee(int16_t row) {
+  Rect r{};
+  EXPECT_TRUE(GetPoigneeLigneFx(row, &r));
+  return r;
+}
+int16_t Y(const Rect& a, int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(a.bottom - (v - lo) * (a.bottom - a.top) / (hi - lo)); }
+
+TEST_F(EditeurEffetsTest, TheMultibandLevelsFollowClicksAtTheAreasEdges) {
+  p.EqualizerType = 3;
+  script.pas = {Unite(3),
+                Presse([](DialogPtr) { const Rect m = Poignee(1); return Point{m.top, m.left}; }),
+                Presse([](DialogPtr) { const Rect m = Poignee(1); return Point{static_cast<int16_t>(m.bottom - 1), static_cast<int16_t>(m.right - 1)}; }),
+                {1, [](DialogPtr) { SetSuiviSouris(nullptr, 0); }}};
+  EXPECT_TRUE(Joue());
+  EXPECT_EQ(p.MultibandEQLevels[0], 24);
+  EXPECT_EQ(p.MultibandEQLevels[10], -24);
+  for (int i = 1; i < 10; ++i) EXPECT_EQ(p.MultibandEQLevels[i], 0) << i;
+}
+
+TEST_F(EditeurEffetsTest, TheLfoHandlesStopAtEachOtherAndAPeriodDragBackChangesNothing) {
+  p.PanningType = 3;
+  p.LFOPanningStartValue = 0;
+  p.LFOPanningMinValue = -50;
+  p.LFOPanningMaxValue = 50;
+  p.LFOPanningPeriod = 2000;
+  int16_t periode = 0;
+  script.pas = {Unite(4),
+                // The minimum's handle dragged to the top of the area.
+                Presse([](DialogPtr) { const Rect a = Poignee(1); return Point{Y(a, -50, -100, 100), a.left}; },
+                       [](DialogPtr) { const Rect a = Poignee(1); return std::vector<Point>{{a.top, a.left}}; }),
+                // The period: right, then back where the press was.
+                Presse([](DialogPtr) { const Rect a = Poignee(3); return Point{static_cast<int16_t>(a.top + 30), static_cast<int16_t>(a.left + 120)}; },
+                       [](DialogPtr) {
+                         const Rect a = Poignee(3);
+                         return std::vector<Point>{{static_cast<int16_t>(a.top + 30), static_cast<int16_t>(a.left + 200)},
+                                                   {static_cast<int16_t>(a.top + 30), static_cast<int16_t>(a.left + 120)}};
+                       }),
+                {1, [&](DialogPtr d) {
+                   SetSuiviSouris(nullptr, 0);
+                   periode = GetValTexteItem(d, 36);
+                 }}};
+  EXPECT_TRUE(Joue());
+  EXPECT_EQ(p.LFOPanningMinValue, 50);  // stopped at the maximum
+  EXPECT_EQ(p.LFOPanningMaxValue, 50);
+  EXPECT_EQ(p.LFOPanningPeriod, 2000);
+  EXPECT_EQ(periode, 2000);
+}
+
+TEST_F(EditeurEffetsTest, TheReverbPowerHandleIsTakenNearTheLeftEdgeOnly) {
+  p.ReverbType = 4;
+  p.ReverbTime = 3000;
+  p.ReverbPower = 40;
+  int16_t apresLoin = -1;
+  script.pas = {Unite(5),
+                // At the power's height but far from the left edge: no handle.
+                Presse([](DialogPtr) { const Rect a = Poignee(1); return Point{Y(a, 40, 0, 100), static_cast<int16_t>(a.left + 60)}; },
+                       [](DialogPtr) { const Rect a = Poignee(1); return std::vector<Point>{{a.top, static_cast<int16_t>(a.left + 60)}}; }),
+                Presse([&](DialogPtr d) {
+                         apresLoin = GetValTexteItem(d, 28);
+                         const Rect a = Poignee(1);
+                         return Point{Y(a, 40, 0, 100), static_cast<int16_t>(a.left + 10)};
+                       },
+                       [](DialogPtr) { const Rect a = Poignee(1); return std::vector<Point>{{a.top, static_cast<int16_t>(a.left + 10)}}; }),
+                {1, [](DialogPtr) { SetSuiviSouris(nullptr, 0); }}};
+  EXPECT_TRUE(Joue());
+  EXPECT_EQ(apresLoin, 40);
+  EXPECT_EQ(p.ReverbPower, 100);
+  EXPECT_EQ(p.ReverbTime, 3000);
 }
 
 }  // namespace
