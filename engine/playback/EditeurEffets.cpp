@@ -1143,7 +1143,7 @@ void BasculeEcoute(DialogPtr d) {
   if (!e.ecoute) {
     RestaureEtatLecture(score, gSauve);
     if (!gJoueeALEntree) StoppeLecture(1, 0);
-    EngineDessineSelection((*score)->document);
+    InvalideZonePartition((*score)->document, 15);
     return;
   }
   int32_t debut = e.fx->AreaLeft;
@@ -1162,7 +1162,7 @@ void BasculeEcoute(DialogPtr d) {
   (*score)->lastSelectedStaff = indice >= 0 ? indice : (*score)->staffCount - 1;
   (*score)->selectionKind = 0;
   (*score)->selectionShown = 1;
-  EngineDessineSelection((*score)->document);
+  InvalideZonePartition((*score)->document, 15);
   if (!EstPartitionJouee(score)) {
     StoppeLecture(1, 0);
     DemarreLecture((*score)->document);
@@ -1172,6 +1172,9 @@ void BasculeEcoute(DialogPtr d) {
 // Least form: the file selector in the installation's effects folder stands for the preset
 //   library's chooser; the chosen file's path.
 bool ChoisitPresetFx(char* chemin, int32_t taille) {
+  // The selector opens in the current folder (the caller's choice), not the one it remembers.
+  int32_t dossier = 0;
+  if (GetCurrentVolAndDir(nullptr, &dossier) == noErr && dossier > 0) SetOpenFolderID(dossier);
   StandardFileReply reponse{};
   return StandardOpenFile(Point{-1, -1}, "|Effects|*.fx", &reponse, false, nullptr, nullptr, nullptr, 0) && reponse.good &&
          CheminReponse(reponse, chemin, taille);
@@ -1455,6 +1458,7 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
   if (score != nullptr) {
     RestaureEtatLecture(score, gSauve);
     if (etat.ecoute && !gJoueeALEntree) StoppeLecture(1, 0);
+    InvalideZonePartition((*score)->document, 15);
   }
   return item == kItemOK;
 }
