@@ -486,6 +486,9 @@ void CableDialoguesOutils() {
   h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
+  h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {
+    return EditeIconeIndexee(kDialogueIconeEffet, 32, 32, table, pixels);
+  };
   InstallDialogHooks(h);
 }
 

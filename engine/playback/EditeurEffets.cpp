@@ -1181,9 +1181,9 @@ bool ChoisitPresetFx(char* chemin, int32_t taille) {
 }
 
 // Least form: the effects editor hides its text-style button (item 12, the text-style dialog is
-//   not built) and its icon chooser and icon editor buttons (items 15, 16); its unit, variant,
-//   handle and button pictures are drawn by the editor.
-void MasqueItemsEnAttenteFx(DialogPtr d) { MontreItems(d, 0, kItemStyle, kItemChoixIcone, kItemEditeIcone, -1); }
+//   not built) and its icon chooser button (item 15, no colour icons 5000 and up are authored);
+//   its unit, variant, handle and button pictures are drawn by the editor.
+void MasqueItemsEnAttenteFx(DialogPtr d) { MontreItems(d, 0, kItemStyle, kItemChoixIcone, -1); }
 
 // ---- Resources ----
 int16_t gRefLangueFx = -1, gRefFxUn = -1;
@@ -1406,6 +1406,10 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
       }
       case kItemGraphe: ClicGraphe(d); break;
       case kItemAffiche: InverseValItem(d, item); break;
+      case kItemIcone:
+      case kItemEditeIcone:
+        if (GetDialogHooks().iconeEffet(fx->iconeCouleurs, fx->iconePixels)) Redessine(d, {kItemIcone});
+        break;
       case kItemCopie:
         if (gCopieFX == nullptr) gCopieFX = IxelNewHandleClear(static_cast<int32_t>(sizeof(ObjetFX)), FourCC("fxpu"));
         if (gCopieFX != nullptr) {
