@@ -10,6 +10,7 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/EffetsPortees.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
 #include "engine/paths/Paths.h"
@@ -393,6 +394,34 @@ TEST_F(EditeurEffetsTest, TheReverbPowerHandleIsTakenNearTheLeftEdgeOnly) {
   EXPECT_EQ(apresLoin, 40);
   EXPECT_EQ(p.ReverbPower, 100);
   EXPECT_EQ(p.ReverbTime, 3000);
+}
+
+}  // namespace
+}  // namespace editeur_effets
+
+namespace editeur_effets {
+namespace {
+
+TEST_F(EditeurEffetsPorteeTest, TheIconButtonHandsTheObjectsIconToTheIconEditor) {
+  const uint8_t premier = Objet("Salle", 0, 40320)->iconePixels[0];
+  ASSERT_NE(premier, 7);
+  DialogHooks h = GetDialogHooks();
+  const DialogHooks avant = h;
+  h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {
+    table[4 * 7] = 0xAB;
+    pixels[0] = 7;
+    return true;
+  };
+  InstallDialogHooks(h);
+  script.pas = {{16, nullptr}, {2, nullptr}};
+  EXPECT_FALSE(JoueSur(0));  // Cancel gives the icon back too
+  EXPECT_EQ(GetFX(staff, 0)->iconePixels[0], premier);
+  script = ScriptDialogue{};
+  script.pas = {{16, nullptr}, {1, nullptr}};
+  EXPECT_TRUE(JoueSur(0));
+  InstallDialogHooks(avant);
+  EXPECT_EQ(GetFX(staff, 0)->iconePixels[0], 7);
+  EXPECT_EQ(GetFX(staff, 0)->iconeCouleurs[4 * 7], 0xAB);
 }
 
 }  // namespace
