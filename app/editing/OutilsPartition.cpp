@@ -223,8 +223,8 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
     resultat = ModifieSymbole(doc, staff, index, sp, alteration, marques);
   } else {
     alteration = AlterationInsertion(staff, GetTempsClicPortee(doc, staff, sp.h, sp.v, nullptr), ev.pitch, alteration);
-    // A clicked note takes the chosen dots as a typed one does.
-    ev.duration = duree >= 1 ? AvecPoints(duree, GetCodeRatioCourant()) : duree;
+    // A clicked note takes the chosen dots and tuplet as a typed one does.
+    ev.duration = duree >= 1 ? DureeSaisiePalettes(duree, &ev) : duree;
     if (ReglagesGeneraux().AlterationVolatile != 0) SetAlterationSaisie(kAlterationAucune);
     const uint8_t strict = ReglagesGeneraux().EditeMesureStrict;
     if (secondButton) ReglagesGeneraux().EditeMesureStrict = 0;
@@ -524,4 +524,17 @@ int32_t AvecPoints(int32_t base, int32_t points) {
   if (points == 1) return static_cast<int32_t>(static_cast<int64_t>(base) * 3 / 2);
   if (points == 2) return static_cast<int32_t>(static_cast<int64_t>(base) * 7 / 4);
   return base;
+}
+
+int32_t DureeSaisiePalettes(int32_t base, EvenementRecord* ev) {
+  int32_t duree = AvecPoints(base, GetCodeRatioCourant());
+  uint8_t ratio = kRatioSansNolet, affichage = 0;
+  if (GetRatioNoteCourant(&ratio, &affichage) && ratio != kRatioSansNolet) {
+    duree = AvecNolet(duree, ratio);
+    if (ev != nullptr) {
+      ev->ratio = ratio;
+      ev->ratio2 = affichage;
+    }
+  }
+  return duree;
 }

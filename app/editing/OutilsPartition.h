@@ -37,3 +37,6 @@ int32_t AjouteActionMesureClic(DocumentPartition* doc, PorteeHandle staff, int32
 void InstalleOutilsPartition();
 // A length dotted: with 1 dot × 3/2, with 2 dots × 7/4, else itself.
 int32_t AvecPoints(int32_t base, int32_t points);
+// The length of a note entered with the palettes' value `base`: the chosen dots, then the
+// chosen tuplet, whose ratio the event takes too (when one is on).
+int32_t DureeSaisiePalettes(int32_t base, EvenementRecord* ev);

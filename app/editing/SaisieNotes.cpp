@@ -86,13 +86,19 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
     SetDureeCourante(20160);
     duration = GetDureeCourante();
   }
-  // The dots the duration palette holds (the full stop key cycles them).
-  duration = AvecPoints(duration, GetCodeRatioCourant());
+  // The dots (the full stop key cycles them) and the tuplet the duration palette holds.
+  EvenementRecord tuplet{};
+  tuplet.ratio = kRatioSansNolet;
+  duration = DureeSaisiePalettes(duration, &tuplet);
   RememberUndoStepForPart(staff, 2);
   DebutBlocageMaj(score);
   EvenementRecord ev{};
   MarqueRecord marks[4];
   const bool hampeAuto = PrepareNoteSaisie(staff, pitch, duration, velocity, accidental, time, &ev, marks);
+  if (tuplet.ratio != kRatioSansNolet) {
+    ev.ratio = tuplet.ratio;
+    ev.ratio2 = tuplet.ratio2;
+  }
   const int32_t index = InsereSymboleAuTemps(staff, &ev, time, hampeAuto, true, 1);
   // Only a note that went in joins the pending chord: a refused one must not move the cursor.
   if (index >= 0 && duration > gSaisie.dureeMaxEnAttente) gSaisie.dureeMaxEnAttente = duration;

@@ -200,6 +200,8 @@ void DessineItemEdite(int16_t item, const Rect* r) {
   const BoutonEdite* b = BoutonEditeDe(item);
   if (b == nullptr || r == nullptr) return;
   const bool choisi = b->mode != 0 && b->mode == gEdite.mode;
+  // The face lets what was there show through: the loupe's old zoom figure goes first.
+  if (item == 7) EraseRect(r);
   DessineFondBouton(r, choisi);
   if (IndexPicture(b->picture, 1) >= 0) DessinePicture(r, b->picture, true);
   if (item == 7) {

@@ -152,9 +152,9 @@ float EchelleNuancePortee(PorteeHandle staff) {
 }
 
 int16_t CouleurNuance(PorteeHandle staff, const NuanceRecord* mark) {
-  // The record keeps no separate use-colour byte: a colour index of 0 means none.
-  if (mark == nullptr || mark->Color <= 0) return 247;
+  // The record keeps no separate use-colour byte: a colour index of 0 means none, so black.
   if (staff != nullptr && (*staff)->displayMode == 1) return 247;
+  if (mark == nullptr || mark->Color <= 0) return 1;
   return mark->Color;
 }
 

@@ -339,9 +339,15 @@ void DessineBoutonsPlages(DocumentPartition* doc, Handle list, const Rect* band,
   if (list == nullptr || band == nullptr) return;
   Rect poignee{};
   GetRectPoigneePlages(doc, list, &poignee);
+  // The grip is erased in red; the buttons keep the black pen.
+  RGBColor fond{};
+  GetBackColor(&fond);
   RGBColor rouge{65535, 0, 0};
-  RGBForeColor(&rouge);
-  PaintRect(&poignee);
+  RGBBackColor(&rouge);
+  EraseRect(&poignee);
+  RGBBackColor(&fond);
+  RGBColor noir{0, 0, 0};
+  RGBForeColor(&noir);
   Rect colonne{};
   GetRectBoutonsPlages(list, &colonne);
   Rect commun{};
@@ -352,8 +358,6 @@ void DessineBoutonsPlages(DocumentPartition* doc, Handle list, const Rect* band,
     Rect b{Court(band->top + r * rh), colonne.left, Court(band->top + r * rh + 12), Court(colonne.left + 12)};
     DessineBouton(&b, Entete(list)->rowMuted[r] ? 501 : 502, false, true);
   }
-  RGBColor noir{0, 0, 0};
-  RGBForeColor(&noir);
 }
 
 bool EffaceEffetAuPoint(DocumentPartition* doc, Handle list, int32_t point, RappelAnnulationPlages undo) {

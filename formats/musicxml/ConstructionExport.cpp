@@ -209,7 +209,8 @@ void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, 
                  4 * spacing;
         syl->font = line->style.font;
         syl->style = line->style.face;
-        syl->size = static_cast<float>(line->style.size) * ExportScale;
+        // A size of 0 is the text's default of 12 points, as the staff draws it.
+        syl->size = static_cast<float>(line->style.size > 0 ? line->style.size : 12) * ExportScale;
         syl->text = ExportUtf16(plain.c_str());
         ExportLyric l{};
         l.verse = pass;
@@ -464,8 +465,11 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
       LigatureOuverte[dir] = 0;
     }
   }
-  // Ties and slurs at the note's first piece.
+  // Ties and slurs at the note's first piece, on the side their curve takes (a negative height
+  // curves above).
   if (firstPiece) {
+    const ObjetPortee* objet = GetObjetSymbole(s.staff, i);
+    const uint8_t dessus = objet != nullptr && objet->liaison.hauteur < 0 ? 1 : 0;
     PorteeHandle partner = nullptr;
     const int32_t outId = GetLiaisonDebut(s.staff, i, &partner, JeuLiaisons);
     if (outId > 0) {
@@ -473,7 +477,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
       r.id = static_cast<uint32_t>(outId);
       r.start = 1;
       r.tie = EstTenueVersSuivante(s.staff, i) ? 1 : 0;
-      r.above = r.over = out->stemDown;
+      r.above = r.over = dessus;
       ExportAppend(&out->slurs, r);
     }
     partner = nullptr;
@@ -485,7 +489,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
       r.id = static_cast<uint32_t>(inId);
       r.start = 0;
       r.tie = startNote >= 0 && EstTenueVersSuivante(from, startNote) ? 1 : 0;
-      r.above = r.over = out->stemDown;
+      r.above = r.over = dessus;
       ExportAppend(&out->slurs, r);
     }
   }

@@ -863,8 +863,11 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   InitNuance(m, 22);
   m->AreaLeft = x;
   m->AreaRight = x + 20160;
-  m->AreaTop = HauteurNuance(staff, y);
-  m->AreaBottom = HauteurNuance(staff, y + 16);
+  // Above the staff the mark stands on its line, as words do; hung from it, it would be drawn
+  // over the staff's top lines and notes. Below, it hangs from its line.
+  const int32_t haut = placementResolue == 1 ? y - 16 : y;
+  m->AreaTop = HauteurNuance(staff, haut);
+  m->AreaBottom = HauteurNuance(staff, haut + 16);
   m->LeftPixelOffset = m->RightPixelOffset = static_cast<int16_t>(shift);
   m->IsPrinted = 1;
   m->EchelleNuance = 100;

@@ -721,6 +721,8 @@ void NommePorteesMidi(PartitionHandle score, int32_t page) {
     nom = a == std::string::npos ? "" : nom.substr(a, nom.find_last_not_of(' ') - a + 1);
     if ((*s)->kind != TypePorteeType3 && (*s)->kind != TypePorteeTempo) {
       std::snprintf((*s)->name, sizeof (*s)->name, "%s", nom.c_str());
+      // Later systems show the short name derived from it.
+      CalculeNomAbregePortee(s);
     }
     if (r != nullptr) {
       char n[96];

@@ -2,7 +2,7 @@
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the marks
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
+systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
@@ -131,6 +131,46 @@ def sound_row_icon(kind):
         white = (x in (5, 6) and (y in (2, 3) or 5 <= y <= 9))
         return (255, 255, 255, 255) if white else (40, 110, 200, 255)
     return fn
+
+
+def band_row_icon(kind):
+    # 12 x 12 marks of a band's row buttons: 502 the row plays (a green disc), 501 it is muted
+    # (a grey ring crossed out).
+    def fn(x, y):
+        d = (x - 5.5) ** 2 + (y - 5.5) ** 2
+        if kind == 502:
+            return (40, 160, 60, 255) if d <= 16 else CLEAR
+        ring = 9 <= d <= 20
+        cross = abs(x - y) <= 0.5 and 2 <= x <= 9
+        return (110, 110, 110, 255) if ring or cross else CLEAR
+    return fn
+
+
+def staff_shown_icon(kind):
+    # 13 x 10 marks of the page setup's staff rows: 94 shown (an open eye), 122 hidden (a
+    # closed one).
+    def fn(x, y):
+        if kind == 94:
+            lid = abs((y - 4.5) / 4.5) <= 1 - ((x - 6) / 6.5) ** 2 and abs((y - 4.5) / 4.5) >= 0.55 - ((x - 6) / 6.5) ** 2
+            pupil = (x - 6) ** 2 + (y - 4.5) ** 2 <= 3.2
+            return INK if lid or pupil else CLEAR
+        shut = y == 5 and 1 <= x <= 11 or (y == 6 and x in (3, 6, 9))
+        return (130, 130, 130, 255) if shut else CLEAR
+    return fn
+
+
+def text_style_icon(x, y):
+    # 16 x 16 icon of the text style buttons: a capital A over a coloured underline.
+    if y >= 13 and 2 <= x <= 13:
+        return (200, 40, 40, 255)
+    if 2 <= y <= 11:
+        half = (y - 2) * 0.5
+        left, right = 7.5 - half, 7.5 + half
+        stroke = abs(x - left) <= 0.9 or abs(x - right) <= 0.9
+        bar = y == 8 and left <= x <= right
+        if stroke or bar:
+            return INK
+    return CLEAR
 
 
 def strip_icon(kind):
@@ -466,6 +506,11 @@ def main():
     save(common, "82.png", 12, 12, browser_icon(82))
     for n in (388, 389):
         save(common, "%d.png" % n, 12, 12, sound_row_icon(n))
+    for n in (501, 502):
+        save(common, "%d.png" % n, 12, 12, band_row_icon(n))
+    for n in (94, 122):
+        save(common, "%d.png" % n, 13, 10, staff_shown_icon(n))
+    save(common, "305.png", 16, 16, text_style_icon)
     for n in (92, 93):
         save(common, "%d.png" % n, 16, 16, browser_icon(n))
     for n in (324, 325, 824):

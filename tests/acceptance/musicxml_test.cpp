@@ -319,8 +319,10 @@ bool EcritChanson(const std::string& path, std::vector<std::array<int, 5>>* note
 std::vector<std::vector<int>> PasParPortee(const Image& ecran) {
   const std::vector<PixelStaff> staves = Portees(ecran, 300);
   std::vector<std::vector<PixelHead>> tetes(staves.size());
+  // Blobs far below or above the lines are marks (the "f" under the flute), not heads.
   for (const PixelHead& h : testsupport::FindPixelHeads(ecran, staves))
-    if (h.staff >= 0 && static_cast<size_t>(h.staff) < staves.size() && h.cx > staves[static_cast<size_t>(h.staff)].left + 8 * staves[static_cast<size_t>(h.staff)].space)
+    if (h.staff >= 0 && static_cast<size_t>(h.staff) < staves.size() && h.cx > staves[static_cast<size_t>(h.staff)].left + 8 * staves[static_cast<size_t>(h.staff)].space &&
+        h.step >= -6 && h.step <= 14)
       tetes[static_cast<size_t>(h.staff)].push_back(h);
   std::vector<std::vector<int>> pas;
   for (auto& t : tetes) {

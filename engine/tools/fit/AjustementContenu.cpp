@@ -8,6 +8,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/stream/Stream.h"
 #include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/fit/FigeNuances.h"
@@ -103,6 +104,16 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
       const int32_t hampe = GetLongueurHampeVue(staff, &ev, i);
       prend((ev.flags & EvtHampeBas) ? y + hampe : y - hampe);
     }
+    // A tie or slur ending on this staff: its curve passes through the control point.
+    const ObjetPortee* o = ev.objectSlot >= 0 ? GetSlotPortee(staff, ev.objectSlot) : nullptr;
+    if (o == nullptr || o->libre || o->liaison.lienSortant <= 0) continue;
+    PointLiaison debut{}, controle{}, fin{};
+    PorteeHandle autre = nullptr;
+    if (!CalculePointsLiaison(false, staff, i, false, ev.objectSlot, &debut, &controle, &fin, nullptr, JeuLiaisons,
+                              &autre, nullptr) ||
+        autre != staff)
+      continue;
+    prend(controle.y - base);
   }
   if (withDynamics) {
     if (NuanceRecord* d = NuancesPortee(staff)) {

@@ -23,6 +23,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/EvenementsScript.h"
@@ -187,6 +188,28 @@ TEST_F(OutilsPartition, AClickedNoteTakesTheChosenDots) {
     UndoLastStep(d, 1);
   }
   SetCodeRatioCourant(0);
+}
+
+// With the tuplet switch on, typed and clicked notes are triplets: two thirds of the value,
+// with the ratio of the palette.
+TEST_F(OutilsPartition, TypedAndClickedNotesTakeTheChosenTuplet) {
+  SetRatioDuree(0x23, 0);
+  ASSERT_TRUE(GetRatioNoteCourant(nullptr, nullptr));
+  const int32_t tapee = Note(71, 20160, 0);
+  ASSERT_GE(tapee, 0);
+  EXPECT_EQ(Ev(tapee).duration, 13440);
+  EXPECT_EQ(Ev(tapee).ratio, 0x23);
+  SetDureeCourante(20160);
+  const int32_t cliquee = Injecte(AuTemps(2 * 40320));
+  ASSERT_GE(cliquee, 0);
+  EXPECT_EQ(Ev(cliquee).duration, 13440);
+  EXPECT_EQ(Ev(cliquee).ratio, 0x23);
+  // Switched off, the next note is plain again.
+  SetTupletDureeActif(false);
+  const int32_t simple = Note(72, 20160, 3 * 40320);
+  ASSERT_GE(simple, 0);
+  EXPECT_EQ(Ev(simple).duration, 20160);
+  EXPECT_EQ(Ev(simple).ratio, kRatioSansNolet);
 }
 
 TEST_F(OutilsPartition, TheGraceNoteModesAddAGraceNoteBeforeOrAfterTheClickedNote) {

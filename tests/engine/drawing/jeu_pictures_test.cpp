@@ -255,6 +255,9 @@ TEST_F(JeuPicturesTest, TheInstalledSetsGiveTheCommonIconsAndButtonFaces) {
   // The split score window's corner box.
   EXPECT_GE(IndexPicture(380, 1), 0);
   EXPECT_GE(IndexPicture(381, 1), 0);
+  // A missing picture is painted as a solid square: the bands' row buttons, the page setup's
+  // staff rows and the text style buttons.
+  for (int16_t id : {501, 502, 94, 122, 305}) EXPECT_GE(IndexPicture(id, 1), 0) << id;
   EXPECT_FALSE(FondsBoutonsDisponibles());  // Common holds no backgrounds
   Handle fonds = ListeDossiersPictures(1);
   std::string relief;

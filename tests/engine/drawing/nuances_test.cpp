@@ -182,7 +182,13 @@ TEST_F(NuancesTest, BlackAndWhiteStaffUsesEntry247) {
   (*staff)->staffHeight = 72;
   mark.Color = 12;
   EXPECT_EQ(CouleurNuance(staff, &mark), 12);
+  // A mark without a colour of its own (imports, new marks) is black, not greyed.
+  mark.Color = 0;
+  EXPECT_EQ(CouleurNuance(staff, &mark), 1);
+  mark.Color = 12;
   (*staff)->displayMode = 1;
+  EXPECT_EQ(CouleurNuance(staff, &mark), 247);
+  mark.Color = 0;
   EXPECT_EQ(CouleurNuance(staff, &mark), 247);
   (*staff)->kind = 11;
   EXPECT_FLOAT_EQ(EchelleNuancePortee(staff), 0.3f);

@@ -577,10 +577,49 @@ TEST_F(ExportXml, LyricsDynamicsAndChordSymbolsReachAnOutsideReader) {
       "harmony 0 161280 C none -", "harmony 0 40320 G dominant -", "lyric 0 0 begin la",
       "lyric 0 161280 single lo", "lyric 0 40320 end la",       "lyric 0 80640 single la"};
   EXPECT_EQ(marks, expected);
-  EXPECT_NE(out.find("<text font-family=\"Times New Roman\" font-weight=\"normal\" font-style=\"normal\">la</text>\n"
+  // The staff's default lyric size (0, drawn at 12 points) is written out, and read back.
+  EXPECT_NE(out.find("<text font-family=\"Times New Roman\" font-size=\"12\" font-weight=\"normal\" font-style=\"normal\">la</text>\n"
                      "\t\t\t\t\t<extend/>"),
             std::string::npos);
+  DocumentPartition* back = NewDoc();
+  ASSERT_TRUE(ImportMusicXML(back, out.data(), out.size()));
+  const LigneTextePortee* paroles = GetSousRecordPortee((*back->currentScore)->staves[0], BlocTexteParoles);
+  ASSERT_NE(paroles, nullptr);
+  EXPECT_EQ(paroles->style.size, 12);
+  FreeDoc(back);
   EXPECT_EQ(Count(out, "<extend/>"), 1);
+}
+
+TEST_F(ExportXml, SlursAreWrittenOnTheSideTheirCurveTakesAndReadBackSo) {
+  // Low notes have their stems up: the side comes from the slur's curve, not from the stems.
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 1);
+  (*score)->measureCount = 1;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  for (int i = 0; i < 4; ++i) Add(staff, 60 + i, kQ);
+  ReprendCalculs(score);
+  ASSERT_TRUE(RelieSymboles(staff, 0, staff, 1, JeuLiaisons));
+  ASSERT_TRUE(RelieSymboles(staff, 2, staff, 3, JeuLiaisons));
+  for (int n : {0, 2}) SetLiaisonCouleeDefaut(staff, n, JeuLiaisons);
+  SetSensLiaison(staff, 0, true);
+  SetSensLiaison(staff, 2, false);
+  const std::string out = Export(doc);
+  const size_t above = out.find("<slur type=\"start\" number=\"1\" placement=\"above\" orientation=\"over\"/>");
+  const size_t below = out.find("<slur type=\"start\" number=\"1\" placement=\"below\" orientation=\"under\"/>");
+  ASSERT_NE(above, std::string::npos) << out;
+  ASSERT_NE(below, std::string::npos) << out;
+  EXPECT_LT(above, below);
+  DocumentPartition* d = NewDoc();
+  ASSERT_TRUE(ImportMusicXML(d, out.data(), out.size()));
+  PorteeHandle back = (*d->currentScore)->staves[0];
+  const ObjetPortee* first = GetObjetSymbole(back, 0);
+  const ObjetPortee* second = GetObjetSymbole(back, 2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_LT(first->liaison.hauteur, 0) << "the first slur curves above";
+  EXPECT_GT(second->liaison.hauteur, 0) << "the second curves below";
+  FreeDoc(d);
 }
 
 TEST_F(ExportXml, AnOctaveLineShiftsOnlyItsOwnPart) {

@@ -1761,6 +1761,24 @@ TEST_F(ImportXml, ADirectionsMetronomeSoundAndWordsGiveOneTempoMark) {
     EXPECT_EQ(m->AreaBottom, std::lround(6 * space));
     FreeDoc(d);
   }
+  // Placed above, the mark stands on the top line (four spaces above the bottom line): it is
+  // not drawn over the staff.
+  {
+    DocumentPartition* d = NewDoc();
+    const std::string text =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions></attributes>"
+        "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>"
+        "120</per-minute></metronome></direction-type></direction><note><pitch><step>C</step><octave>5</octave>"
+        "</pitch><duration>8</duration></note></measure></part></score-partwise>";
+    ASSERT_TRUE(ImportMusicXML(d, text.data(), text.size()));
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    ASSERT_EQ(NbNuances(staff), 1);
+    const float space = (*staff)->lineSpacing;
+    EXPECT_EQ(GetNuance(staff, 0)->AreaBottom, std::lround(-4 * space));
+    EXPECT_EQ(GetNuance(staff, 0)->AreaTop, std::lround(-6 * space));
+    FreeDoc(d);
+  }
   // A direction without a tempo adds nothing.
   DocumentPartition* d = NewDoc();
   const std::string text =
@@ -2014,4 +2032,24 @@ TEST_F(ImportXml, TheArchivesPicturesBecomeAPagePictureAndAStaffGraphic) {
   EXPECT_TRUE(images(d->currentScore).empty());
   EXPECT_EQ(NbGraphiquesPortee((*d->currentScore)->staves[0]), 0);
   FreeDoc(d);
+}
+TEST_F(ImportXml, AStaffKeepsRoomAboveItForItsSlurs) {
+  // Slurs arch above the violin's high notes: the staff's band must hold them, or the score
+  // view cuts them at the band's top.
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("scenario/notation.musicxml"))));
+  PorteeHandle violin = (*Score())->staves[0];
+  int32_t slurs = 0;
+  for (int32_t i = 0; i < (*violin)->eventCount; ++i) {
+    const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*violin)->events)[i];
+    PointLiaison a{}, k{}, e{};
+    PorteeHandle fin = nullptr;
+    if (ev.objectSlot < 0 ||
+        !CalculePointsLiaison(false, violin, i, false, ev.objectSlot, &a, &k, &e, nullptr, JeuLiaisons, &fin, nullptr) ||
+        fin != violin || e.x - a.x < 20)
+      continue;
+    ++slurs;
+    // Heights run from the band's top; the curve passes through its control point.
+    EXPECT_GE(k.y, 0) << "slur from event " << i;
+  }
+  EXPECT_GE(slurs, 3);
 }

@@ -135,6 +135,9 @@ TEST_F(ImportMidi, TwoPartsGiveTheirStavesNotesTempoSignatureAndKey) {
   ASSERT_EQ((*s)->staffCount, 2);
   EXPECT_EQ(Nom(0), "Piano");
   EXPECT_EQ(Nom(1), "Bass");
+  // Later systems show short names derived from the names.
+  EXPECT_STRNE((*(*s)->staves[0])->shortName, "");
+  EXPECT_STRNE((*(*s)->staves[1])->shortName, "");
   const std::vector<NoteVue> attendu = {
       {0, 72, 0, 40320}, {0, 74, 40320, 40320}, {1, 40, 0, 3 * 40320}};
   EXPECT_EQ(NotesDe(s), attendu);

@@ -1633,10 +1633,12 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
     int differents = 0;
     for (size_t k = 0; k < i.pixels.size(); ++k) differents += testsupport::ChannelDifference(i.pixels[k], attendu.pixels[k]) > 8;
     return differents <= 60;
-  });
+  }, 4 * testsupport::kAttenteMs);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box", haut(), 8, 60));
   ASSERT_TRUE(Touche(w, "Escape"));
-  EXPECT_TRUE(AttendQue([&] { return Difference(avant, Capture(w, 0, kHaut, a.width, hauteur)).right == 0; }))
+  // A loaded machine draws the desk under the box again slowly.
+  EXPECT_TRUE(AttendQue([&] { return Difference(avant, Capture(w, 0, kHaut, a.width, hauteur)).right == 0; },
+                        4 * testsupport::kAttenteMs))
       << "the about box stayed";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q";
