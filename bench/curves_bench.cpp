@@ -1,6 +1,7 @@
 // The curve work a musician waits on: thinning a score of 16 staves, each with three dense
 // controller curves of 20,000 points (a wavering stream every 24 ticks), and a copy and paste
-// of the curves of a 2000-bar selection on 40 staves.
+// of the curves of a 2000-bar selection on 40 staves, alone and with an effect object every
+// 16 bars of each staff.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/selection/Selection.h"
 #include "engine/stream/Courbes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -91,8 +93,68 @@ void BM_CopieColleCourbes(benchmark::State& state) {
   benchscore::LibereDocument(doc);
 }
 
+// The same selection with an effect object every 16 bars of each staff (125 a staff, 5000 in
+// all) copied and pasted with the curves, as Edit > Copy and Edit > Paste carry them; the
+// pasted objects are taken off again outside the timing.
+void BM_CopieColleCourbesEtEffets(benchmark::State& state) {
+  DocumentPartition* doc = benchscore::NouveauDocument();
+  PartitionHandle score = doc->currentScore;
+  const int32_t fin = benchscore::kMesures * kTicksRonde;
+  constexpr int kEcart = 16;
+  int64_t objets = 0;
+  for (int s = 0; s < benchscore::kPortees; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    (*staff)->shown = 1;
+    (*staff)->currentEffect = kCodes[0];
+    Remplit(staff, kCodes[0], s, fin / kPoints);
+    for (int m = 0; m < benchscore::kMesures; m += kEcart) {
+      const int16_t k = AjouteFX(staff);
+      if (k < 0) continue;
+      ObjetFX* e = GetFX(staff, k);
+      InitParamFx(&e->paramFx);
+      e->paramFx.ReverbType = 4;
+      e->AreaLeft = m * kTicksRonde;
+      e->AreaRight = e->AreaLeft + 4 * kTicksRonde;
+      e->AreaTop = 0;
+      e->AreaBottom = 32;
+      ++objets;
+    }
+  }
+  (*score)->firstSelectedStaff = 0;
+  (*score)->lastSelectedStaff = benchscore::kPortees - 1;
+  int64_t colles = 0;
+  for (auto _ : state) {
+    (*score)->selectionStart = 0;
+    (*score)->selectionEnd = fin;
+    ZeroScrap();
+    CopieCourbesPressePapiers(score);
+    CopieFXPressePapiers(score);
+    ColleCourbesPressePapiers(score);
+    ColleFXPressePapiers(score);
+    state.PauseTiming();
+    colles = 0;
+    for (int s = 0; s < benchscore::kPortees; ++s) {
+      PorteeHandle staff = (*score)->staves[s];
+      const int16_t avant = static_cast<int16_t>((benchscore::kMesures + kEcart - 1) / kEcart);
+      colles += NbFX(staff) - avant;
+      while (NbFX(staff) > avant) SupprimeFX(staff, static_cast<int16_t>(NbFX(staff) - 1));
+    }
+    state.ResumeTiming();
+  }
+  state.counters["points"] = static_cast<double>(benchscore::kPortees) * kPoints;
+  state.counters["objects"] = static_cast<double>(objets);
+  state.counters["pasted"] = static_cast<double>(colles);
+  ZeroScrap();
+  for (int s = 0; s < (*score)->staffCount; ++s) {
+    LibereCourbesPortee((*score)->staves[s]);
+    LibereFXPortee((*score)->staves[s]);
+  }
+  benchscore::LibereDocument(doc);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SimplifieCourbes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopieColleCourbes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CopieColleCourbesEtEffets)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -486,6 +486,11 @@ void CableDialoguesOutils() {
   InstalleServicesDialogues(dialogues);
   DialogHooks h = GetDialogHooks();
   h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
+  h.effetFX = EditeEffetPlage;
+  h.effetsPortee = EditeEffetPortee;
+  h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {
+    return EditeIconeIndexee(kDialogueIconeEffet, 32, 32, table, pixels);
+  };
   InstallDialogHooks(h);
 }
 

@@ -85,7 +85,7 @@ void EnregistrePalettes() {
   InstallePaletteSilence();
   InstallePaletteBarLine();
   InstallePaletteCibleSaut();
-  Simple({6006, "Divers", {1, 1, 0, 1, 1}});
+  InstallePaletteObjets();
   InstallePaletteClef();
   InstallePaletteAide();
   Simple({6008, "Mixage", {0, 0, 0, 0, 0}});

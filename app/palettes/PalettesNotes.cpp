@@ -680,6 +680,7 @@ void AnnuleInsertionObjets() {
 void ResetPaletteDivers() {
   ChoixPaletteDivers = 0;
   OptionLigaturePaletteDivers = false;
+  ResetPaletteObjets();
 }
 
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's

@@ -188,9 +188,9 @@ void MetAJourEdite(DialogPtr d) {
 
 }  // namespace
 
-// Least form: the effective mode leaves out the miscellaneous palette's objects, which no
-//   palette sets yet; a held loupe shows no zoom
-//   text in the Dock (nothing docks yet).
+// Least form: the effective mode leaves out the miscellaneous palette's objects other than the
+//   effect tool, which no palette sets yet; a held loupe shows no zoom text in the Dock (nothing
+//   docks yet).
 void InstallePaletteEdite() {
   CreePalette(6000, "Edite", 1, 1, 0, 1, 1, OuvreEdite, nullptr, nullptr, MetAJourEdite, ClicEdite, AideEdite,
               SauveEtatEdite, LitEtatEdite, nullptr, EtatItemEdite);
@@ -276,6 +276,7 @@ int16_t GetModeEditionCourant() {
   if (GetInsertionClefItem5()) return 21;
   if (GetInsertionArmure()) return 13;
   if (GetInsertionChiffrage()) return 14;
+  if (IsOutilEffetChoisi()) return 15;
   if (ChoixPaletteDivers != 0) return 10;
   if (GetModeNoteGrace() != 0) return 17;
   if (GetRepetition1()) return 18;

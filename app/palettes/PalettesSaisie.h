@@ -41,4 +41,9 @@ void SetHorlogeEdite(uint32_t (*clock)());
 int16_t GetModeEditionCourant();
 // The raw mode.
 int16_t GetModeEditionBrut();
+// The objects palette (6006): its effect tool gives mode 15 in note input; reset with the
+// other palette choices.
+void InstallePaletteObjets();
+bool IsOutilEffetChoisi();
+void ResetPaletteObjets();
 void SetModeEditionCourant(int16_t mode);

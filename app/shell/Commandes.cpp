@@ -573,6 +573,7 @@ constexpr LigneCommande kCommandes[] = {
     R(ItemMenu{kMenuWindows, 17}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 18}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 19}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 30}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 33}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 34}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 35}, CommandePaletteFenetres),

@@ -13,6 +13,7 @@ bool SansEffetsPortee(PartitionHandle, PorteeHandle, int16_t) { return false; }
 bool SansReglage(ParamsReglageMesure*) { return false; }
 bool SansGraphisme(DocumentPartition*, int16_t, int16_t, int16_t, int16_t) { return false; }
 bool SansMarqueTempo(PartitionHandle, NuanceRecord*) { return false; }
+bool SansIconeEffet(uint8_t*, uint8_t*) { return false; }
 
 const DialogHooks kDefauts = {
     .styleTexte = SansStyle,
@@ -26,6 +27,7 @@ const DialogHooks kDefauts = {
     .reglageMesure = SansReglage,
     .reglagesGraphiques = SansGraphisme,
     .marqueTempo = SansMarqueTempo,
+    .iconeEffet = SansIconeEffet,
 };
 
 // Stays across resets: installed once by the shell.

@@ -43,6 +43,9 @@ struct DialogHooks {
   // The tempo-mark dialog on a record (with the progressive change, the extent fitted to the
   // text); true when confirmed.
   bool (*marqueTempo)(PartitionHandle score, NuanceRecord* mark) = nullptr;
+  // The icon editor on an effect's 32 x 32 icon (its 256-entry colour table and pixels); true
+  // when confirmed, the icon then edited in place.
+  bool (*iconeEffet)(uint8_t* table, uint8_t* pixels) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

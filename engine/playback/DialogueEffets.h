@@ -12,7 +12,12 @@ bool DialogueEffetFX(PartitionHandle score, Handle list, int32_t n);
 // The dialog on effect object n of the staff; true when changed.
 bool DialogueEffets(PartitionHandle score, PorteeHandle staff, int16_t n);
 
-// The language resources and the shared effects resource file, opened around the editing of
-// effect objects; false (after a warning) when one is missing.
+// The editor on entry n of a range list / on effect object n of a staff, its record locked in
+// place meanwhile; true when closed with OK.
+bool EditeEffetPlage(PartitionHandle score, Handle list, int32_t n);
+bool EditeEffetPortee(PartitionHandle score, PorteeHandle staff, int16_t n);
+
+// The language's effects file and the shared effects resource file, opened around the editing
+// of effect objects; false (after a warning) when one is missing or their versions differ.
 bool OuvreRessourcesEffets();
 void FermeRessourcesEffets();

@@ -2,7 +2,7 @@
 // maps, curves and effects of staves, and the events to refresh.
 //
 // Public headers of engine/playback/:
-//   ActiviteMidi.h Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EffetsCanaux.h EnregistrementMidi.h EtatLecture.h ExpansionNotes.h FluxAudio.h KitLecture.h Lecteur.h NomsLecture.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h
+//   ActiviteMidi.h Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EditeurEffets.h EffetsCanaux.h EnregistrementMidi.h EtatLecture.h ExpansionNotes.h FluxAudio.h KitLecture.h Lecteur.h NomsLecture.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h
 //   SortieDigitLecture.h SortiesSon.h SuiviLecture.h SyntheBackEnd.h ValeursCourbes.h
 #pragma once
 
@@ -26,6 +26,7 @@ void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin
 #include "engine/playback/CourbesEffets.h"
 #include "engine/playback/DialogueEffets.h"
 #include "engine/playback/EcouteNotes.h"
+#include "engine/playback/EditeurEffets.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/EnregistrementMidi.h"

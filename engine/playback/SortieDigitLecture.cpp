@@ -179,6 +179,18 @@ bool ReconstruitCanauxPartition(PartitionHandle score) {
   return ok;
 }
 
+bool ReconstruitCanalPorteeJouee(PartitionHandle score, PorteeHandle staff) {
+  EtatSynthe& s = GetEtatSynthe();
+  if (!s.sortieInitialisee || score == nullptr || score != GetPartitionJouee()) return true;
+  const int16_t i = GetIndexPortee(score, staff);
+  if (i < 0) return true;
+  DescriptionCanaux d{};
+  DecritPortees(score, &d);
+  const bool ok = d.portees != nullptr && i < d.n && ReinitCanalPortee(i, &d.portees[i]);
+  LibereDescription(&d);
+  return ok;
+}
+
 void ArreteSortieSonDirect(bool immediate) {
   if (!GetEtatSynthe().sortieInitialisee) return;
   FermeTout(immediate);

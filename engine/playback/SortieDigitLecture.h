@@ -19,6 +19,8 @@ void ArreteSortieSonDirect(bool immediate);
 // current settings and effect objects (the changes up to the play position apply at the next
 // block). True when nothing was to do; false when memory is short (no channel left: silence).
 bool ReconstruitCanauxPartition(PartitionHandle score);
+// The same for one staff's channel alone, so the other staves play on untouched.
+bool ReconstruitCanalPorteeJouee(PartitionHandle score, PorteeHandle staff);
 void DemarreSortieDigit();
 void PauseSortieDigit();
 bool IsSortieDigitDemarree();

@@ -389,6 +389,17 @@ bool EcritBlocFlux(const void* buffer, int32_t n) {
     f.position += n;
     return f.error == 0;
   }
+  if (f.mode == kFluxHandle && f.data != nullptr && f.position >= 0) {
+    // As WriteCar byte by byte: the handle grows by its step past the block's end, once.
+    const int64_t fin = int64_t{f.position} + n;
+    if ((fin > f.limit && !GranditHandle(fin - 1)) || fin > IxelGetHandleSize(HandleFlux())) {
+      f.error = 1;
+      return false;
+    }
+    std::memcpy(*HandleFlux() + f.position, p, static_cast<size_t>(n));
+    f.position = static_cast<int32_t>(fin);
+    return f.error == 0;
+  }
   for (int32_t i = 0; i < n; ++i)
     if (!WriteCar(p[i])) return false;
   return true;

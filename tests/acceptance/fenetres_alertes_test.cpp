@@ -209,7 +209,7 @@ int LignesDeTexte(const Image& image, int x0, int x1, int y0, int y1) {
   return lignes;
 }
 
-// Two new scores, then the Windows menu opened by the mouse: its pane holds the nine palettes
+// Two new scores, then the Windows menu opened by the mouse: its pane holds the ten palettes
 // built so far, the user palettes' submenu and the two windows' names, and nothing else (no window placeholder of the
 // resources, greyed or not).
 TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
@@ -232,8 +232,8 @@ TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
       bas = std::max(bas, y);
     }
   ASSERT_GT(droite, gauche) << "no pane";
-  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 14)
-      << "the pane holds other items than the eleven palettes, the user palettes and the two windows";
+  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 15)
+      << "the pane holds other items than the twelve palettes, the user palettes and the two windows";
   if (HasFailure()) s.Garde(pane, "windows-menu");
   s.Change([&] { s.Touche("Escape"); });
   s.Quitte();

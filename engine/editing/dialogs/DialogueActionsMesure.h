@@ -27,5 +27,6 @@ bool DialogueActionsMesure(DocumentPartition* doc, int32_t first);
 #include "engine/editing/dialogs/DialogueModification.h"
 #include "engine/editing/dialogs/DureesLiaisons.h"
 #include "engine/editing/dialogs/EditeurGrilleAccords.h"
+#include "engine/editing/dialogs/EditeurIcones.h"
 #include "engine/editing/dialogs/MarqueTempo.h"
 #include "engine/editing/dialogs/MenuGroupePortee.h"

@@ -1026,6 +1026,31 @@ void EditeVibratoTremolo(bool tremolo) {
   RafraichitPageSon();
 }
 
+// While a score plays, the staff hears each change of the instrument's effects.
+void EcouteEffetsInstrument(ParamFx*) {
+  Etat& e = E();
+  if (e.portee != nullptr) AppliqueInstrumentPortee(&e.travail);
+}
+
+void EditeEffetsInstrument() {
+  Etat& e = E();
+  if (!LitPageSon()) {
+    IxelCollapse("%s", "Bad input");
+    return;
+  }
+  InstrumentRecord& ins = e.travail;
+  const ParamFx avant = ins.FXProcessor;
+  if (DialogueParamFx(&ins.FXProcessor, EcouteEffetsInstrument, nullptr)) {
+    if (std::memcmp(&avant, &ins.FXProcessor, sizeof avant) != 0) {
+      ins.IsCustomFXProcessor = 1;
+      e.modifie = true;
+    }
+  }
+  if (e.portee != nullptr) AppliqueInstrumentPortee(&e.travail);
+  LitPageSon();
+  RafraichitPageSon();
+}
+
 // The common items; false ends the dialog.
 bool CommandePageSon(int16_t item, bool* accepte) {
   Etat& e = E();
@@ -1071,6 +1096,7 @@ bool CommandePageSon(int16_t item, bool* accepte) {
     case kCanalLibre: CanalLibreSuivant(); return true;
     case kVibrato: EditeVibratoTremolo(false); return true;
     case kTremolo: EditeVibratoTremolo(true); return true;
+    case kEffets: EditeEffetsInstrument(); return true;
     default: return true;
   }
 }

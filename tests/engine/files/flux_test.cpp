@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "engine/stream/FluxMemoire.h"
@@ -227,6 +228,26 @@ TEST(FluxMemoire, BlocksReadAndWriteAsBytesWould) {
     c.ferme();
   }
   IxelDisposeHandle(h);
+
+  // A block across a memory handle's growth step: the handle grows by its step, the bytes
+  // land in order, and a growth that fails stores nothing past the block.
+  std::vector<uint8_t> grand(40000);
+  for (size_t i = 0; i < grand.size(); ++i) grand[i] = static_cast<uint8_t>(i * 7);
+  Handle g = IxelNewHandle(0, FourCC("test"));
+  OuvreFluxMemoire(g);
+  EXPECT_TRUE(WriteCar(9));
+  EXPECT_TRUE(EcritBlocFlux(grand.data(), static_cast<int32_t>(grand.size())));
+  EXPECT_EQ(IxelGetHandleSize(g), 2 * 32768);
+  EXPECT_EQ(GetPos(), 40001);
+  SetAllocationFailure(1, 100);
+  EXPECT_FALSE(EcritBlocFlux(grand.data(), static_cast<int32_t>(grand.size())));
+  SetAllocationFailure(0);
+  EXPECT_TRUE(GetErreurFlux());
+  EXPECT_EQ(GetPos(), 40001);
+  EXPECT_EQ(FermeFluxMemoire(), 40001);
+  EXPECT_EQ((*g)[0], 9);
+  EXPECT_EQ(std::memcmp(*g + 1, grand.data(), grand.size()), 0);
+  IxelDisposeHandle(g);
 
   uint8_t petit[3] = {0, 0, 0};
   OuvreFluxTamponEcriture(petit, 3);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/devices/Devices.h"
+#include "engine/editing/EffetsPortees.h"
 #include "engine/editing/EnveloppesNuances.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -223,6 +224,39 @@ TEST_F(RenduAudio, TheOutputIsAtMostStereo44100AndTheCapsEndTheFileCleanly) {
       EXPECT_TRUE(std::all_of(b.begin() + 44, b.begin() + 44 + 500 * 44100 / 1000 * 4, [](uint8_t x) { return x == 0; }));
     }
   }
+}
+
+// An effect object with a long reverb on the piano staff: the render's two seconds after the
+// music hold a tail that the render without it has not.
+TEST_F(RenduAudio, AReverbEffectObjectLeavesATailAfterTheMusic) {
+  auto queue = [&](const char* nom) {
+    OptionsRendu o = Options();
+    o.TailleStricte = 0;
+    const std::string chemin = dir.Sub(nom);
+    EXPECT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, chemin.c_str(), 0)) << GetDernierAvertissement();
+    const auto b = testsupport::ReadFile(chemin);
+    // The mean level from 0.4 s to 2 s after the music's end.
+    const size_t debut = 44 + kOctetsMusique + 400 * 44100 / 1000 * 4, fin = b.size();
+    double somme = 0;
+    size_t n = 0;
+    for (size_t i = debut; i + 1 < fin; i += 2, ++n) somme += std::abs(static_cast<int16_t>(b[i] | b[i + 1] << 8));
+    return n > 0 ? somme / static_cast<double>(n) : 0.0;
+  };
+  *GetReglagesDigit() = ReglagesDigitDefaut();
+  const double sec = queue("sec.wav");
+  PorteeHandle piano = (*score)->staves[0];
+  const int16_t k = AjouteFX(piano);
+  ASSERT_GE(k, 0);
+  ObjetFX* fx = GetFX(piano, k);
+  InitFX(fx);
+  fx->AreaLeft = 0;
+  fx->AreaRight = kMesures * kTicksRonde;
+  fx->paramFx.ReverbType = 4;
+  fx->paramFx.ReverbTime = 3000;
+  fx->paramFx.ReverbPower = 60;
+  const double reverbere = queue("reverb.wav");
+  LibereFXPortee(piano);
+  EXPECT_GT(reverbere, 4 * sec + 20) << "dry " << sec << ", with the reverb " << reverbere;
 }
 
 TEST_F(RenduAudio, AiffAndRawCarryTheSameMusic) {
