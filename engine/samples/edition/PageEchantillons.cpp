@@ -17,6 +17,7 @@
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/TransformationsSon.h"
 #include "engine/samples/edition/VueOnde.h"
+#include "engine/score/Score.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControlDefs.h"

@@ -9,6 +9,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/TimeModel.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelColors.h"
