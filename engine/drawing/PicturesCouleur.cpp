@@ -170,6 +170,8 @@ Handle CopiePictureCouleur(Handle picture, int16_t mode, const RGBColor* forced)
     const bool natif = taille >= 14 && p[10] == 0x00 && p[11] == 0x11 && p[12] == 0xCA && p[13] == 0xFE;
     if (!natif) return nullptr;
   }
+  // Room for the whole copy first: the header inserts below then never reallocate.
+  r.sortie.reserve(static_cast<size_t>(taille) + 64);
   r.sortie.assign(p, p + 10);
   int32_t suite = 0;
   if (!(p[10] == 0x00 && p[11] == 0x11)) {

@@ -218,14 +218,16 @@ bool EncodeGIFPage(PortRecord* port, std::vector<uint8_t>* out) {
     else index[j] = static_cast<uint8_t>((rgb[i] >> 5) << 5 | (rgb[i + 1] >> 5) << 2 | rgb[i + 2] >> 6);
   }
   out->clear();
-  const char* entete = "GIF89a";
-  out->insert(out->end(), entete, entete + 6);
+  // Room for the header and the table first: the inserts below then never reallocate.
+  out->reserve(out->size() + 800 + index.size());
+  // Byte by byte: GCC 12 takes a range insert into the cleared vector for an overflow.
+  for (const char c : {'G', 'I', 'F', '8', '9', 'a'}) out->push_back(static_cast<uint8_t>(c));
   Mot(out, w);
   Mot(out, h);
   out->push_back(0xF7);  // a global table of 256 colours, 8 bits a primary
   out->push_back(0);
   out->push_back(0);
-  out->insert(out->end(), palette, palette + 768);
+  for (const uint8_t c : palette) out->push_back(c);
   out->push_back(0x2C);
   Mot(out, 0);
   Mot(out, 0);

@@ -37,6 +37,7 @@ constexpr int32_t kPasMinimal = 105;
 struct PisteEcrite {
   std::vector<uint8_t> corps;
   int64_t dernierTick = 0;
+  const EvenementRecord* derniereNote = nullptr;  // the event of the last tablature info written
 };
 
 struct Exportation {
@@ -265,7 +266,11 @@ void EcritInfoNote(PorteeHandle staff, const EvenementRecord* ev, int16_t note) 
   if (gC == nullptr || gC->abandon || gC->kind != 4 || staff == nullptr || note < 0) return;
   const int16_t t = PisteMessage(staff);
   if (t < 0 || t >= static_cast<int16_t>(gC->pistes.size())) return;
-  EcritInfoTablatureNote(gC->pistes[static_cast<size_t>(t)], HorlogeCapture(), staff, ev);
+  PisteEcrite& piste = gC->pistes[static_cast<size_t>(t)];
+  // The notes a tremolo or trill plays for one event take its string and effect once.
+  if (ev != nullptr && ev == piste.derniereNote) return;
+  piste.derniereNote = ev;
+  EcritInfoTablatureNote(piste, HorlogeCapture(), staff, ev);
 }
 
 // How many controller updates are due: one per 1 / (tempo x 3.352...) of clock.
