@@ -42,28 +42,28 @@ void SetDureeCourante(int32_t ticks) { gSaisie.duree = ticks; }
 int32_t GetCodeRatioCourant() { return gSaisie.ratio; }
 void SetCodeRatioCourant(int32_t code) { gSaisie.ratio = code; }
 
-// Least form: stored values until the duration palette exists.
+// Least form: stored values the duration palette sets; a chosen rest's own tuplet is not taken.
 bool GetRatioNoteCourant(uint8_t* ratio, uint8_t* affichage) {
   if (!gSaisie.tupletActif) return false;
   if (ratio != nullptr) *ratio = gSaisie.ratioDuree;
   if (affichage != nullptr) *affichage = gSaisie.affichageDuree;
   return true;
 }
-// Least form: stored values until the duration palette exists.
+// Least form: stored values the duration palette sets; a chosen rest's own tuplet is not taken.
 void SetRatioDuree(uint8_t ratio, uint8_t affichage) {
   gSaisie.ratioDuree = ratio;
   gSaisie.affichageDuree = affichage;
   gSaisie.tupletActif = true;
 }
-// Least form: stored values until the duration palette exists.
+// Least form: stored values the duration palette sets; a chosen rest's own tuplet is not taken.
 void SetTupletDureeActif(bool on) { gSaisie.tupletActif = on; }
 void CopieRatioDuree(uint8_t* ratio, uint8_t* affichage) {
   if (ratio != nullptr) *ratio = gSaisie.ratioDuree;
   if (affichage != nullptr) *affichage = gSaisie.affichageDuree;
 }
-// Least form: stored values until the duration palette exists.
+// Least form: stored values the duration palette sets; no palette redraw.
 int16_t GetModeNoteGrace() { return gSaisie.modeGrace; }
-// Least form: stored values until the duration palette exists.
+// Least form: stored values the duration palette sets; no palette redraw.
 void SetModeNoteGrace(int16_t mode) {
   gSaisie.modeGrace = mode;
   if (mode != 0) gSaisie.duree = 0;

@@ -415,7 +415,7 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
     const Piece& p = pieces[k];
     const EvenementRecord& e = Evts(staff)[p.evenement];
     const int32_t tempo = static_cast<int32_t>(std::lround(GetTempoAtTemps(score, p.debut)));
-    // A change that holds past the piece (a fermata slows its note alone).
+    // A tempo change that holds past this tied part (a fermata slows its note alone).
     const bool tient = k + 1 >= pieces.size() ||
                        static_cast<int32_t>(std::lround(GetTempoAtTemps(score, p.debut + p.duree))) == tempo;
     if (!enAccord && etat.tempo >= 0 && tempo != etat.tempo && tempo > 0 && tient) {
