@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/layout/Impression.h"
-#include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Score.h"
@@ -114,17 +113,7 @@ int32_t CreatePagePreview(DocumentPartition* doc, void* data, const InfoPapier* 
   FreePagePreview();
   int32_t resultat = page;
   Rect cadre = pageRecord->paper;
-  // Without a page setup of the caller's, the pages are laid out as printing lays them out: on
-  // the paper divided by the main page setup's scale.
-  float echellePage = 1.0f;
-  if (setup != nullptr) {
-    echellePage = setup->Scale;
-  } else if (doc != nullptr) {
-    PageSetup principal{};
-    if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
-    echellePage = principal.Scale;
-  }
-  ScaleRect16Inverse(&cadre, echellePage);
+  ScaleRect16Inverse(&cadre, setup != nullptr ? setup->Scale : 1.0f);
   gApercu.image = StartPicture(&cadre);
   if (gApercu.image == nullptr) {
     IxelCollapse("Can't create preview");

@@ -392,7 +392,7 @@ namespace {
 
 // The export dialog's preview lays the pages out as the export does, on a page setup scaled
 // below 100 %: the same page count at the export's size.
-TEST_F(ExportGraphique, ThePreviewWithoutAPageSetupCountsThePagesTheExportWrites) {
+TEST_F(ExportGraphique, TheDialogsPreviewCountsThePagesTheExportWrites) {
   Piano(40);
   if (HasFatalFailure()) return;
   Reglages().Scale = 0.7f;
@@ -407,7 +407,7 @@ TEST_F(ExportGraphique, ThePreviewWithoutAPageSetupCountsThePagesTheExportWrites
     RenduPagesGarde(doc, [](DocumentPartition* d, void* x) {
       auto* c = static_cast<C*>(x);
       InvalideMiseEnPage(d);
-      c->apercu = -CreatePagePreview(d, nullptr, &c->info, DessinePageVueImprimee, nullptr, 9999, 9999);
+      c->apercu = -CreatePagePreview(d, nullptr, &c->info, DessinePageVueImprimee, ReglagesPrincipaux, 9999, 9999);
       FreePagePreview();
       InvalideMiseEnPage(d);
       c->export_ = ComptePagesImpression(d, DessinePageVueImprimee, nullptr, &c->info);
