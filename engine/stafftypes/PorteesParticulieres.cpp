@@ -191,19 +191,23 @@ void DessineLignesTablature(PorteeHandle staff, const Rect* area, int32_t xNotes
   if (p != nullptr) (*p)->ops.slots[OpTabLignes] = corps;
 }
 
+// Runs draw on the notation of a staff with a tab as on a plain staff without its part.
+template <class F>
+void CommeNotation(PorteeHandle staff, F draw) {
+  PorteeRecord* s = *staff;
+  const int32_t kind = s->kind;
+  Handle part = s->partRecord;
+  s->kind = TypePorteeNotation;
+  s->partRecord = nullptr;
+  draw();
+  (*staff)->kind = kind;
+  (*staff)->partRecord = part;
+}
+
 void DessineEnteteTablature(PorteeHandle staff, const Rect* area, const Rect*, int32_t time, int32_t option) {
   if (!Valide(staff) || area == nullptr) return;
-  if (DrapeauxPartie(staff) & DrapeauTablatureNotation) {
-    // The notation's reminder as a plain staff without its part.
-    PorteeRecord* s = *staff;
-    const int32_t kind = s->kind;
-    Handle part = s->partRecord;
-    s->kind = TypePorteeNotation;
-    s->partRecord = nullptr;
-    DessineEnteteNotation(staff, area, time, option);
-    (*staff)->kind = kind;
-    (*staff)->partRecord = part;
-  }
+  if (DrapeauxPartie(staff) & DrapeauTablatureNotation)
+    CommeNotation(staff, [&] { DessineEnteteNotation(staff, area, time, option); });
   if (OpTablature entete = SlotPartie(staff, OpTabEntete))
     entete(P(staff), P(area), time, YPartie(staff), option, 0, 0);
 }
@@ -267,15 +271,7 @@ int32_t DessineDebutMesureTablature(PorteeHandle staff, int32_t n, int32_t x, in
       entete(P(staff), P(&r), debut, YPartie(staff), (GetFlagsPortee(staff, n) & 0x04) != 0, 0, 0);
     }
   if (flags & DrapeauTablatureNotation) {
-    // The notation's measure start as a plain staff without its part.
-    PorteeRecord* s = *staff;
-    const int32_t kind = s->kind;
-    Handle part = s->partRecord;
-    s->kind = TypePorteeNotation;
-    s->partRecord = nullptr;
-    DessineDebutMesurePortee(staff, n, x, debutSysteme);
-    (*staff)->kind = kind;
-    (*staff)->partRecord = part;
+    CommeNotation(staff, [&] { DessineDebutMesurePortee(staff, n, x, debutSysteme); });
   } else if ((*staff)->barNumbering.type != 0) {
     RappelsNotes().numeroMesure(staff, x, n);
   }

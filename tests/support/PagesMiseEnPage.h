@@ -3,6 +3,9 @@
 
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace testsupport {
@@ -46,6 +49,17 @@ inline bool DeuxSystemesPage(PartitionHandle score, PageSetup* ps, int16_t top0,
     GetLigneItem(it, 0)->displayArea = it->displayFrame;
   }
   return true;
+}
+
+// The document's pages laid out at 72 dpi in the page rendering mode, read at that resolution:
+// the zoom resolution it replaced, to be set back with SetViewZoom's mode 0.
+inline int16_t PagesA72(DocumentPartition* doc) {
+  PartitionHandle score = doc->currentScore;
+  (*score)->resolutionV = 72;
+  SetVueMode(score, 2);
+  InvalideMiseEnPage(doc);
+  RecalculePartition(score, RecalculHorizontal | RecalculPages);
+  return SetZoomResolution(72);
 }
 
 }  // namespace testsupport

@@ -63,6 +63,7 @@
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
+#include "support/PagesMiseEnPage.h"
 #include "support/FilesAndPrograms.h"
 // Documents are freed with their instruments, as the program frees them.
 #include "support/ModelObservers.h"
@@ -323,11 +324,7 @@ TEST_F(ImportXml, StaffAndGroupNamesStayOnThePaperWithoutOverlapping) {
   // A file without page layout: the program's own systems must leave room for the names.
   ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("part_groups.musicxml"))));
   PartitionHandle score = Score();
-  (*score)->resolutionV = 72;
-  SetVueMode(score, 2);
-  InvalideMiseEnPage(doc);
-  RecalculePartition(score, RecalculHorizontal | RecalculPages);
-  const int16_t zoom = SetZoomResolution(72);
+  const int16_t zoom = testsupport::PagesA72(doc);
   const ItemMiseEnPage* item = GetItemPage(score, 0, 0);
   ASSERT_NE(item, nullptr);
   ASSERT_EQ(NbLignesItem(item), 5);

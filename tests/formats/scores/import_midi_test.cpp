@@ -27,6 +27,7 @@
 #include "support/CaptureMidi.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FichiersMidiCsv.h"
+#include "support/PagesMiseEnPage.h"
 #include "support/SortiesLecture.h"
 #include "engine/chords/Chords.h"
 #include "engine/paths/Paths.h"
@@ -165,11 +166,7 @@ TEST_F(ImportMidi, ALongTrackNameStaysInsideThePage) {
   ASSERT_TRUE(lu);
   PartitionHandle s = Score();
   ASSERT_GE((*s)->staffCount, 1);
-  (*s)->resolutionV = 72;
-  SetVueMode(s, 2);
-  InvalideMiseEnPage(doc);
-  RecalculePartition(s, RecalculHorizontal | RecalculPages);
-  const int16_t zoom = SetZoomResolution(72);
+  const int16_t zoom = testsupport::PagesA72(doc);
   const ItemMiseEnPage* item = GetItemPage(s, 0, 0);
   for (int32_t i = 0; item != nullptr && item->kind != ItemSysteme; ++i) item = GetItemPage(s, 0, i + 1);
   ASSERT_NE(item, nullptr);
