@@ -397,6 +397,59 @@ int32_t AjusteNomsPortees(DocumentPartition* doc, int32_t report) {
   return resultat;
 }
 
+int32_t AjusteNomsPorteesEnUnePasse(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  EtatVue etat;
+  SauveEtatVue(doc, &etat);
+  const int16_t zoom = GetZoomResolution();
+  const int16_t resolution = doc->printResolution > 0 ? doc->printResolution : 72;
+  (*score)->resolutionV = resolution;
+  SetVueMode(score, 2);
+  // The first page's systems show every name: the first system's and the short ones.
+  const uint8_t premierePage = doc->firstPageOnly;
+  doc->firstPageOnly = 1;
+  Relayout(doc);
+  doc->firstPageOnly = premierePage;
+  SetZoomResolution(resolution);
+  // The overflow of the first system's names, and the largest of the later systems'.
+  int32_t premier = 0, suivants = 0, numero = 0;
+  int16_t debutPremier = -1, debutSecond = -1;
+  for (int32_t p = 0; p < NbEntreesTablePages(score); p++) {
+    for (int32_t i = 0; i < NbItemsPage(score, p); i++) {
+      const ItemMiseEnPage* item = GetItemPage(score, p, i);
+      if (item == nullptr || item->kind != ItemSysteme) continue;
+      const int32_t gauche = GaucheNoms(doc, item);
+      const int32_t depasse = gauche < 0 ? ScreenToDoc(-gauche) + 1 : 0;
+      if (numero++ == 0) {
+        debutPremier = item->firstMeasure;
+        premier = depasse;
+      } else {
+        if (debutSecond < 0) debutSecond = item->firstMeasure;
+        suivants = std::max(suivants, depasse);
+      }
+    }
+  }
+  const int16_t fin = static_cast<int16_t>(std::max<int32_t>((*score)->measureCount - 1, 0));
+  bool change = false;
+  for (int16_t s = 0; s < (*score)->staffCount && debutPremier >= 0; s++) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (premier > 0)
+      change |= gRappels.ecritValeurMesure(staff, 'G', debutPremier, debutPremier, ValeurG(staff, debutPremier) + premier);
+    // Every later measure may begin a system once the first one's indent has grown.
+    if (suivants > 0 && debutSecond >= 0 && fin > debutPremier)
+      change |= gRappels.ecritValeurMesure(staff, 'G', static_cast<int16_t>(debutPremier + 1), fin,
+                                           ValeurG(staff, debutSecond) + suivants);
+  }
+  InvalideMiseEnPage(doc);
+  SetZoomResolution(zoom);
+  RestaureEtatVue(doc, &etat);
+  SetPort(port);
+  return change ? 1 : 0;
+}
+
 void MetEnPageDocument(DocumentPartition* doc, bool confirm, bool noRecompute) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   Relayout(doc);

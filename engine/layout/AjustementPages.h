@@ -29,6 +29,11 @@ void CalculeRectNomPortee(PorteeHandle staff, const ItemMiseEnPage* system, int1
 // until the names fit and returns 1 when something changed, 0 when nothing did, and 2 when it
 // stopped after its bounded number of passes with some name still out.
 int32_t AjusteNomsPortees(DocumentPartition* doc, int32_t report);
+// For a score that has just been made, one layout of its first page instead of a pass a system:
+// the first system's indent grows by its names' overflow, every later measure's by the largest
+// overflow of the first page's later systems; the layout is left to be made again. 1 when
+// anything changed, else 0.
+int32_t AjusteNomsPorteesEnUnePasse(DocumentPartition* doc);
 // Lays the page view out; with `confirm`, asks message 554 first when a name sticks out (and
 // does nothing more when none does or the question is refused); then widens the indents where
 // names stick out, and unless `noRecompute`, recomputes when something changed.

@@ -307,7 +307,7 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
     RecalculePortees(score);
     AjusteNbMesures(score, true);
     // The staves' names stay on the paper: the systems' indents widen as far as they need.
-    if (AjusteNomsPortees(doc, 0) != 0) RecalculePartition(score, RecalculHorizontal | RecalculPages);
+    AjusteNomsPorteesEnUnePasse(doc);
   } else {
     Avertissement(nullptr, 0, "Arret utilisateur/User break");
   }
