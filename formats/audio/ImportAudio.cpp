@@ -18,13 +18,19 @@
 #include "engine/selection/Selection.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-constexpr int16_t kProprietaireWav = 1, kProprietaireMp3 = 3, kProprietaireAiff = 5, kProprietaireOgg = 6;
+constexpr int16_t kProprietaireWav = 1, kProprietaireBrut = 2, kProprietaireMp3 = 3, kProprietaireAiff = 5, kProprietaireOgg = 6;
+// The raw import's last choices while the program runs (the dialog's starting values).
+FormatBrut gReglagesBrut;
+void ResetReglagesBrut() { gReglagesBrut = FormatBrut{}; }
+[[maybe_unused]] const bool kReglagesBrutReset = RegisterStateReset(StateLayer::kUpper, ResetReglagesBrut);
+
 constexpr const char* kMessageAiffCompresse = "This is a compressed AIFF Type C: Can't decompress this file";
 
 int64_t TailleFichierImport(FILE* f) {
@@ -69,7 +75,10 @@ void EcritBloc16Import(const int16_t* samples, int32_t values, void* user) {
 
 }  // namespace
 
-int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, bool stereo, bool native, bool signed8) {
+namespace {
+
+// The copy; unsigned16 makes unsigned 16-bit samples signed once in host order.
+int16_t CopieImport(FILE* file, int64_t byteCount, int16_t bits, bool stereo, bool native, bool signed8, bool unsigned16) {
   const int16_t slot = CreeFichierTemporaire("Import", 0);
   if (slot <= 0) return slot;
   const int32_t octets = std::clamp<int32_t>(bits / 8, 1, 4);
@@ -87,6 +96,8 @@ int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, boo
     } else if (octets > 1 && !native) {
       for (int32_t i = 0; i + octets <= lus; i += octets) std::reverse(p + i, p + i + octets);
     }
+    if (octets == 2 && unsigned16)
+      for (int32_t i = 0; i + 1 < lus; i += 2) p[i + 1] ^= 0x80;
     if (lus > 0 && EcritFichierTemporaire(p, 1, lus, slot) != lus) {
       TempDispose(slot);
       return -1;
@@ -99,6 +110,12 @@ int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, boo
     reste -= n;
   }
   return slot;
+}
+
+}  // namespace
+
+int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, bool stereo, bool native, bool signed8) {
+  return CopieImport(file, byteCount, bits, stereo, native, signed8, false);
 }
 
 int16_t ImporteWAV(const char* path, FormatImporte* out) {
@@ -227,16 +244,54 @@ int16_t ImporteOggAudio(const char* path, FormatImporte* out) {
   return slot;
 }
 
-// Least form: the external converter of other kinds of files and the raw-import dialog 1070 are
-//   not reached: a file of another kind gives 0.
+int16_t ImporteBrutFormatAudio(const char* path, const FormatBrut& format, FormatImporte* out) {
+  if (path == nullptr || out == nullptr) return 0;
+  FILE* f = OpenFileByPathAlt(path, "rb");
+  if (f == nullptr) return 0;
+  const int64_t taille = TailleFichierImport(f);
+  FormatBrut v = format;
+  // The range is bounded by the file whoever asks (the dialog or a script).
+  if (taille < 0 || !ValideFormatBrut(taille, &v) || std::fseek(f, static_cast<long>(v.debut), SEEK_SET) != 0) {
+    std::fclose(f);
+    return 0;
+  }
+  gReglagesBrut = v;
+  DebutProgression(0, static_cast<int32_t>(std::clamp<int64_t>(v.fin - v.debut, 1, INT32_MAX)), kProprietaireBrut);
+  const int16_t slot = CopieImport(f, v.fin - v.debut, v.bits, !v.mono, v.bits == 8 || v.petitBoutiste,
+                                   v.bits == 8 && v.signe, v.bits == 16 && !v.signe);
+  FinProgression(kProprietaireBrut);
+  std::fclose(f);
+  if (slot > 0) *out = FormatImporte{v.frequence, !v.mono, v.bits, v.signe};
+  return slot;
+}
+
+int16_t ImporteBrutAudio(const char* path, FormatImporte* out) {
+  if (path == nullptr || out == nullptr) return 0;
+  FILE* f = OpenFileByPathAlt(path, "rb");
+  if (f == nullptr) return 0;
+  const int64_t taille = TailleFichierImport(f);
+  std::fclose(f);
+  FormatBrut choix = gReglagesBrut;
+  if (taille < 0 || DialogueFormatBrut(taille, &choix, &gReglagesBrut) != 1) return 0;
+  return ImporteBrutFormatAudio(path, choix, out);
+}
+
 int16_t ImporteFichierAudio(const char* path, FormatImporte* out, bool rawAllowed) {
-  (void)rawAllowed;
   if (path == nullptr || out == nullptr) return 0;
   *out = FormatImporte{};
   int16_t r = ImporteWAV(path, out);
   if (r == 0) r = ImporteAIFF(path, out);
   if (r == 0) r = ImporteMP3(path, out);
   if (r == 0) r = ImporteOggAudio(path, out);
+  if (r == 0) {
+    // Another kind: the outside converter's MP3, in a private folder of its own, removed after.
+    std::string mp3;
+    if (ConvertitFichierEnMp3(path, &mp3) == 1) {
+      r = ImporteMP3(mp3.c_str(), out);
+      SupprimeConversion(mp3);
+    }
+  }
+  if (r == 0 && rawAllowed) r = ImporteBrutAudio(path, out);
   return r;
 }
 

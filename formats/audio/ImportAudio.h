@@ -10,6 +10,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
+struct FormatBrut;
 
 // What an importer gives back besides its temporary-file slot (> 0: the samples; 0: not a file
 // of its kind or not readable; -1: the import failed or was stopped, nothing left behind).
@@ -25,7 +26,14 @@ int16_t ImporteAIFF(const char* path, FormatImporte* out);
 // Only files named as MPEG audio (mp3, mpga, mpg, mp2, any case).
 int16_t ImporteMP3(const char* path, FormatImporte* out);
 int16_t ImporteOggAudio(const char* path, FormatImporte* out);
-// The importers in turn (WAV, AIFF, MPEG, Ogg Vorbis); the first answer that is not 0.
+// Raw data: the file's byte range [debut, fin) (bounded by the file) in the format given; the
+// choices become the next dialog's starting values. The slot, 0 for a bad range.
+int16_t ImporteBrutFormatAudio(const char* path, const FormatBrut& format, FormatImporte* out);
+// The same after dialog 1070 (0 when cancelled).
+int16_t ImporteBrutAudio(const char* path, FormatImporte* out);
+// The importers in turn (WAV, AIFF, MPEG, Ogg Vorbis), then a file of another kind through the
+// outside converter when it runs, then the raw dialog when rawAllowed; the first answer that
+// is not 0.
 int16_t ImporteFichierAudio(const char* path, FormatImporte* out, bool rawAllowed);
 // Copies the whole frames of byteCount bytes of samples from the file's position into a new
 // temporary file, wider samples brought to host order unless native, 8-bit ones made unsigned

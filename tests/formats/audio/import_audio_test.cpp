@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
@@ -20,8 +24,11 @@
 #include "engine/score/Score.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/audio/ImportAudio.h"
+#include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
+#include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -72,6 +79,8 @@ class ImportAudio : public ::testing::Test {
     LibereFichiersTemporaires();
     ResetFichiersTemporaires();
     SetDossierTemporairePrefere("");
+    SetDialogScript(nullptr, nullptr);
+    SetProgrammeConvertisseur(nullptr);
   }
   std::string Sox(const std::string& nom, const std::vector<std::string>& format, const std::string& synth = "sine 440") {
     const std::string chemin = dossier.File(nom);
@@ -208,6 +217,143 @@ TEST_F(ImportAudio, CompressedFilesDecodeLikeTheirReferenceDecoders) {
     EXPECT_GE(v.size(), ref.size());
     // The coder's lead-in may stay in front: matched at the best lag.
     EXPECT_GE(MeilleureCorrelation(ref, v, 2400), 0.99);
+  }
+}
+
+// A file of no known kind: the outside converter's MP3 when it runs, else the raw dialog 1070
+// when raw data is allowed; raw ranges are bounded by the file and read in each format.
+TEST_F(ImportAudio, AFileOfAnotherKindIsConvertedElseReadAsRawData) {
+  if (!Programme("sox") || !Programme("lame")) GTEST_SKIP() << "sox or lame missing";
+  RessourcesApplication res;
+  const std::string source = Sox("source.wav", {"-r", "44100", "-c", "1", "-b", "16"});
+  const std::vector<int16_t> ref = Reference(source);
+  // An MPEG file not named as one.
+  const std::string mpeg = dossier.File("tone.mpeg");
+  ASSERT_EQ(testsupport::RunProgram({"lame", "--quiet", "-b", "192", source, mpeg}), 0);
+  const auto dossiersConversion = [] {
+    char temp[1024];
+    const char* base = GetTemporaryFolderPath(temp, sizeof temp);
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(base != nullptr && base[0] != 0 ? base : "/tmp", ec))
+      n += e.path().filename().string().rfind("conversion", 0) == 0;
+    return n;
+  };
+  FormatImporte f;
+  if (ConvertisseurExternePresent()) {
+    const int avant = dossiersConversion();
+    const int16_t slot = ImporteFichierAudio(mpeg.c_str(), &f, false);
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(f.rate, 44100);
+    EXPECT_EQ(f.bits, 16);
+    const std::vector<int16_t> v = Echantillons16(Contenu(slot));
+    TempDispose(slot);
+    EXPECT_GE(MeilleureCorrelation(ref, v, 4000), 0.98);
+    EXPECT_EQ(dossiersConversion(), avant);  // the converted file and its folder are gone
+  }
+  // Without the converter: nothing unless raw data is allowed; then the dialog offers the
+  // whole file and its defaults take every byte as 16-bit mono data.
+  SetProgrammeConvertisseur("/nonexistent/converter");
+  EXPECT_EQ(ImporteFichierAudio(mpeg.c_str(), &f, false), 0);
+  const int64_t taille = static_cast<int64_t>(std::filesystem::file_size(mpeg));
+  testsupport::ScriptDialogue script;
+  int32_t finOfferte = -1;
+  script.pas = {{1, [&finOfferte](DialogPtr d) { finOfferte = GetValTexteItemLong(d, 12); }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  int16_t slot = ImporteFichierAudio(mpeg.c_str(), &f, true);
+  ASSERT_GT(slot, 0);
+  EXPECT_EQ(finOfferte, taille);
+  EXPECT_EQ(TailleFichierTemporaire(slot), taille / 2 * 2);
+  EXPECT_EQ(f.rate, 44100);
+  EXPECT_FALSE(f.stereo);
+  TempDispose(slot);
+  // Cancelled: nothing.
+  script.pas = {{2, nullptr}};
+  script.pos = 0;
+  EXPECT_EQ(ImporteFichierAudio(mpeg.c_str(), &f, true), 0);
+  // The last choices are the next dialog's starting values (8 bits, stereo, 22050 Hz).
+  script.pas = {{1, [](DialogPtr d) {
+                   SetValTexteItemLong(d, 3, 22050);
+                   SetRadioGroupe(d, 4, 6, 4);
+                   SetRadioGroupe(d, 7, 8, 8);
+                   SetRadioGroupe(d, 9, 10, 10);
+                 }},
+                {1, [&finOfferte](DialogPtr d) {
+                   EXPECT_EQ(GetValTexteItemLong(d, 3), 22050);
+                   EXPECT_EQ(GetRadioGroupe(d, 4, 6), 4);
+                   EXPECT_EQ(GetRadioGroupe(d, 9, 10), 10);
+                   finOfferte = GetValTexteItemLong(d, 12);
+                 }}};
+  script.pos = 0;
+  for (int i = 0; i < 2; ++i) {
+    slot = ImporteBrutAudio(mpeg.c_str(), &f);
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(f.rate, 22050);
+    EXPECT_TRUE(f.stereo);
+    EXPECT_EQ(f.bits, 8);
+    TempDispose(slot);
+  }
+  EXPECT_EQ(finOfferte, taille);  // the range is the whole of each file
+  SetDialogScript(nullptr, nullptr);
+
+  // A WAV read as raw data after its 44-byte header gives the WAV's own samples.
+  const int64_t tailleWav = static_cast<int64_t>(std::filesystem::file_size(source));
+  FormatBrut brut;
+  brut.debut = 44;
+  brut.fin = tailleWav;
+  slot = ImporteBrutFormatAudio(source.c_str(), brut, &f);
+  ASSERT_GT(slot, 0);
+  EXPECT_EQ(Echantillons16(Contenu(slot)), ref);
+  TempDispose(slot);
+  // Each raw format in the import's form (host-order signed 16 bits, unsigned 8 bits); ranges
+  // outside the file are bounded or refused.
+  const std::string octets = dossier.File("octets.raw");
+  {
+    FILE* o = std::fopen(octets.c_str(), "wb");
+    const unsigned char b[] = {0x01, 0x80, 0xFF, 0x00, 0x7F, 0x10};
+    std::fwrite(b, 1, sizeof b, o);
+    std::fclose(o);
+  }
+  struct Cas {
+    int16_t bits;
+    bool petit, signe, mono;
+    int64_t debut, fin;
+    std::vector<unsigned char> attendu;  // empty: refused
+  };
+  const Cas cas[] = {
+      {16, true, true, true, 0, 6, {0x01, 0x80, 0xFF, 0x00, 0x7F, 0x10}},
+      {16, false, true, true, 0, 6, {0x80, 0x01, 0x00, 0xFF, 0x10, 0x7F}},
+      {16, true, false, true, 0, 6, {0x01, 0x00, 0xFF, 0x80, 0x7F, 0x90}},   // unsigned made signed
+      {16, false, false, true, 0, 6, {0x80, 0x81, 0x00, 0x7F, 0x10, 0xFF}},
+      {8, true, true, true, 0, 6, {0x81, 0x00, 0x7F, 0x80, 0xFF, 0x90}},      // signed made unsigned
+      {8, true, false, false, 1, 6, {0x80, 0xFF, 0x00, 0x7F}},               // whole stereo frames
+      {16, true, true, false, 2, 1000000, {0xFF, 0x00, 0x7F, 0x10}},         // end held to the file
+      {16, true, true, true, -1, 6, {}},
+      {16, true, true, true, 4, 2, {}},
+      {16, true, true, true, 7, 9, {}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.bits) + (c.petit ? " LE" : " BE") + (c.signe ? " signed " : " unsigned ") +
+                 std::to_string(c.debut) + "-" + std::to_string(c.fin));
+    FormatBrut b;
+    b.bits = c.bits;
+    b.petitBoutiste = c.petit;
+    b.signe = c.signe;
+    b.mono = c.mono;
+    b.debut = c.debut;
+    b.fin = c.fin;
+    slot = ImporteBrutFormatAudio(octets.c_str(), b, &f);
+    if (c.attendu.empty()) {
+      EXPECT_EQ(slot, 0);
+      continue;
+    }
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(Contenu(slot), c.attendu);
+    TempDispose(slot);
+  }
+  for (int16_t s = 1; s < 64; ++s) {
+    const FichierTemporaire* t = GetSlotTemporaire(s);
+    EXPECT_TRUE(t == nullptr || !t->enService) << s;
   }
 }
 
