@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/devices/Devices.h"
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/playback/SortieDigitLecture.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/clock/IxelClock.h"
@@ -260,6 +260,15 @@ void FermeEntreeDigitale(EntreeDigitale* e, bool deleteFile) {
 }
 
 void FermeEntreeDigitaleNo(int16_t device, bool deleteFile) { FermeEntreeDigitale(GetEntreeDigitale(device), deleteFile); }
+
+// Least form: they keep the input level and the blink they are given and draw nothing until the
+//   recording palette exists.
+void AfficheNiveauEntree(int16_t level) { gNiveauAffiche = level; }
+// Least form: they keep the input level and the blink they are given and draw nothing until the
+//   recording palette exists.
+void AfficheClignotementEnregistrement(bool on) { gClignotementAffiche = on; }
+int16_t GetNiveauEntreeAffiche() { return gNiveauAffiche; }
+bool GetClignotementAffiche() { return gClignotementAffiche; }
 
 // Least form: it only counts the abandoned recording; the audio recording that turns the captured
 //   file into an audio track is not built, and nothing calls `ServiceEntreeDigitale` yet (the sound

@@ -13,7 +13,7 @@
 
 #include "engine/EngineGlobals.h"
 #include "engine/devices/Devices.h"
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "support/FilesAndPrograms.h"
