@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
@@ -16,6 +17,7 @@
 #include "engine/samples/edition/EditionEchantillons.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
+#include "engine/text/Text.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/core/StateResets.h"
@@ -31,6 +33,8 @@ FormatBrut gReglagesBrut;
 void ResetReglagesBrut() { gReglagesBrut = FormatBrut{}; }
 [[maybe_unused]] const bool kReglagesBrutReset = RegisterStateReset(StateLayer::kUpper, ResetReglagesBrut);
 
+constexpr const char* kMessageSyltTrames =
+    "Time stamp using MPEG frames as unit is not supported yet. Please send this file to the support.";
 constexpr const char* kMessageAiffCompresse = "This is a compressed AIFF Type C: Can't decompress this file";
 
 int64_t TailleFichierImport(FILE* f) {
@@ -309,6 +313,73 @@ PorteeHandle PisteSelectionnee(PartitionHandle score) {
 
 }  // namespace
 
+void PlaceSyllabeSynchro(PorteeHandle staff, const char* syllable, int32_t ms) {
+  if (staff == nullptr || syllable == nullptr || (*staff)->score == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const int32_t t = MillisecondesEnTicks(score, std::max(ms, 0), 0);
+  const int32_t m = std::max(GetMesureAtTemps(score, t), 0);
+  const int64_t duree = std::max(GetDureeMesure(score, m), 1);
+  const int64_t decalage = std::max<int64_t>(0, t - GetTempsDebutMesure(score, m));
+  // The 32 even places of the measure that lie before the time.
+  const int32_t index = static_cast<int32_t>(std::min<int64_t>((decalage * 32 + duree - 1) / duree, 32));
+  TextStyleRecord style{};
+  const char* ancien = GetTextBlockData(staff, BlocTexteParoles, static_cast<int16_t>(m), 0, &style);
+  const char* simple = ancien != nullptr ? StyledTextPlainPart(ancien) : nullptr;
+  const std::string texte = simple != nullptr ? simple : "";
+  int32_t debut = 0, fin = 0, manque = 0;
+  BornesSyllabe(1, texte.c_str(), index, &debut, &fin, &manque);
+  // The syllable replaces the one at its place; blanks stand for the places before it.
+  std::string nouveau = texte.substr(0, static_cast<size_t>(debut)) + std::string(static_cast<size_t>(std::max(manque, 0)), ' ');
+  nouveau += syllable;
+  if (nouveau.empty() || !IsSeparateurParoles(nouveau.back())) nouveau += ' ';
+  nouveau += texte.substr(static_cast<size_t>(std::min<int32_t>(fin, static_cast<int32_t>(texte.size()))));
+  InsertTextBlock(staff, static_cast<int16_t>(m), 0, BlocTexteParoles, nouveau.c_str(), &style);
+}
+
+// Least form: the document keeps no count of pages reserved in front of the music, so the
+//   unsynchronised lyrics' text object stands on the first page of music.
+int16_t PlaceParolesId3(DocumentPartition* doc, const TagsLus& tags) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  int16_t places = 0;
+  for (const ParolesSynchroId3& s : tags.synchro) {
+    if (s.format != 2) {
+      IxelCollapse("%s", kMessageSyltTrames);
+      continue;
+    }
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeType3, 0, true);
+    if (staff == nullptr) continue;
+    std::snprintf((*staff)->name, sizeof (*staff)->name, "%s", s.descripteur.c_str());
+    if (LigneTextePortee* ligne = GetSousRecordPortee(staff, BlocTexteParoles)) {
+      ligne->placement = 1;  // 32 even places a measure
+      ligne->nbPlacement = 32;
+      ligne->hauteurLigne = 30;
+    }
+    for (const SyllabeId3& y : s.syllabes)
+      PlaceSyllabeSynchro(staff, y.texte.c_str(), static_cast<int32_t>(std::min<uint32_t>(y.ms, INT32_MAX)));
+    ++places;
+  }
+  for (const std::string& texte : tags.paroles) {
+    const int32_t n = AjouteObjetGraphique(doc, ObjetTexte);
+    ObjetGraphiquePage* o = n >= 0 ? GetObjetGraphique(score, n) : nullptr;
+    if (o == nullptr) continue;
+    Handle h = IxelNewHandle(static_cast<int32_t>(texte.size() + 1), FourCC("dobl"));
+    if (h == nullptr) {
+      SupprimeObjetGraphique(score, n);
+      continue;
+    }
+    std::memcpy(*h, texte.c_str(), texte.size() + 1);
+    o = GetObjetGraphique(score, n);
+    LibereOffscreenObjetGraphique(o);
+    IxelDisposeHandle(o->data);
+    o->data = h;
+    o->frame = Rect{0, 100, 2600, 1600};
+    ++places;
+  }
+  if (places > 0) RecalculePortees(score);
+  return places;
+}
+
 int16_t ImporteAudioDocument(DocumentPartition* doc, const char* path, bool rawAllowed, int16_t flag) {
   if (doc == nullptr || path == nullptr) return 0;
   FormatImporte f;
@@ -316,7 +387,8 @@ int16_t ImporteAudioDocument(DocumentPartition* doc, const char* path, bool rawA
   if (slot <= 0) return slot;
   PorteeHandle destination = doc->loading ? nullptr : PisteSelectionnee(doc->currentScore);
   if (!InsereAudioImporte(doc, slot, path, destination, 0, f.rate, f.stereo, f.bits, f.sign, flag)) return -1;
-  LitTagsId3(doc, path);
+  TagsLus tags;
+  if (LitTagsId3(doc, path, &tags)) PlaceParolesId3(doc, tags);
   doc->modified = 1;
   doc->saved = 0;
   return 1;
@@ -359,7 +431,8 @@ bool LecteurAudio(DocumentPartition* doc, const char* path, int16_t, bool) {
   }
   SupprimeToutesPortees(doc->currentScore);
   if (!InsereAudioImporte(doc, slot, path, nullptr, 0, f.rate, f.stereo, f.bits, f.sign, 0)) return false;
-  LitTagsId3(doc, path);
+  TagsLus tags;
+  if (LitTagsId3(doc, path, &tags)) PlaceParolesId3(doc, tags);
   return true;
 }
 

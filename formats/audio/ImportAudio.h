@@ -11,6 +11,7 @@
 
 struct DocumentPartition;
 struct FormatBrut;
+struct TagsLus;
 
 // What an importer gives back besides its temporary-file slot (> 0: the samples; 0: not a file
 // of its kind or not readable; -1: the import failed or was stopped, nothing left behind).
@@ -39,6 +40,14 @@ int16_t ImporteFichierAudio(const char* path, FormatImporte* out, bool rawAllowe
 // temporary file, wider samples brought to host order unless native, 8-bit ones made unsigned
 // when signed8. The slot; -1 when stopped through the progress display (the file removed).
 int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, bool stereo, bool native, bool signed8);
+
+// One syllable of synchronised lyrics into the lyric staff's text of the measure at that time,
+// at the first of the measure's 32 even places not before it (blank syllables for the places
+// before it that have none; one already there is replaced).
+void PlaceSyllabeSynchro(PorteeHandle staff, const char* syllable, int32_t ms);
+// The lyrics frames of a tag: each synchronised one (in milliseconds) a new lyric staff at the
+// end of the current score, each unsynchronised one a free text object; the count placed.
+int16_t PlaceParolesId3(DocumentPartition* doc, const TagsLus& tags);
 
 // Places the file's sound in the document: into the first selected audio track, else as new
 // audio-track staves. 1 when placed, 0 when the file is not audio, -1 on failure (the document

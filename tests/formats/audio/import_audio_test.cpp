@@ -23,7 +23,11 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Score.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/text/Text.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "formats/audio/ImportAudio.h"
+#include "toolkit/core/IxelHooks.h"
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
@@ -492,6 +496,93 @@ TEST_F(ImportAudio, Id3TagsGiveTheTitleComposerAndComment) {
 namespace {
 std::vector<std::string>* gAvertissementsExport = nullptr;
 }  // namespace
+
+// Lyrics frames: synchronised syllables go into a new lyric staff at the 32nd parts of their
+// measures, unsynchronised lyrics become free text objects; MPEG-frame timing is told and
+// passed over while the other frames are still read.
+TEST_F(ImportAudio, LyricsFramesGiveALyricStaffAndTextObjects) {
+  if (!Programme("sox")) GTEST_SKIP() << "sox missing";
+  // Four seconds of sound: the score gets the measures it needs.
+  const std::string son = dossier.File("chant.wav");
+  ASSERT_EQ(testsupport::RunProgram({"sox", "-n", "-r", "44100", "-c", "1", "-b", "16", son, "synth", "4", "sine", "440"}), 0);
+  ASSERT_EQ(ImporteAudioDocument(doc, son.c_str(), false, 0), 1);
+  PartitionHandle score = doc->currentScore;
+  const int16_t portees = (*score)->staffCount;
+  const int32_t debut = GetTempsDebutMesure(score, 0), duree = GetDureeMesure(score, 0);
+  ASSERT_GT(duree, 0);
+  // A time between place k - 1 and place k of measure 0 (place 0 at the start).
+  const auto temps = [&](int k) {
+    return k == 0 ? 0 : TicksEnMillisecondes(score, debut + static_cast<int32_t>((2 * k - 1) * int64_t{duree} / 64), 0);
+  };
+  const auto sylt = [&](uint8_t format, const std::vector<std::pair<std::string, int32_t>>& syllabes) {
+    std::vector<uint8_t> b = {3, 'f', 'r', 'a', format, 1};
+    for (char c : std::string("Voix")) b.push_back(static_cast<uint8_t>(c));
+    b.push_back(0);
+    for (const auto& [texte, ms] : syllabes) {
+      b.insert(b.end(), texte.begin(), texte.end());
+      b.push_back(0);
+      for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(ms) >> (8 * i)));
+    }
+    return b;
+  };
+  const auto uslt = [](const std::string& texte) {
+    std::vector<uint8_t> b = {0, 'f', 'r', 'a', 'd', 0};
+    b.insert(b.end(), texte.begin(), texte.end());
+    b.push_back(0);
+    return b;
+  };
+  // Places 0, 1 and 3; a second syllable at place 3 replaces the first.
+  const std::vector<uint8_t> tag = Tag24({{"SYLT", sylt(2, {{"la", temps(0)}, {"li", temps(1)}, {"lo", temps(3)}, {"lu", temps(3)}})},
+                                          {"USLT", uslt("Au clair de la lune")},
+                                          {"USLT", uslt("mon ami Pierrot")}});
+  TagsLus t = LitTagsId3Octets(tag.data(), tag.size());
+  ASSERT_EQ(t.synchro.size(), 1u);
+  EXPECT_EQ(t.synchro[0].descripteur, "Voix");
+  ASSERT_EQ(t.synchro[0].syllabes.size(), 4u);
+  const int32_t objets = NbObjetsGraphiques(score);
+  EXPECT_EQ(PlaceParolesId3(doc, t), 3);
+  ASSERT_EQ((*score)->staffCount, portees + 1);
+  PorteeHandle paroles = (*score)->staves[portees];
+  EXPECT_EQ((*paroles)->kind, TypePorteeType3);
+  EXPECT_STREQ((*paroles)->name, "Voix");
+  const char* ligne = GetTextBlockData(paroles, BlocTexteParoles, 0, 0, nullptr);
+  ASSERT_NE(ligne, nullptr);
+  EXPECT_STREQ(StyledTextPlainPart(ligne), "la li  lu ");
+  ASSERT_EQ(NbObjetsGraphiques(score), objets + 2);
+  for (int i = 0; i < 2; ++i) {
+    const ObjetGraphiquePage* o = GetObjetGraphique(score, objets + i);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->kind, ObjetTexte);
+    EXPECT_STREQ(*o->data, i == 0 ? "Au clair de la lune" : "mon ami Pierrot");
+    EXPECT_EQ(o->frame.left, 100);
+    EXPECT_EQ(o->frame.right, 1600);
+    EXPECT_EQ(o->frame.bottom, 2600);
+  }
+  // Timing in MPEG frames: told, no staff, and the title beside it still read.
+  std::vector<std::string> messages;
+  static std::vector<std::string>* gMessages = nullptr;
+  gMessages = &messages;
+  const IxelAppHooks avant = IxelHooks();
+  IxelAppHooks h = avant;
+  h.collapse = [](const char* m) { gMessages->push_back(m); };
+  InstallIxelHooks(h);
+  const std::vector<uint8_t> trames = Tag24({{"SYLT", sylt(1, {{"la", 10}})}, {"TIT2", Texte(3, "Titre")}});
+  t = LitTagsId3Octets(trames.data(), trames.size());
+  EXPECT_EQ(t.titre, "Titre");
+  EXPECT_EQ(PlaceParolesId3(doc, t), 0);
+  InstallIxelHooks(avant);
+  gMessages = nullptr;
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Time stamp using MPEG frames as unit is not supported yet.", 0), 0u);
+  EXPECT_EQ((*score)->staffCount, portees + 1);
+  // A frame cut short ends inside its syllables without reading past it.
+  std::vector<uint8_t> coupe = sylt(2, {{"la", 0}, {"li", 5}});
+  coupe.resize(coupe.size() - 2);
+  const std::vector<uint8_t> tagCoupe = Tag24({{"SYLT", coupe}});
+  t = LitTagsId3Octets(tagCoupe.data(), tagCoupe.size());
+  ASSERT_EQ(t.synchro.size(), 1u);
+  EXPECT_EQ(t.synchro[0].syllabes.size(), 1u);
+}
 
 TEST_F(ImportAudio, ASelectedStereoPairExportsLeftThenRightWhateverTheirOrderOnThePage) {
   PartitionHandle score = doc->currentScore;
