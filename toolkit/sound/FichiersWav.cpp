@@ -75,7 +75,10 @@ ErreurWav LitEnteteWavDetail(FILE* f, EnteteWav* out) {
       h.tailleDonnees = static_cast<int32_t>(std::min<int64_t>({static_cast<int64_t>(n), reste, INT32_MAX}));
       h.debutDonnees = corps;
       donnees = true;
-      break;
+      // A format chunk may still follow the data.
+      if (h.fmtVu || corps + n >= taille) break;
+      pos = corps + n + (n & 1);
+      continue;
     }
     if (corps + n > taille) return ErreurWav::kDonneesCoupees;
     std::vector<uint8_t> b(n);

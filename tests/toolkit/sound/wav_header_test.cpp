@@ -79,6 +79,18 @@ TEST(EnteteWavBoiteAOutils, HeadersMadeAndReadByTheOneWavModule) {
       EXPECT_EQ(testsupport::ReadFileText(dossier.File("r.out")), std::to_string(c.rate) + "\n");
     }
   }
+  // A data chunk before the format chunk reads all the same.
+  std::vector<uint8_t> inverse = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 4, 0, 0, 0,
+                                  1, 2, 3, 4, 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0,
+                                  0x88, 0x58, 1, 0, 2, 0, 16, 0};
+  const uint8_t* q = inverse.data();
+  int32_t taille = 0, rate = 0;
+  int16_t bits = 0, canaux = 0;
+  ASSERT_TRUE(ParseWavHeader(&q, static_cast<int32_t>(inverse.size()), &taille, &rate, &bits, &canaux));
+  EXPECT_EQ(q - inverse.data(), 20);
+  EXPECT_EQ(taille, 4);
+  EXPECT_EQ(rate, 44100);
+  EXPECT_EQ(canaux, 1);
   // Bytes that are not a WAV image, or are cut before their data, are refused.
   const uint8_t texte[] = "RIFF\x10\0\0\0WAVEfmt ";
   const uint8_t* p = texte;
