@@ -337,7 +337,8 @@ void PlaceSyllabeSynchro(PorteeHandle staff, const char* syllable, int32_t ms) {
 }
 
 // Least form: the document keeps no count of pages reserved in front of the music, so the
-//   unsynchronised lyrics' text object stands on the first page of music.
+//   unsynchronised lyrics' text object has no page of its own (the page view did not show it on
+//   the first page either).
 int16_t PlaceParolesId3(DocumentPartition* doc, const TagsLus& tags) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -374,9 +375,18 @@ int16_t PlaceParolesId3(DocumentPartition* doc, const TagsLus& tags) {
     IxelDisposeHandle(o->data);
     o->data = h;
     o->frame = Rect{0, 100, 2600, 1600};
+    // The lyrics in the style of the document's remarks.
+    const uint8_t hauteur = static_cast<uint8_t>(o->textStyle.face & 0x80);
+    o->textStyle = doc->fichier.titles[2].style;
+    if (o->textStyle.size <= 0) o->textStyle.size = 12;
+    o->textStyle.face = static_cast<uint8_t>(o->textStyle.face | hauteur);
     ++places;
   }
-  if (places > 0) RecalculePortees(score);
+  // The measures widen to hold their syllables, as typed lyrics make them.
+  if (places > 0) {
+    RecalculePortees(score);
+    ElargitMesuresParolesPartition(score);
+  }
   return places;
 }
 
