@@ -705,6 +705,8 @@ void CableLecture() {
 }
 
 void InstalleHooksMoteur() {
+  // A long WAV reading stops when the user asks.
+  SetArretLectureWav(UserAbortRequested);
   // The samples' packed form goes through the native files' coder.
   InstalleRappelsEchantillonsPackes({CompresseOctetsPackes, DecompresseOctetsPackes});
   // A sound base's copy shows the program's progress indicator; a loaded sound resets and reads

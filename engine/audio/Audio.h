@@ -13,7 +13,7 @@
 #include "engine/audio/EchantillonsPCM.h"
 #include "engine/audio/ExportFlux.h"
 #include "engine/audio/ExportVideo.h"
-#include "engine/audio/FichiersWav.h"
+#include "toolkit/sound/FichiersWav.h"
 #include "engine/audio/Flux.h"
 #include "engine/audio/Marqueurs.h"
 #include "engine/audio/NomsFlux.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/audio/EcrituresCompressees.h"
-#include "engine/audio/FichiersWav.h"
+#include "toolkit/sound/FichiersWav.h"
 #include "engine/synth/Synthe.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"

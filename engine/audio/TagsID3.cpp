@@ -252,15 +252,34 @@ TagsLus LitTagsId3Octets(const uint8_t* data, size_t size) {
       const uint8_t* suite = nullptr;
       TexteID3(corps + 4, finCorps, e, &suite);
       t.commentaire = TexteID3(suite, finCorps, e, nullptr);
+    } else if (std::strcmp(id, "SYLT") == 0 && n >= 6) {
+      // Language, time-stamp format, content type, descriptor, then syllables and times.
+      ParolesSynchroId3 s;
+      s.format = corps[4];
+      const uint8_t* q = nullptr;
+      s.descripteur = TexteID3(corps + 6, std::min(finCorps, corps + 6 + 255), e, &q);
+      if (s.format == 2)
+        while (q != nullptr && finCorps - q > 0) {
+          const uint8_t* apres = nullptr;
+          SyllabeId3 y;
+          y.texte = TexteID3(q, std::min(finCorps, q + 255), e, &apres);
+          if (finCorps - apres < 4) break;
+          y.ms = Grand32(apres);
+          q = apres + 4;
+          s.syllabes.push_back(std::move(y));
+        }
+      t.synchro.push_back(std::move(s));
+    } else if (std::strcmp(id, "USLT") == 0 && n >= 4) {
+      const uint8_t* suite = nullptr;
+      TexteID3(corps + 4, finCorps, e, &suite);
+      t.paroles.push_back(TexteID3(suite, finCorps, e, nullptr));
     }
   }
   t.lu = true;
   return t;
 }
 
-// Least form: the lyrics frames (SYLT, USLT) are passed over: no staff is marked as singing
-//   lyrics yet.
-bool LitTagsId3(DocumentPartition* doc, const char* path) {
+bool LitTagsId3(DocumentPartition* doc, const char* path, TagsLus* tags) {
   if (doc == nullptr || path == nullptr) return false;
   FILE* f = OpenFileByPathAlt(path, "rb");
   if (f == nullptr) return false;
@@ -281,5 +300,6 @@ bool LitTagsId3(DocumentPartition* doc, const char* path) {
   pose(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, t.titre);
   pose(doc->fichier.titles[1].text, sizeof doc->fichier.titles[1].text, t.compositeur);
   pose(doc->fichier.titles[2].text, sizeof doc->fichier.titles[2].text, t.commentaire);
+  if (tags != nullptr) *tags = t;
   return true;
 }

@@ -22,11 +22,26 @@ std::array<uint8_t, 128> TagID3v1(const DocumentPartition* doc);
 
 // What a version 2.3 or 2.4 tag at the start of a file says (UTF-8 texts); lu is false when the
 // bytes hold no such tag or one of size 0. Every size is bounded by the bytes there are.
+// Synchronised lyrics: the time-stamp format (2 milliseconds, 1 MPEG frames), the content
+// descriptor and the syllables with their times; unsynchronised lyrics: their text. Texts are
+// cut at 255 bytes in the file where the frame layout says so.
+struct SyllabeId3 {
+  std::string texte;
+  uint32_t ms = 0;
+};
+struct ParolesSynchroId3 {
+  int format = 0;
+  std::string descripteur;
+  std::vector<SyllabeId3> syllabes;
+};
 struct TagsLus {
   bool lu = false;
   std::string titre, compositeur, commentaire;
+  std::vector<ParolesSynchroId3> synchro;
+  std::vector<std::string> paroles;
 };
 TagsLus LitTagsId3Octets(const uint8_t* data, size_t size);
-// The file's tag into the document's title, composer and remarks texts (those it gives);
-// false, the document unchanged, when there is none.
-bool LitTagsId3(DocumentPartition* doc, const char* path);
+// The file's tag into the document's title, composer and remarks texts (those it gives), and
+// into *tags when given (the lyrics frames are for the caller to place); false, the document
+// unchanged, when there is none.
+bool LitTagsId3(DocumentPartition* doc, const char* path, TagsLus* tags = nullptr);

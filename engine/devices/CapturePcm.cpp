@@ -268,7 +268,8 @@ bool LitEnregistrementAudio(EnregistrementAudio* record) {
     return true;
   }
   if (t.rempli >= t.capacite) t.rempli = 0;
-  if (Remplit(t) && t.rempli >= t.capacite) {
+  if (!Remplit(t)) return false;
+  if (t.rempli >= t.capacite) {
     t.plein = 1;
     Avance();
     gCapture.basculeVue = gCapture.bascule;

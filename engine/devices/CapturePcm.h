@@ -44,7 +44,7 @@ bool OuvreEnregistrementAudio(EnregistrementAudio* record);
 bool RazTamponCapture(int16_t index);
 // Reads what the device has into the buffer; true when it is full. Never past its capacity.
 bool LitTamponCapture(int16_t index);
-// Reads into the record's current buffer; true.
+// Reads into the record's current buffer; false on a device failure (the error text set).
 bool LitEnregistrementAudio(EnregistrementAudio* record);
 uint8_t* GetDonneesTampon(int16_t index);
 const TamponCapture* GetTamponCapture(int16_t index);

@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
@@ -16,15 +17,24 @@
 #include "engine/samples/edition/EditionEchantillons.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
+#include "engine/text/Text.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-constexpr int16_t kProprietaireWav = 1, kProprietaireMp3 = 3, kProprietaireAiff = 5, kProprietaireOgg = 6;
+constexpr int16_t kProprietaireWav = 1, kProprietaireBrut = 2, kProprietaireMp3 = 3, kProprietaireAiff = 5, kProprietaireOgg = 6;
+// The raw import's last choices while the program runs (the dialog's starting values).
+FormatBrut gReglagesBrut;
+void ResetReglagesBrut() { gReglagesBrut = FormatBrut{}; }
+[[maybe_unused]] const bool kReglagesBrutReset = RegisterStateReset(StateLayer::kUpper, ResetReglagesBrut);
+
+constexpr const char* kMessageSyltTrames =
+    "Time stamp using MPEG frames as unit is not supported yet. Please send this file to the support.";
 constexpr const char* kMessageAiffCompresse = "This is a compressed AIFF Type C: Can't decompress this file";
 
 int64_t TailleFichierImport(FILE* f) {
@@ -69,7 +79,10 @@ void EcritBloc16Import(const int16_t* samples, int32_t values, void* user) {
 
 }  // namespace
 
-int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, bool stereo, bool native, bool signed8) {
+namespace {
+
+// The copy; unsigned16 makes unsigned 16-bit samples signed once in host order.
+int16_t CopieImport(FILE* file, int64_t byteCount, int16_t bits, bool stereo, bool native, bool signed8, bool unsigned16) {
   const int16_t slot = CreeFichierTemporaire("Import", 0);
   if (slot <= 0) return slot;
   const int32_t octets = std::clamp<int32_t>(bits / 8, 1, 4);
@@ -87,6 +100,8 @@ int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, boo
     } else if (octets > 1 && !native) {
       for (int32_t i = 0; i + octets <= lus; i += octets) std::reverse(p + i, p + i + octets);
     }
+    if (octets == 2 && unsigned16)
+      for (int32_t i = 0; i + 1 < lus; i += 2) p[i + 1] ^= 0x80;
     if (lus > 0 && EcritFichierTemporaire(p, 1, lus, slot) != lus) {
       TempDispose(slot);
       return -1;
@@ -99,6 +114,12 @@ int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, boo
     reste -= n;
   }
   return slot;
+}
+
+}  // namespace
+
+int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, bool stereo, bool native, bool signed8) {
+  return CopieImport(file, byteCount, bits, stereo, native, signed8, false);
 }
 
 int16_t ImporteWAV(const char* path, FormatImporte* out) {
@@ -227,16 +248,54 @@ int16_t ImporteOggAudio(const char* path, FormatImporte* out) {
   return slot;
 }
 
-// Least form: the external converter of other kinds of files and the raw-import dialog 1070 are
-//   not reached: a file of another kind gives 0.
+int16_t ImporteBrutFormatAudio(const char* path, const FormatBrut& format, FormatImporte* out) {
+  if (path == nullptr || out == nullptr) return 0;
+  FILE* f = OpenFileByPathAlt(path, "rb");
+  if (f == nullptr) return 0;
+  const int64_t taille = TailleFichierImport(f);
+  FormatBrut v = format;
+  // The range is bounded by the file whoever asks (the dialog or a script).
+  if (taille < 0 || !ValideFormatBrut(taille, &v) || std::fseek(f, static_cast<long>(v.debut), SEEK_SET) != 0) {
+    std::fclose(f);
+    return 0;
+  }
+  gReglagesBrut = v;
+  DebutProgression(0, static_cast<int32_t>(std::clamp<int64_t>(v.fin - v.debut, 1, INT32_MAX)), kProprietaireBrut);
+  const int16_t slot = CopieImport(f, v.fin - v.debut, v.bits, !v.mono, v.bits == 8 || v.petitBoutiste,
+                                   v.bits == 8 && v.signe, v.bits == 16 && !v.signe);
+  FinProgression(kProprietaireBrut);
+  std::fclose(f);
+  if (slot > 0) *out = FormatImporte{v.frequence, !v.mono, v.bits, v.signe};
+  return slot;
+}
+
+int16_t ImporteBrutAudio(const char* path, FormatImporte* out) {
+  if (path == nullptr || out == nullptr) return 0;
+  FILE* f = OpenFileByPathAlt(path, "rb");
+  if (f == nullptr) return 0;
+  const int64_t taille = TailleFichierImport(f);
+  std::fclose(f);
+  FormatBrut choix = gReglagesBrut;
+  if (taille < 0 || DialogueFormatBrut(taille, &choix, &gReglagesBrut) != 1) return 0;
+  return ImporteBrutFormatAudio(path, choix, out);
+}
+
 int16_t ImporteFichierAudio(const char* path, FormatImporte* out, bool rawAllowed) {
-  (void)rawAllowed;
   if (path == nullptr || out == nullptr) return 0;
   *out = FormatImporte{};
   int16_t r = ImporteWAV(path, out);
   if (r == 0) r = ImporteAIFF(path, out);
   if (r == 0) r = ImporteMP3(path, out);
   if (r == 0) r = ImporteOggAudio(path, out);
+  if (r == 0) {
+    // Another kind: the outside converter's MP3, in a private folder of its own, removed after.
+    std::string mp3;
+    if (ConvertitFichierEnMp3(path, &mp3) == 1) {
+      r = ImporteMP3(mp3.c_str(), out);
+      SupprimeConversion(mp3);
+    }
+  }
+  if (r == 0 && rawAllowed) r = ImporteBrutAudio(path, out);
   return r;
 }
 
@@ -254,6 +313,83 @@ PorteeHandle PisteSelectionnee(PartitionHandle score) {
 
 }  // namespace
 
+void PlaceSyllabeSynchro(PorteeHandle staff, const char* syllable, int32_t ms) {
+  if (staff == nullptr || syllable == nullptr || (*staff)->score == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const int32_t t = MillisecondesEnTicks(score, std::max(ms, 0), 0);
+  const int32_t m = std::max(GetMesureAtTemps(score, t), 0);
+  const int64_t duree = std::max(GetDureeMesure(score, m), 1);
+  const int64_t decalage = std::max<int64_t>(0, t - GetTempsDebutMesure(score, m));
+  // The 32 even places of the measure that lie before the time.
+  const int32_t index = static_cast<int32_t>(std::min<int64_t>((decalage * 32 + duree - 1) / duree, 32));
+  TextStyleRecord style{};
+  const char* ancien = GetTextBlockData(staff, BlocTexteParoles, static_cast<int16_t>(m), 0, &style);
+  const char* simple = ancien != nullptr ? StyledTextPlainPart(ancien) : nullptr;
+  const std::string texte = simple != nullptr ? simple : "";
+  int32_t debut = 0, fin = 0, manque = 0;
+  BornesSyllabe(1, texte.c_str(), index, &debut, &fin, &manque);
+  // The syllable replaces the one at its place; blanks stand for the places before it.
+  std::string nouveau = texte.substr(0, static_cast<size_t>(debut)) + std::string(static_cast<size_t>(std::max(manque, 0)), ' ');
+  nouveau += syllable;
+  if (nouveau.empty() || !IsSeparateurParoles(nouveau.back())) nouveau += ' ';
+  nouveau += texte.substr(static_cast<size_t>(std::min<int32_t>(fin, static_cast<int32_t>(texte.size()))));
+  InsertTextBlock(staff, static_cast<int16_t>(m), 0, BlocTexteParoles, nouveau.c_str(), &style);
+}
+
+// Least form: the document keeps no count of pages reserved in front of the music, so the
+//   unsynchronised lyrics' text object has no page of its own (the page view did not show it on
+//   the first page either).
+int16_t PlaceParolesId3(DocumentPartition* doc, const TagsLus& tags) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  int16_t places = 0;
+  for (const ParolesSynchroId3& s : tags.synchro) {
+    if (s.format != 2) {
+      IxelCollapse("%s", kMessageSyltTrames);
+      continue;
+    }
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeType3, 0, true);
+    if (staff == nullptr) continue;
+    std::snprintf((*staff)->name, sizeof (*staff)->name, "%s", s.descripteur.c_str());
+    if (LigneTextePortee* ligne = GetSousRecordPortee(staff, BlocTexteParoles)) {
+      ligne->placement = 1;  // 32 even places a measure
+      ligne->nbPlacement = 32;
+      ligne->hauteurLigne = 30;
+    }
+    for (const SyllabeId3& y : s.syllabes)
+      PlaceSyllabeSynchro(staff, y.texte.c_str(), static_cast<int32_t>(std::min<uint32_t>(y.ms, INT32_MAX)));
+    ++places;
+  }
+  for (const std::string& texte : tags.paroles) {
+    const int32_t n = AjouteObjetGraphique(doc, ObjetTexte);
+    ObjetGraphiquePage* o = n >= 0 ? GetObjetGraphique(score, n) : nullptr;
+    if (o == nullptr) continue;
+    Handle h = IxelNewHandle(static_cast<int32_t>(texte.size() + 1), FourCC("dobl"));
+    if (h == nullptr) {
+      SupprimeObjetGraphique(score, n);
+      continue;
+    }
+    std::memcpy(*h, texte.c_str(), texte.size() + 1);
+    o = GetObjetGraphique(score, n);
+    LibereOffscreenObjetGraphique(o);
+    IxelDisposeHandle(o->data);
+    o->data = h;
+    o->frame = Rect{0, 100, 2600, 1600};
+    // The lyrics in the style of the document's remarks.
+    const uint8_t hauteur = static_cast<uint8_t>(o->textStyle.face & 0x80);
+    o->textStyle = doc->fichier.titles[2].style;
+    if (o->textStyle.size <= 0) o->textStyle.size = 12;
+    o->textStyle.face = static_cast<uint8_t>(o->textStyle.face | hauteur);
+    ++places;
+  }
+  // The measures widen to hold their syllables, as typed lyrics make them.
+  if (places > 0) {
+    RecalculePortees(score);
+    ElargitMesuresParolesPartition(score);
+  }
+  return places;
+}
+
 int16_t ImporteAudioDocument(DocumentPartition* doc, const char* path, bool rawAllowed, int16_t flag) {
   if (doc == nullptr || path == nullptr) return 0;
   FormatImporte f;
@@ -261,7 +397,8 @@ int16_t ImporteAudioDocument(DocumentPartition* doc, const char* path, bool rawA
   if (slot <= 0) return slot;
   PorteeHandle destination = doc->loading ? nullptr : PisteSelectionnee(doc->currentScore);
   if (!InsereAudioImporte(doc, slot, path, destination, 0, f.rate, f.stereo, f.bits, f.sign, flag)) return -1;
-  LitTagsId3(doc, path);
+  TagsLus tags;
+  if (LitTagsId3(doc, path, &tags)) PlaceParolesId3(doc, tags);
   doc->modified = 1;
   doc->saved = 0;
   return 1;
@@ -304,7 +441,8 @@ bool LecteurAudio(DocumentPartition* doc, const char* path, int16_t, bool) {
   }
   SupprimeToutesPortees(doc->currentScore);
   if (!InsereAudioImporte(doc, slot, path, nullptr, 0, f.rate, f.stereo, f.bits, f.sign, 0)) return false;
-  LitTagsId3(doc, path);
+  TagsLus tags;
+  if (LitTagsId3(doc, path, &tags)) PlaceParolesId3(doc, tags);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/files/ScoreFiles.h"
@@ -17,6 +18,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
@@ -497,4 +499,125 @@ void InstalleRenduAudio() {
 void ResetRenduAudio() {
   gRendu = EtatRendu{};
   ResetEcrituresAudio();
+}
+
+namespace {
+
+// A staff that sounds with the converted one: attached to it as a doubling or a derived part.
+bool AttacheeA(const PorteeRecord* p, int16_t index) {
+  return p->indexLienPortee == index && (p->lienPortee == 4 || p->lienPortee == 5 || p->lienPortee == 6 || p->lienPortee == 8);
+}
+
+constexpr int32_t kOwnerConversion = 27;
+
+}  // namespace
+
+bool ConvertitPorteeEnAudio(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->score == nullptr || (*staff)->kind == TypePorteeAudio || EstRenduEnCours())
+    return false;
+  PartitionHandle score = (*staff)->score;
+  const ReglagesDigit avant = *GetReglagesDigit();
+  StoppeLecture(0, 0);
+  // The whole score plays, whatever the play options say.
+  PartitionRecord* p = *score;
+  const uint8_t selection = p->IsPlaySelectionActive, visibles = p->jeuPorteesVisibles;
+  uint8_t options[sizeof p->playbackOptions];
+  std::memcpy(options, p->playbackOptions, sizeof options);
+  p->IsPlaySelectionActive = 0;
+  p->jeuPorteesVisibles = 0;
+  p->playbackOptions[OptionModePlageLecture] = 0;
+  p->playbackOptions[OptionBoucleLecture] = 0;
+  // Mono at 44100 Hz (a lower output rate is raised), the output's sample size.
+  const int32_t rate = std::max(44100, std::min(44100, FrequenceDepuisCode(avant.sampleRate)));
+  const int32_t bits = avant.bits > 8 ? 16 : 8;
+  ReglagesDigit* r = GetReglagesDigit();
+  RegleSynthe(r, rate, bits, 1, 4);
+  r->FX = 0;
+  LibereCartesTempo(score);
+  RecalculeMesures(score);
+  // Instruments on outside outputs play on the synthesizer.
+  std::vector<std::pair<OSType, int32_t>> sources;
+  for (int16_t i = 0; (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
+    InstrumentRecord& ins = (*score)->instruments[i];
+    sources.emplace_back(ins.source, ins.port);
+    if (ins.source == FourCC("midi") || ins.source == FourCC("quic")) ins.source = FourCC("obsn");
+  }
+  SetRenduEnCours(true);
+  const int32_t duree = DureeMusiqueRendu(score);
+  const int64_t total = (static_cast<int64_t>(duree) * rate + 500) / 1000;
+  const int16_t flux = CreeFlux("FlxCvt", 0, 1, rate, static_cast<int16_t>(bits));
+  bool ok = true;
+  // Only the staff and those attached to it sound.
+  std::vector<std::pair<uint8_t, uint8_t>> jeux;
+  const int16_t index = (*staff)->index;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeRecord* s = *(*score)->staves[i];
+    jeux.emplace_back(s->playbackSwitch1, s->playbackSwitch2);
+    if ((*score)->staves[i] != staff && s->kind != TypePorteeTempo && !AttacheeA(s, index))
+      s->playbackSwitch1 = s->playbackSwitch2 = 0;
+  }
+  const bool demarre = flux > 0 && DemarreRendu(score, 0);
+  if (demarre) {
+    const int32_t octetsBloc = GetEtatSynthe().reglages.octetsParBloc;
+    const int32_t demande = std::max(ReglagesGeneraux().tailleBufferNumerique, kBufferMin);
+    const int32_t taille = std::max(octetsBloc, demande / octetsBloc * octetsBloc);
+    const int32_t parEchantillon = bits / 8;
+    DebutProgression(0, std::max(duree, 1), kOwnerConversion);
+    Ptr tampon = IxelNewPtr(taille, FourCC("gene"));
+    if (tampon == nullptr) {
+      AvertissementStr(405);
+      ok = false;
+    }
+    for (int64_t ecrits = 0; tampon != nullptr && ecrits < total;) {
+      int32_t n = 0;
+      while (n + octetsBloc <= taille && ecrits + n / parEchantillon < total) {
+        RendBloc(tampon + n, octetsBloc);
+        n += octetsBloc;
+      }
+      const int32_t echantillons = static_cast<int32_t>(std::min<int64_t>(n / parEchantillon, total - ecrits));
+      if (echantillons <= 0 || WriteFluxNatif(tampon, echantillons, flux) != echantillons) break;
+      ecrits += echantillons;
+      // A stop keeps what was rendered so far.
+      if (UserAbortRequested() || AvanceProgression(static_cast<int32_t>(ecrits * 1000 / rate), kOwnerConversion)) break;
+    }
+    IxelDisposePtr(tampon);
+    FinProgression(kOwnerConversion);
+  }
+  for (int16_t i = 0; i < (*score)->staffCount && i < static_cast<int16_t>(jeux.size()); ++i) {
+    PorteeRecord* s = *(*score)->staves[i];
+    s->playbackSwitch1 = jeux[static_cast<size_t>(i)].first;
+    s->playbackSwitch2 = jeux[static_cast<size_t>(i)].second;
+  }
+  FinJeu();
+  SetRenduEnCours(false);
+  for (size_t i = 0; i < sources.size() && (*score)->instruments != nullptr &&
+                     i < static_cast<size_t>((*score)->instrumentCount);
+       ++i) {
+    (*score)->instruments[i].source = sources[i].first;
+    (*score)->instruments[i].port = sources[i].second;
+  }
+  p = *score;
+  p->IsPlaySelectionActive = selection;
+  p->jeuPorteesVisibles = visibles;
+  std::memcpy(p->playbackOptions, options, sizeof options);
+  SetModeJoue(0);
+  *GetReglagesDigit() = avant;
+  // A play that cannot start leaves the staff with its notes.
+  if (!demarre) {
+    LibereFlux(flux);
+    return false;
+  }
+  // The staff becomes an audio track of the new stream; its notes, marks and dynamics go.
+  VideContenuPortee(staff);
+  LibereNuances(staff);
+  LibereFlux((*staff)->streamNumber);
+  (*staff)->streamNumber = 0;
+  InitPorteeAudio(staff, 0, bits);
+  LibereFlux((*staff)->streamNumber);
+  (*staff)->streamNumber = flux;
+  (*staff)->sampleRate = rate;
+  (*staff)->sampleBits = static_cast<int16_t>(bits);
+  (*staff)->sung = 0;
+  CalculeNbLignesParoles(score);
+  return ok;
 }

@@ -33,6 +33,12 @@ struct OptionsRendu {
 // True when the file was written whole.
 bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
                        uint32_t maxBytes);
+// Replaces the staff's notes by their sound: the staff alone (with the staves attached to it)
+// rendered offline at 44100 Hz mono into a new stream, and the staff made an audio track of it.
+// The settings, the play options and the other staves' play switches are put back. False (the
+// staff untouched) when it is already a track, a render runs or the play cannot start; false
+// after the conversion when the render buffer could not be had (the track then empty).
+bool ConvertitPorteeEnAudio(PorteeHandle staff);
 // The normalising volume of the current score (1 to 255), 0 when none could be measured. With
 // a callback, it is asked (value, maximum) instead of the progress window; false stops.
 int32_t CalculeVolumeNormalisation(DocumentPartition* doc, bool (*progress)(int32_t value, int32_t maximum));

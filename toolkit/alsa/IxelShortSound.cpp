@@ -346,6 +346,7 @@ bool PlayBeep(const char* device) {
   return ok;
 }
 
+// Least form: it ignores its loop setting.
 int16_t PlayWaveData(const void* data, int32_t size, Boolean) {
   StopShortSound();
   // The header is checked before any frame count is worked out from it.

@@ -141,18 +141,20 @@ bool ValideFormatBrut(int64_t fileSize, FormatBrut* f) {
   return f->frequence > 0 && (f->bits == 8 || f->bits == 16);
 }
 
-int16_t DialogueFormatBrut(int64_t fileSize, FormatBrut* f) {
+int16_t DialogueFormatBrut(int64_t fileSize, FormatBrut* f, const FormatBrut* start) {
   if (f == nullptr) return 0;
-  *f = FormatBrut{};
+  *f = start != nullptr ? *start : FormatBrut{};
+  f->debut = 0;
   f->fin = fileSize;
   DialogPtr d = OuvreDialog(1070);
   if (d == nullptr) return 0;
   SetDialogDefaultItem(d, 1);
   SetDialogCancelItem(d, 2);
   SetValTexteItemLong(d, kItemFrequenceBrut, f->frequence);
-  SetRadioGroupe(d, kItem8Bits, kItem16BitsPetit, kItem16BitsPetit);
-  SetRadioGroupe(d, kItemSigne, kItemNonSigne, kItemSigne);
-  SetRadioGroupe(d, kItemMono, kItemStereo, kItemMono);
+  SetRadioGroupe(d, kItem8Bits, kItem16BitsPetit,
+                 f->bits == 8 ? kItem8Bits : f->petitBoutiste ? kItem16BitsPetit : kItem16BitsGros);
+  SetRadioGroupe(d, kItemSigne, kItemNonSigne, f->signe ? kItemSigne : kItemNonSigne);
+  SetRadioGroupe(d, kItemMono, kItemStereo, f->mono ? kItemMono : kItemStereo);
   SetValTexteItemLong(d, kItemDebutBrut, 0);
   SetValTexteItemLong(d, kItemFinBrut, static_cast<int32_t>(std::min<int64_t>(fileSize, INT32_MAX)));
   int16_t resultat = 0;

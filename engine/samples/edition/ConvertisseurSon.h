@@ -42,9 +42,10 @@ struct FormatBrut {
   int64_t debut = 0;
   int64_t fin = 0;
 };
-// Dialog 1070 on the defaults for a file of that size; 1 when confirmed with a valid range
-// (the end held to the file size), 0 for cancel or a negative start or an end before it.
-int16_t DialogueFormatBrut(int64_t fileSize, FormatBrut* format);
+// Dialog 1070 for a file of that size, on the rate and sample format of start (the defaults
+// when null) and the whole file; 1 when confirmed with a valid range (the end held to the
+// file size), 0 for cancel or a negative start or an end before it.
+int16_t DialogueFormatBrut(int64_t fileSize, FormatBrut* format, const FormatBrut* start = nullptr);
 // Checks a format against the file size as the dialog's OK does; false when it is a cancel.
 bool ValideFormatBrut(int64_t fileSize, FormatBrut* format);
 // Reads the range of path as raw data and installs it in the current zone; 1 when installed.

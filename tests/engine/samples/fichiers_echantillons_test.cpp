@@ -185,7 +185,8 @@ TEST_F(FichiersWav, LoopsComeFromTheSamplerOrCueChunks) {
   Handle h = Echantillon();
   ASSERT_EQ(LitFichierWav(chemin.c_str(), h), 1);
   EXPECT_EQ(Entete(h).valeurs[0], 2);
-  EXPECT_EQ(static_cast<uint32_t>(Entete(h).valeurs[1]), 0x80000006u);  // the fraction byte on top
+  // The sampler loop ends on its sample 6, so the loop ends before 7; the fraction byte on top.
+  EXPECT_EQ(static_cast<uint32_t>(Entete(h).valeurs[1]), 0x80000007u);
   // The header reader gives the sampler chunk's note; LitFichierWav leaves the pitch alone.
   FILE* f = std::fopen(chemin.c_str(), "rb");
   ASSERT_NE(f, nullptr);

@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
@@ -19,9 +23,16 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Score.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/text/Text.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "formats/audio/ImportAudio.h"
+#include "toolkit/core/IxelHooks.h"
+#include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
+#include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -72,6 +83,8 @@ class ImportAudio : public ::testing::Test {
     LibereFichiersTemporaires();
     ResetFichiersTemporaires();
     SetDossierTemporairePrefere("");
+    SetDialogScript(nullptr, nullptr);
+    SetProgrammeConvertisseur(nullptr);
   }
   std::string Sox(const std::string& nom, const std::vector<std::string>& format, const std::string& synth = "sine 440") {
     const std::string chemin = dossier.File(nom);
@@ -211,6 +224,143 @@ TEST_F(ImportAudio, CompressedFilesDecodeLikeTheirReferenceDecoders) {
   }
 }
 
+// A file of no known kind: the outside converter's MP3 when it runs, else the raw dialog 1070
+// when raw data is allowed; raw ranges are bounded by the file and read in each format.
+TEST_F(ImportAudio, AFileOfAnotherKindIsConvertedElseReadAsRawData) {
+  if (!Programme("sox") || !Programme("lame")) GTEST_SKIP() << "sox or lame missing";
+  RessourcesApplication res;
+  const std::string source = Sox("source.wav", {"-r", "44100", "-c", "1", "-b", "16"});
+  const std::vector<int16_t> ref = Reference(source);
+  // An MPEG file not named as one.
+  const std::string mpeg = dossier.File("tone.mpeg");
+  ASSERT_EQ(testsupport::RunProgram({"lame", "--quiet", "-b", "192", source, mpeg}), 0);
+  const auto dossiersConversion = [] {
+    char temp[1024];
+    const char* base = GetTemporaryFolderPath(temp, sizeof temp);
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(base != nullptr && base[0] != 0 ? base : "/tmp", ec))
+      n += e.path().filename().string().rfind("conversion", 0) == 0;
+    return n;
+  };
+  FormatImporte f;
+  if (ConvertisseurExternePresent()) {
+    const int avant = dossiersConversion();
+    const int16_t slot = ImporteFichierAudio(mpeg.c_str(), &f, false);
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(f.rate, 44100);
+    EXPECT_EQ(f.bits, 16);
+    const std::vector<int16_t> v = Echantillons16(Contenu(slot));
+    TempDispose(slot);
+    EXPECT_GE(MeilleureCorrelation(ref, v, 4000), 0.98);
+    EXPECT_EQ(dossiersConversion(), avant);  // the converted file and its folder are gone
+  }
+  // Without the converter: nothing unless raw data is allowed; then the dialog offers the
+  // whole file and its defaults take every byte as 16-bit mono data.
+  SetProgrammeConvertisseur("/nonexistent/converter");
+  EXPECT_EQ(ImporteFichierAudio(mpeg.c_str(), &f, false), 0);
+  const int64_t taille = static_cast<int64_t>(std::filesystem::file_size(mpeg));
+  testsupport::ScriptDialogue script;
+  int32_t finOfferte = -1;
+  script.pas = {{1, [&finOfferte](DialogPtr d) { finOfferte = GetValTexteItemLong(d, 12); }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  int16_t slot = ImporteFichierAudio(mpeg.c_str(), &f, true);
+  ASSERT_GT(slot, 0);
+  EXPECT_EQ(finOfferte, taille);
+  EXPECT_EQ(TailleFichierTemporaire(slot), taille / 2 * 2);
+  EXPECT_EQ(f.rate, 44100);
+  EXPECT_FALSE(f.stereo);
+  TempDispose(slot);
+  // Cancelled: nothing.
+  script.pas = {{2, nullptr}};
+  script.pos = 0;
+  EXPECT_EQ(ImporteFichierAudio(mpeg.c_str(), &f, true), 0);
+  // The last choices are the next dialog's starting values (8 bits, stereo, 22050 Hz).
+  script.pas = {{1, [](DialogPtr d) {
+                   SetValTexteItemLong(d, 3, 22050);
+                   SetRadioGroupe(d, 4, 6, 4);
+                   SetRadioGroupe(d, 7, 8, 8);
+                   SetRadioGroupe(d, 9, 10, 10);
+                 }},
+                {1, [&finOfferte](DialogPtr d) {
+                   EXPECT_EQ(GetValTexteItemLong(d, 3), 22050);
+                   EXPECT_EQ(GetRadioGroupe(d, 4, 6), 4);
+                   EXPECT_EQ(GetRadioGroupe(d, 9, 10), 10);
+                   finOfferte = GetValTexteItemLong(d, 12);
+                 }}};
+  script.pos = 0;
+  for (int i = 0; i < 2; ++i) {
+    slot = ImporteBrutAudio(mpeg.c_str(), &f);
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(f.rate, 22050);
+    EXPECT_TRUE(f.stereo);
+    EXPECT_EQ(f.bits, 8);
+    TempDispose(slot);
+  }
+  EXPECT_EQ(finOfferte, taille);  // the range is the whole of each file
+  SetDialogScript(nullptr, nullptr);
+
+  // A WAV read as raw data after its 44-byte header gives the WAV's own samples.
+  const int64_t tailleWav = static_cast<int64_t>(std::filesystem::file_size(source));
+  FormatBrut brut;
+  brut.debut = 44;
+  brut.fin = tailleWav;
+  slot = ImporteBrutFormatAudio(source.c_str(), brut, &f);
+  ASSERT_GT(slot, 0);
+  EXPECT_EQ(Echantillons16(Contenu(slot)), ref);
+  TempDispose(slot);
+  // Each raw format in the import's form (host-order signed 16 bits, unsigned 8 bits); ranges
+  // outside the file are bounded or refused.
+  const std::string octets = dossier.File("octets.raw");
+  {
+    FILE* o = std::fopen(octets.c_str(), "wb");
+    const unsigned char b[] = {0x01, 0x80, 0xFF, 0x00, 0x7F, 0x10};
+    std::fwrite(b, 1, sizeof b, o);
+    std::fclose(o);
+  }
+  struct Cas {
+    int16_t bits;
+    bool petit, signe, mono;
+    int64_t debut, fin;
+    std::vector<unsigned char> attendu;  // empty: refused
+  };
+  const Cas cas[] = {
+      {16, true, true, true, 0, 6, {0x01, 0x80, 0xFF, 0x00, 0x7F, 0x10}},
+      {16, false, true, true, 0, 6, {0x80, 0x01, 0x00, 0xFF, 0x10, 0x7F}},
+      {16, true, false, true, 0, 6, {0x01, 0x00, 0xFF, 0x80, 0x7F, 0x90}},   // unsigned made signed
+      {16, false, false, true, 0, 6, {0x80, 0x81, 0x00, 0x7F, 0x10, 0xFF}},
+      {8, true, true, true, 0, 6, {0x81, 0x00, 0x7F, 0x80, 0xFF, 0x90}},      // signed made unsigned
+      {8, true, false, false, 1, 6, {0x80, 0xFF, 0x00, 0x7F}},               // whole stereo frames
+      {16, true, true, false, 2, 1000000, {0xFF, 0x00, 0x7F, 0x10}},         // end held to the file
+      {16, true, true, true, -1, 6, {}},
+      {16, true, true, true, 4, 2, {}},
+      {16, true, true, true, 7, 9, {}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.bits) + (c.petit ? " LE" : " BE") + (c.signe ? " signed " : " unsigned ") +
+                 std::to_string(c.debut) + "-" + std::to_string(c.fin));
+    FormatBrut b;
+    b.bits = c.bits;
+    b.petitBoutiste = c.petit;
+    b.signe = c.signe;
+    b.mono = c.mono;
+    b.debut = c.debut;
+    b.fin = c.fin;
+    slot = ImporteBrutFormatAudio(octets.c_str(), b, &f);
+    if (c.attendu.empty()) {
+      EXPECT_EQ(slot, 0);
+      continue;
+    }
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(Contenu(slot), c.attendu);
+    TempDispose(slot);
+  }
+  for (int16_t s = 1; s < 64; ++s) {
+    const FichierTemporaire* t = GetSlotTemporaire(s);
+    EXPECT_TRUE(t == nullptr || !t->enService) << s;
+  }
+}
+
 TEST_F(ImportAudio, AStereoFileBecomesTwoAdjacentTracksAndAMonoOneATrackInTheMiddle) {
   if (!Programme("sox")) GTEST_SKIP() << "sox missing";
   const std::string stereo = Sox("s.wav", {"-r", "44100", "-c", "2", "-b", "16"}, "sine 440 sine 880");
@@ -346,6 +496,93 @@ TEST_F(ImportAudio, Id3TagsGiveTheTitleComposerAndComment) {
 namespace {
 std::vector<std::string>* gAvertissementsExport = nullptr;
 }  // namespace
+
+// Lyrics frames: synchronised syllables go into a new lyric staff at the 32nd parts of their
+// measures, unsynchronised lyrics become free text objects; MPEG-frame timing is told and
+// passed over while the other frames are still read.
+TEST_F(ImportAudio, LyricsFramesGiveALyricStaffAndTextObjects) {
+  if (!Programme("sox")) GTEST_SKIP() << "sox missing";
+  // Four seconds of sound: the score gets the measures it needs.
+  const std::string son = dossier.File("chant.wav");
+  ASSERT_EQ(testsupport::RunProgram({"sox", "-n", "-r", "44100", "-c", "1", "-b", "16", son, "synth", "4", "sine", "440"}), 0);
+  ASSERT_EQ(ImporteAudioDocument(doc, son.c_str(), false, 0), 1);
+  PartitionHandle score = doc->currentScore;
+  const int16_t portees = (*score)->staffCount;
+  const int32_t debut = GetTempsDebutMesure(score, 0), duree = GetDureeMesure(score, 0);
+  ASSERT_GT(duree, 0);
+  // A time between place k - 1 and place k of measure 0 (place 0 at the start).
+  const auto temps = [&](int k) {
+    return k == 0 ? 0 : TicksEnMillisecondes(score, debut + static_cast<int32_t>((2 * k - 1) * int64_t{duree} / 64), 0);
+  };
+  const auto sylt = [&](uint8_t format, const std::vector<std::pair<std::string, int32_t>>& syllabes) {
+    std::vector<uint8_t> b = {3, 'f', 'r', 'a', format, 1};
+    for (char c : std::string("Voix")) b.push_back(static_cast<uint8_t>(c));
+    b.push_back(0);
+    for (const auto& [texte, ms] : syllabes) {
+      b.insert(b.end(), texte.begin(), texte.end());
+      b.push_back(0);
+      for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(ms) >> (8 * i)));
+    }
+    return b;
+  };
+  const auto uslt = [](const std::string& texte) {
+    std::vector<uint8_t> b = {0, 'f', 'r', 'a', 'd', 0};
+    b.insert(b.end(), texte.begin(), texte.end());
+    b.push_back(0);
+    return b;
+  };
+  // Places 0, 1 and 3; a second syllable at place 3 replaces the first.
+  const std::vector<uint8_t> tag = Tag24({{"SYLT", sylt(2, {{"la", temps(0)}, {"li", temps(1)}, {"lo", temps(3)}, {"lu", temps(3)}})},
+                                          {"USLT", uslt("Au clair de la lune")},
+                                          {"USLT", uslt("mon ami Pierrot")}});
+  TagsLus t = LitTagsId3Octets(tag.data(), tag.size());
+  ASSERT_EQ(t.synchro.size(), 1u);
+  EXPECT_EQ(t.synchro[0].descripteur, "Voix");
+  ASSERT_EQ(t.synchro[0].syllabes.size(), 4u);
+  const int32_t objets = NbObjetsGraphiques(score);
+  EXPECT_EQ(PlaceParolesId3(doc, t), 3);
+  ASSERT_EQ((*score)->staffCount, portees + 1);
+  PorteeHandle paroles = (*score)->staves[portees];
+  EXPECT_EQ((*paroles)->kind, TypePorteeType3);
+  EXPECT_STREQ((*paroles)->name, "Voix");
+  const char* ligne = GetTextBlockData(paroles, BlocTexteParoles, 0, 0, nullptr);
+  ASSERT_NE(ligne, nullptr);
+  EXPECT_STREQ(StyledTextPlainPart(ligne), "la li  lu ");
+  ASSERT_EQ(NbObjetsGraphiques(score), objets + 2);
+  for (int i = 0; i < 2; ++i) {
+    const ObjetGraphiquePage* o = GetObjetGraphique(score, objets + i);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->kind, ObjetTexte);
+    EXPECT_STREQ(*o->data, i == 0 ? "Au clair de la lune" : "mon ami Pierrot");
+    EXPECT_EQ(o->frame.left, 100);
+    EXPECT_EQ(o->frame.right, 1600);
+    EXPECT_EQ(o->frame.bottom, 2600);
+  }
+  // Timing in MPEG frames: told, no staff, and the title beside it still read.
+  std::vector<std::string> messages;
+  static std::vector<std::string>* gMessages = nullptr;
+  gMessages = &messages;
+  const IxelAppHooks avant = IxelHooks();
+  IxelAppHooks h = avant;
+  h.collapse = [](const char* m) { gMessages->push_back(m); };
+  InstallIxelHooks(h);
+  const std::vector<uint8_t> trames = Tag24({{"SYLT", sylt(1, {{"la", 10}})}, {"TIT2", Texte(3, "Titre")}});
+  t = LitTagsId3Octets(trames.data(), trames.size());
+  EXPECT_EQ(t.titre, "Titre");
+  EXPECT_EQ(PlaceParolesId3(doc, t), 0);
+  InstallIxelHooks(avant);
+  gMessages = nullptr;
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Time stamp using MPEG frames as unit is not supported yet.", 0), 0u);
+  EXPECT_EQ((*score)->staffCount, portees + 1);
+  // A frame cut short ends inside its syllables without reading past it.
+  std::vector<uint8_t> coupe = sylt(2, {{"la", 0}, {"li", 5}});
+  coupe.resize(coupe.size() - 2);
+  const std::vector<uint8_t> tagCoupe = Tag24({{"SYLT", coupe}});
+  t = LitTagsId3Octets(tagCoupe.data(), tagCoupe.size());
+  ASSERT_EQ(t.synchro.size(), 1u);
+  EXPECT_EQ(t.synchro[0].syllabes.size(), 1u);
+}
 
 TEST_F(ImportAudio, ASelectedStereoPairExportsLeftThenRightWhateverTheirOrderOnThePage) {
   PartitionHandle score = doc->currentScore;

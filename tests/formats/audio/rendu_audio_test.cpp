@@ -3,6 +3,7 @@
 // caps and failures end as the user is told, and what the render changed comes back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -380,6 +381,112 @@ TEST_F(RenduAudio, AStopDuringTheWritingPassLeavesAPartialFileAndTheWarning) {
   EXPECT_STREQ(GetDernierAvertissement(), "Abort while file saving, the file might be corrupted.");
   ASSERT_TRUE(std::filesystem::exists(chemin));
   EXPECT_LT(std::filesystem::file_size(chemin), 44u + kOctetsMusique);
+  EXPECT_FALSE(EstRenduEnCours());
+}
+
+namespace {
+
+// 16-bit little-endian values of bytes.
+std::vector<int16_t> Valeurs16(const std::vector<uint8_t>& b) {
+  std::vector<int16_t> v(b.size() / 2);
+  if (!v.empty()) std::memcpy(v.data(), b.data(), v.size() * 2);
+  return v;
+}
+
+// The best correlation of b against a over lags of at most 300 samples either way, over the
+// first two seconds of music.
+double CorrelationAuMieux(const std::vector<int16_t>& a, const std::vector<int16_t>& b, int* lagOut) {
+  double best = -1;
+  const size_t debut = 300, fin = std::min<size_t>({a.size(), b.size(), 2 * 44100}) - 300;
+  for (int lag = -300; lag <= 300; ++lag) {
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = debut; i < fin; ++i) {
+      const double x = a[i], y = b[static_cast<size_t>(static_cast<int64_t>(i) + lag)];
+      ab += x * y;
+      aa += x * x;
+      bb += y * y;
+    }
+    const double c = aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+    if (c > best) {
+      best = c;
+      *lagOut = lag;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+// A staff replaced by its sound: the track holds what the staff played (with the staves
+// attached to it, without the others), at 44100 Hz mono whatever the settings say, and what
+// the conversion changed comes back.
+class ConversionPiste : public RenduAudio {
+ protected:
+  void Verifie(bool attachee) {
+    PorteeHandle piano = (*score)->staves[0], basse = (*score)->staves[1];
+    // The mono renders of the piano alone and of both staves, as references.
+    const auto rendu = [this, basse](bool avecBasse) {
+      const uint8_t garde = (*basse)->playbackSwitch2;
+      if (!avecBasse) (*basse)->playbackSwitch2 = 0;
+      OptionsRendu o = Options();
+      o.Stereo = 0;
+      const std::string chemin = dir.Sub(avecBasse ? "deux.brt" : "seul.brt");
+      EXPECT_TRUE(RenduAudioFichier(doc, kTypeAudioBrut, &o, chemin.c_str(), 0)) << GetDernierAvertissement();
+      (*basse)->playbackSwitch2 = garde;
+      return Valeurs16(testsupport::ReadFile(chemin));
+    };
+    const std::vector<int16_t> seul = rendu(false), deux = rendu(true);
+    ASSERT_EQ(seul.size(), 8u * 44100u);
+    int lag = 0;
+    ASSERT_LT(CorrelationAuMieux(deux, seul, &lag), 0.95);  // the bass is heard in the mix
+    if (attachee) {
+      (*basse)->lienPortee = 5;  // a doubling of the piano
+      (*basse)->indexLienPortee = (*piano)->index;
+    }
+    // Settings at 22050 Hz: the conversion is at 44100 Hz all the same.
+    GetReglagesDigit()->sampleRate = 22050u << 16;
+    const ReglagesDigit avant = *GetReglagesDigit();
+    const uint8_t jeuBasse = (*basse)->playbackSwitch2;
+    doc->fichier.postTraitement.Volume = 128;
+    ASSERT_TRUE(ConvertitPorteeEnAudio(piano));
+    EXPECT_EQ((*piano)->kind, TypePorteeAudio);
+    EXPECT_EQ((*piano)->eventCount, 0);
+    EXPECT_EQ((*piano)->sampleRate, 44100);
+    EXPECT_EQ((*piano)->sampleBits, 16);
+    const int16_t flux = (*piano)->streamNumber;
+    ASSERT_GT(flux, 0);
+    EXPECT_EQ(FrequenceFlux(flux), 44100);
+    ASSERT_EQ(LongueurFlux(flux), 8 * 44100);
+    std::vector<int16_t> piste(static_cast<size_t>(LongueurFlux(flux)));
+    ReadFluxPos(flux, 0, piste.data(), static_cast<int32_t>(piste.size()));
+    // The render's effect chain (off in the conversion) delays it by at most a block.
+    EXPECT_GE(CorrelationAuMieux(attachee ? deux : seul, piste, &lag), 0.99);
+    EXPECT_LE(std::abs(lag), 221) << lag;
+    EXPECT_LT(CorrelationAuMieux(attachee ? seul : deux, piste, &lag), 0.95);
+    EXPECT_EQ(std::memcmp(GetReglagesDigit(), &avant, sizeof avant), 0);
+    EXPECT_EQ((*basse)->playbackSwitch2, jeuBasse);
+    EXPECT_FALSE(EstRenduEnCours());
+    // A track is not converted again.
+    EXPECT_FALSE(ConvertitPorteeEnAudio(piano));
+  }
+};
+
+TEST_F(ConversionPiste, AStaffConvertedIntoAnAudioTrackHoldsItsOwnSoundAlone) { Verifie(false); }
+TEST_F(ConversionPiste, AStaffAttachedToTheConvertedOneIsHeardInTheTrack) { Verifie(true); }
+
+TEST_F(RenduAudio, AStopDuringAConversionLeavesTheSoundRenderedSoFar) {
+  PorteeHandle piano = (*score)->staves[0];
+  // Fills of 64 KiB (under half a second); the stop is seen after the first.
+  const int32_t taille = ReglagesGeneraux().tailleBufferNumerique;
+  ReglagesGeneraux().tailleBufferNumerique = 65536;
+  SimuleDemandeArret(1);
+  const bool ok = ConvertitPorteeEnAudio(piano);
+  ResetInterruption();
+  ReglagesGeneraux().tailleBufferNumerique = taille;
+  EXPECT_TRUE(ok);
+  EXPECT_EQ((*piano)->kind, TypePorteeAudio);
+  const int32_t n = LongueurFlux((*piano)->streamNumber);
+  EXPECT_EQ(n, 65536 / 440 * 220);  // the whole 5 ms blocks of the first fill
   EXPECT_FALSE(EstRenduEnCours());
 }
 

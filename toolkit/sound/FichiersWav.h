@@ -1,5 +1,6 @@
-// WAV files: the RIFF/WAVE header reader and writer of the audio-file layer, with the
-// extensible format and the loop, cue and sampler chunks.
+// WAV files and images: the one RIFF/WAVE header reader and writer, with the extensible
+// format and the loop, cue and sampler chunks (the toolkit's short sounds and the audio-file
+// layer both use it).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,10 @@ enum class ErreurWav : int16_t {
   kArret,          // the user stopped the reading
 };
 
+// The question a long reading asks between chunks (true stops it); null never stops.
+void SetArretLectureWav(bool (*stop)());
+// The reader over a WAV image in memory; debutDonnees is then an offset into the bytes.
+ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, EnteteWav* out);
 // Reads the chunks up to "data" (a chunk of odd size is followed by its pad byte); sizes that
 // run past the file are refused. Leaves the file at the first data byte when accepted.
 ErreurWav LitEnteteWavDetail(FILE* file, EnteteWav* out);
@@ -42,7 +47,8 @@ bool LitEnteteWav(FILE* file, int32_t* dataLength, int32_t* rate, int16_t* bits,
                   int32_t* loopStart, int32_t* loopEnd, int16_t* recordedPitch);
 
 // The header of frames frames: the extensible format above 44100 Hz, 16 bits or 2 channels;
-// "cue " and "smpl" chunks when loopStart != the low 24 bits of loopEnd. *dataLength gets the
+// "loop", "cue " and "smpl" chunks (their ends the loop's last sample, loopEnd - 1) when
+// loopStart != the low 24 bits of loopEnd. *dataLength gets the
 // bytes of data that follow it.
 std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t channels, int32_t frames,
                                         int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,

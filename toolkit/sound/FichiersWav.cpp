@@ -1,11 +1,13 @@
-#include "engine/audio/FichiersWav.h"
+#include "toolkit/sound/FichiersWav.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/prefs/Prefs.h"
 
 namespace {
+
+// Asked between chunks; true stops the reading. Installed by the program's wiring.
+bool (*gArretLecture)() = nullptr;
 
 uint32_t Le32(const uint8_t* b) {
   return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
@@ -38,6 +40,18 @@ constexpr uint8_t kSousFormatPcm[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80
 
 }  // namespace
 
+void SetArretLectureWav(bool (*stop)()) { gArretLecture = stop; }
+
+ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, EnteteWav* out) {
+  if (data == nullptr || out == nullptr || size < 12) return ErreurWav::kPasRiff;
+  // The one reader, over the bytes as a read-only stream.
+  FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+  if (f == nullptr) return ErreurWav::kPasRiff;
+  const ErreurWav e = LitEnteteWavDetail(f, out);
+  std::fclose(f);
+  return e;
+}
+
 ErreurWav LitEnteteWavDetail(FILE* f, EnteteWav* out) {
   EnteteWav h;
   if (f == nullptr || out == nullptr) return ErreurWav::kPasRiff;
@@ -49,7 +63,7 @@ ErreurWav LitEnteteWavDetail(FILE* f, EnteteWav* out) {
   int64_t pos = 12;
   bool donnees = false;
   while (pos < taille) {
-    if (UserAbortRequested()) return ErreurWav::kArret;
+    if (gArretLecture != nullptr && gArretLecture()) return ErreurWav::kArret;
     uint8_t c[8];
     if (pos + 8 > taille || std::fseek(f, static_cast<long>(pos), SEEK_SET) != 0 || !Lit(f, c, 8))
       return ErreurWav::kDonneesCoupees;
@@ -61,7 +75,10 @@ ErreurWav LitEnteteWavDetail(FILE* f, EnteteWav* out) {
       h.tailleDonnees = static_cast<int32_t>(std::min<int64_t>({static_cast<int64_t>(n), reste, INT32_MAX}));
       h.debutDonnees = corps;
       donnees = true;
-      break;
+      // A format chunk may still follow the data.
+      if (h.fmtVu || corps + n >= taille) break;
+      pos = corps + n + (n & 1);
+      continue;
     }
     if (corps + n > taille) return ErreurWav::kDonneesCoupees;
     std::vector<uint8_t> b(n);
@@ -90,7 +107,8 @@ ErreurWav LitEnteteWavDetail(FILE* f, EnteteWav* out) {
       if (note <= 127) h.hauteurEnregistree = static_cast<int16_t>(note);
       if (Le32(b.data() + 28) >= 1 && n >= 60) {
         h.debutBoucle = static_cast<int32_t>(Le32(b.data() + 36 + 8));
-        const uint32_t fin = Le32(b.data() + 36 + 12);
+        // The end is the loop's last sample.
+        const uint32_t fin = Le32(b.data() + 36 + 12) + 1;
         const uint32_t fraction = Le32(b.data() + 36 + 16) >> 24;
         h.finBoucle = static_cast<int32_t>((fin & 0x00FFFFFFu) | fraction << 24);
       }
@@ -154,10 +172,17 @@ std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t chan
     corps.insert(corps.end(), kSousFormatPcm, kSousFormatPcm + 14);
   }
   if (boucle) {
+    // The last sample of the loop: the sampler chunk's end is inclusive.
+    const int32_t dernier = finBoucle - 1;
+    const uint32_t fraction = (static_cast<uint32_t>(loopEnd) >> 24) << 24;
+    MetTag(corps, "loop");
+    Met32(corps, 8);
+    Met32(corps, static_cast<uint32_t>(loopStart));
+    Met32(corps, static_cast<uint32_t>(dernier) | fraction);
     MetTag(corps, "cue ");
     Met32(corps, 4 + 2 * 24);
     Met32(corps, 2);
-    const int32_t points[2] = {loopStart, finBoucle};
+    const int32_t points[2] = {loopStart, dernier};
     for (uint32_t i = 0; i < 2; ++i) {
       Met32(corps, i + 1);
       Met32(corps, static_cast<uint32_t>(points[i]));
@@ -180,8 +205,8 @@ std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t chan
     Met32(corps, 1);
     Met32(corps, 0);  // forward loop
     Met32(corps, static_cast<uint32_t>(loopStart));
-    Met32(corps, static_cast<uint32_t>(finBoucle));
-    Met32(corps, (static_cast<uint32_t>(loopEnd) >> 24) << 24);
+    Met32(corps, static_cast<uint32_t>(dernier));
+    Met32(corps, fraction);
     Met32(corps, 0);
   }
   MetTag(corps, "data");
