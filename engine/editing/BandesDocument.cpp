@@ -4,6 +4,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelRects.h"
 
 Handle PlaceBandeDocument(DocumentPartition* doc, const BandeDocument& bande) {

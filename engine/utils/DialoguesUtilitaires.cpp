@@ -103,9 +103,8 @@ void SetSuiviSouris(const Point* positions, int32_t count) {
 // Least form: answers cancelled (no kit dialog).
 int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }
 
-// Least form: the dialog hooks' `editeTexte` routine is the dialog (the shell installs its text
-//   editor; none: cancelled); likewise `DialogueEditionTexte` with the `editionTexte` routine on a styled edit
-//   record (none: result 2).
+// The dialog hooks' text dialogs: the shell installs the text editor for both (none: cancelled,
+// result 2).
 char* EditeTexteDialogue(const char* title, PartitionHandle, const char* text,
                          OptionsTexteDialogue* options) {
   if (options == nullptr) return nullptr;

@@ -13,6 +13,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
