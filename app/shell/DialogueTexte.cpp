@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "app/shell/FenetresDocuments.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
 #include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTEStyle.h"
@@ -53,9 +56,37 @@ int16_t EditionTexteStyle(const DialogueTexteStyle* params, TEHandle te, int16_t
   return DialogueEditeurTexte(te, p) ? 1 : 2;
 }
 
+// The text-style form: the editor on a sample text, the style of the text coming back.
+bool StyleTexteDialogue(StyleTexte* style) {
+  if (style == nullptr) return false;
+  const TextStyle s{style->font, static_cast<uint8_t>(style->face & 0x7F), static_cast<int16_t>(style->size > 0 ? style->size : 12),
+                    {style->red, style->green, style->blue}, 0};
+  TEHandle te = NouveauRecord(GetChaineMessage(13), s);
+  if (te == nullptr) return false;
+  ParamsEditeurTexte p;
+  p.titre = GetChaineMessage(707);
+  p.stylesSelection = false;
+  p.police = p.taille = p.style = p.couleur = true;
+  const bool ok = DialogueEditeurTexte(te, p);
+  if (ok) {
+    TextStyle lu{};
+    TEGetStyle(0, &lu, nullptr, nullptr, te);
+    style->font = lu.font;
+    style->face = lu.face;
+    style->size = lu.size;
+    style->red = lu.color.red;
+    style->green = lu.color.green;
+    style->blue = lu.color.blue;
+  }
+  TEDispose(te);
+  return ok;
+}
+
 }  // namespace
 
 char* DialogueEditeTexte(const char* title, const char* text, OptionsTexteDialogue* options) {
+  DocumentPartition* doc = DocumentDevant();
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (options == nullptr) return nullptr;
   const TextStyleRecord& s = options->style;
   const TextStyle style{s.font, static_cast<uint8_t>(s.face & 0x7F), static_cast<int16_t>(s.size > 0 ? s.size : 12),
@@ -67,9 +98,10 @@ char* DialogueEditeTexte(const char* title, const char* text, OptionsTexteDialog
   // The caller keeps one style for the whole text.
   p.stylesSelection = false;
   p.police = p.taille = p.style = p.couleur = true;
-  p.angle = &options->angle;
-  p.bascule = &options->transparent;
-  p.vue = &options->vue;
+  if (options->montre & kTexteMontreAngle) p.angle = &options->angle;
+  if (options->montre & kTexteMontreBascule) p.bascule = &options->transparent;
+  if (options->montre & kTexteMontreVue) p.vue = &options->vue;
+  p.proprietaire = score;
   char* resultat = nullptr;
   if (DialogueEditeurTexte(te, p)) {
     resultat = TexteDuRecord(te);
@@ -90,5 +122,6 @@ void InstalleDialogueTexte() {
   DialogHooks h = GetDialogHooks();
   h.editeTexte = DialogueEditeTexte;
   h.editionTexte = EditionTexteStyle;
+  h.styleTexte = StyleTexteDialogue;
   InstallDialogHooks(h);
 }

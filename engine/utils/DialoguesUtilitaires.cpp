@@ -38,7 +38,9 @@ void ResetPositionsScriptees() { gPositionsScriptees = PositionsScriptees{}; }
 
 }  // namespace
 
-// Least form: the text-style dialog answers through a hook.
+// Least form: the dialog hooks' `styleTexte` routine runs the text editor on a sample text and
+//   gives its style back; the caller's text is neither shown nor edited, and the alignment, angle,
+//   size limit, toggle, variables and background are not passed on.
 bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int16_t, int16_t,
                           int16_t, int16_t, void*, int16_t, int16_t, const char*) {
   if (style == nullptr) return false;

@@ -445,7 +445,7 @@ void DessineVue(DialogPtr d, int16_t item) {
   char nom[256] = "";
   DocumentPartition* doc = gEditeur->p->proprietaire != nullptr ? (*gEditeur->p->proprietaire)->document : nullptr;
   if (gEditeur->vue <= 0 && gEditeur->vue >= -3) std::snprintf(nom, sizeof nom, "%s", GetChaineListe(1114, static_cast<int16_t>(1 - gEditeur->vue)));
-  else GetNomVue(doc, gEditeur->vue, nom, sizeof nom);
+  else if (doc != nullptr) GetNomVue(doc, gEditeur->vue, nom, sizeof nom);
   DessineTexteBouton(d, item, nom);
 }
 
@@ -1059,7 +1059,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
 
   int16_t item = 0;
   for (;;) {
-    item = DialogueModal(d);
+    item = EtapeDialogue(d);
     if (item == kEtOK || item == kEtAnnuler || item == 0) break;
     Point souris{};
     GetMouse(&souris);
