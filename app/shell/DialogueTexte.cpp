@@ -34,6 +34,8 @@ TEHandle NouveauRecord(const char* text, const TextStyle& style) {
   Rect r{0, 0, 300, 500};
   TEHandle te = TEStyleNew(&r, &r);
   if (te == nullptr) return nullptr;
+  // A record of no window: it is never drawn.
+  TEInhibitRedraw(te);
   TESetUTF8Mode(te, true);
   TESetStyle(kTEStyleAll, &style, false, te);
   if (text != nullptr && text[0] != 0) TEInsert(text, static_cast<int32_t>(std::strlen(text)), te);

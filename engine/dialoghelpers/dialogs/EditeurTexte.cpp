@@ -180,8 +180,12 @@ Instantane Prend(TEHandle te) {
   return s;
 }
 
+// Without drawing: the caller's record may belong to another port; the field is redrawn by its
+// item afterwards.
 void Pose(TEHandle te, const Instantane& s) {
   if (te == nullptr) return;
+  const uint8_t sansDessin = (*te)->noRedraw;
+  (*te)->noRedraw = 1;
   Handle h = nullptr;
   if (!s.styles.empty()) {
     h = IxelNewHandle(static_cast<int32_t>(s.styles.size()), FourCC("styl"));
@@ -194,6 +198,7 @@ void Pose(TEHandle te, const Instantane& s) {
   if (h != nullptr) IxelDisposeHandle(h);
   const int32_t n = Longueur(te);
   TESetSelect(std::min(s.debut, n), std::min(s.fin, n), te);
+  (*te)->noRedraw = sansDessin;
 }
 
 bool Egaux(const Instantane& a, const Instantane& b) { return a.texte == b.texte && a.styles == b.styles; }
