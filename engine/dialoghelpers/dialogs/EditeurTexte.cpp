@@ -147,6 +147,7 @@ struct EtatEditeur {
   ControlHandle barreV = nullptr, barreH = nullptr;
   Instantane courant, annulation;
   bool annulationExiste = false;
+  int32_t selection = -1;  // the caret's place at the last turn
 };
 EtatEditeur* gEditeur = nullptr;
 
@@ -1173,8 +1174,18 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
       }
       etat.courant = Prend(etat.te);
     }
+    // The popups are drawn again when what they show changed.
+    const TextStyle avant = etat.style;
+    const int16_t alignementAvant = etat.alignement;
     LitStyle(&etat);
-    for (int16_t i : {kEtPolice, kEtTaille, kEtStyle, kEtCouleur, kEtAlignement, kEtSegments}) Redessine(d, i);
+    const TextStyle& n = etat.style;
+    const bool autre = avant.font != n.font || avant.face != n.face || avant.size != n.size ||
+                       avant.color.red != n.color.red || avant.color.green != n.color.green ||
+                       avant.color.blue != n.color.blue || alignementAvant != etat.alignement ||
+                       item > 0 || etat.selection != (*etat.te)->selStart;
+    etat.selection = (*etat.te)->selStart;
+    if (autre)
+      for (int16_t i : {kEtPolice, kEtTaille, kEtStyle, kEtCouleur, kEtAlignement, kEtSegments}) Redessine(d, i);
     MajBarres(&etat);
   }
   if (item == kEtOK) {
