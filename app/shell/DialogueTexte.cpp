@@ -2,29 +2,21 @@
 
 #include <cstring>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
+#include "app/shell/FenetresDocuments.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
 #include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
-#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
-#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
-enum : int16_t {
-  kEditeurOK = 1,
-  kEditeurAnnuler = 2,
-  kEditeurPremierOutil = 3,  // 3 to 8: font, size, style, colour, alignment and segment line
-  kEditeurDernierOutil = 8,
-  kEditeurTexte = 9,
-};
-
-constexpr int16_t kDialogueEditeurTexte = 1036;
-
-// The text area's content as a new zero-terminated block.
-char* TexteDeLaZone(TEHandle te) {
+// The record's characters as a new zero-terminated block.
+char* TexteDuRecord(TEHandle te) {
   int32_t n = 0;
   if (te != nullptr && (*te)->hText != nullptr) {
     n = (*te)->length;
@@ -38,37 +30,100 @@ char* TexteDeLaZone(TEHandle te) {
   return r;
 }
 
+TEHandle NouveauRecord(const char* text, const TextStyle& style) {
+  Rect r{0, 0, 300, 500};
+  TEHandle te = TEStyleNew(&r, &r);
+  if (te == nullptr) return nullptr;
+  // A record of no window: it is never drawn.
+  TEInhibitRedraw(te);
+  TESetUTF8Mode(te, true);
+  TESetStyle(kTEStyleAll, &style, false, te);
+  if (text != nullptr && text[0] != 0) TEInsert(text, static_cast<int32_t>(std::strlen(text)), te);
+  TESetSelect(0, (*te)->length, te);
+  TESetStyle(kTEStyleAll, &style, false, te);
+  TESetSelect(0, 0, te);
+  return te;
+}
+
+// The styled-record form: the callers' records keep their styles run by run.
+int16_t EditionTexteStyle(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) {
+  if (params == nullptr || te == nullptr) return 2;
+  ParamsEditeurTexte p;
+  p.titre = params->titre;
+  p.limite = params->longueurMax > 0 ? params->longueurMax : -1;
+  p.verifie = params->controle;
+  p.police = p.taille = p.style = p.couleur = true;
+  p.alignement = alignment;
+  p.utf8 = TEIsUTF8(te);
+  return DialogueEditeurTexte(te, p) ? 1 : 2;
+}
+
+// The text-style form: the editor on a sample text, the style of the text coming back.
+bool StyleTexteDialogue(StyleTexte* style) {
+  if (style == nullptr) return false;
+  const TextStyle s{style->font, static_cast<uint8_t>(style->face & 0x7F), static_cast<int16_t>(style->size > 0 ? style->size : 12),
+                    {style->red, style->green, style->blue}, 0};
+  TEHandle te = NouveauRecord(GetChaineMessage(13), s);
+  if (te == nullptr) return false;
+  ParamsEditeurTexte p;
+  p.titre = GetChaineMessage(707);
+  p.stylesSelection = false;
+  p.police = p.taille = p.style = p.couleur = true;
+  const bool ok = DialogueEditeurTexte(te, p);
+  if (ok) {
+    TextStyle lu{};
+    TEGetStyle(0, &lu, nullptr, nullptr, te);
+    style->font = lu.font;
+    style->face = lu.face;
+    style->size = lu.size;
+    style->red = lu.color.red;
+    style->green = lu.color.green;
+    style->blue = lu.color.blue;
+  }
+  TEDispose(te);
+  return ok;
+}
+
 }  // namespace
 
-// Least form: the text editor installed as the engine's `editeTexte` dialog hook shows the text
-//   area with OK and Cancel only: no font, size, style or colour popups, alignment, segment line,
-//   angle, toggle, zoom, wrap or view items, tool buttons, scroll bars, find and replace or
-//   printing; the style comes back as it was given and no limit is applied.
 char* DialogueEditeTexte(const char* title, const char* text, OptionsTexteDialogue* options) {
+  DocumentPartition* doc = DocumentDevant();
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (options == nullptr) return nullptr;
-  DialogPtr d = OuvreDialog(kDialogueEditeurTexte);
-  if (d == nullptr) return nullptr;
-  if (title != nullptr && title[0] != 0) SetWTitleUTF8(&d->window, title);
-  SetDialogDefaultItem(d, kEditeurOK);
-  SetDialogCancelItem(d, kEditeurAnnuler);
-  for (int16_t item = kEditeurPremierOutil; item <= kEditeurDernierOutil; ++item) MontreItem(d, item, false);
-  const StyleChampTexte style{options->style.font, options->style.size > 0 ? options->style.size : int16_t(12)};
-  CreeTexteStyleItem(d, kEditeurTexte, StyledTextPlainPart(text != nullptr ? text : ""), &style, 0, true, false, 0, 0);
-  TEHandle te = TrouveTexteStyleItem(d, kEditeurTexte);
-  if (te != nullptr) TESetSelect(0, (*te)->length, te);
-  int16_t item = 0;
-  for (;;) {
-    item = DialogueModal(d);
-    if (item == kEditeurOK || item == kEditeurAnnuler || item <= 0) break;
+  const TextStyleRecord& s = options->style;
+  const TextStyle style{s.font, static_cast<uint8_t>(s.face & 0x7F), static_cast<int16_t>(s.size > 0 ? s.size : 12),
+                        {s.red, s.green, s.blue}, s.spacing};
+  TEHandle te = NouveauRecord(StyledTextPlainPart(text != nullptr ? text : ""), style);
+  if (te == nullptr) return nullptr;
+  ParamsEditeurTexte p;
+  p.titre = title;
+  // The caller keeps one style for the whole text.
+  p.stylesSelection = false;
+  p.police = p.taille = p.style = p.couleur = true;
+  if (options->montre & kTexteMontreAngle) p.angle = &options->angle;
+  if (options->montre & kTexteMontreBascule) p.bascule = &options->transparent;
+  if (options->montre & kTexteMontreVue) p.vue = &options->vue;
+  p.proprietaire = score;
+  char* resultat = nullptr;
+  if (DialogueEditeurTexte(te, p)) {
+    resultat = TexteDuRecord(te);
+    TextStyle lu{};
+    TEGetStyle(0, &lu, nullptr, nullptr, te);
+    options->style.font = lu.font;
+    options->style.face = static_cast<uint8_t>((options->style.face & 0x80) | (lu.face & 0x7F));
+    options->style.size = lu.size;
+    options->style.red = lu.color.red;
+    options->style.green = lu.color.green;
+    options->style.blue = lu.color.blue;
   }
-  char* resultat = item == kEditeurOK ? TexteDeLaZone(te) : nullptr;
-  LibereTextesStyleDialogue(d);
-  FermeDialog(d);
+  TEDispose(te);
   return resultat;
 }
 
 void InstalleDialogueTexte() {
   DialogHooks h = GetDialogHooks();
   h.editeTexte = DialogueEditeTexte;
+  h.editionTexte = EditionTexteStyle;
+  h.styleTexte = StyleTexteDialogue;
   InstallDialogHooks(h);
 }

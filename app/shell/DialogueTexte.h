@@ -1,10 +1,10 @@
-// The text editor (dialog 1036): a styled text edited in a text area under a title, OK and
-// Cancel; installed as the engine's text dialog.
+// The text editor (dialog 1036) installed as the engine's two text dialogs: a text with one
+// style, and a styled edit record.
 #pragma once
 
 struct OptionsTexteDialogue;
 
 // The edited text (freed by the caller with IxelDisposePtr), or null when cancelled; the
-// text's style is taken from the options and left as it was.
+// options' style, angle, toggle and view are edited in place.
 char* DialogueEditeTexte(const char* title, const char* text, OptionsTexteDialogue* options);
 void InstalleDialogueTexte();

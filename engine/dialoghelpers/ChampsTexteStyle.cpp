@@ -251,6 +251,47 @@ float GetFloatTexteStyleItem(DialogPtr dialog, int16_t item) {
   return LitFloatInterface(text);
 }
 
+// The bit is taken off when the whole selection has it, else given to the parts that lack it.
+void BasculeStyleSelection(TEHandle te, uint8_t face) {
+  if (te == nullptr || (*te)->hStyle == nullptr || face == 0) return;
+  TextStyle s{};
+  s.face = face;
+  int16_t mode = kTEStyleFace;
+  TextStyle commun{};
+  if (TEContinuousStyle(&mode, &commun, te) && (mode & kTEStyleFace) && (commun.face & face) == face) {
+    TESetStyle(kTEStyleToggleFace, &s, true, te);
+    return;
+  }
+  const int32_t debut = (*te)->selStart, fin = (*te)->selEnd;
+  if (debut == fin) {
+    TESetStyle(kTEStyleToggleFace, &s, true, te);
+    return;
+  }
+  for (int32_t i = debut; i < fin;) {
+    TextStyle a{};
+    TEGetStyle(i, &a, nullptr, nullptr, te);
+    int32_t j = i + 1;
+    for (TextStyle b{}; j < fin; ++j) {
+      TEGetStyle(j, &b, nullptr, nullptr, te);
+      if (((b.face & face) == face) != ((a.face & face) == face)) break;
+    }
+    if ((a.face & face) != face) {
+      TESetSelect(i, j, te);
+      TESetStyle(kTEStyleToggleFace, &s, false, te);
+    }
+    i = j;
+  }
+  TESetSelect(debut, fin, te);
+  TECalText(te);
+}
+
+void AjouteTailleSelection(TEHandle te, int16_t step) {
+  if (te == nullptr || (*te)->hStyle == nullptr) return;
+  TextStyle s{};
+  s.size = step;
+  TESetStyle(kTEStyleAddSize, &s, true, te);
+}
+
 bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event) {
   if (dialog == nullptr || event == nullptr) return false;
   int32_t i = Trouve(dialog, item != nullptr ? *item : 0);
@@ -276,6 +317,14 @@ bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event
       TEStylePaste(te, true);
     } else if (c == 'X') {
       TECut(te);
+    } else if (c == 'B' || c == 'I' || c == 'U') {
+      BasculeStyleSelection(te, static_cast<uint8_t>(c == 'B' ? 1 : c == 'I' ? 2 : 4));
+      InvalItem(dialog, champ.item);
+    } else if (c == '+' || c == '=' || c == '-') {
+      AjouteTailleSelection(te, static_cast<int16_t>(c == '-' ? -1 : 1));
+      InvalItem(dialog, champ.item);
+    } else {
+      return false;  // the dialog's own commands
     }
     return true;
   }

@@ -53,6 +53,9 @@ int32_t GetValTexteStyleItem(DialogPtr dialog, int16_t item);
 float GetFloatTexteStyleItem(DialogPtr dialog, int16_t item);
 
 // True when the event was taken; item receives the field's item number.
+// Command-B, I, U toggle the face bit on the selection, Command-+ and - step its size by one.
+void BasculeStyleSelection(TEHandle te, uint8_t face);
+void AjouteTailleSelection(TEHandle te, int16_t step);
 bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event);
 void DessineChampTexteStyle(DialogPtr dialog, int16_t item);
 void LibereTextesStyleDialogue(DialogPtr dialog);

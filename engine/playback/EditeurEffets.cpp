@@ -1180,10 +1180,9 @@ bool ChoisitPresetFx(char* chemin, int32_t taille) {
          CheminReponse(reponse, chemin, taille);
 }
 
-// Least form: the effects editor hides its text-style button (item 12, the text-style dialog is
-//   not built) and its icon chooser button (item 15, no colour icons 5000 and up are authored);
-//   its unit, variant, handle and button pictures are drawn by the editor.
-void MasqueItemsEnAttenteFx(DialogPtr d) { MontreItems(d, 0, kItemStyle, kItemChoixIcone, -1); }
+// Least form: the effects editor hides its icon chooser button (item 15, no colour icons 5000 and
+//   up are authored); its unit, variant, handle and button pictures are drawn by the editor.
+void MasqueItemsEnAttenteFx(DialogPtr d) { MontreItem(d, kItemChoixIcone, false); }
 
 // ---- Resources ----
 int16_t gRefLangueFx = -1, gRefFxUn = -1;
@@ -1406,6 +1405,20 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
       }
       case kItemGraphe: ClicGraphe(d); break;
       case kItemAffiche: InverseValItem(d, item); break;
+      case kItemStyle: {
+        // The name's text style, in the text dialog over its sample text.
+        StyleTexte s{fx->style.font, static_cast<int16_t>(fx->style.face & 0x7F), fx->style.size, fx->style.red,
+                     fx->style.green, fx->style.blue, 0};
+        if (ImportTextFileDialog(nullptr, &s, 0, 0, 0, 0, 1, 1, nullptr, 0, 0, "ffffff")) {
+          fx->style.font = s.font;
+          fx->style.face = static_cast<uint8_t>((fx->style.face & 0x80) | (s.face & 0x7F));
+          fx->style.size = s.size;
+          fx->style.red = s.red;
+          fx->style.green = s.green;
+          fx->style.blue = s.blue;
+        }
+        break;
+      }
       case kItemIcone:
       case kItemEditeIcone:
         if (GetDialogHooks().iconeEffet(fx->iconeCouleurs, fx->iconePixels)) Redessine(d, {kItemIcone});

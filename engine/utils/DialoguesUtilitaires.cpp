@@ -38,7 +38,9 @@ void ResetPositionsScriptees() { gPositionsScriptees = PositionsScriptees{}; }
 
 }  // namespace
 
-// Least form: the text-style dialog answers through a hook.
+// Least form: the dialog hooks' `styleTexte` routine runs the text editor on a sample text and
+//   gives its style back; the caller's text is neither shown nor edited, and the alignment, angle,
+//   size limit, toggle, variables and background are not passed on.
 bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int16_t, int16_t,
                           int16_t, int16_t, void*, int16_t, int16_t, const char*) {
   if (style == nullptr) return false;
@@ -103,9 +105,8 @@ void SetSuiviSouris(const Point* positions, int32_t count) {
 // Least form: answers cancelled (no kit dialog).
 int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }
 
-// Least form: the dialog hooks' `editeTexte` routine is the dialog (the shell installs its text
-//   editor; none: cancelled); likewise `DialogueEditionTexte` with the `editionTexte` routine on a styled edit
-//   record (none: result 2).
+// The dialog hooks' text dialogs: the shell installs the text editor for both (none: cancelled,
+// result 2).
 char* EditeTexteDialogue(const char* title, PartitionHandle, const char* text,
                          OptionsTexteDialogue* options) {
   if (options == nullptr) return nullptr;

@@ -160,11 +160,11 @@ namespace {
 int16_t gOptionEditeurTexte = 0;
 }  // namespace
 
-// Least form: a stored value; the text dialogs do not read it yet.
 int16_t SetOptionEditeurTexte(int16_t value) {
   const int16_t avant = gOptionEditeurTexte;
   gOptionEditeurTexte = value;
   return avant;
 }
+int16_t GetOptionEditeurTexte() { return gOptionEditeurTexte; }
 
 void ResetOptionEditeurTexte() { gOptionEditeurTexte = 0; }

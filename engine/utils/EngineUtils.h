@@ -93,8 +93,9 @@ void EffaceValeursItemsMesure(PartitionHandle score, int16_t letter);
 PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle staff, int16_t kind, int16_t flag);
 // Frees the staff-event list of every staff of the score.
 void ReinitialiseEvenementsPortees(PartitionHandle score);
-// The two-state option of the text-editing dialogs; the previous value.
+// The wrap option of the text-editing dialog (lines wrap at the view's width); the previous value.
 int16_t SetOptionEditeurTexte(int16_t value);
+int16_t GetOptionEditeurTexte();
 // The option back to off.
 void ResetOptionEditeurTexte();
 

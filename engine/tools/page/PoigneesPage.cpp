@@ -241,6 +241,7 @@ void MenuTitre(DocumentPartition* doc, int16_t code, int16_t choix) {
       OptionsTexteDialogue o{};
       o.style = t->style;
       o.angle = t->layout[4];
+      o.montre = kTexteMontreAngle;
       const char* titre = GetChaineMessage(static_cast<int16_t>(125 + code - PoigneeTitre1));
       char* texte = EditeTexteDialogue(titre, doc->currentScore, t->text, &o);
       if (texte == nullptr) break;

@@ -424,5 +424,35 @@ TEST_F(EditeurEffetsPorteeTest, TheIconButtonHandsTheObjectsIconToTheIconEditor)
   EXPECT_EQ(GetFX(staff, 0)->iconeCouleurs[4 * 7], 0xAB);
 }
 
+TEST_F(EditeurEffetsPorteeTest, TheStyleButtonGivesTheNamesStyleToTheTextStyleDialog) {
+  ObjetFX* e = Objet("Salle", 0, 40320);
+  e->style.font = 3;
+  e->style.size = 12;
+  e->style.face = 0x80;  // the owner's bit stays
+  DialogHooks h = GetDialogHooks();
+  const DialogHooks avant = h;
+  static int16_t vuTaille = 0;
+  vuTaille = 0;
+  h.styleTexte = [](StyleTexte* s) {
+    vuTaille = s->size;
+    s->size = 18;
+    s->face = 1;
+    s->red = 0xFF00;
+    return true;
+  };
+  InstallDialogHooks(h);
+  bool montre = false;
+  script.pas = {{12, [&](DialogPtr dlg) { montre = IsItemVisible(dlg, 12); }}, {1, nullptr}};
+  EXPECT_TRUE(JoueSur(0));
+  InstallDialogHooks(avant);
+  EXPECT_TRUE(montre);
+  EXPECT_EQ(vuTaille, 12);
+  const ObjetFX* apres = GetFX(staff, 0);
+  EXPECT_EQ(apres->style.size, 18);
+  EXPECT_EQ(apres->style.face, 0x81);
+  EXPECT_EQ(apres->style.red, 0xFF00);
+  EXPECT_EQ(apres->style.font, 3);
+}
+
 }  // namespace
 }  // namespace editeur_effets

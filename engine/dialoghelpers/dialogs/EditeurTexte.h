@@ -1,0 +1,81 @@
+// The styled text editor (dialog 1036) with its find and replace (dialog 1084), and the angle
+// dials that it and other dialogs show.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/text/IxelTextEdit.h"
+
+// ---- Angle dials ----
+// Brings an angle into 0..359 by one step of 360 and clamps it to range r (within r/2 of 0).
+void NormaliseAngleCadran(int16_t* angle, int16_t range);
+// The angle (0 right, 90 up) from the centre to the point, in 0..359.
+int16_t AngleVersPoint(Point centre, Point p);
+// The rectangle of the dial's number, which a click edits in place.
+Rect ZoneNombreCadran(const Rect& item);
+void DessineCadranAngle(DialogPtr dialog, int16_t item, int16_t angle, bool pressed);
+// The dial in Unicode text mode, else nothing.
+void DessineApercuPoliceItem(DialogPtr dialog, int16_t item, int16_t angle, bool pressed);
+// A click at point (local) in the dial: the number edited, or the angle dragged around it.
+void SuitCadranAngle(DialogPtr dialog, int16_t item, Point point, int16_t* angle, int16_t range);
+// A typed angle: modulo 360, a negative result plus 360, clamped to the range.
+int16_t AngleTape(int32_t value, int16_t range);
+
+// ---- Find and replace ----
+// Dialog 1084: true on OK with a search text that is not empty.
+bool DialogueRechercheTexte(bool replace, bool utf8);
+void ChercheRemplaceTexte(DialogPtr dialog, TEHandle te, bool replace, bool ignoreCase, bool all);
+// 24 find, 25 replace, 26 find again.
+void CommandeRechercheTexte(DialogPtr dialog, int16_t command, TEHandle te, bool utf8);
+// 0 nothing searched yet, 1 the last command was find, 2 replace.
+int16_t EtatRechercheTexte();
+
+// ---- The editor ----
+typedef bool (*VerifieTexteProc)(TEHandle te, int32_t used, int32_t limit);
+struct ParamsEditeurTexte {
+  const char* titre = nullptr;      // null: the resource's
+  const char* nomExport = nullptr;  // null or empty: made from the text
+  bool modePalette = false;         // tool buttons in place of the style popups
+  int32_t limite = -1;              // negative: none
+  bool stylesSelection = true;      // else style changes go to the whole text
+  bool police = false, taille = false, style = false, couleur = false;
+  int16_t* alignement = nullptr;  // -1 right, 0 left, 1 centre
+  int16_t* angle = nullptr;
+  uint8_t* bascule = nullptr;
+  int32_t* vue = nullptr;
+  PartitionHandle proprietaire = nullptr;  // the view chooser's document
+  bool utf8 = true;
+  int16_t variables = -1;  // -1 none, 0 list 1122, 1 list 1119
+  VerifieTexteProc verifie = nullptr;  // null: VerifieLongueurTexteDefaut
+  int16_t listeAlignement = 0;         // 0: 1041
+  int16_t segmentInitial = -1;
+  const char* fond = nullptr;  // "RRGGBB"
+};
+// Runs dialog 1036 on a copy of the record: true on OK, the record then holds the edited text
+// and styles and the in/out values are written.
+bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params);
+
+bool VerifieLongueurTexte(TEHandle te, int32_t used, int32_t limit);
+bool VerifieLongueurTexteDefaut(TEHandle te, int32_t used, int32_t limit);
+// Removes every "[...]" (nested pairs from the end first).
+void RetireTextesCrochets(TEHandle te);
+// The default name of an exported text: the export name, else up to 27 characters of the
+// selection (of the text when nothing is selected) keeping characters from "0" up and spaces,
+// else "text"; ".txt" appended.
+void NomExportTexte(TEHandle te, const char* exportName, char* out, int32_t size);
+// The zoom of the slider at x over the item.
+float ZoomCurseurTexte(int16_t x, const Rect& item);
+// "RRGGBB" as a colour; false (white) when it does not read.
+bool CouleurFondTexte(const char* text, RGBColor* out);
+// The text file read whole with its encoding detected into the record (UTF-8 or MacRoman as
+// the record holds); false when it cannot be read or converted.
+bool ImporteFichierTexte(const char* path, TEHandle te);
+bool ExporteFichierTexte(const char* path, TEHandle te);
+// Pops up a text-variable list (0: 1122, 1: 1119): the code, empty when nothing is chosen.
+bool ChoisitVariableTexte(int16_t kind, char* code);
+const char* CodeVariableTexte(int16_t kind, int16_t item);
+float GetZoomEditeurTexte();
+bool EstFenetreEditionTexte(WindowPtr window);

@@ -1,0 +1,411 @@
+// The styled text editor: its find and replace, angle dials, length check, zoom, style keys,
+// bracket removal, export name, background and text files in several encodings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/EngineUtils.h"
+#include "support/DialogScript.h"
+#include "support/FilesAndPrograms.h"
+#include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "toolkit/drawing/IxelTextMode.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/text/IxelTextEdit.h"
+
+using namespace testsupport;
+
+namespace editeur_texte {
+namespace {
+
+TEHandle NouveauTexte(const char* texte, int16_t taille = 12) {
+  Rect r{0, 0, 300, 500};
+  TEHandle te = TEStyleNew(&r, &r);
+  TESetUTF8Mode(te, true);
+  TextStyle s{0, 0, taille, {0, 0, 0}, 0};
+  TESetStyle(kTEStyleAll, &s, false, te);
+  TEInsert(texte, static_cast<int32_t>(std::strlen(texte)), te);
+  TESetSelect(0, (*te)->length, te);
+  TESetStyle(kTEStyleAll, &s, false, te);
+  TESetSelect(0, 0, te);
+  return te;
+}
+
+std::string Texte(TEHandle te) { return std::string(reinterpret_cast<const char*>(*(*te)->hText), static_cast<size_t>((*te)->length)); }
+
+int16_t TailleA(TEHandle te, int32_t offset) {
+  TextStyle s{};
+  TEGetStyle(offset, &s, nullptr, nullptr, te);
+  return s.size;
+}
+
+class EditeurTexteTest : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  ScriptDialogue script;
+  void SetUp() override { ASSERT_GT(res.ref, 0); }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    SetPopupScript(nullptr, nullptr);
+    SetReponsesPopup(nullptr, 0);
+    SetSuiviSouris(nullptr, 0);
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
+  }
+  // Dialog 1084 answered with the texts and options given.
+  void Recherche(int16_t command, TEHandle te, const char* cherche, const char* remplace = "", bool toutes = false,
+                 bool casse = true) {
+    script.pas.clear();
+    script.pos = 0;
+    if (command != 26) {
+      script.pas.push_back({1, [=](DialogPtr d) {
+                              SetTexteItemUTF(d, 4, cherche);
+                              SetTexteItemUTF(d, 6, remplace);
+                              SetValItem(d, 7, casse ? 1 : 0);
+                              SetValItem(d, 8, toutes ? 1 : 0);
+                            }});
+    }
+    SetDialogScript(JoueScriptDialogue, &script);
+    CommandeRechercheTexte(nullptr, command, te, true);
+    SetDialogScript(nullptr, nullptr);
+  }
+  bool Edite(TEHandle te, const ParamsEditeurTexte& p) {
+    SetDialogScript(JoueScriptDialogue, &script);
+    const bool ok = DialogueEditeurTexte(te, p);
+    SetDialogScript(nullptr, nullptr);
+    return ok;
+  }
+  static void Souris(DialogPtr d, Point local) {
+    const Point global{static_cast<int16_t>(local.v - d->window.port.portRect.top + d->window.port.globalOrigin.v),
+                       static_cast<int16_t>(local.h - d->window.port.portRect.left + d->window.port.globalOrigin.h)};
+    UpdatePlatformInputState(0, global, 0);
+  }
+};
+
+TEST_F(EditeurTexteTest, FindIgnoringCaseMatchesBytesThatDifferInBit0x20AndFindAgainMovesOn) {
+  TEHandle te = NouveauTexte("xAB aB Ab @`");
+  Recherche(24, te, "ab");
+  EXPECT_EQ((*te)->selStart, 1);
+  EXPECT_EQ((*te)->selEnd, 3);
+  EXPECT_EQ(EtatRechercheTexte(), 1);
+  Recherche(26, te, nullptr);
+  EXPECT_EQ((*te)->selStart, 4);
+  Recherche(26, te, nullptr);
+  EXPECT_EQ((*te)->selStart, 7);
+  // The at sign matches the grave accent.
+  Recherche(24, te, "`@");
+  EXPECT_EQ((*te)->selStart, 10);
+  // Without ignoring case, "ab" is only the lower-case pair; the text is never changed.
+  TESetSelect(0, 0, te);
+  Recherche(24, te, "ab", "", false, false);
+  EXPECT_EQ((*te)->selStart, 0);
+  EXPECT_EQ((*te)->selEnd, 0);
+  EXPECT_EQ(Texte(te), "xAB aB Ab @`");
+  TEDispose(te);
+}
+
+TEST_F(EditeurTexteTest, ReplaceAllDoesNotSearchTheInsertedTextAndAnEmptySearchChangesNothing) {
+  TEHandle te = NouveauTexte("aaa");
+  Recherche(25, te, "a", "aa", true);
+  EXPECT_EQ(Texte(te), "aaaaaa");
+  EXPECT_EQ(EtatRechercheTexte(), 2);
+  // Find again repeats the replacement with the kept options.
+  TEHandle autre = NouveauTexte("a-a");
+  Recherche(26, autre, nullptr);
+  EXPECT_EQ(Texte(autre), "aa-aa");
+  // OK with an empty search text: false, nothing done.
+  script.pas = {{1, [](DialogPtr d) { SetTexteItemUTF(d, 4, ""); }}};
+  script.pos = 0;
+  SetDialogScript(JoueScriptDialogue, &script);
+  EXPECT_FALSE(DialogueRechercheTexte(true, true));
+  SetDialogScript(nullptr, nullptr);
+  Recherche(25, te, "", "b", true);
+  EXPECT_EQ(Texte(te), "aaaaaa");
+  // A search text longer than the rest of the text never matches there.
+  TEHandle court = NouveauTexte("xab");
+  Recherche(24, court, "abc");
+  EXPECT_EQ((*court)->selEnd, 0);
+  TEDispose(te);
+  TEDispose(autre);
+  TEDispose(court);
+}
+
+TEST_F(EditeurTexteTest, DialAnglesFollowThePointerTheRangeAndTypedValues) {
+  const Point c{100, 100};
+  struct Cas {
+    Point p;
+    int16_t angle;
+  };
+  for (const Cas& k : {Cas{{40, 100}, 90}, Cas{{160, 100}, 270}, Cas{{100, 40}, 180}, Cas{{100, 160}, 0}, Cas{{40, 160}, 45}})
+    EXPECT_EQ(AngleVersPoint(c, k.p), k.angle) << k.p.v << "," << k.p.h;
+  struct Borne {
+    int16_t a, range, attendu;
+  };
+  for (const Borne& b : {Borne{60, 90, 45}, Borne{300, 90, 315}, Borne{30, 90, 30}, Borne{180, 90, 180}, Borne{-10, 360, 350},
+                         Borne{370, 360, 10}}) {
+    int16_t a = b.a;
+    NormaliseAngleCadran(&a, b.range);
+    EXPECT_EQ(a, b.attendu) << b.a << " in " << b.range;
+  }
+  EXPECT_EQ(AngleTape(-10, 360), 350);
+  EXPECT_EQ(AngleTape(725, 360), 5);
+  EXPECT_EQ(AngleTape(-370, 360), 350);
+}
+
+TEST_F(EditeurTexteTest, ADialDraggedAroundItsCentreTakesTheAngleOfTheLastPoint) {
+  if (!IsUnicodeTextMode()) GTEST_SKIP() << "the dial is only tracked in Unicode text mode";
+  DialogPtr d = DialogOfUserItems(1);
+  const Rect item{20, 20, 50, 100};  // the dial: the 30 x 30 square at the left
+  SetRectItem(d, 1, &item);
+  const Point pas[] = {{35, 80}, {5, 35}};  // right of the centre, then straight above
+  SetSuiviSouris(pas, 2);
+  int16_t angle = 10;
+  SuitCadranAngle(d, 1, Point{35, 60}, &angle, 360);
+  EXPECT_EQ(angle, 90);
+  // Range 90: straight below (270) stops at 315.
+  const Point bas[] = {{60, 35}};
+  SetSuiviSouris(bas, 1);
+  SuitCadranAngle(d, 1, Point{60, 35}, &angle, 90);
+  EXPECT_EQ(angle, 315);
+  DisposeDialog(d);
+}
+
+TEST_F(EditeurTexteTest, TheLengthCheckRefusesTheTenthCharacterWithALimitOfTen) {
+  TEHandle te = NouveauTexte("");
+  ParamsEditeurTexte p;
+  p.limite = 10;
+  int32_t apres9 = -1, apres10 = -1;
+  auto tape = [](DialogPtr d, const char* t) {
+    TEHandle champ = TrouveTexteStyleItem(d, 9);
+    TEInsert(t, static_cast<int32_t>(std::strlen(t)), champ);
+  };
+  script.pas = {{9, [&](DialogPtr d) { tape(d, "123456789"); }},
+                {9, [&](DialogPtr d) {
+                   apres9 = (*TrouveTexteStyleItem(d, 9))->length;
+                   tape(d, "0");
+                 }},
+                {1, [&](DialogPtr d) { apres10 = (*TrouveTexteStyleItem(d, 9))->length; }}};
+  EXPECT_TRUE(Edite(te, p));
+  EXPECT_EQ(apres9, 9);
+  EXPECT_EQ(apres10, 9);
+  EXPECT_EQ(Texte(te), "123456789");
+  TEDispose(te);
+}
+
+TEST_F(EditeurTexteTest, CancelLeavesTheRecordAndOkGivesTheStylesBackUnzoomed) {
+  TEHandle te = NouveauTexte("abc def", 12);
+  ParamsEditeurTexte p;
+  p.taille = true;
+  // The zoom slider dragged past its right end: 200 %; the text's sizes stay its own.
+  float zoom = 0;
+  int16_t tailleVue = 0;
+  script.pas = {{32, [&](DialogPtr d) {
+                   Rect r{};
+                   GetDialogItemRect(d, 32, &r);
+                   Souris(d, Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.right + 50)});
+                   SetSuiviSouris(nullptr, 0);
+                 }},
+                {9, [&](DialogPtr d) {
+                   zoom = GetZoomEditeurTexte();
+                   TEHandle champ = TrouveTexteStyleItem(d, 9);
+                   tailleVue = TailleA(champ, 0);
+                   TESetSelect(0, 3, champ);
+                   AjouteTailleSelection(champ, 1);
+                 }},
+                {1, nullptr}};
+  EXPECT_TRUE(Edite(te, p));
+  EXPECT_FLOAT_EQ(zoom, 2.0f);
+  EXPECT_EQ(tailleVue, 24);
+  EXPECT_EQ(Texte(te), "abc def");
+  EXPECT_EQ(TailleA(te, 0), 13);
+  EXPECT_EQ(TailleA(te, 5), 12);
+  // Cancel after an edit: the record as it was.
+  script.pas = {{2, [&](DialogPtr d) {
+                   TEHandle champ = TrouveTexteStyleItem(d, 9);
+                   TESetSelect(0, (*champ)->length, champ);
+                   TEDelete(champ);
+                 }}};
+  script.pos = 0;
+  EXPECT_FALSE(Edite(te, p));
+  EXPECT_EQ(Texte(te), "abc def");
+  // Dragged past the left end: 75 %.
+  script.pas = {{32, [&](DialogPtr d) {
+                   Rect r{};
+                   GetDialogItemRect(d, 32, &r);
+                   Souris(d, Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.left - 50)});
+                 }},
+                {2, [&](DialogPtr) { zoom = GetZoomEditeurTexte(); }}};
+  script.pos = 0;
+  Edite(te, p);
+  EXPECT_FLOAT_EQ(zoom, 0.75f);
+  TEDispose(te);
+}
+
+TEST_F(EditeurTexteTest, TheAlignmentPopupTheBackgroundAndTheAngleComeBackOnOk) {
+  TEHandle te = NouveauTexte("x");
+  ParamsEditeurTexte p;
+  int16_t alignement = 0, angle = 30;
+  p.alignement = &alignement;
+  p.angle = &angle;
+  p.fond = "FF8000";
+  RGBColor fond{};
+  const int16_t choix[] = {1};
+  SetReponsesPopup(choix, 1);
+  script.pas = {{7, [&](DialogPtr d) { TEGetBackColor(TrouveTexteStyleItem(d, 9), &fond); }}, {1, nullptr}};
+  EXPECT_TRUE(Edite(te, p));
+  EXPECT_EQ(alignement, -1);
+  EXPECT_EQ(angle, 30);
+  EXPECT_EQ(fond.red, 0xFF00);
+  EXPECT_EQ(fond.green, 0x8000);
+  EXPECT_EQ(fond.blue, 0x0000);
+  TEDispose(te);
+}
+
+TEST_F(EditeurTexteTest, HelpersOfTheToolButtons) {
+  TEHandle te = NouveauTexte("a [b] c [d]");
+  RetireTextesCrochets(te);
+  EXPECT_EQ(Texte(te), "a  c ");
+  TEHandle nested = NouveauTexte("x[y[z]w]v]");
+  RetireTextesCrochets(nested);
+  EXPECT_EQ(Texte(nested), "x[y");  // the last "]" with the nearest "[" before it
+  char nom[64];
+  TEHandle vide = NouveauTexte("");
+  NomExportTexte(vide, nullptr, nom, sizeof nom);
+  EXPECT_STREQ(nom, "text.txt");
+  TEHandle phrase = NouveauTexte("Hello, World! and a long tail of words");
+  NomExportTexte(phrase, "", nom, sizeof nom);
+  EXPECT_STREQ(nom, "Hello World and a long tail.txt");
+  TESetSelect(7, 12, phrase);
+  NomExportTexte(phrase, nullptr, nom, sizeof nom);
+  EXPECT_STREQ(nom, "World.txt");
+  NomExportTexte(phrase, "Song", nom, sizeof nom);
+  EXPECT_STREQ(nom, "Song.txt");
+  RGBColor c{};
+  EXPECT_TRUE(CouleurFondTexte("FF8000", &c));
+  EXPECT_EQ(c.red, 0xFF00);
+  EXPECT_EQ(c.green, 0x8000);
+  EXPECT_EQ(c.blue, 0);
+  EXPECT_FALSE(CouleurFondTexte("zz", &c));
+  EXPECT_EQ(c.red, 0xFFFF);
+  const Rect r{0, 100, 10, 200};
+  EXPECT_FLOAT_EQ(ZoomCurseurTexte(0, r), 0.75f);
+  EXPECT_FLOAT_EQ(ZoomCurseurTexte(100, r), 0.75f);
+  EXPECT_FLOAT_EQ(ZoomCurseurTexte(150, r), 1.375f);
+  EXPECT_FLOAT_EQ(ZoomCurseurTexte(400, r), 2.0f);
+  EXPECT_STREQ(CodeVariableTexte(0, 1), "$P");
+  EXPECT_STREQ(CodeVariableTexte(0, 19), "$Q");
+  EXPECT_STREQ(CodeVariableTexte(1, 11), "$!N");
+  EXPECT_STREQ(CodeVariableTexte(1, 19), "");
+  for (TEHandle h : {te, nested, vide, phrase}) TEDispose(h);
+}
+
+TEST_F(EditeurTexteTest, CommandKeysOfAStyledFieldToggleTheFaceAndStepTheSize) {
+  DialogPtr d = DialogOfUserItems(1);
+  const Rect item{10, 10, 60, 300};
+  SetRectItem(d, 1, &item);
+  const StyleChampTexte style{0, 12};
+  CreeTexteStyleItem(d, 1, "word", &style, 0, true, false, 0, 0);
+  TEHandle te = TrouveTexteStyleItem(d, 1);
+  ASSERT_NE(te, nullptr);
+  TESetSelect(0, 4, te);
+  auto touche = [&](char c) {
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = static_cast<uint8_t>(c);
+    e.modifiers = cmdKey;
+    e.where = Point{0, 0};
+    int16_t n = 1;
+    return GereEvenementTexteStyle(d, &n, &e);
+  };
+  EXPECT_TRUE(touche('+'));
+  EXPECT_EQ(TailleA(te, 1), 13);
+  EXPECT_TRUE(touche('-'));
+  EXPECT_TRUE(touche('-'));
+  EXPECT_EQ(TailleA(te, 1), 11);
+  EXPECT_TRUE(touche('b'));
+  TextStyle s{};
+  TEGetStyle(1, &s, nullptr, nullptr, te);
+  EXPECT_EQ(s.face, 1);
+  EXPECT_TRUE(touche('i'));
+  EXPECT_TRUE(touche('b'));
+  TEGetStyle(1, &s, nullptr, nullptr, te);
+  EXPECT_EQ(s.face, 2);
+  // Part of the selection underlined: the whole of it gets the underline, then loses it.
+  TESetSelect(0, 2, te);
+  EXPECT_TRUE(touche('u'));
+  TESetSelect(0, 4, te);
+  EXPECT_TRUE(touche('u'));
+  for (int32_t i : {0, 3}) {
+    TEGetStyle(i, &s, nullptr, nullptr, te);
+    EXPECT_EQ(s.face, 6) << i;
+  }
+  EXPECT_TRUE(touche('u'));
+  TEGetStyle(3, &s, nullptr, nullptr, te);
+  EXPECT_EQ(s.face, 2);
+  // The dialog's own commands are left to it.
+  EXPECT_FALSE(touche('f'));
+  LibereTextesStyleDialogue(d);
+  DisposeDialog(d);
+}
+
+TEST_F(EditeurTexteTest, TextFilesInEveryEncodingImportAsTheSameTextAndExportReadsBackThroughIconv) {
+  TempFolder dossier;
+  const std::string texte = "Ça déjà vu, naïve «fête»\nsecond line";
+  const std::string source = dossier.File("source.txt");
+  ASSERT_TRUE(WriteFileText(source, texte));
+  struct Fichier {
+    const char* nom;
+    const char* code;  // iconv's name; null: the UTF-8 source as it is
+    const char* marque;  // bytes put before
+  };
+  const Fichier fichiers[] = {{"utf8.txt", nullptr, ""},
+                              {"utf8bom.txt", nullptr, "\xEF\xBB\xBF"},
+                              {"utf16le.txt", "UTF-16LE", "\xFF\xFE"},
+                              {"utf16be.txt", "UTF-16BE", "\xFE\xFF"},
+                              {"latin1.txt", "LATIN1", ""}};
+  for (const Fichier& f : fichiers) {
+    const std::string chemin = dossier.File(f.nom);
+    std::string octets = f.marque;
+    if (f.code == nullptr) {
+      octets += texte;
+    } else {
+      const std::string sortie = dossier.File(std::string(f.nom) + ".raw");
+      ASSERT_EQ(RunProgram({"iconv", "-f", "UTF-8", "-t", f.code, source}, sortie), 0) << f.code;
+      octets += ReadFileText(sortie);
+    }
+    ASSERT_TRUE(WriteFileText(chemin, octets));
+    TEHandle te = NouveauTexte("old");
+    ASSERT_TRUE(ImporteFichierTexte(chemin.c_str(), te)) << f.nom;
+    std::string lu = Texte(te);
+    for (char& c : lu)
+      if (c == '\r') c = '\n';
+    EXPECT_EQ(lu, texte) << f.nom;
+    TEDispose(te);
+  }
+  TEHandle te = NouveauTexte(texte.c_str());
+  const std::string exporte = dossier.File("export.txt"), relu = dossier.File("relu.txt");
+  ASSERT_TRUE(ExporteFichierTexte(exporte.c_str(), te));
+  ASSERT_EQ(RunProgram({"iconv", "-f", "UTF-8", "-t", "UTF-8", exporte}, relu), 0);
+  std::string back = ReadFileText(relu);
+  if (back.rfind("\xEF\xBB\xBF", 0) == 0) back.erase(0, 3);
+  std::string attendu = texte;
+  std::string sans;
+  for (char c : back)
+    if (c != '\r') sans.push_back(c);
+  EXPECT_EQ(sans, attendu);
+  EXPECT_FALSE(ImporteFichierTexte(dossier.File("missing.txt").c_str(), te));
+  EXPECT_EQ(Texte(te), texte);
+  TEDispose(te);
+}
+
+}  // namespace
+}  // namespace editeur_texte
