@@ -79,6 +79,9 @@ InstrumentRecord* InstrumentDe(PorteeHandle staff) {
   return &(*score)->instruments[i];
 }
 
+// The staff plays: the switch the sequencer reads (the first switch of a new staff is 0).
+bool PorteeJoue(PorteeHandle staff) { return (*staff)->playbackSwitch2 != 0; }
+
 bool CopiePropre(PorteeHandle staff) { return staff != nullptr && (*staff)->kind == 10; }
 
 ConsoleMixeur* ConsoleOuverte() {
@@ -197,7 +200,7 @@ void DessineKnob(const ConsoleMixeur* c, const Rect* tranche, PorteeHandle staff
 void DessineBoutonsTranche(const Rect* r, PorteeHandle staff) {
   if (staff == nullptr || r->right <= r->left) return;
   const Rect marche = RectBoutonTranche(r, 0);
-  DessineBouton(&marche, (*staff)->playbackSwitch1 != 0 ? 502 : 501, false, true);
+  DessineBouton(&marche, PorteeJoue(staff) ? 502 : 501, false, true);
   if ((*staff)->instrumentIndex >= 0) {
     const Rect instrument = RectBoutonTranche(r, 1);
     DessineBouton(&instrument, 505, false, true);
@@ -396,7 +399,7 @@ void DessineScene(ConsoleMixeur* c) {
   TextFont(GetInterfaceFontNum());
   TextSize(10);
   for (const EntreeScene& e : gConsole.scene) {
-    const bool choisie = (*e.portee)->mixerSelection != 0, on = (*e.portee)->playbackSwitch1 != 0;
+    const bool choisie = (*e.portee)->mixerSelection != 0, on = PorteeJoue(e.portee);
     RGBColor couleur{0x9000, 0x9000, 0x9000};
     if (choisie)
       couleur = on ? RGBColor{0, 0xd000, 0xffff} : RGBColor{0, 0x8000, 0xd000};
@@ -664,7 +667,7 @@ void ClicTranche(DialogPtr d, ConsoleMixeur* c, Point souris) {
     }
     const Rect marche = RectBoutonTranche(&r, 0);
     if (PtInRect(souris, &marche)) {
-      const uint8_t on = (*staff)->playbackSwitch1 != 0 ? 0 : 1;
+      const uint8_t on = PorteeJoue(staff) ? 0 : 1;
       const bool tous = IsShiftDown();
       const bool choisie = (*staff)->mixerSelection != 0;
       for (int16_t n = 0; n < c->nbTranches; ++n) {
