@@ -444,10 +444,15 @@ void DessineItemsConsole(DialogPtr w, int16_t item) {
   if (item == 5) DessineBoutonsMode(w);
 }
 
+// The strips drawn again; the caller's port stays current (a knob follower reads the mouse
+// in it).
 void RedessineConsole() {
   ConsoleMixeur* c = ConsoleOuverte();
   if (c == nullptr || !IsPaletteOuverte(kIdConsole)) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
   RedessineItemPalette(kIdConsole, 3);
+  SetPort(saved);
 }
 
 DialogPtr DialogueDe(const ConsoleMixeur* c) {
@@ -616,19 +621,33 @@ bool MoletteMixeurPoint(WindowPtr window, Point local, int32_t delta, bool shift
 
 namespace {
 
-struct SuiviKnob {
-  WindowPtr fenetre;
-  PorteeHandle portee;
-  int16_t kind;
-  int16_t precedente;
-  bool shift;
-};
-
-void RappelKnob(void* context, int32_t value) {
-  SuiviKnob* s = static_cast<SuiviKnob*>(context);
-  const int16_t v = Borne127(value);
-  AppliqueKnobMixeur(s->fenetre, s->portee, s->kind, v, static_cast<int16_t>(v - s->precedente), s->shift);
-  s->precedente = v;
+// A knob followed while the button is held: its value is the pointer's angle (0..127, the
+// dead zone at the bottom); past an end the knob stays there until it comes back (after the
+// last quarter a move into the first two gives 127, after the first one into the last two 0).
+// A pointer on the knob's centre gives no angle.
+void SuitKnobStrip(WindowPtr window, ConsoleMixeur* c, const Rect* k, PorteeHandle staff, int16_t kind) {
+  const bool shift = IsShiftDown();
+  const int16_t ch = static_cast<int16_t>((k->left + k->right) / 2), cv = static_cast<int16_t>((k->top + k->bottom) / 2);
+  int16_t quart = -1;
+  int16_t precedente = ValeurKnob(c, staff, kind);
+  Point p{}, avant{-32768, -32768};
+  while (StillDownWait(&p)) {
+    if (p.h == avant.h && p.v == avant.v) continue;
+    avant = p;
+    if (std::abs(p.h - ch) <= 2 && std::abs(p.v - cv) <= 2) continue;
+    int16_t q = 0;
+    const int32_t angle = AngleSourisRotatif(k, p, 90, &q);
+    int16_t v = Borne127(static_cast<int32_t>(angle * 0.012799));
+    if (quart == 3 && q <= 1)
+      v = 127;
+    else if (quart == 0 && q >= 2)
+      v = 0;
+    else
+      quart = q;
+    if (v == precedente) continue;
+    AppliqueKnobMixeur(window, staff, kind, v, static_cast<int16_t>(v - precedente), shift);
+    precedente = v;
+  }
 }
 
 // The grow box: the palette's rectangle follows the mouse and the console is laid out at it.
@@ -656,8 +675,7 @@ void ClicTranche(DialogPtr d, ConsoleMixeur* c, Point souris) {
       if (staff == nullptr && kind == kMixagePan) continue;
       const Rect k = RectKnob(&r, kind);
       if (!PtInRect(souris, &k)) continue;
-      SuiviKnob suivi{&d->window, staff, kind, ValeurKnob(c, staff, kind), IsShiftDown()};
-      SuitSourisRotatif(&k, 0, 128, &suivi, RappelKnob);
+      SuitKnobStrip(&d->window, c, &k, staff, kind);
       ActiveDocument(c->doc, staff);
       return;
     }
