@@ -344,6 +344,11 @@ void PlaceScene(ConsoleMixeur* c, bool joue) {
                        static_cast<int16_t>(cx + w / 2)};
     gConsole.scene.push_back(e);
   }
+  std::vector<Rect> places;
+  for (EntreeScene& e : gConsole.scene) {
+    e.etiquette = PlaceEtiquetteScene(&e.etiquette, places.data(), static_cast<int32_t>(places.size()));
+    places.push_back(e.etiquette);
+  }
 }
 
 void DessineBoutonTexte(const Rect* r, const char* texte) {
@@ -1174,4 +1179,41 @@ int16_t RayonScene(int16_t* niveau, int16_t e, bool fixe) {
   }
   const int32_t r = *niveau * 64 / 200;
   return static_cast<int16_t>(r > 3 ? std::min<int32_t>(r, 64) / 2 : 2);
+}
+
+Rect PlaceEtiquetteScene(const Rect* label, const Rect* earlier, int32_t count) {
+  const auto chevauche = [&](const Rect& r) {
+    Rect a = r;
+    InsetRect(&a, 2, 2);
+    for (int32_t j = 0; j < count; ++j) {
+      Rect b = earlier[j], x{};
+      InsetRect(&b, 2, 2);
+      if (SectRect(&a, &b, &x)) return true;
+    }
+    return false;
+  };
+  Rect place = *label;
+  int16_t k = 1, i = 0, phase = 0;
+  while (chevauche(place)) {
+    int16_t dh = 0, dv = 0;
+    switch (phase) {
+      case 0: dh = static_cast<int16_t>(10 * k); dv = static_cast<int16_t>(-5 * i); break;
+      case 1: dh = static_cast<int16_t>(-10 * i); dv = static_cast<int16_t>(-5 * k); break;
+      case 2: dh = static_cast<int16_t>(10 * i); dv = static_cast<int16_t>(-5 * k); break;
+      case 3: dh = static_cast<int16_t>(10 * k); dv = static_cast<int16_t>(-5 * i); break;
+      default:
+        if (i + 1 >= k) {
+          ++k;
+          i = 0;
+        } else {
+          ++i;
+        }
+        break;
+    }
+    phase = phase == 4 ? int16_t{1} : static_cast<int16_t>(phase + 1);
+    if (k >= 10) return *label;
+    place = *label;
+    OffsetRect(&place, dh, dv);
+  }
+  return place;
 }

@@ -106,3 +106,6 @@ void ValeursPointScene(const Rect* scene, Point centre, int32_t* h, int32_t* l);
 // A circle's radius from its shown level (a decaying peak of e, kept in *niveau): 2 to 32;
 // fixed-size circles have radius 10.
 int16_t RayonScene(int16_t* niveau, int16_t e, bool fixe);
+// A circle's name label moved off the labels placed before it (each inset by 2): rings of
+// offsets 10 pixels across and 5 up, widening; unmoved when still overlapping at the tenth.
+Rect PlaceEtiquetteScene(const Rect* label, const Rect* earlier, int32_t count);

@@ -371,6 +371,29 @@ TEST(ConsoleMixeurScene, CirclesSitAtTheirPanAndVolumeAndGrowWithTheLevel) {
   EXPECT_EQ(niveau, 64);
 }
 
+// Labels of circles at one place are moved apart; a label that no ring frees stays unmoved.
+TEST(ConsoleMixeurScene, OverlappingLabelsMoveApartOrStayWhenNoRingFreesThem) {
+  const Rect label{100, 200, 112, 240};
+  std::vector<Rect> places;
+  for (int n = 0; n < 4; ++n) places.push_back(PlaceEtiquetteScene(&label, places.data(), static_cast<int32_t>(places.size())));
+  EXPECT_EQ(places[0].left, label.left);
+  EXPECT_EQ(places[0].top, label.top);
+  for (size_t a = 0; a < places.size(); ++a) {
+    EXPECT_EQ(places[a].right - places[a].left, 40) << a;
+    for (size_t b = a + 1; b < places.size(); ++b) {
+      Rect x{}, ra = places[a], rb = places[b];
+      InsetRect(&ra, 2, 2);
+      InsetRect(&rb, 2, 2);
+      EXPECT_FALSE(SectRect(&ra, &rb, &x)) << a << " " << b;
+    }
+  }
+  EXPECT_TRUE(places[1].left != label.left || places[1].top != label.top) << "the second one moved";
+  const Rect large{-1000, -1000, 1000, 1000};
+  const Rect seule = PlaceEtiquetteScene(&label, &large, 1);
+  EXPECT_EQ(seule.left, label.left);
+  EXPECT_EQ(seule.top, label.top);
+}
+
 // The background file: written through the crash-safe writer into the user data folder, read
 // back the same; a short file, or one whose length passes its bytes, leaves no background;
 // removing deletes it.
