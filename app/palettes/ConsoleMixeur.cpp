@@ -7,8 +7,19 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteJoue.h"
+#include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TranchesMixeur.h"
 #include "app/shell/FenetresDocuments.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/playback/EffetsCanaux.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/PorteeQueries.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/events/IxelCarbonEvents.h"
+#include "toolkit/events/IxelInputState.h"
+#include "toolkit/windows/IxelMouseKeys.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/paths/Paths.h"
@@ -36,9 +47,20 @@ namespace {
 constexpr int16_t kIdConsole = 6022;
 constexpr char kFichierFond[] = "fondmixer.img";
 constexpr int16_t kLargeurTranche = 44;
+constexpr OSType kCodePan = 0x53746572, kCodeVolume = 0x566F6C75;  // 'Ster', 'Volu'
+
+// A circle of the stage: its staff (kept, so a drag writes the staff the circle stands for).
+struct EntreeScene {
+  PorteeHandle portee;
+  int16_t niveau;
+  Rect cercle, etiquette;
+  char nom[256];
+};
 
 struct EtatConsole {
   uint8_t modeScene = 0, modeAireFixe = 0, modeLive = 0;
+  std::vector<EntreeScene> scene;
+  uint32_t dernierDessinScene = 0;
   int16_t portesVues = -1;  // staff count at the last rebuild; -1 rebuilds
   int32_t echecsFond = 0;
   bool echecSignale = false;
@@ -56,6 +78,9 @@ InstrumentRecord* InstrumentDe(PorteeHandle staff) {
   if (score == nullptr || (*score)->instruments == nullptr || i < 0 || i >= (*score)->instrumentCount) return nullptr;
   return &(*score)->instruments[i];
 }
+
+// The staff plays: the switch the sequencer reads (the first switch of a new staff is 0).
+bool PorteeJoue(PorteeHandle staff) { return (*staff)->playbackSwitch2 != 0; }
 
 bool CopiePropre(PorteeHandle staff) { return staff != nullptr && (*staff)->kind == 10; }
 
@@ -93,7 +118,7 @@ void ReconstruitConsole(ConsoleMixeur* c, DocumentPartition* doc) {
   if (c->tranches == nullptr) return;
   for (int16_t i = 0, k = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle p = (*score)->staves[i];
-    if (p != nullptr && EstPorteeDansMixeur(p)) c->tranches[k++] = TrancheMixeur{p, 1};
+    if (p != nullptr && EstPorteeDansMixeur(p)) c->tranches[k++] = TrancheMixeur{p, 1, {}};
   }
   c->nbTranches = n;
 }
@@ -127,17 +152,32 @@ Rect RectKnob(const Rect* tranche, int16_t kind) {
                                    static_cast<int16_t>(x + 40)};
 }
 
-struct PlaceConsole {
-  Rect zone;
-  DispositionTranches d;
-};
+// The on/off button (0) and the instrument button (1) of a staff strip.
+Rect RectBoutonTranche(const Rect* tranche, int16_t n) {
+  const int16_t x = static_cast<int16_t>(tranche->left + 12 * n), y = tranche->bottom;
+  return Rect{static_cast<int16_t>(y - 12), x, y, static_cast<int16_t>(x + 12)};
+}
 
-PlaceConsole PlaceDe(DialogPtr w, const ConsoleMixeur* c) {
-  PlaceConsole p{};
-  GetDialogItemRect(w, 3, &p.zone);
-  p.d = DisposeTranches(static_cast<int16_t>(c->nbTranches + 1), static_cast<int16_t>(p.zone.right - p.zone.left),
-                        static_cast<int16_t>(p.zone.bottom - p.zone.top));
-  return p;
+ControlHandle BarreDe(const ConsoleMixeur* c) { return static_cast<ControlHandle>(c->barre); }
+
+int16_t Defilement(const ConsoleMixeur* c) {
+  return c->barre != nullptr ? static_cast<int16_t>(GetControlValue(BarreDe(c))) : int16_t{0};
+}
+
+int16_t NbTotal(const ConsoleMixeur* c) { return static_cast<int16_t>(c->nbTranches + 1); }
+
+Rect RectTrancheConsole(const ConsoleMixeur* c, int16_t s) {
+  if (c->doc == nullptr) return Rect{};
+  return RectTranche(&c->zone, s, c->rangees, NbTotal(c), Defilement(c));
+}
+
+PorteeHandle PorteeTranche(const ConsoleMixeur* c, int16_t s) {
+  return s >= 1 && s <= c->nbTranches && c->tranches != nullptr ? c->tranches[s - 1].portee : nullptr;
+}
+
+VumetreMixeur* VumetresTranche(ConsoleMixeur* c, int16_t s) {
+  if (s == 0) return c->vuMaitre;
+  return s >= 1 && s <= c->nbTranches && c->tranches != nullptr ? c->tranches[s - 1].vu : nullptr;
 }
 
 int16_t ValeurKnob(const ConsoleMixeur* c, PorteeHandle staff, int16_t kind) {
@@ -145,64 +185,306 @@ int16_t ValeurKnob(const ConsoleMixeur* c, PorteeHandle staff, int16_t kind) {
   return kind == kMixagePan ? GetPanMixage(staff) : GetVolumeMixage(staff);
 }
 
-void DessineTranche(const ConsoleMixeur* c, const Rect* r, PorteeHandle staff) {
+bool SansInstruments(const ConsoleMixeur* c) {
+  return c->doc != nullptr && c->doc->currentScore != nullptr && (*c->doc->currentScore)->instruments == nullptr;
+}
+
+void DessineKnob(const ConsoleMixeur* c, const Rect* tranche, PorteeHandle staff, int16_t kind) {
+  const Rect k = RectKnob(tranche, kind);
+  const RGBColor fond{staff == nullptr ? uint16_t{0x5000} : uint16_t{0x3800}, 0x3800, 0x4000};
+  RGBForeColor(&fond);
+  PaintRect(&k);
+  DessineImageRotatif(&k, SansInstruments(c) ? 64 : ValeurKnob(c, staff, kind), 0, 128, true);
+}
+
+void DessineBoutonsTranche(const Rect* r, PorteeHandle staff) {
+  if (staff == nullptr || r->right <= r->left) return;
+  const Rect marche = RectBoutonTranche(r, 0);
+  DessineBouton(&marche, PorteeJoue(staff) ? 502 : 501, false, true);
+  if ((*staff)->instrumentIndex >= 0) {
+    const Rect instrument = RectBoutonTranche(r, 1);
+    DessineBouton(&instrument, 505, false, true);
+  }
+}
+
+void PlaceVumetres(VumetreMixeur* vu, const Rect* r) {
+  const int16_t x = r->left, y = r->bottom;
+  vu[0].premiere = Rect{static_cast<int16_t>(y - 125), static_cast<int16_t>(x + 4), static_cast<int16_t>(y - 122),
+                        static_cast<int16_t>(x + 18)};
+  vu[1].premiere = Rect{static_cast<int16_t>(y - 125), static_cast<int16_t>(x + 22), static_cast<int16_t>(y - 122),
+                        static_cast<int16_t>(x + 36)};
+  for (int k = 0; k < 2; ++k) {
+    vu[k].allumees = 0;
+    vu[k].crete = -1;
+    vu[k].finCrete = -1;
+    std::memset(vu[k].etats, 0, sizeof vu[k].etats);
+  }
+}
+
+// The meter's LEDs that changed, at level v; LEDs above the strip's top are not drawn.
+void DessineVumetre(const ConsoleMixeur* c, VumetreMixeur* m, int32_t v, int16_t haut) {
+  uint8_t dessin[64];
+  if (MetAJourVumetre(m, v, c->nbLeds, static_cast<int32_t>(TickCount()), dessin) == 0) return;
+  const RGBColor sombre{0, 0, 30000};
+  for (int16_t i = 0; i < c->nbLeds; ++i) {
+    if (dessin[i] == 0) continue;
+    Rect led = m->premiere;
+    OffsetRect(&led, 0, static_cast<int16_t>(-5 * i));
+    if (led.top < haut) break;
+    RGBForeColor(dessin[i] == 2 ? &c->leds[i] : &sombre);
+    PaintRect(&led);
+  }
+  ForeColor(kBlackColor);
+}
+
+void DessineTranche(ConsoleMixeur* c, int16_t s, const Rect* r, PorteeHandle staff) {
   if (r->right <= r->left) return;
-  const RGBColor panneau{staff == nullptr ? uint16_t{0x5000} : uint16_t{0x3800}, 0x3800, 0x4000};
+  const bool choisie = staff != nullptr && (*staff)->mixerSelection != 0;
+  const RGBColor panneau{staff == nullptr ? uint16_t{0x5000} : choisie ? uint16_t{0x4000} : uint16_t{0x2800},
+                         choisie ? uint16_t{0x5000} : uint16_t{0x2800}, choisie ? uint16_t{0x7000} : uint16_t{0x3000}};
   RGBForeColor(&panneau);
   PaintRect(r);
-  // The meters, dark until levels come.
-  const RGBColor sombre{0, 0, 30000};
-  RGBForeColor(&sombre);
-  for (int16_t k = 0; k < 8; ++k) {
-    const int16_t b = static_cast<int16_t>(r->bottom - 122 - 5 * k);
-    if (b - 3 < r->top) break;
-    const Rect g{static_cast<int16_t>(b - 3), static_cast<int16_t>(r->left + 4), b, static_cast<int16_t>(r->left + 18)};
-    const Rect d{static_cast<int16_t>(b - 3), static_cast<int16_t>(r->left + 22), b, static_cast<int16_t>(r->left + 36)};
-    PaintRect(&g);
-    PaintRect(&d);
+  const RGBColor bord{0, 20000, 35000};
+  RGBForeColor(&bord);
+  MoveTo(r->left, static_cast<int16_t>(r->bottom - 1));
+  LineTo(r->left, r->top);
+  LineTo(static_cast<int16_t>(r->right - 1), r->top);
+  if (VumetreMixeur* vu = VumetresTranche(c, s)) {
+    PlaceVumetres(vu, r);
+    for (int k = 0; k < 2; ++k) DessineVumetre(c, &vu[k], -1, r->top);
   }
-  const bool sansInstruments = c->doc != nullptr && c->doc->currentScore != nullptr &&
-                               (*c->doc->currentScore)->instruments == nullptr && staff != nullptr;
-  const Rect vol = RectKnob(r, kMixageVolume);
-  DessineImageRotatif(&vol, sansInstruments ? 64 : ValeurKnob(c, staff, kMixageVolume), 0, 128, true);
-  if (staff != nullptr) {
-    const Rect pan = RectKnob(r, kMixagePan);
-    DessineImageRotatif(&pan, ValeurKnob(c, staff, kMixagePan), 0, 128, true);
-  }
-  char nom[64] = "";
-  if (staff == nullptr)
-    std::snprintf(nom, sizeof nom, "%s", "Master");
-  else
-    std::snprintf(nom, sizeof nom, "%d", (*staff)->index + 1);
+  DessineKnob(c, r, staff, kMixageVolume);
   TextFont(GetInterfaceFontNum());
   TextFace(0);
   TextSize(9);
   ForeColor(kWhiteColor);
-  MoveToDrawCString(static_cast<int16_t>((r->left + r->right - CStringWidth(nom)) / 2), static_cast<int16_t>(r->bottom - 20),
-                    nom);
+  if (staff != nullptr) {
+    DessineKnob(c, r, staff, kMixagePan);
+    ForeColor(kWhiteColor);
+    MoveToDrawCString(static_cast<int16_t>(r->left + 6), static_cast<int16_t>(r->bottom - 114), "L");
+    MoveToDrawCString(static_cast<int16_t>(r->left + 32), static_cast<int16_t>(r->bottom - 114), "R");
+  }
+  char nom[256] = "";
+  if (staff == nullptr) {
+    std::snprintf(nom, sizeof nom, "%s", "Master");
+  } else {
+    CopieNomPortee(staff, nom);
+    for (char* q = nom; *q != 0; ++q)
+      if (static_cast<unsigned char>(*q) < 32) *q = ' ';
+    if (nom[0] == 0) std::snprintf(nom, sizeof nom, "%d", (*staff)->index + 1);
+  }
+  // The name, cut to the box's width.
+  char court[256];
+  std::snprintf(court, sizeof court, "%s", nom);
+  for (size_t n = std::strlen(court); n > 1 && CStringWidth(court) > kLargeurTranche - 2; --n) court[n - 1] = 0;
+  MoveToDrawCString(static_cast<int16_t>((r->left + r->right - CStringWidth(court)) / 2), static_cast<int16_t>(r->bottom - 20),
+                    court);
   ForeColor(kBlackColor);
+  DessineBoutonsTranche(r, staff);
 }
 
-void DessineZoneConsole(DialogPtr w, int16_t) {
-  ConsoleMixeur* c = ConsoleDeFenetre(&w->window);
-  if (c == nullptr) return;
-  SuitDocument(c);
-  const PlaceConsole p = PlaceDe(w, c);
+void DessineBoutonsMode(DialogPtr w) {
+  Rect r{};
+  GetDialogItemRect(w, 5, &r);
+  const RGBColor fond{0x2800, 0x2800, 0x3000};
+  RGBForeColor(&fond);
+  PaintRect(&r);
   ForeColor(kBlackColor);
-  PaintRect(&p.zone);
-  if (c->doc == nullptr) return;
-  const int16_t total = static_cast<int16_t>(c->nbTranches + 1);
-  for (int16_t s = 0; s < total; ++s) {
-    const Rect r = RectTranche(&p.zone, s, p.d.rangees, total, 0);
-    DessineTranche(c, &r, s == 0 ? nullptr : c->tranches[s - 1].portee);
+  const Rect bandes{static_cast<int16_t>(r.top + 16), static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.top + 36),
+                    static_cast<int16_t>(r.left + 22)};
+  Rect scene = bandes;
+  OffsetRect(&scene, 0, 28);
+  DessineBouton(&bandes, 700, gConsole.modeScene == 0, true);
+  DessineBouton(&scene, 701, gConsole.modeScene != 0, true);
+}
+
+void DessineItemsConsole(DialogPtr w, int16_t item);
+
+// The fixed-size (0) and live (1) toggles right of the stage; empty without room.
+Rect RectBasculeScene(const Rect* zone, const Rect* scene, int16_t n) {
+  if (zone->right - scene->right <= 32) return Rect{};
+  const int16_t x = static_cast<int16_t>((zone->right + scene->right) / 2);
+  const int16_t top = static_cast<int16_t>(scene->top + 48 * n);
+  return Rect{top, static_cast<int16_t>(x - 8), static_cast<int16_t>(top + 16), static_cast<int16_t>(x + 8)};
+}
+
+// The stage's entries: one circle per mixer staff at its pan and volume (in live mode the
+// axis curves' values while the score plays), sized by its level.
+void PlaceScene(ConsoleMixeur* c, bool joue) {
+  const Rect scene = SceneMixeur(&c->zone);
+  std::vector<EntreeScene> avant = std::move(gConsole.scene);
+  gConsole.scene.clear();
+  PartitionHandle score = c->doc != nullptr ? c->doc->currentScore : nullptr;
+  for (int16_t k = 0; k < c->nbTranches; ++k) {
+    PorteeHandle p = c->tranches[k].portee;
+    if (p == nullptr) continue;
+    EntreeScene e{};
+    e.portee = p;
+    for (const EntreeScene& a : avant)
+      if (a.portee == p) e.niveau = a.niveau;
+    int32_t g = 0, dr = 0, t = 0, q = 0;
+    if (joue && !GetNiveauxSortie(score, p, &g, &dr, &t, &q)) GetNiveauxMidiPortee(p, &g, &dr);
+    const int16_t rayon = RayonScene(&e.niveau, static_cast<int16_t>(std::max({g, dr, t, q, int32_t{0}})), gConsole.modeAireFixe != 0);
+    int32_t h = GetPanMixage(p) * 1000 / 127, l = GetVolumeMixage(p) * 1000 / 127;
+    if (gConsole.modeLive != 0) {
+      if (c->axeH != kCodePan) h = c->axeH == kCodeVolume ? l : 500;
+      if (c->axeV != kCodeVolume) l = c->axeV == kCodePan ? GetPanMixage(p) * 1000 / 127 : 500;
+    }
+    e.cercle = CercleScene(&scene, h, l, rayon);
+    CopieNomPortee(p, e.nom);
+    for (char* x = e.nom; *x != 0; ++x)
+      if (static_cast<unsigned char>(*x) < 32) *x = ' ';
+    if (e.nom[0] == 0) std::snprintf(e.nom, sizeof e.nom, "%s", "[...]");
+    const int16_t cx = static_cast<int16_t>((e.cercle.left + e.cercle.right) / 2);
+    const int16_t cy = static_cast<int16_t>((e.cercle.top + e.cercle.bottom) / 2);
+    TextFont(GetInterfaceFontNum());
+    TextSize(10);
+    const int16_t w = static_cast<int16_t>(CStringWidth(e.nom));
+    e.etiquette = Rect{static_cast<int16_t>(cy - 14), static_cast<int16_t>(cx - w / 2), static_cast<int16_t>(cy - 2),
+                       static_cast<int16_t>(cx + w / 2)};
+    gConsole.scene.push_back(e);
+  }
+  std::vector<Rect> places;
+  for (EntreeScene& e : gConsole.scene) {
+    e.etiquette = PlaceEtiquetteScene(&e.etiquette, places.data(), static_cast<int32_t>(places.size()));
+    places.push_back(e.etiquette);
   }
 }
 
+void DessineBoutonTexte(const Rect* r, const char* texte) {
+  ForeColor(kBlackColor);
+  PaintRect(r);
+  const RGBColor clair{0xd000, 0xd000, 0xd000};
+  RGBForeColor(&clair);
+  TextFont(GetInterfaceFontNum());
+  TextFace(1);
+  TextSize(9);
+  MoveToDrawCString(static_cast<int16_t>(r->left + 2), static_cast<int16_t>(r->bottom - 2), texte);
+  TextFace(0);
+  ForeColor(kBlackColor);
+}
+
+void DessineScene(ConsoleMixeur* c) {
+  const RGBColor fond{0x1800, 0x1800, 0x2000};
+  RGBForeColor(&fond);
+  PaintRect(&c->zone);
+  if (c->doc == nullptr) return;
+  const Rect scene = SceneMixeur(&c->zone);
+  Rect ombre = scene;
+  OffsetRect(&ombre, 8, 8);
+  const RGBColor noir{0, 0, 0x6000}, sol{0x3800, 0x3000, 0x2800}, cadre{0x7000, 0x6000, 0x5000};
+  RGBForeColor(&noir);
+  PaintRect(&ombre);
+  RGBForeColor(&sol);
+  PaintRect(&scene);
+  RGBForeColor(&cadre);
+  FrameRect(&scene);
+  for (int16_t n = 0; n < 2; ++n) {
+    const Rect b = RectBasculeScene(&c->zone, &scene, n);
+    if (b.right <= b.left) continue;
+    const bool on = n == 0 ? gConsole.modeAireFixe != 0 : gConsole.modeLive != 0;
+    const RGBColor allume{0x2000, 0xd000, 0x2000}, eteint{0x5000, 0x5000, 0x5000};
+    RGBForeColor(on ? &allume : &eteint);
+    PaintOval(&b);
+    ForeColor(kWhiteColor);
+    FrameOval(&b);
+  }
+  if (gConsole.modeLive != 0) {
+    for (int16_t n = 0; n < 2; ++n) {
+      Rect b{};
+      RectMenuCourbe(c, n == 1, &b);
+      char nom[256] = "";
+      const OSType code = n == 0 ? c->axeH : c->axeV;
+      if (code != 0) GetNomParamEffet(code, nom, sizeof nom);
+      DessineBoutonTexte(&b, nom[0] != 0 ? nom : "-");
+    }
+  }
+  PartitionHandle score = c->doc->currentScore;
+  PlaceScene(c, score != nullptr && GetPartitionJouee() == score);
+  TextFont(GetInterfaceFontNum());
+  TextSize(10);
+  for (const EntreeScene& e : gConsole.scene) {
+    const bool choisie = (*e.portee)->mixerSelection != 0, on = PorteeJoue(e.portee);
+    RGBColor couleur{0x9000, 0x9000, 0x9000};
+    if (choisie)
+      couleur = on ? RGBColor{0, 0xd000, 0xffff} : RGBColor{0, 0x8000, 0xd000};
+    else if (on)
+      couleur = e.niveau == 0 ? RGBColor{0xffff, 0xffff, 0xffff}
+                : e.niveau < 128 ? RGBColor{0xffff, 0xffff, 0}
+                                 : RGBColor{0xffff, static_cast<uint16_t>((255 - std::min<int16_t>(e.niveau, 255)) * 256), 0};
+    RGBForeColor(&couleur);
+    PaintOval(&e.cercle);
+    MoveToDrawCString(e.etiquette.left, static_cast<int16_t>(e.etiquette.bottom - 2), e.nom);
+  }
+  ForeColor(kBlackColor);
+}
+
+void DessineZoneConsole(DialogPtr w) {
+  ConsoleMixeur* c = ConsoleDeFenetre(&w->window);
+  if (c == nullptr) return;
+  SuitDocument(c);
+  GetDialogItemRect(w, 3, &c->zone);
+  if (gConsole.modeScene != 0) {
+    DessineScene(c);
+    return;
+  }
+  ForeColor(kBlackColor);
+  PaintRect(&c->zone);
+  if (c->doc == nullptr || c->rangees <= 0) return;
+  const int16_t total = NbTotal(c);
+  for (int16_t s = 1; s <= total; ++s) {
+    const int16_t n = s < total ? s : int16_t{0};  // the staves first, the master last
+    const Rect r = RectTrancheConsole(c, n);
+    Rect x{};
+    if (!SectRect(&r, &c->zone, &x)) {
+      if (VumetreMixeur* vu = VumetresTranche(c, n)) vu[0].premiere = vu[1].premiere = Rect{};
+      continue;
+    }
+    DessineTranche(c, n, &r, PorteeTranche(c, n));
+  }
+}
+
+void DessineItemsConsole(DialogPtr w, int16_t item) {
+  if (item == 3) DessineZoneConsole(w);
+  if (item == 5) DessineBoutonsMode(w);
+}
+
+// The strips drawn again; the caller's port stays current (a knob follower reads the mouse
+// in it).
 void RedessineConsole() {
   ConsoleMixeur* c = ConsoleOuverte();
   if (c == nullptr || !IsPaletteOuverte(kIdConsole)) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
   RedessineItemPalette(kIdConsole, 3);
+  SetPort(saved);
 }
+
+DialogPtr DialogueDe(const ConsoleMixeur* c) {
+  PaletteRecord* p = c != nullptr ? GetPaletteDeFenetre(c->fenetre) : nullptr;
+  return p != nullptr ? p->Fenetre : nullptr;
+}
+
+void ActionBarre(ControlHandle control, int16_t part) {
+  const int32_t pas = part == kControlUpButtonPart     ? -1
+                      : part == kControlDownButtonPart ? 1
+                      : part == kControlPageUpPart     ? -4
+                      : part == kControlPageDownPart   ? 4
+                                                       : 0;
+  if (pas == 0 || control == nullptr) return;
+  const int32_t avant = GetControlValue(control);
+  SetControlValue(control, std::clamp<int32_t>(avant + pas, 0, GetControl32BitMaximum(control)));
+  if (GetControlValue(control) != avant) RedessineConsole();
+}
+
+OSStatus MoletteConsole(const EventDescriptor*, Collection parameters, void* user) {
+  DialogPtr d = static_cast<DialogPtr>(user);
+  Point ou{};
+  const int32_t delta = LitMoletteDialogue(d, parameters, &ou);
+  return MoletteMixeurPoint(&d->window, ou, delta, IsShiftDown()) ? static_cast<OSStatus>(noErr) : static_cast<OSStatus>(eventNotHandledErr);
+}
+
+const EventTypeSpec kMoletteConsole{kEventClassMouse, kEventMouseWheelMoved};
 
 void OuvreMixeur(DialogPtr d) {
   if (d == nullptr) return;
@@ -210,11 +492,22 @@ void OuvreMixeur(DialogPtr d) {
   TableMixeurs* t = TableMixeursOuverts();
   if (t->nb >= kMaxConsolesMixeur) return;
   ConsoleMixeur& c = t->consoles[t->nb++];
-  c = ConsoleMixeur{&d->window, nullptr, 0, nullptr};
-  InstalleDessinItemsPalette(d, 3, 3, DessineZoneConsole);
-  if (PaletteRecord* p = GetPaletteDeFenetre(&d->window))
-    if (p->Position.right <= p->Position.left) p->Position = Rect{32, 0, 342, 466};
+  c = ConsoleMixeur{};
+  c.fenetre = &d->window;
+  c.axeH = kCodePan;
+  c.axeV = kCodeVolume;
+  InstalleDessinItemsPalette(d, 3, 5, DessineItemsConsole);
+  Rect barre{};
+  GetDialogItemRect(d, 4, &barre);
+  c.barre = NewControl(&d->window, &barre, "", true, 0, 0, 0, kScrollBarProc, 0);
+  if (c.barre != nullptr) SetControlActionProc(BarreDe(&c), ActionBarre);
+  EventTargetRef ref = nullptr;
+  if (InstallEventHandler(GetWindowEventTarget(&d->window), MoletteConsole, 1, &kMoletteConsole, d, &ref) == noErr)
+    c.molette = ref;
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
+  if (p != nullptr && p->Position.right <= p->Position.left) p->Position = Rect{32, 0, 342, 466};
   SuitDocument(&c);
+  if (p != nullptr) DisposeMixeur(&d->window, &p->Position);
 }
 
 void FermeMixeur(DialogPtr d) {
@@ -222,7 +515,10 @@ void FermeMixeur(DialogPtr d) {
   TableMixeurs* t = TableMixeursOuverts();
   for (int16_t i = 0; i < t->nb; ++i)
     if (t->consoles[i].fenetre == &d->window) {
-      LibereTranches(&t->consoles[i]);
+      ConsoleMixeur& c = t->consoles[i];
+      LibereTranches(&c);
+      if (c.molette != nullptr) RemoveEventTypesFromHandler(static_cast<EventTargetRef>(c.molette), 1, &kMoletteConsole);
+      if (c.barre != nullptr) DisposeControl(BarreDe(&c));
       for (int16_t k = i; k + 1 < t->nb; ++k) t->consoles[k] = t->consoles[k + 1];
       t->consoles[--t->nb] = ConsoleMixeur{};
       break;
@@ -232,10 +528,41 @@ void FermeMixeur(DialogPtr d) {
 void MetAJourMixeur(DialogPtr d) {
   if (d == nullptr) return;
   ConsoleMixeur* c = ConsoleDeFenetre(&d->window);
-  if (c != nullptr && SuitDocument(c)) RedessineItemPalette(kIdConsole, 3);
+  if (c != nullptr && SuitDocument(c)) {
+    if (PaletteRecord* p = GetPaletteDeFenetre(&d->window)) DisposeMixeur(&d->window, &p->Position);
+    RedessineItemPalette(kIdConsole, 3);
+  }
 }
 
-void RafraichitConsole(DialogPtr d) { MetAJourMixeur(d); }
+// The live refresh: each shown strip's meters follow the levels of its staff while the score
+// plays (the master's those of the whole output), and fall when it does not.
+void RafraichitConsole(DialogPtr d) {
+  MetAJourMixeur(d);
+  ConsoleMixeur* c = d != nullptr ? ConsoleDeFenetre(&d->window) : nullptr;
+  if (c == nullptr || c->doc == nullptr || gConsole.modeScene != 0 || c->rangees <= 0) return;
+  PartitionHandle score = c->doc->currentScore;
+  const bool joue = score != nullptr && GetPartitionJouee() == score;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window.port);
+  for (int16_t s = 0; s <= c->nbTranches; ++s) {
+    VumetreMixeur* vu = VumetresTranche(c, s);
+    if (vu == nullptr || vu[0].premiere.right <= vu[0].premiere.left) continue;
+    int32_t g = 0, dr = 0, t = 0, q = 0;
+    if (joue) {
+      PorteeHandle staff = PorteeTranche(c, s);
+      if (!GetNiveauxSortie(score, staff, &g, &dr, &t, &q) && staff != nullptr) GetNiveauxMidiPortee(staff, &g, &dr);
+      if (staff == nullptr) {
+        g = std::min<int32_t>(g, 255);
+        dr = std::min<int32_t>(dr, 255);
+      }
+    }
+    const Rect r = RectTrancheConsole(c, s);
+    DessineVumetre(c, &vu[0], g, std::max(r.top, c->zone.top));
+    DessineVumetre(c, &vu[1], dr, std::max(r.top, c->zone.top));
+  }
+  SetPort(saved);
+}
 
 }  // namespace
 
@@ -249,51 +576,270 @@ void SelectionneTranche(DialogPtr d, int16_t n, bool shift) {
   if (ConsoleMixeur* c = ConsoleDeFenetre(w)) ActiveDocument(c->doc, GetPorteeTrancheMixeur(w, n));
 }
 
+void AppliqueKnobMixeur(WindowPtr window, PorteeHandle staff, int16_t kind, int16_t value, int16_t delta, bool shift) {
+  ConsoleMixeur* c = ConsoleDeFenetre(window);
+  if (c == nullptr) return;
+  if (staff == nullptr) {
+    SetValeurMixage(window, kind, nullptr, Borne127(value), true);
+    return;
+  }
+  const bool choisie = (*staff)->mixerSelection != 0;
+  if (shift || choisie) {
+    for (int16_t k = 0; k < c->nbTranches; ++k) {
+      PorteeHandle p = c->tranches[k].portee;
+      if (p == nullptr || (!shift && (*p)->mixerSelection == 0)) continue;
+      const int16_t propre = kind == kMixagePan ? GetPanMixage(p) : GetVolumeMixage(p);
+      SetValeurMixage(window, kind, p, Borne127(propre + delta), true);
+    }
+    return;
+  }
+  SetParametreTranche(window, kind, staff, Borne127(value), true);
+}
+
+bool MoletteMixeurPoint(WindowPtr window, Point local, int32_t delta, bool shift) {
+  ConsoleMixeur* c = ConsoleDeFenetre(window);
+  if (c == nullptr || delta == 0 || c->doc == nullptr || gConsole.modeScene != 0) return false;
+  for (int16_t s = 0; s <= c->nbTranches; ++s) {
+    const Rect r = RectTrancheConsole(c, s);
+    if (!PtInRect(local, &r)) continue;
+    PorteeHandle staff = PorteeTranche(c, s);
+    for (int16_t kind : {kMixageVolume, kMixagePan}) {
+      if (staff == nullptr && kind == kMixagePan) continue;
+      const Rect k = RectKnob(&r, kind);
+      if (!PtInRect(local, &k)) continue;
+      const int16_t avant = ValeurKnob(c, staff, kind);
+      if (staff == nullptr || !shift) {
+        SetValeurMixage(window, kind, staff, Borne127(avant + delta), true);
+      } else {
+        for (int16_t n = 0; n < c->nbTranches; ++n) {
+          PorteeHandle p = c->tranches[n].portee;
+          if (p != nullptr) SetValeurMixage(window, kind, p, Borne127(ValeurKnob(c, p, kind) + delta), true);
+        }
+      }
+      ActiveDocument(c->doc, staff);
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
 namespace {
 
-struct SuiviKnob {
-  WindowPtr fenetre;
-  PorteeHandle portee;
-  int16_t kind;
-};
+// A knob followed while the button is held: its value is the pointer's angle (0..127, the
+// dead zone at the bottom); past an end the knob stays there until it comes back (after the
+// last quarter a move into the first two gives 127, after the first one into the last two 0).
+// A pointer on the knob's centre gives no angle.
+void SuitKnobStrip(WindowPtr window, ConsoleMixeur* c, const Rect* k, PorteeHandle staff, int16_t kind) {
+  const bool shift = IsShiftDown();
+  const int16_t ch = static_cast<int16_t>((k->left + k->right) / 2), cv = static_cast<int16_t>((k->top + k->bottom) / 2);
+  int16_t quart = -1;
+  int16_t precedente = ValeurKnob(c, staff, kind);
+  Point p{}, avant{-32768, -32768};
+  while (StillDownWait(&p)) {
+    if (p.h == avant.h && p.v == avant.v) continue;
+    avant = p;
+    if (std::abs(p.h - ch) <= 2 && std::abs(p.v - cv) <= 2) continue;
+    int16_t q = 0;
+    const int32_t angle = AngleSourisRotatif(k, p, 90, &q);
+    int16_t v = Borne127(static_cast<int32_t>(angle * 0.012799));
+    if (quart == 3 && q <= 1)
+      v = 127;
+    else if (quart == 0 && q >= 2)
+      v = 0;
+    else
+      quart = q;
+    if (v == precedente) continue;
+    AppliqueKnobMixeur(window, staff, kind, v, static_cast<int16_t>(v - precedente), shift);
+    precedente = v;
+  }
+}
 
-void RappelKnob(void* context, int32_t value) {
-  const SuiviKnob* s = static_cast<const SuiviKnob*>(context);
-  if (s->portee != nullptr)
-    SetParametreTranche(s->fenetre, s->kind, s->portee, Borne127(value), true);
-  else
-    SetValeurMixage(s->fenetre, s->kind, nullptr, Borne127(value), true);
+// The grow box: the palette's rectangle follows the mouse and the console is laid out at it.
+void RedimensionneConsole(DialogPtr d) {
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
+  if (p == nullptr) return;
+  Point p0{};
+  GetMousePosition(&p0);
+  const Rect depart = p->Position;
+  const bool coin = std::abs(depart.right - p0.h) <= 15 && std::abs(depart.bottom - p0.v) <= 15;
+  do {
+    Point p1{};
+    GetMousePosition(&p1);
+    RedimensionneRect(p, coin, &depart, p0, p1, 15, 64, 150);
+    DisposeMixeur(&d->window, &p->Position);
+  } while (Button());
+}
+
+void ClicTranche(DialogPtr d, ConsoleMixeur* c, Point souris) {
+  for (int16_t s = 0; s <= c->nbTranches; ++s) {
+    const Rect r = RectTrancheConsole(c, s);
+    if (!PtInRect(souris, &r)) continue;
+    PorteeHandle staff = PorteeTranche(c, s);
+    for (int16_t kind : {kMixageVolume, kMixagePan}) {
+      if (staff == nullptr && kind == kMixagePan) continue;
+      const Rect k = RectKnob(&r, kind);
+      if (!PtInRect(souris, &k)) continue;
+      SuitKnobStrip(&d->window, c, &k, staff, kind);
+      ActiveDocument(c->doc, staff);
+      return;
+    }
+    if (staff == nullptr) {
+      if (PaletteRecord* p = GetPaletteDeFenetre(&d->window)) DeplacePalette(p);
+      return;
+    }
+    const Rect marche = RectBoutonTranche(&r, 0);
+    if (PtInRect(souris, &marche)) {
+      const uint8_t on = PorteeJoue(staff) ? 0 : 1;
+      const bool tous = IsShiftDown();
+      const bool choisie = (*staff)->mixerSelection != 0;
+      for (int16_t n = 0; n < c->nbTranches; ++n) {
+        PorteeHandle p = c->tranches[n].portee;
+        if (p == staff || tous || (choisie && (*p)->mixerSelection != 0)) SetLecturePorteeMixeur(&d->window, p, on);
+      }
+      RedessineConsole();
+      return;
+    }
+    const Rect instrument = RectBoutonTranche(&r, 1);
+    if ((*staff)->instrumentIndex >= 0 && PtInRect(souris, &instrument)) {
+      int16_t slot = 0;
+      if (InstrumentDialog(c->doc, staff, 0, false, &slot)) {
+        ActiveDocument(c->doc, staff);
+        RedessineConsole();
+      }
+      return;
+    }
+    SelectionneTranche(d, static_cast<int16_t>(s - 1), IsShiftDown());
+    return;
+  }
+  if (PaletteRecord* p = GetPaletteDeFenetre(&d->window)) DeplacePalette(p);
+}
+
+// A press on the stage: the toggles, the axis buttons of live mode, or a circle, selected and
+// dragged (pan and volume, or in live mode while the score plays the axes' curves at the play
+// position); elsewhere the window is dragged.
+void ClicScene(DialogPtr d, ConsoleMixeur* c, Point souris) {
+  const Rect scene = SceneMixeur(&c->zone);
+  for (int16_t n = 0; n < 2; ++n) {
+    const Rect b = RectBasculeScene(&c->zone, &scene, n);
+    if (b.right > b.left && PtInRect(souris, &b)) {
+      uint8_t& mode = n == 0 ? gConsole.modeAireFixe : gConsole.modeLive;
+      mode = mode != 0 ? 0 : 1;
+      RedessineConsole();
+      return;
+    }
+  }
+  if (gConsole.modeLive != 0)
+    for (int16_t n = 0; n < 2; ++n) {
+      Rect b{};
+      RectMenuCourbe(c, n == 1, &b);
+      if (!PtInRect(souris, &b)) continue;
+      OSType& code = n == 0 ? c->axeH : c->axeV;
+      code = ChoisitTypeCourbeMixeur(c, n == 1, code);
+      RedessineConsole();
+      return;
+    }
+  const EntreeScene* touchee = nullptr;
+  for (const EntreeScene& e : gConsole.scene)
+    if (PtInRect(souris, &e.cercle) || PtInRect(souris, &e.etiquette)) {
+      touchee = &e;
+      break;
+    }
+  if (touchee == nullptr || !PtInRect(souris, &scene)) {
+    if (touchee == nullptr) {
+      if (PaletteRecord* p = GetPaletteDeFenetre(&d->window)) DeplacePalette(p);
+      return;
+    }
+  }
+  PorteeHandle staff = touchee->portee;
+  ActiveDocument(c->doc, staff);
+  if (IsShiftDown()) {
+    (*staff)->mixerSelection = (*staff)->mixerSelection != 0 ? 0 : 1;
+  } else if ((*staff)->mixerSelection == 0) {
+    for (int16_t k = 0; k < c->nbTranches; ++k)
+      if (c->tranches[k].portee != nullptr) (*c->tranches[k].portee)->mixerSelection = 0;
+    (*staff)->mixerSelection = 1;
+  }
+  const std::vector<EntreeScene> depart = gConsole.scene;
+  PartitionHandle score = c->doc->currentScore;
+  const bool joue = score != nullptr && GetPartitionJouee() == score;
+  int32_t precedent = -1;
+  Point p = souris;
+  do {
+    GetMouse(&p);
+    const int16_t dh = static_cast<int16_t>(p.h - souris.h), dv = static_cast<int16_t>(p.v - souris.v);
+    if (dh == 0 && dv == 0) continue;
+    const int32_t temps = joue ? GetTempsJeuMappe() : 0;
+    for (const EntreeScene& e : depart) {
+      if ((*e.portee)->mixerSelection == 0) continue;
+      const Point centre{static_cast<int16_t>((e.cercle.top + e.cercle.bottom) / 2 + dv),
+                         static_cast<int16_t>((e.cercle.left + e.cercle.right) / 2 + dh)};
+      int32_t h = 0, l = 0;
+      ValeursPointScene(&scene, centre, &h, &l);
+      if (gConsole.modeLive != 0) {
+        if (c->axeH != 0) SetValeurCourbeMixeur(&d->window, e.portee, temps, precedent, joue, c->axeH, h);
+        if (c->axeV != 0) SetValeurCourbeMixeur(&d->window, e.portee, temps, precedent, joue, c->axeV, l);
+      } else {
+        SetValeurMixage(&d->window, kMixagePan, e.portee, static_cast<int16_t>(h * 127 / 1000), false);
+        SetValeurMixage(&d->window, kMixageVolume, e.portee, static_cast<int16_t>(l * 127 / 1000), false);
+      }
+    }
+    precedent = temps;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(&d->window.port);
+    DessineScene(c);
+    SetPort(saved);
+  } while (Button());
+  RedessineConsole();
 }
 
 void ClicMixeur(DialogPtr d, int16_t item) {
   if (d == nullptr) return;
   ConsoleMixeur* c = ConsoleDeFenetre(&d->window);
   if (c == nullptr) return;
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
   if (item == 1000 || item == 1001) {
     SetModeScene(item == 1000 ? 1 : 0);
     return;
   }
-  if (item != 3 || c->doc == nullptr) return;
   Point souris{};
   GetMouse(&souris);
-  const PlaceConsole p = PlaceDe(d, c);
-  const int16_t total = static_cast<int16_t>(c->nbTranches + 1);
-  for (int16_t s = 0; s < total; ++s) {
-    const Rect r = RectTranche(&p.zone, s, p.d.rangees, total, 0);
-    if (!PtInRect(souris, &r)) continue;
-    PorteeHandle staff = s == 0 ? nullptr : c->tranches[s - 1].portee;
-    for (int16_t kind : {kMixageVolume, kMixagePan}) {
-      if (staff == nullptr && kind == kMixagePan) continue;
-      const Rect k = RectKnob(&r, kind);
-      if (!PtInRect(souris, &k)) continue;
-      SuiviKnob suivi{&d->window, staff, kind};
-      SuitSourisRotatif(&k, 0, 128, &suivi, RappelKnob);
-      ActiveDocument(c->doc, staff);
-      return;
-    }
-    if (staff != nullptr) SelectionneTranche(d, static_cast<int16_t>(s - 1), IsShiftDown());
+  if (item == 2 || item == -8) {
+    RedimensionneConsole(d);
     return;
   }
+  if (item == 4 && c->barre != nullptr) {
+    IxelTrackControl(BarreDe(c), souris, ActionBarre);
+    RedessineConsole();
+    return;
+  }
+  if (item == 5) {
+    Rect r{};
+    GetDialogItemRect(d, 5, &r);
+    const Rect bandes{static_cast<int16_t>(r.top + 16), static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.top + 36),
+                      static_cast<int16_t>(r.left + 22)};
+    Rect scene = bandes;
+    OffsetRect(&scene, 0, 28);
+    if (PtInRect(souris, &bandes) || PtInRect(souris, &scene)) {
+      SetModeScene(PtInRect(souris, &scene) ? 1 : 0);
+      if (p != nullptr) DisposeMixeur(&d->window, &p->Position);
+      InvalRect(&d->window.port.portRect);
+    } else if (p != nullptr) {
+      DeplacePalette(p);
+    }
+    return;
+  }
+  if (item != 3) return;
+  if (c->doc == nullptr) {
+    if (p != nullptr) DeplacePalette(p);
+    return;
+  }
+  if (gConsole.modeScene != 0) {
+    ClicScene(d, c, souris);
+    return;
+  }
+  ClicTranche(d, c, souris);
 }
 
 void SauveEtatMixeur() {
@@ -473,4 +1019,201 @@ DispositionTranches DisposeTranches(int16_t n, int16_t width, int16_t height) {
   d.parRangee = static_cast<int16_t>(n / d.rangees);
   d.defilementMax = static_cast<int16_t>(std::max(0, n / d.rangees - v));
   return d;
+}
+
+int16_t CouleursLedsMixeur(int16_t n, RGBColor* out) {
+  n = std::clamp<int16_t>(n, 0, kMaxLedsMixeur);
+  int16_t k = 0;
+  const int32_t pasVert = n > 0 ? 90000 / n : 0, pasJaune = n > 0 ? 150000 / n : 0;
+  for (int32_t a = 20000; k < n;) {
+    if (a + pasVert > 65534) {
+      out[k++] = RGBColor{10000, 65535, 0};
+      break;
+    }
+    a += pasVert;
+    out[k++] = RGBColor{0, static_cast<uint16_t>(a), 0};
+  }
+  for (int32_t b = 10000; k < n;) {
+    if (b + pasJaune > 65534) {
+      out[k++] = RGBColor{65535, 50000, 0};
+      break;
+    }
+    b += pasJaune;
+    out[k++] = RGBColor{static_cast<uint16_t>(b), 65535, 0};
+  }
+  if (k < n) out[k++] = RGBColor{65535, 30000, 0};
+  if (k < n) out[k++] = RGBColor{65535, 10000, 0};
+  while (k < n) out[k++] = RGBColor{65535, 0, 0};
+  return k;
+}
+
+int16_t MetAJourVumetre(VumetreMixeur* m, int32_t v, int16_t n, int32_t now, uint8_t dessin[64]) {
+  std::memset(dessin, 0, 64);
+  if (m == nullptr) return 0;
+  n = std::clamp<int16_t>(n, 1, kMaxLedsMixeur);
+  if (v < 0) {
+    std::memset(m->etats, 0, sizeof m->etats);
+    m->allumees = 0;
+    m->crete = -1;
+    m->finCrete = -1;
+  } else {
+    const int16_t t = static_cast<int16_t>(std::min<int64_t>(static_cast<int64_t>(n) * v / 241, n - 1));
+    if (t == m->allumees && m->crete <= 0) return 0;
+    if (m->crete >= 0 && now >= m->finCrete) {
+      m->crete = -1;
+      m->finCrete = -1;
+    }
+    const int16_t lit = t < m->allumees ? static_cast<int16_t>(m->allumees - 1) : t;
+    if (t > 0 && t >= m->crete) {
+      m->crete = t;
+      m->finCrete = now + 120;
+    }
+    m->allumees = lit;
+  }
+  int16_t changes = 0;
+  for (int16_t i = 0; i < n; ++i) {
+    const uint8_t voulu = i < m->allumees || i == m->crete ? 2 : 1;
+    if (m->etats[i] == voulu) continue;
+    m->etats[i] = voulu;
+    dessin[i] = voulu;
+    ++changes;
+  }
+  return changes;
+}
+
+DispositionMixeur CalculeDispositionMixeur(int16_t strips, int16_t width, int16_t height, int16_t titre, int16_t modes,
+                                           bool scene) {
+  DispositionMixeur out{};
+  out.largeur = std::max<int16_t>(width, 130);
+  out.hauteur = std::max<int16_t>(height, 160);
+  const int16_t w = static_cast<int16_t>(out.largeur - modes);
+  out.titre = Rect{0, 0, titre, out.largeur};
+  out.modes = Rect{titre, 0, out.hauteur, modes};
+  out.poignee = Rect{static_cast<int16_t>(out.hauteur - 16), static_cast<int16_t>(out.largeur - 16), out.hauteur, out.largeur};
+  if (scene) {
+    out.d = DispositionTranches{strips, 1, 0, strips};
+    out.zone = Rect{titre, modes, out.hauteur, out.largeur};
+    out.barre = Rect{out.hauteur, modes, static_cast<int16_t>(out.hauteur + 16), static_cast<int16_t>(out.largeur - 16)};
+    out.nbLeds = 1;
+    return out;
+  }
+  out.d = DisposeTranches(strips, w, static_cast<int16_t>(out.hauteur - titre - 16));
+  out.zone = Rect{titre, modes, static_cast<int16_t>(out.hauteur - 16), out.largeur};
+  out.barre = Rect{static_cast<int16_t>(out.hauteur - 16), modes, out.hauteur, static_cast<int16_t>(out.largeur - 16)};
+  out.nbLeds = static_cast<int16_t>(
+      std::clamp((out.hauteur - 122 * out.d.rangees - titre - 16) / 5 / out.d.rangees, 1, static_cast<int>(kMaxLedsMixeur)));
+  return out;
+}
+
+void DisposeMixeur(WindowPtr window, const Rect* rect) {
+  ConsoleMixeur* c = ConsoleDeFenetre(window);
+  DialogPtr d = DialogueDe(c);
+  if (c == nullptr || d == nullptr || rect == nullptr) return;
+  Rect modes{};
+  GetDialogItemRect(d, 5, &modes);
+  const int16_t titre = IsItemVisible(d, 1) ? int16_t{14} : int16_t{0};
+  const DispositionMixeur place =
+      CalculeDispositionMixeur(NbTotal(c), static_cast<int16_t>(rect->right - rect->left), static_cast<int16_t>(rect->bottom - rect->top),
+                               titre, static_cast<int16_t>(modes.right - modes.left), gConsole.modeScene != 0);
+  const Rect items[6] = {Rect{}, place.titre, place.poignee, place.zone, place.barre, place.modes};
+  for (int16_t i = 1; i <= 5 && i <= CountDialogItems(d); ++i) {
+    int16_t kind = 0;
+    Handle h = nullptr;
+    Rect ancien{};
+    GetDialogItem(d, i, &kind, &h, &ancien);
+    SetDialogItem(d, i, kind, h, &items[i]);
+  }
+  if (ControlHandle barre = BarreDe(c)) {
+    MoveControl(barre, place.barre.left, place.barre.top);
+    SizeControl(barre, static_cast<int16_t>(place.barre.right - place.barre.left), 16);
+    SetControl32BitMaximum(barre, place.d.defilementMax);
+    if (GetControlValue(barre) > place.d.defilementMax) SetControlValue(barre, place.d.defilementMax);
+    if (gConsole.modeScene != 0)
+      HideControl(barre);
+    else
+      ShowControl(barre);
+  }
+  c->rangees = place.d.rangees;
+  if (place.nbLeds != c->nbLeds) c->nbLeds = CouleursLedsMixeur(place.nbLeds, c->leds);
+  c->zone = place.zone;
+  IxelSizeWindow(window, place.largeur, place.hauteur, true);
+  if (PointDansEcran(rect)) IxelMoveWindow(window, rect->left, rect->top, false);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&window->port);
+  InvalRect(&window->port.portRect);
+  SetPort(saved);
+  if (PaletteRecord* p = GetPaletteDeFenetre(window)) GetWindowContentRect(window, &p->Position);
+}
+
+Rect SceneMixeur(const Rect* zone) {
+  const int16_t cx = static_cast<int16_t>((zone->left + zone->right) / 2), cy = static_cast<int16_t>((zone->top + zone->bottom) / 2);
+  const int16_t dx = static_cast<int16_t>(64 * (zone->right - zone->left) / 160),
+                dy = static_cast<int16_t>(64 * (zone->bottom - zone->top) / 160);
+  return Rect{static_cast<int16_t>(cy - dy), static_cast<int16_t>(cx - dx), static_cast<int16_t>(cy + dy), static_cast<int16_t>(cx + dx)};
+}
+
+Rect CercleScene(const Rect* scene, int32_t h, int32_t l, int16_t rayon) {
+  const int32_t cx = scene->left + h * (scene->right - scene->left) / 1000;
+  const int32_t cy = scene->top + l * (scene->bottom - scene->top) / 1000;
+  return Rect{static_cast<int16_t>(cy - rayon), static_cast<int16_t>(cx - rayon), static_cast<int16_t>(cy + rayon),
+              static_cast<int16_t>(cx + rayon)};
+}
+
+void ValeursPointScene(const Rect* scene, Point centre, int32_t* h, int32_t* l) {
+  const int32_t w = std::max(1, scene->right - scene->left), ht = std::max(1, scene->bottom - scene->top);
+  *h = std::clamp<int32_t>((centre.h - scene->left) * 1000 / w, 0, 1000);
+  *l = std::clamp<int32_t>((centre.v - scene->top) * 1000 / ht, 0, 1000);
+}
+
+int16_t RayonScene(int16_t* niveau, int16_t e, bool fixe) {
+  if (fixe) {
+    *niveau = 64;
+    return 10;
+  }
+  if (e > *niveau) {
+    *niveau = e;
+  } else if (*niveau > 0) {
+    *niveau = static_cast<int16_t>(std::max(0, *niveau - 8));
+    if (*niveau == 0) return 2;
+  }
+  const int32_t r = *niveau * 64 / 200;
+  return static_cast<int16_t>(r > 3 ? std::min<int32_t>(r, 64) / 2 : 2);
+}
+
+Rect PlaceEtiquetteScene(const Rect* label, const Rect* earlier, int32_t count) {
+  const auto chevauche = [&](const Rect& r) {
+    Rect a = r;
+    InsetRect(&a, 2, 2);
+    for (int32_t j = 0; j < count; ++j) {
+      Rect b = earlier[j], x{};
+      InsetRect(&b, 2, 2);
+      if (SectRect(&a, &b, &x)) return true;
+    }
+    return false;
+  };
+  Rect place = *label;
+  int16_t k = 1, i = 0, phase = 0;
+  while (chevauche(place)) {
+    int16_t dh = 0, dv = 0;
+    switch (phase) {
+      case 0: dh = static_cast<int16_t>(10 * k); dv = static_cast<int16_t>(-5 * i); break;
+      case 1: dh = static_cast<int16_t>(-10 * i); dv = static_cast<int16_t>(-5 * k); break;
+      case 2: dh = static_cast<int16_t>(10 * i); dv = static_cast<int16_t>(-5 * k); break;
+      case 3: dh = static_cast<int16_t>(10 * k); dv = static_cast<int16_t>(-5 * i); break;
+      default:
+        if (i + 1 >= k) {
+          ++k;
+          i = 0;
+        } else {
+          ++i;
+        }
+        break;
+    }
+    phase = phase == 4 ? int16_t{1} : static_cast<int16_t>(phase + 1);
+    if (k >= 10) return *label;
+    place = *label;
+    OffsetRect(&place, dh, dv);
+  }
+  return place;
 }

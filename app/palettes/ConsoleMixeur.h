@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/palettes/TranchesMixeur.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -66,3 +67,45 @@ struct DispositionTranches {
   int16_t parRangee, rangees, defilementMax, visibles;
 };
 DispositionTranches DisposeTranches(int16_t n, int16_t width, int16_t height);
+
+// The LED colours of n LEDs (1 to 63) from the bottom: a green ramp, a yellow ramp, orange,
+// then red; the count written.
+int16_t CouleursLedsMixeur(int16_t n, RGBColor* out);
+// One update of a meter of n LEDs at level v (0..241 and more) at tick now; a negative level
+// resets it. The lit count rises at once and falls one LED an update; a new top is held as the
+// peak for 120 ticks. dessin gets each LED to draw (1 dark, 2 lit, 0 unchanged); their count.
+int16_t MetAJourVumetre(VumetreMixeur* m, int32_t v, int16_t n, int32_t now, uint8_t dessin[64]);
+
+// The console window's layout for a size (at least 130 x 160) with the title strip's height
+// and the view buttons' width: the items (1 title, 2 grow box, 3 area, 4 scroll bar, 5 view
+// buttons), the strips' rows and scroll range, the LED count.
+struct DispositionMixeur {
+  int16_t largeur, hauteur;
+  Rect titre, poignee, zone, barre, modes;
+  DispositionTranches d;
+  int16_t nbLeds;
+};
+DispositionMixeur CalculeDispositionMixeur(int16_t strips, int16_t width, int16_t height, int16_t titre, int16_t modes,
+                                           bool scene);
+// Lays the open console of the window out at a global content rectangle.
+void DisposeMixeur(WindowPtr window, const Rect* rect);
+// A knob of a strip turned to value, delta from its previous value: with Shift every mixer
+// staff's own value moves by delta, a selected staff moves every selected one, else the staff
+// (or, without one, the general volume) takes the value. Each result is held to 0..127.
+void AppliqueKnobMixeur(WindowPtr window, PorteeHandle staff, int16_t kind, int16_t value, int16_t delta, bool shift);
+// The wheel at a local point of the console: a volume or pan knob moves by delta (with Shift
+// every staff's); false when no knob is under the point.
+bool MoletteMixeurPoint(WindowPtr window, Point local, int32_t delta, bool shift);
+
+// The stage: centred in the area, 80 % of its width and height.
+Rect SceneMixeur(const Rect* zone);
+// The circle of radius r at the values h (left to right) and l (back to front), 0..1000.
+Rect CercleScene(const Rect* scene, int32_t h, int32_t l, int16_t rayon);
+// The values of a point of the stage, each held to 0..1000.
+void ValeursPointScene(const Rect* scene, Point centre, int32_t* h, int32_t* l);
+// A circle's radius from its shown level (a decaying peak of e, kept in *niveau): 2 to 32;
+// fixed-size circles have radius 10.
+int16_t RayonScene(int16_t* niveau, int16_t e, bool fixe);
+// A circle's name label moved off the labels placed before it (each inset by 2): rings of
+// offsets 10 pixels across and 5 up, widening; unmoved when still overlapping at the tenth.
+Rect PlaceEtiquetteScene(const Rect* label, const Rect* earlier, int32_t count);

@@ -50,6 +50,7 @@ struct EtatJoue {
   int16_t picturePause = 0;
   uint32_t (*horloge)() = nullptr;
   int32_t appelsJukebox = 0;
+  DocumentPartition* enPause = nullptr;  // the document whose play the pause holds
   bool defilement = false;  // a wind runs: item 4 shows its pressed half
   bool defilementAvant = false;
   char texteDock[64] = "";
@@ -185,6 +186,7 @@ void ClicJoue(DialogPtr d, int16_t item) {
         if (!LanceAvecPreferences(racine)) StoppeLecture(1, 0);
       }
       racine->positionLectureTenue = 0;
+      gJoue.enPause = nullptr;
       RedessineJoue(2);
       RedessineJoue(3);
       break;
@@ -399,12 +401,25 @@ void TogglePlayPause(DocumentPartition* doc) {
   if (doc == nullptr) doc = GetDocumentDevant();
   if (doc == nullptr || doc->currentScore == nullptr) return;
   if (doc->positionLectureTenue != 0) {
-    // Resume at the held position.
-    JoueDepuisPositionTenue(doc);
+    if (gJoue.enPause == doc && EstPartitionCourante(doc) && GetNiveauBlocageMaj() > 0) {
+      // Resume: the held notes sound again and the player goes on from where it stood.
+      gJoue.enPause = nullptr;
+      RelanceNotesEnCours();
+      FinBlocageMaj(doc->currentScore);
+      doc->positionLectureTenue = 0;
+    } else {
+      // A position held after a wind or a seek: play from there.
+      gJoue.enPause = nullptr;
+      JoueDepuisPositionTenue(doc);
+    }
   } else if (EstPartitionCourante(doc)) {
-    // The player has no stall of its own: the pause holds the position and stops the sound.
+    // Pause: the player stands still at the position (the change bracket holds it) and the
+    // sounding notes are cut.
     doc->positionLectureTenue = std::max<int32_t>(1, GetPositionLecture());
-    StoppeLecture(1, 0);
+    DebutBlocageMaj(doc->currentScore);
+    CoupeNotesEnCours();
+    CoupeNotesMidi(doc->currentScore);
+    gJoue.enPause = doc;
     gJoue.phasePause = 1;
     gJoue.prochainePause = 0;
   } else if (!LanceAvecPreferences(doc)) {
@@ -441,6 +456,7 @@ void DefileLecture(DocumentPartition* doc, Point where, bool forward, SuiviDefil
   GetPort(&saved);
   if (EstPartitionCourante(doc)) doc->positionLectureTenue = std::max<int32_t>(1, GetPositionLecture());
   StoppeLecture(1, 0);
+  gJoue.enPause = nullptr;
   const bool dock = IsDockActive();
   WindowPtr fenetre = nullptr;
   if (!dock) {

@@ -1,5 +1,7 @@
 #include "app/palettes/TranchesMixeur.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/palettes/ConsoleMixeur.h"
@@ -12,6 +14,8 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/Stream.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/menus/IxelMenus.h"
 
 namespace {
@@ -175,9 +179,36 @@ void SetParametreTranche(WindowPtr window, int16_t parameter, PorteeHandle staff
   if (ConsoleDe(window) != nullptr) SetValeurMixage(window, parameter, staff, value, true);
 }
 
-// Least form: the console's strips have no curve selectors yet: the rectangle is empty.
-void RectMenuCourbe(ConsoleMixeur*, bool, Rect* out) {
-  if (out != nullptr) *out = Rect{};
+void NomCourbeMixeur(OSType code, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return;
+  out[0] = 0;
+  if (code != 0)
+    GetNomParamEffet(code, out, size);
+  else
+    std::snprintf(out, static_cast<size_t>(size), "%s", GetChaineListe(1138, 1));
+  if (out[0] == 0) std::snprintf(out, static_cast<size_t>(size), "%s", "???");
+}
+
+void RectMenuCourbe(ConsoleMixeur* console, bool second, Rect* out) {
+  if (out == nullptr) return;
+  *out = Rect{};
+  if (console == nullptr || console->zone.right <= console->zone.left) return;
+  const Rect scene = SceneMixeur(&console->zone);
+  char nom[256];
+  NomCourbeMixeur(second ? console->axeV : console->axeH, nom, sizeof nom);
+  TextFont(GetInterfaceFontNum());
+  TextFace(1);
+  TextSize(9);
+  const int16_t w = static_cast<int16_t>(CStringWidth(nom) + 16);
+  TextFace(0);
+  if (!second) {
+    *out = Rect{static_cast<int16_t>(scene.bottom + 4), static_cast<int16_t>(scene.right - w), static_cast<int16_t>(scene.bottom + 18),
+                scene.right};
+    return;
+  }
+  // Centred on the stage's left edge, moved right so that it starts on the stage.
+  const int16_t left = std::max<int16_t>(static_cast<int16_t>(scene.left - w / 2), scene.left);
+  *out = Rect{static_cast<int16_t>(scene.top - 18), left, static_cast<int16_t>(scene.top - 4), static_cast<int16_t>(left + w)};
 }
 
 ParametreTrancheEnvoye DernierParametreTranche() { return gDernierParametre; }

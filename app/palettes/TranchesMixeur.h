@@ -10,9 +10,20 @@
 
 struct DocumentPartition;
 
+// A strip's level meter: LEDs 5 pixels apart upwards from the first.
+constexpr int16_t kMaxLedsMixeur = 63;
+struct VumetreMixeur {
+  Rect premiere;     // the bottom LED
+  int16_t allumees;  // LEDs lit at the last update
+  int32_t finCrete;  // tick at which the peak goes out; -1 none
+  int16_t crete;     // the peak LED; -1 none
+  uint8_t etats[64]; // per LED: 0 unknown, 1 drawn dark, 2 drawn lit
+};
+
 struct TrancheMixeur {
   PorteeHandle portee;
   uint8_t redessine;  // 1: the strip is to be redrawn
+  VumetreMixeur vu[2];  // left and right
 };
 
 struct ConsoleMixeur {
@@ -20,6 +31,14 @@ struct ConsoleMixeur {
   DocumentPartition* doc;
   int16_t nbTranches;
   TrancheMixeur* tranches;
+  VumetreMixeur vuMaitre[2];
+  int16_t rangees;  // 1 to 3 rows of strips; 0 before the first layout
+  int16_t nbLeds;
+  RGBColor leds[kMaxLedsMixeur];
+  Rect zone;  // the strip or stage area (item 3)
+  void* barre;    // the scroll bar (a control)
+  void* molette;  // the wheel handler's reference
+  OSType axeH, axeV;  // the stage's axis codes in live mode
 };
 
 constexpr int16_t kMaxConsolesMixeur = 8;
@@ -59,8 +78,12 @@ void SetValeurCourbeMixeur(WindowPtr window, PorteeHandle staff, int32_t end, in
                            int32_t value);
 // The console's strip parameter (0 volume, 1 pan, 2 fader) of the staff.
 void SetParametreTranche(WindowPtr window, int16_t parameter, PorteeHandle staff, int16_t value, bool flag);
-// The rectangle of the console's first or second curve selector.
+// The rectangle of the console's first (horizontal axis) or second (vertical axis) curve
+// selector of the stage's live mode, as wide as its curve's name and 16 more; empty without a
+// stage.
 void RectMenuCourbe(ConsoleMixeur* console, bool second, Rect* out);
+// A curve kind's name (0: "no curve").
+void NomCourbeMixeur(OSType code, char* out, int32_t size);
 
 // The last call of SetParametreTranche (tests).
 struct ParametreTrancheEnvoye {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/palettes/ConsoleMixeur.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/EtatPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
@@ -407,6 +408,9 @@ void CommandeHistorique(const ContexteCommande& c) {
 // The palettes menu (141).
 void CommandePalettes141(const ContexteCommande& c) { CommandeMenuPalettes(c.choix.item); }
 
+// The mixer menu (143).
+void CommandeMixeur143(const ContexteCommande& c) { CommandeMenuMixage(c.choix.item); }
+
 // The listed windows (no dock: the palettes take the items before the 44th).
 void CommandeBasesSons(const ContexteCommande& c) { CommandeMenuBaseSon(c.choix.item); }
 
@@ -726,6 +730,11 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdPalettesLoadPalettes, CommandePalettes141, -883),
     R(kCmdPalettesSavePalettes, CommandePalettes141, -882),
     R(kCmdPalettesResetThePalettes, CommandePalettes141, -841),
+
+    R(kCmdMixerCompactMixer, nullptr),
+    R(kCmdMixerMixingConsole, CommandeMixeur143),
+    R(kCmdMixerBackgroundPicture, nullptr),
+    R(kCmdMixerRemoveTheBackground, CommandeMixeur143),
 
     Jusqua(R(kCmdUserPalettesPalette1, CommandePalettesUtilisateur), kCmdUserPalettesPalette8.item),
     R(kCmdUserPalettesOpenAll, CommandePalettesUtilisateur),

@@ -316,6 +316,8 @@ void MetAJourChaqueFois(WindowPtr front) {
     for (int16_t item = 1; item < 44; item++)
       if (const int16_t id = PaletteDuMenu(item); id > 0) Coche(1006, item, IsPaletteOuverte(id));
   Active(141, 2, PalettesMasquees());
+  Coche(143, 1, IsPaletteOuverte(6008));
+  Coche(143, 2, IsPaletteOuverte(6022));
   MetAJourMenusPalettesUtilisateur();
   MetAJourListeFenetres(front);
   DrawMenuBar();

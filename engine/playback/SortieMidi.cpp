@@ -309,6 +309,22 @@ void RienMidi(PorteeHandle, PorteeRecord*) {}
 
 }  // namespace
 
+void CoupeNotesMidi(PartitionHandle score) {
+  if (score == nullptr) return;
+  bool envoye[kNbPortsMidi][kNbCanaux] = {};
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr || (*staff)->sortieSon.ops[kSlotFerme] != reinterpret_cast<void (*)(void)>(&FermeSortieMidiPortee))
+      continue;
+    const int16_t port = PortDe(*staff);
+    if (port < 0) continue;
+    const int16_t ch = CanalDe(*staff);
+    if (envoye[port][ch]) continue;
+    envoye[port][ch] = true;
+    Controle(staff, port, ch, 123, 0);
+  }
+}
+
 bool InstalleSortieMidi(PorteeRecord* bloc) {
   if (bloc == nullptr) return false;
   SetSlotSortie(bloc, kSlotOuvre, &OuvreSortieMidiPortee);

@@ -12,6 +12,8 @@
 // The three installers; each fills the slots and answers true, except the synthesizer's.
 // The MIDI back end plays the instrument's channel on its port (0 to 11).
 bool InstalleSortieMidi(PorteeRecord* bloc);
+// All notes off (CC 123) once on every port and channel a staff of the score plays on MIDI.
+void CoupeNotesMidi(PartitionHandle score);
 bool OuvreSortieSynthe(PorteeRecord* bloc);
 bool InstalleSortieMuette(PorteeRecord* bloc);
 

@@ -2,7 +2,7 @@
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the marks
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
+systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
@@ -143,6 +143,26 @@ def band_row_icon(kind):
         ring = 9 <= d <= 20
         cross = abs(x - y) <= 0.5 and 2 <= x <= 9
         return (110, 110, 110, 255) if ring or cross else CLEAR
+    return fn
+
+
+def mixer_icon(kind):
+    # The mixing console's buttons: 505 a strip's instrument button (12 x 12, an eighth
+    # note), 700 the strip view (20 x 20, three faders), 701 the stage view (20 x 20, circles
+    # on a floor).
+    def fn(x, y):
+        if kind == 505:
+            head = (x - 4) ** 2 / 6.0 + (y - 8.5) ** 2 / 3.0 <= 1
+            stem = x == 6 and 2 <= y <= 8
+            flag = 7 <= x <= 9 and y == 2 + (x - 6) and y <= 5
+            return INK if head or stem or flag else CLEAR
+        if kind == 700:
+            track = x in (4, 10, 16) and 2 <= y <= 17
+            knob = (x in (3, 4, 5) and 11 <= y <= 13) or (x in (9, 10, 11) and 5 <= y <= 7) or (x in (15, 16, 17) and 9 <= y <= 11)
+            return INK if track or knob else CLEAR
+        floor = y in (4, 17) and 2 <= x <= 17 or x in (2, 17) and 4 <= y <= 17
+        dots = any((x - cx) ** 2 + (y - cy) ** 2 <= r for cx, cy, r in ((6, 9, 4), (13, 8, 5), (10, 14, 3)))
+        return (40, 120, 200, 255) if dots else (INK if floor else CLEAR)
     return fn
 
 
@@ -571,6 +591,9 @@ def main():
         save(common, "%d.png" % n, 12, 12, band_row_icon(n))
     for n in (94, 122):
         save(common, "%d.png" % n, 13, 10, staff_shown_icon(n))
+    save(common, "505.png", 12, 12, mixer_icon(505))
+    for n in (700, 701):
+        save(common, "%d.png" % n, 20, 20, mixer_icon(n))
     save(common, "305.png", 16, 16, text_style_icon)
     for n in (92, 93):
         save(common, "%d.png" % n, 16, 16, browser_icon(n))

@@ -76,7 +76,7 @@ struct PaletteUsine {
   int left, top, right, bottom;
 };
 constexpr PaletteUsine kPalettesUsine[] = {
-    {"Alteration", 18, 164, 234, 205}, {"TeteNote", 18, 581, 414, 663},  {"Clavier", 578, 618, 958, 718},
+    {"Alteration", 18, 164, 234, 205}, {"TeteNote", 18, 581, 414, 663},  {"Clavier", 578, 618, 958, 710},
     {"Clef", 18, 214, 162, 255},       {"CibleSaut", 18, 33, 274, 156}, {"BarLine", 18, 264, 198, 346},
     {"Edite", 18, 356, 244, 438},      {"Duree", 18, 448, 244, 571},
 };

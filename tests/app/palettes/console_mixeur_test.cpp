@@ -154,6 +154,72 @@ TEST_F(ConsoleMixeurTest, AnOpenConsoleIsInTheTableWithItsStrips) {
   EXPECT_EQ(TableMixeursOuverts()->nb, 0);
 }
 
+// The strips' knobs: Shift moves every staff's own value by the same amount, each held to
+// 0..127; a selected staff moves the selected ones; the wheel turns the knob under the
+// pointer and nothing elsewhere. The stage's two curve selectors lie under its right end and
+// over its left end, each as wide as its curve's name.
+TEST_F(ConsoleMixeurTest, ShiftAndTheWheelMoveTheStripsKnobs) {
+  while ((*Score())->staffCount < 3) ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
+  Instruments(3);
+  for (int16_t i = 0; i < 3; ++i) (*Portee(i))->instrumentIndex = i;
+  OuvrePaletteId(6022);
+  ASSERT_EQ(TableMixeursOuverts()->nb, 1);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  ASSERT_GE(c.nbTranches, 3);
+  PorteeHandle a = c.tranches[0].portee, b = c.tranches[1].portee, e = c.tranches[2].portee;
+  SetValeurMixage(c.fenetre, kMixageVolume, a, 127, false);
+  SetValeurMixage(c.fenetre, kMixageVolume, b, 10, false);
+  SetValeurMixage(c.fenetre, kMixageVolume, e, 60, false);
+  AppliqueKnobMixeur(c.fenetre, b, kMixageVolume, 0, -20, true);
+  EXPECT_EQ(GetVolumeMixage(a), 107);
+  EXPECT_EQ(GetVolumeMixage(b), 0);
+  EXPECT_EQ(GetVolumeMixage(e), 40);
+  AppliqueKnobMixeur(c.fenetre, a, kMixageVolume, 127, 30, true);
+  EXPECT_EQ(GetVolumeMixage(a), 127) << "held at the top";
+  EXPECT_EQ(GetVolumeMixage(e), 70);
+  // Two selected staves move together; the third keeps its value.
+  (*a)->mixerSelection = 1;
+  (*e)->mixerSelection = 1;
+  AppliqueKnobMixeur(c.fenetre, e, kMixagePan, 74, 10, false);
+  EXPECT_EQ(GetPanMixage(a), 74);
+  EXPECT_EQ(GetPanMixage(e), 74);
+  EXPECT_EQ(GetPanMixage(b), 64);
+  (*a)->mixerSelection = 0;
+  (*e)->mixerSelection = 0;
+  AppliqueKnobMixeur(c.fenetre, e, kMixagePan, 5, -69, false);
+  EXPECT_EQ(GetPanMixage(e), 5);
+  EXPECT_EQ(GetPanMixage(a), 74) << "alone";
+  // The wheel over the first staff's volume knob, then beside every knob.
+  ASSERT_GT(c.rangees, 0);
+  const int16_t h = static_cast<int16_t>(c.zone.bottom - c.zone.top);
+  const int16_t x = static_cast<int16_t>(c.zone.left + 44), y = static_cast<int16_t>(c.zone.top + h - 14);
+  EXPECT_TRUE(MoletteMixeurPoint(c.fenetre, Point{static_cast<int16_t>(y - 54), static_cast<int16_t>(x + 22)}, -30, false));
+  EXPECT_EQ(GetVolumeMixage(a), 97);
+  EXPECT_TRUE(MoletteMixeurPoint(c.fenetre, Point{static_cast<int16_t>(y - 94), static_cast<int16_t>(x + 22)}, 100, false));
+  EXPECT_EQ(GetPanMixage(a), 127) << "the pan knob, held at the top";
+  EXPECT_FALSE(MoletteMixeurPoint(c.fenetre, Point{static_cast<int16_t>(y - 6), static_cast<int16_t>(x + 40)}, 5, false));
+  EXPECT_FALSE(MoletteMixeurPoint(c.fenetre, Point{static_cast<int16_t>(y - 54), static_cast<int16_t>(x + 22)}, 0, false));
+  EXPECT_EQ(GetVolumeMixage(a), 97);
+  // The curve selectors of the stage.
+  const Rect scene = SceneMixeur(&c.zone);
+  Rect premier{}, second{};
+  RectMenuCourbe(&c, false, &premier);
+  RectMenuCourbe(&c, true, &second);
+  EXPECT_EQ(premier.right, scene.right);
+  EXPECT_EQ(premier.top, scene.bottom + 4);
+  EXPECT_EQ(premier.bottom, scene.bottom + 18);
+  EXPECT_GT(premier.right - premier.left, 16);
+  EXPECT_EQ(second.left, scene.left);
+  EXPECT_EQ(second.bottom, scene.top - 4);
+  const int16_t large = static_cast<int16_t>(second.right - second.left);
+  c.axeV = 0;
+  RectMenuCourbe(&c, true, &second);
+  EXPECT_NE(second.right - second.left, large) << "as wide as the curve's name";
+  RectMenuCourbe(nullptr, true, &second);
+  EXPECT_EQ(second.right, second.left);
+  FermePaletteId(6022, false);
+}
+
 // The view switches go to the state file and come back; a stage view read forces a rebuild.
 TEST_F(ConsoleMixeurTest, TheViewSwitchesRoundTripThroughTheStateFile) {
   testsupport::TempFolder dossier;
@@ -187,6 +253,145 @@ TEST(ConsoleMixeurDisposition, RowsColumnsAndScroll) {
     EXPECT_EQ(r.visibles, c.visibles) << c.n << " " << c.largeur << " " << c.hauteur;
     EXPECT_EQ(r.defilementMax, c.defilement) << c.n << " " << c.largeur << " " << c.hauteur;
   }
+}
+
+// The window is never under 130 x 160; its items follow its size: the area between the view
+// buttons and the scroll bar, the grow box in the corner, the LEDs the strips' height allows.
+TEST(ConsoleMixeurDisposition, TheWindowsItemsFollowItsSize) {
+  const DispositionMixeur petit = CalculeDispositionMixeur(5, 100, 90, 14, 24, false);
+  EXPECT_EQ(petit.largeur, 130);
+  EXPECT_EQ(petit.hauteur, 160);
+  const DispositionMixeur m = CalculeDispositionMixeur(11, 324, 530, 14, 24, false);
+  EXPECT_EQ(m.d.rangees, 2);
+  EXPECT_EQ(m.d.defilementMax, 0);
+  EXPECT_EQ(m.nbLeds, (530 - 244 - 14 - 16) / 5 / 2);
+  const Rect zone{14, 24, 514, 324}, barre{514, 24, 530, 308}, poignee{514, 308, 530, 324}, modes{14, 0, 530, 24};
+  for (const auto& [a, b] : {std::pair{m.zone, zone}, {m.barre, barre}, {m.poignee, poignee}, {m.modes, modes}}) {
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.bottom, b.bottom);
+    EXPECT_EQ(a.right, b.right);
+  }
+  EXPECT_EQ(CalculeDispositionMixeur(3, 466, 180, 14, 24, false).nbLeds, 5);
+  EXPECT_EQ(CalculeDispositionMixeur(3, 466, 160, 14, 24, false).nbLeds, 1) << "at least one";
+  EXPECT_EQ(CalculeDispositionMixeur(3, 466, 3000, 14, 24, false).nbLeds, 63) << "at most 63";
+  // The stage takes the whole area and hides the scroll bar below the window.
+  const DispositionMixeur s = CalculeDispositionMixeur(11, 324, 530, 14, 24, true);
+  EXPECT_EQ(s.zone.bottom, 530);
+  EXPECT_GE(s.barre.top, 530);
+}
+
+// The LED colours: a green ramp, a yellow ramp, orange, then red; one LED is the single
+// green-yellow.
+TEST(ConsoleMixeurLeds, TheColourTableRampsFromGreenToRed) {
+  RGBColor c[kMaxLedsMixeur];
+  ASSERT_EQ(CouleursLedsMixeur(1, c), 1);
+  EXPECT_EQ(c[0].red, 10000);
+  EXPECT_EQ(c[0].green, 65535);
+  EXPECT_EQ(c[0].blue, 0);
+  ASSERT_EQ(CouleursLedsMixeur(10, c), 10);
+  const uint16_t attendus[10][2] = {{0, 29000},     {0, 38000},     {0, 47000},     {0, 56000},     {0, 65000},
+                                    {10000, 65535}, {25000, 65535}, {40000, 65535}, {55000, 65535}, {65535, 50000}};
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(c[i].red, attendus[i][0]) << i;
+    EXPECT_EQ(c[i].green, attendus[i][1]) << i;
+  }
+  ASSERT_EQ(CouleursLedsMixeur(63, c), 63);
+  EXPECT_EQ(c[62].red, 65535);
+  EXPECT_EQ(c[62].green, 0);
+  for (int i = 1; i < 63; ++i) EXPECT_TRUE(c[i].red >= c[i - 1].red) << i;
+}
+
+// A meter rises at once, falls one LED an update and holds its top as the peak for two
+// seconds; the same level again draws nothing; a negative level resets it.
+TEST(ConsoleMixeurLeds, AFullLevelLightsEveryLedAndHoldsThePeakForTwoSeconds) {
+  VumetreMixeur m{};
+  m.crete = -1;
+  m.finCrete = -1;
+  uint8_t dessin[64];
+  constexpr int16_t n = 20;
+  EXPECT_EQ(MetAJourVumetre(&m, -1, n, 0, dessin), n) << "every LED drawn dark first";
+  for (int i = 0; i < n; ++i) EXPECT_EQ(dessin[i], 1);
+  EXPECT_EQ(MetAJourVumetre(&m, 0, n, 1, dessin), 0) << "nothing changed";
+  MetAJourVumetre(&m, 300, n, 10, dessin);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(m.etats[i], 2) << i;
+  EXPECT_EQ(m.crete, n - 1);
+  EXPECT_EQ(MetAJourVumetre(&m, 300, n, 11, dessin), 0) << "the same level draws nothing";
+  // Silence: one LED less an update, the peak lit until two seconds after the last update
+  // that reached it (tick 11).
+  for (int k = 0; k < n; ++k) MetAJourVumetre(&m, 0, n, 20 + k, dessin);
+  EXPECT_EQ(m.allumees, 0);
+  EXPECT_EQ(m.etats[0], 1);
+  EXPECT_EQ(m.etats[n - 1], 2) << "the peak still shows";
+  MetAJourVumetre(&m, 0, n, 130, dessin);
+  EXPECT_EQ(m.etats[n - 1], 2);
+  MetAJourVumetre(&m, 0, n, 131, dessin);
+  EXPECT_EQ(m.etats[n - 1], 1) << "two seconds after the top the peak is out";
+  EXPECT_EQ(dessin[n - 1], 1);
+  // A half level: half the LEDs at once.
+  MetAJourVumetre(&m, 121, n, 200, dessin);
+  EXPECT_EQ(m.allumees, n * 121 / 241);
+  EXPECT_EQ(MetAJourVumetre(&m, -5, n, 201, dessin), n) << "a reset draws every LED again";
+  EXPECT_EQ(m.allumees, 0);
+}
+
+// The stage: pan left to right, volume back to front; circles sized by the level, fixed ones
+// radius 10; a point past the edge pins its values.
+TEST(ConsoleMixeurScene, CirclesSitAtTheirPanAndVolumeAndGrowWithTheLevel) {
+  const Rect zone{14, 24, 314, 424};
+  const Rect scene = SceneMixeur(&zone);
+  EXPECT_EQ(scene.left, 224 - 160);
+  EXPECT_EQ(scene.right, 224 + 160);
+  EXPECT_EQ(scene.top, 164 - 120);
+  EXPECT_EQ(scene.bottom, 164 + 120);
+  const Rect basGauche = CercleScene(&scene, 0 * 1000 / 127, 127 * 1000 / 127, 10);
+  EXPECT_EQ(basGauche.left + 10, scene.left);
+  EXPECT_EQ(basGauche.top + 10, scene.bottom);
+  const Rect hautDroite = CercleScene(&scene, 127 * 1000 / 127, 0, 10);
+  EXPECT_EQ(hautDroite.right - 10, scene.right);
+  EXPECT_EQ(hautDroite.bottom - 10, scene.top);
+  int32_t h = 0, l = 0;
+  ValeursPointScene(&scene, Point{static_cast<int16_t>(scene.bottom + 50), static_cast<int16_t>(scene.left - 40)}, &h, &l);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(l, 1000);
+  ValeursPointScene(&scene, Point{static_cast<int16_t>(scene.top - 50), static_cast<int16_t>(scene.right + 40)}, &h, &l);
+  EXPECT_EQ(h, 1000);
+  EXPECT_EQ(l, 0);
+  struct Cas {
+    int16_t avant, niveau, rayon, apres;
+  } const cas[] = {{0, 200, 32, 200}, {0, 255, 32, 255}, {0, 18, 2, 18}, {0, 19, 3, 19},
+                   {0, 0, 2, 0},      {8, 0, 2, 0},      {100, 0, 14, 92}};
+  for (const Cas& c : cas) {
+    int16_t niveau = c.avant;
+    EXPECT_EQ(RayonScene(&niveau, c.niveau, false), c.rayon) << c.avant << " " << c.niveau;
+    EXPECT_EQ(niveau, c.apres) << c.avant << " " << c.niveau;
+  }
+  int16_t niveau = 0;
+  EXPECT_EQ(RayonScene(&niveau, 0, true), 10);
+  EXPECT_EQ(niveau, 64);
+}
+
+// Labels of circles at one place are moved apart; a label that no ring frees stays unmoved.
+TEST(ConsoleMixeurScene, OverlappingLabelsMoveApartOrStayWhenNoRingFreesThem) {
+  const Rect label{100, 200, 112, 240};
+  std::vector<Rect> places;
+  for (int n = 0; n < 4; ++n) places.push_back(PlaceEtiquetteScene(&label, places.data(), static_cast<int32_t>(places.size())));
+  EXPECT_EQ(places[0].left, label.left);
+  EXPECT_EQ(places[0].top, label.top);
+  for (size_t a = 0; a < places.size(); ++a) {
+    EXPECT_EQ(places[a].right - places[a].left, 40) << a;
+    for (size_t b = a + 1; b < places.size(); ++b) {
+      Rect x{}, ra = places[a], rb = places[b];
+      InsetRect(&ra, 2, 2);
+      InsetRect(&rb, 2, 2);
+      EXPECT_FALSE(SectRect(&ra, &rb, &x)) << a << " " << b;
+    }
+  }
+  EXPECT_TRUE(places[1].left != label.left || places[1].top != label.top) << "the second one moved";
+  const Rect large{-1000, -1000, 1000, 1000};
+  const Rect seule = PlaceEtiquetteScene(&label, &large, 1);
+  EXPECT_EQ(seule.left, label.left);
+  EXPECT_EQ(seule.top, label.top);
 }
 
 // The background file: written through the crash-safe writer into the user data folder, read

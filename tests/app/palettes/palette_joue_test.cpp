@@ -18,6 +18,7 @@
 #include "engine/editing/Metrique.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -90,25 +91,35 @@ TEST_F(PaletteJoue, PlayStopsWhilePlayingAndTheNextClickStartsAfresh) {
   EXPECT_TRUE(EstPartitionCourante(d));
 }
 
-// Pausing at position 0 holds position 1 (so the score counts as paused) and stops the
-// sound; the next toggle plays on from the held position and clears it. A start the player
-// refuses stops cleanly.
+// Pausing at position 0 holds position 1 (so the score counts as paused): the player stands
+// still inside the change bracket, still playing; the next toggle closes the bracket and the
+// player goes on where it stood (no new start). A position held after a wind, with nothing
+// playing, plays from there. A start the player refuses stops cleanly.
 TEST_F(PaletteJoue, PauseHoldsThePositionAndTheNextToggleResumesThere) {
   TogglePlayPause(nullptr);
   ASSERT_TRUE(EstPartitionCourante(d)) << Journal();
   VideJournalLecteur();
   ExecuteItemPalette(6001, 3);
   EXPECT_EQ(d->positionLectureTenue, 1);
-  EXPECT_TRUE(Contient("StoppeLecture 1 0")) << Journal();
+  EXPECT_EQ(GetNiveauBlocageMaj(), 1) << "the play stands in the bracket";
+  EXPECT_TRUE(EstPartitionCourante(d)) << "paused, not stopped";
+  EXPECT_FALSE(Contient("StoppeLecture")) << Journal();
   EXPECT_EQ(EtatItemJoue(3), 1);
-  EXPECT_EQ(EtatItemJoue(2), 0);
+  EXPECT_EQ(EtatItemJoue(2), 1);
+  VideJournalLecteur();
+  ExecuteItemPalette(6001, 3);
+  EXPECT_EQ(GetNiveauBlocageMaj(), 0);
+  EXPECT_FALSE(Contient("LanceLecture")) << "resumed, not started again: " << Journal();
+  EXPECT_TRUE(EstPartitionCourante(d));
+  EXPECT_EQ(d->positionLectureTenue, 0);
+  EXPECT_EQ(EtatItemJoue(3), 0);
+  StoppeLecture(1, 0);
   d->positionLectureTenue = 20160;
   VideJournalLecteur();
   ExecuteItemPalette(6001, 3);
   EXPECT_TRUE(Contient("LanceLecture")) << Journal();
   EXPECT_TRUE(Contient("SetPositionSiLecture 20160")) << Journal();
   EXPECT_EQ(d->positionLectureTenue, 0);
-  EXPECT_EQ(EtatItemJoue(3), 0);
   StoppeLecture(1, 0);
   SetDemarrageLectureReussit(false);
   VideJournalLecteur();
@@ -198,7 +209,8 @@ TEST_F(PaletteJoue, ThePauseItemBlinksWhilePaused) {
     vues += std::to_string(GetDernierePicturePause()) + " ";
   }
   EXPECT_EQ(vues, "137 137 137 139 139 137 139 ");
-  // Not paused: no blink.
+  // Stopped: no blink.
+  StoppeLecture(1, 0);
   d->positionLectureTenue = 0;
   gHeureJoue = 1000;
   IdlePaletteJoue();

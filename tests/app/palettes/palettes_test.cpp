@@ -40,6 +40,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/windows/IxelKeyMap.h"
+#include "toolkit/windows/IxelScreen.h"
 
 namespace {
 
@@ -334,6 +335,10 @@ TEST(Palettes, TheAvoidedListHasOneRowForTheUserPalettesAndNoneForTheHiddenOnes)
 // within a 960 x 720 screen below its menu bar.
 TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
   RessourcesApplication modeles;
+  // The screen the program gets on its 960 x 720 test desk: palettes whose frames pass its
+  // edges are pulled back onto it.
+  const Rect bureau{0, 0, 712, 960};
+  SetScreenRect(&bureau);
   EnregistrePalettes();
   const std::string usine = testsupport::BinaryDir() + "/resources/Data/Palettes.cfg";
   ASSERT_TRUE(ChargeEtatPalettes(usine.c_str()));

@@ -43,7 +43,11 @@ class TranchesMixeur : public ScoreFixture {
     tranches[2].portee = cachee;
     TableMixeurs* t = TableMixeursOuverts();
     t->nb = 1;
-    t->consoles[0] = ConsoleMixeur{&fenetre, &doc, 3, tranches};
+    t->consoles[0] = ConsoleMixeur{};
+    t->consoles[0].fenetre = &fenetre;
+    t->consoles[0].doc = &doc;
+    t->consoles[0].nbTranches = 3;
+    t->consoles[0].tranches = tranches;
   }
 };
 

@@ -138,9 +138,9 @@ TEST_F(Menus, TheWindowsMenuIsReordered) {
 // before the listed windows are the built palettes, each by its name, in both languages.
 TEST_F(Menus, TheWindowsMenuShowsThePalettesByTheirNames) {
   const std::vector<std::vector<std::string>> attendus = {
-      {"Edit tools", "Transport", "Time slider", "Rests", "Note values", "Accidentals", "Note aspect", "Objects", "Clefs", "Bar lines", "Jumps",
+      {"Mixer", "Edit tools", "Transport", "Time slider", "Rests", "Note values", "Accidentals", "Note aspect", "Objects", "Clefs", "Bar lines", "Jumps",
        "User palettes", "Keyboard"},
-      {"Outils d'\xC3\xA9" "dition", "Transport", "Curseur temporel", "Silences", "Valeurs de notes", "Alt\xC3\xA9rations", "Aspect des notes", "Objets", "Cl\xC3\xA9s", "Barres de mesure", "Sauts", "Palettes personnelles",
+      {"Mixage", "Outils d'\xC3\xA9" "dition", "Transport", "Curseur temporel", "Silences", "Valeurs de notes", "Alt\xC3\xA9rations", "Aspect des notes", "Objets", "Cl\xC3\xA9s", "Barres de mesure", "Sauts", "Palettes personnelles",
        "Clavier"}};
   for (size_t language = 0; language < refs_.size(); language++) {
     SCOPED_TRACE(language);
@@ -339,6 +339,8 @@ TEST_F(Menus, EveryShownItemOfEveryMenuHasItsHelpAndNoSeparatorHasOne) {
     int16_t sous = 0;
     EXPECT_TRUE(ItemHasOpenableSubmenu(GetMenuHandle(1006), 37, &sous)) << "the user palettes' submenu";
     EXPECT_EQ(sous, 155);
+    EXPECT_TRUE(ItemHasOpenableSubmenu(GetMenuHandle(1006), 3, &sous)) << "the mixer's submenu";
+    EXPECT_EQ(sous, 143);
     // The popups whose items are names: the first items have their own entries, every name
     // after them shares one.
     struct Nomme {
