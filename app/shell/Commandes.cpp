@@ -713,6 +713,8 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNewFromAFileOggVorbisAudio, CommandeOuvreDocument),
     R(kCmdNewFromAFileBRTAudio, CommandeOuvreDocument),
     R(kCmdNewFromAFileABCFile, CommandeOuvreDocument),
+    R(kCmdNewFromAFileMODModule, CommandeOuvreDocument),
+    R(kCmdNewFromAFileS3MModule, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),

@@ -87,6 +87,7 @@
 #include "formats/audio/RenduAudio.h"
 #include "formats/audio/ImportAudio.h"
 #include "formats/scores/FichiersAbc.h"
+#include "formats/scores/FichiersModules.h"
 #include "app/shell/ChoixMorceauAbc.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
@@ -318,6 +319,7 @@ void InstallShellHooks() {
   InstalleEcrivainMusicXML();
   InstalleFichiersAbc();
   InstalleChoixMorceauAbc();
+  InstalleFichiersModules();
   InstalleRenduAudio();
   InstalleImportAudio();
   InstalleDocumentSVG();
