@@ -88,6 +88,7 @@
 #include "formats/audio/ImportAudio.h"
 #include "formats/scores/FichiersAbc.h"
 #include "formats/scores/FichiersModules.h"
+#include "formats/scores/FichiersTablature.h"
 #include "app/shell/ChoixMorceauAbc.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
@@ -320,6 +321,7 @@ void InstallShellHooks() {
   InstalleFichiersAbc();
   InstalleChoixMorceauAbc();
   InstalleFichiersModules();
+  InstalleFichiersTablature();
   InstalleRenduAudio();
   InstalleImportAudio();
   InstalleDocumentSVG();
