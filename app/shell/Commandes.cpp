@@ -686,7 +686,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportMIDIFileWithTablature, CommandeExportProtegee, 0, kExportFormat8 + 3),
     R(kCmdExportCMFFile, nullptr, 0, kExportFormat8 + 4),
     R(kCmdExportABCFile, CommandeExportProtegee, 0, kExportFormat8 + 5),
-    R(kCmdExportTextTablature, CommandeExportProtegee, 0, kExportFormat8 + 6),
+    R(kCmdExportASCIITablature, CommandeExportProtegee, 0, kExportFormat8 + 6),
     R(kCmdExportTheSelectionAsAnArchive, CommandeExportSelection, 0, kExportSelection),
     // The audio renders; the "snd" kind has no writer.
     R(kCmdExportRawSamples, CommandeRenduAudio, 0, 18),

@@ -130,6 +130,9 @@ void AligneLignesTablature(std::vector<std::string>* lines, int32_t n) {
   for (std::string& l : *lines) l.append(static_cast<size_t>(n), '-');
 }
 
+// Least form: a tablature part that serves its multi-staff group writes its own staff's notes only
+//   (the group's other staves are not walked); the export date is written as year-month-day, not in
+//   the date format of the language strings.
 std::string TexteTablatureAscii(DocumentPartition* doc, PorteeHandle staff) {
   using namespace tabexport;
   std::string out;
@@ -292,7 +295,7 @@ int16_t NbPorteesTablature(DocumentPartition* doc) {
   return n;
 }
 
-// Least form: the first fretted staff (list dialog 1089 is not authored).
+// Least form: the list dialog 1089 is not authored: the first fretted staff of the score is taken.
 PorteeHandle ChoisitPorteeTablature(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;
