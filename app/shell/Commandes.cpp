@@ -715,6 +715,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNewFromAFileABCFile, CommandeOuvreDocument),
     R(kCmdNewFromAFileMODModule, CommandeOuvreDocument),
     R(kCmdNewFromAFileS3MModule, CommandeOuvreDocument),
+    R(kCmdNewFromAFileASCIITablature, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),

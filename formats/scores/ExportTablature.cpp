@@ -332,10 +332,27 @@ int32_t EcritFluxTablature(DocumentPartition* doc, int32_t kind) {
   return EcritBlocFlux(texte.data(), static_cast<int32_t>(texte.size())) ? 1 : 0;
 }
 
+bool LecteurTablature(DocumentPartition* doc, const char* path, int16_t, bool) {
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  if (!OuvreFichier(path, "rb")) {
+    RetablitEtatFlux(&garde);
+    return false;
+  }
+  if (doc->currentScore == nullptr) NouvellePartition(doc);
+  const bool ok = ImporteTablatureAscii(doc) == 1;
+  CloseFile();
+  RetablitEtatFlux(&garde);
+  return ok;
+}
+
 }  // namespace
 }  // namespace tabexport
 
 void InstalleFichiersTablature() {
+  InstalleLecteurFormat(kFichierTablatureTexte, EstFichierTablature, tabexport::LecteurTablature);
   const TableHooks table = TableRappelsSauvegarde();
   const RappelsSauvegarde* current = static_cast<const RappelsSauvegarde*>(table.courante);
   if (current->ecritFlux == tabexport::EcritFluxTablature) return;

@@ -27,5 +27,9 @@ PorteeRecord** ChoisitPorteeTablature(DocumentPartition* doc);
 // Writes the fretted staff of the current score, or warns with string 379 when there is none.
 int32_t ExporteTablatureDocument(DocumentPartition* doc, const char* path, uint8_t option);
 
-// Installs the writer in the save dispatcher (kind 10).
+// Reads the current stream as a text tablature into one tablature staff of the document's
+// current score: 1 when a staff with notes was built.
+int32_t ImporteTablatureAscii(DocumentPartition* doc);
+
+// Installs the writer in the save dispatcher and the reader in the load dispatcher (kind 10).
 void InstalleFichiersTablature();

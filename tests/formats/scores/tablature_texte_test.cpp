@@ -200,3 +200,200 @@ TEST_F(TablatureTexte, WideScoresWrapAndTheFileIsWritten) {
 }
 
 }  // namespace tablature_texte_test
+
+namespace tablature_texte_test {
+
+struct NoteTab {
+  int pitch, start, string, fret;
+  bool operator==(const NoteTab&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const NoteTab& n) {
+  return o << "{" << n.pitch << "," << n.start << "," << n.string << "," << n.fret << "}";
+}
+
+class ImportTablature : public TablatureTexte {
+ protected:
+  int32_t Importe(const std::string& text, const char* name = "song.tab") {
+    std::snprintf(doc->path, sizeof doc->path, "%s/%s", dir.path.c_str(), name);
+    OuvreFluxTampon(text.data(), static_cast<int32_t>(text.size()));
+    const int32_t r = ImporteTablatureAscii(doc);
+    RestaureFlux();
+    if (r == 1) staff = (*score)->staves[0];
+    return r;
+  }
+  std::vector<NoteTab> Notes() {
+    std::vector<NoteTab> r;
+    for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+      PorteeHandle p = (*score)->staves[s];
+      if ((*p)->kind != TypePorteeTablature || (*p)->events == nullptr) continue;
+      const auto* e = reinterpret_cast<const EvenementRecord*>(*(*p)->events);
+      for (int32_t k = 0; k < (*p)->eventCount; ++k)
+        if (e[k].pitch >= 0)
+          r.push_back(NoteTab{e[k].pitch, GetDebutEvenement(p, k), static_cast<uint16_t>(e[k].secondLink) >> 8,
+                              static_cast<uint16_t>(e[k].secondLink) & 0xFF});
+    }
+    return r;
+  }
+  std::vector<int> Cordes() {
+    std::vector<int> r;
+    TablatureRecord** part = GetPartStaffRecord(staff);
+    for (int i = 0; i < (*part)->stringCount; ++i) r.push_back(Frettees(part)->strings[i].pitch);
+    return r;
+  }
+};
+
+const char* const kSimple =
+    "Song\n"
+    "\n"
+    "E|-0---3---|-------|\n"
+    "B|-----0---|-1-----|\n"
+    "G|---------|---2---|\n"
+    "D|-2-------|-------|\n"
+    "A|---------|-------|\n"
+    "E|---------|-------|\n";
+
+TEST_F(ImportTablature, LineEndsBlocksAndStringNames) {
+  std::string crlf, lfcr, cr;
+  for (char c : std::string(kSimple)) {
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    lfcr += c == '\n' ? std::string("\n\r") : std::string(1, c);
+    cr += c == '\n' ? '\r' : c;
+  }
+  std::vector<NoteTab> premier;
+  for (const std::string& t : {std::string(kSimple), crlf, lfcr, cr}) {
+    ASSERT_EQ(Importe(t), 1);
+    EXPECT_EQ(Cordes(), (std::vector<int>{64, 59, 55, 50, 45, 40}));
+    const std::vector<NoteTab> n = Notes();
+    if (premier.empty()) premier = n;
+    EXPECT_EQ(n, premier);
+  }
+  ASSERT_EQ(premier.size(), 6u);
+  EXPECT_EQ(premier[0].pitch, 64);
+  EXPECT_EQ((*staff)->kind, TypePorteeTablature);
+  // Other names give other pitches.
+  std::string drop(kSimple);
+  drop[drop.rfind("E|")] = 'D';
+  ASSERT_EQ(Importe(drop), 1);
+  EXPECT_EQ(Cordes().back(), 38);
+}
+
+TEST_F(ImportTablature, TechniquesAndRepeats) {
+  const std::string t =
+      "|-5h7-----7b9---|------------*|\n"
+      "|---------------|------------*x\n"
+      "|*-----5po3-----|------------*3\n"
+      "|*----------<12>|-------------|\n";
+  ASSERT_EQ(Importe(t, "bass.btab"), 1);
+  std::vector<NoteTab> n = Notes();
+  ASSERT_GE(n.size(), 5u);
+  auto marques = [&](int pitch) {
+    std::vector<int> r;
+    for (int32_t k = 0; k < (*staff)->eventCount; ++k) {
+      const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[k];
+      if (e.pitch != pitch) continue;
+      const ObjetPortee* o = GetObjetDeSymbole(staff, &e);
+      if (o == nullptr || o->marques == nullptr) continue;
+      for (int32_t i = 0; i < NbMarques(o->marques); ++i) r.push_back(GetMarqueListe(o->marques, i)->Type);
+    }
+    return r;
+  };
+  // Bass: G D A E strings, the bass instrument.
+  EXPECT_EQ(Cordes(), (std::vector<int>{43, 38, 33, 28}));
+  const int16_t ins = (*staff)->instrumentIndex;
+  ASSERT_GE(ins, 0);
+  EXPECT_EQ((*score)->instruments[ins].numero, 3200);
+  EXPECT_EQ(marques(43 + 5), std::vector<int>{1});
+  EXPECT_EQ(marques(43 + 9), std::vector<int>{8});
+  EXPECT_EQ(marques(33 + 3), std::vector<int>{2});
+  EXPECT_EQ(marques(28 + 12), std::vector<int>{19});
+  // The repeat end of the second measure plays three times.
+  bool trouve = false;
+  for (int i = 0; i < (*score)->barActionCount; ++i) {
+    const ActionMesure& a = reinterpret_cast<const ActionMesure*>(*(*score)->barActions)[i];
+    if (a.Type == 8 && a.Bar == 1) {
+      EXPECT_EQ(a.TriggerParameter + 1, 3);
+      trouve = true;
+    }
+  }
+  EXPECT_TRUE(trouve);
+  // A four-string tab file: no bass flag, instrument 10500 and no transposition.
+  ASSERT_EQ(Importe(t, "four.tab"), 1);
+  EXPECT_EQ((*score)->instruments[(*staff)->instrumentIndex].numero, 10500);
+}
+
+TEST_F(ImportTablature, MeterBusyMeasuresAndOddBlocks) {
+  const std::string waltz =
+      "e|-0-----3-----5-----|-0-----3-----5-----|\n"
+      "B|-------------------|-------------------|\n"
+      "G|-------------------|-------------------|\n"
+      "D|-------------------|-------------------|\n"
+      "A|-------------------|-------------------|\n"
+      "E|-------------------|-------------------|\n";
+  ASSERT_EQ(Importe(waltz), 1);
+  SignatureMesure sig{};
+  GetSignatureInitiale(score, &sig);
+  EXPECT_EQ(sig.ActualTimeSignatureNumerator, 3);
+  const std::string straight =
+      "e|-0----3----5----7---|-0----3----5----7---|\n"
+      "B|--------------------|--------------------|\n"
+      "G|--------------------|--------------------|\n"
+      "D|--------------------|--------------------|\n"
+      "A|--------------------|--------------------|\n"
+      "E|--------------------|--------------------|\n";
+  ASSERT_EQ(Importe(straight), 1);
+  GetSignatureInitiale(score, &sig);
+  EXPECT_EQ(sig.ActualTimeSignatureNumerator, 4);
+  std::vector<NoteTab> n = Notes();
+  ASSERT_EQ(n.size(), 8u);
+  EXPECT_EQ(n[1].start - n[0].start, 40320);
+  // 17 columns: plain eighths.
+  std::string busy = "e|";
+  for (int k = 0; k < 17; ++k) busy += "-" + std::to_string(k % 10);
+  busy += "-|\n";
+  std::string rest = "|" + std::string(35, '-') + "|\n";
+  ASSERT_EQ(Importe(busy + "B" + rest + "G" + rest + "D" + rest + "A" + rest + "E" + rest), 1);
+  n = Notes();
+  ASSERT_EQ(n.size(), 17u);
+  EXPECT_EQ(n[16].start, 16 * 20160);
+  // A seven-line block after a six-line one is not read.
+  std::string seven = std::string(kSimple) + "\n" + "E|-9--|\nB|----|\nG|----|\nD|----|\nA|----|\nE|----|\nB|----|\n";
+  ASSERT_EQ(Importe(seven), 1);
+  EXPECT_EQ(Notes().size(), 6u);
+}
+
+TEST_F(ImportTablature, RefusalsKeepTheScore) {
+  PorteeHandle avant = staff;
+  SetReponseConfirmeTexte(0);
+  std::string seize;
+  for (int k = 0; k < 16; ++k) seize += "|-1-|\n";
+  EXPECT_EQ(Importe(seize), 0);
+  EXPECT_EQ((*score)->staves[0], avant);
+  SetReponseConfirmation(false);
+  EXPECT_EQ(Importe("just words\nno tab here\n"), 0);
+  EXPECT_EQ(GetDernierMessageConfirme(), 380);
+  EXPECT_EQ((*score)->staves[0], avant);
+  SetReponseConfirmeTexte(1);
+  SetReponseConfirmation(true);
+}
+
+TEST_F(ImportTablature, AnExportReadBackGivesTheSameStringsAndFrets) {
+  PorteeHandle autre = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  EvenementRecord e;
+  InitSymbole(&e, 60, 161280);
+  AjouteNoteAuTemps(autre, &e, 161280, true);
+  Note(64, 0, 40320, 0, 0);
+  Note(59, 40320, 40320, 1, 0);
+  Note(62, 80640, 40320, 2, 7);
+  Note(57, 120960, 40320, 3, 7);
+  Note(45, 161280, 80640, 4, 0);
+  Note(52, 241920, 80640, 3, 2);
+  Mesures(2);
+  const std::string t = Texte();
+  ASSERT_EQ(Importe(t), 1);
+  std::vector<NoteTab> n = Notes();
+  const std::vector<NoteTab> attendu = {{64, 0, 0, 0},       {59, 40320, 1, 0},  {62, 80640, 2, 7},
+                                        {57, 120960, 3, 7}, {45, 161280, 4, 0}, {52, 241920, 3, 2}};
+  EXPECT_EQ(n, attendu);
+}
+
+}  // namespace tablature_texte_test
