@@ -65,19 +65,23 @@ std::string Ecrit(const std::string& nom, const std::string& texte) {
 std::string Mesure(int i) {
   static const char* const kNotes[] = {"C", "D", "E", "F", "G", "A", "B", "c"};
   std::string m;
-  for (int k = 0; k < 4; ++k) m += std::string(kNotes[(i + k) % 8]) + (k == 1 ? "2 " : " ");
-  return m.substr(0, m.size() - 1) + " |";
+  for (int k = 0; k < 4; ++k) {
+    m.append(kNotes[(i + k) % 8]);
+    m.append(k == 1 ? "2 " : " ");
+  }
+  m.append("|");
+  return m;
 }
 
 std::string AirLong() {
   std::string t = "X:1\nT:Long tune\nM:4/4\nL:1/8\nQ:1/4=120\nK:G\n";
   for (int v = 1; v <= 4; ++v) {
-    t += "V:" + std::to_string(v) + "\n";
+    t.append("V:").append(std::to_string(v)).append("\n");
     for (int i = 0; i < 500; ++i) {
-      t += Mesure(i + v);
-      if (i % 8 == 7) t += "\n";
+      t.append(Mesure(i + v));
+      if (i % 8 == 7) t.append("\n");
     }
-    t += "\n";
+    t.append("\n");
   }
   return t;
 }
@@ -85,9 +89,10 @@ std::string AirLong() {
 std::string DeuxCentsAirs() {
   std::string t;
   for (int n = 1; n <= 200; ++n) {
-    t += "X:" + std::to_string(n) + "\nT:Tune number " + std::to_string(n) + "\nM:6/8\nL:1/8\nK:D\n";
-    for (int i = 0; i < 32; ++i) t += "DEF GAB |" + std::string(i % 4 == 3 ? "\n" : "");
-    t += "\n\n";
+    t.append("X:").append(std::to_string(n)).append("\nT:Tune number ").append(std::to_string(n));
+    t.append("\nM:6/8\nL:1/8\nK:D\n");
+    for (int i = 0; i < 32; ++i) t.append(i % 4 == 3 ? "DEF GAB |\n" : "DEF GAB |");
+    t.append("\n\n");
   }
   return t;
 }
@@ -215,12 +220,18 @@ std::string Tablature() {
   static const char* const kNoms[6] = {"e", "B", "G", "D", "A", "E"};
   for (int bloc = 0; bloc < 75; ++bloc) {
     for (int s = 0; s < 6; ++s) {
-      std::string l = std::string(kNoms[s]) + "|";
+      std::string l;
+      l.append(kNoms[s]);
+      l.append("|");
       for (int m = 0; m < 4; ++m) {
-        for (int k = 0; k < 8; ++k) l += (k + bloc + m) % 6 == s ? "-" + std::to_string((k * 3 + m) % 12) : "--";
-        l += "-|";
+        for (int k = 0; k < 8; ++k) {
+          l.append("-");
+          l.append((k + bloc + m) % 6 == s ? std::to_string((k * 3 + m) % 12 % 10) : "-");
+        }
+        l.append("-|");
       }
-      t += l + "\n";
+      t.append(l);
+      t.append("\n");
     }
     t += "\n";
   }
