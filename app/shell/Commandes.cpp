@@ -690,7 +690,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportMIDIFileWithTablature, CommandeExportProtegee, 0, kExportFormat8 + 3),
     R(kCmdExportCMFFile, nullptr, 0, kExportFormat8 + 4),
     R(kCmdExportABCFile, CommandeExportProtegee, 0, kExportFormat8 + 5),
-    R(kCmdExportTextTablature, nullptr, 0, kExportFormat8 + 6),
+    R(kCmdExportASCIITablature, CommandeExportProtegee, 0, kExportFormat8 + 6),
     R(kCmdExportTheSelectionAsAnArchive, CommandeExportSelection, 0, kExportSelection),
     // The audio renders; the "snd" kind has no writer.
     R(kCmdExportRawSamples, CommandeRenduAudio, 0, 18),
@@ -717,6 +717,9 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNewFromAFileOggVorbisAudio, CommandeOuvreDocument),
     R(kCmdNewFromAFileBRTAudio, CommandeOuvreDocument),
     R(kCmdNewFromAFileABCFile, CommandeOuvreDocument),
+    R(kCmdNewFromAFileMODModule, CommandeOuvreDocument),
+    R(kCmdNewFromAFileS3MModule, CommandeOuvreDocument),
+    R(kCmdNewFromAFileASCIITablature, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),

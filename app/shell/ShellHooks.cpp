@@ -87,6 +87,10 @@
 #include "formats/audio/RenduAudio.h"
 #include "formats/audio/ImportAudio.h"
 #include "formats/scores/FichiersAbc.h"
+#include "formats/scores/FichiersModules.h"
+#include "formats/scores/FichiersTablature.h"
+#include "engine/paths/Paths.h"
+#include "toolkit/files/IxelFiles.h"
 #include "app/shell/ChoixMorceauAbc.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
@@ -109,6 +113,22 @@
 
 
 
+
+// The staff menu's tablature export: the file name asked, the staff written as text.
+void InstalleExportTablaturePortee() {
+  const TableHooks table = TableRappelsPorteesParticulieres();
+  RappelsPorteesParticulieres r = *static_cast<const RappelsPorteesParticulieres*>(table.courante);
+  r.exporteTablatureTexte = [](PorteeHandle staff) {
+    DocumentPartition* doc = GetDocumentOfWindow(FrontNonFloatingWindow());
+    if (doc == nullptr || staff == nullptr || doc->currentScore != (*staff)->score || IsExportProtege(doc, true)) return;
+    StandardFileReply reply{};
+    const std::string invite = std::string(GetChaineMessage(378)) + "|" + GetNomPortee(staff) + ".tab";
+    if (!StandardPutFileDialog(Point{-1, -1}, invite.c_str(), &reply, false, nullptr, nullptr)) return;
+    char chemin[1024];
+    if (CheminReponse(reply, chemin, sizeof chemin)) ExporteTablatureAscii(doc, staff, chemin, 0);
+  };
+  InstalleRappelsPorteesParticulieres(r);
+}
 
 void InstalleRappelsPorteesParticulieresShell() {
   InstalleRappelsVoixChant(RappelsVoixChant{
@@ -318,6 +338,9 @@ void InstallShellHooks() {
   InstalleEcrivainMusicXML();
   InstalleFichiersAbc();
   InstalleChoixMorceauAbc();
+  InstalleFichiersModules();
+  InstalleFichiersTablature();
+  InstalleExportTablaturePortee();
   InstalleRenduAudio();
   InstalleImportAudio();
   InstalleDocumentSVG();

@@ -362,7 +362,7 @@ std::string PrefixeNolet(uint8_t octet, int32_t r) {
 
 bool EstNolet(uint8_t octet) { return octet >= 16 && octet != 17 && (octet & 15) > 0 && (octet >> 4) > 0; }
 
-// Least form: writes no grace notes and no chord symbols of the chord-symbol line.
+// Least form: writes no grace notes.
 void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_t voix) {
   PartitionHandle score = doc->currentScore;
   out.Champ('V', std::to_string(voix + 1), "");
@@ -410,6 +410,8 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
   int32_t mesure = -1;
   bool enAccord = false;
   int32_t marqueParoles = 0;
+  std::vector<std::string> colonnesAccords;
+  int32_t colonneAccord = 0;
   bool etatLigne = false;
   for (size_t k = 0; k < pieces.size(); ++k) {
     const Piece& p = pieces[k];
@@ -425,6 +427,23 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
     if (!enAccord && etat.tempo < 0) etat.tempo = tempo;
     const int32_t m = std::max(GetMesureAtTemps(score, p.debut), 0);
     if (!enAccord && m != mesure) {
+      // The measure's chord symbols, one column for each note or chord that starts in it.
+      colonnesAccords.clear();
+      colonneAccord = 0;
+      if (m <= 32767) {
+        TextStyleRecord style{};
+        const char* t = GetTextBlockData(staff, BlocTexteAccords, static_cast<int16_t>(m), 0, &style);
+        std::string mot;
+        for (const char* c = t != nullptr ? t : ""; ; ++c) {
+          if (*c == ' ' || *c == 0) {
+            if (!mot.empty()) colonnesAccords.push_back(mot == "_" ? std::string() : mot);
+            mot.clear();
+            if (*c == 0) break;
+          } else if (*c != '"' && static_cast<unsigned char>(*c) >= 32) {
+            mot += *c;
+          }
+        }
+      }
       for (int32_t a = mesure + 1; a <= m; ++a) {
         // Every four measures a sung staff's line ends with its lyrics.
         if ((*staff)->lyricsFlag && a > 0 && a - marqueParoles >= 4) {
@@ -462,8 +481,12 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
         etat.noletRestant = 0;
       }
     }
-    // Decorations stand before a chord or its single note.
-    if (!enAccord && e.pitch >= 0 && p.debut == GetDebutEvenement(staff, p.evenement)) jeton += Decorations(staff, p.evenement);
+    // The chord symbol, then the decorations, stand before a chord or its single note.
+    if (!enAccord && e.pitch >= 0 && p.debut == GetDebutEvenement(staff, p.evenement)) {
+      const size_t c = static_cast<size_t>(colonneAccord++);
+      if (c < colonnesAccords.size() && !colonnesAccords[c].empty()) jeton += "\"" + colonnesAccords[c] + "\"";
+      jeton += Decorations(staff, p.evenement);
+    }
     if (suiteAccord && !enAccord) {
       jeton = jeton + "[";
       enAccord = true;

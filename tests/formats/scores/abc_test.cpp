@@ -523,6 +523,16 @@ TEST_F(Abc, ChordSymbolsStandInTheirNotesColumnsOfTheChordLine) {
   EXPECT_STREQ(ligne, "");
   GetTextBlockPlain(s, BlocTexteAccords, 2, 0, ligne, nullptr);
   EXPECT_STREQ(ligne, "C");
+  // The export writes each symbol before its note; read back, the line is the same.
+  const std::string abc = Exporte();
+  EXPECT_NE(abc.find("\"Am\"A"), std::string::npos) << abc;
+  EXPECT_NE(abc.find("\"E7.sus\"c"), std::string::npos) << abc;
+  EXPECT_NE(abc.find("\"C\"c"), std::string::npos) << abc;
+  EXPECT_EQ(abc.find("\"_\""), std::string::npos) << abc;
+  ASSERT_TRUE(Importe(abc));
+  s = (*Score())->staves[0];
+  GetTextBlockPlain(s, BlocTexteAccords, 0, 0, ligne, nullptr);
+  EXPECT_STREQ(ligne, "Am _ E7.sus _");
 }
 
 TEST_F(Abc, OnlyTheFirstVoiceSetsMetersAndBarLines) {
