@@ -131,4 +131,52 @@ TEST_F(NuancesVuePage, ASelectedObjectIsFramedInThePageView) {
   }
 }
 
+// A page view at half scale draws everything at half size: a mark 30 to 50 points below the
+// base line stands half as far below the drawn staff (it stood into the lyrics under it).
+TEST_F(NuancesVuePage, AMarkBelowTheStaffKeepsItsPlaceAtThePagesScale) {
+  const int32_t k = AjouteNuance(staff);
+  ASSERT_GE(k, 0);
+  NuanceRecord* d = GetNuance(staff, k);
+  InitNuance(d, 8);
+  d->AreaLeft = GetTempsDebutMesure(score, 1) + 20160;
+  d->AreaRight = d->AreaLeft + 40320;
+  d->AreaTop = 30;
+  d->AreaBottom = 50;
+  // A screen of 36 dots an inch: the page view's screen units are half its view units.
+  struct Dpi {
+    int16_t avant = GetDpiEcran();
+    ~Dpi() { SetDpiEcran(avant); }
+  } dpi;
+  SetDpiEcran(36);
+  VuePage();
+  ASSERT_NEAR((*score)->viewScale, 0.5f, 0.01f);
+  drawingtest::WhitePort sans(720, 560), avec(720, 560);
+  const Rect tout{0, 0, 560, 720};
+  GetNuance(staff, k)->IsPrinted = 0;
+  DrawScoreView(&doc, sans.get(), &tout);
+  GetNuance(staff, k)->IsPrinted = 1;
+  DrawScoreView(&doc, avec.get(), &tout);
+  const Point base = FenetrePage(GetNuance(staff, k)->AreaLeft, 0);
+  auto pixel = [](const drawingtest::WhitePort& p, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(p->drawBase + static_cast<int64_t>(y) * p->rowBytes)[x] & 0xFFFFFF;
+  };
+  Rect boite{32767, 32767, -32768, -32768};
+  for (int y = 0; y < 560; ++y)
+    for (int x = 0; x < 720; ++x) {
+      if (pixel(sans, x, y) == pixel(avec, x, y)) continue;
+      boite.left = std::min<int16_t>(boite.left, static_cast<int16_t>(x));
+      boite.top = std::min<int16_t>(boite.top, static_cast<int16_t>(y));
+      boite.right = std::max<int16_t>(boite.right, static_cast<int16_t>(x + 1));
+      boite.bottom = std::max<int16_t>(boite.bottom, static_cast<int16_t>(y + 1));
+    }
+  ASSERT_LT(boite.top, boite.bottom) << "the mark is drawn";
+  EXPECT_GE(boite.top, base.v + 15 - 2);
+  EXPECT_LE(boite.bottom, base.v + 25 + 2);
+  // The page view's hit rectangle is where the mark is drawn.
+  LongRect lr{};
+  ASSERT_TRUE(GetRectNuancePage(&doc, staff, k, &lr));
+  EXPECT_NEAR(lr.top, base.v + 15, 1);
+  EXPECT_NEAR(lr.bottom, base.v + 25, 1);
+}
+
 }  // namespace
