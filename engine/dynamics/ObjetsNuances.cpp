@@ -256,14 +256,10 @@ bool GetRectNuancePage(DocumentPartition* doc, PorteeHandle staff, int32_t n, Lo
   if (StaffPointToWindow(doc, staff, PointPartition{TimeToPixel(score, d->AreaRight), base}, &fin, &ligneFin) &&
       ligneFin == ligne)
     droite = fin.h;
-  // The window's units are the drawing's: points at the view's zoom times its scale.
-  const int16_t zoom = GetZoomResolution();
-  SetZoomFromView(score);
-  out->left = Court32Nu(int64_t{debut.h} + DocToScreen(d->LeftPixelOffset));
-  out->right = Court32Nu(droite + DocToScreen(d->RightPixelOffset));
-  out->top = Court32Nu(int64_t{debut.v} + DocToScreen(d->AreaTop));
-  out->bottom = Court32Nu(int64_t{debut.v} + DocToScreen(d->AreaBottom));
-  SetZoomResolution(zoom);
+  out->left = Court32Nu(int64_t{debut.h} + PointsToViewUnits(score, d->LeftPixelOffset));
+  out->right = Court32Nu(droite + PointsToViewUnits(score, d->RightPixelOffset));
+  out->top = Court32Nu(int64_t{debut.v} + PointsToViewUnits(score, d->AreaTop));
+  out->bottom = Court32Nu(int64_t{debut.v} + PointsToViewUnits(score, d->AreaBottom));
   const int64_t h = int64_t{out->bottom} - out->top;
   if (int64_t{out->right} - out->left < h) out->right = Court32Nu(out->left + h);
   return true;
@@ -331,14 +327,6 @@ void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset,
     if (CategorieNuance(d.Type) == 4 && !tempos) continue;
     LongRect lr{};
     GetRectNuance(doc, staff, i, &lr);
-    // Drawn in screen units: the view units of the offsets differ from them by the view's
-    // scale (the page view), which put marks below the staff into its lyrics.
-    const int32_t origine = OrigineNuances(staff);
-    lr.top = Court32Nu(int64_t{origine} + DocToScreen(d.AreaTop));
-    lr.bottom = Court32Nu(int64_t{origine} + DocToScreen(d.AreaBottom));
-    lr.left = Court32Nu(int64_t{GetXOfTemps(score, d.AreaLeft)} + DocToScreen(d.LeftPixelOffset));
-    lr.right = Court32Nu(int64_t{GetXOfTemps(score, d.AreaRight)} + DocToScreen(d.RightPixelOffset));
-    if (int64_t{lr.right} - lr.left < int64_t{lr.bottom} - lr.top) lr.right = Court32Nu(int64_t{lr.left} + lr.bottom - lr.top);
     Rect r{Court16Nu(lr.top), Court16Nu(int64_t{lr.left} + xOffset), Court16Nu(lr.bottom), Court16Nu(int64_t{lr.right} + xOffset)};
     Rect dedans{};
     if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;

@@ -285,8 +285,6 @@ TEST_F(Acceptance, InThePageViewAThinHairpinOpensItsDialogAndAFermataFollowsADra
       else runs.push_back({y, y});
     }
     if (runs.size() != 2 || runs[0].second - runs[0].first > 2 || runs[1].second - runs[1].first > 2) continue;
-    // Two runs further apart than a hairpin opens pair one of its lines with the trill under it.
-    if (runs[1].first - runs[0].second > 2 * espace) continue;
     if (runs[1].first - runs[0].second > dernier - premier) {
       x = c;
       premier = runs[0].second;
