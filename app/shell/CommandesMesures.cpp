@@ -365,24 +365,45 @@ void AjusteZoomFenetre(DocumentPartition* doc, bool fitBoth, int16_t low, int16_
   MontrePage(doc, page >= 0 ? page : 0);
 }
 
-// Least form: the page view keeps the score point under the window point; in the scroll view it
-//   only zooms, without keeping the point in place, and the page map is not told.
+// Least form: the page map is not told.
 void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t v) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
   Rect zone{};
   ZonePartition(doc, 15, &zone);
   const float dx = static_cast<float>(h - zone.left), dy = static_cast<float>(v - zone.top);
-  const bool page = IsVueMode1(score) && doc->barreDefilementH != nullptr && doc->barreDefilementV != nullptr;
+  const bool barres = doc->barreDefilementH != nullptr && doc->barreDefilementV != nullptr;
+  const bool page = IsVueMode1(score) && barres;
   float cx = 0.0f, cy = 0.0f;
   if (page) {
     const float e = std::max(doc->metriquesPages.echelleDefilement, 1.0f), s = EchelleCanevasPages(doc);
     cx = static_cast<float>(GetControlValue(doc->barreDefilementH)) * e + (s > 0.0f ? dx / s : 0.0f);
     cy = static_cast<float>(GetControlValue(doc->barreDefilementV)) + (s > 0.0f ? dy / s : 0.0f);
   }
+  // The scroll view: the time under the point (the bar holds the time at the left edge) and
+  // the point's height in the stack of staves, which grows with the zoom.
+  const bool defile = !IsVueMode1(score) && !IsPartitionVueModePage(score) && barres;
+  const int32_t zoomAvant = (*score)->resolutionH;
+  int32_t xAvant = 0, temps = 0, yAvant = 0;
+  if (defile) {
+    xAvant = h - XFenetreDeXScore(doc, 0);
+    temps = GetTempsOfX(score, xAvant);
+    yAvant = GetControlValue(doc->barreDefilementV) + (v - zone.top);
+  }
   SetViewZoom(score, static_cast<float>(zoom));
   ResetDocFlag(doc);
   AjusteDefilementPartition(doc);
+  if (defile && zoomAvant > 0) {
+    RecalculePartition(score, RecalculHorizontal);
+    // The same time comes under the point: the left edge moves as far as the point's x did.
+    // The window x of score x is x - left + c, c the headers' width after the zoom.
+    const int32_t c = XFenetreDeXScore(doc, 0) + GetXDefilement(doc);
+    const int32_t gauche = std::max(0, GetXOfTempsEx(score, temps) - h + c);
+    SetPositionDefilementH(doc, std::max(0, GetTempsOfX(score, gauche)));
+    const int32_t yApres = static_cast<int32_t>(int64_t{yAvant} * (*score)->resolutionH / zoomAvant);
+    SetControlValue(doc->barreDefilementV, std::clamp(yApres - (v - zone.top), GetControl32BitMinimum(doc->barreDefilementV),
+                                                      GetControl32BitMaximum(doc->barreDefilementV)));
+  }
   if (page) {
     const float e = std::max(doc->metriquesPages.echelleDefilement, 1.0f), s = EchelleCanevasPages(doc);
     if (s > 0.0f) {

@@ -30,9 +30,11 @@
 
 namespace {
 
+// The staff's music size (72 = 100 %), not its band's height, which grows with its content.
 int32_t TailleVue(PorteeHandle staff) {
   if (staff == nullptr) return 72;
-  return (*staff)->staffHeight > 0 ? (*staff)->staffHeight : 72;
+  const int16_t taille = (*staff)->fichier.SymbolDefaultSize;
+  return taille > 0 ? taille : 72;
 }
 
 float Pourcent(const NuanceRecord* mark) {

@@ -163,7 +163,8 @@ bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point cli
     r.AppliedTo = 2;
   if (kind == 1 || kind == 2) NiveauxSouffletApres(&r, NiveauEnVigueur(staff, debut));
   if (kind == 22) SetTempoCentiemes(&r, GetTempoAtTemps(score, debut));
-  const float facteur = static_cast<float>((*staff)->staffHeight) / 72.0f * ((*staff)->kind == 11 ? 0.3f : 1.0f);
+  const int16_t tailleMusique = (*staff)->fichier.SymbolDefaultSize > 0 ? (*staff)->fichier.SymbolDefaultSize : int16_t{72};
+  const float facteur = static_cast<float>(tailleMusique) / 72.0f * ((*staff)->kind == 11 ? 0.3f : 1.0f);
   const int32_t duree = std::max<int32_t>(kDureeMinNuance, static_cast<int32_t>(std::lround(kDureeMinNuance * facteur)));
   const int32_t largeur = temps(x + std::max<int32_t>(taille.right - taille.left, 1)) - debut;
   r.AreaRight = Borne32(int64_t{debut} + std::max(duree, largeur));

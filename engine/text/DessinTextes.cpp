@@ -538,8 +538,10 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
     // a page's lyrics under a lower staff).
     const int32_t ligneParoles = (*staff)->formesBande.yParolesEcran;
     int32_t base = ligneParoles > 0 ? origine + ligneParoles : (*staff)->frame.bottom;
-    out->top = base + PointsToViewUnits(score, h * ligne + 2);
-    out->bottom = base + PointsToViewUnits(score, h * (ligne + 1) + 2);
+    // Screen units, as the line and the frame they hang from: view units differ from them by
+    // the view's scale (the page view).
+    out->top = base + DocToScreen(h * ligne + 2);
+    out->bottom = base + DocToScreen(h * (ligne + 1) + 2);
     return true;
   }
   // Chord names count from the staff's chord-name line (its offset below the frame's top),
@@ -548,6 +550,10 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
   if (b->type == BlocTexteAccords) {
     const int32_t ligneAccords = (*staff)->formesBande.yAccordsEcran;
     base = ligneAccords > 0 ? origine + ligneAccords : (*staff)->frame.bottom;
+    // In screen units, as the line: the page view's names stood over the staff's top line.
+    out->top = base + DocToScreen(b->haut);
+    out->bottom = base + DocToScreen(b->bas);
+    return true;
   }
   out->top = base + PointsToViewUnits(score, b->haut);
   out->bottom = base + PointsToViewUnits(score, b->bas);
@@ -641,6 +647,11 @@ bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from,
     if (!CalculeRectsBlocTexte(doc, staff, i, &lr)) continue;
     b = *GetBlocTexte(staff, i);
     if (b.placement != 0) continue;
+    // Chord names stand over their notes as the staff draws them; their own box clips them.
+    if (b.type == BlocTexteAccords && b.texte && GetSousRecordPortee(staff, BlocTexteAccords) != nullptr) {
+      DessineNomsAccordsBloc(staff, b, clip, xOffset);
+      continue;
+    }
     auto decale = [&](int32_t x) {
       return Court(static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + xOffset, INT32_MIN, INT32_MAX)));
     };

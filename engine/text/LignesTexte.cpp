@@ -543,6 +543,27 @@ bool DessineParolesPortee(PorteeHandle staff, const Rect* clip, int32_t from, in
   return true;
 }
 
+bool DessineNomsAccordsBloc(PorteeHandle staff, const BlocTexte& b, const Rect* clip, int32_t xOffset) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr || b.texte == nullptr) return false;
+  if (Ligne(staff, BlocTexteAccords) == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  const int16_t bar = S16(std::max(GetMesureAtTemps(score, b.debut), 0));
+  const int32_t ligneAccords = (*staff)->formesBande.yAccordsEcran;
+  const int32_t origine = ligneAccords > 0 ? ligneAccords : (*staff)->frame.bottom - (*staff)->frame.top;
+  const int32_t haut = (*staff)->frame.top + origine;
+  const int32_t left = XNotesMesureDessin(staff, bar);
+  const int32_t right = std::max(GetXOfTempsEx(score, GetTempsDebutMesure(score, bar + 1)), left + 1);
+  Rect r{S16(haut + DocToScreen(b.haut)), S16(left), S16(haut + DocToScreen(std::max(b.bas, b.haut + 1))), S16(right)};
+  OffsetRect(&r, S16(xOffset), 0);
+  Rect vu{};
+  if (clip != nullptr && !SectRect(&r, clip, &vu)) return false;
+  LigneTextePortee ligne = *Ligne(staff, BlocTexteAccords);
+  ligne.decalagePremiereLigne = S16(origine);
+  const std::string t(*b.texte, strnlen(*b.texte, static_cast<size_t>(IxelGetHandleSize(b.texte))));
+  DessineTexteLigneMesure(staff, &ligne, bar, &r, t.c_str(), &b.style, false, nullptr);
+  return true;
+}
+
 namespace {
 
 // Where the connectors of one text are drawn: the baseline, the hyphens' raise, the margin
@@ -712,7 +733,8 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
     if (IsSeparateurSyllabe(line->mode, c)) {
       Point pen;
       GetPen(&pen);
-      if (drawn) {
+      // On a chord-name line an underscore alone is a column without a name: it takes a note.
+      if (drawn || (!lyrics && c == '_')) {
         VideTexteLigne(e);
         if (note + 1 < xs.size()) {
           note++;

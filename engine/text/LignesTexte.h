@@ -26,6 +26,9 @@ void DessineTiretsParoles(int32_t x1, int32_t x2, int32_t x3, int32_t y, int16_t
 // under its bar's notes at the bar table's x moved by xOffset (the staff drawing's offset), the
 // clip on the port as it is. False, drawing nothing, when the staff has no lyrics line.
 bool DessineParolesPortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, int32_t xOffset);
+// One bar's chord-name entry, each name over its note as the staff draws the notes (the view's
+// bar table, screen units), in the row its box gives below the chord-name line.
+bool DessineNomsAccordsBloc(PorteeHandle staff, const BlocTexte& b, const Rect* clip, int32_t xOffset);
 // Draws the text of one block of a text line under the staff's notes of the measure.
 void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t measure, const Rect* block,
                              const char* text, const TextStyleRecord* style, bool raw,

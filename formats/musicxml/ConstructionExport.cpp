@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -20,6 +21,8 @@
 #include "engine/text/Text.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -1084,6 +1087,63 @@ void AddHeaderFooterTexts(DocumentPartition* doc, const PageHeader& h, int16_t f
   if (h.LineBelow) AddPageRule(page, left, right, static_cast<float>(box.bottom - paper.top));
 }
 
+// The page objects of page p: bitmap pictures as pixels in the image table, frames and
+// horizontal or vertical lines as rectangles. Frames are tenths of a millimetre from the
+// paper's corner, thicknesses sixteenths of a millimetre.
+void AddPageObjects(PartitionHandle score, int32_t p, ExportScore* root, ExportPage* page) {
+  const float k = 72.0f / 254.0f * ExportScale;
+  for (int32_t i = 0; i < NbObjetsGraphiques(score); ++i) {
+    const ObjetGraphiquePage* o = GetObjetGraphique(score, i);
+    if (o == nullptr || o->pageNumber != p) continue;
+    ExportPageGraphic g{};
+    g.usable = 1;
+    g.image = -1;
+    g.rect = ExportFloatRect{o->frame.left * k, o->frame.top * k, o->frame.right * k, o->frame.bottom * k};
+    if (o->kind == 1 && o->data != nullptr && o->pictureFormat >= 2 && o->pictureFormat <= 6) {
+      int32_t w = 0, h = 0;
+      uint8_t* rgba = DecodeImageFile(*o->data, static_cast<size_t>(IxelGetHandleSize(o->data)), nullptr, &w, &h);
+      if (rgba == nullptr) continue;
+      ExportImage im{};
+      im.width = w;
+      im.height = h;
+      const int64_t taille = int64_t{w} * h * 3;
+      im.pixels = taille > 0 && taille < INT32_MAX ? IxelNewHandle(static_cast<int32_t>(taille), FourCC("xmls")) : nullptr;
+      if (im.pixels != nullptr) {
+        uint8_t* d = reinterpret_cast<uint8_t*>(*im.pixels);
+        for (int64_t px = 0; px < int64_t{w} * h; ++px) std::memcpy(d + 3 * px, rgba + 4 * px, 3);
+      }
+      std::free(rgba);
+      if (im.pixels == nullptr) continue;
+      g.kind = 6;
+      g.image = ExportCount<ExportImage>(root->images);
+      if (!ExportAppend(&root->images, im)) {
+        IxelDisposeHandle(im.pixels);
+        continue;
+      }
+    } else if (o->kind == 3 || o->kind == 4 || o->kind == 9 || o->kind == 10) {
+      g.kind = 2;
+      g.fill = o->kind == 4 ? 1 : 0;
+      g.width = static_cast<float>(o->thickness) / 16.0f * 72.0f / 25.4f * ExportScale;
+      RGBColor c{};
+      GetColorByIndex(o->colour, &c);
+      g.colour[0] = c.red;
+      g.colour[1] = c.green;
+      g.colour[2] = c.blue;
+      // The object's frame is the stroke's outer edge, the model's its middle: the writer
+      // widens a stroke by half its width on each side.
+      if (o->kind == 3) {
+        const float d = g.width / 2;
+        g.rect = ExportFloatRect{g.rect.left + d, g.rect.top + d, g.rect.right - d, g.rect.bottom - d};
+      }
+      if (o->kind == 9) g.rect.bottom = g.rect.top;
+      if (o->kind == 10) g.rect.right = g.rect.left;
+    } else {
+      continue;
+    }
+    if (ExportAppend(&page->graphics, g)) ++page->graphicCount;
+  }
+}
+
 // What page p prints besides its systems: the document's title texts where the layout put
 // them, and its running header and footer.
 void AddPageItems(DocumentPartition* doc, PartitionHandle score, int32_t p, int32_t pages, const Rect& paper,
@@ -1166,10 +1226,9 @@ void MergeUnnumberedMeasures(PartitionHandle score, ExportPart* part) {
 
 }  // namespace
 
-// Least form: lyrics pages (layout items of kind 4) and the page graphic objects (item kind 8:
-//   pictures, lines, rectangles, texts) are not collected, since the layout places no such item and
-//   the page-object layer has no drawer yet, so the image table stays empty and the writer writes
-//   no picture block and no picture file; the stem lengths are not taken from the page layout.
+// Least form: lyrics pages (layout items of kind 4), the page objects' texts, oblique lines and
+//   vector pictures are not collected (the page-object layer has no drawer yet); the stem lengths
+//   are not taken from the page layout.
 ExportScore* BuildExportScore(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;
@@ -1227,6 +1286,7 @@ ExportScore* BuildExportScore(DocumentPartition* doc) {
       root->margins[3] = static_cast<float>(std::max(0, paper.bottom - e->printable[3]));
     }
     AddPageItems(doc, score, p, pages, paper, &page);
+    AddPageObjects(score, p, root, &page);
     if (!ExportAppend(&root->pages, page)) {
       for (int32_t t = 0; t < ExportCount<ExportPageText>(page.texts); ++t) IxelDisposeHandle(ExportItems<ExportPageText>(page.texts)[t].text);
       IxelDisposeHandle(page.texts);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <locale.h>
 #include <string>
@@ -14,6 +15,9 @@
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelSafeFiles.h"
+#include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -246,6 +250,7 @@ void WriteHead(const ExportScore* s, const char* application) {
 }
 
 void WriteCredits(const ExportScore* s);
+void WritePictures(const ExportScore* s);
 void WritePageGraphics(const ExportScore* s);
 
 // ---- Credits and page graphics.
@@ -300,6 +305,116 @@ void WriteCredits(const ExportScore* s) {
       OutOpenF("<credit page=\"%ld\">", static_cast<long>(page.index + 1));
       WriteCreditWords(s, page, t);
       OutClose("</credit>");
+    }
+  }
+}
+
+// A picture's pixels as RGBA, scaled (nearest pixel) to w x h.
+std::vector<uint8_t> PixelsImage(const ExportImage& im, int32_t w, int32_t h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(*im.pixels);
+  const size_t ligne = im.bitmap ? (static_cast<size_t>(im.width) + 7) / 8 : static_cast<size_t>(im.width) * 3;
+  for (int32_t y = 0; y < h; ++y) {
+    int32_t sy = static_cast<int32_t>(int64_t{y} * im.height / h);
+    if (im.verticalOrder > 0) sy = im.height - 1 - sy;
+    const uint8_t* row = src + ligne * static_cast<size_t>(sy);
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t sx = static_cast<int32_t>(int64_t{x} * im.width / w);
+      uint8_t* d = rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+      if (im.bitmap) {
+        d[0] = d[1] = d[2] = ((row[sx / 8] >> (7 - sx % 8)) & 1) ? 0 : 255;
+      } else {
+        std::memcpy(d, row + 3 * sx, 3);
+      }
+    }
+  }
+  return rgba;
+}
+
+// A new "image%d.jpg" in the export's own folder, made exclusively (no link followed, an
+// existing name never replaced): the next free number from *next; its name, empty on failure.
+std::string EcritFichierImage(const std::vector<uint8_t>& jpeg, int32_t* next) {
+  std::string dossier = gW.imagesFolder;
+  if (dossier.empty()) return std::string();
+  if (dossier.back() != '/') dossier += '/';
+  for (; *next < 100000; ++*next) {
+    const std::string nom = "image" + std::to_string(*next) + ".jpg";
+    const std::string chemin = dossier + nom;
+    FILE* f = CreateFileExclusive(chemin.c_str());
+    if (f == nullptr) {
+      if (EntryExists(chemin.c_str())) continue;
+      return std::string();
+    }
+    const bool ok = std::fwrite(jpeg.data(), 1, jpeg.size(), f) == jpeg.size();
+    if (std::fclose(f) != 0 || !ok) {
+      DeleteFileByPath(chemin.c_str());
+      return std::string();
+    }
+    ++*next;
+    return nom;
+  }
+  return std::string();
+}
+
+// The pictures of the pages: JPEG files of the images folder named by credit-image, or the
+// pixels packed in the program's own block.
+void WritePictures(const ExportScore* s) {
+  const int32_t count = ExportCount<ExportImage>(s->images);
+  int32_t next = 1;
+  for (int32_t p = 0; p < CountPages(s->pages); ++p) {
+    const ExportPage& page = ExportItems<ExportPage>(s->pages)[p];
+    if (page.index < s->firstPage || page.index > s->lastPage) continue;
+    const long number = page.index + 1;
+    for (int32_t i = 0; i < ExportCount<ExportPageGraphic>(page.graphics); ++i) {
+      const ExportPageGraphic& g = ExportItems<ExportPageGraphic>(page.graphics)[i];
+      if (g.kind != 6 || g.image < 0 || g.image >= count) continue;
+      const ExportImage& im = ExportItems<ExportImage>(s->images)[g.image];
+      if (im.existing != nullptr || im.pixels == nullptr || im.width < 1 || im.height < 1) continue;
+      const double largeur = Tenths(g.rect.right - g.rect.left), hauteur = Tenths(g.rect.bottom - g.rect.top);
+      // 1-bit bitmaps only when usable and of the writer's smallest size in both directions.
+      if (im.bitmap && (g.usable != 1 || g.rect.right - g.rect.left < 9999 || g.rect.bottom - g.rect.top < 9999)) continue;
+      const double x = Tenths(g.rect.left), y = Tenths(page.height - g.rect.top);
+      if (gW.imagesAsFiles) {
+        const int32_t w = static_cast<int32_t>(std::clamp(largeur, 0.0, 16384.0));
+        const int32_t h = static_cast<int32_t>(std::clamp(hauteur, 0.0, 16384.0));
+        if (w < 1 || h < 1) continue;
+        const std::vector<uint8_t> rgba = PixelsImage(im, w, h);
+        size_t longueur = 0;
+        uint8_t* jpeg = EncodeImageFile(rgba.data(), w, h, "jpg", 90, &longueur);
+        if (jpeg == nullptr) continue;
+        const std::vector<uint8_t> octets(jpeg, jpeg + longueur);
+        std::free(jpeg);
+        const std::string nom = EcritFichierImage(octets, &next);
+        if (nom.empty()) continue;
+        OutOpenF("<credit page=\"%ld\">", number);
+        OutLineF("<credit-image default-x=\"%.3f\" default-y=\"%.3f\" source=\"images/%s\" type=\"image/%s\"/>", x, y,
+                 nom.c_str(), "jpeg");
+        OutClose("</credit>");
+      } else {
+        const int32_t bits = im.bitmap ? 1 : 24;
+        const int64_t ligne = im.bitmap ? (int64_t{im.width} + 7) / 8 : int64_t{im.width} * 3;
+        const int64_t taille = ligne * im.height;
+        if (taille <= 0 || taille > IxelGetHandleSize(im.pixels)) continue;
+        std::vector<uint8_t> donnees(reinterpret_cast<const uint8_t*>(*im.pixels),
+                                     reinterpret_cast<const uint8_t*>(*im.pixels) + taille);
+        if (im.verticalOrder > 0) {
+          std::vector<uint8_t> inverse(donnees.size());
+          for (int32_t r = 0; r < im.height; ++r)
+            std::memcpy(inverse.data() + ligne * r, donnees.data() + ligne * (im.height - 1 - r), static_cast<size_t>(ligne));
+          donnees.swap(inverse);
+        }
+        int32_t packed = 0;
+        Ptr z = PackBlock(donnees.data(), static_cast<int32_t>(taille), "zip", &packed);
+        if (z == nullptr) continue;
+        OutPIOpen("<picture page=\"%ld\" default-x=\"%.3f\" default-y=\"%.3f\" x-size=\"%.3f\" y-size=\"%.3f\" "
+                  "colorbits=\"%s\" source-width=\"%ld\" source-height=\"%ld\" encoding=\"base64\" packing=\"%s\" "
+                  "packedsize=\"%ld\">",
+                  number, x, y, largeur, hauteur, bits == 1 ? "bitmap" : "24bitcolor", static_cast<long>(im.width),
+                  static_cast<long>(im.height), "zip", static_cast<long>(packed));
+        OutBase64(reinterpret_cast<const uint8_t*>(z), packed);
+        OutPIClose("</picture>");
+        IxelDisposePtr(z);
+      }
     }
   }
 }
@@ -1801,6 +1916,7 @@ int32_t WriteMeasure(ExportScore* score, const char* path, const char* applicati
   gW.imagesFolder = imagesFolder != nullptr ? imagesFolder : "";
   WriteHead(score, application != nullptr ? application : "");
   WriteCredits(score);
+  WritePictures(score);
   WritePageGraphics(score);
   std::memset(gW.slurSlots, 0, sizeof gW.slurSlots);
   WritePartList(score);

@@ -60,6 +60,15 @@ struct ExportPageGraphic {
   int32_t image;
 };
 
+// A picture of a page as pixels: 3 bytes a pixel, rows top first (1 bit a pixel for bitmaps).
+struct ExportImage {
+  int32_t width, height;
+  uint8_t bitmap;
+  int32_t verticalOrder;  // positive: the rows are stored bottom first
+  Handle existing;        // a picture already written elsewhere; only empty slots are written
+  Handle pixels;
+};
+
 struct ExportPage {
   int32_t index;
   float width, height;

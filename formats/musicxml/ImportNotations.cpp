@@ -393,9 +393,8 @@ std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine,
   return s;
 }
 
-// Least form: the lyrics' vertical position is not taken from their default-y (the content fitting
-//   of the import's end places them), and the staff takes one lyric style, the first syllable's,
-//   rather than a style per syllable.
+// Least form: the staff takes one lyric style, the first syllable's, rather than a style per
+//   syllable.
 void XMLImportLyrics(ImportXML* im) {
   PartitionHandle score = im->score;
   for (int16_t si = 0; si < (*score)->staffCount; ++si) {
@@ -409,6 +408,8 @@ void XMLImportLyrics(ImportXML* im) {
     float y1 = 0, y2 = 0;
     int32_t justification = 1;
     bool justifie = false;
+    float plusBas = 1e20f;
+    for (const XMLLyricRequest* r : requetes) plusBas = std::min(plusBas, XMLGetAttrFloat(r->lyric, "default-y"));
     for (const XMLLyricRequest* r : requetes) {
       const float y = XMLGetAttrFloat(r->lyric, "default-y");
       const int32_t num = XMLGetAttrInt(r->lyric, "number");
@@ -433,6 +434,15 @@ void XMLImportLyrics(ImportXML* im) {
       BasculeChantPortee(staff, false);
       if (LigneTextePortee* l = GetSousRecordPortee(staff, 1))
         l->alignement = static_cast<uint8_t>(justification < 0 ? 255 : justification);
+    }
+    // The lowest default-y (tenths below the top line) places the first line under the base
+    // line; the sung switch above keeps it.
+    if (plusBas < 1e20f) {
+      const double position = (*staff)->baseLine - (plusBas * 0.1 + 4.0) * 3.5;
+      const int32_t zoom = GetZoomResolution();
+      SetZoomFromView(score);
+      SetYParoles(staff, DocToScreen(static_cast<int32_t>(std::clamp(position, 0.0, 32000.0))));
+      SetZoomResolution(static_cast<int16_t>(zoom));
     }
     bool styleDonne = false, aStyle = false;
     TextStyleRecord styleParoles{};

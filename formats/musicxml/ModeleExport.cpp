@@ -118,6 +118,10 @@ void DisposeExportScore(ExportScore* s) {
     IxelDisposeHandle(gr.abbreviation);
   }
   IxelDisposeHandle(s->groups);
+  for (int32_t i = 0; i < ExportCount<ExportImage>(s->images); ++i) {
+    IxelDisposeHandle(ExportItems<ExportImage>(s->images)[i].pixels);
+    IxelDisposeHandle(ExportItems<ExportImage>(s->images)[i].existing);
+  }
   IxelDisposeHandle(s->images);
   for (int32_t p = 0; p < CountPages(s->pages); ++p) {
     ExportPage& page = ExportItems<ExportPage>(s->pages)[p];

@@ -223,15 +223,48 @@ TEST_F(Defilement, TheWheelScrollsTheStavesAndZoomsWithCommand) {
   EXPECT_EQ(Cran(d, p, -2), 0);
   EXPECT_GT(GetTempsDefilement(s), 0);
   EXPECT_EQ(GetControlValue(d->barreDefilementV), 52);
-  // Command: the zoom changes, nothing scrolls.
+  // Command: the zoom changes around the mouse, and back.
   SetKeyCodeDown(kToucheShift, false);
   SetKeyCodeDown(kToucheCommande, true);
   const int16_t zoom = (*s)->resolutionH;
   EXPECT_EQ(Cran(d, p, 1), 0);
   EXPECT_GT((*s)->resolutionH, zoom);
-  EXPECT_EQ(GetControlValue(d->barreDefilementV), 52);
+  EXPECT_GT(GetControlValue(d->barreDefilementV), 52);  // the point's height grew below the top
   EXPECT_EQ(Cran(d, p, -1), 0);
   EXPECT_EQ((*s)->resolutionH, zoom);
+  EXPECT_NEAR(GetControlValue(d->barreDefilementV), 52, 2);
+}
+
+// A zoom around a point of the scroll view keeps the score's time and height under it.
+TEST_F(Defilement, AZoomAroundAPointKeepsTheScoreUnderIt) {
+  DocumentPartition* d = Document(40);
+  ASSERT_NE(d, nullptr);
+  PartitionHandle s = d->currentScore;
+  Haute(d);
+  SetControlValue(d->barreDefilementV, 40);
+  SetPositionDefilementH(d, GetTempsDebutMesure(s, 3));
+  Rect zone{};
+  ZonePartition(d, 15, &zone);
+  const int16_t h = static_cast<int16_t>(zone.left + (zone.right - zone.left) * 2 / 3);
+  const int16_t v = static_cast<int16_t>(zone.top + (zone.bottom - zone.top) / 2);
+  auto sous = [&]() {
+    const int32_t x = h - XFenetreDeXScore(d, 0);
+    return std::make_pair(GetTempsOfX(s, x), (GetControlValue(d->barreDefilementV) + v - zone.top) * 72 / (*s)->resolutionH);
+  };
+  const auto avant = sous();
+  for (int16_t zoom : {int16_t{144}, int16_t{200}, int16_t{72}}) {
+    SCOPED_TRACE(zoom);
+    SetZoomAutourPoint(d, zoom, h, v);
+    ASSERT_EQ((*s)->resolutionH, zoom);
+    const auto apres = sous();
+    // The bar holds the time at the left edge, and a left edge in a bar's header stands at
+    // the bar's start: within an eighth note.
+    EXPECT_NEAR(apres.first, avant.first, 20160);
+    EXPECT_NEAR(apres.second, avant.second, 72 / zoom + 1);
+  }
+  // Zoomed out until every staff fits, the view rests at its top.
+  SetZoomAutourPoint(d, 12, h, v);
+  EXPECT_EQ(GetControlValue(d->barreDefilementV), GetControl32BitMinimum(d->barreDefilementV));
 }
 
 // The keys that came with the turn decide, whatever is held when it is handled: the key may
@@ -262,8 +295,11 @@ TEST_F(Defilement, TheWheelFollowsTheKeysItsEventCarries) {
     if (c.tenue >= 0) SetKeyCodeDown(c.tenue, true);
     EXPECT_EQ(Cran(d, p, -2, &c.modifiers), 0) << c.nom;
     if (c.tenue >= 0) SetKeyCodeDown(c.tenue, false);
-    EXPECT_EQ(GetControlValue(d->barreDefilementV) != 100, c.vertical) << c.nom;
-    EXPECT_EQ(GetTempsDefilement(s) > 0, c.horizontal) << c.nom;
+    // A zoom keeps the point under the mouse: it may scroll as it does.
+    if (!c.zoom) {
+      EXPECT_EQ(GetControlValue(d->barreDefilementV) != 100, c.vertical) << c.nom;
+      EXPECT_EQ(GetTempsDefilement(s) > 0, c.horizontal) << c.nom;
+    }
     EXPECT_EQ((*s)->resolutionH != 72, c.zoom) << c.nom;
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/text/LignesTexte.h"
@@ -311,6 +312,46 @@ TEST_F(TextLineLayout, ConnectorsAcrossTheBarLine) {
   Mesure(score, 1).IsFirstOfLine = 1;
   EXPECT_LT(left("a-"), left("a"));
   DisposeTextBlocks(staff);
+}
+
+TEST_F(TextLineLayout, AnUnderscoreAloneOnAChordLineHoldsItsColumn) {
+  // The importers write a bar's names one word a column, "_" for a column without a name.
+  LyricsStaff(1, {{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320}});
+  (*staff)->lyricsFlag = 0;
+  (*staff)->secondTextLine = 1;
+  (*staff)->fichier.IsChord = 1;
+  LigneTextePortee* l = GetSousRecordPortee(staff, 2);
+  ASSERT_NE(l, nullptr);
+  l->hauteurLigne = 20;
+  l->decalageLigneBase = 5;
+  WhitePort port(800, 60);
+  Rect block{20, 0, 45, 800};
+  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
+  static std::vector<int16_t> colonnes;
+  auto draw = [&](const char* text) {
+    port.Clear();
+    colonnes.clear();
+    DessineTexteLigneMesure(staff, l, 0, &block, text, &style, false,
+                            [](PorteeHandle, int16_t, int16_t x, int16_t) { colonnes.push_back(x); });
+    Rect box{};
+    port.Ink(Rect{0, 0, 60, 800}, &box);
+    return box;
+  };
+  draw("x x x x");
+  const std::vector<int16_t> notes = colonnes;
+  ASSERT_EQ(notes.size(), 4u);
+  ASSERT_LT(notes[0], notes[1]);
+  struct Cas {
+    const char* text;
+    int note;  // where the last name starts
+  } cas[] = {{"G", 0}, {"C G", 1}, {"C _ G", 2}, {"C _ _ G", 3}, {"_ G", 1}, {"C_ G", 1}};
+  for (const Cas& c : cas) {
+    const Rect box = draw(c.text);
+    // The last name's ink begins at its note, not before the one it follows.
+    EXPECT_GE(box.right, notes[static_cast<size_t>(c.note)]) << c.text;
+    EXPECT_LT(box.right, c.note + 1 < 4 ? notes[static_cast<size_t>(c.note) + 1] : 800) << c.text;
+    EXPECT_EQ(colonnes.back(), notes[static_cast<size_t>(c.note)]) << c.text;
+  }
 }
 
 TEST_F(TextLineLayout, SyllablesUnderTheirNotesWithHyphensInTheGaps) {

@@ -195,6 +195,33 @@ TEST_F(NuancesTest, BlackAndWhiteStaffUsesEntry247) {
   IxelDisposeHandle(reinterpret_cast<Handle>(staff));
 }
 
+TEST_F(NuancesTest, AGlyphMarkFollowsTheStaffsMusicSizeNotItsBandsHeight) {
+  // An imported staff's band grows with its lyrics and marks; its "f" must not grow with it.
+  PorteeHandle staff = testsupport::NewBareStaff();
+  mark.Type = 8;
+  auto encre = [&](int16_t bande, int16_t taille) {
+    (*staff)->staffHeight = bande;
+    (*staff)->fichier.SymbolDefaultSize = taille;
+    WhitePort port(300, 200);
+    Rect r{40, 20, 100, 200};
+    DessineNuance(staff, &mark, &r);
+    Rect box{};
+    EXPECT_GT(port.Ink(Rect{0, 0, 200, 300}, &box), 20) << bande << " " << taille;
+    return box;
+  };
+  const Rect normal = encre(72, 72);
+  const Rect haute = encre(181, 72);
+  EXPECT_EQ(haute.bottom - haute.top, normal.bottom - normal.top);
+  EXPECT_EQ(haute.right - haute.left, normal.right - normal.left);
+  // Ink inside the mark's rectangle, a couple of points of the glyph's tail aside.
+  EXPECT_GE(haute.top, 40);
+  EXPECT_LE(haute.bottom, 104);
+  // A staff at twice the music size draws it about twice as high.
+  const Rect double_ = encre(72, 144);
+  EXPECT_NEAR(double_.bottom - double_.top, 2 * (normal.bottom - normal.top), 3);
+  IxelDisposeHandle(reinterpret_cast<Handle>(staff));
+}
+
 // Quarters 40 units apart, one unit a point at 72.
 class TextMarkFit : public HitsFixture {};
 

@@ -122,8 +122,19 @@ TEST_F(TextBlocks, AChordNameMovesWithItsStaff) {
     GetRectTextBlock(nullptr, s, n, &apres);
     EXPECT_EQ(apres.top - avant.top, 300);
     EXPECT_EQ(apres.bottom - avant.bottom, 300);
-    EXPECT_EQ(avant.top, (ligne > 0 ? 100 + ligne : 150) + PointsToViewUnits(score, 3));
+    EXPECT_EQ(avant.top, (ligne > 0 ? 100 + ligne : 150) + DocToScreen(3));
   }
+  // A page view draws at its view's zoom times its scale: the name keeps its place in the
+  // drawing's units, as the line it hangs from (in view units it stood over the staff).
+  const int16_t zoom = SetZoomResolution(36);
+  (*s)->formesBande.yAccordsEcran = 20;
+  (*s)->frame = Rect{100, 0, 150, 500};
+  LongRect r{};
+  GetRectTextBlock(nullptr, s, n, &r);
+  EXPECT_EQ(r.top, 120 + DocToScreen(3));
+  EXPECT_EQ(r.bottom, 120 + DocToScreen(17));
+  EXPECT_EQ(r.bottom - r.top, 7);
+  SetZoomResolution(zoom);
 }
 
 TEST_F(TextBlocks, LyricEntriesByBarAndPass) {

@@ -34,6 +34,8 @@
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "formats/musicxml/ImportMusicXML.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "toolkit/images/IxelImageCodec.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ModelObservers.h"
 #include "support/TempFolder.h"
@@ -1222,6 +1224,103 @@ TEST_F(ExportXml, TitlesAndRunningHeadersAreCreditsOfTheirPage) {
   testsupport::WriteFileText(path, out);
   EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
   EXPECT_EQ(ReadBack(out), Notes(score));
+}
+
+// A picture and a frame of page 1 go out with the title and come back to their places: as a
+// packed block of the plain file and as a JPEG file of the container's images folder.
+TEST_F(ExportXml, APagesPictureAndFrameComeBackToTheirPlaces) {
+  InstalleRappelsSauvegarde(RappelsSauvegarde{});
+  InstalleEcrivainMusicXML();
+  InstalleArchivesZip();
+  MakeScore(doc);
+  std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "Picture Song");
+  PartitionHandle score = doc->currentScore;
+  // A red picture of 8 x 6 pixels, 40 x 30 tenths of a millimetre at (200, 300).
+  std::vector<uint8_t> rgba(8 * 6 * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 255, rgba[i + 3] = 255;
+  size_t longueur = 0;
+  uint8_t* png = EncodeImageFile(rgba.data(), 8, 6, "png", 0, &longueur);
+  ASSERT_NE(png, nullptr);
+  const int32_t a = AjouteObjetGraphique(doc, 1);
+  ASSERT_GE(a, 0);
+  ObjetGraphiquePage* image = GetObjetGraphique(score, a);
+  image->pageNumber = 0;
+  image->frame = Rect{300, 200, 330, 240};
+  image->pictureFormat = 3;
+  image->data = IxelNewHandle(static_cast<int32_t>(longueur), FourCC("PNGf"));
+  std::memcpy(*image->data, png, longueur);
+  std::free(png);
+  const int32_t b = AjouteObjetGraphique(doc, 3);
+  ASSERT_GE(b, 0);
+  ObjetGraphiquePage* cadre = GetObjetGraphique(score, b);
+  cadre->pageNumber = 0;
+  cadre->frame = Rect{600, 150, 900, 1200};
+  cadre->thickness = 8;
+  auto verifie = [&](DocumentPartition* d, bool jpeg) {
+    SCOPED_TRACE(jpeg ? "container" : "plain");
+    EXPECT_STREQ(d->fichier.titles[0].text, "Picture Song");
+    const ObjetGraphiquePage* pi = nullptr;
+    const ObjetGraphiquePage* fr = nullptr;
+    for (int32_t i = 0; i < NbObjetsGraphiques(d->currentScore); ++i) {
+      const ObjetGraphiquePage* o = GetObjetGraphique(d->currentScore, i);
+      if (o->kind == 1) pi = o;
+      if (o->kind == 3) fr = o;
+    }
+    ASSERT_NE(pi, nullptr);
+    ASSERT_NE(fr, nullptr);
+    EXPECT_EQ(pi->pageNumber, 0);
+    EXPECT_EQ(fr->pageNumber, 0);
+    // Within one of the file's tenths (0.21 mm here): the reader drops the fractions of a
+    // frame's coordinates and of a picture file's pixel size.
+    for (const auto& [got, want] : {std::pair{pi->frame, Rect{300, 200, 330, 240}}, std::pair{fr->frame, Rect{600, 150, 900, 1200}}}) {
+      EXPECT_NEAR(got.top, want.top, 2.2);
+      EXPECT_NEAR(got.left, want.left, 2.2);
+      EXPECT_NEAR(got.bottom, want.bottom, 2.2);
+      EXPECT_NEAR(got.right, want.right, 2.2);
+    }
+    ASSERT_EQ(pi->pictureFormat, 3);
+    ASSERT_NE(pi->data, nullptr);
+    int32_t w = 0, h = 0;
+    uint8_t* px = DecodeImageFile(*pi->data, static_cast<size_t>(IxelGetHandleSize(pi->data)), nullptr, &w, &h);
+    ASSERT_NE(px, nullptr);
+    if (!jpeg) {
+      EXPECT_EQ(std::make_pair(w, h), std::make_pair(8, 6));
+    }
+    const uint8_t* mid = px + (static_cast<size_t>(h / 2) * static_cast<size_t>(w) + static_cast<size_t>(w / 2)) * 4;
+    EXPECT_GT(mid[0], 200);
+    EXPECT_LT(mid[1], 60);
+    EXPECT_LT(mid[2], 60);
+    std::free(px);
+  };
+  const std::string plain = Export(doc);
+  EXPECT_EQ(Count(plain, "<picture page=\"1\""), 1) << plain;
+  EXPECT_EQ(Count(plain, "<graphic-frame page=\"1\""), 1);
+  DocumentPartition* d = NewDoc();
+  ASSERT_TRUE(ImportMusicXML(d, plain.data(), plain.size()));
+  verifie(d, false);
+  FreeDoc(d);
+  const std::string mxl = dir.Sub("pictures.mxl");
+  std::snprintf(doc->path, sizeof doc->path, "%s", mxl.c_str());
+  doc->folderId = 1;
+  doc->fileKind = 1;
+  ASSERT_TRUE(SauveDocument(doc, false, false, 28, nullptr, false, false, nullptr, false));
+  testsupport::RunProgram({"zipinfo", "-1", mxl}, dir.Sub("list.txt"));
+  EXPECT_EQ(testsupport::ReadFileText(dir.Sub("list.txt")), "pictures.xml\nMETA-INF/container.xml\nimages/image1.jpg\n");
+  d = NewDoc();
+  ASSERT_TRUE(OnLoad(d, mxl.c_str(), -1, false, kFichierInconnu, nullptr, false, false));
+  verifie(d, true);
+  FreeDoc(d);
+  // A name already in the images folder is never replaced: the next number is taken.
+  const std::string images = dir.Sub("images");
+  std::filesystem::create_directory(images);
+  testsupport::WriteFileText(images + "/image1.jpg", "mine");
+  Handle h = ExportMusicXMLHandle(doc, true, (images + "/").c_str());
+  const std::string text = Text(h);
+  IxelDisposeHandle(h);
+  EXPECT_NE(text.find("source=\"images/image2.jpg\" type=\"image/jpeg\""), std::string::npos) << text;
+  EXPECT_EQ(testsupport::ReadFileText(images + "/image1.jpg"), "mine");
+  EXPECT_TRUE(std::filesystem::exists(images + "/image2.jpg"));
+  InstalleRappelsSauvegarde(RappelsSauvegarde{});
 }
 
 TEST_F(ExportXml, AScoreWithoutStavesWritesAnEmptyPartList) {

@@ -588,6 +588,35 @@ TEST_F(ImportSpansXml, VersesFindTheirLinesByNumberAndHeight) {
   EXPECT_EQ(GetSousRecordPortee(staff, 1)->alignement, 0);
 }
 
+// A file that lays out its systems keeps the lyric line where its lowest verse stands: 3.5
+// points a staff space under the base line, from four spaces below the top line.
+TEST_F(ImportSpansXml, TheLowestVersesHeightPlacesTheLyricLine) {
+  const std::string systemes = "<print><system-layout><system-distance>100</system-distance></system-layout></print>";
+  const auto verse = [](const char* t, int number, const char* y) {
+    return Lyric(t, nullptr, std::string(" number=\"") + std::to_string(number) + "\"" + (y ? std::string(" default-y=\"") + y + "\"" : ""));
+  };
+  struct Cas {
+    const char *y1, *y2;
+    int sous;  // points under the base line; -1 the sung staff's own place
+  } cas[] = {{"-80", nullptr, 14}, {"-80", "-100", 21}, {"-60", nullptr, 7}, {nullptr, nullptr, -1}};
+  int propre = -1;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.y1 ? c.y1 : "none");
+    TearDown();
+    SetUp();
+    std::string note = verse("la", 1, c.y1);
+    if (c.y2 != nullptr) note += verse("lo", 2, c.y2);
+    ASSERT_TRUE(Import({systemes + N("C", 5, 4, note) + N("D", 5, 4, verse("li", 1, c.y1))}));
+    PorteeHandle staff = Staff(0);
+    ASSERT_EQ((*staff)->lyricsFlag, 1);
+    const int ecart = (*staff)->fichier.LyricsYPosition - (*staff)->baseLine;
+    if (c.sous >= 0) EXPECT_EQ(ecart, c.sous);
+    else propre = ecart;
+  }
+  // Without a height the sung staff's own place, two spaces under the base line.
+  EXPECT_EQ(propre, 12);
+}
+
 std::string Direction(const std::string& types, const std::string& more = "") {
   return "<direction><direction-type>" + types + "</direction-type>" + more + "</direction>";
 }
