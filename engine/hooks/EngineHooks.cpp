@@ -119,6 +119,7 @@ const EngineHooks kDefauts = {
       return GetDialogHooks().effetFX(score, list, n);
     },
     .idleLecture = [] {},
+    .serviceAudioInterface = [] {},
 };
 
 // Stays across resets: installed once by the shell.
@@ -184,6 +185,7 @@ void EngineAjouteRappelsNuances(PartitionHandle score) {
   if (score != nullptr) gHooks.ajouteRappelsNuances(score);
 }
 void EngineIdleLecture() { gHooks.idleLecture(); }
+void EngineServiceAudioInterface() { gHooks.serviceAudioInterface(); }
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure) {
   return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);
 }

@@ -5,7 +5,9 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/devices/Devices.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/FluxAudio.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/ValeursCourbes.h"
 #include "engine/score/Score.h"
@@ -23,6 +25,8 @@ std::atomic<bool> gPause{false};
 std::atomic<bool> gPasEnCours{false};
 // The thread that runs the step: a bracket it opens itself does not wait for its own step.
 thread_local bool tDansPas = false;
+// The sound service's re-entry guard, shared by the timer thread and the main thread.
+std::atomic_flag gServiceAudioActif = ATOMIC_FLAG_INIT;
 
 void ResetKit() {
   gKit = EtatKit{};
@@ -262,4 +266,17 @@ bool BesoinSortieDigit(PartitionHandle score) {
     if (s == FourCC("exmo") || s == FourCC("vors") || s == FourCC("obsn")) return true;
   }
   return false;
+}
+
+// Least form: the interface pass runs the delayed palette redraws and the MIDI recording drain;
+//   the recorded audio input's flush, the staves' display hooks (`ServiceAffichagePortees`) and
+//   the sensitive keyboard's display are missing.
+void ServiceAudio(bool avecInterface) {
+  if (gServiceAudioActif.test_and_set(std::memory_order_acquire)) return;
+  VerrouilleSon();
+  // Singing synthesis is never active: no sung stream to feed.
+  ServiceFluxAudio(avecInterface);
+  DeverrouilleSon();
+  if (avecInterface) EngineServiceAudioInterface();
+  gServiceAudioActif.clear(std::memory_order_release);
 }

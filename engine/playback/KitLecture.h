@@ -36,6 +36,11 @@ void AppliqueTranspositionVelocite(uint16_t* hauteur, int16_t* velocite, int16_t
 // A score needs the digital output: its first staff an audio track, or a staff on the
 // synthesizer or an audio track further on.
 bool BesoinSortieDigit(PartitionHandle score);
+// One pass of the sound service: the audio tracks' rings filled under lock 256 (without the
+// interface, on the timer thread, only when lock 257 is free at once); with the interface (main
+// thread) then the shell's services (delayed palette redraws, the recording drains). A call
+// while another pass runs, on either thread, returns at once.
+void ServiceAudio(bool avecInterface);
 // The outputs are paused (a bracket is open): the sequencer step does nothing.
 bool IsSortiesEnPause();
 // The sequencer step enters (false while paused: it does nothing) and leaves; the pause

@@ -151,6 +151,11 @@ bool ChargeSonsPartition(PartitionHandle score) {
     }
   }
   GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score);
+  // Audio tracks are heard through the digital output even when no staff plays on the synthesizer.
+  if (GetEtatLecture().sortieDigitUtilisee && !OuvreSortieDigitPartition(score)) {
+    LibereSonsPartition(score);
+    return false;
+  }
   return true;
 }
 
@@ -366,6 +371,7 @@ bool DemarreLecturePartition(PartitionHandle score, int16_t mode) {
 bool DemarreLecture(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr || !gLecteur.demarrageReussit) return false;
   if (!DemarreScore(doc->currentScore, 1)) return false;
+  ServiceAudio(false);
   StoppeLectureAuCurseur();
   return true;
 }
@@ -384,6 +390,7 @@ int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, i
     const PortDocument port(doc);
     SetEtatDefilement(doc, DefileNote() ? 1 : 0);
   }
+  ServiceAudio(false);
   StoppeLectureAuCurseur();
   return 1;
 }
@@ -623,6 +630,7 @@ void IdleLecture() {
     IdleCompteurLecture();
   }
   IdleEcouteNotes();
+  ServiceAudio(true);
 }
 
 namespace {
