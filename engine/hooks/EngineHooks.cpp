@@ -120,6 +120,8 @@ const EngineHooks kDefauts = {
     },
     .idleLecture = [] {},
     .serviceAudioInterface = [] {},
+    .ouvreFenetreKaraoke = [](DocumentPartition*) { return false; },
+    .dialogueSoloPortees = [](DocumentPartition*) {},
 };
 
 // Stays across resets: installed once by the shell.
@@ -186,6 +188,12 @@ void EngineAjouteRappelsNuances(PartitionHandle score) {
 }
 void EngineIdleLecture() { gHooks.idleLecture(); }
 void EngineServiceAudioInterface() { gHooks.serviceAudioInterface(); }
+// Least form: no karaoke window exists and nobody installs one: opens nothing, answers false.
+bool EngineOuvreFenetreKaraoke(DocumentPartition* doc) { return doc != nullptr && gHooks.ouvreFenetreKaraoke(doc); }
+// Least form: the solo staves dialog is not built and nobody installs it: opens nothing.
+void EngineDialogueSoloPortees(DocumentPartition* doc) {
+  if (doc != nullptr) gHooks.dialogueSoloPortees(doc);
+}
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure) {
   return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);
 }

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "engine/devices/Devices.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/HookTables.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/utils/BlocageMaj.h"
@@ -200,6 +205,94 @@ TEST_F(KitLecture, WhichScoresNeedTheDigitalOutput) {
   EXPECT_TRUE(BesoinSortieDigit(score));  // an audio track later in the list
   (*autre)->kind = 0;
   EXPECT_FALSE(BesoinSortieDigit(score));
+}
+
+}  // namespace
+
+namespace {
+
+// The play start's hooks: counts of the karaoke window and the play control dialog.
+int gKaraokes = 0, gDialogues = 0;
+bool gKaraokeOuvre = false;
+
+class LancementLecture : public KitLecture {
+ protected:
+  DocumentPartition* doc = nullptr;
+  EngineHooks avant{};
+  RappelsCurseurLecture curseurAvant{};
+  void SetUp() override {
+    KitLecture::SetUp();
+    doc = NouvelEnregistrementDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->currentScore = score;
+    (*score)->document = doc;
+    avant = MembresInstalles<EngineHooks>(TableEngineHooks());
+    EngineHooks h = avant;
+    h.ouvreFenetreKaraoke = [](DocumentPartition*) {
+      ++gKaraokes;
+      return gKaraokeOuvre;
+    };
+    h.dialogueSoloPortees = [](DocumentPartition*) { ++gDialogues; };
+    InstallEngineHooks(h);
+    // The follow acts on the played document, as the engine's wiring tells it.
+    curseurAvant = MembresInstalles<RappelsCurseurLecture>(TableRappelsCurseurLecture());
+    RappelsCurseurLecture c = curseurAvant;
+    c.documentJoue = GetDocumentJoue;
+    InstalleRappelsCurseurLecture(c);
+    gKaraokes = gDialogues = 0;
+    gKaraokeOuvre = false;
+    SetAppActive(true);
+  }
+  void TearDown() override {
+    StoppeLecture(0, 0);
+    SetDemarrageLectureReussit(true);
+    InstallEngineHooks(avant);
+    InstalleRappelsCurseurLecture(curseurAvant);
+    (*score)->document = nullptr;
+    LibereVuesDocument(doc);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+    KitLecture::TearDown();
+  }
+};
+
+TEST_F(LancementLecture, TheStartStoresTheColourSetsTheFollowAndOpensWhatItsOptionsAsk) {
+  // Refused: the colour is stored, nothing else changes; the cursor is the arrow again.
+  SetDemarrageLectureReussit(false);
+  SetCurseurNum(0);
+  EXPECT_EQ(LanceLecture(doc, 0, 1, 1, 0, 5), 0);
+  EXPECT_EQ(GetCouleurNotesJouees(), 5);
+  EXPECT_EQ(GetEtatDefilement(), 0);
+  EXPECT_EQ(gDialogues, 0);
+  EXPECT_EQ(GetCurseurNum(), 40);
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+  SetDemarrageLectureReussit(true);
+  // Karaoke asked with no selected staff: played as without it, the follow and the dialog as asked.
+  SetCurseurNum(0);
+  EXPECT_EQ(LanceLecture(doc, 1, 1, 1, 0, 7), 1);
+  EXPECT_EQ(GetPartitionJouee(), score);
+  EXPECT_EQ(GetCouleurNotesJouees(), 7);
+  EXPECT_EQ(gKaraokes, 0);
+  EXPECT_EQ(GetEtatDefilement(), 1);
+  EXPECT_EQ(gDialogues, 1);
+  EXPECT_EQ(GetCurseurNum(), 40);
+  // A new start stops the play first and takes its own options.
+  EXPECT_EQ(LanceLecture(doc, 0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(GetEtatDefilement(), 0);
+  EXPECT_EQ(gDialogues, 1);
+  EXPECT_NE(std::string(GetJournalLecteur()).find("StoppeLecture 1 0"), std::string::npos);
+  // With a selected staff the karaoke window opens in place of the follow and the dialog; a
+  // window that does not open leaves the plain start's options.
+  (*staff)->selected = 1;
+  gKaraokeOuvre = true;
+  EXPECT_EQ(LanceLecture(doc, 1, 1, 1, 0, 0), 1);
+  EXPECT_EQ(gKaraokes, 1);
+  EXPECT_EQ(GetEtatDefilement(), 0);
+  EXPECT_EQ(gDialogues, 1);
+  gKaraokeOuvre = false;
+  EXPECT_EQ(LanceLecture(doc, 1, 1, 1, 0, 0), 1);
+  EXPECT_EQ(gKaraokes, 2);
+  EXPECT_EQ(GetEtatDefilement(), 1);
+  EXPECT_EQ(gDialogues, 2);
 }
 
 }  // namespace
