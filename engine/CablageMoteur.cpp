@@ -345,7 +345,7 @@ void CableCurseurLecture() {
   };
   curseur.modeJoue = GetModeJoue;
   curseur.partitionJouee = GetPartitionJouee;
-  curseur.mesureJouee = GetMesureJouee;
+  curseur.mesureJouee = GetMesureSousLecture;
   curseur.positionJeu = GetPositionJeuPartition;
   curseur.ticksEnMs = TicksEnMillisecondes;
   curseur.tempsFin = GetTempsFinPartition;

@@ -612,7 +612,7 @@ int32_t GetPositionJeuPartition() {
   PartitionHandle score = gJouee.load();
   return score != nullptr ? std::max(0, MoinsAvance(score, GetPositionEntendue())) : 0;
 }
-int32_t GetMesureJouee() {
+int32_t GetMesureSousLecture() {
   const int32_t t = GetTempsJeuMappe();
   return gJouee.load() == nullptr || t < 0 ? -1 : GetMesureAtTemps(gJouee.load(), t);
 }

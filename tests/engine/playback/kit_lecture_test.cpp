@@ -296,3 +296,89 @@ TEST_F(LancementLecture, TheStartStoresTheColourSetsTheFollowAndOpensWhatItsOpti
 }
 
 }  // namespace
+
+namespace {
+
+// A quarter at velocity 100 with half of it left sounds at 50 before the instrument's volume
+// and pan; a generated staff that sounds in the staff's place raises its group's levels.
+TEST_F(KitLecture, TheLevelsFollowWhatIsLeftOfTheLoudestNoteThroughTheInstrument) {
+  InstrumentRecord& ins = (*score)->instruments[0];
+  auto* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  ev[0].velocity = 100;
+  (*staff)->notesJouees[0] = NoteJouee{0, 0, 1, 0, -1, -1, 0, GetPositionLecture() + 20160};
+  (*staff)->nbNotesJouees = 1;
+  struct Cas {
+    uint8_t volume, pan;
+    int16_t panValeur;
+    int32_t gauche, droite;
+  };
+  const Cas cas[] = {{1, 0, 0, 50, 50}, {1, 1, 32, 50, 25}, {1, 1, 96, 25, 50}, {0, 0, 0, 100, 100}, {1, 1, 500, 0, 50}};
+  for (const Cas& c : cas) {
+    ins.IsVolume = c.volume;
+    ins.Volume = 32;
+    ins.IsPanning = c.pan;
+    ins.Panning = c.panValeur;
+    int32_t g = -1, d = -1;
+    GetNiveauSortiePortee(staff, &g, &d);
+    EXPECT_EQ(g, c.gauche) << int{c.volume} << " " << c.panValeur;
+    EXPECT_EQ(d, c.droite) << int{c.volume} << " " << c.panValeur;
+  }
+  // Nothing left, or no instrument: silent.
+  (*staff)->notesJouees[0].fin = GetPositionLecture();
+  int32_t g = -1, d = -1;
+  GetNiveauSortiePortee(staff, &g, &d);
+  EXPECT_EQ(g, 0);
+  (*staff)->instrumentIndex = -1;
+  GetNiveauSortiePortee(staff, &g, &d);
+  EXPECT_EQ(d, 0);
+  (*staff)->instrumentIndex = 0;
+  // The group: nothing while nothing plays, then the louder generated staff, nothing in a bracket.
+  ins.IsVolume = 0;
+  ins.IsPanning = 0;
+  GetNiveauSortieGroupe(score, staff, &g, &d);
+  EXPECT_EQ(g, 0);
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  PorteeHandle genere = AddStaff({{72, 40320}});
+  (*genere)->origin = 4;
+  (*genere)->sourceIndex = 0;
+  (*genere)->instrumentIndex = 0;
+  reinterpret_cast<EvenementRecord*>(*(*genere)->events)[0].velocity = 127;
+  (*genere)->notesJouees[0] = NoteJouee{0, 0, 1, 0, -1, -1, 0, GetPositionLecture() + 40320};
+  (*genere)->nbNotesJouees = 1;
+  (*staff)->notesJouees[0] = NoteJouee{0, 0, 1, 0, -1, -1, 0, GetPositionLecture() + 20160};
+  (*staff)->nbNotesJouees = 1;
+  GetNiveauSortiePortee(staff, &g, &d);
+  EXPECT_EQ(g, 100);
+  GetNiveauSortieGroupe(score, staff, &g, &d);
+  EXPECT_EQ(g, 254);
+  EXPECT_EQ(d, 254);
+  DebutBlocageMaj(score);
+  GetNiveauSortieGroupe(score, staff, &g, &d);
+  EXPECT_EQ(g, 0);
+  (*genere)->origin = 0;
+  FinBlocageMaj(score);
+}
+
+}  // namespace
+
+namespace {
+
+// The queries while nothing plays, and a jump of the play order.
+TEST_F(KitLecture, AJumpSetsTheMeasureMovesTheStavesAndGivesTheTempoThere) {
+  EXPECT_EQ(GetTempsJeuMappe(), 0);
+  EXPECT_EQ(GetMesureSousLecture(), -1);
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  const float tempo = SauteAMesureJouee(2);
+  EXPECT_EQ(GetMesureJoueeCourante(), 2);
+  EXPECT_FLOAT_EQ(tempo, GetTempoAtTemps(score, GetTempsDebutMesure(score, 2)));
+  EXPECT_GT(tempo, 0.0f);
+  // The staff's cursor is at the measure's first quarter, the ninth.
+  EXPECT_EQ((*staff)->curseurIndex, 8);
+  // In range play the n-th measure is n itself.
+  SetModeLecture(1);
+  EXPECT_EQ(GetMesureOrdreJeuSiMappe(score, 3), 3);
+  EXPECT_EQ(GetMesureOrdreJeuSiMappe(score, 4), -1);
+  SetModeLecture(0);
+}
+
+}  // namespace
