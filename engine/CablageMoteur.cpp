@@ -345,7 +345,7 @@ void CableCurseurLecture() {
   };
   curseur.modeJoue = GetModeJoue;
   curseur.partitionJouee = GetPartitionJouee;
-  curseur.mesureJouee = GetMesureJouee;
+  curseur.mesureJouee = GetMesureSousLecture;
   curseur.positionJeu = GetPositionJeuPartition;
   curseur.ticksEnMs = TicksEnMillisecondes;
   curseur.tempsFin = GetTempsFinPartition;
@@ -653,7 +653,7 @@ void CableServicesMidi() {
   services.curseurNum = [](int16_t n) { SetCurseurNum(n); };
   services.tickEcouteNotes = TickEcouteNotes;
   services.mixeVoices = MixeVoicesLecture;
-  services.serviceAudio = [](int32_t) { ServiceFluxAudio(); };
+  services.serviceAudio = [](int32_t) { ServiceAudio(false); };
   InstalleEcouteSynthe();
   InstalleFluxAudioSynthe();
   services.erreurSortie = [] { return GetEtatLecture().erreurSortie.load(); };

@@ -17,6 +17,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/ServicesDock.h"
 #include "app/palettes/TexteAide.h"
@@ -266,6 +267,10 @@ void InstalleEngineHooksShell() {
   engine.elargitRectInsertion = ElargitRectCurseur;
   engine.dessineMarqueInsertion = DessineCurseurHauteur;
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
+  engine.serviceAudioInterface = [] {
+    FinSignalPalette();
+    ServiceEnregistrementMidi();
+  };
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);
   ServicesDialogues services = MembresInstalles<ServicesDialogues>(TableServicesDialogues());

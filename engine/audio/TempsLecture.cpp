@@ -113,3 +113,5 @@ int32_t MillisecondesEnTicks(PartitionHandle score, int32_t ms, int32_t playedOr
 void VerrouilleSon2() { AcquireLock(kVerrouSon2); }
 
 void DeverrouilleSon2() { ReleaseLock(kVerrouSon2); }
+
+bool EssaieVerrouilleSon2() { return TryAcquireLock(kVerrouSon2); }

@@ -25,3 +25,5 @@ int32_t MillisecondesEnTicks(PartitionHandle score, int32_t ms, int32_t playedOr
 constexpr int32_t kVerrouSon2 = 257;
 void VerrouilleSon2();
 void DeverrouilleSon2();
+// Lock 257 only when no other thread holds it.
+bool EssaieVerrouilleSon2();

@@ -31,6 +31,7 @@ struct ClefRecord;
 #include "engine/editing/EditionGroupes.h"
 #include "engine/editing/EditionParoles.h"
 #include "engine/editing/EffetsPortees.h"
+#include "engine/editing/EnregistrementMidi.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/editing/EnveloppesNuances.h"
 #include "engine/editing/EtapesAnnulation.h"

@@ -914,6 +914,8 @@ PorteeHandle CreePorteeLue(PartitionHandle score, int32_t kind, int32_t v) {
   }
   clef.baseNote = GetHauteurClef(&clef);
   ChangeClefPortee(score, staff, 0, &clef, 0);
+  // A track read back shows as every other staff does (the views, when any, set it after).
+  if (kind == TypePorteeAudio) SetPorteeAffichee(staff, 1);
   return staff;
 }
 

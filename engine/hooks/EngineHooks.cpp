@@ -119,6 +119,9 @@ const EngineHooks kDefauts = {
       return GetDialogHooks().effetFX(score, list, n);
     },
     .idleLecture = [] {},
+    .serviceAudioInterface = [] {},
+    .ouvreFenetreKaraoke = [](DocumentPartition*) { return false; },
+    .dialogueSoloPortees = [](DocumentPartition*) {},
 };
 
 // Stays across resets: installed once by the shell.
@@ -184,6 +187,13 @@ void EngineAjouteRappelsNuances(PartitionHandle score) {
   if (score != nullptr) gHooks.ajouteRappelsNuances(score);
 }
 void EngineIdleLecture() { gHooks.idleLecture(); }
+void EngineServiceAudioInterface() { gHooks.serviceAudioInterface(); }
+// Least form: no karaoke window exists and nobody installs one: opens nothing, answers false.
+bool EngineOuvreFenetreKaraoke(DocumentPartition* doc) { return doc != nullptr && gHooks.ouvreFenetreKaraoke(doc); }
+// Least form: the solo staves dialog is not built and nobody installs it: opens nothing.
+void EngineDialogueSoloPortees(DocumentPartition* doc) {
+  if (doc != nullptr) gHooks.dialogueSoloPortees(doc);
+}
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure) {
   return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);
 }

@@ -152,6 +152,13 @@ struct EngineHooks {
   // The player's periodic task (the end of play, the position follow-up), for the modal
   // loops of the places below the player. Default: nothing.
   void (*idleLecture)();
+  // The sound service's interface pass (main thread): delayed palette redraws, the recording
+  // drains. Default: nothing.
+  void (*serviceAudioInterface)();
+  // The karaoke window opened on the document (true when it opened). Default: none, false.
+  bool (*ouvreFenetreKaraoke)(DocumentPartition* doc);
+  // The play control dialog (the solo staves) opened on the document. Default: nothing.
+  void (*dialogueSoloPortees)(DocumentPartition* doc);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -186,6 +193,9 @@ bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_
 void EngineAjouteRappelsNuances(PartitionHandle score);
 bool EngineDialogueEffetPlage(PartitionHandle score, Handle list, int32_t n);
 void EngineIdleLecture();
+void EngineServiceAudioInterface();
+bool EngineOuvreFenetreKaraoke(DocumentPartition* doc);
+void EngineDialogueSoloPortees(DocumentPartition* doc);
 void EngineOuvrePageAide(const char* page);
 void EngineSupprimeChangementsSelection(PartitionHandle score);
 void EngineCopieReglagesSelection(PartitionHandle score);

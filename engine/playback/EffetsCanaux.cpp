@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/playback/EffetsFX.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/ValeursCourbes.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Score.h"
@@ -148,11 +149,9 @@ void TransmetValeursEffets(PartitionHandle score) {
   }
 }
 
-// Least form: no estimate (0 and 0); the levels of the notes a MIDI staff sounds are not followed,
-//   so the whole-output meter of `GetNiveauxSortie` leaves MIDI staves out.
-void GetNiveauxMidiPortee(PorteeHandle, int32_t* gauche, int32_t* droite) {
-  if (gauche != nullptr) *gauche = 0;
-  if (droite != nullptr) *droite = 0;
+// The levels of the notes a staff not on the synthesizer sounds, from its played-note table.
+void GetNiveauxMidiPortee(PorteeHandle staff, int32_t* gauche, int32_t* droite) {
+  GetNiveauSortiePortee(staff, gauche, droite);
 }
 
 bool GetNiveauxSortie(PartitionHandle score, PorteeHandle staff, int32_t* gauche, int32_t* droite, int32_t* troisieme,

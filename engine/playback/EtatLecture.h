@@ -68,11 +68,12 @@ void SetPositionLecture(int32_t ticks);
 double PositionnePortees(PartitionHandle score, int32_t tick);
 int32_t GetPositionLectureAbsolue();
 // The n-th measure played (n itself in play mode 1, else the play order); -1 past the end.
-int32_t GetMesureJouee(PartitionHandle score, int32_t n);
-void SetMesureCourante(int32_t measure);
+int32_t GetMesureOrdreJeuSiMappe(PartitionHandle score, int32_t n);
+void SetMesureJoueeCourante(int32_t measure);
 int32_t GetMesureJoueeCourante();
-// Every staff repositioned at the start of a measure reached by a jump.
-void SautMesureLecture(int32_t measure);
+// A jump of the play order to measure n: the current measure, every staff repositioned at its
+// start; the tempo there.
+float SauteAMesureJouee(int32_t measure);
 // The play mode: 0 the play order, 1 the selection, 2 every score of the document.
 int16_t GetModeLecture();
 void SetModeLecture(int16_t mode);

@@ -203,20 +203,34 @@ void PrepareFluxAudio(int32_t canal, int32_t t) {
   if (!gFlux.remplissage.load()) PrechargeFluxAudio();
 }
 
-void PrechargeFluxAudio() {
-  VerrouilleSon2();
+namespace {
+// One fill pass; the caller holds lock 257.
+void PrechargeSousVerrou() {
   gFlux.remplissage = true;
   for (int32_t i = 0; gFlux.entrees != nullptr && i < gFlux.nb; ++i) {
     FluxAudio* e = Entree(i);
     if (e != nullptr && !Lit(e->aPreparer)) PrechargeEntree(*e);
   }
   gFlux.remplissage = false;
+}
+}  // namespace
+
+void PrechargeFluxAudio() {
+  VerrouilleSon2();
+  PrechargeSousVerrou();
   DeverrouilleSon2();
 }
 
-void ServiceFluxAudio() {
+void ServiceFluxAudio(bool attendre) {
   if (!gFlux.ouvert.load() || GetPartitionJouee() == nullptr || gFlux.remplissage.load()) return;
-  PrechargeFluxAudio();
+  if (attendre) {
+    PrechargeFluxAudio();
+    return;
+  }
+  // The timer thread never waits on a fill the main thread runs: it skips its pass.
+  if (!EssaieVerrouilleSon2()) return;
+  PrechargeSousVerrou();
+  DeverrouilleSon2();
 }
 
 int32_t MixeBlocFluxAudio(int32_t canal, int32_t volume, int32_t bits, int32_t* out, int32_t n) {

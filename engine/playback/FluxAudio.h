@@ -44,8 +44,9 @@ FluxAudio* GetFluxAudio(int32_t canal);
 void PrepareFluxAudio(int32_t canal, int32_t t);
 // Fills every ring ahead of its play index, at most 100 blocks a stream.
 void PrechargeFluxAudio();
-// While a score plays and no fill runs: PrechargeFluxAudio.
-void ServiceFluxAudio();
+// While a score plays and no fill runs: PrechargeFluxAudio; without waiting, only when lock 257
+// is free at once (the pass is skipped otherwise).
+void ServiceFluxAudio(bool attendre);
 // One ring block converted into n interleaved stereo frames of out at the volume in percent and
 // a full scale of 2^(bits - 1): 1, or 0 with silence (nothing plays, the count-in, the staff
 // not played, the ring dry or the start held back).

@@ -5,7 +5,9 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/devices/Devices.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/FluxAudio.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/ValeursCourbes.h"
 #include "engine/score/Score.h"
@@ -23,6 +25,8 @@ std::atomic<bool> gPause{false};
 std::atomic<bool> gPasEnCours{false};
 // The thread that runs the step: a bracket it opens itself does not wait for its own step.
 thread_local bool tDansPas = false;
+// The sound service's re-entry guard, shared by the timer thread and the main thread.
+std::atomic_flag gServiceAudioActif = ATOMIC_FLAG_INIT;
 
 void ResetKit() {
   gKit = EtatKit{};
@@ -262,4 +266,76 @@ bool BesoinSortieDigit(PartitionHandle score) {
     if (s == FourCC("exmo") || s == FourCC("vors") || s == FourCC("obsn")) return true;
   }
   return false;
+}
+
+// Least form: the interface pass runs the delayed palette redraws and the MIDI recording drain;
+//   the recorded audio input's flush, the staves' display hooks (`ServiceAffichagePortees`) and
+//   the sensitive keyboard's display are missing.
+void ServiceAudio(bool avecInterface) {
+  if (gServiceAudioActif.test_and_set(std::memory_order_acquire)) return;
+  VerrouilleSon();
+  // Singing synthesis is never active: no sung stream to feed.
+  ServiceFluxAudio(avecInterface);
+  DeverrouilleSon();
+  if (avecInterface) EngineServiceAudioInterface();
+  gServiceAudioActif.clear(std::memory_order_release);
+}
+
+void GetNiveauSortiePortee(PorteeHandle staff, int32_t* gauche, int32_t* droite) {
+  int32_t g = 0, d = 0;
+  const PorteeRecord* p = staff != nullptr ? *staff : nullptr;
+  PartitionHandle score = p != nullptr ? p->score : nullptr;
+  const int16_t k = p != nullptr ? p->instrumentIndex : -1;
+  if (score != nullptr && (*score)->instruments != nullptr && k >= 0 && k < (*score)->instrumentCount &&
+      p->events != nullptr) {
+    const InstrumentRecord& ins = (*score)->instruments[k];
+    const auto* ev = reinterpret_cast<const EvenementRecord*>(*p->events);
+    const int32_t profondeur = ins.VelocityDepth == 0 && ins.VelocityOffset == 0 ? 127 : ins.VelocityDepth;
+    const int64_t position = GetPositionLecture();
+    int64_t a = 0;
+    for (int32_t i = 0; i < std::min<int32_t>(p->nbNotesJouees, NbNotesJouees); ++i) {
+      const NoteJouee& n = p->notesJouees[i];
+      // The event and the chord notes that follow it.
+      for (int32_t e = n.evenement; e >= 0 && e < p->eventCount; ++e) {
+        const int64_t duree = ev[e].duration;
+        if (duree > 0) {
+          const int64_t reste = std::clamp<int64_t>(int64_t{n.fin} - position, 0, duree);
+          const int64_t v = std::clamp<int64_t>(ins.VelocityOffset + int64_t{ev[e].velocity} * profondeur / 127, 0, 127);
+          a = std::max(a, reste * v / duree);
+        }
+        if ((ev[e].flags & EvtChaine) == 0) break;
+      }
+    }
+    a = ins.IsVolume ? std::min<int64_t>(255, int64_t{ins.Volume} * a / 32) : 2 * a;
+    g = d = static_cast<int32_t>(a);
+    if (ins.IsPanning) {
+      const int32_t pan = std::clamp<int32_t>(ins.Panning, 0, 128);
+      if (pan <= 64)
+        d = static_cast<int32_t>(a * pan / 64);
+      else
+        g = static_cast<int32_t>(a * (128 - pan) / 64);
+    }
+  }
+  if (gauche != nullptr) *gauche = g;
+  if (droite != nullptr) *droite = d;
+}
+
+void GetNiveauSortieGroupe(PartitionHandle score, PorteeHandle staff, int32_t* gauche, int32_t* droite) {
+  int32_t g = 0, d = 0;
+  if (score != nullptr && staff != nullptr && gKit.niveau == 0 && GetPartitionJouee() != nullptr) {
+    GetNiveauSortiePortee(staff, &g, &d);
+    const int16_t parent = GetIndexPortee(score, staff);
+    for (int16_t i = 0; parent >= 0 && i < NbPorteesKit(score); ++i) {
+      PorteeHandle s = PorteeKit(score, i);
+      if (s == nullptr || (*s)->sourceIndex != parent) continue;
+      const int32_t o = (*s)->origin;
+      if (o != 4 && o != 5 && o != 6 && o != 8) continue;
+      int32_t sg = 0, sd = 0;
+      GetNiveauSortiePortee(s, &sg, &sd);
+      g = std::max(g, sg);
+      d = std::max(d, sd);
+    }
+  }
+  if (gauche != nullptr) *gauche = g;
+  if (droite != nullptr) *droite = d;
 }

@@ -36,6 +36,18 @@ void AppliqueTranspositionVelocite(uint16_t* hauteur, int16_t* velocite, int16_t
 // A score needs the digital output: its first staff an audio track, or a staff on the
 // synthesizer or an audio track further on.
 bool BesoinSortieDigit(PartitionHandle score);
+// A staff's output levels (0..255) from what its table still sounds at the play position: the
+// loudest note's velocity through the instrument, scaled by what is left of it, then by the
+// instrument's volume and pan. 0 and 0 for a staff without a valid instrument.
+void GetNiveauSortiePortee(PorteeHandle staff, int32_t* gauche, int32_t* droite);
+// The same raised to the levels of the staves that sound in its place (origins 4, 5, 6 and 8 of
+// this parent); 0 and 0 while a bracket is open or nothing plays.
+void GetNiveauSortieGroupe(PartitionHandle score, PorteeHandle staff, int32_t* gauche, int32_t* droite);
+// One pass of the sound service: the audio tracks' rings filled under lock 256 (without the
+// interface, on the timer thread, only when lock 257 is free at once); with the interface (main
+// thread) then the shell's services (delayed palette redraws, the recording drains). A call
+// while another pass runs, on either thread, returns at once.
+void ServiceAudio(bool avecInterface);
 // The outputs are paused (a bracket is open): the sequencer step does nothing.
 bool IsSortiesEnPause();
 // The sequencer step enters (false while paused: it does nothing) and leaves; the pause

@@ -141,6 +141,16 @@ void ConstruitEtatsMesures(PartitionHandle score) {
   }
 }
 
+namespace {
+bool AUnePisteAudio(PartitionHandle score) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = Portee(score, i);
+    if (staff != nullptr && (*staff)->kind == TypePorteeAudio && (*staff)->streamNumber != 0) return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool ChargeSonsPartition(PartitionHandle score) {
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle staff = Portee(score, i);
@@ -151,6 +161,12 @@ bool ChargeSonsPartition(PartitionHandle score) {
     }
   }
   GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score);
+  // Audio tracks are heard through the digital output even when no staff plays on the synthesizer
+  // (the synthesizer's staves open it themselves; one that fell back to another output needs none).
+  if (AUnePisteAudio(score) && !OuvreSortieDigitPartition(score)) {
+    LibereSonsPartition(score);
+    return false;
+  }
   return true;
 }
 
@@ -366,24 +382,43 @@ bool DemarreLecturePartition(PartitionHandle score, int16_t mode) {
 bool DemarreLecture(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr || !gLecteur.demarrageReussit) return false;
   if (!DemarreScore(doc->currentScore, 1)) return false;
+  ServiceAudio(false);
   StoppeLectureAuCurseur();
   return true;
 }
 
+namespace {
+// The cursors of a play start: the watch while it prepares, the arrow after.
+constexpr int16_t kCurseurAttente = 39;
+constexpr int16_t kCurseurFleche = 40;
+}  // namespace
+
 int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, int16_t optionB,
                      int16_t mesuresDecompte, int16_t couleurJouee) {
   Note("LanceLecture %d %d %d %d %d", karaoke, optionA, optionB, mesuresDecompte, couleurJouee);
+  SetCouleurNotesJouees(couleurJouee);
+  SetCurseurNum(kCurseurAttente);
+  // The play going on stops (a transport that set its play mode first has nothing playing yet).
+  if (GetPartitionJouee() != nullptr) StoppeLecture(1, 0);
   SetProgressCount(mesuresDecompte);
   SetReglageDecompte(mesuresDecompte);
   if (doc == nullptr || !DemarreLecturePartition(doc->currentScore, 1)) {
     SetProgressCount(0);
+    SetCurseurNum(kCurseurFleche);
     return 0;
   }
   SetPartitionJouee(doc->currentScore, doc);
-  {
-    const PortDocument port(doc);
-    SetEtatDefilement(doc, DefileNote() ? 1 : 0);
+  SetCurseurNum(kCurseurFleche);
+  // Karaoke needs a selected staff; without one, or without its window, the play goes on plain.
+  if (karaoke == 0 || CountSelectedStaves(doc->currentScore) <= 0 || !EngineOuvreFenetreKaraoke(doc)) {
+    {
+      const PortDocument port(doc);
+      SetEtatDefilement(doc, optionA != 0 ? 1 : 0);
+    }
+    if (optionB != 0) EngineDialogueSoloPortees(doc);
   }
+  // The outputs start last: the music's time runs from here.
+  ServiceAudio(false);
   StoppeLectureAuCurseur();
   return 1;
 }
@@ -577,7 +612,7 @@ int32_t GetPositionJeuPartition() {
   PartitionHandle score = gJouee.load();
   return score != nullptr ? std::max(0, MoinsAvance(score, GetPositionEntendue())) : 0;
 }
-int32_t GetMesureJouee() {
+int32_t GetMesureSousLecture() {
   const int32_t t = GetTempsJeuMappe();
   return gJouee.load() == nullptr || t < 0 ? -1 : GetMesureAtTemps(gJouee.load(), t);
 }
@@ -623,6 +658,7 @@ void IdleLecture() {
     IdleCompteurLecture();
   }
   IdleEcouteNotes();
+  ServiceAudio(true);
 }
 
 namespace {

@@ -91,7 +91,7 @@ void SetDemarrageLectureReussit(bool succeeds);
 // latency-corrected play position, and the bar being played (-1 when none).
 int32_t GetTempsJeuMappe();
 int32_t GetPositionJeuPartition();
-int32_t GetMesureJouee();
+int32_t GetMesureSousLecture();
 
 // The periodic playback task of every loop turn (the end of play, the position follow-up).
 void IdleLecture();

@@ -86,14 +86,14 @@ void OrigineTempsHorsLigne(int32_t horloge) {
 
 // ---- Services of the player kit ----
 
-int32_t GetMesureJouee(PartitionHandle score, int32_t n) {
+int32_t GetMesureOrdreJeuSiMappe(PartitionHandle score, int32_t n) {
   if (score == nullptr || n < 0) return -1;
   if (GetEtatLecture().modeLecture.load() == 1) return n < (*score)->measureCount ? n : -1;
   if ((*score)->playOrder == nullptr || (*score)->playOrderCount <= 0) return n < (*score)->measureCount ? n : -1;
   return GetMesureOrdreJeu(score, n);
 }
 
-void SetMesureCourante(int32_t m) { gLecteur038.mesureCourante = static_cast<int16_t>(m); }
+void SetMesureJoueeCourante(int32_t m) { gLecteur038.mesureCourante = static_cast<int16_t>(m); }
 int32_t GetMesureJoueeCourante() { return gLecteur038.mesureCourante.load(); }
 int16_t GetModeLecture() { return GetEtatLecture().modeLecture.load(); }
 void SetModeLecture(int16_t mode) { GetEtatLecture().modeLecture = mode; }
@@ -103,9 +103,10 @@ void SetFinBoucle(int32_t fin) { GetEtatLecture().finBoucle = fin; }
 void SetReglageDecompte(int16_t mesures) { gLecteur038.reglageDecompte = std::max<int16_t>(0, mesures); }
 int16_t GetReglageDecompte() { return gLecteur038.reglageDecompte.load(); }
 
-void SautMesureLecture(int32_t m) {
+float SauteAMesureJouee(int32_t m) {
+  SetMesureJoueeCourante(m);
   PartitionHandle score = GetPartitionJouee();
-  if (score == nullptr) return;
+  if (score == nullptr) return 0.0f;
   const int32_t debut = GetTempsDebutMesure(score, m);
   for (int16_t i = 0; i < NbPortees(score); ++i) {
     PorteeHandle staff = PorteeJouee(score, i);
@@ -113,6 +114,7 @@ void SautMesureLecture(int32_t m) {
     PositionnePorteeA(score, staff, debut);
     (*staff)->curseurTemps = std::max<int32_t>(0, (*staff)->curseurTemps);
   }
+  return GetTempoAtTemps(score, debut);
 }
 
 // Writes the notes the event sounds into the staff's table, from its heard start: the lead
@@ -172,7 +174,7 @@ bool InitEtatLecture(PartitionHandle score) {
   e.tempoPrecedent = base;
   e.tempoCourant = base;
   SetPartitionJouee(score, score != nullptr ? (*score)->document : nullptr);
-  const int32_t m = GetMesureJouee(score, 0);
+  const int32_t m = GetMesureOrdreJeuSiMappe(score, 0);
   if (m < 0) return false;
   e.debutPlage = GetTempsDebutMesure(score, m);
   e.finBoucle = 0;
@@ -186,7 +188,7 @@ bool InitEtatLecture(PartitionHandle score) {
   e.basePosition = 0;
   e.positionPartition = -1;
   e.finMesure = GetDureeMesure(score, m);
-  SetMesureCourante(m);
+  SetMesureJoueeCourante(m);
   PositionnePortees(score, e.debutPlage);
   e.indexMesureJouee = 0;
   return true;
@@ -207,7 +209,7 @@ void SetPositionLecture(int32_t t) {
     r = 0;
   }
   for (;;) {
-    d = GetMesureJouee(score, n);
+    d = GetMesureOrdreJeuSiMappe(score, n);
     if (d < 0 || n >= 9999) break;
     const int32_t len = GetDureeMesure(score, d);
     if (r < len - 6) break;
@@ -218,13 +220,13 @@ void SetPositionLecture(int32_t t) {
       r = 0;
     }
   }
-  if (d < 0) d = std::max<int32_t>(0, GetMesureJouee(score, std::max(0, n - 1)));
+  if (d < 0) d = std::max<int32_t>(0, GetMesureOrdreJeuSiMappe(score, std::max(0, n - 1)));
   e.indexMesureJouee = static_cast<int16_t>(n);
   e.basePosition = t - r;
   e.debutMesure = t - r;
   e.finMesure = t - r + GetDureeMesure(score, d);
   SetDebutMesureExport(t - r);
-  SetMesureCourante(d);
+  SetMesureJoueeCourante(d);
   const int32_t debut = GetTempsDebutMesure(score, d);
   PositionnePortees(score, r > 5 ? debut + r : debut);
 }
@@ -346,7 +348,7 @@ void PasSequenceur() {
     const int32_t t = GetMesureJoueeCourante();
     const int32_t f = GetDureeMesure(s, t);
     e.indexMesureJouee = static_cast<int16_t>(e.indexMesureJouee.load() + 1);
-    const int32_t a = GetMesureJouee(s, e.indexMesureJouee.load());
+    const int32_t a = GetMesureOrdreJeuSiMappe(s, e.indexMesureJouee.load());
     if (a < 0) {
       FinAtteinte(e);
     } else {
@@ -361,8 +363,10 @@ void PasSequenceur() {
           PorteeHandle staff = PorteeJouee(s, i);
           if (staff != nullptr) (*staff)->curseurTemps -= f;
         }
-        SetMesureCourante(a);
-        if (a != t + 1) SautMesureLecture(a);
+        if (a != t + 1)
+          SauteAMesureJouee(a);
+        else
+          SetMesureJoueeCourante(a);
       }
     }
   }
@@ -401,7 +405,7 @@ void PasSequenceur() {
     e.ticksCumules = e.ticksCumules.load() + static_cast<int32_t>(pas);
     e.msCumulees = e.msCumulees.load() + TicksEnMillisecondes(s, static_cast<int32_t>(pas), 1);
     e.indexMesureJouee = 0;
-    SetMesureCourante(GetMesureAtTemps(s, e.debutPlage.load()));
+    SetMesureJoueeCourante(GetMesureAtTemps(s, e.debutPlage.load()));
     PositionnePortees(s, e.debutPlage.load());
     e.finAtteinte = false;
     for (int16_t i = 0; i < NbPortees(s); ++i) {

@@ -497,15 +497,24 @@ void RienReserveSynthe(PorteeHandle, PorteeRecord*) {}
 
 }  // namespace
 
-bool OuvreSortieSynthe(PorteeRecord* bloc) {
+bool OuvreSortieDigitPartition(PartitionHandle score) {
   // A play opens the output for its score: one the preview opened for itself is closed first.
-  if (bloc != nullptr && GetEtatSynthe().apercuPossedeSortie && GetEtatSynthe().voixApercu == nullptr) {
+  if (score != nullptr && GetEtatSynthe().apercuPossedeSortie && GetEtatSynthe().voixApercu == nullptr) {
+    GetEtatSynthe().apercuPossedeSortie = false;
+    ArreteSortieSonDirect(true);
+  }
+  return InitDigitalOutput(score, GetReglagesDigit());
+}
+
+bool OuvreSortieSynthe(PorteeRecord* bloc) {
+  PartitionHandle score = bloc != nullptr ? bloc->score : nullptr;
+  if (bloc != nullptr && score == nullptr && GetEtatSynthe().apercuPossedeSortie &&
+      GetEtatSynthe().voixApercu == nullptr) {
     GetEtatSynthe().apercuPossedeSortie = false;
     ArreteSortieSonDirect(true);
   }
   SetInstrumentApercu(bloc != nullptr ? bloc->instrument : nullptr);
-  PartitionHandle score = bloc != nullptr ? bloc->score : nullptr;
-  if (!InitDigitalOutput(score, GetReglagesDigit())) return false;
+  if (!OuvreSortieDigitPartition(score)) return false;
   // A play opened the output: the previews may try it again.
   if (bloc != nullptr) OublieEchecSortieEcoute();
   if (bloc == nullptr) return true;

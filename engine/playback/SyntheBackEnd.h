@@ -55,6 +55,9 @@ int32_t FormatsDigitDisponibles();
 bool VerifieFormatDigit(int32_t* rate, int32_t* bits, int32_t* stereo);
 bool ChoisitReglagesDigit(int32_t rate, int32_t bits, int32_t voix);
 
+// The digital output opened for a score's play (its audio tracks get their channels); an output
+// the preview opened for itself is closed first.
+bool OuvreSortieDigitPartition(PartitionHandle score);
 // The synthesizer's output installed in a staff's slots (null: the preview's open alone).
 bool OuvreSortieSynthe(PorteeRecord* bloc);
 // The note preview of the internal sources plays on the synthesizer (SetAttacheSortieEcoute).

@@ -120,6 +120,8 @@ void RendBloc(void* bloc, int32_t octets) {
   VerrouilleSon();
   MixeVoicesLecture(bloc, octets);
   DeverrouilleSon();
+  // The audio tracks' rings kept filled, as the output task does after its blocks.
+  ServiceAudio(false);
 }
 
 // What a render changes and gives back.

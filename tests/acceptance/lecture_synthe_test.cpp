@@ -5,6 +5,7 @@
 // post-processing is heard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -102,8 +103,9 @@ double PartFrequenceFichier(const std::vector<float>& s, int32_t debut, int32_t 
 }
 
 // Opens the score file in the program with its output on the WAV file of a "file" PCM, plays
-// it with the space bar until the file stops growing and quits.
-void JoueDansFichier(Seance& s, const std::string& fichier, const std::string& wav) {
+// it with the space bar until the file holds at least the seconds given and stops growing, and
+// quits.
+void JoueDansFichier(Seance& s, const std::string& fichier, const std::string& wav, int secondes = 6) {
   // The user's ALSA configuration: a PCM that writes a WAV file over the null device.
   const std::string asoundrc = "pcm.tessaro_fichier {\n  type file\n  slave.pcm \"null\"\n  file \"" + wav +
                                "\"\n  format \"wav\"\n}\n";
@@ -114,8 +116,9 @@ void JoueDansFichier(Seance& s, const std::string& fichier, const std::string& w
   ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
   s.AttendStable();
   s.Touche("space");
-  // Four bars at 120 are 8 s; the file grows while the device plays, then the play ends.
-  ASSERT_TRUE(testsupport::AttendQue([&] { return TailleFichier(wav) > 44100 * 4 * 6; }, 30000)) << s.p.TexteErreurs();
+  // The file grows while the device plays, then the play ends.
+  ASSERT_TRUE(testsupport::AttendQue([&] { return TailleFichier(wav) > 44100 * 4 * secondes; }, 30000))
+      << s.p.TexteErreurs();
   int64_t avant = -1;
   testsupport::AttendQue(
       [&] {
@@ -201,6 +204,50 @@ TEST_F(Acceptance, TheDocumentsPostProcessingEchoPlaysIntoTheSoundDevice) {
     EXPECT_NEAR(xy / xx, attendu, attendu * 0.05) << (droite ? "right" : "left");
     EXPECT_GT(xy / std::sqrt(xx * yy), 0.98) << (droite ? "right" : "left");
   }
+}
+
+// A sound file opened as a score holds only an audio track: no staff plays on the synthesizer,
+// yet the space bar plays the track into the sound device: the tone from the first blocks, at
+// its pitch, at its 48000 Hz source resampled to the device's 44100.
+TEST_F(Acceptance, AnAudioFileOpenedAsAScorePlaysItsTrackIntoTheSoundDevice) {
+  Seance s;
+  const std::string ton = s.travail.path + "/ton.wav";
+  const std::string wav = s.travail.path + "/sortie.wav";
+  ASSERT_EQ(testsupport::RunProgram({"sox", "-n", "-r", "48000", "-c", "1", "-b", "16", ton, "synth", "2", "sine",
+                                     "440", "vol", "0.5"}),
+            0);
+  JoueDansFichier(s, ton, wav, 2);
+  if (HasFatalFailure()) return;
+  const WavSortie w = LitWavSortie(wav);
+  ASSERT_EQ(w.taux, 44100);
+  ASSERT_GT(w.gauche.size(), 44100u * 2);
+  const int32_t debut = PremierSonFichier(w.gauche, 0);
+  ASSERT_GE(debut, 0) << "the file holds no sound";
+  // The pitch over the tone's middle second, from its upward zero crossings placed between
+  // samples: within 5 cents of 440 Hz.
+  double premiere = -1, derniere = -1;
+  int montees = 0;
+  for (int32_t i = debut + 22050; i < debut + 22050 + 44100 && i < static_cast<int32_t>(w.gauche.size()); ++i) {
+    const float a = w.gauche[static_cast<size_t>(i - 1)], b = w.gauche[static_cast<size_t>(i)];
+    if (a < 0 && b >= 0) {
+      const double t = i - 1 + a / (a - b);
+      if (premiere < 0) premiere = t;
+      derniere = t;
+      ++montees;
+    }
+  }
+  ASSERT_GT(montees, 400);
+  const double f = (montees - 1) * 44100.0 / (derniere - premiere);
+  EXPECT_LT(std::fabs(1200 * std::log2(f / 440.0)), 5.0) << f << " Hz";
+  // The tone is heard whole, 2 s without a gap, then silence.
+  int32_t fin = debut, trou = 0;
+  for (int32_t i = debut; i < static_cast<int32_t>(w.gauche.size()); ++i) {
+    if (std::fabs(w.gauche[static_cast<size_t>(i)]) < 0.05f) continue;
+    trou = std::max(trou, i - fin);
+    fin = i;
+  }
+  EXPECT_NEAR(fin - debut, 88200, 441);
+  EXPECT_LT(trou, 200) << "the tone breaks off";
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ void AcquireLock(int32_t n) {
   pthread_mutex_lock(&gLocks[n]);
 }
 
+bool TryAcquireLock(int32_t n) {
+  if (!CreateLock(n)) return false;
+  return pthread_mutex_trylock(&gLocks[n]) == 0;
+}
+
 void ReleaseLock(int32_t n) {
   if (!InRange(n) || !gCreated[n].load(std::memory_order_acquire)) return;
   pthread_mutex_unlock(&gLocks[n]);

@@ -21,6 +21,8 @@ enum : int32_t {
 
 bool CreateLock(int32_t n);     // idempotent; false when n is out of range
 void AcquireLock(int32_t n);    // creates the lock when missing
+// Takes lock n only when no other thread holds it; false (not taken) otherwise.
+bool TryAcquireLock(int32_t n);
 void ReleaseLock(int32_t n);    // nothing for a lock never created
 void DestroyLock(int32_t n);
 // Takes lock n for one of its users. The user's first call (used still false)

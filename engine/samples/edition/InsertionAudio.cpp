@@ -17,6 +17,8 @@ namespace {
 PorteeHandle NouvellePiste(PartitionHandle score, int32_t rate, int16_t bits, int16_t pan) {
   PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeAudio, 1, false);
   if (staff == nullptr) return nullptr;
+  // A new track is hidden in the current view until shown: the page view would leave it out.
+  SetPorteeAffichee(staff, 1);
   if ((*staff)->streamNumber == 0) InitPorteeAudio(staff, 0, 0);
   LibereFlux((*staff)->streamNumber);
   (*staff)->streamNumber = 0;

@@ -21,6 +21,8 @@
 #include "engine/editing/Metrique.h"
 #include "engine/editing/Panes.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/HookTables.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -371,24 +373,42 @@ TEST_F(CommandesPartition, PlayItemStopsInLivePlayModeAndStartsOtherwise) {
   EXPECT_NE(std::string(GetJournalLecteur()).find("StoppeLecture 1 0"), std::string::npos);
 }
 
-// Score > Play follows the music as the preference says, and the stop lets go of it.
-TEST_F(CommandesPartition, PlayFollowsTheMusicAsThePreferenceSaysUntilTheStop) {
+// Score > Follow playback follows the music and Score > Play does not (it asks for the play
+// control dialog), whatever the preference says; a restart keeps the following and the stop
+// lets go of it.
+int gDialoguesJeu = 0;
+TEST_F(CommandesPartition, PlayAndFollowPlaybackFollowTheMusicAsTheirItemsSayUntilTheStop) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
-  for (const bool suivre : {true, false}) {
-    SetDefileNote(suivre);
+  const EngineHooks avant = MembresInstalles<EngineHooks>(TableEngineHooks());
+  EngineHooks h = avant;
+  h.dialogueSoloPortees = [](DocumentPartition*) { ++gDialoguesJeu; };
+  InstallEngineHooks(h);
+  gDialoguesJeu = 0;
+  struct Cas {
+    int16_t item;
+    bool preference, suit;
+    int dialogues;
+  };
+  const Cas cas[] = {{18, false, true, 0}, {18, true, true, 0}, {17, true, false, 1}, {17, false, false, 1}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.item);
+    gDialoguesJeu = 0;
+    SetDefileNote(c.preference);
     SetModeJoue(0);
-    ExecuteCommandeMenu(1004, 17);
-    ASSERT_TRUE(EstPartitionJouee(d->currentScore)) << suivre;
-    EXPECT_EQ(GetEtatDefilement(), suivre ? 1 : 0);
+    ExecuteCommandeMenu(1004, c.item);
+    ASSERT_TRUE(EstPartitionJouee(d->currentScore));
+    EXPECT_EQ(GetEtatDefilement(), c.suit ? 1 : 0);
+    EXPECT_EQ(gDialoguesJeu, c.dialogues);
     // A setting that starts the play again where it is keeps the following.
     RelanceLecture(d->currentScore);
-    ASSERT_TRUE(EstPartitionJouee(d->currentScore)) << suivre;
-    EXPECT_EQ(GetEtatDefilement(), suivre ? 1 : 0);
+    ASSERT_TRUE(EstPartitionJouee(d->currentScore));
+    EXPECT_EQ(GetEtatDefilement(), c.suit ? 1 : 0);
     StoppeLecture(1, 0);
-    EXPECT_EQ(GetEtatDefilement(), 0) << suivre;
-    EXPECT_EQ(GetTempsCurseurLecture(), -1) << suivre;
+    EXPECT_EQ(GetEtatDefilement(), 0);
+    EXPECT_EQ(GetTempsCurseurLecture(), -1);
   }
+  InstallEngineHooks(avant);
 }
 
 }  // namespace

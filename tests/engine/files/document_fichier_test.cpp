@@ -1488,6 +1488,11 @@ TEST_F(DocumentFichier, AnAudioTrackComesBackWithItsSoundInPlainAndCompactFiles)
     PorteeHandle p = (*b)->staves[0];
     ASSERT_EQ((*p)->kind, TypePorteeAudio);
     EXPECT_EQ((*p)->pan, 127);
+    // The track read back stands in the page view beside the other staff.
+    (*b)->viewKind = 2;
+    EXPECT_TRUE(IsPorteeAffichee(b, 0));
+    EXPECT_TRUE(IsPorteeAffichee(b, 1));
+    (*b)->viewKind = 0;
     ASSERT_EQ(LongueurFluxPiste(p), static_cast<int32_t>(son.size()));
     std::vector<int16_t> relu(son.size());
     ASSERT_EQ(LitPisteNatif(p, 0, relu.data(), static_cast<int32_t>(relu.size())), 1);

@@ -2,11 +2,15 @@
 // its channel while the score plays through the synthesizer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "engine/EngineGlobals.h"
 #include "engine/audio/Audio.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/HookTables.h"
 #include "engine/playback/FluxAudio.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Partition.h"
@@ -40,8 +44,8 @@ class FluxPiste : public ScoreFixture {
     (*piste)->volume = 127;
     (*piste)->streamNumber = CreeFlux("t", 0, 1, 44100, 16);
     ASSERT_NE((*piste)->streamNumber, 0);
-    // A second and a half of a ramp, each sample its own value.
-    v.resize(66150);
+    // Five seconds of a ramp, each sample its own value.
+    v.resize(220500);
     for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int16_t>(static_cast<int32_t>(i % 20000) - 10000);
     ASSERT_EQ(WriteFluxNatifPos((*piste)->streamNumber, 0, v.data(), static_cast<int32_t>(v.size())),
               static_cast<int32_t>(v.size()));
@@ -144,6 +148,74 @@ TEST_F(FluxPiste, APositionThatGoesBackMovesTheTrackThere) {
   EXPECT_GT(k, 0) << TicksEnMillisecondes(score, 40320, 1);
   ASSERT_TRUE(Bloc(&out));
   AttendBloc(out, k);
+}
+
+// The interface pass of the test below: counts itself and holds its thread until released.
+std::atomic<int> gPassesInterface{0};
+std::atomic<bool> gDansInterface{false}, gLibereInterface{true};
+void InterfaceRetenue() {
+  ++gPassesInterface;
+  gDansInterface = true;
+  while (!gLibereInterface.load()) std::this_thread::yield();
+  gDansInterface = false;
+}
+
+TEST_F(FluxPiste, TheSoundServiceFeedsTheRingsAndAPassMeanwhileOnTheOtherThreadReturnsAtOnce) {
+  const EngineHooks avant = MembresInstalles<EngineHooks>(TableEngineHooks());
+  EngineHooks h = avant;
+  h.serviceAudioInterface = InterfaceRetenue;
+  InstallEngineHooks(h);
+  gPassesInterface = 0;
+  std::vector<int32_t> out;
+  int32_t k = 0;
+  auto Vide = [&] {
+    while (Bloc(&out)) AttendBloc(out, k++);
+    ++k;  // the dry block kept time
+  };
+  Vide();
+  ASSERT_EQ(k, 101);
+  // Without the interface: the ring is fed, the interface pass is not run.
+  ServiceAudio(false);
+  EXPECT_EQ(gPassesInterface.load(), 0);
+  ASSERT_TRUE(Bloc(&out));
+  AttendBloc(out, k++);
+  Vide();
+  // A pass with the interface held on another thread: it fed the ring first.
+  gLibereInterface = false;
+  std::thread principal([] { ServiceAudio(true); });
+  while (!gDansInterface.load()) std::this_thread::yield();
+  EXPECT_EQ(gPassesInterface.load(), 1);
+  Vide();
+  // Meanwhile a pass from this thread returns at once and feeds nothing.
+  ServiceAudio(false);
+  ServiceAudio(true);
+  EXPECT_FALSE(Bloc(&out));
+  ++k;
+  EXPECT_EQ(gPassesInterface.load(), 1);
+  gLibereInterface = true;
+  principal.join();
+  ServiceAudio(false);
+  ASSERT_TRUE(Bloc(&out));
+  AttendBloc(out, k++);
+  Vide();
+  // Lock 257 held by another thread (a long fill): the pass without interface skips, never waits.
+  std::atomic<bool> tenu{false}, lache{false};
+  std::thread remplisseur([&] {
+    VerrouilleSon2();
+    tenu = true;
+    while (!lache.load()) std::this_thread::yield();
+    DeverrouilleSon2();
+  });
+  while (!tenu.load()) std::this_thread::yield();
+  ServiceAudio(false);
+  EXPECT_FALSE(Bloc(&out));
+  ++k;
+  lache = true;
+  remplisseur.join();
+  ServiceAudio(false);
+  ASSERT_TRUE(Bloc(&out));
+  AttendBloc(out, k++);
+  InstallEngineHooks(avant);
 }
 
 TEST_F(FluxPiste, TheMixPlaysTheTrackThroughItsChannel) {

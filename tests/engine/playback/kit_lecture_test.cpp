@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "engine/devices/Devices.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/HookTables.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/utils/BlocageMaj.h"
@@ -200,6 +205,180 @@ TEST_F(KitLecture, WhichScoresNeedTheDigitalOutput) {
   EXPECT_TRUE(BesoinSortieDigit(score));  // an audio track later in the list
   (*autre)->kind = 0;
   EXPECT_FALSE(BesoinSortieDigit(score));
+}
+
+}  // namespace
+
+namespace {
+
+// The play start's hooks: counts of the karaoke window and the play control dialog.
+int gKaraokes = 0, gDialogues = 0;
+bool gKaraokeOuvre = false;
+
+class LancementLecture : public KitLecture {
+ protected:
+  DocumentPartition* doc = nullptr;
+  EngineHooks avant{};
+  RappelsCurseurLecture curseurAvant{};
+  void SetUp() override {
+    KitLecture::SetUp();
+    doc = NouvelEnregistrementDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->currentScore = score;
+    (*score)->document = doc;
+    avant = MembresInstalles<EngineHooks>(TableEngineHooks());
+    EngineHooks h = avant;
+    h.ouvreFenetreKaraoke = [](DocumentPartition*) {
+      ++gKaraokes;
+      return gKaraokeOuvre;
+    };
+    h.dialogueSoloPortees = [](DocumentPartition*) { ++gDialogues; };
+    InstallEngineHooks(h);
+    // The follow acts on the played document, as the engine's wiring tells it.
+    curseurAvant = MembresInstalles<RappelsCurseurLecture>(TableRappelsCurseurLecture());
+    RappelsCurseurLecture c = curseurAvant;
+    c.documentJoue = GetDocumentJoue;
+    InstalleRappelsCurseurLecture(c);
+    gKaraokes = gDialogues = 0;
+    gKaraokeOuvre = false;
+    SetAppActive(true);
+  }
+  void TearDown() override {
+    StoppeLecture(0, 0);
+    SetDemarrageLectureReussit(true);
+    InstallEngineHooks(avant);
+    InstalleRappelsCurseurLecture(curseurAvant);
+    (*score)->document = nullptr;
+    LibereVuesDocument(doc);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+    KitLecture::TearDown();
+  }
+};
+
+TEST_F(LancementLecture, TheStartStoresTheColourSetsTheFollowAndOpensWhatItsOptionsAsk) {
+  // Refused: the colour is stored, nothing else changes; the cursor is the arrow again.
+  SetDemarrageLectureReussit(false);
+  SetCurseurNum(0);
+  EXPECT_EQ(LanceLecture(doc, 0, 1, 1, 0, 5), 0);
+  EXPECT_EQ(GetCouleurNotesJouees(), 5);
+  EXPECT_EQ(GetEtatDefilement(), 0);
+  EXPECT_EQ(gDialogues, 0);
+  EXPECT_EQ(GetCurseurNum(), 40);
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+  SetDemarrageLectureReussit(true);
+  // Karaoke asked with no selected staff: played as without it, the follow and the dialog as asked.
+  SetCurseurNum(0);
+  EXPECT_EQ(LanceLecture(doc, 1, 1, 1, 0, 7), 1);
+  EXPECT_EQ(GetPartitionJouee(), score);
+  EXPECT_EQ(GetCouleurNotesJouees(), 7);
+  EXPECT_EQ(gKaraokes, 0);
+  EXPECT_EQ(GetEtatDefilement(), 1);
+  EXPECT_EQ(gDialogues, 1);
+  EXPECT_EQ(GetCurseurNum(), 40);
+  // A new start stops the play first and takes its own options.
+  EXPECT_EQ(LanceLecture(doc, 0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(GetEtatDefilement(), 0);
+  EXPECT_EQ(gDialogues, 1);
+  EXPECT_NE(std::string(GetJournalLecteur()).find("StoppeLecture 1 0"), std::string::npos);
+  // With a selected staff the karaoke window opens in place of the follow and the dialog; a
+  // window that does not open leaves the plain start's options.
+  (*staff)->selected = 1;
+  gKaraokeOuvre = true;
+  EXPECT_EQ(LanceLecture(doc, 1, 1, 1, 0, 0), 1);
+  EXPECT_EQ(gKaraokes, 1);
+  EXPECT_EQ(GetEtatDefilement(), 0);
+  EXPECT_EQ(gDialogues, 1);
+  gKaraokeOuvre = false;
+  EXPECT_EQ(LanceLecture(doc, 1, 1, 1, 0, 0), 1);
+  EXPECT_EQ(gKaraokes, 2);
+  EXPECT_EQ(GetEtatDefilement(), 1);
+  EXPECT_EQ(gDialogues, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A quarter at velocity 100 with half of it left sounds at 50 before the instrument's volume
+// and pan; a generated staff that sounds in the staff's place raises its group's levels.
+TEST_F(KitLecture, TheLevelsFollowWhatIsLeftOfTheLoudestNoteThroughTheInstrument) {
+  InstrumentRecord& ins = (*score)->instruments[0];
+  auto* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  ev[0].velocity = 100;
+  (*staff)->notesJouees[0] = NoteJouee{0, 0, 1, 0, -1, -1, 0, GetPositionLecture() + 20160};
+  (*staff)->nbNotesJouees = 1;
+  struct Cas {
+    uint8_t volume, pan;
+    int16_t panValeur;
+    int32_t gauche, droite;
+  };
+  const Cas cas[] = {{1, 0, 0, 50, 50}, {1, 1, 32, 50, 25}, {1, 1, 96, 25, 50}, {0, 0, 0, 100, 100}, {1, 1, 500, 0, 50}};
+  for (const Cas& c : cas) {
+    ins.IsVolume = c.volume;
+    ins.Volume = 32;
+    ins.IsPanning = c.pan;
+    ins.Panning = c.panValeur;
+    int32_t g = -1, d = -1;
+    GetNiveauSortiePortee(staff, &g, &d);
+    EXPECT_EQ(g, c.gauche) << int{c.volume} << " " << c.panValeur;
+    EXPECT_EQ(d, c.droite) << int{c.volume} << " " << c.panValeur;
+  }
+  // Nothing left, or no instrument: silent.
+  (*staff)->notesJouees[0].fin = GetPositionLecture();
+  int32_t g = -1, d = -1;
+  GetNiveauSortiePortee(staff, &g, &d);
+  EXPECT_EQ(g, 0);
+  (*staff)->instrumentIndex = -1;
+  GetNiveauSortiePortee(staff, &g, &d);
+  EXPECT_EQ(d, 0);
+  (*staff)->instrumentIndex = 0;
+  // The group: nothing while nothing plays, then the louder generated staff, nothing in a bracket.
+  ins.IsVolume = 0;
+  ins.IsPanning = 0;
+  GetNiveauSortieGroupe(score, staff, &g, &d);
+  EXPECT_EQ(g, 0);
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  PorteeHandle genere = AddStaff({{72, 40320}});
+  (*genere)->origin = 4;
+  (*genere)->sourceIndex = 0;
+  (*genere)->instrumentIndex = 0;
+  reinterpret_cast<EvenementRecord*>(*(*genere)->events)[0].velocity = 127;
+  (*genere)->notesJouees[0] = NoteJouee{0, 0, 1, 0, -1, -1, 0, GetPositionLecture() + 40320};
+  (*genere)->nbNotesJouees = 1;
+  (*staff)->notesJouees[0] = NoteJouee{0, 0, 1, 0, -1, -1, 0, GetPositionLecture() + 20160};
+  (*staff)->nbNotesJouees = 1;
+  GetNiveauSortiePortee(staff, &g, &d);
+  EXPECT_EQ(g, 100);
+  GetNiveauSortieGroupe(score, staff, &g, &d);
+  EXPECT_EQ(g, 254);
+  EXPECT_EQ(d, 254);
+  DebutBlocageMaj(score);
+  GetNiveauSortieGroupe(score, staff, &g, &d);
+  EXPECT_EQ(g, 0);
+  (*genere)->origin = 0;
+  FinBlocageMaj(score);
+}
+
+}  // namespace
+
+namespace {
+
+// The queries while nothing plays, and a jump of the play order.
+TEST_F(KitLecture, AJumpSetsTheMeasureMovesTheStavesAndGivesTheTempoThere) {
+  EXPECT_EQ(GetTempsJeuMappe(), 0);
+  EXPECT_EQ(GetMesureSousLecture(), -1);
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  const float tempo = SauteAMesureJouee(2);
+  EXPECT_EQ(GetMesureJoueeCourante(), 2);
+  EXPECT_FLOAT_EQ(tempo, GetTempoAtTemps(score, GetTempsDebutMesure(score, 2)));
+  EXPECT_GT(tempo, 0.0f);
+  // The staff's cursor is at the measure's first quarter, the ninth.
+  EXPECT_EQ((*staff)->curseurIndex, 8);
+  // In range play the n-th measure is n itself.
+  SetModeLecture(1);
+  EXPECT_EQ(GetMesureOrdreJeuSiMappe(score, 3), 3);
+  EXPECT_EQ(GetMesureOrdreJeuSiMappe(score, 4), -1);
+  SetModeLecture(0);
 }
 
 }  // namespace

@@ -372,6 +372,11 @@ TEST_F(ImportAudio, AStereoFileBecomesTwoAdjacentTracksAndAMonoOneATrackInTheMid
   EXPECT_EQ((*d)->kind, TypePorteeAudio);
   EXPECT_EQ((*g)->pan, 0);
   EXPECT_EQ((*d)->pan, 127);
+  // The page view shows both tracks, as the score view does.
+  (*score)->viewKind = 2;
+  EXPECT_TRUE(IsPorteeAffichee(score, 0));
+  EXPECT_TRUE(IsPorteeAffichee(score, 1));
+  (*score)->viewKind = 0;
   EXPECT_EQ(FrequencePisteNumerique(g), 44100);
   EXPECT_EQ(LongueurFluxPiste(g), 22050);
   EXPECT_EQ(LongueurFluxPiste(d), 22050);

@@ -20,6 +20,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/FolderFixture.h"
 #include "engine/paths/Paths.h"
+#include "engine/playback/FluxAudio.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/prefs/Prefs.h"
@@ -38,7 +39,10 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/synth/Synthe.h"
+#include "formats/audio/ImportAudio.h"
 #include "formats/audio/RenduAudio.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "support/TempFolder.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
@@ -552,6 +556,60 @@ TEST_F(RenduAudio, InstrumentsOnOutsideOutputsPlayOnTheSynthesizerForTheRenderOn
   ASSERT_EQ(b.size(), a.size());
   // The piano sounds in the file as it does on the synthesizer.
   EXPECT_TRUE(a == b);
+}
+
+// A score holding only audio tracks: no staff plays on the synthesizer, yet the render opens the
+// digital output for the tracks and the file holds the tone from its start.
+TEST_F(RenduAudio, AScoreOfAudioTracksAloneRendersItsTone) {
+  if (testsupport::RunProgram({"sh", "-c", "command -v sox >/dev/null"}) != 0) GTEST_SKIP() << "sox missing";
+  testsupport::TempFolder temporaire;
+  SetDossierTemporairePrefere(temporaire.path.c_str());
+  DocumentPartition* pistes = nullptr;
+  // The tracks' temporary files go before their folder, however the test ends.
+  struct Fin {
+    DocumentPartition** doc;
+    ~Fin() {
+      testsupport::LiberePartitionGravee(*doc);
+      LibereFichiersTemporaires();
+      ResetFichiersTemporaires();
+      SetDossierTemporairePrefere("");
+    }
+  } fin{&pistes};
+  ASSERT_TRUE(InitDossierTemporaire());
+  const std::string ton = dir.Sub("ton.wav");
+  ASSERT_EQ(testsupport::RunProgram({"sox", "-n", "-r", "48000", "-c", "1", "-b", "16", ton, "synth", "2", "sine",
+                                     "440", "vol", "0.5"}),
+            0);
+  pistes = NouvelEnregistrementDocument();
+  NouvellePartition(pistes);
+  ASSERT_EQ(ImporteAudioDocument(pistes, ton.c_str(), false, 0), 1);
+  PartitionHandle s = pistes->currentScore;
+  ASSERT_EQ((*s)->staffCount, 1);
+  ASSERT_EQ((*(*s)->staves[0])->kind, TypePorteeAudio);
+  pistes->fichier.postTraitement.Volume = 128;
+  // The streams feed their channels as the program wires them.
+  InstalleFluxAudioSynthe();
+  OptionsRendu o = Options();
+  const std::string chemin = dir.Sub("pistes.wav");
+  EXPECT_TRUE(RenduAudioFichier(pistes, kTypeAudioWav, &o, chemin.c_str(), 0)) << GetDernierAvertissement();
+  const auto b = testsupport::ReadFile(chemin);
+  ASSERT_GT(b.size(), 44u + 44100u * 4);
+  // The left channel over the tone's second half second: loud, and 440 Hz by its upward crossings.
+  std::vector<int16_t> g;
+  for (size_t i = 44 + 4 * 22050; i + 4 <= 44 + 4 * 44100; i += 4)
+    g.push_back(static_cast<int16_t>(b[i] | b[i + 1] << 8));
+  int32_t crete = 0, montees = 0, premiere = -1, derniere = -1;
+  for (size_t i = 1; i < g.size(); ++i) {
+    crete = std::max(crete, std::abs(static_cast<int32_t>(g[i])));
+    if (g[i - 1] < 0 && g[i] >= 0) {
+      if (premiere < 0) premiere = static_cast<int32_t>(i);
+      derniere = static_cast<int32_t>(i);
+      ++montees;
+    }
+  }
+  EXPECT_GT(crete, 4000);
+  ASSERT_GT(montees, 100);
+  EXPECT_NEAR((montees - 1) * 44100.0 / (derniere - premiere), 440.0, 1.0);
 }
 
 // The render dialog over the same fixture, with the application's resources.
