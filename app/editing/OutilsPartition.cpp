@@ -199,6 +199,9 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
       ActiveDocument(doc, staff);
       return index;
     }
+    // The fret menu of a tablature may have chosen the fret of the note to enter.
+    if ((*staff)->kind == TypePorteeTablature && (*staff)->ops.hauteurAPosition != nullptr)
+      (*staff)->ops.hauteurAPosition(staff, sp.h, sp.v, alteration, &ev, true);
   }
   if (IsPorteeGregorienne(staff)) {
     ClicPorteeGregorienne(doc, staff, sp);
