@@ -296,10 +296,8 @@ int32_t MenuSymboleTablature(PorteeHandle staff, int32_t x, int32_t y, int32_t n
   OpTablature menu = SlotPartie(staff, OpTabMenuCase);
   if (menu == nullptr) return 0;
   (void)key, (void)consumed, (void)noPopup;
-  menu(P(staff), PointTablature(x, y), n, 0, P(ev), 0, 0);
   // A clicked note is done with; without one the caller enters a note at the fret chosen.
-  const EvenementRecord* note = n >= 0 && n < (*staff)->eventCount && Evts(staff) != nullptr ? &Evts(staff)[n] : nullptr;
-  return note != nullptr && note->pitch >= 0 ? 1 : 0;
+  return menu(P(staff), PointTablature(x, y), n, 0, P(ev), 0, 0) != 0 ? 0 : 1;
 }
 
 int32_t CommandeMenuTablature(PorteeHandle staff, int32_t item) {

@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "engine/editing/Editing.h"
+#include "engine/layout/Layout.h"
 #include "engine/language/Messages.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/tablature/DessinTablatureFrettee.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -207,11 +209,31 @@ int32_t SaisieTablatureAuPoint(PorteeHandle staff, int32_t y, EvenementRecord* e
   return p;
 }
 
-int32_t MenuCaseTablature(PorteeHandle staff, int32_t y, int32_t n, EvenementRecord* ev) {
+int32_t NoteTabAuPoint(PorteeHandle staff, int32_t x, int32_t y) {
+  const int32_t string = CordeAuPointTab(staff, y);
+  if (string < 0) return -1;
+  const float tete = (*staff)->metriquesVue.largeurTete;
+  for (int32_t n = 0; n < (*staff)->eventCount; ++n) {
+    const EvenementRecord* e = EvenementPartie(staff, n);
+    if (e == nullptr || e->pitch < 0 || CordeSaisie(*e) != string) continue;
+    const float gauche = static_cast<float>(GetXEvenement(staff, n));
+    const float largeur = std::max(tete, LargeurLibelleTab(staff, e, true));
+    if (static_cast<float>(x) >= gauche - 2 && static_cast<float>(x) <= gauche + largeur + 2) return n;
+  }
+  return -1;
+}
+
+int32_t MenuCaseTablature(PorteeHandle staff, int32_t x, int32_t y, int32_t n, EvenementRecord* ev) {
   TablatureRecord** r = ValideSaisie(staff) ? GetPartStaffRecord(staff) : nullptr;
   if (Frettees(r) == nullptr) return 0;
   const int32_t string = CordeAuPointTab(staff, y);
   if (string < 0) return 0;
+  const int32_t demande = n;
+  // The note whose label is under the point, when the caller's hit test did not give it.
+  if (EvenementRecord* e = EvenementPartie(staff, n); e == nullptr || e->pitch < 0 || CordeSaisie(*e) != string) {
+    const int32_t surTab = NoteTabAuPoint(staff, x, y);
+    if (surTab >= 0) n = surTab;
+  }
   EvenementRecord* note = EvenementPartie(staff, n);
   if (note != nullptr && note->pitch < 0) note = nullptr;
   const EvenementRecord e = note != nullptr ? *note : EvenementRecord{};
@@ -281,7 +303,12 @@ int32_t MenuCaseTablature(PorteeHandle staff, int32_t y, int32_t n, EvenementRec
     }
     default: break;
   }
-  if (note != nullptr && ev != nullptr) {
+  if (note != nullptr && c.kind != 0) {
+    PartitionHandle score = (*staff)->score;
+    if (score != nullptr && *score != nullptr && (*score)->document != nullptr) RedessineDocument((*score)->document);
+  }
+  // The caller's copy is of the event it asked for.
+  if (note != nullptr && ev != nullptr && n == demande) {
     if (const EvenementRecord* s = EvenementPartie(staff, n)) *ev = *s;
   }
   return note == nullptr ? 1 : 0;

@@ -443,7 +443,7 @@ intptr_t OpPlaceMarque(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intpt
 
 // (staff, point, n, 0, event).
 intptr_t OpMenuCase(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t a4, intptr_t, intptr_t) {
-  return MenuCaseTablature(Tab(a0), YPointTablature(a1), static_cast<int32_t>(a2), reinterpret_cast<EvenementRecord*>(a4));
+  return MenuCaseTablature(Tab(a0), XPointTablature(a1), YPointTablature(a1), static_cast<int32_t>(a2), reinterpret_cast<EvenementRecord*>(a4));
 }
 
 // (staff, point, new event).

@@ -383,17 +383,27 @@ TEST(TablatureFretteeMenu, OnANotationStaffAChosenPositionIsFixed) {
   ScriptCases script;
   SetPopupScript(RepondMenuCases, &script);
   script.choix = "String 3, fret 4";
-  EvenementRecord copie = *e;
-  EXPECT_EQ(MenuCaseTablature(staff, YCorde(staff, r, 1), 0, &copie), 0);
+  drawingtest::WhitePort port(100, 100);  // labels are measured in a port
+  // The notes' hit test does not see the tab: the note is found by its label on the string.
+  EvenementRecord autre{};
+  EXPECT_EQ(MenuCaseTablature(staff, GetXEvenement(staff, 0) + 1, YCorde(staff, r, 1), -1, &autre), 0);
   e = EvenementPartie(staff, 0);
   EXPECT_EQ(e->secondLink, static_cast<int16_t>(4 | (2 << 8)));
   EXPECT_EQ(e->flags & 0x20, 0x20) << "fixed where the menu put it";
+  EXPECT_EQ(autre.pitch, 0) << "the caller's copy is of another event";
+  ASSERT_GE(script.items.size(), 1u);
+  EXPECT_TRUE(script.enabled[0]) << "a note was clicked";
+  EvenementRecord copie = *e;
+  script.choix = "String 2, fret 0";
+  EXPECT_EQ(MenuCaseTablature(staff, 40, YCorde(staff, r, 2), 0, &copie), 0);
+  e = EvenementPartie(staff, 0);
+  EXPECT_EQ(e->secondLink, static_cast<int16_t>(0 | (1 << 8)));
   EXPECT_EQ(copie.secondLink, e->secondLink) << "the caller's copy follows";
   ASSERT_GE(script.items.size(), 3u);
   EXPECT_EQ(script.items[2], "Fixed position");
   script.choix = "Fixed position";
   (*r)->upToDate = 1;
-  MenuCaseTablature(staff, YCorde(staff, r, 2), 0, &copie);
+  MenuCaseTablature(staff, 40, YCorde(staff, r, 2), 0, &copie);
   EXPECT_EQ(EvenementPartie(staff, 0)->flags & 0x20, 0);
   EXPECT_EQ((*r)->upToDate, 0) << "a new fingering is asked for";
   SetPopupScript(nullptr, nullptr);
