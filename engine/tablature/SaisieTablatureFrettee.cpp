@@ -8,7 +8,7 @@
 
 #include "engine/editing/Editing.h"
 #include "engine/layout/Layout.h"
-#include "engine/language/Messages.h"
+#include "engine/language/Language.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tablature/DessinTablatureFrettee.h"
