@@ -248,3 +248,228 @@ int16_t ParseNomAccord(const char* text, const ArmureRecord* key, int16_t flags,
   }
   return 1;
 }
+
+// ---- Writing chord names
+
+namespace {
+
+constexpr const char* kSuffixes[5][5] = {
+    {"?", "6-9", "6/9", "6+9", "6"},
+    {"?", "7-9", "9", "7+9", "7"},
+    {"?", "M7-9", "M7/9", "M7+9", "M7"},
+    {"?", "?", "?", "?", "?"},
+    {"?", "Add-9", "Add9", "Add+9", ""},
+};
+constexpr const char* kChiffres[7] = {"I", "II", "III", "IV", "V", "VI", "VII"};
+constexpr const char* kChiffresMinuscules[7] = {"i", "ii", "iii", "iv", "v", "vi", "vii"};
+constexpr int16_t kDegreIntervalle[12] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
+constexpr bool kBemolIntervalle[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
+
+int32_t Mod12Nom(int32_t v) { return ((v % 12) + 12) % 12; }
+
+int32_t ValeurAltNom(uint8_t k) {
+  switch (k) {
+    case 1: return 1;
+    case 3: return -1;
+    case 4: return 2;
+    case 5: return -2;
+    default: return 0;
+  }
+}
+
+void AjouteNom(char* text, const char* piece) {
+  const size_t n = std::strlen(text);
+  if (n + 1 >= static_cast<size_t>(kTailleNomAccord)) return;
+  std::snprintf(text + n, static_cast<size_t>(kTailleNomAccord) - n, "%s", piece);
+}
+
+// A piece of kind text in the letter case of the note naming: with letter names every capital
+// but "M" is put in small letters.
+void AjouteGenre(char* text, const char* piece) {
+  char t[16];
+  std::snprintf(t, sizeof t, "%s", piece);
+  if (ReglagesGeneraux().NoteAmericaine != 0)
+    for (char* c = t; *c != 0; ++c)
+      if (*c >= 'A' && *c <= 'Z' && *c != 'M') *c = static_cast<char>(*c - 'A' + 'a');
+  AjouteNom(text, t);
+}
+
+void TexteGenreNom(const PartieAccord* c, bool mineur, char* text) {
+  if (c->Third == -1 && c->Fifth == -1) {
+    if (c->Seventh == kAbsent && c->Ninth == kAbsent) return AjouteGenre(text, "Dim");
+    if (c->Seventh == -2 && c->Ninth == kAbsent) return AjouteGenre(text, "7Dim");
+    if (c->Seventh == -2 && c->Ninth == -1) return AjouteGenre(text, "9Dim");
+  }
+  if (c->Third == -1 && mineur) AjouteGenre(text, "m");
+  if (c->Third == kAbsent) AjouteGenre(text, "Sus");
+  const bool dansTable = c->Seventh >= -2 && c->Seventh <= 2 && c->Ninth >= -2 && c->Ninth <= 2;
+  AjouteGenre(text, dansTable ? kSuffixes[c->Seventh + 2][c->Ninth + 2] : "?");
+  if (c->Fifth == -1) AjouteGenre(text, "-5");
+  else if (c->Fifth == 1) AjouteGenre(text, "+5");
+  else if (c->Fifth == kAbsent) AjouteGenre(text, "Omit5");
+  if (c->Third == 1) AjouteGenre(text, "Sus4");
+}
+
+// The letter and accidental with which the key writes a pitch class: a degree of the key that
+// sounds it, else a sharp in a key without flats and a flat in one with them.
+void EpelleClasseNom(const ArmureRecord* key, int32_t classe, uint8_t* lettre, uint8_t* alteration) {
+  bool bemols = false;
+  if (key != nullptr) {
+    for (int32_t i = 0; i < 7; ++i) {
+      const uint8_t k = key->degres[i];
+      if (k == 3 || k == 5) bemols = true;
+      if (Mod12Nom(kDemiTons[i] + ValeurAltNom(k)) == classe) {
+        *lettre = static_cast<uint8_t>(i);
+        *alteration = k == 0 || k > 5 ? 2 : k;
+        return;
+      }
+    }
+  }
+  if (kToucheBlanche[classe]) {
+    *lettre = static_cast<uint8_t>(kLettreTouche[classe]);
+    *alteration = 2;
+  } else if (bemols) {
+    *lettre = static_cast<uint8_t>(kLettreTouche[classe] + 1);
+    *alteration = 3;
+  } else {
+    *lettre = static_cast<uint8_t>(kLettreTouche[classe]);
+    *alteration = 1;
+  }
+}
+
+int16_t IntervalleNom(int16_t note, int16_t racine, int16_t base, bool neuvieme) {
+  if (note < 0) return kAbsent;
+  int32_t d = note - racine - base;
+  if (neuvieme) {
+    while (d < -2) d += 12;
+  } else if (d < -2) {
+    d += 12;
+  }
+  return static_cast<int16_t>(d);
+}
+
+}  // namespace
+
+void SuffixeAccordDegre(const PartieAccord* chord, bool minorLetter, char* text) {
+  if (chord != nullptr && text != nullptr) TexteGenreNom(chord, minorLetter, text);
+}
+
+void SuffixeNomAccord(const PartieAccord* chord, char* text) {
+  if (chord == nullptr || text == nullptr) return;
+  if (chord->Accidental == 1) AjouteNom(text, "#");
+  else if (chord->Accidental == 3) AjouteNom(text, "b");
+  TexteGenreNom(chord, true, text);
+  if (chord->Inversion == 0 || ReglagesGeneraux().AfficheRenversements == 0 || chord->RootNote > 6) return;
+  int16_t notes[5];
+  CalcNotesDefAccord(chord, notes, true);
+  int16_t basse = -1;
+  for (int16_t n : notes)
+    if (n >= 0 && (basse < 0 || n < basse)) basse = n;
+  const int32_t racine = Mod12Nom(kDemiTons[chord->RootNote] + ValeurAltNom(chord->Accidental));
+  if (basse < 0 || Mod12Nom(basse) == racine) return;
+  char nom[16];
+  NomDeNote(basse, 2, static_cast<int16_t>(basse / 12 - 1), nom);
+  AjouteNom(text, "/");
+  AjouteNom(text, nom);
+}
+
+void NomAccordDegre(const PartieAccord* chord, const ArmureRecord* key, int32_t flags, char* text) {
+  if (text == nullptr) return;
+  text[0] = 0;
+  if (chord == nullptr || chord->RootNote > 6) return;
+  int32_t tonique = 0;
+  if (key != nullptr) {
+    tonique = GetToniqueMajeureArmure(key);
+    if (key->mode == 0) tonique += 9;
+  }
+  const int32_t racine = kDemiTons[chord->RootNote] + ValeurAltNom(chord->Accidental);
+  const int32_t i = Mod12Nom(racine - tonique);
+  if (kBemolIntervalle[i]) AjouteNom(text, "b");
+  const bool petit = (flags & NomsAccordsDegresMineurs) != 0 && chord->Third == -1;
+  AjouteNom(text, (petit ? kChiffresMinuscules : kChiffres)[kDegreIntervalle[i]]);
+  if (flags & NomsAccordsDegresOctave) {
+    char o[8];
+    std::snprintf(o, sizeof o, "%d", chord->Octave);
+    AjouteNom(text, o);
+  }
+  if (flags & NomsAccordsDegresGenre) TexteGenreNom(chord, (flags & NomsAccordsDegresMineurs) == 0, text);
+  if ((flags & NomsAccordsDegresRenversement) && chord->Inversion != 0) {
+    char r[8];
+    std::snprintf(r, sizeof r, "/%d", chord->Inversion);
+    AjouteNom(text, r);
+  }
+}
+
+void NomAccord(const PartieAccord* chord, int32_t flags, const ArmureRecord* key, char* text) {
+  if (text == nullptr) return;
+  text[0] = 0;
+  if (chord == nullptr) return;
+  if (chord->User != 0) {
+    std::snprintf(text, static_cast<size_t>(kTailleNomAccord), "%.*s", static_cast<int>(sizeof chord->name),
+                  chord->name);
+    return;
+  }
+  if (key != nullptr && (flags & NomsAccordsDegres)) return NomAccordDegre(chord, key, flags, text);
+  if (chord->RootNote > 6) return;
+  char racine[8];
+  GetNomNoteDiatonique(racine, chord->RootNote);
+  AjouteNom(text, racine);
+  SuffixeNomAccord(chord, text);
+}
+
+void DefAccordDepuisNotes(int32_t neck, const ArmureRecord* key, const int16_t pitches[5], PartieAccord* chord) {
+  if (chord == nullptr || pitches == nullptr) return;
+  chord->neck = neck;
+  chord->User = 0;
+  const int16_t racine = pitches[0];
+  if (racine < 0) {
+    chord->RootNote = 255;
+    chord->Accidental = 2;
+    chord->Third = chord->Fifth = chord->Seventh = chord->Ninth = kAbsent;
+    return;
+  }
+  ArmureRecord ut{};
+  if (key == nullptr) {
+    InitArmure(0, 1, &ut);
+    key = &ut;
+  }
+  EpelleClasseNom(key, Mod12Nom(racine), &chord->RootNote, &chord->Accidental);
+  chord->Third = IntervalleNom(pitches[1], racine, 4, false);
+  chord->Fifth = IntervalleNom(pitches[2], racine, 7, false);
+  chord->Seventh = IntervalleNom(pitches[3], racine, 11, false);
+  chord->Ninth = IntervalleNom(pitches[4], racine, 14, true);
+}
+
+char* NomAccordNotes(const int16_t pitches[5], char* text, int32_t flags, const ArmureRecord* key) {
+  if (text == nullptr) return text;
+  PartieAccord c{};
+  DefAccordDepuisNotes(0, key, pitches, &c);
+  c.Octave = 0;
+  c.Inversion = 0;
+  NomAccord(&c, flags, key, text);
+  return text;
+}
+
+char* NomAccordTranspose(const PartieAccord* chord, char* text, int32_t flags, const ArmureRecord* key,
+                         int16_t semitones) {
+  if (text == nullptr) return text;
+  text[0] = 0;
+  if (chord == nullptr) return text;
+  int16_t notes[5];
+  CalcNotesDefAccord(chord, notes, false);
+  for (int16_t& n : notes) {
+    if (n < 0) continue;
+    int32_t v = n + semitones;
+    while (v < 0) v += 12;
+    n = static_cast<int16_t>(v);
+  }
+  return NomAccordNotes(notes, text, flags, key);
+}
+
+void NomAccordAffiche(const PartieAccord* chord, char* text, bool keepLiteral, const ArmureRecord* key,
+                      int32_t flags) {
+  if (chord == nullptr || text == nullptr) return;
+  PartieAccord c = *chord;
+  if (!keepLiteral) c.User = 0;
+  NomAccord(&c, flags, key, text);
+}
