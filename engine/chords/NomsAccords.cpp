@@ -1,10 +1,12 @@
 #include "engine/chords/NomsAccords.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/chords/NotesAccords.h"
 #include "engine/score/Score.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/strings/StringUtilities.h"
 
 namespace {
@@ -472,4 +474,202 @@ void NomAccordAffiche(const PartieAccord* chord, char* text, bool keepLiteral, c
   PartieAccord c = *chord;
   if (!keepLiteral) c.User = 0;
   NomAccord(&c, flags, key, text);
+}
+
+// ---- Identification of the chord that notes form
+
+namespace {
+
+constexpr int16_t kBonusProgression[8][7] = {
+    {11, 6, 4, 12, 12, 10, 0},  // no previous chord
+    {5, 6, 9, 19, 25, 10, 0},   {13, 5, 9, 16, 16, 18, 0}, {5, 8, 5, 33, 8, 26, 0},
+    {29, 5, 0, 5, 29, 10, 0},   {21, 6, 0, 21, 5, 26, 0},  {11, 6, 6, 24, 20, 5, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+};
+constexpr int32_t kGammeMajeure[7] = {0, 2, 4, 5, 7, 9, 11};
+constexpr int32_t kGammeMineure[7] = {0, 2, 3, 5, 7, 8, 10};
+
+int32_t Mod12Id(int32_t v) { return ((v % 12) + 12) % 12; }
+
+int32_t NbNotes(const NoteSonnante* notes) {
+  int32_t n = 0;
+  while (notes != nullptr && notes[n].pitch >= 0 && n < kNotesSonnantesMax) ++n;
+  return n;
+}
+
+struct Candidat {
+  int32_t tons[5] = {-1, -1, -1, -1, -1};  // pitches above the root, root first
+  int16_t degre = -1;
+};
+
+// The winner of the free search over the twelve roots; false without notes.
+bool RechercheLibre(int16_t size, bool bassBonus, const NoteSonnante* notes, int32_t nb, Candidat* out) {
+  int32_t meilleur = 0;
+  for (int32_t racine = 0; racine < 12; ++racine) {
+    int32_t h[12] = {};
+    for (int32_t i = 0; i < nb; ++i) ++h[Mod12Id(notes[i].pitch - racine)];
+    int32_t points = 0;
+    if (bassBonus && nb > 0 && Mod12Id(notes[0].pitch) == racine) points += 2001;
+    if (h[0] > 0) points += 20001;
+    points += 50 * h[0];
+    int32_t tierce = -1, quinte = -1, septieme = -1, neuvieme = -1;
+    if (h[3] > 0 || h[4] > 0) {
+      points += 10000;
+      tierce = h[3] > h[4] ? 3 : 4;
+    } else if (h[5] > 0 && h[7] > 0) {
+      points += 400;
+      tierce = 5;
+    }
+    if (h[7] > 0) {
+      points += 8000;
+      quinte = 7;
+    } else if (h[6] > 0) {
+      points += 6001;
+      quinte = 6;
+    } else if (h[8] > 0) {
+      points += 1;
+      quinte = 8;
+    }
+    if (size >= 4) {
+      if (h[10] > 0) {
+        points += 3000;
+        septieme = 10;
+      } else if (h[11] > 0) {
+        points += 1000;
+        septieme = 11;
+      } else if (h[9] > 0) {
+        points += 1000;
+        septieme = 9;
+      }
+    }
+    if (size >= 5 && h[2] > 0) {
+      points += 500;
+      neuvieme = 2;
+    }
+    for (int32_t t : {tierce, quinte, septieme, neuvieme})
+      if (t >= 0) points += 10 * h[t];
+    if (points > meilleur) {
+      meilleur = points;
+      out->tons[0] = racine;
+      out->tons[1] = racine + (tierce >= 0 ? tierce : 4);
+      out->tons[2] = racine + (quinte >= 0 ? quinte : 7);
+      out->tons[3] = septieme >= 0 ? racine + septieme : -1;
+      out->tons[4] = neuvieme >= 0 ? racine + 12 + neuvieme : -1;
+      out->degre = -1;
+    }
+  }
+  return meilleur > 0;
+}
+
+// The winner among the chords on the key's degrees; false when none scores above 0.
+bool RechercheDiatonique(const ArmureRecord* key, int16_t size, const NoteSonnante* notes, int16_t mode,
+                         int16_t precedent, Candidat* out) {
+  const int32_t tonique = GetToniqueArmure(key);
+  const int32_t* gamme = key != nullptr && key->mode == ModeMineur ? kGammeMineure : kGammeMajeure;
+  float meilleur = 0.0f;
+  bool trouve = false;
+  auto essaie = [&](const int16_t tons[5], int16_t degre, float retrait) {
+    const float s = ScoreAccordNotes(degre, notes, mode, precedent, tons) - retrait;
+    if (s <= meilleur) return;
+    meilleur = s;
+    trouve = true;
+    out->degre = degre;
+    for (int k = 0; k < 5; ++k) out->tons[k] = tons[k];
+  };
+  const int16_t tailles = std::min<int16_t>(size, 5);
+  for (int16_t n = 3; n <= tailles; ++n) {
+    for (int16_t degre = 0; degre < 7; ++degre) {
+      int16_t tons[5] = {-1, -1, -1, -1, -1};
+      for (int16_t k = 0; k < n; ++k) tons[k] = static_cast<int16_t>(Mod12Id(tonique + gamme[(degre + 2 * k) % 7]));
+      essaie(tons, degre, 0.0f);
+      if (mode != 2 || degre < 1 || degre > 4) continue;
+      int16_t variante[5];
+      std::copy(tons, tons + 5, variante);
+      variante[1] = static_cast<int16_t>(Mod12Id(tons[1] + (degre <= 2 ? 1 : -1)));
+      essaie(variante, degre, 1.0f);
+    }
+  }
+  return trouve;
+}
+
+}  // namespace
+
+float ScoreAccordNotes(int16_t degree, const NoteSonnante* notes, int16_t mode, int16_t previous, const int16_t tones[5]) {
+  if (notes == nullptr || tones == nullptr) return 0.0f;
+  int32_t r = 0, e = 0, m = 0;
+  bool sonne[5] = {};
+  for (int32_t i = 0; i < kNotesSonnantesMax && notes[i].pitch >= 0; ++i) {
+    const int32_t c = Mod12Id(notes[i].pitch);
+    bool dans = false;
+    for (int k = 0; k < 5; ++k)
+      if (tones[k] >= 0 && Mod12Id(tones[k]) == c) {
+        dans = true;
+        sonne[k] = true;
+      }
+    if (tones[0] >= 0 && c == Mod12Id(tones[0])) ++r;
+    if (!dans) ++e;
+  }
+  for (int k = 0; k < 5; ++k)
+    if (tones[k] >= 0 && !sonne[k]) ++m;
+  float s = static_cast<float>(r - 10 * e - 100 * m + 1000);
+  if (mode == 2) {
+    const int32_t ligne = previous >= 0 && previous <= 6 ? previous + 1 : 0;
+    const int32_t colonne = std::clamp<int32_t>(degree, 0, 6);
+    s += static_cast<float>(8 * r + 4 * kBonusProgression[ligne][colonne]);
+  }
+  return s;
+}
+
+int16_t IdentifieAccord(const ArmureRecord* key, int32_t flags, int16_t size, bool bassBonus, const NoteSonnante* notes,
+                        int16_t* previousDegree, char* name, int16_t tones[5], int16_t mode, bool toUTF8) {
+  if (size < 3 || size > 5) return -1;
+  const int32_t nb = NbNotes(notes);
+  Candidat c;
+  const int16_t precedent = previousDegree != nullptr ? *previousDegree : -1;
+  const bool trouve = nb > 0 && (mode == 1 ? RechercheLibre(size, bassBonus, notes, nb, &c)
+                                           : RechercheDiatonique(key, size, notes, mode, precedent, &c));
+  if (trouve && mode != 1) {
+    // The scale's tones above the root, for naming and for the register.
+    for (int k = 1; k < 5; ++k)
+      if (c.tons[k] >= 0)
+        while (c.tons[k] < c.tons[0]) c.tons[k] += 12;
+  }
+  if (name != nullptr) {
+    char t[3 * kTailleNomAccord];
+    if (!trouve) {
+      std::snprintf(t, sizeof t, "??");
+    } else {
+      int16_t p[5];
+      for (int k = 0; k < 5; ++k) p[k] = static_cast<int16_t>(c.tons[k]);
+      NomAccordNotes(p, t, flags, key);
+    }
+    if (toUTF8) MacRomanToUTF8InPlace(t);
+    // Cut at kTailleNomAccord bytes, never inside a UTF-8 sequence.
+    size_t n = std::strlen(t);
+    if (n >= static_cast<size_t>(kTailleNomAccord)) {
+      n = static_cast<size_t>(kTailleNomAccord) - 1;
+      while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
+    }
+    std::memcpy(name, t, n);
+    name[n] = 0;
+    if (previousDegree != nullptr) *previousDegree = trouve ? c.degre : -1;
+  }
+  if (tones != nullptr) {
+    int32_t t[5];
+    std::copy(c.tons, c.tons + 5, t);
+    int32_t dernier = t[0];
+    for (int k = 1; k < size && k < 5; ++k) {
+      if (t[k] < 0) continue;
+      while (dernier >= 0 && t[k] < dernier) t[k] += 12;
+      dernier = t[k];
+    }
+    int32_t somme = 0;
+    for (int32_t i = 0; i < nb; ++i) somme += notes[i].pitch;
+    const int32_t registre = nb > 0 ? 12 * ((somme / nb) / 12) : 48;
+    for (int k = 0; k < 5; ++k) {
+      const bool present = k < size && t[k] >= 0 && trouve;
+      tones[k] = static_cast<int16_t>(present ? std::clamp(Mod12Id(t[0]) + (t[k] - t[0]) + registre, 0, 127) : -1);
+    }
+  }
+  return 0;
 }

@@ -45,3 +45,23 @@ char* NomAccordTranspose(const PartieAccord* chord, char* text, int32_t flags, c
 // NomAccord, the chord's User taken into account only with keepLiteral.
 void NomAccordAffiche(const PartieAccord* chord, char* text, bool keepLiteral, const ArmureRecord* key,
                       int32_t flags);
+
+// ---- Identification of the chord that notes form
+// A sounding note; a list of them ends with a negative pitch (at most kNotesSonnantesMax read).
+struct NoteSonnante {
+  int16_t pitch;
+  uint8_t unused[2];
+};
+constexpr int32_t kNotesSonnantesMax = 100;
+
+// The score of a candidate chord (five tones, root first, -1 absent) on a degree of the key for
+// the notes; mode 2 adds the root's count and the progression bonus after `previous`.
+float ScoreAccordNotes(int16_t degree, const NoteSonnante* notes, int16_t mode, int16_t previous, const int16_t tones[5]);
+// The chord of the notes: size 3, 4 or 5 tones (triads, sevenths, ninths; another size gives
+// -1 and writes nothing); mode 1 a free search (bassBonus favours the first note as root), 2 the
+// key's degrees with chromatic variants and the progression bonus, else the key's degrees. The
+// name ("??" when nothing is found; kTailleNomAccord bytes, in UTF-8 with toUTF8) and the degree
+// chosen (-1 none; read first as the previous chord's) when name is given; the tones in the
+// notes' register (48 without notes) when tones is given. Each out may be null. 0.
+int16_t IdentifieAccord(const ArmureRecord* key, int32_t flags, int16_t size, bool bassBonus, const NoteSonnante* notes,
+                        int16_t* previousDegree, char* name, int16_t tones[5], int16_t mode, bool toUTF8);

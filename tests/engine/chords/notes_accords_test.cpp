@@ -399,3 +399,80 @@ TEST(NomsAccords, ChordsFromPitchesAreSpelledByTheKey) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<NoteSonnante> Notes(std::initializer_list<int> pitches) {
+  std::vector<NoteSonnante> v;
+  for (int p : pitches) v.push_back(NoteSonnante{static_cast<int16_t>(p), {0, 0}});
+  v.push_back(NoteSonnante{-1, {0, 0}});
+  return v;
+}
+
+// The chords that notes form, by free search and in a key, and their tones in the notes'
+// register.
+TEST(IdentificationAccords, TheChordOfSoundingNotes) {
+  RessourcesApplication res;
+  const uint8_t noms = ReglagesGeneraux().NoteAmericaine;
+  ReglagesGeneraux().NoteAmericaine = 1;
+  RemplitNomsNotes();
+  ArmureRecord doMajeur{};
+  InitArmure(0, ModeMajeur, &doMajeur);
+  struct Cas {
+    std::vector<NoteSonnante> notes;
+    int16_t size, mode;
+    const char* nom;
+  } cas[] = {
+      {Notes({60, 64, 67, 70}), 3, 1, "C"},       // no seventh sought at size 3
+      {Notes({60, 64, 67, 70}), 4, 1, "C7"},
+      {Notes({64, 67, 71}), 3, 0, "Em"},          // degree III 1001 against 890 for I
+      {Notes({62, 66, 69}), 3, 2, "D"},           // the raised-third variant of II
+      {Notes({60, 65}), 3, 1, "F"},               // C counts as the fifth of F
+      {Notes({57, 60, 64, 67, 71}), 5, 1, "Am9"},
+      {Notes({}), 3, 1, "??"},
+      {Notes({}), 3, 0, "??"},
+  };
+  for (const Cas& c : cas) {
+    char nom[kTailleNomAccord] = "x";
+    int16_t degre = -1;
+    EXPECT_EQ(IdentifieAccord(&doMajeur, 0, c.size, false, c.notes.data(), &degre, nom, nullptr, c.mode, false), 0);
+    EXPECT_STREQ(nom, c.nom) << c.nom;
+  }
+  // The scores the plain search compares for E, G, B.
+  const std::vector<NoteSonnante> mi = Notes({64, 67, 71});
+  const int16_t iii[5] = {4, 7, 11, -1, -1}, i[5] = {0, 4, 7, -1, -1};
+  EXPECT_FLOAT_EQ(ScoreAccordNotes(2, mi.data(), 0, -1, iii), 1001.0f);
+  EXPECT_FLOAT_EQ(ScoreAccordNotes(0, mi.data(), 0, -1, i), 890.0f);
+  EXPECT_FLOAT_EQ(ScoreAccordNotes(0, mi.data(), 2, 4, i), 890.0f + 4 * 21) << "after V, I gets its bonus";
+  // The degree chosen becomes the previous one.
+  char nom[kTailleNomAccord];
+  int16_t degre = -1;
+  IdentifieAccord(&doMajeur, 0, 3, false, mi.data(), &degre, nom, nullptr, 0, false);
+  EXPECT_EQ(degre, 2);
+  // Size 6 is refused and writes nothing.
+  std::strcpy(nom, "avant");
+  EXPECT_EQ(IdentifieAccord(&doMajeur, 0, 6, false, mi.data(), &degre, nom, nullptr, 1, false), -1);
+  EXPECT_STREQ(nom, "avant");
+  // The tones in the notes' register: the average 67 lies in the octave from 60.
+  int16_t tons[5];
+  const std::vector<NoteSonnante> do7 = Notes({60, 64, 67, 70});
+  IdentifieAccord(&doMajeur, 0, 4, false, do7.data(), nullptr, nullptr, tons, 1, false);
+  EXPECT_EQ((std::vector<int>{tons[0], tons[1], tons[2], tons[3], tons[4]}), (std::vector<int>{60, 64, 67, 70, -1}));
+  const std::vector<NoteSonnante> la = Notes({45, 52, 60});
+  IdentifieAccord(&doMajeur, 0, 3, false, la.data(), nullptr, nullptr, tons, 0, false);
+  EXPECT_EQ((std::vector<int>{tons[0], tons[1], tons[2]}), (std::vector<int>{57, 60, 64})) << "A minor from 48 up";
+  const std::vector<NoteSonnante> aucune = Notes({});
+  IdentifieAccord(&doMajeur, 0, 3, false, aucune.data(), nullptr, nullptr, tons, 1, false);
+  EXPECT_EQ(tons[0], -1) << "nothing found";
+  // A, C, E, G score alike as C and as A minor: the lower root wins, unless the bass bonus
+  // favours the first note.
+  const std::vector<NoteSonnante> ambigu = Notes({57, 60, 64, 67});
+  IdentifieAccord(&doMajeur, 0, 3, false, ambigu.data(), nullptr, nom, nullptr, 1, false);
+  EXPECT_STREQ(nom, "C");
+  IdentifieAccord(&doMajeur, 0, 3, true, ambigu.data(), nullptr, nom, nullptr, 1, false);
+  EXPECT_STREQ(nom, "Am");
+  ReglagesGeneraux().NoteAmericaine = noms;
+  RemplitNomsNotes();
+}
+
+}  // namespace
