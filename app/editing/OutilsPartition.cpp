@@ -199,6 +199,9 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
       ActiveDocument(doc, staff);
       return index;
     }
+    // The fret menu of a tablature may have chosen the fret of the note to enter.
+    if (GetPartStaffRecord(staff) != nullptr && (*staff)->ops.hauteurAPosition != nullptr)
+      (*staff)->ops.hauteurAPosition(staff, sp.h, sp.v, alteration, &ev, true);
   }
   if (IsPorteeGregorienne(staff)) {
     ClicPorteeGregorienne(doc, staff, sp);
@@ -516,6 +519,10 @@ void InstalleOutilsPartition() {
     if (!DialogueReglagesGraphiques(doc, staff, symbol, markFlag != 0, page, -1, false, nullptr)) return false;
     SignaleChangementPartition(doc);
     return true;
+  };
+  // A click on the tab below a staff's notes enters on its strings.
+  g.surTablature = [](PorteeHandle staff, int32_t x, int32_t y) {
+    return PointDansZoneTablature(staff, (static_cast<int64_t>(y) << 32) | static_cast<uint32_t>(x));
   };
   InstalleRappelsGestes(g);
 }

@@ -178,7 +178,8 @@ int16_t ClicZoneTablature(PorteeHandle staff, int64_t point, int8_t state, int32
   int32_t offset = 0;
   if (!PreparePorteePourMesure(staff, measure, 0, &offset)) return 0;
   part = GetPartStaffRecord(staff);
-  Appelle(part, OpTabClic, P(staff), static_cast<intptr_t>(point), state, flag);
+  (void)flag;
+  Appelle(part, OpTabSaisie, P(staff), static_cast<intptr_t>(point), 0);
   return 1;
 }
 
@@ -192,8 +193,8 @@ void MajCaseTablaturePalette(PorteeHandle staff, int32_t n) {
     SetPosCaseTablature(0);
     return;
   }
-  Appelle(part, OpTabValeur1, P(staff), first);
-  Appelle(part, OpTabValeur2, P(staff), second);
+  Appelle(part, OpTabSetCordePalette, P(staff), first);
+  Appelle(part, OpTabSetCasePalette, P(staff), second);
 }
 
 void AppliquePositionTablatureSelection(PorteeHandle staff, const EvenementRecord* model) {
@@ -240,7 +241,7 @@ int16_t ChoisitTypeTablature(DocumentPartition* doc, PorteeHandle staff) {
   Appelle(part, OpTabDialogue, P(doc), P(holder), existed ? 1 : 0, P(&accepted), P(&value));
   if (accepted && (*holder)->kind == TypePorteeTablature) {
     if (!wasTablature) {
-      Appelle(part, OpTabAppliqueReglage, P(holder), value);
+      Appelle(part, OpTabDoigtes, P(holder), value);
       ClearDisplayFlags(holder);
     }
     if ((*holder)->score != nullptr) RecalculeHauteurs((*holder)->score, part);

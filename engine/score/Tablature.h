@@ -26,32 +26,53 @@ enum : int32_t {
 constexpr uint8_t DrapeauAffichageTablature = 0x20;
 
 // Every slot has one form: arguments are passed as integers (pointers cast) and the
-// first one is the staff, except for slot 15, whose first argument is the document.
+// first one is the staff, except for slots 15 (the document first) and 26 (the units first).
+// A point is passed packed by PointTablature: view units, x in the low 32 bits, y above.
 typedef intptr_t (*OpTablature)(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3,
                                 intptr_t a4, intptr_t a5, intptr_t a6);
 
 enum : int {
   OpTabEntete = 0,              // (staff, header rect, time, y, draw-time flag): the system-start header
+  OpTabChiffrage = 1,           // (staff, measure, x): a later measure's time signature
   OpTabLignes = 2,              // (staff, area rect, band rect, y, left-edge flag): the staff body
   OpTabBarres = 3,              // (staff, measure, x): after a bar line
   OpTabDessineEvenement = 4,    // (staff, x, measure x or -32768, n, event, link): one event in the tablature
+  OpTabApresMesure = 5,         // (staff, measure rect, measure, top, bottom)
   OpTabMiseEnPage = 6,          // (staff): brings the tablature's own layout up to date
   OpTabHauteurEcran = 7,        // (staff, 1) -> the tablature's height in screen units
-  OpTabAppliqueReglage = 8,     // (staff, value)
+  OpTabDoigtes = 8,             // (staff, value): the positions of the notes
+  OpTabMenuCase = 9,            // (staff, point, n or -1, 0, EvenementRecord* in/out) -> 1 when no note was clicked
+  OpTabSaisie = 10,             // (staff, point, EvenementRecord* new or null) -> the pitch entered
   OpTabPosition = 11,           // (staff, 0, n, event, int8_t* out, record)
   OpTabPosition2 = 12,          // (staff, a, n, event, int32_t* out, record)
-  OpTabClic = 14,               // (staff, point, state byte, flag)
+  OpTabDecalageX = 13,          // (staff, n, out)
+  OpTabRetourSaisie = 14,       // (staff, point, EvenementRecord* new, styled): the entry's feedback
   OpTabDialogue = 15,           // (document, staff, flag, int32_t* accepted, int32_t* value)
-  OpTabValeur2 = 18,            // (staff, value)
-  OpTabValeur1 = 19,            // (staff, value)
+  OpTabCasePalette = 16,        // (staff) -> the palette's fret
+  OpTabCordePalette = 17,       // (staff) -> the palette's string
+  OpTabSetCasePalette = 18,     // (staff, fret)
+  OpTabSetCordePalette = 19,    // (staff, string)
   OpTabGeometrie = 20,          // (staff, n, out)
   OpTabZone = 21,               // (staff, int32_t rect[4]: left, right, top, bottom)
   OpTabZone16 = 22,             // (staff, Rect* out, x)
-  OpTabHauteur = 23,            // (staff, first byte, second byte, event offset) -> pitch
-  OpTabOctets = 24,             // (staff, n, int8_t* first, int8_t* second)
+  OpTabHauteur = 23,            // (staff, fret byte, string byte, event offset) -> pitch
+  OpTabOctets = 24,             // (staff, n, int8_t* string, int8_t* fret)
+  OpTabNotesSupplementaires = 25,  // (staff, x, 0, y, flags, event)
   OpTabPlaceMarque = 26,        // (units, staff, event, mark, int32_t* x, int32_t* y): a mark's anchor
+  OpTabAccepteAccord = 27,      // (staff, fret, string, new fret, new string) -> 1 when allowed
   NbOpsTablature = 28,
 };
+
+inline intptr_t PointTablature(int32_t x, int32_t y) {
+  return static_cast<intptr_t>(static_cast<uint64_t>(static_cast<uint32_t>(x)) |
+                               (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32));
+}
+inline int32_t XPointTablature(intptr_t p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(p) & 0xFFFFFFFFu));
+}
+inline int32_t YPointTablature(intptr_t p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(p) >> 32));
+}
 
 struct TablatureOps {
   OpTablature slots[NbOpsTablature];

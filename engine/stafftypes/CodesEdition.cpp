@@ -144,6 +144,17 @@ int32_t MenuSymbolePortee(PorteeHandle staff, int32_t x, int32_t y, int32_t n, c
                           uint8_t* consumed, int32_t* mark, bool noPopup) {
   if (mark != nullptr) *mark = 0;
   if (staff == nullptr || *staff == nullptr) return 0;
+  // On the tab below the notes: its fret menu. A clicked note is then done with; without one
+  // the caller enters a note at the fret chosen.
+  if (TablatureRecord** tab = HasStaffTable(staff) ? GetPartStaffRecord(staff) : nullptr; tab != nullptr && !noPopup) {
+    const OpTablature zone = (*tab)->ops.slots[OpTabZone], menu = (*tab)->ops.slots[OpTabMenuCase];
+    int32_t z[4] = {0, 0, 0, 0};  // left, right, top, bottom
+    const auto p = [](const void* v) { return reinterpret_cast<intptr_t>(v); };
+    if (zone != nullptr && menu != nullptr && zone(p(staff), p(z), 0, 0, 0, 0, 0) != 0 && x >= z[0] && x < z[1] &&
+        y >= z[2] && y < z[3]) {
+      return menu(p(staff), PointTablature(x, y), n, 0, p(ev), 0, 0) != 0 ? 0 : 1;
+    }
+  }
   const RappelsPorteeNotes& r = RappelsNotes();
   PartitionHandle score = (*staff)->score;
   if (n >= 0 && Valide(staff, n) && ev != nullptr) {

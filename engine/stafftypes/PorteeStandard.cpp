@@ -271,6 +271,15 @@ int32_t HauteurNoteDepuisPoint(PorteeHandle staff, int32_t x, int32_t y, uint8_t
   if (staff == nullptr || *staff == nullptr || ev == nullptr) return -2;
   int32_t r = 0;
   if (HauteurSpeciale(display, ev, &r)) return r;
+  // A click on the tab below the notes: the palette's fret on the string under it.
+  if ((*staff)->kind != TypePorteeTablature)
+    if (OpTablature zone = SlotPartie(staff, OpTabZone), saisie = SlotPartie(staff, OpTabSaisie);
+        zone != nullptr && saisie != nullptr) {
+      int32_t z[4] = {0, 0, 0, 0};  // left, right, top, bottom
+      const auto p = [](const void* v) { return reinterpret_cast<intptr_t>(v); };
+      if (zone(p(staff), p(z), 0, 0, 0, 0, 0) != 0 && x >= z[0] && x < z[1] && y >= z[2] && y < z[3])
+        return static_cast<int32_t>(saisie(p(staff), PointTablature(x, y), p(ev), 0, 0, 0, 0));
+    }
   bool tard = false;
   int32_t t = gRappels.tempsClic(staff, x, y, &tard);
   if (tard) t++;

@@ -217,6 +217,10 @@ int32_t HauteurTablatureDepuisPoint(PorteeHandle staff, int32_t x, int32_t y, ui
   constexpr uint8_t kFormePianoRoll = DrapeauTablatureNotation | DrapeauTablatureEtaitPianoRoll;
   if (Valide(staff) && (DrapeauxPartie(staff) & kFormePianoRoll) == kFormePianoRoll)
     return HauteurAuPointPianoRoll(staff, x, y, display, ev, refresh);
+  // A click on the strings: the palette's fret on the string under it.
+  if (Valide(staff) && (DrapeauxPartie(staff) & DrapeauTablatureNotation) == 0)
+    if (OpTablature saisie = SlotPartie(staff, OpTabSaisie))
+      return static_cast<int32_t>(saisie(P(staff), PointTablature(x, y), P(ev), 0, 0, 0, 0));
   return HauteurNoteDepuisPoint(staff, x, y, display, ev, refresh);
 }
 
@@ -296,13 +300,11 @@ int32_t MenuSymboleTablature(PorteeHandle staff, int32_t x, int32_t y, int32_t n
                              uint8_t* consumed, int32_t* mark, bool noPopup) {
   if (mark != nullptr) *mark = 0;
   if (!Valide(staff)) return 0;
-  OpTablature popup = SlotPartie(staff, OpTabClic);
-  if (popup == nullptr) return 0;
-  const Point p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
-  int32_t point = 0;
-  std::memcpy(&point, &p, sizeof point);
-  (void)n, (void)ev, (void)consumed, (void)noPopup;
-  return static_cast<int32_t>(popup(P(staff), point, key, 0, 0, 0, 0));
+  OpTablature menu = SlotPartie(staff, OpTabMenuCase);
+  if (menu == nullptr) return 0;
+  (void)key, (void)consumed, (void)noPopup;
+  // A clicked note is done with; without one the caller enters a note at the fret chosen.
+  return menu(P(staff), PointTablature(x, y), n, 0, P(ev), 0, 0) != 0 ? 0 : 1;
 }
 
 int32_t CommandeMenuTablature(PorteeHandle staff, int32_t item) {

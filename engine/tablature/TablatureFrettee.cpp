@@ -441,6 +441,16 @@ intptr_t OpPlaceMarque(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intpt
   return 0;
 }
 
+// (staff, point, n, 0, event).
+intptr_t OpMenuCase(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t a4, intptr_t, intptr_t) {
+  return MenuCaseTablature(Tab(a0), XPointTablature(a1), YPointTablature(a1), static_cast<int32_t>(a2), reinterpret_cast<EvenementRecord*>(a4));
+}
+
+// (staff, point, new event).
+intptr_t OpSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
+  return SaisieTablatureAuPoint(Tab(a0), YPointTablature(a1), reinterpret_cast<EvenementRecord*>(a2));
+}
+
 // (staff, fret, string, new fret, new string).
 intptr_t OpAccepteAccord(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4, intptr_t, intptr_t) {
   return AccepteNoteAccordTab(static_cast<int32_t>(a2), static_cast<int32_t>(a4));
@@ -448,9 +458,9 @@ intptr_t OpAccepteAccord(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4,
 
 }  // namespace
 
-// Least form: slots 1 (later time signatures), 9 (fret menu), 10 and 14 (note entry at a click and
-//   its feedback), 15 (settings dialog), 20 (label rectangles) and 25 (extra-note lists) are not
-//   installed; a dead note draws its label, a rest shows no value symbol.
+// Least form: slots 1 (later time signatures), 14 (the entry's feedback at the pointer), 15
+//   (settings dialog), 20 (label rectangles) and 25 (extra-note lists) are not installed; a dead
+//   note draws its label, a rest shows no value symbol.
 void InstalleTablatureFrettee(PorteeHandle staff) {
   if (!Valide(staff) || (*staff)->partRecord == nullptr) return;
   TablatureRecord** r = reinterpret_cast<TablatureRecord**>((*staff)->partRecord);
@@ -461,6 +471,8 @@ void InstalleTablatureFrettee(PorteeHandle staff) {
   s[6] = OpMetriques;
   s[7] = OpHauteurTab;
   s[8] = OpDoigtes;
+  s[9] = OpMenuCase;
+  s[10] = OpSaisie;
   s[11] = OpYDessin;
   s[12] = OpYVue;
   s[13] = OpDecalageX;

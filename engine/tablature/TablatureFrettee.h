@@ -65,6 +65,25 @@ bool ChoisitCordeLibre(TablatureRecord** record, int32_t pitch, bool harmonic, i
 // Two notes of one chord may not share a string (slot 27).
 bool AccepteNoteAccordTab(int32_t string, int32_t newString);
 
+// ---- Entry (staff)
+// Marks the strings of the other notes of event n's chord; `another` (may be null) whether it
+// has any.
+void ChercheCordeLibre(PorteeHandle staff, int32_t n, uint8_t busy[kCordesFretteesMax], bool* another);
+// Event n on the next free string after its own that plays it, fixed there on a notation
+// staff; false when none.
+bool ChangeCordeSymbole(PorteeHandle staff, int32_t n);
+// A click at view y on the tab (slot 10): the string under it becomes the palette's string;
+// the palette's fret on it gives the pitch (-2 outside the strings or below a short string's
+// first fret, -1 without a harmonic), stored with the position in `ev` (may be null) when valid.
+int32_t SaisieTablatureAuPoint(PorteeHandle staff, int32_t y, EvenementRecord* ev);
+// The note whose label lies under a view point of the tab; -1 none.
+int32_t NoteTabAuPoint(PorteeHandle staff, int32_t x, int32_t y);
+// The fret pop-up menu at the pointer (slot 9) for a click at a view point of the tab, on event
+// n (-1 or a rest: the note under the point, if any). `ev` (may be null) receives the clicked
+// event as it is afterwards. 1 when the menu was shown without a clicked note (the caller then
+// enters one), else 0.
+int32_t MenuCaseTablature(PorteeHandle staff, int32_t x, int32_t y, int32_t n, EvenementRecord* ev);
+
 // The positions of the staff's notes that have none or one sounding another pitch, their
 // chords on distinct strings; the record's fingering is then up to date.
 void CalculeDoigtesTablature(PorteeHandle staff);

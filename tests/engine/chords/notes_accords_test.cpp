@@ -6,6 +6,7 @@
 #include "support/ScoreHelpers.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/score/ValeursAccords.h"
@@ -236,6 +237,242 @@ TEST(NomsNotes, LatinNamesFromTheListsAndLetterNamesOnRequest) {
   RemplitNomsNotes();
   NomDeNote(62, 2, -1, nom);
   EXPECT_STREQ(nom, "D4");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Nom(const PartieAccord& c, int32_t flags = 0, const ArmureRecord* key = nullptr) {
+  char t[kTailleNomAccord];
+  NomAccord(&c, flags, key, t);
+  return t;
+}
+
+// The kind texts, in both note namings, and the literal name of a User chord.
+TEST(NomsAccords, KindTextsInBothNamings) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  const uint8_t avant = ReglagesGeneraux().NoteAmericaine;
+  ReglagesGeneraux().NoteAmericaine = 1;
+  RemplitNomsNotes();
+  struct Cas {
+    PartieAccord c;
+    const char* lettres;
+    const char* latin;
+  } cas[] = {
+      {Accord(0, 2, -1, -1, -1, 2, 4, 0), "Cm7-5", "Dom7-5"},
+      {Accord(0, 2, 1, 0, -1, 2, 4, 0), "C7sus4", "Do7Sus4"},
+      {Accord(0, 2, 2, 0, 2, 0, 4, 0), "Csusadd9", "DoSusAdd9"},
+      {Accord(0, 2, -1, -1, 2, 2, 4, 0), "Cdim", "DoDim"},
+      {Accord(0, 2, -1, -1, -2, 2, 4, 0), "C7dim", "Do7Dim"},
+      {Accord(0, 2, -1, -1, -2, -1, 4, 0), "C9dim", "Do9Dim"},
+      {Accord(0, 2, 0, 0, 1, 2, 4, 0), "C?", "Do?"},
+      {Accord(0, 2, 0, 0, 2, -2, 4, 0), "C?", "Do?"},
+      {Accord(0, 2, 0, 0, 0, 2, 4, 0), "CM7", "DoM7"},
+      {Accord(0, 2, 0, 1, -1, -1, 4, 0), "C7-9+5", "Do7-9+5"},
+      {Accord(0, 2, 0, 2, 2, 2, 4, 0), "Comit5", "DoOmit5"},
+      {Accord(0, 2, 0, 0, -2, 0, 4, 0), "C6/9", "Do6/9"},
+      {Accord(3, 1, -1, 0, -1, 2, 4, 0), "F#m7", "Fa#m7"},
+      {Accord(6, 3, 0, 0, 2, 2, 4, 0), "Bb", "Sib"},
+      {Accord(0, 2, 0, 0, 2, 2, 4, 0), "C", "Do"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(Nom(c.c), c.lettres);
+  ReglagesGeneraux().NoteAmericaine = 0;
+  RemplitNomsNotes();
+  for (const Cas& c : cas) EXPECT_EQ(Nom(c.c), c.latin);
+  ReglagesGeneraux().NoteAmericaine = 1;
+  RemplitNomsNotes();
+  PartieAccord exotique = Accord(0, 2, -1, 0, 2, 2, 4, 0);
+  exotique.User = 1;
+  std::strcpy(exotique.name, "Tristan");
+  EXPECT_EQ(Nom(exotique), "Tristan") << "whatever its fields say";
+  char t[kTailleNomAccord];
+  NomAccordAffiche(&exotique, t, false, nullptr, 0);
+  EXPECT_STREQ(t, "Cm") << "named from its fields";
+  EXPECT_EQ(exotique.User, 1);
+  PartieAccord sansRacine = Accord(255, 2, 0, 0, 2, 2, 4, 0);
+  EXPECT_EQ(Nom(sansRacine), "");
+  ReglagesGeneraux().NoteAmericaine = avant;
+  RemplitNomsNotes();
+}
+
+// The slash bass of an inverted chord, only with AfficheRenversements and a bass other than
+// the root.
+TEST(NomsAccords, TheSlashBassOfInvertedChords) {
+  RessourcesApplication res;
+  const uint8_t avant = ReglagesGeneraux().AfficheRenversements, noms = ReglagesGeneraux().NoteAmericaine;
+  ReglagesGeneraux().NoteAmericaine = 1;
+  RemplitNomsNotes();
+  ReglagesGeneraux().AfficheRenversements = 1;
+  EXPECT_EQ(Nom(Accord(0, 2, 0, 0, 2, 2, 4, 5)), "C/E");
+  EXPECT_EQ(Nom(Accord(0, 2, 0, 0, 2, 2, 4, 1)), "C/E");
+  EXPECT_EQ(Nom(Accord(0, 2, 0, 0, 2, 2, 4, 2)), "C/G");
+  EXPECT_EQ(Nom(Accord(0, 2, 0, 0, 2, 2, 4, 0)), "C");
+  EXPECT_EQ(Nom(Accord(0, 2, 2, 2, 2, 2, 4, 1)).find('/'), std::string::npos) << "the root alone";
+  ReglagesGeneraux().AfficheRenversements = 0;
+  EXPECT_EQ(Nom(Accord(0, 2, 0, 0, 2, 2, 4, 5)), "C");
+  ReglagesGeneraux().AfficheRenversements = avant;
+  ReglagesGeneraux().NoteAmericaine = noms;
+  RemplitNomsNotes();
+}
+
+// Degree names in a key, by the flags.
+TEST(NomsAccords, DegreeNamesInAKey) {
+  ArmureRecord doMajeur{};
+  InitArmure(0, ModeMajeur, &doMajeur);
+  ArmureRecord laMineur{};
+  InitArmure(0, ModeMineur, &laMineur);
+  struct Cas {
+    PartieAccord c;
+    int32_t flags;
+    const ArmureRecord* key;
+    const char* nom;
+  } cas[] = {
+      {Accord(4, 2, 0, 0, -1, 2, 4, 0), 0x035, &doMajeur, "V7"},
+      {Accord(1, 2, -1, 0, 2, 2, 4, 0), 0x035, &doMajeur, "ii"},
+      {Accord(6, 3, 0, 0, 2, 2, 4, 0), 0x035, &doMajeur, "bVII"},
+      {Accord(0, 2, -1, 0, 2, 2, 4, 0), 0x005, &doMajeur, "i"},
+      {Accord(0, 2, -1, 0, 2, 2, 4, 0), 0x031, &doMajeur, "Im"},
+      {Accord(5, 2, -1, 0, 2, 2, 4, 0), 0x005, &laMineur, "i"},
+      {Accord(4, 2, 0, 0, 2, 2, 3, 2), 0x681, &doMajeur, "V3/2"},
+      {Accord(4, 2, 0, 0, -1, 2, 4, 0), 0x034, &doMajeur, "G7"},
+      {Accord(4, 2, 0, 0, -1, 2, 4, 0), 0x035, nullptr, "G7"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(Nom(c.c, c.flags, c.key), c.nom) << c.nom;
+}
+
+// A chord value from pitches, its root spelled as the key writes it; its name, and the name of
+// a transposed chord.
+TEST(NomsAccords, ChordsFromPitchesAreSpelledByTheKey) {
+  ArmureRecord re{}, fa{};
+  InitArmure(2, ModeMajeur, &re);  // two sharps
+  InitArmure(8, ModeMajeur, &fa);  // one flat
+  PartieAccord c = Accord(0, 2, 9, 9, 9, 9, 3, 1);
+  std::strcpy(c.name, "garde");
+  const int16_t notesRe[5] = {62, 66, 69, -1, -1};
+  DefAccordDepuisNotes(1001, &re, notesRe, &c);
+  EXPECT_EQ(c.RootNote, 1);
+  EXPECT_EQ(c.Accidental, 2);
+  EXPECT_EQ(c.Third, 0);
+  EXPECT_EQ(c.Fifth, 0);
+  EXPECT_EQ(c.Seventh, 2);
+  EXPECT_EQ(c.Ninth, 2);
+  EXPECT_EQ(c.neck, 1001);
+  EXPECT_STREQ(c.name, "garde");
+  EXPECT_EQ(c.Octave, 3);
+  EXPECT_EQ(c.Inversion, 1);
+  struct Cas {
+    int16_t notes[5];
+    const ArmureRecord* key;
+    int racine, alteration, tierce, quinte, septieme, neuvieme;
+  } cas[] = {
+      {{66, 70, 73, -1, -1}, &re, 3, 1, 0, 0, 2, 2},    // F sharp in D major
+      {{70, 74, 77, -1, -1}, &fa, 6, 3, 0, 0, 2, 2},    // B flat in F major
+      {{60, 63, 66, 69, -1}, nullptr, 0, 2, -1, -1, -2, 2},
+      {{48, 52, 55, 58, 50}, nullptr, 0, 2, 0, 0, -1, 0},  // a ninth below the root is raised
+      {{60, 65, 67, 58, -1}, nullptr, 0, 2, 1, 0, -1, 2},  // a seventh below the root is raised once
+  };
+  for (const Cas& k : cas) {
+    PartieAccord a{};
+    DefAccordDepuisNotes(0, k.key, k.notes, &a);
+    EXPECT_EQ(a.RootNote, k.racine) << k.notes[0];
+    EXPECT_EQ(a.Accidental, k.alteration) << k.notes[0];
+    EXPECT_EQ(a.Third, k.tierce) << k.notes[0];
+    EXPECT_EQ(a.Fifth, k.quinte) << k.notes[0];
+    EXPECT_EQ(a.Seventh, k.septieme) << k.notes[0];
+    EXPECT_EQ(a.Ninth, k.neuvieme) << k.notes[0];
+  }
+  RessourcesApplication res;
+  const uint8_t noms = ReglagesGeneraux().NoteAmericaine;
+  ReglagesGeneraux().NoteAmericaine = 1;
+  RemplitNomsNotes();
+  char t[kTailleNomAccord];
+  const int16_t do7[5] = {60, 64, 67, 70, -1};
+  EXPECT_STREQ(NomAccordNotes(do7, t, 0, nullptr), "C7");
+  const PartieAccord c7 = Accord(0, 2, 0, 0, -1, 2, 4, 0);
+  EXPECT_STREQ(NomAccordTranspose(&c7, t, 0, &re, 2), "D7");
+  EXPECT_STREQ(NomAccordTranspose(&c7, t, 0, &fa, 10), "Bb7");
+  EXPECT_STREQ(NomAccordTranspose(&c7, t, 0, &re, 6), "F#7");
+  ReglagesGeneraux().NoteAmericaine = noms;
+  RemplitNomsNotes();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<NoteSonnante> Notes(std::initializer_list<int> pitches) {
+  std::vector<NoteSonnante> v;
+  for (int p : pitches) v.push_back(NoteSonnante{static_cast<int16_t>(p), {0, 0}});
+  v.push_back(NoteSonnante{-1, {0, 0}});
+  return v;
+}
+
+// The chords that notes form, by free search and in a key, and their tones in the notes'
+// register.
+TEST(IdentificationAccords, TheChordOfSoundingNotes) {
+  RessourcesApplication res;
+  const uint8_t noms = ReglagesGeneraux().NoteAmericaine;
+  ReglagesGeneraux().NoteAmericaine = 1;
+  RemplitNomsNotes();
+  ArmureRecord doMajeur{};
+  InitArmure(0, ModeMajeur, &doMajeur);
+  struct Cas {
+    std::vector<NoteSonnante> notes;
+    int16_t size, mode;
+    const char* nom;
+  } cas[] = {
+      {Notes({60, 64, 67, 70}), 3, 1, "C"},       // no seventh sought at size 3
+      {Notes({60, 64, 67, 70}), 4, 1, "C7"},
+      {Notes({64, 67, 71}), 3, 0, "Em"},          // degree III 1001 against 890 for I
+      {Notes({62, 66, 69}), 3, 2, "D"},           // the raised-third variant of II
+      {Notes({60, 65}), 3, 1, "F"},               // C counts as the fifth of F
+      {Notes({57, 60, 64, 67, 71}), 5, 1, "Am9"},
+      {Notes({}), 3, 1, "??"},
+      {Notes({}), 3, 0, "??"},
+  };
+  for (const Cas& c : cas) {
+    char nom[kTailleNomAccord] = "x";
+    int16_t degre = -1;
+    EXPECT_EQ(IdentifieAccord(&doMajeur, 0, c.size, false, c.notes.data(), &degre, nom, nullptr, c.mode, false), 0);
+    EXPECT_STREQ(nom, c.nom) << c.nom;
+  }
+  // The scores the plain search compares for E, G, B.
+  const std::vector<NoteSonnante> mi = Notes({64, 67, 71});
+  const int16_t iii[5] = {4, 7, 11, -1, -1}, i[5] = {0, 4, 7, -1, -1};
+  EXPECT_FLOAT_EQ(ScoreAccordNotes(2, mi.data(), 0, -1, iii), 1001.0f);
+  EXPECT_FLOAT_EQ(ScoreAccordNotes(0, mi.data(), 0, -1, i), 890.0f);
+  EXPECT_FLOAT_EQ(ScoreAccordNotes(0, mi.data(), 2, 4, i), 890.0f + 4 * 21) << "after V, I gets its bonus";
+  // The degree chosen becomes the previous one.
+  char nom[kTailleNomAccord];
+  int16_t degre = -1;
+  IdentifieAccord(&doMajeur, 0, 3, false, mi.data(), &degre, nom, nullptr, 0, false);
+  EXPECT_EQ(degre, 2);
+  // Size 6 is refused and writes nothing.
+  std::strcpy(nom, "avant");
+  EXPECT_EQ(IdentifieAccord(&doMajeur, 0, 6, false, mi.data(), &degre, nom, nullptr, 1, false), -1);
+  EXPECT_STREQ(nom, "avant");
+  // The tones in the notes' register: the average 67 lies in the octave from 60.
+  int16_t tons[5];
+  const std::vector<NoteSonnante> do7 = Notes({60, 64, 67, 70});
+  IdentifieAccord(&doMajeur, 0, 4, false, do7.data(), nullptr, nullptr, tons, 1, false);
+  EXPECT_EQ((std::vector<int>{tons[0], tons[1], tons[2], tons[3], tons[4]}), (std::vector<int>{60, 64, 67, 70, -1}));
+  const std::vector<NoteSonnante> la = Notes({45, 52, 60});
+  IdentifieAccord(&doMajeur, 0, 3, false, la.data(), nullptr, nullptr, tons, 0, false);
+  EXPECT_EQ((std::vector<int>{tons[0], tons[1], tons[2]}), (std::vector<int>{57, 60, 64})) << "A minor from 48 up";
+  const std::vector<NoteSonnante> aucune = Notes({});
+  IdentifieAccord(&doMajeur, 0, 3, false, aucune.data(), nullptr, nullptr, tons, 1, false);
+  EXPECT_EQ(tons[0], -1) << "nothing found";
+  // A, C, E, G score alike as C and as A minor: the lower root wins, unless the bass bonus
+  // favours the first note.
+  const std::vector<NoteSonnante> ambigu = Notes({57, 60, 64, 67});
+  IdentifieAccord(&doMajeur, 0, 3, false, ambigu.data(), nullptr, nom, nullptr, 1, false);
+  EXPECT_STREQ(nom, "C");
+  IdentifieAccord(&doMajeur, 0, 3, true, ambigu.data(), nullptr, nom, nullptr, 1, false);
+  EXPECT_STREQ(nom, "Am");
+  ReglagesGeneraux().NoteAmericaine = noms;
+  RemplitNomsNotes();
 }
 
 }  // namespace

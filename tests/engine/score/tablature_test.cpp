@@ -272,7 +272,7 @@ TEST(Tablature, UpkeepAreaAndClicks) {
   EXPECT_FALSE(PointDansZoneTablature(member, Pt(20, 110)));  // no area operation
   EXPECT_EQ(ClicZoneTablature(member, Pt(20, 110), 0, 0), 0);
   (*rec)->ops.slots[OpTabZone] = Zone;
-  (*rec)->ops.slots[OpTabClic] = Position42;
+  (*rec)->ops.slots[OpTabSaisie] = Position42;
   struct { int32_t x, y; bool in; } pts[] = {
       {10, 100, true}, {49, 119, true}, {50, 110, false}, {9, 110, false}, {20, 120, false}};
   for (auto p : pts) EXPECT_EQ(PointDansZoneTablature(member, Pt(p.x, p.y)), p.in) << p.x << "," << p.y;

@@ -21,10 +21,12 @@
 #include "engine/tablature/TablatureFrettee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "support/PartitionGravee.h"
+#include "support/ScoreHelpers.h"
 #include "engine/CablageMoteur.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/RappelsModules.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/menus/IxelMenus.h"
 
 namespace {
 
@@ -208,6 +210,207 @@ TEST_F(TablatureFrettee, TheNextFreeStringWrapsAndSkipsBusyStrings) {
   EXPECT_EQ(f, 5);
   EXPECT_TRUE(AccepteNoteAccordTab(1, 2));
   EXPECT_FALSE(AccepteNoteAccordTab(2, 2)) << "two notes of a chord on one string";
+}
+
+// The view y of a string's line.
+int32_t YCorde(PorteeHandle staff, TablatureRecord** r, int32_t string) {
+  return (*staff)->metriquesVue.bande.top + (*r)->pointExtra + static_cast<int32_t>(static_cast<float>(string) * (*r)->pointScale);
+}
+
+// A click on the strings of a tab-only staff gives the palette's fret on the string under it,
+// which becomes the palette's string; the note is placed there.
+TEST_F(TablatureFrettee, AClickOnTheStringsEntersThePalettesFretOnThatString) {
+  Cordes({64, 59, 55, 50, 45, 40});
+  (*r)->flags &= static_cast<uint8_t>(~DrapeauTablatureNotation);
+  ASSERT_NE((*staff)->ops.hauteurAPosition, nullptr);
+  struct Cas {
+    int32_t fret, string, pitch;
+  } cas[] = {{0, 3, 50}, {2, 1, 61}, {5, 5, 45}, {0, 0, 64}};
+  for (const Cas& c : cas) {
+    SetPosCaseTablature(static_cast<int16_t>(c.fret));
+    SetCordeCaseTablature(-1);
+    EvenementRecord ev{};
+    ev.pitch = 60;
+    const int32_t y = YCorde(staff, r, c.string) + 2;
+    EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, 40, y, 0, &ev, true), c.pitch) << c.string << " " << c.fret;
+    EXPECT_EQ(ev.pitch, c.pitch);
+    EXPECT_EQ(GetCordeCaseTablature(), c.string);
+    EXPECT_EQ(ev.secondLink, static_cast<int16_t>(c.fret | (c.string << 8))) << "on the string clicked";
+  }
+  // Above the first line or below the last: no string, no pitch, the event untouched.
+  for (int32_t y : {YCorde(staff, r, 0) - 8, YCorde(staff, r, 5) + 8}) {
+    EvenementRecord ev{};
+    ev.pitch = 60;
+    EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, 40, y, 0, &ev, true), -2) << y;
+    EXPECT_EQ(ev.pitch, 60);
+    EXPECT_EQ(ev.secondLink, 0);
+  }
+  // A short string starting at fret 5 has no fret 2.
+  D().strings[4].firstFret = 5;
+  SetPosCaseTablature(2);
+  EvenementRecord ev{};
+  EXPECT_EQ(SaisieTablatureAuPoint(staff, YCorde(staff, r, 4), &ev), -2);
+  SetPosCaseTablature(0);
+  SetCordeCaseTablature(-1);
+}
+
+struct ScriptCases {
+  std::vector<std::string> items;
+  std::vector<bool> enabled, checked;
+  int16_t sousPointeur = 0;
+  std::string choix;  // the item answered, by its text; "" dismisses
+  int appels = 0;
+};
+
+int32_t RepondMenuCases(MenuRef menu, int16_t, int16_t, int16_t item, void* user) {
+  auto* s = static_cast<ScriptCases*>(user);
+  ++s->appels;
+  s->sousPointeur = item;
+  s->items.clear();
+  s->enabled.clear();
+  s->checked.clear();
+  int16_t answer = 0;
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    char t[256];
+    GetMenuItemTextUTF8(menu, i, t, sizeof t);
+    s->items.push_back(t);
+    s->enabled.push_back(IsMenuItemEnabled(menu, i));
+    s->checked.push_back(IsItemChecked(menu, i));
+    if (answer == 0 && !s->choix.empty() && s->choix == t) answer = i;
+  }
+  return answer == 0 ? 0 : (static_cast<int32_t>(GetMenuID(menu)) << 16) | answer;
+}
+
+// The fret menu on a note of a guitar tab: its items, the current fret under the pointer,
+// and what each kind of item does to the note and the palette.
+TEST_F(TablatureFrettee, TheFretMenuListsAndAppliesPositions) {
+  RessourcesApplication res;
+  Cordes({64, 59, 55, 50, 45, 40});
+  ASSERT_TRUE(InsereEvenement(staff, 0));
+  auto note = [&]() -> EvenementRecord& { return *EvenementPartie(staff, 0); };
+  auto remet = [&]() {
+    note().pitch = 64;
+    note().duration = 10080;
+    note().style = 0;
+    note().flags = 0;
+    note().secondLink = static_cast<int16_t>(0 | (0 << 8));  // open high E
+  };
+  ScriptCases script;
+  SetPopupScript(RepondMenuCases, &script);
+  auto menu = [&](int32_t string, int32_t n, const std::string& choix) {
+    script.choix = choix;
+    EvenementRecord copie = n >= 0 ? note() : EvenementRecord{};
+    return (*staff)->ops.menuSymbole(staff, 40, YCorde(staff, r, string), n, 0, &copie, nullptr, nullptr, false);
+  };
+  remet();
+  menu(0, 0, "");
+  ASSERT_EQ(script.appels, 1);
+  ASSERT_GE(script.items.size(), 28u);
+  EXPECT_EQ(script.items[0], "Next free string");
+  EXPECT_TRUE(script.enabled[0]);
+  EXPECT_EQ(script.items[1], "Apply this position to the selection");
+  EXPECT_FALSE(script.enabled[1]) << "nothing selected";
+  EXPECT_EQ(script.items[2], "-") << "a tablature staff has no fixed positions";
+  EXPECT_EQ(script.items[3], "Natural harmonic");
+  EXPECT_FALSE(script.checked[3]);
+  EXPECT_EQ(script.items[4], "0");
+  EXPECT_EQ(script.items[5], "1");
+  EXPECT_EQ(script.items[27], "23");
+  EXPECT_EQ(script.sousPointeur, 5) << "the note's fret 0 under the pointer";
+  // The other strings that play 64, each once, the low E's 24 frets ending at 63.
+  const std::vector<std::string> autres(script.items.begin() + 28, script.items.end());
+  EXPECT_EQ(autres, (std::vector<std::string>{"String 2, fret 5", "String 3, fret 9", "String 4, fret 14",
+                                               "String 5, fret 19"}));
+
+  struct Cas {
+    int32_t string;
+    const char* choix;
+    int32_t pitch, noteString, fret, style;
+  } cas[] = {
+      {1, "7", 66, 1, 7, 0},                    // a fret on the string clicked
+      {0, "String 3, fret 9", 64, 2, 9, 0},     // the same pitch elsewhere
+      {0, "Next free string", 64, 1, 5, 0},     // the next string after its own that plays it
+      {0, "Natural harmonic", 64, 0, 0, 2},     // its kind only; the fingering places it again
+      {0, "", 64, 0, 0, 0},                     // dismissed
+  };
+  for (const Cas& c : cas) {
+    remet();
+    SetPosCaseTablature(0);
+    EXPECT_EQ(menu(c.string, 0, c.choix), 1) << c.choix << ": a clicked note is done with";
+    EXPECT_EQ(note().pitch, c.pitch) << c.choix;
+    EXPECT_EQ(note().secondLink, static_cast<int16_t>(c.fret | (c.noteString << 8))) << c.choix;
+    EXPECT_EQ(note().style, c.style) << c.choix;
+    EXPECT_EQ(note().flags & 0x20, 0) << "never fixed on a tablature staff";
+  }
+  EXPECT_EQ(D().harmonicsPresent, 1);
+  // Without a note the chosen fret goes to the palette and the caller enters the note.
+  remet();
+  EXPECT_EQ(menu(2, -1, "3"), 0);
+  EXPECT_EQ(GetPosCaseTablature(), 3);
+  EXPECT_EQ(GetCordeCaseTablature(), 2);
+  EXPECT_FALSE(script.enabled[0]) << "no note to re-string";
+  // Above the first line: no menu.
+  script.appels = 0;
+  script.choix = "";
+  EvenementRecord copie = note();
+  EXPECT_EQ((*staff)->ops.menuSymbole(staff, 40, YCorde(staff, r, 0) - 9, 0, 0, &copie, nullptr, nullptr, false), 1);
+  EXPECT_EQ(script.appels, 0);
+  SetPopupScript(nullptr, nullptr);
+  SetPosCaseTablature(0);
+  SetCordeCaseTablature(-1);
+}
+
+// On a notation staff with its tab below, a position chosen in the menu is fixed, and the
+// fixed-position item clears it again.
+TEST(TablatureFretteeMenu, OnANotationStaffAChosenPositionIsFixed) {
+  RessourcesApplication res;
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  SetZoomResolution(72);
+  PartitionHandle score = NouvellePartition(nullptr);
+  ASSERT_NE(score, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  ASSERT_NE(GetStaffTable(staff, PartieFrettee), nullptr);
+  TablatureRecord** r = GetPartStaffRecord(staff);
+  ASSERT_NE(Frettees(r), nullptr);
+  ASSERT_TRUE(InsereEvenement(staff, 0));
+  EvenementRecord* e = EvenementPartie(staff, 0);
+  e->pitch = 59;
+  e->duration = 10080;
+  e->secondLink = static_cast<int16_t>(0 | (1 << 8));
+  ScriptCases script;
+  SetPopupScript(RepondMenuCases, &script);
+  script.choix = "String 3, fret 4";
+  drawingtest::WhitePort port(100, 100);  // labels are measured in a port
+  // The notes' hit test does not see the tab: the note is found by its label on the string.
+  EvenementRecord autre{};
+  EXPECT_EQ(MenuCaseTablature(staff, GetXEvenement(staff, 0) + 1, YCorde(staff, r, 1), -1, &autre), 0);
+  e = EvenementPartie(staff, 0);
+  EXPECT_EQ(e->secondLink, static_cast<int16_t>(4 | (2 << 8)));
+  EXPECT_EQ(e->flags & 0x20, 0x20) << "fixed where the menu put it";
+  EXPECT_EQ(autre.pitch, 0) << "the caller's copy is of another event";
+  ASSERT_GE(script.items.size(), 1u);
+  EXPECT_TRUE(script.enabled[0]) << "a note was clicked";
+  EvenementRecord copie = *e;
+  script.choix = "String 2, fret 0";
+  EXPECT_EQ(MenuCaseTablature(staff, 40, YCorde(staff, r, 2), 0, &copie), 0);
+  e = EvenementPartie(staff, 0);
+  EXPECT_EQ(e->secondLink, static_cast<int16_t>(0 | (1 << 8)));
+  EXPECT_EQ(copie.secondLink, e->secondLink) << "the caller's copy follows";
+  ASSERT_GE(script.items.size(), 3u);
+  EXPECT_EQ(script.items[2], "Fixed position");
+  script.choix = "Fixed position";
+  (*r)->upToDate = 1;
+  MenuCaseTablature(staff, 40, YCorde(staff, r, 2), 0, &copie);
+  EXPECT_EQ(EvenementPartie(staff, 0)->flags & 0x20, 0);
+  EXPECT_EQ((*r)->upToDate, 0) << "a new fingering is asked for";
+  SetPopupScript(nullptr, nullptr);
+  SetPosCaseTablature(0);
+  SetCordeCaseTablature(-1);
+  LiberePartition(score);
+  InstalleObservateurs(avant);
 }
 
 TEST_F(TablatureFrettee, MetricsFollowTheTextSizeAndTheMode) {
