@@ -431,7 +431,7 @@ bool CalculePointsLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tabla
   const ObjetPortee* o = slot >= 0 ? GetSlotPortee(staff, slot) : GetObjetSymbole(staff, n);
   if (o == nullptr) return false;
   BlocLiaison b = o->liaison;
-  if (slot >= 0 && o->proprietaire >= 0) n = o->proprietaire;
+  if (const int32_t p = slot >= 0 ? ProprietaireObjet(staff, slot) : -1; p >= 0) n = p;
   int32_t f = ChercheLiaisonFin(autre, id, staff, JeuLiaisons);
   if (finPortee) *finPortee = autre;
   if (finSymbole) *finSymbole = f;
