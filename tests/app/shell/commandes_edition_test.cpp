@@ -1214,6 +1214,8 @@ TEST_F(CommandesEdition, ANoteTypedNextToASlurOrTieLaysOutAndDrawsOnlyWhatItChan
       SetPortDocument(d);
       RedessinePartition(d, 15);
       ServeMisesAJour();
+      // Shaped once more on the settled score: the layout kept from it serves the edit.
+      AjusteLiaisonsAutomatiques(score);
       // A slot of another staff whose event is forgotten stays so: the edit numbers no other
       // staff's slots again.
       PorteeHandle autre = (*score)->staves[(*score)->staffCount - 1];
@@ -1249,6 +1251,13 @@ TEST_F(CommandesEdition, ANoteTypedNextToASlurOrTieLaysOutAndDrawsOnlyWhatItChan
           EXPECT_GE(premiere, mesure - 1);
         }
         EXPECT_EQ(vue, faites == &gComptees.paginations && !pages ? 0 : 1);
+      }
+      // The shaping's own layout of the page view, kept from the shaping before, is laid
+      // out again from the edited measure too.
+      for (const auto& [premiere, resolution] : gComptees.paginations) {
+        if (pages && resolution != (*score)->resolutionH) {
+          EXPECT_GE(premiere, mesure - 1) << resolution;
+        }
       }
       const std::string log = IxelDrawLogText();
       EXPECT_NE(log.find(pages ? "RedessinePagesEditees" : "RedessinePorteeEditee"), std::string::npos) << log;
