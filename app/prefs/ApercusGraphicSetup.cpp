@@ -388,9 +388,9 @@ void ApercuTablature(DocumentPartition* doc, PorteeHandle staff, ReglageApercu* 
   GardeMesures(Score(doc), 3);
   AjusteHauteurPortee(staff);
   r->premiereMesure = 1;
-  // The fretted tab's six lines take 13 points each below the staff: a smaller lift keeps the
-  // staff's top line and the tab's last line both inside the preview.
-  r->dy = item == 13 ? -30 : item == 15 ? -15 : -40;
+  // The fretted tab's six lines take 13 points each below the staff: a small lift keeps the
+  // clef's top and the tab's last line both inside the preview.
+  r->dy = item == 13 ? -30 : item == 15 ? -9 : -40;
   if (item == 13) r->dx = -130;
 }
 

@@ -46,13 +46,6 @@ int16_t Tronque16(double v) {
   return static_cast<int16_t>(v);
 }
 
-// The main page setup of the document, kept for the print callbacks.
-PageSetup* ReglagesPrincipaux(DocumentPartition* doc, int16_t) {
-  // Stays across resets: a scratch answer.
-  static PageSetup principal;
-  if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
-  return &principal;
-}
 
 int32_t ValeurBarre(ControlHandle c) { return c != nullptr ? GetControlValue(c) : 0; }
 int32_t MaximumBarre(ControlHandle c) { return c != nullptr ? GetControl32BitMaximum(c) : 0; }
@@ -71,6 +64,14 @@ bool MemePapier(const DocumentPartition* doc, const InfoPapier* paper) {
 }
 
 }  // namespace
+
+// The main page setup of the document, kept for the print callbacks.
+PageSetup* ReglagesPrincipaux(DocumentPartition* doc, int16_t) {
+  // Stays across resets: a scratch answer.
+  static PageSetup principal;
+  if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
+  return &principal;
+}
 
 void InstalleRappelsImpression(const RappelsImpression& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
 TableHooks TableRappelsImpression() {

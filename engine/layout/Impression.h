@@ -33,6 +33,8 @@ bool PapierImpression(Rect* paper, Rect* page);
 // The page resolution of an output at `resolution` dpi for a layout at the page setup's scale:
 // their product, rounded (a scale below 0.1 counts as 1).
 int16_t ResolutionRenduPage(int16_t resolution, float scale);
+// The main page setup of the document (a scratch copy), the page setup of the print callbacks.
+PageSetup* ReglagesPrincipaux(DocumentPartition* doc, int16_t page);
 // The print callbacks (DessinePageRendu of the page drawing at the output's resolution): the pages of the view to print, and the pages of all views.
 int32_t DessinePageVueImprimee(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index,
                                int16_t number, int16_t count, const InfoPapier* paper);

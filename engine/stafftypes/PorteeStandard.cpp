@@ -583,6 +583,10 @@ int32_t DebutMesureSlot(PorteeHandle staff, int32_t measure, int32_t x, int32_t,
 
 }  // namespace
 
+void DessineEnteteNotation(PorteeHandle staff, const Rect* area, int32_t time, int32_t withTime) {
+  EntetePortee(staff, area, nullptr, time, withTime);
+}
+
 int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t n, int32_t x, bool systemStart) {
   if (staff == nullptr || *staff == nullptr) return 0;
   PartitionHandle score = (*staff)->score;

@@ -193,6 +193,17 @@ void DessineLignesTablature(PorteeHandle staff, const Rect* area, int32_t xNotes
 
 void DessineEnteteTablature(PorteeHandle staff, const Rect* area, const Rect*, int32_t time, int32_t option) {
   if (!Valide(staff) || area == nullptr) return;
+  if (DrapeauxPartie(staff) & DrapeauTablatureNotation) {
+    // The notation's reminder as a plain staff without its part.
+    PorteeRecord* s = *staff;
+    const int32_t kind = s->kind;
+    Handle part = s->partRecord;
+    s->kind = TypePorteeNotation;
+    s->partRecord = nullptr;
+    DessineEnteteNotation(staff, area, time, option);
+    (*staff)->kind = kind;
+    (*staff)->partRecord = part;
+  }
   if (OpTablature entete = SlotPartie(staff, OpTabEntete))
     entete(P(staff), P(area), time, YPartie(staff), option, 0, 0);
 }

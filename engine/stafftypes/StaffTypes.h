@@ -71,6 +71,8 @@ void DessineCleNeutre(PorteeHandle staff, int32_t x);
 // clef, key and time changes of the measure's flags; the bar number and the bar line. The x
 // at which the measure's content begins (0 when the staff draws no measure starts).
 int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t measure, int32_t x, bool systemStart);
+// A plain staff's header reminder at TIME (clef, key, and the time signature with WITHTIME).
+void DessineEnteteNotation(PorteeHandle staff, const Rect* area, int32_t time, int32_t withTime);
 // Staff popup items of the plain kinds, the popup on a symbol and the staff menu commands.
 void RemplitMenuPorteeNotes(PorteeHandle staff, void* menu);
 int32_t MenuSymbolePortee(PorteeHandle staff, int32_t x, int32_t y, int32_t n, char key, EvenementRecord* ev,

@@ -64,11 +64,11 @@ bool PrepareApercu(DocumentPartition* doc, void* contexte) {
   const InfoPapier info = InfoExport();
   InvalideMiseEnPage(doc);
   if (a->compte) {
-    const int32_t n = CreatePagePreview(doc, nullptr, &info, DessinePageVueImprimee, nullptr, 9999, 9999);
+    const int32_t n = CreatePagePreview(doc, nullptr, &info, DessinePageVueImprimee, ReglagesPrincipaux, 9999, 9999);
     a->pages = static_cast<int16_t>(n < 0 ? std::min<int32_t>(-n, 9998) : 1);
   }
   a->page = std::clamp<int16_t>(a->page, 1, a->pages);
-  CreatePagePreview(doc, nullptr, &info, DessinePageVueImprimee, nullptr, a->page, a->pages);
+  CreatePagePreview(doc, nullptr, &info, DessinePageVueImprimee, ReglagesPrincipaux, a->page, a->pages);
   return true;
 }
 

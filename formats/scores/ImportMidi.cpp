@@ -306,6 +306,8 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
       JointPorteesDesPistes(score);
     RecalculePortees(score);
     AjusteNbMesures(score, true);
+    // The staves' names stay on the paper: the systems' indents widen as far as they need.
+    if (AjusteNomsPortees(doc, 0) != 0) RecalculePartition(score, RecalculHorizontal | RecalculPages);
   } else {
     Avertissement(nullptr, 0, "Arret utilisateur/User break");
   }

@@ -11,6 +11,7 @@
 #include "dialogs/printing/Impression.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/layout/ApercuPage.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/MiseEnPage.h"
@@ -388,6 +389,36 @@ TEST_F(ExportGraphique, ARibbonWiderThanTenThousandPixelsIsCutIntoNumberedStrips
 }  // namespace
 
 namespace {
+
+// The export dialog's preview lays the pages out as the export does, on a page setup scaled
+// below 100 %: the same page count at the export's size.
+TEST_F(ExportGraphique, TheDialogsPreviewCountsThePagesTheExportWrites) {
+  Piano(40);
+  if (HasFatalFailure()) return;
+  Reglages().Scale = 0.7f;
+  doc->metriquesPages.echellePage = Reglages().Scale;
+  for (const int16_t dpi : {int16_t{72}, int16_t{300}}) {
+    const InfoPapier info{0, dpi, dpi, ZoneExport(2000, 2800, dpi)};
+    EnregistrementSauve* sauve = PousseEnregistrementImpression(&info);
+    struct C {
+      InfoPapier info;
+      int32_t apercu, export_;
+    } c{info, 0, 0};
+    RenduPagesGarde(doc, [](DocumentPartition* d, void* x) {
+      auto* c = static_cast<C*>(x);
+      InvalideMiseEnPage(d);
+      c->apercu = -CreatePagePreview(d, nullptr, &c->info, DessinePageVueImprimee, ReglagesPrincipaux, 9999, 9999);
+      FreePagePreview();
+      InvalideMiseEnPage(d);
+      c->export_ = ComptePagesImpression(d, DessinePageVueImprimee, nullptr, &c->info);
+      return true;
+    }, &c);
+    RestaureEnregistrementImpression(sauve);
+    InvalideMiseEnPage(doc);
+    EXPECT_GE(c.export_, 2) << dpi;
+    EXPECT_EQ(c.apercu, c.export_) << dpi;
+  }
+}
 
 TEST_F(ExportGraphique, ADocumentWhoseProtectionForbidsGraphicExportIsRefused) {
   Piano(8);

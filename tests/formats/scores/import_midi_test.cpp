@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Dynamiques.h"
 #include "engine/devices/Devices.h"
@@ -13,6 +14,7 @@
 #include "engine/score/Observateurs.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/Layout.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
@@ -150,6 +152,36 @@ TEST_F(ImportMidi, TwoPartsGiveTheirStavesNotesTempoSignatureAndKey) {
   EXPECT_EQ(GetNumeroArmure(&cle), 2);
   ASSERT_GE(NbMarquesTempo((*s)->staves[0]), 1);
   EXPECT_NEAR(GetTempoCentiemes((*s)->staves[0], 0), 100.0f, 0.01f);
+}
+
+// A long track name stays on the paper in the page layout: the first system is indented for it.
+TEST_F(ImportMidi, ALongTrackNameStaysInsideThePage) {
+  ReglagesGeneraux().MIDIImportConserveNomPortee = 1;
+  std::string body = kDeuxPistes;
+  body.replace(body.find("\"Piano\""), 7, "\"Acoustic Grand Piano and Celesta\"");
+  CableAjustementPages();
+  const bool lu = Importe(Csv(body, 1, 3));
+  InstalleRappelsAjustementPages(RappelsAjustementPages{});
+  ASSERT_TRUE(lu);
+  PartitionHandle s = Score();
+  ASSERT_GE((*s)->staffCount, 1);
+  (*s)->resolutionV = 72;
+  SetVueMode(s, 2);
+  InvalideMiseEnPage(doc);
+  RecalculePartition(s, RecalculHorizontal | RecalculPages);
+  const int16_t zoom = SetZoomResolution(72);
+  const ItemMiseEnPage* item = GetItemPage(s, 0, 0);
+  for (int32_t i = 0; item != nullptr && item->kind != ItemSysteme; ++i) item = GetItemPage(s, 0, i + 1);
+  ASSERT_NE(item, nullptr);
+  const LignePorteeMiseEnPage* ligne = GetLigneItem(item, 0);
+  ASSERT_NE(ligne, nullptr);
+  Rect r{};
+  CalculeRectNomPortee((*s)->staves[0], item, static_cast<int16_t>((ligne->area.top + ligne->area.bottom) / 2),
+                       (*(*s)->staves[0])->fichier.TitleOrigin, &r, nullptr);
+  SetZoomResolution(zoom);
+  SetVueMode(s, 0);
+  EXPECT_GT(r.right, r.left);
+  EXPECT_GE(r.left, 0);
 }
 
 // A key change in the conductor track at bar 3 is drawn there on every staff (the key-shown

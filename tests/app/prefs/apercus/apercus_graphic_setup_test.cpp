@@ -157,7 +157,7 @@ TEST_F(ApercusGraphicSetup, TablatureItemsMakeAKindSevenStaffWithTheirPart) {
     int32_t genre;
     std::vector<int16_t> hauteurs;
     int16_t dx, dy;
-  } cas[] = {{15, PartieFrettee, {62, 63, 64}, 0, -15},
+  } cas[] = {{15, PartieFrettee, {62, 63, 64}, 0, -9},
              {13, PartieAccordeon, {62, 63, 64}, -130, -30},
              {9, PartieHarmonica, {72, 74, 76}, 0, -40},
              {11, PartieHarmonica, {72, 75, 76, 77}, 0, -40}};
@@ -217,6 +217,14 @@ TEST_F(ApercusGraphicSetup, TheFrettedPreviewShowsTheStaffAndItsTabWhole) {
     dark = d;
   }
   EXPECT_EQ(runs, 11);
+  // The reminder's clef stands at the left, off the lines: a preview from the second bar keeps it.
+  int clef = 0;
+  for (int y = 1; y < 50; ++y) {
+    if ((image.At(40, y) & 0xFF) < 128) continue;
+    for (int x = 4; x < 24; ++x)
+      if ((image.At(x, y) & 0xFF) < 200) ++clef;
+  }
+  EXPECT_GT(clef, 40);
 }
 
 }  // namespace
