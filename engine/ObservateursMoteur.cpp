@@ -299,7 +299,6 @@ void MesuresRedessinees(DocumentPartition* doc) {
 void AvantRecalcul(PartitionHandle score) {
   ActiveGraphicSetup(score);
   ActiveReglagesAccordsPartition(score);
-  RenumeroteObjetsSymboles(score);
 }
 
 void PorteeDeplacee(PartitionHandle score, int16_t old, int16_t newIndex) {

@@ -253,8 +253,8 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
     CallScriptEvent(doc, duree >= 1 && mode != 3 ? "OnInsertSymbol" : "OnInjectSymbol", kTypeScriptSymbole, resultat,
                     0, 0, 0, 0, 0, 0);
     if (sauve.echo != 0) EcouteAccord(staff, resultat);
+    RenumeroteObjetsPortee(staff);
   }
-  RenumeroteObjetsSymboles(score);
   RecalculeDocument(doc);
   if ((*score)->measureCount != mesures) RecalculeMesuresEtAffichage(score);
   FinBlocageMaj(score);

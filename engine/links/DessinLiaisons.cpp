@@ -83,7 +83,7 @@ void DessineTieOuSlur(PorteeHandle staff, int32_t decalageX, int32_t n, const Ev
   const ObjetPortee* o = slot >= 0 ? GetSlotPortee(staff, slot) : GetObjetSymbole(staff, n);
   if (o == nullptr) return;
   const BlocLiaison b = o->liaison;
-  if (slot >= 0 && o->proprietaire >= 0) n = o->proprietaire;
+  if (const int32_t p = slot >= 0 ? ProprietaireObjet(staff, slot) : -1; p >= 0) n = p;
   PartitionHandle score = (*staff)->score;
   int32_t mDebut = 0, mFin = 0;
   if (decalageX != kSansDecalageX && score) {
@@ -206,7 +206,7 @@ void DessineTriolets(PorteeHandle fs, int32_t f, bool tablature, int32_t decalag
 void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tablature, int32_t slot) {
   const ObjetPortee* o = slot >= 0 ? GetSlotPortee(staff, slot) : GetObjetSymbole(staff, n);
   if (o == nullptr || o->libre) return;
-  if (slot >= 0 && o->proprietaire >= 0) n = o->proprietaire;
+  if (const int32_t p = slot >= 0 ? ProprietaireObjet(staff, slot) : -1; p >= 0) n = p;
   TrieChaineLigature(staff, n);
   o = GetObjetSymbole(staff, n);
   if (o == nullptr || o->ligature.lienSortant <= 0) return;

@@ -188,7 +188,7 @@ bool CalculePointsLigature(bool dessin, PorteeHandle staff, int32_t n, bool tabl
   if (staff == nullptr) return false;
   const ObjetPortee* o = slot >= 0 ? GetSlotPortee(staff, slot) : GetObjetSymbole(staff, n);
   if (o == nullptr || o->libre || o->ligature.lienSortant <= 0) return false;
-  if (slot >= 0 && o->proprietaire >= 0) n = o->proprietaire;
+  if (const int32_t p = slot >= 0 ? ProprietaireObjet(staff, slot) : -1; p >= 0) n = p;
   BlocLigature bloc = o->ligature;
   PorteeHandle autre;
   int32_t b;

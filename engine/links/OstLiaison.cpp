@@ -123,7 +123,7 @@ int32_t ChercheExtremite(PorteeHandle staff, int32_t id, PorteeHandle partner, i
     if (o == nullptr || o->libre || LitId(o, set, sortant) != id) continue;
     if (partner && LitPartenaire(o, set, sortant) != (*partner)->index) continue;
     gDernierTrouve = DernierTrouve{staff, i};
-    return o->proprietaire;
+    return ProprietaireObjet(staff, i);
   }
   return -1;
 }
@@ -479,6 +479,30 @@ void RenumeroteObjetsPortee(PorteeHandle staff) {
     const int32_t i = ev[n].objectSlot;
     if (i >= 0 && i < slots) table[i].proprietaire = n;
   }
+}
+
+int32_t ProprietaireObjet(PorteeHandle staff, int32_t slot) {
+  const ObjetPortee* o = GetSlotPortee(staff, slot);
+  if (o == nullptr) return -1;
+  const int32_t nb = NbEvts(staff);
+  const EvenementRecord* ev = nb > 0 ? Evts(staff) : nullptr;
+  auto possede = [&](int32_t n) { return n >= 0 && n < nb && ev[n].objectSlot == slot; };
+  const int32_t p = o->proprietaire;
+  if (possede(p)) return p;
+  // An edit shifts the events after it by a few: look there before numbering the staff again.
+  constexpr int32_t kVoisins = 16;
+  if (p >= 0) {
+    for (int32_t d = 1; d <= kVoisins; ++d) {
+      for (int32_t n : {p + d, p - d}) {
+        if (!possede(n)) continue;
+        GetSlotPortee(staff, slot)->proprietaire = n;
+        return n;
+      }
+    }
+  }
+  RenumeroteObjetsPortee(staff);
+  const int32_t q = GetSlotPortee(staff, slot)->proprietaire;
+  return possede(q) ? q : -1;
 }
 
 void RenumeroteObjetsSymboles(PartitionHandle score) {

@@ -67,6 +67,9 @@ void LibereTableIdsLiaisons();
 // Each used slot learns the index of the symbol that refers to it.
 void RenumeroteObjetsSymboles(PartitionHandle score);
 void RenumeroteObjetsPortee(PorteeHandle staff);
+// Index of the symbol that refers to the staff's slot, -1 when none does. The slot's recorded
+// owner is checked against the events and found again when an edit moved it.
+int32_t ProprietaireObjet(PorteeHandle staff, int32_t slot);
 // Clears the tie and slur ends whose other end cannot be found.
 void NettoieLiaisonsOrphelines(PorteeHandle staff);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/layout/Layout.h"
@@ -97,6 +99,53 @@ struct MiseEnPageCoulees {
   bool active = false;
 };
 
+// The page view's last layout for shaping, kept to be laid out again from what changed since:
+// its pages and page tables, its measure table, and the measure table at the view's own
+// resolution it was made beside (the measures before a change must read as they did).
+struct CouleesGardees {
+  PartitionHandle score = nullptr;
+  int32_t vue = -1;
+  int16_t resolution = 0;
+  Handle pages = nullptr;
+  Handle tables[3] = {};
+  std::vector<uint8_t> table, tableVue;
+};
+CouleesGardees gGardees;
+
+void OublieCouleesGardees() {
+  LibereTableMiseEnPage(gGardees.pages);
+  for (Handle t : gGardees.tables) IxelDisposeHandle(t);
+  gGardees = CouleesGardees{};
+}
+[[maybe_unused]] const bool kCouleesGardeesReset = RegisterStateReset(StateLayer::kEngine, OublieCouleesGardees);
+
+// The measure from which the kept layout must be laid out again for the score as it is, and
+// the last; false when it cannot serve (another score or view, a change from the start).
+bool DepuisGardees(PartitionHandle score, int32_t* depuis, int32_t* jusqua) {
+  const PartitionRecord* p = *score;
+  const Handle table = p->measureTables[0];
+  if (gGardees.score != score || gGardees.pages == nullptr || gGardees.vue != p->viewKind ||
+      gGardees.resolution != p->resolutionH || table == nullptr ||
+      static_cast<int32_t>(gGardees.tableVue.size()) != IxelGetHandleSize(table))
+    return false;
+  int32_t premiere = 0, derniere = 0;
+  if (!LitSuiviMiseEnPage(score, &premiere, &derniere)) return false;
+  constexpr uint16_t kMise = RecalculHorizontal | RecalculPages | RecalculTemps;
+  if (p->recalcPending & kMise) {
+    if (p->recalcRange != 1 && p->recalcRange != 3) return false;
+    premiere = std::min(premiere, GetMesureAtTemps(score, p->recalcFirstTime));
+    derniere = p->recalcLastTime == INT32_MAX ? INT32_MAX
+                                               : std::max(derniere, GetMesureAtTemps(score, p->recalcLastTime));
+  }
+  if (premiere == INT32_MAX) premiere = derniere = std::max(NbEntreesTableMesures(score) - 1, 0);
+  if (premiere <= 0) return false;
+  const size_t avant = std::min(gGardees.tableVue.size(), static_cast<size_t>(premiere) * sizeof(MesureRecord));
+  if (std::memcmp(gGardees.tableVue.data(), *table, avant) != 0) return false;
+  *depuis = premiere;
+  *jusqua = std::max(derniere, premiere);
+  return true;
+}
+
 void Prepare(PorteeHandle staff, MiseEnPageCoulees* m) {
   PartitionHandle score = (*staff)->score;
   m->staff = staff;
@@ -111,15 +160,32 @@ void Prepare(PorteeHandle staff, MiseEnPageCoulees* m) {
   const int32_t vue = p->viewKind;
   m->pagesGardees = p->recalcCounter == 0 && doc != nullptr && vue >= 1 && vue <= 3 && p->pageList != nullptr &&
                     (p->graphicObjects == nullptr || IxelGetHandleSize(p->graphicObjects) == 0);
+  int32_t depuis = 0, jusqua = 0;
+  bool reprise = false;
   if (m->pagesGardees) {
+    reprise = DepuisGardees(score, &depuis, &jusqua);
     m->pages = p->pageList;
     p->pageList = nullptr;
     for (int v = 1; v <= 3; ++v) {
       m->tables[v - 1] = p->measureTables[v];
       p->measureTables[v] = nullptr;
     }
+    if (reprise) {
+      // The kept layout goes back in place, to be laid out again from what changed.
+      p->pageList = gGardees.pages;
+      gGardees.pages = nullptr;
+      for (int v = 1; v <= 3; ++v) {
+        p->measureTables[v] = gGardees.tables[v - 1];
+        gGardees.tables[v - 1] = nullptr;
+      }
+    }
   }
-  MesuresAResolution(score, 200, &m->gardee);
+  if (reprise) {
+    MesuresAResolution(score, 200, &m->gardee, &gGardees.table, depuis, jusqua);
+  } else {
+    OublieCouleesGardees();
+    MesuresAResolution(score, 200, &m->gardee);
+  }
   SetViewMusicFontSizes(staff);
 }
 
@@ -128,12 +194,34 @@ void Defait(MiseEnPageCoulees* m) {
   m->active = false;
   PartitionHandle score = (*m->staff)->score;
   if (score == nullptr) return;
+  // The shaping's measure table, to keep with its pages.
+  std::vector<uint8_t> table;
+  if (m->pagesGardees && m->gardee.gardee && (*score)->measureTables[0] != nullptr) {
+    const auto* octets = reinterpret_cast<const uint8_t*>(*(*score)->measureTables[0]);
+    table.assign(octets, octets + IxelGetHandleSize((*score)->measureTables[0]));
+  }
   const bool remise = RestaureMiseEnPage(&m->gardee);
   SetViewMusicFontSizes(m->staff);
   DocumentPartition* doc = (*score)->document;
   if (m->pagesGardees) {
-    // The pages laid out for the shaping go; the ones set aside come back with their frames,
-    // or, when the score is laid out again anyway, go too.
+    // The pages laid out for the shaping are kept for the next (while the score's own layout
+    // is put back as it was); the ones set aside come back with their frames, or, when the
+    // score is laid out again anyway, go too.
+    OublieCouleesGardees();
+    if (remise && !table.empty() && (*score)->pageList != nullptr) {
+      gGardees.score = score;
+      gGardees.vue = (*score)->viewKind;
+      gGardees.resolution = (*score)->resolutionH;
+      gGardees.pages = (*score)->pageList;
+      (*score)->pageList = nullptr;
+      for (int v = 1; v <= 3; ++v) {
+        gGardees.tables[v - 1] = (*score)->measureTables[v];
+        (*score)->measureTables[v] = nullptr;
+      }
+      gGardees.table = std::move(table);
+      gGardees.tableVue = m->gardee.table;
+      MarqueSuiviMiseEnPage(score);
+    }
     LibereMiseEnPage(score);
     if (remise) {
       (*score)->pageList = m->pages;
@@ -431,7 +519,7 @@ bool CalculePointsLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tabla
   const ObjetPortee* o = slot >= 0 ? GetSlotPortee(staff, slot) : GetObjetSymbole(staff, n);
   if (o == nullptr) return false;
   BlocLiaison b = o->liaison;
-  if (slot >= 0 && o->proprietaire >= 0) n = o->proprietaire;
+  if (const int32_t p = slot >= 0 ? ProprietaireObjet(staff, slot) : -1; p >= 0) n = p;
   int32_t f = ChercheLiaisonFin(autre, id, staff, JeuLiaisons);
   if (finPortee) *finPortee = autre;
   if (finSymbole) *finSymbole = f;

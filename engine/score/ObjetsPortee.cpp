@@ -263,6 +263,9 @@ void LibereObjetsPortee(PorteeHandle staff) {
 
 void LibereObjetsPossedes(PorteeHandle staff) {
   if (staff == nullptr) return;
+  // A slot's recorded owner may lag behind the events: the events say which slots they own.
+  for (int32_t n = 0; n < NbEvts(staff); ++n)
+    if (ObjetPortee* o = GetSlotPortee(staff, Evts(staff)[n].objectSlot)) o->proprietaire = n;
   bool reste = false;
   for (int16_t i = 0; i < (*staff)->objectSlotCount; ++i) {
     ObjetPortee* o = GetSlotPortee(staff, i);

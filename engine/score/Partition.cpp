@@ -389,6 +389,7 @@ void TransfereContenuPartition(PartitionHandle src, PartitionHandle dst, uint32_
 }
 
 void LibereContenuPartition(PartitionHandle score, uint32_t mask) {
+  OublieSuiviMiseEnPage(score);
   if (score == nullptr) return;
   SuspendCalculs(score);
   if (mask & ContenuPortees) {
@@ -430,6 +431,7 @@ void LibereContenuPartition(PartitionHandle score, uint32_t mask) {
 
 void LiberePartition(PartitionHandle score) {
   if (score == nullptr) return;
+  OublieSuiviMiseEnPage(score);
   LibereContenuPartition(score, 0xFFFFFFFFu);
   LibereChampsFichierPartition(&(*score)->fichier);
   IxelDisposeHandle(reinterpret_cast<Handle>(score));

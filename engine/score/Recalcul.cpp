@@ -13,11 +13,28 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
 bool gMajSilencieuse = false;
+
+// The measures one score laid out again (measures or pages) since it was marked.
+struct Suivi {
+  PartitionHandle score = nullptr;
+  int32_t premiere = std::numeric_limits<int32_t>::max();
+  int32_t derniere = -1;
+};
+Suivi gSuivi;
+void ResetSuivi() { gSuivi = Suivi{}; }
+[[maybe_unused]] const bool kSuiviReset = RegisterStateReset(StateLayer::kEngine, ResetSuivi);
+
+void Suit(PartitionHandle score, int32_t premiere, int32_t derniere) {
+  if (score != gSuivi.score) return;
+  gSuivi.premiere = std::min(gSuivi.premiere, std::max(premiere, 0));
+  gSuivi.derniere = std::max(gSuivi.derniere, derniere);
+}
 
 // Most measures that the content may call for.
 constexpr int32_t kMaxMesures = 7999;
@@ -291,6 +308,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
       }
       const void* format = nullptr;
       if (VuePage(score) && doc != nullptr) format = Observateurs().formatPageDocument(doc);
+      Suit(score, premiere, jusqua);
       Observateurs().miseEnPageMesures(score, format, (*score)->measureTables[0], premiere, n,
                                        (*score)->resolutionH, -1);
       Observateurs().metriquesPortees(score);
@@ -314,6 +332,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   if (!versFin) {
     if ((bits & RecalculPages) && doc->currentScore != nullptr) {
       PartitionHandle courante = doc->currentScore;
+      Suit(score, depuis, jusqua);
       Observateurs().paginationMesures(doc, depuis, jusqua);
       int32_t vue = (*courante)->viewKind;
       if (vue == 1) {
@@ -337,7 +356,21 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   if ((*score)->recalcCounter > 0) (*score)->recalcCounter--;
 }
 
-void MesuresAResolution(PartitionHandle score, int16_t resolution, MiseEnPageGardee* out) {
+void MarqueSuiviMiseEnPage(PartitionHandle score) { gSuivi = Suivi{score}; }
+
+void OublieSuiviMiseEnPage(PartitionHandle score) {
+  if (score != nullptr && score == gSuivi.score) gSuivi = Suivi{};
+}
+
+bool LitSuiviMiseEnPage(PartitionHandle score, int32_t* premiere, int32_t* derniere) {
+  if (score == nullptr || score != gSuivi.score) return false;
+  *premiere = gSuivi.premiere;
+  *derniere = gSuivi.derniere;
+  return true;
+}
+
+void MesuresAResolution(PartitionHandle score, int16_t resolution, MiseEnPageGardee* out,
+                        const std::vector<uint8_t>* tableGardee, int32_t depuis, int32_t jusqua) {
   *out = MiseEnPageGardee{};
   if (score == nullptr || *score == nullptr) return;
   out->score = score;
@@ -357,7 +390,19 @@ void MesuresAResolution(PartitionHandle score, int16_t resolution, MiseEnPageGar
     out->last = p->recalcLastTime;
   }
   p->resolutionH = resolution;
-  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  // The table kept at that resolution is laid out again from `depuis` only.
+  if (tableGardee != nullptr && out->gardee && depuis > 0 &&
+      static_cast<int32_t>(tableGardee->size()) == IxelGetHandleSize(table)) {
+    std::copy(tableGardee->begin(), tableGardee->end(), reinterpret_cast<uint8_t*>(*table));
+    p->recalcPending = 0;
+    p->recalcRange = 0;
+    constexpr int32_t kFin = std::numeric_limits<int32_t>::max();
+    const int32_t fin = jusqua == kFin ? kFin : GetTempsDebutMesure(score, jusqua + 1) - 1;
+    InvalideCalculsTemps(score, RecalculHorizontal | RecalculPages | RecalculTemps, GetTempsDebutMesure(score, depuis),
+                         std::max(fin, GetTempsDebutMesure(score, depuis)));
+  } else {
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  }
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
   SuspendCalculs(score);
 }

@@ -66,7 +66,17 @@ struct MiseEnPageGardee {
   bool gardee = false;
   bool active = false;
 };
-void MesuresAResolution(PartitionHandle score, int16_t resolution, MiseEnPageGardee* out);
+// With `tableGardee`, a table laid out at that resolution before and kept, of the table's size:
+// it is put in place and laid out again from measure `depuis` to `jusqua` only.
+void MesuresAResolution(PartitionHandle score, int16_t resolution, MiseEnPageGardee* out,
+                        const std::vector<uint8_t>* tableGardee = nullptr, int32_t depuis = 0,
+                        int32_t jusqua = INT32_MAX);
+// Follows one score's layouts from now: the first and last measure laid out again since
+// (first INT32_MAX while none was; last INT32_MAX to the end). False for a score not followed.
+void MarqueSuiviMiseEnPage(PartitionHandle score);
+bool LitSuiviMiseEnPage(PartitionHandle score, int32_t* premiere, int32_t* derniere);
+// A score freed or emptied is followed no more.
+void OublieSuiviMiseEnPage(PartitionHandle score);
 // True when the layout was put back as it was found.
 bool RestaureMiseEnPage(MiseEnPageGardee* g);
 void SuspendCalculs(PartitionHandle score);

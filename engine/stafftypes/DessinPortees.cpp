@@ -401,10 +401,19 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
   }
   if (!framelessMode && (XMiroir(xm) >= 0 || XMiroir(xm + GetLargeurMesure(score, m0)) >= 0)) DebutMesure(c, m0, xm);
 
+  // A clip narrower than the staff draws the symbols of its measures and of one on each side
+  // (for what stands out of its notes); the links from before still reach in.
+  int32_t t0c = t0, t1c = t1;
+  if (clip != nullptr) {
+    const int32_t gauche = GetMesureAtX(score, s.left - d) - 1;
+    const int32_t droite = GetMesureAtX(score, s.right - d) + 1;
+    if (gauche > m0) t0c = std::max(t0, GetTempsDebutMesure(score, gauche));
+    if (droite >= gauche && droite >= 0) t1c = std::min(t1, GetTempsDebutMesure(score, droite + 1) - 1);
+  }
   int32_t m = m0;
   if (!framelessMode && headerMode && startTime > 0) c.debutRappel = startTime;
-  if (t1 > 0 && (*staff)->eventCount > 0 && (*staff)->events != nullptr)
-    DessineSymboles(c, t0, t1, d, x0, l, framelessMode, &m);
+  if (t1c > 0 && t1c >= t0c && (*staff)->eventCount > 0 && (*staff)->events != nullptr)
+    DessineSymboles(c, t0c, t1c, d, x0, l, framelessMode, &m);
   if ((*staff)->kind == TypePorteeAudio) gRappels.pisteAudio(score, staff, d, t0, t1);
 
   DessineDebutsRestants(c, m, l + GetXDebutMesure(score, m) - x0, s, framelessMode);

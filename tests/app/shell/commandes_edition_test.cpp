@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Observateurs.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/VuePage.h"
@@ -1212,6 +1214,15 @@ TEST_F(CommandesEdition, ANoteTypedNextToASlurOrTieLaysOutAndDrawsOnlyWhatItChan
       SetPortDocument(d);
       RedessinePartition(d, 15);
       ServeMisesAJour();
+      // Shaped once more on the settled score: the layout kept from it serves the edit.
+      AjusteLiaisonsAutomatiques(score);
+      // A slot of another staff whose event is forgotten stays so: the edit numbers no other
+      // staff's slots again.
+      PorteeHandle autre = (*score)->staves[(*score)->staffCount - 1];
+      ASSERT_NE(autre, staff);
+      const int16_t slotAutre = GetOuCreeObjetSymbole(autre, 3);
+      ASSERT_GE(slotAutre, 0);
+      GetSlotPortee(autre, slotAutre)->proprietaire = -1;
 
       SetDureeCourante(40320);
       PlaceCurseur(d, GetDebutEvenement(staff, e));
@@ -1241,8 +1252,16 @@ TEST_F(CommandesEdition, ANoteTypedNextToASlurOrTieLaysOutAndDrawsOnlyWhatItChan
         }
         EXPECT_EQ(vue, faites == &gComptees.paginations && !pages ? 0 : 1);
       }
+      // The shaping's own layout of the page view, kept from the shaping before, is laid
+      // out again from the edited measure too.
+      for (const auto& [premiere, resolution] : gComptees.paginations) {
+        if (pages && resolution != (*score)->resolutionH) {
+          EXPECT_GE(premiere, mesure - 1) << resolution;
+        }
+      }
       const std::string log = IxelDrawLogText();
       EXPECT_NE(log.find(pages ? "RedessinePagesEditees" : "RedessinePorteeEditee"), std::string::npos) << log;
+      EXPECT_EQ(GetSlotPortee(autre, slotAutre)->proprietaire, -1);
       EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
       if (pages) {
         const auto partiel = Pages(score);
@@ -1311,6 +1330,80 @@ TEST_F(CommandesEdition, TheScoreViewScrolledSidewaysMovesItsPixelsAndDrawsOnlyT
   }
   EXPECT_GT((*score)->measureCount, mesures);
   EXPECT_GE(defilements, 10);
+}
+
+namespace {
+
+// The symbols the staves draw: their count and, by measure, the measure's x in the window,
+// through each staff kind's drawing.
+int32_t gSymbolesDessines = 0;
+std::map<int32_t, int32_t> gMesuresDessinees;
+int32_t (*gDessineSymbolesAvant)(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t, int32_t, int32_t,
+                                 int32_t, int16_t, int32_t, int32_t) = nullptr;
+int32_t CompteSymbole(PorteeHandle staff, int32_t x, int32_t xm, EvenementRecord* ev, int32_t t, int32_t n,
+                      int32_t count, int32_t m, int16_t slot, int32_t a, int32_t b) {
+  ++gSymbolesDessines;
+  gMesuresDessinees[m] = xm;
+  return gDessineSymbolesAvant(staff, x, xm, ev, t, n, count, m, slot, a, b);
+}
+
+}  // namespace
+
+// A narrow part of the score view drawn again draws the symbols of the measures under it
+// (and of one on each side), not every symbol in sight, and the window then holds what a
+// whole redraw draws: a strip inside a measure, one across a bar line, and at each edge.
+TEST_F(CommandesEdition, ANarrowUpdateOfTheScoreViewDrawsOnlyTheSymbolsUnderIt) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+  if (IsDocVueMode1(d)) BasculeVueMode1(d);
+  ASSERT_EQ((*score)->viewKind, 0);
+  SetPortDocument(d);
+  RedessinePartition(d, 15);
+  ServeMisesAJour();
+  gDessineSymbolesAvant = (*Portee0(d))->ops.dessineSymboles;
+  ASSERT_NE(gDessineSymbolesAvant, nullptr);
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    ASSERT_EQ((*(*score)->staves[k])->ops.dessineSymboles, gDessineSymbolesAvant);
+    (*(*score)->staves[k])->ops.dessineSymboles = CompteSymbole;
+  }
+  const Rect vue = d->rectVue;
+  const int16_t largeur = static_cast<int16_t>(vue.right - vue.left);
+  gSymbolesDessines = 0;
+  gMesuresDessinees.clear();
+  SetPortDocument(d);
+  RedessineZonePartition(d, &vue);
+  const int32_t tous = gSymbolesDessines;
+  const std::map<int32_t, int32_t> enVue = gMesuresDessinees;
+  ASSERT_GT(tous, 0);
+  ASSERT_GE(enVue.size(), 4u);
+  // Strips of a twelfth of the width: from the left edge, two inside, and to the right edge.
+  for (const int16_t gauche : {0, 3, 5, 11}) {
+    SCOPED_TRACE(gauche);
+    Rect bande = vue;
+    bande.left = static_cast<int16_t>(vue.left + largeur * gauche / 12);
+    bande.right = static_cast<int16_t>(bande.left + largeur / 12);
+    gSymbolesDessines = 0;
+    gMesuresDessinees.clear();
+    SetPortDocument(d);
+    RedessineZonePartition(d, &bande);
+    ServeMisesAJour();
+    EXPECT_GT(gSymbolesDessines, 0);
+    EXPECT_LT(gSymbolesDessines, tous);
+    // The measures under the strip, and one on each side.
+    int32_t premiere = enVue.begin()->first, derniere = enVue.rbegin()->first;
+    for (const auto& [m, x] : enVue) {
+      if (x <= bande.left) premiere = m;
+      if (x < bande.right) derniere = m;
+    }
+    for (const auto& [m, x] : gMesuresDessinees) {
+      EXPECT_GE(m, premiere - 1) << x;
+      EXPECT_LE(m, derniere + 1) << x;
+    }
+    EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
+  }
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) (*(*score)->staves[k])->ops.dessineSymboles = gDessineSymbolesAvant;
 }
 
 // A note added at the end that adds a page draws the pages it changed and the new one, and

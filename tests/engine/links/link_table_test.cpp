@@ -291,3 +291,41 @@ TEST_F(LinkTable, LinkEndsAreFoundWhateverTheSearchBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link's ends are found at their events' indexes after events went in or out before them,
+// a few or many, or after the slot forgot its event; a slot no event refers to has none.
+TEST_F(LinkTable, LinkEndsFollowTheirEventsWhenEventsComeOrGoBeforeThem) {
+  struct Cas {
+    const char* nom;
+    int32_t inseres;    // events put in at the start (negative: taken out)
+    bool oublie;        // the start's slot forgets its event
+  };
+  const Cas cas[] = {
+      {"one event in", 1, false},   {"three events in", 3, false}, {"forty events in", 40, false},
+      {"two events out", -2, false}, {"the owner forgotten", 0, true},
+  };
+  MakeScore(16);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    PorteeHandle a = Staff();
+    for (int32_t k = 0; k < 60; ++k) ASSERT_NO_FATAL_FAILURE(Append(a, Evt{60 + k % 12, 10080}));
+    Link(a, 50, a, 55, 7);
+    ASSERT_EQ(ChercheLiaisonFin(a, 7, a, JeuLiaisons), 55);
+    const int16_t slot = Ev(a, 50).objectSlot;
+    for (int32_t k = 0; k < c.inseres; ++k) ASSERT_TRUE(InsereEvenement(a, 0));
+    if (c.inseres < 0) {
+      ASSERT_TRUE(SupprimeEvenementsPlage(a, 0, -c.inseres));
+    }
+    if (c.oublie) GetSlotPortee(a, slot)->proprietaire = -1;
+    EXPECT_EQ(ChercheLiaisonDebut(a, 7, a, JeuLiaisons), 50 + c.inseres);
+    EXPECT_EQ(ChercheLiaisonFin(a, 7, a, JeuLiaisons), 55 + c.inseres);
+    EXPECT_EQ(ProprietaireObjet(a, slot), 50 + c.inseres);
+    // Its event gone, the slot belongs to no one.
+    Ev(a, 50 + c.inseres).objectSlot = -1;
+    EXPECT_EQ(ProprietaireObjet(a, slot), -1);
+  }
+}
+
+}  // namespace
