@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/devices/Devices.h"
 #include "engine/editing/Editing.h"
 #include "engine/score/Observateurs.h"
+#include "engine/files/Chargement.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Layout.h"
@@ -179,6 +181,31 @@ TEST_F(ImportMidi, ALongTrackNameStaysInsideThePage) {
   SetVueMode(s, 0);
   EXPECT_GT(r.right, r.left);
   EXPECT_GE(r.left, 0);
+}
+
+// A MIDI file opened as the open command opens files takes this machine's outputs: with the
+// shipped adaptation setting its instruments play on the synthesizer, not on MIDI ports that
+// may not exist here.
+TEST_F(ImportMidi, AnOpenedMidiFilesInstrumentsTakeTheShippedOutput) {
+  const Octets b = Csv(kDeuxPistes, 1, 3);
+  const std::string path = dir.Sub("opened.mid");
+  {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+  ASSERT_EQ(ReglagesGeneraux().ModeAdaptationInstrument, 2);
+  InstalleFichiersMidi();
+  ASSERT_TRUE(OnLoad(doc, path.c_str(), -1, false, kFichierInconnu, nullptr, true, false));
+  PartitionHandle s = doc->currentScore;
+  int enService = 0;
+  for (int16_t i = 0; i < (*s)->instrumentCount; ++i) {
+    const InstrumentRecord& r = (*s)->instruments[i];
+    if (!r.enService) continue;
+    ++enService;
+    EXPECT_EQ(r.source, static_cast<OSType>(ReglagesGeneraux().organeAdaptationTessaroV2)) << i;
+    EXPECT_EQ(MidiPortFromTag(r.source, r.port), -1) << i;
+  }
+  EXPECT_GE(enService, 2);
 }
 
 // A key change in the conductor track at bar 3 is drawn there on every staff (the key-shown
