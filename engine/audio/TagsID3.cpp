@@ -105,8 +105,10 @@ void AjouteTexteID3(int16_t e, const std::string& utf8, std::vector<uint8_t>* ou
 std::vector<uint8_t> TagID3(const DocumentPartition* doc, int16_t e) {
   std::vector<uint8_t> tag;
   if (doc == nullptr || e < 0 || e > 3) return tag;
-  const uint8_t entete[10] = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
-  tag.insert(tag.end(), entete, entete + 10);
+  // The header, then room for the frames (a range insert into the empty vector draws a false
+  // overflow warning from the compiler).
+  tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+  tag.reserve(4096);
   char annee[16];
   std::snprintf(annee, sizeof annee, "%4d", static_cast<int>(Annee(doc)));
   CadreTexte(&tag, "TYER", e, annee);
