@@ -178,11 +178,12 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   if (ouvert) CloseFile();
   RetablitEtatFlux(&garde);
   // The instruments take the outputs present here, then the sounds of the installed bank
-  // (MIDI files' as MIDI programs). A file of another program's names the MIDI ports its
-  // instruments played on there: it takes this machine's outputs even when a score would keep
-  // its own, or it opens unable to play where no such port exists.
+  // (MIDI files' as MIDI programs). A file of another program's that keeps its outputs names
+  // MIDI ports it played on there: those this machine lacks give way to the device check's
+  // choice, or the score opens unable to play.
   const bool natif = kind == kFichierPartition || kind == kFichierExport || kind == kFichierSauvegarde;
-  if (ok && (!keepInstrumentOutputs || !natif)) AppliqueInstruments(doc, !interactive);
+  if (ok && !keepInstrumentOutputs) AppliqueInstruments(doc, !interactive);
+  else if (ok && !natif) AdapteInstrumentsAbsents(doc);
   if (ok) AdapteSonsInstruments(doc, kind == 4 || kind == 5 || kind == 7, false);
   if (ok && natif && doc->fichier.undoMode == 2) Rappels().litHistoriqueFichier(doc);
   if (doc->currentScore != nullptr) RecalculePorteesLiaisons(doc->currentScore);

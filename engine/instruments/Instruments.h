@@ -71,6 +71,9 @@ int16_t ReattribueCanauxMidi(DocumentPartition* doc, bool quiet);
 // score plays, deletes its generated and metronome staves. The number of instruments changed,
 // -1 when the question was refused.
 int16_t AppliqueInstruments(DocumentPartition* doc, bool doNotAsk);
+// Only the instruments whose output this machine lacks take the one the device check proposes
+// (the silent adaptation), whatever the adaptation setting; the number changed.
+int16_t AdapteInstrumentsAbsents(DocumentPartition* doc);
 // When the instrument is in use, asks question 114 (with its name); true to delete it.
 bool ConfirmeSuppressionInstrument(PartitionHandle score, int16_t n);
 

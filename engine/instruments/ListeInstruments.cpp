@@ -520,10 +520,11 @@ int16_t ReattribueCanauxMidi(DocumentPartition* doc, bool quiet) {
   return changes;
 }
 
-int16_t AppliqueInstruments(DocumentPartition* doc, bool doNotAsk) {
+namespace {
+
+int16_t AdapteInstruments(DocumentPartition* doc, bool doNotAsk, int32_t mode) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
-  const int32_t mode = ReglagesGeneraux().ModeAdaptationInstrument;
   bool accepte = false;
   int16_t changes = 0;
   for (int16_t i = 0; (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
@@ -552,6 +553,14 @@ int16_t AppliqueInstruments(DocumentPartition* doc, bool doNotAsk) {
   }
   return changes;
 }
+
+}  // namespace
+
+int16_t AppliqueInstruments(DocumentPartition* doc, bool doNotAsk) {
+  return AdapteInstruments(doc, doNotAsk, ReglagesGeneraux().ModeAdaptationInstrument);
+}
+
+int16_t AdapteInstrumentsAbsents(DocumentPartition* doc) { return AdapteInstruments(doc, true, 1); }
 
 bool ConfirmeSuppressionInstrument(PartitionHandle score, int16_t n) {
   return !EstInstrumentUtilise(score, n) || ConfirmeMessage(114);

@@ -183,17 +183,15 @@ TEST_F(ImportMidi, ALongTrackNameStaysInsideThePage) {
   EXPECT_GE(r.left, 0);
 }
 
-// A MIDI file opened as the open command opens files takes this machine's outputs: with the
-// shipped adaptation setting its instruments play on the synthesizer, not on MIDI ports that
-// may not exist here.
-TEST_F(ImportMidi, AnOpenedMidiFilesInstrumentsTakeTheShippedOutput) {
+// A MIDI file opened as the open command opens files keeps the MIDI ports this machine has and
+// gives up those it lacks: with no MIDI output at all its instruments play on the synthesizer.
+TEST_F(ImportMidi, AnOpenedMidiFileGivesUpTheMidiPortsThisMachineLacks) {
   const Octets b = Csv(kDeuxPistes, 1, 3);
   const std::string path = dir.Sub("opened.mid");
   {
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   }
-  ASSERT_EQ(ReglagesGeneraux().ModeAdaptationInstrument, 2);
   InstalleFichiersMidi();
   ASSERT_TRUE(OnLoad(doc, path.c_str(), -1, false, kFichierInconnu, nullptr, true, false));
   PartitionHandle s = doc->currentScore;
@@ -202,8 +200,7 @@ TEST_F(ImportMidi, AnOpenedMidiFilesInstrumentsTakeTheShippedOutput) {
     const InstrumentRecord& r = (*s)->instruments[i];
     if (!r.enService) continue;
     ++enService;
-    EXPECT_EQ(r.source, static_cast<OSType>(ReglagesGeneraux().organeAdaptationTessaroV2)) << i;
-    EXPECT_EQ(MidiPortFromTag(r.source, r.port), -1) << i;
+    EXPECT_EQ(r.source, FourCC("obsn")) << i;
   }
   EXPECT_GE(enService, 2);
 }
