@@ -316,8 +316,12 @@ void CalculeRectNomPortee(PorteeHandle staff, const ItemMiseEnPage* item, int16_
   if (angle != nullptr) *angle = court ? f.ShortTitleRotation : f.TitleRotation;
 }
 
-int32_t AjusteNomsPortees(DocumentPartition* doc, int32_t report) {
-  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+namespace {
+
+// Runs fit on the score put in the page-rendering mode at the print resolution (given to it),
+// then puts the view, the zoom and the port back; fit's answer.
+template <class F>
+int32_t EnRenduPages(DocumentPartition* doc, F fit) {
   PartitionHandle score = doc->currentScore;
   GrafPtr port = nullptr;
   GetPort(&port);
@@ -327,127 +331,129 @@ int32_t AjusteNomsPortees(DocumentPartition* doc, int32_t report) {
   const int16_t resolution = doc->printResolution > 0 ? doc->printResolution : 72;
   (*score)->resolutionV = resolution;
   SetVueMode(score, 2);
-  Relayout(doc);
-  // Each pass raises one system's indent and lays the score out again; one pass a system,
-  // and as many again for systems the raises add, is enough.
-  const int32_t maxPasses = 2 * NbSystemes(score) + 16;
-  int32_t resultat = 0, retenu = -1, passes = 0;
-  bool encore = true;
-  while (encore) {
-    encore = false;
-    SetZoomResolution(resolution);
-    int32_t numero = 0, precedent = -1;
-    for (int32_t p = 0; p < NbEntreesTablePages(score) && !encore; p++) {
-      for (int32_t i = 0; i < NbItemsPage(score, p) && !encore; i++) {
-        const ItemMiseEnPage* item = GetItemPage(score, p, i);
-        if (item == nullptr || item->kind != ItemSysteme) continue;
-        const int16_t first = item->firstMeasure, end = item->endMeasure;
-        const int32_t avant = precedent;
-        precedent = first;
-        if (numero < retenu) {
-          numero++;
-          continue;
-        }
-        if (numero == retenu) {
-          // The raised indent holds for the whole system (and, on the second system, for the
-          // measures between the systems' firsts).
-          for (int16_t s = 0; s < (*score)->staffCount; s++) {
-            PorteeHandle staff = (*score)->staves[s];
-            const int32_t g = ValeurG(staff, first);
-            if (end - 1 > first) gRappels.ecritValeurMesure(staff, 'G', static_cast<int16_t>(first + 1),
-                                                              static_cast<int16_t>(end - 1), g);
-            if (numero == 1 && avant >= 0 && first - 1 >= avant + 1)
-              gRappels.ecritValeurMesure(staff, 'G', static_cast<int16_t>(avant + 1), static_cast<int16_t>(first - 1), g);
-          }
-          numero++;
-          continue;
-        }
-        const int32_t gauche = GaucheNoms(doc, item);
-        if (gauche < 0) {
-          if (report != 0) {
-            resultat = report;
-            passes = -1;
-            break;
-          }
-          // Departs: the passes are bounded (each one may push names out on later systems).
-          if (passes >= maxPasses) {
-            resultat = 2;
-            break;
-          }
-          const int32_t depasse = ScreenToDoc(-gauche);
-          for (int16_t s = 0; s < (*score)->staffCount; s++) {
-            PorteeHandle staff = (*score)->staves[s];
-            gRappels.ecritValeurMesure(staff, 'G', first, first, ValeurG(staff, first) + depasse + 1);
-          }
-          Relayout(doc);
-          retenu = numero;
-          resultat = 1;
-          passes++;
-          encore = true;
-          break;
-        }
-        numero++;
-      }
-      if (passes < 0 || resultat == 2) break;
-    }
-  }
+  const int32_t resultat = fit(resolution);
   SetZoomResolution(zoom);
   RestaureEtatVue(doc, &etat);
   SetPort(port);
   return resultat;
 }
 
+}  // namespace
+
+int32_t AjusteNomsPortees(DocumentPartition* doc, int32_t report) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  return EnRenduPages(doc, [&](int16_t resolution) {
+    Relayout(doc);
+    // Each pass raises one system's indent and lays the score out again; one pass a system,
+    // and as many again for systems the raises add, is enough.
+    const int32_t maxPasses = 2 * NbSystemes(score) + 16;
+    int32_t resultat = 0, retenu = -1, passes = 0;
+    bool encore = true;
+    while (encore) {
+      encore = false;
+      SetZoomResolution(resolution);
+      int32_t numero = 0, precedent = -1;
+      for (int32_t p = 0; p < NbEntreesTablePages(score) && !encore; p++) {
+        for (int32_t i = 0; i < NbItemsPage(score, p) && !encore; i++) {
+          const ItemMiseEnPage* item = GetItemPage(score, p, i);
+          if (item == nullptr || item->kind != ItemSysteme) continue;
+          const int16_t first = item->firstMeasure, end = item->endMeasure;
+          const int32_t avant = precedent;
+          precedent = first;
+          if (numero < retenu) {
+            numero++;
+            continue;
+          }
+          if (numero == retenu) {
+            // The raised indent holds for the whole system (and, on the second system, for the
+            // measures between the systems' firsts).
+            for (int16_t s = 0; s < (*score)->staffCount; s++) {
+              PorteeHandle staff = (*score)->staves[s];
+              const int32_t g = ValeurG(staff, first);
+              if (end - 1 > first) gRappels.ecritValeurMesure(staff, 'G', static_cast<int16_t>(first + 1),
+                                                                static_cast<int16_t>(end - 1), g);
+              if (numero == 1 && avant >= 0 && first - 1 >= avant + 1)
+                gRappels.ecritValeurMesure(staff, 'G', static_cast<int16_t>(avant + 1), static_cast<int16_t>(first - 1), g);
+            }
+            numero++;
+            continue;
+          }
+          const int32_t gauche = GaucheNoms(doc, item);
+          if (gauche < 0) {
+            if (report != 0) {
+              resultat = report;
+              passes = -1;
+              break;
+            }
+            // Departs: the passes are bounded (each one may push names out on later systems).
+            if (passes >= maxPasses) {
+              resultat = 2;
+              break;
+            }
+            const int32_t depasse = ScreenToDoc(-gauche);
+            for (int16_t s = 0; s < (*score)->staffCount; s++) {
+              PorteeHandle staff = (*score)->staves[s];
+              gRappels.ecritValeurMesure(staff, 'G', first, first, ValeurG(staff, first) + depasse + 1);
+            }
+            Relayout(doc);
+            retenu = numero;
+            resultat = 1;
+            passes++;
+            encore = true;
+            break;
+          }
+          numero++;
+        }
+        if (passes < 0 || resultat == 2) break;
+      }
+    }
+    return resultat;
+  });
+}
+
 int32_t AjusteNomsPorteesEnUnePasse(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
-  GrafPtr port = nullptr;
-  GetPort(&port);
-  EtatVue etat;
-  SauveEtatVue(doc, &etat);
-  const int16_t zoom = GetZoomResolution();
-  const int16_t resolution = doc->printResolution > 0 ? doc->printResolution : 72;
-  (*score)->resolutionV = resolution;
-  SetVueMode(score, 2);
-  // The first page's systems show every name: the first system's and the short ones.
-  const uint8_t premierePage = doc->firstPageOnly;
-  doc->firstPageOnly = 1;
-  Relayout(doc);
-  doc->firstPageOnly = premierePage;
-  SetZoomResolution(resolution);
-  // The overflow of the first system's names, and the largest of the later systems'.
-  int32_t premier = 0, suivants = 0, numero = 0;
-  int16_t debutPremier = -1, debutSecond = -1;
-  for (int32_t p = 0; p < NbEntreesTablePages(score); p++) {
-    for (int32_t i = 0; i < NbItemsPage(score, p); i++) {
-      const ItemMiseEnPage* item = GetItemPage(score, p, i);
-      if (item == nullptr || item->kind != ItemSysteme) continue;
-      const int32_t gauche = GaucheNoms(doc, item);
-      const int32_t depasse = gauche < 0 ? ScreenToDoc(-gauche) + 1 : 0;
-      if (numero++ == 0) {
-        debutPremier = item->firstMeasure;
-        premier = depasse;
-      } else {
-        if (debutSecond < 0) debutSecond = item->firstMeasure;
-        suivants = std::max(suivants, depasse);
+  return EnRenduPages(doc, [&](int16_t resolution) {
+    // The first page's systems show every name: the first system's and the short ones.
+    const uint8_t premierePage = doc->firstPageOnly;
+    doc->firstPageOnly = 1;
+    Relayout(doc);
+    doc->firstPageOnly = premierePage;
+    SetZoomResolution(resolution);
+    // The overflow of the first system's names, and the largest of the later systems'.
+    int32_t premier = 0, suivants = 0, numero = 0;
+    int16_t debutPremier = -1, debutSecond = -1;
+    for (int32_t p = 0; p < NbEntreesTablePages(score); p++) {
+      for (int32_t i = 0; i < NbItemsPage(score, p); i++) {
+        const ItemMiseEnPage* item = GetItemPage(score, p, i);
+        if (item == nullptr || item->kind != ItemSysteme) continue;
+        const int32_t gauche = GaucheNoms(doc, item);
+        const int32_t depasse = gauche < 0 ? ScreenToDoc(-gauche) + 1 : 0;
+        if (numero++ == 0) {
+          debutPremier = item->firstMeasure;
+          premier = depasse;
+        } else {
+          if (debutSecond < 0) debutSecond = item->firstMeasure;
+          suivants = std::max(suivants, depasse);
+        }
       }
     }
-  }
-  const int16_t fin = static_cast<int16_t>(std::max<int32_t>((*score)->measureCount - 1, 0));
-  bool change = false;
-  for (int16_t s = 0; s < (*score)->staffCount && debutPremier >= 0; s++) {
-    PorteeHandle staff = (*score)->staves[s];
-    if (premier > 0)
-      change |= gRappels.ecritValeurMesure(staff, 'G', debutPremier, debutPremier, ValeurG(staff, debutPremier) + premier);
-    // Every later measure may begin a system once the first one's indent has grown.
-    if (suivants > 0 && debutSecond >= 0 && fin > debutPremier)
-      change |= gRappels.ecritValeurMesure(staff, 'G', static_cast<int16_t>(debutPremier + 1), fin,
-                                           ValeurG(staff, debutSecond) + suivants);
-  }
-  InvalideMiseEnPage(doc);
-  SetZoomResolution(zoom);
-  RestaureEtatVue(doc, &etat);
-  SetPort(port);
-  return change ? 1 : 0;
+    const int16_t fin = static_cast<int16_t>(std::max<int32_t>((*score)->measureCount - 1, 0));
+    bool change = false;
+    for (int16_t s = 0; s < (*score)->staffCount && debutPremier >= 0; s++) {
+      PorteeHandle staff = (*score)->staves[s];
+      if (premier > 0)
+        change |= gRappels.ecritValeurMesure(staff, 'G', debutPremier, debutPremier, ValeurG(staff, debutPremier) + premier);
+      // Every later measure may begin a system once the first one's indent has grown.
+      if (suivants > 0 && debutSecond >= 0 && fin > debutPremier)
+        change |= gRappels.ecritValeurMesure(staff, 'G', static_cast<int16_t>(debutPremier + 1), fin,
+                                             ValeurG(staff, debutSecond) + suivants);
+    }
+    InvalideMiseEnPage(doc);
+    return change ? 1 : 0;
+  });
 }
 
 void MetEnPageDocument(DocumentPartition* doc, bool confirm, bool noRecompute) {

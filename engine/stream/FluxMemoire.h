@@ -108,6 +108,23 @@ void RetablitEtatFlux(const EtatFlux* record);
 // Makes the open file the current stream, for writing or reading; *saved gets the record it
 // replaces, to put back with RetablitEtatFlux.
 void FluxSurFichier(FILE* file, bool write, EtatFlux* saved);
+// Runs read on the file at path opened for reading as a stream of its own, the caller's stream
+// put aside meanwhile and back after; false when the file does not open, else read's answer.
+template <class F>
+bool LitFichierAPart(const char* path, F read) {
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  if (!OuvreFichier(path, "rb")) {
+    RetablitEtatFlux(&garde);
+    return false;
+  }
+  const bool ok = read();
+  CloseFile();
+  RetablitEtatFlux(&garde);
+  return ok;
+}
 
 // Older names of GetPos and GetErreurFlux.
 inline int32_t PositionFlux() { return GetPos(); }

@@ -333,19 +333,10 @@ int32_t EcritFluxTablature(DocumentPartition* doc, int32_t kind) {
 }
 
 bool LecteurTablature(DocumentPartition* doc, const char* path, int16_t, bool) {
-  EtatFlux garde;
-  CopieEtatFlux(&garde);
-  EtatFlux vide{};
-  RetablitEtatFlux(&vide);
-  if (!OuvreFichier(path, "rb")) {
-    RetablitEtatFlux(&garde);
-    return false;
-  }
-  if (doc->currentScore == nullptr) NouvellePartition(doc);
-  const bool ok = ImporteTablatureAscii(doc) == 1;
-  CloseFile();
-  RetablitEtatFlux(&garde);
-  return ok;
+  return LitFichierAPart(path, [&] {
+    if (doc->currentScore == nullptr) NouvellePartition(doc);
+    return ImporteTablatureAscii(doc) == 1;
+  });
 }
 
 }  // namespace

@@ -686,18 +686,7 @@ namespace abc {
 namespace {
 
 bool LecteurAbc(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool) {
-  EtatFlux garde;
-  CopieEtatFlux(&garde);
-  EtatFlux vide{};
-  RetablitEtatFlux(&vide);
-  if (!OuvreFichier(path, "rb")) {
-    RetablitEtatFlux(&garde);
-    return false;
-  }
-  const bool ok = LibereDataPartie(doc, tuneIndex, nullptr);
-  CloseFile();
-  RetablitEtatFlux(&garde);
-  return ok;
+  return LitFichierAPart(path, [&] { return LibereDataPartie(doc, tuneIndex, nullptr); });
 }
 
 }  // namespace

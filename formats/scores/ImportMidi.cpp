@@ -324,25 +324,17 @@ bool SondeMidi(const char*) { return EstFichierMidi(); }
 bool SondeKaraoke(const char* path) { return EstFichierKaraoke(path); }
 
 bool LecteurMidi(DocumentPartition* doc, const char* path, int16_t, bool interactive) {
-  EtatFlux garde;
-  CopieEtatFlux(&garde);
-  EtatFlux vide{};
-  RetablitEtatFlux(&vide);
-  if (!OuvreFichier(path, "rb")) {
-    RetablitEtatFlux(&garde);
-    return false;
-  }
-  const ReglagesGenerauxRecord& g = ReglagesGeneraux();
-  // The import instrument map of the MIDI settings.
-  ChoixCarteMidi choix{g.MidMapLoadAsk, g.MidMapLoadUser, {}};
-  std::snprintf(choix.name, sizeof choix.name, "%s", g.MidMapLoadNom);
-  Handle carte = ChoisitCarteMidi(&choix);
-  const bool ok = LitFichierMidi(doc, interactive, carte, g.MIDIImportSplitStaves != 0,
-                                 g.MIDIImportComputeOrnaments != 0);
-  LibereCarteMidi(carte);
-  CloseFile();
-  RetablitEtatFlux(&garde);
-  return ok;
+  return LitFichierAPart(path, [&] {
+    const ReglagesGenerauxRecord& g = ReglagesGeneraux();
+    // The import instrument map of the MIDI settings.
+    ChoixCarteMidi choix{g.MidMapLoadAsk, g.MidMapLoadUser, {}};
+    std::snprintf(choix.name, sizeof choix.name, "%s", g.MidMapLoadNom);
+    Handle carte = ChoisitCarteMidi(&choix);
+    const bool ok = LitFichierMidi(doc, interactive, carte, g.MIDIImportSplitStaves != 0,
+                                   g.MIDIImportComputeOrnaments != 0);
+    LibereCarteMidi(carte);
+    return ok;
+  });
 }
 
 }  // namespace

@@ -875,18 +875,7 @@ namespace modules {
 namespace {
 
 bool LecteurModule(DocumentPartition* doc, const char* path, bool s3m) {
-  EtatFlux garde;
-  CopieEtatFlux(&garde);
-  EtatFlux vide{};
-  RetablitEtatFlux(&vide);
-  if (!OuvreFichier(path, "rb")) {
-    RetablitEtatFlux(&garde);
-    return false;
-  }
-  const bool ok = s3m ? LitFichierS3M(doc) : LitFichierMod(doc);
-  CloseFile();
-  RetablitEtatFlux(&garde);
-  return ok;
+  return LitFichierAPart(path, [&] { return s3m ? LitFichierS3M(doc) : LitFichierMod(doc); });
 }
 
 bool LecteurMod(DocumentPartition* doc, const char* path, int16_t, bool) { return LecteurModule(doc, path, false); }
