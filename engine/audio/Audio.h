@@ -19,6 +19,6 @@
 #include "engine/audio/NomsFlux.h"
 #include "engine/audio/PistesNumeriques.h"
 #include "engine/audio/SignalEchantillons.h"
-#include "engine/audio/Spectre.h"
+#include "engine/audio/Fourier.h"
 #include "engine/audio/TagsID3.h"
 #include "engine/audio/TempsLecture.h"

@@ -8,12 +8,12 @@
 
 namespace {
 
-class Spectre : public ::testing::Test {
+class Fourier : public ::testing::Test {
  protected:
   void TearDown() override { LibereFFT(); }
 };
 
-TEST_F(Spectre, TheTransformOfImpulsesConstantsAndOneValue) {
+TEST_F(Fourier, TheTransformOfImpulsesConstantsAndOneValue) {
   // One value: the transform gives it back.
   float re1[1] = {3.5f}, im1[1] = {-1.0f};
   TransformeeFourier(re1, im1, 0, false);
@@ -42,7 +42,7 @@ TEST_F(Spectre, TheTransformOfImpulsesConstantsAndOneValue) {
   }
 }
 
-TEST_F(Spectre, ASineLandsInItsBinWithTheSignOfTheForwardTransformAndComesBack) {
+TEST_F(Fourier, ASineLandsInItsBinWithTheSignOfTheForwardTransformAndComesBack) {
   const int N = 64, bin = 5;
   std::vector<float> re(N), im(N, 0.0f), x(N);
   for (int i = 0; i < N; ++i) x[i] = re[i] = std::sin(2.0f * std::numbers::pi_v<float> * bin * i / N);
@@ -64,7 +64,7 @@ TEST_F(Spectre, ASineLandsInItsBinWithTheSignOfTheForwardTransformAndComesBack) 
   for (int i = 0; i < N; ++i) EXPECT_NEAR(re[i], x[i], 1e-4f) << i;
 }
 
-TEST_F(Spectre, WindowsMultiplyBothHalvesByTheirWeights) {
+TEST_F(Fourier, WindowsMultiplyBothHalvesByTheirWeights) {
   const float tres = 0.5f * (1.0f - std::cos(3.0f * std::numbers::pi_v<float> / 4.0f));
   const struct {
     int kind, N;

@@ -1,4 +1,4 @@
-#include "engine/audio/Spectre.h"
+#include "engine/audio/Fourier.h"
 
 #include <cmath>
 #include <numbers>
@@ -31,7 +31,7 @@ void LibereTables() {
   gCache = CacheFFT{};
 }
 
-[[maybe_unused]] const bool kSpectreReset = RegisterStateReset(StateLayer::kEngine, LibereTables);
+[[maybe_unused]] const bool kFourierReset = RegisterStateReset(StateLayer::kEngine, LibereTables);
 
 bool PrepareLongueur(int32_t n) {
   const int32_t N = int32_t{1} << n;

@@ -1,4 +1,4 @@
-// Spectrum analysis: a radix-2 complex transform on float arrays and the analysis windows.
+// Frequency analysis: a radix-2 complex transform on float arrays and the analysis windows.
 // The tables of the last length are kept until LibereFFT. Main thread only.
 #pragma once
 
