@@ -657,18 +657,7 @@ void SuitKnobStrip(WindowPtr window, ConsoleMixeur* c, const Rect* k, PorteeHand
 
 // The grow box: the palette's rectangle follows the mouse and the console is laid out at it.
 void RedimensionneConsole(DialogPtr d) {
-  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
-  if (p == nullptr) return;
-  Point p0{};
-  GetMousePosition(&p0);
-  const Rect depart = p->Position;
-  const bool coin = std::abs(depart.right - p0.h) <= 15 && std::abs(depart.bottom - p0.v) <= 15;
-  do {
-    Point p1{};
-    GetMousePosition(&p1);
-    RedimensionneRect(p, coin, &depart, p0, p1, 15, 64, 150);
-    DisposeMixeur(&d->window, &p->Position);
-  } while (Button());
+  SuitPoigneePalette(d, 64, 150, [](DialogPtr dialog, PaletteRecord* p) { DisposeMixeur(&dialog->window, &p->Position); });
 }
 
 void ClicTranche(DialogPtr d, ConsoleMixeur* c, Point souris) {

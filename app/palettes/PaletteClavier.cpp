@@ -398,19 +398,10 @@ void DessineCouleursClavier(DialogPtr d, int16_t item) {
 
 // The grow box: the palette's rectangle follows the mouse, the layout limits the size.
 void RedimensionneClavier(DialogPtr d) {
-  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
-  if (p == nullptr) return;
-  Point p0{};
-  GetMousePosition(&p0);
-  const Rect depart = p->Position;
-  const bool coin = std::abs(depart.right - p0.h) <= 15 && std::abs(depart.bottom - p0.v) <= 15;
-  do {
-    Point p1{};
-    GetMousePosition(&p1);
-    RedimensionneRect(p, coin, &depart, p0, p1, 15, 0, 0);
-    DisposeFenetreClavier(d, p->Position);
-    GetWindowContentRect(&d->window, &p->Position);
-  } while (Button());
+  SuitPoigneePalette(d, 0, 0, [](DialogPtr dialog, PaletteRecord* p) {
+    DisposeFenetreClavier(dialog, p->Position);
+    GetWindowContentRect(&dialog->window, &p->Position);
+  });
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/events/IxelInputState.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 
 namespace {
@@ -223,6 +225,21 @@ void RedimensionneRect(PaletteRecord* p, bool bottomRightOnly, const Rect* start
                        int16_t minWidth, int16_t minHeight) {
   if (p == nullptr || start == nullptr) return;
   p->Position = RectRedimensionne(bottomRightOnly, start, p0, p1, edges, minWidth, minHeight);
+}
+
+void SuitPoigneePalette(DialogPtr d, int16_t minWidth, int16_t minHeight, void (*layout)(DialogPtr, PaletteRecord*)) {
+  PaletteRecord* p = d != nullptr ? GetPaletteDeFenetre(&d->window) : nullptr;
+  if (p == nullptr || layout == nullptr) return;
+  Point p0{};
+  GetMousePosition(&p0);
+  const Rect depart = p->Position;
+  const bool coin = std::abs(depart.right - p0.h) <= 15 && std::abs(depart.bottom - p0.v) <= 15;
+  do {
+    Point p1{};
+    GetMousePosition(&p1);
+    RedimensionneRect(p, coin, &depart, p0, p1, 15, minWidth, minHeight);
+    layout(d, p);
+  } while (Button());
 }
 
 int16_t LignesListeEvite(LigneEvite* out, int16_t max) {
