@@ -360,8 +360,14 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
   // Hidden measures take the frame away, nothing else.
   RgnHandle avantCaches = CoupeMesuresCachees(staff, score, r, startTime, endTime);
   int16_t l = s.left;
-  if (!framelessMode) l = DessineCadre(staff, score, s, r, startTime, headerOption, headerMode);
-  else l = BordSansCadre(score, &s, startTime, headerMode);
+  if (!framelessMode) {
+    l = DessineCadre(staff, score, s, r, startTime, headerOption, headerMode);
+    // Past the score's start the header column holds the reminder: what the measures before
+    // the view start draw (texts, links, marks) stays right of it.
+    if (headerMode && startTime > 0) s.left = std::max(s.left, l);
+  } else {
+    l = BordSansCadre(score, &s, startTime, headerMode);
+  }
   if (avantCaches != nullptr) {
     SetClip(avantCaches);
     DisposeRgn(avantCaches);
