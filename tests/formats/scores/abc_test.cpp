@@ -397,6 +397,17 @@ TEST_F(Abc, StemsFollowTheNotesPlacesAndBeamGroupsShareOne) {
   EXPECT_EQ(sens, attendu);
 }
 
+// A staff's band grows to hold high notes and their chord names: the room above the top line
+// is larger than a plain tune's.
+TEST_F(Abc, TheStaffBandHoldsHighNotesAndTheirChordNames) {
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "C D E F|")));
+  const int16_t basse = (*(*Score())->staves[0])->baseLine;
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "\"C\"c' e' g' c''|\"G7\"b a g f|")));
+  PorteeHandle s = (*Score())->staves[0];
+  EXPECT_GT((*s)->baseLine, basse + 30) << "no room above the staff for c''";
+}
+
 TEST_F(Abc, PitchesStayInTheMidiRange) {
   ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "c'''''''''' C,,,,,,,,,, c2|")));
   for (const NoteVue& n : Notes()) {
