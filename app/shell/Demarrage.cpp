@@ -38,6 +38,7 @@
 #include "app/shell/MenuBasesSons.h"
 #include "engine/samples/Samples.h"
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -419,6 +420,7 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesInputDigit);
   LitFichierReglages(kReglagesPostProcess);
   LitFichierReglages(kReglagesAdvanMidi);
+  ChargeNecks();
   LitFichierReglages(kReglagesAccGuit);
   ChargeRaccourcisDefaut();
   InstalleRappelsSaisieEnregistrement(FermeEntreeMidiSaisie, OuvreEntreeMidiSaisie);

@@ -31,23 +31,6 @@ int32_t CleAccord(const AccordRecord* c) {
   return static_cast<int32_t>(__builtin_bswap32(w[0] ^ w[1] ^ w[2] ^ w[3]));
 }
 
-// Least form: does nothing (no neck definitions).
-void MarqueMancheUtilisee(int32_t, int16_t) {}
-
-// Least form: the neck number and the byte 0; user neck definitions are never embedded, and a
-//   reference that announces one reads as a damaged record.
-void WriteReferenceManche(int32_t neck) {
-  WriteLong(neck);
-  WriteCar(0);
-}
-
-// Least form: the neck number and the byte 0; user neck definitions are never embedded, and a
-//   reference that announces one reads as a damaged record.
-bool ReadReferenceManche(int32_t* neck) {
-  *neck = ReadLong();
-  return ReadCar() == 0;
-}
-
 // Least form: the first entry of the same name and neck, distance 0.
 int32_t CherchePositionAccord(Handle list, const AccordRecord* chord, int32_t* distance, int16_t) {
   if (distance) *distance = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stream/Stream.h"
 #include "engine/text/Text.h"
@@ -357,7 +358,7 @@ Handle ReadListeDiagrammes() {
     }
     a.NumberOfFingers = LitDoigts(a.fingers, f);
     a.key = CleAccord(&a);
-    MarqueMancheUtilisee(a.chord.neck, 1);
+    SetNeckDiagrammesCharges(a.chord.neck, true);
     reinterpret_cast<AccordRecord*>(*list)[i] = a;
   }
   SetReadVersion(ancienne);

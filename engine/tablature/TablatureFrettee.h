@@ -27,9 +27,15 @@ DonneesFrettees* Frettees(TablatureRecord** record);
 // ---- Installing
 // The fretted operations in the record of the staff.
 void InstalleTablatureFrettee(PorteeHandle staff);
-// A new record: tuning 0, fingering defaults, operations, a six-string guitar in standard
-// tuning (24 frets), metrics.
+// A new record: tuning 0, fingering defaults, operations, the neck of ID 0 when the table holds
+// one, else a six-string guitar in standard tuning (24 frets), metrics.
 void InitTablatureFrettee(PorteeHandle staff);
+// The neck at an index of the neck table into the record: its ID, strings, transposition and
+// notation mode (any mode outside 0..4: fret numbers). False without that neck.
+bool CopieMancheTablature(int32_t neckIndex, TablatureRecord** record);
+// The record's tuning ID looked up in the neck table and copied in, the metrics recomputed;
+// false when the neck is absent.
+bool AppliqueMancheTablature(PorteeHandle staff);
 // Tuning 0 and the fingering defaults.
 void ResetTablatureFrettee(TablatureRecord** record);
 // The names the model's part callbacks know.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ObservateursMoteur.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/stream/EnregistrementsNatifs.h"
@@ -83,6 +84,42 @@ TEST_F(TablatureFrettee, ANewTablatureStaffIsAStandardGuitar) {
   D().strings[0].pitch = 62;
   GetStaffTable(staff, 0);
   EXPECT_EQ(Frettees(GetPartStaffRecord(staff))->strings[0].pitch, 62);
+}
+
+// A tab takes its tuning from the neck table: a new record the neck of ID 0 when there is
+// one, a record's tuning its neck's strings, short strings, mode and transposition.
+TEST_F(TablatureFrettee, ATabTakesItsStringsFromItsNeck) {
+  LibereNecks();
+  NeckRecord banjo{};
+  banjo.ID = 1004;
+  banjo.Mode = ModeTabLettres;
+  banjo.Transpose = 2;
+  banjo.stringCount = 5;
+  const int16_t cordes[5] = {62, 59, 55, 50, 67};
+  for (int i = 0; i < 5; ++i) banjo.strings[i] = CordeNeck{cordes[i], 22, static_cast<int16_t>(i == 4 ? 5 : 0)};
+  ASSERT_TRUE(AjouteNeck(&banjo));
+  const int32_t hauteurAvant = GetHauteurTablature(staff, false);
+  D().tuningId = 1004;
+  ASSERT_TRUE(AppliqueMancheTablature(staff));
+  EXPECT_EQ((*r)->stringCount, 5);
+  EXPECT_EQ((*r)->notationKind, ModeTabLettres);
+  EXPECT_EQ(D().transposition, 2);
+  EXPECT_EQ(D().strings[4].pitch, 67);
+  EXPECT_EQ(D().strings[4].firstFret, 5);
+  EXPECT_EQ(D().strings[5].pitch, 0);
+  EXPECT_EQ(HauteurCaseTab(r, 4, 4), -2);  // below the short string's first fret
+  EXPECT_LT(GetHauteurTablature(staff, false), hauteurAvant);
+  D().tuningId = 77;
+  EXPECT_FALSE(AppliqueMancheTablature(staff));
+  EXPECT_EQ((*r)->stringCount, 5);
+  // A neck of ID 0 is what a new record starts from.
+  banjo.ID = 0;
+  ASSERT_TRUE(AjouteNeck(&banjo));
+  PorteeHandle autre = CreePorteeAvecClef(score, TypePorteeTablature, 1, false);
+  ASSERT_NE(autre, nullptr);
+  EXPECT_EQ((*GetPartStaffRecord(autre))->stringCount, 5);
+  EXPECT_EQ(Frettees(GetPartStaffRecord(autre))->strings[4].firstFret, 5);
+  LibereNecks();
 }
 
 TEST_F(TablatureFrettee, LabelsOfTheNotationModes) {
