@@ -421,7 +421,8 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesPostProcess);
   LitFichierReglages(kReglagesAdvanMidi);
   ChargeNecks();
-  LitFichierReglages(kReglagesAccGuit);
+  // accguit.dat is the chord library's binary file, not a settings file.
+  ChargeListeAccords();
   ChargeRaccourcisDefaut();
   InstalleRappelsSaisieEnregistrement(FermeEntreeMidiSaisie, OuvreEntreeMidiSaisie);
   OuvreEntreeMidiSaisie();
