@@ -46,17 +46,6 @@ int32_t CleAccord(const AccordRecord* c) {
                               (static_cast<uint32_t>(x[2]) << 8) | x[3]);
 }
 
-// Least form: the first entry of the same name and neck, distance 0.
-int32_t CherchePositionAccord(Handle list, const AccordRecord* chord, int32_t* distance, int16_t) {
-  if (distance) *distance = 0;
-  if (list == nullptr || chord == nullptr) return -1;
-  int32_t n = IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(AccordRecord));
-  const AccordRecord* e = reinterpret_cast<const AccordRecord*>(*list);
-  for (int32_t i = 0; i < n; ++i)
-    if (std::strcmp(e[i].chord.name, chord->chord.name) == 0 && e[i].chord.neck == chord->chord.neck) return i;
-  return -1;
-}
-
 int16_t AjouteVarianteMotif(Handle list, int16_t index) {
   if (list == nullptr || index < 0) return -1;
   int32_t nb = IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(MotifRythme));

@@ -10,9 +10,6 @@ struct AccordRecord;
 
 // 32-bit key of a definition's contents.
 int32_t CleAccord(const AccordRecord* chord);
-// Index of the definition of list matching chord, -1 when none.
-int32_t CherchePositionAccord(Handle list, const AccordRecord* chord, int32_t* distance,
-                              int16_t flag);
 // Appends a cleared variant to pattern `index` of a pattern list; its index, negative
 // on failure.
 int16_t AjouteVarianteMotif(Handle list, int16_t index);

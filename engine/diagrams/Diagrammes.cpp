@@ -1,11 +1,13 @@
 #include "engine/diagrams/Diagrammes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Manches.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -236,4 +238,129 @@ void TrieListeAccords(Handle list, int32_t* selected) {
         *selected = i;
         break;
       }
+}
+
+// ---- Lookup
+
+namespace {
+
+Handle ListePortee(PorteeHandle staff) { return staff != nullptr && *staff != nullptr ? (*staff)->staffChords : nullptr; }
+
+int32_t ClasseRacine(const PartieAccord& c) {
+  constexpr int32_t kLettres[7] = {0, 2, 4, 5, 7, 9, 11};
+  int32_t v = c.RootNote <= 6 ? kLettres[c.RootNote] : 0;
+  if (c.Accidental == 1) ++v;
+  if (c.Accidental == 3) --v;
+  return v;
+}
+
+bool MemeGenre(const PartieAccord& a, const PartieAccord& b) {
+  return a.Third == b.Third && a.Fifth == b.Fifth && a.Seventh == b.Seventh && a.Ninth == b.Ninth;
+}
+
+const AccordRecord* Entree(Handle list, int32_t index) {
+  return index >= 0 && index < GetNbAccords(list) ? &Records(list)[index] : nullptr;
+}
+
+// The own list's search steps after the name matches, as the staff and the score share them.
+int32_t CherchePropreEtBibliotheque(Handle propre, const PartieAccord* chord, int32_t* shift, bool movableFirst) {
+  int32_t decalage = 0;
+  if (shift) *shift = 0;
+  if (chord == nullptr) return -1;
+  int32_t k = ChercheAccordListe(propre, chord);
+  if (k >= 0) return kNumeroListePropre + k;
+  Handle biblio = GetListeAccords();
+  k = ChercheAccordListe(biblio, chord);
+  if (k >= 0) return k;
+  auto rend = [&](int32_t index, int32_t base) {
+    if (shift) *shift = decalage;
+    return base + index;
+  };
+  if (movableFirst) {
+    if ((k = ChercheAccordProche(biblio, chord, &decalage, true)) >= 0) return rend(k, 0);
+    if ((k = ChercheAccordProche(biblio, chord, &decalage, false)) >= 0 || propre == nullptr) return k >= 0 ? rend(k, 0) : -1;
+    if ((k = ChercheAccordProche(propre, chord, &decalage, true)) >= 0) return rend(k, kNumeroListePropre);
+  } else {
+    if ((k = ChercheAccordProche(biblio, chord, &decalage, false)) >= 0 || propre == nullptr) return k >= 0 ? rend(k, 0) : -1;
+  }
+  if ((k = ChercheAccordProche(propre, chord, &decalage, false)) >= 0) return rend(k, kNumeroListePropre);
+  return -1;
+}
+
+}  // namespace
+
+const AccordRecord* GetAccord(PorteeHandle staff, int32_t number) {
+  if (number < 0) return nullptr;
+  if (number >= kNumeroListePropre)
+    return Entree(staff != nullptr ? ListePortee(staff) : GetListeAccords(), number - kNumeroListePropre);
+  return Entree(GetListeAccords(), number);
+}
+
+// Least form: the score keeps no chord list of its own: numbers from 10000 address the library
+//   as without a staff.
+const AccordRecord* GetAccordPartition(PartitionHandle, int32_t number) { return GetAccord(nullptr, number); }
+
+int32_t ChercheAccordListe(Handle list, const PartieAccord* chord) {
+  if (chord == nullptr) return -1;
+  int32_t premier = -1;
+  for (int32_t i = 0, n = GetNbAccords(list); i < n; ++i) {
+    const AccordRecord& r = Records(list)[i];
+    if ((chord->neck != -1 && r.chord.neck != chord->neck) || std::strncmp(r.chord.name, chord->name, sizeof r.chord.name) != 0)
+      continue;
+    if (r.preferred) return i;
+    if (premier < 0) premier = i;
+  }
+  return premier;
+}
+
+int32_t ChercheAccordPortee(PorteeHandle staff, const PartieAccord* chord) { return ChercheAccordListe(ListePortee(staff), chord); }
+
+int32_t ChercheAccordProche(Handle list, const PartieAccord* chord, int32_t* shift, bool movable) {
+  if (shift) *shift = GetNbAccords(list) == 0 ? 9999 : 0;
+  if (list == nullptr || chord == nullptr || chord->RootNote > 6) return -1;
+  const int32_t nbCordes = GetNbCordesNeck(chord->neck);
+  const int32_t derniere = (nbCordes > 0 ? std::min<int32_t>(nbCordes, 6) : 6) - 1;
+  int32_t exact = -1, candidat = -1, meilleur = 0;
+  for (int32_t i = 0, n = GetNbAccords(list); i < n; ++i) {
+    const AccordRecord& r = Records(list)[i];
+    if (r.chord.neck != chord->neck) continue;
+    if (movable) {
+      bool barre = false;
+      for (int32_t f = 0; f < std::min<int32_t>(r.NumberOfFingers, kDoigtsDiagramme); ++f)
+        barre |= static_cast<int8_t>(r.fingers[f].bytes[1]) == 0 && static_cast<int8_t>(r.fingers[f].bytes[2]) == derniere;
+      if (!r.fullyFingered || r.NumberOfFingers == 0 || !barre) continue;
+    }
+    const bool genre = MemeGenre(r.chord, *chord);
+    const bool memeRacine = r.chord.RootNote == chord->RootNote && r.chord.Accidental == chord->Accidental;
+    if ((genre && memeRacine) || (chord->User && std::strncmp(r.chord.name, chord->name, sizeof r.chord.name) == 0)) {
+      if (r.preferred) {
+        exact = i;
+        break;
+      }
+      if (exact < 0) exact = i;
+      continue;
+    }
+    if (exact >= 0 || !genre || !r.fullyFingered) continue;
+    const int32_t m = ClasseRacine(*chord) - ClasseRacine(r.chord);
+    if (r.firstFret + m <= 0) continue;
+    if (candidat < 0 || std::abs(m) < std::abs(meilleur) || (std::abs(m) == std::abs(meilleur) && r.preferred)) {
+      candidat = i;
+      meilleur = m;
+    }
+  }
+  if (exact >= 0) {
+    if (shift) *shift = 0;
+    return exact;
+  }
+  if (candidat >= 0 && shift) *shift = meilleur;
+  return candidat;
+}
+
+int32_t FindAccordDocument(PorteeHandle staff, const PartieAccord* chord, int32_t* shift, bool movableFirst) {
+  return CherchePropreEtBibliotheque(ListePortee(staff), chord, shift, movableFirst);
+}
+
+// Least form: the score keeps no chord list of its own: the library alone is searched.
+int32_t FindAccordPartition(PartitionHandle, const PartieAccord* chord, int32_t* shift, bool movableFirst) {
+  return CherchePropreEtBibliotheque(nullptr, chord, shift, movableFirst);
 }

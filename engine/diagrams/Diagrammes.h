@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/score/PorteeOps.h"
 #include "engine/score/ValeursAccords.h"
 #include "toolkit/core/IxelTypes.h"
 
@@ -62,3 +63,19 @@ int32_t ChercheAccordNomNeck(Handle list, const char* name, int32_t neck);
 // Sorts by neck, root (signed), name, preferred, first case, fully fingered, finger count; the
 // selected index (may be null) follows its record's key (the last of equal keys).
 void TrieListeAccords(Handle list, int32_t* selected);
+
+// ---- Lookup. Numbers below 10000 index the library, from 10000 a staff's (or score's) list.
+constexpr int32_t kNumeroListePropre = 10000;
+// The record a number addresses (the library's for 10000 and more without a staff); null none.
+const AccordRecord* GetAccord(PorteeHandle staff, int32_t number);
+const AccordRecord* GetAccordPartition(PartitionHandle score, int32_t number);
+// The record of the chord's name on its neck (any neck for -1), the preferred one first; -1 none.
+int32_t ChercheAccordListe(Handle list, const PartieAccord* chord);
+int32_t ChercheAccordPortee(PorteeHandle staff, const PartieAccord* chord);
+// The best record for the chord's kind and root: an exact one (shift 0), else a fully fingered
+// one of the same kind moved by the smallest shift that stays on the neck. With `movable` only
+// full barres count. -1 none (the shift 9999 for an empty list).
+int32_t ChercheAccordProche(Handle list, const PartieAccord* chord, int32_t* shift, bool movable);
+// The number of the chord's diagram in the staff's list or the library; -1 none.
+int32_t FindAccordDocument(PorteeHandle staff, const PartieAccord* chord, int32_t* shift, bool movableFirst);
+int32_t FindAccordPartition(PartitionHandle score, const PartieAccord* chord, int32_t* shift, bool movableFirst);

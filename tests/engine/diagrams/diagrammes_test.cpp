@@ -298,6 +298,94 @@ TEST_F(Diagrammes, NamesAreTranslatedBetweenTheNoteNamings) {
   IxelDisposeHandle(l);
 }
 
+
+// Lookup by name, by kind and root, and by moving a full barre along the neck.
+TEST_F(Diagrammes, LookupByNameKindAndShiftedBarre) {
+  NeckRecord guitare{};
+  guitare.ID = 1001;
+  guitare.stringCount = 6;
+  ASSERT_TRUE(AjouteNeck(&guitare));
+  auto mineur = [](int root, int accidental, const char* name) {
+    PartieAccord c{};
+    std::snprintf(c.name, sizeof c.name, "%s", name);
+    c.neck = 1001;
+    c.RootNote = static_cast<uint8_t>(root);
+    c.Accidental = static_cast<uint8_t>(accidental);
+    c.Third = 0;
+    c.Seventh = 2;
+    c.Ninth = 2;
+    return c;
+  };
+  auto barre = [&](int root, int firstCase, const char* name) {
+    AccordRecord r = Diagramme(1001, name, {{0, 0, 5}, {2, 1, 1}, {2, 2, 2}, {1, 3, 3}}, firstCase);
+    r.chord = mineur(root, 2, name);
+    r.fullyFingered = 1;
+    r.key = SignatureAccord(&r);
+    return r;
+  };
+  int32_t decalage = 0;
+  struct Cas {
+    const char* what;
+    AccordRecord shape;
+    PartieAccord chord;
+    int32_t shift;  // 9999: refused
+  } cas[] = {
+      {"C# minor from C minor", barre(0, 3, "Cm"), mineur(0, 1, "C#m"), 1},
+      {"C minor from D minor at 3", barre(1, 3, "Dm"), mineur(0, 2, "Cm"), -2},
+      {"C minor from D minor at 2", barre(1, 2, "Dm"), mineur(0, 2, "Cm"), 9999},
+      {"B minor from C minor", barre(0, 3, "Cm"), mineur(6, 2, "Bm"), 11},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.what);
+    Handle h = Liste({k.shape});
+    const int32_t i = ChercheAccordProche(h, &k.chord, &decalage, true);
+    if (k.shift == 9999) {
+      EXPECT_EQ(i, -1);
+    } else {
+      EXPECT_EQ(i, 0);
+      EXPECT_EQ(decalage, k.shift);
+    }
+    IxelDisposeHandle(h);
+  }
+  // Not a full barre: not movable, but still a shift candidate without the restriction.
+  AccordRecord ouvert = barre(0, 3, "Cm");
+  ouvert.fingers[0].bytes[2] = 4;
+  Handle h = Liste({ouvert});
+  const PartieAccord dm = mineur(1, 2, "Dm");
+  EXPECT_EQ(ChercheAccordProche(h, &dm, &decalage, true), -1);
+  EXPECT_EQ(ChercheAccordProche(h, &dm, &decalage, false), 0);
+  EXPECT_EQ(decalage, 2);
+  IxelDisposeHandle(h);
+  EXPECT_EQ(ChercheAccordProche(nullptr, &dm, &decalage, false), -1);
+  EXPECT_EQ(decalage, 9999);
+
+  // By name: the preferred of two, the staff's own list before the library.
+  AccordRecord a = barre(1, 5, "Dm"), b = barre(1, 10, "Dm");
+  b.preferred = 1;
+  SetListeAccords(Liste({barre(0, 3, "Cm"), a, b}));
+  EXPECT_EQ(ChercheAccordListe(GetListeAccords(), &dm), 2);
+  PartitionHandle score = NouvellePartition(nullptr);
+  ASSERT_NE(score, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(staff, nullptr);
+  EXPECT_EQ(FindAccordDocument(staff, &dm, &decalage, false), 2);
+  (*staff)->staffChords = Liste({barre(2, 1, "Em"), barre(1, 7, "Dm")});
+  EXPECT_EQ(FindAccordDocument(staff, &dm, &decalage, false), 10001);
+  EXPECT_EQ(GetAccord(staff, 10001)->firstFret, 7);
+  EXPECT_EQ(GetAccord(nullptr, 10002)->firstFret, 10);
+  EXPECT_EQ(GetAccord(staff, -1), nullptr);
+  EXPECT_EQ(GetAccord(staff, 10002), nullptr);
+  // Unnamed: by kind in the library first, shifted (the preferred of two equal shifts), then
+  // the staff's list.
+  const PartieAccord em = mineur(2, 2, "E minor");
+  EXPECT_EQ(FindAccordDocument(staff, &em, &decalage, false), 2);
+  EXPECT_EQ(decalage, 2);
+  SetListeAccords(nullptr);
+  EXPECT_EQ(FindAccordDocument(staff, &em, &decalage, true), 10000);
+  EXPECT_EQ(decalage, 0);
+  LiberePartition(score);
+}
+
 struct Reponses {
   std::vector<int16_t> questions, alertes;
   bool oui = true;
