@@ -296,8 +296,8 @@ const AccordRecord* GetAccord(PorteeHandle staff, int32_t number) {
   return Entree(GetListeAccords(), number);
 }
 
-// Least form: the score keeps no chord list of its own: numbers from 10000 address the library
-//   as without a staff.
+// Least form: the score keeps no chord list of its own: numbers from 10000 address the library and
+//   the library alone is searched.
 const AccordRecord* GetAccordPartition(PartitionHandle, int32_t number) { return GetAccord(nullptr, number); }
 
 int32_t ChercheAccordListe(Handle list, const PartieAccord* chord) {
@@ -360,7 +360,8 @@ int32_t FindAccordDocument(PorteeHandle staff, const PartieAccord* chord, int32_
   return CherchePropreEtBibliotheque(ListePortee(staff), chord, shift, movableFirst);
 }
 
-// Least form: the score keeps no chord list of its own: the library alone is searched.
+// Least form: the score keeps no chord list of its own: numbers from 10000 address the library and
+//   the library alone is searched.
 int32_t FindAccordPartition(PartitionHandle, const PartieAccord* chord, int32_t* shift, bool movableFirst) {
   return CherchePropreEtBibliotheque(nullptr, chord, shift, movableFirst);
 }
