@@ -314,11 +314,14 @@ void PlaceMarqueTabSymbole(int32_t units, PorteeHandle staff, const EvenementRec
   *y = static_cast<int32_t>(fy) + conv(dy);
 }
 
-// Least form: each note whose position is missing or sounds another pitch takes the first free
-//   string of its chord that plays it (no search for the easiest hand position).
 void CalculeDoigtesTablature(PorteeHandle staff) {
   TablatureRecord** r = Valide(staff) ? GetPartStaffRecord(staff) : nullptr;
   if (Frettees(r) == nullptr) return;
+  if ((*staff)->kind != TypePorteeTablature) {
+    CalculeDoigte(staff);
+    return;
+  }
+  // A tab-only staff keeps the strings its notes were entered on; those without one get one.
   uint8_t busy[kCordesFretteesMax] = {};
   for (int32_t n = 0; n < (*staff)->eventCount; ++n) {
     EvenementRecord* ev = EvenementPartie(staff, n);
