@@ -40,6 +40,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/devices/Devices.h"
@@ -312,6 +313,7 @@ void InitToolkitEtMoteur() {
   ChargePolicesTrueType();
   InitPoliceMusicale();
   if (!IsKioskModeOn()) ChargeJeux();
+  ChargeRemplacementPolices();
   UseRessourcesLangue();
   RemplitNomsNotes();
   MesureBarreNavigation();
