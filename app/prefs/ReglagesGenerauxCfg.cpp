@@ -12,6 +12,7 @@
 
 #include "app/prefs/FichiersPreferences.h"
 #include "app/prefs/Reglages.h"
+#include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
 #include "engine/paths/Paths.h"
 #include "engine/hooks/Hooks.h"
@@ -519,8 +520,13 @@ bool LitTexteReglagesGeneraux(const char* text, size_t size) {
 
 bool ChargeReglagesGeneraux() {
   std::string octets;
-  if (!LitFichierPreferences(kFichierGeneral, &octets)) return false;
+  // The note names follow the setting read, or the default of the interface language.
+  if (!LitFichierPreferences(kFichierGeneral, &octets)) {
+    RemplitNomsNotes();
+    return false;
+  }
   if (!LitTexteReglagesGeneraux(octets.data(), octets.size())) SignaleFichierEndommage(kFichierGeneral, octets);
+  RemplitNomsNotes();
   LitFondBureau();
   PousseReglagesAffichage();
   return true;

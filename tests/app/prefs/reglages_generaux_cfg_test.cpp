@@ -13,6 +13,7 @@
 
 #include "app/prefs/Reglages.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
+#include "engine/chords/NotesAccords.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
@@ -22,6 +23,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/StylesTexte.h"
 #include "support/FilesAndPrograms.h"
+#include "support/ScoreHelpers.h"
 #include "support/DossierUtilisateur.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
@@ -362,6 +364,32 @@ TEST_F(FichiersPreferences, NoFileKeepsTheDefaultsAndASaveReadsBack) {
   EXPECT_FALSE(std::filesystem::exists(Fichier("desktopbackground.dat")));
   for (const auto& e : std::filesystem::directory_iterator(dossier))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// The note names follow the setting the start reads: the interface language's default
+// without a file (letters in English, syllables in French), the file's value when it has one.
+TEST_F(FichiersPreferences, TheNoteNamesFollowTheSettingRead) {
+  RessourcesApplication res;  // the names' string lists
+  char nom[4] = "";
+  for (const auto& [langue, attendu] : {std::pair<int16_t, const char*>{1, "C"}, {0, "Do"}}) {
+    // The names filled before the settings, the other way.
+    ReglagesGeneraux().NoteAmericaine = langue == 0 ? 1 : 0;
+    RemplitNomsNotes();
+    InitReglagesGeneraux(langue);
+    EXPECT_FALSE(ChargeReglagesGeneraux());
+    GetNomNoteDiatonique(nom, 0);
+    EXPECT_STREQ(nom, attendu) << "language " << langue;
+  }
+  InitReglagesGeneraux(1);
+  ReglagesGeneraux().NoteAmericaine = 0;
+  ASSERT_EQ(EcritFichiersPreferences(), 0);
+  InitReglagesGeneraux(1);
+  RemplitNomsNotes();
+  EXPECT_TRUE(ChargeReglagesGeneraux());
+  GetNomNoteDiatonique(nom, 0);
+  EXPECT_STREQ(nom, "Do");
+  InitReglagesGeneraux(1);
+  RemplitNomsNotes();
 }
 
 TEST_F(FichiersPreferences, ADamagedFileIsCopiedAsideAndReportedOnce) {
