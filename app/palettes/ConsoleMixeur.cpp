@@ -123,12 +123,28 @@ void ReconstruitConsole(ConsoleMixeur* c, DocumentPartition* doc) {
   c->nbTranches = n;
 }
 
-// Rebuilds when the front document or its staff count changed (not for a busy document).
+// The strips still stand for the mixer staves of the score (staves may be replaced with the
+// same count).
+bool MemesPortees(const ConsoleMixeur* c) {
+  PartitionHandle score = c->doc != nullptr ? c->doc->currentScore : nullptr;
+  if (score == nullptr) return c->nbTranches == 0;
+  int16_t k = 0;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle p = (*score)->staves[i];
+    if (p == nullptr || !EstPorteeDansMixeur(p)) continue;
+    if (k >= c->nbTranches || c->tranches == nullptr || c->tranches[k].portee != p) return false;
+    ++k;
+  }
+  return k == c->nbTranches;
+}
+
+// Rebuilds when the front document, its staff count or its staves changed (not for a busy
+// document).
 bool SuitDocument(ConsoleMixeur* c) {
   DocumentPartition* doc = GetDocumentDevant();
   if (doc != nullptr && doc->loading != 0) return false;
   const int16_t nb = doc != nullptr && doc->currentScore != nullptr ? (*doc->currentScore)->staffCount : -1;
-  if (doc == c->doc && nb == gConsole.portesVues) return false;
+  if (doc == c->doc && nb == gConsole.portesVues && MemesPortees(c)) return false;
   ReconstruitConsole(c, doc);
   return true;
 }
@@ -891,6 +907,7 @@ void SetValeurMixage(WindowPtr window, int16_t kind, PorteeHandle staff, int16_t
     if (kind == kMixagePan) (*staff)->pan = value;
   }
   PartitionHandle score = (*staff)->score;
+  RedessineKnobMixageSiOuvert(score, staff, kind, value);
   auto ecrit = [&](PorteeHandle p) {
     InstrumentRecord* i = InstrumentDe(p);
     if (i == nullptr) return;

@@ -88,7 +88,7 @@ void EnregistrePalettes() {
   InstallePaletteObjets();
   InstallePaletteClef();
   InstallePaletteAide();
-  Simple({6008, "Mixage", {0, 0, 0, 0, 0}});
+  InstallePaletteMixage();
   InstallePaletteMixageComplete();
   Simple({6009, "Menu", {1, 1, 0, 1, 1}});
   InstallePaletteAspect();

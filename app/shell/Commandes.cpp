@@ -734,7 +734,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdPalettesSavePalettes, CommandePalettes141, -882),
     R(kCmdPalettesResetThePalettes, CommandePalettes141, -841),
 
-    R(kCmdMixerCompactMixer, nullptr),
+    R(kCmdMixerCompactMixer, CommandeMixeur143),
     R(kCmdMixerMixingConsole, CommandeMixeur143),
     R(kCmdMixerBackgroundPicture, nullptr),
     R(kCmdMixerRemoveTheBackground, CommandeMixeur143),

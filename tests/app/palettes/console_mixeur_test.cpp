@@ -220,6 +220,32 @@ TEST_F(ConsoleMixeurTest, ShiftAndTheWheelMoveTheStripsKnobs) {
   FermePaletteId(6022, false);
 }
 
+// A staff replaced by another with the same count: the next refresh rebuilds the strips, so
+// none stands for the freed staff.
+TEST_F(ConsoleMixeurTest, AReplacedStaffRebuildsTheStrips) {
+  ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
+  OuvrePaletteId(6022);
+  ASSERT_EQ(TableMixeursOuverts()->nb, 1);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  const int16_t avant = c.nbTranches;
+  ASSERT_GE(avant, 2);
+  SupprimePortee(Score(), 0, 0);
+  PorteeHandle nouvelle = AjoutePorteeVisible(Score(), 0, 0);
+  ASSERT_NE(nouvelle, nullptr);
+  PaletteRecord* p = TrouvePalette(6022);
+  p->ProcMetAJour(p->Fenetre);
+  ASSERT_EQ(c.nbTranches, avant);
+  bool trouvee = false;
+  for (int16_t k = 0; k < c.nbTranches; ++k) {
+    trouvee = trouvee || c.tranches[k].portee == nouvelle;
+    bool presente = false;
+    for (int16_t i = 0; i < (*Score())->staffCount; ++i) presente = presente || (*Score())->staves[i] == c.tranches[k].portee;
+    EXPECT_TRUE(presente) << "strip " << k;
+  }
+  EXPECT_TRUE(trouvee);
+  FermePaletteId(6022, false);
+}
+
 // The view switches go to the state file and come back; a stage view read forces a rebuild.
 TEST_F(ConsoleMixeurTest, TheViewSwitchesRoundTripThroughTheStateFile) {
   testsupport::TempFolder dossier;
