@@ -110,7 +110,7 @@ void EnregistrePalettes() {
   Simple({6025, "Vocalith", {0, 0, 0, 0, 0}});
   Simple({6027, "ModePage", {1, 0, 1, 0, 0}});
   if (PaletteRecord* p = TrouvePalette(6027)) p->ActifHorsMode = 1;
-  Simple({6024, "MasterV2", {1, 1, 0, 1, 0}});
+  InstallePaletteLanceur();
   Simple({6030, "TextStyle", {0, 0, 1, 0, 0}});
   if (PaletteRecord* p = TrouvePalette(6030)) p->ActifHorsMode = 1;
 }
