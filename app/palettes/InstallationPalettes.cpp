@@ -14,6 +14,7 @@
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PalettesUtilisateur.h"
+#include "app/palettes/PaletteVocalith.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/drawing/Drawing.h"
@@ -107,7 +108,7 @@ void EnregistrePalettes() {
   Simple({6029, "Styles", {0, 1, 1, 0, 0}});
   InstallePaletteVuMetre();
   InstallePaletteClavier();
-  Simple({6025, "Vocalith", {0, 0, 0, 0, 0}});
+  InstallePaletteVocalith();
   Simple({6027, "ModePage", {1, 0, 1, 0, 0}});
   if (PaletteRecord* p = TrouvePalette(6027)) p->ActifHorsMode = 1;
   InstallePaletteLanceur();

@@ -698,10 +698,6 @@ void RedessineKnobMixageSiOuvert(PartitionHandle score, PorteeHandle staff, int1
   if (IsPaletteOuverte(kIdMixage) && gMixage.fenetre != nullptr) RedessineKnobMixage(score, staff, kind, value);
 }
 
-void SignaleValeurMixageVocalith(PartitionHandle, PorteeHandle staff) {
-  if (staff != nullptr && (*staff)->sung != 0 && IsPaletteOuverte(6025)) RedessineItemPalette(6025, 3);
-}
-
 DocumentPartition* GetDocumentMixage() { return gMixage.doc; }
 int16_t GetLignesMixage() { return gMixage.lignes; }
 int16_t GetMesureMontreeMixage() { return gMixage.mesureMontree; }

@@ -571,6 +571,7 @@ constexpr LigneCommande kCommandes[] = {
     // order): edit tools, rests, note values, accidentals, note aspect, clefs, bar lines,
     // jumps, keyboard.
     R(ItemMenu{kMenuWindows, 9}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 41}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 10}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 11}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 14}, CommandePaletteFenetres),
