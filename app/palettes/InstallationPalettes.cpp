@@ -14,6 +14,7 @@
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PalettesUtilisateur.h"
+#include "app/palettes/PaletteEnregistre.h"
 #include "app/palettes/PaletteVocalith.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
@@ -100,7 +101,7 @@ void EnregistrePalettes() {
   Simple({6017, "Dynamiques", {1, 1, 0, 1, 1}});
   Simple({6020, "Ottava", {1, 1, 0, 1, 1}});
   Simple({6019, "Gregorien", {1, 1, 0, 1, 1}});
-  Simple({6023, "Enregistre", {1, 1, 0, 1, 1}});
+  InstallePaletteEnregistre();
   InstallePaletteTimeSlider();
   Simple({6032, "Tablature", {1, 1, 0, 1, 1}});
   Simple({6031, "Dock", {0, 0, 0, 0, 0}});

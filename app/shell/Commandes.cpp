@@ -572,6 +572,7 @@ constexpr LigneCommande kCommandes[] = {
     // jumps, keyboard.
     R(ItemMenu{kMenuWindows, 9}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 41}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 12}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 10}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 11}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 14}, CommandePaletteFenetres),

@@ -626,6 +626,53 @@ def save_launcher(common):
             save(common, name, 24, 24, badge_icon(kind, arg))
 
 
+# The recording palette: 200 audio input (a wave), 202 MIDI input (a five-pin socket), 204 the
+# computer keyboard, 206 recording (a lit red dot) and 207 ready (a dark red dot), 208 MIDI
+# input on (an arrow into the socket); the lamps 267 (on) and 268 (off), 8 x 8.
+def record_icon(kind):
+    red = (220, 30, 30, 255)
+
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        if kind == 200:
+            return INK if abs(py - 12 - 6 * math.sin((px - 3) / 18.0 * 2 * math.pi)) <= 1.1 and 3 <= px <= 21 else CLEAR
+        if kind in (202, 208):
+            d = math.hypot(px - 12, py - 13)
+            ring = 7 <= d <= 8.5
+            pins = any(math.hypot(px - 12 - 4.5 * math.cos(a), py - 13 + 4.5 * math.sin(a)) <= 1.2
+                       for a in (0.0, math.pi / 4, math.pi / 2, 3 * math.pi / 4, math.pi))
+            arrow = kind == 208 and 1 <= py <= 5 and abs(px - 12) <= (5 - py) + 0.5
+            return (30, 90, 200, 255) if arrow else INK if ring or pins else CLEAR
+        if kind == 204:
+            frame = 2 <= px <= 22 and 7 <= py <= 18
+            inside = 3 <= px <= 21 and 8 <= py <= 17
+            key = inside and int(px - 3) % 4 == 0
+            return INK if frame and (not inside or key) else CLEAR
+        if kind in (206, 207):
+            d = math.hypot(px - 12, py - 12)
+            if d <= 6:
+                return red if kind == 206 else (120, 30, 30, 255)
+            return CLEAR
+        return CLEAR
+    return fn
+
+
+def lamp_icon(on):
+    def fn(x, y):
+        d = math.hypot(x + 0.5 - 4, y + 0.5 - 4)
+        if d > 3.8:
+            return CLEAR
+        return (240, 30, 30, 255) if on else (110, 110, 110, 255)
+    return fn
+
+
+def save_record(common):
+    for n in (200, 202, 204, 206, 207, 208):
+        save(common, "%d.png" % n, 24, 24, record_icon(n))
+    save(common, "267.png", 8, 8, lamp_icon(True))
+    save(common, "268.png", 8, 8, lamp_icon(False))
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -694,6 +741,7 @@ def main():
         save(relief, "%d.png" % n, 24, 24, face(top, bottom, border, 1))
         save(relief, "%dx2.png" % n, 48, 48, face(top, bottom, border, 2))
     save_launcher(common)
+    save_record(common)
 
 
 if __name__ == "__main__":
