@@ -143,7 +143,7 @@ void LitEtatEnregistre(const char* key) {
                    : std::strcmp(key, "EnregistreNumerique") == 0 ? &gEnregistre.numerique
                    : std::strcmp(key, "EnregistreClavier") == 0   ? &gEnregistre.clavier
                                                                    : nullptr;
-  if (cible != nullptr) *cible = static_cast<uint8_t>(CfgLitShort());
+  if (cible != nullptr) *cible = CfgLitShort() != 0 ? 1 : 0;
 }
 
 int16_t EtatItemEnregistre(int16_t item) {
