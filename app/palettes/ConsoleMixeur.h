@@ -99,6 +99,16 @@ bool MoletteMixeurPoint(WindowPtr window, Point local, int32_t delta, bool shift
 
 // The stage: centred in the area, 80 % of its width and height.
 Rect SceneMixeur(const Rect* zone);
+// The stage's general-volume slider, midway left of the stage, at most 128 high; empty with no
+// document or no room (32 pixels each way). The volume at a height of the slider (0..127).
+Rect CurseurVolumeScene(const Rect* zone, const Rect* scene, bool document);
+int16_t VolumeCurseurScene(const Rect* curseur, int16_t v);
+// The slider followed while the button is held: the shown document's general volume.
+void SuitCurseurVolumeScene(WindowPtr window, const Rect* curseur);
+// A rubber band from a point of the stage while the button is held: every circle or label it
+// meets is selected (and stays so); without Shift the others are deselected first. With
+// Command, the selected staves then take the opposite of the first one's play switch.
+void BandeSelectionScene(WindowPtr window, Point depart, bool shift, bool command);
 // The circle of radius r at the values h (left to right) and l (back to front), 0..1000.
 Rect CercleScene(const Rect* scene, int32_t h, int32_t l, int16_t rayon);
 // The values of a point of the stage, each held to 0..1000.
