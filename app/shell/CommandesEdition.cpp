@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "app/palettes/PaletteEnregistre.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PaletteJoue.h"
@@ -205,9 +204,8 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -910: MarqueurSuivantPisteNumerique(doc); return 0;
     case -909: EffaceMarqueursPisteNumerique(doc); return 0;
     case -912:
-      // The record button: starts a recording with the recording palette's choices, or stops
-      // the one that runs.
-      BasculeEnregistrement();
+      // The record button: starts MIDI recording, or stops the one that runs.
+      DemarreEnregistrementMidi(doc, true, IsMidiThruActif());
       return 0;
     case -914:
     case -913:
