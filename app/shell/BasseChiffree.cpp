@@ -288,6 +288,10 @@ int16_t RealiseBasseChiffree(PartitionHandle score, int16_t) {
     }
     (*copie)->origin = kOriginRealisation;
     (*copie)->sourceIndex = (*staff)->index;
+    // Generated content, played and never drawn: shown after an edit, it came and went with
+    // every rebuild below the staves the user wrote.
+    (*copie)->shown = 0;
+    (*copie)->hidden = 1;
     RealisePortee(staff, copie);
   }
   (*score)->basseChiffreeRealisee = 1;

@@ -873,11 +873,25 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   InitNuance(m, 22);
   m->AreaLeft = x;
   m->AreaRight = x + 20160;
-  // Above the staff the mark stands on its line, as words do; hung from it, it would be drawn
-  // over the staff's top lines and notes. Below, it hangs from its line.
-  const int32_t haut = placementResolue == 1 ? y - 16 : y;
-  m->AreaTop = HauteurNuance(staff, haut);
-  m->AreaBottom = HauteurNuance(staff, haut + 16);
+  // The box is as tall as the text it shows, whose base line lies an ascent below its top.
+  // Above the staff, without a height from the file, it stands a space clear of the staff's
+  // top line (standing on it, the note of "quarter = 120" sits on the line and the notes).
+  // Below, it hangs from its line.
+  int32_t largeur = 0, hauteurTexte = 0;
+  const TextStyleRecord style = m->titleStyle;
+  MesureTexteStyleRecord("= 120", 5, &style, &largeur, &hauteurTexte, 0);
+  m = GetNuance(staff, i);
+  const int32_t ecart = (*staff)->lineSpacing;
+  const int32_t hauteur = std::max(hauteurTexte, 2 * ecart);
+  const bool sansHauteur = XMLGetAttrFloat(tempoElement, "default-y") >= 1e20f &&
+                           XMLGetAttrFloat(tempoElement, "relative-y") >= 1e20f;
+  if (placementResolue == 1) {
+    m->AreaBottom = HauteurNuance(staff, sansHauteur ? y - 8 : y);
+    m->AreaTop = m->AreaBottom - hauteur;
+  } else {
+    m->AreaTop = HauteurNuance(staff, y);
+    m->AreaBottom = m->AreaTop + hauteur;
+  }
   m->LeftPixelOffset = m->RightPixelOffset = static_cast<int16_t>(shift);
   m->IsPrinted = 1;
   m->EchelleNuance = 100;

@@ -118,7 +118,8 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
   if (withDynamics) {
     if (NuanceRecord* d = NuancesPortee(staff)) {
       for (int16_t k = 0; k < (*staff)->dynamicsCount; ++k) {
-        const int32_t haut = d[k].AreaTop, bas = d[k].AreaBottom;  // copies: the record is packed
+        // The record keeps points from the base line; the extents are in view units.
+        const int32_t haut = PointsToViewUnits(score, d[k].AreaTop), bas = PointsToViewUnits(score, d[k].AreaBottom);
         e.haut = std::max(e.haut, -haut);
         e.bas = std::max(e.bas, bas);
       }

@@ -19,6 +19,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/DrawingPort.h"
@@ -188,6 +189,10 @@ TEST_F(BasseChiffree, RealisationAppendsOneGeneratedStaffPerFiguredBass) {
   EXPECT_EQ((*g)->sourceIndex, 0);
   EXPECT_EQ(GetBasseChiffreePortee(g), 0);
   EXPECT_EQ((*score)->basseChiffreeRealisee, 1);
+  // generated content: played, never shown as a staff of its own in either view
+  EXPECT_FALSE(IsPorteeAffichee(score, 1));
+  EXPECT_EQ(NbPorteesAffichees(score, 0, 1), 1);
+  EXPECT_NE((*g)->hidden, 0);
   // a root-position triad on the quarter; the half note as two quarter chords ("6" then "5")
   const int q = kNoireBasse / 4;
   EXPECT_EQ(Contenu(g), (NotesRealisees{{0, 48, q},

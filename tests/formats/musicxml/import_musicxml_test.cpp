@@ -18,6 +18,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/text/MesureTexte.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
@@ -1755,29 +1756,43 @@ TEST_F(ImportXml, ADirectionsMetronomeSoundAndWordsGiveOneTempoMark) {
     EXPECT_STREQ(m->Title, c.text);
     EXPECT_EQ(m->AreaLeft, c.start);
     EXPECT_EQ(m->AreaRight, c.start + 20160);
-    // No position or placement: six spaces below the middle line (its base line is the
-    // bottom line), two spaces high.
+    // No position or placement: from six spaces below the middle line (its base line is the
+    // bottom line), at least two spaces high and as tall as its text.
     const float space = (*staff)->lineSpacing;
     EXPECT_EQ(m->AreaTop, std::lround(4 * space));
-    EXPECT_EQ(m->AreaBottom, std::lround(6 * space));
+    EXPECT_GE(m->AreaBottom - m->AreaTop, std::lround(2 * space));
+    int32_t w = 0, h = 0;
+    const TextStyleRecord style = m->titleStyle;
+    MesureTexteStyleRecord("= 120", 5, &style, &w, &h, 0);
+    EXPECT_GE(m->AreaBottom - m->AreaTop, h);
     FreeDoc(d);
   }
-  // Placed above, the mark stands on the top line (four spaces above the bottom line): it is
-  // not drawn over the staff.
-  {
+  // Placed above without a height, the mark stands a space clear of the top line (four spaces
+  // above the bottom line), its text above it, and the staff's band has room for it; with
+  // default-y its bottom is that height (20 tenths: the top line).
+  for (const bool avecHauteur : {false, true}) {
     DocumentPartition* d = NewDoc();
     const std::string text =
-        "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
-        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions></attributes>"
-        "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>"
-        "120</per-minute></metronome></direction-type></direction><note><pitch><step>C</step><octave>5</octave>"
-        "</pitch><duration>8</duration></note></measure></part></score-partwise>";
+        std::string("<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part>"
+                    "</part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions>"
+                    "</attributes><direction placement=\"above\"><direction-type><metronome") +
+        (avecHauteur ? " default-y=\"20\"" : "") +
+        "><beat-unit>quarter</beat-unit><per-minute>120</per-minute></metronome></direction-type></direction>"
+        "<note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration></note></measure></part>"
+        "</score-partwise>";
     ASSERT_TRUE(ImportMusicXML(d, text.data(), text.size()));
-    PorteeHandle staff = (*d->currentScore)->staves[0];
+    PartitionHandle score = d->currentScore;
+    PorteeHandle staff = (*score)->staves[0];
     ASSERT_EQ(NbNuances(staff), 1);
+    const NuanceRecord m = *GetNuance(staff, 0);
     const float space = (*staff)->lineSpacing;
-    EXPECT_EQ(GetNuance(staff, 0)->AreaBottom, std::lround(-4 * space));
-    EXPECT_EQ(GetNuance(staff, 0)->AreaTop, std::lround(-6 * space));
+    EXPECT_EQ(m.AreaBottom, std::lround((avecHauteur ? -4 : -5) * space)) << avecHauteur;
+    int32_t w = 0, h = 0;
+    const TextStyleRecord style = m.titleStyle;
+    MesureTexteStyleRecord("= 120", 5, &style, &w, &h, 0);
+    EXPECT_LE(m.AreaTop, m.AreaBottom - std::max<int32_t>(h, std::lround(2 * space))) << avecHauteur;
+    // The band above the base line reaches the mark's top.
+    EXPECT_GE((*staff)->formesBande.ligneBaseVue, PointsToViewUnits(score, -m.AreaTop)) << avecHauteur;
     FreeDoc(d);
   }
   // A direction without a tempo adds nothing.

@@ -116,6 +116,24 @@ TEST_F(Ajustement, AGroupSharesItsHeightAndADrumStaffGetsItsBaseLine) {
   EXPECT_EQ((*batterie)->baseLine, 12);
 }
 
+TEST_F(Ajustement, TheBandHoldsAMarkFarAboveTheStaffAtAnyScoreZoom) {
+  // A mark's heights are points from the base line; the band keeps them at every zoom.
+  MakeScore(1);
+  MesuresRegulieres(1);
+  PorteeHandle s = AddStaff({{72, kMesure}});
+  (*s)->index = 0;
+  (*s)->groupRole = RoleGroupeActif;
+  Marque(s, 0, 40320, -120, -100);
+  Marque(s, 0, 40320, 150, 170);
+  for (const int16_t zoom : {72, 144}) {
+    (*score)->resolutionH = zoom;
+    (*s)->metriquesVue.echelle = 6.0f * zoom / 72;
+    AjusteHauteurPorteeAuContenu(s, true, false);
+    EXPECT_GE((*s)->baseLine, 120) << zoom;
+    EXPECT_GE((*s)->staffHeight - (*s)->baseLine, 170) << zoom;
+  }
+}
+
 TEST_F(Ajustement, DynamicsAreWrittenIntoTheVelocities) {
   struct Cas {
     int16_t niveau;
