@@ -63,7 +63,7 @@ void Evalue(RechercheDoigte& s) {
 }
 
 void Enumere(RechercheDoigte& s, int32_t string) {
-  if (string == s.strings) {
+  if (string >= s.strings || string >= 6) {
     Evalue(s);
     return;
   }
