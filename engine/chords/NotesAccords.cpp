@@ -57,14 +57,6 @@ void CalcNotesAccord(const PartieAccord* chord, int16_t out[6]) {
   out[n] = -1;
 }
 
-// Only piano diagrams sound; fretted necks give an empty list until the neck definitions and their open strings are loaded.
-// Least form: only piano diagrams sound; fretted necks give an empty list until the neck
-//   definitions and their open strings are loaded.
-void CalcNotesDiagramme(const AccordRecord* diagram, int16_t, const int16_t*, int16_t* out) {
-  out[0] = -1;
-  if (diagram != nullptr && diagram->chord.neck == kMancheClavier) CalcNotesAccord(&diagram->chord, out);
-}
-
 namespace {
 
 // The names of the letters in use (Latin syllables or letters), at most 3 characters each.

@@ -14,10 +14,6 @@ constexpr int32_t kMancheClavier = 4000;
 void CalcNotesDefAccord(const PartieAccord* chord, int16_t out[5], bool inversion);
 // The chord's pitches with its inversion, ascending, ended by -1 (at most 5 and the end).
 void CalcNotesAccord(const PartieAccord* chord, int16_t out[6]);
-// The pitches a diagram sounds, each raised by offset, ended by -1; `strings`: neck string
-// numbers to take, ended by a negative one, or null for every string. out holds at least
-// 17 entries.
-void CalcNotesDiagramme(const AccordRecord* diagram, int16_t offset, const int16_t* strings, int16_t* out);
 
 // Note names: letters (C to B) or Latin syllables (do to si) as the setting NoteAmericaine
 // chooses, from string list 1021 or 1020; refilled at start-up and when the setting or the

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Lecteur.h"

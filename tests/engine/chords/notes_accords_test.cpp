@@ -1,5 +1,6 @@
 #include "engine/chords/NotesAccords.h"
 #include "engine/chords/NomsAccords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/marks/Marks.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Score.h"

@@ -1,0 +1,154 @@
+// Automatic fingering of chord diagrams: the scoring of candidates, the search with its
+// duplicates list, the x32010 text form both ways and the pitches a diagram sounds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+// C major: root, third, fifth; no seventh or ninth.
+const int16_t kDoMajeur[5] = {0, 4, 7, -1, -1};
+const int16_t kGuitare[6] = {40, 45, 50, 55, 59, 64};  // diagram order: the lowest string first
+
+class Doigtes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LibereNecks();
+    NeckRecord n{};
+    n.ID = 1001;
+    n.stringCount = 6;
+    const int16_t neck[6] = {64, 59, 55, 50, 45, 40};
+    for (int i = 0; i < 6; ++i) n.strings[i] = CordeNeck{neck[i], 24, 0};
+    ASSERT_TRUE(AjouteNeck(&n));
+  }
+  void TearDown() override { LibereNecks(); }
+  // Third 0 major, -1 minor; seventh 2 none.
+  static AccordRecord Accord(int root, int third, int seventh) {
+    AccordRecord r{};
+    r.chord.neck = 1001;
+    r.chord.RootNote = static_cast<uint8_t>(root);
+    r.chord.Accidental = 2;
+    r.chord.Third = static_cast<int16_t>(third);
+    r.chord.Seventh = static_cast<int16_t>(seventh);
+    r.chord.Ninth = 2;
+    r.chord.Octave = 4;
+    r.firstFret = 1;
+    return r;
+  }
+  static std::string Texte(const AccordRecord& r) {
+    char t[8];
+    DiagrammeVersTexte(DoigteDe(&r), 6, t);
+    return t;
+  }
+};
+
+TEST_F(Doigtes, CandidatesAreScoredByTheNotesTheySound) {
+  struct Cas {
+    const char* what;
+    std::vector<int8_t> candidate;
+    int32_t score;
+  } cas[] = {
+      {"x32010", {-1, 3, 2, 0, 1, 0}, 305},
+      {"a muted string between played ones", {-1, 3, 2, -1, 1, 0}, 200},
+      {"the last string muted", {-1, 3, 2, 0, 1, -1}, 270},
+      {"the two lowest muted", {-1, -1, 2, 0, 1, 0}, 285},
+      {"an A outside the chord, a fourth finger", {-1, 3, 2, 2, 1, 0}, 180},
+      {"nothing played", {-1, -1, -1, -1, -1, -1}, -20},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(NoteDoigte(kDoMajeur, kGuitare, 6, 0, c.candidate.data()), c.score);
+  }
+  // The same sounding shape under a barre one fret up costs 20.
+  const int8_t ouvert[6] = {0, 3, 2, 0, 1, 0};
+  const int16_t baisse[6] = {39, 44, 49, 54, 58, 63};
+  EXPECT_EQ(NoteDoigte(kDoMajeur, kGuitare, 6, 0, ouvert) - NoteDoigte(kDoMajeur, baisse, 6, 1, ouvert), 20);
+}
+
+TEST_F(Doigtes, TheSearchFindsTheOpenChordAndTheNextShape) {
+  AccordRecord c = Accord(0, 0, 2);  // C major
+  ASSERT_TRUE(CalculeDoigteAccord(nullptr, &c, -1, false));
+  // The open low E adds the third once more (320 against x32010's 305).
+  EXPECT_EQ(Texte(c), "032010");
+  EXPECT_EQ(c.firstFret, 1);
+  EXPECT_EQ(c.key, SignatureAccord(&c));
+  // With that shape among the duplicates, another one.
+  Handle doublons = IxelNewHandle(static_cast<int32_t>(sizeof(AccordRecord)), FourCC("test"));
+  *reinterpret_cast<AccordRecord*>(*doublons) = c;
+  AccordRecord d = Accord(0, 0, 2);
+  ASSERT_TRUE(CalculeDoigteAccord(doublons, &d, -1, false));
+  // x32010 has the same fingers (muted and open strings are not compared): passed over too.
+  EXPECT_EQ(Texte(d), "032013");
+  EXPECT_FALSE(MemeDoigte(&c, &d) && c.firstFret == d.firstFret);
+  IxelDisposeHandle(doublons);
+  // Only from position 3 on: a barred shape.
+  AccordRecord e = Accord(0, 0, 2);
+  ASSERT_TRUE(CalculeDoigteAccord(nullptr, &e, 3, true));
+  EXPECT_GE(e.firstFret, 3);
+  EXPECT_EQ(e.fingers[0].bytes[1], 0);
+  EXPECT_EQ(e.fingers[0].bytes[2], 5);
+  // No root: nothing scores above 0; the record keeps its fingering, its key is recomputed.
+  AccordRecord f = Accord(255, 0, 2);
+  ASSERT_TRUE(TexteVersDiagramme("x32010", &f));
+  f.key = 0;
+  EXPECT_FALSE(CalculeDoigteAccord(nullptr, &f, -1, false));
+  EXPECT_EQ(Texte(f), "X32010");
+  EXPECT_EQ(f.key, SignatureAccord(&f));
+  // An unknown neck.
+  AccordRecord g = Accord(0, 0, 2);
+  g.chord.neck = 77;
+  EXPECT_FALSE(CalculeDoigteAccord(nullptr, &g, -1, false));
+}
+
+TEST_F(Doigtes, TextFormsOfAFingering) {
+  AccordRecord r{};
+  ASSERT_TRUE(TexteVersDiagramme("x32010", &r));
+  EXPECT_EQ(r.frets[0], 'X');
+  ASSERT_EQ(r.NumberOfFingers, 3);
+  const uint8_t attendus[3][3] = {{2, 1, 1}, {1, 2, 2}, {0, 4, 4}};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::memcmp(r.fingers[i].bytes, attendus[i], 3), 0) << i;
+  ASSERT_TRUE(TexteVersDiagramme("133211", &r));
+  ASSERT_EQ(r.NumberOfFingers, 4);
+  const uint8_t barre[4][3] = {{0, 0, 5}, {2, 1, 1}, {2, 2, 2}, {1, 3, 3}};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(std::memcmp(r.fingers[i].bytes, barre[i], 3), 0) << i;
+  EXPECT_EQ(Texte(r), "133211");
+  // A fret above 5 moves the window up; the frets stay.
+  ASSERT_TRUE(TexteVersDiagramme("x79997", &r));
+  EXPECT_EQ(r.firstFret, 4);
+  EXPECT_EQ(Texte(r), "X79997");
+  // Six single fingers are one too many; fret 10 and above read '?'.
+  EXPECT_FALSE(TexteVersDiagramme("234567", &r));
+  AccordRecord haut{};
+  haut.firstFret = 10;
+  AjouteDoigt(&haut, 0, 0, 5);
+  EXPECT_EQ(Texte(haut), "??????");
+}
+
+TEST_F(Doigtes, ThePitchesADiagramSounds) {
+  AccordRecord r = Accord(0, 0, 2);
+  ASSERT_TRUE(TexteVersDiagramme("x32010", &r));
+  int16_t out[17];
+  CalcNotesDiagramme(&r, 0, nullptr, out);
+  EXPECT_EQ(std::vector<int16_t>(out, out + 6), (std::vector<int16_t>{48, 52, 55, 60, 64, -1}));
+  // Neck strings 0 (high E) and 4 (A), raised by 12.
+  const int16_t cordes[3] = {0, 4, -1};
+  CalcNotesDiagramme(&r, 12, cordes, out);
+  EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{76, 60, -1}));
+  r.chord.neck = 0;
+  CalcNotesDiagramme(&r, 0, nullptr, out);
+  EXPECT_EQ(out[0], -1);
+  r.chord.neck = kMancheClavier;
+  CalcNotesDiagramme(&r, 0, nullptr, out);
+  int16_t accord[6];
+  CalcNotesAccord(&r.chord, accord);
+  EXPECT_EQ(out[0], accord[0]);
+  EXPECT_GE(out[0], 0);
+}
+
+}  // namespace
