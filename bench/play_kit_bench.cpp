@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/hooks/ServicesLecture.h"
+#include "engine/score/InstrumentRecord.h"
+#include "tests/support/PartitionsGenerees.h"
 #include "engine/playback/ExpansionNotes.h"
 #include "engine/playback/FluxAudio.h"
 #include "engine/playback/Playback.h"
@@ -152,6 +155,60 @@ void BM_MixeBlocFluxAudio(benchmark::State& state) {
   SetDrapeauRendu(false);
 }
 BENCHMARK(BM_MixeBlocFluxAudio)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The pause heard when a played score is edited: a played score of 40 MIDI staves x 2000
+// measures, a change bracket opened and closed (the rebuild and the resumed output) a bar on.
+void BM_PauseEditionEnJeu(benchmark::State& state) {
+  ServicesLecture sl{};
+  sl.installeSortieSynthe = OuvreSortieSynthe;
+  sl.installeSortieMidi = InstalleSortieMidi;
+  sl.installeSortieSilence = InstalleSortieMuette;
+  InstalleServicesLecture(sl);
+  GetCrochetsSortieMidi().message = [](PorteeHandle, int16_t, int32_t, const uint8_t*) {};
+  GetCrochetsSortieMidi().ouverture = [](PorteeHandle, int16_t) { return true; };
+  testsupport::Generation g;
+  g.staves = 40;
+  g.measures = 2000;
+  g.notesPerMeasure = 8;
+  PartitionHandle score = testsupport::GenerePartition(g);
+  (*score)->tempo = 120;
+  auto* ins = reinterpret_cast<InstrumentRecord*>(
+      IxelNewPtrClear(static_cast<int32_t>(g.staves * sizeof(InstrumentRecord)), FourCC("inst")));
+  for (int i = 0; i < g.staves; ++i) {
+    ins[i].enService = 1;
+    ins[i].source = FourCC("midi");
+    ins[i].canal = static_cast<int16_t>(i % 16);
+  }
+  (*score)->instruments = ins;
+  (*score)->instrumentCount = static_cast<int16_t>(g.staves);
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    (*staff)->instrumentIndex = i;
+    (*staff)->fichier.IsPlayed = 1;
+    (*staff)->playbackSwitch2 = 1;
+  }
+  if (!DemarreLecturePartition(score, 1)) {
+    state.SkipWithError("the play did not start");
+    return;
+  }
+  for (int k = 0; k < 400; ++k) {
+    AdvancePlayClock();
+    PlaySequencerStep();
+  }
+  std::vector<double> us;
+  for (auto _ : state) {
+    const auto t0 = Horloge::now();
+    DebutBlocageMaj(score);
+    FinBlocageMaj(score);
+    AdvancePlayClock();
+    PlaySequencerStep();
+    us.push_back(std::chrono::duration<double, std::micro>(Horloge::now() - t0).count());
+  }
+  state.counters["median_ms"] = Quantile(us, 0.5) / 1000;
+  state.counters["aim_ms"] = 100;
+  StoppeLecture(0, 0);
+}
+BENCHMARK(BM_PauseEditionEnJeu)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
