@@ -264,6 +264,21 @@ void ListePlage(PartitionHandle score, FluxAudio& e) {
   } else {
     silenceFin = 1;
     int32_t precedente = -2;
+    // The play time before entry k, summed on from the last entry asked for (the walk mostly
+    // goes forward: a long score costs no sum from the start for every measure).
+    int32_t kSomme = 0;
+    int64_t somme = 0;
+    auto DureeAvant = [&](int32_t k) {
+      if (k < kSomme) {
+        kSomme = 0;
+        somme = 0;
+      }
+      // As GetDureeMesures counts them: the play order's measures when the score has bar
+      // actions, else the measures in written order.
+      for (; kSomme < k; ++kSomme)
+        somme += GetDureeMesure(score, (*score)->barActionCount > 0 ? std::max(0, GetMesureOrdreJeu(score, kSomme)) : kSomme);
+      return static_cast<int32_t>(somme);
+    };
     const int32_t mesures = (*score)->measureCount;
     for (int32_t p = h; p < fin;) {
       const int32_t m = GetMesureAtTemps(score, p + 2);
@@ -274,7 +289,7 @@ void ListePlage(PartitionHandle score, FluxAudio& e) {
       const int32_t bout = std::min(suite, fin);
       const int32_t k = GetPositionPassageOrdreJeu(score, m, 0);
       if (k >= 0) {
-        const int32_t jeu = GetDureeMesures(score, k) - debut;
+        const int32_t jeu = DureeAvant(k) - debut;
         const int32_t dernier = BlocDeTemps(score, &e, jeu + bout, true);
         if (l.ouvert && !l.g.silence && k == precedente + 1) {
           l.g.dernier = dernier;
