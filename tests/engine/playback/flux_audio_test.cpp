@@ -154,6 +154,75 @@ TEST_F(FluxPiste, APositionThatGoesBackMovesTheTrackThere) {
   AttendBloc(out, k);
 }
 
+// The track's stream made again with the width and rate, holding the bytes given; the digital
+// output opened again so that the stream entry takes them.
+void RefaitPiste(PartitionHandle score, PorteeHandle piste, int32_t taux, int16_t bits, const std::vector<uint8_t>& octets) {
+  SetPartitionJouee(nullptr, nullptr);
+  ArreteSortieSonDirect(true);
+  LibereFlux((*piste)->streamNumber);
+  (*piste)->sampleRate = taux;
+  (*piste)->sampleBits = bits;
+  (*piste)->streamNumber = CreeFlux("t", 0, 1, taux, bits);
+  ASSERT_NE((*piste)->streamNumber, 0);
+  const int32_t parEchantillon = bits == 12 ? 2 : bits / 8;
+  const auto n = static_cast<int32_t>(octets.size()) / parEchantillon;
+  // The streams keep no 12-bit samples: that track stays empty.
+  const int32_t ecrits = WriteFluxNatifPos((*piste)->streamNumber, 0, octets.data(), n);
+  if (bits != 12) {
+    ASSERT_EQ(ecrits, n);
+  }
+  ASSERT_TRUE(InitDigitalOutput(score, GetReglagesDigit()));
+  SetPartitionJouee(score, nullptr);
+}
+
+// Each sample width at the 18-bit output (full scale 131072), and the volume percent.
+TEST_F(FluxPiste, EachSampleWidthReachesTheOutputAtItsScale) {
+  struct Cas {
+    int16_t bits;
+    std::vector<uint8_t> echantillon;  // one sample, repeated over the track
+    int32_t volume, attendu;
+  };
+  const Cas cas[] = {{16, {0x00, 0x40}, 100, 65536},       {16, {0x00, 0x40}, 50, 32768},
+                     {8, {192}, 100, 65536},                {24, {0x00, 0x00, 0xC0}, 100, -65536},
+                     {32, {0x00, 0x00, 0x00, 0x40}, 100, 65536}, {12, {0x00, 0x40}, 100, 0}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.bits << " bits, volume " << c.volume);
+    std::vector<uint8_t> octets;
+    for (int i = 0; i < 44100; ++i) octets.insert(octets.end(), c.echantillon.begin(), c.echantillon.end());
+    RefaitPiste(score, piste, 44100, c.bits, octets);
+    if (HasFatalFailure()) return;
+    std::vector<int32_t> out(2 * 220, -1);
+    MixeBlocFluxAudio(canal, c.volume, 18, out.data(), 220);
+    EXPECT_EQ(out[0], c.attendu);
+    EXPECT_EQ(out[2 * 219 + 1], c.attendu);
+  }
+}
+
+// A 22050 Hz track is read at half speed: the block's last output frame lies between its last
+// frame and the next block's first, or halfway to silence while the next block is not filled.
+TEST_F(FluxPiste, AHalfRateTrackInterpolatesIntoTheNextBlock) {
+  std::vector<uint8_t> octets;
+  for (int i = 0; i < 22050; ++i) {
+    const auto v = static_cast<int16_t>(100 * (i % 1000));
+    octets.push_back(static_cast<uint8_t>(v & 0xFF));
+    octets.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  RefaitPiste(score, piste, 22050, 16, octets);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(GetFluxAudio(canal)->tailleBloc, 110);
+  std::vector<int32_t> out(2 * 220);
+  ASSERT_EQ(MixeBlocFluxAudio(canal, 100, 18, out.data(), 220), 1);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[2 * 2], 100 * 4);  // frame 2 is the track's frame 1
+  EXPECT_EQ(out[2 * 219], (10900 + 11000) * 4 / 2);
+  // A ring holding one block: nothing after it to lean on.
+  PrepareFluxAudio(canal, 0);
+  FluxAudio* e = GetFluxAudio(canal);
+  e->indexRemplissage = 1;
+  ASSERT_EQ(MixeBlocFluxAudio(canal, 100, 18, out.data(), 220), 1);
+  EXPECT_EQ(out[2 * 219], 10900 * 4 / 2);
+}
+
 // The interface pass of the test below: counts itself and holds its thread until released.
 std::atomic<int> gPassesInterface{0};
 std::atomic<bool> gDansInterface{false}, gLibereInterface{true};
