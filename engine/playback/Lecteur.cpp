@@ -390,26 +390,26 @@ bool DemarreLecture(DocumentPartition* doc) {
 
 namespace {
 // The cursors of a play start: the watch while it prepares, the arrow after.
-constexpr int16_t kCurseurAttente = 39;
-constexpr int16_t kCurseurFleche = 40;
+constexpr int16_t kCurseurLancement = 39;
+constexpr int16_t kCurseurApresLancement = 40;
 }  // namespace
 
 int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, int16_t optionB,
                      int16_t mesuresDecompte, int16_t couleurJouee) {
   Note("LanceLecture %d %d %d %d %d", karaoke, optionA, optionB, mesuresDecompte, couleurJouee);
   SetCouleurNotesJouees(couleurJouee);
-  SetCurseurNum(kCurseurAttente);
+  SetCurseurNum(kCurseurLancement);
   // The play going on stops (a transport that set its play mode first has nothing playing yet).
   if (GetPartitionJouee() != nullptr) StoppeLecture(1, 0);
   SetProgressCount(mesuresDecompte);
   SetReglageDecompte(mesuresDecompte);
   if (doc == nullptr || !DemarreLecturePartition(doc->currentScore, 1)) {
     SetProgressCount(0);
-    SetCurseurNum(kCurseurFleche);
+    SetCurseurNum(kCurseurApresLancement);
     return 0;
   }
   SetPartitionJouee(doc->currentScore, doc);
-  SetCurseurNum(kCurseurFleche);
+  SetCurseurNum(kCurseurApresLancement);
   // Karaoke needs a selected staff; without one, or without its window, the play goes on plain.
   if (karaoke == 0 || CountSelectedStaves(doc->currentScore) <= 0 || !EngineOuvreFenetreKaraoke(doc)) {
     {
@@ -444,13 +444,13 @@ bool JoueDocumentDevant() {
   }
   if (doc == GetDocumentJoue() && GetPartitionJouee() != nullptr) return true;
   StoppeLecture(1, 0);
-  SetCurseurNum(kCurseurAttente);
+  SetCurseurNum(kCurseurLancement);
   bool ok = false;
   {
     const PortDocument port(doc);
     ok = DemarreLecture(doc);
   }
-  SetCurseurNum(kCurseurFleche);
+  SetCurseurNum(kCurseurApresLancement);
   return ok;
 }
 
