@@ -355,6 +355,7 @@ void CableCurseurLecture() {
     DessineChampMesure(doc, true);
   };
   curseur.decalageColonneAlteration = DecalageColonneAlteration;
+  curseur.joueDocumentDevant = JoueDocumentDevant;
   InstalleRappelsCurseurLecture(curseur);
 }
 

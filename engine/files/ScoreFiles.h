@@ -28,6 +28,7 @@ void ReadSignatureMesure(SignatureMesure* s);
 #include "engine/files/EcritureNative.h"
 #include "engine/files/ExportWeb.h"
 #include "engine/files/FenetresAutoload.h"
+#include "engine/files/JeuAuxiliaire.h"
 #include "engine/files/FichiersGraveur.h"
 #include "engine/files/FichierSonInstrument.h"
 #include "engine/utils/FichiersTemporaires.h"

@@ -14,17 +14,17 @@ struct EtatVuMetre {
 };
 EtatVuMetre gVuMetre;
 
-constexpr auto kRelache = std::memory_order_relaxed;
+constexpr auto kOrdreVuMetre = std::memory_order_relaxed;
 
 void OublieProgrammes() {
-  for (auto& p : gVuMetre.programmes) p.store(-1, kRelache);
+  for (auto& p : gVuMetre.programmes) p.store(-1, kOrdreVuMetre);
 }
 
 void ResetVuMetre() {
-  for (auto& n : gVuMetre.niveaux) n.store(0, kRelache);
+  for (auto& n : gVuMetre.niveaux) n.store(0, kOrdreVuMetre);
   OublieProgrammes();
-  gVuMetre.filtre.store(-1, kRelache);
-  gVuMetre.ouvert.store(false, kRelache);
+  gVuMetre.filtre.store(-1, kOrdreVuMetre);
+  gVuMetre.ouvert.store(false, kOrdreVuMetre);
 }
 [[maybe_unused]] const bool kVuMetreReset = RegisterStateReset(StateLayer::kEngine, [] { ResetVuMetre(); });
 
@@ -32,39 +32,39 @@ bool CanalValide(int16_t channel) { return channel >= 0 && channel < kCanauxVuMe
 
 // The note and erase entries take a negative port or filter as a match.
 bool PortSuivi(int16_t port) {
-  const int16_t f = gVuMetre.filtre.load(kRelache);
+  const int16_t f = gVuMetre.filtre.load(kOrdreVuMetre);
   return port < 0 || f < 0 || port == f;
 }
 
 }  // namespace
 
-void SetVuMetreOuvert(bool open) { gVuMetre.ouvert.store(open, kRelache); }
-bool IsVuMetreOuvert() { return gVuMetre.ouvert.load(kRelache); }
+void SetVuMetreOuvert(bool open) { gVuMetre.ouvert.store(open, kOrdreVuMetre); }
+bool IsVuMetreOuvert() { return gVuMetre.ouvert.load(kOrdreVuMetre); }
 
 void SetFiltrePortVuMetre(int16_t port) {
-  if (gVuMetre.filtre.exchange(port, kRelache) != port) OublieProgrammes();
+  if (gVuMetre.filtre.exchange(port, kOrdreVuMetre) != port) OublieProgrammes();
 }
-int16_t GetFiltrePortVuMetre() { return gVuMetre.filtre.load(kRelache); }
+int16_t GetFiltrePortVuMetre() { return gVuMetre.filtre.load(kOrdreVuMetre); }
 
 void SignaleProgrammeVuMetre(int16_t port, int16_t channel, int16_t program) {
   if (!IsVuMetreOuvert() || !CanalValide(channel)) return;
-  const int16_t f = gVuMetre.filtre.load(kRelache);
+  const int16_t f = gVuMetre.filtre.load(kOrdreVuMetre);
   if (f != -1 && f != port) return;
-  gVuMetre.programmes[channel].store(static_cast<int16_t>(program + 1), kRelache);
+  gVuMetre.programmes[channel].store(static_cast<int16_t>(program + 1), kOrdreVuMetre);
 }
 
 void SignaleNoteVuMetre(int16_t port, int16_t channel, int16_t, int16_t velocity) {
   if (!IsVuMetreOuvert() || !CanalValide(channel) || !PortSuivi(port)) return;
   const int16_t v = velocity < 0 ? int16_t{0} : velocity > 127 ? int16_t{127} : velocity;
   std::atomic<int16_t>& n = gVuMetre.niveaux[channel];
-  int16_t avant = n.load(kRelache);
-  while (avant < v && !n.compare_exchange_weak(avant, v, kRelache)) {
+  int16_t avant = n.load(kOrdreVuMetre);
+  while (avant < v && !n.compare_exchange_weak(avant, v, kOrdreVuMetre)) {
   }
 }
 
 void EffaceCanalVuMetre(int16_t port, int16_t channel) {
   if (!IsVuMetreOuvert() || !CanalValide(channel) || !PortSuivi(port)) return;
-  gVuMetre.programmes[channel].store(-1, kRelache);
+  gVuMetre.programmes[channel].store(-1, kOrdreVuMetre);
 }
 
 void SignaleMessageVuMetre(int16_t port, int32_t count, const uint8_t* bytes) {
@@ -75,16 +75,16 @@ void SignaleMessageVuMetre(int16_t port, int32_t count, const uint8_t* bytes) {
   if (statut == 0x90 && count >= 3 && bytes[2] > 0) SignaleNoteVuMetre(port, canal, bytes[1], bytes[2]);
 }
 
-int16_t GetNiveauVuMetre(int16_t channel) { return CanalValide(channel) ? gVuMetre.niveaux[channel].load(kRelache) : 0; }
+int16_t GetNiveauVuMetre(int16_t channel) { return CanalValide(channel) ? gVuMetre.niveaux[channel].load(kOrdreVuMetre) : 0; }
 int16_t GetProgrammeVuMetre(int16_t channel) {
-  return CanalValide(channel) ? gVuMetre.programmes[channel].load(kRelache) : -1;
+  return CanalValide(channel) ? gVuMetre.programmes[channel].load(kOrdreVuMetre) : -1;
 }
 
 int16_t BaisseNiveauVuMetre(int16_t channel) {
   if (!CanalValide(channel)) return 0;
   std::atomic<int16_t>& n = gVuMetre.niveaux[channel];
-  int16_t avant = n.load(kRelache);
-  while (avant > 0 && !n.compare_exchange_weak(avant, static_cast<int16_t>(avant - 1), kRelache)) {
+  int16_t avant = n.load(kOrdreVuMetre);
+  while (avant > 0 && !n.compare_exchange_weak(avant, static_cast<int16_t>(avant - 1), kOrdreVuMetre)) {
   }
   return avant > 0 ? static_cast<int16_t>(avant - 1) : int16_t{0};
 }

@@ -74,13 +74,15 @@ int32_t GetMesureJoueeCourante();
 // A jump of the play order to measure n: the current measure, every staff repositioned at its
 // start; the tempo there.
 float SauteAMesureJouee(int32_t measure);
-// The play mode: 0 the play order, 1 the selection, 2 every score of the document.
-int16_t GetModeLecture();
-void SetModeLecture(int16_t mode);
+// The play kind, the score's own taken at the start: 0 the play order, 1 the selection in
+// written order, 2 every score of the document.
+int16_t GetTypeLecture();
+void SetTypeLecture(int16_t mode);
 int32_t GetTranspositionJeu();
 void SetTranspositionLecture(int32_t demiTons);
-// The loop end in clock ticks, 0 none.
-void SetFinBoucle(int32_t fin);
+// The play-clock time at which a played range ends (then loops or stops), 0 none.
+void SetFinPlageLecture(int32_t fin);
+int32_t GetFinPlageLecture();
 // The count-in measures of the play start, given again at each loop or next score.
 void SetReglageDecompte(int16_t mesures);
 int16_t GetReglageDecompte();

@@ -20,16 +20,19 @@ int32_t MulDivExpansion(int64_t a, int64_t b, int64_t c) {
 struct EcrivainNotes {
   TableNotesJouees* t;
   int16_t evenement;
+  // The places below it are taken (nothing frees a place while an event expands).
+  int32_t depuis = 0;
   // False when the table is full.
   bool Ecrit(int32_t debut, int32_t fin, int16_t code, bool explicite, int32_t hauteur, int32_t velocite) {
     const int16_t n = *t->nombre;
-    int32_t i = 0;
+    int32_t i = t->ajoutSeul ? n : depuis;
     while (i < n && (t->ajoutSeul || t->notes[i].evenement >= 0)) ++i;
     if (i >= NbNotesJouees) return false;
     t->notes[i] = NoteJouee{evenement, code, 0, static_cast<uint8_t>(explicite ? 1 : 0),
                             static_cast<int8_t>(std::clamp(hauteur, -1, 127)),
                             static_cast<int8_t>(std::clamp(velocite, -1, 127)), debut, std::max(debut, fin)};
     if (i >= n) *t->nombre = static_cast<int16_t>(i + 1);
+    depuis = i + 1;
     return true;
   }
 };

@@ -16,8 +16,8 @@
 
 namespace {
 
-// Blocks of a ring: one second at 5 ms a block.
-constexpr int16_t kBlocsAnneau = 200;
+// Blocks of a ring: about 1.3 s at 5 ms a block.
+constexpr int16_t kBlocsAnneau = 256;
 // Blocks a fill reads a stream at most, so that no pass holds lock 257 long.
 constexpr int32_t kBlocsParPasse = 100;
 
@@ -48,8 +48,10 @@ void AvanceBlocFichier(FluxAudio& e) {
 
 void LibereEntrees() {
   gFlux.ouvert = false;
-  for (int32_t i = 0; gFlux.entrees != nullptr && i < gFlux.nb; ++i)
+  for (int32_t i = 0; gFlux.entrees != nullptr && i < gFlux.nb; ++i) {
     if (gFlux.entrees[i].anneau != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gFlux.entrees[i].anneau));
+    if (gFlux.entrees[i].liste != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gFlux.entrees[i].liste));
+  }
   if (gFlux.entrees != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gFlux.entrees));
   gFlux.entrees = nullptr;
   gFlux.nb = 0;
@@ -109,7 +111,25 @@ void PrechargeEntree(FluxAudio& e) {
       c = 0;
     }
     if (lecture >= 0 && c == lecture) break;
-    RemplitBloc(e, staff, j);
+    bool silence = false;
+    if (e.nbListe > 0) {
+      int16_t n = Lit(e.entreeListe);
+      const SegmentFlux* g = &e.liste[n];
+      const int32_t fichier = Lit(e.blocFichier);
+      if (g->premier != -1 && g->dernier != -1 && fichier > g->dernier && n + 1 < e.nbListe) {
+        g = &e.liste[++n];
+        Ecrit(e.entreeListe, n);
+        Ecrit(e.blocFichier, g->premier);
+      }
+      // The end entry: silence from then on.
+      if (g->premier == -1 && g->dernier == -1 && n > 0) Ecrit(e.blocFichier, int32_t{-1});
+      silence = g->silence != 0;
+    }
+    if (silence)
+      std::memset(e.anneau + static_cast<size_t>(j) * static_cast<size_t>(e.tailleBloc), 0,
+                  sizeof(int32_t) * static_cast<size_t>(e.tailleBloc));
+    else
+      RemplitBloc(e, staff, j);
     AvanceBlocFichier(e);
     // The block is whole before the mix may read it.
     Ecrit(e.indexRemplissage, static_cast<int16_t>(c));
@@ -127,11 +147,29 @@ void RepositionneSynthe(int32_t canal, int32_t position) { PrepareFluxAudio(cana
 
 int32_t GetTailleBlocAudio(int32_t rate) { return EchantillonsParBloc(rate); }
 
-int32_t GetBlocFluxAudio(PartitionHandle score, const FluxAudio* entry, int32_t t, bool follow) {
-  if (score == nullptr || entry == nullptr || entry->tailleBloc <= 0) return 0;
-  const int32_t ms = TicksEnMillisecondes(score, std::max(0, t), follow ? 1 : 0);
+namespace {
+// The block of time t through the play order's tempo map (ordre) or the written one.
+int32_t BlocDeTemps(PartitionHandle score, const FluxAudio* entry, int32_t t, bool ordre) {
+  const int32_t ms = TicksEnMillisecondes(score, std::max(0, t), ordre ? 1 : 0);
   const double trames = ms * static_cast<double>(entry->taux) * 0.001;
   return static_cast<int32_t>(trames / entry->tailleBloc);
+}
+int8_t TypeLectureScore(PartitionHandle score) {
+  return static_cast<int8_t>((*score)->playbackOptions[OptionModePlageLecture]);
+}
+}  // namespace
+
+int32_t GetBlocFluxAudio(PartitionHandle score, const FluxAudio* entry, int32_t t, bool follow) {
+  if (score == nullptr || entry == nullptr || entry->tailleBloc <= 0) return 0;
+  if (follow && TypeLectureScore(score) == 1 && (*score)->playOrder != nullptr && (*score)->playOrderCount > 0) {
+    // A written time of range play: its measure's first pass.
+    const int32_t m = GetMesureAtTemps(score, t);
+    if (GetTempsDebutMesure(score, m + 1) > t + 2)
+      t = GetPositionDansMesure(score, t, false);
+    else
+      t = GetPositionDansMesure(score, t + 2, false) - 2;
+  }
+  return BlocDeTemps(score, entry, t, follow);
 }
 
 bool OuvreFluxAudio(PartitionHandle score) {
@@ -170,6 +208,11 @@ bool OuvreFluxAudio(PartitionHandle score) {
     e.flux = 1;
     e.volume = VolumePortee(staff);
     e.blocFichier = -1;
+    // A range walk makes at most one segment a measure, then the end entry.
+    const int32_t segments = std::clamp<int32_t>((*score)->measureCount, 0, 32000) + 2;
+    e.liste = reinterpret_cast<SegmentFlux*>(
+        IxelNewPtrClear(static_cast<int32_t>(sizeof(SegmentFlux)) * segments, FourCC("plnu")));
+    e.capaciteListe = static_cast<int16_t>(e.liste != nullptr ? segments : 0);
     e.aPreparer = 1;
   }
   gFlux.ouvert = true;
@@ -187,17 +230,112 @@ void FermeFluxAudio() {
 
 FluxAudio* GetFluxAudio(int32_t canal) { return Entree(canal); }
 
-// Least form: the track is read straight on from the block of the start time in every play mode;
-//   range play's list of segments (the range lock, the measures outside the play order played
-//   silent) is not made. The sung staves' streams do not reach the synthesizer.
+namespace {
+// The segments of a range play from written h to e into the entry's list (allocated when the
+// entry was made: nothing is allocated here); the list's first file block.
+struct Segments {
+  FluxAudio& e;
+  int16_t n = 0;
+  bool ouvert = false;
+  SegmentFlux g{};
+  void Ajoute(const SegmentFlux& s) {
+    // The last place is kept for the end entry.
+    if (n + 1 < e.capaciteListe) e.liste[n++] = s;
+  }
+  void Ferme() {
+    if (ouvert) Ajoute(g);
+    ouvert = false;
+  }
+};
+
+void ListePlage(PartitionHandle score, FluxAudio& e) {
+  e.nbListe = 0;
+  if (e.liste == nullptr || e.capaciteListe < 2) return;
+  const int32_t a = (*score)->selectionStart, b = (*score)->selectionEnd;
+  const int32_t h = std::max(0, std::min(a, b));
+  int32_t fin = std::max(a, b);
+  const bool jusquAuBout = fin < 0 || h >= fin - 1;
+  if (jusquAuBout) fin = GetTempsDebutMesure(score, (*score)->measureCount);
+  Segments l{e};
+  uint8_t silenceFin = 0;
+  if (e.verrouPlage) {
+    const bool ordre = TypeLectureScore(score) != 1;
+    l.Ajoute({BlocDeTemps(score, &e, h, ordre), jusquAuBout ? -1 : BlocDeTemps(score, &e, fin, ordre), 0, 0});
+  } else {
+    silenceFin = 1;
+    int32_t precedente = -2;
+    // The play time before entry k, summed on from the last entry asked for (the walk mostly
+    // goes forward: a long score costs no sum from the start for every measure).
+    int32_t kSomme = 0;
+    int64_t somme = 0;
+    auto DureeAvant = [&](int32_t k) {
+      if (k < kSomme) {
+        kSomme = 0;
+        somme = 0;
+      }
+      // As GetDureeMesures counts them: the play order's measures when the score has bar
+      // actions, else the measures in written order.
+      for (; kSomme < k; ++kSomme)
+        somme += GetDureeMesure(score, (*score)->barActionCount > 0 ? std::max(0, GetMesureOrdreJeu(score, kSomme)) : kSomme);
+      return static_cast<int32_t>(somme);
+    };
+    const int32_t mesures = (*score)->measureCount;
+    for (int32_t p = h; p < fin;) {
+      const int32_t m = GetMesureAtTemps(score, p + 2);
+      if (m < 0 || m >= mesures) break;
+      const int32_t debut = GetTempsDebutMesure(score, m);
+      const int32_t suite = GetTempsDebutMesure(score, m + 1);
+      if (suite <= p) break;
+      const int32_t bout = std::min(suite, fin);
+      const int32_t k = GetPositionPassageOrdreJeu(score, m, 0);
+      if (k >= 0) {
+        const int32_t jeu = DureeAvant(k) - debut;
+        const int32_t dernier = BlocDeTemps(score, &e, jeu + bout, true);
+        if (l.ouvert && !l.g.silence && k == precedente + 1) {
+          l.g.dernier = dernier;
+        } else {
+          l.Ferme();
+          l.g = {BlocDeTemps(score, &e, jeu + p, true), dernier, 0, 0};
+          l.ouvert = true;
+        }
+      } else {
+        const int32_t dernier = BlocDeTemps(score, &e, bout, false);
+        if (l.ouvert && l.g.silence) {
+          l.g.dernier = dernier;
+        } else {
+          l.Ferme();
+          l.g = {BlocDeTemps(score, &e, p, false), dernier, 1, 0};
+          l.ouvert = true;
+        }
+      }
+      precedente = k;
+      p = bout;
+    }
+    l.Ferme();
+    if (l.n == 0) l.Ajoute({-1, -1, 0, 0});
+  }
+  e.liste[l.n++] = {-1, -1, silenceFin, 0};
+  e.nbListe = l.n;
+}
+}  // namespace
+
+// Least form: the sung staves' streams do not reach the synthesizer; nothing in the interface sets
+//   a stream's range lock.
 void PrepareFluxAudio(int32_t canal, int32_t t) {
   FluxAudio* e = Entree(canal);
   if (e == nullptr) return;
   VerrouilleSon2();
   PartitionHandle score = gFlux.partition;
-  Ecrit(e->blocFichier, GetBlocFluxAudio(score, e, t, true));
+  const bool plage = score != nullptr && TypeLectureScore(score) == 1;
+  Ecrit(e->blocFichier, GetBlocFluxAudio(score, e, t, !plage || !e->verrouPlage));
   Ecrit(e->indexLecture, static_cast<int16_t>(-std::clamp(GetScoreTimeScale(score), 0, 32767 / 2)));
   Ecrit(e->indexRemplissage, int16_t{0});
+  Ecrit(e->entreeListe, int16_t{0});
+  e->nbListe = 0;
+  if (plage) {
+    ListePlage(score, *e);
+    if (e->nbListe > 0) Ecrit(e->blocFichier, e->liste[0].premier);
+  }
   Ecrit(e->aPreparer, uint8_t{0});
   DeverrouilleSon2();
   if (!gFlux.remplissage.load()) PrechargeFluxAudio();

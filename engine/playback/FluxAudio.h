@@ -8,6 +8,15 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
+// One segment of a range play's list: the track's blocks first to last (-1: open end), or
+// silence over them. An entry with both blocks -1 ends the list.
+struct SegmentFlux {
+  int32_t premier;
+  int32_t dernier;
+  uint8_t silence;
+  uint8_t inutilise;
+};
+
 // One stream entry, for the channel of an audio-track staff.
 struct FluxAudio {
   int16_t portee;           // staff index in the played score
@@ -15,6 +24,7 @@ struct FluxAudio {
   uint8_t dernierResultat;  // of the last block conversion
   int16_t volume;           // staff volume of the previous block, 1/64 (64 unity)
   uint8_t flux;             // the entry streams an audio track
+  uint8_t verrouPlage;      // range play takes the range's blocks directly (one segment)
   int16_t bits;             // the track's sample width
   int32_t taux;             // the track's frames a second
   int32_t tailleBloc;       // frames of one ring block (GetTailleBlocAudio)
@@ -24,11 +34,16 @@ struct FluxAudio {
   int16_t indexRemplissage; // next block to fill
   int32_t blocFichier;      // next block of the track to read, -1 none (silence)
   uint8_t aPreparer;        // the first render prepares the entry at the play position
+  int16_t entreeListe;      // current segment of the list
+  int16_t nbListe;          // segments in the list (end entry included), 0: straight on
+  int16_t capaciteListe;    // room of the list, sized when the entry is made
+  SegmentFlux* liste;
 };
 
 // Frames a block at the rate: round(rate x 220 / 44100).
 int32_t GetTailleBlocAudio(int32_t rate);
-// The track's block for written time t (ticks), through the play order when follow is set.
+// The track's block for time t (ticks): through the play order when follow is set (in range play
+// t is written and taken to its first pass), else through the written order.
 int32_t GetBlocFluxAudio(PartitionHandle score, const FluxAudio* entry, int32_t t, bool follow);
 
 // Makes an entry with its ring for each channel of the channel table that plays an audio-track
@@ -39,8 +54,10 @@ bool OuvreFluxAudio(PartitionHandle score);
 void FermeFluxAudio();
 // The entry of a channel, null none.
 FluxAudio* GetFluxAudio(int32_t canal);
-// Moves the channel's stream to written time t: the track's block of t, the ring emptied, the
-// start held back by the score's lead. Fills the rings after it unless a fill is running.
+// Moves the channel's stream to time t: the track's block of t, the ring emptied, the start held
+// back by the score's lead. In range play (play kind 1) the list of segments of the range: with
+// the range lock one segment, else one per run of measures that follow one another in the play
+// order and a silent one per measure outside it. Fills the rings after it unless a fill runs.
 void PrepareFluxAudio(int32_t canal, int32_t t);
 // Fills every ring ahead of its play index, at most 100 blocks a stream.
 void PrechargeFluxAudio();

@@ -34,6 +34,22 @@ void ResetKit() {
 }
 [[maybe_unused]] const bool kKitReset = RegisterStateReset(StateLayer::kEngine, ResetKit);
 
+}  // namespace
+
+int32_t GetTempsDepartJeu(PartitionHandle score) {
+  if (score == nullptr) return 0;
+  const int8_t type = static_cast<int8_t>((*score)->playbackOptions[OptionModePlageLecture]);
+  if (type == 1 && GetEtatLecture().debutPlage.load() >= 0) return GetEtatLecture().debutPlage.load();
+  if (type == 0 && (*score)->playStartMeasure >= 0) {
+    const int32_t t = GetTempsDepartLecture(score);
+    if (t >= 0) return t;
+  }
+  if (GetTypeLecture() == 1) return GetTempsDebutMesure(score, 0);
+  return GetTempsDebutMesure(score, std::max(0, GetMesureOrdreJeu(score, 0)));
+}
+
+namespace {
+
 PorteeHandle PorteeKit(PartitionHandle score, int16_t i) {
   return score == nullptr || (*score)->staves == nullptr || i < 0 || i >= (*score)->staffCount ? nullptr
                                                                                                  : (*score)->staves[i];

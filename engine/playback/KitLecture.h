@@ -43,6 +43,10 @@ void GetNiveauSortiePortee(PorteeHandle staff, int32_t* gauche, int32_t* droite)
 // The same raised to the levels of the staves that sound in its place (origins 4, 5, 6 and 8 of
 // this parent); 0 and 0 while a bracket is open or nothing plays.
 void GetNiveauSortieGroupe(PartitionHandle score, PorteeHandle staff, int32_t* gauche, int32_t* droite);
+// The written time at which the score's play starts, from its play kind: the range's start
+// (kind 1), its start measure's (kind 0), else the first measure played (measure 0 in range
+// play).
+int32_t GetTempsDepartJeu(PartitionHandle score);
 // One pass of the sound service: the audio tracks' rings filled under lock 256 (without the
 // interface, on the timer thread, only when lock 257 is free at once); with the interface (main
 // thread) then the shell's services (delayed palette redraws, the recording drains). A call

@@ -22,6 +22,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 // The played score and its document are the document's: a reset only forgets them.
@@ -211,7 +212,7 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
   SetModeJoue(static_cast<int16_t>(mode != 0 ? mode : 1));
   SetTranspositionLecture(0);
   e.finAtteinte = false;
-  SetModeLecture(static_cast<int8_t>((*score)->playbackOptions[OptionModePlageLecture]));
+  SetTypeLecture(static_cast<int8_t>((*score)->playbackOptions[OptionModePlageLecture]));
   e.alerteVoix = false;
   e.msCumulees = 0;
   e.ticksCumules = 0;
@@ -229,16 +230,16 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
     e.demarrageEnCours = false;
     return false;
   }
-  if (GetModeLecture() == 1) {
+  if (GetTypeLecture() == 1) {
     CoupeNotesPortees(score);
     CalculePlageLecture(score);
     SetPositionLecture(e.debutPlage.load());
     const double t = GetTempoAtTemps(score, e.debutPlage.load());
     e.tempoPrecedent = t;
     e.tempoCourant = t;
-    SetFinBoucle(e.finPlage.load() - e.debutPlage.load() + static_cast<int32_t>(e.horlogePas.load()));
+    SetFinPlageLecture(e.finPlage.load() - e.debutPlage.load() + static_cast<int32_t>(e.horlogePas.load()));
     e.finAtteinte = false;
-  } else if (GetModeLecture() == 0 && ((*score)->playStartMeasure > 0 || (*score)->playStartPass > 0)) {
+  } else if (GetTypeLecture() == 0 && ((*score)->playStartMeasure > 0 || (*score)->playStartPass > 0)) {
     const int32_t depart = GetTempsDepartLecture(score);
     if (depart > 0) {
       e.debutPlage = depart;
@@ -271,7 +272,7 @@ void TermineLecture(int16_t, int16_t) {
   PartitionHandle score = gJouee.load();
   if (score != nullptr) {
     e.finAtteinte = false;
-    SetModeLecture(0);
+    SetTypeLecture(0);
     CoupeNotesPortees(score);
     LibereSonsPartition(score);
     gJouee = nullptr;
@@ -389,26 +390,26 @@ bool DemarreLecture(DocumentPartition* doc) {
 
 namespace {
 // The cursors of a play start: the watch while it prepares, the arrow after.
-constexpr int16_t kCurseurAttente = 39;
-constexpr int16_t kCurseurFleche = 40;
+constexpr int16_t kCurseurLancement = 39;
+constexpr int16_t kCurseurApresLancement = 40;
 }  // namespace
 
 int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, int16_t optionB,
                      int16_t mesuresDecompte, int16_t couleurJouee) {
   Note("LanceLecture %d %d %d %d %d", karaoke, optionA, optionB, mesuresDecompte, couleurJouee);
   SetCouleurNotesJouees(couleurJouee);
-  SetCurseurNum(kCurseurAttente);
+  SetCurseurNum(kCurseurLancement);
   // The play going on stops (a transport that set its play mode first has nothing playing yet).
   if (GetPartitionJouee() != nullptr) StoppeLecture(1, 0);
   SetProgressCount(mesuresDecompte);
   SetReglageDecompte(mesuresDecompte);
   if (doc == nullptr || !DemarreLecturePartition(doc->currentScore, 1)) {
     SetProgressCount(0);
-    SetCurseurNum(kCurseurFleche);
+    SetCurseurNum(kCurseurApresLancement);
     return 0;
   }
   SetPartitionJouee(doc->currentScore, doc);
-  SetCurseurNum(kCurseurFleche);
+  SetCurseurNum(kCurseurApresLancement);
   // Karaoke needs a selected staff; without one, or without its window, the play goes on plain.
   if (karaoke == 0 || CountSelectedStaves(doc->currentScore) <= 0 || !EngineOuvreFenetreKaraoke(doc)) {
     {
@@ -421,6 +422,36 @@ int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, i
   ServiceAudio(false);
   StoppeLectureAuCurseur();
   return 1;
+}
+
+namespace {
+// The document of the first visible score window from the front non-floating window.
+DocumentPartition* DocumentPartitionDevant() {
+  WindowPtr w = GetWindowListHead();
+  while (w != nullptr && w->windowClass == kFloatingClass) w = w->nextWindow;
+  for (; w != nullptr; w = w->nextWindow)
+    if (w->visible)
+      if (DocumentPartition* doc = GetDocumentOfWindow(static_cast<void*>(w))) return doc;
+  return nullptr;
+}
+}  // namespace
+
+bool JoueDocumentDevant() {
+  DocumentPartition* doc = DocumentPartitionDevant();
+  if (doc == nullptr) {
+    EngineBigBadError("OstPlayKit", 1);
+    return false;
+  }
+  if (doc == GetDocumentJoue() && GetPartitionJouee() != nullptr) return true;
+  StoppeLecture(1, 0);
+  SetCurseurNum(kCurseurLancement);
+  bool ok = false;
+  {
+    const PortDocument port(doc);
+    ok = DemarreLecture(doc);
+  }
+  SetCurseurNum(kCurseurApresLancement);
+  return ok;
 }
 
 int16_t GetModeJoue() { return gPaletteJeu.mode; }
@@ -553,7 +584,7 @@ void RejoueEvenementsPorteeDepuis(PorteeHandle staff, int32_t time) {
   Note("RejoueEvenements %d %d", Index(staff), time);
 }
 
-int16_t GetModePlageLecteur() { return GetModeLecture(); }
+int16_t GetModePlageLecteur() { return GetTypeLecture(); }
 
 void CalculePlageLectureSelection(PartitionHandle score) {
   if (score == nullptr) return;
@@ -580,10 +611,6 @@ void SauteDebutPlageLecture() {
   if (gJouee.load() != nullptr) SetPositionLecture(GetEtatLecture().debutPlage.load());
 }
 
-void SetFinPlageLecture(int32_t end) {
-  Note("SetFinPlageLecture %d", end);
-  GetEtatLecture().finPlage = end;
-}
 
 // Least form: the loop option as set, not read from the score.
 void SetBoucleLecture(bool on) { gLecteur.boucle = on; }
@@ -604,7 +631,7 @@ int32_t MoinsAvance(PartitionHandle score, int32_t t) {
 int32_t GetTempsJeuMappe() {
   PartitionHandle score = gJouee.load();
   if (score == nullptr) return 0;
-  const int32_t t = GetModeLecture() == 1 ? GetPositionEntendue() : MapTemps(score, GetPositionEntendue());
+  const int32_t t = GetTypeLecture() == 1 ? GetPositionEntendue() : MapTemps(score, GetPositionEntendue());
   const int32_t h = MoinsAvance(score, t);
   return h < 0 ? -1 : h;
 }
@@ -638,7 +665,7 @@ void IdleLecture() {
         DeverrouilleSon();
       }
       const uint32_t l = static_cast<uint32_t>(retard + std::max(0, GetScoreTimeScale(score)) * 5);
-      fini = TickCount() > e.heureFin.load() + l * 60 / 1000 && (GetModeLecture() == 1 || !IsMidiRecording()) &&
+      fini = TickCount() > e.heureFin.load() + l * 60 / 1000 && (GetTypeLecture() == 1 || !IsMidiRecording()) &&
              score != nullptr;
     }
     if (fini) {

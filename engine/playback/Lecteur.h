@@ -16,6 +16,9 @@ void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc);
 bool DemarreLecturePartition(PartitionHandle score, int16_t mode);
 // Plays the document's current score and starts the outputs.
 bool DemarreLecture(DocumentPartition* doc);
+// Plays the document of the front score window (already playing: true, nothing restarted);
+// false after internal error 1 when there is none, or when its start fails.
+bool JoueDocumentDevant();
 // Starts the document's score with the play options (karaoke, two play options, count-in
 // measures, played-note colour); 0 when it did not start.
 int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, int16_t optionB,
@@ -63,7 +66,6 @@ void CalculePlageLectureSelection(PartitionHandle score);
 void CalculePlageLecture(PartitionHandle score);
 void GetPlageLecture(int32_t* start, int32_t* end);
 void SauteDebutPlageLecture();
-void SetFinPlageLecture(int32_t end);
 void SetBoucleLecture(bool on);
 bool GetBoucleLecture();
 

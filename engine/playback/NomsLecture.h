@@ -4,6 +4,7 @@
 
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/KitLecture.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
 
 inline int32_t GetPasSynthe() { return GetNbBlocsJoues(); }
@@ -20,3 +21,10 @@ inline void RejoueNotesPartitionJouee() { RelanceNotesEnCours(); }
 // The staves left out of the play.
 inline void MarquePorteesHorsVue(PartitionHandle score) { CalculeExclusionsJeu(score); }
 inline void RecalculePorteesMasquees(PartitionHandle score) { CalculeExclusionsJeu(score); }
+// The play kind, the range's end and the start of play.
+inline int16_t GetModeLecture() { return GetTypeLecture(); }
+inline void SetModeLecture(int16_t kind) { SetTypeLecture(kind); }
+inline void SetFinBoucle(int32_t fin) { SetFinPlageLecture(fin); }
+inline int32_t GetTempsDebutLecture(PartitionHandle score) { return GetTempsDepartJeu(score); }
+inline int32_t GetDebutLecture(PartitionHandle score) { return GetTempsDepartJeu(score); }
+inline bool PrepareLectureDevant() { return JoueDocumentDevant(); }

@@ -95,11 +95,12 @@ int32_t GetMesureOrdreJeuSiMappe(PartitionHandle score, int32_t n) {
 
 void SetMesureJoueeCourante(int32_t m) { gLecteur038.mesureCourante = static_cast<int16_t>(m); }
 int32_t GetMesureJoueeCourante() { return gLecteur038.mesureCourante.load(); }
-int16_t GetModeLecture() { return GetEtatLecture().modeLecture.load(); }
-void SetModeLecture(int16_t mode) { GetEtatLecture().modeLecture = mode; }
+int16_t GetTypeLecture() { return GetEtatLecture().modeLecture.load(); }
+void SetTypeLecture(int16_t mode) { GetEtatLecture().modeLecture = mode; }
 int32_t GetTranspositionJeu() { return gLecteur038.transposition.load(); }
 void SetTranspositionLecture(int32_t demiTons) { gLecteur038.transposition = demiTons; }
-void SetFinBoucle(int32_t fin) { GetEtatLecture().finBoucle = fin; }
+void SetFinPlageLecture(int32_t fin) { GetEtatLecture().finBoucle = fin; }
+int32_t GetFinPlageLecture() { return GetEtatLecture().finBoucle.load(); }
 void SetReglageDecompte(int16_t mesures) { gLecteur038.reglageDecompte = std::max<int16_t>(0, mesures); }
 int16_t GetReglageDecompte() { return gLecteur038.reglageDecompte.load(); }
 

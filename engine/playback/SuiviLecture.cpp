@@ -9,6 +9,7 @@
 #include "engine/score/Score.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/Layout.h"
+#include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -199,7 +200,8 @@ void ActualiseLectureSelection(PartitionHandle score) {
       if (position < debut || position >= fin)
         SauteDebutPlageLecture();
       else
-        SetFinPlageLecture(fin);
+        // The range clock runs on from the position: its end moves with the range's.
+        SetFinPlageLecture(static_cast<int32_t>(GetEtatLecture().horlogePas.load()) + fin - position);
       FinBlocageMaj(score);
     }
   } else {

@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "Exports.h"
 #include "Seance.h"
+#include "engine/CablageMoteur.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "formats/audio/ImportAudio.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/synth/Synthe.h"
@@ -102,23 +107,25 @@ double PartFrequenceFichier(const std::vector<float>& s, int32_t debut, int32_t 
   return e > 0 ? p / (e * n / 2) : 0;
 }
 
-// Opens the score file in the program with its output on the WAV file of a "file" PCM, plays
-// it with the space bar until the file holds at least the seconds given and stops growing, and
-// quits.
-void JoueDansFichier(Seance& s, const std::string& fichier, const std::string& wav, int secondes = 6) {
-  // The user's ALSA configuration: a PCM that writes a WAV file over the null device.
+// The user's ALSA configuration: a PCM that writes a WAV file over the null device, named as
+// the program's digital output.
+void SortieDansFichier(Seance& s, const std::string& wav) {
   const std::string asoundrc = "pcm.tessaro_fichier {\n  type file\n  slave.pcm \"null\"\n  file \"" + wav +
                                "\"\n  format \"wav\"\n}\n";
   ASSERT_TRUE(testsupport::WriteFileText(s.p.Maison() + "/.asoundrc", asoundrc));
   s.p.Prepare();
   const std::string materiel = "\xEF\xBB\xBF\nDebugCfgHard \n\tDigitOut \"tessaro_fichier\" \nFinCfgHard \n";
   ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/Hardware.cfg", materiel));
-  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
-  s.AttendStable();
+}
+
+// The space bar plays the open score until the WAV file holds at least the seconds given and
+// stops growing.
+void JoueJusquAuBout(Seance& s, const std::string& wav, int secondes) {
   s.Touche("space");
   // The file grows while the device plays, then the play ends.
-  ASSERT_TRUE(testsupport::AttendQue([&] { return TailleFichier(wav) > 44100 * 4 * secondes; }, 30000))
-      << s.p.TexteErreurs();
+  if (!testsupport::AttendQue([&] { return TailleFichier(wav) > 44100 * 4 * secondes; }, 30000))
+    s.Garde(s.Ecran(), "jeu-dans-fichier");
+  ASSERT_GT(TailleFichier(wav), 44100 * 4 * secondes) << s.p.TexteErreurs();
   int64_t avant = -1;
   testsupport::AttendQue(
       [&] {
@@ -129,6 +136,18 @@ void JoueDansFichier(Seance& s, const std::string& fichier, const std::string& w
         return fini;
       },
       20000);
+}
+
+// Opens the score file in the program with its output on the WAV file of a "file" PCM, plays
+// it with the space bar until the file holds at least the seconds given and stops growing, and
+// quits.
+void JoueDansFichier(Seance& s, const std::string& fichier, const std::string& wav, int secondes = 6) {
+  SortieDansFichier(s, wav);
+  if (testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  s.AttendStable();
+  JoueJusquAuBout(s, wav, secondes);
+  if (testing::Test::HasFatalFailure()) return;
   s.QuitteSansSauver();
 }
 
@@ -248,6 +267,110 @@ TEST_F(Acceptance, AnAudioFileOpenedAsAScorePlaysItsTrackIntoTheSoundDevice) {
   }
   EXPECT_NEAR(fin - debut, 88200, 441);
   EXPECT_LT(trou, 200) << "the tone breaks off";
+}
+
+// The upward zero crossings of a window placed between samples: the frequency they give.
+double FrequenceMontees(const std::vector<float>& s, int32_t debut, int32_t n) {
+  double premiere = -1, derniere = -1;
+  int montees = 0;
+  for (int32_t i = std::max(debut, 1); i < debut + n && i < static_cast<int32_t>(s.size()); ++i) {
+    const float a = s[static_cast<size_t>(i - 1)], b = s[static_cast<size_t>(i)];
+    if (a < 0 && b >= 0) {
+      const double t = i - 1 + a / (a - b);
+      if (premiere < 0) premiere = t;
+      derniere = t;
+      ++montees;
+    }
+  }
+  return montees > 1 ? (montees - 1) * 44100.0 / (derniere - premiere) : 0;
+}
+
+// The normalised correlation of a and b over n samples from their starts, b shifted by d.
+double Correlation(const std::vector<float>& a, int32_t da, const std::vector<float>& b, int32_t db, int32_t n) {
+  double xy = 0, xx = 0, yy = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (da + i < 0 || db + i < 0 || da + i >= static_cast<int32_t>(a.size()) || db + i >= static_cast<int32_t>(b.size()))
+      return 0;
+    const double x = a[static_cast<size_t>(da + i)], y = b[static_cast<size_t>(db + i)];
+    xy += x * y;
+    xx += x * x;
+    yy += y * y;
+  }
+  return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0;
+}
+
+// A native score of a piano staff on the synthesizer, one quarter C5 at its start (the time
+// the tracks are measured from), and an audio-track staff whose sox-made track holds a
+// 2-second 440 Hz tone at 48000 Hz in 16 bits from bar 2 (two seconds at 120).
+bool EcritPianoEtPiste(const std::string& dossier, const std::string& path) {
+  const std::string ton = dossier + "/ton-mesure2.wav";
+  if (testsupport::RunProgram({"sox", "-n", "-r", "48000", "-c", "1", "-b", "16", ton, "synth", "2", "sine", "440",
+                               "vol", "0.5", "pad", "2"}) != 0)
+    return false;
+  // The track's samples are written through the engine's own members, as the program does.
+  InstalleHooksMoteur();
+  PorteeHandle haut = nullptr, bas = nullptr;
+  DocumentPartition* d = acceptance::NouveauDuoPianoBasse(
+      FourCC("exmo"),
+      [](int i, InstrumentRecord* ins) {
+        ins->indexSlot = static_cast<int16_t>(i);
+        ins->numero = 3200 * i;
+      },
+      &haut, &bas);
+  if (d == nullptr) return false;
+  SetDossierTemporairePrefere(dossier.c_str());
+  bool ok = InitDossierTemporaire() && testsupport::AjouteEvenementsPortee(haut, {72}, 40320) &&
+            testsupport::AjouteEvenementsPortee(haut, {-1, -1, -1}, 40320) &&
+            ImporteAudioDocument(d, ton.c_str(), false, 0) == 1;
+  ok = testsupport::EcritEtLibereDocument(path, d) && ok;
+  LibereFichiersTemporaires();
+  ResetFichiersTemporaires();
+  SetDossierTemporairePrefere("");
+  return ok;
+}
+
+// A score of a piano and an audio track played with the space bar into the sound device: the
+// track's tone comes in at bar 2's time, at its pitch, and the device hears what the offline
+// render of the same score holds.
+TEST_F(Acceptance, AnAudioTrackBesideAStaffPlaysFromItsBarAsTheRenderDoes) {
+  if (!std::filesystem::exists("/usr/bin/sox")) GTEST_SKIP() << "sox is not installed";
+  Seance s;
+  const std::string fichier = s.travail.path + "/PianoPiste.vor";
+  const std::string wav = s.travail.path + "/sortie.wav";
+  ASSERT_TRUE(EcritPianoEtPiste(s.travail.path, fichier));
+  SortieDansFichier(s, wav);
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  s.AttendStable();
+  JoueJusquAuBout(s, wav, 4);
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> dossiers{s.travail.path, s.p.Maison()};
+  const std::string rendu = Exporte(s, kItemWav, "PianoPiste-rendu.wav", dossiers);
+  ASSERT_FALSE(rendu.empty()) << s.p.TexteErreurs();
+  s.QuitteSansSauver();
+
+  for (const std::string& f : {wav, rendu}) {
+    SCOPED_TRACE(f);
+    const WavSortie w = LitWavSortie(f);
+    ASSERT_EQ(w.taux, 44100);
+    const int32_t piano = PremierSonFichier(w.gauche, 0);
+    ASSERT_GE(piano, 0) << "no sound";
+    // The piano has died away by bar 2: the next sound is the tone, one bar (88200 frames) on,
+    // within a block and the limiter's block.
+    int32_t ton = -1;
+    for (int32_t i = piano + 66150; i < static_cast<int32_t>(w.gauche.size()) && ton < 0; ++i)
+      if (std::fabs(w.gauche[static_cast<size_t>(i)]) > 0.02f) ton = i;
+    ASSERT_GE(ton, 0) << "no tone";
+    EXPECT_NEAR(ton - piano, 88200, 2 * 220 + 30);
+    const double hz = FrequenceMontees(w.gauche, ton + 22050, 44100);
+    EXPECT_LT(std::fabs(1200 * std::log2(hz / 440.0)), 5.0) << hz << " Hz";
+  }
+  // The device's play against the render, aligned on the piano: the same sound.
+  const WavSortie a = LitWavSortie(wav), b = LitWavSortie(rendu);
+  const int32_t pa = PremierSonFichier(a.gauche, 0), pb = PremierSonFichier(b.gauche, 0);
+  double meilleure = 0;
+  for (int32_t d = -300; d <= 300; ++d)
+    meilleure = std::max(meilleure, Correlation(a.gauche, pa, b.gauche, pb + d, 88200 + 88200));
+  EXPECT_GE(meilleure, 0.99);
 }
 
 }  // namespace

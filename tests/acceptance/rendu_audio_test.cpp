@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Exports.h"
 #include "Seance.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
@@ -19,9 +20,6 @@
 
 namespace acceptance {
 namespace {
-
-constexpr int16_t kMenuExport = 136;
-constexpr int16_t kItemWav = 18, kItemAiff = 19, kItemMp3 = 20, kItemOgg = 22, kItemExport = 11;
 
 bool EcritDuo(const std::string& path) {
   PorteeHandle haut = nullptr, bas = nullptr;
@@ -63,75 +61,6 @@ int Crete(const std::string& path, size_t entete, bool grosBout) {
     c = std::max(c, std::abs(static_cast<int>(s)));
   }
   return c;
-}
-
-// The window points of the File title, of its Export item and of an item of the Export
-// submenu, which opens beside the Export item with its first item on the same row.
-bool PointsExport(int16_t largeur, int16_t item, Point* titre, Point* exporter, Point* point) {
-  testsupport::BarreMenusHorsEcran barre(largeur);
-  if (!barre.ok) return false;
-  MenuRef fichier = GetMenuHandle(kMenuFichier), sous = GetMenuHandle(kMenuExport);
-  if (fichier == nullptr || sous == nullptr || item > CountMenuItems(sous)) return false;
-  CalcMenuSize(fichier);
-  CalcMenuSize(sous);
-  const int16_t haut = GetMBarHeight();
-  const Rect e = GetMenuItemRecord(fichier, kItemExport)->itemRect;
-  const Rect r1 = GetMenuItemRecord(sous, 1)->itemRect, rk = GetMenuItemRecord(sous, item)->itemRect;
-  const int16_t gauche = fichier->titleRect.left;
-  *titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((gauche + fichier->titleRect.right) / 2)};
-  *exporter = Point{static_cast<int16_t>(haut + (e.top + e.bottom) / 2), static_cast<int16_t>(gauche + 24)};
-  *point = Point{static_cast<int16_t>(exporter->v + ((rk.top + rk.bottom) - (r1.top + r1.bottom)) / 2),
-                 static_cast<int16_t>(gauche + fichier->menuWidth + 40)};
-  return true;
-}
-
-void Vers(Window w, Point p) {
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
-  testsupport::Pause(200);
-}
-
-// Export > the item, OK in the render dialog, the name typed into the save dialog; the written
-// file's path once it exists and has stopped growing, empty when none came.
-std::string Exporte(Seance& s, int16_t item, const std::string& nom, const std::vector<std::string>& dossiers) {
-  Point titre{}, exporter{}, point{};
-  if (!PointsExport(static_cast<int16_t>(s.a.width), item, &titre, &exporter, &point)) return "";
-  if (!s.Change([&] { testsupport::Clique(s.w, titre); })) return "";
-  // Along the Export row into the submenu, then down to the item.
-  Vers(s.w, exporter);
-  s.AttendStable(2000);
-  Vers(s.w, Point{exporter.v, point.h});
-  Vers(s.w, point);
-  if (!s.Change([&] { testsupport::Clique(s.w, point); })) return "";
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
-  // The render dialog, once drawn: its OK opens the save dialog.
-  s.AttendStable(3000);
-  if (!s.Change([&] { testsupport::Xdotool({"key", "Return"}); })) return "";
-  s.AttendStable(3000);
-  testsupport::Xdotool({"type", "--delay", "60", nom});
-  testsupport::Xdotool({"key", "Return"});
-  std::string chemin;
-  testsupport::AttendQue(
-      [&] {
-        for (const std::string& d : dossiers)
-          if (std::filesystem::exists(d + "/" + nom)) chemin = d + "/" + nom;
-        return !chemin.empty();
-      },
-      20000);
-  if (chemin.empty()) return "";
-  // The render ends when the progress has gone and the file no longer grows.
-  int64_t avant = -1;
-  testsupport::AttendQue(
-      [&] {
-        std::error_code e;
-        const int64_t n = static_cast<int64_t>(std::filesystem::file_size(chemin, e));
-        const bool fini = n == avant && n > 0;
-        avant = n;
-        testsupport::Pause(300);
-        return fini;
-      },
-      30000);
-  s.AttendStable();
-  return chemin;
 }
 
 TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoAudioFiles) {

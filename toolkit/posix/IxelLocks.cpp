@@ -1,6 +1,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cassert>
 #include <cstdlib>
 
 #include "toolkit/platform/IxelPlatformMemory.h"
@@ -14,6 +15,14 @@ pthread_mutex_t gCreateGuard = PTHREAD_MUTEX_INITIALIZER;
 pthread_mutex_t gUserGuard = PTHREAD_MUTEX_INITIALIZER;
 
 bool InRange(int32_t n) { return n >= 0 && n < kLockTableSize; }
+
+// This thread's holds of the sound output's lock and the sample streams' lock: they are taken
+// in that order, never the output's while only the streams' is held.
+thread_local int32_t tTenusSon = 0, tTenusFlux = 0;
+void NoteTenu(int32_t n, int32_t pas) {
+  int32_t* c = n == kLockSoundOutput ? &tTenusSon : n == kLockSampleStreams ? &tTenusFlux : nullptr;
+  if (c != nullptr) *c = *c + pas < 0 ? 0 : *c + pas;
+}
 
 // One created flag per user of a lock, with an exit handler destroying it. Stays across resets.
 std::atomic<bool> gMemoryLockUsed{false};
@@ -49,17 +58,26 @@ bool CreateLock(int32_t n) {
 
 void AcquireLock(int32_t n) {
   if (!CreateLock(n)) return;
+  assert(n != kLockSoundOutput || tTenusSon > 0 || tTenusFlux == 0);
   pthread_mutex_lock(&gLocks[n]);
+  NoteTenu(n, 1);
 }
 
 bool TryAcquireLock(int32_t n) {
   if (!CreateLock(n)) return false;
-  return pthread_mutex_trylock(&gLocks[n]) == 0;
+  const bool pris = pthread_mutex_trylock(&gLocks[n]) == 0;
+  if (pris) NoteTenu(n, 1);
+  return pris;
 }
 
 void ReleaseLock(int32_t n) {
   if (!InRange(n) || !gCreated[n].load(std::memory_order_acquire)) return;
+  NoteTenu(n, -1);
   pthread_mutex_unlock(&gLocks[n]);
+}
+
+int32_t GetNbPrisesVerrou(int32_t n) {
+  return n == kLockSoundOutput ? tTenusSon : n == kLockSampleStreams ? tTenusFlux : -1;
 }
 
 void AcquireLockForUser(std::atomic<bool>& used, int32_t n, void (*onExit)()) {

@@ -24,6 +24,10 @@ void AcquireLock(int32_t n);    // creates the lock when missing
 // Takes lock n only when no other thread holds it; false (not taken) otherwise.
 bool TryAcquireLock(int32_t n);
 void ReleaseLock(int32_t n);    // nothing for a lock never created
+// Locks 256 and 257 are taken in that order: taking 256 while this thread holds 257 alone is
+// refused by an assertion in builds with assertions. This thread's holds of lock 256 or 257
+// (-1 for the other locks).
+int32_t GetNbPrisesVerrou(int32_t n);
 void DestroyLock(int32_t n);
 // Takes lock n for one of its users. The user's first call (used still false)
 // creates the lock, sets used and has onExit run at exit; onExit clears used.

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "app/shell/Commandes.h"
+#include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/files/DocumentFichier.h"
+#include "engine/files/JeuAuxiliaire.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/editing/Metrique.h"
 #include "engine/editing/Panes.h"
@@ -50,6 +52,7 @@
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/SortiesLecture.h"
+#include "support/TempFolder.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
@@ -409,6 +412,66 @@ TEST_F(CommandesPartition, PlayAndFollowPlaybackFollowTheMusicAsTheirItemsSayUnt
     EXPECT_EQ(GetTempsCurseurLecture(), -1);
   }
   InstallEngineHooks(avant);
+}
+
+// The front score window's document plays; without one the play kit reports its internal error
+// 1, and a document already playing is not started again.
+TEST_F(CommandesPartition, TheFrontDocumentPlaysAndOneAlreadyPlayingGoesOn) {
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(JoueDocumentDevant());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Fichier 'OstPlayKit' : erreur 1"), std::string::npos);
+  DocumentPartition* arriere = Document();
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(arriere, nullptr);
+  ASSERT_EQ(DocumentDevant(), d);
+  ASSERT_TRUE(JoueDocumentDevant());
+  EXPECT_TRUE(EstPartitionJouee(d->currentScore));
+  EXPECT_EQ(GetDocumentJoue(), d);
+  VideJournalLecteur();
+  for (int i = 0; i < 40; ++i) AvanceLectureHorsLigne();
+  const int32_t position = GetPositionLecture();
+  EXPECT_GT(position, 0);
+  EXPECT_TRUE(JoueDocumentDevant());
+  EXPECT_EQ(std::string(GetJournalLecteur()).find("StoppeLecture"), std::string::npos) << GetJournalLecteur();
+  EXPECT_EQ(GetPositionLecture(), position);
+}
+
+// An auxiliary file plays in a hidden document of its own; one that cannot be read leaves no
+// document behind; the preferences come back as they were on both paths.
+TEST_F(CommandesPartition, AnAuxiliaryFilePlaysHiddenAndItsCloseStopsIt) {
+  testsupport::TempFolder dossier;
+  dossier.MakeFile("air.abc", "X:1\nT:Air\nM:4/4\nL:1/4\nK:C\nCDEF|GABc|\n");
+  const std::string abc = dossier.path + "/air.abc";
+  ReglagesGeneraux().previentFonteInconnue = 1;
+  ReglagesGeneraux().AfficheErreursAbc = 1;
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(JoueDocumentDevant());
+  EXPECT_FALSE(JoueFichierAuxiliaire((dossier.path + "/absent.abc").c_str()));
+  EXPECT_EQ(GetDocumentAuxiliaire(), nullptr);
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+  EXPECT_EQ(ReglagesGeneraux().previentFonteInconnue, 1);
+  EXPECT_EQ(ReglagesGeneraux().AfficheErreursAbc, 1);
+  EXPECT_EQ(DocumentDevant(), d);
+  ASSERT_TRUE(JoueFichierAuxiliaire(abc.c_str()));
+  DocumentPartition* aux = GetDocumentAuxiliaire();
+  ASSERT_NE(aux, nullptr);
+  EXPECT_NE(aux, d);
+  EXPECT_EQ(ReglagesGeneraux().previentFonteInconnue, 1);
+  ASSERT_TRUE(EstPartitionJouee(aux->currentScore));
+  // It plays: its staff's events go by.
+  PorteeHandle staff = (*aux->currentScore)->staves[0];
+  for (int i = 0; i < 400 && (*staff)->curseurIndex < 3; ++i) AvanceLectureHorsLigne();
+  EXPECT_GE((*staff)->curseurIndex, 3);
+  // The front document stays in front; a second file takes the first one's place.
+  EXPECT_EQ(DocumentDevant(), d);
+  ASSERT_TRUE(JoueFichierAuxiliaire(abc.c_str()));
+  ASSERT_NE(GetDocumentAuxiliaire(), nullptr);
+  FermeDocumentAuxiliaire();
+  EXPECT_EQ(GetDocumentAuxiliaire(), nullptr);
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+  FermeDocumentAuxiliaire();
 }
 
 }  // namespace

@@ -375,10 +375,42 @@ TEST_F(KitLecture, AJumpSetsTheMeasureMovesTheStavesAndGivesTheTempoThere) {
   // The staff's cursor is at the measure's first quarter, the ninth.
   EXPECT_EQ((*staff)->curseurIndex, 8);
   // In range play the n-th measure is n itself.
-  SetModeLecture(1);
+  SetTypeLecture(1);
   EXPECT_EQ(GetMesureOrdreJeuSiMappe(score, 3), 3);
   EXPECT_EQ(GetMesureOrdreJeuSiMappe(score, 4), -1);
-  SetModeLecture(0);
+  SetTypeLecture(0);
+}
+
+// Where the score's play starts, by its play kind.
+TEST_F(KitLecture, TheStartOfPlayFollowsThePlayKind) {
+  uint8_t& type = (*score)->playbackOptions[OptionModePlageLecture];
+  // Range play from the range's start.
+  type = 1;
+  GetEtatLecture().debutPlage = 5040;
+  EXPECT_EQ(GetTempsDepartJeu(score), 5040);
+  // A negative start falls back: the first measure played, measure 0 in range play.
+  GetEtatLecture().debutPlage = -1;
+  SetTypeLecture(1);
+  EXPECT_EQ(GetTempsDepartJeu(score), 0);
+  SetTypeLecture(0);
+  // The start measure.
+  type = 0;
+  (*score)->playStartMeasure = 2;
+  EXPECT_EQ(GetTempsDepartJeu(score), GetTempsDebutMesure(score, 2));
+  EXPECT_GT(GetTempsDepartJeu(score), 0);
+  // Every score in turn: the measure of the first play-order entry.
+  type = 2;
+  Handle h = IxelNewHandleClear(static_cast<int32_t>(2 * sizeof(EntreeOrdreJeu)), FourCC("T099"));
+  HandleData<EntreeOrdreJeu>(h)[0].mesure = 3;
+  HandleData<EntreeOrdreJeu>(h)[1].mesure = 0;
+  (*score)->playOrder = h;
+  (*score)->playOrderCount = 2;
+  EXPECT_EQ(GetTempsDepartJeu(score), GetTempsDebutMesure(score, 3));
+  (*score)->playOrder = nullptr;
+  (*score)->playOrderCount = 0;
+  IxelDisposeHandle(h);
+  type = 0;
+  (*score)->playStartMeasure = -1;
 }
 
 }  // namespace

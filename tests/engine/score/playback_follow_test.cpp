@@ -9,6 +9,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/utils/BlocageMaj.h"
+#include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
@@ -211,9 +212,13 @@ TEST_F(PlaybackFollow, SelectionChangesFollowThePlayRangeMode) {
   (*score)->selectionEnd = 29000;
   VideJournalLecteur();
   ActualiseLectureSelection(score);  // position 5000 inside: only the end moves
-  // The range ends on the selection's last tick.
-  EXPECT_EQ(Journal(), "CalculePlageLectureSelection 1000 29000\nSetFinPlageLecture 28999\n"
+  EXPECT_EQ(Journal(), "CalculePlageLectureSelection 1000 29000\n"
                        "SetPositionSiLecture 5000\nStoppeLectureAuCurseur\n");
+  // The range ends on the selection's last tick: the clock reaches it 23999 ticks on.
+  int32_t debut = 0, fin = 0;
+  GetPlageLecture(&debut, &fin);
+  EXPECT_EQ(fin, 28999);
+  EXPECT_EQ(GetFinPlageLecture(), static_cast<int32_t>(GetEtatLecture().horlogePas.load()) + 28999 - 5000);
   (*score)->selectionStart = 6000;
   VideJournalLecteur();
   ActualiseLectureSelection(score);

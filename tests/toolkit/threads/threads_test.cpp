@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/threads/IxelLocks.h"
 #include "toolkit/threads/IxelThreads.h"
 
 namespace {
@@ -171,3 +172,34 @@ TEST(Locks, SharedLockIsRecursiveAndExcludesOthers) {
 }
 
 }  // namespace
+
+// The sound output's lock and the sample streams' lock count this thread's holds (recursive
+// takes, a try that succeeds), and are taken in that order: the output's while holding only the
+// streams' stops the program in builds with assertions.
+TEST(Locks, TheSoundLocksCountTheirHoldsAndAreTakenOutputFirst) {
+  EXPECT_EQ(GetNbPrisesVerrou(kLockShared), -1);
+  AcquireLock(kLockSoundOutput);
+  AcquireLock(kLockSampleStreams);
+  AcquireLock(kLockSoundOutput);
+  EXPECT_EQ(GetNbPrisesVerrou(kLockSoundOutput), 2);
+  EXPECT_EQ(GetNbPrisesVerrou(kLockSampleStreams), 1);
+  ReleaseLock(kLockSoundOutput);
+  ReleaseLock(kLockSampleStreams);
+  ReleaseLock(kLockSoundOutput);
+  EXPECT_EQ(GetNbPrisesVerrou(kLockSoundOutput), 0);
+  EXPECT_EQ(GetNbPrisesVerrou(kLockSampleStreams), 0);
+  ASSERT_TRUE(TryAcquireLock(kLockSampleStreams));
+  EXPECT_EQ(GetNbPrisesVerrou(kLockSampleStreams), 1);
+  // Another thread's holds are its own.
+  std::thread([] { EXPECT_EQ(GetNbPrisesVerrou(kLockSampleStreams), 0); }).join();
+  ReleaseLock(kLockSampleStreams);
+#ifndef NDEBUG
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        AcquireLock(kLockSampleStreams);
+        AcquireLock(kLockSoundOutput);
+      },
+      "");
+#endif
+}

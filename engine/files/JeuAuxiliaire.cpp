@@ -1,0 +1,59 @@
+#include "engine/files/JeuAuxiliaire.h"
+
+#include <memory>
+
+#include "engine/files/Chargement.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/playback/Playback.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+
+DocumentPartition* gDocumentAuxiliaire = nullptr;
+
+void ResetAuxiliaire() { gDocumentAuxiliaire = nullptr; }
+[[maybe_unused]] const bool kAuxiliaireReset = RegisterStateReset(StateLayer::kEngine, ResetAuxiliaire);
+
+// The preference block put back when it goes out of scope.
+struct PrefsGardees {
+  std::unique_ptr<ReglagesGenerauxRecord> copie = std::make_unique<ReglagesGenerauxRecord>(ReglagesGeneraux());
+  ~PrefsGardees() { ReglagesGeneraux() = *copie; }
+};
+
+}  // namespace
+
+void PrepareSonAuxiliaire() {}
+
+bool JoueFichierAuxiliaire(const char* path) {
+  const PrefsGardees prefs;
+  ResetWarningPrefs();
+  FermeDocumentAuxiliaire();
+  StoppeLecture(1, 0);
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  if (doc == nullptr) return false;
+  gDocumentAuxiliaire = doc;
+  if (path == nullptr || path[0] == '\0' || !OnLoadSimple(doc, path, false, -1, nullptr, false) ||
+      doc->currentScore == nullptr) {
+    gDocumentAuxiliaire = nullptr;
+    FermeDocumentCache(doc);
+    return false;
+  }
+  if (!DemarreLecture(doc)) {
+    FermeDocumentAuxiliaire();
+    return false;
+  }
+  return gDocumentAuxiliaire != nullptr;
+}
+
+void FermeDocumentAuxiliaire() {
+  DocumentPartition* doc = gDocumentAuxiliaire;
+  if (doc == nullptr) return;
+  if (GetDocumentJoue() == doc || (GetPartitionJouee() != nullptr && (*GetPartitionJouee())->document == doc))
+    StoppeLecture(1, 0);
+  gDocumentAuxiliaire = nullptr;
+  FermeDocumentCache(doc);
+}
+
+DocumentPartition* GetDocumentAuxiliaire() { return gDocumentAuxiliaire; }
