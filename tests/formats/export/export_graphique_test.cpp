@@ -420,6 +420,56 @@ TEST_F(ExportGraphique, TheDialogsPreviewCountsThePagesTheExportWrites) {
   }
 }
 
+TEST_F(ExportGraphique, ACountTypedIntoThePagesFieldFitsTheScoreToThatManyPages) {
+  Piano(90);
+  if (HasFatalFailure()) return;
+  // The layout reads the document's own page setup, as in the program.
+  const ObservateursModele observateurs = Observateurs();
+  ObservateursModele t = observateurs;
+  t.reglagesPageDocument = GetPageSetupDocument;
+  InstalleObservateurs(t);
+  ReglagesExportGraphique& r = GetReglagesExportGraphique();
+  const ReglagesExportGraphique avant = r;
+  r.largeur = 2000;
+  r.hauteur = 2800;
+  r.dpi = 72;
+  auto pages = [&] {
+    const InfoPapier info{0, 72, 72, ZoneExport(2000, 2800, 72)};
+    EnregistrementSauve* sauve = PousseEnregistrementImpression(&info);
+    struct C {
+      InfoPapier info;
+      int32_t n;
+    } c{info, 0};
+    RenduPagesGarde(doc, [](DocumentPartition* d, void* x) {
+      auto* c = static_cast<C*>(x);
+      InvalideMiseEnPage(d);
+      c->n = ComptePagesImpression(d, DessinePageVueImprimee, nullptr, &c->info);
+      return true;
+    }, &c);
+    RestaureEnregistrementImpression(sauve);
+    InvalideMiseEnPage(doc);
+    return c.n;
+  };
+  const int32_t debut = pages();
+  ASSERT_GE(debut, 3);
+  const float echelle = GetReglagesPageDocument(doc)[0].Scale;
+  // Fewer pages: a smaller scale whose export is that count, written where the layout reads it.
+  EXPECT_EQ(AjustePagesExport(doc, debut - 1), debut - 1);
+  EXPECT_EQ(pages(), debut - 1);
+  EXPECT_LT(GetReglagesPageDocument(doc)[0].Scale, echelle);
+  EXPECT_FLOAT_EQ(doc->metriquesPages.echellePage, GetReglagesPageDocument(doc)[0].Scale);
+  // More pages than the smallest scale allows less: back up to the larger count.
+  EXPECT_EQ(AjustePagesExport(doc, debut), debut);
+  EXPECT_EQ(pages(), debut);
+  // Nothing to fit: no count, no change.
+  const float garde = GetReglagesPageDocument(doc)[0].Scale;
+  EXPECT_EQ(AjustePagesExport(doc, 0), 0);
+  EXPECT_EQ(AjustePagesExport(nullptr, 2), 0);
+  EXPECT_FLOAT_EQ(GetReglagesPageDocument(doc)[0].Scale, garde);
+  r = avant;
+  InstalleObservateurs(observateurs);
+}
+
 TEST_F(ExportGraphique, ADocumentWhoseProtectionForbidsGraphicExportIsRefused) {
   Piano(8);
   if (HasFatalFailure()) return;
