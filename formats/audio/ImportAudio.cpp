@@ -336,9 +336,6 @@ void PlaceSyllabeSynchro(PorteeHandle staff, const char* syllable, int32_t ms) {
   InsertTextBlock(staff, static_cast<int16_t>(m), 0, BlocTexteParoles, nouveau.c_str(), &style);
 }
 
-// Least form: the document keeps no count of pages reserved in front of the music, so the
-//   unsynchronised lyrics' text object has no page of its own (the page view did not show it on
-//   the first page either).
 int16_t PlaceParolesId3(DocumentPartition* doc, const TagsLus& tags) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -360,7 +357,13 @@ int16_t PlaceParolesId3(DocumentPartition* doc, const TagsLus& tags) {
       PlaceSyllabeSynchro(staff, y.texte.c_str(), static_cast<int32_t>(std::min<uint32_t>(y.ms, INT32_MAX)));
     ++places;
   }
-  for (const std::string& texte : tags.paroles) {
+  for (const std::string& lu : tags.paroles) {
+    // The text's lines break at returns, as typed texts do.
+    std::string texte;
+    for (size_t i = 0; i < lu.size(); ++i) {
+      if (lu[i] == '\r' && i + 1 < lu.size() && lu[i + 1] == '\n') continue;
+      texte += lu[i] == '\n' ? '\r' : lu[i];
+    }
     const int32_t n = AjouteObjetGraphique(doc, ObjetTexte);
     ObjetGraphiquePage* o = n >= 0 ? GetObjetGraphique(score, n) : nullptr;
     if (o == nullptr) continue;
@@ -380,6 +383,10 @@ int16_t PlaceParolesId3(DocumentPartition* doc, const TagsLus& tags) {
     o->textStyle = doc->fichier.titles[2].style;
     if (o->textStyle.size <= 0) o->textStyle.size = 12;
     o->textStyle.face = static_cast<uint8_t>(o->textStyle.face | hauteur);
+    // On the first page, reserved in front of the music.
+    o->pageMode = 0;
+    o->pageNumber = 0;
+    if (ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) pages[0].ReservedPages = 1;
     ++places;
   }
   // The measures widen to hold their syllables, as typed lyrics make them.

@@ -4,11 +4,13 @@
 // pixels against the program's own drawing of the same page, with their staves found in them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dialogs/printing/Impression.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/ApercuPage.h"
@@ -468,6 +470,40 @@ TEST_F(ExportGraphique, ACountTypedIntoThePagesFieldFitsTheScoreToThatManyPages)
   EXPECT_FLOAT_EQ(GetReglagesPageDocument(doc)[0].Scale, garde);
   r = avant;
   InstalleObservateurs(observateurs);
+}
+
+TEST_F(ExportGraphique, GraphicObjectsAreDrawnOnTheirPage) {
+  Piano(8);
+  if (HasFatalFailure()) return;
+  // Ink in the page's top-left quarter, where the objects go (above the first system).
+  auto encre = [](const testsupport::Image& im, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((im.At(x, y) & 0xFF) < 0x80) ++n;
+    return n;
+  };
+  const testsupport::Image nu = PagePropre(1, 72);
+  ASSERT_GT(nu.width, 200);
+  // A filled shape in black: its frame is inked on the page, nothing of it elsewhere.
+  const int32_t forme = AjouteObjetGraphique(doc, 4);
+  ASSERT_GE(forme, 0);
+  GetObjetGraphique(doc->currentScore, forme)->colour = 0;
+  GetObjetGraphique(doc->currentScore, forme)->frame = Rect{0, 100, 300, 600};
+  const testsupport::Image avecForme = PagePropre(1, 72);
+  EXPECT_GT(encre(avecForme, 0, 0, nu.width / 2, nu.height / 4), encre(nu, 0, 0, nu.width / 2, nu.height / 4) + 1000);
+  SupprimeObjetGraphique(doc->currentScore, forme);
+  // A text object's letters.
+  const int32_t texte = AjouteObjetGraphique(doc, 0);
+  ASSERT_GE(texte, 0);
+  const char kTexte[] = "WWWW MMMM WWWW";
+  ObjetGraphiquePage* o = GetObjetGraphique(doc->currentScore, texte);
+  IxelSetHandleSize(o->data, sizeof kTexte);
+  std::memcpy(*o->data, kTexte, sizeof kTexte);
+  o->frame = Rect{0, 100, 300, 1600};
+  o->textStyle.size = 24;
+  const testsupport::Image avecTexte = PagePropre(1, 72);
+  EXPECT_GT(encre(avecTexte, 0, 0, nu.width / 2, nu.height / 4), encre(nu, 0, 0, nu.width / 2, nu.height / 4) + 100);
 }
 
 TEST_F(ExportGraphique, ADocumentWhoseProtectionForbidsGraphicExportIsRefused) {
