@@ -4,8 +4,11 @@
 // pixels against the program's own drawing of the same page, with their staves found in them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -245,8 +248,7 @@ TEST_F(ExportGraphique, EachPictureKindIsReadByItsOutsideReader) {
     EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("score-1.svg")}), 0);
     ASSERT_EQ(Exporte(kExportSVGPages, 72, 1, 9, "tout"), 1);
     EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
-    EXPECT_NE(testsupport::ReadFileText(dossier.Sub("tout.svg")).find("data:image/png;base64,iVBORw0KGgo"),
-              std::string::npos);
+    EXPECT_EQ(testsupport::ReadFileText(dossier.Sub("tout.svg")).find("data:image/png"), std::string::npos);
   }
   if (Installe("picttoppm")) {
     ASSERT_EQ(Exporte(kExportPICT, 72, 1, 1), 1);
@@ -504,6 +506,78 @@ TEST_F(ExportGraphique, GraphicObjectsAreDrawnOnTheirPage) {
   o->textStyle.size = 24;
   const testsupport::Image avecTexte = PagePropre(1, 72);
   EXPECT_GT(encre(avecTexte, 0, 0, nu.width / 2, nu.height / 4), encre(nu, 0, 0, nu.width / 2, nu.height / 4) + 100);
+}
+
+TEST_F(ExportGraphique, SvgPagesAreVectorsLaidWhereTheProgramDrawsThePage) {
+  if (!Installe("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  Piano(40);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Exporte(kExportSVG, 72, 1, 1), 1);
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("score-1.svg")}), 0);
+  const std::string svg = testsupport::ReadFileText(dossier.Sub("score-1.svg"));
+  // Long horizontal strokes (the staff lines), from the SVG's rectangles and lines.
+  std::vector<double> lignesSvg;
+  const std::regex rect(R"re(<rect x="([-\d.]+)" y="([-\d.]+)" width="([\d.]+)" height="([\d.]+)")re");
+  const std::regex ligne(R"re(<line x1="([-\d.]+)" y1="([-\d.]+)" x2="([-\d.]+)" y2="([-\d.]+)" stroke="[^"]*" stroke-width="([\d.]+)")re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it) {
+    const double w = std::stod((*it)[3]), h = std::stod((*it)[4]);
+    if (w > 200 && h <= 3) lignesSvg.push_back(std::stod((*it)[2]) + h / 2);
+  }
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), ligne); it != std::sregex_iterator(); ++it) {
+    const double x1 = std::stod((*it)[1]), y1 = std::stod((*it)[2]), x2 = std::stod((*it)[3]), y2 = std::stod((*it)[4]);
+    if (std::abs(x2 - x1) > 200 && std::abs(y2 - y1) < 0.5) lignesSvg.push_back(y1);
+  }
+  std::sort(lignesSvg.begin(), lignesSvg.end());
+  // The same from the program's own drawing of the page: rows with a dark run across.
+  const testsupport::Image page = PagePropre(1, 72);
+  std::vector<double> lignesPage;
+  for (int y = 0; y < page.height; ++y) {
+    int noirs = 0;
+    for (int x = 0; x < page.width; ++x)
+      if ((page.At(x, y) & 0xFF) < 0x80) ++noirs;
+    if (noirs <= 200) continue;
+    int fin = y;
+    while (fin + 1 < page.height) {
+      int n = 0;
+      for (int x = 0; x < page.width; ++x)
+        if ((page.At(x, fin + 1) & 0xFF) < 0x80) ++n;
+      if (n <= 200) break;
+      ++fin;
+    }
+    lignesPage.push_back((y + fin + 1) / 2.0);
+    y = fin;
+  }
+  ASSERT_GE(lignesPage.size(), 10u) << "two staves at least";
+  ASSERT_EQ(lignesSvg.size(), lignesPage.size());
+  for (size_t i = 0; i < lignesPage.size(); ++i) EXPECT_NEAR(lignesSvg[i], lignesPage[i], 1.5) << i;
+  // The notes and clefs are the music font's glyphs as text, the font travelling with the file.
+  EXPECT_NE(svg.find("<text "), std::string::npos);
+  EXPECT_NE(svg.find("font-family=\"SQuarvel\""), std::string::npos);
+  EXPECT_NE(svg.find("@font-face { font-family: \"SQuarvel\"; src: url(data:font/ttf;base64,AAEAAA"), std::string::npos);
+  EXPECT_EQ(svg.find("data:image/png"), std::string::npos);
+  // Every page side by side in one document, each clipped to its paper.
+  ASSERT_EQ(Exporte(kExportSVGPages, 72, 1, 99, "tout"), 1);
+  const std::string tout = testsupport::ReadFileText(dossier.Sub("tout.svg"));
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
+  size_t pages = 0;
+  for (size_t at = tout.find("<clipPath id=\"page"); at != std::string::npos; at = tout.find("<clipPath id=\"page", at + 1))
+    ++pages;
+  InfoPapier info{0, 72, 72, ZoneExport(2000, 2800, 72)};
+  EnregistrementSauve* sauve = PousseEnregistrementImpression(&info);
+  struct C {
+    InfoPapier info;
+    int32_t n;
+  } c{info, 0};
+  RenduPagesGarde(doc, [](DocumentPartition* d, void* x) {
+    auto* c = static_cast<C*>(x);
+    InvalideMiseEnPage(d);
+    c->n = ComptePagesImpression(d, DessinePageVueImprimee, nullptr, &c->info);
+    return true;
+  }, &c);
+  RestaureEnregistrementImpression(sauve);
+  InvalideMiseEnPage(doc);
+  EXPECT_GE(c.n, 2);
+  EXPECT_EQ(pages, static_cast<size_t>(c.n));
 }
 
 TEST_F(ExportGraphique, ADocumentWhoseProtectionForbidsGraphicExportIsRefused) {
