@@ -15,6 +15,8 @@
 #include "formats/export/ExportGraphique.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -131,23 +133,33 @@ struct AjustementExport {
   int32_t voulues, obtenues;
 };
 
-bool AjusteSousExport(DocumentPartition* doc, void* contexte) {
-  auto* a = static_cast<AjustementExport*>(contexte);
-  PageSetup ps;
-  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
-  if (pages == nullptr || !GetPageSetupDocument(doc, 0, &ps)) return false;
+// The export's page count at the page scale s (the preview's count, which the export writes).
+int32_t PagesAEchelle(DocumentPartition* doc, ReglagesPageDocument* pages, float s) {
+  pages[0].Scale = s;
+  doc->metriquesPages.echellePage = s;
   InvalideMiseEnPage(doc);
-  // The search lays the pages out on the export's area, as its page drawing does.
   const InfoPapier info = InfoExport();
-  doc->printablePage = info.paper;
-  doc->printResolution = info.resolutionH;
-  AjusteEchellePages(doc, false, &ps, a->voulues);
-  pages[0].Scale = ps.Scale;
-  doc->metriquesPages.echellePage = ps.Scale;
-  InvalideMiseEnPage(doc);
   const int32_t n = CreatePagePreview(doc, nullptr, &info, DessinePageVueImprimee, ReglagesPrincipaux, 9999, 9999);
   FreePagePreview();
-  a->obtenues = n < 0 ? -n : 1;
+  return n < 0 ? -n : 1;
+}
+
+// The largest scale of 0.3..1.0 whose export holds at most the wanted pages, else the smallest.
+bool AjusteSousExport(DocumentPartition* doc, void* contexte) {
+  auto* a = static_cast<AjustementExport*>(contexte);
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  if (pages == nullptr) return false;
+  float bas = 0.3f, haut = 1.0f;
+  if (PagesAEchelle(doc, pages, haut) <= a->voulues) {
+    bas = haut;
+  } else {
+    while (haut - bas > 0.002f && !UserAbortRequested()) {
+      const float milieu = (bas + haut) / 2;
+      if (PagesAEchelle(doc, pages, milieu) <= a->voulues) bas = milieu;
+      else haut = milieu;
+    }
+  }
+  a->obtenues = PagesAEchelle(doc, pages, bas);
   return true;
 }
 
@@ -163,6 +175,13 @@ void PrendNbPagesTape(DialogPtr d) {
   AjustePagesExport(e.doc, n);
   e.page = 1;
   MontrePage(d, true);
+  // The layout may have drawn the document's window over the dialog: all of it is drawn again.
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&d->window.port);
+  const Rect tout = d->window.port.portRect;
+  InvalRect(&tout);
+  SetPort(avant);
 }
 
 }  // namespace

@@ -280,16 +280,15 @@ bool EcritSVGPagesVectorielles(const std::vector<std::string>& pages, int32_t wi
                 height);
   texte += ligne;
   for (size_t k = 0; k < n; k++) {
-    // Each page clipped to its paper, on white.
+    // Each page its own viewport, so clipped to its paper, on white.
     const long long x = static_cast<long long>(width) * static_cast<long long>(k);
     std::snprintf(ligne, sizeof ligne,
-                  "<clipPath id=\"page%zu\"><rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\"/></clipPath>\n"
-                  "<g transform=\"translate(%lld 0)\" clip-path=\"url(#page%zu)\">\n"
+                  "<svg id=\"page%zu\" x=\"%lld\" y=\"0\" width=\"%d\" height=\"%d\" overflow=\"hidden\">\n"
                   "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"white\" stroke=\"none\"/>\n",
-                  k + 1, width, height, x, k + 1, width, height);
+                  k + 1, x, width, height, width, height);
     texte += ligne;
     texte += pages[k];
-    texte += "</g>\n";
+    texte += "</svg>\n";
   }
   texte += "</svg>\n";
   return std::fwrite(texte.data(), 1, texte.size(), f) == texte.size();

@@ -550,17 +550,34 @@ TEST_F(ExportGraphique, SvgPagesAreVectorsLaidWhereTheProgramDrawsThePage) {
   ASSERT_GE(lignesPage.size(), 10u) << "two staves at least";
   ASSERT_EQ(lignesSvg.size(), lignesPage.size());
   for (size_t i = 0; i < lignesPage.size(); ++i) EXPECT_NEAR(lignesSvg[i], lignesPage[i], 1.5) << i;
+  // An outside renderer draws the staff lines there too.
+  if (Installe("convert")) {
+    ASSERT_EQ(testsupport::RunProgram({"convert", "-density", "72", dossier.Sub("score-1.svg"), dossier.Sub("svg.png")}), 0);
+    testsupport::Image rendu;
+    ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("svg.png"), &rendu));
+    EXPECT_NEAR(rendu.width, page.width, 2);
+    for (const double y : lignesPage) {
+      int meilleur = 0;
+      for (int dy = -2; dy <= 2; ++dy) {
+        int noirs = 0;
+        for (int x = 0; x < rendu.width; ++x)
+          if ((rendu.At(x, static_cast<int>(y) + dy) & 0xFF) < 0x80) ++noirs;
+        meilleur = std::max(meilleur, noirs);
+      }
+      EXPECT_GT(meilleur, 200) << "staff line at " << y;
+    }
+  }
   // The notes and clefs are the music font's glyphs as text, the font travelling with the file.
   EXPECT_NE(svg.find("<text "), std::string::npos);
   EXPECT_NE(svg.find("font-family=\"SQuarvel\""), std::string::npos);
   EXPECT_NE(svg.find("@font-face { font-family: \"SQuarvel\"; src: url(data:font/ttf;base64,AAEAAA"), std::string::npos);
   EXPECT_EQ(svg.find("data:image/png"), std::string::npos);
-  // Every page side by side in one document, each clipped to its paper.
+  // Every page side by side in one document, each its own viewport.
   ASSERT_EQ(Exporte(kExportSVGPages, 72, 1, 99, "tout"), 1);
   const std::string tout = testsupport::ReadFileText(dossier.Sub("tout.svg"));
   EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
   size_t pages = 0;
-  for (size_t at = tout.find("<clipPath id=\"page"); at != std::string::npos; at = tout.find("<clipPath id=\"page", at + 1))
+  for (size_t at = tout.find("<svg id=\"page"); at != std::string::npos; at = tout.find("<svg id=\"page", at + 1))
     ++pages;
   InfoPapier info{0, 72, 72, ZoneExport(2000, 2800, 72)};
   EnregistrementSauve* sauve = PousseEnregistrementImpression(&info);
