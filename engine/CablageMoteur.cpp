@@ -300,6 +300,20 @@ void CableDessinPage() {
     return doc != nullptr && BlocsTexteSelonNombrePages(doc->currentScore);
   };
   page.objetSelonNombrePages = ObjetSelonNombrePages;
+  // The page's item of the object, drawn where the page view put it.
+  page.objetPage = [](DocumentPartition* doc, int32_t p, const PageSetup*, const Rect*, int16_t object) {
+    PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+    if (score == nullptr) return;
+    const int32_t n = NbItemsPage(score, p);
+    for (int32_t i = 0; i < n; ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it == nullptr || it->kind != ItemObjetGraphique || it->index != object) continue;
+      ItemMiseEnPage dessin = *it;
+      dessin.frame = it->displayFrame;
+      DessineObjetGraphiquePage(doc, p, nullptr, &dessin);
+      return;
+    }
+  };
   page.poigneesPage = [](DocumentPartition* doc, int32_t p) { DessinePoigneesPage(doc, static_cast<int16_t>(p + 1)); };
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;

@@ -1,6 +1,7 @@
 #include "engine/audio/Codecs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -9,10 +10,10 @@
 #include <mpg123.h>
 #include <vorbis/codec.h>
 #include <vorbis/vorbisenc.h>
-#include <vorbis/vorbisfile.h>
 
 #include "engine/audio/BlocsVorbis.h"
 #include "engine/hooks/Hooks.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -35,13 +36,6 @@ struct LectureMemoire {
   size_t size, at;
 };
 
-size_t LitMemoire(void* out, size_t size, size_t count, void* source) {
-  auto* m = static_cast<LectureMemoire*>(source);
-  const size_t n = std::min(size * count, m->size - m->at);
-  std::memcpy(out, m->data + m->at, n);
-  m->at += n;
-  return size ? n / size : 0;
-}
 
 }  // namespace
 
@@ -111,6 +105,196 @@ Handle EncodeMp3Memoire(const int16_t* samples, int32_t byteCount, int32_t rate,
 namespace {
 constexpr const char* kMessageChaineOgg =
     "The Ogg stream goes on with other channels or another rate: only its first part is decoded.";
+constexpr int32_t kLectureOgg = 8192;
+
+// Reads once into the sync buffer; the count read (0 at the end, negative on an error).
+int32_t RemplitSync(ogg_sync_state* sync, void* source, LectureOgg lire) {
+  char* tampon = ogg_sync_buffer(sync, kLectureOgg);
+  if (tampon == nullptr) return -1;
+  const int32_t n = lire(source, reinterpret_cast<uint8_t*>(tampon), kLectureOgg);
+  if (n > 0) ogg_sync_wrote(sync, n);
+  return n;
+}
+
+// One float sample as 16 bits: times 32767, toward zero, within the 16-bit range.
+int16_t Echantillon16(float v) {
+  const float x = std::trunc(v * 32767.0f);
+  return static_cast<int16_t>(std::clamp(x, -32768.0f, 32767.0f));
+}
+
+struct FluxLecture {
+  ogg_stream_state os{};
+  vorbis_info vi{};
+  vorbis_comment vc{};
+  vorbis_dsp_state vd{};
+  vorbis_block vb{};
+  bool flux = false, infos = false, synthese = false;
+  void Ferme() {
+    if (synthese) {
+      vorbis_block_clear(&vb);
+      vorbis_dsp_clear(&vd);
+    }
+    if (infos) {
+      vorbis_comment_clear(&vc);
+      vorbis_info_clear(&vi);
+    }
+    if (flux) ogg_stream_clear(&os);
+    flux = infos = synthese = false;
+  }
+};
+
+}  // namespace
+
+bool DecodeOgg(void* source, LectureOgg lire, void* arg, EcritureOgg ecrire, int32_t* rate, bool* stereo, int16_t* bits,
+               bool* sign) {
+  if (lire == nullptr || ecrire == nullptr) return false;
+  std::vector<int16_t> conversion(16384 / 2);
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  bool decode = false, arret = false, ok = true;
+  int canaux = 0;
+  long frequence = 0;
+  while (!arret && ok) {
+    // The first page of the next logical stream.
+    ogg_page og;
+    const int32_t lu = RemplitSync(&sync, source, lire);
+    if (ogg_sync_pageout(&sync, &og) != 1) {
+      if (lu >= kLectureOgg) {
+        Avertissement(nullptr, 0, "Input does not appear to be an Ogg bitstream.\n");
+        ok = false;
+      }
+      break;
+    }
+    FluxLecture f;
+    ogg_stream_init(&f.os, ogg_page_serialno(&og));
+    f.flux = true;
+    vorbis_info_init(&f.vi);
+    vorbis_comment_init(&f.vc);
+    f.infos = true;
+    ogg_packet op;
+    if (ogg_stream_pagein(&f.os, &og) < 0) {
+      Avertissement(nullptr, 0, "Error reading first page of Ogg bitstream data.\n");
+      ok = false;
+    } else if (ogg_stream_packetout(&f.os, &op) != 1) {
+      Avertissement(nullptr, 0, "Error reading initial header packet.\n");
+      ok = false;
+    } else if (vorbis_synthesis_headerin(&f.vi, &f.vc, &op) < 0) {
+      Avertissement(nullptr, 0, "This Ogg bitstream does not contain Vorbis audio data.\n");
+      ok = false;
+    }
+    // The comment and codebook headers.
+    for (int entetes = 0; ok && entetes < 2;) {
+      int r = 0;
+      while (entetes < 2 && (r = ogg_sync_pageout(&sync, &og)) == 1) {
+        ogg_stream_pagein(&f.os, &og);
+        while (entetes < 2) {
+          const int p = ogg_stream_packetout(&f.os, &op);
+          if (p == 0) break;
+          if (p < 0 || vorbis_synthesis_headerin(&f.vi, &f.vc, &op) < 0) {
+            IxelCollapse("%s", "Corrupt secondary Ogg header.  Exiting.\n");
+            ok = false;
+            break;
+          }
+          ++entetes;
+        }
+        if (!ok) break;
+      }
+      if (!ok || entetes >= 2) break;
+      if (RemplitSync(&sync, source, lire) <= 0) {
+        Avertissement(nullptr, 0, "End of file before finding all Vorbis Ogg headers!\n");
+        ok = false;
+      }
+    }
+    if (!ok) {
+      f.Ferme();
+      break;
+    }
+    // A chained stream of another layout would mix its samples into the first one's.
+    if (decode && (f.vi.channels != canaux || f.vi.rate != frequence)) {
+      Avertissement(nullptr, 0, kMessageChaineOgg);
+      f.Ferme();
+      break;
+    }
+    if (f.vi.channels <= 0 || f.vi.channels > 2) {
+      f.Ferme();
+      ok = false;
+      break;
+    }
+    canaux = f.vi.channels;
+    frequence = f.vi.rate;
+    if (rate != nullptr) *rate = static_cast<int32_t>(f.vi.rate);
+    if (stereo != nullptr) *stereo = f.vi.channels > 1;
+    if (bits != nullptr) *bits = 16;
+    if (sign != nullptr) *sign = true;
+    if (vorbis_synthesis_init(&f.vd, &f.vi) != 0) {
+      f.Ferme();
+      ok = false;
+      break;
+    }
+    vorbis_block_init(&f.vd, &f.vb);
+    f.synthese = true;
+    decode = true;
+    const int32_t taille = static_cast<int32_t>(conversion.size()) / canaux;
+    bool fin = false;
+    while (!fin && !arret) {
+      int r = ogg_sync_pageout(&sync, &og);
+      if (r == 0) {
+        if (RemplitSync(&sync, source, lire) <= 0) fin = true;
+        continue;
+      }
+      if (r < 0) continue;  // a gap in the data
+      ogg_stream_pagein(&f.os, &og);
+      for (;;) {
+        const int p = ogg_stream_packetout(&f.os, &op);
+        if (p == 0) break;
+        if (p < 0) continue;
+        if (vorbis_synthesis(&f.vb, &op) == 0) vorbis_synthesis_blockin(&f.vd, &f.vb);
+        float** pcm = nullptr;
+        int n = 0;
+        while (!arret && (n = vorbis_synthesis_pcmout(&f.vd, &pcm)) > 0) {
+          const int32_t k = std::min<int32_t>(n, taille);
+          for (int32_t i = 0; i < k; ++i)
+            for (int c = 0; c < canaux; ++c) conversion[static_cast<size_t>(i * canaux + c)] = Echantillon16(pcm[c][i]);
+          if (!ecrire(arg, conversion.data(), k * canaux * 2)) arret = true;
+          vorbis_synthesis_read(&f.vd, k);
+        }
+        if (arret) break;
+      }
+      if (ogg_page_eos(&og)) fin = true;
+    }
+    f.Ferme();
+  }
+  ogg_sync_clear(&sync);
+  return decode && ok && !arret;
+}
+
+namespace {
+
+struct SortieMemoire {
+  std::vector<uint8_t> octets;
+  size_t maximum;
+  bool plein = false;
+};
+
+int32_t LitOggMemoire(void* source, uint8_t* out, int32_t count) {
+  auto* m = static_cast<LectureMemoire*>(source);
+  const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), m->size - m->at);
+  std::memcpy(out, m->data + m->at, n);
+  m->at += n;
+  return static_cast<int32_t>(n);
+}
+
+bool EcritOggMemoire(void* arg, const int16_t* samples, int32_t bytes) {
+  auto* s = static_cast<SortieMemoire*>(arg);
+  const size_t place = s->maximum - s->octets.size();
+  const size_t n = std::min(place, static_cast<size_t>(bytes));
+  const auto* b = reinterpret_cast<const uint8_t*>(samples);
+  s->octets.insert(s->octets.end(), b, b + n);
+  // Full: the rest is not wanted.
+  if (s->octets.size() >= s->maximum) s->plein = true;
+  return !s->plein;
+}
+
 }  // namespace
 
 Handle DecodeOggMemoire(const uint8_t* data, int32_t length, int32_t maximumBytes, int32_t* rate, bool* stereo) {
@@ -118,47 +302,13 @@ Handle DecodeOggMemoire(const uint8_t* data, int32_t length, int32_t maximumByte
   *stereo = false;
   if (data == nullptr || length <= 0 || maximumBytes < 0) return nullptr;
   LectureMemoire m{data, static_cast<size_t>(length), 0};
-  ov_callbacks cb{LitMemoire, nullptr, nullptr, nullptr};
-  OggVorbis_File vf;
-  if (ov_open_callbacks(&m, &vf, nullptr, 0, cb) != 0) return nullptr;
-  vorbis_info* vi = ov_info(&vf, -1);
-  if (vi != nullptr) {
-    *rate = static_cast<int32_t>(vi->rate);
-    *stereo = vi->channels > 1;
-  }
-  std::vector<uint8_t> out;
-  std::vector<char> buffer(8192);
-  bool ok = vi != nullptr && vi->channels <= 2;
-  // The first stream's layout (the record is the current stream's: unseekable data has one).
-  const int canaux = vi != nullptr ? vi->channels : 0;
-  const long frequence = vi != nullptr ? vi->rate : 0;
-  int courante = -1;
-  while (ok && static_cast<int64_t>(out.size()) < maximumBytes) {
-    int section = 0;
-    const long got = ov_read(&vf, buffer.data(), static_cast<int>(buffer.size()),
-                             std::endian::native == std::endian::big ? 1 : 0, 2, 1, &section);
-    if (got == 0) break;
-    // A chained stream of another layout ends the decoding: what came before it is kept.
-    if (got > 0 && section != courante) {
-      const vorbis_info* autre = ov_info(&vf, section);
-      if (autre == nullptr || autre->channels != canaux || autre->rate != frequence) {
-        Avertissement(nullptr, 0, kMessageChaineOgg);
-        break;
-      }
-      courante = section;
-    }
-    if (got < 0) {
-      if (got == OV_HOLE) continue;
-      ok = false;
-      break;
-    }
-    const size_t take = std::min<size_t>(static_cast<size_t>(got), static_cast<size_t>(maximumBytes) - out.size());
-    out.insert(out.end(), buffer.data(), buffer.data() + take);
-  }
-  ov_clear(&vf);
-  if (!ok) return nullptr;
-  Handle h = IxelNewHandle(static_cast<int32_t>(out.size()), FourCC("oggd"));
-  if (h != nullptr && !out.empty()) std::memcpy(*h, out.data(), out.size());
+  SortieMemoire s{{}, static_cast<size_t>(maximumBytes)};
+  int16_t bits = 0;
+  bool sign = false;
+  const bool ok = DecodeOgg(&m, LitOggMemoire, &s, EcritOggMemoire, rate, stereo, &bits, &sign);
+  if (!ok && !(s.plein && *rate > 0)) return nullptr;
+  Handle h = IxelNewHandle(static_cast<int32_t>(s.octets.size()), FourCC("oggd"));
+  if (h != nullptr && !s.octets.empty()) std::memcpy(*h, s.octets.data(), s.octets.size());
   return h;
 }
 

@@ -16,6 +16,17 @@ int32_t DecodeMp3Memoire(const uint8_t* data, int32_t length, BlocMp3Decode bloc
 // The MPEG stream of byteCount bytes of 16-bit mono samples at the rate; quality 0 to 4 (the
 // export setting); null on failure.
 Handle EncodeMp3Memoire(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality);
+// The Ogg decoder's callbacks: the read fills up to count bytes and answers how many (0 at
+// the end of the data, negative on an error); the write takes bytes of interleaved 16-bit
+// samples and answers false to stop the decoding.
+typedef int32_t (*LectureOgg)(void* source, uint8_t* out, int32_t count);
+typedef bool (*EcritureOgg)(void* arg, const int16_t* samples, int32_t bytes);
+// Decodes the Ogg Vorbis data read through `read`, its logical streams one after the other
+// (a chained stream of other channels or rate ends it, with a warning), into `write`. True
+// when at least one stream was decoded and the writer never refused; the outs get the
+// stream's rate, channels above one, 16 bits and signed samples.
+bool DecodeOgg(void* source, LectureOgg read, void* arg, EcritureOgg write, int32_t* rate, bool* stereo, int16_t* bits,
+               bool* sign);
 // At most maximumBytes of the decoded 16-bit samples (interleaved when stereo) of an Ogg
 // Vorbis stream; null when the data is not such a stream.
 Handle DecodeOggMemoire(const uint8_t* data, int32_t length, int32_t maximumBytes, int32_t* rate, bool* stereo);

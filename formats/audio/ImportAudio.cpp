@@ -224,28 +224,65 @@ int16_t ImporteMP3(const char* path, FormatImporte* out) {
   return s.slot;
 }
 
+namespace {
+
+// The Ogg file read as it is decoded, the progress following the file position; a stop asked
+// there ends the decoding.
+struct EntreeOggImport {
+  FILE* f;
+  bool arret = false;
+};
+
+int32_t LitOggImport(void* source, uint8_t* out, int32_t count) {
+  auto* e = static_cast<EntreeOggImport*>(source);
+  const size_t n = std::fread(out, 1, static_cast<size_t>(std::max(count, 0)), e->f);
+  if (n < static_cast<size_t>(count) && std::ferror(e->f)) return -1;
+  if (AvanceProgression(static_cast<int32_t>(std::min<long>(std::ftell(e->f), INT32_MAX)), kProprietaireOgg)) {
+    e->arret = true;
+    return 0;
+  }
+  return static_cast<int32_t>(n);
+}
+
+bool EcritOggImport(void* arg, const int16_t* samples, int32_t bytes) {
+  auto* s = static_cast<SortieImportMp3*>(arg);
+  if (bytes > 0 && EcritFichierTemporaire(samples, 1, bytes, s->slot) != bytes) s->echec = true;
+  return !s->echec;
+}
+
+}  // namespace
+
 int16_t ImporteOggAudio(const char* path, FormatImporte* out) {
-  std::vector<uint8_t> octets;
-  if (!LitToutImport(path, &octets) || octets.size() < 4 || std::memcmp(octets.data(), "OggS", 4) != 0) return 0;
-  DebutProgression(0, 1, kProprietaireOgg);
-  int32_t rate = 0;
-  bool stereo = false;
-  Handle h = DecodeOggMemoire(octets.data(), static_cast<int32_t>(octets.size()), 0x7FFFFF00, &rate, &stereo);
-  FinProgression(kProprietaireOgg);
-  if (h == nullptr || rate <= 0) {
-    IxelDisposeHandle(h);
+  FILE* f = OpenFileByPathAlt(path, "rb");
+  if (f == nullptr) return 0;
+  char tete[4] = {};
+  const int64_t taille = TailleFichierImport(f);
+  if (taille < 4 || std::fread(tete, 1, 4, f) != 4 || std::memcmp(tete, "OggS", 4) != 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    return 0;
+  }
+  // Decoded straight into the temporary file, as the file is read.
+  SortieImportMp3 s;
+  s.slot = CreeFichierTemporaire("Import", 0);
+  if (s.slot <= 0) {
+    std::fclose(f);
     return -1;
   }
-  const int16_t slot = CreeFichierTemporaire("Import", 0);
-  const int32_t n = IxelGetHandleSize(h);
-  const bool ok = slot > 0 && (n == 0 || EcritFichierTemporaire(*h, 1, n, slot) == n);
-  IxelDisposeHandle(h);
+  DebutProgression(0, static_cast<int32_t>(std::clamp<int64_t>(taille, 1, INT32_MAX)), kProprietaireOgg);
+  EntreeOggImport e{f};
+  int32_t rate = 0;
+  bool stereo = false, sign = false;
+  int16_t bits = 0;
+  const bool ok = DecodeOgg(&e, LitOggImport, &s, EcritOggImport, &rate, &stereo, &bits, &sign) && !e.arret &&
+                  !s.echec && rate > 0;
+  FinProgression(kProprietaireOgg);
+  std::fclose(f);
   if (!ok) {
-    if (slot > 0) TempDispose(slot);
+    TempDispose(s.slot);
     return -1;
   }
   *out = FormatImporte{rate, stereo, 16, true};
-  return slot;
+  return s.slot;
 }
 
 int16_t ImporteBrutFormatAudio(const char* path, const FormatBrut& format, FormatImporte* out) {
@@ -336,9 +373,6 @@ void PlaceSyllabeSynchro(PorteeHandle staff, const char* syllable, int32_t ms) {
   InsertTextBlock(staff, static_cast<int16_t>(m), 0, BlocTexteParoles, nouveau.c_str(), &style);
 }
 
-// Least form: the document keeps no count of pages reserved in front of the music, so the
-//   unsynchronised lyrics' text object has no page of its own (the page view did not show it on
-//   the first page either).
 int16_t PlaceParolesId3(DocumentPartition* doc, const TagsLus& tags) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -360,7 +394,13 @@ int16_t PlaceParolesId3(DocumentPartition* doc, const TagsLus& tags) {
       PlaceSyllabeSynchro(staff, y.texte.c_str(), static_cast<int32_t>(std::min<uint32_t>(y.ms, INT32_MAX)));
     ++places;
   }
-  for (const std::string& texte : tags.paroles) {
+  for (const std::string& lu : tags.paroles) {
+    // The text's lines break at returns, as typed texts do.
+    std::string texte;
+    for (size_t i = 0; i < lu.size(); ++i) {
+      if (lu[i] == '\r' && i + 1 < lu.size() && lu[i + 1] == '\n') continue;
+      texte += lu[i] == '\n' ? '\r' : lu[i];
+    }
     const int32_t n = AjouteObjetGraphique(doc, ObjetTexte);
     ObjetGraphiquePage* o = n >= 0 ? GetObjetGraphique(score, n) : nullptr;
     if (o == nullptr) continue;
@@ -380,6 +420,10 @@ int16_t PlaceParolesId3(DocumentPartition* doc, const TagsLus& tags) {
     o->textStyle = doc->fichier.titles[2].style;
     if (o->textStyle.size <= 0) o->textStyle.size = 12;
     o->textStyle.face = static_cast<uint8_t>(o->textStyle.face | hauteur);
+    // On the first page, reserved in front of the music.
+    o->pageMode = 0;
+    o->pageNumber = 0;
+    if (ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) pages[0].ReservedPages = 1;
     ++places;
   }
   // The measures widen to hold their syllables, as typed lyrics make them.

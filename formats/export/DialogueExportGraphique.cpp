@@ -13,7 +13,10 @@
 #include "engine/score/Document.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "formats/export/ExportGraphique.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -42,8 +45,10 @@ struct EtatDialogue {
   DocumentPartition* doc = nullptr;
   Handle image = nullptr;  // the preview picture of the current page (the preview's own)
   int16_t page = 1, pages = 1;
+  uint32_t tapeNbPages = 0;  // tick of the last change typed into item 8, 0 when none waits
 };
 EtatDialogue gDialogue;
+constexpr uint32_t kDelaiSaisie = 60;
 
 [[maybe_unused]] const bool kDialogueExportReset =
     RegisterStateReset(StateLayer::kUpper, [] { gDialogue = EtatDialogue{}; });
@@ -86,7 +91,7 @@ void MontrePage(DialogPtr d, bool compte) {
   char texte[128];
   std::snprintf(texte, sizeof texte, "%d", e.page);
   SetTexteItem(d, kItemNumeroPage, texte);
-  std::snprintf(texte, sizeof texte, "/ %d", e.pages);
+  std::snprintf(texte, sizeof texte, "%d", e.pages);
   SetTexteItem(d, kItemNbPages, texte);
   std::snprintf(texte, sizeof texte, "%.1f mm x %.1f mm x %d dpi", r.largeur / 10.0, r.hauteur / 10.0, r.dpi);
   SetTexteItem(d, kItemTaille, texte);
@@ -124,7 +129,73 @@ void DessineApercuPage(DialogPtr d, int16_t item) {
   FrameRect(&page);
 }
 
+struct AjustementExport {
+  int32_t voulues, obtenues;
+};
+
+// The export's page count at the page scale s (the preview's count, which the export writes).
+int32_t PagesAEchelle(DocumentPartition* doc, ReglagesPageDocument* pages, float s) {
+  pages[0].Scale = s;
+  doc->metriquesPages.echellePage = s;
+  InvalideMiseEnPage(doc);
+  const InfoPapier info = InfoExport();
+  const int32_t n = CreatePagePreview(doc, nullptr, &info, DessinePageVueImprimee, ReglagesPrincipaux, 9999, 9999);
+  FreePagePreview();
+  return n < 0 ? -n : 1;
+}
+
+// The largest scale of 0.3..1.0 whose export holds at most the wanted pages, else the smallest.
+bool AjusteSousExport(DocumentPartition* doc, void* contexte) {
+  auto* a = static_cast<AjustementExport*>(contexte);
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  if (pages == nullptr) return false;
+  float bas = 0.3f, haut = 1.0f;
+  if (PagesAEchelle(doc, pages, haut) <= a->voulues) {
+    bas = haut;
+  } else {
+    while (haut - bas > 0.002f && !UserAbortRequested()) {
+      const float milieu = (bas + haut) / 2;
+      if (PagesAEchelle(doc, pages, milieu) <= a->voulues) bas = milieu;
+      else haut = milieu;
+    }
+  }
+  a->obtenues = PagesAEchelle(doc, pages, bas);
+  return true;
+}
+
+// A page count typed into item 8, taken once it has stood for a second.
+void PrendNbPagesTape(DialogPtr d) {
+  EtatDialogue& e = gDialogue;
+  if (e.tapeNbPages == 0 || TickCount() - e.tapeNbPages < kDelaiSaisie) return;
+  e.tapeNbPages = 0;
+  char t[256] = "";
+  GetTexteItem(d, kItemNbPages, t);
+  const int32_t n = std::atoi(t);
+  if (n < 1 || n > 9998 || n == e.pages) return;
+  AjustePagesExport(e.doc, n);
+  e.page = 1;
+  MontrePage(d, true);
+  // The layout may have drawn the document's window over the dialog: all of it is drawn again.
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&d->window.port);
+  const Rect tout = d->window.port.portRect;
+  InvalRect(&tout);
+  SetPort(avant);
+}
+
 }  // namespace
+
+int32_t AjustePagesExport(DocumentPartition* doc, int32_t wanted) {
+  if (doc == nullptr || doc->currentScore == nullptr || wanted < 1) return 0;
+  const InfoPapier info = InfoExport();
+  EnregistrementSauve* sauve = PousseEnregistrementImpression(&info);
+  AjustementExport a{wanted, 0};
+  RenduPagesGarde(doc, AjusteSousExport, &a);
+  RestaureEnregistrementImpression(sauve);
+  InvalideMiseEnPage(doc);
+  return a.obtenues;
+}
 
 int16_t ItemTailleRefuse(int32_t widthMm, int32_t heightMm, int32_t dpi) {
   if (widthMm < 10) return kTailleLargeur;
@@ -174,8 +245,7 @@ bool DialogueTailleExport(int16_t* width, int16_t* height, int16_t* dpi) {
   return ok;
 }
 
-// Least form: the page count (item 8) is shown, not edited (no fitting of the score to a number of
-//   pages); the preview has no zoom, scroll bars nor margin handles; the size comes from the last
+// Least form: the preview has no zoom, scroll bars nor margin handles; the size comes from the last
 //   export, not from the page setup (`UsePrintSetupForGraphicalExport`); the document's export page
 //   format is not kept.
 int16_t DialogueExportGraphique(DocumentPartition* doc) {
@@ -200,9 +270,15 @@ int16_t DialogueExportGraphique(DocumentPartition* doc) {
   MontrePage(d, true);
   ReglagesExportGraphique& r = GetReglagesExportGraphique();
   for (;;) {
-    const int16_t item = DialogueModal(d);
-    if (item <= 0 || item == kItemAnnuler) break;
-    if (item == kItemPrecedente || item == kItemSuivante) {
+    const int16_t item = EtapeDialogue(d);
+    if (item == 0 || item == kItemAnnuler) break;
+    if (item < 0) {
+      PrendNbPagesTape(d);
+      continue;
+    }
+    if (item == kItemNbPages) {
+      gDialogue.tapeNbPages = std::max<uint32_t>(TickCount(), 1);
+    } else if (item == kItemPrecedente || item == kItemSuivante) {
       gDialogue.page = static_cast<int16_t>(gDialogue.page + (item == kItemSuivante ? 1 : -1));
       MontrePage(d, false);
     } else if (item == kItemNumeroPage) {

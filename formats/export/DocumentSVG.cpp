@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/files/ScoreFiles.h"
+#include "formats/export/ImagesPages.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -19,16 +20,26 @@ void CommenceDocumentSVG(Handle result) {
   if (result) IxelSetHandleSize(result, 0);
 }
 
-// Least form: each page is a white rectangle; the recorded picture is not turned into SVG, and no
-//   SVG font files are loaded.
-void PlaceImageSVG(Handle result, Handle, const Rect* where) {
+// Least form: no SVG font files are loaded (the fonts in use travel as font faces of their files).
+void PlaceImageSVG(Handle result, Handle picture, const Rect* where) {
   if (result == nullptr || where == nullptr) return;
   char b[256];
   std::snprintf(b, sizeof b,
                 "<g transform=\"translate(%d %d)\"><rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" "
-                "fill=\"white\" stroke=\"none\"/></g>\n",
+                "fill=\"white\" stroke=\"none\"/>\n",
                 where->left, where->top, where->right - where->left, where->bottom - where->top);
   Ajoute(result, b);
+  // The page's picture in vectors over its paper.
+  if (picture != nullptr) {
+    if (Handle elements = IxelNewHandle(0, FourCC("svgT"))) {
+      const Rect page{0, 0, static_cast<int16_t>(where->bottom - where->top),
+                      static_cast<int16_t>(where->right - where->left)};
+      if (PictureVersSVG(picture, &page, elements))
+        Ajoute(result, std::string(*elements, static_cast<size_t>(IxelGetHandleSize(elements))));
+      IxelDisposeHandle(elements);
+    }
+  }
+  Ajoute(result, "</g>\n");
 }
 
 void TermineDocumentSVG(Handle result, const Rect* extent) {
@@ -40,7 +51,8 @@ void TermineDocumentSVG(Handle result, const Rect* extent) {
   char tete[320];
   std::snprintf(tete, sizeof tete,
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%d\" height=\"%d\" "
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
+                "width=\"%d\" height=\"%d\" "
                 "viewBox=\"0 0 %d %d\">\n",
                 w, h, w, h);
   IxelSetHandleSize(result, 0);

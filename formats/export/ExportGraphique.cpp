@@ -344,6 +344,41 @@ PortRecord* Page(Export& e, int32_t n, int32_t total) {
   return DessinePageOffscreen(e.doc, DessinePageVueImprimee, nullptr, &e.info, n, total, &reponse);
 }
 
+// Page n drawn as the offscreen pages are, its drawing recorded as a picture, turned into SVG
+// elements over the export area; false when nothing could be drawn or read.
+bool PageSVG(Export& e, int32_t n, int32_t total, std::string* out) {
+  const Rect papier = e.info.paper;
+  const int32_t w = papier.right - papier.left, h = papier.bottom - papier.top;
+  if (w <= 0 || h <= 0 || !OutsideOffscreenSizeAllowed(w, h)) return false;
+  PortRecord* port = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);
+  if (port == nullptr) return false;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(port);
+  SetOrigin(papier.left, papier.top);
+  SetPortClassicDrawing(1);
+  PicHandle image = OpenPicture(&papier);
+  int32_t suite = 0;
+  if (image != nullptr) {
+    suite = DessinePageVueImprimee(e.doc, nullptr, nullptr, static_cast<int16_t>(n), static_cast<int16_t>(n),
+                                   static_cast<int16_t>(total), &e.info);
+    ClosePicture();
+  }
+  SetPortClassicDrawing(0);
+  SetOrigin(0, 0);
+  SetPort(garde);
+  DisposeOffscreenPort(port);
+  if (image == nullptr) return false;
+  bool ok = suite != 0;
+  Handle texte = ok ? IxelNewHandle(0, FourCC("svgT")) : nullptr;
+  const Rect zone{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
+  ok = texte != nullptr && PictureVersSVG(reinterpret_cast<Handle>(image), &zone, texte);
+  if (ok) out->assign(*texte, static_cast<size_t>(IxelGetHandleSize(texte)));
+  if (texte != nullptr) IxelDisposeHandle(texte);
+  KillPicture(image);
+  return ok;
+}
+
 // The multi-page kinds: every page into one document.
 bool ExporteDocument(Export& e, int32_t total) {
   const int32_t n = e.last - e.first + 1;
@@ -358,7 +393,14 @@ bool ExporteDocument(Export& e, int32_t total) {
   std::vector<std::vector<uint8_t>> pngs;
   if (e.kind == kExportEPS) DebutEPS();
   bool ok = true, arret = false;
+  std::vector<std::string> vecteurs;
   for (int32_t p = e.first; p <= e.last && ok && !arret; p++) {
+    if (e.kind == kExportSVGPages) {
+      vecteurs.emplace_back();
+      ok = PageSVG(e, p, total, &vecteurs.back());
+      arret = UserAbortRequested();
+      continue;
+    }
     PortRecord* port = Page(e, p, total);
     if (port == nullptr) {
       ok = false;
@@ -400,7 +442,7 @@ bool ExporteDocument(Export& e, int32_t total) {
   else if (e.kind == kExportEPS) ok = FinEPS(f) != 0;
   else {
     Rect z = e.info.paper;
-    ok = EcritSVGPages(pngs, z.right - z.left, z.bottom - z.top, e.largeurMm, e.hauteurMm, f);
+    ok = EcritSVGPagesVectorielles(vecteurs, z.right - z.left, z.bottom - z.top, e.largeurMm, e.hauteurMm, f);
   }
   ok = (std::fclose(f) == 0) && ok;
   CopieChemin(e.path, chemin);
@@ -433,9 +475,19 @@ bool ExportePages(DocumentPartition* doc, void* contexte) {
     }
     if (premier[0] == 0) CopieChemin(premier, chemin);
     const bool arret = UserAbortRequested();
-    PortRecord* port = Page(e, p, total);
-    ok = port != nullptr ? EcritPageExportGraphique(doc, e.kind, port, e.dpi, f, p, e.quality) : 0;
-    if (port != nullptr) DisposeOffscreenPort(port);
+    if (e.kind == kExportSVG) {
+      // One page in vectors.
+      std::vector<std::string> page(1);
+      const Rect z = e.info.paper;
+      ok = PageSVG(e, p, total, &page[0]) &&
+                   EcritSVGPagesVectorielles(page, z.right - z.left, z.bottom - z.top, e.largeurMm, e.hauteurMm, f)
+               ? 1
+               : 0;
+    } else {
+      PortRecord* port = Page(e, p, total);
+      ok = port != nullptr ? EcritPageExportGraphique(doc, e.kind, port, e.dpi, f, p, e.quality) : 0;
+      if (port != nullptr) DisposeOffscreenPort(port);
+    }
     if (std::fclose(f) != 0) ok = 0;
     if (arret) break;
   }

@@ -95,6 +95,10 @@ bool FormatPageExport(DocumentPartition* doc);
 // The checks of dialog 1076 (values read as integers): 0 when each is at least 10, else the
 // refused item (3 width, 4 height, 5 dpi).
 int16_t ItemTailleRefuse(int32_t widthMm, int32_t heightMm, int32_t dpi);
+// Fits the score into `wanted` pages of the last export size: the page scale searched under the
+// export record becomes the document's. Returns the export's page count after it (0 when the
+// document has no score or page setup).
+int32_t AjustePagesExport(DocumentPartition* doc, int32_t wanted);
 
 // The size dialog (1076) over width and height (tenths of a millimetre) and dpi; true when
 // accepted.

@@ -243,7 +243,7 @@ bool EncodeGIFPage(PortRecord* port, std::vector<uint8_t>* out) {
 
 namespace {
 
-void Base64(const std::vector<uint8_t>& in, std::string* out) {
+void Base64Interne(const std::vector<uint8_t>& in, std::string* out) {
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   out->reserve(out->size() + (in.size() + 2) / 3 * 4);
   size_t i = 0;
@@ -261,6 +261,38 @@ void Base64(const std::vector<uint8_t>& in, std::string* out) {
 }
 
 }  // namespace
+
+void AjouteBase64(const std::vector<uint8_t>& in, std::string* out) {
+  if (out != nullptr) Base64Interne(in, out);
+}
+
+bool EcritSVGPagesVectorielles(const std::vector<std::string>& pages, int32_t width, int32_t height, double widthMm,
+                               double heightMm, FILE* f) {
+  if (f == nullptr || pages.empty() || width <= 0 || height <= 0) return false;
+  const size_t n = pages.size();
+  char ligne[512];
+  std::string texte;
+  std::snprintf(ligne, sizeof ligne,
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                "version=\"1.1\" width=\"%.2fmm\" height=\"%.2fmm\" viewBox=\"0 0 %lld %d\">\n",
+                widthMm * static_cast<double>(n), heightMm, static_cast<long long>(width) * static_cast<long long>(n),
+                height);
+  texte += ligne;
+  for (size_t k = 0; k < n; k++) {
+    // Each page its own viewport, so clipped to its paper, on white.
+    const long long x = static_cast<long long>(width) * static_cast<long long>(k);
+    std::snprintf(ligne, sizeof ligne,
+                  "<svg id=\"page%zu\" x=\"%lld\" y=\"0\" width=\"%d\" height=\"%d\" overflow=\"hidden\">\n"
+                  "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"white\" stroke=\"none\"/>\n",
+                  k + 1, x, width, height, width, height);
+    texte += ligne;
+    texte += pages[k];
+    texte += "</svg>\n";
+  }
+  texte += "</svg>\n";
+  return std::fwrite(texte.data(), 1, texte.size(), f) == texte.size();
+}
 
 bool EcritSVGPages(const std::vector<std::vector<uint8_t>>& pngs, int32_t width, int32_t height, double widthMm,
                    double heightMm, FILE* f) {
@@ -280,7 +312,7 @@ bool EcritSVGPages(const std::vector<std::vector<uint8_t>>& pngs, int32_t width,
                   "<image x=\"%lld\" y=\"0\" width=\"%d\" height=\"%d\" xlink:href=\"data:image/png;base64,",
                   static_cast<long long>(width) * static_cast<long long>(k), width, height);
     texte += ligne;
-    Base64(pngs[k], &texte);
+    Base64Interne(pngs[k], &texte);
     texte += "\"/>\n";
   }
   texte += "</svg>\n";

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/IxelTypes.h"
+
 struct PortRecord;
 
 // The port's pixels as RGB rows, top first; false without 32-bit pixels.
@@ -29,6 +31,15 @@ bool EncodeGIFPage(PortRecord* port, std::vector<uint8_t>* out);
 // shown at widthMm x heightMm.
 bool EcritSVGPages(const std::vector<std::vector<uint8_t>>& pngs, int32_t width, int32_t height, double widthMm,
                    double heightMm, FILE* f);
+// One SVG document of the pages side by side, each the SVG elements of one page of width x
+// height on white paper, shown at widthMm x heightMm.
+bool EcritSVGPagesVectorielles(const std::vector<std::string>& pages, int32_t width, int32_t height, double widthMm,
+                               double heightMm, FILE* f);
+// The bytes in base64, appended.
+void AjouteBase64(const std::vector<uint8_t>& in, std::string* out);
+// The SVG elements of a recorded picture, its frame mapped onto rect, in out: lines, shapes,
+// paths and texts as vectors, pixel images as embedded PNG. False when it cannot be read.
+bool PictureVersSVG(Handle picture, const Rect* rect, Handle out);
 
 // A PDF document in memory: pages added one by one (each image Flate-compressed), then
 // written whole with its information dictionary.

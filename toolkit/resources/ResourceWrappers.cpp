@@ -6,6 +6,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelFontBackend.h"
 #include "toolkit/resources/ResourceInternal.h"
 #include "toolkit/text/IxelFontNames.h"
 
@@ -28,6 +29,12 @@ void GetFNum(const char* name, int16_t* numberOut) {
   if (name && FontNameToIndex(name) >= 0 && FindFontEntryByName(name) &&
       strcasecmp(FindFontEntryByName(name)->name, name) == 0)
     *numberOut = FindFontEntryByName(name)->number;
+}
+
+Boolean GetFontFile(int16_t number, char* pathOut, int32_t size) {
+  if (pathOut == nullptr || size <= 0) return false;
+  pathOut[0] = 0;
+  return GetFontFilePath(number, 0, pathOut, size);
 }
 
 void GetFontName(int16_t number, char* nameOut) {

@@ -149,19 +149,20 @@ void DessineTexte(DocumentPartition* doc, int32_t page, const ObjetGraphiquePage
       }
     }
   }
+  // The text's lines go down from the frame's top: the first line's box ends one line below it.
+  TextStyleRecord style = o->textStyle;
+  // At the page's zoom, as the page's titles are.
+  const long taille = std::lround(DocToScreenF(static_cast<float>(style.size > 0 ? style.size : 12)));
+  style.size = static_cast<int16_t>(std::clamp<long>(taille, 1, 32767));
+  AppliqueStyleTexte(&style);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  const int32_t huit = DocToScreen(8);
   Rect cadre = *R;
-  if (o->textStyle.face & 0x80) {
-    if (o->rotation == 0) {
-      cadre.bottom = 32000;
-    } else {
-      int32_t largeur = 0, hauteur = 0;
-      MesureTexteStyleRecord(texte.c_str(), -1, &o->textStyle, &largeur, &hauteur, o->option);
-      cadre.bottom = Court(std::max<int32_t>(cadre.bottom, cadre.top + hauteur));
-    }
-  }
+  cadre.bottom = Court(int64_t{cadre.top} + fi.ascent + fi.descent + std::max<int32_t>(0, huit - fi.ascent / 4));
+  style.face = static_cast<uint8_t>(style.face | 0x80);  // drawn over the page, not erased
   int16_t hauteur = 0;
-  DrawTextInRect(&o->textStyle, texte.c_str(), static_cast<int32_t>(texte.size()), &cadre, &hauteur, nullptr, 1.0f,
-                 nullptr);
+  DrawTextInRect(&style, texte.c_str(), static_cast<int32_t>(texte.size()), &cadre, &hauteur, nullptr, 1.0f, nullptr);
 }
 
 void DessineForme(const ObjetGraphiquePage* o, const Rect* R) {

@@ -539,7 +539,8 @@ TEST_F(ImportAudio, LyricsFramesGiveALyricStaffAndTextObjects) {
   // Places 0, 1 and 3; a second syllable at place 3 replaces the first.
   const std::vector<uint8_t> tag = Tag24({{"SYLT", sylt(2, {{"la", temps(0)}, {"li", temps(1)}, {"lo", temps(3)}, {"lu", temps(3)}})},
                                           {"USLT", uslt("Au clair de la lune")},
-                                          {"USLT", uslt("mon ami Pierrot")}});
+                                          {"USLT", uslt("mon ami Pierrot\r\nPrete-moi\nta plume")}});
+  ASSERT_EQ(GetReglagesPageDocument(doc)[0].ReservedPages, 0);
   TagsLus t = LitTagsId3Octets(tag.data(), tag.size());
   ASSERT_EQ(t.synchro.size(), 1u);
   EXPECT_EQ(t.synchro[0].descripteur, "Voix");
@@ -558,11 +559,15 @@ TEST_F(ImportAudio, LyricsFramesGiveALyricStaffAndTextObjects) {
     const ObjetGraphiquePage* o = GetObjetGraphique(score, objets + i);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->kind, ObjetTexte);
-    EXPECT_STREQ(*o->data, i == 0 ? "Au clair de la lune" : "mon ami Pierrot");
+    // Lines break at returns; the objects go on the first page, reserved in front of the music.
+    EXPECT_STREQ(*o->data, i == 0 ? "Au clair de la lune" : "mon ami Pierrot\rPrete-moi\rta plume");
+    EXPECT_EQ(o->pageMode, 0);
+    EXPECT_EQ(o->pageNumber, 0);
     EXPECT_EQ(o->frame.left, 100);
     EXPECT_EQ(o->frame.right, 1600);
     EXPECT_EQ(o->frame.bottom, 2600);
   }
+  EXPECT_EQ(GetReglagesPageDocument(doc)[0].ReservedPages, 1);
   // Timing in MPEG frames: told, no staff, and the title beside it still read.
   std::vector<std::string> messages;
   static std::vector<std::string>* gMessages = nullptr;

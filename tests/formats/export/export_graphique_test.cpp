@@ -4,11 +4,16 @@
 // pixels against the program's own drawing of the same page, with their staves found in them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "dialogs/printing/Impression.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/ApercuPage.h"
@@ -243,8 +248,7 @@ TEST_F(ExportGraphique, EachPictureKindIsReadByItsOutsideReader) {
     EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("score-1.svg")}), 0);
     ASSERT_EQ(Exporte(kExportSVGPages, 72, 1, 9, "tout"), 1);
     EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
-    EXPECT_NE(testsupport::ReadFileText(dossier.Sub("tout.svg")).find("data:image/png;base64,iVBORw0KGgo"),
-              std::string::npos);
+    EXPECT_EQ(testsupport::ReadFileText(dossier.Sub("tout.svg")).find("data:image/png"), std::string::npos);
   }
   if (Installe("picttoppm")) {
     ASSERT_EQ(Exporte(kExportPICT, 72, 1, 1), 1);
@@ -418,6 +422,179 @@ TEST_F(ExportGraphique, TheDialogsPreviewCountsThePagesTheExportWrites) {
     EXPECT_GE(c.export_, 2) << dpi;
     EXPECT_EQ(c.apercu, c.export_) << dpi;
   }
+}
+
+TEST_F(ExportGraphique, ACountTypedIntoThePagesFieldFitsTheScoreToThatManyPages) {
+  Piano(90);
+  if (HasFatalFailure()) return;
+  // The layout reads the document's own page setup, as in the program.
+  const ObservateursModele observateurs = Observateurs();
+  ObservateursModele t = observateurs;
+  t.reglagesPageDocument = GetPageSetupDocument;
+  InstalleObservateurs(t);
+  ReglagesExportGraphique& r = GetReglagesExportGraphique();
+  const ReglagesExportGraphique avant = r;
+  r.largeur = 2000;
+  r.hauteur = 2800;
+  r.dpi = 72;
+  auto pages = [&] {
+    const InfoPapier info{0, 72, 72, ZoneExport(2000, 2800, 72)};
+    EnregistrementSauve* sauve = PousseEnregistrementImpression(&info);
+    struct C {
+      InfoPapier info;
+      int32_t n;
+    } c{info, 0};
+    RenduPagesGarde(doc, [](DocumentPartition* d, void* x) {
+      auto* c = static_cast<C*>(x);
+      InvalideMiseEnPage(d);
+      c->n = ComptePagesImpression(d, DessinePageVueImprimee, nullptr, &c->info);
+      return true;
+    }, &c);
+    RestaureEnregistrementImpression(sauve);
+    InvalideMiseEnPage(doc);
+    return c.n;
+  };
+  const int32_t debut = pages();
+  ASSERT_GE(debut, 3);
+  const float echelle = GetReglagesPageDocument(doc)[0].Scale;
+  // Fewer pages: a smaller scale whose export is that count, written where the layout reads it.
+  EXPECT_EQ(AjustePagesExport(doc, debut - 1), debut - 1);
+  EXPECT_EQ(pages(), debut - 1);
+  EXPECT_LT(GetReglagesPageDocument(doc)[0].Scale, echelle);
+  EXPECT_FLOAT_EQ(doc->metriquesPages.echellePage, GetReglagesPageDocument(doc)[0].Scale);
+  // More pages than the smallest scale allows less: back up to the larger count.
+  EXPECT_EQ(AjustePagesExport(doc, debut), debut);
+  EXPECT_EQ(pages(), debut);
+  // Nothing to fit: no count, no change.
+  const float garde = GetReglagesPageDocument(doc)[0].Scale;
+  EXPECT_EQ(AjustePagesExport(doc, 0), 0);
+  EXPECT_EQ(AjustePagesExport(nullptr, 2), 0);
+  EXPECT_FLOAT_EQ(GetReglagesPageDocument(doc)[0].Scale, garde);
+  r = avant;
+  InstalleObservateurs(observateurs);
+}
+
+TEST_F(ExportGraphique, GraphicObjectsAreDrawnOnTheirPage) {
+  Piano(8);
+  if (HasFatalFailure()) return;
+  // Ink in the page's top-left quarter, where the objects go (above the first system).
+  auto encre = [](const testsupport::Image& im, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((im.At(x, y) & 0xFF) < 0x80) ++n;
+    return n;
+  };
+  const testsupport::Image nu = PagePropre(1, 72);
+  ASSERT_GT(nu.width, 200);
+  // A filled shape in black: its frame is inked on the page, nothing of it elsewhere.
+  const int32_t forme = AjouteObjetGraphique(doc, 4);
+  ASSERT_GE(forme, 0);
+  GetObjetGraphique(doc->currentScore, forme)->colour = 0;
+  GetObjetGraphique(doc->currentScore, forme)->frame = Rect{0, 100, 300, 600};
+  const testsupport::Image avecForme = PagePropre(1, 72);
+  EXPECT_GT(encre(avecForme, 0, 0, nu.width / 2, nu.height / 4), encre(nu, 0, 0, nu.width / 2, nu.height / 4) + 1000);
+  SupprimeObjetGraphique(doc->currentScore, forme);
+  // A text object's letters.
+  const int32_t texte = AjouteObjetGraphique(doc, 0);
+  ASSERT_GE(texte, 0);
+  const char kTexte[] = "WWWW MMMM WWWW";
+  ObjetGraphiquePage* o = GetObjetGraphique(doc->currentScore, texte);
+  IxelSetHandleSize(o->data, sizeof kTexte);
+  std::memcpy(*o->data, kTexte, sizeof kTexte);
+  o->frame = Rect{0, 100, 300, 1600};
+  o->textStyle.size = 24;
+  const testsupport::Image avecTexte = PagePropre(1, 72);
+  EXPECT_GT(encre(avecTexte, 0, 0, nu.width / 2, nu.height / 4), encre(nu, 0, 0, nu.width / 2, nu.height / 4) + 100);
+}
+
+TEST_F(ExportGraphique, SvgPagesAreVectorsLaidWhereTheProgramDrawsThePage) {
+  if (!Installe("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  Piano(40);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Exporte(kExportSVG, 72, 1, 1), 1);
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("score-1.svg")}), 0);
+  const std::string svg = testsupport::ReadFileText(dossier.Sub("score-1.svg"));
+  // Long horizontal strokes (the staff lines), from the SVG's rectangles and lines.
+  std::vector<double> lignesSvg;
+  const std::regex rect(R"re(<rect x="([-\d.]+)" y="([-\d.]+)" width="([\d.]+)" height="([\d.]+)")re");
+  const std::regex ligne(R"re(<line x1="([-\d.]+)" y1="([-\d.]+)" x2="([-\d.]+)" y2="([-\d.]+)" stroke="[^"]*" stroke-width="([\d.]+)")re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it) {
+    const double w = std::stod((*it)[3]), h = std::stod((*it)[4]);
+    if (w > 200 && h <= 3) lignesSvg.push_back(std::stod((*it)[2]) + h / 2);
+  }
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), ligne); it != std::sregex_iterator(); ++it) {
+    const double x1 = std::stod((*it)[1]), y1 = std::stod((*it)[2]), x2 = std::stod((*it)[3]), y2 = std::stod((*it)[4]);
+    if (std::abs(x2 - x1) > 200 && std::abs(y2 - y1) < 0.5) lignesSvg.push_back(y1);
+  }
+  std::sort(lignesSvg.begin(), lignesSvg.end());
+  // The same from the program's own drawing of the page: rows with a dark run across.
+  const testsupport::Image page = PagePropre(1, 72);
+  std::vector<double> lignesPage;
+  for (int y = 0; y < page.height; ++y) {
+    int noirs = 0;
+    for (int x = 0; x < page.width; ++x)
+      if ((page.At(x, y) & 0xFF) < 0x80) ++noirs;
+    if (noirs <= 200) continue;
+    int fin = y;
+    while (fin + 1 < page.height) {
+      int n = 0;
+      for (int x = 0; x < page.width; ++x)
+        if ((page.At(x, fin + 1) & 0xFF) < 0x80) ++n;
+      if (n <= 200) break;
+      ++fin;
+    }
+    lignesPage.push_back((y + fin + 1) / 2.0);
+    y = fin;
+  }
+  ASSERT_GE(lignesPage.size(), 10u) << "two staves at least";
+  ASSERT_EQ(lignesSvg.size(), lignesPage.size());
+  for (size_t i = 0; i < lignesPage.size(); ++i) EXPECT_NEAR(lignesSvg[i], lignesPage[i], 1.5) << i;
+  // An outside renderer draws the staff lines there too.
+  if (Installe("convert")) {
+    ASSERT_EQ(testsupport::RunProgram({"convert", "-density", "72", dossier.Sub("score-1.svg"), dossier.Sub("svg.png")}), 0);
+    testsupport::Image rendu;
+    ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("svg.png"), &rendu));
+    EXPECT_NEAR(rendu.width, page.width, 2);
+    for (const double y : lignesPage) {
+      int meilleur = 0;
+      for (int dy = -2; dy <= 2; ++dy) {
+        int noirs = 0;
+        for (int x = 0; x < rendu.width; ++x)
+          if ((rendu.At(x, static_cast<int>(y) + dy) & 0xFF) < 0x80) ++noirs;
+        meilleur = std::max(meilleur, noirs);
+      }
+      EXPECT_GT(meilleur, 200) << "staff line at " << y;
+    }
+  }
+  // The notes and clefs are the music font's glyphs as text, the font travelling with the file.
+  EXPECT_NE(svg.find("<text "), std::string::npos);
+  EXPECT_NE(svg.find("font-family=\"SQuarvel\""), std::string::npos);
+  EXPECT_NE(svg.find("@font-face { font-family: \"SQuarvel\"; src: url(data:font/ttf;base64,AAEAAA"), std::string::npos);
+  EXPECT_EQ(svg.find("data:image/png"), std::string::npos);
+  // Every page side by side in one document, each its own viewport.
+  ASSERT_EQ(Exporte(kExportSVGPages, 72, 1, 99, "tout"), 1);
+  const std::string tout = testsupport::ReadFileText(dossier.Sub("tout.svg"));
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
+  size_t pages = 0;
+  for (size_t at = tout.find("<svg id=\"page"); at != std::string::npos; at = tout.find("<svg id=\"page", at + 1))
+    ++pages;
+  InfoPapier info{0, 72, 72, ZoneExport(2000, 2800, 72)};
+  EnregistrementSauve* sauve = PousseEnregistrementImpression(&info);
+  struct C {
+    InfoPapier info;
+    int32_t n;
+  } c{info, 0};
+  RenduPagesGarde(doc, [](DocumentPartition* d, void* x) {
+    auto* c = static_cast<C*>(x);
+    InvalideMiseEnPage(d);
+    c->n = ComptePagesImpression(d, DessinePageVueImprimee, nullptr, &c->info);
+    return true;
+  }, &c);
+  RestaureEnregistrementImpression(sauve);
+  InvalideMiseEnPage(doc);
+  EXPECT_GE(c.n, 2);
+  EXPECT_EQ(pages, static_cast<size_t>(c.n));
 }
 
 TEST_F(ExportGraphique, ADocumentWhoseProtectionForbidsGraphicExportIsRefused) {
