@@ -210,11 +210,12 @@ bool CibleInterpretation(DocumentPartition* doc, CibleClic* cible, PorteeHandle 
   return true;
 }
 
-// Edit modes 1 and 2 (the deleting one) on the lane of a staff showing a curve in the
-// scrolled view: the curve gesture, under the velocity drag's kind (18).
+// Edit modes 1 and 2 (the deleting one) on the lane of a staff showing a curve, in the
+// scrolled view or on a line of the page view: the curve gesture, under the velocity drag's
+// kind (18).
 bool CibleCourbe(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff) {
   if ((*staff)->outputMode != 0 || (*staff)->currentEffect == 0 || EstPianoRoll(staff) ||
-      IsVueMode1(doc->currentScore) || IsPartitionVueModePage(doc->currentScore))
+      IsPartitionVueModePage(doc->currentScore))
     return false;
   cible->kind = 18;
   return true;
