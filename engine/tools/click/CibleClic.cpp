@@ -548,7 +548,7 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
   }
   if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 15)) {
     int16_t part = 0;
-    const int16_t effet = ChercheFXAuPoint(doc, staff, sp.h, sp.v, &part);
+    const int16_t effet = FXSousSouris(doc, staff, sp.h, sp.v, &part);
     if (effet >= 0) {
       cible->objectIndex = effet;
       cible->objectPart = static_cast<uint32_t>(part);
