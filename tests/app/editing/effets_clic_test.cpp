@@ -16,6 +16,9 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/EffetsFX.h"
+#include "engine/playback/SelectionFX.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/selection/Selection.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TableMesures.h"
@@ -23,6 +26,11 @@
 #include "engine/tools/click/CibleClic.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/FenetreShellDefilee.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/platform/PlatformInput.h"
 
 using namespace testsupport;
@@ -214,6 +222,68 @@ TEST_F(OutilEffets, EachEdgeUnderTheClickSizesTheBoxAndHiddenBoxesAreFoundOnlyWh
   EXPECT_EQ(FXSousSouris(d, staff, h, mv, nullptr), -1);
   (*staff)->fichier.IsHideFXProcessor = 0;
   SetPoigneesAffichees(avant);
+}
+
+// A selected box is framed with corner handles in the selection colour (drawn here into an
+// offscreen as large as the window); a reset selection takes its flag back, and a selection
+// asked within the range gives it to the boxes meeting the range only.
+TEST_F(OutilEffets, ASelectedBoxIsFramedAndTheScoresSelectionGivesOrTakesItsFlag) {
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  const int32_t t = 40320;
+  ASSERT_GE(AjouteFX(staff), 0);
+  ObjetFX* e = GetFX(staff, 0);
+  InitFX(e);
+  e->AreaLeft = t, e->AreaRight = t + 80640, e->AreaTop = 4, e->AreaBottom = 36;
+  e->IsSelected = 1;
+  RedessinePartition(d, 15);
+  // The window point of the box's top-left corner, from its time and its height on the staff.
+  PlacePorteesVueDefilee(d);
+  const Point coin{static_cast<int16_t>((*staff)->frame.top + PointsToViewUnits(score, 4)), AuTemps(t).h};
+  RGBColor attendu{};
+  GetPaletteColor(2, &attendu);
+  auto marque = [&]() {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    PortRecord* port = NewOffscreenPort(1600, 1000, 32, 1);
+    EXPECT_NE(port, nullptr);
+    if (port == nullptr) return -1;
+    SetPort(port);
+    ForeColor(kWhiteColor);
+    const Rect tout{0, 0, 1000, 1600};
+    PaintRect(&tout);
+    InvalideFXSelectionnes(d);
+    int n = 0;
+    for (int16_t dv = -1; dv <= 1; ++dv)
+      for (int16_t dh = -1; dh <= 1; ++dh) {
+        RGBColor c{};
+        GetCPixel(static_cast<int16_t>(coin.h + dh), static_cast<int16_t>(coin.v + dv), &c);
+        n += (c.red >> 8) == (attendu.red >> 8) && (c.green >> 8) == (attendu.green >> 8) && (c.blue >> 8) == (attendu.blue >> 8);
+      }
+    SetPort(avant);
+    DisposePort(port);
+    return n;
+  };
+  (*score)->selectionStart = (*score)->selectionEnd = 0;
+  EXPECT_TRUE(ExisteFXSelectionnes(score));
+  EXPECT_EQ(marque(), 9);  // the 5 x 5 handle over the corner
+  e->IsSelected = 0;
+  EXPECT_FALSE(ExisteFXSelectionnes(score));
+  EXPECT_EQ(marque(), 0);
+
+  // Everything selected holds the box by its time; a reset selection clears its flag.
+  GetFX(staff, 0)->IsSelected = 1;
+  SelectionneToutePartition(d);
+  EXPECT_TRUE(FXDansSelection(score, 0, GetFX(staff, 0)));
+  ResetSelection(d, 1);
+  EXPECT_EQ(GetFX(staff, 0)->IsSelected, 0);
+  // Only boxes meeting the range when asked so.
+  SetScoreSelection(d, 0, 0, t / 2, 0, 0);
+  SelectionneFXZone(d, 1, true);
+  EXPECT_EQ(GetFX(staff, 0)->IsSelected, 0);
+  SetScoreSelection(d, 0, t, t + 40320, 0, 0);
+  SelectionneFXZone(d, 1, true);
+  EXPECT_EQ(GetFX(staff, 0)->IsSelected, 1);
 }
 
 }  // namespace
