@@ -493,6 +493,9 @@ void CableDialoguesOutils() {
   h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {
     return EditeIconeIndexee(kDialogueIconeEffet, 32, 32, table, pixels);
   };
+  h.choisitIconeEffet = [](int16_t resFile) {
+    return ChooseIconDialog(resFile, kDialogueChoixIconeEffet, kPremiereIconeEffet, kFinIconesEffet, 32);
+  };
   InstallDialogHooks(h);
 }
 
