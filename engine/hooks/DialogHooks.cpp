@@ -15,6 +15,7 @@ bool SansGraphisme(DocumentPartition*, int16_t, int16_t, int16_t, int16_t) { ret
 bool SansMarqueTempo(PartitionHandle, NuanceRecord*) { return false; }
 bool SansIconeEffet(uint8_t*, uint8_t*) { return false; }
 int16_t SansChoixIconeEffet(int16_t) { return -1; }
+bool SansImpressionTexte(TERec**) { return false; }
 
 const DialogHooks kDefauts = {
     .styleTexte = SansStyle,
@@ -30,6 +31,7 @@ const DialogHooks kDefauts = {
     .marqueTempo = SansMarqueTempo,
     .iconeEffet = SansIconeEffet,
     .choisitIconeEffet = SansChoixIconeEffet,
+    .imprimeTexte = SansImpressionTexte,
 };
 
 // Stays across resets: installed once by the shell.
