@@ -508,6 +508,7 @@ void CableAlertesModules() {
   RappelsProgression progression = MembresInstalles<RappelsProgression>(TableRappelsProgression());
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
+  progression.chargementSilencieux = IsChargementSilencieux;
   InstalleRappelsProgression(progression);
   RappelsProgressionFlux progressionFlux{};
   progressionFlux.debut = [](int16_t message, int32_t maximum) {
