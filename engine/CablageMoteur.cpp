@@ -22,6 +22,7 @@
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/links/dialogs/EditeurLois.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/SelectionFX.h"
 #include "engine/audio/Audio.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/samples/Samples.h"
@@ -466,11 +467,12 @@ void CableEngineHooks() {
   engine.xDefilement = GetXDefilement;
   engine.hauteurBandeaux = HauteurBandeaux;
   engine.zonePartition = ZonePartition;
-  // The range selection, then the frames of the selected dynamics; the page view draws only
-  // the frames.
+  // The range selection, then the frames of the selected dynamics and effect objects; the page
+  // view draws only the dynamics' frames.
   engine.dessineSelection = [](DocumentPartition* doc) {
     if (!IsVueMode1(doc->currentScore)) DrawSelection(doc);
     DessineSelectionNuances(doc);
+    if (!IsVueMode1(doc->currentScore)) InvalideFXSelectionnes(doc);
   };
   engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
     Rect band{};
@@ -506,6 +508,9 @@ void CableDialoguesOutils() {
   h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {
     return EditeIconeIndexee(kDialogueIconeEffet, 32, 32, table, pixels);
   };
+  h.choisitIconeEffet = [](int16_t resFile) {
+    return ChooseIconDialog(resFile, kDialogueChoixIconeEffet, kPremiereIconeEffet, kFinIconesEffet, 32);
+  };
   InstallDialogHooks(h);
 }
 
@@ -518,6 +523,7 @@ void CableAlertesModules() {
   RappelsProgression progression = MembresInstalles<RappelsProgression>(TableRappelsProgression());
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
+  progression.chargementSilencieux = IsChargementSilencieux;
   InstalleRappelsProgression(progression);
   RappelsProgressionFlux progressionFlux{};
   progressionFlux.debut = [](int16_t message, int32_t maximum) {

@@ -62,8 +62,7 @@ DocumentPartition* LoadHiddenScore(const char* path) {
   if (!LoadableFile(path)) return nullptr;
   DocumentPartition* doc = CreeDocumentCache();
   if (!doc) return nullptr;
-  const bool quiet = IsChargementSilencieux();
-  SetChargementSilencieux(true);
+  const bool quiet = SetChargementSilencieux(true);
   const bool ok = OnLoadSimple(doc, path, false, kFichierInconnu, nullptr, false) && doc->currentScore;
   SetChargementSilencieux(quiet);
   if (!ok) {
@@ -78,8 +77,7 @@ uint8_t EntryChosen(const char* path, const Rect* rect) {
   // Files the crash-safe list banned are never loaded again; the one loading stays marked
   // until it is done, so that a crash bans it at the next start.
   if (!LoadableFile(path) || IsInCrashSafeList(path)) return 0;
-  const bool quiet = IsChargementSilencieux();
-  SetChargementSilencieux(true);
+  const bool quiet = SetChargementSilencieux(true);
   const bool wasPlaying = GetEmbeddedPlayer()->playing != 0;
   uint8_t handled = 0;
   if (IsPreviewableScore(path)) {

@@ -1,19 +1,94 @@
 #include "app/shell/DialogueTexte.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/shell/FenetresDocuments.h"
+#include "dialogs/printing/Impression.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/layout/Layout.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 namespace {
+
+// The text being printed, at its own sizes, and the text print setup (kept for the run).
+struct TexteImprime {
+  Handle texte = nullptr;
+  Handle styles = nullptr;
+  int32_t longueur = 0;
+  PageSetup setup{};
+  bool setupPret = false;
+};
+TexteImprime& Impression() {
+  static TexteImprime t;
+  return t;
+}
+
+PageSetup* ReglagesTexte(DocumentPartition*, int16_t) {
+  TexteImprime& t = Impression();
+  if (!t.setupPret || !(t.setup.Scale >= 0.1f)) {
+    InitReglagesPage(&t.setup, 5);
+    t.setupPret = true;
+  }
+  return &t.setup;
+}
+
+// The printed part of the page in output dots: the paper less the setup's margins (tenths of a
+// millimetre).
+Rect PartieImprimee(const PageSetup* setup, const InfoPapier* paper) {
+  Rect r = paper->paper;
+  const int32_t rh = paper->resolutionH > 0 ? paper->resolutionH : 72;
+  const int32_t rv = paper->resolutionV > 0 ? paper->resolutionV : 72;
+  if (setup != nullptr) {
+    r.left = static_cast<int16_t>(r.left + setup->LeftMargin * rh / 254);
+    r.right = static_cast<int16_t>(r.right - setup->RightMargin * rh / 254);
+    r.top = static_cast<int16_t>(r.top + setup->TopMargin * rv / 254);
+    r.bottom = static_cast<int16_t>(r.bottom - setup->BottomMargin * rv / 254);
+  }
+  return r;
+}
+
+// The text laid out across the printed part at the output's resolution, in the current port.
+TEHandle TexteSurPage(const Rect& page, int32_t resolution) {
+  TexteImprime& t = Impression();
+  TEHandle te = TEStyleNew(&page, &page);
+  if (te == nullptr) return nullptr;
+  TEDeactivate(te);
+  (*te)->noRedraw = 1;  // laid out, never drawn
+  if (t.texte != nullptr && t.longueur > 0) {
+    const int8_t etat = HGetState(t.texte);
+    HLock(t.texte);
+    TEStyleInsertNoCaret(*t.texte, t.longueur, t.styles, te);
+    HSetState(t.texte, etat);
+  }
+  if (resolution != 72) TEScaleStyles(te, static_cast<float>(resolution) / 72.0f);
+  TECalText(te);
+  return te;
+}
+
+// The first line of each page: as many whole lines as the height holds (one at least).
+std::vector<int32_t> DebutsPages(TEHandle te, float hauteur) {
+  std::vector<int32_t> debuts{0};
+  float h = 0;
+  for (int32_t l = 0; l < (*te)->nLines; ++l) {
+    const float ligne = TEGetHeight(l, l, te);
+    if (h > 0 && h + ligne > hauteur) {
+      debuts.push_back(l);
+      h = 0;
+    }
+    h += ligne;
+  }
+  return debuts;
+}
 
 // The record's characters as a new zero-terminated block.
 char* TexteDuRecord(TEHandle te) {
@@ -125,5 +200,89 @@ void InstalleDialogueTexte() {
   h.editeTexte = DialogueEditeTexte;
   h.editionTexte = EditionTexteStyle;
   h.styleTexte = StyleTexteDialogue;
+  h.imprimeTexte = ImprimeTexte;
   InstallDialogHooks(h);
+}
+
+bool PrepareImpressionTexte(TEHandle te) {
+  FinImpressionTexte();
+  if (te == nullptr || (*te)->hText == nullptr) return false;
+  TexteImprime& t = Impression();
+  const int32_t n = std::min((*te)->length, IxelGetHandleSize((*te)->hText));
+  t.longueur = std::max(n, 0);
+  t.texte = IxelNewHandle(t.longueur, FourCC("text"));
+  if (t.texte == nullptr) return false;
+  if (t.longueur > 0) std::memcpy(*t.texte, *(*te)->hText, static_cast<size_t>(t.longueur));
+  // The styles of the whole text, the selection put back.
+  const int32_t debut = (*te)->selStart, fin = (*te)->selEnd;
+  TESetSelectionQuiet(te, 0, (*te)->length);
+  t.styles = (*te)->hStyle != nullptr ? TEGetStyleScrap(te) : nullptr;
+  TESetSelectionQuiet(te, debut, fin);
+  return true;
+}
+
+void FinImpressionTexte() {
+  TexteImprime& t = Impression();
+  if (t.texte != nullptr) IxelDisposeHandle(t.texte);
+  if (t.styles != nullptr) IxelDisposeHandle(t.styles);
+  t.texte = t.styles = nullptr;
+  t.longueur = 0;
+}
+
+int32_t DessinePageTexte(DocumentPartition*, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
+                         const InfoPapier* paper) {
+  if (paper == nullptr) return 0;
+  const Rect page = PartieImprimee(setup, paper);
+  if (page.bottom - page.top < 8 || page.right - page.left < 8) return 0;
+  const int32_t resolution = paper->resolutionV > 0 ? paper->resolutionV : 72;
+  TEHandle te = TexteSurPage(page, resolution);
+  if (te == nullptr) return 0;
+  const std::vector<int32_t> debuts = DebutsPages(te, static_cast<float>(page.bottom - page.top));
+  const int32_t pages = static_cast<int32_t>(debuts.size());
+  if (index == 9999 || index < 1 || index > pages) {
+    TEDispose(te);
+    return index == 9999 ? -pages : 0;
+  }
+  // The page's lines in a record of their own at the page's top, with their laid-out styles.
+  const int32_t premier = debuts[static_cast<size_t>(index - 1)];
+  const int32_t fin = index < pages ? debuts[static_cast<size_t>(index)] : (*te)->nLines;
+  const int32_t debutTexte = std::clamp(TELineStarts(*te)[premier], 0, (*te)->length);
+  const int32_t finTexte = fin < (*te)->nLines ? std::clamp(TELineStarts(*te)[fin], debutTexte, (*te)->length) : (*te)->length;
+  TESetSelectionQuiet(te, debutTexte, finTexte);
+  Handle styles = (*te)->hStyle != nullptr ? TEGetStyleScrap(te) : nullptr;
+  TEHandle morceau = TEStyleNew(&page, &page);
+  if (morceau != nullptr) {
+    TEDeactivate(morceau);
+    (*morceau)->noRedraw = 1;  // drawn once, below
+    if (finTexte > debutTexte) {
+      const int8_t etat = HGetState((*te)->hText);
+      HLock((*te)->hText);
+      TEStyleInsertNoCaret(*(*te)->hText + debutTexte, finTexte - debutTexte, styles, morceau);
+      HSetState((*te)->hText, etat);
+    }
+    TECalText(morceau);
+    (*morceau)->noRedraw = 0;
+    RgnHandle clip = NewRgn();
+    if (clip != nullptr) GetClip(clip);
+    ClipRect(&page);
+    TEUpdate(&page, morceau);
+    if (clip != nullptr) {
+      SetClip(clip);
+      DisposeRgn(clip);
+    }
+    TEDispose(morceau);
+  }
+  if (styles != nullptr) IxelDisposeHandle(styles);
+  TEDispose(te);
+  return index < pages ? index + 1 : -pages;
+}
+
+// Least form: the print settings are those of the print dialog alone (no page options dialog);
+//   there is no preview mode.
+bool ImprimeTexte(TEHandle te) {
+  if (!PrepareImpressionTexte(te)) return false;
+  ReglagesTexte(nullptr, 0);
+  const bool ok = DoPrint(nullptr, nullptr, DessinePageTexte, ReglagesTexte, nullptr, nullptr, nullptr, 0);
+  FinImpressionTexte();
+  return ok;
 }

@@ -2,9 +2,24 @@
 // style, and a styled edit record.
 #pragma once
 
+#include "engine/score/PorteeOps.h"
+
 struct OptionsTexteDialogue;
 
 // The edited text (freed by the caller with IxelDisposePtr), or null when cancelled; the
 // options' style, angle, toggle and view are edited in place.
 char* DialogueEditeTexte(const char* title, const char* text, OptionsTexteDialogue* options);
 void InstalleDialogueTexte();
+
+struct TERec;
+struct InfoPapier;
+struct PageSetup;
+// Prints the text of a styled edit record at its own sizes on pages of the text print setup;
+// true when the pages were printed.
+bool ImprimeTexte(TERec** te);
+// Page `index` of the text being printed (9999: minus the page count), as the printing engine
+// asks it; exposed for the tests with the text set by PrepareImpressionTexte.
+int32_t DessinePageTexte(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index, int16_t number,
+                         int16_t count, const InfoPapier* paper);
+bool PrepareImpressionTexte(TERec** te);
+void FinImpressionTexte();

@@ -23,18 +23,20 @@ constexpr int16_t kEtapeSuppression = 76;
 constexpr int16_t kEtapeEdition = 77;
 constexpr int32_t kLargeurPoints = 100;
 constexpr int32_t kHauteurPoints = 32;
+constexpr int32_t kSeiziemeFX = 10080;
+constexpr int32_t kHauteurMinFX = 8;
 
 PorteeHandle Portee(PartitionHandle score, int16_t k) {
   if (score == nullptr || (*score)->staves == nullptr || k < 0 || k >= (*score)->staffCount) return nullptr;
   return (*score)->staves[k];
 }
 
-// What a drag keeps: the object as it was and whether its corner handle was taken.
+// What a drag keeps: the object as it was and the edges taken (0: the whole box moves).
 struct Glisse {
   DocumentPartition* doc;
   ObjetFX origine;
   int16_t index;
-  bool taille;
+  int16_t bords;
 };
 
 void RectFXGlisse(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) { GetRectFX(doc, staff, n, out); }
@@ -68,10 +70,19 @@ void GlisseFX(void* data, PorteeHandle staff, Point start, Point now) {
   if (e == nullptr || score == nullptr) return;
   const ObjetFX& o = g->origine;
   const int32_t dy = ViewUnitsToPoints(score, now.v - start.v);
-  if (g->taille) {
-    const int32_t x = TimeToPixel(score, o.AreaRight);
-    e->AreaRight = std::max(PixelToTime(score, x + now.h - start.h), o.AreaLeft + 1);
-    e->AreaBottom = std::max(o.AreaBottom + dy, o.AreaTop + 1);
+  if (g->bords != 0) {
+    // Each edge taken follows the mouse; the box stays a sixteenth long and 8 points high.
+    const int32_t dx = now.h - start.h;
+    e->AreaLeft = o.AreaLeft, e->AreaRight = o.AreaRight, e->AreaTop = o.AreaTop, e->AreaBottom = o.AreaBottom;
+    if (g->bords & 1)
+      e->AreaRight = std::max(PixelToTime(score, TimeToPixel(score, o.AreaRight) + dx), o.AreaLeft + kSeiziemeFX);
+    if (g->bords & 4)
+      e->AreaLeft = std::clamp(PixelToTime(score, TimeToPixel(score, o.AreaLeft) + dx), 0,
+                               std::max(o.AreaRight - kSeiziemeFX, 0));
+    if (g->bords & 2) e->AreaBottom = std::max(o.AreaBottom + dy, o.AreaTop + kHauteurMinFX);
+    if (g->bords & 8) e->AreaTop = std::min(o.AreaTop + dy, o.AreaBottom - kHauteurMinFX);
+    if (g->bords & 1) e->decalageDroite = 0;
+    if (g->bords & 4) e->decalageGauche = 0;
     return;
   }
   const int32_t x = TimeToPixel(score, o.AreaLeft);
@@ -82,14 +93,15 @@ void GlisseFX(void* data, PorteeHandle staff, Point start, Point now) {
   e->AreaBottom = o.AreaBottom + dy;
 }
 
-// The object selected alone and moved, or sized by its handle; the undo step comes when it moved.
+// The object selected alone and moved, or sized by the edges under the click; the undo step
+// comes when it moved.
 void DeplaceFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, int16_t part, int32_t windowPoint) {
   for (int16_t i = 0; i < NbFX(staff); ++i) SetEtatSelectFX(staff, i, i == n ? 1 : 0);
   auto g = std::make_unique<Glisse>();
   g->doc = doc;
   g->origine = *GetFX(staff, n);
   g->index = n;
-  g->taille = part != 0;
+  g->bords = part;
   OpsGlisseObjet ops{RectFXGlisse, FXVersPortee, staff, n};
   if (!GlisseObjet(doc, UnpackPoint(windowPoint), staff, n, 0, 0, GlisseFX, g.get(), &ops)) return;
   if (ops.staffFinal != staff) return;  // carried to another staff with its undo step
@@ -123,7 +135,7 @@ int16_t ClicOutilEffet(DocumentPartition* doc, int16_t staffIndex, int32_t windo
   PartitionHandle score = doc->currentScore;
   PorteeHandle staff = Portee(score, staffIndex);
   int16_t part = 0;
-  const int16_t n = staff != nullptr ? ChercheFXAuPoint(doc, staff, point.x, point.y, &part) : int16_t{-1};
+  const int16_t n = staff != nullptr ? FXSousSouris(doc, staff, point.x, point.y, &part) : int16_t{-1};
   if (n < 0) {
     if (staff == nullptr) return 0;
     EngineRememberUndoStep(doc, kMasqueEffets, kEtapeAjout, 0);

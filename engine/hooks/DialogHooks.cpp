@@ -14,6 +14,8 @@ bool SansReglage(ParamsReglageMesure*) { return false; }
 bool SansGraphisme(DocumentPartition*, int16_t, int16_t, int16_t, int16_t) { return false; }
 bool SansMarqueTempo(PartitionHandle, NuanceRecord*) { return false; }
 bool SansIconeEffet(uint8_t*, uint8_t*) { return false; }
+int16_t SansChoixIconeEffet(int16_t) { return -1; }
+bool SansImpressionTexte(TERec**) { return false; }
 
 const DialogHooks kDefauts = {
     .styleTexte = SansStyle,
@@ -28,6 +30,8 @@ const DialogHooks kDefauts = {
     .reglagesGraphiques = SansGraphisme,
     .marqueTempo = SansMarqueTempo,
     .iconeEffet = SansIconeEffet,
+    .choisitIconeEffet = SansChoixIconeEffet,
+    .imprimeTexte = SansImpressionTexte,
 };
 
 // Stays across resets: installed once by the shell.

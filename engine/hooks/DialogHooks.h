@@ -46,6 +46,12 @@ struct DialogHooks {
   // The icon editor on an effect's 32 x 32 icon (its 256-entry colour table and pixels); true
   // when confirmed, the icon then edited in place.
   bool (*iconeEffet)(uint8_t* table, uint8_t* pixels) = nullptr;
+  // The icon chooser over the colour icons 5000 and up of the resource file; the chosen id, -1
+  // for none.
+  int16_t (*choisitIconeEffet)(int16_t resFile) = nullptr;
+  // Prints a styled edit record's text on pages of its own (print settings asked first); true
+  // when printed.
+  bool (*imprimeTexte)(TERec** te) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

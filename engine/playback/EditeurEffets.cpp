@@ -647,6 +647,8 @@ void DessineBoite(const Rect& r, const char* texte, bool cadre) {
   }
 }
 
+// Least form: the unit, variant, handle and button pictures (10001 to 10046, 6100 to 6102, 11010,
+//   305, 910 and 911) are not authored: the editor draws its boxes and letters.
 void DessineChaine(DialogPtr d, int16_t) {
   if (gEditeur == nullptr) return;
   Rect c{};
@@ -1180,10 +1182,6 @@ bool ChoisitPresetFx(char* chemin, int32_t taille) {
          CheminReponse(reponse, chemin, taille);
 }
 
-// Least form: the effects editor hides its icon chooser button (item 15, no colour icons 5000 and
-//   up are authored); its unit, variant, handle and button pictures are drawn by the editor.
-void MasqueItemsEnAttenteFx(DialogPtr d) { MontreItem(d, kItemChoixIcone, false); }
-
 // ---- Resources ----
 int16_t gRefLangueFx = -1, gRefFxUn = -1;
 
@@ -1328,7 +1326,6 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
   SetTexteItem(d, kItemNom, fx->Title);
   SetTexteItem(d, kItemCommentaire, fx->Comments);
   SetValItem(d, kItemAffiche, fx->shown ? 1 : 0);
-  MasqueItemsEnAttenteFx(d);
   if (score != nullptr) {
     MontreItem(d, kItemApplique, false);
   } else {
@@ -1423,6 +1420,11 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
       case kItemEditeIcone:
         if (GetDialogHooks().iconeEffet(fx->iconeCouleurs, fx->iconePixels)) Redessine(d, {kItemIcone});
         break;
+      case kItemChoixIcone: {
+        const int16_t id = GetDialogHooks().choisitIconeEffet(gRefFxUn);
+        if (id >= 0 && ChargeIconePalette(id, fx)) Redessine(d, {kItemIcone});
+        break;
+      }
       case kItemCopie:
         if (gCopieFX == nullptr) gCopieFX = IxelNewHandleClear(static_cast<int32_t>(sizeof(ObjetFX)), FourCC("fxpu"));
         if (gCopieFX != nullptr) {

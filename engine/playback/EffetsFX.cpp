@@ -199,15 +199,17 @@ void SetRectFX(PorteeHandle staff, int16_t n, const LongRect* rect) {
   e->AreaBottom = std::max(ViewUnitsToPoints(score, rect->bottom - haut), e->AreaTop + 8);
 }
 
-int16_t ChercheFXAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int16_t* part) {
+int16_t FXSousSouris(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int16_t* part) {
   if (part != nullptr) *part = 0;
-  // The last drawn lies on top.
-  for (int16_t i = static_cast<int16_t>(NbFX(staff) - 1); i >= 0; --i) {
-    if (!GetFX(staff, i)->shown) continue;
+  if (staff == nullptr || !(*staff)->shown || (*staff)->fichier.IsHideFXProcessor) return -1;
+  const bool poignees = IsPoigneesAffichees((*staff)->score);
+  const LongPoint p{x, y};
+  for (int16_t i = 0; i < NbFX(staff); ++i) {
+    if (!GetFX(staff, i)->shown && !poignees) continue;
     LongRect r{};
     GetRectFX(doc, staff, i, &r);
-    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
-    if (part != nullptr) *part = x >= r.right - 6 && y >= r.bottom - 6 ? 1 : 0;
+    if (!PtInLongRect(p, &r)) continue;
+    if (part != nullptr) *part = PartieRectSousPoint(p, &r, 3);
     return i;
   }
   return -1;

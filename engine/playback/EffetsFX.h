@@ -65,5 +65,7 @@ void SetRectFX(PorteeHandle staff, int16_t n, const LongRect* rect);
 void DessineObjetFX(PartitionHandle score, const ObjetFX* fx, const Rect* r);
 // The staff's objects overlapping [from, to], their score rectangles moved by xOffset.
 void DessineFXPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to);
-// The shown object under the score point, -1 when none; part 1 on its corner handle, else 0.
-int16_t ChercheFXAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int16_t* part);
+// The first object of the staff whose box holds the score point, -1 when none; only on a shown
+// staff showing its effects, and only objects shown or every one while handles show. part gets
+// the edges under the point within 3 units (0 inside; 1 right, 2 bottom, 4 left, 8 top).
+int16_t FXSousSouris(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int16_t* part);

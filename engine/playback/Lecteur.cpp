@@ -692,12 +692,13 @@ namespace {
 bool gChargementSilencieux = false;
 }  // namespace
 
-// Least form: a stored switch, off; the file preview handler sets it around its loads and the
-//   shell's alerts keep quiet while it is on; the progress display is not told.
 bool IsChargementSilencieux() { return gChargementSilencieux; }
-// Least form: a stored switch, off; the file preview handler sets it around its loads and the
-//   shell's alerts keep quiet while it is on; the progress display is not told.
-void SetChargementSilencieux(bool on) { gChargementSilencieux = on; }
+
+bool SetChargementSilencieux(bool on) {
+  const bool avant = gChargementSilencieux;
+  gChargementSilencieux = on;
+  return avant;
+}
 
 // Least form: the event the playback highlights stands for the position (first value its
 // index + 1); no latency correction.

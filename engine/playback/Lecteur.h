@@ -79,9 +79,10 @@ constexpr int kSlotJoueEvenement = 1;
 constexpr int32_t kSortieMetronome = 3;
 typedef void (*JoueBattementProc)(PorteeHandle staff, int32_t time, uint8_t bell);
 
-// A score is being loaded without showing anything (no alert, no progress).
+// A score is being loaded without showing anything (no alert, no progress); the setter answers
+// the value it replaces, for the caller to put back.
 bool IsChargementSilencieux();
-void SetChargementSilencieux(bool on);
+bool SetChargementSilencieux(bool on);
 
 // Until the player runs: a record of the calls made, one line each, and the
 // answer of the next starts.

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/drawing/Drawing.h"
+#include "engine/layout/Layout.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/Score.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 void UnionSelectionFX(PartitionHandle score, LongRect* rect) {
   if (score == nullptr || rect == nullptr || (*score)->staves == nullptr) return;
@@ -59,4 +65,74 @@ bool SupprimeFXSelectionnes(PartitionHandle score) {
     }
   }
   return supprime;
+}
+
+bool ExisteFXSelectionnes(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return false;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k)
+    for (int16_t i = 0; i < NbFX((*score)->staves[k]); ++i)
+      if (FXDansSelection(score, k, GetFX((*score)->staves[k], i))) return true;
+  return false;
+}
+
+void RectFXSelectionnes(PartitionHandle score, LongRect* rect) {
+  if (score == nullptr || rect == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle s = (*score)->staves[k];
+    for (int16_t i = 0; i < NbFX(s); ++i) {
+      const ObjetFX* e = GetFX(s, i);
+      if (!FXDansSelection(score, k, e)) continue;
+      const LongRect r{e->AreaLeft, e->AreaRight, k, k + 1};
+      if (rect->left >= rect->right) {
+        *rect = r;
+        continue;
+      }
+      rect->left = std::min(rect->left, r.left);
+      rect->right = std::max(rect->right, r.right);
+      rect->top = std::min(rect->top, r.top);
+      rect->bottom = std::max(rect->bottom, r.bottom);
+    }
+  }
+}
+
+// Least form: the frames of the selected effect objects are drawn in the scrolled view only; the
+//   page view draws none.
+void InvalideFXSelectionnes(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  RgnHandle clip = PushClipRect(&zone);
+  PenState pen{};
+  GetPenState(&pen);
+  PenNormal();
+  PaletteForeColor(2);
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (staff == nullptr || !(*staff)->shown || (*staff)->fichier.IsHideFXProcessor) continue;
+    for (int16_t i = 0; i < NbFX(staff); ++i) {
+      if (!FXDansSelection(score, k, GetFX(staff, i))) continue;
+      LongRect lr{};
+      GetRectFX(doc, staff, i, &lr);
+      ListeRects zones = NouvelleListeRects();
+      if (zones == nullptr) continue;
+      TimeRangeToRegion(doc, &lr, zones);
+      for (int32_t j = 0; j < NbRectsListe(zones); ++j) {
+        const Rect r = *GetRectListe(zones, j);
+        Rect dedans{};
+        if (!SectRect(&r, &zone, &dedans)) continue;
+        FrameRect(&r);
+        for (int16_t x : {r.left, static_cast<int16_t>(r.right - 1)})
+          for (int16_t y : {r.top, static_cast<int16_t>(r.bottom - 1)}) {
+            const Rect poignee{static_cast<int16_t>(y - 2), static_cast<int16_t>(x - 2), static_cast<int16_t>(y + 3),
+                               static_cast<int16_t>(x + 3)};
+            PaintRect(&poignee);
+          }
+      }
+      LibereListeRects(zones);
+    }
+  }
+  SetPenState(&pen);
+  PaletteForeColor(1);
+  PopClip(clip);
 }

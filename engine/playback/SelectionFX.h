@@ -19,3 +19,12 @@ bool FXDansSelectionTemps(PartitionHandle score, int16_t k, const ObjetFX* fx);
 bool FXDansSelection(PartitionHandle score, int16_t k, const ObjetFX* fx);
 // Removes every object taking part in the selection; true when one went.
 bool SupprimeFXSelectionnes(PartitionHandle score);
+// Some object takes part in the selection: with a time selection one inside it on a selected
+// staff, else one whose selected flag is set.
+bool ExisteFXSelectionnes(PartitionHandle score);
+// The box (time across, staff index down) grown to cover {start, end, k, k + 1} of each object
+// taking part in the selection; an empty box (left >= right) is replaced by the first.
+void RectFXSelectionnes(PartitionHandle score, LongRect* rect);
+// The scrolled view's score area, with its port current: a frame with corner handles over the
+// part of each selected object's area inside it, on the shown staves that show their effects.
+void InvalideFXSelectionnes(DocumentPartition* doc);

@@ -17,6 +17,7 @@
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/text/Text.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -92,6 +93,7 @@ void DeselectionneObjets(PartitionHandle score) {
     PorteeHandle staff = (*score)->staves[k];
     for (int16_t i = 0; i < (*staff)->graphicObjectCount; ++i) SetEtatSelectGraphique(staff, i, 0);
     for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) SetEtatSelectTexte(staff, i, 0);
+    for (int16_t i = 0; i < NbFX(staff); ++i) SetEtatSelectFX(staff, i, 0);
   }
 }
 
@@ -322,6 +324,32 @@ void ResetSelection(DocumentPartition* doc, uint8_t caret) {
   ClearSymbolSelection(doc);
   DrawSelection(doc);
   SetPort(avant);
+}
+
+void SelectionneFXZone(DocumentPartition* doc, uint8_t select, bool withinRect) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  select = select ? 1 : 0;
+  LongRect bornes{};
+  const bool dansRect = withinRect && GetSelectionBounds(doc, &bornes) && bornes.right - bornes.left > 1;
+  if (select) SetSelectionVisible(doc, 0);
+  bool change = false;
+  for (int16_t k = 0; k < NbPortees(score); ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (!IsPorteeVisibleDansVue(score, staff) || !(*staff)->shown || (*staff)->fichier.IsHideFXProcessor) continue;
+    for (int16_t i = 0; i < NbFX(staff); ++i) {
+      ObjetFX* e = GetFX(staff, i);
+      if (e->IsSelected == select) continue;
+      LongRect r{};
+      GetRectFX(doc, staff, i, &r);
+      LongRect commun{};
+      if (dansRect && !SectLongRect(&r, &bornes, &commun)) continue;
+      GetFX(staff, i)->IsSelected = select;
+      change = true;
+    }
+  }
+  // The frames' handles stand out of the objects' areas.
+  if (change) InvalideZonePartition(doc, 0);
 }
 
 void SetSelectionVisible(DocumentPartition* doc, uint8_t shown) {

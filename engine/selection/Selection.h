@@ -35,6 +35,10 @@ void ResumeSelectionHilite();
 
 // The range selection in the staff view's own coordinates; false when empty.
 bool GetSelectionBounds(DocumentPartition* doc, LongRect* out);
+// Gives the effect objects of the shown staves showing their effects the selected flag
+// `select` (1 or 0), redrawing each one changed; with `withinRect` and a selection wider than
+// one unit, only the objects whose box meets it. Selecting hides the range hilite first.
+void SelectionneFXZone(DocumentPartition* doc, uint8_t select, bool withinRect);
 // The hilite rectangle of the selection `sel` (left start, right end, top first staff, bottom
 // last staff) in window coordinates; lowers sel's last staff to the last staff. False when empty.
 bool GetSelectionHiliteRect(DocumentPartition* doc, uint8_t fullHeight, LongRect* sel, Rect* out);

@@ -47,6 +47,9 @@ void SetLongPoint(LongPoint* p, int32_t h, int32_t v);
 void OffsetLongPoint(LongPoint* p, int32_t dh, int32_t dv);
 bool EqualLongPoint(LongPoint a, LongPoint b);
 bool PtInLongRect(LongPoint p, const LongRect* r);
+// The part of the rectangle's frame under the point, each edge taken within the tolerance:
+// 0 inside, bits 1 right edge, 2 bottom edge, 4 left edge, 8 top edge.
+int16_t PartieRectSousPoint(LongPoint p, const LongRect* r, int32_t tolerance);
 bool LongPtInRect(LongPoint p, const Rect* r);
 void LongPt2LongRect(LongPoint a, LongPoint b, LongRect* out);
 // The sides truncated to 16 bits, not clamped.

@@ -1,6 +1,7 @@
 // 32-bit rectangles and points, their bridges to the toolkit's 16-bit ones, and the ranged
 // random number.
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 
 #include "engine/utils/EngineUtils.h"
@@ -110,6 +111,17 @@ bool PtInLongRect(LongPoint p, const LongRect* r) {
 
 bool LongPtInRect(LongPoint p, const Rect* r) {
   return r->left <= p.h && p.h <= r->right && r->top <= p.v && p.v <= r->bottom;
+}
+
+int16_t PartieRectSousPoint(LongPoint p, const LongRect* r, int32_t tolerance) {
+  if (r == nullptr) return 0;
+  auto pres = [&](int32_t v, int32_t bord) { return std::llabs(int64_t{v} - bord) <= tolerance; };
+  int16_t partie = 0;
+  if (pres(p.h, r->right)) partie |= 1;
+  if (pres(p.v, r->bottom)) partie |= 2;
+  if (pres(p.h, r->left)) partie |= 4;
+  if (pres(p.v, r->top)) partie |= 8;
+  return partie;
 }
 
 void LongPt2LongRect(LongPoint a, LongPoint b, LongRect* out) {

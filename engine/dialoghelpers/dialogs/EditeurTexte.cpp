@@ -634,7 +634,7 @@ Boolean FiltreEditeur(DialogPtr d, EventRecord* event, int16_t* item) {
       *item = kEtChercheEncore;
       return true;
     case 'z': *item = kEtAnnule; return true;
-    case 'p': return true;  // printing waits on the text printer
+    case 'p': *item = kEtImprime; return true;
     default: return false;
   }
 }
@@ -958,12 +958,11 @@ bool EstFenetreEditionTexte(WindowPtr window) { return window != nullptr && gEdi
 
 // ---- The editor ----
 
-// Least form: no printing (item 18 and Command-P do nothing; `ImprimeTexte` is missing); no
-//   text-style palette, so palette mode shows the tool buttons drawn with letters in place of icons
-//   218 to 859, and the toggle and wrap buttons are drawn without icons 392, 393, 337 and 338; the
-//   segment line shows the segment's number without its measure; no mouse-wheel handler
-//   (`InstalleMoletteDialogue`, `RetireMoletteDialogue` are missing); no window zoom box, help key
-//   or item 35 callback; the size popup does not outline the bitmap sizes; Shift+Space and
+// Least form: no text-style palette, so palette mode shows the tool buttons drawn with letters in
+//   place of icons 218 to 859, and the toggle and wrap buttons are drawn without icons 392, 393,
+//   337 and 338; the segment line shows the segment's number without its measure; no mouse-wheel
+//   handler (`InstalleMoletteDialogue`, `RetireMoletteDialogue` are missing); no window zoom box,
+//   help key or item 35 callback; the size popup does not outline the bitmap sizes; Shift+Space and
 //   Shift+"-" type themselves.
 bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   if (te == nullptr || gEditeur != nullptr) return false;
@@ -1103,6 +1102,12 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
         break;
       case kEtImporte: Importe(&etat); break;
       case kEtExporte: Exporte(&etat); break;
+      case kEtImprime:
+        // The text prints at its own sizes, not the view's zoom.
+        SansZoom(etat.te);
+        GetDialogHooks().imprimeTexte(etat.te);
+        AvecZoom(etat.te);
+        break;
       case kEtAnnule:
         if (etat.annulationExiste) {
           const Instantane refait = Prend(etat.te);

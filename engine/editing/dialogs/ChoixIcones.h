@@ -8,6 +8,8 @@
 
 // The dialog of the icon picker that the program's own callers open.
 constexpr int16_t kDialogueChoixIcone = 1196;
+// The effects editor's chooser and the range of its icons in the effects' shared file.
+constexpr int16_t kDialogueChoixIconeEffet = 10001, kPremiereIconeEffet = 5000, kFinIconesEffet = 10030;
 
 // The id chosen among the 'cicn' of ids first to end - 1 in that file alone; -1 when the range
 // holds none (no dialog is opened) or the dialog is closed without a choice. The dialog's item

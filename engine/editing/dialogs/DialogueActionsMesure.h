@@ -21,6 +21,7 @@ void PhraseActionMesure(PartitionHandle score, const ActionMesure* action, char*
 bool DialogueActionsMesure(DocumentPartition* doc, int32_t first);
 
 // Headers of this module that its callers outside reach through this one:
+#include "engine/editing/dialogs/ChoixIcones.h"
 #include "engine/editing/dialogs/CouchesVelocite.h"
 #include "engine/editing/dialogs/DialogueCourbe.h"
 #include "engine/editing/dialogs/FiltrageVelocite.h"

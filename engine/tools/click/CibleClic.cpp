@@ -210,11 +210,12 @@ bool CibleInterpretation(DocumentPartition* doc, CibleClic* cible, PorteeHandle 
   return true;
 }
 
-// Edit modes 1 and 2 (the deleting one) on the lane of a staff showing a curve in the
-// scrolled view: the curve gesture, under the velocity drag's kind (18).
+// Edit modes 1 and 2 (the deleting one) on the lane of a staff showing a curve, in the
+// scrolled view or on a line of the page view: the curve gesture, under the velocity drag's
+// kind (18).
 bool CibleCourbe(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff) {
   if ((*staff)->outputMode != 0 || (*staff)->currentEffect == 0 || EstPianoRoll(staff) ||
-      IsVueMode1(doc->currentScore) || IsPartitionVueModePage(doc->currentScore))
+      IsPartitionVueModePage(doc->currentScore))
     return false;
   cible->kind = 18;
   return true;
@@ -547,7 +548,7 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
   }
   if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 15)) {
     int16_t part = 0;
-    const int16_t effet = ChercheFXAuPoint(doc, staff, sp.h, sp.v, &part);
+    const int16_t effet = FXSousSouris(doc, staff, sp.h, sp.v, &part);
     if (effet >= 0) {
       cible->objectIndex = effet;
       cible->objectPart = static_cast<uint32_t>(part);

@@ -215,6 +215,8 @@ void GestesSelection(const ClicGeste& c) {
     // Only the answer 1 lets the range gesture go on: a script took the click otherwise.
     if (c.editMode == 3 && EvenementInjectScore(c) != 1) return;
     MemoriseSelection(c.doc);
+    // A new range leaves the effect objects picked before.
+    if (!shift) SelectionneFXZone(c.doc, 0, false);
     RappelsSouris().selectionneTempsSouris(c.doc, fenetre.h, fenetre.v);
   } else if (dedans) {
     PopupSelectionPartition(c);

@@ -132,8 +132,9 @@ int32_t CourbeMontree(PorteeHandle staff) {
   return FindParamEffet(staff, (*staff)->currentEffect);
 }
 
-// The lane geometry a gesture works in: the staff's lane in window points, and the window
-// point of score x 0 (the mouse's window x minus its score x).
+// The lane geometry a gesture works in: the staff's lane in window points and its time scale.
+// In the scrolled view origineX is the window point of score x 0 (the mouse's window x minus
+// its score x); on a page it is the page x of the system's first bar, at the lane's left edge.
 struct Voie {
   DocumentPartition* doc = nullptr;
   PartitionHandle score = nullptr;
@@ -141,11 +142,44 @@ struct Voie {
   int32_t n = -1;
   Rect r{};
   int32_t origineX = 0;
+  bool page = false;
 };
+
+// The page view: on the shown page nearest the point, the first line of a system whose lane
+// (its box as high as the staff's lane, which may reach below the line) holds the point and
+// whose staff shows a curve.
+bool VoiePageAuPoint(DocumentPartition* doc, Point local, Voie* v) {
+  PartitionHandle score = doc->currentScore;
+  PositionMiseEnPage pos{};
+  if (!GetPositionPage(doc, PackePointFenetre(local.h, local.v), &pos, 0)) return false;
+  for (int32_t i = 0; i < NbItemsPage(score, pos.page); ++i) {
+    const ItemMiseEnPage* it = GetItemPage(score, pos.page, i);
+    if (it == nullptr || it->kind != ItemSysteme) continue;
+    for (int32_t l = 0; l < NbLignesItem(it); ++l) {
+      const LignePorteeMiseEnPage* ligne = GetLigneItem(it, l);
+      if (ligne->dollarOnly || ligne->staff < 0 || ligne->staff >= (*score)->staffCount) continue;
+      PorteeHandle staff = (*score)->staves[ligne->staff];
+      const int32_t n = CourbeMontree(staff);
+      if (n < 0) continue;
+      const Rect r = RectVoie(score, staff, &ligne->displayArea, 0);
+      if (local.h < r.left || local.h >= r.right || local.v < r.top || local.v >= r.bottom) continue;
+      v->doc = doc;
+      v->score = score;
+      v->staff = staff;
+      v->n = n;
+      v->r = r;
+      v->origineX = GetXDebutMesure(score, it->firstMeasure);
+      v->page = true;
+      return true;
+    }
+  }
+  return false;
+}
 
 bool VoieAuPoint(DocumentPartition* doc, Point local, Voie* v) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
-  if (IsVueMode1(doc->currentScore) || IsPartitionVueModePage(doc->currentScore)) return false;
+  if (IsVueMode1(doc->currentScore)) return VoiePageAuPoint(doc, local, v);
+  if (IsPartitionVueModePage(doc->currentScore)) return false;
   PorteeHandle staff = GetPorteeAtWindowPoint(doc, local);
   const int32_t n = CourbeMontree(staff);
   if (n < 0) return false;
@@ -159,8 +193,15 @@ bool VoieAuPoint(DocumentPartition* doc, Point local, Voie* v) {
   return true;
 }
 
-int32_t XDuTemps(const Voie& v, int32_t t) { return v.origineX + TimeToPixel(v.score, t); }
-int32_t TempsDuX(const Voie& v, int32_t x) { return std::max(0, PixelToTime(v.score, x - v.origineX)); }
+// On a page, times map as the lane draws them and window x back as the page view's points do.
+int32_t XDuTemps(const Voie& v, int32_t t) {
+  if (v.page) return v.r.left + GetXOfTemps(v.score, t) - v.origineX;
+  return v.origineX + TimeToPixel(v.score, t);
+}
+int32_t TempsDuX(const Voie& v, int32_t x) {
+  if (v.page) return std::max(0, PixelToTime(v.score, PageModeX(v.score, x - v.r.left + v.origineX)));
+  return std::max(0, PixelToTime(v.score, x - v.origineX));
+}
 
 // The staff's selection holds the tick strictly inside its time span.
 bool DansSelection(PartitionHandle score, PorteeHandle staff, int32_t t) {
@@ -243,7 +284,7 @@ void GlissePoint(Voie& v, int32_t k, Point souris) {
 }  // namespace
 
 // Least form: the point marker is a filled 5 x 5 square in the curve's colour (icon 382 is not
-//   authored); the lanes of the page views take no click.
+//   authored).
 void DessineCourbePortee(PartitionHandle score, PorteeHandle staff, const Rect* box, int32_t decalageV, int32_t debut,
                          int32_t fin) {
   if (score == nullptr || staff == nullptr || box == nullptr || (*staff)->currentEffect == 0) return;
@@ -381,7 +422,7 @@ int16_t TestCurseurCourbe(DocumentPartition* doc, int32_t pointFenetre) {
 }
 
 // Least form: the point marker is a filled 5 x 5 square in the curve's colour (icon 382 is not
-//   authored); the lanes of the page views take no click.
+//   authored).
 bool EditeCourbeSouris(DocumentPartition* doc, int32_t pointFenetre, bool effacement) {
   const Point local = UnpackPoint(pointFenetre);
   Voie v{};

@@ -3,6 +3,8 @@
 // place in the music when bars are inserted before them.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
 #include "app/editing/OutilsPartition.h"
@@ -11,8 +13,12 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/EffetsFX.h"
+#include "engine/playback/SelectionFX.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/selection/Selection.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TableMesures.h"
@@ -20,6 +26,11 @@
 #include "engine/tools/click/CibleClic.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/FenetreShellDefilee.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/platform/PlatformInput.h"
 
 using namespace testsupport;
@@ -47,13 +58,18 @@ class OutilEffets : public FenetreShellDefilee {
     UpdatePlatformInputState(0, Point{0, 0}, 0);
     FenetreShellDefilee::TearDown();
   }
-  void CliqueEffet(Point local) {
+  // A mouse-down through the event dispatch; the drag's positions, if any, are followed
+  // before the release.
+  void CliqueEffet(Point local, std::vector<Point> suivi = {}) {
     const Point global = Global(local);
-    UpdatePlatformInputState(0, global, 0);
+    if (!suivi.empty()) SetSuiviSouris(suivi.data(), static_cast<int32_t>(suivi.size()));
+    UpdatePlatformInputState(0, global, suivi.empty() ? 0 : 1);
     EventRecord e{};
     e.what = mouseDown;
     e.where = global;
     DispatchEvent(&e, nullptr, nullptr);
+    UpdatePlatformInputState(0, global, 0);
+    SetSuiviSouris(nullptr, 0);
   }
   uint32_t KindEffet(Point local) {
     CibleClic c{};
@@ -94,7 +110,8 @@ TEST_F(OutilEffets, AClickPlacesABoxThatCancelTakesBackAndTheDeletionModeDeletes
   EXPECT_NEAR(r.right - r.left, PointsToViewUnits(score, 100), 2);
 
   // On the box: its body, its corner handle, and in the deletion mode its deletion.
-  const Point milieu = SurPorteeAu((e->AreaLeft + e->AreaRight) / 2, static_cast<int16_t>(12));
+  const int16_t mi = static_cast<int16_t>((r.top + r.bottom) / 2 - (*staff)->metriquesVue.bande.top);
+  const Point milieu = SurPorteeAu((e->AreaLeft + e->AreaRight) / 2, mi);
   EXPECT_EQ(KindEffet(milieu), 146u);
   const int32_t bas = (*staff)->frame.top + r.bottom - (*staff)->metriquesVue.bande.top;
   const Point coin{static_cast<int16_t>(bas - 2), static_cast<int16_t>(AuTemps(e->AreaRight).h - 2)};
@@ -144,6 +161,129 @@ TEST_F(OutilEffets, ABoxKeepsItsMusicalPlaceAndLengthWhenBarsAreInsertedBefore) 
   const ObjetFX* e = GetFX(staff, 0);
   EXPECT_EQ(e->AreaLeft, GetTempsDebutMesure(score, mesure + 2) + dansMesure);
   EXPECT_EQ(e->AreaRight - e->AreaLeft, longueur);
+}
+
+// The box's frame: each edge within 3 units of the click is taken and follows the mouse alone,
+// never closer than a sixteenth; a hidden box is found only while handles show, none on a staff
+// hiding its effects, and of two boxes over the point the first listed.
+TEST_F(OutilEffets, EachEdgeUnderTheClickSizesTheBoxAndHiddenBoxesAreFoundOnlyWhileHandlesShow) {
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  const int32_t t = GetTempsDebutMesure(score, 1);
+  ASSERT_GE(AjouteFX(staff), 0);
+  ObjetFX* e = GetFX(staff, 0);
+  InitFX(e);
+  e->AreaLeft = t, e->AreaRight = t + 80640, e->AreaTop = 4, e->AreaBottom = 36;
+  LongRect r{};
+  GetRectFX(d, staff, 0, &r);
+  const int32_t mv = (r.top + r.bottom) / 2, mh = (r.left + r.right) / 2;
+  struct Cas {
+    int32_t h, v;
+    int16_t partie;
+  } const cas[] = {{mh, mv, 0}, {r.right - 2, mv, 1}, {r.left + 3, r.bottom, 2 | 4}, {mh, r.top + 1, 8}};
+  for (const Cas& c : cas) {
+    int16_t partie = -1;
+    EXPECT_EQ(FXSousSouris(d, staff, c.h, c.v, &partie), 0) << c.h << "," << c.v;
+    EXPECT_EQ(partie, c.partie) << c.h << "," << c.v;
+  }
+
+  // Window points of the box's edges.
+  PlacePorteesVueDefilee(d);
+  const int16_t y = static_cast<int16_t>((*staff)->frame.top + mv - (*staff)->metriquesVue.bande.top);
+  auto x = [&](int32_t tick) { return AuTemps(tick).h; };
+  SetModeEditionCourant(15);
+  const Point droite{y, static_cast<int16_t>(x(e->AreaRight) - 1)};
+  CliqueEffet(droite, {Point{y, static_cast<int16_t>(droite.h + 40)}});
+  e = GetFX(staff, 0);
+  EXPECT_GT(e->AreaRight, t + 80640 + 20160);
+  EXPECT_EQ(e->AreaLeft, t);
+  EXPECT_EQ(e->AreaTop, 4);
+  EXPECT_EQ(e->AreaBottom, 36);
+  // The left edge dragged far past the right one stops a sixteenth before it.
+  const int32_t fin = e->AreaRight;
+  const Point gauche{y, static_cast<int16_t>(x(e->AreaLeft) + 1)};
+  CliqueEffet(gauche, {Point{y, static_cast<int16_t>(x(fin) + 200)}});
+  e = GetFX(staff, 0);
+  EXPECT_EQ(e->AreaRight, fin);
+  EXPECT_EQ(e->AreaLeft, fin - 10080);
+
+  // Hidden: found only while handles show. A staff hiding its effects finds none.
+  ASSERT_GE(AjouteFX(staff), 0);
+  *GetFX(staff, 1) = *GetFX(staff, 0);
+  GetFX(staff, 0)->shown = 0;
+  GetRectFX(d, staff, 1, &r);
+  const int32_t h = (r.left + r.right) / 2;
+  const uint8_t avant = SetPoigneesAffichees(0);
+  EXPECT_EQ(FXSousSouris(d, staff, h, mv, nullptr), 1);
+  SetPoigneesAffichees(1);
+  d->fichier.IsDisplayControlHandles = 1;
+  EXPECT_EQ(FXSousSouris(d, staff, h, mv, nullptr), 0);
+  (*staff)->fichier.IsHideFXProcessor = 1;
+  EXPECT_EQ(FXSousSouris(d, staff, h, mv, nullptr), -1);
+  (*staff)->fichier.IsHideFXProcessor = 0;
+  SetPoigneesAffichees(avant);
+}
+
+// A selected box is framed with corner handles in the selection colour (drawn here into an
+// offscreen as large as the window); a reset selection takes its flag back, and a selection
+// asked within the range gives it to the boxes meeting the range only.
+TEST_F(OutilEffets, ASelectedBoxIsFramedAndTheScoresSelectionGivesOrTakesItsFlag) {
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  const int32_t t = 40320;
+  ASSERT_GE(AjouteFX(staff), 0);
+  ObjetFX* e = GetFX(staff, 0);
+  InitFX(e);
+  e->AreaLeft = t, e->AreaRight = t + 80640, e->AreaTop = 4, e->AreaBottom = 36;
+  e->IsSelected = 1;
+  RedessinePartition(d, 15);
+  // The window point of the box's top-left corner, from its time and its height on the staff.
+  PlacePorteesVueDefilee(d);
+  const Point coin{static_cast<int16_t>((*staff)->frame.top + PointsToViewUnits(score, 4)), AuTemps(t).h};
+  RGBColor attendu{};
+  GetPaletteColor(2, &attendu);
+  auto marque = [&]() {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    PortRecord* port = NewOffscreenPort(1600, 1000, 32, 1);
+    EXPECT_NE(port, nullptr);
+    if (port == nullptr) return -1;
+    SetPort(port);
+    ForeColor(kWhiteColor);
+    const Rect tout{0, 0, 1000, 1600};
+    PaintRect(&tout);
+    InvalideFXSelectionnes(d);
+    int n = 0;
+    for (int16_t dv = -1; dv <= 1; ++dv)
+      for (int16_t dh = -1; dh <= 1; ++dh) {
+        RGBColor c{};
+        GetCPixel(static_cast<int16_t>(coin.h + dh), static_cast<int16_t>(coin.v + dv), &c);
+        n += (c.red >> 8) == (attendu.red >> 8) && (c.green >> 8) == (attendu.green >> 8) && (c.blue >> 8) == (attendu.blue >> 8);
+      }
+    SetPort(avant);
+    DisposePort(port);
+    return n;
+  };
+  (*score)->selectionStart = (*score)->selectionEnd = 0;
+  EXPECT_TRUE(ExisteFXSelectionnes(score));
+  EXPECT_EQ(marque(), 9);  // the 5 x 5 handle over the corner
+  e->IsSelected = 0;
+  EXPECT_FALSE(ExisteFXSelectionnes(score));
+  EXPECT_EQ(marque(), 0);
+
+  // Everything selected holds the box by its time; a reset selection clears its flag.
+  GetFX(staff, 0)->IsSelected = 1;
+  SelectionneToutePartition(d);
+  EXPECT_TRUE(FXDansSelection(score, 0, GetFX(staff, 0)));
+  ResetSelection(d, 1);
+  EXPECT_EQ(GetFX(staff, 0)->IsSelected, 0);
+  // Only boxes meeting the range when asked so.
+  SetScoreSelection(d, 0, 0, t / 2, 0, 0);
+  SelectionneFXZone(d, 1, true);
+  EXPECT_EQ(GetFX(staff, 0)->IsSelected, 0);
+  SetScoreSelection(d, 0, t, t + 40320, 0, 0);
+  SelectionneFXZone(d, 1, true);
+  EXPECT_EQ(GetFX(staff, 0)->IsSelected, 1);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Partition.h"
@@ -256,6 +258,63 @@ TEST_F(VoieCourbe, TheLaneDrawsLinesForALinearCurveAndPutsLabelsAwayFromTheEdges
   }
   SetPort(avant);
   DisposePort(port);
+}
+
+// The page view: the lane of a system's line takes the same gestures. Points land where the
+// lane draws them: a click adds one at the time and value under the mouse, the drawn marker
+// lies under the point again, and a deleting click on it removes it.
+TEST_F(VoieCourbe, OnAPageTheLaneOfTheLineUnderTheMouseTakesTheClicks) {
+  PartitionHandle score = d->currentScore;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+  RedessinePartition(d, 15);
+  const ItemMiseEnPage* systeme = nullptr;
+  const LignePorteeMiseEnPage* ligne = nullptr;
+  for (int32_t i = 0; i < NbItemsPage(score, 0) && ligne == nullptr; ++i) {
+    const ItemMiseEnPage* it = GetItemPage(score, 0, i);
+    if (it->kind != ItemSysteme || it->firstMeasure != 0) continue;
+    for (int32_t l = 0; l < NbLignesItem(it); ++l)
+      if (GetLigneItem(it, l)->staff == 0) systeme = it, ligne = GetLigneItem(it, l);
+  }
+  ASSERT_NE(ligne, nullptr);
+  const int32_t debut = GetTempsDebutMesure(score, systeme->firstMeasure);
+  const int32_t duree = GetTempsDebutMesure(score, systeme->endMeasure) - debut;
+  ASSERT_GT(duree, 0);
+  // The lane as the page draws it: the line's box, as high as the staff's lane.
+  const Rect box = ligne->displayArea;
+  const int32_t haut = box.top, bas = box.top + (*Portee0())->staffHeight;
+  auto y = [&](int32_t v) { return static_cast<int16_t>(bas - 4 - v * (bas - haut - 8) / 200); };
+  auto x = [&](int32_t t) {
+    return static_cast<int16_t>(box.left + GetXOfTemps(score, t) - GetXDebutMesure(score, systeme->firstMeasure));
+  };
+  const int32_t t = debut + duree * 3 / 4, t0 = debut + duree / 4;
+  Clic(Point{y(120), x(t)});
+  std::vector<PointCourbe> p = Points();
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_NEAR(p[0].temps, t, kMesure / 50);
+  EXPECT_NEAR(p[0].valeur, 120, 5);
+  // What the lane drew for it: the marker in the curve's colour at the point's place.
+  RedessinePartition(d, 15);
+  EXPECT_EQ(TestCurseurCourbe(d, PackePointFenetre(x(p[0].temps), y(p[0].valeur))), 1);
+
+  // A second point, dragged up to the range's top; the segment between them is hit.
+  Clic(Point{y(40), x(t0)}, -1, {Point{static_cast<int16_t>(haut - 20), x(t0)}});
+  p = Points();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_NEAR(p[0].temps, t0, kMesure / 50);
+  EXPECT_EQ(p[0].valeur, 200);
+  const int32_t milieu = (p[0].temps + p[1].temps) / 2;
+  EXPECT_EQ(TestCurseurCourbe(d, PackePointFenetre(x(milieu), y((p[0].valeur + p[1].valeur) / 2))), 2);
+
+  // The deleting modifier on the second point removes it alone.
+  Clic(Point{y(p[1].valeur), x(p[1].temps)}, kToucheCommande);
+  p = Points();
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].valeur, 200);
+
+  // Off the lane, below the staff's line: nothing is added.
+  Clic(Point{static_cast<int16_t>(bas + 2), x(t)});
+  EXPECT_EQ(Points().size(), 1u);
 }
 
 }  // namespace

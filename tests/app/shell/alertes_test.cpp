@@ -136,6 +136,15 @@ TEST_F(Alertes, CollapseIsLoggedInTheSearchModeAndSilentDuringASilentLoad) {
   EXPECT_EQ(err, "");
 }
 
+TEST(ChargementSilencieux, TheSetterAnswersTheValueItReplacesForTheCallerToPutBack) {
+  ASSERT_FALSE(IsChargementSilencieux());
+  EXPECT_FALSE(SetChargementSilencieux(true));
+  EXPECT_TRUE(SetChargementSilencieux(true));  // a nested silent load
+  EXPECT_TRUE(SetChargementSilencieux(true));
+  EXPECT_TRUE(SetChargementSilencieux(false));
+  EXPECT_FALSE(IsChargementSilencieux());
+}
+
 TEST_F(Alertes, AfterTheLanguageIsKnownTheStandardAlertsAnswer) {
   Langue langue(1);
   struct Cas {

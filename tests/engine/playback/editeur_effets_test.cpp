@@ -3,12 +3,15 @@
 // bare settings, and the unit it reopens on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/score/Partition.h"
@@ -21,6 +24,7 @@
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/platform/PlatformInput.h"
 
 using namespace testsupport;
@@ -422,6 +426,58 @@ TEST_F(EditeurEffetsPorteeTest, TheIconButtonHandsTheObjectsIconToTheIconEditor)
   InstallDialogHooks(avant);
   EXPECT_EQ(GetFX(staff, 0)->iconePixels[0], 7);
   EXPECT_EQ(GetFX(staff, 0)->iconeCouleurs[4 * 7], 0xAB);
+}
+
+// The choose button hands the effects' shared file to the icon chooser and loads the icon chosen
+// there; the file offers one icon for each effect family, each drawn in colours of its own.
+struct IconesOffertes {
+  int16_t fichier = -1;
+  int count = 0, distinctes = 0, pauvres = 0;
+  ObjetFX* attendue = nullptr;
+};
+IconesOffertes gIcones;
+
+TEST_F(EditeurEffetsPorteeTest, TheChooseButtonLoadsTheIconChosenAmongThoseOfTheSharedFile) {
+  Objet("Salle", 0, 40320);
+  std::vector<ObjetFX> attendue(1);
+  gIcones = IconesOffertes{};
+  gIcones.attendue = attendue.data();
+  DialogHooks h = GetDialogHooks();
+  const DialogHooks avant = h;
+  h.choisitIconeEffet = [](int16_t fichier) -> int16_t {
+    gIcones.fichier = fichier;
+    const int16_t courant = CurResFile();
+    UseResFile(fichier);
+    std::vector<std::vector<uint8_t>> vues;
+    for (int16_t id = 5000; id < 10030; ++id) {
+      Handle r = Get1Resource(FourCC("cicn"), id);
+      if (r == nullptr) continue;
+      ReleaseResource(r);
+      ++gIcones.count;
+      std::vector<ObjetFX> fx(1);
+      if (!ChargeIconePalette(id, fx.data())) continue;
+      std::vector<uint8_t> pixels(fx[0].iconePixels, fx[0].iconePixels + kTailleIconeFX);
+      std::vector<bool> utilisees(256, false);
+      for (uint8_t v : pixels) utilisees[v] = true;
+      if (std::count(utilisees.begin(), utilisees.end(), true) < 4) ++gIcones.pauvres;
+      if (std::find(vues.begin(), vues.end(), pixels) == vues.end()) vues.push_back(pixels);
+    }
+    gIcones.distinctes = static_cast<int>(vues.size());
+    UseResFile(courant);
+    ChargeIconePalette(5004, gIcones.attendue);
+    return 5004;
+  };
+  InstallDialogHooks(h);
+  script.pas = {{15, nullptr}, {1, nullptr}};
+  const bool ok = JoueSur(0);
+  InstallDialogHooks(avant);
+  EXPECT_TRUE(ok);
+  EXPECT_GT(gIcones.fichier, 0);
+  EXPECT_GE(gIcones.count, 12);
+  EXPECT_EQ(gIcones.distinctes, gIcones.count);
+  EXPECT_EQ(gIcones.pauvres, 0);
+  EXPECT_EQ(std::memcmp(GetFX(staff, 0)->iconePixels, attendue[0].iconePixels, kTailleIconeFX), 0);
+  EXPECT_EQ(std::memcmp(GetFX(staff, 0)->iconeCouleurs, attendue[0].iconeCouleurs, kTailleIconeFX), 0);
 }
 
 TEST_F(EditeurEffetsPorteeTest, TheStyleButtonGivesTheNamesStyleToTheTextStyleDialog) {

@@ -167,5 +167,31 @@ TEST_F(PressePapiersFX, DamagedOrForeignDataIsReadWithinItsBytes) {
   }
 }
 
+TEST_F(PressePapiersFX, TheSelectionsObjectsAreFoundAndBoxedByTimeAndStaff) {
+  EXPECT_FALSE(ExisteFXSelectionnes(score));
+  Objet(0, 40320, 80640, 0);
+  Objet(2, 100000, 150000, 1);  // selected by its flag
+  LongRect r{0, 0, 0, 0};
+  // Without a time selection only the flag counts.
+  Selection(0, 0, -1, -1);
+  EXPECT_TRUE(ExisteFXSelectionnes(score));
+  RectFXSelectionnes(score, &r);
+  EXPECT_EQ(r.left, 100000);
+  EXPECT_EQ(r.right, 150000);
+  EXPECT_EQ(r.top, 2);
+  EXPECT_EQ(r.bottom, 3);
+  // A time selection over the first staff alone holds the first object only; the box grows.
+  Selection(30000, 45000, 0, 0);
+  EXPECT_TRUE(ExisteFXSelectionnes(score));
+  RectFXSelectionnes(score, &r);
+  EXPECT_EQ(r.left, 40320);
+  EXPECT_EQ(r.right, 150000);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.bottom, 3);
+  // A selection of one tick holds nothing, whatever the flags.
+  Selection(40320, 40321, 0, 2);
+  EXPECT_FALSE(ExisteFXSelectionnes(score));
+}
+
 }  // namespace
 }  // namespace presse_papiers_fx

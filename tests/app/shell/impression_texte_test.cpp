@@ -1,0 +1,142 @@
+// The text editor's printing: the text of a styled record on pages of whole lines at the
+// output's resolution, each page answering the next, through the print path with no document.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/shell/DialogueTexte.h"
+#include "dialogs/printing/Impression.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/score/ReglagesPage.h"
+#include "support/DrawingPort.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/text/IxelTextEdit.h"
+
+namespace {
+
+size_t Occurrences(const std::string& texte, const std::string& mot) {
+  size_t n = 0;
+  for (size_t at = texte.find(mot); at != std::string::npos; at = texte.find(mot, at + 1)) ++n;
+  return n;
+}
+
+class ImpressionTexte : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  void TearDown() override { FinImpressionTexte(); }
+};
+
+TEST_F(ImpressionTexte, TheTextRunsOverPagesOfWholeLinesAtTheOutputsResolution) {
+  testsupport::CurrentDrawingPort port(900, 900);
+  const Rect r{0, 0, 200, 380};
+  TEHandle te = TEStyleNew(&r, &r);
+  ASSERT_NE(te, nullptr);
+  std::string texte;
+  for (int i = 1; i <= 60; ++i) texte += "Line" + std::to_string(i) + "\r";
+  TESetText(texte.data(), static_cast<int32_t>(texte.size()), te);
+  TECalText(te);
+  const float ligne = TEGetHeight(0, 0, te);
+  ASSERT_GT(ligne, 4.0f);
+  ASSERT_TRUE(PrepareImpressionTexte(te));
+  TEDispose(te);
+
+  PageSetup setup{};
+  InitReglagesPage(&setup, 5);
+  setup.LeftMargin = setup.RightMargin = setup.TopMargin = setup.BottomMargin = 0;
+  // 300 points high: as many whole lines a page as fit, the last page takes the rest.
+  const InfoPapier papier{0, 72, 72, Rect{0, 0, 300, 400}};
+  const int parPage = static_cast<int>(300.0f / ligne);
+  const int attendues = (60 + parPage - 1) / parPage;
+  const int32_t total = -DessinePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &papier);
+  EXPECT_EQ(total, attendues);
+  ASSERT_GT(total, 1);
+  for (int16_t page = 1; page <= total; ++page) {
+    IxelDrawLogClear();
+    EXPECT_EQ(DessinePageTexte(nullptr, &setup, nullptr, page, page, static_cast<int16_t>(total), &papier),
+              page < total ? page + 1 : -total);
+    const std::string log = IxelDrawLogText();
+    const int premiere = (page - 1) * parPage + 1;
+    EXPECT_NE(log.find("Line" + std::to_string(premiere) + "\""), std::string::npos) << page << log.substr(0, 400);
+    if (premiere > 1) {
+      EXPECT_EQ(log.find("Line" + std::to_string(premiere - 1) + "\""), std::string::npos) << page;
+    }
+  }
+  EXPECT_EQ(DessinePageTexte(nullptr, &setup, nullptr, static_cast<int16_t>(total + 1), 1, 1, &papier), 0);
+  // Twice the resolution on twice the dots: the same pages.
+  const InfoPapier fin{0, 144, 144, Rect{0, 0, 600, 800}};
+  EXPECT_EQ(-DessinePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &fin), total);
+  // Through the print path with no document: one PostScript page each.
+  Handle ps = PagesEnPostScript(nullptr, DessinePageTexte, [](DocumentPartition*, int16_t) {
+    static PageSetup s{};
+    InitReglagesPage(&s, 5);
+    s.LeftMargin = s.RightMargin = s.TopMargin = s.BottomMargin = 0;
+    return &s;
+  }, &papier);
+  ASSERT_NE(ps, nullptr);
+  const std::string sortie(*ps, static_cast<size_t>(IxelGetHandleSize(ps)));
+  IxelDisposeHandle(ps);
+  EXPECT_EQ(Occurrences(sortie, "%%Page: "), static_cast<size_t>(total));
+}
+
+// With margins, the page's lines are drawn from the printed part's top down, every base line
+// inside it, and the next page starts with the line after the last one drawn.
+TEST_F(ImpressionTexte, EachPagesLinesStandInsideTheMargins) {
+  testsupport::CurrentDrawingPort port(400, 300);
+  const Rect r{0, 0, 200, 300};
+  TEHandle te = TEStyleNew(&r, &r);
+  ASSERT_NE(te, nullptr);
+  std::string texte;
+  for (int i = 1; i <= 80; ++i) texte += "W" + std::to_string(i) + "\r";
+  TESetText(texte.data(), static_cast<int32_t>(texte.size()), te);
+  ASSERT_TRUE(PrepareImpressionTexte(te));
+  TEDispose(te);
+  PageSetup setup{};
+  InitReglagesPage(&setup, 5);
+  setup.LeftMargin = setup.RightMargin = 0;
+  setup.TopMargin = setup.BottomMargin = 254;  // an inch: 72 dots
+  const InfoPapier papier{0, 72, 72, Rect{0, 0, 300, 400}};
+  const int32_t total = -DessinePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &papier);
+  ASSERT_GT(total, 2);
+  int suivante = 1;
+  for (int16_t page = 1; page <= total; ++page) {
+    IxelDrawLogClear();
+    DessinePageTexte(nullptr, &setup, nullptr, page, page, static_cast<int16_t>(total), &papier);
+    const std::string log = IxelDrawLogText();
+    int vues = 0;
+    for (size_t at = log.find("DrawText \"W"); at != std::string::npos; at = log.find("DrawText \"W", at + 1)) {
+      int numero = 0, x = 0, y = 0;
+      ASSERT_EQ(std::sscanf(log.c_str() + at, "DrawText \"W%d\" at %d %d", &numero, &x, &y), 3);
+      EXPECT_EQ(numero, suivante) << page;
+      EXPECT_GT(y, 72) << page;
+      EXPECT_LE(y, 228) << page;
+      suivante = numero + 1;
+      ++vues;
+    }
+    EXPECT_GT(vues, 5) << page;
+  }
+  EXPECT_EQ(suivante, 81);
+}
+
+TEST_F(ImpressionTexte, AnEmptyTextPrintsOneEmptyPage) {
+  testsupport::CurrentDrawingPort port(400, 400);
+  const Rect r{0, 0, 100, 300};
+  TEHandle te = TEStyleNew(&r, &r);
+  ASSERT_NE(te, nullptr);
+  ASSERT_TRUE(PrepareImpressionTexte(te));
+  TEDispose(te);
+  PageSetup setup{};
+  InitReglagesPage(&setup, 5);
+  const InfoPapier papier{0, 72, 72, Rect{0, 0, 300, 400}};
+  EXPECT_EQ(DessinePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &papier), -1);
+  EXPECT_EQ(DessinePageTexte(nullptr, &setup, nullptr, 1, 1, 1, &papier), -1);
+  EXPECT_FALSE(PrepareImpressionTexte(nullptr));
+}
+
+}  // namespace
