@@ -755,6 +755,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
     R(kCmdAudioTrackRemoveTheMarkers, CommandeMarqueurs),
     R(kCmdAudioTrackEditTheAudioRange, CommandeEditeurAudio),
+    R(kCmdAudioTrackRecordAudio, CommandeEnregistreAudio),
     Jusqua(R(kCmdAudioTrackSilence, CommandeEditionAudio), kCmdAudioTrackRemoveTheOffset.item),
 
     R(kCmdFindHighestNote, CommandeNoteExtreme, -905),

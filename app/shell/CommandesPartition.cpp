@@ -410,6 +410,10 @@ void CommandeEditeurAudio(const ContexteCommande& c) {
   if (c.doc != nullptr && c.doc->currentScore != nullptr) EditeSelectionPisteAudio(c.doc);
 }
 
+void CommandeEnregistreAudio(const ContexteCommande& c) {
+  if (IsAudioRecording() || (c.doc != nullptr && c.doc->currentScore != nullptr)) LanceEnregistrementAudio(c.doc, -1, -1);
+}
+
 void CommandeEditionAudio(const ContexteCommande& c) {
   DocumentPartition* doc = c.doc;
   if (doc == nullptr || doc->currentScore == nullptr) return;

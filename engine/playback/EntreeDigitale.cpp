@@ -6,6 +6,7 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/playback/EnregistrementAudio.h"
 #include "engine/playback/SortieDigitLecture.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/clock/IxelClock.h"
@@ -23,6 +24,9 @@ EntreeDigitale* gEntrees = nullptr;
 int16_t gNiveauAffiche = 0;
 bool gClignotementAffiche = false;
 int32_t gAnnules = 0;
+// Stay across resets: installed by the palette.
+AfficheNiveauEntreeProc gAfficheNiveau = nullptr;
+AfficheVoyantProc gAfficheVoyant = nullptr;
 
 void Libere(EntreeDigitale* e) {
   if (e->buffers != nullptr) {
@@ -261,17 +265,23 @@ void FermeEntreeDigitale(EntreeDigitale* e, bool deleteFile) {
 
 void FermeEntreeDigitaleNo(int16_t device, bool deleteFile) { FermeEntreeDigitale(GetEntreeDigitale(device), deleteFile); }
 
-// Least form: they keep the input level and the blink they are given and draw nothing until the
-//   recording palette exists.
-void AfficheNiveauEntree(int16_t level) { gNiveauAffiche = level; }
-// Least form: they keep the input level and the blink they are given and draw nothing until the
-//   recording palette exists.
-void AfficheClignotementEnregistrement(bool on) { gClignotementAffiche = on; }
+void InstalleAffichageEntreeAudio(AfficheNiveauEntreeProc niveau, AfficheVoyantProc voyant) {
+  gAfficheNiveau = niveau;
+  gAfficheVoyant = voyant;
+}
+void AfficheNiveauEntree(int16_t level) {
+  gNiveauAffiche = level;
+  if (gAfficheNiveau != nullptr) gAfficheNiveau(level);
+}
+void AfficheClignotementEnregistrement(bool on) {
+  gClignotementAffiche = on;
+  if (gAfficheVoyant != nullptr) gAfficheVoyant(on);
+}
 int16_t GetNiveauEntreeAffiche() { return gNiveauAffiche; }
 bool GetClignotementAffiche() { return gClignotementAffiche; }
 
-// Least form: it only counts the abandoned recording; the audio recording that turns the captured
-//   file into an audio track is not built, and nothing calls `ServiceEntreeDigitale` yet (the sound
-//   service and the recording palette do not).
-void AnnuleEnregistrementAudio() { ++gAnnules; }
+void AnnuleEnregistrementAudio() {
+  ++gAnnules;
+  AnnuleIndicateurAudio();
+}
 int32_t GetNbEnregistrementsAnnules() { return gAnnules; }
