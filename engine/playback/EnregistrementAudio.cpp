@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/audio/TempsLecture.h"
+#include "engine/audio/Audio.h"
 #include "engine/devices/Devices.h"
 #include "engine/playback/Anticipation.h"
 #include "engine/playback/EnregistrementMidi.h"
@@ -13,8 +13,8 @@
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/utils/FichiersTemporaires.h"
-#include "engine/utils/MetronomeDecompte.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/audio/EcrituresAudio.h"
-#include "engine/audio/ExportFlux.h"
-#include "engine/audio/TempsLecture.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/files/Sauvegarde.h"
-#include "engine/files/SonsTemporaires.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
-#include "engine/paths/FichiersApplication.h"
+#include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/samples/edition/EditionFlux.h"
