@@ -71,9 +71,15 @@ bool Ecrit(EntreeDigitale* e, const uint8_t* data, int32_t bytes) {
   return bytes <= 0 || EcritFichierTemporaire(data, 1, bytes, e->file) == bytes;
 }
 
-// The completed buffers from the write index up to the one being filled, each whole.
+// The completed buffers from the write index on, each whole: a buffer is complete while the back
+// end holds it full, so a ring filled all round in one step (the fill index back at the write
+// index) is written too.
+bool TamponComplet(const EntreeDigitale* e, int16_t index) {
+  const TamponCapture* t = GetTamponCapture(index);
+  return t != nullptr ? t->plein != 0 : index != e->ring.indexTampon;
+}
 void EcritTamponsComplets(EntreeDigitale* e) {
-  while (e->writeIndex != e->ring.indexTampon) {
+  for (int16_t n = 0; n < e->bufferCount && TamponComplet(e, e->writeIndex); ++n) {
     Ecrit(e, e->buffers[e->writeIndex], e->bufferSize);
     RazTamponCapture(e->writeIndex);
     if (++e->writeIndex >= e->bufferCount) e->writeIndex = 0;
