@@ -83,7 +83,7 @@ int32_t gDernierImport = 0;
 // The preview's hidden document and the frame (from base) its score starts at.
 struct Apercu {
   DocumentPartition* doc = nullptr;
-  int32_t debut = 0;
+  int32_t debut = 0, fin = 0;  // the frames (from base) it plays
   int32_t rate = 0;
 };
 Apercu gApercu;
@@ -520,9 +520,11 @@ bool ApercuEditeurPisteJoue() {
 
 int32_t TrameApercuEditeurPiste() {
   if (!ApercuEditeurPisteJoue()) return -1;
+  // The hidden score's last measure runs on past the sound: the preview ends with it.
   const int32_t t = std::max(GetTempsJeuMappe(), 0);
   const int64_t ms = TicksEnMillisecondes(gApercu.doc->currentScore, t, 1);
-  return static_cast<int32_t>(std::min<int64_t>(gApercu.debut + ms * gApercu.rate / 1000, INT32_MAX));
+  const int64_t f = gApercu.debut + ms * gApercu.rate / 1000;
+  return f >= gApercu.fin ? -1 : static_cast<int32_t>(f);
 }
 
 void StoppeApercuEditeurPiste() {
@@ -578,6 +580,7 @@ bool DemarreApercuEditeurPiste() {
   SetPartitionJouee(score, doc);
   gApercu.doc = doc;
   gApercu.debut = a;
+  gApercu.fin = b;
   gApercu.rate = std::max<int32_t>(FrequenceFlux(sources[0]), 1);
   return true;
 }

@@ -83,7 +83,7 @@ void SetCurseurEditeurPiste(int32_t frame);
 bool DemarreApercuEditeurPiste();
 void StoppeApercuEditeurPiste();
 bool ApercuEditeurPisteJoue();
-// The frame (from base) the preview plays, -1 when it does not.
+// The frame (from base) the preview plays, -1 when it does not or has passed the stretch's end.
 int32_t TrameApercuEditeurPiste();
 // The preview's score (null while none plays), for inspection.
 PartitionHandle GetPartitionApercuEditeurPiste();

@@ -263,6 +263,7 @@ TEST_F(EditeurPisteAudio, ThePreviewPlaysTheSelectionOnAHiddenScoreOfOneOrTwoTra
     ASSERT_NE(apercu, nullptr);
     EXPECT_EQ(GetPartitionJouee(), apercu);
     EXPECT_GE(TrameApercuEditeurPiste(), 1000);
+    EXPECT_LT(TrameApercuEditeurPiste(), 3000);
     std::vector<PorteeHandle> pistes;
     for (int16_t i = 0; i < (*apercu)->staffCount; ++i)
       if ((*(*apercu)->staves[i])->kind == TypePorteeAudio) pistes.push_back((*apercu)->staves[i]);
