@@ -39,6 +39,7 @@
 #include "engine/samples/Samples.h"
 #include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/devices/Devices.h"
@@ -311,6 +312,7 @@ void InitToolkitEtMoteur() {
   ChargePolicesTrueType();
   InitPoliceMusicale();
   if (!IsKioskModeOn()) ChargeJeux();
+  ChargeRemplacementPolices();
   UseRessourcesLangue();
   RemplitNomsNotes();
   MesureBarreNavigation();
