@@ -38,6 +38,7 @@
 #include "app/shell/MenuBasesSons.h"
 #include "engine/samples/Samples.h"
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
@@ -421,7 +422,9 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesInputDigit);
   LitFichierReglages(kReglagesPostProcess);
   LitFichierReglages(kReglagesAdvanMidi);
-  LitFichierReglages(kReglagesAccGuit);
+  ChargeNecks();
+  // accguit.dat is the chord library's binary file, not a settings file.
+  ChargeListeAccords();
   ChargeRaccourcisDefaut();
   InstalleRappelsSaisieEnregistrement(FermeEntreeMidiSaisie, OuvreEntreeMidiSaisie);
   OuvreEntreeMidiSaisie();
