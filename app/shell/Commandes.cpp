@@ -235,6 +235,18 @@ void CommandeQuantifie(const ContexteCommande& c) {
   ActiveDocument(c.doc, nullptr);
 }
 
+// The selected notes play as written again; an undo step keeps the played timing they had.
+void CommandeRemetDureesJouees(const ContexteCommande& c) {
+  PartitionHandle score = Partition(c.doc);
+  if (score == nullptr) return;
+  EtapeCommande(c.doc, kAnnulNotes, 3);
+  const bool calme = BeginQuietUpdate();
+  RemetDureesJoueesSelection(score);
+  if (!calme) EndQuietUpdate();
+  InvalideZonePartition(c.doc, 1);
+  ActiveDocument(c.doc, nullptr);
+}
+
 void CommandeInsereMesuresDialogue(const ContexteCommande& c) { DialogueInsereMesures(c.doc); }
 void CommandeFusionMesures(const ContexteCommande& c) { DialogueFusionMesures(c.doc); }
 void CommandeAjusteMesures(const ContexteCommande& c) { DialogueAjusteMesures(c.doc); }
@@ -660,7 +672,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdQuantizationQuantizationSettings, CommandeReglagesQuantification), {1051}),
     R(kCmdQuantizationQuantize, CommandeQuantifie, -848),
     Dialogues(R(kCmdQuantizationSwing, nullptr, -847), {1097}),
-    R(kCmdQuantizationResetThePlayedLengths, nullptr, -846),
+    R(kCmdQuantizationResetThePlayedLengths, CommandeRemetDureesJouees, -846),
 
     R(kCmdNoteValuesSplitOrJoin, nullptr, -982),
     R(kCmdNoteValuesRhythm, nullptr, -978),
@@ -758,6 +770,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
     R(kCmdAudioTrackRemoveTheMarkers, CommandeMarqueurs),
     R(kCmdAudioTrackEditTheAudioRange, CommandeEditeurAudio),
+    R(kCmdAudioTrackRecordAudio, CommandeEnregistreAudio),
     Jusqua(R(kCmdAudioTrackSilence, CommandeEditionAudio), kCmdAudioTrackRemoveTheOffset.item),
 
     R(kCmdFindHighestNote, CommandeNoteExtreme, -905),

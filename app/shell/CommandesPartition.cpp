@@ -410,6 +410,12 @@ void CommandeEditeurAudio(const ContexteCommande& c) {
   if (c.doc != nullptr && c.doc->currentScore != nullptr) EditeSelectionPisteAudio(c.doc);
 }
 
+// Least form: without the recording palette the item starts or stops the audio recording of the
+//   document itself.
+void CommandeEnregistreAudio(const ContexteCommande& c) {
+  if (IsAudioRecording() || (c.doc != nullptr && c.doc->currentScore != nullptr)) LanceEnregistrementAudio(c.doc, -1, -1);
+}
+
 void CommandeEditionAudio(const ContexteCommande& c) {
   DocumentPartition* doc = c.doc;
   if (doc == nullptr || doc->currentScore == nullptr) return;

@@ -68,6 +68,9 @@ void CommandeAjusteSystemes(const ContexteCommande& c);
 void CommandeMarqueurs(const ContexteCommande& c);
 // Edit the audio range...: the selected audio in the audio-track editor.
 void CommandeEditeurAudio(const ContexteCommande& c);
+// Record audio: starts recording the sound input into the document's audio track (playing the
+// score), or stops the recording that runs.
+void CommandeEnregistreAudio(const ContexteCommande& c);
 // Items 10 to 16 of the audio-track menu: the edits of the selected tracks' audio range.
 void CommandeEditionAudio(const ContexteCommande& c);
 

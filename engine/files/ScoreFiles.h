@@ -48,5 +48,6 @@ void ReadSignatureMesure(SignatureMesure* s);
 #include "engine/files/ReglagesQuantificationCfg.h"
 #include "engine/files/Reprises.h"
 #include "engine/files/Sauvegarde.h"
+#include "engine/files/SonsTemporaires.h"
 #include "engine/files/SuppressionFichier.h"
 #include "engine/files/VuesFichier.h"

@@ -89,7 +89,7 @@ bool ConvertitSonTemporaire(int16_t tempFile, int32_t inRate, bool stereo, int16
   if (outSplit) *outSplit = false;
   bool ok = false;
   if (!stereo) {
-    int16_t f = ConvertitTemporaireEnFlux(tempFile, inRate, inWidth, isSigned, false, inRate,
+    int16_t f = ConvertitTemporaireEnFlux(tempFile, inRate, inWidth, isSigned, false, outRate,
                                           outWidth);
     if (outFirst) *outFirst = f;
     ok = f != 0;

@@ -121,7 +121,7 @@ int32_t GetDebutEnregistrementMidi() { return gSession.debut; }
 
 void SetAbandonEnregistrement(bool on) { gSession.abandon = on; }
 
-bool IsAudioRecording() { return false; }
+bool GetAbandonEnregistrement() { return gSession.abandon; }
 
 void ActualiseInstrumentThru(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;

@@ -19,7 +19,7 @@ int32_t EcritNombreVariable(int64_t value, uint8_t* out);
 bool EcritEvenementEnregistrementMidi(int64_t delta, const uint8_t* bytes, int32_t count);
 // The transport's abandon option for the end of this recording.
 void SetAbandonEnregistrement(bool on);
-bool IsAudioRecording();
+bool GetAbandonEnregistrement();
 // The first selected staff's instrument sent to the through device.
 void ActualiseInstrumentThru(PartitionHandle score);
 // The note-entry MIDI input closed while recording and opened again after (the shell's).

@@ -6,6 +6,7 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/playback/EnregistrementAudio.h"
 #include "engine/playback/SortieDigitLecture.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/clock/IxelClock.h"
@@ -23,6 +24,9 @@ EntreeDigitale* gEntrees = nullptr;
 int16_t gNiveauAffiche = 0;
 bool gClignotementAffiche = false;
 int32_t gAnnules = 0;
+// Stay across resets: installed by the palette.
+AfficheNiveauEntreeProc gAfficheNiveau = nullptr;
+AfficheVoyantProc gAfficheVoyant = nullptr;
 
 void Libere(EntreeDigitale* e) {
   if (e->buffers != nullptr) {
@@ -67,9 +71,15 @@ bool Ecrit(EntreeDigitale* e, const uint8_t* data, int32_t bytes) {
   return bytes <= 0 || EcritFichierTemporaire(data, 1, bytes, e->file) == bytes;
 }
 
-// The completed buffers from the write index up to the one being filled, each whole.
+// The completed buffers from the write index on, each whole: a buffer is complete while the back
+// end holds it full, so a ring filled all round in one step (the fill index back at the write
+// index) is written too.
+bool TamponComplet(const EntreeDigitale* e, int16_t index) {
+  const TamponCapture* t = GetTamponCapture(index);
+  return t != nullptr ? t->plein != 0 : index != e->ring.indexTampon;
+}
 void EcritTamponsComplets(EntreeDigitale* e) {
-  while (e->writeIndex != e->ring.indexTampon) {
+  for (int16_t n = 0; n < e->bufferCount && TamponComplet(e, e->writeIndex); ++n) {
     Ecrit(e, e->buffers[e->writeIndex], e->bufferSize);
     RazTamponCapture(e->writeIndex);
     if (++e->writeIndex >= e->bufferCount) e->writeIndex = 0;
@@ -261,17 +271,23 @@ void FermeEntreeDigitale(EntreeDigitale* e, bool deleteFile) {
 
 void FermeEntreeDigitaleNo(int16_t device, bool deleteFile) { FermeEntreeDigitale(GetEntreeDigitale(device), deleteFile); }
 
-// Least form: they keep the input level and the blink they are given and draw nothing until the
-//   recording palette exists.
-void AfficheNiveauEntree(int16_t level) { gNiveauAffiche = level; }
-// Least form: they keep the input level and the blink they are given and draw nothing until the
-//   recording palette exists.
-void AfficheClignotementEnregistrement(bool on) { gClignotementAffiche = on; }
+void InstalleAffichageEntreeAudio(AfficheNiveauEntreeProc niveau, AfficheVoyantProc voyant) {
+  gAfficheNiveau = niveau;
+  gAfficheVoyant = voyant;
+}
+void AfficheNiveauEntree(int16_t level) {
+  gNiveauAffiche = level;
+  if (gAfficheNiveau != nullptr) gAfficheNiveau(level);
+}
+void AfficheClignotementEnregistrement(bool on) {
+  gClignotementAffiche = on;
+  if (gAfficheVoyant != nullptr) gAfficheVoyant(on);
+}
 int16_t GetNiveauEntreeAffiche() { return gNiveauAffiche; }
 bool GetClignotementAffiche() { return gClignotementAffiche; }
 
-// Least form: it only counts the abandoned recording; the audio recording that turns the captured
-//   file into an audio track is not built, and nothing calls `ServiceEntreeDigitale` yet (the sound
-//   service and the recording palette do not).
-void AnnuleEnregistrementAudio() { ++gAnnules; }
+void AnnuleEnregistrementAudio() {
+  ++gAnnules;
+  AnnuleIndicateurAudio();
+}
 int32_t GetNbEnregistrementsAnnules() { return gAnnules; }

@@ -57,11 +57,15 @@ int32_t CopieDernierBufferEntree(int16_t device, int16_t** buffer, int32_t* coun
 void FermeEntreeDigitale(EntreeDigitale* input, bool deleteFile);
 void FermeEntreeDigitaleNo(int16_t device, bool deleteFile);
 
-// The recording palette's meter and blink (kept for the palette to draw).
+// The recording palette's meter and blink: kept, and drawn by the palette's procedures when
+// installed (either may be null).
+typedef void (*AfficheNiveauEntreeProc)(int16_t level);
+typedef void (*AfficheVoyantProc)(bool on);
+void InstalleAffichageEntreeAudio(AfficheNiveauEntreeProc niveau, AfficheVoyantProc voyant);
 void AfficheNiveauEntree(int16_t level);
 void AfficheClignotementEnregistrement(bool on);
 int16_t GetNiveauEntreeAffiche();
 bool GetClignotementAffiche();
-// The audio recording abandoned after a device failure (counted).
+// The audio recording abandoned after a device failure (counted; the recording's flag cleared).
 void AnnuleEnregistrementAudio();
 int32_t GetNbEnregistrementsAnnules();

@@ -6,6 +6,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/devices/Devices.h"
+#include "engine/playback/EntreeDigitale.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/FluxAudio.h"
 #include "engine/playback/Lecteur.h"
@@ -284,16 +285,19 @@ bool BesoinSortieDigit(PartitionHandle score) {
   return false;
 }
 
-// Least form: the interface pass runs the delayed palette redraws and the MIDI recording drain;
-//   the recorded audio input's flush, the staves' display hooks (`ServiceAffichagePortees`) and
-//   the sensitive keyboard's display are missing.
+// Least form: the interface pass runs the recorded audio input's flow, the delayed palette
+//   redraws and the MIDI recording drain; the staves' display hooks (`ServiceAffichagePortees`)
+//   and the sensitive keyboard's display are missing.
 void ServiceAudio(bool avecInterface) {
   if (gServiceAudioActif.test_and_set(std::memory_order_acquire)) return;
   VerrouilleSon();
   // Singing synthesis is never active: no sung stream to feed.
   ServiceFluxAudio(avecInterface);
   DeverrouilleSon();
-  if (avecInterface) EngineServiceAudioInterface();
+  if (avecInterface) {
+    ServiceEntreeDigitale();
+    EngineServiceAudioInterface();
+  }
   gServiceAudioActif.clear(std::memory_order_release);
 }
 

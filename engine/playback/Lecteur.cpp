@@ -255,6 +255,7 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
 void TermineLecture(int16_t, int16_t) {
   EtatLecture& e = GetEtatLecture();
   // The stop of play ends a recording.
+  TermineEnregistrementAudio();
   TermineEnregistrementMidi();
   SetModeJoue(0);
   if (DocumentPartition* doc = gDocumentJoue.load()) {

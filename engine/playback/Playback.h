@@ -2,7 +2,7 @@
 // maps, curves and effects of staves, and the events to refresh.
 //
 // Public headers of engine/playback/:
-//   ActiviteMidi.h Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EditeurEffets.h EffetsCanaux.h EnregistrementMidi.h EntreeDigitale.h EtatLecture.h ExpansionNotes.h FluxAudio.h KitLecture.h Lecteur.h NomsLecture.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h
+//   ActiviteMidi.h Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EditeurEffets.h EffetsCanaux.h EnregistrementAudio.h EnregistrementMidi.h EntreeDigitale.h EtatLecture.h ExpansionNotes.h FluxAudio.h KitLecture.h Lecteur.h NomsLecture.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h
 //   SortieDigitLecture.h SortiesSon.h SuiviLecture.h SyntheBackEnd.h ValeursCourbes.h
 #pragma once
 
@@ -29,6 +29,7 @@ void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin
 #include "engine/playback/EditeurEffets.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EffetsFX.h"
+#include "engine/playback/EnregistrementAudio.h"
 #include "engine/playback/EnregistrementMidi.h"
 #include "engine/playback/EntreeDigitale.h"
 #include "engine/playback/EtatLecture.h"

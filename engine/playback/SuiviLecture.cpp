@@ -15,8 +15,8 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
-constexpr int16_t kCurseurAttente = 39;
-constexpr int16_t kCurseurNormal = 40;
+constexpr int16_t kCurseurAttenteSuivi = 39;
+constexpr int16_t kCurseurNormalSuivi = 40;
 
 void Relance() {
   PartitionHandle p = GetPartitionJouee();
@@ -25,14 +25,14 @@ void Relance() {
   // The stop lets go of the following; the play that goes on keeps it.
   DocumentPartition* doc = GetDocumentJoue();
   const uint8_t suivi = GetEtatDefilement();
-  SetCurseurNum(kCurseurAttente);
+  SetCurseurNum(kCurseurAttenteSuivi);
   StoppeLecture(1, 0);
   if (DemarreLecturePartition(p, 1)) {
     SetPositionSiLecture(position);
     if (doc != nullptr && GetDocumentJoue() == doc) SetEtatDefilement(doc, suivi);
     StoppeLectureAuCurseur();
   }
-  SetCurseurNum(kCurseurNormal);
+  SetCurseurNum(kCurseurNormalSuivi);
 }
 
 void RelanceHorsBlocage() {
@@ -150,7 +150,7 @@ void ChangeSonPorteeEnLecture(PartitionHandle score, int16_t entry) {
   if (!EstPartitionJouee(score)) return;
   PorteeHandle staff = PorteeEntree(score, entry);
   if (staff == nullptr) return;
-  SetCurseurNum(kCurseurAttente);
+  SetCurseurNum(kCurseurAttenteSuivi);
   DebutBlocageMaj(score);
   CoupeNotesEnCours();
   AccompagnementRecord* e = Entree(score, entry);
@@ -170,7 +170,7 @@ void ChangeSonPorteeEnLecture(PartitionHandle score, int16_t entry) {
   }
   RelanceNotesEnCours();
   FinBlocageMaj(score);
-  SetCurseurNum(kCurseurNormal);
+  SetCurseurNum(kCurseurNormalSuivi);
 }
 
 void MuteAccompagnementEnLecture(PartitionHandle score, int16_t entry, uint8_t value) {
@@ -187,10 +187,10 @@ void ActualiseLectureSelection(PartitionHandle score) {
   if (EstPartitionJouee(score)) {
     int16_t mode = (*score)->playbackOptions[OptionModePlageLecture];
     if (mode != GetModePlageLecteur()) {
-      SetCurseurNum(kCurseurAttente);
+      SetCurseurNum(kCurseurAttenteSuivi);
       StoppeLecture(1, 0);
       if (DemarreLecturePartition(score, 1)) StoppeLectureAuCurseur();
-      SetCurseurNum(kCurseurNormal);
+      SetCurseurNum(kCurseurNormalSuivi);
     } else if (mode == 1) {
       DebutBlocageMaj(score);
       CalculePlageLectureSelection(score);

@@ -495,6 +495,17 @@ bool LecteurAudio(DocumentPartition* doc, const char* path, int16_t, bool) {
 void InstalleImportAudio() {
   for (int32_t kind : {kFichierAif, kFichierWav, kFichierBrt, kFichierMp3, kFichierOgg})
     InstalleLecteurFormat(kind, nullptr, LecteurAudio);
+  // The audio-track dialog's import reads any sound file (raw data through its dialog).
+  SetLectureFichierAudioEditeur([](const char* path, int32_t* rate, bool* stereo, int16_t* bits, bool* isSigned) {
+    FormatImporte f;
+    const int16_t slot = ImporteFichierAudio(path, &f, true);
+    if (slot <= 0) return int16_t{0};
+    *rate = f.rate;
+    *stereo = f.stereo;
+    *bits = f.bits;
+    *isSigned = f.sign;
+    return slot;
+  });
 }
 
 namespace {

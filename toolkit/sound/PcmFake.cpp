@@ -8,7 +8,8 @@ namespace {
 namespace pcmfake {
 
 PcmFake* gFake = nullptr;
-int32_t gFlux = 0;  // PcmFlux* points at it
+int32_t gFlux = 0;         // a playback PcmFlux* points at it
+int32_t gFluxCapture = 0;  // a capture one at this: each keeps its own frame size
 
 int32_t Ouvre(PcmFlux** out, const char* name) {
   *out = nullptr;
@@ -24,14 +25,15 @@ int32_t Ferme(PcmFlux*) {
   return 0;
 }
 int32_t NonBloquant(PcmFlux*, int32_t) { return 0; }
-int32_t ParametresMateriel(PcmFlux*, int16_t bits, int16_t channels, uint32_t rate, uint32_t* granted,
+int32_t ParametresMateriel(PcmFlux* flux, int16_t bits, int16_t channels, uint32_t rate, uint32_t* granted,
                            const char** operation) {
   if (gFake->echecMateriel < 0) {
     *operation = "snd_pcm_hw_params_set_format";
     return gFake->echecMateriel;
   }
-  gFake->octetsParTrame = channels * (bits == 8 ? 1 : 2);
-  gFake->octetsParTrameCapture = gFake->octetsParTrame;
+  const int32_t parTrame = channels * (bits == 8 ? 1 : 2);
+  if (flux == reinterpret_cast<PcmFlux*>(&gFluxCapture)) gFake->octetsParTrameCapture = parTrame;
+  else gFake->octetsParTrame = parTrame;
   *granted = gFake->tauxAccorde != 0 ? gFake->tauxAccorde : rate;
   return 0;
 }
@@ -86,7 +88,9 @@ void Dort(int32_t ms) { gFake->sommeils.push_back(ms); }
 
 int32_t OuvreCapture(PcmFlux** out, const char* name) {
   ++gFake->nbOuverturesCapture;
-  return Ouvre(out, name);
+  const int32_t r = Ouvre(out, name);
+  if (*out != nullptr) *out = reinterpret_cast<PcmFlux*>(&gFluxCapture);
+  return r;
 }
 int32_t Lit(PcmFlux*, void* frames, int32_t count) {
   gFake->demandes.push_back(count);

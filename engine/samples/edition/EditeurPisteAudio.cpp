@@ -4,15 +4,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
+#include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/samples/edition/EditionFlux.h"
+#include "engine/samples/edition/InsertionAudio.h"
 #include "engine/selection/Selection.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/controls/IxelControlDefs.h"
@@ -25,6 +30,8 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -40,6 +47,8 @@ enum : int16_t {
   kEpOutilSelection = 9,
   kEpOutilZoom = 10,
   kEpOutilCrayon = 11,
+  kEpExport = 16,
+  kEpImport = 17,
   kEpStereo = 12,
   kEpMono = 13,
   kEpDifference = 14,
@@ -55,9 +64,32 @@ enum : int16_t {
   kEpMenu = 29,
 };
 constexpr int16_t kEpListeMenu = 1062, kEpMessageNouvellePiste = 409, kEpMessageEdition = 216;
+constexpr int16_t kEpMessageExport = 347, kEpMessageImport1 = 361, kEpMessageImport2 = 362;
 constexpr int32_t kEpBloc = 4096;
 
 EtatEditeurPiste gEp;
+int32_t gEpCurseur = -1;  // the preview's frame in the view, -1 none
+
+// The next import written without the dialog (PrepareImportPisteAudio).
+struct ImportArme {
+  bool arme = false;
+  int32_t debut = 0;
+  PorteeHandle piste = nullptr, seconde = nullptr;
+  int16_t mode = 0, facon = 0;
+};
+ImportArme gArme;
+int32_t gDernierImport = 0;
+
+// The preview's hidden document and the frame (from base) its score starts at.
+struct Apercu {
+  DocumentPartition* doc = nullptr;
+  int32_t debut = 0, fin = 0;  // the frames (from base) it plays
+  int32_t rate = 0;
+};
+Apercu gApercu;
+
+// Stays across resets: installed by the audio-file layer.
+LectureFichierAudioEditeur gLecture = nullptr;
 
 void LibereFlux0(int16_t* s) {
   if (*s != 0) LibereFlux(*s);
@@ -163,9 +195,13 @@ void LibereFluxDerivesEditeurPiste() {
 }
 
 void ResetEditeurPiste() {
+  StoppeApercuEditeurPiste();
   LibereFluxDerivesEditeurPiste();
   LibereAnnulation();
   gEp = EtatEditeurPiste{};
+  gEpCurseur = -1;
+  gArme = ImportArme{};
+  gDernierImport = 0;
 }
 [[maybe_unused]] const bool kEditeurPisteReset = RegisterStateReset(StateLayer::kEngine, ResetEditeurPiste);
 
@@ -409,6 +445,15 @@ void DessineVueEditeurPiste() {
     PenSize(1, 1);
     ForeColor(33);
   }
+  if (gEpCurseur >= 0) {
+    // The preview's play cursor, inverted across the view.
+    const int32_t x = XDeTrameEditeurPiste(gEpCurseur);
+    if (x > v.left && x < v.right - 1) {
+      const Rect c{static_cast<int16_t>(v.top + 1), static_cast<int16_t>(x), static_cast<int16_t>(v.bottom - 1),
+                   static_cast<int16_t>(x + 1)};
+      InvertRect(&c);
+    }
+  }
 }
 
 bool ChoisitCibleEditeurPiste(PorteeHandle track) {
@@ -428,7 +473,10 @@ bool ChoisitCibleEditeurPiste(PorteeHandle track) {
 }
 
 bool EcritEditeurDansPiste(PartitionHandle score, int16_t way) {
-  if (score == nullptr || gEp.cible == nullptr || gEp.gauche == 0) return false;
+  if (score == nullptr || gEp.gauche == 0) return false;
+  const bool paire = gEp.droite != 0 && gEp.mode == 1;
+  const int16_t premier = paire ? gEp.gauche : FluxAfficheEditeurPiste();
+  if (premier == 0) return false;
   auto ecrit = [&](PorteeHandle piste, int16_t source) {
     if (piste == nullptr || (*piste)->kind != TypePorteeAudio || (*piste)->streamNumber == 0 || source == 0) return false;
     const int16_t dest = (*piste)->streamNumber;
@@ -444,12 +492,196 @@ bool EcritEditeurDansPiste(PartitionHandle score, int16_t way) {
     }
     return true;
   };
-  bool ok = ecrit(gEp.cible, gEp.gauche);
-  if (ok && gEp.droite != 0 && gEp.mode == 1) {
-    const int32_t i = (*gEp.cible)->index + 1;
-    if (i < (*score)->staffCount) ecrit((*score)->staves[i], gEp.droite);
+  PorteeHandle piste = gEp.cible, seconde = gEp.cibleDroite;
+  if (piste == nullptr) {
+    // A new track, or a pair panned left and right.
+    piste = NouvellePisteAudio(score, FrequenceFlux(premier), BitsFlux(premier), static_cast<int16_t>(paire ? 0 : 64));
+    if (piste != nullptr && paire)
+      seconde = NouvellePisteAudio(score, FrequenceFlux(gEp.droite), BitsFlux(gEp.droite), 127);
+  } else if (seconde == nullptr && paire) {
+    const int32_t i = (*piste)->index + 1;
+    if (i < (*score)->staffCount) seconde = (*score)->staves[i];
   }
+  const bool ok = ecrit(piste, premier);
+  if (ok && paire) ecrit(seconde, gEp.droite);
+  if (ok) FinaliseAjoutPistes((*score)->document);
   return ok;
+}
+
+void SetCurseurEditeurPiste(int32_t frame) { gEpCurseur = frame; }
+
+PartitionHandle GetPartitionApercuEditeurPiste() {
+  return gApercu.doc != nullptr ? gApercu.doc->currentScore : nullptr;
+}
+
+bool ApercuEditeurPisteJoue() {
+  return gApercu.doc != nullptr && GetPartitionJouee() != nullptr && GetPartitionJouee() == gApercu.doc->currentScore;
+}
+
+int32_t TrameApercuEditeurPiste() {
+  if (!ApercuEditeurPisteJoue()) return -1;
+  // The hidden score's last measure runs on past the sound: the preview ends with it.
+  const int32_t t = std::max(GetTempsJeuMappe(), 0);
+  const int64_t ms = TicksEnMillisecondes(gApercu.doc->currentScore, t, 1);
+  const int64_t f = gApercu.debut + ms * gApercu.rate / 1000;
+  return f >= gApercu.fin ? -1 : static_cast<int32_t>(f);
+}
+
+void StoppeApercuEditeurPiste() {
+  if (gApercu.doc == nullptr) return;
+  if (ApercuEditeurPisteJoue()) StoppeLecture(0, 0);
+  FermeDocumentCache(gApercu.doc);
+  gApercu = Apercu{};
+  gEpCurseur = -1;
+}
+
+bool DemarreApercuEditeurPiste() {
+  StoppeApercuEditeurPiste();
+  if (gEp.gauche == 0 || Longueur() <= 0) return false;
+  if (GetPartitionJouee() != nullptr) StoppeLecture(0, 0);
+  int32_t a = gEp.selDebut, b = gEp.selFin;
+  if (b <= a) {
+    a = 0;
+    b = Longueur();
+  }
+  const bool deux = gEp.droite != 0 && gEp.mode == 1;
+  const int16_t sources[2] = {deux ? gEp.gauche : FluxAfficheEditeurPiste(), deux ? gEp.droite : int16_t{0}};
+  DocumentPartition* doc = CreeDocumentCache();
+  if (doc == nullptr || doc->currentScore == nullptr || sources[0] == 0) {
+    if (doc != nullptr) FermeDocumentCache(doc);
+    return false;
+  }
+  PartitionHandle score = doc->currentScore;
+  (*score)->document = doc;
+  bool ok = true;
+  std::vector<int32_t> t(kEpBloc);
+  for (int c = 0; ok && c < (deux ? 2 : 1); ++c) {
+    const int16_t source = sources[c];
+    PorteeHandle p = NouvellePisteAudio(score, FrequenceFlux(source), BitsFlux(source),
+                                        static_cast<int16_t>(deux ? (c == 0 ? 0 : 127) : 64));
+    ok = p != nullptr;
+    if (!ok) break;
+    (*p)->volume = 64;
+    const int16_t dest = (*p)->streamNumber;
+    for (int32_t at = a; ok && at < b; at += kEpBloc) {
+      const int32_t k = std::min(kEpBloc, b - at);
+      ReadFlux32Pos(source, gEp.base + at, t.data(), k);
+      ok = WriteFlux32bPos(dest, at - a, t.data(), k) == k;
+    }
+  }
+  if (ok) {
+    FinaliseAjoutPistes(doc);
+    ok = DemarreLecture(doc);
+  }
+  if (!ok) {
+    FermeDocumentCache(doc);
+    return false;
+  }
+  SetPartitionJouee(score, doc);
+  gApercu.doc = doc;
+  gApercu.debut = a;
+  gApercu.fin = b;
+  gApercu.rate = std::max<int32_t>(FrequenceFlux(sources[0]), 1);
+  return true;
+}
+
+bool ExporteEditeurPiste(const char* path) {
+  if (path == nullptr || gEp.gauche == 0 || Longueur() <= 0) return false;
+  const bool paire = gEp.droite != 0 && gEp.mode == 1;
+  const int16_t gauche = paire ? gEp.gauche : FluxAfficheEditeurPiste();
+  int32_t kind = TypeSelonExtension(path, kTypeAudioWav);
+  if (kind != kTypeAudioAiff && kind != kTypeAudioBrut && kind != kTypeAudioMp3 && kind != kTypeAudioOgg)
+    kind = kTypeAudioWav;
+  return ExporteFluxAudio(gauche, paire ? gEp.droite : int16_t{0}, gEp.base, gEp.fin, path, kind, nullptr);
+}
+
+void SetLectureFichierAudioEditeur(LectureFichierAudioEditeur lecture) { gLecture = lecture; }
+
+bool ImporteFichierEditeurPiste(const char* path) {
+  if (path == nullptr || gLecture == nullptr || gEp.gauche == 0) return false;
+  int32_t rate = 0;
+  bool stereo = false, isSigned = true;
+  int16_t bits = 0;
+  const int16_t slot = gLecture(path, &rate, &stereo, &bits, &isSigned);
+  if (slot <= 0) return false;
+  int16_t gauche = 0, droite = 0;
+  bool separe = false;
+  if (!ConvertitSonTemporaire(slot, rate, stereo, bits, isSigned, FrequenceFlux(gEp.gauche), BitsFlux(gEp.gauche),
+                              &gauche, &droite, &separe) ||
+      gauche == 0) {
+    LibereFlux0(&gauche);
+    LibereFlux0(&droite);
+    return false;
+  }
+  StoppeApercuEditeurPiste();
+  FaitAnnulation();
+  LibereFluxDerivesEditeurPiste();
+  LibereFlux0(&gEp.gauche);
+  LibereFlux0(&gEp.droite);
+  gEp.gauche = gauche;
+  gEp.droite = droite;
+  gEp.mode = droite != 0 ? 1 : 0;
+  gEp.base = 0;
+  gEp.fin = LongueurFlux(gauche);
+  ReinitialiseVueEditeurPiste();
+  gEp.redessine = true;
+  return true;
+}
+
+void PrepareImportPisteAudio(int32_t start, PorteeHandle track, PorteeHandle second, int16_t mode, int16_t way) {
+  gArme.arme = true;
+  gArme.debut = start;
+  gArme.piste = track;
+  gArme.seconde = second;
+  gArme.mode = mode;
+  gArme.facon = way;
+}
+
+int32_t LongueurDernierImport() { return gDernierImport; }
+
+bool ImportePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle track, int16_t slot, int32_t start,
+                       int32_t end, int32_t rate, int16_t bits, bool stereo, bool isSigned) {
+  const ImportArme arme = gArme;
+  gArme = ImportArme{};
+  if (doc == nullptr || doc->currentScore == nullptr || slot <= 0) {
+    if (slot > 0) TempDispose(slot);
+    return false;
+  }
+  if (arme.arme) track = arme.piste;
+  int32_t versRate = rate;
+  int16_t versBits = bits;
+  if (track != nullptr && (*track)->kind == TypePorteeAudio && (*track)->streamNumber != 0) {
+    versRate = FrequencePisteNumerique(track);
+    versBits = BitsPisteNumerique(track);
+  }
+  int16_t gauche = 0, droite = 0;
+  bool separe = false;
+  if (!ConvertitSonTemporaire(slot, rate, stereo, bits, isSigned, versRate, versBits, &gauche, &droite, &separe) ||
+      gauche == 0) {
+    LibereFlux0(&gauche);
+    LibereFlux0(&droite);
+    return false;
+  }
+  bool ecrit = false;
+  if (arme.arme) {
+    // Written directly at the armed settings.
+    PrepareEditeurPiste(gauche, droite, arme.debut, end, arme.mode, nullptr);
+    gDernierImport = Longueur();
+    ChoisitCibleEditeurPiste(track);
+    gEp.cibleDroite = arme.seconde;
+    ecrit = EcritEditeurDansPiste(doc->currentScore, arme.facon);
+    gEp.cibleDroite = nullptr;
+    gEp.cible = nullptr;
+    LibereFluxDerivesEditeurPiste();
+    gauche = gEp.gauche;
+    droite = gEp.droite;
+    gEp.gauche = gEp.droite = 0;
+  } else {
+    ecrit = EditePisteAudio(doc, title, track, &gauche, &droite, start, end, droite != 0 ? 1 : 0, 1);
+  }
+  LibereFlux0(&gauche);
+  LibereFlux0(&droite);
+  return ecrit;
 }
 
 namespace {
@@ -540,10 +772,14 @@ void EpTouches(DialogPtr d, int16_t choix) {
   if (choix > 0) CommandeEditeurPiste(d, choix);
 }
 
-// Space toggles nothing yet (no preview); Command keys run their commands.
+// Space starts or stops the preview; Command keys run their commands.
 Boolean EpFiltre(DialogPtr d, EventRecord* e, int16_t* item) {
   if (e->what != keyDown && e->what != autoKey) return false;
-  if ((e->modifiers & cmdKey) == 0) return false;
+  if ((e->modifiers & cmdKey) == 0) {
+    if ((e->message & 0xFF) != ' ') return false;
+    *item = kEpEcoute;
+    return true;
+  }
   const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(e->message & 0xFF)));
   int16_t n = 0;
   switch (c) {
@@ -565,9 +801,9 @@ Boolean EpFiltre(DialogPtr d, EventRecord* e, int16_t* item) {
 
 }  // namespace
 
-// Least form: the preview (item 8) and the export (16) and import (17) of the stretch do
-//   nothing; the stretch goes into the track over it (way 0), inserted (1) or mixed (2) without
-//   the insertion of the audio-file layer, which the marker check box (24) is not passed to.
+// Least form: the stretch goes into the track over it (way 0), inserted (1) or mixed (2)
+//   without the insertion of the audio-file layer, which the marker check box (24) is not passed
+//   to.
 bool EditePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle track, int16_t* left, int16_t* right,
                      int32_t start, int32_t end, int16_t mode, int16_t choices) {
   if (doc == nullptr || doc->currentScore == nullptr || left == nullptr || *left == 0) return false;
@@ -617,7 +853,24 @@ bool EditePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle tra
       InvalItem(d, kEpVue);
       EpTextes(d);
     }
-    item = DialogueModal(d);
+    if (gApercu.doc != nullptr) {
+      // While the preview plays: one step at a time, the cursor and item 21 following it.
+      item = EtapeDialogue(d);
+      const int32_t f = TrameApercuEditeurPiste();
+      if (f < 0) {
+        StoppeApercuEditeurPiste();
+        gEp.redessine = true;
+      } else if (f != gEpCurseur) {
+        char t[32];
+        TexteTemps(gEp.offset + f, "%02ld:%02ld", t, sizeof t, false);
+        SetTexteItem(d, kEpPosition, t);
+        gEpCurseur = f;
+        InvalItem(d, kEpVue);
+      }
+      if (item < 0) continue;
+    } else {
+      item = DialogueModal(d);
+    }
     if (item <= 0 || item == kEpOK || item == kEpAnnuler) break;
     Point ou{};
     GetMouse(&ou);
@@ -657,10 +910,43 @@ bool EditePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle tra
       case kEpFacon1:
       case kEpFacon2: SetRadioGroupe(d, kEpFacon0, kEpFacon2, item); break;
       case kEpMenu: EpMenu(d); break;
+      case kEpEcoute:
+        if (gApercu.doc != nullptr) {
+          StoppeApercuEditeurPiste();
+          gEp.redessine = true;
+        } else {
+          DemarreApercuEditeurPiste();
+        }
+        break;
+      case kEpExport: {
+        StoppeApercuEditeurPiste();
+        StandardFileReply reply{};
+        const std::string invite = std::string(GetChaineMessage(kEpMessageExport)) + "|Audio range.wav";
+        char chemin[1024];
+        if (StandardPutFileDialog(Point{-1, -1}, invite.c_str(), &reply, false, nullptr, nullptr) &&
+            CheminReponse(reply, chemin, sizeof chemin))
+          ExporteEditeurPiste(chemin);
+        break;
+      }
+      case kEpImport: {
+        StoppeApercuEditeurPiste();
+        const std::string invite = std::string(GetChaineMessage(kEpMessageImport1)) + " " + GetChaineMessage(kEpMessageImport2);
+        char** chemins = StandardOpenFiles(Point{}, invite.c_str(), "", 0, nullptr, nullptr, nullptr, 0);
+        if (chemins == nullptr) break;
+        if (chemins[0] != nullptr && ImporteFichierEditeurPiste(chemins[0])) {
+          MontreItemsPlage(d, gEp.droite != 0, kEpStereo, kEpDifference + 2);
+          if (gEp.droite != 0) SetRadioGroupe(d, kEpStereo, kEpDifference, kEpStereo);
+          const char* nom = std::strrchr(chemins[0], '/');
+          SetWTitleText(&d->window, nom != nullptr ? nom + 1 : chemins[0]);
+        }
+        DisposeStandardPaths(chemins);
+        break;
+      }
       default: break;
     }
     if (item == kEpOK) break;
   }
+  StoppeApercuEditeurPiste();
   bool ecrit = false;
   if (item == kEpOK) {
     EngineRememberUndoStep(doc, 0xFFFFFFFFu & ~(8u | 262144u), 0, 1);

@@ -30,6 +30,7 @@ struct EtatEditeurPiste {
   bool annulation = false;
   Rect vue{};                      // the waveform's rectangle (item 3)
   PorteeHandle cible = nullptr;    // the target track, null for a new one
+  PorteeHandle cibleDroite = nullptr;  // the right stream's track, null: the staff after the target
   bool marqueurCoche = false;       // check box 24: the view dims what follows the marker
   bool redessine = false;
 };
@@ -72,6 +73,45 @@ bool ChoisitCibleEditeurPiste(PorteeHandle track);
 // that is an audio track) at the offset; way: 0 over the track, 1 and 2 (items 26, 27) as
 // the insertion takes them. False when nothing was written.
 bool EcritEditeurDansPiste(PartitionHandle score, int16_t way);
+
+// The view's play cursor: the frame (from base) the preview plays, -1 none.
+void SetCurseurEditeurPiste(int32_t frame);
+
+// The preview: a hidden score with the stretch's selection (the whole stretch without one) on
+// one audio track, or two panned left and right for a stereo pair in stereo mode, both at level
+// 64, played through the digital output. False when it cannot start.
+bool DemarreApercuEditeurPiste();
+void StoppeApercuEditeurPiste();
+bool ApercuEditeurPisteJoue();
+// The frame (from base) the preview plays, -1 when it does not or has passed the stretch's end.
+int32_t TrameApercuEditeurPiste();
+// The preview's score (null while none plays), for inspection.
+PartitionHandle GetPartitionApercuEditeurPiste();
+
+// The stretch into an audio file of the kind its extension names (WAV by default): both
+// streams of a stereo pair in stereo mode, else the stream the view shows.
+bool ExporteEditeurPiste(const char* path);
+// Reads a sound file into a temporary file of interleaved frames: the slot (0 when it is not
+// a sound file) and its format. Installed by the audio-file layer.
+typedef int16_t (*LectureFichierAudioEditeur)(const char* path, int32_t* rate, bool* stereo, int16_t* bits,
+                                             bool* isSigned);
+void SetLectureFichierAudioEditeur(LectureFichierAudioEditeur lecture);
+// A sound file in place of the stretch (undo copies made): converted to the left stream's rate
+// and width, a stereo file giving a pair; base 0, the view reset. False (the streams as they
+// were) when the file cannot be read.
+bool ImporteFichierEditeurPiste(const char* path);
+
+// Arms the next ImportePisteAudio to write without the dialog: into track (null: a new one),
+// the right stream into second (null: the staff after the track), in the channel mode and way.
+void PrepareImportPisteAudio(int32_t start, PorteeHandle track, PorteeHandle second, int16_t mode, int16_t way);
+// Frames of the last direct insertion.
+int32_t LongueurDernierImport();
+// A temporary sound file (interleaved frames, taken over) into an audio track: converted to
+// the track's rate and width (the given ones without a track), then written directly when
+// armed, else through the dialog with the writing choices. The stretch starts at frame start
+// of the sound and goes at end - start in the track. True when written.
+bool ImportePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle track, int16_t slot, int32_t start,
+                       int32_t end, int32_t rate, int16_t bits, bool stereo, bool isSigned);
 
 // The dialog: true when the stretch was written; *left and *right receive the streams as they
 // are at the end (the caller frees them).

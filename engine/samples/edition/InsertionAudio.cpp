@@ -11,10 +11,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/FichiersTemporaires.h"
 
-namespace {
-
-// A new audio-track staff at the end of the score, its stream of the rate and width.
-PorteeHandle NouvellePiste(PartitionHandle score, int32_t rate, int16_t bits, int16_t pan) {
+PorteeHandle NouvellePisteAudio(PartitionHandle score, int32_t rate, int16_t bits, int16_t pan) {
   PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeAudio, 1, false);
   if (staff == nullptr) return nullptr;
   // A new track is hidden in the current view until shown: the page view would leave it out.
@@ -33,6 +30,20 @@ PorteeHandle NouvellePiste(PartitionHandle score, int32_t rate, int16_t bits, in
   s->volume = 127;
   return flux != 0 ? staff : nullptr;
 }
+
+void FinaliseAjoutPistes(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr) return;
+  AddMetronomeInstrument(score);
+  RecalculePortees(score);
+  AjusteNbMesures(score, true);
+  InvalideCalculsPartition(score, 7);
+  RecalculePartition(score, 7);
+  // The general view lists staves by id: the new tracks join it.
+  if (NbEntreesPorteesVue(&doc->generalView) > 0) ConstruitEntreesPorteesVue(doc, -1);
+}
+
+namespace {
 
 // Splits the temporary file's frames into the streams (one per channel); false on failure.
 bool CopieCanaux(int16_t slot, int32_t octets, const std::vector<int16_t>& flux) {
@@ -111,7 +122,7 @@ bool InsereAudioImporte(DocumentPartition* doc, int16_t slot, const char* path, 
     std::vector<PorteeHandle> pistes;
     std::vector<int16_t> flux;
     for (int32_t c = 0; ok && c < canaux; ++c) {
-      PorteeHandle p = NouvellePiste(score, rate, bits, static_cast<int16_t>(stereo ? (c == 0 ? 0 : 127) : 64));
+      PorteeHandle p = NouvellePisteAudio(score, rate, bits, static_cast<int16_t>(stereo ? (c == 0 ? 0 : 127) : 64));
       ok = p != nullptr;
       if (ok) {
         pistes.push_back(p);
@@ -131,14 +142,6 @@ bool InsereAudioImporte(DocumentPartition* doc, int16_t slot, const char* path, 
     }
   }
   if (slot > 0) TempDispose(slot);
-  if (ok) {
-    AddMetronomeInstrument(score);
-    RecalculePortees(score);
-    AjusteNbMesures(score, true);
-    InvalideCalculsPartition(score, 7);
-    RecalculePartition(score, 7);
-    // The general view lists staves by id: the new tracks join it.
-    if (NbEntreesPorteesVue(&doc->generalView) > 0) ConstruitEntreesPorteesVue(doc, -1);
-  }
+  if (ok) FinaliseAjoutPistes(doc);
   return ok;
 }

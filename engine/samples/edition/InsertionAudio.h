@@ -16,3 +16,9 @@ struct DocumentPartition;
 // score gets the measures the tracks need. True on success.
 bool InsereAudioImporte(DocumentPartition* doc, int16_t slot, const char* path, PorteeHandle destination,
                         int32_t position, int32_t rate, bool stereo, int16_t bits, bool sign, int16_t flag);
+// A new audio-track staff at the end of the score with an empty stream of the rate and
+// width, shown, at full volume and the pan; null on failure.
+PorteeHandle NouvellePisteAudio(PartitionHandle score, int32_t rate, int16_t bits, int16_t pan);
+// After tracks were added or grew: the metronome instrument, the measures the tracks need and
+// the score's layout, the general view's staff entries.
+void FinaliseAjoutPistes(DocumentPartition* doc);

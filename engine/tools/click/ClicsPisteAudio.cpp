@@ -22,9 +22,11 @@ namespace {
 
 constexpr int16_t kMenuAudio = 144;
 
-// A point on the staff (score x, y from its top) in the view's coordinates of the frames.
+// A staff point of the score window (score x, y counted from the staff's band, as
+// PointPorteeFenetre gives it) in the view's coordinates of the frames.
 Point PointVue(PorteeHandle staff, int32_t x, int32_t y) {
-  return Point{static_cast<int16_t>(std::clamp<int32_t>((*staff)->frame.top + y, INT16_MIN, INT16_MAX)),
+  const int64_t v = int64_t{(*staff)->frame.top} - (*staff)->metriquesVue.bande.top + y;
+  return Point{static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)),
                static_cast<int16_t>(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX))};
 }
 

@@ -241,6 +241,31 @@ void QuantifiePortee(PartitionHandle score, PorteeHandle staff) {
   LibereNotesQuantif(&notes, &nb);
 }
 
+int32_t RemetDureesJoueesSelection(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return 0;
+  const int32_t premiere = std::max<int32_t>(std::min((*score)->firstSelectedStaff, (*score)->lastSelectedStaff), 0);
+  const int32_t derniere =
+      std::min<int32_t>(std::max((*score)->firstSelectedStaff, (*score)->lastSelectedStaff), (*score)->staffCount - 1);
+  int32_t changees = 0;
+  for (int32_t i = premiere; i <= derniere; ++i) {
+    int32_t a = 0, b = 0;
+    PorteeHandle staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(i), &a, &b);
+    if (staff == nullptr || a >= b) continue;
+    int32_t premier = -1, dernier = -1;
+    for (int32_t n = a; n < b && n < Nb(staff); ++n) {
+      EvenementRecord& e = Evts(staff)[n];
+      if (e.pitch < 0 || EstSilence(e) || (e.playedLength == 100.0f && e.startDelay == 0.0f)) continue;
+      e.playedLength = 100.0f;
+      e.startDelay = 0.0f;
+      ++changees;
+      if (premier < 0) premier = n;
+      dernier = n;
+    }
+    if (premier >= 0) MarqueElementsAMettreAJour(staff, premier, dernier + 1);
+  }
+  return changees;
+}
+
 bool QuantifieSelection(DocumentPartition* doc) {
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (score == nullptr) return false;

@@ -24,6 +24,9 @@ int32_t NoletDepuisDuree(int32_t duration);
 // Quantizes the selected range of the document's score with the current settings; false
 // when cancelled or failed.
 bool QuantifieSelection(DocumentPartition* doc);
+// The selected notes of every selected staff play as written again: played length 100 % and no
+// start delay. The count of notes changed.
+int32_t RemetDureesJoueesSelection(PartitionHandle score);
 // Splits a staff into an upper and a lower staff inserted after it.
 void SeparePortee(DocumentPartition* doc, PorteeHandle staff);
 // Recognises ornaments over the whole score.

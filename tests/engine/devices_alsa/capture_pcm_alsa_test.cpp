@@ -2,11 +2,19 @@
 // frames in order, the level meter reads a sox-made tone, and the pitch input hears its note.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/EngineGlobals.h"
 #include "engine/devices/CapturePcm.h"
 #include "engine/devices/EntreeAudio.h"
 #include "engine/devices/EntreesEnregistrement.h"
 #include "engine/devices/Peripheriques.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/playback/EntreeDigitale.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "support/Attente.h"
+#include "support/TempFolder.h"
 #include "tests/engine/devices_alsa/DossierAlsa.h"
 #include "toolkit/sound/IxelPcm.h"
 
@@ -83,6 +91,45 @@ TEST_F(CaptureAlsa, ThePitchInputHearsTheToneAndNothingInSilence) {
     FermeEntreeEnregistrement(pilote);
     pilote = nullptr;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The recording's input on ALSA: the captured file keeps growing while the flow step runs, even
+// when the device fills the whole ring in one step, and holds the input's frames in order.
+TEST(EntreeDigitaleAlsa, TheCapturedFileGrowsPastTheFirstBuffer) {
+  testsupport::UtiliseDossierAlsa();
+  ResetEngineGlobals();
+  SetPeripheriqueConfiguration(1, "tessaro_in_ramp", "tessaro_in_ramp");
+  GetReglagesEntreeNumerique()->Stereo = 0;
+  testsupport::TempFolder temporaire;
+  SetDossierTemporairePrefere(temporaire.path.c_str());
+  ASSERT_TRUE(InitDossierTemporaire());
+  // Buffers of 1000 frames: the 8192-frame ramp fills eight of them.
+  EntreeDigitale* e = OuvreEntreeDigitale(0, 3, 1000);
+  ASSERT_NE(e, nullptr) << GetDernierAvertissement();
+  ASSERT_TRUE(LanceCaptureEntree(0, 0, false));
+  const int16_t slot = e->file;
+  const bool fini = testsupport::AttendQue(
+      [&] {
+        ServiceEntreeDigitale();
+        return TailleFichierTemporaire(slot) >= 2 * 8000;
+      },
+      5000);
+  EXPECT_TRUE(fini) << TailleFichierTemporaire(slot) << " bytes, " << e->ring.nbRemplis << " buffers filled, "
+                    << GetErreurCapture();
+  std::vector<int16_t> v(8000);
+  SetPosFichierTemporaire(slot, 0);
+  LitFichierTemporaire(v.data(), 2, 8000, slot);
+  int enOrdre = 0;
+  while (enOrdre < 8000 && v[static_cast<size_t>(enOrdre)] == enOrdre) ++enOrdre;
+  EXPECT_EQ(enOrdre, 8000);
+  FermeEntreeDigitaleNo(0, true);
+  LibereFichiersTemporaires();
+  ResetFichiersTemporaires();
+  SetDossierTemporairePrefere("");
 }
 
 }  // namespace

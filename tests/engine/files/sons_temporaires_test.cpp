@@ -57,6 +57,21 @@ TEST_F(TemporairesEnFlux, FilesBecomeStreams) {
   LibereFlux(g);
   LibereFlux(d);
 
+  // Mono or stereo, the streams come at the rate asked: 1000 frames at 22050 Hz give 2000 at 44100.
+  for (const bool stereo : {false, true}) {
+    SCOPED_TRACE(stereo);
+    g = d = 0;
+    std::vector<int16_t> frames(stereo ? 2000 : 1000, 100);
+    ASSERT_TRUE(ConvertitSonTemporaire(Fichier(frames), 22050, stereo, 16, true, 44100, 16, &g, &d, &split));
+    EXPECT_EQ(FrequenceFlux(g), 44100);
+    EXPECT_EQ(LongueurFlux(g), 2000);
+    if (stereo) {
+      EXPECT_EQ(LongueurFlux(d), 2000);
+    }
+    LibereFlux(g);
+    if (d != 0) LibereFlux(d);
+  }
+
   // An empty file, or no block buffer, gives no stream rather than an empty one.
   EXPECT_EQ(ConvertitTemporaireEnFlux(Fichier({}), 44100, 16, true, true, 44100, 16), 0);
   int16_t t = Fichier(mono);

@@ -419,9 +419,15 @@ TEST_F(EditionFlux, TheTrackEditorsDifferenceModeShowsRightMinusLeftAndOkWritesA
   // Inserted instead.
   EXPECT_TRUE(EcritEditeurDansPiste(score, 1));
   EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{1, 1, 1, 300, 400, 300, 400, 1}));
-  // No track chosen (a new track): nothing written.
+  // No track chosen: a new centred track at the score's end holds the stretch at the offset.
   GetEtatEditeurPiste().cible = nullptr;
-  EXPECT_FALSE(EcritEditeurDansPiste(score, 0));
+  const int16_t avant = (*score)->staffCount;
+  EXPECT_TRUE(EcritEditeurDansPiste(score, 0));
+  ASSERT_EQ((*score)->staffCount, avant + 1);
+  PorteeHandle nouvelle = (*score)->staves[avant];
+  EXPECT_EQ((*nouvelle)->kind, TypePorteeAudio);
+  EXPECT_EQ((*nouvelle)->pan, 64);
+  EXPECT_EQ(Lit((*nouvelle)->streamNumber), (std::vector<int32_t>{0, 0, 0, 300, 400}));
   GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
   ResetEditeurPiste();
 }

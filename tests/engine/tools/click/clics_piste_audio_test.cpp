@@ -5,8 +5,10 @@
 #include "engine/drawing/TempsAudio.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/tools/OutilsSouris.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DrawingPort.h"
 #include "tests/engine/selection/selection_fixture.h"
@@ -85,6 +87,27 @@ TEST_F(ClicsPisteAudio, ClicksSelectAPointABarOrTheMarkersAround) {
   ClickInAudioTrack(&doc, piste, p);  // before the first marker: from 0
   EXPECT_EQ((*score)->audioSelectionPos[0], 0);
   EXPECT_EQ((*score)->audioSelectionPos[1], a + 50);
+}
+
+// The score window gives the click as the staff point of a window point, whose height counts
+// from the staff's band: a click inside the track's frame selects there, wherever the band lies.
+TEST_F(ClicsPisteAudio, AClickInsideTheTracksFrameSelectsWhereverItsBandLies) {
+  testsupport::CurrentDrawingPort port;
+  const Rect f = (*piste)->frame;
+  for (const int32_t decalage : {0, 20, 130}) {
+    SCOPED_TRACE(decalage);
+    (*score)->audioSelection = 0;
+    (*piste)->metriquesVue.bande.top = f.top + decalage;
+    const int32_t paquet = PackePointFenetre(static_cast<int16_t>(Clic().x), static_cast<int16_t>(f.top + 10));
+    const Point q = PointPorteeFenetre(&doc, piste, paquet);
+    // The time under that window point.
+    const int32_t a = TempsAudioAtPoint(&doc, piste, Point{static_cast<int16_t>(f.top + 10), q.h}, nullptr);
+    ASSERT_GT(a, 0);
+    EXPECT_FALSE(ClickInAudioTrack(&doc, piste, PointPartition{q.h, q.v}));
+    EXPECT_EQ((*score)->audioSelection, 1);
+    EXPECT_EQ((*score)->audioSelectionPos[0], a);
+  }
+  (*piste)->metriquesVue.bande.top = 0;
 }
 
 TEST_F(ClicsPisteAudio, MarkerClickAlwaysAnswersTrue) {

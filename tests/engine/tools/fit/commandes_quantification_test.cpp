@@ -165,6 +165,34 @@ TEST_F(CommandesQuantif, QuantizingAWholeStaffRewritesItInWrittenValues) {
   EXPECT_GT(NbPairesCarteTemps(s), 0);
 }
 
+EvenementRecord* Evenements(PorteeHandle s) { return reinterpret_cast<EvenementRecord*>(*(*s)->events); }
+
+TEST_F(CommandesQuantif, ResettingThePlayedLengthsTouchesOnlyTheSelectedNotes) {
+  PorteeHandle s = Portee();
+  Remplit(s, {{0, 40320}, {40320, 40320}, {80640, 40320}, {120960, 40320}});
+  AjusteNbMesures(score, true);
+  for (int32_t i = 0; i < 4; ++i) {
+    Evenements(s)[i].playedLength = 60.0f;
+    Evenements(s)[i].startDelay = 12.0f;
+  }
+  // The second note already plays as written; the selection covers the first three notes.
+  Evenements(s)[1].playedLength = 100.0f;
+  Evenements(s)[1].startDelay = 0.0f;
+  SetScoreSelection(doc, 0, 0, 120960, 0, 0);
+  EXPECT_EQ(RemetDureesJoueesSelection(score), 2);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(Ev(s, i).playedLength, 100.0f) << i;
+    EXPECT_EQ(Ev(s, i).startDelay, 0.0f) << i;
+  }
+  EXPECT_EQ(Ev(s, 3).playedLength, 60.0f);
+  EXPECT_EQ(Ev(s, 3).startDelay, 12.0f);
+  EXPECT_EQ(RemetDureesJoueesSelection(score), 0);
+  // No selected staff, no score: nothing.
+  (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = -1;
+  EXPECT_EQ(RemetDureesJoueesSelection(score), 0);
+  EXPECT_EQ(RemetDureesJoueesSelection(nullptr), 0);
+}
+
 TEST_F(CommandesQuantif, APartialSelectionLeavesRestsAmongTheNewNotes) {
   PorteeHandle s = Portee();
   Remplit(s, {{0, 40320}});
