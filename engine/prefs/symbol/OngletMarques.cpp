@@ -145,7 +145,7 @@ void RemplitOngletMarques(DialogPtr d, int16_t row) {
   CreePotardItemBornes(d, kEchelle, kMaxEchelle / 4, 1, kMaxEchelle);
   DefAfficheItem(d, kCouleurMarque, DessineCouleurMarque);
   if (e.modeReglages)
-    for (int16_t i : std::initializer_list<int16_t>{kItemEcoute, kNomTechnique, kTechnique, kActive, kOption})
+    for (int16_t i : std::initializer_list<int16_t>{kItemEcouteSymbole, kNomTechnique, kTechnique, kActive, kOption})
       MontreItem(d, i, false);
   RemplitListe(row);
   AfficheMarqueChoisie(d);

@@ -11,7 +11,7 @@ using acces_evenements::Evts;
 inline int32_t NbSymboles(PorteeHandle staff) { return staff != nullptr ? acces_evenements::Nb(staff) : 0; }
 
 // Item numbers every tab shares.
-enum : int16_t { kItemEcoute = 6, kItemApercu = 7, kItemNumero = 8 };
+enum : int16_t { kItemEcouteSymbole = 6, kItemApercu = 7, kItemNumero = 8 };
 
 // Kept between openings.
 struct MemoireReglagesSymbole {

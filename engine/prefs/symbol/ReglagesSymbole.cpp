@@ -137,12 +137,12 @@ void InitOngletSymbole(ContexteOnglets* ctx, int16_t tab, OngletRecord*) {
   const int32_t n = e.portee != nullptr ? NbSymboles(e.portee) : 0;
   if (e.modeReglages) {
     MontreItem(d, kItemNumero, false);
-    MontreItem(d, kItemEcoute, false);
+    MontreItem(d, kItemEcouteSymbole, false);
   } else {
     CreateNumericField(d, kItemNumero, e.symbole, 0, n > 0 ? n - 1 : 0,
                        static_cast<int64_t>(reinterpret_cast<intptr_t>(&TexteNumeroSymbole)), nullptr);
   }
-  ActiveItem(d, kItemEcoute, GetModeJoue() == 0 ? 1 : 0);
+  ActiveItem(d, kItemEcouteSymbole, GetModeJoue() == 0 ? 1 : 0);
   RemplitOnglet(d, tab);
 }
 
@@ -225,7 +225,7 @@ bool ToucheSymbole(ContexteOnglets* ctx, int16_t tab, uint16_t message, uint16_t
 void ItemSymbole(ContexteOnglets* ctx, int16_t tab, int16_t item, Point where) {
   DialogPtr d = ctx->dialog;
   EtatReglagesSymbole& e = E();
-  if (item == kItemEcoute) {
+  if (item == kItemEcouteSymbole) {
     if (!e.modeReglages) EcouteSymbole(e.portee, e.symbole, &e.copie, &e.objet);
     return;
   }
@@ -271,7 +271,7 @@ void IdleSymbole(ContexteOnglets* ctx, int16_t tab, OngletRecord*) {
   const int16_t mode = GetModeJoue();
   if (mode != e.modeJoue) {
     e.modeJoue = mode;
-    ActiveItem(d, kItemEcoute, mode == 0 ? 1 : 0);
+    ActiveItem(d, kItemEcouteSymbole, mode == 0 ? 1 : 0);
   }
   if (tab == OngletSymboleMarques) IdleOngletMarques(d);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/Paths.h"
 #include "engine/samples/edition/EditionSon.h"
