@@ -720,6 +720,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNewFromAFileMODModule, CommandeOuvreDocument),
     R(kCmdNewFromAFileS3MModule, CommandeOuvreDocument),
     R(kCmdNewFromAFileASCIITablature, CommandeOuvreDocument),
+    R(kCmdNewFromAFileMsfFile, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),

@@ -90,6 +90,7 @@
 #include "formats/scores/FichiersAbc.h"
 #include "formats/scores/FichiersModules.h"
 #include "formats/scores/FichiersTablature.h"
+#include "formats/scores/FichiersMsf.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "app/shell/ChoixMorceauAbc.h"
@@ -345,6 +346,7 @@ void InstallShellHooks() {
   InstalleChoixMorceauAbc();
   InstalleFichiersModules();
   InstalleFichiersTablature();
+  InstalleFichiersMsf();
   InstalleExportTablaturePortee();
   InstalleRenduAudio();
   InstalleImportAudio();
