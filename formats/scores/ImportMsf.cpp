@@ -18,6 +18,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
+#include "engine/tools/fit/AjustementContenu.h"
 #include "formats/scores/FichiersMsf.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -56,6 +57,7 @@ struct Etat {
   bool premierRetrait = false;
   std::vector<int32_t> groupes;  // the group flag of each staff
   std::vector<CouleeMsf> coulees;
+  std::vector<std::pair<int16_t, int16_t>> largeurs;  // the widths measures ask for
   NoteMsf note;
 };
 
@@ -251,7 +253,7 @@ bool LitCleMesureMsf(const char* word) {
     }
   } else if (est("Taille")) {
     const float x = CfgLitFloat();
-    if (x > 1.0f) SetLargeurMesure(score, m, static_cast<int16_t>(std::min(50.0f * x, 32000.0f)));
+    if (x > 1.0f && gEtat.largeurs.size() < 8000) gEtat.largeurs.emplace_back(m, static_cast<int16_t>(std::min(50.0f * x, 32000.0f)));
   } else if (est("DebutRepetition")) {
     AjouteActionMesureATemps(score, 3, debut + 1, false);
   } else if (est("FinRepetition")) {
@@ -461,6 +463,9 @@ bool LitFichierMsf(DocumentPartition* doc) {
   InvalideCalculsPartition(score, 4);
   RecalculePartition(score, 4);
   AjusteNbMesures(score, true);
+  // The measures take the widths of their content, except those the file gives.
+  AjusteLargeursMesures(score, 500, 3000);
+  for (const auto& [m, w] : gEtat.largeurs) SetLargeurMesure(score, m, w);
   if (gEtat.joueAuto && !ReglagesGeneraux().AutoPlay) DemandeLectureApresOuverture(doc);
   const bool ok = (*score)->staffCount > 0;
   msf::Reset();
