@@ -688,7 +688,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportMIDIFile, CommandeExportProtegee, 0, kExportFormat8 + 1),
     R(kCmdExportKaraokeFile, CommandeExportProtegee, 0, kExportFormat8 + 2),
     R(kCmdExportMIDIFileWithTablature, CommandeExportProtegee, 0, kExportFormat8 + 3),
-    R(kCmdExportCMFFile, nullptr, 0, kExportFormat8 + 4),
+    R(kCmdExportCMFFile, CommandeExportProtegee, 0, kExportFormat8 + 4),
     R(kCmdExportABCFile, CommandeExportProtegee, 0, kExportFormat8 + 5),
     R(kCmdExportASCIITablature, CommandeExportProtegee, 0, kExportFormat8 + 6),
     R(kCmdExportTheSelectionAsAnArchive, CommandeExportSelection, 0, kExportSelection),
@@ -721,6 +721,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNewFromAFileS3MModule, CommandeOuvreDocument),
     R(kCmdNewFromAFileASCIITablature, CommandeOuvreDocument),
     R(kCmdNewFromAFileMsfFile, CommandeOuvreDocument),
+    R(kCmdNewFromAFileCMFFile, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),

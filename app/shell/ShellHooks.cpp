@@ -91,6 +91,7 @@
 #include "formats/scores/FichiersModules.h"
 #include "formats/scores/FichiersTablature.h"
 #include "formats/scores/FichiersMsf.h"
+#include "formats/scores/FichiersCmf.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "app/shell/ChoixMorceauAbc.h"
@@ -347,6 +348,7 @@ void InstallShellHooks() {
   InstalleFichiersModules();
   InstalleFichiersTablature();
   InstalleFichiersMsf();
+  InstalleFichiersCmf();
   InstalleExportTablaturePortee();
   InstalleRenduAudio();
   InstalleImportAudio();
