@@ -17,7 +17,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
-#include "engine/tools/fit/FinitionMidi.h"
+#include "engine/tools/fit/AjustementContenu.h"
 #include "formats/scores/FichiersMidi.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
