@@ -19,6 +19,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/SortiesLecture.h"
 #include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -282,6 +283,24 @@ TEST_F(Cmf, TheOutsidePlayerPlaysTheExport) {
   EXPECT_LT(premier, 22050u / 10) << "the first note sounds at once";
   // Its three notes take at least the score's 2.4 seconds (the player's clock runs slower).
   EXPECT_GT(static_cast<double>(n) / 22050, 2.3);
+}
+
+// A crafted file: record 0 holds program 40's registers; channel 0 selects it, channel 1 none.
+TEST_F(Cmf, ACraftedFileTakesTheProgramsItsRegistersMatch) {
+  const std::string b = testsupport::ReadFileText(testsupport::SourceDir() + "/tests/corpus/cmf_file/two_channels.cmf");
+  ASSERT_FALSE(b.empty());
+  ASSERT_TRUE(Lit(doc, std::vector<uint8_t>(b.begin(), b.end())));
+  PartitionHandle s = doc->currentScore;
+  ASSERT_EQ((*s)->staffCount, 2);
+  // Both channels take record 0 (the second selects none): program 40, whose number the
+  // instrument's sound is made from.
+  for (int i = 0; i < 2; ++i) {
+    const InstrumentRecord& r = (*s)->instruments[(*(*s)->staves[i])->instrumentIndex];
+    EXPECT_EQ(r.programme, 40) << i;
+    EXPECT_EQ(r.numero, 4000) << i;
+  }
+  EXPECT_STREQ(doc->fichier.titles[0].text, "Tune");
+  EXPECT_EQ((*s)->tempo, 192 * 60 / 96);
 }
 
 }  // namespace cmf_test
