@@ -208,6 +208,7 @@ int16_t TrouveInstrumentAdlib(PartitionHandle, int16_t, int16_t, int16_t program
   return program;
 }
 
+// Least form: the effect presets of the MIDI import (`ProcesseursEffetsMidi`) are not applied.
 bool LitFichierCMF(DocumentPartition* doc) {
   using namespace cmf;
   if (doc == nullptr || doc->currentScore == nullptr) return false;

@@ -426,6 +426,9 @@ uint8_t OctetNoletMsf(int16_t value) {
 
 bool EstFichierMsf(const char* name) { return name != nullptr && HasExtension(name, "msf"); }
 
+// Least form: the stem length (`HauteurQueue`) is read and not applied; the header texts keep their
+//   presentation and the view its zoom; a slur keeps the default shape of a new slur (no
+//   `SetParamsLiaisonCoulee` values).
 bool LitFichierMsf(DocumentPartition* doc) {
   using msf::gEtat;
   if (doc == nullptr || doc->currentScore == nullptr) return false;
