@@ -418,8 +418,16 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
 
   DessineDebutsRestants(c, m, l + GetXDebutMesure(score, m) - x0, s, framelessMode);
 
-  if (!f.IsHideLyric) gRappels.blocsTexte(staff, &s, t0, t1, true, d);
-  if (!f.IsHideChord || !f.IsHideText) gRappels.blocsTexte(staff, &s, t0, t1, false, d);
+  // Past the score's start the header column holds the reminder: the words of the notes
+  // before the view start stay right of it.
+  Rect textes = s;
+  if (!framelessMode && headerMode && startTime > 0) textes.left = std::max(textes.left, l);
+  if (!f.IsHideLyric || !f.IsHideChord || !f.IsHideText) {
+    RgnHandle avantTextes = textes.left != s.left ? PushClipRect(&textes) : nullptr;
+    if (!f.IsHideLyric) gRappels.blocsTexte(staff, &s, t0, t1, true, d);
+    if (!f.IsHideChord || !f.IsHideText) gRappels.blocsTexte(staff, &s, t0, t1, false, d);
+    if (avantTextes != nullptr) PopClip(avantTextes);
+  }
   if (!f.IsHideChordDiagram) Couche(staff, CouchePorteeDiagrammes, s, x0, t0, t1, 0);
   if (!f.IsHideGraphic) Couche(staff, CouchePorteeGraphiquesDessus, s, x0, t0, t1, 0);
 

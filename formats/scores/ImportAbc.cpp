@@ -28,6 +28,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
+#include "engine/tools/fit/AjustementContenu.h"
 
 namespace abc {
 namespace {
@@ -442,6 +443,9 @@ bool ConstruitMorceauAbc(DocumentPartition* doc, MorceauAbc* t, bool first) {
   }
   RelieLiaisons(score);
   SupprimePorteesVides(score, false, false);
+  // Each staff's band holds its notes, stems, chord names and lyrics, as an imported MIDI
+  // file's does: high notes and their chord names stay clear of the staff above.
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) AjusteHauteurPorteeAuContenu((*score)->staves[i], true, true);
   AddMetronomeInstrument(score);
   ReconstruitCartesTempo(score);
   return ok;

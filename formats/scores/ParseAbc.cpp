@@ -169,6 +169,23 @@ int64_t AppliqueNolet(EtatParse& e, int64_t duree, EvenementRecord* ev) {
   return duree;
 }
 
+// The stem of the note just inserted: that of the note before when beamed to it or in its
+// chord, else from the note's place against the middle line; a rest beamed to it follows.
+void PoseSensHampe(PorteeHandle staff, int32_t i) {
+  EvenementRecord* ev = Evts(staff);
+  bool bas;
+  const bool suit = i > 0 && ev[i - 1].pitch >= 0 && (ev[i - 1].flags & (EvtLigature | EvtChaine)) != 0;
+  if (suit) {
+    bas = (ev[i - 1].flags & EvtHampeBas) != 0;
+  } else {
+    bas = -4 - GetPositionVerticaleSymbole(staff, i) >= 0;
+    ev = Evts(staff);
+    if (i > 0 && ev[i - 1].pitch < 0 && (ev[i - 1].flags & EvtLigature))
+      ev[i - 1].flags = static_cast<uint8_t>(bas ? ev[i - 1].flags | EvtHampeBas : ev[i - 1].flags & ~EvtHampeBas);
+  }
+  ev[i].flags = static_cast<uint8_t>(bas ? ev[i].flags | EvtHampeBas : ev[i].flags & ~EvtHampeBas);
+}
+
 // Inserts a ready note at the time: its slurs, marks and ties applied.
 void InsereNote(DocumentPartition* doc, MorceauAbc* t, NoteFinie& nf, int32_t debut, bool seule) {
   EtatParse& e = t->etat;
@@ -183,6 +200,7 @@ void InsereNote(DocumentPartition* doc, MorceauAbc* t, NoteFinie& nf, int32_t de
   }
   const int32_t i = InsereSymboleAuTemps(staff, &nf.ev, debut, false, true, 0);
   if (i < 0 || nf.silence) return;
+  if (!t->plainChant) PoseSensHampe(staff, i);
   const int32_t p = nf.ev.pitch;
   if (seule && e.colonnesAccords.size() < 256) {
     // The note's column of the chord-symbol line: its name holds no blank or underscore.

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/TimeModel.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
@@ -133,6 +136,40 @@ TEST_F(PartitionDefilee, LyricsStemsAndBraceReadFromThePixels) {
     }
     EXPECT_GE(rangees, (bas - haut + 1) * 95 / 100);
   }
+}
+
+
+// Scrolled into the middle of a measure, the header column holds the staves' reminders only:
+// the syllables of the notes left of the view start stay out of it (the column is the same
+// with the lyrics hidden), and those right of the start are drawn.
+TEST_F(PartitionDefilee, TheHeaderColumnOfAScrolledViewHoldsNoLyricsOfTheMeasuresBefore) {
+  const EngineHooks avant = *static_cast<const EngineHooks*>(TableEngineHooks().courante);
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle voix = (*score)->staves[0];
+  testsupport::PrepareVueDefilee(doc, 72, 1440, 230);
+  // Halfway through the second measure, the one of "a in ex- cel-".
+  static int32_t xDefilement = 0;
+  xDefilement = (GetXOfTemps(score, GetTempsDebutMesure(score, 1)) + GetXOfTemps(score, GetTempsDebutMesure(score, 2))) / 2;
+  EngineHooks hooks = avant;
+  hooks.xDefilement = [](DocumentPartition*) { return xDefilement; };
+  InstallEngineHooks(hooks);
+  const testsupport::Image avecParoles = Dessine(72);
+  (*voix)->fichier.IsHideLyric = 1;
+  const testsupport::Image sansParoles = Dessine(72);
+  (*voix)->fichier.IsHideLyric = 0;
+  InstallEngineHooks(avant);
+  const int entete = (*voix)->frame.left + (*score)->widestHeader;
+  ASSERT_GT(entete, 0);
+  ASSERT_LT(entete, avecParoles.width);
+  int differents = 0, apres = 0;
+  for (int y = 0; y < avecParoles.height; ++y)
+    for (int x = 0; x < avecParoles.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * avecParoles.width + x;
+      if (avecParoles.pixels[i] == sansParoles.pixels[i]) continue;
+      (x < entete ? differents : apres) += 1;
+    }
+  EXPECT_EQ(differents, 0) << "lyrics ink in the header column, left of x " << entete;
+  EXPECT_GT(apres, 0) << "no lyrics right of the header";
 }
 
 }  // namespace

@@ -384,6 +384,30 @@ TEST_F(Abc, TiesChainAndChordsAdvanceByTheShortest) {
   EXPECT_EQ(n, attendu);
 }
 
+// Stems point down from the middle line up and up below it; a beam group keeps one direction.
+TEST_F(Abc, StemsFollowTheNotesPlacesAndBeamGroupsShareOne) {
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "C E G B|c e g b|D/c/ A/B/ C2|")));
+  PorteeHandle s = (*Score())->staves[0];
+  std::vector<std::pair<int, bool>> sens;
+  for (int32_t k = 0; k < (*s)->eventCount; ++k)
+    if (Evts(s)[k].pitch >= 0) sens.emplace_back(Evts(s)[k].pitch, (Evts(s)[k].flags & EvtHampeBas) != 0);
+  const std::vector<std::pair<int, bool>> attendu = {
+      {60, false}, {64, false}, {67, false}, {71, true}, {72, true}, {76, true}, {79, true}, {83, true},
+      {62, false}, {72, false}, {69, false}, {71, false}, {60, false}};
+  EXPECT_EQ(sens, attendu);
+}
+
+// A staff's band grows to hold high notes and their chord names: the room above the top line
+// is larger than a plain tune's.
+TEST_F(Abc, TheStaffBandHoldsHighNotesAndTheirChordNames) {
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "C D E F|")));
+  const int16_t basse = (*(*Score())->staves[0])->baseLine;
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "\"C\"c' e' g' c''|\"G7\"b a g f|")));
+  PorteeHandle s = (*Score())->staves[0];
+  EXPECT_GT((*s)->baseLine, basse + 30) << "no room above the staff for c''";
+}
+
 TEST_F(Abc, PitchesStayInTheMidiRange) {
   ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "c'''''''''' C,,,,,,,,,, c2|")));
   for (const NoteVue& n : Notes()) {
