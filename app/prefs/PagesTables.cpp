@@ -9,6 +9,7 @@
 #include "app/prefs/LiaisonsPreferences.h"
 #include "app/prefs/ValeursPagesPreferences.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/language/Language.h"
@@ -83,10 +84,6 @@ void DessineStyle(DialogPtr d, int16_t item) {
   RestoreTextState(&etat);
 }
 
-// Least form: the font replacement dialog and the reading of FontReplace.txt after it
-//   (`ChargeRemplacementPolices`) are missing; the button does nothing.
-void DialogueRemplacementPolices() {}
-
 void InitStyles(DialogPtr d, int16_t) {
   for (int16_t item = 7; item <= 23; ++item) DefAfficheItem(d, item, DessineStyle);
   SetValItem(d, 32, ReglagesGeneraux().FontsPreciseDisplay);
@@ -111,7 +108,7 @@ void ClicStyles(DialogPtr d, int16_t, int16_t item, Point) {
     InitStylesPref();
     for (int16_t i = 7; i <= 23; ++i) RedessineItem(d, i);
   } else if (item == 31) {
-    DialogueRemplacementPolices();
+    if (DialogueRemplacementPolices()) ChargeRemplacementPolices();
   } else if (item == 32) {
     InverseValItem(d, 32);
   }

@@ -163,6 +163,8 @@ void CopieEntetesDefaut(DocumentPartition* doc) {
 //   Digit.cfg and InputDigit.cfg are read into their records; the other settings files are read as key lines and kept as
 //   read, no other subsystem reads its settings from them.
 bool LitFichierReglages(int16_t fichier) {
+  // The chord library's file is binary: the engine reads it (ChargeListeAccords).
+  if (fichier == kReglagesAccGuit) return false;
   if (fichier == kReglagesGeneral) return ChargeReglagesGeneraux();
   if (fichier == kReglagesGraphicSetup) return LitGraphicSetupCfg();
   if (fichier == kReglagesAdvanMidi) return ChargeReglagesMidiAvances();

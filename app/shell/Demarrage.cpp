@@ -38,7 +38,9 @@
 #include "app/shell/MenuBasesSons.h"
 #include "engine/samples/Samples.h"
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/devices/Devices.h"
@@ -311,6 +313,7 @@ void InitToolkitEtMoteur() {
   ChargePolicesTrueType();
   InitPoliceMusicale();
   if (!IsKioskModeOn()) ChargeJeux();
+  ChargeRemplacementPolices();
   UseRessourcesLangue();
   RemplitNomsNotes();
   MesureBarreNavigation();
@@ -419,7 +422,9 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesInputDigit);
   LitFichierReglages(kReglagesPostProcess);
   LitFichierReglages(kReglagesAdvanMidi);
-  LitFichierReglages(kReglagesAccGuit);
+  ChargeNecks();
+  // accguit.dat is the chord library's binary file, not a settings file.
+  ChargeListeAccords();
   ChargeRaccourcisDefaut();
   InstalleRappelsSaisieEnregistrement(FermeEntreeMidiSaisie, OuvreEntreeMidiSaisie);
   OuvreEntreeMidiSaisie();

@@ -6,6 +6,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
@@ -21,6 +22,17 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
+
+// The diagram of a cell's chord from the staff's list or the library, a movable shape moved
+// up the neck by its shift; false when none.
+bool DiagrammeCellule(PorteeHandle staff, const PartieAccord& chord, AccordRecord* out) {
+  int32_t decalage = 0;
+  const AccordRecord* r = GetAccord(staff, FindAccordDocument(staff, &chord, &decalage, false));
+  if (r == nullptr) return false;
+  *out = *r;
+  out->firstFret = static_cast<uint8_t>(std::clamp<int32_t>(out->firstFret + decalage, 1, 255));
+  return true;
+}
 
 constexpr int32_t kCleLigneAccords = 2;  // text-line kind and text-block key of the chord line
 constexpr uint32_t kAnnulationPortees = 512;
@@ -97,7 +109,7 @@ Handle ListeDiagrammesPortee(PorteeHandle staff) {
       const CelluleAccord cellule = c[i];  // the list may move the staff's blocks
       AccordRecord r{};
       if (f.ChordDiagramNeck != kMancheClavier) {
-        if (FindAccordDocument(staff, &cellule.accord, &r) >= 0) AjouteAccordListe(h, &r);
+        if (DiagrammeCellule(staff, cellule.accord, &r)) AjouteAccordListe(h, &r);
       } else if (cellule.clavier >= 0) {
         r = AccordClavier(cellule);
         AjouteAccordListe(h, &r);
@@ -158,7 +170,7 @@ int32_t DessineDiagrammeCellule(PorteeHandle staff, int32_t mesure, int32_t indi
     DessineDiagrammeClavier(&c.accord, &r);
   } else {
     AccordRecord a{};
-    if (FindAccordDocument(staff, &c.accord, &a) >= 0) {
+    if (DiagrammeCellule(staff, c.accord, &a)) {
       Rect r{};
       r.left = E(h - S(24));
       r.right = E(h + S(22));

@@ -95,6 +95,7 @@ void Reinitialise() {
   DeleteFileByPath(modele);
   ConfirmeMessage(kQuestionAlbums);
   DeleteFileByPath("SetupTheme.cfg");
+  DeleteFileByPath("accguit.dat");
   EffaceCommandeReconnaissance();
   SwitchLanguage(-1);
   PushPath("GardeDemarrage");
@@ -104,8 +105,7 @@ void Reinitialise() {
 
 }  // namespace
 
-// Least form: a reset asks message 501 but deletes no album files, and keeps accguit.dat (their
-//   subsystems are missing).
+// Least form: a reset asks message 501 but deletes no album files (their subsystem is missing).
 void GardeDemarrage() {
   PushPath("GardeDemarrage");
   if (VaDossierUtilisateur() == noErr) {

@@ -30,20 +30,6 @@ bool GetCelluleAccord(PorteeHandle staff, int16_t mesure, int16_t indice, Cellul
 // Least form: the line is not generated from the notes.
 void GenereLigneAccords(PartitionHandle, PorteeHandle) {}
 
-// Least form: the document keeps no chord list of its own: the staff's own chords, matched by
-//   name and neck.
-int32_t FindAccordDocument(PorteeHandle staff, const PartieAccord* chord, AccordRecord* out) {
-  if (staff == nullptr || chord == nullptr || (*staff)->staffChords == nullptr) return -1;
-  const int32_t n = IxelGetHandleSize((*staff)->staffChords) / static_cast<int32_t>(sizeof(AccordRecord));
-  const auto* a = reinterpret_cast<const AccordRecord*>(*(*staff)->staffChords);
-  for (int32_t i = 0; i < n; ++i) {
-    if (a[i].chord.neck != chord->neck || strncmp(a[i].chord.name, chord->name, sizeof chord->name) != 0) continue;
-    if (out != nullptr) *out = a[i];
-    return i;
-  }
-  return -1;
-}
-
 bool AjouteAccordListe(Handle list, const AccordRecord* chord) {
   if (list == nullptr || chord == nullptr) return false;
   const int32_t n = IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(AccordRecord));

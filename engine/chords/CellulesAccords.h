@@ -24,8 +24,6 @@ const CelluleAccord* CellulesAccords(PorteeHandle staff, int32_t* count);
 bool GetCelluleAccord(PorteeHandle staff, int16_t mesure, int16_t indice, CelluleAccord* out);
 // Regenerates the staff's chord-name line from the notes when it has one and it is automatic.
 void GenereLigneAccords(PartitionHandle score, PorteeHandle staff);
-// Index of the chord in the chords of the staff's document, -1 when absent; *out its record.
-int32_t FindAccordDocument(PorteeHandle staff, const PartieAccord* chord, AccordRecord* out);
 // Appends the record unless one with its key is there; false for a null record or no room.
 bool AjouteAccordListe(Handle list, const AccordRecord* chord);
 // A fretted chord diagram, or a keyboard diagram, in r.

@@ -1,5 +1,6 @@
 #include "engine/chords/DefinitionsAccords.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/stream/Stream.h"
@@ -7,56 +8,42 @@
 #include "toolkit/memory/IxelMemory.h"
 
 
-// Least form: MD5 over the neck, root, accidental, the four quality values, frets, first fret and
-//   fingers of the entry; the field set is not checked against the chord dialogs yet.
+// MD5 over the fields a diagram's content is: the neck's low 16 bits, the root, accidental and
+// degrees (16-bit values low byte first), the literal-name flag, the strings, the first case and
+// the fingers; the 16 digest bytes folded into 4, the first the most significant.
 int32_t CleAccord(const AccordRecord* c) {
   if (c == nullptr) return 0;
   uint8_t b[64];
   int n = 0;
-  std::memcpy(b + n, &c->chord.neck, 4);
-  n += 4;
+  auto deux = [&](int32_t v) {
+    b[n++] = static_cast<uint8_t>(v & 0xFF);
+    b[n++] = static_cast<uint8_t>((v >> 8) & 0xFF);
+  };
+  deux(c->chord.neck);
   b[n++] = c->chord.RootNote;
   b[n++] = c->chord.Accidental;
-  const int16_t q[4] = {c->chord.Third, c->chord.Seventh, c->chord.Fifth, c->chord.Ninth};
-  std::memcpy(b + n, q, sizeof q);
-  n += static_cast<int>(sizeof q);
+  deux(c->chord.Third);
+  deux(c->chord.Seventh);
+  deux(c->chord.Fifth);
+  deux(c->chord.Ninth);
+  b[n++] = c->chord.User;
   std::memcpy(b + n, c->frets, 6);
   n += 6;
   b[n++] = c->firstFret;
-  int f = c->NumberOfFingers < kDoigtsDiagramme ? c->NumberOfFingers : kDoigtsDiagramme;
+  b[n++] = c->NumberOfFingers;
+  const int f = c->NumberOfFingers < kDoigtsDiagramme ? c->NumberOfFingers : kDoigtsDiagramme;
   std::memcpy(b + n, c->fingers, static_cast<size_t>(f) * 3);
   n += f * 3;
-  uint32_t w[4] = {};
-  Md5Digest(b, static_cast<size_t>(n), w, 4);
-  return static_cast<int32_t>(__builtin_bswap32(w[0] ^ w[1] ^ w[2] ^ w[3]));
-}
-
-// Least form: does nothing (no neck definitions).
-void MarqueMancheUtilisee(int32_t, int16_t) {}
-
-// Least form: the neck number and the byte 0; user neck definitions are never embedded, and a
-//   reference that announces one reads as a damaged record.
-void WriteReferenceManche(int32_t neck) {
-  WriteLong(neck);
-  WriteCar(0);
-}
-
-// Least form: the neck number and the byte 0; user neck definitions are never embedded, and a
-//   reference that announces one reads as a damaged record.
-bool ReadReferenceManche(int32_t* neck) {
-  *neck = ReadLong();
-  return ReadCar() == 0;
-}
-
-// Least form: the first entry of the same name and neck, distance 0.
-int32_t CherchePositionAccord(Handle list, const AccordRecord* chord, int32_t* distance, int16_t) {
-  if (distance) *distance = 0;
-  if (list == nullptr || chord == nullptr) return -1;
-  int32_t n = IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(AccordRecord));
-  const AccordRecord* e = reinterpret_cast<const AccordRecord*>(*list);
-  for (int32_t i = 0; i < n; ++i)
-    if (std::strcmp(e[i].chord.name, chord->chord.name) == 0 && e[i].chord.neck == chord->chord.neck) return i;
-  return -1;
+  char hex[33] = {};
+  Md5Digest(b, static_cast<size_t>(n), hex, -8);
+  uint8_t x[4] = {};
+  for (int i = 0; i < 16; ++i) {
+    unsigned v = 0;
+    std::sscanf(hex + 2 * i, "%2x", &v);
+    x[i % 4] ^= static_cast<uint8_t>(v);
+  }
+  return static_cast<int32_t>((static_cast<uint32_t>(x[0]) << 24) | (static_cast<uint32_t>(x[1]) << 16) |
+                              (static_cast<uint32_t>(x[2]) << 8) | x[3]);
 }
 
 int16_t AjouteVarianteMotif(Handle list, int16_t index) {

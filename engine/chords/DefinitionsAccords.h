@@ -10,16 +10,6 @@ struct AccordRecord;
 
 // 32-bit key of a definition's contents.
 int32_t CleAccord(const AccordRecord* chord);
-// Sets the use byte of a neck's definition.
-void MarqueMancheUtilisee(int32_t neck, int16_t value);
-// A chord's neck reference: the neck number, then 1 and the neck's definition the first
-// time a user neck is met in the file, else 0.
-void WriteReferenceManche(int32_t neck);
-// False when the reference cannot be read (an embedded definition).
-bool ReadReferenceManche(int32_t* neck);
-// Index of the definition of list matching chord, -1 when none.
-int32_t CherchePositionAccord(Handle list, const AccordRecord* chord, int32_t* distance,
-                              int16_t flag);
 // Appends a cleared variant to pattern `index` of a pattern list; its index, negative
 // on failure.
 int16_t AjouteVarianteMotif(Handle list, int16_t index);

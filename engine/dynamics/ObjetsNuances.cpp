@@ -232,37 +232,55 @@ void TournePointNuance(int32_t* x, int32_t* y, const LongRect& r, int16_t angle)
 
 int32_t CodeBordRect(int32_t x, int32_t y, const LongRect& r, int16_t angle, int32_t tolerance) {
   TournePointNuance(&x, &y, r, angle);
-  auto pres = [&](int32_t v, int32_t bord) { return std::llabs(int64_t{v} - bord) <= tolerance; };
+  // A side takes at most a quarter of its span, so a thin object keeps a body to click on.
+  auto borne = [&](int64_t span) { return std::min<int64_t>(tolerance, std::max<int64_t>(span / 4, 1)); };
+  const int64_t tx = borne(int64_t{r.right} - r.left), ty = borne(int64_t{r.bottom} - r.top);
+  auto pres = [](int32_t v, int32_t bord, int64_t t) { return std::llabs(int64_t{v} - bord) <= t; };
   int32_t code = 0;
-  if (pres(x, r.right)) code |= 1;
-  if (pres(y, r.bottom)) code |= 2;
-  if (pres(x, r.left)) code |= 4;
-  if (pres(y, r.top)) code |= 8;
+  if (pres(x, r.right, tx)) code |= 1;
+  if (pres(y, r.bottom, ty)) code |= 2;
+  if (pres(x, r.left, tx)) code |= 4;
+  if (pres(y, r.top, ty)) code |= 8;
   return code;
 }
 
-bool GetRectNuancePage(DocumentPartition* doc, PorteeHandle staff, int32_t n, LongRect* out) {
-  if (out == nullptr) return false;
-  *out = LongRect{0, 0, 0, 0};
-  const NuanceRecord* d = GetNuance(staff, n);
-  if (doc == nullptr || d == nullptr) return false;
+namespace {
+
+// The window rectangle of dynamic d on its line of the system, and the window v of the staff's
+// base line there. Its top and bottom go through the line's own mapping of the staff's heights,
+// as the click that placed it came back through it.
+bool RectNuanceLigne(DocumentPartition* doc, PorteeHandle staff, const NuanceRecord* d, LongRect* out, int32_t* baseV) {
   PartitionHandle score = (*staff)->score;
-  // The staff's base line and the start, as its line of the system draws them.
   const int32_t base = (*staff)->metriquesVue.bande.top + (*staff)->formesBande.ligneBaseVue;
-  Point debut{}, fin{};
+  const int32_t x = TimeToPixel(score, d->AreaLeft);
+  Point debut{}, fin{}, haut{}, bas{};
   int16_t ligne = -1, ligneFin = -1;
-  if (!StaffPointToWindow(doc, staff, PointPartition{TimeToPixel(score, d->AreaLeft), base}, &debut, &ligne)) return false;
+  if (!StaffPointToWindow(doc, staff, PointPartition{x, base}, &debut, &ligne)) return false;
+  if (!StaffPointToWindow(doc, staff, PointPartition{x, Court32Nu(int64_t{base} + PointsToViewUnits(score, d->AreaTop))}, &haut, nullptr) ||
+      !StaffPointToWindow(doc, staff, PointPartition{x, Court32Nu(int64_t{base} + PointsToViewUnits(score, d->AreaBottom))}, &bas, nullptr))
+    return false;
   int64_t droite = int64_t{debut.h} + GetXOfTemps(score, d->AreaRight) - GetXOfTemps(score, d->AreaLeft);
   if (StaffPointToWindow(doc, staff, PointPartition{TimeToPixel(score, d->AreaRight), base}, &fin, &ligneFin) &&
       ligneFin == ligne)
     droite = fin.h;
   out->left = Court32Nu(int64_t{debut.h} + PointsToViewUnits(score, d->LeftPixelOffset));
   out->right = Court32Nu(droite + PointsToViewUnits(score, d->RightPixelOffset));
-  out->top = Court32Nu(int64_t{debut.v} + PointsToViewUnits(score, d->AreaTop));
-  out->bottom = Court32Nu(int64_t{debut.v} + PointsToViewUnits(score, d->AreaBottom));
+  out->top = haut.v;
+  out->bottom = bas.v;
   const int64_t h = int64_t{out->bottom} - out->top;
   if (int64_t{out->right} - out->left < h) out->right = Court32Nu(out->left + h);
+  if (baseV != nullptr) *baseV = debut.v;
   return true;
+}
+
+}  // namespace
+
+bool GetRectNuancePage(DocumentPartition* doc, PorteeHandle staff, int32_t n, LongRect* out) {
+  if (out == nullptr) return false;
+  *out = LongRect{0, 0, 0, 0};
+  const NuanceRecord* d = GetNuance(staff, n);
+  if (doc == nullptr || d == nullptr) return false;
+  return RectNuanceLigne(doc, staff, d, out, nullptr);
 }
 
 int32_t NuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int32_t* outEdges) {
@@ -327,6 +345,17 @@ void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset,
     if (CategorieNuance(d.Type) == 4 && !tempos) continue;
     LongRect lr{};
     GetRectNuance(doc, staff, i, &lr);
+    // On a page the heights are those its line of the system gives the click (the view's
+    // units differ from the drawing's by the page's scale), from the line drawn now.
+    LongRect ligne{};
+    int32_t baseV = 0;
+    if (IsVueMode1(score) && doc != nullptr && RectNuanceLigne(doc, staff, &d, &ligne, &baseV)) {
+      const int32_t origine = OrigineNuances(staff);
+      lr.top = Court32Nu(int64_t{origine} + ligne.top - baseV);
+      lr.bottom = Court32Nu(int64_t{origine} + ligne.bottom - baseV);
+      const int64_t h = int64_t{lr.bottom} - lr.top;
+      if (int64_t{lr.right} - lr.left < h) lr.right = Court32Nu(lr.left + h);
+    }
     Rect r{Court16Nu(lr.top), Court16Nu(int64_t{lr.left} + xOffset), Court16Nu(lr.bottom), Court16Nu(int64_t{lr.right} + xOffset)};
     Rect dedans{};
     if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;

@@ -1,9 +1,11 @@
 #include "engine/editing/RectsObjets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/stream/Stream.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
@@ -83,10 +85,10 @@ void DeleteDiagramme(PorteeHandle staff, int16_t n) {
 // Least form: no editor; nothing changes (false).
 bool EditeDiagrammeAccord(PartitionHandle, PorteeHandle, int16_t) { return false; }
 
-// Least form: no chord table is loaded: -1, and an empty name.
-int32_t GetIndexAccord(int32_t) { return -1; }
+int32_t GetIndexAccord(int32_t key) { return FindAccordParCle(GetListeAccords(), key); }
 
-// Least form: no chord table is loaded: -1, and an empty name.
-void NomDiagrammeAccord(int32_t, char* buffer) {
-  if (buffer != nullptr) buffer[0] = 0;
+void NomDiagrammeAccord(int32_t index, char* buffer) {
+  if (buffer == nullptr) return;
+  const AccordRecord* r = GetAccord(nullptr, index);
+  std::snprintf(buffer, 256, "%s", r != nullptr ? r->chord.name : "");
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "engine/files/ChainesFichier.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/EcritureNative.h"
@@ -888,7 +889,7 @@ bool LitFichierPartitionDepuis(DocumentPartition* doc, FILE* file, int32_t quiet
 
 void SetLecteurPartition(bool (*reader)(DocumentPartition*, FILE*)) { gLecteur = reader; }
 
-// Least form: chord-diagram marks are not cleared; each view's staff appearance blocks and score appearance block are written as read
+// Least form: each view's staff appearance blocks and score appearance block are written as read
 //   (empty for views made since: the model has no appearance blocks).
 bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioCoding, int32_t version,
                       bool confirm, bool keepUndo) {
@@ -927,6 +928,8 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
     if (n > 0) WriteBlock(*apercu, n);
     IxelDisposeHandle(apercu);
   }
+  // Each user neck is embedded once in the file.
+  RazNecksEcrits();
   const int16_t vue = DebutEcritureVues(doc);
   EcritDocumentDebut(doc);
   bool ok = true;

@@ -3,6 +3,7 @@
 
 #include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/marks/Marks.h"
 #include "engine/stream/Stream.h"
 #include "engine/paths/Paths.h"
@@ -192,7 +193,7 @@ Handle ReadListeMarques(int16_t count) {
 }
 
 void WritePartieAccord(const PartieAccord* p) {
-  WriteReferenceManche(p->neck);
+  EcritNeck(p->neck);
   EcritOctet(p->RootNote);
   EcritOctet(p->Accidental);
   EcritOctet(p->Third);
@@ -208,9 +209,7 @@ void ReadPartieAccord(PartieAccord* p) {
   int32_t r = GetReadVersion();
   std::memset(p, 0, sizeof *p);
   if (r >= 2336) {
-    int32_t manche = 0;
-    if (!ReadReferenceManche(&manche)) CompteAccepte(-1, 0, 0, "ReadPartieAccord");
-    p->neck = manche;
+    p->neck = LitNeck();
   } else if (r >= 1297) {
     p->neck = ReadShort();
   }

@@ -8,6 +8,7 @@
 
 #include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/language/Language.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/links/ScoreLinks.h"
@@ -183,7 +184,7 @@ void EcritApparence(PorteeHandle staff, int32_t v) {
     EcritStyle(f.barNumberStyle);
     WriteShort(n.placeToPlace);
     EcritOctet((n.frame ? 1 : 0) | (n.afterKey ? 2 : 0) | (n.onlyFirstOfGroup ? 4 : 0));
-    if (v >= 2336) WriteReferenceManche(f.ChordDiagramNeck);
+    if (v >= 2336) EcritNeck(f.ChordDiagramNeck);
     else WriteShort(static_cast<int16_t>(f.ChordDiagramNeck));
     EcritOctet(f.ShapeNoteType);
   }
@@ -495,7 +496,7 @@ void LitApparence(PorteeHandle staff, int32_t v) {
     n.frame = b & 1;
     n.afterKey = (b >> 1) & 1;
     n.onlyFirstOfGroup = (b >> 2) & 1;
-    if (v >= 2336) ReadReferenceManche(&f.ChordDiagramNeck);
+    if (v >= 2336) f.ChordDiagramNeck = LitNeck();
     else f.ChordDiagramNeck = ReadShort();
     f.ShapeNoteType = Octet();
   }

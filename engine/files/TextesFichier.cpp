@@ -1,11 +1,16 @@
 // Text styles, text blocks, three-text records, staff diagrams, chord-definition lists
 // and staff graphic objects in the native score file.
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/language/Language.h"
+#include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
 #include "engine/text/Text.h"
 #include "engine/utils/EngineUtils.h"
@@ -83,12 +88,27 @@ uint8_t LitDoigts(DoigtAccord* fingers, int32_t count) {
   return static_cast<uint8_t>(count < kDoigtsDiagramme ? count : kDoigtsDiagramme);
 }
 
+// A name that begins with a note name of one naming (lists 1021 letters, 1020 Latin) begins
+// with the same note in the other, the rest kept; the first entry that matches wins.
+void TraduitNomNote(char* name, int32_t size, bool fromLetters) {
+  const int16_t source = fromLetters ? 1021 : 1020, cible = fromLetters ? 1020 : 1021;
+  for (int16_t i = 1; i <= NbChainesListe(source); ++i) {
+    const std::string note = GetChaineListe(source, i);
+    if (note.empty() || strncasecmp(name, note.c_str(), note.size()) != 0) continue;
+    const std::string autre = GetChaineListe(cible, i);
+    if (autre.empty()) return;
+    const std::string nom = autre + (name + note.size());
+    std::snprintf(name, static_cast<size_t>(size), "%s", nom.c_str());
+    return;
+  }
+}
+
 void EcritEntreeAccord(const AccordRecord* a) {
   WritePartieAccord(&a->chord);
   WriteBlock(a->frets, 6);
   EcritOctet(a->firstFret);
-  EcritOctet(a->AccordOctet1);
-  EcritOctet(a->AccordOctet2);
+  EcritOctet(a->preferred);
+  EcritOctet(a->fullyFingered);
   int32_t f = a->NumberOfFingers < kDoigtsDiagramme ? a->NumberOfFingers : kDoigtsDiagramme;
   EcritOctet(f);
   EcritDoigts(a->fingers, f);
@@ -311,7 +331,7 @@ void WriteListeDiagrammes(Handle list, int32_t neck) {
   WriteShort(512);
   WriteShort(static_cast<int16_t>(compte));
   EcritOctet(0);
-  EcritOctet(1);
+  EcritOctet(ReglagesGeneraux().NoteAmericaine != 0 ? 1 : 0);
   for (int32_t i = 0, k = 0; i < n && k < compte; ++i)
     if (neck < 0 || e[i].chord.neck == neck) {
       EcritEntreeAccord(&e[i]);
@@ -323,9 +343,6 @@ void WriteListeDiagrammes(Handle list, int32_t neck) {
 
 void WriteListeAccordsPortee(Handle list) { WriteListeDiagrammes(list, -1); }
 
-// Least form: chord names of a list written under the other note naming are kept as stored (the
-//   program's note-naming setting, `TrouveChaineListe` and the string lists 1020 and 1021 are
-//   missing).
 Handle ReadListeDiagrammes() {
   int16_t format = ReadShort();
   int32_t version;
@@ -338,7 +355,8 @@ Handle ReadListeDiagrammes() {
   int16_t n = ReadShort();
   if (!CompteAccepte(n, 32767, 19, "ReadListeDiagrammes")) return nullptr;
   Octet();
-  Octet();  // note naming of the writer
+  const bool lettresFichier = Octet() != 0;  // note naming of the writer
+  const bool traduit = lettresFichier != (ReglagesGeneraux().NoteAmericaine != 0);
   Handle list = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(AccordRecord)), FourCC("T137"));
   if (list == nullptr) return nullptr;
   int32_t ancienne = SetReadVersion(version);
@@ -348,16 +366,17 @@ Handle ReadListeDiagrammes() {
     ReadPartieAccord(&a.chord);
     ReadBlock(a.frets, 6);
     a.firstFret = Octet();
-    a.AccordOctet1 = Octet();
-    a.AccordOctet2 = Octet();
+    a.preferred = Octet();
+    a.fullyFingered = Octet();
     uint8_t f = Octet();
     if (f > kDoigtsListeMax || EstLectureEndommagee()) {
       valide = false;
       break;
     }
     a.NumberOfFingers = LitDoigts(a.fingers, f);
+    if (traduit) TraduitNomNote(a.chord.name, static_cast<int32_t>(sizeof a.chord.name), lettresFichier);
     a.key = CleAccord(&a);
-    MarqueMancheUtilisee(a.chord.neck, 1);
+    SetNeckDiagrammesCharges(a.chord.neck, true);
     reinterpret_cast<AccordRecord*>(*list)[i] = a;
   }
   SetReadVersion(ancienne);

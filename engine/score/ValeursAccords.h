@@ -28,16 +28,20 @@ struct DoigtAccord {
 constexpr int kDoigtsDiagramme = 5;   // fingers a diagram or a chord entry keeps
 constexpr int kDoigtsListeMax = 63;   // finger count of a valid chord-list entry
 
-// Entry of a chord-definition list (a staff's or the document's).
+// A chord diagram, entry of a chord list (the library's, a staff's). Fingers: case from
+// firstFret, first and last diagram string.
 struct AccordRecord {
   int32_t key;             // CleAccord of the contents
   PartieAccord chord;
-  uint8_t frets[6];
-  uint8_t firstFret;
-  uint8_t AccordOctet1, AccordOctet2;
+  uint8_t frets[6];        // per diagram string: 'X'/'x' not played, else an annotation
+  uint8_t firstFret;       // fret of case 0, at least 1
+  uint8_t preferred;       // the diagram a lookup by name prefers
+  uint8_t fullyFingered;   // no string sounds open
   uint8_t NumberOfFingers;
   DoigtAccord fingers[kDoigtsDiagramme];
-  uint8_t reserve[16];
+  uint8_t autoAdded;       // made automatically in a staff's list
+  uint8_t inUse;           // used by the staff's chord-name line since its last regeneration
+  uint8_t reserve[14];
 };
 static_assert(sizeof(AccordRecord) == 96);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/diagrams/Diagrams.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -313,11 +314,14 @@ void PlaceMarqueTabSymbole(int32_t units, PorteeHandle staff, const EvenementRec
   *y = static_cast<int32_t>(fy) + conv(dy);
 }
 
-// Least form: each note whose position is missing or sounds another pitch takes the first free
-//   string of its chord that plays it (no search for the easiest hand position).
 void CalculeDoigtesTablature(PorteeHandle staff) {
   TablatureRecord** r = Valide(staff) ? GetPartStaffRecord(staff) : nullptr;
   if (Frettees(r) == nullptr) return;
+  if ((*staff)->kind != TypePorteeTablature) {
+    CalculeDoigte(staff);
+    return;
+  }
+  // A tab-only staff keeps the strings its notes were entered on; those without one get one.
   uint8_t busy[kCordesFretteesMax] = {};
   for (int32_t n = 0; n < (*staff)->eventCount; ++n) {
     EvenementRecord* ev = EvenementPartie(staff, n);
@@ -495,8 +499,7 @@ void ResetTablatureFrettee(TablatureRecord** record) {
   std::copy(std::begin(kDoigteDefaut), std::end(kDoigteDefaut), d->fingering);
 }
 
-// Least form: without the neck table every new record is a six-string guitar in standard tuning
-//   with 24 frets.
+// Without a neck of ID 0 a new record is a six-string guitar in standard tuning, 24 frets.
 void InitTablatureFrettee(PorteeHandle staff) {
   if (!Valide(staff) || (*staff)->partRecord == nullptr) return;
   TablatureRecord** r = reinterpret_cast<TablatureRecord**>((*staff)->partRecord);
@@ -506,10 +509,15 @@ void InitTablatureFrettee(PorteeHandle staff) {
   if ((*r)->stringCount == 0) {
     ResetTablatureFrettee(r);
     DonneesFrettees* d = Frettees(r);
-    (*r)->stringCount = 6;
-    (*r)->notationKind = ModeTabChiffres;
-    for (int i = 0; i < kCordesFretteesMax; ++i)
-      d->strings[i] = CordeFrettee{static_cast<int16_t>(i < 6 ? kGuitareStandard[i] : 0), static_cast<int16_t>(i < 6 ? 24 : 0), 0};
+    const int32_t neck = GetIndexNeck(0);
+    if (neck >= 0) {
+      CopieMancheTablature(neck, r);
+    } else {
+      (*r)->stringCount = 6;
+      (*r)->notationKind = ModeTabChiffres;
+      for (int i = 0; i < kCordesFretteesMax; ++i)
+        d->strings[i] = CordeFrettee{static_cast<int16_t>(i < 6 ? kGuitareStandard[i] : 0), static_cast<int16_t>(i < 6 ? 24 : 0), 0};
+    }
     d->showTAB = 1;
     d->showTuningNames = 1;
     (*r)->affichage.eraseBackground = 1;
@@ -517,6 +525,31 @@ void InitTablatureFrettee(PorteeHandle staff) {
   CalculeMetriquesTablature(staff);
   // The staff's band makes room for the tab below its notes, and the staves below move down.
   if (AjusteHauteurPortee(staff) != 0) InvalideCalculsPartition((*staff)->score, RecalculHorizontal);
+}
+
+bool CopieMancheTablature(int32_t neckIndex, TablatureRecord** record) {
+  const NeckRecord* n = GetNeck(neckIndex);
+  DonneesFrettees* d = Frettees(record);
+  if (n == nullptr || d == nullptr) return false;
+  d->tuningId = n->ID;
+  (*record)->stringCount = static_cast<int16_t>(std::clamp<int>(n->stringCount, 0, kCordesFretteesMax));
+  d->transposition = static_cast<uint8_t>(n->Transpose);
+  (*record)->notationKind = n->Mode >= ModeTabChiffres && n->Mode <= ModeTabCordes ? static_cast<int16_t>(n->Mode) : static_cast<int16_t>(ModeTabChiffres);
+  for (int i = 0; i < kCordesFretteesMax; ++i)
+    d->strings[i] = i < (*record)->stringCount
+                        ? CordeFrettee{n->strings[i].Pch, n->strings[i].Nb, n->strings[i].Fst}
+                        : CordeFrettee{0, 0, 0};
+  return true;
+}
+
+bool AppliqueMancheTablature(PorteeHandle staff) {
+  if (!Valide(staff) || (*staff)->partRecord == nullptr) return false;
+  TablatureRecord** r = reinterpret_cast<TablatureRecord**>((*staff)->partRecord);
+  const DonneesFrettees* d = Frettees(r);
+  if (d == nullptr || !CopieMancheTablature(GetIndexNeck(d->tuningId), r)) return false;
+  CalculeMetriquesTablature(staff);
+  if (AjusteHauteurPortee(staff) != 0) InvalideCalculsPartition((*staff)->score, RecalculHorizontal);
+  return true;
 }
 
 void InstallePartieGuitare(PorteeHandle staff) { InstalleTablatureFrettee(staff); }

@@ -27,9 +27,15 @@ DonneesFrettees* Frettees(TablatureRecord** record);
 // ---- Installing
 // The fretted operations in the record of the staff.
 void InstalleTablatureFrettee(PorteeHandle staff);
-// A new record: tuning 0, fingering defaults, operations, a six-string guitar in standard
-// tuning (24 frets), metrics.
+// A new record: tuning 0, fingering defaults, operations, the neck of ID 0 when the table holds
+// one, else a six-string guitar in standard tuning (24 frets), metrics.
 void InitTablatureFrettee(PorteeHandle staff);
+// The neck at an index of the neck table into the record: its ID, strings, transposition and
+// notation mode (any mode outside 0..4: fret numbers). False without that neck.
+bool CopieMancheTablature(int32_t neckIndex, TablatureRecord** record);
+// The record's tuning ID looked up in the neck table and copied in, the metrics recomputed;
+// false when the neck is absent.
+bool AppliqueMancheTablature(PorteeHandle staff);
 // Tuning 0 and the fingering defaults.
 void ResetTablatureFrettee(TablatureRecord** record);
 // The names the model's part callbacks know.
@@ -84,9 +90,17 @@ int32_t NoteTabAuPoint(PorteeHandle staff, int32_t x, int32_t y);
 // enters one), else 0.
 int32_t MenuCaseTablature(PorteeHandle staff, int32_t x, int32_t y, int32_t n, EvenementRecord* ev);
 
-// The positions of the staff's notes that have none or one sounding another pitch, their
-// chords on distinct strings; the record's fingering is then up to date.
+// The record's fingering brought up to date: CalculeDoigte on a staff with its tab below the
+// notes; on a tab-only staff each note without a position, or with one sounding another pitch,
+// takes the first free string of its chord that plays it.
 void CalculeDoigtesTablature(PorteeHandle staff);
+// The strings and frets of the staff's notes not fixed by the user, searched over windows of
+// notes (fingering parameter 5 long) for the least hand movement (span 0, move weight 1, open
+// string cost 2, string-change weight 3, gap cost 4).
+void CalculeDoigte(PorteeHandle staff);
+// The staff needs CalculeDoigte: a staff with a fretted tab below its notes whose fingering is
+// out of date.
+bool DoigteAJour(PorteeHandle staff);
 
 // ---- Metrics and positions (staff)
 // Spacings and heights; the drawing height.

@@ -417,7 +417,9 @@ float XMLStaffHeightOf(int32_t lines, float size) {
   return lines < 2 ? size * 0.4f : static_cast<float>(lines - 1) * size * 0.1f;
 }
 
+// The height read in tenths is kept in millimetres, as the rest of the layout model.
 void XMLSetStaffHeight(ImportXML* im, int32_t part, int32_t staff, float height) {
+  height *= im->layout.layoutTenthsScale;
   for (EcartPorteeXMLRecord& e : im->layout.hauteurs)
     if (e.part == part && e.staff == staff) {
       e.distance = height;
@@ -499,7 +501,7 @@ void XMLFillPageStruct(ImportXML* im) {
         st.rect[1] = h;
         float hauteur = 40 * m.layoutTenthsScale;
         for (const EcartPorteeXMLRecord& hp : m.hauteurs)
-          if (hp.part == st.part && hp.staff == st.staff) hauteur = hp.distance * m.layoutTenthsScale;
+          if (hp.part == st.part && hp.staff == st.staff) hauteur = hp.distance;
         h += hauteur;
         st.rect[3] = h;
       }

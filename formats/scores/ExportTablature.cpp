@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
@@ -175,11 +176,9 @@ std::string TexteTablatureAscii(DocumentPartition* doc, PorteeHandle staff) {
   GetSignatureInitiale(score, &sig);
   out += "#Time Division : " + std::to_string(sig.ActualTimeSignatureNumerator) + "/" + std::to_string(sig.ActualTimeSignatureDenominator) + "\n";
   const int32_t manche = fr != nullptr ? fr->tuningId : -1;
-  const int32_t index = manche > 0 ? GetIndexAccord(manche) : -1;
-  if (index >= 0) {
-    char nom[256] = "";
-    NomDiagrammeAccord(index, nom);
-    out += std::string("#Neck          : ") + nom + " \n";
+  const NeckRecord* neck = manche > 0 ? GetNeck(GetIndexNeck(manche)) : nullptr;
+  if (neck != nullptr) {
+    out += std::string("#Neck          : ") + neck->Name + " \n";
   } else {
     out += "#Neck          : Custom\n";
   }

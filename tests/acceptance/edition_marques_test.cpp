@@ -274,10 +274,11 @@ TEST_F(Acceptance, InThePageViewAThinHairpinOpensItsDialogAndAFermataFollowsADra
   ASSERT_GE(barres.size(), 3u) << "no bar lines through the system";
   const int haut0 = static_cast<int>(haut.Bottom()) + espace / 2, bas0 = static_cast<int>(basse.Top()) - 1;
 
-  // The hairpin's wide end in bar 2: the column between the staves with two thin dark runs the
-  // furthest apart (a fermata's arc and dot are closer, a stem is one long run).
+  // The hairpin's wide end in bar 2: from the bar's end leftwards, the first column between the
+  // staves with two thin dark runs a little apart (a fermata's arc and dot are closer, a stem is
+  // one long run; left of the end, where the lines have met, the trill below makes the pair).
   int x = -1, premier = -1, dernier = -1;
-  for (int c = barres[1] + 2; c < barres[2] - 1; ++c) {
+  for (int c = barres[2] - 2; c > barres[1] + 2 && x < 0; --c) {
     std::vector<std::pair<int, int>> runs;
     for (int y = haut0; y < bas0; ++y) {
       if (!testsupport::IsDarkPixel(page.At(c, y))) continue;
@@ -285,15 +286,12 @@ TEST_F(Acceptance, InThePageViewAThinHairpinOpensItsDialogAndAFermataFollowsADra
       else runs.push_back({y, y});
     }
     if (runs.size() != 2 || runs[0].second - runs[0].first > 2 || runs[1].second - runs[1].first > 2) continue;
-    if (runs[1].first - runs[0].second > dernier - premier) {
-      x = c;
-      premier = runs[0].second;
-      dernier = runs[1].first;
-    }
+    if (runs[1].first - runs[0].second < 3 || runs[1].first - runs[0].second > 2 * espace) continue;
+    x = c;
+    premier = runs[0].second;
+    dernier = runs[1].first;
   }
   ASSERT_GE(x, 0) << "no hairpin drawn in bar 2";
-  ASSERT_GE(dernier - premier, 4) << "the hairpin's lines are not apart";
-  ASSERT_LE(dernier - premier, 2 * espace) << "more than a hairpin";
   // A little inside its end, where its lines are as far apart.
   x -= 2;
 

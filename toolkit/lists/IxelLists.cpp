@@ -408,13 +408,14 @@ void LDelRow(int16_t count, int16_t rowNum, ListHandle list) {
     int32_t start = offsetOf(rowNum), end = offsetOf(static_cast<int16_t>(rowNum + count));
     int32_t first = (rowNum - l->dataBounds.top) * cols, removed = count * cols;
     int32_t total = TotalLength(l);
-    memcpy(table, l->offsets, static_cast<size_t>(first) * 2);
+    if (first > 0) memcpy(table, l->offsets, static_cast<size_t>(first) * 2);
     for (int32_t i = first; i < newCount; ++i) {
       uint16_t e = l->offsets[i + removed];
       table[i] = static_cast<uint16_t>((e & kSelected) | (((e & kOffsetMask) - (end - start)) & kOffsetMask));
     }
+    // Rows of empty texts leave the data empty, its block unallocated.
     char* bytes = *l->cellData;
-    memmove(bytes + start, bytes + end, static_cast<size_t>(total - end));
+    if (total > end) memmove(bytes + start, bytes + end, static_cast<size_t>(total - end));
     IxelSetHandleSize(l->cellData, total - (end - start));
   } else {
     l->cellData = IxelNewHandle(0, FourCC("Als2"));

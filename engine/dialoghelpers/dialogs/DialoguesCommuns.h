@@ -1,6 +1,6 @@
 // Dialogs shared by many callers: the parameter dialog of marks and of a mark kind, the
 // one-field text dialog, the styled text editor with its find and replace and angle dials,
-// the dialogs of the interface language, and the sample recording dialog.
+// the dialogs of the interface language, the sample recording dialog and the font replacements.
 //
 // Public headers of engine/dialoghelpers/dialogs/:
 //   DialoguesCommuns.h
@@ -13,3 +13,4 @@
 #include "engine/dialoghelpers/dialogs/EnregistrementSample.h"
 #include "engine/dialoghelpers/dialogs/LiaisonsObjets.h"
 #include "engine/dialoghelpers/dialogs/ParametresMarques.h"
+#include "engine/dialoghelpers/dialogs/RemplacementPolices.h"

@@ -41,6 +41,7 @@
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {

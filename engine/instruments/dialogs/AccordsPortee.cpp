@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
@@ -115,8 +116,11 @@ void DessineInstrumentAccords(DialogPtr d, int16_t item) {
 
 void DessineMancheAccords(DialogPtr d, int16_t item) {
   if (gPorteeAccords == nullptr) return;
-  // The chord table that names the other necks is not loaded: they show as unknown.
-  DessineItemPopup(d, item, F(gPorteeAccords).ChordDiagramNeck == kManchePiano ? "Piano" : "???");
+  const int32_t neck = F(gPorteeAccords).ChordDiagramNeck;
+  char nom[80] = "???";
+  if (neck == kManchePiano) std::snprintf(nom, sizeof nom, "Piano");
+  else if (GetIndexNeck(neck) >= 0) GetNomNeck(GetIndexNeck(neck), nom, sizeof nom);
+  DessineItemPopup(d, item, nom);
 }
 
 void DessineModeAccords(DialogPtr d, int16_t item) {
@@ -183,15 +187,11 @@ void ChoisitInstrumentAccords(DialogPtr d, PorteeHandle staff) {
   InvalItem(d, kAccInstrument);
 }
 
-// The neck popup: piano diagrams only while the chord table is not loaded.
+// The neck popup: the piano, then the necks of at most six strings.
 void ChoisitMancheAccords(DialogPtr d, PorteeHandle staff) {
-  MenuRef m = NewPopupTempSouris();
-  if (m == nullptr) return;
-  AjouteItemMenu(m, "Piano", F(staff).ChordDiagramNeck == kManchePiano);
-  const int16_t choix = TrackPopupTemp(m, 0);
-  DisposePopupTemp(m);
-  if (choix != 1) return;
-  F(staff).ChordDiagramNeck = kManchePiano;
+  const int32_t choix = ChoisitNeckMenu(d, kAccManche, F(staff).ChordDiagramNeck, true);
+  if (choix < 0) return;
+  F(staff).ChordDiagramNeck = choix;
   F(staff).IsDrawChordDiagram = 1;
   SetValItem(d, kAccDiagrammes, 1);
   InvalItem(d, kAccManche);
@@ -298,8 +298,7 @@ void LitReglagesAccords(DialogPtr d, PorteeHandle staff) {
   f.IsComputeInvertChords = static_cast<uint8_t>(GetValItem(d, kAccRenversements) > 0);
 }
 
-// Least form: the neck popup offers the piano diagrams alone and shows other necks as "???" (the
-//   chord table with its necks is not loaded); the fixing of the chords (28), the detection options
+// Least form: the fixing of the chords (28), the detection options
 //   (29), the saving of a neck's diagrams (34) and the three display values (39) are dimmed; item 5
 //   always pops up the names' alignment (the text dialog on the chord font for automatic chords and
 //   its picture are missing); the accompaniment is not regenerated while the score plays.

@@ -131,4 +131,52 @@ TEST_F(NuancesVuePage, ASelectedObjectIsFramedInThePageView) {
   }
 }
 
+// At half the page's scale the view's units are twice the drawing's: a hairpin below the staff is
+// drawn inside the rectangle a click finds it by, and at the height the page's scale gives it.
+TEST_F(NuancesVuePage, AHairpinIsDrawnWhereAClickFindsItAtHalfScale) {
+  const int32_t k = AjouteNuance(staff);
+  ASSERT_GE(k, 0);
+  NuanceRecord* d = GetNuance(staff, k);
+  InitNuance(d, 1);
+  d->AreaLeft = GetTempsDebutMesure(score, 1);
+  d->AreaRight = d->AreaLeft + 80640;
+  d->AreaTop = 16;
+  d->AreaBottom = 36;
+  doc.metriquesPages.echellePage = 0.5f;
+  doc.documentScale = 0.5f;
+  VuePage();
+  LongRect lr{};
+  ASSERT_TRUE(GetRectNuancePage(&doc, staff, k, &lr));
+  drawingtest::WhitePort port(720, 560);
+  const Rect tout{0, 0, 560, 720};
+  DrawScoreView(&doc, port.get(), &tout);
+  auto sombre = [&](int x, int y) {
+    const uint32_t c = reinterpret_cast<const uint32_t*>(port->drawBase + static_cast<int64_t>(y) * port->rowBytes)[x];
+    return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 128;
+  };
+  // The ink over the hairpin's span, from 4 pixels above its rectangle to 4 below (the staff's
+  // bottom line and the next staff's top line lie further out).
+  int haut = 32767, bas = -1, gauche = 32767, droite = -1;
+  for (int y = std::max(0, lr.top - 4); y < std::min(560, lr.bottom + 4); ++y)
+    for (int x = std::max(0, lr.left); x < std::min(720, lr.right); ++x)
+      if (sombre(x, y)) {
+        haut = std::min(haut, y);
+        bas = std::max(bas, y);
+        gauche = std::min(gauche, x);
+        droite = std::max(droite, x);
+      }
+  ASSERT_GE(bas, 0) << "no hairpin drawn";
+  EXPECT_GE(haut, lr.top - 1);
+  EXPECT_LE(bas, lr.bottom + 1);
+  EXPECT_GT(droite - gauche, (lr.right - lr.left) / 2);
+  // 20 points high at half scale, less the lines' ends: about 10 pixels, not 20.
+  EXPECT_NEAR(lr.bottom - lr.top, 10, 1);
+  EXPECT_GE(bas - haut, 5);
+  // A click between its lines, a quarter in from its open end, finds its body, not a side.
+  int32_t bords = -1;
+  const int32_t x = droite - (droite - gauche) / 4, y = (haut + bas) / 2;
+  EXPECT_EQ(NuanceAuPoint(&doc, staff, x, y, &bords), k);
+  EXPECT_EQ(bords, 0);
+}
+
 }  // namespace

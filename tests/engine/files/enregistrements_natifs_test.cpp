@@ -305,7 +305,7 @@ void ExemplesTextesEtAccords(Exemples* out) {
   accords[1].chord = partie;
   accords[1].chord.neck = 4;
   std::strcpy(accords[1].chord.name, "G");
-  accords[1].AccordOctet2 = 9;
+  accords[1].fullyFingered = 9;
   Handle liste = HandleDe(accords, sizeof accords);
   ObjetGraphique graphique = {};
   graphique.donnees = TexteHandle("PNGdata");

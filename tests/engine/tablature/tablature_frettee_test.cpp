@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ObservateursMoteur.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/stream/EnregistrementsNatifs.h"
@@ -83,6 +84,42 @@ TEST_F(TablatureFrettee, ANewTablatureStaffIsAStandardGuitar) {
   D().strings[0].pitch = 62;
   GetStaffTable(staff, 0);
   EXPECT_EQ(Frettees(GetPartStaffRecord(staff))->strings[0].pitch, 62);
+}
+
+// A tab takes its tuning from the neck table: a new record the neck of ID 0 when there is
+// one, a record's tuning its neck's strings, short strings, mode and transposition.
+TEST_F(TablatureFrettee, ATabTakesItsStringsFromItsNeck) {
+  LibereNecks();
+  NeckRecord banjo{};
+  banjo.ID = 1004;
+  banjo.Mode = ModeTabLettres;
+  banjo.Transpose = 2;
+  banjo.stringCount = 5;
+  const int16_t cordes[5] = {62, 59, 55, 50, 67};
+  for (int i = 0; i < 5; ++i) banjo.strings[i] = CordeNeck{cordes[i], 22, static_cast<int16_t>(i == 4 ? 5 : 0)};
+  ASSERT_TRUE(AjouteNeck(&banjo));
+  const int32_t hauteurAvant = GetHauteurTablature(staff, false);
+  D().tuningId = 1004;
+  ASSERT_TRUE(AppliqueMancheTablature(staff));
+  EXPECT_EQ((*r)->stringCount, 5);
+  EXPECT_EQ((*r)->notationKind, ModeTabLettres);
+  EXPECT_EQ(D().transposition, 2);
+  EXPECT_EQ(D().strings[4].pitch, 67);
+  EXPECT_EQ(D().strings[4].firstFret, 5);
+  EXPECT_EQ(D().strings[5].pitch, 0);
+  EXPECT_EQ(HauteurCaseTab(r, 4, 4), -2);  // below the short string's first fret
+  EXPECT_LT(GetHauteurTablature(staff, false), hauteurAvant);
+  D().tuningId = 77;
+  EXPECT_FALSE(AppliqueMancheTablature(staff));
+  EXPECT_EQ((*r)->stringCount, 5);
+  // A neck of ID 0 is what a new record starts from.
+  banjo.ID = 0;
+  ASSERT_TRUE(AjouteNeck(&banjo));
+  PorteeHandle autre = CreePorteeAvecClef(score, TypePorteeTablature, 1, false);
+  ASSERT_NE(autre, nullptr);
+  EXPECT_EQ((*GetPartStaffRecord(autre))->stringCount, 5);
+  EXPECT_EQ(Frettees(GetPartStaffRecord(autre))->strings[4].firstFret, 5);
+  LibereNecks();
 }
 
 TEST_F(TablatureFrettee, LabelsOfTheNotationModes) {
@@ -617,6 +654,8 @@ TEST(TablatureFretteeFichier, TheTabAndItsNotesPositionsComeBackFromTheFile) {
     auto ev = [](PorteeHandle s) { return reinterpret_cast<EvenementRecord*>(*(*s)->events); };
     ev(staff)[0].secondLink = PositionTab(3, 1);
     ev(staff)[1].secondLink = PositionTab(5, 0);
+    // Fixed by the user, so that the fingering of the notation staff keeps them.
+    for (int i = 0; i < 2; ++i) ev(staff)[i].flags |= 0x20;
     ReprendCalculs(score);
     RecalculePartition(score, RecalculHorizontal | RecalculTemps);
     char avantTexte[24];
@@ -653,8 +692,8 @@ TEST(TablatureFretteeFichier, TheTabAndItsNotesPositionsComeBackFromTheFile) {
     rl = GetPartStaffRecord(s);
     EXPECT_GT((*rl)->pointExtra, 0);
     EXPECT_LE((*s)->metriquesVue.bande.top + (*rl)->pointExtra + (*rl)->pointValue, (*s)->metriquesVue.bande.bottom);
-    // The positions are read, and the fingering after reading keeps them (both play their
-    // pitch with the capo).
+    // The positions are read, and the fingering after reading keeps them (fixed; both play
+    // their pitch with the capo).
     CalculeDoigtesTablature(s);
     ASSERT_EQ((*s)->eventCount, 2);
     EXPECT_EQ(ev(s)[0].secondLink, PositionTab(3, 1));
@@ -705,3 +744,112 @@ TEST(TablatureFretteeFichier, ABodyWithoutFretsOpensAsANewGuitar) {
   testsupport::LiberePartitionGravee(doc);
   InstalleObservateurs(avant);
 }
+
+namespace {
+
+// The automatic fingering on a treble staff with a standard guitar tab below it.
+class DoigteAutomatique : public ::testing::Test {
+ protected:
+  PartitionHandle score = nullptr;
+  PorteeHandle staff = nullptr;
+  TablatureRecord** r = nullptr;
+  void SetUp() override {
+    score = NouvellePartition(nullptr);
+    ASSERT_NE(score, nullptr);
+    staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+    r = GetPartStaffRecord(staff);
+    ASSERT_NE(Frettees(r), nullptr);
+    (*r)->stringCount = 6;
+    const int16_t accord[6] = {64, 59, 55, 50, 45, 40};
+    for (int i = 0; i < 6; ++i) Frettees(r)->strings[i] = CordeFrettee{accord[i], 24, 0};
+    Frettees(r)->capo = 0;
+  }
+  void TearDown() override {
+    if (score != nullptr) LiberePartition(score);
+  }
+  // Each note's string * 100 + fret (-1 none) after the fingering.
+  std::vector<int> Doigte(const std::vector<testsupport::NoteGravee>& notes) {
+    while ((*staff)->eventCount > 0) SupprimeEvenement(staff, 0);
+    testsupport::AjouteNotesGravees(staff, notes);
+    CalculeDoigte(staff);
+    std::vector<int> v;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const EvenementRecord* e = EvenementPartie(staff, i);
+      if (e->pitch < 0) continue;
+      const int corde = static_cast<int8_t>(static_cast<uint16_t>(e->secondLink) >> 8);
+      const int fret = static_cast<int8_t>(static_cast<uint16_t>(e->secondLink) & 0xFF);
+      v.push_back(corde < 0 ? -1 : corde * 100 + fret);
+    }
+    return v;
+  }
+};
+
+TEST_F(DoigteAutomatique, NotesGoWhereTheHandMovesLeast) {
+  using testsupport::kNoire;
+  const int16_t defaut[6] = {5, 20, 0, 1, 200, 8};
+  std::copy(std::begin(defaut), std::end(defaut), Frettees(r)->fingering);
+  (*r)->upToDate = 0;
+  EXPECT_TRUE(DoigteAJour(staff));
+  struct Cas {
+    const char* what;
+    std::vector<testsupport::NoteGravee> notes;
+    std::vector<int> positions;
+  } cas[] = {
+      // 67 is fret 3 of the high E string, 8 of B, 12 of G: within the hand at fret 0.
+      {"one note", {{67, kNoire}}, {3}},
+      // After B at fret 7 (high E) the hand stays up the neck: 62 on B at fret 3 would move it.
+      {"the hand stays", {{71, kNoire}, {69, kNoire}}, {7, 5}},
+      // A rest puts the hand back at fret 0.
+      {"a rest resets", {{71, kNoire}, {-1, kNoire}, {62, kNoire}}, {7, 103}},
+      // Two notes of one pitch in a chord take two strings.
+      {"unison chord", {{64, kNoire, EvtChaine}, {64, kNoire}}, {0, 105}},
+      {"open chord", {{64, kNoire, EvtChaine}, {60, kNoire, EvtChaine}, {55, kNoire, EvtChaine}, {52, kNoire, EvtChaine}, {48, kNoire}},
+       {0, 101, 200, 302, 403}},
+      {"out of reach", {{30, kNoire}}, {-1}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Doigte(c.notes), c.positions);
+  }
+  EXPECT_FALSE(DoigteAJour(staff));
+  // A note fixed by the user keeps its string.
+  while ((*staff)->eventCount > 0) SupprimeEvenement(staff, 0);
+  testsupport::AjouteNotesGravees(staff, {{64, kNoire}, {66, kNoire}});
+  EvenementPartie(staff, 0)->secondLink = static_cast<int16_t>(5 | (1 << 8));
+  EvenementPartie(staff, 0)->flags |= 0x20;
+  CalculeDoigte(staff);
+  EXPECT_EQ(EvenementPartie(staff, 0)->secondLink, static_cast<int16_t>(5 | (1 << 8)));
+  EXPECT_EQ(EvenementPartie(staff, 1)->secondLink, static_cast<int16_t>(2));
+}
+
+TEST_F(DoigteAutomatique, TheWindowLengthAndTheMoveWeightDecide) {
+  using testsupport::kNoire;
+  // 76 (fret 12 of high E), then 64, 59, 55 whose open strings would need no hand at all: with a
+  // window of one note each is placed alone, the hand moving as it must.
+  const int16_t glouton[6] = {5, 20, 0, 1, 200, 1};
+  std::copy(std::begin(glouton), std::end(glouton), Frettees(r)->fingering);
+  EXPECT_EQ(Doigte({{76, kNoire}, {71, kNoire}}), (std::vector<int>{12, 7}));
+  // Open strings cost much: fretted places are taken instead.
+  const int16_t ouvertes[6] = {5, 1, 500, 1, 200, 8};
+  std::copy(std::begin(ouvertes), std::end(ouvertes), Frettees(r)->fingering);
+  EXPECT_EQ(Doigte({{64, kNoire}}), (std::vector<int>{105}));
+}
+
+TEST_F(DoigteAutomatique, AHarmonicNineteenSemitonesUpIsAtFretSeven) {
+  using testsupport::kNoire;
+  const int16_t defaut[6] = {5, 20, 0, 1, 200, 8};
+  std::copy(std::begin(defaut), std::end(defaut), Frettees(r)->fingering);
+  Frettees(r)->harmonicsPresent = 1;
+  // One low E string: 59 sounds only as its harmonic at fret 7.
+  (*r)->stringCount = 1;
+  Frettees(r)->strings[0] = CordeFrettee{40, 24, 0};
+  while ((*staff)->eventCount > 0) SupprimeEvenement(staff, 0);
+  testsupport::AjouteNotesGravees(staff, {{59, kNoire}, {52, kNoire}});
+  EvenementPartie(staff, 0)->style = 13;  // a natural harmonic
+  CalculeDoigte(staff);
+  EXPECT_EQ(EvenementPartie(staff, 0)->secondLink, static_cast<int16_t>(7));
+  EXPECT_EQ(EvenementPartie(staff, 1)->secondLink, static_cast<int16_t>(12));
+}
+
+}  // namespace

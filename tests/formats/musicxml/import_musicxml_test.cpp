@@ -1175,11 +1175,15 @@ TEST_F(ImportXml, StaffDetailsGiveTheLinesKindAndHeight) {
     for (int l = -5; l <= 10; ++l)
       if ((*staff)->lineVisible[l + 5]) vues.push_back(l);
     EXPECT_EQ(vues, c.lignes);
-    // The staff of part 0, staff 1 takes its scale from the height kept for it.
+    // The staff of part 0, staff 1 takes its scale from the height kept for it, in millimetres:
+    // 40 tenths at the reset's 0.1 mm a tenth, then at a scaling of 7 mm for 40 tenths.
     ImportXML im;
     EXPECT_FLOAT_EQ(XMLStaffScale(&im, staff), 1.0f);
     XMLSetStaffHeight(&im, 0, 1, 40);
-    EXPECT_NEAR(XMLStaffScale(&im, staff), 40 * 0.19685039375f, 1e-5);
+    EXPECT_NEAR(XMLStaffScale(&im, staff), 4 * 0.19685039375f, 1e-5);
+    im.layout.layoutTenthsScale = 7.0f / 40;
+    XMLSetStaffHeight(&im, 0, 1, 40);
+    EXPECT_NEAR(XMLStaffScale(&im, staff), 7 * 0.19685039375f, 1e-5);
   }
   // One line: size x 0.4 tenths; more: the gaps between the lines at a tenth of the size.
   const std::tuple<int32_t, float, float> hauteurs[] = {{1, 100, 40}, {0, 50, 20}, {5, 80, 32}, {5, 100, 40}, {3, 100, 20}};

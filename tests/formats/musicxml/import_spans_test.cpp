@@ -650,6 +650,28 @@ TEST_F(ImportSpansXml, DynamicsBecomeMarksOfTheirKindOrSpelledTexts) {
   EXPECT_EQ(GetNuance(Staff(0), 0)->AreaLeft, 2 * Q);
 }
 
+// A dynamics' relative-x moves it by 0.6 times the staff's scale, its height in millimetres over
+// 5.08: 40 tenths are 6 mm at the reader's 0.15 mm a tenth without scaling and 7 mm at 7 mm for
+// 40 tenths (before, the height in tenths was taken for millimetres: a shift of 47 in both).
+TEST_F(ImportSpansXml, ADynamicsShiftFollowsTheStaffsHeightInMillimetres) {
+  const std::pair<const char*, int> cases[] = {
+      {"", 7}, {"<defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling></defaults>", 8}};
+  for (const auto& [defaults, shift] : cases) {
+    SCOPED_TRACE(defaults);
+    TearDown();
+    SetUp();
+    const std::string t = std::string("<score-partwise>") + defaults +
+                          "<part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+                          "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions></attributes>" +
+                          Direction("<dynamics relative-x=\"10\"><f/></dynamics>") + N("C", 5, 8) +
+                          "</measure></part></score-partwise>";
+    ASSERT_TRUE(ImportMusicXML(doc, t.data(), t.size()));
+    ASSERT_EQ(NbNuances(Staff(0)), 1);
+    EXPECT_EQ(GetNuance(Staff(0), 0)->LeftPixelOffset, shift);
+    EXPECT_EQ(GetNuance(Staff(0), 0)->RightPixelOffset, shift);
+  }
+}
+
 TEST_F(ImportSpansXml, WedgesSpanFromStartToStopWithTheLevelInForce) {
   ASSERT_TRUE(Import({Direction("<dynamics><mf/></dynamics>") + Direction("<wedge type=\"crescendo\" number=\"1\"/>") +
                           N("C", 5, 4) + Direction("<wedge type=\"stop\" number=\"1\"/>") +

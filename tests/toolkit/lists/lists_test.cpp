@@ -120,6 +120,17 @@ TEST_F(Lists, RowsAndColumnsKeepCellData) {
   EXPECT_EQ(IxelGetHandleSize((*list)->cellData), 0);
 }
 
+// Rows that never held text leave the data block empty: deleting them, some or all, is safe.
+TEST_F(Lists, RowsOfEmptyTextsAreDeletedWhole) {
+  ListHandle list = Make(3, 1);
+  for (int16_t v = 0; v < 3; ++v) Set(list, v, 0, "");
+  LDelRow(1, 1, list);
+  EXPECT_EQ((*list)->dataBounds.bottom, 2);
+  LDelRow(0, 0, list);
+  EXPECT_EQ((*list)->dataBounds.bottom, 0);
+  EXPECT_EQ(IxelGetHandleSize((*list)->cellData), 0);
+}
+
 TEST_F(Lists, DataPastFifteenBitOffsetsIsRefused) {
   ListHandle list = Make(2, 1);
   std::string big(20000, 'x');

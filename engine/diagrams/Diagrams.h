@@ -1,0 +1,9 @@
+// Necks of fretted instruments and their chord diagrams.
+//
+// Public headers of engine/diagrams/:
+//   Diagrammes.h FichiersAccords.h Manches.h
+#pragma once
+
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/FichiersAccords.h"
+#include "engine/diagrams/Manches.h"
