@@ -144,6 +144,8 @@ std::string TexteTablatureAscii(DocumentPartition* doc, PorteeHandle staff) {
   // A score whose measures stop short of its notes (frets entered on a tablature staff
   // alone) gets the measures they stand in, so that every note is written.
   AjusteNbMesures(score, true);
+  // Notes read from another format have their strings and frets once the fingering has run.
+  if (DoigteAJour(staff)) CalculeDoigte(staff);
   TablatureRecord** part = GetPartStaffRecord(staff);
   const DonneesFrettees* fr = part != nullptr ? Frettees(part) : nullptr;
   const int32_t cordes = fr != nullptr ? std::clamp<int32_t>((*part)->stringCount, 0, kCordesFretteesMax) : 0;

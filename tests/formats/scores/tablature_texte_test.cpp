@@ -396,6 +396,31 @@ TEST_F(ImportTablature, AnExportReadBackGivesTheSameStringsAndFrets) {
   EXPECT_EQ(n, attendu);
 }
 
+TEST_F(TablatureTexte, NotesWithoutFretsAreFingeredBeforeTheyAreWritten) {
+  // A notation staff with its tab below, notes as another format gives them: no positions.
+  PorteeHandle notes = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  ASSERT_NE(GetStaffTable(notes, 0), nullptr);
+  TablatureRecord** r = GetPartStaffRecord(notes);
+  ASSERT_NE(Frettees(r), nullptr);
+  (*r)->stringCount = 6;
+  const int16_t accord[6] = {64, 59, 55, 50, 45, 40};
+  for (int i = 0; i < 6; ++i) Frettees(r)->strings[i] = CordeFrettee{accord[i], 24, 0};
+  for (int i = 0; i < 2; ++i) {
+    EvenementRecord e;
+    InitSymbole(&e, i == 0 ? 67 : 69, 40320);
+    AjouteNoteAuTemps(notes, &e, i * 40320, true);
+  }
+  Mesures(1);
+  (*r)->upToDate = 0;
+  ASSERT_TRUE(DoigteAJour(notes));
+  const std::vector<std::string> l = Systeme(TexteTablatureAscii(doc, notes));
+  ASSERT_GE(l.size(), 1u);
+  // G4 and A4 at frets 3 and 5 of the high E string.
+  EXPECT_NE(l[0].find("3"), std::string::npos) << l[0];
+  EXPECT_NE(l[0].find("5"), std::string::npos) << l[0];
+  EXPECT_FALSE(DoigteAJour(notes));
+}
+
 TEST_F(ImportTablature, TechniqueLettersTheExportWritesReadBackOnTheirNotes) {
   // One mark a note: each kind the export writes as a letter after its fret (11 and 12 as
   // 'x', which reads back as 12).
