@@ -703,7 +703,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportMIDIFile, CommandeExportProtegee, 0, kExportFormat8 + 1),
     R(kCmdExportKaraokeFile, CommandeExportProtegee, 0, kExportFormat8 + 2),
     R(kCmdExportMIDIFileWithTablature, CommandeExportProtegee, 0, kExportFormat8 + 3),
-    R(kCmdExportCMFFile, nullptr, 0, kExportFormat8 + 4),
+    R(kCmdExportCMFFile, CommandeExportProtegee, 0, kExportFormat8 + 4),
     R(kCmdExportABCFile, CommandeExportProtegee, 0, kExportFormat8 + 5),
     R(kCmdExportASCIITablature, CommandeExportProtegee, 0, kExportFormat8 + 6),
     R(kCmdExportTheSelectionAsAnArchive, CommandeExportSelection, 0, kExportSelection),
@@ -735,6 +735,8 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNewFromAFileMODModule, CommandeOuvreDocument),
     R(kCmdNewFromAFileS3MModule, CommandeOuvreDocument),
     R(kCmdNewFromAFileASCIITablature, CommandeOuvreDocument),
+    R(kCmdNewFromAFileMsfFile, CommandeOuvreDocument),
+    R(kCmdNewFromAFileCMFFile, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),

@@ -90,6 +90,8 @@
 #include "formats/scores/FichiersAbc.h"
 #include "formats/scores/FichiersModules.h"
 #include "formats/scores/FichiersTablature.h"
+#include "formats/scores/FichiersMsf.h"
+#include "formats/scores/FichiersCmf.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "app/shell/ChoixMorceauAbc.h"
@@ -345,6 +347,8 @@ void InstallShellHooks() {
   InstalleChoixMorceauAbc();
   InstalleFichiersModules();
   InstalleFichiersTablature();
+  InstalleFichiersMsf();
+  InstalleFichiersCmf();
   InstalleExportTablaturePortee();
   InstalleRenduAudio();
   InstalleImportAudio();

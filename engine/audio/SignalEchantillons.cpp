@@ -15,7 +15,7 @@ double PeriodeNote(int32_t rate, int16_t note) {
   return rate / (8.17580125 * std::pow(1.05946309, std::clamp<int16_t>(note, 0, 127)));
 }
 
-bool ChercheBoucle(const int16_t* x, int32_t count, int32_t rate, int16_t note, int32_t start, int32_t end,
+bool TrouveBoucle(const int16_t* x, int32_t count, int32_t rate, int16_t note, int32_t start, int32_t end,
                    int32_t* loopStart, int32_t* loopEnd) {
   start = std::clamp(start, 0, count);
   end = std::clamp(end, start, count);
@@ -77,7 +77,7 @@ int16_t Decroissance(const std::vector<int64_t>& v, int32_t a, int32_t b) {
 
 }  // namespace
 
-bool MesureDecroissance(const int16_t* x, int32_t n, int32_t rate, int16_t note, int32_t start, int32_t end,
+bool AnalyseDecroissance(const int16_t* x, int32_t n, int32_t rate, int16_t note, int32_t start, int32_t end,
                         int16_t* first, int16_t* second) {
   const int32_t j = static_cast<int32_t>(PeriodeNote(rate, note));
   if (x == nullptr || j <= 0 || static_cast<int64_t>(4) * j >= n) return false;
@@ -98,7 +98,7 @@ bool MesureDecroissance(const int16_t* x, int32_t n, int32_t rate, int16_t note,
   return true;
 }
 
-void RampeGainEchantillon(int16_t* x, int32_t n, int32_t start, int32_t end, int16_t percent) {
+void RampeGain(int16_t* x, int32_t n, int32_t start, int32_t end, int16_t percent) {
   if (x == nullptr || n <= 0) return;
   const double g = percent / 100.0;
   start = std::clamp(start, 0, n);

@@ -15,9 +15,11 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "toolkit/compress/IxelCompress.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 
@@ -29,6 +31,11 @@ struct Format {
 };
 // Stays across resets: installed once by the shell.
 std::map<int32_t, Format> gFormats;
+
+// The document a reader asked to play once opened; null when none.
+DocumentPartition* gLectureApresOuverture = nullptr;
+void ResetLectureApresOuverture() { gLectureApresOuverture = nullptr; }
+[[maybe_unused]] const bool kResetLecture = RegisterStateReset(StateLayer::kEngine, ResetLectureApresOuverture);
 
 // The probes in the order they are asked.
 constexpr int32_t kOrdreSondes[] = {kFichierKaraoke,        kFichierMidi,     kFichierCmf,
@@ -199,8 +206,11 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
 bool OuvreDocumentFichier(DocumentPartition* doc, const char* path) {
   if (doc == nullptr) return false;
   // An opened score keeps its instruments' outputs.
+  gLectureApresOuverture = nullptr;
   if (!OnLoad(doc, path, -1, true, kFichierInconnu, nullptr, true, true)) return false;
-  FinaliseOuvertureDocument(doc, ReglagesGeneraux().IsAutoSizeWindow != 0, 0, false);
+  const bool joue = gLectureApresOuverture == doc;
+  gLectureApresOuverture = nullptr;
+  FinaliseOuvertureDocument(doc, ReglagesGeneraux().IsAutoSizeWindow != 0, 0, joue);
   AppliqueModeVueForce(doc);
   return true;
 }
@@ -212,9 +222,13 @@ void AppliqueModeVueForce(DocumentPartition* doc) {
   SetVueMode(score, force == 1 ? 1 : force == 2 ? 0 : (*score)->viewKind);
 }
 
-void FinaliseOuvertureDocument(DocumentPartition* doc, bool autoSize, int16_t, bool) {
-  if (doc != nullptr) Rappels().finaliseOuverture(doc, autoSize);
+void FinaliseOuvertureDocument(DocumentPartition* doc, bool autoSize, int16_t, bool play) {
+  if (doc == nullptr) return;
+  Rappels().finaliseOuverture(doc, autoSize);
+  if (play) DemarreLecture(doc);
 }
+
+void DemandeLectureApresOuverture(DocumentPartition* doc) { gLectureApresOuverture = doc; }
 
 bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, int32_t kind, void* scriptData,
                   bool keepInstrumentOutputs) {

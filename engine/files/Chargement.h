@@ -56,7 +56,10 @@ void NoteDossierDocument(DocumentPartition* doc);
 bool OuvreDocumentFichier(DocumentPartition* doc, const char* path);
 // Finishes a document window after a load: its size (fitted when autoSize), title and zoom,
 // through the shell's hook.
-void FinaliseOuvertureDocument(DocumentPartition* doc, bool autoSize, int16_t option, bool flag);
+// With play, the score then plays (the "play after loading" of a tagged document).
+void FinaliseOuvertureDocument(DocumentPartition* doc, bool autoSize, int16_t option, bool play);
+// A reader asks for the document to play once its window is finished (OuvreDocumentFichier).
+void DemandeLectureApresOuverture(DocumentPartition* doc);
 // The view mode of an opened score from the preference "ForcerModePage": 1 the page view, 2
 // the score view, any other value the score's own mode; set with its zoom.
 void AppliqueModeVueForce(DocumentPartition* doc);

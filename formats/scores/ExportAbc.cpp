@@ -98,8 +98,8 @@ void ChargeMemoire(PorteeHandle staff, int16_t m, Memoire* mem) {
 }
 
 // The note's name: the accidental the reader needs, its letter and octave marks.
-std::string NomNote(PorteeHandle staff, int32_t i, int32_t debut, Memoire* mem) {
-  const EvenementRecord& e = Evts(staff)[i];
+// The name of note e (event i of the staff, or -1 for a note of no event, spelt at the time).
+std::string NomNote(PorteeHandle staff, const EvenementRecord& e, int32_t i, int32_t debut, Memoire* mem) {
   if (e.pitch < 0) return "z";
   int16_t step = 0;
   uint8_t montre = 2;
@@ -352,6 +352,23 @@ std::string Decorations(PorteeHandle staff, int32_t i) {
   return r;
 }
 
+// The grace notes before the event, "{...}", spelt as the staff shows them; "" when none.
+std::string Graces(PorteeHandle staff, int32_t i, int32_t debut, Memoire* mem) {
+  const EvenementRecord& e = Evts(staff)[i];
+  ObjetPortee* o = GetObjetSymbole(staff, i);
+  if (o == nullptr || o->libre || o->appogiaturesCachees) return "";
+  std::string r;
+  for (const Appogiature& a : o->appogiatures) {
+    if (!a.used) break;
+    if (a.IsAfter) continue;
+    EvenementRecord g = e;
+    g.pitch = static_cast<int8_t>(std::clamp(e.pitch + a.PitchOffset, 0, 127));
+    g.notation = static_cast<int8_t>(a.Accidental);
+    r += NomNote(staff, g, -1, debut, mem);
+  }
+  return r.empty() ? r : "{" + r + "}";
+}
+
 // The tuplet prefix: "(p:q:r" for the r pieces that follow with the same tuplet.
 std::string PrefixeNolet(uint8_t octet, int32_t r) {
   const int32_t p = octet & 15, q = octet >> 4;
@@ -362,7 +379,6 @@ std::string PrefixeNolet(uint8_t octet, int32_t r) {
 
 bool EstNolet(uint8_t octet) { return octet >= 16 && octet != 17 && (octet & 15) > 0 && (octet >> 4) > 0; }
 
-// Least form: writes no grace notes.
 void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_t voix) {
   PartitionHandle score = doc->currentScore;
   out.Champ('V', std::to_string(voix + 1), "");
@@ -486,12 +502,15 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
       const size_t c = static_cast<size_t>(colonneAccord++);
       if (c < colonnesAccords.size() && !colonnesAccords[c].empty()) jeton += "\"" + colonnesAccords[c] + "\"";
       jeton += Decorations(staff, p.evenement);
+      // A chord's grace notes, whichever of its notes holds them.
+      for (size_t j = k; j < pieces.size() && pieces[j].debut == p.debut; ++j)
+        if (GetDebutEvenement(staff, pieces[j].evenement) == p.debut) jeton += Graces(staff, pieces[j].evenement, p.debut, &etat.memoire);
     }
     if (suiteAccord && !enAccord) {
       jeton = jeton + "[";
       enAccord = true;
     }
-    jeton += NomNote(staff, p.evenement, p.debut, &etat.memoire);
+    jeton += NomNote(staff, e, p.evenement, p.debut, &etat.memoire);
     int64_t duree = p.duree;
     if (EstNolet(e.ratio)) duree = duree * (e.ratio & 15) / std::max(e.ratio >> 4, 1);
     jeton += DureeAbc(static_cast<int32_t>(duree), out.unite);

@@ -56,7 +56,9 @@ std::string LettreMarque(PorteeHandle staff, const EvenementRecord* ev, bool* ha
       case 5: return "\\";
       case 8: return "b";
       case 9: return "r";
-      case 11: return "x";
+      // The reader gives a dead note kind 12: it goes back out as the 'x' it came from.
+      case 11:
+      case 12: return "x";
       case 16: return "t";
       case 17: return "S";
       case 18: return "P";
@@ -139,6 +141,11 @@ std::string TexteTablatureAscii(DocumentPartition* doc, PorteeHandle staff) {
   std::string out;
   if (doc == nullptr || doc->currentScore == nullptr || staff == nullptr) return out;
   PartitionHandle score = doc->currentScore;
+  // A score whose measures stop short of its notes (frets entered on a tablature staff
+  // alone) gets the measures they stand in, so that every note is written.
+  AjusteNbMesures(score, true);
+  // Notes read from another format have their strings and frets once the fingering has run.
+  if (DoigteAJour(staff)) CalculeDoigte(staff);
   TablatureRecord** part = GetPartStaffRecord(staff);
   const DonneesFrettees* fr = part != nullptr ? Frettees(part) : nullptr;
   const int32_t cordes = fr != nullptr ? std::clamp<int32_t>((*part)->stringCount, 0, kCordesFretteesMax) : 0;

@@ -46,6 +46,9 @@ bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind);
 // Writes the score's tracks (without chunk headers: one body, for CMF); the count written, -1
 // when aborted.
 int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntetes, bool parolesVoulues);
+// The score as one track body and its end of track (kind 0, no chunk header, no lyrics) with
+// the settings of a MIDI file export; what EcritPartitionMidi answers.
+int32_t ExporteCorpsPisteMidi(DocumentPartition* doc);
 // The export division and render step of a score.
 void CalculeResolutionMidi(PartitionHandle score);
 int32_t GetResolutionMidi();

@@ -211,6 +211,7 @@ void LitNotes(MesureTexteTab* m, int32_t cordes) {
         n.chiffres = 2;
         ++k;
       }
+      int32_t passe = -1;  // the first letter of the run of passed-over letters the scan is in
       for (; k < m->largeur; ++k) {
         char& x = row[static_cast<size_t>(k)];
         int32_t d = -1;
@@ -222,10 +223,21 @@ void LitNotes(MesureTexteTab* m, int32_t cordes) {
         if (d >= 0) {
           n.drapeaux[d] = true;
           x = '-';
-        } else if (!std::strchr("<PSboprtx", x)) {
+          passe = -1;
+        } else if (x == 0 || !std::strchr("<PSboprtx", x)) {
           break;
+        } else if (passe < 0) {
+          passe = k;
         }
         ++n.largeurMarque;
+      }
+      // Letters before the next fret are that fret's ("7b9" bends the 9); a letter that no fret
+      // follows is this note's own, as the export writes it ("9b-").
+      const bool suivie = k < m->largeur && std::isdigit(static_cast<unsigned char>(row[static_cast<size_t>(k)]));
+      if (passe >= 0 && !suivie) {
+        const char* const kApres = "bprtxSPo";
+        const int32_t kDrapeauxApres[] = {kBend, kPull, kRelease, kTap, kDead, kSlap, kPop, kPull};
+        if (const char* q = std::strchr(kApres, row[static_cast<size_t>(passe)])) n.drapeaux[kDrapeauxApres[q - kApres]] = true;
       }
       if (col > 0) {
         char& x = row[static_cast<size_t>(col - 1)];

@@ -22,6 +22,7 @@ struct NoteFinie {
   EvenementRecord ev;
   bool silence, lie, debutCoulee, finCoulee;
   bool decorations[10];
+  std::vector<int32_t> graces;  // the grace notes before it, as pitch differences
 };
 
 // A voice's staff and where its music stands.

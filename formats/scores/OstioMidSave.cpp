@@ -694,8 +694,12 @@ bool EcritFichierMidi(DocumentPartition* doc, int32_t kind) {
 }
 }  // namespace
 
-bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind) {
-  if (doc == nullptr || doc->currentScore == nullptr) return false;
+namespace {
+
+// Runs write with the export's settings: the division, the channel fixes, the export instrument
+// map on port 0, the singing off, no playback, times from the play start.
+template <class F>
+auto AvecReglagesExport(DocumentPartition* doc, F write) {
   CalculeResolutionMidi(doc->currentScore);
   const ReglagesGenerauxRecord& g = ReglagesGeneraux();
   if (g.ResoudConflitsMidi) ReattribueCanauxMidi(doc, true);
@@ -709,11 +713,23 @@ bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind) {
   if (GetPartitionJouee() != nullptr) StoppeLecture(0, 0);
   // The file starts at the play start.
   gE.decalage = -static_cast<int64_t>(std::max(0, GetTempsDepartLecture(doc->currentScore)));
-  const bool ok = EcritFichierMidi(doc, kind);
+  const auto r = write();
   gE.decalage = 0;
   ReglagesGeneraux().VocalithActivate = chant;
   SetCartePort(0, garde);
-  return ok;
+  return r;
+}
+
+}  // namespace
+
+bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  return AvecReglagesExport(doc, [&] { return EcritFichierMidi(doc, kind); });
+}
+
+int32_t ExporteCorpsPisteMidi(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return -1;
+  return AvecReglagesExport(doc, [&] { return EcritPartitionMidi(doc, 0, true, false); });
 }
 
 void midifichier::InstalleEcrivainMidi() {

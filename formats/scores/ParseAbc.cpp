@@ -224,6 +224,9 @@ void InsereNote(DocumentPartition* doc, MorceauAbc* t, NoteFinie& nf, int32_t de
     std::copy(std::begin(nf.decorations), std::end(nf.decorations), std::begin(copie.decorations));
     AjouteDecorations(staff, j, copie, t->plainChant);
   }
+  if (j >= 0)
+    for (int32_t g : nf.graces)
+      AjouteAppogiature(staff, j, 0, static_cast<int8_t>(std::clamp(g, -127, 127)), 2, true, -1);
   if (e.tenues[p] >= 0) {
     Lie(staff, TrouveEvenement(staff, e.tenues[p], p), TrouveEvenement(staff, debut, p), true);
     e.tenues[p] = -1;
@@ -267,9 +270,8 @@ void VideAccord(DocumentPartition* doc, MorceauAbc* t) {
 
 // Commits the pending note: kept as a grace pitch, put in the open chord, or inserted with
 // the time moved on.
-// Least form: grace notes are read and dropped (no grace note is attached to the following note;
-//   the object-slot entry that holds them is not reachable here); microtonal accidentals ("_/",
-//   "^/") are read as their plain accidental and a division of the note before.
+// Least form: microtonal accidentals ("_/", "^/") are read as their plain accidental and a
+//   division of the note before.
 void ValideNote(DocumentPartition* doc, MorceauAbc* t) {
   EtatParse& e = t->etat;
   if (e.accordFerme) VideAccord(doc, t);
@@ -289,6 +291,8 @@ void ValideNote(DocumentPartition* doc, MorceauAbc* t) {
   nf.finCoulee = e.finCoulee;
   std::copy(std::begin(e.decorations), std::end(e.decorations), std::begin(nf.decorations));
   nf.ev.pitch = e.silence ? HauteurSilence : static_cast<int8_t>(pitch);
+  if (!e.silence)
+    for (int32_t g : e.graces) nf.graces.push_back(g - pitch);
   if (!e.silence && staff != nullptr && (*staff)->kind == 9) nf.ev.pitch = static_cast<int8_t>(std::max(pitch - 12, 0));
   if (e.dansAccord) {
     if (e.accord.size() < 64) e.accord.push_back(nf);

@@ -153,9 +153,10 @@ void InitInstrumentCanal(PartitionHandle score, int16_t slot, int16_t port, int1
   r.IsMidiBankChange = banque >= 0 ? 1 : 0;
   r.MidiBankChange = static_cast<int16_t>(banque < 0 ? 0 : banque);
   r.batterie = EstBatterie(canal) ? 1 : 0;
+  // An outside reader's hook gives the program before the number is made from it.
   if (gL.crochet != nullptr)
     r.programme = gL.crochet(score, slot, canal, programme, static_cast<int16_t>(banque < 0 ? 0 : banque), banque);
-  r.numero = NumeroInstrumentDefaut(programme, banque, r.batterie != 0);
+  r.numero = NumeroInstrumentDefaut(gL.crochet != nullptr ? r.programme : programme, banque, r.batterie != 0);
   r.noteBatterie = 0;
   // The import instrument map, when the settings name one, gives the number.
   if (gL.carte != nullptr) CalculeNumeroInstrumentMidi(gL.carte, &r);

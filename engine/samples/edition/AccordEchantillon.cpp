@@ -118,7 +118,7 @@ double FrequenceProposee(double f, double e) {
   return m;
 }
 
-double DetecteFrequence(Handle sample, int32_t start, int32_t end) {
+double FrequenceEchantillon(Handle sample, int32_t start, int32_t end) {
   if (!ValideAc(sample)) return 0;
   Handle copie = CvtBuffDugit(sample, 16, CodeFrequenceEchantillon(44100), 0);
   if (copie == nullptr) return 0;
@@ -243,7 +243,7 @@ bool DialogueAccordEchantillon(Handle sample, int32_t start, int32_t end) {
   SetFloatTexteItem(d, kPeriodeNote, e > 0 ? static_cast<float>(r / e) : 0.0f);
   SetFloatTexteItem(d, kFreqNote, static_cast<float>(e));
   if (k >= 0) MetNom(d, kNomNote, std::trunc(static_cast<double>(k)));
-  const double proposee = FrequenceProposee(DetecteFrequence(sample, start, end), e);
+  const double proposee = FrequenceProposee(FrequenceEchantillon(sample, start, end), e);
   double g = 0;
   if (proposee <= kFrequenceMinimale) {
     SetFloatTexteItem(d, kPeriodeDetectee, 0);

@@ -25,7 +25,7 @@ double FrequenceProposee(double detected, double recorded);
 
 // The sample's pitch in hertz near the middle of [start, end), measured on a 16-bit 44100 Hz
 // copy; 0 when it cannot be measured.
-double DetecteFrequence(Handle sample, int32_t start, int32_t end);
+double FrequenceEchantillon(Handle sample, int32_t start, int32_t end);
 // Resamples the plain sample by detected / recorded (longer when it sounds higher than its
 // note); the loop follows. False, the sample whole, when memory is short or a frequency is 0.
 bool ReechantillonneAccord(Handle sample, double detected, double recorded);

@@ -415,7 +415,7 @@ void ExecuteMenuTransformation(DialogPtr dialog, int16_t item) {
       Handle copie = CopieAnalyseTr(h, "Pas assez de place memoire");
       int32_t debut = 0, fin = 0;
       const int32_t s0 = VersAnalyseTr(h, e.selectionDebut), e0 = VersAnalyseTr(h, e.selectionFin);
-      if (copie != nullptr && ChercheBoucle(Analyse16Tr(copie), NombreTramesSon(copie), 44100, EnteteTr(h)->octetA,
+      if (copie != nullptr && TrouveBoucle(Analyse16Tr(copie), NombreTramesSon(copie), 44100, EnteteTr(h)->octetA,
                                             std::min(s0, e0), std::max(s0, e0), &debut, &fin)) {
         const float r = static_cast<float>(HertzFrequenceEchantillon(EnteteTr(h)->rate)) / 44100.0f;
         e.instrument->sons.modele.zones[e.zoneCourante].IsInfiniteLoop = 1;
@@ -430,7 +430,7 @@ void ExecuteMenuTransformation(DialogPtr dialog, int16_t item) {
     case kTransformeDecroissance: {
       Handle copie = CopieAnalyseTr(h, "Not enough memory");
       int16_t a = 0, b = 0;
-      if (copie != nullptr && MesureDecroissance(Analyse16Tr(copie), NombreTramesSon(copie), 44100, EnteteTr(h)->octetA,
+      if (copie != nullptr && AnalyseDecroissance(Analyse16Tr(copie), NombreTramesSon(copie), 44100, EnteteTr(h)->octetA,
                                                  VersAnalyseTr(h, r.debut), VersAnalyseTr(h, r.fin), &a, &b)) {
         e.instrument->sons.modele.zones[e.zoneCourante].DecaySpeed = a;
         e.instrument->sons.modele.zones[e.zoneCourante].ReleaseSpeed = b;
@@ -447,7 +447,7 @@ void ExecuteMenuTransformation(DialogPtr dialog, int16_t item) {
       if (copie == nullptr) break;
       const int32_t s0 = VersAnalyseTr(h, std::min(e.selectionDebut, e.selectionFin));
       const int32_t e0 = VersAnalyseTr(h, std::max(e.selectionDebut, e.selectionFin));
-      if (item == kTransformeRampe) RampeGainEchantillon(Analyse16Tr(copie), NombreTramesSon(copie), s0, e0, p);
+      if (item == kTransformeRampe) RampeGain(Analyse16Tr(copie), NombreTramesSon(copie), s0, e0, p);
       else FonduBoucle(Analyse16Tr(copie), NombreTramesSon(copie), s0, e0, p);
       RecopieEchantillon(copie, h);
       IxelDisposeHandle(copie);

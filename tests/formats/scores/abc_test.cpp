@@ -719,6 +719,49 @@ TEST_F(Abc, DecorationsBecomeMarksAndComeBackInTheExport) {
   EXPECT_NE(t.find(".C2 ~D2 HE2 uF2 |]"), std::string::npos) << t;
 }
 
+// The grace notes of event i as (pitch offset, after) pairs.
+std::vector<int> GracesDe(PorteeHandle s, int32_t i) {
+  std::vector<int> r;
+  ObjetPortee* o = GetObjetSymbole(s, i);
+  if (o == nullptr) return r;
+  for (const Appogiature& a : o->appogiatures) {
+    if (!a.used) break;
+    r.push_back(a.IsAfter ? 1000 + a.PitchOffset : a.PitchOffset);
+  }
+  return r;
+}
+
+TEST_F(Abc, GraceNotesGoToTheNoteAfterThemAndComeBackInTheExport) {
+  // {^f g} before B: the sharp lasts the measure (the grace's f and the main F a bar later
+  // differ); {c} before a chord goes to its first note; graces take no time.
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "{g}A {^fg}B {c}[CE] f|{=f}F {Bcdefgabc'd'e'f'g'a'b'c''d''}G z2|]")));
+  PorteeHandle s = (*Score())->staves[0];
+  const std::vector<NoteVue> avant = Notes();
+  ASSERT_EQ(avant.size(), 7u);
+  EXPECT_EQ(avant[4].pitch, 78);  // f sharp after the grace's sharp
+  EXPECT_EQ(avant[5].pitch, 65);
+  EXPECT_EQ(avant[5].start, 4 * 40320);
+  EXPECT_EQ(GracesDe(s, 0), (std::vector<int>{79 - 69}));
+  EXPECT_EQ(GracesDe(s, 1), (std::vector<int>{78 - 71, 79 - 71}));
+  const int32_t c = Evts(s)[2].pitch == 60 ? 2 : 3;
+  EXPECT_EQ(GracesDe(s, c), (std::vector<int>{72 - 60}));
+  EXPECT_TRUE(GracesDe(s, 5 - c).empty());
+  EXPECT_EQ(GracesDe(s, 5), (std::vector<int>{77 - 65}));
+  // Seventeen graces: the sixteenth is the last kept.
+  const std::vector<int> g = GracesDe(s, 6);
+  ASSERT_EQ(g.size(), 16u);
+  EXPECT_EQ(g.front(), 71 - 67);
+  EXPECT_EQ(g.back(), 96 - 67);
+  const std::string t = Exporte();
+  EXPECT_NE(t.find("{g}A2 {^fg}B2 {c}[E2C2] f2 |{f}F2 {Bcdefgabc'd'e'f'g'a'b'c''}G2 z4 |]"), std::string::npos) << t;
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  ASSERT_TRUE(Importe(t)) << t;
+  EXPECT_EQ(Notes(), avant) << t;
+  s = (*Score())->staves[0];
+  EXPECT_EQ(GracesDe(s, 1), (std::vector<int>{7, 8}));
+  EXPECT_EQ(GracesDe(s, 6).size(), 16u);
+}
+
 TEST_F(Abc, ExportReadBackGivesTheSameNotes) {
   ASSERT_TRUE(Importe(Morceau("M:3/4\nL:1/8\nK:Eb\n",
                               "(3EFG A2 B2|c4 =B2|[EG]2 _d2 c>B|A6-|A2 B,2 z2|(5cdefg a2|]")));
@@ -747,9 +790,11 @@ TEST_F(Abc, TheImportPlaysTheNotesAbc2midiPlays) {
 
 TEST_F(Abc, Abc2midiReadsOurExportWithTheSameNotes) {
   if (!Abc2midiPresent()) GTEST_SKIP() << "abc2midi is not installed";
-  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/8\nK:A\n", "ABcd e2f2|(3efg a4 z2|[Ace]4 =g2 f>e|a8-|a4 A4|]")));
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/8\nK:A\n", "AB{d}cd e2f2|(3efg a4 z2|{Bc}[Ace]4 =g2 f>e|a8-|a4 A4|]")));
   const std::vector<NoteVue> nos = Notes();
   const std::string t = Exporte();
+  EXPECT_NE(t.find("{d}c"), std::string::npos) << t;
+  EXPECT_NE(t.find("{Bc}["), std::string::npos) << t;
   EXPECT_TRUE(MemesNotes(NotesAbc2midi(dir, t, 1), nos)) << t;
   const std::string chemin = dir.Sub("ours.abc");
   testsupport::WriteFileText(chemin, t);

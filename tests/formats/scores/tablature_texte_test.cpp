@@ -396,4 +396,64 @@ TEST_F(ImportTablature, AnExportReadBackGivesTheSameStringsAndFrets) {
   EXPECT_EQ(n, attendu);
 }
 
+TEST_F(TablatureTexte, NotesWithoutFretsAreFingeredBeforeTheyAreWritten) {
+  // A notation staff with its tab below, notes as another format gives them: no positions.
+  PorteeHandle notes = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  ASSERT_NE(GetStaffTable(notes, 0), nullptr);
+  TablatureRecord** r = GetPartStaffRecord(notes);
+  ASSERT_NE(Frettees(r), nullptr);
+  (*r)->stringCount = 6;
+  const int16_t accord[6] = {64, 59, 55, 50, 45, 40};
+  for (int i = 0; i < 6; ++i) Frettees(r)->strings[i] = CordeFrettee{accord[i], 24, 0};
+  for (int i = 0; i < 2; ++i) {
+    EvenementRecord e;
+    InitSymbole(&e, i == 0 ? 67 : 69, 40320);
+    AjouteNoteAuTemps(notes, &e, i * 40320, true);
+  }
+  Mesures(1);
+  (*r)->upToDate = 0;
+  ASSERT_TRUE(DoigteAJour(notes));
+  const std::vector<std::string> l = Systeme(TexteTablatureAscii(doc, notes));
+  ASSERT_GE(l.size(), 1u);
+  // G4 and A4 at frets 3 and 5 of the high E string.
+  EXPECT_NE(l[0].find("3"), std::string::npos) << l[0];
+  EXPECT_NE(l[0].find("5"), std::string::npos) << l[0];
+  EXPECT_FALSE(DoigteAJour(notes));
+}
+
+TEST_F(ImportTablature, TechniqueLettersTheExportWritesReadBackOnTheirNotes) {
+  // One mark a note: each kind the export writes as a letter after its fret (11 and 12 as
+  // 'x', which reads back as 12).
+  const int kinds[] = {8, 2, 9, 16, 12, 17, 18, 1, 4, 35, 11};
+  std::vector<int> pitches;
+  for (int i = 0; i < 11; ++i) {
+    const int pitch = 64 + i;
+    Note(pitch, i * 40320, 40320, 0, i);
+    pitches.push_back(pitch);
+  }
+  for (int i = 0; i < 11; ++i)
+    for (int32_t k = 0; k < (*staff)->eventCount; ++k)
+      if (reinterpret_cast<EvenementRecord*>(*(*staff)->events)[k].pitch == pitches[static_cast<size_t>(i)])
+        AjouteMarqueEvenement(staff, k, static_cast<int16_t>(kinds[i]), 0, 0, 0, false);
+  // The score has no measures: the export gives it those its frets stand in.
+  ASSERT_EQ((*score)->measureCount, 0);
+  const std::string t = Texte();
+  EXPECT_NE(t.find("0b"), std::string::npos) << t;
+  EXPECT_NE(t.find("#Time Division : 4/4"), std::string::npos) << t;
+  ASSERT_EQ(Importe(t), 1);
+  std::vector<NoteTab> n = Notes();
+  ASSERT_EQ(n.size(), 11u) << t;
+  for (int i = 0; i < 11; ++i) {
+    const EvenementRecord* e = nullptr;
+    int32_t k = 0;
+    for (; k < (*staff)->eventCount; ++k) {
+      e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events) + k;
+      if (e->pitch == pitches[static_cast<size_t>(i)]) break;
+    }
+    ASSERT_LT(k, (*staff)->eventCount);
+    EXPECT_EQ(NbMarquesTypeSymbole(staff, k, static_cast<int16_t>(kinds[i] == 11 ? 12 : kinds[i])), 1) << "kind " << kinds[i] << "\n" << t;
+    EXPECT_EQ(NbMarquesSymbole(staff, e), 1) << "kind " << kinds[i];
+  }
+}
+
 }  // namespace tablature_texte_test

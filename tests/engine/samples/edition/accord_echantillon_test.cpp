@@ -65,10 +65,10 @@ TEST(AccordEchantillon, NoteTextsKeepTheirHundredths) {
 
 TEST(AccordEchantillon, DetectionAndResampling) {
   Handle h = SinusAccord(441, 44100, 20000, 69);
-  EXPECT_NEAR(DetecteFrequence(h, 0, 20000), 441.0, 0.5);
+  EXPECT_NEAR(FrequenceEchantillon(h, 0, 20000), 441.0, 0.5);
   // Too short to measure.
   Handle court = SinusAccord(441, 44100, 1000, 69);
-  EXPECT_EQ(DetecteFrequence(court, 0, 1000), 0);
+  EXPECT_EQ(FrequenceEchantillon(court, 0, 1000), 0);
   // Sounding at 880 for a recorded 440: twice as long, the loop scaled, its fraction kept.
   ASSERT_TRUE(ReechantillonneAccord(h, 880, 440));
   const EnteteEchantillon e = EnteteAccord(h);
@@ -76,7 +76,7 @@ TEST(AccordEchantillon, DetectionAndResampling) {
   EXPECT_EQ(e.valeurs[0], 200);
   EXPECT_EQ(static_cast<uint32_t>(e.valeurs[1]), (7u << 24) | 2000u);
   EXPECT_EQ(IxelGetHandleSize(h), kTailleEnteteEchantillon + 80000 + 2);
-  EXPECT_NEAR(DetecteFrequence(h, 0, 40000), 220.5, 0.5);
+  EXPECT_NEAR(FrequenceEchantillon(h, 0, 40000), 220.5, 0.5);
   // A zero frequency leaves the sample.
   EXPECT_FALSE(ReechantillonneAccord(h, 0, 440));
   EXPECT_EQ(EnteteAccord(h).valeurs[2], 40000);

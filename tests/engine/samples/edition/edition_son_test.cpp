@@ -631,9 +631,9 @@ TEST(SignalEchantillons, CrossFadeRampAndLoopSearch) {
   EXPECT_EQ(f[81], static_cast<int16_t>(0.5 * 1000 + 0.5 * -1000));
   // A ramp at 100 % changes nothing; at 0 % it falls to silence at the end of the range.
   std::vector<int16_t> r(10, 1000);
-  RampeGainEchantillon(r.data(), 10, 2, 6, 100);
+  RampeGain(r.data(), 10, 2, 6, 100);
   EXPECT_EQ(r, std::vector<int16_t>(10, 1000));
-  RampeGainEchantillon(r.data(), 10, 2, 6, 0);
+  RampeGain(r.data(), 10, 2, 6, 0);
   EXPECT_EQ(r[1], 1000);
   EXPECT_EQ(r[2], 1000);
   EXPECT_EQ(r[6], 0);
@@ -642,25 +642,25 @@ TEST(SignalEchantillons, CrossFadeRampAndLoopSearch) {
   std::vector<int16_t> s(20000);
   for (int32_t i = 0; i < 20000; ++i) s[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * i / 100.0));
   int32_t a = -1, b = -1;
-  ASSERT_TRUE(ChercheBoucle(s.data(), 20000, 44100, 69, 1000, 5000, &a, &b));
+  ASSERT_TRUE(TrouveBoucle(s.data(), 20000, 44100, 69, 1000, 5000, &a, &b));
   EXPECT_GT(b, a);
   EXPECT_EQ((b - a) % 100, 0);
   EXPECT_GE(a, 1000);
   EXPECT_LE(b, 5000);
   // A range shorter than one period proposes nothing.
-  EXPECT_FALSE(ChercheBoucle(s.data(), 20000, 44100, 69, 1000, 1050, &a, &b));
+  EXPECT_FALSE(TrouveBoucle(s.data(), 20000, 44100, 69, 1000, 1050, &a, &b));
   // A falling envelope has a decay; a flat one none.
   std::vector<int16_t> d(44100);
   for (int32_t i = 0; i < 44100; ++i) d[i] = static_cast<int16_t>(std::exp(-i / 8000.0) * 20000 * std::sin(2 * M_PI * i / 100.0));
   int16_t x = 0, y = 0;
-  ASSERT_TRUE(MesureDecroissance(d.data(), 44100, 44100, 69, 0, 22050, &x, &y));
+  ASSERT_TRUE(AnalyseDecroissance(d.data(), 44100, 44100, 69, 0, 22050, &x, &y));
   EXPECT_GT(x, 0);
   EXPECT_GT(y, 0);
   // (The tail's last point lies past the envelope and counts as 0, so only the first segment is flat.)
-  ASSERT_TRUE(MesureDecroissance(s.data(), 20000, 44100, 69, 0, 10000, &x, &y));
+  ASSERT_TRUE(AnalyseDecroissance(s.data(), 20000, 44100, 69, 0, 10000, &x, &y));
   EXPECT_EQ(x, 0);
   // Fewer than four periods: no values.
-  EXPECT_FALSE(MesureDecroissance(s.data(), 350, 44100, 69, 0, 100, &x, &y));
+  EXPECT_FALSE(AnalyseDecroissance(s.data(), 350, 44100, 69, 0, 100, &x, &y));
 }
 
 }  // namespace
