@@ -42,6 +42,14 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
 
+InstrumentRecord* InstrumentMixePortee(PorteeHandle staff) {
+  if (staff == nullptr) return nullptr;
+  PartitionHandle score = (*staff)->score;
+  const int16_t i = (*staff)->instrumentIndex;
+  if (score == nullptr || (*score)->instruments == nullptr || i < 0 || i >= (*score)->instrumentCount) return nullptr;
+  return &(*score)->instruments[i];
+}
+
 namespace {
 
 constexpr int16_t kIdConsole = 6022;
@@ -72,13 +80,6 @@ void ResetConsole() { gConsole = EtatConsole{}; }
 
 int16_t Borne127(int32_t v) { return static_cast<int16_t>(std::clamp(v, 0, 127)); }
 
-InstrumentRecord* InstrumentDe(PorteeHandle staff) {
-  if (staff == nullptr) return nullptr;
-  PartitionHandle score = (*staff)->score;
-  const int16_t i = (*staff)->instrumentIndex;
-  if (score == nullptr || (*score)->instruments == nullptr || i < 0 || i >= (*score)->instrumentCount) return nullptr;
-  return &(*score)->instruments[i];
-}
 
 // The staff plays: the switch the sequencer reads (the first switch of a new staff is 0).
 bool PorteeJoue(PorteeHandle staff) { return (*staff)->playbackSwitch2 != 0; }
@@ -928,18 +929,18 @@ void InstallePaletteMixageComplete() {
 
 int16_t GetVolumeMixage(PorteeHandle staff) {
   if (CopiePropre(staff)) return Borne127((*staff)->volume);
-  const InstrumentRecord* i = InstrumentDe(staff);
+  const InstrumentRecord* i = InstrumentMixePortee(staff);
   return i != nullptr && i->IsVolume ? Borne127(i->Volume) : int16_t{127};
 }
 
 int16_t GetPanMixage(PorteeHandle staff) {
   if (CopiePropre(staff)) return Borne127((*staff)->pan);
-  const InstrumentRecord* i = InstrumentDe(staff);
+  const InstrumentRecord* i = InstrumentMixePortee(staff);
   return i != nullptr && i->IsPanning ? Borne127(i->Panning) : int16_t{64};
 }
 
 int16_t GetFaderMixage(PorteeHandle staff) {
-  const InstrumentRecord* i = InstrumentDe(staff);
+  const InstrumentRecord* i = InstrumentMixePortee(staff);
   return i != nullptr ? Borne127(i->Fading) : int16_t{0};
 }
 
@@ -960,7 +961,7 @@ void SetValeurMixage(WindowPtr window, int16_t kind, PorteeHandle staff, int16_t
   PartitionHandle score = (*staff)->score;
   RedessineKnobMixageSiOuvert(score, staff, kind, value);
   auto ecrit = [&](PorteeHandle p) {
-    InstrumentRecord* i = InstrumentDe(p);
+    InstrumentRecord* i = InstrumentMixePortee(p);
     if (i == nullptr) return;
     if (kind == kMixageVolume) {
       i->IsVolume = 1;

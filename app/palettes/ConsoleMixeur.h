@@ -15,6 +15,9 @@ struct DocumentPartition;
 
 void InstallePaletteMixageComplete();
 
+// The instrument slot the staff plays; null without one.
+InstrumentRecord* InstrumentMixePortee(PorteeHandle staff);
+
 // Mix value kinds: 0 volume ('Volu'), 1 pan ('Ster'), 2 fader ('Fadr').
 constexpr int16_t kMixageVolume = 0, kMixagePan = 1, kMixageFader = 2;
 // The value in force, 0..127: an audio-track staff's own copy, else its instrument's when

@@ -64,14 +64,6 @@ void ResetMixage() { gMixage = EtatMixage{}; }
 
 int16_t Borne127(int32_t v) { return static_cast<int16_t>(std::clamp(v, 0, 127)); }
 
-InstrumentRecord* InstrumentPortee(PorteeHandle staff) {
-  if (staff == nullptr) return nullptr;
-  PartitionHandle score = (*staff)->score;
-  const int16_t i = (*staff)->instrumentIndex;
-  if (score == nullptr || (*score)->instruments == nullptr || i < 0 || i >= (*score)->instrumentCount) return nullptr;
-  return &(*score)->instruments[i];
-}
-
 // The staff's own copy is in force: an audio-track staff, or a sung one while singing is on.
 bool CopieEnVigueur(PorteeHandle staff) {
   return (*staff)->kind == 10 || ((*staff)->sung != 0 && ReglagesGeneraux().VocalithActivate != 0);
@@ -611,7 +603,7 @@ int16_t ValeurKnobMixage(PorteeHandle staff, int16_t kind) {
   PartitionHandle score = (*staff)->score;
   if (score != nullptr && (*score)->instruments == nullptr) return 64;
   if (CopieEnVigueur(staff)) return Borne127(kind == kMixagePan ? (*staff)->pan : (*staff)->volume);
-  const InstrumentRecord* i = InstrumentPortee(staff);
+  const InstrumentRecord* i = InstrumentMixePortee(staff);
   if (kind == kMixagePan) return i != nullptr && i->IsPanning ? Borne127(i->Panning) : int16_t{64};
   return i != nullptr && i->IsVolume ? Borne127(i->Volume) : int16_t{127};
 }
@@ -619,7 +611,7 @@ int16_t ValeurKnobMixage(PorteeHandle staff, int16_t kind) {
 void EcritKnobMixage(PorteeHandle staff, int16_t kind, int16_t value) {
   if (staff == nullptr || kind > kMixagePan) return;
   value = Borne127(value);
-  if (InstrumentRecord* i = InstrumentPortee(staff)) {
+  if (InstrumentRecord* i = InstrumentMixePortee(staff)) {
     if (kind == kMixageVolume) {
       i->IsVolume = 1;
       i->Volume = value;
@@ -664,7 +656,7 @@ bool MoletteMixagePoint(WindowPtr window, Point local, int32_t delta) {
     const LigneMixage l = RectsLigneMixage(&item, ligne);
     const int16_t kind = PtInRect(local, &l.volume) ? kMixageVolume : PtInRect(local, &l.pan) ? kMixagePan : int16_t{-1};
     if (kind >= 0) {
-      if (InstrumentRecord* i = InstrumentPortee(staff)) {
+      if (InstrumentRecord* i = InstrumentMixePortee(staff)) {
         if (kind == kMixageVolume) {
           i->Volume = Borne127(i->Volume + delta);
           i->IsVolume = 1;

@@ -510,6 +510,18 @@ bool EstFinFlux() {
   }
 }
 
+std::vector<uint8_t> LitFluxEntier() {
+  std::vector<uint8_t> octets;
+  SetPos(0);
+  const int32_t taille = TessaroFileSize();
+  if (taille > 0) {
+    octets.resize(static_cast<size_t>(taille));
+    octets.resize(static_cast<size_t>(std::max(0, LitBlocFlux(octets.data(), taille))));
+  }
+  SetPos(0);
+  return octets;
+}
+
 int32_t TessaroFileSize() {
   EtatFlux& f = gFlux;
   switch (f.mode) {

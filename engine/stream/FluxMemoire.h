@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "toolkit/core/IxelTypes.h"
 
@@ -97,6 +98,8 @@ void EffaceLectureCourte();
 bool EstLectureCourte();
 // Size of the data, -1 when there is none.
 int32_t TessaroFileSize();
+// Every byte of the current stream from its start; the position is back at the start after.
+std::vector<uint8_t> LitFluxEntier();
 // Bytes left to read; for an LZW-coded file, at most what its coded bytes can still
 // yield (0 once its data has ended); INT32_MAX when it cannot be known.
 int32_t OctetsRestantsFlux();

@@ -260,6 +260,18 @@ void Base64Interne(const std::vector<uint8_t>& in, std::string* out) {
   }
 }
 
+// The document's opening: n pages of width x height side by side, in millimetres and units.
+std::string EnteteSVG(size_t n, int32_t width, int32_t height, double widthMm, double heightMm) {
+  char ligne[512];
+  std::snprintf(ligne, sizeof ligne,
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                "version=\"1.1\" width=\"%.2fmm\" height=\"%.2fmm\" viewBox=\"0 0 %lld %d\">\n",
+                widthMm * static_cast<double>(n), heightMm, static_cast<long long>(width) * static_cast<long long>(n),
+                height);
+  return ligne;
+}
+
 }  // namespace
 
 void AjouteBase64(const std::vector<uint8_t>& in, std::string* out) {
@@ -271,14 +283,7 @@ bool EcritSVGPagesVectorielles(const std::vector<std::string>& pages, int32_t wi
   if (f == nullptr || pages.empty() || width <= 0 || height <= 0) return false;
   const size_t n = pages.size();
   char ligne[512];
-  std::string texte;
-  std::snprintf(ligne, sizeof ligne,
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                "version=\"1.1\" width=\"%.2fmm\" height=\"%.2fmm\" viewBox=\"0 0 %lld %d\">\n",
-                widthMm * static_cast<double>(n), heightMm, static_cast<long long>(width) * static_cast<long long>(n),
-                height);
-  texte += ligne;
+  std::string texte = EnteteSVG(n, width, height, widthMm, heightMm);
   for (size_t k = 0; k < n; k++) {
     // Each page its own viewport, so clipped to its paper, on white.
     const long long x = static_cast<long long>(width) * static_cast<long long>(k);
@@ -299,14 +304,7 @@ bool EcritSVGPages(const std::vector<std::vector<uint8_t>>& pngs, int32_t width,
   if (f == nullptr || pngs.empty() || width <= 0 || height <= 0) return false;
   const size_t n = pngs.size();
   char ligne[512];
-  std::string texte;
-  std::snprintf(ligne, sizeof ligne,
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                "version=\"1.1\" width=\"%.2fmm\" height=\"%.2fmm\" viewBox=\"0 0 %lld %d\">\n",
-                widthMm * static_cast<double>(n), heightMm, static_cast<long long>(width) * static_cast<long long>(n),
-                height);
-  texte += ligne;
+  std::string texte = EnteteSVG(n, width, height, widthMm, heightMm);
   for (size_t k = 0; k < n; k++) {
     std::snprintf(ligne, sizeof ligne,
                   "<image x=\"%lld\" y=\"0\" width=\"%d\" height=\"%d\" xlink:href=\"data:image/png;base64,",

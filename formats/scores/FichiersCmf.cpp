@@ -68,17 +68,6 @@ std::string Texte(const std::vector<uint8_t>& b, size_t at) {
 
 void PoseTexte(TitreDocument* t, const std::string& s) { std::snprintf(t->text, sizeof t->text, "%s", s.c_str()); }
 
-std::vector<uint8_t> OctetsFlux() {
-  std::vector<uint8_t> octets;
-  SetPos(0);
-  const int32_t taille = TessaroFileSize();
-  if (taille > 0) {
-    octets.resize(static_cast<size_t>(taille));
-    octets.resize(static_cast<size_t>(std::max(0, LitBlocFlux(octets.data(), taille))));
-  }
-  SetPos(0);
-  return octets;
-}
 
 // The export record of the key: the one of the greatest key not above it (the first of equal
 // keys); its eleven register bytes, the twelfth and four zeros. Zeros when none.
@@ -213,7 +202,7 @@ bool LitFichierCMF(DocumentPartition* doc) {
   using namespace cmf;
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
-  const std::vector<uint8_t> b = OctetsFlux();
+  const std::vector<uint8_t> b = LitFluxEntier();
   if (b.size() < static_cast<size_t>(kTailleEntete) || std::memcmp(b.data(), "CTMF", 4) != 0) return false;
   const uint16_t offInstruments = Mot(b, 6), offMusique = Mot(b, 8), parNoire = Mot(b, 10), parSeconde = Mot(b, 12);
   const uint16_t nbInstruments = Mot(b, 36);

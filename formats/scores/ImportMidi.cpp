@@ -40,17 +40,6 @@ bool TermineImportMidi(DocumentPartition* doc, bool separePiano, bool ornements)
   return FinaliseImportMidi(doc, separePiano, ornements);
 }
 
-std::vector<uint8_t> OctetsFlux() {
-  std::vector<uint8_t> octets;
-  SetPos(0);
-  const int32_t taille = TessaroFileSize();
-  if (taille > 0) {
-    octets.resize(static_cast<size_t>(taille));
-    octets.resize(static_cast<size_t>(std::max(0, LitBlocFlux(octets.data(), taille))));
-  }
-  SetPos(0);
-  return octets;
-}
 
 void PlaceParolesSurPortees(PartitionHandle score, bool style, bool interactive) {
   for (int16_t i = 0; i < (*score)->staffCount;) {
@@ -238,7 +227,7 @@ int32_t TranspositionInstrument(int32_t number, int16_t* mode, bool* notWhenSele
 
 bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte, bool separePiano, bool ornements) {
   if (doc == nullptr) return false;
-  std::vector<uint8_t> octets = OctetsFlux();
+  std::vector<uint8_t> octets = LitFluxEntier();
   if (interactive) {
     DebutProgression(kMessageLectureMidi, static_cast<int32_t>(std::max<size_t>(octets.size(), 1)), 0);
     AfficheProgression();

@@ -46,17 +46,7 @@ struct Octets {
   bool tient(size_t at, size_t n) const { return at <= v.size() && n <= v.size() - at; }
 };
 
-Octets LitFluxEntier() {
-  Octets o;
-  SetPos(0);
-  const int32_t taille = TessaroFileSize();
-  if (taille > 0) {
-    o.v.resize(static_cast<size_t>(taille));
-    o.v.resize(static_cast<size_t>(std::max(0, LitBlocFlux(o.v.data(), taille))));
-  }
-  SetPos(0);
-  return o;
-}
+Octets LitOctetsModule() { return Octets{LitFluxEntier()}; }
 
 // One channel's running note.
 struct Canal {
@@ -321,7 +311,7 @@ bool EstFichierS3M(const char* name) { return name != nullptr && HasExtension(na
 bool LitFichierMod(DocumentPartition* doc) {
   using namespace modules;
   if (doc == nullptr) return false;
-  Octets f = LitFluxEntier();
+  Octets f = LitOctetsModule();
   // Signature and layout.
   if (!f.tient(1080, 4)) return Erreur(doc, kErreurLecture, false);
   char sig[4];
@@ -598,7 +588,7 @@ std::string Texte(Octets& f, size_t at, size_t n) {
 bool LitFichierS3M(DocumentPartition* doc) {
   using namespace modules;
   if (doc == nullptr) return false;
-  Octets f = LitFluxEntier();
+  Octets f = LitOctetsModule();
   if (!f.tient(44, 4) || std::memcmp(f.v.data() + 44, "SCRM", 4) != 0)
     return Erreur(doc, "Contenu non conforme aux fichiers S3M\n", false);
   const int32_t nbOrdres = f.le16(32);
