@@ -11,6 +11,10 @@ set(TESSARO_UNITY_SKIP
   engine/chords/NotesAccords.cpp                          # kAbsent and kToucheBlanche are also defined in engine/chords/NomsAccords.cpp
   engine/editing/CourbesSynthe.cpp                        # Sature is also reached through acces_evenements in engine/editing/InsertionMesuresPartition.cpp
   app/palettes/DockLayout.cpp                             # S16 is also defined in app/palettes/DockInteraction.cpp
+  app/palettes/PaletteLanceur.cpp                         # kIdAide is also defined in app/palettes/FenetresPalettes.cpp
+  app/palettes/PaletteMixage.cpp                          # Borne127 is also defined in app/palettes/ConsoleMixeur.cpp
+  app/palettes/PaletteVocalith.cpp                        # ItemRect is also defined in app/palettes/PaletteMixage.cpp
+  app/palettes/PaletteEnregistre.cpp                      # ItemRect is also defined in app/palettes/PaletteMixage.cpp
   app/palettes/TexteAide.cpp                              # gAide is also defined in app/palettes/PaletteDurees.cpp
   app/prefs/DialogueGraphicSetup.cpp                      # kSansChangement is also defined in app/prefs/ApercusGraphicSetup.cpp
   app/prefs/DialogueModelesPortees.cpp                    # gEtat is also defined in app/prefs/DialogueGraphicSetup.cpp

@@ -2,7 +2,7 @@
 // staves: the strips' meters (two a strip and the master's, 63 LEDs each, with levels that
 // move every pass), the stage's circles (level decay, radius, place) and the window's layout.
 // None draws: they time what the refresh computes before the LEDs and circles it changes
-// are painted.
+// are painted. The compact mixer's 64 rows of meters likewise.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -64,6 +64,25 @@ void BM_DispositionConsole(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DispositionConsole)->Unit(benchmark::kMicrosecond);
+
+// The compact mixer's meters of 64 rows (four levels a row, two 16-LED meters), levels moving
+// every pass as while a score plays.
+void BM_VumetresMixageCompact(benchmark::State& state) {
+  std::vector<VumetresMixage> vu(64);
+  int32_t tick = 0;
+  for (auto _ : state) {
+    ++tick;
+    int32_t allumees = 0;
+    for (size_t i = 0; i < vu.size(); ++i) {
+      const int32_t n[4] = {static_cast<int32_t>((i * 37 + static_cast<size_t>(tick) * 11) % 256),
+                            static_cast<int32_t>((i * 41 + static_cast<size_t>(tick) * 13) % 256), 0, 0};
+      int16_t lit[2] = {0, 0};
+      if (MetAJourVumetresMixage(&vu[i], n, tick, lit)) allumees += lit[0] + lit[1];
+    }
+    benchmark::DoNotOptimize(allumees);
+  }
+}
+BENCHMARK(BM_VumetresMixageCompact)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -64,6 +64,7 @@ struct EtatConsole {
   int16_t portesVues = -1;  // staff count at the last rebuild; -1 rebuilds
   int32_t echecsFond = 0;
   bool echecSignale = false;
+  bool saturation = false;  // the output clips while the score plays
 };
 EtatConsole gConsole;
 void ResetConsole() { gConsole = EtatConsole{}; }
@@ -123,12 +124,28 @@ void ReconstruitConsole(ConsoleMixeur* c, DocumentPartition* doc) {
   c->nbTranches = n;
 }
 
-// Rebuilds when the front document or its staff count changed (not for a busy document).
+// The strips still stand for the mixer staves of the score (staves may be replaced with the
+// same count).
+bool MemesPortees(const ConsoleMixeur* c) {
+  PartitionHandle score = c->doc != nullptr ? c->doc->currentScore : nullptr;
+  if (score == nullptr) return c->nbTranches == 0;
+  int16_t k = 0;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle p = (*score)->staves[i];
+    if (p == nullptr || !EstPorteeDansMixeur(p)) continue;
+    if (k >= c->nbTranches || c->tranches == nullptr || c->tranches[k].portee != p) return false;
+    ++k;
+  }
+  return k == c->nbTranches;
+}
+
+// Rebuilds when the front document, its staff count or its staves changed (not for a busy
+// document).
 bool SuitDocument(ConsoleMixeur* c) {
   DocumentPartition* doc = GetDocumentDevant();
   if (doc != nullptr && doc->loading != 0) return false;
   const int16_t nb = doc != nullptr && doc->currentScore != nullptr ? (*doc->currentScore)->staffCount : -1;
-  if (doc == c->doc && nb == gConsole.portesVues) return false;
+  if (doc == c->doc && nb == gConsole.portesVues && MemesPortees(c)) return false;
   ReconstruitConsole(c, doc);
   return true;
 }
@@ -364,6 +381,20 @@ void DessineBoutonTexte(const Rect* r, const char* texte) {
   ForeColor(kBlackColor);
 }
 
+// The general-volume slider's fill: black, its lower part as high as the volume, red while
+// the output clips.
+void DessineCurseurVolume(const ConsoleMixeur* c, const Rect* curseur) {
+  ForeColor(kBlackColor);
+  PaintRect(curseur);
+  if (c->doc == nullptr) return;
+  const int16_t h = static_cast<int16_t>((curseur->bottom - curseur->top) * GetVolumeGeneral(c->doc) / 128);
+  const Rect plein{static_cast<int16_t>(curseur->bottom - h), curseur->left, curseur->bottom, curseur->right};
+  const RGBColor rouge{0xffff, 0, 0}, vert{0x8000, 0xe000, 0x6000};
+  RGBForeColor(gConsole.saturation ? &rouge : &vert);
+  PaintRect(&plein);
+  ForeColor(kBlackColor);
+}
+
 void DessineScene(ConsoleMixeur* c) {
   const RGBColor fond{0x1800, 0x1800, 0x2000};
   RGBForeColor(&fond);
@@ -388,6 +419,19 @@ void DessineScene(ConsoleMixeur* c) {
     PaintOval(&b);
     ForeColor(kWhiteColor);
     FrameOval(&b);
+  }
+  const Rect curseur = CurseurVolumeScene(&c->zone, &scene, true);
+  if (curseur.right > curseur.left) {
+    Rect o = curseur;
+    OffsetRect(&o, 8, 8);
+    RGBForeColor(&noir);
+    PaintRect(&o);
+    Rect bord = curseur;
+    InsetRect(&bord, -1, -1);
+    const RGBColor gris{20480, 20480, 20480};
+    RGBForeColor(&gris);
+    FrameRect(&bord);
+    DessineCurseurVolume(c, &curseur);
   }
   if (gConsole.modeLive != 0) {
     for (int16_t n = 0; n < 2; ++n) {
@@ -539,6 +583,26 @@ void MetAJourMixeur(DialogPtr d) {
 void RafraichitConsole(DialogPtr d) {
   MetAJourMixeur(d);
   ConsoleMixeur* c = d != nullptr ? ConsoleDeFenetre(&d->window) : nullptr;
+  if (c != nullptr && c->doc != nullptr && gConsole.modeScene != 0) {
+    // The clip light: the whole output above 240 while the score plays.
+    PartitionHandle joue = c->doc->currentScore;
+    int32_t n[4] = {0, 0, 0, 0};
+    if (joue != nullptr && GetPartitionJouee() == joue) GetNiveauxSortie(joue, nullptr, &n[0], &n[1], &n[2], &n[3]);
+    const bool sature = std::max({n[0], n[1], n[2], n[3]}) > 240;
+    if (sature != gConsole.saturation) {
+      gConsole.saturation = sature;
+      const Rect scene = SceneMixeur(&c->zone);
+      const Rect curseur = CurseurVolumeScene(&c->zone, &scene, true);
+      if (curseur.right > curseur.left) {
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPort(&d->window.port);
+        DessineCurseurVolume(c, &curseur);
+        SetPort(saved);
+      }
+    }
+    return;
+  }
   if (c == nullptr || c->doc == nullptr || gConsole.modeScene != 0 || c->rangees <= 0) return;
   PartitionHandle score = c->doc->currentScore;
   const bool joue = score != nullptr && GetPartitionJouee() == score;
@@ -709,6 +773,11 @@ void ClicTranche(DialogPtr d, ConsoleMixeur* c, Point souris) {
 // position); elsewhere the window is dragged.
 void ClicScene(DialogPtr d, ConsoleMixeur* c, Point souris) {
   const Rect scene = SceneMixeur(&c->zone);
+  const Rect curseur = CurseurVolumeScene(&c->zone, &scene, c->doc != nullptr);
+  if (curseur.right > curseur.left && PtInRect(souris, &curseur)) {
+    SuitCurseurVolumeScene(&d->window, &curseur);
+    return;
+  }
   for (int16_t n = 0; n < 2; ++n) {
     const Rect b = RectBasculeScene(&c->zone, &scene, n);
     if (b.right > b.left && PtInRect(souris, &b)) {
@@ -734,11 +803,9 @@ void ClicScene(DialogPtr d, ConsoleMixeur* c, Point souris) {
       touchee = &e;
       break;
     }
-  if (touchee == nullptr || !PtInRect(souris, &scene)) {
-    if (touchee == nullptr) {
-      if (PaletteRecord* p = GetPaletteDeFenetre(&d->window)) DeplacePalette(p);
-      return;
-    }
+  if (touchee == nullptr) {
+    BandeSelectionScene(&d->window, souris, IsShiftDown(), IsCommandDown());
+    return;
   }
   PorteeHandle staff = touchee->portee;
   ActiveDocument(c->doc, staff);
@@ -891,6 +958,7 @@ void SetValeurMixage(WindowPtr window, int16_t kind, PorteeHandle staff, int16_t
     if (kind == kMixagePan) (*staff)->pan = value;
   }
   PartitionHandle score = (*staff)->score;
+  RedessineKnobMixageSiOuvert(score, staff, kind, value);
   auto ecrit = [&](PorteeHandle p) {
     InstrumentRecord* i = InstrumentDe(p);
     if (i == nullptr) return;
@@ -1205,4 +1273,74 @@ Rect PlaceEtiquetteScene(const Rect* label, const Rect* earlier, int32_t count) 
     OffsetRect(&place, dh, dv);
   }
   return place;
+}
+
+Rect CurseurVolumeScene(const Rect* zone, const Rect* scene, bool document) {
+  const int16_t hauteur = static_cast<int16_t>(scene->bottom - scene->top);
+  if (!document || scene->left - zone->left <= 32 || hauteur <= 32) return Rect{};
+  const int16_t x = static_cast<int16_t>(zone->left + (scene->left - zone->left) / 2);
+  return Rect{static_cast<int16_t>(scene->bottom - std::min<int16_t>(hauteur, 128)), static_cast<int16_t>(x - 8), scene->bottom,
+              static_cast<int16_t>(x + 8)};
+}
+
+int16_t VolumeCurseurScene(const Rect* curseur, int16_t v) {
+  const int32_t h = std::max(1, curseur->bottom - curseur->top);
+  return Borne127((curseur->bottom - v) * 128 / h);
+}
+
+void SuitCurseurVolumeScene(WindowPtr window, const Rect* curseur) {
+  ConsoleMixeur* c = ConsoleDeFenetre(window);
+  if (c == nullptr || c->doc == nullptr || curseur == nullptr) return;
+  Point p{};
+  while (StillDownWait(&p)) {
+    const int16_t v = VolumeCurseurScene(curseur, p.v);
+    if (v == GetVolumeGeneral(c->doc)) continue;
+    AppliqueVolumeBouton(c->doc, v);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(&window->port);
+    DessineCurseurVolume(c, curseur);
+    SetPort(saved);
+  }
+}
+
+void BandeSelectionScene(WindowPtr window, Point depart, bool shift, bool command) {
+  ConsoleMixeur* c = ConsoleDeFenetre(window);
+  if (c == nullptr || c->doc == nullptr) return;
+  if (!shift)
+    for (int16_t k = 0; k < c->nbTranches; ++k)
+      if (c->tranches[k].portee != nullptr) (*c->tranches[k].portee)->mixerSelection = 0;
+  const std::vector<EntreeScene> copie = gConsole.scene;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&window->port);
+  Point p{};
+  while (StillDownWait(&p)) {
+    const Rect bande{std::min(depart.v, p.v), std::min(depart.h, p.h), std::max(depart.v, p.v), std::max(depart.h, p.h)};
+    Rect x{};
+    for (const EntreeScene& e : copie)
+      if (SectRect(&bande, &e.cercle, &x) || SectRect(&bande, &e.etiquette, &x)) (*e.portee)->mixerSelection = 1;
+    DessineScene(c);
+    ForeColor(kWhiteColor);
+    static constexpr uint8_t kGris[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    PenPat(kGris);
+    FrameRect(&bande);
+    PenNormal();
+    ForeColor(kBlackColor);
+  }
+  if (command) {
+    PorteeHandle premiere = nullptr;
+    for (const EntreeScene& e : copie)
+      if ((*e.portee)->mixerSelection != 0) {
+        premiere = e.portee;
+        break;
+      }
+    if (premiere != nullptr) {
+      const uint8_t on = PorteeJoue(premiere) ? 0 : 1;
+      for (const EntreeScene& e : copie)
+        if ((*e.portee)->mixerSelection != 0) SetLecturePorteeMixeur(window, e.portee, on);
+    }
+  }
+  SetPort(saved);
+  RedessineConsole();
 }

@@ -99,6 +99,16 @@ bool MoletteMixeurPoint(WindowPtr window, Point local, int32_t delta, bool shift
 
 // The stage: centred in the area, 80 % of its width and height.
 Rect SceneMixeur(const Rect* zone);
+// The stage's general-volume slider, midway left of the stage, at most 128 high; empty with no
+// document or no room (32 pixels each way). The volume at a height of the slider (0..127).
+Rect CurseurVolumeScene(const Rect* zone, const Rect* scene, bool document);
+int16_t VolumeCurseurScene(const Rect* curseur, int16_t v);
+// The slider followed while the button is held: the shown document's general volume.
+void SuitCurseurVolumeScene(WindowPtr window, const Rect* curseur);
+// A rubber band from a point of the stage while the button is held: every circle or label it
+// meets is selected (and stays so); without Shift the others are deselected first. With
+// Command, the selected staves then take the opposite of the first one's play switch.
+void BandeSelectionScene(WindowPtr window, Point depart, bool shift, bool command);
 // The circle of radius r at the values h (left to right) and l (back to front), 0..1000.
 Rect CercleScene(const Rect* scene, int32_t h, int32_t l, int16_t rayon);
 // The values of a point of the stage, each held to 0..1000.
@@ -109,3 +119,56 @@ int16_t RayonScene(int16_t* niveau, int16_t e, bool fixe);
 // A circle's name label moved off the labels placed before it (each inset by 2): rings of
 // offsets 10 pixels across and 5 up, widening; unmoved when still overlapping at the tenth.
 Rect PlaceEtiquetteScene(const Rect* label, const Rect* earlier, int32_t count);
+
+// The compact mixer ("Mixage", 6008): one 13-pixel row per mixer staff of the front score
+// (name, volume and pan knobs, two 16-LED meters), a header with the measure being played and
+// the general-volume bar at the bottom. It follows the front document.
+void InstallePaletteMixage();
+// Redraws the knob of a kind (0 volume, 1 pan) in every row showing the staff's value: a sung
+// staff's own row while singing is on, else every row of the same instrument.
+void RedessineKnobMixage(PartitionHandle score, PorteeHandle staff, int16_t kind, int16_t value);
+void RedessineKnobMixageSiOuvert(PartitionHandle score, PorteeHandle staff, int16_t kind, int16_t value);
+// The window for n rows under a header of that height: 178 wide; items 1 (title strip, when
+// shown), 2 (rows and general-volume bar) and 3 (header).
+struct DispositionMixage {
+  int16_t largeur, hauteur;
+  Rect titre, lignes, entete;
+};
+DispositionMixage CalculeDispositionMixage(int16_t rows, int16_t header, bool title);
+// Row r of item 2: name, knobs and each meter's first LED (the others 3 pixels further out).
+struct LigneMixage {
+  Rect nom, volume, pan, gauche, droite;
+};
+LigneMixage RectsLigneMixage(const Rect* item, int16_t row);
+Rect BarreVolumeMixage(const Rect* item);
+// LED i of a meter (0 nearest the centre) when lit.
+RGBColor CouleurLedMixage(int16_t i);
+// The LEDs of 16 a level lights (241 all).
+int16_t LedsAllumeesMixage(int32_t level);
+// A row's four levels as last drawn and the tick of that drawing.
+struct VumetresMixage {
+  int32_t tick = 0;
+  int16_t niveaux[4] = {0, 0, 0, 0};
+};
+// New levels at tick now: a lower level falls at most 4 a tick, a higher one is taken at
+// once. False (only the tick stored) when all four are unchanged; else the lit LEDs of both
+// meters.
+bool MetAJourVumetresMixage(VumetresMixage* m, const int32_t niveaux[4], int32_t now, int16_t allumees[2]);
+// The knob value shown: the staff's own copy (audio track, or sung while singing is on), else
+// the instrument's fixed value, else 127 (volume) or 64 (pan); 64 without instruments.
+int16_t ValeurKnobMixage(PorteeHandle staff, int16_t kind);
+// A knob's value: into the staff's instrument (fixed) when it has one and the staff's own copy.
+void EcritKnobMixage(PorteeHandle staff, int16_t kind, int16_t value);
+// The row under a local point of the open compact mixer, -1 none.
+int16_t LigneMixageSousPoint(WindowPtr window, Point p, PorteeHandle* staff);
+// The wheel at a local point: over no row the general volume, over a knob the instrument's
+// and the staff's own value each move by delta (held to 0..127); false when nothing changed.
+bool MoletteMixagePoint(WindowPtr window, Point local, int32_t delta);
+// The measure counter's text "m/N".
+void TexteCompteurMixage(int32_t mesure, int32_t total, char* out, int32_t size);
+DocumentPartition* GetDocumentMixage();
+int16_t GetLignesMixage();
+// The singing palette, when open, redraws its stage after a sung staff's mix value changed.
+void SignaleValeurMixageVocalith(PartitionHandle score, PorteeHandle staff);
+// The measure the counter shows: 0 none.
+int16_t GetMesureMontreeMixage();

@@ -112,3 +112,38 @@ void ExecuteItemPalette(int16_t id, int16_t item);
 
 // The help balloon (its window is none of the front non-floating windows).
 void FermeBulleAide();
+
+// The palette launcher ("MasterV2", 6024): 22 buttons, one per tool palette, each showing the
+// palette's picture, pressed while it is open, framed in green while it holds an active choice
+// closed. A press pops the palette up beside its button.
+constexpr int16_t kNbBoutonsLanceur = 22;
+struct BoutonLanceur {
+  int16_t id, menu, item;  // the palette (and picture), its menu item for the help (-1 none)
+};
+void InstallePaletteLanceur();
+const BoutonLanceur* GetBoutonsLanceur();
+// When the launcher is open, redraws the button of that palette (every button for -1).
+void RedessineBoutonLanceur(int16_t id);
+// Button k (from 0) at a zoom in percent along a horizontal or vertical bar, after the title
+// strip when it shows; the bar's size (h width, v height).
+Rect RectBoutonLanceur(int16_t k, int16_t zoom, bool vertical, bool titre);
+Point TailleLanceur(int16_t zoom, bool vertical, bool titre);
+int16_t BoutonLanceurSousPoint(DialogPtr d, Point local);
+// The popped palette's rectangle beside a button (global): right of it and centred on a
+// vertical bar, centred under it on a horizontal one.
+Rect PlaceTirageLanceur(const Rect* bouton, int16_t largeur, int16_t hauteur, bool vertical);
+// One step of a pop-up gesture: the mouse over the popped window (with the item under it), over
+// the launcher (with its button) or elsewhere; the button pressed; released; the item last
+// under the mouse in the popped window.
+constexpr int16_t kZoneTiree = 0, kZoneLanceur = 1, kZoneAilleurs = 2;
+constexpr int16_t kTirageSuit = 0, kTirageItem = 1, kTirageFin = 2, kTirageDepose = 3;
+struct ActionTirage {
+  int16_t action, item;
+};
+ActionTirage DecideTirage(int16_t zone, int16_t item, int16_t bouton, int16_t depart, bool relache, int16_t choisi);
+// The popped palette dropped at a place: an open palette moves there; a closed one opens
+// there turned across the launcher's bar; the help palette switches the help line on.
+void DeposePaletteTiree(PaletteRecord* palette, const Rect* place, uint8_t sensLanceur);
+// Pops the palette of button k up and follows the mouse until the gesture ends.
+void TirePalette(int16_t k, PaletteRecord* palette);
+int32_t GetNbTiragesLanceur();

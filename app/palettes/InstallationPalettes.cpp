@@ -14,6 +14,8 @@
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PalettesUtilisateur.h"
+#include "app/palettes/PaletteEnregistre.h"
+#include "app/palettes/PaletteVocalith.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/drawing/Drawing.h"
@@ -88,7 +90,7 @@ void EnregistrePalettes() {
   InstallePaletteObjets();
   InstallePaletteClef();
   InstallePaletteAide();
-  Simple({6008, "Mixage", {0, 0, 0, 0, 0}});
+  InstallePaletteMixage();
   InstallePaletteMixageComplete();
   Simple({6009, "Menu", {1, 1, 0, 1, 1}});
   InstallePaletteAspect();
@@ -99,7 +101,7 @@ void EnregistrePalettes() {
   Simple({6017, "Dynamiques", {1, 1, 0, 1, 1}});
   Simple({6020, "Ottava", {1, 1, 0, 1, 1}});
   Simple({6019, "Gregorien", {1, 1, 0, 1, 1}});
-  Simple({6023, "Enregistre", {1, 1, 0, 1, 1}});
+  InstallePaletteEnregistre();
   InstallePaletteTimeSlider();
   Simple({6032, "Tablature", {1, 1, 0, 1, 1}});
   Simple({6031, "Dock", {0, 0, 0, 0, 0}});
@@ -107,10 +109,10 @@ void EnregistrePalettes() {
   Simple({6029, "Styles", {0, 1, 1, 0, 0}});
   InstallePaletteVuMetre();
   InstallePaletteClavier();
-  Simple({6025, "Vocalith", {0, 0, 0, 0, 0}});
+  InstallePaletteVocalith();
   Simple({6027, "ModePage", {1, 0, 1, 0, 0}});
   if (PaletteRecord* p = TrouvePalette(6027)) p->ActifHorsMode = 1;
-  Simple({6024, "MasterV2", {1, 1, 0, 1, 0}});
+  InstallePaletteLanceur();
   Simple({6030, "TextStyle", {0, 0, 1, 0, 0}});
   if (PaletteRecord* p = TrouvePalette(6030)) p->ActifHorsMode = 1;
 }

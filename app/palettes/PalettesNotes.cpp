@@ -695,9 +695,6 @@ void ResetPaletteMicrotonal() {}
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
 //   choice and link option are cleared, the others do nothing.
 void RedessinePaletteGregorien() {}
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, the others do nothing.
-void RedessineBoutonLanceur(int16_t) {}
 // Least form: the mark palettes are not built; they hold no mark.
 bool CopieMarqueDoigte(MarqueRecord*) { return false; }
 // Least form: the mark palettes are not built; they hold no mark.

@@ -96,7 +96,6 @@ void ResetPaletteDynamiques();
 void ResetPaletteOttava();
 void ResetPaletteMicrotonal();
 void RedessinePaletteGregorien();
-void RedessineBoutonLanceur(int16_t id);
 // The mark palettes' chosen mark copied into the record; false when there is none.
 bool CopieMarqueDoigte(MarqueRecord* mark);
 bool CopieMarqueMark2(MarqueRecord* mark);

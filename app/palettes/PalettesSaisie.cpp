@@ -1,4 +1,5 @@
 #include "app/palettes/PalettesSaisie.h"
+#include "app/palettes/PaletteEnregistre.h"
 
 #include "app/palettes/PalettesNotes.h"
 
@@ -34,8 +35,7 @@
 uint8_t GetAlterationSaisie() { return GetAlterationPalette(); }
 void SetAlterationSaisie(uint8_t code) { SetAlterationPalette(code); }
 
-// Least form: no Enregistre palette; keyboard recording is off.
-bool EnregistreClavier() { return false; }
+bool EnregistreClavier() { return ClavierVersEnregistrement(); }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/windows/IxelWindows.h"
 
 struct DocumentPartition;
 

@@ -582,6 +582,9 @@ constexpr LigneCommande kCommandes[] = {
     // The Windows menu's items as the start orders them (the resource holds them in another
     // order): edit tools, rests, note values, accidentals, note aspect, clefs, bar lines,
     // jumps, keyboard.
+    R(ItemMenu{kMenuWindows, 9}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 41}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 12}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 10}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 11}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 14}, CommandePaletteFenetres),
@@ -746,7 +749,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdPalettesSavePalettes, CommandePalettes141, -882),
     R(kCmdPalettesResetThePalettes, CommandePalettes141, -841),
 
-    R(kCmdMixerCompactMixer, nullptr),
+    R(kCmdMixerCompactMixer, CommandeMixeur143),
     R(kCmdMixerMixingConsole, CommandeMixeur143),
     R(kCmdMixerBackgroundPicture, nullptr),
     R(kCmdMixerRemoveTheBackground, CommandeMixeur143),

@@ -10,6 +10,7 @@
 #include "app/shell/CourrierSupport.h"
 #include "app/shell/DialogueMateriel.h"
 #include "app/shell/EtatMenus.h"
+#include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
 #include "engine/language/Language.h"
@@ -150,3 +151,10 @@ void CommandePublieEspace(const ContexteCommande& c) {
 }
 
 void CommandeMenuInternet(int16_t item) { LanceCommande(nullptr, nullptr, ItemMenu{kMenuInternet, item}); }
+
+void OuvrePageSiteLangue(const char* page) {
+  if (page == nullptr) return;
+  char adresse[600];
+  std::snprintf(adresse, sizeof adresse, "%s%s/%s", Site(), LangueProgramme == 0 ? "fr" : "en", page);
+  OuvreAdresseWeb(adresse);
+}

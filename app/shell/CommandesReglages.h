@@ -26,6 +26,8 @@ void CommandeDossierReglages(const ContexteCommande& c);
 void CommandeMenuInternet(int16_t item);
 // Pages of the maker's site ("fr" pages in French, "en" otherwise) and the user space.
 void CommandePageSite(const ContexteCommande& c);
+// A page of the maker's site in the interface's language folder, through the web opener.
+void OuvrePageSiteLangue(const char* page);
 // The support mail.
 void CommandeRapport(const ContexteCommande& c);
 // Publishing to the user space: refused with a message when the account query fails.

@@ -3,7 +3,7 @@
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
-editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the palette launcher's pictures 6000 to 6033) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
 import os
@@ -560,6 +560,119 @@ def marker_icon(x, y):
     return red if 4 <= x <= 5 else CLEAR
 
 
+# The palette launcher's pictures, one per palette id: the palette's own icon where it has
+# one, else a badge with a short sign (3 x 5 pixel letters at twice their size).
+LETTERS = {
+    "#": ["101", "111", "101", "111", "101"], "1": ["010", "110", "010", "010", "111"],
+    "t": ["010", "111", "010", "010", "011"], "r": ["000", "110", "101", "100", "100"],
+    "~": ["000", "010", "101", "000", "000"], "f": ["011", "010", "111", "010", "010"],
+    "8": ["111", "101", "111", "101", "111"], "v": ["000", "101", "101", "101", "010"],
+    "+": ["000", "010", "111", "010", "000"], "S": ["011", "100", "010", "001", "110"],
+    "V": ["101", "101", "101", "101", "010"], "M": ["101", "111", "111", "101", "101"],
+    "D": ["110", "101", "101", "101", "110"], "C": ["011", "100", "100", "100", "011"],
+    "T": ["111", "010", "010", "010", "010"], "A": ["010", "101", "111", "101", "101"],
+    ">": ["100", "010", "001", "010", "100"], "|": ["010", "010", "010", "010", "010"],
+}
+
+
+def badge_icon(text, colour):
+    width = 4 * len(text) - 1
+
+    def fn(x, y):
+        if (x - 11.5) ** 2 + (y - 11.5) ** 2 > 11.5 ** 2:
+            return CLEAR
+        gx, gy = (x - (24 - 2 * width) // 2) // 2, (y - 7) // 2
+        if 0 <= gy < 5 and 0 <= gx < width and gx % 4 < 3:
+            ch = text[gx // 4]
+            if LETTERS[ch][gy][gx % 4] == "1":
+                return (255, 255, 255, 255)
+        return colour + (255,)
+    return fn
+
+
+LAUNCHER = {
+    6000: ("edit", 169), 6001: ("play", 133), 6023: ("transport", 626), 6004: ("rest", 256),
+    6002: ("duration", 249), 6012: ("aspect", 330), 6018: ("palette", 193), 6005: ("palette", 313),
+    6022: ("mixer", 700), 6007: ("help", 0),
+    6003: ("#", (60, 90, 170)), 6013: ("1", (70, 130, 70)), 6014: ("tr", (130, 80, 150)),
+    6015: ("~", (150, 90, 60)), 6026: ("DC", (80, 110, 150)), 6017: ("f", (170, 60, 60)),
+    6020: ("8v", (90, 90, 90)), 6006: ("+", (110, 110, 40)), 6028: ("|>", (40, 120, 140)),
+    6029: ("S", (140, 100, 40)), 6025: ("V", (150, 60, 120)), 6033: ("M", (70, 70, 130)),
+}
+
+
+def save_launcher(common):
+    for n, (kind, arg) in LAUNCHER.items():
+        name = "%d.png" % n
+        if kind == "edit":
+            save(common, name, 36, 41, edit_icon(arg, 1))
+        elif kind == "play":
+            save(common, name, 24, 24, play_icon(arg))
+        elif kind == "transport":
+            save(common, name, 24, 24, transport_icon(arg))
+        elif kind == "rest":
+            save(common, name, 36, 41, rest_icon(arg, 1))
+        elif kind == "duration":
+            save(common, name, 36, 41, duration_icon(arg, 1))
+        elif kind == "aspect":
+            save(common, name, 36, 41, aspect_icon(arg))
+        elif kind == "palette":
+            save(common, name, 36, 41, palette_icon(arg))
+        elif kind == "mixer":
+            save(common, name, 20, 20, mixer_icon(arg))
+        elif kind == "help":
+            save(common, name, 21, 21, help_button)
+        else:
+            save(common, name, 24, 24, badge_icon(kind, arg))
+
+
+# The recording palette: 200 audio input (a wave), 202 MIDI input (a five-pin socket), 204 the
+# computer keyboard, 206 recording (a lit red dot) and 207 ready (a dark red dot), 208 MIDI
+# input on (an arrow into the socket); the lamps 267 (on) and 268 (off), 8 x 8.
+def record_icon(kind):
+    red = (220, 30, 30, 255)
+
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        if kind == 200:
+            return INK if abs(py - 12 - 6 * math.sin((px - 3) / 18.0 * 2 * math.pi)) <= 1.1 and 3 <= px <= 21 else CLEAR
+        if kind in (202, 208):
+            d = math.hypot(px - 12, py - 13)
+            ring = 7 <= d <= 8.5
+            pins = any(math.hypot(px - 12 - 4.5 * math.cos(a), py - 13 + 4.5 * math.sin(a)) <= 1.2
+                       for a in (0.0, math.pi / 4, math.pi / 2, 3 * math.pi / 4, math.pi))
+            arrow = kind == 208 and 1 <= py <= 5 and abs(px - 12) <= (5 - py) + 0.5
+            return (30, 90, 200, 255) if arrow else INK if ring or pins else CLEAR
+        if kind == 204:
+            frame = 2 <= px <= 22 and 7 <= py <= 18
+            inside = 3 <= px <= 21 and 8 <= py <= 17
+            key = inside and int(px - 3) % 4 == 0
+            return INK if frame and (not inside or key) else CLEAR
+        if kind in (206, 207):
+            d = math.hypot(px - 12, py - 12)
+            if d <= 6:
+                return red if kind == 206 else (120, 30, 30, 255)
+            return CLEAR
+        return CLEAR
+    return fn
+
+
+def lamp_icon(on):
+    def fn(x, y):
+        d = math.hypot(x + 0.5 - 4, y + 0.5 - 4)
+        if d > 3.8:
+            return CLEAR
+        return (240, 30, 30, 255) if on else (110, 110, 110, 255)
+    return fn
+
+
+def save_record(common):
+    for n in (200, 202, 204, 206, 207, 208):
+        save(common, "%d.png" % n, 24, 24, record_icon(n))
+    save(common, "267.png", 8, 8, lamp_icon(True))
+    save(common, "268.png", 8, 8, lamp_icon(False))
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -627,6 +740,8 @@ def main():
     for n, (top, bottom, border) in faces.items():
         save(relief, "%d.png" % n, 24, 24, face(top, bottom, border, 1))
         save(relief, "%dx2.png" % n, 48, 48, face(top, bottom, border, 2))
+    save_launcher(common)
+    save_record(common)
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@
 #include "support/SortiesLecture.h"
 #include "support/DossierUtilisateur.h"
 #include "support/TempFolder.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -218,6 +219,89 @@ TEST_F(ConsoleMixeurTest, ShiftAndTheWheelMoveTheStripsKnobs) {
   RectMenuCourbe(nullptr, true, &second);
   EXPECT_EQ(second.right, second.left);
   FermePaletteId(6022, false);
+}
+
+// A staff replaced by another with the same count: the next refresh rebuilds the strips, so
+// none stands for the freed staff.
+TEST_F(ConsoleMixeurTest, AReplacedStaffRebuildsTheStrips) {
+  ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
+  OuvrePaletteId(6022);
+  ASSERT_EQ(TableMixeursOuverts()->nb, 1);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  const int16_t avant = c.nbTranches;
+  ASSERT_GE(avant, 2);
+  SupprimePortee(Score(), 0, 0);
+  PorteeHandle nouvelle = AjoutePorteeVisible(Score(), 0, 0);
+  ASSERT_NE(nouvelle, nullptr);
+  PaletteRecord* p = TrouvePalette(6022);
+  p->ProcMetAJour(p->Fenetre);
+  ASSERT_EQ(c.nbTranches, avant);
+  bool trouvee = false;
+  for (int16_t k = 0; k < c.nbTranches; ++k) {
+    trouvee = trouvee || c.tranches[k].portee == nouvelle;
+    bool presente = false;
+    for (int16_t i = 0; i < (*Score())->staffCount; ++i) presente = presente || (*Score())->staves[i] == c.tranches[k].portee;
+    EXPECT_TRUE(presente) << "strip " << k;
+  }
+  EXPECT_TRUE(trouvee);
+  FermePaletteId(6022, false);
+}
+
+// The stage's general-volume slider: midway left of the stage, at most 128 high, none without
+// a document or room; a drag sets the general volume from the slider's height; a rubber band
+// selects what it meets (the rest deselected first without Shift).
+TEST_F(ConsoleMixeurTest, TheStageSliderSetsTheVolumeAndTheRubberBandSelects) {
+  const Rect zone{14, 24, 514, 824};
+  const Rect scene = SceneMixeur(&zone);
+  const Rect curseur = CurseurVolumeScene(&zone, &scene, true);
+  EXPECT_EQ(curseur.right - curseur.left, 16);
+  EXPECT_EQ((curseur.left + curseur.right) / 2, zone.left + (scene.left - zone.left) / 2);
+  EXPECT_EQ(curseur.bottom, scene.bottom);
+  EXPECT_EQ(curseur.bottom - curseur.top, 128);
+  EXPECT_EQ(CurseurVolumeScene(&zone, &scene, false).right, 0) << "no document";
+  const Rect etroite{14, 24, 514, 80};
+  const Rect petite = SceneMixeur(&etroite);
+  EXPECT_EQ(CurseurVolumeScene(&etroite, &petite, true).right, 0) << "no room";
+  EXPECT_EQ(VolumeCurseurScene(&curseur, curseur.bottom), 0);
+  EXPECT_EQ(VolumeCurseurScene(&curseur, static_cast<int16_t>(curseur.bottom - 64)), 64);
+  EXPECT_EQ(VolumeCurseurScene(&curseur, static_cast<int16_t>(curseur.top - 50)), 127);
+  EXPECT_EQ(VolumeCurseurScene(&curseur, static_cast<int16_t>(curseur.bottom + 9)), 0);
+
+  ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
+  SetModeScene(1);
+  OuvrePaletteId(6022);
+  ASSERT_EQ(TableMixeursOuverts()->nb, 1);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  ASSERT_GE(c.nbTranches, 2);
+  UpdateMixerStrips(Score(), nullptr, 0, 0);
+  const Point tirage[] = {{static_cast<int16_t>(curseur.bottom - 10), curseur.left},
+                          {static_cast<int16_t>(curseur.bottom - 32), curseur.left}};
+  SetSuiviSouris(tirage, 2);
+  SuitCurseurVolumeScene(c.fenetre, &curseur);
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_EQ(GetVolumeGeneral(d), 32);
+
+  const Rect s = SceneMixeur(&c.zone);
+  auto selection = [&] {
+    std::string r;
+    for (int16_t k = 0; k < c.nbTranches; ++k) r += std::to_string((*c.tranches[k].portee)->mixerSelection);
+    return r;
+  };
+  const std::string toutes(static_cast<size_t>(c.nbTranches), '1'), aucune(static_cast<size_t>(c.nbTranches), '0');
+  const Point tout[] = {{static_cast<int16_t>(s.bottom + 30), static_cast<int16_t>(s.right + 30)}};
+  SetSuiviSouris(tout, 1);
+  BandeSelectionScene(c.fenetre, Point{static_cast<int16_t>(s.top - 30), static_cast<int16_t>(s.left - 30)}, false, false);
+  EXPECT_EQ(selection(), toutes) << "a band over the whole stage";
+  const Point coin[] = {{static_cast<int16_t>(s.top + 6), static_cast<int16_t>(s.left + 6)}};
+  SetSuiviSouris(coin, 1);
+  BandeSelectionScene(c.fenetre, Point{static_cast<int16_t>(s.top + 1), static_cast<int16_t>(s.left + 1)}, true, false);
+  EXPECT_EQ(selection(), toutes) << "Shift keeps the selection";
+  SetSuiviSouris(coin, 1);
+  BandeSelectionScene(c.fenetre, Point{static_cast<int16_t>(s.top + 1), static_cast<int16_t>(s.left + 1)}, false, false);
+  EXPECT_EQ(selection(), aucune) << "an empty corner without Shift";
+  SetSuiviSouris(nullptr, 0);
+  FermePaletteId(6022, false);
+  SetModeScene(0);
 }
 
 // The view switches go to the state file and come back; a stage view read forces a rebuild.

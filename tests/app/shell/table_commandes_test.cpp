@@ -112,7 +112,8 @@ TEST(TableCommandes, RunsServeTheirItemsOnly) {
       {ItemMenu{kMenuDocumentInformation, 2}, {0, 0}},
       {kCmdTransposeDown11Semitones, kCmdTransposeUp2Semitones},
       {kCmdTransposeDownASemitone, kCmdTransposeDownASemitone},
-      {kCmdWindowsWindow9, {0, 0}},
+      {kCmdWindowsWindow8, {0, 0}},
+      {kCmdWindowsPaletteLauncher, kCmdWindowsPaletteLauncher},
       {ItemMenu{kMenuWindows, 60}, ItemMenu{kMenuWindows, 20}},
       {kCmdFilePrint, {0, 0}},
   };
