@@ -204,9 +204,8 @@ void InstallePaletteEnregistre() {
               EtatItemEnregistre);
 }
 
-// Least form: the audio recorder is not built on this branch: an audio start records nothing
-//   (the MIDI and keyboard choices record).
-void DemarreEnregistrementAudio(DocumentPartition*, int16_t, int32_t) {}
+// The audio start of the recording subsystem (a second start while recording stops).
+void DemarreEnregistrementAudio(DocumentPartition* doc, int16_t a, int32_t b) { LanceEnregistrementAudio(doc, a, b); }
 
 bool IsEnregistrementEnCours() { return IsMidiRecording() || IsAudioRecording(); }
 
