@@ -174,7 +174,10 @@ uint8_t Forme(void* ref, int32_t kind, int32_t verb, const void* shape, const fl
       const auto* c = reinterpret_cast<const CurvePointF*>(*p->points);
       const int32_t n = std::min<int32_t>(p->count, IxelGetHandleSize(p->points) / static_cast<int32_t>(sizeof(CurvePointF)));
       if (n <= 0) return 1;
-      std::string d = "M" + Nombre(c[0].anchor.h) + " " + Nombre(c[0].anchor.v);
+      std::string d(1, 'M');
+      d += Nombre(c[0].anchor.h);
+      d += ' ';
+      d += Nombre(c[0].anchor.v);
       for (int32_t i = 1; i < n; ++i)
         d += " C" + Nombre(c[i - 1].out.h) + " " + Nombre(c[i - 1].out.v) + " " + Nombre(c[i].in.h) + " " +
              Nombre(c[i].in.v) + " " + Nombre(c[i].anchor.h) + " " + Nombre(c[i].anchor.v);
