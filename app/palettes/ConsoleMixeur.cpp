@@ -42,6 +42,17 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
 
+int16_t ValeurKnobSouris(const Rect* knob, Point where, int16_t start, int16_t* quarter) {
+  int16_t q = 0;
+  const int32_t angle = AngleSourisRotatif(knob, where, start, &q);
+  const int16_t v = static_cast<int16_t>(std::clamp(static_cast<int32_t>(angle * 0.012799), 0, 127));
+  // Past an end the knob stays there until the pointer comes back the way it went.
+  if (*quarter == 3 && q <= 1) return 127;
+  if (*quarter == 0 && q >= 2) return 0;
+  *quarter = q;
+  return v;
+}
+
 InstrumentRecord* InstrumentMixePortee(PorteeHandle staff) {
   if (staff == nullptr) return nullptr;
   PartitionHandle score = (*staff)->score;
@@ -705,15 +716,7 @@ void SuitKnobStrip(WindowPtr window, ConsoleMixeur* c, const Rect* k, PorteeHand
     if (p.h == avant.h && p.v == avant.v) continue;
     avant = p;
     if (std::abs(p.h - ch) <= 2 && std::abs(p.v - cv) <= 2) continue;
-    int16_t q = 0;
-    const int32_t angle = AngleSourisRotatif(k, p, 90, &q);
-    int16_t v = Borne127(static_cast<int32_t>(angle * 0.012799));
-    if (quart == 3 && q <= 1)
-      v = 127;
-    else if (quart == 0 && q >= 2)
-      v = 0;
-    else
-      quart = q;
+    const int16_t v = ValeurKnobSouris(k, p, 90, &quart);
     if (v == precedente) continue;
     AppliqueKnobMixeur(window, staff, kind, v, static_cast<int16_t>(v - precedente), shift);
     precedente = v;

@@ -15,6 +15,10 @@ struct DocumentPartition;
 
 void InstallePaletteMixageComplete();
 
+// A knob's value 0..127 under the pointer, its dial starting at the angle start; quarter holds
+// the dial's quarter between calls (-1 at first) and keeps the value at an end stop.
+int16_t ValeurKnobSouris(const Rect* knob, Point where, int16_t start, int16_t* quarter);
+
 // The instrument slot the staff plays; null without one.
 InstrumentRecord* InstrumentMixePortee(PorteeHandle staff);
 

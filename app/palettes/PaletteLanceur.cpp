@@ -140,15 +140,21 @@ void OuvreMaster(DialogPtr d) {
 
 void RienMaster(DialogPtr) {}
 
-// Over a button whose palette is open, that palette's window is framed.
-void SurvolMaster(DialogPtr d) {
-  if (d == nullptr) return;
+// The pointer in the dialog's local coordinates.
+Point SourisDans(DialogPtr d) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(&d->window.port);
   Point p{};
   GetMouse(&p);
   SetPort(saved);
+  return p;
+}
+
+// Over a button whose palette is open, that palette's window is framed.
+void SurvolMaster(DialogPtr d) {
+  if (d == nullptr) return;
+  const Point p = SourisDans(d);
   const int16_t k = BoutonLanceurSousPoint(d, p);
   if (k < 0) return;
   const int16_t id = kBoutons[k].id;
@@ -170,12 +176,7 @@ void ClicMaster(DialogPtr d, int16_t) {
   ProcPaletteFenetre dessine = lanceur->ProcDessine;
   lanceur->ProcDessine = nullptr;
   do {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(&d->window.port);
-    Point p{};
-    GetMouse(&p);
-    SetPort(saved);
+    const Point p = SourisDans(d);
     const int16_t k = BoutonLanceurSousPoint(d, p);
     if (k < 0) continue;
     PaletteRecord* palette = TrouvePalette(kBoutons[k].id);

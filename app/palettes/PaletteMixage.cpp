@@ -435,15 +435,7 @@ void SuitKnobMixage(DialogPtr d, const Rect* k, PorteeHandle staff, int16_t kind
       continue;
     }
     avant = p;
-    int16_t q = 0;
-    const int32_t angle = AngleSourisRotatif(k, p, 45, &q);
-    int16_t v = Borne127(static_cast<int32_t>(angle * 0.012799));
-    if (quart == 3 && q <= 1)
-      v = 127;
-    else if (quart == 0 && q >= 2)
-      v = 0;
-    else
-      quart = q;
+    const int16_t v = ValeurKnobSouris(k, p, 45, &quart);
     if (v == precedente) continue;
     EcritKnobMixage(staff, kind, v);
     GrafPtr saved = nullptr;
