@@ -7,6 +7,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
@@ -224,34 +225,6 @@ int16_t ImporteMP3(const char* path, FormatImporte* out) {
   return s.slot;
 }
 
-namespace {
-
-// The Ogg file read as it is decoded, the progress following the file position; a stop asked
-// there ends the decoding.
-struct EntreeOggImport {
-  FILE* f;
-  bool arret = false;
-};
-
-int32_t LitOggImport(void* source, uint8_t* out, int32_t count) {
-  auto* e = static_cast<EntreeOggImport*>(source);
-  const size_t n = std::fread(out, 1, static_cast<size_t>(std::max(count, 0)), e->f);
-  if (n < static_cast<size_t>(count) && std::ferror(e->f)) return -1;
-  if (AvanceProgression(static_cast<int32_t>(std::min<long>(std::ftell(e->f), INT32_MAX)), kProprietaireOgg)) {
-    e->arret = true;
-    return 0;
-  }
-  return static_cast<int32_t>(n);
-}
-
-bool EcritOggImport(void* arg, const int16_t* samples, int32_t bytes) {
-  auto* s = static_cast<SortieImportMp3*>(arg);
-  if (bytes > 0 && EcritFichierTemporaire(samples, 1, bytes, s->slot) != bytes) s->echec = true;
-  return !s->echec;
-}
-
-}  // namespace
-
 int16_t ImporteOggAudio(const char* path, FormatImporte* out) {
   FILE* f = OpenFileByPathAlt(path, "rb");
   if (f == nullptr) return 0;
@@ -262,27 +235,14 @@ int16_t ImporteOggAudio(const char* path, FormatImporte* out) {
     return 0;
   }
   // Decoded straight into the temporary file, as the file is read.
-  SortieImportMp3 s;
-  s.slot = CreeFichierTemporaire("Import", 0);
-  if (s.slot <= 0) {
-    std::fclose(f);
-    return -1;
-  }
-  DebutProgression(0, static_cast<int32_t>(std::clamp<int64_t>(taille, 1, INT32_MAX)), kProprietaireOgg);
-  EntreeOggImport e{f};
   int32_t rate = 0;
   bool stereo = false, sign = false;
   int16_t bits = 0;
-  const bool ok = DecodeOgg(&e, LitOggImport, &s, EcritOggImport, &rate, &stereo, &bits, &sign) && !e.arret &&
-                  !s.echec && rate > 0;
-  FinProgression(kProprietaireOgg);
+  const int16_t slot = DecodeOggVersTemporaire(f, taille, kProprietaireOgg, "Import", &rate, &stereo, &bits, &sign);
   std::fclose(f);
-  if (!ok) {
-    TempDispose(s.slot);
-    return -1;
-  }
+  if (slot <= 0) return -1;
   *out = FormatImporte{rate, stereo, 16, true};
-  return s.slot;
+  return slot;
 }
 
 int16_t ImporteBrutFormatAudio(const char* path, const FormatBrut& format, FormatImporte* out) {

@@ -1,5 +1,5 @@
 // Fuzz entry point of the audio-file importers: byte 0 picks the file's extension (wav, aif,
-// aifc, mp3, ogg, brt), the rest is the file; a brt file is also read as raw data over a range
+// aifc, mp3, ogg, brt), the rest is the file (an ogg file is also decoded alone, by its name); a brt file is also read as raw data over a range
 // and format taken from its first bytes, whatever they are. An import gives a temporary file of whole
 // sample frames, or nothing; a refused or failed file leaves no temporary file behind.
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/dialoghelpers/dialogs/FichierOgg.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/samples/edition/EditionEchantillons.h"
 #include "engine/utils/FichiersTemporaires.h"
@@ -53,6 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t trame = format.bits / 8 * (format.stereo ? 2 : 1);
     FUZZ_CHECK(TailleFichierTemporaire(slot) % trame == 0);
     TempDispose(slot);
+  }
+  if (data[0] % 6 == 4) {
+    int32_t rate = 0;
+    bool stereo = false, sign = false;
+    int16_t bits = 0;
+    const int16_t ogg = ChargeFichierOgg(chemin.c_str(), &rate, &stereo, &bits, &sign);
+    if (ogg > 0) {
+      FUZZ_CHECK(rate > 0 && bits == 16);
+      FUZZ_CHECK(TailleFichierTemporaire(ogg) % (stereo ? 4 : 2) == 0);
+      TempDispose(ogg);
+    }
   }
   for (int16_t s = 1; s < 64; ++s) {
     const FichierTemporaire* t = GetSlotTemporaire(s);

@@ -1,6 +1,7 @@
 // Dialogs shared by many callers: the parameter dialog of marks and of a mark kind, the
 // one-field text dialog, the styled text editor with its find and replace and angle dials,
-// the dialogs of the interface language, the sample recording dialog, the font replacements and the velocity dialog.
+// the dialogs of the interface language, the sample recording dialog, the font replacements, the velocity dialog and an Ogg file decoded
+// into a temporary file.
 //
 // Public headers of engine/dialoghelpers/dialogs/:
 //   DialoguesCommuns.h
@@ -12,6 +13,7 @@
 #include "engine/dialoghelpers/dialogs/DialogueVelocite.h"
 #include "engine/dialoghelpers/dialogs/EditeurTexte.h"
 #include "engine/dialoghelpers/dialogs/EnregistrementSample.h"
+#include "engine/dialoghelpers/dialogs/FichierOgg.h"
 #include "engine/dialoghelpers/dialogs/LiaisonsObjets.h"
 #include "engine/dialoghelpers/dialogs/ParametresMarques.h"
 #include "engine/dialoghelpers/dialogs/RemplacementPolices.h"

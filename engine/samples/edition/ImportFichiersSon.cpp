@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
@@ -15,6 +17,8 @@
 #include "engine/paths/Paths.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/samples/edition/ConvertisseurSon.h"
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/ImportSoundFont.h"
@@ -298,16 +302,18 @@ int16_t ImporteMp3(DialogPtr dialog, const char* path) {
 }
 
 int16_t ImporteOgg(DialogPtr dialog, const char* path) {
-  if (path == nullptr || ExtensionMinuscule(path) != "ogg") return 0;
-  std::vector<uint8_t> octets;
-  if (!LitFichierEntier(path, &octets) || octets.empty()) return 0;
   int32_t rate = 0;
-  bool stereo = false;
-  Handle h = DecodeOggMemoire(octets.data(), static_cast<int32_t>(octets.size()), static_cast<int32_t>(kTailleFichierMaxSon),
-                              &rate, &stereo);
-  if (h == nullptr) return 0;
-  std::vector<uint8_t> pcm(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + IxelGetHandleSize(h));
-  IxelDisposeHandle(h);
+  bool stereo = false, sign = false;
+  int16_t bits = 0;
+  const int16_t slot = ChargeFichierOgg(path, &rate, &stereo, &bits, &sign);
+  if (slot <= 0) return 0;
+  const int32_t taille = TailleFichierTemporaire(slot);
+  std::vector<uint8_t> pcm;
+  if (taille > 0 && taille <= static_cast<int32_t>(kTailleFichierMaxSon) && SetPosFichierTemporaire(slot, 0) == 0) {
+    pcm.resize(static_cast<size_t>(taille));
+    if (LitFichierTemporaire(pcm.data(), 1, taille, slot) != taille) pcm.clear();
+  }
+  TempDispose(slot);
   if (pcm.empty() || rate <= 0) return 0;
   FormatInstallation f;
   f.canaux = stereo ? 2 : 1;
