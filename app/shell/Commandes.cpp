@@ -39,6 +39,7 @@
 #include "formats/export/ExportGraphique.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/samples/edition/EditionEchantillons.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
 #include "engine/editing/pitch/Pitch.h"
@@ -336,6 +337,11 @@ void CommandeExport(const ContexteCommande& c) {
 // Exports that an author protection can forbid ask for its password first.
 void CommandeExportProtegee(const ContexteCommande& c) {
   if (!IsExportProtege(c.doc, true)) CommandeExport(c);
+}
+
+// The score with coded audio is written once the encoding preferences are confirmed.
+void CommandeExportAudioCode(const ContexteCommande& c) {
+  if (c.doc != nullptr && !IsExportProtege(c.doc, true) && DialogueEncodageNumerique()) CommandeExport(c);
 }
 
 // The audio renders open their dialog, then ask the file's name.
@@ -702,7 +708,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportCompressedMusicXML, CommandeExport, 0, kExportFormat2),
     R(kCmdExportScoreForExchangeMux, CommandeExport, 0, kExportFormat3),
     // A native score whose audio tracks are stored coded (MP3, or Ogg Vorbis by the setting).
-    R(kCmdExportScoreWithCodedAudioMu3, CommandeExportProtegee, 0, kFichierAudioCode),
+    Dialogues(R(kCmdExportScoreWithCodedAudioMu3, CommandeExportAudioCode, 0, kFichierAudioCode), {1154}),
     R(kCmdExportModel, CommandeExport, 0, kExportFormat5),
     R(kCmdExportWebPage, CommandeExportWeb, 0, kExportWeb),
     R(kCmdExportMIDIFileSingleTrack, CommandeExportProtegee, 0, kExportFormat8),

@@ -1,5 +1,6 @@
 #include "engine/samples/edition/FichierSonEdite.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,8 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/Paths.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/utils/BaseItemsDialogue.h"
@@ -191,5 +194,49 @@ bool SauveFichierSon(DialogPtr dialog) {
     PopPath("SauveFichierSon");
   }
   DebuteEditionSon(dialog, ins);
+  return ok;
+}
+
+namespace {
+
+constexpr int16_t kQualiteEncodage = 3, kEncodeInstruments = 4, kEncodeOgg = 5;
+constexpr int16_t kDernieresQualitesEncodage = 3;  // entries 1 to 4 of list 6200
+int16_t gQualiteEncodage = 0;
+
+void DessineQualiteEncodage(DialogPtr d, int16_t item) { DessinePopupListe6200(d, item, gQualiteEncodage); }
+
+}  // namespace
+
+bool DialogueEncodageNumerique() {
+  DialogPtr d = OuvreDialog(kDialogueEncodageNumerique);
+  if (d == nullptr) return false;
+  SetDialogDefaultItem(d, kOK);
+  SetDialogCancelItem(d, kAnnuler);
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  gQualiteEncodage = static_cast<int16_t>(std::clamp<int32_t>(r.QualiteExportNumerique, 0, kDernieresQualitesEncodage));
+  SetValItem(d, kEncodeInstruments, r.encoderInstrumentUtilisateurNumerique != 0 ? 1 : 0);
+  SetValItem(d, kEncodeOgg, r.encoderExportOgg != 0 ? 1 : 0);
+  DefAfficheItem(d, kQualiteEncodage, DessineQualiteEncodage);
+  MontreItem(d, kEncodeOgg, true);
+  int16_t item = 0;
+  for (;;) {
+    item = DialogueModal(d);
+    if (item <= 0 || item == kOK || item == kAnnuler) break;
+    if (item == kEncodeInstruments || item == kEncodeOgg) {
+      InverseValItem(d, item);
+    } else if (item == kQualiteEncodage) {
+      FlushEvents(1u << mouseUp, 0);
+      gQualiteEncodage = ChoisitPopupListe6200(d, kQualiteEncodage, gQualiteEncodage, kDernieresQualitesEncodage);
+      InvalItem(d, kQualiteEncodage);
+    }
+  }
+  const bool ok = item == kOK;
+  if (ok) {
+    r.encoderInstrumentUtilisateurNumerique = GetValItem(d, kEncodeInstruments) == 1 ? 1 : 0;
+    r.encoderExportOgg = GetValItem(d, kEncodeOgg) == 1 ? 1 : 0;
+    r.QualiteExportNumerique = gQualiteEncodage;
+    WriteSetupTheme();
+  }
+  FermeDialog(d);
   return ok;
 }

@@ -1,6 +1,6 @@
 // The sample editor's load and save of a whole instrument sound file (".mui"), with the
 // sound's description and compression kept for the run of the program, and the naming
-// dialog of a saved sound.
+// dialog of a saved sound; the dialog of the digital sound encoding preferences.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 constexpr int16_t kDialogueSauveSon = 1165;
 constexpr int32_t kTailleDescriptionSon = 501;  // 500 bytes and a zero
+constexpr int16_t kDialogueEncodageNumerique = 1154;
 
 // Dialog 1165: name (kTailleDescriptionSon bytes) in item 3; check box 4 on when *option is
 // not 0, with pop-up 5 on entry *option + 1 of list 6200 (its first five entries). On OK the
@@ -34,3 +35,8 @@ bool SauveFichierSonChemin(InstrumentRecord* instrument, const char* path);
 // result. True on success.
 bool ChargeFichierSon(DialogPtr dialog);
 bool SauveFichierSon(DialogPtr dialog);
+
+// Dialog 1154: the encoding quality (pop-up 3, entries 1 to 4 of list 6200), the user's
+// instrument sounds encoded (box 4) and sampled sounds saved as Ogg Vorbis (box 5). OK stores
+// the three preferences and writes the preferences file; Cancel changes nothing. True for OK.
+bool DialogueEncodageNumerique();

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "engine/files/FichierSonInstrument.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Messages.h"
 #include "engine/samples/Samples.h"
+#include "engine/score/Score.h"
 #include "support/DialogScript.h"
 #include "support/ScriptPopup.h"
 #include "support/TempFolder.h"
@@ -104,6 +106,41 @@ TEST_F(SauveSon, TheBoxGatesThePopupAndCancelKeepsEverything) {
   script.pas = {{4, nullptr}, {5, Regarde()}, {1, nullptr}};
   ASSERT_TRUE(DialogueSauveSon(nom, &option));
   EXPECT_EQ(option, 4);
+}
+
+// Dialog 1154 of the encoding preferences: Cancel after changing its three items leaves them and
+// writes nothing; OK stores them and writes the preferences once.
+int gEcrituresPrefs = 0;
+TEST_F(SauveSon, TheEncodingDialogStoresItsThreePreferencesOnlyOnOk) {
+  RappelsPreferences rappels{};
+  rappels.ecrit = [] {
+    ++gEcrituresPrefs;
+    return 0;
+  };
+  InstalleRappelsPreferences(rappels);
+  gEcrituresPrefs = 0;
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  const ReglagesGenerauxRecord avant = r;
+  r.QualiteExportNumerique = 2;
+  r.encoderInstrumentUtilisateurNumerique = 1;
+  r.encoderExportOgg = 0;
+  popup.answer = 4;  // entry 4, the highest offered
+  script.pas = {{4, nullptr}, {5, nullptr}, {3, nullptr}, {2, nullptr}};
+  EXPECT_FALSE(DialogueEncodageNumerique());
+  ASSERT_EQ(popup.items.size(), 4u);
+  EXPECT_EQ(r.QualiteExportNumerique, 2);
+  EXPECT_EQ(r.encoderInstrumentUtilisateurNumerique, 1);
+  EXPECT_EQ(r.encoderExportOgg, 0);
+  EXPECT_EQ(gEcrituresPrefs, 0);
+  script = {};
+  script.pas = {{4, nullptr}, {5, nullptr}, {3, nullptr}, {1, nullptr}};
+  EXPECT_TRUE(DialogueEncodageNumerique());
+  EXPECT_EQ(r.QualiteExportNumerique, 3);
+  EXPECT_EQ(r.encoderInstrumentUtilisateurNumerique, 0);
+  EXPECT_EQ(r.encoderExportOgg, 1);
+  EXPECT_EQ(gEcrituresPrefs, 1);
+  r = avant;
+  InstalleRappelsPreferences(RappelsPreferences{});
 }
 
 TEST_F(SauveSon, ANameLongerThanAnItemTextIsKeptWhole) {
