@@ -1467,6 +1467,13 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   FinProgression(0);
   gDurees.attentesMax = im.pendingPeak;
   FinImport(&im);
+  // The file's systems become lines once the names have their room, before the pages are
+  // counted again, and again at the scale found.
+  if (ok && !im.systemBars.empty()) {
+    XMLFitSystemWidths(&im);
+    AjustePagesDemandees(&im);
+    XMLFitSystemWidths(&im);
+  }
   XMLFreeStaffMap(&im);
   gDurees.fin = Tour();
   return ok;

@@ -2069,3 +2069,57 @@ TEST_F(ImportXml, AStaffKeepsRoomAboveItForItsSlurs) {
   }
   EXPECT_GE(slurs, 3);
 }
+
+// The page view's lines: first bar and right end of each, and the printable right of its page.
+struct LigneVue {
+  int first, right, printableRight;
+  bool operator==(const LigneVue& o) const = default;
+};
+std::vector<LigneVue> LignesVue(DocumentPartition* d) {
+  PartitionHandle score = d->currentScore;
+  const int16_t zoom = testsupport::PagesA72(d);
+  std::vector<LigneVue> lignes;
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p)
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i)
+      if (const ItemMiseEnPage* it = GetItemPage(score, p, i); it->kind == ItemSysteme)
+        lignes.push_back({it->firstMeasure, it->frame.right, GetEntreeMiseEnPage(score, p)->printable[1]});
+  SetZoomResolution(zoom);
+  SetVueMode(score, 0);
+  return lignes;
+}
+
+// An outside producer's systems are the page view's lines, each full, with its bars as wide
+// as the file sets them against each other; the widths are kept when the page view relays out.
+TEST_F(ImportXml, TheFilesSystemsAreTheLinesOfThePageView) {
+  struct Case {
+    const char* name;
+    std::vector<int> lines;
+    int bar, other;       // two bars of one line without clef or key (from 0)
+    double fileRatio;     // the file's width of `bar` over that of `other`
+  };
+  const Case cases[] = {{"waltz", {0, 8}, 3, 1, 86.23 / 104.24}, {"duo", {0, 6, 13}, 7, 8, 125.70 / 166.73}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentPartition* d = NewDoc();
+    const std::string f = Fixture(std::string("producer/") + c.name + ".musicxml");
+    ASSERT_TRUE(OnLoad(d, f.c_str(), -1, false, kFichierInconnu, nullptr, false, false));
+    const std::vector<LigneVue> lignes = LignesVue(d);
+    std::vector<int> debuts;
+    for (const LigneVue& l : lignes) debuts.push_back(l.first);
+    EXPECT_EQ(debuts, c.lines);
+    // Every line, the last one too, reaches within 3 % of its page's printable right.
+    for (const LigneVue& l : lignes) EXPECT_GE(l.right, l.printableRight * 0.97) << "line of bar " << l.first;
+    // The note areas (the bar less its fixed part) of two plain bars keep the file's ratio.
+    PartitionHandle score = d->currentScore;
+    Handle mise = (*score)->measureTables[3];
+    ASSERT_NE(mise, nullptr);
+    const MesureRecord* t = reinterpret_cast<const MesureRecord*>(*mise);
+    const double notes = t[c.bar].largeurTotale - t[c.bar].decalageNotes;
+    const double autre = t[c.other].largeurTotale - t[c.other].decalageNotes;
+    ASSERT_GT(autre, 0);
+    EXPECT_NEAR(notes / autre, c.fileRatio, 0.1);
+    // A second layout keeps them: the widths are no longer the engraver's automatic ones.
+    EXPECT_EQ(LignesVue(d), lignes);
+    FreeDoc(d);
+  }
+}
