@@ -31,8 +31,6 @@ bool GetRectPorteeVue(DocumentPartition* doc, int16_t n, int32_t, Rect* out) {
 
 // Least form: the staves' frames in the current score; the option and the view's own geometry are
 //   ignored.
-// A staff runs through the whole score: its rectangle spans every x, not only the part of it
-// in the window (an object of a later bar lies right of the window, not off its staff).
 void GetRectPorteeOuVoisine(DocumentPartition* doc, int16_t n, LongRect* out) {
   if (out == nullptr) return;
   *out = LongRect{0, 0, 0, 0};

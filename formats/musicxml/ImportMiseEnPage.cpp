@@ -9,6 +9,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -561,10 +562,11 @@ void XMLAppliqueFormatPage(ImportXML* im, const float papier[4], const float con
   }
 }
 
-// Least form: only the page numbers, the paper size, the margins and the breaks are set (a
-//   system break after each system but a page's last, a page break after a page's last system
-//   but the last page's); the document keeps its staff sizes, bar widths, system margins and
-//   staff spacing.
+// Least form: the page numbers, the paper size, the margins and the breaks are set (a system break
+//   after each system but a page's last, a page break after a page's last system but the last
+//   page's), and the bar widths make each of the file's systems one full line of the page view in
+//   the file's proportions (`XMLFitSystemWidths`, not the file's widths in millimetres); the
+//   document keeps its staff sizes, system margins and staff spacing.
 void XMLPageSetup(ImportXML* im) {
   XMLFillPageStruct(im);
   float papier[4], contenu[4];
@@ -608,6 +610,9 @@ void XMLCollectSystemBars(ImportXML* im) {
     for (const SystemeXMLRecord& sy : page.systems) {
       if (sy.firstMeasure < 0 || sy.firstMeasure >= nb || sy.lastMeasure < sy.firstMeasure) continue;
       SystemeBarresXML r;
+      r.left = sy.margins.left;
+      r.right = sy.margins.right;
+      r.contentWidth = page.contentRight - page.contentLeft;
       r.first = premiereBarre(sy.firstMeasure);
       r.end = premiereBarre(std::min(sy.lastMeasure, nb - 1) + 1);
       if (r.end <= r.first) continue;
@@ -650,6 +655,43 @@ int32_t FinLigne(Handle mise, int32_t first, int32_t count) {
 
 }  // namespace
 
+namespace {
+
+PorteeHandle PremierePorteeVue(PartitionHandle score) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if ((*(*score)->staves[i])->shown) return (*score)->staves[i];
+  return (*score)->staffCount > 0 ? (*score)->staves[0] : nullptr;
+}
+
+// The systems' margins as indents of their bars, in layout units from the first page's
+// printable width against the content width the file gives.
+void XMLApplySystemMargins(ImportXML* im) {
+  DocumentPartition* doc = im->doc;
+  PartitionHandle score = im->score;
+  RefaitMiseEnPage(doc);
+  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0);
+  PorteeHandle reference = PremierePorteeVue(score);
+  if (e == nullptr || reference == nullptr) return;
+  PageSetup ps{};
+  const int32_t retrait = GetPageSetupDocument(doc, 0, &ps) ? RetraitPremierSysteme(&ps, true) : 0;
+  const int32_t nb = (*score)->measureCount;
+  for (const SystemeBarresXML& sy : im->systemBars) {
+    if (sy.contentWidth <= 0 || sy.first < 0 || sy.end > nb || sy.first >= sy.end) continue;
+    const double parMm = (e->printable[1] - e->printable[0]) / static_cast<double>(sy.contentWidth);
+    const int16_t a = static_cast<int16_t>(sy.first), b = static_cast<int16_t>(sy.end - 1);
+    const int32_t gauche = static_cast<int32_t>(sy.left * parMm) - (sy.first == 0 ? retrait : 0);
+    const int32_t droite = static_cast<int32_t>(sy.right * parMm);
+    const bool g = gauche > GetMeasureEventValue(reference, 'G', a, a);
+    const bool d = droite > GetMeasureEventValue(reference, 'D', a, a);
+    for (int16_t i = 0; i < (*score)->staffCount && (g || d); ++i) {
+      if (g) SetMeasureEventValue((*score)->staves[i], 'G', a, b, std::min(gauche, 32000));
+      if (d) SetMeasureEventValue((*score)->staves[i], 'D', a, b, std::min(droite, 32000));
+    }
+  }
+}
+
+}  // namespace
+
 void XMLFitSystemWidths(ImportXML* im) {
   DocumentPartition* doc = im->doc;
   PartitionHandle score = im->score;
@@ -659,6 +701,7 @@ void XMLFitSystemWidths(ImportXML* im) {
   // Measured in the page view, whose staves and paper the layout of the score view does not use.
   const int32_t vue = (*score)->viewKind;
   if (vue == 0) SetVueMode(score, 1);
+  XMLApplySystemMargins(im);
   // Twice measured and set (the second time each bar has the fixed part of its place in its
   // line), then the lines still split shrink until none is.
   for (int32_t passe = 0; passe < 10; ++passe) {
@@ -684,7 +727,7 @@ void XMLFitSystemWidths(ImportXML* im) {
         for (int32_t i = 0; e != nullptr && i < NbItemsPage(score, p); ++i) {
           const ItemMiseEnPage* it = GetItemPage(score, p, i);
           if (it->kind != ItemSysteme || it->firstMeasure != sy.first) continue;
-          disponible = int64_t{e->printable[1]} - it->frame.left - 1;
+          disponible = int64_t{e->printable[1]} - it->frame.left - 1 - DocToScreen(GetMeasureEventValue(PremierePorteeVue(score), 'D', static_cast<int16_t>(sy.first), static_cast<int16_t>(sy.first)));
           break;
         }
       }

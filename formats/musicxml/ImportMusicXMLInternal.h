@@ -187,6 +187,8 @@ struct ModeleMiseEnPageXML {
 struct SystemeBarresXML {
   int32_t first = 0, end = 0;
   std::vector<float> widths;
+  float left = 0, right = 0;  // the system's margins beyond its page's content (mm)
+  float contentWidth = 0;     // its page's content width (mm)
 };
 
 struct ImportXML {
@@ -296,6 +298,8 @@ void XMLCollectSystemBars(ImportXML* im);
 // Each system of the file laid out as one line of the page view, as wide as the line: the
 // bars' widths in the file's proportions (the layout's own when the file gives none); over-wide
 // lines shrink until none is split. The widths are kept as set (no automatic widths after).
+// A system's margins become its indents ('G', 'D') where they are wider than the program's own
+// (the staves' names, the first system's indent).
 void XMLFitSystemWidths(ImportXML* im);
 
 // ---- The notes phase ----
