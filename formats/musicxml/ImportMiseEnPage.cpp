@@ -664,14 +664,15 @@ PorteeHandle PremierePorteeVue(PartitionHandle score) {
 }
 
 // The systems' margins as indents of their bars, in layout units from the first page's
-// printable width against the content width the file gives.
-void XMLApplySystemMargins(ImportXML* im) {
+// printable width (in the layout as it stands) against the content width the file gives; true
+// when an indent changed.
+bool XMLApplySystemMargins(ImportXML* im) {
   DocumentPartition* doc = im->doc;
   PartitionHandle score = im->score;
-  RefaitMiseEnPage(doc);
   const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0);
   PorteeHandle reference = PremierePorteeVue(score);
-  if (e == nullptr || reference == nullptr) return;
+  if (e == nullptr || reference == nullptr) return false;
+  bool change = false;
   PageSetup ps{};
   const int32_t retrait = GetPageSetupDocument(doc, 0, &ps) ? RetraitPremierSysteme(&ps, true) : 0;
   const int32_t nb = (*score)->measureCount;
@@ -687,7 +688,9 @@ void XMLApplySystemMargins(ImportXML* im) {
       if (g) SetMeasureEventValue((*score)->staves[i], 'G', a, b, std::min(gauche, 32000));
       if (d) SetMeasureEventValue((*score)->staves[i], 'D', a, b, std::min(droite, 32000));
     }
+    change = change || g || d;
   }
+  return change;
 }
 
 }  // namespace
@@ -701,11 +704,19 @@ void XMLFitSystemWidths(ImportXML* im) {
   // Measured in the page view, whose staves and paper the layout of the score view does not use.
   const int32_t vue = (*score)->viewKind;
   if (vue == 0) SetVueMode(score, 1);
-  XMLApplySystemMargins(im);
   // Twice measured and set (the second time each bar has the fixed part of its place in its
   // line), then the lines still split shrink until none is.
+  bool margesFaites = false;
   for (int32_t passe = 0; passe < 10; ++passe) {
     RefaitMiseEnPage(doc);
+    // Indents that change the lines' room are laid out before anything is measured.
+    if (passe == 0 && !margesFaites) {
+      margesFaites = true;
+      if (XMLApplySystemMargins(im)) {
+        --passe;
+        continue;
+      }
+    }
     Handle mise = (*score)->measureTables[3];
     const int32_t n = std::min(NbEntreesTable(mise), static_cast<int32_t>((*score)->measureCount));
     bool entiers = true;
@@ -753,7 +764,11 @@ void XMLFitSystemWidths(ImportXML* im) {
         SetLargeurMesure(score, static_cast<int16_t>(k), static_cast<int16_t>(std::clamp(largeur / unites[j], 20.0, 8000.0)));
       }
     }
-    if (passe >= 2 && entiers) break;
+    // Laid out as the widths stand: nothing to redo.
+    if (passe >= 2 && entiers) {
+      if (vue == 0) SetVueMode(score, 0);
+      return;
+    }
   }
   if (vue == 0) SetVueMode(score, 0);
   RefaitMiseEnPage(doc);
