@@ -2119,8 +2119,26 @@ TEST_F(ImportXml, TheFilesSystemsAreTheLinesOfThePageView) {
     const double autre = t[c.other].largeurTotale - t[c.other].decalageNotes;
     ASSERT_GT(autre, 0);
     EXPECT_NEAR(notes / autre, c.fileRatio, 0.1);
-    // A second layout keeps them: the widths are no longer the engraver's automatic ones.
+    // A second layout keeps them: the widths are no longer the engraver's automatic ones; and
+    // so does the native file, opened again.
     EXPECT_EQ(LignesVue(d), lignes);
+    const std::string chemin = dir.Sub(std::string(c.name) + ".vor");
+    ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+    ASSERT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
+    CloseFile();
+    DocumentPartition* lu = NewDoc();
+    const bool ok = OnLoad(lu, chemin.c_str(), -1, false, kFichierInconnu, nullptr, false, false);
+    EXPECT_TRUE(ok);
+    if (ok) {
+      // The bars keep their widths and the lines their bars (the names' indents are not in the
+      // native file yet).
+      for (int16_t b = 0; b < (*d->currentScore)->measureCount; ++b)
+        EXPECT_EQ(GetLargeurMesureStockee(lu->currentScore, b), GetLargeurMesureStockee(d->currentScore, b)) << b;
+      std::vector<int> relus;
+      for (const LigneVue& l : LignesVue(lu)) relus.push_back(l.first);
+      EXPECT_EQ(relus, c.lines);
+    }
+    FreeDoc(lu);
     FreeDoc(d);
   }
 }
