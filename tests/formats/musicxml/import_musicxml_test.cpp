@@ -2173,3 +2173,23 @@ TEST_F(ImportXml, TheSystemsMarginsIndentTheirLines) {
   // The middle line still reaches the printable right.
   EXPECT_GE(l[1].right, l[1].printableRight * 0.97);
 }
+
+// Words above the staff stand in its band, above its lines, once the band is fitted to the
+// content: the score view shows them and the object list finds them on their staff.
+TEST_F(ImportXml, WordsAboveTheStaffStandInItsBand) {
+  const std::string m = "<direction placement=\"above\"><direction-type><words font-weight=\"bold\">Allegro</words>"
+                        "</direction-type></direction>" + Mesure4("C");
+  ASSERT_TRUE(Import(UnePartie({m, Mesure4("D")})));
+  PartitionHandle score = Score();
+  PorteeHandle staff = (*score)->staves[0];
+  RecalculePartition(score, RecalculHorizontal);
+  int16_t texte = -1;
+  for (int16_t k = 0; k < (*staff)->textBlockCount; ++k)
+    if (GetBlocTexte(staff, k)->type == BlocTexteLibre) texte = k;
+  ASSERT_GE(texte, 0);
+  LongRect r{};
+  GetRectTextBlock(doc, staff, texte, &r);
+  const Rect cadre = (*staff)->frame;
+  EXPECT_GE(r.top, cadre.top) << "the words start above the staff's band";
+  EXPECT_LT(r.bottom, cadre.top + (*staff)->formesBande.ligneBaseEcran) << "the words stand below the base line";
+}
