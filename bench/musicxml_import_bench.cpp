@@ -18,6 +18,7 @@
 #include "formats/musicxml/ImportMusicXML.h"
 #include "toolkit/memory/IxelMemory.h"
 
+#include "BenchPages.h"
 #include "BenchScore.h"
 
 namespace {
@@ -167,6 +168,7 @@ BENCHMARK(BM_ImportMusicXML)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ImportMusicXMLSpans(benchmark::State& state) {
   const DureesImportXML& d = ImporteEtCompte(state, TexteRiche());
   state.counters["page_setup_ms"] = d.miseEnPage * 1e3;
+  state.counters["lines_ms"] = d.lignes * 1e3;
   state.counters["pending_max"] = static_cast<double>(d.attentesMax);
 }
 BENCHMARK(BM_ImportMusicXMLSpans)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -211,6 +213,18 @@ void BM_ExpatFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExpatFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The rich import as the program runs it, the engine's services and page drawing wired (run
+// last: the wiring stays): the page layouts of the finish, the file's systems made lines
+// (`lines_ms`) and the page count's scale search among them.
+void BM_ImportMusicXMLSpansLaidOut(benchmark::State& state) {
+  IxelInitGraphics(nullptr, 0);
+  benchpages::CableDessin();
+  const DureesImportXML& d = ImporteEtCompte(state, TexteRiche());
+  state.counters["page_setup_ms"] = d.miseEnPage * 1e3;
+  state.counters["lines_ms"] = d.lignes * 1e3;
+}
+BENCHMARK(BM_ImportMusicXMLSpansLaidOut)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -36,22 +36,24 @@ void GetRectPorteeOuVoisine(DocumentPartition* doc, int16_t n, LongRect* out) {
   *out = LongRect{0, 0, 0, 0};
   PartitionHandle score = Courante(doc);
   if (score == nullptr || n < 0) return;
+  constexpr int32_t kToutX = 1 << 30;
   int32_t count = (*score)->staffCount;
   if (n < count && Portee(score, n)->shown) {
-    *out = Long(Portee(score, n)->frame);
+    const LongRect r = Long(Portee(score, n)->frame);
+    *out = LongRect{-kToutX, kToutX, r.top, r.bottom};
     return;
   }
   for (int32_t i = n + 1; i < count; ++i) {
     if (Portee(score, i)->shown) {
       LongRect r = Long(Portee(score, i)->frame);
-      *out = LongRect{r.left, r.right, r.top, r.top};
+      *out = LongRect{-kToutX, kToutX, r.top, r.top};
       return;
     }
   }
   for (int32_t i = count - 1; i >= 0; --i) {
     if (Portee(score, i)->shown) {
       LongRect r = Long(Portee(score, i)->frame);
-      *out = LongRect{r.left, r.right, r.bottom, r.bottom};
+      *out = LongRect{-kToutX, kToutX, r.bottom, r.bottom};
       return;
     }
   }

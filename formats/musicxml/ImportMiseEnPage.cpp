@@ -1,5 +1,6 @@
 // The MusicXML reader's header and layout: identification, defaults, appearance, and the
 // layout model of pages, systems and staff distances that the `print` elements fill.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -560,10 +562,11 @@ void XMLAppliqueFormatPage(ImportXML* im, const float papier[4], const float con
   }
 }
 
-// Least form: only the page numbers, the paper size, the margins and the breaks are set (a
-//   system break after each system but a page's last, a page break after a page's last system
-//   but the last page's); the document keeps its staff sizes, bar widths, system margins and
-//   staff spacing.
+// Least form: the page numbers, the paper size, the margins and the breaks are set (a system break
+//   after each system but a page's last, a page break after a page's last system but the last
+//   page's), and the bar widths make each of the file's systems one full line of the page view in
+//   the file's proportions (`XMLFitSystemWidths`, not the file's widths in millimetres); the
+//   document keeps its staff sizes, system margins and staff spacing.
 void XMLPageSetup(ImportXML* im) {
   XMLFillPageStruct(im);
   float papier[4], contenu[4];
@@ -589,6 +592,186 @@ void XMLPageSetup(ImportXML* im) {
     if (!sy.empty() && p + 1 < m.pages.size() && !m.pages[p + 1].systems.empty())
       pose(m.pages[p + 1].systems.front().firstMeasure, true);
   }
+  XMLCollectSystemBars(im);
+}
+
+void XMLCollectSystemBars(ImportXML* im) {
+  im->systemBars.clear();
+  // Without new-system prints the breaks are the layout's own.
+  if (!(im->flags & 0x10)) return;
+  PartitionHandle score = im->score;
+  const ModeleMiseEnPageXML& m = im->layout;
+  const int32_t nb = static_cast<int32_t>(im->barNumbers.size());
+  const int32_t barres = (*score)->measureCount;
+  auto premiereBarre = [&](int32_t mesure) {
+    return mesure >= nb ? barres : std::clamp(im->barNumbers[static_cast<size_t>(mesure)].ordinal, 0, barres);
+  };
+  for (const PageXMLRecord& page : m.pages)
+    for (const SystemeXMLRecord& sy : page.systems) {
+      if (sy.firstMeasure < 0 || sy.firstMeasure >= nb || sy.lastMeasure < sy.firstMeasure) continue;
+      SystemeBarresXML r;
+      r.left = sy.margins.left;
+      r.right = sy.margins.right;
+      r.contentWidth = page.contentRight - page.contentLeft;
+      r.first = premiereBarre(sy.firstMeasure);
+      r.end = premiereBarre(std::min(sy.lastMeasure, nb - 1) + 1);
+      if (r.end <= r.first) continue;
+      r.widths.assign(static_cast<size_t>(r.end - r.first), -1.0f);
+      bool toutes = true;
+      for (int32_t i = sy.firstMeasure; i <= sy.lastMeasure && i < nb && toutes; ++i) {
+        const float w = static_cast<size_t>(i) < m.largeurs.size() ? m.largeurs[static_cast<size_t>(i)] : kNonDefiniXML;
+        const int32_t a = premiereBarre(i), b = premiereBarre(i + 1);
+        int64_t duree = 0;
+        for (int32_t k = a; k < b; ++k) duree += std::max<int32_t>(GetDureeMesure(score, k), 1);
+        toutes = w > 0 && w < kNonDefiniXML && duree > 0;
+        for (int32_t k = a; k < b && toutes; ++k)
+          r.widths[static_cast<size_t>(k - r.first)] =
+              static_cast<float>(w * std::max<int32_t>(GetDureeMesure(score, k), 1) / static_cast<double>(duree));
+      }
+      if (!toutes) std::fill(r.widths.begin(), r.widths.end(), -1.0f);
+      im->systemBars.push_back(std::move(r));
+    }
+}
+
+namespace {
+
+void RefaitMiseEnPage(DocumentPartition* doc) {
+  InvalideMiseEnPage(doc);
+  RecalculePartition(doc->currentScore, RecalculHorizontal | RecalculPages);
+}
+
+MesureRecord* EntreeTable(Handle t, int32_t i) { return reinterpret_cast<MesureRecord*>(*t) + i; }
+
+int32_t NbEntreesTable(Handle t) {
+  return t != nullptr ? IxelGetHandleSize(t) / static_cast<int32_t>(sizeof(MesureRecord)) : 0;
+}
+
+// The end of the layout's line that begins at bar `first` (the next bar beginning a line).
+int32_t FinLigne(Handle mise, int32_t first, int32_t count) {
+  int32_t k = first + 1;
+  while (k < count && !EntreeTable(mise, k)->IsFirstOfLine) ++k;
+  return k;
+}
+
+}  // namespace
+
+namespace {
+
+PorteeHandle PremierePorteeVue(PartitionHandle score) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if ((*(*score)->staves[i])->shown) return (*score)->staves[i];
+  return (*score)->staffCount > 0 ? (*score)->staves[0] : nullptr;
+}
+
+// The systems' margins as indents of their bars, in layout units from the first page's
+// printable width (in the layout as it stands) against the content width the file gives; true
+// when an indent changed.
+bool XMLApplySystemMargins(ImportXML* im) {
+  DocumentPartition* doc = im->doc;
+  PartitionHandle score = im->score;
+  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0);
+  PorteeHandle reference = PremierePorteeVue(score);
+  if (e == nullptr || reference == nullptr) return false;
+  bool change = false;
+  PageSetup ps{};
+  const int32_t retrait = GetPageSetupDocument(doc, 0, &ps) ? RetraitPremierSysteme(&ps, true) : 0;
+  const int32_t nb = (*score)->measureCount;
+  for (const SystemeBarresXML& sy : im->systemBars) {
+    if (sy.contentWidth <= 0 || sy.first < 0 || sy.end > nb || sy.first >= sy.end) continue;
+    const double parMm = (e->printable[1] - e->printable[0]) / static_cast<double>(sy.contentWidth);
+    const int16_t a = static_cast<int16_t>(sy.first), b = static_cast<int16_t>(sy.end - 1);
+    const int32_t gauche = static_cast<int32_t>(sy.left * parMm) - (sy.first == 0 ? retrait : 0);
+    const int32_t droite = static_cast<int32_t>(sy.right * parMm);
+    const bool g = gauche > GetMeasureEventValue(reference, 'G', a, a);
+    const bool d = droite > GetMeasureEventValue(reference, 'D', a, a);
+    for (int16_t i = 0; i < (*score)->staffCount && (g || d); ++i) {
+      if (g) SetMeasureEventValue((*score)->staves[i], 'G', a, b, std::min(gauche, 32000));
+      if (d) SetMeasureEventValue((*score)->staves[i], 'D', a, b, std::min(droite, 32000));
+    }
+    change = change || g || d;
+  }
+  return change;
+}
+
+}  // namespace
+
+void XMLFitSystemWidths(ImportXML* im) {
+  DocumentPartition* doc = im->doc;
+  PartitionHandle score = im->score;
+  if (im->systemBars.empty() || doc == nullptr || score == nullptr) return;
+  // The widths set here are kept: automatic widths would put the layout's back.
+  (*score)->engraverSettings.adapteEchelle = 0;
+  // Measured in the page view, whose staves and paper the layout of the score view does not use.
+  const int32_t vue = (*score)->viewKind;
+  if (vue == 0) SetVueMode(score, 1);
+  // Twice measured and set (the second time each bar has the fixed part of its place in its
+  // line), then the lines still split shrink until none is.
+  bool margesFaites = false;
+  for (int32_t passe = 0; passe < 10; ++passe) {
+    RefaitMiseEnPage(doc);
+    // Indents that change the lines' room are laid out before anything is measured.
+    if (passe == 0 && !margesFaites) {
+      margesFaites = true;
+      if (XMLApplySystemMargins(im)) {
+        --passe;
+        continue;
+      }
+    }
+    Handle mise = (*score)->measureTables[3];
+    const int32_t n = std::min(NbEntreesTable(mise), static_cast<int32_t>((*score)->measureCount));
+    bool entiers = true;
+    for (const SystemeBarresXML& sy : im->systemBars) {
+      if (sy.first < 0 || sy.end > n || sy.first >= sy.end) continue;
+      const bool entier = EntreeTable(mise, sy.first)->IsFirstOfLine && FinLigne(mise, sy.first, n) == sy.end;
+      if (!entier) entiers = false;
+      if (passe >= 2) {
+        if (entier) continue;
+        for (int32_t k = sy.first; k < sy.end; ++k)
+          SetLargeurMesure(score, static_cast<int16_t>(k),
+                           static_cast<int16_t>(GetLargeurMesureStockee(score, static_cast<int16_t>(k)) * 0.95));
+        continue;
+      }
+      // The room of the line that begins the system: from its left to the printable right.
+      int64_t disponible = 0;
+      for (int32_t p = 0; p < NbEntreesTablePages(score) && disponible == 0; ++p) {
+        const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+        for (int32_t i = 0; e != nullptr && i < NbItemsPage(score, p); ++i) {
+          const ItemMiseEnPage* it = GetItemPage(score, p, i);
+          if (it->kind != ItemSysteme || it->firstMeasure != sy.first) continue;
+          disponible = int64_t{e->printable[1]} - it->frame.left - 1 - DocToScreen(GetMeasureEventValue(PremierePorteeVue(score), 'D', static_cast<int16_t>(sy.first), static_cast<int16_t>(sy.first)));
+          break;
+        }
+      }
+      // A bar's total is its fixed part plus its Scale times its duration's width; the room
+      // left by the fixed parts goes to the note areas in the file's proportions.
+      std::vector<double> unites(sy.widths.size(), 0), parts(sy.widths.size(), 0);
+      double fixes = 0, somme = 0;
+      for (int32_t k = sy.first; k < sy.end; ++k) {
+        const MesureRecord* e = EntreeTable(mise, k);
+        const size_t j = static_cast<size_t>(k - sy.first);
+        if (e->invisible == 1 || e->Scale <= 0) continue;
+        fixes += e->decalageNotes;
+        unites[j] = static_cast<double>(e->largeurTotale - e->decalageNotes) / e->Scale;
+        parts[j] = sy.widths[j] > 0 ? sy.widths[j] : unites[j] * GetLargeurMesureStockee(score, static_cast<int16_t>(k));
+        somme += parts[j];
+      }
+      const double notes = 0.99 * static_cast<double>(disponible) - fixes;
+      if (somme <= 0 || notes <= 0) continue;
+      for (int32_t k = sy.first; k < sy.end; ++k) {
+        const size_t j = static_cast<size_t>(k - sy.first);
+        if (unites[j] <= 0) continue;
+        const double largeur = notes * parts[j] / somme;
+        SetLargeurMesure(score, static_cast<int16_t>(k), static_cast<int16_t>(std::clamp(largeur / unites[j], 20.0, 8000.0)));
+      }
+    }
+    // Laid out as the widths stand: nothing to redo.
+    if (passe >= 2 && entiers) {
+      if (vue == 0) SetVueMode(score, 0);
+      return;
+    }
+  }
+  if (vue == 0) SetVueMode(score, 0);
+  RefaitMiseEnPage(doc);
 }
 
 float XMLTextObjectToTitle(DocumentPartition* doc, const ObjetGraphiquePage* o, TitreDocument* out) {

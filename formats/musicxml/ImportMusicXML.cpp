@@ -1467,6 +1467,17 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   FinProgression(0);
   gDurees.attentesMax = im.pendingPeak;
   FinImport(&im);
+  // The file's systems become lines once the names have their room, before the pages are
+  // counted again, and again at the scale found.
+  if (ok && !im.systemBars.empty()) {
+    const auto debutLignes = std::chrono::steady_clock::now();
+    XMLFitSystemWidths(&im);
+    const ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+    const float echelle = pages != nullptr ? pages[0].Scale : 0;
+    AjustePagesDemandees(&im);
+    if (pages != nullptr && pages[0].Scale != echelle) XMLFitSystemWidths(&im);
+    gDurees.lignes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debutLignes).count();
+  }
   XMLFreeStaffMap(&im);
   gDurees.fin = Tour();
   return ok;

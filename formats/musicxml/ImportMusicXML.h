@@ -38,6 +38,7 @@ int16_t GetOrdinalMesureFichier(PartitionHandle score, int16_t n);
 struct DureesImportXML {
   double parse, parties, squelette, notes, fin;
   double miseEnPage;   // the page setup, within the skeleton's seconds
+  double lignes;       // the file's systems made lines (XMLFitSystemWidths), within the finish's
   size_t attentesMax;  // the longest any list of pending spans has been
 };
 const DureesImportXML& GetDureesImportXML();

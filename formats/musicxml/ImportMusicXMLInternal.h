@@ -182,6 +182,15 @@ struct ModeleMiseEnPageXML {
   int32_t minMultipleRest = 0;
 };
 
+// One system of the file in score bars [first, end), with the file's width of each bar in
+// millimetres (its measure's width shared by duration; all -1 when a measure gave none).
+struct SystemeBarresXML {
+  int32_t first = 0, end = 0;
+  std::vector<float> widths;
+  float left = 0, right = 0;  // the system's margins beyond its page's content (mm)
+  float contentWidth = 0;     // its page's content width (mm)
+};
+
 struct ImportXML {
   DocumentPartition* doc = nullptr;
   PartitionHandle score = nullptr;
@@ -203,6 +212,7 @@ struct ImportXML {
   PoliceXML wordFont, lyricFont;
   bool lyricFontGiven = false;  // `defaults` named a lyric font
   int16_t reservedPages = 0;  // a blank-page of the first measure
+  std::vector<SystemeBarresXML> systemBars;  // the file's systems, kept past the layout model
 };
 
 // ---- Header: identification, defaults and appearance ----
@@ -283,6 +293,14 @@ void XMLPageSetup(ImportXML* im);
 void XMLFillPageStruct(ImportXML* im);
 void XMLEnveloppePages(const ImportXML* im, float paper[4], float content[4]);
 void XMLAppliqueFormatPage(ImportXML* im, const float paper[4], const float content[4]);
+// The file's systems in score bars with their widths (`systemBars`), from the layout model.
+void XMLCollectSystemBars(ImportXML* im);
+// Each system of the file laid out as one line of the page view, as wide as the line: the
+// bars' widths in the file's proportions (the layout's own when the file gives none); over-wide
+// lines shrink until none is split. The widths are kept as set (no automatic widths after).
+// A system's margins become its indents ('G', 'D') where they are wider than the program's own
+// (the staves' names, the first system's indent).
+void XMLFitSystemWidths(ImportXML* im);
 
 // ---- The notes phase ----
 // Every rest and note of every part onto its program staff, the part list's staff groups,

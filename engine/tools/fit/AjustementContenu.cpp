@@ -11,6 +11,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/text/Text.h"
 #include "engine/tools/fit/FigeNuances.h"
 #include "engine/drawing/Drawing.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -125,6 +126,15 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
       }
     }
   }
+  if (withDynamics) {
+    // Free texts keep points from the staff's top: their place from the base line is held too.
+    for (int16_t k = 0; k < (*staff)->textBlockCount; ++k) {
+      const BlocTexte* b = GetBlocTexte(staff, k);
+      if (b == nullptr || b->type != BlocTexteLibre) continue;
+      e.haut = std::max(e.haut, -PointsToViewUnits(score, b->haut - (*staff)->baseLine));
+      e.bas = std::max(e.bas, PointsToViewUnits(score, b->bas - (*staff)->baseLine));
+    }
+  }
   if ((*staff)->lyricsFlag) {
     const int32_t lignes = std::min<int32_t>((*staff)->fichier.LyricsNumberOfLines, 8);
     e.paroles = PointsToViewUnits(score, (*staff)->lignesTexte[0].hauteurLigne * lignes);
@@ -209,7 +219,16 @@ void AjusteHauteurPorteeAuContenu(PorteeHandle staff, bool withDynamics, bool wi
   auto ecran = [&](int32_t vue) { return DocToScreen(ViewUnitsToPoints(score, vue)); };
   for (int16_t i = premier; i <= dernier && i < (*score)->staffCount; ++i) {
     PorteeHandle p = (*score)->staves[i];
+    const int32_t avant = (*p)->baseLine;
     SetLigneBasePortee(p, ecran(groupe.haut + groupe.accords));
+    // The free texts keep their place against the staff's lines as the base line moves.
+    const int32_t decalage = (*p)->baseLine - avant;
+    for (int16_t k = 0; k < (*p)->textBlockCount && decalage != 0; ++k) {
+      BlocTexte* b = GetBlocTexte(p, k);
+      if (b == nullptr || b->type != BlocTexteLibre) continue;
+      b->haut += decalage;
+      b->bas += decalage;
+    }
     SetYParoles(p, ecran(groupe.haut + groupe.accords + groupe.bas));
     SetYNumerotationMesures(p, ecran(groupe.accords));
     SetHauteurPortee(p, ecran(groupe.haut + groupe.accords + groupe.bas + groupe.paroles));

@@ -1,6 +1,8 @@
 // The music-symbol font the build makes, and drawing through character sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -83,6 +85,29 @@ TEST(PoliceMusicale, EveryCodeTheEngineDrawsHasAGlyph) {
   EXPECT_EQ(empty, "") << "codes drawn empty";
   // The chart for review: a build artefact.
   testsupport::WritePng(testsupport::BinaryDir() + "/music-font-chart.png", ImageOf(port));
+}
+
+// The pedal start of the dynamics draws the pedal-down word, wider than high, and its release
+// a star about as wide as high; a comma (the breath mark) is higher than wide.
+TEST(PoliceMusicale, ThePedalSignsAreTheWordAndTheStar) {
+  SetZoomResolution(72);
+  const int16_t size = 144;
+  struct Cas {
+    int16_t code;
+    double minRatio, maxRatio;  // width over height of the ink
+  } const cas[] = {{161, 1.3, 4.0}, {42, 0.7, 1.4}, {44, 0.2, 0.9}};
+  for (const Cas& c : cas) {
+    WhitePort port(static_cast<int16_t>(size * 3), static_cast<int16_t>(size * 2));
+    PlainFont plain;
+    ChoisitPolice(nullptr, size);
+    MoveTo(static_cast<int16_t>(size / 2), static_cast<int16_t>(size));
+    DessineCaractereJeu(c.code);
+    Rect all{0, 0, static_cast<int16_t>(size * 2), static_cast<int16_t>(size * 3)}, box{};
+    ASSERT_GT(port.Ink(all, &box), 0) << c.code;
+    const double ratio = static_cast<double>(box.right - box.left) / std::max(1, box.bottom - box.top);
+    EXPECT_GE(ratio, c.minRatio) << c.code;
+    EXPECT_LE(ratio, c.maxRatio) << c.code;
+  }
 }
 
 TEST(PoliceMusicale, ClefNoteSharpAndForteMatchTheirGolden) {

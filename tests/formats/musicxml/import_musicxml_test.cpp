@@ -2069,3 +2069,127 @@ TEST_F(ImportXml, AStaffKeepsRoomAboveItForItsSlurs) {
   }
   EXPECT_GE(slurs, 3);
 }
+
+// The page view's lines: first bar and right end of each, and the printable right of its page.
+struct LigneVue {
+  int first, left, right, printableLeft, printableRight;
+  bool operator==(const LigneVue& o) const = default;
+};
+std::vector<LigneVue> LignesVue(DocumentPartition* d) {
+  PartitionHandle score = d->currentScore;
+  const int16_t zoom = testsupport::PagesA72(d);
+  std::vector<LigneVue> lignes;
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p)
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i)
+      if (const ItemMiseEnPage* it = GetItemPage(score, p, i); it->kind == ItemSysteme)
+        lignes.push_back({it->firstMeasure, it->frame.left, it->frame.right, GetEntreeMiseEnPage(score, p)->printable[0],
+                          GetEntreeMiseEnPage(score, p)->printable[1]});
+  SetZoomResolution(zoom);
+  SetVueMode(score, 0);
+  return lignes;
+}
+
+// An outside producer's systems are the page view's lines, each full, with its bars as wide
+// as the file sets them against each other; the widths are kept when the page view relays out.
+TEST_F(ImportXml, TheFilesSystemsAreTheLinesOfThePageView) {
+  struct Case {
+    const char* name;
+    std::vector<int> lines;
+    int bar, other;       // two bars of one line without clef or key (from 0)
+    double fileRatio;     // the file's width of `bar` over that of `other`
+  };
+  const Case cases[] = {{"waltz", {0, 8}, 3, 1, 86.23 / 104.24}, {"duo", {0, 6, 13}, 7, 8, 125.70 / 166.73}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentPartition* d = NewDoc();
+    const std::string f = Fixture(std::string("producer/") + c.name + ".musicxml");
+    ASSERT_TRUE(OnLoad(d, f.c_str(), -1, false, kFichierInconnu, nullptr, false, false));
+    const std::vector<LigneVue> lignes = LignesVue(d);
+    std::vector<int> debuts;
+    for (const LigneVue& l : lignes) debuts.push_back(l.first);
+    EXPECT_EQ(debuts, c.lines);
+    // Every line, the last one too, reaches within 3 % of its page's printable right.
+    for (const LigneVue& l : lignes) EXPECT_GE(l.right, l.printableRight * 0.97) << "line of bar " << l.first;
+    // The note areas (the bar less its fixed part) of two plain bars keep the file's ratio.
+    PartitionHandle score = d->currentScore;
+    Handle mise = (*score)->measureTables[3];
+    ASSERT_NE(mise, nullptr);
+    const MesureRecord* t = reinterpret_cast<const MesureRecord*>(*mise);
+    const double notes = t[c.bar].largeurTotale - t[c.bar].decalageNotes;
+    const double autre = t[c.other].largeurTotale - t[c.other].decalageNotes;
+    ASSERT_GT(autre, 0);
+    EXPECT_NEAR(notes / autre, c.fileRatio, 0.1);
+    // A second layout keeps them: the widths are no longer the engraver's automatic ones; and
+    // so does the native file, opened again.
+    EXPECT_EQ(LignesVue(d), lignes);
+    const std::string chemin = dir.Sub(std::string(c.name) + ".vor");
+    ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+    ASSERT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
+    CloseFile();
+    DocumentPartition* lu = NewDoc();
+    const bool ok = OnLoad(lu, chemin.c_str(), -1, false, kFichierInconnu, nullptr, false, false);
+    EXPECT_TRUE(ok);
+    if (ok) {
+      // The bars keep their widths and the lines their bars (the names' indents are not in the
+      // native file yet).
+      for (int16_t b = 0; b < (*d->currentScore)->measureCount; ++b)
+        EXPECT_EQ(GetLargeurMesureStockee(lu->currentScore, b), GetLargeurMesureStockee(d->currentScore, b)) << b;
+      std::vector<int> relus;
+      for (const LigneVue& l : LignesVue(lu)) relus.push_back(l.first);
+      EXPECT_EQ(relus, c.lines);
+    }
+    FreeDoc(lu);
+    FreeDoc(d);
+  }
+}
+
+// A system's margins wider than the program's own indents move its line's ends: the second
+// system is indented by its left margin, the last one ends its right margin before the page's
+// printable right.
+TEST_F(ImportXml, TheSystemsMarginsIndentTheirLines) {
+  auto marges = [](int left, int right) {
+    return "<print new-system=\"yes\"><system-layout><system-margins><left-margin>" + std::to_string(left) +
+           "</left-margin><right-margin>" + std::to_string(right) +
+           "</right-margin></system-margins></system-layout></print>";
+  };
+  std::vector<std::string> m;
+  for (int i = 0; i < 6; ++i) m.push_back((i == 2 ? marges(300, 0) : i == 4 ? marges(0, 400) : "") + Mesure4("C"));
+  std::string texte = UnePartie(m);
+  // 7 mm a staff, an A4 page of 1200 x 1697 tenths with margins of 85 tenths: 0.175 mm a tenth.
+  texte.replace(texte.find("<part-list>"), 0,
+                "<defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling><page-layout>"
+                "<page-height>1697</page-height><page-width>1200</page-width><page-margins type=\"both\">"
+                "<left-margin>85</left-margin><right-margin>85</right-margin><top-margin>85</top-margin>"
+                "<bottom-margin>85</bottom-margin></page-margins></page-layout></defaults>");
+  ASSERT_TRUE(Import(texte));
+  const std::vector<LigneVue> l = LignesVue(doc);
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[1].first, 2);
+  EXPECT_EQ(l[2].first, 4);
+  // Layout units a millimetre: the printable width over the content width (210 - 2 x 14.875 mm).
+  const double parMm = (l[0].printableRight - l[0].printableLeft) / (210.0 - 2 * 85 * 0.175);
+  EXPECT_NEAR(l[1].left - l[2].left, 300 * 0.175 * parMm, 0.1 * 300 * 0.175 * parMm);
+  EXPECT_NEAR(l[2].printableRight - l[2].right, 400 * 0.175 * parMm, 0.1 * 400 * 0.175 * parMm);
+  // The middle line still reaches the printable right.
+  EXPECT_GE(l[1].right, l[1].printableRight * 0.97);
+}
+
+// Words above the staff stand in its band, above its lines, once the band is fitted to the
+// content: the score view shows them and the object list finds them on their staff.
+TEST_F(ImportXml, WordsAboveTheStaffStandInItsBand) {
+  const std::string m = "<direction placement=\"above\"><direction-type><words font-weight=\"bold\">Allegro</words>"
+                        "</direction-type></direction>" + Mesure4("C");
+  ASSERT_TRUE(Import(UnePartie({m, Mesure4("D")})));
+  PartitionHandle score = Score();
+  PorteeHandle staff = (*score)->staves[0];
+  RecalculePartition(score, RecalculHorizontal);
+  int16_t texte = -1;
+  for (int16_t k = 0; k < (*staff)->textBlockCount; ++k)
+    if (GetBlocTexte(staff, k)->type == BlocTexteLibre) texte = k;
+  ASSERT_GE(texte, 0);
+  LongRect r{};
+  GetRectTextBlock(doc, staff, texte, &r);
+  const Rect cadre = (*staff)->frame;
+  EXPECT_GE(r.top, cadre.top) << "the words start above the staff's band";
+  EXPECT_LT(r.bottom, cadre.top + (*staff)->formesBande.ligneBaseEcran) << "the words stand below the base line";
+}

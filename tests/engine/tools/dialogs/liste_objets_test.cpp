@@ -234,3 +234,20 @@ TEST_F(ListeObjets, AnObjectWithAnEmptyRectangleInsideItsStaffIsNotOffIt) {
   CollecteObjetsPartition(&doc);
   EXPECT_EQ(GetEntreeListeObjets(0)->problems, 0);
 }
+
+// A staff runs through the score: an object of a bar right of the staff's frame in the window
+// is on its staff while it stands in the staff's band, and off it below the band.
+TEST_F(ListeObjets, AnObjectOfALaterBarRightOfTheWindowIsOnItsStaff) {
+  (*Portee(0))->frame.right = 300;
+  const int16_t n = Nuance(0, 10, 80, 0, 40 * 40320);
+  LongRect r{};
+  GetRectNuance(&doc, Portee(0), n, &r);
+  ASSERT_GT(r.left, 300);
+  CollecteObjetsPartition(&doc);
+  ASSERT_EQ(NbEntreesListeObjets(), 1);
+  EXPECT_EQ(GetEntreeListeObjets(0)->problems, 0);
+  Objet(0, n).AreaTop = 3000;
+  Objet(0, n).AreaBottom = 3020;
+  CollecteObjetsPartition(&doc);
+  EXPECT_EQ(GetEntreeListeObjets(0)->problems, kProblemeHorsPortee);
+}
