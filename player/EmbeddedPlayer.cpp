@@ -241,9 +241,16 @@ void DessineZonePages(PlayerInstance* instance) {
   RgnHandle clip = NewRgn();
   GetClip(clip);
   ClipRect(&v);
+  // The area around the page in the host's background (another page drawn before leaves
+  // nothing), the page on its paper and within it.
+  EraseRect(&v);
   RGBForeColor24(0xFFFFFF);
   PaintRect(&fitted);
+  Rect papier;
+  SectRect(&fitted, &v, &papier);
+  ClipRect(&papier);
   DrawPicture(instance->pagePicture, &fitted);
+  ClipRect(&v);
   RGBForeColor24(0x404040);
   FrameRect(&fitted);
   ForeColor(kBlackColor);
