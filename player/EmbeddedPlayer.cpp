@@ -65,7 +65,8 @@ bool PlayerLoadFile(const char* path, bool previewOptions) {
   if (path == nullptr || *path == 0) return false;
   DocumentPartition* doc = CreeDocumentCache();
   if (doc == nullptr) return false;
-  if (!OnLoadSimple(doc, path, false, kFichierInconnu, nullptr, false) || doc->currentScore == nullptr) {
+  // As an opened score: its instruments keep their outputs, so that it sounds as it would there.
+  if (!OnLoadSimple(doc, path, false, kFichierInconnu, nullptr, true) || doc->currentScore == nullptr) {
     FermeDocumentCache(doc);
     return false;
   }
@@ -219,7 +220,9 @@ void DessineZonePages(PlayerInstance* instance) {
   if (instance->pagePicture == nullptr) return;
   instance->pageRect = page;
   // The page keeps its proportions, centred in the frame, then zoomed and scrolled.
-  const Rect v = RectZonePageVisible(instance);
+  // Within the frame, whose edge stays the host's.
+  Rect v = RectZonePageVisible(instance);
+  InsetRect(&v, 1, 1);
   const double pw = Width(page) > 0 ? Width(page) : 1, ph = Height(page) > 0 ? Height(page) : 1;
   const double zoom = instance->zoom > 1.0f ? instance->zoom : 1.0;
   const double scale = std::min(Width(v) / pw, Height(v) / ph) * zoom;
@@ -241,9 +244,7 @@ void DessineZonePages(PlayerInstance* instance) {
   RgnHandle clip = NewRgn();
   GetClip(clip);
   ClipRect(&v);
-  // The area around the page in the host's background (another page drawn before leaves
-  // nothing), the page on its paper and within it.
-  EraseRect(&v);
+  // The page on its paper and within it: the host's drawings around it stay.
   RGBForeColor24(0xFFFFFF);
   PaintRect(&fitted);
   Rect papier;
