@@ -236,6 +236,23 @@ TEST_F(PageJoueur, EveryInversionIsPairedAndARedrawKeepsTheCursor) {
   EXPECT_TRUE(EmptyRect(&p->playCursorRect));
 }
 
+TEST_F(PageJoueur, AMirroredScorePlacesTheCursorFromTheSystemsRight) {
+  SetPlayerJouant(p);
+  const ItemMiseEnPage s = Systeme(5);
+  const Rect ecran = p->screenPageRect, page = p->pageRect;
+  const auto xEcran = [&](int32_t x) { return ecran.left + x * (ecran.right - ecran.left) / (page.right - page.left); };
+  MontreCurseurJeu(p, Debut(5) + 20160);
+  const Rect droit = p->playCursorRect;
+  (*score)->horizontalMirror = 1;
+  MontreCurseurJeu(p, Debut(5) + 20160);
+  const Rect miroir = p->playCursorRect;
+  EXPECT_EQ(miroir.top, droit.top);
+  // As far from the system's right as the plain cursor is from its left (within the rounding).
+  EXPECT_NEAR(xEcran(s.frame.right) - miroir.left, droit.left - xEcran(s.frame.left), 2);
+  EXPECT_GT(miroir.left, xEcran((s.frame.left + s.frame.right) / 2));
+  (*score)->horizontalMirror = 0;
+}
+
 TEST_F(PageJoueur, OnlyThePlayingInstanceDrawsAndLyricsModeShowsNoCursor) {
   // Not the playing instance: the follow step runs its end actions only.
   const std::vector<uint8_t> avant = Pixels();
