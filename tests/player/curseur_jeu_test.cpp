@@ -253,6 +253,31 @@ TEST_F(PageJoueur, AMirroredScorePlacesTheCursorFromTheSystemsRight) {
   (*score)->horizontalMirror = 0;
 }
 
+// Measures 6 and 7 shown inside a multi-measure rest that starts at measure 5 (the group mark of
+// the view's measure table): a time in the third measure of the rest stands in its first.
+TEST_F(PageJoueur, ATimeInAGroupedRestStandsInTheRestsFirstMeasure) {
+  SetPlayerJouant(p);
+  ASSERT_EQ(Systeme(5).firstMeasure, 5);
+  ASSERT_EQ(Systeme(7).firstMeasure, 5);
+  const int32_t vue = (*score)->viewKind;
+  Handle table = vue >= 1 && vue <= 3 && (*score)->measureTables[vue] != nullptr ? (*score)->measureTables[vue]
+                                                                                 : (*score)->measureTables[0];
+  ASSERT_NE(table, nullptr);
+  MesureRecord* mesures = reinterpret_cast<MesureRecord*>(*table);
+  MontreCurseurJeu(p, Debut(5) + 20160);
+  const Rect premiere = p->playCursorRect;
+  MontreCurseurJeu(p, Debut(7) + 20160);
+  const Rect plain = p->playCursorRect;
+  ASSERT_GT(plain.left, premiere.left + 20);
+  mesures[6].invisible = 1;
+  mesures[7].invisible = 1;
+  MontreCurseurJeu(p, Debut(7) + 20160);
+  EXPECT_NEAR(p->playCursorRect.left, premiere.left, 1);
+  EXPECT_EQ(p->playCursorRect.top, premiere.top);
+  mesures[6].invisible = 0;
+  mesures[7].invisible = 0;
+}
+
 TEST_F(PageJoueur, OnlyThePlayingInstanceDrawsAndLyricsModeShowsNoCursor) {
   // Not the playing instance: the follow step runs its end actions only.
   const std::vector<uint8_t> avant = Pixels();
