@@ -3,133 +3,150 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/audio/Audio.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
-#include "engine/audio/Audio.h"
+#include "engine/layout/Layout.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
-EmbeddedPlayer gPlayer = {};
+
+PlayerInstance gPlayer = {};
+PlayerInstance* gJouant = nullptr;
+PlayerInstance* gPrecedent = nullptr;
+
+constexpr int16_t kScrollBar = 14;
 
 int32_t Width(const Rect& r) { return r.right - r.left; }
 int32_t Height(const Rect& r) { return r.bottom - r.top; }
-}  // namespace
+int16_t C16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
-EmbeddedPlayer* GetEmbeddedPlayer() { return &gPlayer; }
-
-// Least form: the embedded player without its engine: its state is cleared, the score is read
-//   silently into a hidden document (no player options) and its first page drawn fitted to the
-//   frame through `RendPageDocumentCache`, the frame is kept, nothing plays (`PlayerTogglePlay`
-//   answers false), clicks, idle steps and position changes do nothing.
-void PlayerInit(IxelWindowRecord* window) {
-  std::memset(&gPlayer, 0, sizeof gPlayer);
-  gPlayer.window = window;
+void Defaults(PlayerInstance* p, IxelWindowRecord* window) {
+  std::memset(p, 0, sizeof *p);
+  p->window = window;
+  p->page = 1;
+  p->zoom = 1.0f;
+  p->scrollHMax = -1;
+  p->scrollVMax = -1;
+  p->pageShown = 1;
 }
 
-// Least form: the embedded player without its engine: its state is cleared, the score is read
-//   silently into a hidden document (no player options) and its first page drawn fitted to the
-//   frame through `RendPageDocumentCache`, the frame is kept, nothing plays (`PlayerTogglePlay`
-//   answers false), clicks, idle steps and position changes do nothing.
+}  // namespace
+
+PlayerInstance* GetEmbeddedPlayer() { return &gPlayer; }
+PlayerInstance* GetPlayerJouant() { return gJouant; }
+void SetPlayerJouant(PlayerInstance* instance) {
+  if (gJouant != nullptr) gJouant->playing = 0;
+  gJouant = instance;
+  if (instance != nullptr) instance->playing = 1;
+}
+PlayerInstance* GetPlayerPrecedent() { return gPrecedent; }
+
+// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
+//   and position changes do nothing.
+void PlayerInit(IxelWindowRecord* window) { Defaults(&gPlayer, window); }
+
+// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
+//   and position changes do nothing.
 bool PlayerLoadFile(const char* path, bool previewOptions) {
   PlayerUnload();
   if (path == nullptr || *path == 0) return false;
   DocumentPartition* doc = CreeDocumentCache();
   if (doc == nullptr) return false;
-  if (!OnLoadSimple(doc, path, false, kFichierInconnu, nullptr, false) || doc->currentScore == nullptr) {
+  // As an opened score: its instruments keep their outputs, so that it sounds as it would there.
+  if (!OnLoadSimple(doc, path, false, kFichierInconnu, nullptr, true) || doc->currentScore == nullptr) {
     FermeDocumentCache(doc);
     return false;
   }
   gPlayer.document = doc;
   gPlayer.previewOptions = previewOptions ? 1 : 0;
+  gPlayer.page = 1;
+  gPlayer.pageCount = 0;
   return true;
 }
 
-// Least form: the embedded player without its engine: its state is cleared, the score is read
-//   silently into a hidden document (no player options) and its first page drawn fitted to the
-//   frame through `RendPageDocumentCache`, the frame is kept, nothing plays (`PlayerTogglePlay`
-//   answers false), clicks, idle steps and position changes do nothing.
 void PlugInDoDraw() {
-  if (gPlayer.document == nullptr || EmptyRect(&gPlayer.frame)) return;
-  Rect page;
-  GetRectPageDocumentCache(gPlayer.document, &page, nullptr);
-  PicHandle picture = RendPageDocumentCache(gPlayer.document, 1, 0);
-  if (picture == nullptr) return;
-  // The page keeps its proportions, centred in the frame.
-  const Rect& f = gPlayer.frame;
-  const double pw = Width(page) > 0 ? Width(page) : 1, ph = Height(page) > 0 ? Height(page) : 1;
-  const double scale = std::min(Width(f) / pw, Height(f) / ph);
-  const int32_t w = static_cast<int32_t>(pw * scale), h = static_cast<int32_t>(ph * scale);
-  Rect fitted;
-  fitted.left = static_cast<int16_t>(f.left + (Width(f) - w) / 2);
-  fitted.top = static_cast<int16_t>(f.top + (Height(f) - h) / 2);
-  fitted.right = static_cast<int16_t>(fitted.left + w);
-  fitted.bottom = static_cast<int16_t>(fitted.top + h);
-  // White paper framed in dark grey, as the player shows a page.
-  RGBForeColor24(0xFFFFFF);
-  PaintRect(&fitted);
-  DrawPicture(picture, &fitted);
-  KillPicture(picture);
-  RGBForeColor24(0x404040);
-  FrameRect(&fitted);
-  ForeColor(kBlackColor);
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  gPlayer.port = port;
+  gPlayer.portIsWindow = port != nullptr && IsWindowInList(reinterpret_cast<WindowPtr>(port)) ? 1 : 0;
+  DessinePagesSiVisibles(&gPlayer);
 }
 
-// Least form: the embedded player without its engine: its state is cleared, the score is read
-//   silently into a hidden document (no player options) and its first page drawn fitted to the
-//   frame through `RendPageDocumentCache`, the frame is kept, nothing plays (`PlayerTogglePlay`
-//   answers false), clicks, idle steps and position changes do nothing.
+// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
+//   and position changes do nothing.
 void PlayerSetFrame(const Rect* frame) {
   if (frame) gPlayer.frame = *frame;
 }
 
-// Least form: the embedded player without its engine: its state is cleared, the score is read
-//   silently into a hidden document (no player options) and its first page drawn fitted to the
-//   frame through `RendPageDocumentCache`, the frame is kept, nothing plays (`PlayerTogglePlay`
-//   answers false), clicks, idle steps and position changes do nothing.
+// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
+//   and position changes do nothing.
 void PlayerGetFrame(Rect* frame) {
   if (frame) *frame = gPlayer.frame;
 }
 
-// Least form: the embedded player without its engine: its state is cleared, the score is read
-//   silently into a hidden document (no player options) and its first page drawn fitted to the
-//   frame through `RendPageDocumentCache`, the frame is kept, nothing plays (`PlayerTogglePlay`
-//   answers false), clicks, idle steps and position changes do nothing.
 void PlayerUnload() {
+  if (gJouant == &gPlayer) PlugInStop(&gPlayer, 0);
+  LiberePagesPlayer(&gPlayer);
   if (gPlayer.document) FermeDocumentCache(gPlayer.document);
   gPlayer.document = nullptr;
   gPlayer.playing = 0;
+  gPlayer.playCursorRect = Rect{0, 0, 0, 0};
+  gPlayer.page = 1;
+  gPlayer.pageCount = 0;
 }
 
-// Least form: the embedded player without its engine: its state is cleared, the score is read
-//   silently into a hidden document (no player options) and its first page drawn fitted to the
-//   frame through `RendPageDocumentCache`, the frame is kept, nothing plays (`PlayerTogglePlay`
-//   answers false), clicks, idle steps and position changes do nothing.
 bool PlayerTogglePlay() {
-  gPlayer.playing = 0;
-  return false;
+  if (gJouant == &gPlayer) {
+    PlugInStop(&gPlayer, 0);
+    return false;
+  }
+  return PlugInPlay(&gPlayer);
 }
 
-// Least form: the embedded player without its engine: its state is cleared, the score is read
-//   silently into a hidden document (no player options) and its first page drawn fitted to the
-//   frame through `RendPageDocumentCache`, the frame is kept, nothing plays (`PlayerTogglePlay`
-//   answers false), clicks, idle steps and position changes do nothing.
+// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
+//   and position changes do nothing.
 void PlayerClick(Point) {}
 
-// Least form: the embedded player without its engine: its state is cleared, the score is read
-//   silently into a hidden document (no player options) and its first page drawn fitted to the
-//   frame through `RendPageDocumentCache`, the frame is kept, nothing plays (`PlayerTogglePlay`
-//   answers false), clicks, idle steps and position changes do nothing.
-void PlayerIdle() {}
+// Least form: the end of play and the page follow only (no member list, singing pace, drag
+//   tracking, help balloons, keyboard strip or value gauges).
+void PlayerIdle() {
+  if (gJouant != nullptr) {
+    // The playback task: the modal hosts (the file selector) run no loop of the shell's.
+    IdleLecture();
+    PlayerInstance* p = gJouant;
+    if (p->document == nullptr || !EstPartitionJouee(p->document->currentScore)) {
+      // The end of play: stopped, back on page 1 without a cursor.
+      PlugInStop(p, 0);
+      if (p->document != nullptr) {
+        p->page = 1;
+        LiberePagesPlayer(p);
+        DessinePagesSiVisibles(p);
+      }
+      return;
+    }
+  }
+  if (gJouant == &gPlayer && gPlayer.document != nullptr) SuitLecturePage(&gPlayer);
+}
 
-// Least form: the embedded player without its engine: its state is cleared, the score is read
-//   silently into a hidden document (no player options) and its first page drawn fitted to the
-//   frame through `RendPageDocumentCache`, the frame is kept, nothing plays (`PlayerTogglePlay`
-//   answers false), clicks, idle steps and position changes do nothing.
+// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
+//   and position changes do nothing.
 void ChangePositionLecteur(DocumentPartition*) {}
 
 int32_t PlayerEndTimeMs() {
@@ -138,8 +155,134 @@ int32_t PlayerEndTimeMs() {
   return TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
 }
 
+// Least form: another playing instance is stopped and the document plays from its start; the
+//   keyboard strip, singing, instruments, metronome, loop, resume after a pause and the mixer
+//   settings are not applied.
+bool PlugInPlay(PlayerInstance* instance) {
+  if (instance == nullptr) return false;
+  if (gJouant != nullptr && gJouant != instance) {
+    gPrecedent = gJouant;
+    OublieCurseurJeu(gJouant);
+    StoppeLecture(1, 0);
+    SetPlayerJouant(nullptr);
+  }
+  if (instance->document == nullptr || instance->document->currentScore == nullptr) return false;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPlayerJouant(instance);
+  instance->playCursorRect = Rect{0, 0, 0, 0};
+  const bool ok = DemarreLecture(instance->document);
+  SetPort(saved);
+  if (!ok) SetPlayerJouant(nullptr);
+  return ok;
+}
+
+bool PlugInStop(PlayerInstance* instance, int16_t stopKind) {
+  if (instance == nullptr) return false;
+  bool stopped = false;
+  if (instance->document != nullptr && EstPartitionJouee(instance->document->currentScore)) {
+    StoppeLecture(stopKind, 0);
+    EffaceCurseurJeu(instance);
+    stopped = true;
+  }
+  // A play that ended by itself left the cursor's pixels to the next redraw.
+  OublieCurseurJeu(instance);
+  instance->pausedPosition = 0;
+  if (gJouant == instance) SetPlayerJouant(nullptr);
+  instance->playing = 0;
+  return stopped;
+}
+
+Rect RectZonePage(const PlayerInstance* instance) { return instance != nullptr ? instance->frame : Rect{0, 0, 0, 0}; }
+
+Rect RectZonePageVisible(const PlayerInstance* instance) {
+  Rect r = RectZonePage(instance);
+  if (instance == nullptr) return r;
+  if (instance->scrollVMax >= 0) r.bottom = C16(r.bottom - kScrollBar);
+  if (instance->scrollHMax >= 0) r.right = C16(r.right - kScrollBar);
+  return r;
+}
+
+// Least form: one page at a time, fitted and centred in the page area on white paper (no two
+//   facing pages, turned drawing, lyrics or linear view, paper margin, desktop colour, oversampling
+//   or inverted display).
+void DessineZonePages(PlayerInstance* instance) {
+  if (instance == nullptr || instance->document == nullptr || instance->document->currentScore == nullptr) return;
+  const Rect f = RectZonePage(instance);
+  if (EmptyRect(&f)) return;
+  DocumentPartition* doc = instance->document;
+  Rect page;
+  GetRectPageDocumentCache(doc, &page, nullptr);
+  if (instance->pagePicture == nullptr) {
+    instance->pagePicture = RendPageDocumentCache(doc, instance->page, 0);
+    instance->pageCount = static_cast<int16_t>(std::clamp<int32_t>(NbEntreesMiseEnPage(doc->currentScore), 0, 9999));
+  }
+  if (instance->pagePicture == nullptr) return;
+  instance->pageRect = page;
+  // The page keeps its proportions, centred in the frame, then zoomed and scrolled.
+  // Within the frame, whose edge stays the host's.
+  Rect v = RectZonePageVisible(instance);
+  InsetRect(&v, 1, 1);
+  const double pw = Width(page) > 0 ? Width(page) : 1, ph = Height(page) > 0 ? Height(page) : 1;
+  const double zoom = instance->zoom > 1.0f ? instance->zoom : 1.0;
+  const double scale = std::min(Width(v) / pw, Height(v) / ph) * zoom;
+  const int32_t w = static_cast<int32_t>(pw * scale), h = static_cast<int32_t>(ph * scale);
+  int32_t left = v.left + (Width(v) - w) / 2, top = v.top + (Height(v) - h) / 2;
+  if (w > Width(v))
+    left = v.left - (instance->scrollHMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(w - Width(v)) *
+                                                                      instance->scrollH / instance->scrollHMax)
+                                              : 0);
+  if (h > Height(v))
+    top = v.top - (instance->scrollVMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(h - Height(v)) *
+                                                                    instance->scrollV / instance->scrollVMax)
+                                            : 0);
+  const Rect fitted{C16(top), C16(left), C16(top + h), C16(left + w)};
+  // A page moved on the screen (the frame moved, zoomed or scrolled): the cursor goes with the
+  // old pixels; the next follow step draws it at its new place.
+  if (!EqualRect(&fitted, &instance->screenPageRect)) OublieCurseurJeu(instance);
+  instance->screenPageRect = fitted;
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  ClipRect(&v);
+  // The page on its paper and within it: the host's drawings around it stay.
+  RGBForeColor24(0xFFFFFF);
+  PaintRect(&fitted);
+  Rect papier;
+  SectRect(&fitted, &v, &papier);
+  ClipRect(&papier);
+  DrawPicture(instance->pagePicture, &fitted);
+  ClipRect(&v);
+  RGBForeColor24(0x404040);
+  FrameRect(&fitted);
+  ForeColor(kBlackColor);
+  SetClip(clip);
+  DisposeRgn(clip);
+  InverseCurseurJeu(instance);
+}
+
+void DessinePagesSiVisibles(PlayerInstance* instance) {
+  if (instance == nullptr || !instance->pageShown) return;
+  // The port drawn in before, while it is still there.
+  if (instance->port == nullptr ||
+      (instance->portIsWindow && !IsWindowInList(reinterpret_cast<WindowPtr>(instance->port))))
+    return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(instance->port);
+  DessineZonePages(instance);
+  SetPort(saved);
+}
+
+void LiberePagesPlayer(PlayerInstance* instance) {
+  if (instance == nullptr || instance->pagePicture == nullptr) return;
+  KillPicture(instance->pagePicture);
+  instance->pagePicture = nullptr;
+}
+
 int32_t ResetEmbeddedPlayer() {
   PlayerUnload();
-  std::memset(&gPlayer, 0, sizeof gPlayer);
+  Defaults(&gPlayer, nullptr);
+  gJouant = nullptr;
+  gPrecedent = nullptr;
   return 0;
 }

@@ -1,5 +1,5 @@
-// The embedded score player: one global state that shows a score in a frame (the file
-// selector's preview pane among others) and plays it.
+// The embedded score player: one global instance that shows a score page in a frame (the file
+// selector's preview pane among others), plays it, and follows the music with its page view.
 #pragma once
 
 #include <cstdint>
@@ -8,34 +8,104 @@
 
 struct DocumentPartition;
 struct IxelWindowRecord;
+struct PortRecord;
 
-struct EmbeddedPlayer {
+struct PlayerInstance {
   DocumentPartition* document;  // the loaded score in a hidden document, owned; null when none
-  IxelWindowRecord* window;         // the window the player draws in
+  IxelWindowRecord* window;     // the window the player was set up for
   Rect frame;                   // its drawing frame
-  uint8_t playing;
+  uint8_t playing;              // the instance is the playing one
   uint8_t previewOptions;       // loaded for a preview
+  // Page view and play cursor.
+  Rect playCursorRect;          // empty when no cursor is drawn
+  int16_t page;                 // 1-based
+  int16_t pageCount;
+  Rect pageRect;                // the page in layout units
+  Rect screenPageRect;          // the current page on screen
+  int16_t rotation;             // quarter turns, 0..3
+  uint8_t twoPages;
+  float zoom;
+  int32_t scrollH, scrollHMax, scrollV, scrollVMax;  // maxima -1: no scroll bar
+  uint8_t pageShown;
+  uint8_t pageHidden;
+  uint8_t hasLyrics, lyricsMode;
+  uint8_t linearView;
+  uint8_t mixerShown;
+  int32_t pausedPosition;       // ticks; 0 when not paused
+  Handle pagePicture;           // cached picture of `page`, owned; null when not made
+  PortRecord* port;             // the port the page area was last drawn in
+  uint8_t portIsWindow;         // that port is a window's (checked before drawing again)
 };
 
-// The player's state record (callers may save and put back a whole copy).
-EmbeddedPlayer* GetEmbeddedPlayer();
+// The hosts' instance (callers may save and put back a whole copy).
+PlayerInstance* GetEmbeddedPlayer();
+// The instance that plays (null when none), and the one the last start of another stopped.
+PlayerInstance* GetPlayerJouant();
+void SetPlayerJouant(PlayerInstance* instance);
+PlayerInstance* GetPlayerPrecedent();
+
 // Clears the state and initialises it for the window.
 void PlayerInit(IxelWindowRecord* window);
-// Loads the file into the player silently; false when it cannot be read.
+// Loads the file into the player silently (stopping its play); false when it cannot be read.
 bool PlayerLoadFile(const char* path, bool previewOptions);
-// Draws the loaded score into the frame of the current port.
+// Draws the page area into the frame of the current port.
 void PlugInDoDraw();
 void PlayerSetFrame(const Rect* frame);
 void PlayerGetFrame(Rect* frame);
-// Releases the loaded score.
+// Stops its play and releases the loaded score.
 void PlayerUnload();
 // Starts or stops playing the loaded score; true when it now plays.
 bool PlayerTogglePlay();
 void PlayerClick(Point where);
+// The idle task: the end of play (stop, page 1, redraw) and the page follow while playing.
 void PlayerIdle();
 void ChangePositionLecteur(DocumentPartition* doc);
 // The loaded score's end in milliseconds through its tempo map; 0 without a score.
 int32_t PlayerEndTimeMs();
+
+// Transport: another playing instance is stopped, the document plays; false when it cannot.
+bool PlugInPlay(PlayerInstance* instance);
+// Stops the instance's play (its cursor erased); true when its score was playing. The instance
+// is no longer the playing one afterwards.
+bool PlugInStop(PlayerInstance* instance, int16_t stopKind);
+
+// The page area: the frame, and the frame less 14 pixels where a scroll bar exists.
+Rect RectZonePage(const PlayerInstance* instance);
+Rect RectZonePageVisible(const PlayerInstance* instance);
+// Draws page `page` fitted and centred in the page area, then the remembered cursor.
+void DessineZonePages(PlayerInstance* instance);
+void DessinePagesSiVisibles(PlayerInstance* instance);
+// Frees the cached page picture.
+void LiberePagesPlayer(PlayerInstance* instance);
+
+// Rectangles: the horizontal and vertical coordinates swapped; a rectangle mapped into a frame
+// turned by quarter turns.
+Rect EchangeCoinsRect(Rect r);
+Rect TourneRect(Rect r, Rect frame, int16_t quarterTurns);
+
+// Play cursor. Each acts only on the playing instance: inverts the remembered cursor; forgets
+// it without drawing; inverts it once more within the visible page area and forgets it.
+void InverseCurseurJeu(PlayerInstance* instance);
+void OublieCurseurJeu(PlayerInstance* instance);
+void EffaceCurseurJeu(PlayerInstance* instance);
+// The follow step of the idle task (the audio streams served, the page follow at the play time).
+void SuitLecturePage(PlayerInstance* instance);
+// The page follow and cursor for a written time (page view shown, no lyrics mode).
+void MontreCurseurJeu(PlayerInstance* instance, int32_t t);
+// The cursor of a system from `top` to `bottom` at page x `xp`, in screen coordinates: a bar 2
+// pixels wide (2 high when turned); empty when the page rectangle has no width or height.
+Rect RectCurseurJeu(const Rect& pageRect, const Rect& screenPageRect, int16_t rotation, int32_t top,
+                    int32_t bottom, int32_t xp);
+// Scrolls the zoomed page so that the cursor is seen; true when a scroll value changed.
+bool DefileVersCurseurJeu(PlayerInstance* instance, const Rect& cursor);
+
+// Parts of the player not built here: no play button blink, time slider or mixer to redraw,
+// no lyrics or linear view to follow.
+void BlinkPlayButton(PlayerInstance* instance);
+void DrawTimeSliderThumb(PlayerInstance* instance);
+void RedessineMixeur(PlayerInstance* instance);
+bool FollowLyrics(PlayerInstance* instance, int32_t t);
+bool SuitLectureLineaire(PlayerInstance* instance, int32_t t);
 
 // Releases the loaded score and clears the state.
 int32_t ResetEmbeddedPlayer();

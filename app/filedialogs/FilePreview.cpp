@@ -193,18 +193,18 @@ uint8_t FormatListDate(void* record) {
 
 void SavePlayer() {
   if (gPreview.savedPlayer) IxelDisposeHandle(gPreview.savedPlayer);
-  gPreview.savedPlayer = IxelNewHandle(static_cast<int32_t>(sizeof(EmbeddedPlayer)), FourCC("pnst"));
-  if (gPreview.savedPlayer) memcpy(*gPreview.savedPlayer, GetEmbeddedPlayer(), sizeof(EmbeddedPlayer));
+  gPreview.savedPlayer = IxelNewHandle(static_cast<int32_t>(sizeof(PlayerInstance)), FourCC("pnst"));
+  if (gPreview.savedPlayer) memcpy(*gPreview.savedPlayer, GetEmbeddedPlayer(), sizeof(PlayerInstance));
   // The saved copy owns the score loaded elsewhere until it is put back.
-  memset(GetEmbeddedPlayer(), 0, sizeof(EmbeddedPlayer));
+  memset(GetEmbeddedPlayer(), 0, sizeof(PlayerInstance));
   PlayerInit(FrontWindow());
 }
 
 void RestorePlayer() {
-  StoppeLecture(0, 0);
+  PlugInStop(GetEmbeddedPlayer(), 0);
   PlayerUnload();
   if (gPreview.savedPlayer) {
-    memcpy(GetEmbeddedPlayer(), *gPreview.savedPlayer, sizeof(EmbeddedPlayer));
+    memcpy(GetEmbeddedPlayer(), *gPreview.savedPlayer, sizeof(PlayerInstance));
     gPreview.savedPlayer = IxelDisposeHandle(gPreview.savedPlayer);
   }
   gPreview.scoreLoaded = false;
@@ -267,7 +267,7 @@ uint8_t FilePreviewEntry(int32_t command, const char* path, const Rect* rect, vo
 
 uint8_t VectKelvoFilePreview(int32_t command, const char* path, const Rect* rect, void* record,
                              void* eventOrPoint, uint64_t) {
-  EmbeddedPlayer* player = GetEmbeddedPlayer();
+  PlayerInstance* player = GetEmbeddedPlayer();
   switch (command) {
     case 2:
       return EntryChosen(path, rect);

@@ -449,6 +449,8 @@ void DessineZonePartitionItem(DialogPtr window, int16_t item) {
   // What the window showed there is gone: the page view paints its desk again.
   if (EstVueMode1(doc)) doc->peindreFondBureau = 1;
   RedrawScoreArea(doc, &zone);
+  // The play cursor the update painted over comes back (it is drawn by inversion).
+  RedessineCurseurDansRect(doc, &zone);
   CadrePanneau(doc);
 }
 

@@ -531,6 +531,11 @@ Boolean DetailedViewerFilter(DialogPtr dialog, EventRecord* event, int16_t* item
     }
   } else if (event->what == keyDown || event->what == autoKey) {
     handled = true;
+    if (event->what == keyDown && (event->message & 0xFF) == 27) {
+      // Escape leaves the viewer, as its back button does.
+      if (itemHit) *itemHit = kViewerCancelItem;
+      return true;
+    }
     if (!CallHandler(state, 9, "", nullptr, nullptr, event)) {
       const char c = static_cast<char>(event->message & 0xFF);
       const uint8_t code = static_cast<uint8_t>((event->message >> 8) & 0xFF);
@@ -645,6 +650,8 @@ void OpenDetailedViewer() {
   DialogPtr dialog = NewDialog(nullptr, &bounds, "", false, 2, kInFront, false, nullptr, nullptr);
   if (!dialog) return;
   v.dialog = dialog;
+  // The filter's idle work (the slideshow's steps, the preview's player) runs between events.
+  dialog->nullEventsToFilter = 1;
   SetPort(&dialog->window.port);
   // Item 1 is an invisible cancel button; item 2 the pane.
   const Rect none{-20, -20, -10, -10};

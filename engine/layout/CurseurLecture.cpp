@@ -329,6 +329,11 @@ void EffaceCurseurDansRect(DocumentPartition* doc, const Rect* r) {
   gEtat.tempsCurseur = -1;
 }
 
+void RedessineCurseurDansRect(DocumentPartition* doc, const Rect* r) {
+  if (r == nullptr || !EstJoue(doc) || gEtat.tempsCurseur < 0 || SuiviContinuActif(doc)) return;
+  InverseCurseur(doc, gEtat.tempsCurseur, r);
+}
+
 void MajNotesJouees(DocumentPartition* doc, PortRecord* port, int32_t t, uint8_t remember) {
   PartitionHandle score = Score(doc);
   if (score == nullptr || (*score)->staffCount <= 0 || !MontrePositionLecture()) return;

@@ -43,6 +43,9 @@ void RedessineCurseurApresMaj(DocumentPartition* doc);
 void DessineCurseurLecture(DocumentPartition* doc, int32_t t, const Rect* clip);
 // Before a part of the area is repainted: the bar inverted once more inside it, and forgotten.
 void EffaceCurseurDansRect(DocumentPartition* doc, const Rect* r);
+// After a part of the area was repainted without the bar (a window update): the bar again
+// inside it, so that the next step's erasing inversion finds it.
+void RedessineCurseurDansRect(DocumentPartition* doc, const Rect* r);
 // Redraws the events that start or stop sounding at t (-1 none) into the port (null: the
 // document's); with remember each staff keeps its played event.
 void MajNotesJouees(DocumentPartition* doc, PortRecord* port, int32_t t, uint8_t remember);

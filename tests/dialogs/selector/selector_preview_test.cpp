@@ -157,6 +157,16 @@ TEST(SelectorPreview, ViewerKeysStepZoomAndWrap) {
   Press(Key('0', 0, true));
   EXPECT_FLOAT_EQ(v->zoom, 1.0f);
 
+  // Escape answers the viewer's cancel item (it leaves the viewer); a plain key answers none.
+  EventRecord escape = Key(27, 53, false);
+  int16_t item = -1;
+  EXPECT_TRUE(DetailedViewerFilter(nullptr, &escape, &item));
+  EXPECT_EQ(item, 1);
+  EventRecord d = Key('d', 2, false);
+  item = -1;
+  DetailedViewerFilter(nullptr, &d, &item);
+  EXPECT_EQ(item, -1);
+
   // "E": the copy's name is found, but the platform copies nothing.
   Press(Key('e', 0, true));
   EXPECT_STREQ(LastSelectorSound(), "forbidden");

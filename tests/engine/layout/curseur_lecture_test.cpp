@@ -132,6 +132,30 @@ TEST_F(CurseurLecture, TheBarMovesByTwoInversionsAndTheSameTimeDrawsNothing) {
   EXPECT_EQ((*staff)->evenementSurligne, -1);
 }
 
+// A window update paints over a part of the area: the bar comes back inside that part only,
+// so the next move's erasing inversion meets a drawn bar and leaves none behind.
+TEST_F(CurseurLecture, AnUpdateOfPartOfTheAreaGetsTheBarBackInsideIt) {
+  testsupport::CurrentDrawingPort port(500, 400);
+  gSuivi.temps = 40320 + 10;
+  MetAJourCurseurLecture(&doc);
+  ASSERT_EQ(GetTempsCurseurLecture(), 40320 + 10);
+  IxelDrawLogClear();
+  const Rect partie{30, 50, 200, 450};
+  RedessineCurseurDansRect(&doc, &partie);
+  EXPECT_EQ(Inversions(), 1);
+  EXPECT_EQ(GetTempsCurseurLecture(), 40320 + 10);
+  // Not the played document, or no bar drawn: nothing.
+  IxelDrawLogClear();
+  RedessineCurseurDansRect(&doc, nullptr);
+  EffaceCurseurLecture(&doc);
+  IxelDrawLogClear();
+  RedessineCurseurDansRect(&doc, &partie);
+  gSuivi.temps = 80640 + 10;
+  gSuivi.doc = nullptr;
+  RedessineCurseurDansRect(&doc, &partie);
+  EXPECT_EQ(Inversions(), 0);
+}
+
 TEST_F(CurseurLecture, WithoutAVisibleBarTheNotesAreStillHighlighted) {
   testsupport::CurrentDrawingPort port(500, 400);
   struct Cas {

@@ -1,0 +1,129 @@
+// The file selector's detailed view plays the score under the cursor in the real program: the
+// play cursor moves right along the system heard, the view turns to page 2 when the music
+// gets there, and at the end it shows page 1 again without a cursor.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Seance.h"
+#include "SuiviPages.h"
+#include "support/FilesAndPrograms.h"
+
+namespace acceptance {
+namespace {
+
+// The staves' places in a capture, to tell one page from another.
+std::vector<int> Hauteurs(const std::vector<PixelStaff>& portees) {
+  std::vector<int> h;
+  for (const PixelStaff& p : portees) h.push_back(static_cast<int>(p.Top()));
+  return h;
+}
+
+// The pixels of the two captures differ only in the columns given (the cursor's).
+bool EgalesSaufColonnes(const Image& a, const Image& b, const std::vector<int>& colonnes) {
+  if (a.width != b.width || a.height != b.height) return false;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * a.width + x;
+      if (a.pixels[i] != b.pixels[i] && std::find(colonnes.begin(), colonnes.end(), x) == colonnes.end()) return false;
+    }
+  return true;
+}
+
+TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
+  Seance s;
+  const std::string capture = s.travail.path + "/capture.txt";
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
+  // About two pages at 480: page 2 comes some seconds in, the end some seconds later.
+  const std::string fichier = s.p.home.path + "/Vorlane Documents/LongDuo.vor";
+  ASSERT_TRUE(EcritLongDuo(fichier, 24, 480.0f));
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"type", "--delay", "60", "LongDuo"});
+  s.AttendStable();
+  Image page1;
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+p"); }, &page1)) << "Ctrl+P showed no detailed view";
+  const std::vector<PixelStaff> portees1 = Portees(page1, 200);
+  if (portees1.size() < 4) s.Garde(page1, "lecteur-page1");
+  ASSERT_GE(portees1.size(), 4u) << "the detailed view shows no page of the score";
+  std::remove(capture.c_str());
+  s.Touche("space");
+  if (!testsupport::AttendQue([&] { return std::filesystem::exists(capture) && NotesJouees(capture) > 0; }, 10000)) {
+    s.Garde(s.Ecran(), "lecteur-joue");
+    FAIL() << "the space bar played nothing";
+  }
+
+  // Two captures 400 ms apart: a bar 2 pixels wide that moved right within one system.
+  testsupport::Pause(100);
+  const Image a = s.Ecran();
+  testsupport::Pause(400);
+  const Image b = s.Ecran();
+  const Zone z = ZonePortees(portees1);
+  const std::vector<int> ca = ColonnesCurseur(a, page1, z, 30), cb = ColonnesCurseur(b, page1, z, 30);
+  if (ca.empty() || cb.empty() || cb.front() <= ca.back()) {
+    s.Garde(a, "lecteur-a");
+    s.Garde(b, "lecteur-b");
+  }
+  ASSERT_FALSE(ca.empty()) << "no cursor in the first capture";
+  ASSERT_FALSE(cb.empty()) << "no cursor in the second capture";
+  EXPECT_EQ(ca.back() - ca.front(), 1) << "the cursor is not 2 pixels wide";
+  EXPECT_EQ(cb.back() - cb.front(), 1) << "the cursor is not 2 pixels wide";
+  EXPECT_GT(cb.front(), ca.back()) << "the cursor did not move right";
+  // Apart from the cursor, the page is the same.
+  EXPECT_TRUE(EgalesSaufColonnes(a, page1, ca));
+
+  // The music gets to page 2: the view shows another page, its staves elsewhere, and only the
+  // cursor moves on it.
+  Image c;
+  ASSERT_TRUE(testsupport::AttendQue(
+      [&] {
+        c = s.Ecran();
+        const std::vector<PixelStaff> p = Portees(c, 200);
+        return !p.empty() && Hauteurs(p) != Hauteurs(portees1);
+      },
+      20000))
+      << "the view never left page 1";
+  testsupport::Pause(400);
+  const Image d = s.Ecran();
+  const std::vector<PixelStaff> portees2 = Portees(d, 200);
+  ASSERT_FALSE(portees2.empty());
+  const Zone z2 = ZonePortees(portees2);
+  std::vector<int> cc = ColonnesCurseur(c, d, z2, 30), cd = ColonnesCurseur(d, c, z2, 30);
+  if (cc.empty() || cd.empty()) {
+    s.Garde(c, "lecteur-page2-c");
+    s.Garde(d, "lecteur-page2-d");
+  }
+  ASSERT_FALSE(cc.empty()) << "no cursor on page 2";
+  ASSERT_FALSE(cd.empty()) << "the cursor stands still on page 2";
+  std::vector<int> colonnes = cc;
+  colonnes.insert(colonnes.end(), cd.begin(), cd.end());
+  EXPECT_TRUE(EgalesSaufColonnes(c, d, colonnes));
+
+  // At the end: page 1 again, without a bar.
+  ASSERT_TRUE(testsupport::AttendQue([&] { return Hauteurs(Portees(s.Ecran(), 200)) == Hauteurs(portees1); }, 30000))
+      << "the view did not come back to page 1";
+  const Image fin = s.AttendStable();
+  if (fin.pixels != page1.pixels) {
+    s.Garde(fin, "lecteur-fin");
+    s.Garde(page1, "lecteur-debut");
+    int x0 = fin.width, x1 = -1, y0 = fin.height, y1 = -1;
+    for (int y = 0; y < fin.height; ++y)
+      for (int x = 0; x < fin.width; ++x)
+        if (fin.pixels[static_cast<size_t>(y) * fin.width + x] != page1.pixels[static_cast<size_t>(y) * fin.width + x]) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    std::printf("differences within x %d-%d, y %d-%d\n", x0, x1, y0, y1);
+  }
+  EXPECT_TRUE(fin.pixels == page1.pixels) << "the end shows something else than page 1 as it was";
+
+  // Escape closes the view, then Escape cancels the selector.
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
+  s.QuitteSansSauver();
+}
+
+}  // namespace
+}  // namespace acceptance
