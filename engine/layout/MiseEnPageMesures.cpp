@@ -8,8 +8,10 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Graveur.h"
 #include "engine/layout/LargeursActionsMesure.h"
 #include "engine/score/Score.h"
+#include "engine/score/TempsEvenements.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -42,6 +44,32 @@ void Restaure(PartitionHandle s, const TableInstallee& r) {
   (*s)->measureTables[0] = r.table;
   (*s)->viewKind = r.vue;
   if (!r.etaitSilencieux) EndQuietUpdate();
+}
+
+// Room for the grace notes before the notes that open a measure at tick, on the staves the
+// engraver does not space (it gives them their room itself), in document units.
+int32_t EspaceAppogiaturesDebut(PartitionHandle score, int32_t tick) {
+  const ReglagesGraveur& r = (*score)->engraverSettings;
+  const int32_t parGrace = 5 * GetEcartAppogiatures(score) + r.appogiature;
+  int32_t espace = 0;
+  for (int16_t s = 0; s < (*score)->staffCount; s++) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (staff == nullptr || *staff == nullptr || (*staff)->eventCount <= 0 || IsEngraverActif(score, staff)) continue;
+    for (int32_t i = GetEvenementAtTemps(staff, tick); i >= 0 && i < (*staff)->eventCount; ++i) {
+      if (GetDebutEvenement(staff, i) != tick) break;
+      const ObjetPortee* o = GetObjetSymbole(staff, i);
+      if (o != nullptr && !o->appogiaturesCachees) {
+        int32_t avant = 0;
+        for (const Appogiature& a : o->appogiatures) {
+          if (!a.used) break;
+          if (!a.IsAfter) ++avant;
+        }
+        const int32_t taille = (*staff)->staffHeight > 0 ? (*staff)->staffHeight : 72;
+        espace = std::max(espace, avant * parGrace * taille / 72);
+      }
+    }
+  }
+  return espace;
 }
 
 int32_t Borne(PartitionHandle score, Handle table, int32_t count) {
@@ -134,6 +162,7 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
       e->largeurZoneDebut = zone;
       e->largeurChangements = changements;
       int32_t decalage = zone + actions + DocToScreen(e->LeftMargin);
+      decalage += DocToScreen(EspaceAppogiaturesDebut(score, Sature32(tick)));
       if ((*score)->firstMeasureIndentOn && m == 0) {
         decalage += DocToScreen((*score)->firstMeasureIndent);
       }

@@ -10,6 +10,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Vues.h"
 #include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
@@ -301,6 +302,21 @@ TEST_F(Cmf, ACraftedFileTakesTheProgramsItsRegistersMatch) {
   }
   EXPECT_STREQ(doc->fichier.titles[0].text, "Tune");
   EXPECT_EQ((*s)->tempo, 192 * 60 / 96);
+}
+
+TEST_F(Cmf, TheImportsEffectPresetsFollowTheirSetting) {
+  const std::string b = testsupport::ReadFileText(testsupport::SourceDir() + "/tests/corpus/cmf_file/two_channels.cmf");
+  ASSERT_FALSE(b.empty());
+  for (uint8_t reglage : {0, 1}) {
+    ReglagesGeneraux().ProcesseursEffetsMidi = reglage;
+    DocumentPartition* d = Nouveau();
+    ASSERT_TRUE(Lit(d, std::vector<uint8_t>(b.begin(), b.end())));
+    PartitionHandle s = d->currentScore;
+    ASSERT_EQ((*s)->staffCount, 2);
+    // The violin's preset of the MIDI effects, only with the setting.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(NbFX((*s)->staves[i]) > 0, reglage != 0) << +reglage << " " << i;
+    Libere(d);
+  }
 }
 
 }  // namespace cmf_test
