@@ -11,7 +11,6 @@
 #include "engine/layout/Graveur.h"
 #include "engine/layout/LargeursActionsMesure.h"
 #include "engine/score/Score.h"
-#include "engine/score/TempsEvenements.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
