@@ -1,6 +1,6 @@
-// The CMF writer and reader on a score of three minutes and eight staves (an ABC tune of 8
-// voices, 90 measures of eighth notes at 120 to the quarter, read here): the export into memory,
-// and the import of the exported bytes (the FM register probe of every program included).
+// The CMF writer and reader on a score of three minutes and eight staves (a MIDI file of eight
+// tracks of 90 measures of eighth notes at 120 to the quarter, read here): the export into
+// memory, and the import of the exported bytes (the FM register probe of every programme).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,19 +8,36 @@
 #include <string>
 #include <vector>
 
+#include "engine/CablageMoteur.h"
+#include "engine/ObservateursMoteur.h"
 #include "engine/layout/Vues.h"
 #include "engine/paths/Paths.h"
 #include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/stream/Stream.h"
-#include "formats/scores/FichiersAbc.h"
 #include "formats/scores/FichiersCmf.h"
+#include "formats/scores/FichiersMidi.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
+// The engine's model notifications and wiring, as the program installs them.
+void Observateurs1() {
+  static bool fait = false;
+  if (fait) return;
+  ObservateursModele t = Observateurs();
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  // The engine's wiring as the program installs it at start-up (the MIDI capture plays the
+  // score through the playback services).
+  InstalleHooksMoteur();
+  fait = true;
+}
+
 DocumentPartition* Document() {
+  Observateurs1();
   DocumentPartition* doc = NouvelEnregistrementDocument();
   NouvellePartition(doc);
   return doc;
@@ -33,30 +50,43 @@ void Libere(DocumentPartition* doc) {
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
-// Eight voices of 90 measures of eight eighths, each voice on its own programme.
-std::string HuitVoix() {
-  static const char* const kNotes[] = {"C", "D", "E", "F", "G", "A", "B", "c"};
-  std::string t = "X:1\nT:Eight staves\nM:4/4\nL:1/8\nQ:1/4=120\nK:C\n";
-  for (int v = 1; v <= 8; ++v) {
-    t.append("V:").append(std::to_string(v)).append("\n");
-    t.append("%%MIDI program ").append(std::to_string(8 * v)).append("\n");
-    for (int m = 0; m < 90; ++m) {
-      for (int k = 0; k < 8; ++k) t.append(kNotes[(m + k + v) % 8]);
-      t.append(m % 8 == 7 ? "|\n" : "|");
+void Mot32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int k = 3; k >= 0; --k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+// A standard MIDI file of a tempo track and eight tracks of 90 measures of eighths at 120 to
+// the quarter (three minutes), each track on its channel and programme.
+std::vector<uint8_t> HuitPistes() {
+  std::vector<uint8_t> b = {'M', 'T', 'h', 'd'};
+  Mot32(b, 6);
+  b.insert(b.end(), {0, 1, 0, 9, 0x01, 0xE0});
+  auto piste = [&](const std::vector<uint8_t>& corps) {
+    b.insert(b.end(), {'M', 'T', 'r', 'k'});
+    Mot32(b, static_cast<uint32_t>(corps.size()));
+    b.insert(b.end(), corps.begin(), corps.end());
+  };
+  piste({0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0, 0xFF, 0x58, 4, 4, 2, 24, 8, 0, 0xFF, 0x2F, 0});
+  for (uint8_t v = 0; v < 8; ++v) {
+    std::vector<uint8_t> c = {0, static_cast<uint8_t>(0xC0 | v), static_cast<uint8_t>(8 * v + 1)};
+    for (int n = 0; n < 90 * 8; ++n) {
+      const uint8_t h = static_cast<uint8_t>(48 + 4 * v + (n * 5 + v) % 12);
+      c.insert(c.end(), {0, static_cast<uint8_t>(0x90 | v), h, 90});
+      c.insert(c.end(), {0x81, 0x70, static_cast<uint8_t>(0x80 | v), h, 0});  // 240 ticks later
     }
-    t.append("\n");
+    c.insert(c.end(), {0, 0xFF, 0x2F, 0});
+    piste(c);
   }
-  return t;
+  return b;
 }
 
 DocumentPartition* Partition() {
   static const bool dossiers = InitDossiersInstallation(nullptr, 0) == kDossiersOK;
   if (!dossiers) return nullptr;
-  const std::string texte = HuitVoix();
+  const std::vector<uint8_t> octets = HuitPistes();
   DocumentPartition* doc = Document();
-  std::snprintf(doc->path, sizeof doc->path, "/tmp/eight.abc");
-  OuvreFluxTampon(texte.data(), static_cast<int32_t>(texte.size()));
-  const bool ok = LibereDataPartie(doc, 0, nullptr);
+  std::snprintf(doc->path, sizeof doc->path, "/tmp/eight.mid");
+  OuvreFluxTampon(octets.data(), static_cast<int32_t>(octets.size()));
+  const bool ok = LitFichierMidi(doc, false, nullptr, false, false);
   RestaureFlux();
   if (!ok || (*doc->currentScore)->staffCount < 8) {
     Libere(doc);
@@ -108,7 +138,7 @@ void BM_CmfImportThreeMinutesEightStaves(benchmark::State& state) {
     Libere(doc);
   }
 }
-BENCHMARK(BM_CmfImportThreeMinutesEightStaves)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CmfImportThreeMinutesEightStaves)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 BENCHMARK_MAIN();
