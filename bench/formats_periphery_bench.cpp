@@ -128,6 +128,7 @@ void BM_CmfImportThreeMinutesEightStaves(benchmark::State& state) {
     return;
   }
   const std::vector<uint8_t> octets = Exporte(source);
+  state.counters["source_measures"] = (*source->currentScore)->measureCount;
   Libere(source);
   for (auto _ : state) {
     DocumentPartition* doc = Document();
@@ -135,10 +136,12 @@ void BM_CmfImportThreeMinutesEightStaves(benchmark::State& state) {
     const bool ok = LitFichierCMF(doc);
     RestaureFlux();
     if (!ok || (*doc->currentScore)->staffCount < 8) state.SkipWithError("the import failed");
+    state.counters["staves"] = (*doc->currentScore)->staffCount;
+    state.counters["measures"] = (*doc->currentScore)->measureCount;
     Libere(doc);
   }
 }
-BENCHMARK(BM_CmfImportThreeMinutesEightStaves)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CmfImportThreeMinutesEightStaves)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -45,29 +45,43 @@ void Restaure(PartitionHandle s, const TableInstallee& r) {
   if (!r.etaitSilencieux) EndQuietUpdate();
 }
 
-// Room for the grace notes before the notes that open a measure at tick, on the staves the
-// engraver does not space (it gives them their room itself), in document units.
-int32_t EspaceAppogiaturesDebut(PartitionHandle score, int32_t tick) {
+// Room for the grace notes before notes, by start time, on the staves the engraver does not
+// space (it gives them their room itself), in document units; sorted by time, one pass over
+// the events.
+std::vector<std::pair<int32_t, int32_t>> EspacesAppogiatures(PartitionHandle score) {
+  std::vector<std::pair<int32_t, int32_t>> v;
   const ReglagesGraveur& r = (*score)->engraverSettings;
   const int32_t parGrace = 5 * GetEcartAppogiatures(score) + r.appogiature;
-  int32_t espace = 0;
   for (int16_t s = 0; s < (*score)->staffCount; s++) {
     PorteeHandle staff = (*score)->staves[s];
-    if (staff == nullptr || *staff == nullptr || (*staff)->eventCount <= 0 || IsEngraverActif(score, staff)) continue;
-    for (int32_t i = GetEvenementAtTemps(staff, tick); i >= 0 && i < (*staff)->eventCount; ++i) {
-      if (GetDebutEvenement(staff, i) != tick) break;
+    if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr || IsEngraverActif(score, staff)) continue;
+    const int32_t taille = (*staff)->staffHeight > 0 ? (*staff)->staffHeight : 72;
+    int64_t debut = 0;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+      const int32_t temps = Sature32(debut);
+      if (!(e.flags & EvtChaine)) debut += e.duration;
+      if (e.objectSlot < 0) continue;
       const ObjetPortee* o = GetObjetSymbole(staff, i);
-      if (o != nullptr && !o->appogiaturesCachees) {
-        int32_t avant = 0;
-        for (const Appogiature& a : o->appogiatures) {
-          if (!a.used) break;
-          if (!a.IsAfter) ++avant;
-        }
-        const int32_t taille = (*staff)->staffHeight > 0 ? (*staff)->staffHeight : 72;
-        espace = std::max(espace, avant * parGrace * taille / 72);
+      if (o == nullptr || o->appogiaturesCachees) continue;
+      int32_t avant = 0;
+      for (const Appogiature& a : o->appogiatures) {
+        if (!a.used) break;
+        if (!a.IsAfter) ++avant;
       }
+      if (avant > 0) v.emplace_back(temps, avant * parGrace * taille / 72);
     }
   }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The widest room of the graces before notes starting at tick.
+int32_t EspaceAppogiaturesDebut(const std::vector<std::pair<int32_t, int32_t>>& v, int32_t tick) {
+  int32_t espace = 0;
+  for (auto it = std::lower_bound(v.begin(), v.end(), std::pair<int32_t, int32_t>{tick, INT32_MIN});
+       it != v.end() && it->first == tick; ++it)
+    espace = std::max(espace, it->second);
   return espace;
 }
 
@@ -135,6 +149,7 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
   int32_t x0 = x;
   int32_t centre = x;
   int32_t m = first;
+  const std::vector<std::pair<int32_t, int32_t>> graces = EspacesAppogiatures(score);
   // Without given widths, the bar actions' widths of the measures from one pass over them.
   std::vector<int32_t> largeurs;
   if (actionWidths == nullptr && fin > first) {
@@ -161,7 +176,7 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
       e->largeurZoneDebut = zone;
       e->largeurChangements = changements;
       int32_t decalage = zone + actions + DocToScreen(e->LeftMargin);
-      decalage += DocToScreen(EspaceAppogiaturesDebut(score, Sature32(tick)));
+      decalage += DocToScreen(EspaceAppogiaturesDebut(graces, Sature32(tick)));
       if ((*score)->firstMeasureIndentOn && m == 0) {
         decalage += DocToScreen((*score)->firstMeasureIndent);
       }

@@ -182,7 +182,9 @@ TEST_F(Cmf, AnExportReadsBackWithItsNotesTempoAndInstrument) {
   EXPECT_EQ((*autre->currentScore)->tempo, tempo);
   EXPECT_STREQ(autre->fichier.titles[0].text, "Air");
   PartitionHandle s = autre->currentScore;
-  ASSERT_GE((*s)->staffCount, 1);
+  // One staff, as written: each note had made a staff of its own (the staves were matched
+  // against the program the registers gave, not the one the file names).
+  ASSERT_EQ((*s)->staffCount, 1);
   const int16_t ins = (*(*s)->staves[0])->instrumentIndex;
   ASSERT_GE(ins, 0);
   // Its registers match program 40 of the import table; every instrument plays on 'obsn'.
