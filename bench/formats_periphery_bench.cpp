@@ -141,7 +141,7 @@ void BM_CmfImportThreeMinutesEightStaves(benchmark::State& state) {
     Libere(doc);
   }
 }
-BENCHMARK(BM_CmfImportThreeMinutesEightStaves)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CmfImportThreeMinutesEightStaves)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 BENCHMARK_MAIN();
