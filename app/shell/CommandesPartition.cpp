@@ -46,7 +46,7 @@ constexpr uint32_t kAnnulPortees = static_cast<uint32_t>(-0x40001);
 bool Kind(PorteeHandle s, std::initializer_list<int32_t> kinds) {
   return std::find(kinds.begin(), kinds.end(), (*s)->kind) != kinds.end();
 }
-bool FiltreReglages(PorteeHandle s) { return Kind(s, {0, 2, 3, 7, 8, 9, 11}); }
+bool FiltreReglages(PorteeHandle s) { return Kind(s, {0, 2, 3, 7, 8, 9, 10, 11}); }
 bool FiltreLigatures(PorteeHandle s) { return Kind(s, {0, 2, 7, 8, 9, 11}); }
 bool FiltreNormale(PorteeHandle s) { return IsPorteeNormale(s); }
 bool FiltreNotes(PorteeHandle s) { return IsPorteeNotesStandard(s); }

@@ -787,5 +787,3 @@ bool SupprimeSamplesPisteNumerique(PorteeHandle staff, int32_t position, int32_t
   return SupprimeDataPisteNumerique(staff, position, count);
 }
 
-// Least form: answers as cancelled; the dialog is not shown.
-bool DialogueReglagesPisteAudio(PorteeRecord**) { return false; }

@@ -83,6 +83,3 @@ bool InsereSilencePisteNumerique(PorteeHandle staff, int32_t position, int32_t c
 bool SupprimeSamplesPisteNumerique(PorteeHandle staff, int32_t position, int32_t count);
 bool WriteDataNatifPisteNumerique(PorteeHandle staff, int32_t position, const void* data, int32_t count);
 
-// The audio-track staff's dialog (1125); true when confirmed.
-struct PorteeRecord;
-bool DialogueReglagesPisteAudio(PorteeRecord** staff);

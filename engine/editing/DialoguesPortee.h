@@ -36,6 +36,11 @@ void SetAppliqueProprietesA(int16_t choice);
 // or a copy); the record and the staff change only on OK (the ghost-rests popup stores at
 // once); true for OK.
 bool DialogueTablature(PorteeHandle staff, TablatureRecord** record);
+// The audio-track staff dialog (1125): the name and its style, the name alignment, the name's
+// display, the measure frame, waveform and time label with their colours and the label's
+// style; check box 17 copies all but the name and alignment to every other audio-track staff
+// of the score. One undo step; the staff changes only on OK; true for OK.
+bool DialogueReglagesPisteAudio(PorteeHandle staff);
 // Draws the sample of item 9, 11 or 13 of the open tablature dialog in its style.
 void DessineEchantillonStyle(DialogPtr dialog, int16_t item);
 

@@ -197,7 +197,6 @@ int16_t TrouveInstrumentAdlib(PartitionHandle, int16_t, int16_t, int16_t program
   return program;
 }
 
-// Least form: the effect presets of the MIDI import (`ProcesseursEffetsMidi`) are not applied.
 bool LitFichierCMF(DocumentPartition* doc) {
   using namespace cmf;
   if (doc == nullptr || doc->currentScore == nullptr) return false;
@@ -236,6 +235,7 @@ bool LitFichierCMF(DocumentPartition* doc) {
   (*score)->tempo = static_cast<int16_t>(std::clamp<int32_t>(parSeconde * 60 / parNoire, 1, 999));
   FinaliseImportMidi(doc, true, true);
   for (int16_t i = 0; i < (*score)->instrumentCount; ++i) (*score)->instruments[i].source = FourCC("obsn");
+  if (ReglagesGeneraux().ProcesseursEffetsMidi) AppliqueEffetsImport(score, true);
   return arret == 0;
 }
 

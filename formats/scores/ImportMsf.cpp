@@ -1,6 +1,7 @@
 // Tagged score documents (msf): sections of keys read through the settings-file reader into
 // staves, measures, notes and their grace notes, slurs and marks.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,7 +37,15 @@ struct NoteMsf {
   int32_t debutCoulee = 0, finCoulee = 0;
   int16_t ornement = 0;
   int16_t x = -1;
+  int16_t hauteurQueue = 0;  // hundredths of a line spacing, 0 for the computed stem
   std::vector<int16_t> graces;
+};
+
+// A stem length the file gives: applied once the staves know their line spacing.
+struct QueueMsf {
+  PorteeHandle portee;
+  int32_t temps, hauteur;
+  int16_t longueur;
 };
 
 // An open slur: where its start note stands.
@@ -58,6 +67,7 @@ struct Etat {
   std::vector<int32_t> groupes;  // the group flag of each staff
   std::vector<CouleeMsf> coulees;
   std::vector<std::pair<int16_t, int16_t>> largeurs;  // the widths measures ask for
+  std::vector<QueueMsf> queues;
   NoteMsf note;
 };
 
@@ -114,6 +124,8 @@ void FinitNote() {
   const int32_t i = InsereSymboleAuTemps(staff, &n.ev, n.temps, false, true, 0);
   if (i < 0) return;
   const int32_t p = n.ev.pitch;
+  if (p >= 0 && n.hauteurQueue > 0 && gEtat.queues.size() < 1000000)
+    gEtat.queues.push_back(QueueMsf{staff, n.temps, p, n.hauteurQueue});
   if (p >= 0 && !n.graces.empty()) {
     for (int16_t g : n.graces) {
       const int32_t h = HauteurPosition(g, 2, n.temps);
@@ -213,10 +225,11 @@ bool LitCleNoteMsf(const char* word) {
     n.ornement = 60;
   } else if (est("PosMesure")) {
     n.x = CfgLitShort();
+  } else if (est("HauteurQueue")) {
+    n.hauteurQueue = CfgLitShort();
   } else if (est("DebutAppogiature")) {
     CfgChercheCle("FinAppogiature", LitCleAppogiatureMsf);
   } else {
-    // HauteurQueue among them: the stem length is left to the layout.
     CfgSauteLigne();
   }
   return true;
@@ -426,9 +439,8 @@ uint8_t OctetNoletMsf(int16_t value) {
 
 bool EstFichierMsf(const char* name) { return name != nullptr && HasExtension(name, "msf"); }
 
-// Least form: the stem length (`HauteurQueue`) is read and not applied; the header texts keep their
-//   presentation and the view its zoom; a slur keeps the default shape of a new slur (no
-//   `SetParamsLiaisonCoulee` values).
+// Least form: the header texts keep their presentation and the view its zoom; a slur keeps the
+//   default shape of a new slur (no `SetParamsLiaisonCoulee` values).
 bool LitFichierMsf(DocumentPartition* doc) {
   using msf::gEtat;
   if (doc == nullptr || doc->currentScore == nullptr) return false;
@@ -466,9 +478,18 @@ bool LitFichierMsf(DocumentPartition* doc) {
   InvalideCalculsPartition(score, 4);
   RecalculePartition(score, 4);
   AjusteNbMesures(score, true);
-  // The measures take the widths of their content, except those the file gives.
+  // Stem lengths: hundredths of the staff's line spacing, in stem units.
+  for (const msf::QueueMsf& q : gEtat.queues) {
+    const int32_t j = msf::TrouveEvenement(q.portee, q.temps, q.hauteur);
+    if (j < 0) continue;
+    const float interligne = ScreenToDocF(InterligneEcranPortee(q.portee));
+    const long unites = std::lround(static_cast<double>(q.longueur) * interligne / 100.0);
+    msf::Evts(q.portee)[j].rest[champs_evenement::kHauteurHampe] = static_cast<uint8_t>(std::clamp<long>(unites, 1, 127));
+  }
+  // The measures' notes take the scale of their content; a scale the file gives only widens
+  // one (narrower, the notes ran into each other and the measure's signs).
   AjusteLargeursMesures(score, 500, 3000);
-  for (const auto& [m, w] : gEtat.largeurs) SetLargeurMesure(score, m, w);
+  for (const auto& [m, w] : gEtat.largeurs) SetLargeurMesure(score, m, std::max(w, GetLargeurMesureStockee(score, m)));
   if (gEtat.joueAuto && !ReglagesGeneraux().AutoPlay) DemandeLectureApresOuverture(doc);
   const bool ok = (*score)->staffCount > 0;
   msf::Reset();

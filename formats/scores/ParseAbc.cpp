@@ -186,6 +186,36 @@ void PoseSensHampe(PorteeHandle staff, int32_t i) {
   ev[i].flags = static_cast<uint8_t>(bas ? ev[i].flags | EvtHampeBas : ev[i].flags & ~EvtHampeBas);
 }
 
+// The notes of a chord share one stem: that of the note before when the chord is beamed to
+// it, else from its highest and lowest notes against the middle line.
+void UnifieHampeAccord(PorteeHandle staff, int32_t debut, const std::vector<NoteFinie>& notes) {
+  int32_t premier = INT32_MAX, haut = -1, bas = -1;
+  for (const NoteFinie& nf : notes) {
+    if (nf.silence) continue;
+    const int32_t j = TrouveEvenement(staff, debut, nf.ev.pitch);
+    if (j < 0) continue;
+    premier = std::min(premier, j);
+    if (haut < 0 || Evts(staff)[j].pitch > Evts(staff)[haut].pitch) haut = j;
+    if (bas < 0 || Evts(staff)[j].pitch < Evts(staff)[bas].pitch) bas = j;
+  }
+  if (haut < 0) return;
+  const EvenementRecord* ev = Evts(staff);
+  bool versBas;
+  if (premier > 0 && ev[premier - 1].pitch >= 0 && (ev[premier - 1].flags & EvtLigature) &&
+      GetDebutEvenement(staff, premier - 1) < debut) {
+    versBas = (ev[premier - 1].flags & EvtHampeBas) != 0;
+  } else {
+    versBas = (-4 - GetPositionVerticaleSymbole(staff, haut)) + (-4 - GetPositionVerticaleSymbole(staff, bas)) >= 0;
+  }
+  for (const NoteFinie& nf : notes) {
+    if (nf.silence) continue;
+    const int32_t j = TrouveEvenement(staff, debut, nf.ev.pitch);
+    if (j < 0) continue;
+    EvenementRecord& e = Evts(staff)[j];
+    e.flags = static_cast<uint8_t>(versBas ? e.flags | EvtHampeBas : e.flags & ~EvtHampeBas);
+  }
+}
+
 // Inserts a ready note at the time: its slurs, marks and ties applied.
 void InsereNote(DocumentPartition* doc, MorceauAbc* t, NoteFinie& nf, int32_t debut, bool seule) {
   EtatParse& e = t->etat;
@@ -264,6 +294,8 @@ void VideAccord(DocumentPartition* doc, MorceauAbc* t) {
   }
   const int32_t debut = e.temps;
   for (size_t k = 0; k < e.accord.size(); ++k) InsereNote(doc, t, e.accord[k], debut, k == 0);
+  PorteeHandle staff = Portee(doc, e);
+  if (staff != nullptr && !t->plainChant) UnifieHampeAccord(staff, debut, e.accord);
   e.accord.clear();
   e.temps = static_cast<int32_t>(std::min<int64_t>(debut + plusCourt, INT32_MAX / 2));
 }

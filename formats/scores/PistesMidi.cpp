@@ -100,6 +100,9 @@ struct Lecture {
   bool instrumentRefuse = false;
   std::string journal;
   CrochetInstrumentMidi crochet = nullptr;
+  // With an outside reader's hook, the program each slot was made for as the file names it
+  // (the slot holds the hooked program).
+  std::vector<int16_t> programmesLus;
   Handle carte = nullptr;  // the import instrument map, not owned
   // Text blocks wait for the code page of the file's texts, chosen once all are read.
   struct BlocAttente {
@@ -154,8 +157,13 @@ void InitInstrumentCanal(PartitionHandle score, int16_t slot, int16_t port, int1
   r.MidiBankChange = static_cast<int16_t>(banque < 0 ? 0 : banque);
   r.batterie = EstBatterie(canal) ? 1 : 0;
   // An outside reader's hook gives the program before the number is made from it.
-  if (gL.crochet != nullptr)
+  if (gL.crochet != nullptr) {
+    if (slot >= 0 && slot < 4096) {
+      if (gL.programmesLus.size() <= static_cast<size_t>(slot)) gL.programmesLus.resize(static_cast<size_t>(slot) + 1, -1);
+      gL.programmesLus[static_cast<size_t>(slot)] = r.programme;
+    }
     r.programme = gL.crochet(score, slot, canal, programme, static_cast<int16_t>(banque < 0 ? 0 : banque), banque);
+  }
   r.numero = NumeroInstrumentDefaut(gL.crochet != nullptr ? r.programme : programme, banque, r.batterie != 0);
   r.noteBatterie = 0;
   // The import instrument map, when the settings name one, gives the number.
@@ -216,7 +224,12 @@ PorteeHandle PorteePourCanal(PartitionHandle score, int16_t piste, int16_t canal
       return p.staff;
     }
     const bool banques = banque < 0 ? r->IsMidiBankChange == 0 : r->IsMidiBankChange != 0 && r->MidiBankChange == banque;
-    if (r->programme == programme && banques) return p.staff;
+    // A hooked slot answers to the program the file named, not to the one the hook gave.
+    const size_t slot = static_cast<size_t>(std::max<int16_t>((*p.staff)->instrumentIndex, 0));
+    const int16_t lu = gL.crochet != nullptr && slot < gL.programmesLus.size() && gL.programmesLus[slot] >= 0
+                           ? gL.programmesLus[slot]
+                           : r->programme;
+    if (lu == programme && banques) return p.staff;
   }
   const PisteLue* t = piste >= 0 && piste < static_cast<int16_t>(gL.pistes.size()) ? &gL.pistes[piste] : nullptr;
   const bool tab = t != nullptr && t->tablature && t->canalTablature == canal;
@@ -767,6 +780,7 @@ void PrepareLecture(PartitionHandle score, CrochetInstrumentMidi crochet, Handle
   gChamps = ChampsMidi{};
   for (CanalMidiLu& c : gL.canaux) c = CanalMidiLu{};
   gL.crochet = crochet;
+  gL.programmesLus.clear();
   gL.carte = map;
   gL.score = score;
 }
@@ -774,6 +788,7 @@ void PrepareLecture(PartitionHandle score, CrochetInstrumentMidi crochet, Handle
 void TermineLecture() {
   gChamps = ChampsMidi{};
   gL.crochet = nullptr;
+  gL.programmesLus.clear();
   gL.carte = nullptr;
   gL.score = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/DrawingPort.h"

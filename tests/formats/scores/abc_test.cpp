@@ -777,6 +777,22 @@ TEST_F(Abc, GraceNotesGoToTheNoteAfterThemAndComeBackInTheExport) {
   EXPECT_EQ(GracesDe(s, 6).size(), 16u);
 }
 
+TEST_F(Abc, TheNotesOfAChordShareOneStem) {
+  // Chord notes were inserted out of their order on the staff and each took its own stem
+  // direction: a chord drew a stem up and one down.
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/8\nK:C\n", "[Bd]2 [CE]2 [Gd']2 D [dB]|]")));
+  PorteeHandle s = (*Score())->staves[0];
+  std::map<int32_t, std::set<bool>> sens;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i)
+    if (Evts(s)[i].pitch >= 0) sens[GetDebutEvenement(s, i)].insert((Evts(s)[i].flags & EvtHampeBas) != 0);
+  ASSERT_EQ(sens.size(), 5u);
+  for (const auto& [t, v] : sens) EXPECT_EQ(v.size(), 1u) << t;
+  EXPECT_EQ(sens[0], std::set<bool>{true});           // B4 and d5: down
+  EXPECT_EQ(sens[2 * 20160], std::set<bool>{false});  // C4 and E4: up
+  EXPECT_EQ(sens[4 * 20160], std::set<bool>{true});   // G4 and d6: the higher one is farther
+  EXPECT_EQ(sens[7 * 20160], std::set<bool>{true});   // written from the top
+}
+
 TEST_F(Abc, ExportReadBackGivesTheSameNotes) {
   ASSERT_TRUE(Importe(Morceau("M:3/4\nL:1/8\nK:Eb\n",
                               "(3EFG A2 B2|c4 =B2|[EG]2 _d2 c>B|A6-|A2 B,2 z2|(5cdefg a2|]")));

@@ -10,6 +10,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Vues.h"
 #include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
@@ -181,7 +182,9 @@ TEST_F(Cmf, AnExportReadsBackWithItsNotesTempoAndInstrument) {
   EXPECT_EQ((*autre->currentScore)->tempo, tempo);
   EXPECT_STREQ(autre->fichier.titles[0].text, "Air");
   PartitionHandle s = autre->currentScore;
-  ASSERT_GE((*s)->staffCount, 1);
+  // One staff, as written: each note had made a staff of its own (the staves were matched
+  // against the program the registers gave, not the one the file names).
+  ASSERT_EQ((*s)->staffCount, 1);
   const int16_t ins = (*(*s)->staves[0])->instrumentIndex;
   ASSERT_GE(ins, 0);
   // Its registers match program 40 of the import table; every instrument plays on 'obsn'.
@@ -301,6 +304,21 @@ TEST_F(Cmf, ACraftedFileTakesTheProgramsItsRegistersMatch) {
   }
   EXPECT_STREQ(doc->fichier.titles[0].text, "Tune");
   EXPECT_EQ((*s)->tempo, 192 * 60 / 96);
+}
+
+TEST_F(Cmf, TheImportsEffectPresetsFollowTheirSetting) {
+  const std::string b = testsupport::ReadFileText(testsupport::SourceDir() + "/tests/corpus/cmf_file/two_channels.cmf");
+  ASSERT_FALSE(b.empty());
+  for (uint8_t reglage : {0, 1}) {
+    ReglagesGeneraux().ProcesseursEffetsMidi = reglage;
+    DocumentPartition* d = Nouveau();
+    ASSERT_TRUE(Lit(d, std::vector<uint8_t>(b.begin(), b.end())));
+    PartitionHandle s = d->currentScore;
+    ASSERT_EQ((*s)->staffCount, 2);
+    // The violin's preset of the MIDI effects, only with the setting.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(NbFX((*s)->staves[i]) > 0, reglage != 0) << +reglage << " " << i;
+    Libere(d);
+  }
 }
 
 }  // namespace cmf_test

@@ -192,7 +192,22 @@ TEST_F(Msf, BadValuesAreIgnoredAndABadClefIsReported) {
   EXPECT_EQ(sig.ActualTimeSignatureDenominator, 4);
   // The bass clef from measure 0 on: its bottom line G2.
   EXPECT_EQ(Notes(Staff(0)), (std::vector<NoteLue>{{43, 0, 40320}, {43, 120960, 40320}}));
-  EXPECT_EQ(reinterpret_cast<MesureRecord*>(*(*Score())->measureTables[0])[1].Scale, 150);
+  // Taille 3.0 asks for a scale of 150, narrower than the notes need: the fitted scale stays.
+  EXPECT_GE(reinterpret_cast<MesureRecord*>(*(*Score())->measureTables[0])[1].Scale, 500);
+}
+
+TEST_F(Msf, AWidthOnlyWidensAMeasureAndStemLengthsAreInLineSpacings) {
+  const std::string note = "\t\t\t\tInterligne 0\n";
+  ASSERT_TRUE(Lit(Document(Portee(Mesure(Note(0, 40320, note + "\t\t\t\tHauteurQueue 350\n") + Note(40320, 40320, note)) +
+                                  Mesure("\t\tTaille 3.0\n" + Note(0, 40320, note) + Note(40320, 40320, note)) +
+                                  Mesure("\t\tTaille 40.0\n" + Note(0, 40320, note) + Note(40320, 40320, note))))));
+  const MesureRecord* m = reinterpret_cast<MesureRecord*>(*(*Score())->measureTables[0]);
+  EXPECT_EQ(m[1].Scale, m[0].Scale);
+  EXPECT_EQ(m[2].Scale, 2000);
+  // 3.5 line spacings: a stem unit is a line spacing / 6.2 (the default stem is 21 units).
+  const EvenementRecord* e = Evts(Staff(0));
+  EXPECT_NEAR(e[0].rest[champs_evenement::kHauteurHampe], 3.5 * 6.2, 2.0);
+  EXPECT_EQ(e[1].rest[champs_evenement::kHauteurHampe], 0);
 }
 
 TEST_F(Msf, AFileWithoutADocumentSectionKeepsTheScore) {
