@@ -628,6 +628,18 @@ void Extension(DocumentPartition* doc, MorceauAbc* t, const std::string& s, size
 }
 
 // A new voice: the staff of that voice name (a new one the first time), at its own time.
+// A clef named among the words of a voice field after its name ("V:2 clef=bass"), set on the
+// voice's staff from its first measure.
+void PoseCleVoix(PartitionHandle score, PorteeHandle staff, const std::string& valeur) {
+  const size_t debut = valeur.find_first_not_of(' ');
+  const size_t blanc = debut == std::string::npos ? std::string::npos : valeur.find(' ', debut);
+  if (blanc == std::string::npos) return;
+  ArmureRecord k{};
+  ClefRecord c{};
+  bool chant = false;
+  if (LitCleAbc(("C" + valeur.substr(blanc)).c_str(), &k, &c, &chant) && !chant) ChangeClefPortee(score, staff, 0, &c, 0);
+}
+
 void NouvelleVoix(DocumentPartition* doc, MorceauAbc* t, const std::string& valeur) {
   EtatParse& e = t->etat;
   ValideNote(doc, t);
@@ -657,11 +669,13 @@ void NouvelleVoix(DocumentPartition* doc, MorceauAbc* t, const std::string& vale
     e.nbMesures = it->nbMesures;
   } else if (courante == nullptr) {
     voix.push_back(VoixAbc{id, e.portee, e.temps, e.debutMesure, e.nbMesures});
+    if (PorteeHandle staff = Portee(doc, e)) PoseCleVoix(score, staff, valeur);
     return;
   } else {
     PorteeHandle staff = CreePorteeAvecClef(score, 0, ClefSol, true);
     if (staff == nullptr) return;
     (*staff)->name[0] = 0;
+    PoseCleVoix(score, staff, valeur);
     e.portee = static_cast<int16_t>((*score)->staffCount - 1);
     e.temps = e.debutMesure = 0;
     e.nbMesures = 0;

@@ -550,6 +550,20 @@ TEST_F(Abc, VoicesGetTheirStavesAndLyricsTheirMeasures) {
   EXPECT_STREQ(paroles, "one two three four");
 }
 
+// A clef named in a voice's field after its name is the voice staff's clef from the start; a
+// voice without one keeps the treble clef.
+TEST_F(Abc, AVoiceFieldNamesItsStaffsClef) {
+  ASSERT_TRUE(Importe("X:1\nT:Duo\nM:4/4\nL:1/4\nK:C\nV:1\nC D E F|\nV:2 clef=bass\nC, G,, C, G,,|\nV:3 name=\"Viola\" clef=alto\nC4|\n"));
+  ASSERT_EQ((*Score())->staffCount, 3);
+  std::vector<int> cles;
+  for (int16_t i = 0; i < 3; ++i) {
+    ClefRecord c{};
+    GetClefPortee((*Score())->staves[i], 0, &c);
+    cles.push_back(c.type);
+  }
+  EXPECT_EQ(cles, (std::vector<int>{ClefSol, ClefFa, ClefUt}));
+}
+
 TEST_F(Abc, ChordSymbolsStandInTheirNotesColumnsOfTheChordLine) {
   ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "\"Am\"A B \"E7 sus\"c d|e4|\"C\"c4|")));
   PorteeHandle s = (*Score())->staves[0];
