@@ -21,7 +21,6 @@ struct RechercheDoigte {
   int32_t bestScore = 0;
   int32_t bestPosition = -1;
   int32_t position = 0;
-  bool scored = false;
   Handle duplicates = nullptr;
   int32_t neck = 0;
   AccordRecord scratch{};
@@ -48,18 +47,18 @@ bool EstDoublon(const RechercheDoigte& s) {
   return false;
 }
 
+// Only a candidate that would become the best is built and checked against the duplicates:
+// the same best as building and checking every one, in the same order.
 void Evalue(RechercheDoigte& s) {
+  const int32_t note = NoteDoigte(s.notes, s.open, s.strings, s.position, s.candidate);
+  if (note <= s.bestScore) return;
   s.scratch.NumberOfFingers = 0;
   std::memset(s.scratch.frets, 0, sizeof s.scratch.frets);
   if (!ConstruitDoigtesDiagramme(s.strings, s.position, s.candidate, &s.scratch)) return;
-  if (!s.scored) return;
-  const int32_t note = NoteDoigte(s.notes, s.open, s.strings, s.position, s.candidate);
-  // The duplicates matter only to a candidate that would become the best.
-  if (note > s.bestScore && !(s.duplicates != nullptr && EstDoublon(s))) {
-    s.bestScore = note;
-    s.bestPosition = s.position;
-    std::copy(s.candidate, s.candidate + 6, s.best);
-  }
+  if (s.duplicates != nullptr && EstDoublon(s)) return;
+  s.bestScore = note;
+  s.bestPosition = s.position;
+  std::copy(s.candidate, s.candidate + 6, s.best);
 }
 
 void Enumere(RechercheDoigte& s, int32_t string) {
@@ -157,8 +156,8 @@ bool CalculeDoigteAccord(Handle duplicates, AccordRecord* record, int32_t start,
     s.neck = record->chord.neck;
     s.scratch = *record;
     for (s.position = 0; s.position < kPositions; ++s.position) {
-      s.scored = start == -1 || s.position == start || (later && s.position > start);
-      Enumere(s, 0);
+      const bool scored = start == -1 || s.position == start || (later && s.position > start);
+      if (scored) Enumere(s, 0);
     }
     if (s.bestScore >= 1 && s.bestPosition >= 0) {
       // Bytes of an earlier fingering would mute strings under the new barre.
