@@ -16,6 +16,8 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
+#include "support/FluxBytes.h"
 #include "support/DossierUtilisateur.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
@@ -267,6 +269,56 @@ TEST_F(DiagrammesNecks, AStaffNamesItsNewDiagramsApartAndPurgesTheUnused) {
   ASSERT_EQ(GetNbAccords((*staff)->staffChords), 1);
   EXPECT_EQ(Rec((*staff)->staffChords, 0).autoAdded, 0);
   LiberePartition(score);
+}
+
+// A staff diagram of a file older than 2336 keeps no fingering: the library's diagram of its
+// chord gives it, a movable barre moved to the chord's root.
+TEST_F(DiagrammesNecks, AnOldFilesStaffDiagramTakesItsFingeringFromTheLibrary) {
+  NeckRecord guitare = NeckDe(1001, "Guitar", {64, 59, 55, 50, 45, 40});
+  ASSERT_TRUE(AjouteNeck(&guitare));
+  AccordRecord cm{};
+  cm.chord.neck = 1001;
+  cm.chord.RootNote = 0;
+  cm.chord.Accidental = 2;
+  cm.chord.Third = -1;
+  cm.chord.Seventh = 2;
+  cm.chord.Ninth = 2;
+  std::snprintf(cm.chord.name, sizeof cm.chord.name, "Cm");
+  TexteVersDiagramme("x35543", &cm);
+  cm.fullyFingered = 1;
+  cm.key = SignatureAccord(&cm);
+  Handle l = IxelNewHandle(0, FourCC("test"));
+  Rec(l, GetNbAccordsAlloue(&l)) = cm;
+  SetListeAccords(l);
+  DiagrammePortee d{};
+  d.chord = cm.chord;
+  d.chord.Accidental = 1;  // C sharp minor
+  std::snprintf(d.chord.name, sizeof d.chord.name, "C#m");
+  d.AreaRight = 100;
+  d.AreaBottom = 60;
+  for (int32_t version : {2300, 2336}) {
+    SCOPED_TRACE(version);
+    auto octets = testsupport::BytesEcrits([&] { WriteAccordPortee(&d); }, version);
+    // Before 2336 the neck was a 16-bit number, not a reference.
+    ASSERT_EQ(octets[4], 0);
+    if (version < 2336) {
+      octets.erase(octets.begin() + 4);
+      octets.erase(octets.begin(), octets.begin() + 2);
+    }
+    DiagrammePortee lu{};
+    const int32_t avant = SetReadVersion(version);
+    EXPECT_EQ(testsupport::LitOctets(octets, [&] { ReadAccordPortee(&lu); }), 0);
+    SetReadVersion(avant);
+    if (version < 2336) {
+      EXPECT_EQ(lu.FirstCase, cm.firstFret + 1);
+      EXPECT_EQ(lu.NumberOfFingers, cm.NumberOfFingers);
+      EXPECT_EQ(std::memcmp(lu.fingers, cm.fingers, sizeof lu.fingers), 0);
+      EXPECT_EQ(lu.StringValue[0], 'X');
+      EXPECT_EQ(lu.CleDefinition, cm.key);
+    } else {
+      EXPECT_EQ(lu.NumberOfFingers, 0);  // its own, as written
+    }
+  }
 }
 
 }  // namespace necks_generes
