@@ -69,8 +69,9 @@ bool GenereDiagrammesNeck(Handle* list, int32_t neck) {
   gProgression.debut(kNbAccordsGeneres, kOwnerGeneration);
   bool annule = false;
   for (int32_t lettre = 0; lettre < 7 && !annule; ++lettre) {
-    for (int32_t m = 0; m < kNbMotifsAccords; ++m) {
-      annule = gProgression.avance(lettre * kNbMotifsAccords + m, kOwnerGeneration) || annule;
+    // The pattern during which the user cancelled is the last one.
+    for (int32_t m = 0; m < kNbMotifsAccords && !annule; ++m) {
+      annule = gProgression.avance(lettre * kNbMotifsAccords + m, kOwnerGeneration);
       char texte[16];
       std::snprintf(texte, sizeof texte, "%c%s", 'A' + lettre, kMotifs[m] + 1);
       // The root letters read in either note naming; the name is written in the current one.

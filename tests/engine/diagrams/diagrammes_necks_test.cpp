@@ -162,7 +162,7 @@ TEST_F(DiagrammesNecks, CancellingRemovesTheNecksRecordsAndAStaffListNeverReplac
   ChargeDiagrammesNeck(&propre, kLuth);
   EXPECT_EQ(progression.debuts, 1);
   EXPECT_EQ(progression.fins, 1);
-  EXPECT_EQ(progression.avances, 23);  // the letter's patterns end, then the generation stops
+  EXPECT_EQ(progression.avances, 1);  // the generation stops after that pattern
   EXPECT_EQ(CompteNeck(propre, kLuth), 0);
   EXPECT_EQ(CompteNeck(propre, 1002), 1);
   EXPECT_FALSE(NeckDiagrammesCharges(kLuth));
