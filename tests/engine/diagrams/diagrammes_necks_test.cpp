@@ -268,6 +268,20 @@ TEST_F(DiagrammesNecks, AStaffNamesItsNewDiagramsApartAndPurgesTheUnused) {
   PurgeDiagrammesPortee(staff);
   ASSERT_EQ(GetNbAccords((*staff)->staffChords), 1);
   EXPECT_EQ(Rec((*staff)->staffChords, 0).autoAdded, 0);
+  // Not in the staff's list but in the library: the library's record, nothing created.
+  Handle bibliotheque = GetListeAccords();
+  AccordRecord am{};
+  am.chord.neck = kLuth;
+  TexteVersDiagramme("X02210", &am);
+  Rec(bibliotheque, GetNbAccordsAlloue(&bibliotheque)) = am;
+  const NoteDiagramme la[] = {{45, 0, 4}, {52, 2, 3}, {-1, 0, 0}};
+  AccordRecord* trouve = GetDiagrammePortee(staff, la, true, false);
+  EXPECT_EQ(trouve, &Rec(bibliotheque, 0));
+  EXPECT_EQ(trouve->inUse, 1);
+  EXPECT_EQ(GetNbAccords((*staff)->staffChords), 1);
+  // Notes no diagram plays, without creating: none.
+  const NoteDiagramme rien[] = {{46, 1, 4}, {-1, 0, 0}};
+  EXPECT_EQ(GetDiagrammePortee(staff, rien, false, false), nullptr);
   LiberePartition(score);
 }
 
