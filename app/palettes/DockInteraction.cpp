@@ -9,6 +9,7 @@
 #include "app/palettes/DockPrivate.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteDock.h"
 #include "app/palettes/ServicesDock.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
@@ -869,7 +870,7 @@ void DockWindowMoved(WindowPtr dock, const DockGeometry*, const DockGeometry* af
 void DockExcludeFromRect(Rect* r) {
   if (r == nullptr) return;
   for (DockBarNode* n = DockBarList(); n != nullptr; n = n->next) {
-    const int32_t t = GetDockThickness();
+    const int32_t t = EpaisseurDock();
     if (t <= 0) continue;
     switch (n->bar->position) {
       case kDockLeft: r->left = S16(r->left + t); break;
