@@ -82,15 +82,8 @@ void LitCacheZoom(DockResources* cache) {
   PushPath("LitCacheZoomDock");
   if (VaDossierUtilisateur() == noErr) {
     if (FILE* f = OpenFileByPath(kDockZoomIconCacheFile, "rb")) {
-      // A short or foreign file leaves the cache empty.
-      if (!LoadBlockCache(f, kVersionCacheIconesDock, cache->renderCache)) {
-        const BlockCacheEvictProc evict = cache->renderCache->evict;
-        DisposeBlockCache(cache->renderCache);
-        cache->renderCache = NewBlockCache(kDockRenderCacheBytes, kDockRenderCacheEntries, evict);
-      }
+      LitFichierCacheZoomDock(f, &cache->renderCache);
       std::fclose(f);
-      // The file's limits are not taken: the cache keeps its own.
-      if (cache->renderCache != nullptr) SetBlockCacheLimits(cache->renderCache, kDockRenderCacheBytes, kDockRenderCacheEntries);
     }
   }
   PopPath("LitCacheZoomDock");
@@ -121,6 +114,20 @@ std::vector<int16_t> ItemsDocke() {
 }
 
 }  // namespace
+
+bool LitFichierCacheZoomDock(FILE* file, BlockCache** cache) {
+  if (file == nullptr || cache == nullptr || *cache == nullptr) return false;
+  const bool lu = LoadBlockCache(file, kVersionCacheIconesDock, *cache);
+  if (!lu) {
+    // A short or foreign file leaves the cache empty: the entries read before its fault go.
+    const BlockCacheEvictProc evict = (*cache)->evict;
+    DisposeBlockCache(*cache);
+    *cache = NewBlockCache(kDockRenderCacheBytes, kDockRenderCacheEntries, evict);
+  }
+  // The file's limits are not taken: the cache keeps its own.
+  if (*cache != nullptr) SetBlockCacheLimits(*cache, kDockRenderCacheBytes, kDockRenderCacheEntries);
+  return lu && *cache != nullptr;
+}
 
 void CreePaletteDock() {
   gDock.palette = CreePalette(kIdDock, "Dock", 0, 0, 0, 0, 0, nullptr, IdlePaletteDock, nullptr, MetAJourPaletteDock,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockIcons.h"
@@ -40,6 +41,12 @@ inline void GetPlaceBarreDock(DockBar* bar, int32_t* position, int32_t* thicknes
 inline void TexteDock(DockBar* bar, const char* text) { DockShowMessage(bar, text); }
 // Every palette's icons brought up to date (the bar rebuilt where one's availability changed).
 inline void SignaleChangementDock(DockBar*, int16_t, int16_t, int16_t) { DockSyncPalette(-1, true); }
+
+// Reads DockZoomIconCache.dat into the cache (version 7, each length checked against the bytes
+// left); a short or foreign file leaves the cache empty and answers false. The cache keeps its
+// own limits.
+struct BlockCache;
+bool LitFichierCacheZoomDock(FILE* file, BlockCache** cache);
 
 // ---- The dock palette --------------------------------------------------------------------------
 
