@@ -1,5 +1,6 @@
 #include "app/palettes/PaletteDock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -176,7 +177,8 @@ void ActiveDock(bool saveLayout) {
   gDock.actif = true;
   const Rect ecran = EcranOrigine();
   DockSettings* s = GetDockSettings();
-  const int32_t t = s->height;
+  // A hand-edited "DockHeight" out of the bar's range would leave no window.
+  const int32_t t = std::clamp<int32_t>(s->height, kDockMinThickness, kDockMaxThickness);
   Rect r{};
   const int32_t longueur = RectFenetreDock(&ecran, GetMBarHeight(), s->position, t, &r);
   p->Position = r;

@@ -201,6 +201,17 @@ TEST_F(PaletteDockTest, DockingKeepsTheSizedRenderingsBetweenOpenings) {
   EXPECT_EQ(bar->resources->renderCache->byteLimit, kDockRenderCacheBytes);
 }
 
+// A thickness preference out of the bar's range docks at the nearest one it allows.
+TEST_F(PaletteDockTest, AnOutOfRangeThicknessStillDocks) {
+  for (const int32_t t : {0, -5, 5000}) {
+    GetDockSettings()->height = t;
+    ActiveDock(false);
+    ASSERT_TRUE(IsDockActive()) << t;
+    EXPECT_EQ(GetDockWindow()->thickness, t > 0 ? kDockMaxThickness : kDockMinThickness) << t;
+    DesactiveDock(false);
+  }
+}
+
 // A sized-icon cache of another version is not read and is written again as version 7.
 TEST_F(PaletteDockTest, AnIconCacheOfAnotherVersionIsIgnoredAndRewritten) {
   const std::string chemin = utilisateur.Fichier(kDockZoomIconCacheFile);
