@@ -284,8 +284,9 @@ void IdlePaletteDock(DialogPtr) {
   DockSettings* s = GetDockSettings();
   RedimensionneBarreDock(gDock.barre, s->position, 0x8000, 0x8000);
   const int32_t position = gDock.barre->position;
-  const int32_t voulue =
-      position == kDockLeft || position == kDockRight ? ecran.bottom - ecran.top - 2 : ecran.right - 2;
+  // The length the docking gives the edge (below the menu bar on the sides), so that a side bar
+  // is not stretched under it.
+  const int32_t voulue = RectFenetreDock(&ecran, GetMBarHeight(), position, gDock.barre->thickness, nullptr);
   if (gDock.barre->length != voulue)
     RedimensionneBarreDock(gDock.barre, position, voulue, gDock.barre->thickness);
   else if (now - gDock.dernierTick < 6)

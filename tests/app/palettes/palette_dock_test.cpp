@@ -13,6 +13,7 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteDock.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/prefs/Prefs.h"
 #include "support/DocumentsShell.h"
 #include "support/DossierUtilisateur.h"
@@ -199,6 +200,18 @@ TEST_F(PaletteDockTest, DockingKeepsTheSizedRenderingsBetweenOpenings) {
   // The bar drawn in its window renders more of them.
   EXPECT_GE(bar->resources->renderCache->entryCount, entries);
   EXPECT_EQ(bar->resources->renderCache->byteLimit, kDockRenderCacheBytes);
+}
+
+// The idle step keeps a side bar as long as the docking made it (below the menu bar).
+TEST_F(PaletteDockTest, TheIdleStepKeepsASideBarsLength) {
+  GetDockSettings()->position = kDockLeft;
+  ActiveDock(false);
+  ASSERT_TRUE(IsDockActive());
+  const int32_t longueur = GetDockWindow()->length;
+  SetAppActive(true);
+  IdlePaletteDock(nullptr);
+  EXPECT_EQ(GetDockWindow()->length, longueur);
+  EXPECT_EQ(GetDockWindow()->position, kDockLeft);
 }
 
 // A thickness preference out of the bar's range docks at the nearest one it allows.
