@@ -71,6 +71,7 @@ namespace {
 constexpr int16_t kFamilleCategorie[16] = {2, 7, 2, 1, 0, 5, 5, 3, 4, 4, 2, 5, 5, 7, 7, 6};
 // The names of the drums' and the audio's families (message 497 names the page field here).
 constexpr int16_t kMessageBatterie = 499, kMessageAudio = 498, kMessageFamilles = 723, kMessageTous = 2;
+constexpr int16_t kMessageAireFixe = 502, kMessageLive = 503;
 
 }  // namespace
 
@@ -547,6 +548,19 @@ void DessineScene(ConsoleMixeur* c) {
     PaintOval(&b);
     ForeColor(kWhiteColor);
     FrameOval(&b);
+    // Its label centred 12 pixels under it, when that clears the stage.
+    const char* texte = GetChaineMessage(n == 0 ? kMessageAireFixe : kMessageLive);
+    TextFont(GetInterfaceFontNum());
+    TextFace(1);
+    TextSize(10);
+    const int16_t w = static_cast<int16_t>(CStringWidth(texte));
+    const int16_t gauche = static_cast<int16_t>((b.left + b.right - w) / 2);
+    if (gauche > scene.right + 2) {
+      const RGBColor clair{0xd000, 0xd000, 0xd000};
+      RGBForeColor(&clair);
+      MoveToDrawCString(gauche, static_cast<int16_t>(b.bottom + 12), texte);
+    }
+    TextFace(0);
   }
   const Rect curseur = CurseurVolumeScene(&c->zone, &scene, true);
   if (curseur.right > curseur.left) {
