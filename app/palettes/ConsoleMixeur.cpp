@@ -453,6 +453,12 @@ Rect RectBoutonFamilles(const Rect* scene) {
   return Rect{haut, scene->left, static_cast<int16_t>(haut + 14), static_cast<int16_t>(scene->left + w + 16)};
 }
 
+// The family button of the strip view: under the master strip, 160 wide and 14 high.
+Rect RectBoutonFamillesTranches(const ConsoleMixeur* c) {
+  const Rect m = RectTrancheConsole(c, 0);
+  return Rect{m.bottom, m.left, static_cast<int16_t>(m.bottom + 14), static_cast<int16_t>(m.left + 160)};
+}
+
 // The legend in place of the stage: each family's icon and "= name", a row a family.
 void DessineLegende(const Rect* zone) {
   const int16_t h = static_cast<int16_t>((zone->bottom - zone->top - 32) / 10);
@@ -671,6 +677,8 @@ void DessineZoneConsole(DialogPtr w) {
     }
     DessineTranche(c, n, &r, PorteeTranche(c, n));
   }
+  const Rect familles = RectBoutonFamillesTranches(c);
+  DessineBoutonTexte(&familles, GetChaineMessage(kMessageFamilles));
 }
 
 void DessineItemsConsole(DialogPtr w, int16_t item) {
@@ -940,6 +948,11 @@ void ClicTranche(DialogPtr d, ConsoleMixeur* c, Point souris) {
       return;
     }
     SelectionneTranche(d, static_cast<int16_t>(s - 1), IsShiftDown());
+    return;
+  }
+  const Rect familles = RectBoutonFamillesTranches(c);
+  if (PtInRect(souris, &familles)) {
+    MenuFamilles(c, &familles, IsShiftDown());
     return;
   }
   if (PaletteRecord* p = GetPaletteDeFenetre(&d->window)) DeplacePalette(p);
