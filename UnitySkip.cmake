@@ -17,6 +17,7 @@ set(TESSARO_UNITY_SKIP
   app/palettes/PaletteMixage.cpp                          # Borne127 is also defined in app/palettes/ConsoleMixeur.cpp
   app/palettes/PaletteVocalith.cpp                        # ItemRect is also defined in app/palettes/PaletteMixage.cpp
   app/palettes/PaletteEnregistre.cpp                      # ItemRect is also defined in app/palettes/PaletteMixage.cpp
+  app/palettes/PaletteDock.cpp                            # kept out so the ordinary batches do not shift
   app/palettes/TexteAide.cpp                              # gAide is also defined in app/palettes/PaletteDurees.cpp
   app/prefs/DialogueGraphicSetup.cpp                      # kSansChangement is also defined in app/prefs/ApercusGraphicSetup.cpp
   app/prefs/DialogueModelesPortees.cpp                    # gEtat is also defined in app/prefs/DialogueGraphicSetup.cpp

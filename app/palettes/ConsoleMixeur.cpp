@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
@@ -14,6 +15,7 @@
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/samples/Samples.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/events/IxelCarbonEvents.h"
@@ -35,6 +37,8 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/files/IxelFiles.h"
@@ -63,6 +67,55 @@ InstrumentRecord* InstrumentMixePortee(PorteeHandle staff) {
 
 namespace {
 
+// The family of each of the 16 sound categories.
+constexpr int16_t kFamilleCategorie[16] = {2, 7, 2, 1, 0, 5, 5, 3, 4, 4, 2, 5, 5, 7, 7, 6};
+// The names of the drums' and the audio's families (message 497 names the page field here).
+constexpr int16_t kMessageBatterie = 499, kMessageAudio = 498, kMessageFamilles = 723, kMessageTous = 2;
+constexpr int16_t kMessageAireFixe = 502, kMessageLive = 503;
+
+}  // namespace
+
+int16_t FamillePortee(PorteeHandle staff) {
+  if (staff == nullptr) return 2;
+  if ((*staff)->kind == 8) return 8;
+  if ((*staff)->kind == 10) return 9;
+  const InstrumentRecord* in = InstrumentMixePortee(staff);
+  const int32_t numero = in != nullptr ? in->numero : 0;
+  if (numero > 19999) return 8;
+  const int16_t i = SoundIdToBaseIndex(numero);
+  return kFamilleCategorie[std::clamp<int16_t>(i, 0, 15)];
+}
+
+void NomFamille(int16_t family, char* out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  out[0] = 0;
+  if (family == 8 || family == 9) {
+    std::snprintf(out, size, "%s", GetChaineMessage(family == 8 ? kMessageBatterie : kMessageAudio));
+    return;
+  }
+  std::string nom;
+  for (int16_t c = 1; c <= 16; ++c) {
+    if (kFamilleCategorie[c - 1] != family) continue;
+    if (!nom.empty()) nom += " / ";
+    nom += GetChaineListe(1033, c);
+  }
+  std::snprintf(out, size, "%s", nom.c_str());
+}
+
+void ChoisitFamilleMixeur(DocumentPartition* doc, int16_t family, bool keep) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr) return;
+  const int16_t n = (*score)->staffCount;
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeHandle p = (*score)->staves[i];
+    if (p == nullptr) continue;
+    if (!keep) (*p)->mixerSelection = 0;
+    if (EstPorteeDansMixeur(p) && (family < 0 || FamillePortee(p) == family)) (*p)->mixerSelection = 1;
+  }
+}
+
+namespace {
+
 constexpr int16_t kIdConsole = 6022;
 constexpr char kFichierFond[] = "fondmixer.img";
 constexpr int16_t kLargeurTranche = 44;
@@ -72,12 +125,14 @@ constexpr OSType kCodePan = 0x53746572, kCodeVolume = 0x566F6C75;  // 'Ster', 'V
 struct EntreeScene {
   PorteeHandle portee;
   int16_t niveau;
+  int16_t famille;
   Rect cercle, etiquette;
   char nom[256];
 };
 
 struct EtatConsole {
   uint8_t modeScene = 0, modeAireFixe = 0, modeLive = 0;
+  bool legende = false;
   std::vector<EntreeScene> scene;
   uint32_t dernierDessinScene = 0;
   int16_t portesVues = -1;  // staff count at the last rebuild; -1 rebuilds
@@ -331,7 +386,7 @@ void DessineItemsConsole(DialogPtr w, int16_t item);
 
 // The fixed-size (0) and live (1) toggles right of the stage; empty without room.
 Rect RectBasculeScene(const Rect* zone, const Rect* scene, int16_t n) {
-  if (zone->right - scene->right <= 32) return Rect{};
+  if (zone->right - scene->right <= 32 || gConsole.legende) return Rect{};
   const int16_t x = static_cast<int16_t>((zone->right + scene->right) / 2);
   const int16_t top = static_cast<int16_t>(scene->top + 48 * n);
   return Rect{top, static_cast<int16_t>(x - 8), static_cast<int16_t>(top + 16), static_cast<int16_t>(x + 8)};
@@ -349,6 +404,7 @@ void PlaceScene(ConsoleMixeur* c, bool joue) {
     if (p == nullptr) continue;
     EntreeScene e{};
     e.portee = p;
+    e.famille = FamillePortee(p);
     for (const EntreeScene& a : avant)
       if (a.portee == p) e.niveau = a.niveau;
     int32_t g = 0, dr = 0, t = 0, q = 0;
@@ -380,6 +436,51 @@ void PlaceScene(ConsoleMixeur* c, bool joue) {
   }
 }
 
+// The legend's toggle at the area's bottom right corner.
+Rect RectBasculeLegende(const Rect* zone) {
+  return Rect{static_cast<int16_t>(zone->bottom - 37), static_cast<int16_t>(zone->right - 37),
+              static_cast<int16_t>(zone->bottom - 16), static_cast<int16_t>(zone->right - 16)};
+}
+
+// The family button under the stage (16 pixels lower outside live mode).
+Rect RectBoutonFamilles(const Rect* scene) {
+  TextFont(GetInterfaceFontNum());
+  TextFace(1);
+  TextSize(9);
+  const int16_t w = static_cast<int16_t>(CStringWidth(GetChaineMessage(kMessageFamilles)));
+  TextFace(0);
+  const int16_t haut = static_cast<int16_t>(scene->bottom + 4 + (gConsole.modeLive != 0 ? 0 : 16));
+  return Rect{haut, scene->left, static_cast<int16_t>(haut + 14), static_cast<int16_t>(scene->left + w + 16)};
+}
+
+// The family button of the strip view: under the master strip, 160 wide and 14 high.
+Rect RectBoutonFamillesTranches(const ConsoleMixeur* c) {
+  const Rect m = RectTrancheConsole(c, 0);
+  return Rect{m.bottom, m.left, static_cast<int16_t>(m.bottom + 14), static_cast<int16_t>(m.left + 160)};
+}
+
+// The legend in place of the stage: each family's icon and "= name", a row a family.
+void DessineLegende(const Rect* zone) {
+  const int16_t h = static_cast<int16_t>((zone->bottom - zone->top - 32) / 10);
+  if (h <= 4) return;
+  TextFont(GetInterfaceFontNum());
+  TextFace(1);
+  TextSize(12);
+  for (int16_t f = 0; f < 10; ++f) {
+    const int16_t y = static_cast<int16_t>(zone->top + 16 + f * h);
+    const Rect icone{y, static_cast<int16_t>(zone->left + 20), static_cast<int16_t>(y + h - 4),
+                     static_cast<int16_t>(zone->left + h + 12)};
+    DessinePicture(&icone, static_cast<int16_t>(3000 + f), true);
+    char nom[512] = "", texte[520] = "";
+    NomFamille(f, nom, sizeof nom);
+    std::snprintf(texte, sizeof texte, "= %s", nom);
+    ForeColor(kWhiteColor);
+    MoveToDrawCString(static_cast<int16_t>(icone.right + 8), static_cast<int16_t>((icone.top + icone.bottom) / 2 + 4), texte);
+  }
+  TextFace(0);
+  ForeColor(kBlackColor);
+}
+
 void DessineBoutonTexte(const Rect* r, const char* texte) {
   ForeColor(kBlackColor);
   PaintRect(r);
@@ -402,15 +503,37 @@ void DessineCurseurVolume(const ConsoleMixeur* c, const Rect* curseur) {
   const int16_t h = static_cast<int16_t>((curseur->bottom - curseur->top) * GetVolumeGeneral(c->doc) / 128);
   const Rect plein{static_cast<int16_t>(curseur->bottom - h), curseur->left, curseur->bottom, curseur->right};
   const RGBColor rouge{0xffff, 0, 0}, vert{0x8000, 0xe000, 0x6000};
+  if (!gConsole.saturation && h > 0 && IndexPicture(3100, 1) >= 0) {
+    // The fill picture over the whole slider, shown as high as the volume.
+    RgnHandle avant = NewRgn();
+    if (avant != nullptr) {
+      GetClip(avant);
+      ClipRect(&plein);
+      DessinePicture(curseur, 3100, true);
+      SetClip(avant);
+      DisposeRgn(avant);
+      return;
+    }
+  }
   RGBForeColor(gConsole.saturation ? &rouge : &vert);
   PaintRect(&plein);
   ForeColor(kBlackColor);
+}
+
+void DessineBasculeLegende(const Rect* zone) {
+  const Rect b = RectBasculeLegende(zone);
+  DessineBouton(&b, 383, gConsole.legende, true);
 }
 
 void DessineScene(ConsoleMixeur* c) {
   const RGBColor fond{0x1800, 0x1800, 0x2000};
   RGBForeColor(&fond);
   PaintRect(&c->zone);
+  if (gConsole.legende) {
+    DessineLegende(&c->zone);
+    DessineBasculeLegende(&c->zone);
+    return;
+  }
   if (c->doc == nullptr) return;
   const Rect scene = SceneMixeur(&c->zone);
   Rect ombre = scene;
@@ -431,6 +554,19 @@ void DessineScene(ConsoleMixeur* c) {
     PaintOval(&b);
     ForeColor(kWhiteColor);
     FrameOval(&b);
+    // Its label centred 12 pixels under it, when that clears the stage.
+    const char* texte = GetChaineMessage(n == 0 ? kMessageAireFixe : kMessageLive);
+    TextFont(GetInterfaceFontNum());
+    TextFace(1);
+    TextSize(10);
+    const int16_t w = static_cast<int16_t>(CStringWidth(texte));
+    const int16_t gauche = static_cast<int16_t>((b.left + b.right - w) / 2);
+    if (gauche > scene.right + 2) {
+      const RGBColor clair{0xd000, 0xd000, 0xd000};
+      RGBForeColor(&clair);
+      MoveToDrawCString(gauche, static_cast<int16_t>(b.bottom + 12), texte);
+    }
+    TextFace(0);
   }
   const Rect curseur = CurseurVolumeScene(&c->zone, &scene, true);
   if (curseur.right > curseur.left) {
@@ -468,11 +604,54 @@ void DessineScene(ConsoleMixeur* c) {
       couleur = e.niveau == 0 ? RGBColor{0xffff, 0xffff, 0xffff}
                 : e.niveau < 128 ? RGBColor{0xffff, 0xffff, 0}
                                  : RGBColor{0xffff, static_cast<uint16_t>((255 - std::min<int16_t>(e.niveau, 255)) * 256), 0};
+    if (e.niveau != 0 || gConsole.modeAireFixe != 0) {
+      ForeColor(kBlackColor);
+      BackColor(kWhiteColor);
+      DessinePicture(&e.cercle, static_cast<int16_t>(3000 + e.famille), true);
+    } else {
+      Rect point = e.cercle;
+      point.right = static_cast<int16_t>(point.right - 1);
+      point.bottom = static_cast<int16_t>(point.bottom - 1);
+      RGBForeColor(&couleur);
+      PaintOval(&point);
+    }
     RGBForeColor(&couleur);
-    PaintOval(&e.cercle);
     MoveToDrawCString(e.etiquette.left, static_cast<int16_t>(e.etiquette.bottom - 2), e.nom);
   }
+  const Rect familles = RectBoutonFamilles(&scene);
+  DessineBoutonTexte(&familles, GetChaineMessage(kMessageFamilles));
+  DessineBasculeLegende(&c->zone);
   ForeColor(kBlackColor);
+}
+
+void RedessineConsole();
+
+// The family menu at its button: every mixer staff, or those of one family (the families no
+// mixer staff belongs to are disabled); without Shift the score's staves are deselected first.
+void MenuFamilles(ConsoleMixeur* c, const Rect* bouton, bool shift) {
+  if (c == nullptr || c->doc == nullptr) return;
+  MenuRef menu = NewMenu(323, "");
+  if (menu == nullptr) return;
+  AppendMenuItemTextUTF8(menu, GetChaineMessage(kMessageTous));
+  bool presente[10] = {};
+  for (int16_t k = 0; k < c->nbTranches; ++k)
+    if (PorteeHandle p = c->tranches[k].portee) presente[FamillePortee(p)] = true;
+  for (int16_t f = 0; f < 10; ++f) {
+    char nom[512] = "";
+    NomFamille(f, nom, sizeof nom);
+    AppendMenuItemTextUTF8(menu, nom[0] != 0 ? nom : "?");
+    if (!presente[f]) DisableMenuItem(menu, static_cast<int16_t>(f + 2));
+  }
+  Point coin{bouton->bottom, bouton->left};
+  LocalToGlobal(&coin);
+  InsertMenu(menu, -1);
+  const int32_t choix = PopUpMenuSelect(menu, coin.v, coin.h, 0);
+  DeleteMenu(323);
+  DisposeMenu(menu);
+  const int16_t k = static_cast<int16_t>(choix & 0xFFFF);
+  if (choix == 0 || k < 1) return;
+  ChoisitFamilleMixeur(c->doc, static_cast<int16_t>(k == 1 ? -1 : k - 2), shift);
+  RedessineConsole();
 }
 
 void DessineZoneConsole(DialogPtr w) {
@@ -498,6 +677,8 @@ void DessineZoneConsole(DialogPtr w) {
     }
     DessineTranche(c, n, &r, PorteeTranche(c, n));
   }
+  const Rect familles = RectBoutonFamillesTranches(c);
+  DessineBoutonTexte(&familles, GetChaineMessage(kMessageFamilles));
 }
 
 void DessineItemsConsole(DialogPtr w, int16_t item) {
@@ -769,6 +950,11 @@ void ClicTranche(DialogPtr d, ConsoleMixeur* c, Point souris) {
     SelectionneTranche(d, static_cast<int16_t>(s - 1), IsShiftDown());
     return;
   }
+  const Rect familles = RectBoutonFamillesTranches(c);
+  if (PtInRect(souris, &familles)) {
+    MenuFamilles(c, &familles, IsShiftDown());
+    return;
+  }
   if (PaletteRecord* p = GetPaletteDeFenetre(&d->window)) DeplacePalette(p);
 }
 
@@ -780,6 +966,18 @@ void ClicScene(DialogPtr d, ConsoleMixeur* c, Point souris) {
   const Rect curseur = CurseurVolumeScene(&c->zone, &scene, c->doc != nullptr);
   if (curseur.right > curseur.left && PtInRect(souris, &curseur)) {
     SuitCurseurVolumeScene(&d->window, &curseur);
+    return;
+  }
+  const Rect legende = RectBasculeLegende(&c->zone);
+  if (PtInRect(souris, &legende)) {
+    gConsole.legende = !gConsole.legende;
+    RedessineConsole();
+    return;
+  }
+  if (gConsole.legende) return;
+  const Rect familles = RectBoutonFamilles(&scene);
+  if (PtInRect(souris, &familles)) {
+    MenuFamilles(c, &familles, IsShiftDown());
     return;
   }
   for (int16_t n = 0; n < 2; ++n) {
@@ -1006,6 +1204,7 @@ void SetModeScene(uint8_t on) {
   gConsole.portesVues = -1;
 }
 uint8_t GetModeAireFixe() { return gConsole.modeAireFixe; }
+void SetModeAireFixe(uint8_t on) { gConsole.modeAireFixe = on != 0 ? 1 : 0; }
 uint8_t GetModeLive() { return gConsole.modeLive; }
 
 // Least form: the choice of a background picture is not offered (the picture chooser of the

@@ -3,6 +3,7 @@
 // score's instrument and staff records; the console is their one writer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,15 @@ int16_t ValeurKnobSouris(const Rect* knob, Point where, int16_t start, int16_t* 
 
 // The instrument slot the staff plays; null without one.
 InstrumentRecord* InstrumentMixePortee(PorteeHandle staff);
+// The staff's instrument family 0..9: 8 drums, 9 audio, else from its sound's category
+// (0 bass, 1 guitar, 2 keyboards, 3 brass, 4 winds, 5 strings, 6 sound effects, 7 tuned
+// percussion); its icon is picture 3000 + family.
+int16_t FamillePortee(PorteeHandle staff);
+// The family's name: its categories' names joined by " / ".
+void NomFamille(int16_t family, char* out, size_t size);
+// Selects every mixer staff (family -1) or those of one family; without keep every staff of
+// the score is deselected first.
+void ChoisitFamilleMixeur(DocumentPartition* doc, int16_t family, bool keep);
 
 // Mix value kinds: 0 volume ('Volu'), 1 pan ('Ster'), 2 fader ('Fadr').
 constexpr int16_t kMixageVolume = 0, kMixagePan = 1, kMixageFader = 2;
@@ -44,6 +54,7 @@ bool IsMixeurActif();
 uint8_t GetModeScene();
 void SetModeScene(uint8_t on);
 uint8_t GetModeAireFixe();
+void SetModeAireFixe(uint8_t on);
 uint8_t GetModeLive();
 // A click in strip n (0 the first staff's) outside its knobs: the strip's selection flips;
 // without Shift every other strip is deselected first.

@@ -371,7 +371,6 @@ void FreeBarNodes() {
 }
 
 void ResetDock() {
-  DedockePalettes();
   FreeBarNodes();
   if (gDock.prepared) DockReleaseIcons(gDock.catalogue);
   gDock.prepared = false;
@@ -743,7 +742,8 @@ void DisposeDockBar(DockBar* bar) {
 DockBarNode* DockBarList() { return gDock.bars; }
 
 void DockSyncPalette(int16_t paletteId, bool force) {
-  DockBar* bar = GetDockWindow();
+  // The newest bar: the docked one (a bar is open only while docked, the preview aside).
+  DockBar* bar = gDock.bars != nullptr ? gDock.bars->bar : nullptr;
   if (bar == nullptr || (bar->resources != nullptr && bar->resources->busy)) return;
   MetAJourEtatsActions(nullptr);
   int32_t level = force ? 2 : 0;
@@ -815,8 +815,6 @@ void DockGetGeometry(DockBar* bar, int32_t* position, int32_t* thickness) {
   if (position != nullptr) *position = bar != nullptr ? bar->position : 0;
   if (thickness != nullptr) *thickness = bar != nullptr ? bar->thickness : 0;
 }
-
-bool IsDockActive() { return GetDockWindow() != nullptr; }
 
 void InstalleServicesDock() {
   ServicesDocuments t = GetServicesDocuments();

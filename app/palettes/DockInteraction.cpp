@@ -9,6 +9,7 @@
 #include "app/palettes/DockPrivate.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteDock.h"
 #include "app/palettes/ServicesDock.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
@@ -39,8 +40,6 @@ constexpr int32_t kDragSlow = 6;
 constexpr uint32_t kDragDelay = 15;
 constexpr uint32_t kRepeatDelay = 30;
 constexpr int32_t kMaxVelocity = 250;
-constexpr int32_t kMinThickness = 72;
-constexpr int32_t kMaxThickness = 288;
 
 struct EtatDockVue {
   uint32_t (*ticks)() = nullptr;
@@ -817,7 +816,7 @@ void DockSetGeometry(DockBar* bar, int32_t position, int32_t length, int32_t thi
 
 void DockResizeTo(DockBar* bar, Point canon) {
   if (bar == nullptr) return;
-  const int32_t t = std::clamp<int32_t>(bar->resizeBase + canon.v, kMinThickness, kMaxThickness);
+  const int32_t t = std::clamp<int32_t>(bar->resizeBase + canon.v, kDockMinThickness, kDockMaxThickness);
   GetDockSettings()->height = t;
   if (t == bar->thickness) return;
   DockSetGeometry(bar, bar->position, bar->length, t);
@@ -869,7 +868,7 @@ void DockWindowMoved(WindowPtr dock, const DockGeometry*, const DockGeometry* af
 void DockExcludeFromRect(Rect* r) {
   if (r == nullptr) return;
   for (DockBarNode* n = DockBarList(); n != nullptr; n = n->next) {
-    const int32_t t = GetDockThickness();
+    const int32_t t = EpaisseurDock();
     if (t <= 0) continue;
     switch (n->bar->position) {
       case kDockLeft: r->left = S16(r->left + t); break;

@@ -101,6 +101,10 @@ float DockAnimProgress(const DockAnimDef* anim, uint32_t now, uint32_t* frame);
 
 // ---- Placement ----------------------------------------------------------------------------
 
+// The bar's thickness lies within these, in pixels.
+constexpr int32_t kDockMinThickness = 72;
+constexpr int32_t kDockMaxThickness = 288;
+
 // Length or thickness with bit 15 set keeps the current one.
 void DockSetGeometry(DockBar* bar, int32_t position, int32_t length, int32_t thickness);
 void DockResizeTo(DockBar* bar, Point canon);

@@ -144,7 +144,7 @@ bool ChargeEtatPalettes(const char* path) {
     const int16_t zoom = p->Zoom;
     const bool utilisateur = IsPaletteUtilisateur(p->Id);
     if (utilisateur) p->Zoom = 100;
-    if (PeutFlotter(p->Id)) OuvrePalette(p, false, true, p->Id == 6022 || p->Id == 6025 || p->Id == 6029);
+    if (EstPaletteHorsDock(p->Id)) OuvrePalette(p, false, true, p->Id == 6022 || p->Id == 6025 || p->Id == 6029);
     if (utilisateur) p->Zoom = zoom;
   }
   magnetique = aimant;

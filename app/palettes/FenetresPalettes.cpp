@@ -9,6 +9,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/EtatPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/PaletteDock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PalettesUtilisateur.h"
@@ -130,7 +131,7 @@ void ResetFenetresPalettes() { ResetEtatFenetres(); }
 
 bool IsStyleModernePalettes() { return ReglagesGeneraux().PaletteAncienStyle == 0 || IsDockActive(); }
 
-bool PeutFlotter(int16_t id) {
+bool EstPaletteHorsDock(int16_t id) {
   if (!IsDockActive()) return id != kIdDock;
   switch (id) {
     case 6007: case 6008: case 6010: case 6011: case 6016: case 6022: case 6025: case 6027: case 6029:
@@ -164,8 +165,32 @@ int16_t ZoomDeplacementSouris(int16_t startZoom, int16_t dh, int16_t dv) {
   return static_cast<int16_t>(std::clamp<int32_t>(startZoom + amount, 25, 400));
 }
 
+namespace {
+
+// The Dock palette's window: no template, no items, the record's rectangle (global).
+DialogPtr ConstruitFenetreDock(PaletteRecord* p) {
+  Rect r = p->Position;
+  if (r.right <= r.left || r.bottom <= r.top) return nullptr;
+  Handle vide = NewHandleClear(2);
+  if (vide == nullptr) return nullptr;
+  (*vide)[0] = static_cast<char>(0xFF);  // item count - 1: none
+  (*vide)[1] = static_cast<char>(0xFF);
+  DialogPtr d = NewDialog(nullptr, &r, "", false, 2, kInFront, false, p, vide);
+  if (d == nullptr) return nullptr;
+  IxelSetWindowClass(&d->window, kFloatingClass);
+  d->window.transitionsOff = 1;
+  p->Fenetre = d;
+  p->Ouverte = 1;
+  p->RectFenetre = ContenuGlobal(&d->window);
+  p->NbItems = 0;
+  return d;
+}
+
+}  // namespace
+
 DialogPtr ConstruitFenetrePalette(PaletteRecord* p, bool transient, uint8_t sens, bool zoomBox, bool growBox) {
   if (p == nullptr) return nullptr;
+  if (p->Id == kIdDock) return ConstruitFenetreDock(p);
   const int16_t modele = IdModelePalette(p->Id);
   Rect r{};
   if (!GetRectModelePalette(p->Id, &r)) return nullptr;
@@ -254,18 +279,18 @@ void OuvrePalette(PaletteRecord* p, bool transient, bool, bool) {
     IxelShowWindow(w);
     DessineControlesPalette(p);
   }
-  if (!transient) AimantePalette(p);
+  if (!transient && p->Id != kIdDock) AimantePalette(p);
   if (devant != nullptr && IsWindowInList(devant)) ActiveFenetreDocument(devant);
   if (!transient) RedessineBoutonLanceur(p->Id);
 }
 
 void OuvrePaletteSiPermise(PaletteRecord* p, bool transient, bool resetShowEffect, bool noOpenEffect) {
-  if (p != nullptr && PeutFlotter(p->Id)) OuvrePalette(p, transient, resetShowEffect, noOpenEffect);
+  if (p != nullptr && EstPaletteHorsDock(p->Id)) OuvrePalette(p, transient, resetShowEffect, noOpenEffect);
 }
 
 void OuvrePaletteId(int16_t id, bool resetShowEffect) {
   PaletteRecord* p = TrouvePalette(id);
-  if (p == nullptr || p->Ouverte != 0 || !PeutFlotter(id)) return;
+  if (p == nullptr || p->Ouverte != 0 || !EstPaletteHorsDock(id)) return;
   OuvrePalette(p, false, resetShowEffect, SansEffetOuverture(id));
 }
 
@@ -281,14 +306,14 @@ void BasculePalette(int16_t id) {
   if (p == nullptr) return;
   if (p->Ouverte != 0)
     FermePalette(p, false);
-  else if (PeutFlotter(id))
+  else if (EstPaletteHorsDock(id))
     OuvrePalette(p, false, false, SansEffetOuverture(id));
 }
 
 void OuvreFermeToutesPalettes(uint8_t open) {
   for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) {
     if (p->Id == kIdAide || p->Id == kTextStyle) continue;
-    if (open != 0 && p->Ouverte == 0 && PeutFlotter(p->Id))
+    if (open != 0 && p->Ouverte == 0 && EstPaletteHorsDock(p->Id))
       OuvrePalette(p, false, true, SansEffetOuverture(p->Id));
     else if (open == 0 && p->Ouverte != 0)
       FermePalette(p, true);
@@ -351,7 +376,7 @@ void CachePalettes() {
 void RetablitPalettes() {
   for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) {
     if (p->OuverteAvantMasquage == 0) continue;
-    if (!EstFenetreDock(Fenetre(p)) && p->Ouverte == 0 && PeutFlotter(p->Id))
+    if (!EstFenetreDock(Fenetre(p)) && p->Ouverte == 0 && EstPaletteHorsDock(p->Id))
       OuvrePalette(p, false, true, SansEffetOuverture(p->Id));
     p->OuverteAvantMasquage = 0;
   }
@@ -521,7 +546,10 @@ void ClicCaseTaillePalette(WindowPtr window) {
 void ClicPalette(WindowPtr window, int16_t item, bool selectFirst, const EventRecord* event) {
   PaletteRecord* p = GetPaletteDeFenetre(window);
   if (p == nullptr) return;
-  if (EstFenetreDock(window)) return;
+  if (EstFenetreDock(window)) {
+    ClicPaletteDock(event);
+    return;
+  }
   if (item >= 2) {
     const bool permis = gFenetres.mode != 0 || p->ActifHorsMode != 0 || p->Id == kIdAide;
     if (p->ProcClic == nullptr || !permis) return;
@@ -701,7 +729,8 @@ void SetModePalettes(uint8_t mode) {
       GriseRect(&r);
     }
   }
-  if (IsDockActive() && TrouvePalette(kIdDock) == nullptr) DockSetActive(mode != 0);
+  // Bars made without the dock palette (none in the program) are greyed too.
+  if (DockBarList() != nullptr && TrouvePalette(kIdDock) == nullptr) DockSetActive(mode != 0);
 }
 
 bool EstFenetreFlottante(WindowPtr window) { return window != nullptr && GetMagicWindow(window) == kMagicPalette; }

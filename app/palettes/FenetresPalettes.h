@@ -104,7 +104,7 @@ void MontrePalettes(bool show);
 // True unless the old look is set and the Dock is not active.
 bool IsStyleModernePalettes();
 // Docked: only some palettes float; not docked: every palette but the Dock.
-bool PeutFlotter(int16_t id);
+bool EstPaletteHorsDock(int16_t id);
 
 // Dock-facing operations.
 const char* GetAideItemPalette(int16_t id, int16_t item);

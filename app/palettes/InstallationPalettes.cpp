@@ -104,7 +104,7 @@ void EnregistrePalettes() {
   InstallePaletteEnregistre();
   InstallePaletteTimeSlider();
   Simple({6032, "Tablature", {1, 1, 0, 1, 1}});
-  Simple({6031, "Dock", {0, 0, 0, 0, 0}});
+  CreePaletteDock();
   Simple({6034, "microtonal", {1, 1, 0, 1, 1}});
   Simple({6029, "Styles", {0, 1, 1, 0, 0}});
   InstallePaletteVuMetre();
@@ -124,13 +124,13 @@ void InstallePalettes() {
   if (!lu) {
     if (VaDossierData() == noErr) ChargeEtatPalettes(kFichier);
     PaletteRecord* aide = TrouvePalette(kPaletteAide);
-    if (aide != nullptr && aide->Ouverte == 0 && PeutFlotter(kPaletteAide)) OuvrePalette(aide, false, true, false);
+    if (aide != nullptr && aide->Ouverte == 0 && EstPaletteHorsDock(kPaletteAide)) OuvrePalette(aide, false, true, false);
     PlaceAideEnBasAGauche(aide);
   }
   PopPath("InstallePalettes");
   if (ReglagesGeneraux().IsLigneAide != 0) {
     PaletteRecord* aide = TrouvePalette(kPaletteAide);
-    if (aide != nullptr && aide->Ouverte == 0 && PeutFlotter(kPaletteAide)) OuvrePalette(aide, false, true, false);
+    if (aide != nullptr && aide->Ouverte == 0 && EstPaletteHorsDock(kPaletteAide)) OuvrePalette(aide, false, true, false);
   }
   SetModePalettes(1);
   gInstallation.installees = true;
@@ -143,7 +143,7 @@ void QuittePalettes() {
   PushPath("QuittePalettes");
   for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) {
     if (p->OuverteAvantMasquage == 0) continue;
-    if (!EstFenetreDock(p->Fenetre != nullptr ? &p->Fenetre->window : nullptr) && p->Ouverte == 0 && PeutFlotter(p->Id))
+    if (!EstFenetreDock(p->Fenetre != nullptr ? &p->Fenetre->window : nullptr) && p->Ouverte == 0 && EstPaletteHorsDock(p->Id))
       OuvrePalette(p, false, true, p->Id == 6022 || p->Id == 6025 || p->Id == 6029);
     p->OuverteAvantMasquage = 0;
   }
@@ -215,16 +215,4 @@ void ReinitialiseChoixPalettes() {
   SetModeEditionCourant(-1);
 }
 
-// Least form: the palettes are gathered in the Dock bar and sent back; no "PalettesAfterDock.cfg"
-//   is written or read.
-void ActiveDock(bool) { DockePalettes(); }
-// Least form: the palettes are gathered in the Dock bar and sent back; no "PalettesAfterDock.cfg"
-//   is written or read.
-void DesactiveDock(bool) { DedockePalettes(); }
-
-bool EstFenetreDock(WindowPtr window) {
-  if (window == nullptr || !IsDockActive()) return false;
-  PaletteRecord* p = TrouvePalette(6031);
-  return p != nullptr && p->Fenetre != nullptr && &p->Fenetre->window == window;
-}
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/palettes/PaletteDock.h"
 #include "toolkit/windows/IxelWindows.h"
 
 void InstallePalettes();
@@ -39,9 +40,5 @@ bool LitClePaletteUtilisateur(const char* word, int16_t n);
 void VideToutesPalettesUtilisateur();
 void VidePaletteUtilisateur(int16_t n);
 
-// The Dock as the palette framework sees it.
-void ActiveDock(bool saveLayout);
-void DesactiveDock(bool restoreLayout);
-bool EstFenetreDock(WindowPtr window);
 // The help balloon's window (none is made).
 bool EstFenetreBulleAide(WindowPtr window);

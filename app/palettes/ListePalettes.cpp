@@ -26,16 +26,10 @@ namespace {
 struct EtatPalettes {
   PaletteRecord* first = nullptr;
   int16_t effetMicrotonal = 0;
-  DockBar* dock = nullptr;
-  DockResources* resources = nullptr;
 };
 EtatPalettes gPalettes;
 
-// The rendered-icon cache file's format word.
-constexpr int32_t kFormatZoomCache = 1;
-
 void ResetEtatPalettes() {
-  if (gPalettes.dock != nullptr) DedockePalettes();
   for (PaletteRecord* p = gPalettes.first; p != nullptr;) {
     PaletteRecord* next = p->Suivante;
     // The toolkit keeps its windows across resets: an open palette's window goes here, before
@@ -234,9 +228,6 @@ const int16_t* GetMarquesPalette(int16_t paletteId) {
   }
 }
 
-// Least form: the newest open Dock bar (the Dock window's); no palette window is hidden or shown.
-DockBar* GetDockWindow() { return DockBarList() != nullptr ? DockBarList()->bar : nullptr; }
-
 // Least form: the dots on one row at sixths of the width, a tenth of the width across.
 void DessineModeMicrotonal(const Rect* r, int16_t mode) {
   if (r == nullptr) return;
@@ -276,56 +267,6 @@ void DessineMarque(int16_t kind, const Rect* r, int16_t, int16_t, int16_t, int16
   const float x = r->left + w / 2.0f, y = r->top + h / 2.0f;
   DessineMarque(nullptr, 0, nullptr, &m, nullptr, x - w / 4.0f, y + h / 4.0f, x, y, static_cast<int16_t>(taille));
   SetZoomResolution(zoom);
-}
-
-// Least form: the docked bar's thickness; there is no Dock window to hide.
-int32_t GetDockThickness() { return gPalettes.dock != nullptr ? gPalettes.dock->thickness : 0; }
-
-// Least form: no Dock window and no PalettesAfterDock.cfg, and nothing in the program docks yet;
-// the resources and the bar are made for the main screen's edge of "DockPosition" at "DockHeight".
-void DockePalettes() {
-  if (gPalettes.dock != nullptr) return;
-  DockSettings* s = GetDockSettings();
-  const Rect* screen = GetMainScreenRect();
-  int32_t length = 1024;
-  if (screen != nullptr && screen->right > screen->left)
-    length = (s->position == kDockLeft || s->position == kDockRight) ? screen->bottom - screen->top
-                                                                     : screen->right - screen->left;
-  gPalettes.resources = NewDockResources(nullptr, DockGroupDefs(), DockSectionDefs(), DockCatalogue(), DockAnimDefs());
-  if (gPalettes.resources == nullptr) return;
-  if (!DockIconCacheChanged() && gPalettes.resources->renderCache != nullptr) {
-    PushPath("DockZoomIconCache");
-    if (VaDossierUtilisateur() == noErr) {
-      if (FILE* f = OpenFileByPath(kDockZoomIconCacheFile, "rb")) {
-        LoadBlockCache(f, kFormatZoomCache, gPalettes.resources->renderCache);
-        std::fclose(f);
-        // The file's limits are not taken: the cache keeps its own.
-        SetBlockCacheLimits(gPalettes.resources->renderCache, kDockRenderCacheBytes, kDockRenderCacheEntries);
-      }
-    }
-    PopPath("DockZoomIconCache");
-  }
-  gPalettes.dock = NewDockBar(length, s->height, s->position, gPalettes.resources);
-}
-
-// Least form: no Dock window and no PalettesAfterDock.cfg, and nothing in the program docks yet;
-// the resources and the bar are made for the main screen's edge of "DockPosition" at "DockHeight".
-void DedockePalettes() {
-  if (gPalettes.dock == nullptr) return;
-  DockSettings* s = GetDockSettings();
-  DockGetGeometry(gPalettes.dock, &s->position, &s->height);
-  CloseDockBar(gPalettes.dock);
-  gPalettes.dock = nullptr;
-  if (gPalettes.resources != nullptr && gPalettes.resources->renderCache != nullptr) {
-    PushPath("DockZoomIconCache");
-    SafeReplace r{};
-    if (VaDossierUtilisateur() == noErr && BeginSafeReplace(&r, kDockZoomIconCacheFile))
-      FinishSafeReplace(&r, SaveBlockCache(r.file, kFormatZoomCache, gPalettes.resources->renderCache));
-    PopPath("DockZoomIconCache");
-  }
-  DockReleaseIcons(DockCatalogue());
-  DisposeDockResources(gPalettes.resources);
-  gPalettes.resources = nullptr;
 }
 
 void ResetListePalettes() { ResetEtatPalettes(); }

@@ -119,10 +119,4 @@ void DessineMarque(int16_t kind, const Rect* r, int16_t flag, int16_t h, int16_t
 
 // The docked bar while the palettes are docked, else null.
 DockBar* GetDockWindow();
-// The docked bar's thickness while the Dock window is shown, else 0.
-int32_t GetDockThickness();
-// Gathers the palettes in the Dock window along the edge of "DockPosition" / sends them back
-// to their own windows.
-void DockePalettes();
-void DedockePalettes();
 void ResetListePalettes();

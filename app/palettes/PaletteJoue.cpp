@@ -8,6 +8,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteDock.h"
 #include "app/palettes/TexteAide.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/audio/Audio.h"
@@ -314,8 +315,11 @@ void DessineTexteDefilement(WindowPtr fenetre, const char* texte) {
   SetPort(saved);
 }
 
-// Least form: the Dock bar has no message area yet; the wind's text is kept.
-void TexteDockDefilement(const char* texte) { std::snprintf(gJoue.texteDock, sizeof gJoue.texteDock, "%s", texte); }
+// The wind's text in the dock's message area (kept for the palette's next look).
+void TexteDockDefilement(const char* texte) {
+  std::snprintf(gJoue.texteDock, sizeof gJoue.texteDock, "%s", texte);
+  TexteDock(GetDockWindow(), texte);
+}
 
 }  // namespace
 

@@ -459,6 +459,14 @@ void CommandePalettesUtilisateur(const ContexteCommande& c) {
   }
 }
 
+// Windows > Dock the palettes: docks them, or sends them back.
+void CommandeDock(const ContexteCommande&) {
+  if (IsDockActive())
+    DesactiveDock(true);
+  else
+    ActiveDock(true);
+}
+
 // The palettes of the Windows menu: shown or closed.
 void CommandePaletteFenetres(const ContexteCommande& c) {
   if (IsDockActive() && c.choix.item >= kPremiereFenetreDock) {
@@ -590,6 +598,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdOptionsAccompanimentMatrix, CommandeBandeAccompagnements),
     R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, -825),
 
+    R(kCmdWindowsDockThePalettes, CommandeDock),
     Dialogues(R(kCmdWindowsWindow7, nullptr), {1141}),
     // The Windows menu's items as the start orders them (the resource holds them in another
     // order): edit tools, rests, note values, accidentals, note aspect, clefs, bar lines,
@@ -928,7 +937,9 @@ void DesactiveCommandesEnAttente() {
   MenuRef fenetres = GetMenuHandle(kMenuWindows);
   const int16_t premier = IsDockActive() ? kPremiereFenetreDock : 44;
   for (int16_t item = 1; fenetres != nullptr && item < premier && item <= CountMenuItems(fenetres); item++) {
-    const LigneCommande* ligne = LigneDeCommande(kMenuWindows, item);
+    int16_t menuRangee = kMenuWindows, itemRangee = item;
+    ItemMenuHorsDock(&menuRangee, &itemRangee);
+    const LigneCommande* ligne = LigneDeCommande(menuRangee, itemRangee);
     int16_t touche = 0;
     GetItemCmd(fenetres, item, &touche);
     if (touche == 0x1B) continue;  // a submenu's item: the submenu serves it
@@ -960,6 +971,8 @@ void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
   WindowPtr front = FrontNonFloatingWindow();
   DocumentPartition* doc = Racine(DocumentDevant());
   if (doc != nullptr) UpdateEditCursor(doc);
+  // Docked, the Windows menu holds fewer items: each stands for its floating one.
+  ItemMenuHorsDock(&menuId, &item);
   ExecuteCommande(front, doc, menuId, item);
   ApresMenu();
   HiliteMenu(0);

@@ -1,4 +1,5 @@
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
+#include "app/palettes/PaletteEnregistre.h"
 #include "app/shell/CommandesEdition.h"
 
 #include <algorithm>
@@ -204,8 +205,8 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -910: MarqueurSuivantPisteNumerique(doc); return 0;
     case -909: EffaceMarqueursPisteNumerique(doc); return 0;
     case -912:
-      // The record button: starts MIDI recording, or stops the one that runs.
-      DemarreEnregistrementMidi(doc, true, IsMidiThruActif());
+      // The record button with the recording palette's choices: starts, or stops the one that runs.
+      BasculeEnregistrement();
       return 0;
     case -914:
     case -913:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/palettes/Dock.h"
+#include "app/palettes/PaletteDock.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/TranchesMixeur.h"
 #include "app/shell/Alertes.h"
@@ -186,6 +187,7 @@ bool InstalleMenus() {
     if (std::strcmp(texte, "-") == 0) DeleteMenuItem(reglages, CountMenuItems(reglages));
   }
   ReordonneMenuFenetres();
+  AjusteMenuPalettesDock();
   return true;
 }
 

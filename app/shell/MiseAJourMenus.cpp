@@ -311,6 +311,7 @@ void MetAJourChaqueFois(WindowPtr front) {
       Coche(127, j, j - 1 == LangueProgramme);
     }
   Active(1006, 0, true);
+  Coche(1006, 1, IsDockActive());
   // The palettes' items are checked while their palette is open.
   if (!IsDockActive())
     for (int16_t item = 1; item < 44; item++)

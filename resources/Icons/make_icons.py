@@ -3,7 +3,8 @@
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
-editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the palette launcher's pictures 6000 to 6033) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the palette launcher's pictures 6000 to 6033, the mixing console's family icons 3000 to 3009 and its
+general-volume fill 3100 and legend toggle 383) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
 import os
@@ -673,6 +674,103 @@ def save_record(common):
     save(common, "268.png", 8, 8, lamp_icon(False))
 
 
+# The mixing console's family icons 3000 to 3009, 24 x 24: a disc in the family's colour with a
+# white sign (0 bass: a large body and a long neck, 1 guitar: a small body and neck, 2 keyboards:
+# keys, 3 brass: a bell, 4 winds: a tube with holes, 5 strings: four strings under a bow, 6 sound
+# effects: a star, 7 tuned percussion: bars of falling length, 8 drums: a drum and its sticks,
+# 9 audio: a wave); the general-volume fill 3100, 16 x 128, green at the bottom to red at the top.
+FAMILY_COLOURS = {0: (120, 70, 40), 1: (200, 110, 30), 2: (40, 80, 170), 3: (190, 150, 20), 4: (40, 140, 70),
+                  5: (160, 50, 50), 6: (120, 60, 150), 7: (100, 100, 110), 8: (60, 60, 60), 9: (20, 130, 140)}
+
+
+def family_sign(kind, px, py):
+    if kind in (0, 1):
+        big = kind == 0
+        r1, r2 = (4.2, 3.2) if big else (3.4, 2.6)
+        cy1 = 16.5 if big else 16
+        if math.hypot(px - 10, py - cy1) <= r1 or math.hypot(px - 10, py - (cy1 - r1 - r2 + 1.5)) <= r2:
+            return True
+        return seg_dist(px, py, 10.5, cy1 - 3, 18, 4 if big else 6) <= 0.9
+    if kind == 2:
+        if not (5 <= px <= 19 and 7 <= py <= 17):
+            return False
+        black = any(abs(px - x) <= 1.0 for x in (8.5, 15.5)) and py <= 12.5
+        gap = any(abs(px - x) <= 0.3 for x in (12.5,)) or abs(px - 8.5) <= 0.3 and py > 12.5 or abs(px - 15.5) <= 0.3 and py > 12.5
+        return not (black or gap)
+    if kind == 3:
+        if seg_dist(px, py, 5, 12, 13, 12) <= 1.0:
+            return True
+        return 13 <= px <= 19 and abs(py - 12) <= 1.2 + (px - 13) * 0.75
+    if kind == 4:
+        if abs(px - 12) <= 1.6 and 4 <= py <= 20:
+            return not any(math.hypot(px - 12, py - y) <= 0.9 for y in (8, 11, 14))
+        return False
+    if kind == 5:
+        if any(abs(px - x) <= 0.3 for x in (8.5, 11.5, 14.5, 17.5)) and 5 <= py <= 19:
+            return True
+        return seg_dist(px, py, 5, 16, 19, 8) <= 0.8
+    if kind == 6:
+        a = math.atan2(py - 12, px - 12)
+        r = math.hypot(px - 12, py - 12)
+        return r <= 2.8 + 5.2 * max(0.0, math.cos(5 * (a + math.pi / 2))) ** 2
+    if kind == 7:
+        for i, h in enumerate((10, 8, 6, 4)):
+            x = 6 + 3.2 * i
+            if x <= px <= x + 2.2 and 12 - h / 2.0 <= py <= 12 + h / 2.0 + 2:
+                return True
+        return False
+    if kind == 8:
+        if (px - 12) ** 2 / 36.0 + (py - 10) ** 2 / 4.0 <= 1.0:
+            return True
+        if 6 <= px <= 18 and 10 <= py <= 17:
+            return True
+        return seg_dist(px, py, 8, 4, 11, 9) <= 0.7 or seg_dist(px, py, 16, 4, 13, 9) <= 0.7
+    if kind == 9:
+        return abs(py - 12 - 5.5 * math.sin((px - 4.5) / 15.0 * 2 * math.pi)) <= 1.1 and 4.5 <= px <= 19.5
+    return False
+
+
+def family_icon(kind):
+    colour = FAMILY_COLOURS[kind] + (255,)
+
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        d = math.hypot(px - 12, py - 12)
+        if d > 11.5:
+            return CLEAR
+        if family_sign(kind, px, py):
+            return (255, 255, 255, 255)
+        return colour
+    return fn
+
+
+def volume_fill(x, y):
+    t = 1.0 - y / 127.0
+    if t < 0.6:
+        return (int(60 + 150 * t / 0.6), 200, 60, 255)
+    if t < 0.85:
+        return (230, int(200 - 40 * (t - 0.6) / 0.25), 40, 255)
+    return (230, int(160 - 140 * (t - 0.85) / 0.15), 30, 255)
+
+
+# The stage's legend toggle 383, 21 x 21: three small discs, each with a line beside it.
+def legend_icon(x, y):
+    px, py = x + 0.5, y + 0.5
+    for row in (5.5, 10.5, 15.5):
+        if math.hypot(px - 5.5, py - row) <= 2.0:
+            return (60, 120, 200, 255)
+        if 9 <= px <= 17 and abs(py - row) <= 0.8:
+            return INK
+    return CLEAR
+
+
+def save_families(common):
+    for n in range(10):
+        save(common, "%d.png" % (3000 + n), 24, 24, family_icon(n))
+    save(common, "3100.png", 16, 128, volume_fill)
+    save(common, "383.png", 21, 21, legend_icon)
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -742,6 +840,7 @@ def main():
         save(relief, "%dx2.png" % n, 48, 48, face(top, bottom, border, 2))
     save_launcher(common)
     save_record(common)
+    save_families(common)
 
 
 if __name__ == "__main__":

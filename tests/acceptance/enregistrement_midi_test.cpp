@@ -1,5 +1,5 @@
-// MIDI recording in the real program: a key of the user's shortcut file bound to the record
-// command starts recording (the score plays for it), the notes come in on the test input, the
+// MIDI recording in the real program: with the recording palette's choice on the MIDI input, a
+// key of the user's shortcut file bound to the record command starts recording (the score plays for it), the notes come in on the test input, the
 // second press stops it and the notes are in the score; Quantize puts them on the grid and Undo
 // gives the played notes back.
 #include <gtest/gtest.h>
@@ -55,6 +55,19 @@ std::vector<NoteLue> Notes(const std::string& chemin) {
   return r;
 }
 
+// The factory layout with the recording palette's choice on the MIDI input alone, as a person
+// who records from a MIDI keyboard leaves it.
+void EcritPalettesEnregistrementMidi(const std::string& dossier) {
+  std::string texte = testsupport::ReadFileText(testsupport::SourceDir() + "/resources/Data/Palettes.cfg");
+  const size_t joue = texte.find("\t Joue \n");
+  if (joue == std::string::npos) return;
+  texte.insert(joue,
+               "\t Enregistre \n\t \t Open 0 \n\t \t Sens 0 \n\t \t Evite 1 \n\t \t Posx 0 \n\t \t Poxy 0 \n"
+               "\t \t Taillex 0 \n\t \t Tailley 0 \n\t \t EnregistreMidi 1 \n\t \t EnregistreNumerique 0 \n"
+               "\t \t EnregistreClavier 0 \n\t FinPalette \n");
+  testsupport::WriteFileText(dossier + "/Palettes.cfg", texte);
+}
+
 void JoueMidi(const std::string& path, std::initializer_list<int> octets) {
   std::ofstream f(path, std::ios::binary | std::ios::app);
   for (int o : octets) f.put(static_cast<char>(o));
@@ -66,6 +79,8 @@ TEST_F(Acceptance, ARecordKeyRecordsTheNotesPlayedAndTheSecondPressPutsThemInThe
   const std::string clavier = ClavierAvecEnregistrement();
   ASSERT_FALSE(clavier.empty());
   ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/default.kbd", clavier));
+  EcritPalettesEnregistrementMidi(s.p.DossierUtilisateur());
+  ASSERT_TRUE(fs::exists(s.p.DossierUtilisateur() + "/Palettes.cfg"));
   const std::string midi = s.p.home.path + "/midi.bin";
   ASSERT_TRUE(testsupport::WriteFileText(midi, ""));
   ASSERT_TRUE(s.Demarre(true, {"-entreemidi", midi})) << s.p.TexteErreurs();

@@ -11,6 +11,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteDock.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "engine/score/Score.h"
@@ -31,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(p->Fenetre == nullptr);
   }
   FUZZ_CHECK(apres == avant);
+  // Without windows no dock is made, whatever the Dock section asks.
+  FUZZ_CHECK(!IsDockActive() && GetDockWindow() == nullptr);
   FUZZ_CHECK((GetAlterationPaletteBrute() & 0x07) <= 5);
   FUZZ_CHECK(GetModeEditionBrut() >= 0 && GetModeEditionBrut() <= 11);
   // The duration palette's value and dot.

@@ -304,6 +304,55 @@ TEST_F(ConsoleMixeurTest, TheStageSliderSetsTheVolumeAndTheRubberBandSelects) {
   SetModeScene(0);
 }
 
+// A staff's family from its kind or its sound's category, each family's name, and the family
+// menu's choice: every mixer staff or those of one family, the others kept with Shift.
+TEST_F(ConsoleMixeurTest, FamiliesComeFromTheSoundAndSelectTheirStaves) {
+  Instruments(4);
+  struct Cas {
+    int32_t kind, numero;
+    int16_t famille;
+  } cas[] = {{8, 0, 8},       {10, 0, 9},  {0, 20000, 8}, {0, 0, 2},     {0, 800, 7},  {0, 3 * 800, 1},
+             {0, 4 * 800, 0}, {0, 56 * 100, 3}, {0, 8 * 800, 4}, {0, 15 * 800, 6}, {0, 24 * 800, 6}};
+  PorteeHandle p = Portee(0);
+  const int32_t kind = (*p)->kind;
+  const int16_t instrument = (*p)->instrumentIndex;
+  (*p)->instrumentIndex = 0;
+  for (const Cas& c : cas) {
+    (*p)->kind = c.kind;
+    (*Score())->instruments[0].numero = c.numero;
+    EXPECT_EQ(FamillePortee(p), c.famille) << c.kind << " " << c.numero;
+  }
+  (*p)->kind = kind;
+  char nom[512];
+  NomFamille(2, nom, sizeof nom);
+  EXPECT_STREQ(nom, "Piano / Organ / Synth lead");
+  NomFamille(6, nom, sizeof nom);
+  EXPECT_STREQ(nom, "Sound effects");
+  NomFamille(8, nom, sizeof nom);
+  EXPECT_STREQ(nom, "Drums");
+  NomFamille(9, nom, sizeof nom);
+  EXPECT_STREQ(nom, "Audio");
+
+  // Staff 0 a brass sound, staff 1 a guitar.
+  ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
+  PorteeHandle q = Portee(1);
+  (*Score())->instruments[0].numero = 7 * 800;
+  (*Score())->instruments[1].numero = 3 * 800;
+  (*q)->instrumentIndex = 1;
+  ASSERT_EQ(FamillePortee(p), 3);
+  ASSERT_EQ(FamillePortee(q), 1);
+  auto selection = [&] { return std::to_string((*p)->mixerSelection) + std::to_string((*q)->mixerSelection); };
+  ChoisitFamilleMixeur(d, -1, false);
+  EXPECT_EQ(selection(), "11");
+  ChoisitFamilleMixeur(d, 1, false);
+  EXPECT_EQ(selection(), "01");
+  ChoisitFamilleMixeur(d, 3, true);
+  EXPECT_EQ(selection(), "11") << "Shift keeps the guitar";
+  ChoisitFamilleMixeur(d, 5, false);
+  EXPECT_EQ(selection(), "00") << "no strings";
+  (*p)->instrumentIndex = instrument;
+}
+
 // The view switches go to the state file and come back; a stage view read forces a rebuild.
 TEST_F(ConsoleMixeurTest, TheViewSwitchesRoundTripThroughTheStateFile) {
   testsupport::TempFolder dossier;

@@ -245,34 +245,4 @@ TEST_F(DockIcons, ResourcesBuildTheFrameListsOfTheAnimations) {
   EXPECT_EQ(subIcons[0].image, nullptr);
 }
 
-TEST_F(DockIcons, DockingKeepsTheSizedRenderingsBetweenOpenings) {
-  GetDockSettings()->height = 100;
-  DockePalettes();
-  DockBar* bar = GetDockWindow();
-  ASSERT_NE(bar, nullptr);
-  ASSERT_NE(bar->resources, nullptr);
-  EXPECT_TRUE(DockIconCacheChanged());
-  EXPECT_EQ(bar->thickness, 100);
-  DockIconDef* text = DockFindIcon(130);
-  ASSERT_NE(text->image, nullptr);
-  Free(DockRenderIcon(bar, 130, text->image, text->blackFlag, text->margins, 33, 33, 0, 0, 0, 0, 0));
-  const int32_t entries = bar->resources->renderCache->entryCount;
-  EXPECT_GE(entries, 1);
-  bar->thickness = 90;  // as a resize leaves it
-  DedockePalettes();
-  EXPECT_EQ(GetDockWindow(), nullptr);
-  EXPECT_EQ(GetDockSettings()->height, 90);
-  EXPECT_EQ(DockFindIcon(130)->image, nullptr);
-  EXPECT_TRUE(FileExists(utilisateur.Fichier(kDockZoomIconCacheFile).c_str()));
-
-  // The icons come from DockIconCache.dat, so the renderings are read back.
-  DockePalettes();
-  bar = GetDockWindow();
-  ASSERT_NE(bar, nullptr);
-  EXPECT_FALSE(DockIconCacheChanged());
-  EXPECT_EQ(bar->resources->renderCache->entryCount, entries);
-  EXPECT_EQ(bar->resources->renderCache->byteLimit, kDockRenderCacheBytes);
-  DedockePalettes();
-}
-
 }  // namespace

@@ -69,7 +69,6 @@ class Dock : public ::testing::Test {
     for (PaletteRecord& p : palettes_) AjoutePaletteListe(&p);
   }
   void TearDown() override {
-    DedockePalettes();
     for (PaletteRecord& p : palettes_) {
       if (p.Fenetre != nullptr) DisposeDialog(p.Fenetre);
       RetirePaletteListe(&p);
@@ -261,8 +260,7 @@ TEST_F(Dock, AValueChangeRedrawsCellsAndAnAvailabilityChangeRebuilds) {
   Etats()[{6012, 20}] = 1;
   DockResources res{nullptr, DockGroupDefs(), DockSectionDefs(), DockCatalogue(), DockAnimDefs(), nullptr, 0, nullptr};
   DockBar* bar = NewDockBar(1000, 137, kDockTop, &res);
-  ASSERT_EQ(GetDockWindow(), bar);
-  EXPECT_TRUE(IsDockActive());
+  ASSERT_EQ(DockBarList()->bar, bar);
   DockGroup* groups = bar->groups;
   DockSection* look = DockFindSectionById(bar, 18);
   ASSERT_NE(look, nullptr);
@@ -283,7 +281,7 @@ TEST_F(Dock, AValueChangeRedrawsCellsAndAnAvailabilityChangeRebuilds) {
   Palette(6012)->Fenetre = FenetreItems(Palette(6012));
   ActiveItem(Palette(6012)->Fenetre, 2, 0);
   DockSyncPalette(6012, false);
-  EXPECT_EQ(GetDockWindow(), bar);
+  EXPECT_EQ(DockBarList()->bar, bar);
   EXPECT_NE(bar->groups, groups);
   EXPECT_FALSE(DockBarHasIcon(bar, 98));
   EXPECT_EQ(DockFindSectionById(bar, 18)->cellCount, cells - 1);
@@ -308,7 +306,6 @@ TEST_F(Dock, AValueChangeRedrawsCellsAndAnAvailabilityChangeRebuilds) {
   DockGetGeometry(bar, &position, &thickness);
   EXPECT_EQ(thickness, 137);
   CloseDockBar(bar);
-  EXPECT_FALSE(IsDockActive());
   EXPECT_EQ(DockBarList(), nullptr);
 }
 

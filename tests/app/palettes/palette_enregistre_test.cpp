@@ -12,6 +12,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteEnregistre.h"
 #include "app/palettes/PaletteJoue.h"
+#include "app/shell/CommandesEdition.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/devices/Recording.h"
 #include "engine/playback/Lecteur.h"
@@ -110,6 +111,29 @@ TEST_F(PaletteEnregistreTest, NothingChosenWarnsAndStartsNothing) {
   EXPECT_EQ(gAlertes, 1);
   EXPECT_EQ(std::string(GetJournalLecteur()).find("LanceLecture"), std::string::npos);
   EXPECT_FALSE(IsEnregistrementEnCours());
+}
+
+// The record key takes the palette's choices: with nothing chosen it warns and starts nothing;
+// with the MIDI input chosen alone it starts a MIDI recording on the front score.
+TEST_F(PaletteEnregistreTest, TheRecordKeyTakesThePalettesChoices) {
+  EffaceChoixEnregistrement();
+  SetDialogScript(FermeAlerte, nullptr);
+  VideJournalLecteur();
+  ExecuteCommandeEdition(d, -912, "", false, 0);
+  EXPECT_EQ(gAlertes, 1);
+  EXPECT_FALSE(IsEnregistrementEnCours());
+  EXPECT_EQ(std::string(GetJournalLecteur()).find("DemarreLecturePartition"), std::string::npos)
+      << GetJournalLecteur();
+
+  PaletteRecord* p = Palette();
+  ASSERT_NE(p, nullptr);
+  p->ProcClic(p->Fenetre, 4);
+  ASSERT_EQ(Choix(), "010");
+  VideJournalLecteur();
+  ExecuteCommandeEdition(d, -912, "", false, 0);
+  // The score starts for the recording (the test machine has no MIDI input, so it stops again).
+  EXPECT_NE(std::string(GetJournalLecteur()).find("DemarreLecturePartition 1"), std::string::npos)
+      << GetJournalLecteur();
 }
 
 // The prepared document's loop is kept and switched off; the button's stop of a running

@@ -29,6 +29,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 
 namespace {
 

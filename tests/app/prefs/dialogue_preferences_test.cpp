@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "app/palettes/Dock.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteDock.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/prefs/SetupTheme.h"
 #include "engine/dialoghelpers/Onglets.h"
@@ -46,7 +49,7 @@ namespace {
 class DialoguePreferencesTest : public testsupport::PreferencesShell {
  protected:
   void TearDown() override {
-    if (dock != nullptr) CloseDockBar(dock);
+    if (dock != nullptr) DesactiveDock(false);
     PreferencesShell::TearDown();
   }
   // Opens by name (null: the current page), notes the title of the first page shown and
@@ -60,7 +63,12 @@ class DialoguePreferencesTest : public testsupport::PreferencesShell {
     if (ok != nullptr) *ok = r;
     return titre;
   }
-  void Docke() { dock = NewDockBar(1000, 137, kDockTop, nullptr); }
+  // The palettes gathered in the dock (the dock palette registered for it).
+  void Docke() {
+    if (TrouvePalette(6031) == nullptr) EnregistrePalettes();
+    ActiveDock(false);
+    dock = GetDockWindow();
+  }
 
   DockBar* dock = nullptr;
 };

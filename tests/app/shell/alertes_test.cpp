@@ -203,13 +203,13 @@ TEST_F(Alertes, AQuestionKeepsAMessageStringOfTheLists) {
 
 TEST_F(Alertes, AnEmptyMessageStringIsReportedByNumber) {
   Langue langue(-1);
-  ASSERT_STREQ(GetChaineMessage(498), "");
+  ASSERT_STREQ(GetChaineMessage(493), "");
   testing::internal::CaptureStderr();
-  CollapseStr(498);
+  CollapseStr(493);
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_EQ(script.vues.size(), 1u);
-  EXPECT_EQ(script.vues[0].texte, "#STRVRAC 498");
-  EXPECT_NE(err.find("Collapse : '#STRVRAC 498'"), std::string::npos) << err;
+  EXPECT_EQ(script.vues[0].texte, "#STRVRAC 493");
+  EXPECT_NE(err.find("Collapse : '#STRVRAC 493'"), std::string::npos) << err;
 }
 
 TEST_F(Alertes, BigBadErrorLogsTheSourceAndShowsAlert138) {
