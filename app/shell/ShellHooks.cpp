@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/palettes/Dock.h"
@@ -238,6 +239,10 @@ void InstalleEngineHooksShell() {
   engine.markPartSungDirty = MarkPartSungDirty;
   engine.rememberUndoStep = RememberUndoStep;
   engine.limiteDerniereEtape = LimiteDerniereEtape;
+  engine.setDetailEtape = [](DocumentPartition* doc, const char* detail) {
+    if (detail == nullptr || detail[0] == 0) return;
+    SetUndoStepLabel(doc, (std::string(detail[0] == ' ' ? "" : " ") + detail).c_str());
+  };
   engine.alerteRessource = AlerteRessourceTexte;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;

@@ -1,6 +1,7 @@
 #include "engine/editing/EffetsPortees.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -139,7 +140,9 @@ int16_t ClicOutilEffet(DocumentPartition* doc, int16_t staffIndex, int32_t windo
   if (n < 0) {
     if (staff == nullptr) return 0;
     EngineRememberUndoStep(doc, kMasqueEffets, kEtapeAjout, 0);
-    EngineSetDetailEtape(doc, GetNomPortee(staff));
+    char detail[65];
+    std::snprintf(detail, sizeof detail, " '%.61s'", StyledTextPlainPart(GetNomPortee(staff)));
+    if (detail[2] != '\'') EngineSetDetailEtape(doc, detail);
     const int16_t k = AjouteFX(staff);
     if (k < 0) return 0;
     ObjetFX* e = GetFX(staff, k);

@@ -3,10 +3,12 @@
 // place in the music when bars are inserted before them.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "app/editing/OutilsPartition.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/EffetsPortees.h"
@@ -21,6 +23,8 @@
 #include "engine/selection/Selection.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/TableMesures.h"
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/tools/click/CibleClic.h"
@@ -105,6 +109,13 @@ TEST_F(OutilEffets, AClickPlacesABoxThatCancelTakesBackAndTheDeletionModeDeletes
   EXPECT_TRUE(e->shown);
   EXPECT_TRUE(e->IsSelected);
   EXPECT_EQ(e->style.size, 9);
+  // The undo item names the insertion and the staff.
+  char annule[256] = "";
+  ASSERT_TRUE(GetUndoMenuText(d, annule));
+  EXPECT_EQ(GetLastUndoStepKind(d), 75);
+  EXPECT_NE(std::string(annule).find("New effect '" + std::string(StyledTextPlainPart(GetNomPortee(staff))) + "'"),
+            std::string::npos)
+      << annule;
   LongRect r{};
   GetRectFX(d, staff, 0, &r);
   EXPECT_NEAR(r.right - r.left, PointsToViewUnits(score, 100), 2);
