@@ -212,6 +212,7 @@ int16_t ClicOutilEffet(DocumentPartition* doc, int16_t staffIndex, int32_t windo
     if (!DialogueEffets(score, staff, k)) DeleteFX(staff, k);
   } else if (GetExtraClicks() == 0) {
     DeplaceFX(doc, staff, n, part, windowPoint);
+    RedessinePartition(doc, 15);  // the frames of the boxes now selected
     Fin(doc);
     return 1;
   } else {

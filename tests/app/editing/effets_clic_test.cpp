@@ -263,6 +263,7 @@ TEST_F(OutilEffets, SelectedBoxesAreDraggedTogetherAndAnOtherBoxAlone) {
   const int16_t y = static_cast<int16_t>((*staff)->frame.top + (r.top + r.bottom) / 2 - (*staff)->metriquesVue.bande.top);
   const Point corps{y, AuTemps(t + 20160).h};
   SetModeEditionCourant(15);
+  SetModeEditionCourant(15);
   CliqueEffet(corps, {Point{static_cast<int16_t>(y + 6), static_cast<int16_t>(corps.h + 60)}}, true);
   const int32_t dt = GetFX(staff, 0)->AreaLeft - avant[0].AreaLeft;
   const int32_t dy = GetFX(staff, 0)->AreaTop - avant[0].AreaTop;
@@ -289,6 +290,16 @@ TEST_F(OutilEffets, SelectedBoxesAreDraggedTogetherAndAnOtherBoxAlone) {
   CliqueEffet(corps, {Point{y, static_cast<int16_t>(corps.h - 2000)}}, true);
   EXPECT_EQ(GetFX(staff, 0)->AreaLeft, 0);
   EXPECT_EQ(GetFX(staff, 1)->AreaLeft - GetFX(staff, 0)->AreaLeft, avant[1].AreaLeft - avant[0].AreaLeft);
+
+  // A Shift-click without a move on a box outside the selection adds it and opens nothing.
+  const int dialogues = gDialoguesEffets;
+  GetFX(staff, 2)->IsSelected = 0;
+  PlacePorteesVueDefilee(d);
+  CliqueEffet(Point{y, AuTemps(avant[2].AreaLeft + 20160).h}, {}, true);
+  EXPECT_EQ(gDialoguesEffets, dialogues);
+  EXPECT_EQ(NbFX(staff), 3);
+  EXPECT_TRUE(GetFX(staff, 0)->IsSelected);
+  EXPECT_TRUE(GetFX(staff, 2)->IsSelected);
 
   // A plain drag of the third box: it alone moves and is the only one selected after.
   const ObjetFX premier = *GetFX(staff, 0), second = *GetFX(staff, 1);
