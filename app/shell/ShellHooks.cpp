@@ -214,6 +214,8 @@ void InstalleHooksPagesShell() {
   RappelsImpression impression = MembresInstalles<RappelsImpression>(TableRappelsImpression());
   impression.imprime = DoPrint;
   impression.papier = PapierEnregistrementImpression;
+  // The page-options dialog 1042 on the page setup, before printing and from the preview.
+  impression.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };
   InstalleRappelsImpression(impression);
 
   RappelsApercu apercu{};
@@ -221,6 +223,7 @@ void InstalleHooksPagesShell() {
   apercu.apercuVersFenetre = ApercuVersFenetre;
   apercu.apercuVersFenetrePoint = ApercuVersFenetrePoint;
   apercu.fenetreVersApercu = FenetreVersApercu;
+  apercu.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };
   InstalleRappelsApercu(apercu);
 
   RappelsMiseEnPage miseEnPage{};
