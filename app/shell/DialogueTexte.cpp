@@ -13,6 +13,7 @@
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/layout/Layout.h"
+#include "engine/tools/page/Page.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTEStyle.h"
@@ -277,11 +278,15 @@ int32_t DessinePageTexte(DocumentPartition*, PageSetup* setup, void*, int16_t in
   return index < pages ? index + 1 : -pages;
 }
 
-// Least form: the print settings are those of the print dialog alone (no page options dialog);
-//   there is no preview mode.
+// The text's page setup (kind 5) is asked for in the page options dialog first, unless the
+// preview shows before printing; Cancel there prints nothing.
 bool ImprimeTexte(TEHandle te) {
   if (!PrepareImpressionTexte(te)) return false;
-  ReglagesTexte(nullptr, 0);
+  PageSetup* setup = ReglagesTexte(nullptr, 0);
+  if (!ReglagesGeneraux().ModeAppercu && !DialogueMiseEnPage(nullptr, setup, 1, 0)) {
+    FinImpressionTexte();
+    return false;
+  }
   const bool ok = DoPrint(nullptr, nullptr, DessinePageTexte, ReglagesTexte, nullptr, nullptr, nullptr, 0);
   FinImpressionTexte();
   return ok;

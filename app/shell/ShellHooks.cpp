@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/palettes/Dock.h"
@@ -213,6 +214,8 @@ void InstalleHooksPagesShell() {
   RappelsImpression impression = MembresInstalles<RappelsImpression>(TableRappelsImpression());
   impression.imprime = DoPrint;
   impression.papier = PapierEnregistrementImpression;
+  // The page-options dialog 1042 on the page setup, before printing and from the preview.
+  impression.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };
   InstalleRappelsImpression(impression);
 
   RappelsApercu apercu{};
@@ -220,6 +223,7 @@ void InstalleHooksPagesShell() {
   apercu.apercuVersFenetre = ApercuVersFenetre;
   apercu.apercuVersFenetrePoint = ApercuVersFenetrePoint;
   apercu.fenetreVersApercu = FenetreVersApercu;
+  apercu.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };
   InstalleRappelsApercu(apercu);
 
   RappelsMiseEnPage miseEnPage{};
@@ -238,6 +242,10 @@ void InstalleEngineHooksShell() {
   engine.markPartSungDirty = MarkPartSungDirty;
   engine.rememberUndoStep = RememberUndoStep;
   engine.limiteDerniereEtape = LimiteDerniereEtape;
+  engine.setDetailEtape = [](DocumentPartition* doc, const char* detail) {
+    if (detail == nullptr || detail[0] == 0) return;
+    SetUndoStepLabel(doc, (std::string(detail[0] == ' ' ? "" : " ") + detail).c_str());
+  };
   engine.alerteRessource = AlerteRessourceTexte;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;

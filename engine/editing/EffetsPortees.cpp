@@ -1,6 +1,7 @@
 #include "engine/editing/EffetsPortees.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "engine/layout/Layout.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/playback/Playback.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/playback/SelectionFX.h"
 #include "engine/score/Score.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -31,12 +34,21 @@ PorteeHandle Portee(PartitionHandle score, int16_t k) {
   return (*score)->staves[k];
 }
 
-// What a drag keeps: the object as it was and the edges taken (0: the whole box moves).
+// Another object moved with the dragged one, as it was before the drag.
+struct MembreGlisse {
+  PorteeHandle staff;
+  int16_t index;
+  ObjetFX origine;
+};
+
+// What a drag keeps: the object as it was, the edges taken (0: the whole box moves) and the
+// other objects of the selection that move with it.
 struct Glisse {
   DocumentPartition* doc;
   ObjetFX origine;
   int16_t index;
   int16_t bords;
+  std::vector<MembreGlisse> groupe;
 };
 
 void RectFXGlisse(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) { GetRectFX(doc, staff, n, out); }
@@ -86,29 +98,71 @@ void GlisseFX(void* data, PorteeHandle staff, Point start, Point now) {
     return;
   }
   const int32_t x = TimeToPixel(score, o.AreaLeft);
-  const int32_t dt = PixelToTime(score, x + now.h - start.h) - PixelToTime(score, x);
-  e->AreaLeft = std::max(o.AreaLeft + dt, 0);
-  e->AreaRight = e->AreaLeft + (o.AreaRight - o.AreaLeft);
-  e->AreaTop = o.AreaTop + dy;
-  e->AreaBottom = o.AreaBottom + dy;
+  int32_t dt = PixelToTime(score, x + now.h - start.h) - PixelToTime(score, x);
+  // The whole group keeps its spacing: no object is pushed before the score's start.
+  int32_t premier = o.AreaLeft;
+  for (const MembreGlisse& m : g->groupe) premier = std::min(premier, m.origine.AreaLeft);
+  dt = std::max(dt, -premier);
+  auto decale = [&](ObjetFX* f, const ObjetFX& avant) {
+    f->AreaLeft = avant.AreaLeft + dt;
+    f->AreaRight = avant.AreaRight + dt;
+    f->AreaTop = avant.AreaTop + dy;
+    f->AreaBottom = avant.AreaBottom + dy;
+  };
+  decale(e, o);
+  for (const MembreGlisse& m : g->groupe)
+    if (ObjetFX* f = GetFX(m.staff, m.index)) decale(f, m.origine);
+}
+
+// The objects that move with a dragged one: the others taking part in the selection (by
+// their flag, or inside the time selection on a selected staff), on the shown staves.
+std::vector<MembreGlisse> GroupeGlisse(PartitionHandle score, PorteeHandle staff, int16_t n) {
+  std::vector<MembreGlisse> groupe;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle p = (*score)->staves[k];
+    if (p == nullptr || !(*p)->shown || (*p)->fichier.IsHideFXProcessor) continue;
+    for (int16_t i = 0; i < NbFX(p); ++i)
+      if ((p != staff || i != n) && InfoDeplacementFX(score, k, GetFX(p, i))) groupe.push_back({p, i, *GetFX(p, i)});
+  }
+  return groupe;
 }
 
 // The object selected alone and moved, or sized by the edges under the click; the undo step
 // comes when it moved.
 void DeplaceFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, int16_t part, int32_t windowPoint) {
-  for (int16_t i = 0; i < NbFX(staff); ++i) SetEtatSelectFX(staff, i, i == n ? 1 : 0);
+  PartitionHandle score = doc->currentScore;
   auto g = std::make_unique<Glisse>();
   g->doc = doc;
   g->origine = *GetFX(staff, n);
   g->index = n;
   g->bords = part;
-  OpsGlisseObjet ops{RectFXGlisse, FXVersPortee, staff, n};
+  // A plain click has reset the score's selection first; with Shift it is kept, and a box of
+  // the selection moved by its body takes the selection's other boxes along, while a box
+  // outside it joins it. Without Shift the box is selected alone.
+  const bool garde = IsShiftDown();
+  if (garde && part == 0 && InfoDeplacementFX(score, (*staff)->index, GetFX(staff, n)))
+    g->groupe = GroupeGlisse(score, staff, n);
+  if (!garde)
+    for (int16_t i = 0; i < NbFX(staff); ++i) SetEtatSelectFX(staff, i, i == n ? 1 : 0);
+  else
+    SetEtatSelectFX(staff, n, 1);
+  // A group stays on its staves; a box alone may go to the staff under the mouse.
+  OpsGlisseObjet ops{RectFXGlisse, g->groupe.empty() ? FXVersPortee : nullptr, staff, n};
   if (!GlisseObjet(doc, UnpackPoint(windowPoint), staff, n, 0, 0, GlisseFX, g.get(), &ops)) return;
   if (ops.staffFinal != staff) return;  // carried to another staff with its undo step
-  const ObjetFX apres = *GetFX(staff, n);
+  // The undo step takes every box as it was, then the drag's result is put back.
+  std::vector<ObjetFX> apres;
+  apres.push_back(*GetFX(staff, n));
   *GetFX(staff, n) = g->origine;
+  for (const MembreGlisse& m : g->groupe) {
+    ObjetFX* f = GetFX(m.staff, m.index);
+    apres.push_back(f != nullptr ? *f : m.origine);
+    if (f != nullptr) *f = m.origine;
+  }
   EngineRememberUndoStep(doc, kMasqueEffets, kEtapeEdition, 0);
-  if (ObjetFX* e = GetFX(staff, n)) *e = apres;
+  if (ObjetFX* e = GetFX(staff, n)) *e = apres[0];
+  for (size_t j = 0; j < g->groupe.size(); ++j)
+    if (ObjetFX* f = GetFX(g->groupe[j].staff, g->groupe[j].index)) *f = apres[j + 1];
 }
 
 void Fin(DocumentPartition* doc) {
@@ -139,7 +193,9 @@ int16_t ClicOutilEffet(DocumentPartition* doc, int16_t staffIndex, int32_t windo
   if (n < 0) {
     if (staff == nullptr) return 0;
     EngineRememberUndoStep(doc, kMasqueEffets, kEtapeAjout, 0);
-    EngineSetDetailEtape(doc, GetNomPortee(staff));
+    char detail[65];
+    std::snprintf(detail, sizeof detail, " '%.61s'", StyledTextPlainPart(GetNomPortee(staff)));
+    if (detail[2] != '\'') EngineSetDetailEtape(doc, detail);
     const int16_t k = AjouteFX(staff);
     if (k < 0) return 0;
     ObjetFX* e = GetFX(staff, k);
@@ -156,6 +212,7 @@ int16_t ClicOutilEffet(DocumentPartition* doc, int16_t staffIndex, int32_t windo
     if (!DialogueEffets(score, staff, k)) DeleteFX(staff, k);
   } else if (GetExtraClicks() == 0) {
     DeplaceFX(doc, staff, n, part, windowPoint);
+    RedessinePartition(doc, 15);  // the frames of the boxes now selected
     Fin(doc);
     return 1;
   } else {

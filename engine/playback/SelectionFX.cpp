@@ -50,6 +50,11 @@ bool FXDansSelection(PartitionHandle score, int16_t k, const ObjetFX* fx) {
   return ExisteSelectionTempsFX(score) ? FXDansSelectionTemps(score, k, fx) : fx->IsSelected != 0;
 }
 
+bool InfoDeplacementFX(PartitionHandle score, int16_t k, const ObjetFX* fx) {
+  if (fx == nullptr) return false;
+  return fx->IsSelected != 0 || (ExisteSelectionTempsFX(score) && FXDansSelectionTemps(score, k, fx));
+}
+
 bool SupprimeFXSelectionnes(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return false;
   bool supprime = false;

@@ -17,6 +17,9 @@ bool FXDansSelectionTemps(PartitionHandle score, int16_t k, const ObjetFX* fx);
 // The object takes part in the selection: inside the time selection when there is one, else
 // by its selected flag.
 bool FXDansSelection(PartitionHandle score, int16_t k, const ObjetFX* fx);
+// The object of staff k takes part in a drag of the selection: selected by its flag, or
+// inside the time selection.
+bool InfoDeplacementFX(PartitionHandle score, int16_t k, const ObjetFX* fx);
 // Removes every object taking part in the selection; true when one went.
 bool SupprimeFXSelectionnes(PartitionHandle score);
 // Some object takes part in the selection: with a time selection one inside it on a selected

@@ -13,6 +13,7 @@
 #include "toolkit/strings/StringLists.h"
 #include "toolkit/strings/StringUtilities.h"
 #include "toolkit/text/IxelFontNames.h"
+#include "toolkit/themes/IxelLanguage.h"
 
 namespace {
 
@@ -174,5 +175,7 @@ void AbregeNomPortee(const char* src, int16_t letters, char* dst) {
   StrCopyN(dst, out.c_str(), 256);
 }
 
-// Least form: font 1; accompaniments are not generated.
-int16_t GetInterfaceFontNum() { return 1; }
+int16_t GetInterfaceFontNum(uint8_t flag) {
+  if (flag != 0 || IxelGetLanguage() == 6) return -7680;
+  return static_cast<int16_t>(GetSystemFontNum());
+}

@@ -44,5 +44,6 @@ void InitPoliceInterface(PoliceInterface* p);
 void AbregeNomPortee(const char* src, int16_t letters, char* dst);
 // True when list 1106 holds text[first..end) before an "="; out (256) gets what follows it.
 bool ChercheAbreviation(const char* text, int32_t first, int32_t end, char* out);
-// The interface font number.
-int16_t GetInterfaceFontNum();
+// The interface font number: the sans-serif interface font (-7680) when the interface language
+// is 6 or flag is set, else the theme's system font.
+int16_t GetInterfaceFontNum(uint8_t flag = 0);

@@ -8,17 +8,17 @@
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: font 1; accompaniments are not generated.
+// Least form: accompaniments are not generated.
 Handle DupliqueIndexEvenementsPortee(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->staffEventsIndex, FourCC("dSHe")) : nullptr;
 }
 
-// Least form: font 1; accompaniments are not generated.
+// Least form: accompaniments are not generated.
 void LibereIndexEvenementsPortee(PorteeHandle staff) {
   if (staff) (*staff)->staffEventsIndex = IxelDisposeHandle((*staff)->staffEventsIndex);
 }
 
-// Least form: font 1; accompaniments are not generated.
+// Least form: accompaniments are not generated.
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->accompaniments == nullptr) return;
   auto* e = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
@@ -34,7 +34,7 @@ void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t ne
   }
 }
 
-// Least form: font 1; accompaniments are not generated.
+// Least form: accompaniments are not generated.
 void GenereAccompagnement(PartitionHandle, int16_t, int16_t) {}
 
 int16_t AjouteEntreeListe(Handle* list, int16_t* count, int32_t size, OSType tag) {
@@ -81,8 +81,7 @@ Handle ReadTableEvenements() {
   return h;
 }
 
-// Least form: the interface font.
-int16_t GetInterfaceFontNumFixe() { return GetInterfaceFontNum(); }
+int16_t GetInterfaceFontNumFixe() { return GetInterfaceFontNum(1); }
 
 namespace {
 

@@ -45,7 +45,7 @@ std::string PolicesIncluses(const std::set<int16_t>& polices) {
   for (const int16_t numero : polices) {
     char chemin[1024] = "", nom[256] = "";
     if (!GetFontFile(numero, chemin, sizeof chemin)) continue;
-    GetFontName(numero, nom);
+    GetFontFamilyName(numero, nom);
     FILE* f = OpenFileByPath(chemin, "rb");
     if (f == nullptr) continue;
     std::vector<uint8_t> octets;
@@ -197,7 +197,7 @@ void Texte(void* ref, const char* utf8, int32_t count, int16_t font, int16_t fac
   auto* s = static_cast<SortieSVG*>(ref);
   if (utf8 == nullptr || count <= 0) return;
   char nom[256] = "";
-  GetFontName(font, nom);
+  GetFontFamilyName(font, nom);
   s->polices.insert(font);
   std::string famille;
   Echappe(nom, static_cast<int32_t>(std::strlen(nom)), &famille);

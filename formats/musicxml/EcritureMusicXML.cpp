@@ -177,7 +177,7 @@ const int32_t kAlterOfClass[12] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
 
 std::string FontName(int32_t font) {
   char name[256] = {};
-  if (font != 0) GetFontName(static_cast<int16_t>(font), name);
+  if (font != 0) GetFontFamilyName(static_cast<int16_t>(font), name);
   return name[0] ? XmlEscapeString(name) : std::string("Times New Roman");
 }
 

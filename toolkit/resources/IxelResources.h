@@ -122,6 +122,8 @@ Boolean IsResourceFolderMap(const ResourceMap* map);
 // Fonts. nameOut needs 256 bytes.
 void GetFNum(const char* name, int16_t* numberOut);
 void GetFontName(int16_t number, char* nameOut);
+// The family's name as other programs know it: a theme copy's "~family" gives "family".
+void GetFontFamilyName(int16_t number, char* nameOut);
 // The file of the family's plain face; false when the family has none.
 Boolean GetFontFile(int16_t number, char* pathOut, int32_t size);
 // True for font-table numbers (bit 15) and when a 'FONT' resource of id

@@ -48,6 +48,11 @@ void GetFontName(int16_t number, char* nameOut) {
   nameOut[n] = 0;
 }
 
+void GetFontFamilyName(int16_t number, char* nameOut) {
+  GetFontName(number, nameOut);
+  if (nameOut && nameOut[0] == '~') memmove(nameOut, nameOut + 1, strlen(nameOut));
+}
+
 Boolean RealFont(int16_t number, int16_t size) {
   if (static_cast<uint16_t>(number) & 0x8000) return 1;
   int16_t id = static_cast<int16_t>(number * 128 + size);

@@ -686,8 +686,13 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
       } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) &&
                  !CibleBandeAccompagnements(pane, windowPoint, cible) && !CibleBandeRythmes(pane, windowPoint, cible) &&
                  !CibleEntete(pane, c, local, cible) && !CibleNomPage(pane, c, windowPoint, cible)) {
+        // The effect tool works on the staff under the point: Shift there keeps the selection
+        // and never reaches for the neighbouring staff.
+        const bool direct = c.mode == 15 && IsShiftDownOrForced();
+        if (direct) ForceEtatShift(false);
         CherchePortees(pane, cible, c, windowPoint);
-        if (!CibleClicDecisive(cible) && IsShiftDownOrForced()) {
+        if (direct) RetablitEtatShift();
+        if (!direct && !CibleClicDecisive(cible) && IsShiftDownOrForced()) {
           ForceEtatShift(false);
           CherchePortees(pane, cible, c, windowPoint);
           RetablitEtatShift();

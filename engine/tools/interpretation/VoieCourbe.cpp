@@ -48,12 +48,22 @@ int32_t NbPointsVoie(const ParamEffetRecord* c) {
 
 PointCourbe* PointsVoie(ParamEffetRecord* c) { return reinterpret_cast<PointCourbe*>(*c->points); }
 
+// The staff's lane height in window pixels: on a page at the page's scale (the field is in
+// view units of the score's zoom), so that the lane keeps to its staff as in the scrolled view.
+int32_t HauteurVoie(PartitionHandle score, PorteeHandle staff) {
+  const int32_t h = (*staff)->staffHeight;
+  if (!IsVueMode1(score)) return h;
+  const float echelle = EchelleContenuPages((*score)->document);
+  if (echelle <= 0.0f) return h;
+  return std::max<int32_t>(8, static_cast<int32_t>(std::lround(static_cast<float>(ViewUnitsToPoints(score, h)) * echelle)));
+}
+
 // The lane's rectangle over the staff's box: the staff's lane height below its top moved by
 // the offset; outside the page view its left edge clears the header icons and the headers.
 Rect RectVoie(PartitionHandle score, PorteeHandle staff, const Rect* box, int32_t decalageV) {
   Rect r = *box;
   r.top = CourtVoie(box->top + decalageV);
-  r.bottom = CourtVoie(r.top + (*staff)->staffHeight);
+  r.bottom = CourtVoie(r.top + HauteurVoie(score, staff));
   if (!IsVueMode1(score) && !IsPartitionVueModePage(score)) r.left = CourtVoie(r.left + MargePartition() + (*score)->widestHeader);
   return r;
 }
@@ -146,8 +156,8 @@ struct Voie {
 };
 
 // The page view: on the shown page nearest the point, the first line of a system whose lane
-// (its box as high as the staff's lane, which may reach below the line) holds the point and
-// whose staff shows a curve.
+// (its box as high as the staff's lane at the page's scale) holds the point and whose staff
+// shows a curve.
 bool VoiePageAuPoint(DocumentPartition* doc, Point local, Voie* v) {
   PartitionHandle score = doc->currentScore;
   PositionMiseEnPage pos{};

@@ -3,10 +3,12 @@
 // place in the music when bars are inserted before them.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "app/editing/OutilsPartition.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/EffetsPortees.h"
@@ -21,6 +23,8 @@
 #include "engine/selection/Selection.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/TableMesures.h"
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/tools/click/CibleClic.h"
@@ -32,6 +36,8 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/platform/PlatformInput.h"
+#include "toolkit/windows/IxelKeyMap.h"
+#include "engine/prefs/EtatOutils.h"
 
 using namespace testsupport;
 
@@ -60,14 +66,16 @@ class OutilEffets : public FenetreShellDefilee {
   }
   // A mouse-down through the event dispatch; the drag's positions, if any, are followed
   // before the release.
-  void CliqueEffet(Point local, std::vector<Point> suivi = {}) {
+  void CliqueEffet(Point local, std::vector<Point> suivi = {}, bool shift = false) {
     const Point global = Global(local);
     if (!suivi.empty()) SetSuiviSouris(suivi.data(), static_cast<int32_t>(suivi.size()));
     UpdatePlatformInputState(0, global, suivi.empty() ? 0 : 1);
+    if (shift) SetKeyCodeDown(kToucheShift, true);
     EventRecord e{};
     e.what = mouseDown;
     e.where = global;
     DispatchEvent(&e, nullptr, nullptr);
+    if (shift) SetKeyCodeDown(kToucheShift, false);
     UpdatePlatformInputState(0, global, 0);
     SetSuiviSouris(nullptr, 0);
   }
@@ -105,6 +113,13 @@ TEST_F(OutilEffets, AClickPlacesABoxThatCancelTakesBackAndTheDeletionModeDeletes
   EXPECT_TRUE(e->shown);
   EXPECT_TRUE(e->IsSelected);
   EXPECT_EQ(e->style.size, 9);
+  // The undo item names the insertion and the staff.
+  char annule[256] = "";
+  ASSERT_TRUE(GetUndoMenuText(d, annule));
+  EXPECT_EQ(GetLastUndoStepKind(d), 75);
+  EXPECT_NE(std::string(annule).find("New effect '" + std::string(StyledTextPlainPart(GetNomPortee(staff))) + "'"),
+            std::string::npos)
+      << annule;
   LongRect r{};
   GetRectFX(d, staff, 0, &r);
   EXPECT_NEAR(r.right - r.left, PointsToViewUnits(score, 100), 2);
@@ -222,6 +237,81 @@ TEST_F(OutilEffets, EachEdgeUnderTheClickSizesTheBoxAndHiddenBoxesAreFoundOnlyWh
   EXPECT_EQ(FXSousSouris(d, staff, h, mv, nullptr), -1);
   (*staff)->fichier.IsHideFXProcessor = 0;
   SetPoigneesAffichees(avant);
+}
+
+// With Shift, a box of the selection dragged by its body takes the other selected boxes along
+// by the same time and height, never before the score's start, and one undo puts them all
+// back; without Shift, a box is selected and moved alone.
+TEST_F(OutilEffets, SelectedBoxesAreDraggedTogetherAndAnOtherBoxAlone) {
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  const int32_t t = GetTempsDebutMesure(score, 1);
+  const int32_t debuts[] = {t, t + 80640, t + 161280};
+  for (int32_t debut : debuts) {
+    const int16_t k = AjouteFX(staff);
+    ASSERT_GE(k, 0);
+    ObjetFX* e = GetFX(staff, k);
+    InitFX(e);
+    e->AreaLeft = debut, e->AreaRight = debut + 40320, e->AreaTop = 4, e->AreaBottom = 36;
+    e->IsSelected = debut != debuts[2];
+  }
+  std::vector<ObjetFX> avant;
+  for (int16_t i = 0; i < 3; ++i) avant.push_back(*GetFX(staff, i));
+  PlacePorteesVueDefilee(d);
+  LongRect r{};
+  GetRectFX(d, staff, 0, &r);
+  const int16_t y = static_cast<int16_t>((*staff)->frame.top + (r.top + r.bottom) / 2 - (*staff)->metriquesVue.bande.top);
+  const Point corps{y, AuTemps(t + 20160).h};
+  SetModeEditionCourant(15);
+  SetModeEditionCourant(15);
+  CliqueEffet(corps, {Point{static_cast<int16_t>(y + 6), static_cast<int16_t>(corps.h + 60)}}, true);
+  const int32_t dt = GetFX(staff, 0)->AreaLeft - avant[0].AreaLeft;
+  const int32_t dy = GetFX(staff, 0)->AreaTop - avant[0].AreaTop;
+  EXPECT_GT(dt, 0);
+  EXPECT_GT(dy, 0);
+  EXPECT_EQ(GetFX(staff, 1)->AreaLeft, avant[1].AreaLeft + dt);
+  EXPECT_EQ(GetFX(staff, 1)->AreaRight, avant[1].AreaRight + dt);
+  EXPECT_EQ(GetFX(staff, 1)->AreaTop, avant[1].AreaTop + dy);
+  EXPECT_EQ(GetFX(staff, 1)->AreaBottom, avant[1].AreaBottom + dy);
+  EXPECT_EQ(GetFX(staff, 2)->AreaLeft, avant[2].AreaLeft);
+  EXPECT_EQ(GetFX(staff, 2)->AreaTop, avant[2].AreaTop);
+  EXPECT_TRUE(GetFX(staff, 1)->IsSelected);
+
+  UndoLastStep(d, 1);
+  staff = Portee0();  // the undo puts back copies of the staves
+  ASSERT_EQ(NbFX(staff), 3);
+  for (int16_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(GetFX(staff, i)->AreaLeft, avant[i].AreaLeft) << i;
+    EXPECT_EQ(GetFX(staff, i)->AreaTop, avant[i].AreaTop) << i;
+  }
+
+  // Far to the left: the first box stops at the start, the second keeps its distance.
+  PlacePorteesVueDefilee(d);
+  CliqueEffet(corps, {Point{y, static_cast<int16_t>(corps.h - 2000)}}, true);
+  EXPECT_EQ(GetFX(staff, 0)->AreaLeft, 0);
+  EXPECT_EQ(GetFX(staff, 1)->AreaLeft - GetFX(staff, 0)->AreaLeft, avant[1].AreaLeft - avant[0].AreaLeft);
+
+  // A Shift-click without a move on a box outside the selection adds it and opens nothing.
+  const int dialogues = gDialoguesEffets;
+  GetFX(staff, 2)->IsSelected = 0;
+  PlacePorteesVueDefilee(d);
+  CliqueEffet(Point{y, AuTemps(avant[2].AreaLeft + 20160).h}, {}, true);
+  EXPECT_EQ(gDialoguesEffets, dialogues);
+  EXPECT_EQ(NbFX(staff), 3);
+  EXPECT_TRUE(GetFX(staff, 0)->IsSelected);
+  EXPECT_TRUE(GetFX(staff, 2)->IsSelected);
+
+  // A plain drag of the third box: it alone moves and is the only one selected after.
+  const ObjetFX premier = *GetFX(staff, 0), second = *GetFX(staff, 1);
+  PlacePorteesVueDefilee(d);
+  const Point troisieme{y, AuTemps(avant[2].AreaLeft + 20160).h};
+  CliqueEffet(troisieme, {Point{y, static_cast<int16_t>(troisieme.h + 40)}});
+  EXPECT_GT(GetFX(staff, 2)->AreaLeft, avant[2].AreaLeft);
+  EXPECT_EQ(GetFX(staff, 0)->AreaLeft, premier.AreaLeft);
+  EXPECT_EQ(GetFX(staff, 1)->AreaLeft, second.AreaLeft);
+  EXPECT_FALSE(GetFX(staff, 0)->IsSelected);
+  EXPECT_FALSE(GetFX(staff, 1)->IsSelected);
+  EXPECT_TRUE(GetFX(staff, 2)->IsSelected);
 }
 
 // A selected box is framed with corner handles in the selection colour (drawn here into an

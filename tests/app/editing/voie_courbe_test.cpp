@@ -3,6 +3,7 @@
 // curve and puts each label on the side of its point away from the lane's edge.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/layout/Zoom.h"
+#include "engine/layout/VuePage.h"
 #include "engine/stream/Stream.h"
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/interpretation/Interpretation.h"
@@ -280,9 +283,13 @@ TEST_F(VoieCourbe, OnAPageTheLaneOfTheLineUnderTheMouseTakesTheClicks) {
   const int32_t debut = GetTempsDebutMesure(score, systeme->firstMeasure);
   const int32_t duree = GetTempsDebutMesure(score, systeme->endMeasure) - debut;
   ASSERT_GT(duree, 0);
-  // The lane as the page draws it: the line's box, as high as the staff's lane.
+  // The lane as the page draws it: the line's box, as high as the staff's lane at the page's
+  // scale (the field counts view units of the score's zoom), so it keeps to its line.
   const Rect box = ligne->displayArea;
-  const int32_t haut = box.top, bas = box.top + (*Portee0())->staffHeight;
+  const int32_t hauteur = static_cast<int32_t>(
+      std::lround(static_cast<float>(ViewUnitsToPoints(score, (*Portee0())->staffHeight)) * EchelleContenuPages(d)));
+  ASSERT_LT(hauteur, (*Portee0())->staffHeight);
+  const int32_t haut = box.top, bas = box.top + hauteur;
   auto y = [&](int32_t v) { return static_cast<int16_t>(bas - 4 - v * (bas - haut - 8) / 200); };
   auto x = [&](int32_t t) {
     return static_cast<int16_t>(box.left + GetXOfTemps(score, t) - GetXDebutMesure(score, systeme->firstMeasure));

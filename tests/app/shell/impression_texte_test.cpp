@@ -4,12 +4,18 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/shell/DialogueTexte.h"
 #include "dialogs/printing/Impression.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/ReglagesPage.h"
 #include "support/DrawingPort.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "support/EnregistrementEps.h"
+#include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -122,6 +128,44 @@ TEST_F(ImpressionTexte, EachPagesLinesStandInsideTheMargins) {
     EXPECT_GT(vues, 5) << page;
   }
   EXPECT_EQ(suivante, 81);
+}
+
+// Without the preview first, Command-P asks for the page options (dialog 1042 on the text's
+// own page setup): Cancel prints nothing, OK prints the text's page into the file.
+TEST_F(ImpressionTexte, ThePageOptionsAreAskedBeforePrintingAndCancelPrintsNothing) {
+  testsupport::TempFolder dossier;
+  testsupport::InstalleEnregistrementEps(dossier.path, "texte.eps");
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->info.resolutionH = r->info.resolutionV = 72;
+  r->info.paper = Rect{0, 0, 806, 559};
+  r->destination.printToFile = 1;
+  const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
+  ReglagesGeneraux().ModeAppercu = 0;
+  testsupport::CurrentDrawingPort port(400, 400);
+  const Rect cadre{0, 0, 100, 300};
+  TEHandle te = TEStyleNew(&cadre, &cadre);
+  ASSERT_NE(te, nullptr);
+  TESetText("la la lie", 9, te);
+  const std::string eps = dossier.File("texte.eps");
+
+  std::vector<std::string> vus;
+  auto note = [&](DialogPtr d) { vus.push_back(d->window.title); };
+  testsupport::ScriptDialogue annule{{testsupport::PasDialogue{2, note}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  EXPECT_FALSE(ImprimeTexte(te));
+  EXPECT_EQ(vus, std::vector<std::string>{"Page setup"});
+  EXPECT_TRUE(testsupport::ReadFileText(eps).empty());
+
+  testsupport::ScriptDialogue accepte{{testsupport::PasDialogue{1, note}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &accepte);
+  EXPECT_TRUE(ImprimeTexte(te));
+  EXPECT_EQ(vus, (std::vector<std::string>{"Page setup", "Page setup"}));
+  EXPECT_EQ(Occurrences(testsupport::ReadFileText(eps), "%%Page: "), 1u);
+
+  SetDialogScript(nullptr, nullptr);
+  TEDispose(te);
+  ReglagesGeneraux().ModeAppercu = apercu;
+  testsupport::RetireEnregistrementEps();
 }
 
 TEST_F(ImpressionTexte, AnEmptyTextPrintsOneEmptyPage) {

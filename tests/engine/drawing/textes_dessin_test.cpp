@@ -12,7 +12,9 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
+#include "toolkit/themes/IxelLanguage.h"
 
 namespace {
 
@@ -44,6 +46,35 @@ TEST(TextesDessin, LinesOfARectangle) {
   std::string log = Drawn("ab\rcd\r", 0);
   EXPECT_NE(log.find("DrawText \"ab\" at 0 "), std::string::npos) << log;
   EXPECT_NE(log.find("DrawText \"cd\" at 0 "), std::string::npos) << log;
+}
+
+// The interface font: the sans font (-7680) for language 6 or when asked for, else the theme's
+// system font, a real entry of the font table.
+TEST(TextesDessin, TheInterfaceFontIsTheSansFontForLanguageSixOrTheFlagElseTheSystemFont) {
+  const uint16_t langue = IxelGetLanguage();
+  for (uint16_t l : {0, 1, 6}) {
+    IxelSetLanguage(l);
+    ResetSystemFontNum();
+    EXPECT_EQ(GetInterfaceFontNum(1), -7680) << l;
+    EXPECT_EQ(GetInterfaceFontNumFixe(), -7680) << l;
+    if (l == 6) {
+      EXPECT_EQ(GetInterfaceFontNum(), -7680);
+      continue;
+    }
+    const int16_t n = GetInterfaceFontNum();
+    EXPECT_EQ(n, static_cast<int16_t>(GetSystemFontNum())) << l;
+    EXPECT_NE(n, -7680) << l;
+    EXPECT_NE(GetFontEntry(n), nullptr) << l;
+    // Written for other programs, it names a family of the table, never the theme's "~" copy.
+    char famille[256] = "";
+    GetFontFamilyName(n, famille);
+    EXPECT_NE(famille[0], '~') << famille;
+    EXPECT_TRUE(GetFNumExact(famille, nullptr)) << famille;
+  }
+  // The sans font resolves to a family of the table.
+  EXPECT_NE(GetFontEntry(-7680), nullptr);
+  IxelSetLanguage(langue);
+  ResetSystemFontNum();
 }
 
 TEST(TextesDessin, NoteBoxCaptionBesideOrAbove) {

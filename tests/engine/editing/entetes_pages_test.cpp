@@ -22,6 +22,7 @@
 #include "tests/engine/links/links_fixture.h"
 #include "support/DrawingPort.h"
 #include "support/TestEnvironment.h"
+#include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/clock/IxelClock.h"
@@ -319,7 +320,9 @@ TEST(EntetesPages, SettingsBlockRoundTrips) {
   const TextStyle* sa[] = {&a.LeftTextStyle, &a.MiddleTextStyle, &a.RightTextStyle};
   const TextStyle* sb[] = {&b.LeftTextStyle, &b.MiddleTextStyle, &b.RightTextStyle};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(sb[i]->font, sa[i]->font) << i;
+    // A font the table lacks comes back as the interface font.
+    const int16_t font = FontIDToName(sa[i]->font) != nullptr ? sa[i]->font : GetInterfaceFontNum();
+    EXPECT_EQ(sb[i]->font, font) << i;
     EXPECT_EQ(sb[i]->face, sa[i]->face) << i;
     EXPECT_EQ(sb[i]->size, sa[i]->size) << i;
     EXPECT_EQ(std::memcmp(&sb[i]->color, &sa[i]->color, sizeof(RGBColor)), 0) << i;
