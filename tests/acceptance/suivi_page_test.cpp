@@ -43,20 +43,31 @@ TEST_F(Acceptance, ThePageViewFollowsTheMusicOntoPage2) {
   s.Touche("space");
   ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && std::filesystem::file_size(capture) > 0; }, 10000))
       << "no play";
-  // Two captures 400 ms apart in the first system: the cursor a bar of 2 pixels, further right.
-  testsupport::Pause(100);
-  const Image a = s.Ecran();
-  testsupport::Pause(400);
-  const Image b = s.Ecran();
-  const std::vector<PixelStaff> portees = Portees(a, 200);
-  if (portees.size() < 2) s.Garde(a, "suivi-a");
-  ASSERT_GE(portees.size(), 2u) << "the page view shows no system";
-  const Zone z = ZonePortees(portees);
-  const std::vector<int> ca = ColonnesCurseur(a, b, z, 30), cb = ColonnesCurseur(b, a, z, 30);
-  if (ca.empty() || cb.empty() || cb.front() <= ca.back()) {
+  // The cursor in the first system, a bar of 2 pixels, then further right in a later capture
+  // (waited for: a capture taken before the cursor was drawn gives way to the next).
+  Image a = s.Ecran(), b;
+  std::vector<PixelStaff> portees;
+  std::vector<int> ca, cb;
+  const bool avance = testsupport::AttendQue(
+      [&] {
+        b = s.Ecran();
+        portees = Portees(a, 200);
+        if (portees.size() < 2) {
+          a = b;
+          return false;
+        }
+        const Zone z = ZonePortees(portees);
+        ca = ColonnesCurseur(a, b, z, 30);
+        cb = ColonnesCurseur(b, a, z, 30);
+        if (ca.empty() && !cb.empty()) a = b;
+        return !ca.empty() && !cb.empty() && cb.front() > ca.back();
+      },
+      10000);
+  if (!avance) {
     s.Garde(a, "suivi-a");
     s.Garde(b, "suivi-b");
   }
+  ASSERT_GE(portees.size(), 2u) << "the page view shows no system";
   ASSERT_FALSE(ca.empty()) << "no cursor in the first capture";
   ASSERT_FALSE(cb.empty()) << "no cursor in the second capture";
   EXPECT_LE(ca.back() - ca.front(), 3);
@@ -67,22 +78,31 @@ TEST_F(Acceptance, ThePageViewFollowsTheMusicOntoPage2) {
   for (const PixelStaff& p : portees) gauche1 = std::min(gauche1, p.left);
   // Well into page 2 (bar 13 of 48 heard): the cursor across one of page 2's systems.
   ASSERT_TRUE(testsupport::AttendQue([&] { return NotesJouees(capture) >= 12 * 8; }, 30000)) << "the play stopped";
-  const Image c = s.Ecran();
-  testsupport::Pause(400);
-  const Image d = s.Ecran();
+  Image c = s.Ecran(), d;
   const int bord = gauche1 + 300;
-  std::vector<PixelStaff> portees2 = Portees(ADroiteDe(c, bord), 200);
+  std::vector<PixelStaff> portees2;
   int gauche2 = 100000;
-  for (PixelStaff& p : portees2) {
-    p.left += bord;
-    p.right += bord;
-    gauche2 = std::min(gauche2, p.left);
-  }
   std::vector<int> cc;
-  if (!portees2.empty()) {
-    cc = ColonnesCurseur(c, d, ZonePortees(portees2), 30);
-    if (cc.empty()) cc = ColonnesCurseur(d, c, ZonePortees(portees2), 30);
-  }
+  // Page 2's systems in a capture, and the cursor across one of them once it moved (waited for).
+  testsupport::AttendQue(
+      [&] {
+        d = s.Ecran();
+        portees2 = Portees(ADroiteDe(c, bord), 200);
+        gauche2 = 100000;
+        for (PixelStaff& p : portees2) {
+          p.left += bord;
+          p.right += bord;
+          gauche2 = std::min(gauche2, p.left);
+        }
+        cc.clear();
+        if (!portees2.empty()) {
+          cc = ColonnesCurseur(c, d, ZonePortees(portees2), 30);
+          if (cc.empty()) cc = ColonnesCurseur(d, c, ZonePortees(portees2), 30);
+        }
+        if (cc.empty()) c = d;
+        return !cc.empty() && gauche2 != 100000;
+      },
+      10000);
   if (cc.empty() || gauche2 == 100000 || cc.front() < gauche2) s.Garde(c, "suivi-page2");
   ASSERT_NE(gauche2, 100000) << "page 2 is not in the view";
   ASSERT_FALSE(cc.empty()) << "no cursor on page 2";
