@@ -158,6 +158,9 @@ const AccordRecord* ChercheDiagrammeJoue(Handle list, int32_t neck, const NoteDi
   return nullptr;
 }
 
+// Least form: one finger per fretted note (no barre, no finger numbers), the first case 1 unless a
+//   note lies above fret 5; the name is the chord `IdentifieAccord` finds in a free search of the
+//   notes.
 bool ConstruitDiagrammeJoue(PorteeHandle staff, const NoteDiagramme* notes, bool allMuted, AccordRecord* out) {
   if (staff == nullptr || out == nullptr) return false;
   *out = AccordRecord{};
