@@ -1,5 +1,6 @@
 #include "engine/instruments/Accordeon.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/chords/Chords.h"
@@ -149,4 +150,92 @@ int32_t NotesBoutonBasseDefinition(const DefinitionAccordeon* definition, const 
 
 int32_t NotesBoutonBasse(PorteeHandle staff, const char* name, int16_t values[7]) {
   return NotesBoutonBasseDefinition(DefinitionPortee(staff), name, values);
+}
+
+namespace {
+
+constexpr int32_t kPositions = 16 * 3 * 2;  // column, row, push then pull
+
+uint8_t OctetRangee(int32_t k) { return static_cast<uint8_t>((k / 2) % 3 | (k % 2 != 0 ? 0x10 : 0)); }
+uint8_t OctetBouton(const DefinitionAccordeon* d, int32_t k) { return static_cast<uint8_t>(d->BaseNum + k / 6); }
+
+// The cycle index of a position; -1 for none, before the first column or past the last.
+int32_t IndexPosition(const DefinitionAccordeon* d, uint8_t rowByte, uint8_t button) {
+  if (rowByte == 255 || button == 255) return -1;
+  const int32_t colonne = button - d->BaseNum, rangee = rowByte & 0x0F;
+  if (colonne < 0 || colonne > 15 || rangee > 2) return -1;
+  return colonne * 6 + rangee * 2 + ((rowByte & 0x10) != 0 ? 1 : 0);
+}
+
+bool Donne(const DefinitionAccordeon* d, int32_t k, int16_t pitch) {
+  return NoteDePositionDefinition(d, OctetRangee(k), OctetBouton(d, k)) == pitch;
+}
+
+}  // namespace
+
+bool ChercheBouton(const DefinitionAccordeon* definition, int16_t pitch, int32_t allowed, int32_t preferred,
+                   int16_t* column, int16_t* row, int16_t* direction) {
+  *column = *row = -1;
+  *direction = 0;
+  if (definition == nullptr || pitch <= 0 || allowed == 3) return false;
+  const int32_t rangees = std::clamp<int32_t>(definition->NbRangeesMainDroite, 0, 3);
+  int32_t meilleur = 0;
+  for (int16_t c = 0; c < 16; ++c)
+    for (int16_t r = 0; r < rangees; ++r)
+      for (int16_t sens = 1; sens <= 2; ++sens) {
+        if (allowed != 0 && allowed != sens) continue;
+        if (definition->mainDroite[c][r][sens - 1] != pitch) continue;
+        const int32_t score = (preferred == 0 || (preferred & sens) != 0 ? 1110 : 1100) - r;
+        if (score <= meilleur) continue;
+        meilleur = score;
+        *column = c;
+        *row = r;
+        *direction = sens;
+      }
+  return meilleur > 0;
+}
+
+int16_t NoteDePositionDefinition(const DefinitionAccordeon* definition, uint8_t rowByte, uint8_t button) {
+  if (definition == nullptr) return -1;
+  const int32_t colonne = button - definition->BaseNum, rangee = rowByte & 0x0F;
+  if (colonne < 0 || colonne > 15 || rangee >= std::clamp<int32_t>(definition->NbRangeesMainDroite, 0, 3)) return -1;
+  const uint8_t note = definition->mainDroite[colonne][rangee][(rowByte & 0x10) != 0 ? 1 : 0];
+  return note == 0 ? int16_t{-1} : int16_t{note};
+}
+
+int16_t PremierePositionDefinition(const DefinitionAccordeon* definition, int16_t pitch, uint8_t* rowByte,
+                                   uint8_t* button) {
+  *rowByte = *button = 255;
+  if (definition == nullptr) return -1;
+  for (int32_t pas = 1; pas <= kPositions; ++pas) {
+    const int32_t k = pas % kPositions;
+    if (!Donne(definition, k, pitch)) continue;
+    *rowByte = OctetRangee(k);
+    *button = OctetBouton(definition, k);
+    return pitch;
+  }
+  return -1;
+}
+
+int32_t PositionSuivanteDefinition(const DefinitionAccordeon* definition, int16_t pitch, uint8_t* rowByte,
+                                   uint8_t* button) {
+  return PositionSuivanteSensDefinition(definition, pitch, -1, rowByte, button);
+}
+
+int32_t PositionSuivanteSensDefinition(const DefinitionAccordeon* definition, int16_t pitch, int32_t direction,
+                                       uint8_t* rowByte, uint8_t* button) {
+  if (definition == nullptr) return 1;
+  const int32_t depart = IndexPosition(definition, *rowByte, *button);
+  if (depart < 0) return 1;
+  const bool debutColonne = depart % 6 == 0;
+  for (int32_t pas = 1; pas <= kPositions; ++pas) {
+    const int32_t k = (depart + pas) % kPositions;
+    if (k == depart && debutColonne) return 0;
+    if ((direction < 0 || direction == k % 2) && Donne(definition, k, pitch)) {
+      *rowByte = OctetRangee(k);
+      *button = OctetBouton(definition, k);
+      return 1;
+    }
+  }
+  return 1;
 }

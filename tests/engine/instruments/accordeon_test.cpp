@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,94 @@ TEST_F(Accordeon, ANewPartTakesTheAccordionDefaults) {
   EXPECT_EQ(a->StackChords, 1);
   EXPECT_EQ(a->ComputeRightHandAlongLeftHand, 1);
   EXPECT_EQ(a->LeftHandChordDuration, -1);
+}
+
+// A definition of two rows starting at button 1: (column, row, push, pull) entries.
+DefinitionAccordeon MainDroite(std::initializer_list<std::array<int, 4>> boutons) {
+  DefinitionAccordeon d{};
+  d.BaseNum = 1;
+  d.NbRangeesMainDroite = 2;
+  for (const auto& b : boutons) {
+    d.mainDroite[b[0]][b[1]][0] = static_cast<uint8_t>(b[2]);
+    d.mainDroite[b[0]][b[1]][1] = static_cast<uint8_t>(b[3]);
+  }
+  return d;
+}
+
+TEST_F(Accordeon, TheBestButtonPrefersTheDirectionThenTheLowerRowThenTheLowerColumn) {
+  const DefinitionAccordeon d = MainDroite({{2, 0, 60, 0}, {1, 1, 0, 60}, {4, 0, 62, 0}, {5, 0, 62, 0}});
+  struct Cas {
+    int16_t pitch;
+    int32_t allowed, preferred;
+    bool trouve;
+    int16_t colonne, rangee, sens;
+  };
+  const Cas cas[] = {
+      {60, 0, 2, true, 1, 1, 2},    // pull preferred: 1109 against 1100
+      {60, 0, 0, true, 2, 0, 1},    // no preference: the lower row
+      {60, 1, 2, true, 2, 0, 1},    // push only
+      {62, 2, 0, false, -1, -1, 0},  // pull only, the pitch only on the push
+      {60, 3, 0, false, -1, -1, 0},
+      {62, 0, 1, true, 4, 0, 1},    // a tie: the lower column
+      {61, 0, 0, false, -1, -1, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.pitch << " " << c.allowed << " " << c.preferred);
+    int16_t col = 9, row = 9, sens = 9;
+    EXPECT_EQ(ChercheBouton(&d, c.pitch, c.allowed, c.preferred, &col, &row, &sens), c.trouve);
+    EXPECT_EQ(col, c.colonne);
+    EXPECT_EQ(row, c.rangee);
+    EXPECT_EQ(sens, c.sens);
+  }
+  // A third row past the count holds nothing the search can take.
+  DefinitionAccordeon e = MainDroite({{0, 2, 70, 0}});
+  int16_t col = 0, row = 0, sens = 0;
+  EXPECT_FALSE(ChercheBouton(&e, 70, 0, 0, &col, &row, &sens));
+}
+
+TEST_F(Accordeon, PositionsGiveTheirNotesAndTheWalkCyclesThroughThem) {
+  const DefinitionAccordeon d = MainDroite({{0, 0, 60, 0}, {3, 0, 0, 60}, {5, 1, 64, 0}});
+  EXPECT_EQ(NoteDePositionDefinition(&d, 0x00, 1), 60);
+  EXPECT_EQ(NoteDePositionDefinition(&d, 0x10, 4), 60);
+  EXPECT_EQ(NoteDePositionDefinition(&d, 0x10, 1), -1) << "no pull note";
+  EXPECT_EQ(NoteDePositionDefinition(&d, 0x02, 1), -1) << "a row past the count";
+  EXPECT_EQ(NoteDePositionDefinition(&d, 255, 255), -1);
+  EXPECT_EQ(NoteDePositionDefinition(&d, 0x00, 0), -1) << "before the first column";
+  EXPECT_EQ(NoteDePositionDefinition(&d, 0x00, 17), -1) << "past the last column";
+
+  uint8_t rangee = 0, bouton = 0;
+  EXPECT_EQ(PremierePositionDefinition(&d, 60, &rangee, &bouton), 60);
+  EXPECT_EQ(rangee, 0x10) << "column 0 row 0 push is tried last";
+  EXPECT_EQ(bouton, 4);
+  EXPECT_EQ(PremierePositionDefinition(&d, 61, &rangee, &bouton), -1);
+  EXPECT_EQ(rangee, 255);
+  EXPECT_EQ(bouton, 255);
+
+  rangee = 0x00, bouton = 1;
+  EXPECT_EQ(PositionSuivanteDefinition(&d, 60, &rangee, &bouton), 1);
+  EXPECT_EQ(rangee, 0x10);
+  EXPECT_EQ(bouton, 4);
+  EXPECT_EQ(PositionSuivanteDefinition(&d, 60, &rangee, &bouton), 1);
+  EXPECT_EQ(rangee, 0x00) << "after column 15 comes column 0";
+  EXPECT_EQ(bouton, 1);
+  EXPECT_EQ(PositionSuivanteSensDefinition(&d, 60, 0, &rangee, &bouton), 0) << "no other push position";
+  EXPECT_EQ(rangee, 0x00);
+  EXPECT_EQ(bouton, 1);
+  EXPECT_EQ(PositionSuivanteSensDefinition(&d, 60, 1, &rangee, &bouton), 1);
+  EXPECT_EQ(bouton, 4);
+
+  // Alone at row 1: the start is kept and answered 1; alone at row 0 on the push: 0.
+  const DefinitionAccordeon seul = MainDroite({{5, 1, 64, 0}, {7, 0, 66, 0}});
+  rangee = 0x01, bouton = 6;
+  EXPECT_EQ(PositionSuivanteDefinition(&seul, 64, &rangee, &bouton), 1);
+  EXPECT_EQ(rangee, 0x01);
+  EXPECT_EQ(bouton, 6);
+  rangee = 0x00, bouton = 8;
+  EXPECT_EQ(PositionSuivanteDefinition(&seul, 66, &rangee, &bouton), 0);
+  EXPECT_EQ(bouton, 8);
+  rangee = 255, bouton = 255;
+  EXPECT_EQ(PositionSuivanteDefinition(&seul, 66, &rangee, &bouton), 1) << "no position: unchanged";
+  EXPECT_EQ(rangee, 255);
 }
 
 }  // namespace
