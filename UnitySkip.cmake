@@ -9,6 +9,8 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/Manches.cpp                             # kept out so the ordinary batches do not shift
   engine/diagrams/DiagrammesNecks.cpp                     # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
+  engine/instruments/Accordeon.cpp                        # kept out so the ordinary batches do not shift
+  engine/tools/fit/Swing.cpp                              # kept out so the ordinary batches do not shift
   engine/editing/rythmes/BandeRythmes.cpp                 # kListeMenuBande is also defined in engine/editing/accompagnements/BandeAccompagnements.cpp
   engine/chords/NotesAccords.cpp                          # kAbsent and kToucheBlanche are also defined in engine/chords/NomsAccords.cpp
   engine/editing/CourbesSynthe.cpp                        # Sature is also reached through acces_evenements in engine/editing/InsertionMesuresPartition.cpp
@@ -19,6 +21,7 @@ set(TESSARO_UNITY_SKIP
   app/palettes/PaletteEnregistre.cpp                      # ItemRect is also defined in app/palettes/PaletteMixage.cpp
   app/palettes/PaletteDock.cpp                            # kept out so the ordinary batches do not shift
   app/palettes/TexteAide.cpp                              # gAide is also defined in app/palettes/PaletteDurees.cpp
+  app/prefs/ChoixPredefinis.cpp                           # kept out so the ordinary batches do not shift
   app/prefs/DialogueGraphicSetup.cpp                      # kSansChangement is also defined in app/prefs/ApercusGraphicSetup.cpp
   app/prefs/DialogueModelesPortees.cpp                    # gEtat is also defined in app/prefs/DialogueGraphicSetup.cpp
   app/prefs/PagesApparence.cpp                            # gEtat is also defined in app/prefs/DialoguePreferences.cpp

@@ -254,6 +254,18 @@ void CommandeRemetDureesJouees(const ContexteCommande& c) {
   ActiveDocument(c.doc, nullptr);
 }
 
+// The selected notes swung as dialog 1097 sets; an undo step keeps the timing they had.
+void CommandeSwing(const ContexteCommande& c) {
+  PartitionHandle score = Partition(c.doc);
+  if (score == nullptr) return;
+  int16_t swing = 0, ecart = 0;
+  if (!DialogueSwing(&swing, &ecart)) return;
+  EtapeCommande(c.doc, kAnnulNotes, 3);
+  HumaniseSelectionScore(score, swing, ecart);
+  InvalideZonePartition(c.doc, 1);
+  ActiveDocument(c.doc, nullptr);
+}
+
 void CommandeInsereMesuresDialogue(const ContexteCommande& c) { DialogueInsereMesures(c.doc); }
 void CommandeFusionMesures(const ContexteCommande& c) { DialogueFusionMesures(c.doc); }
 void CommandeAjusteMesures(const ContexteCommande& c) { DialogueAjusteMesures(c.doc); }
@@ -692,7 +704,7 @@ constexpr LigneCommande kCommandes[] = {
 
     Dialogues(R(kCmdQuantizationQuantizationSettings, CommandeReglagesQuantification), {1051}),
     R(kCmdQuantizationQuantize, CommandeQuantifie, -848),
-    Dialogues(R(kCmdQuantizationSwing, nullptr, -847), {1097}),
+    Dialogues(R(kCmdQuantizationSwing, CommandeSwing, -847), {1097}),
     R(kCmdQuantizationResetThePlayedLengths, CommandeRemetDureesJouees, -846),
 
     R(kCmdNoteValuesSplitOrJoin, nullptr, -982),

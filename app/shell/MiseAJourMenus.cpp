@@ -206,7 +206,8 @@ void MetAJourAvecDocument(DocumentPartition* doc, bool isScore) {
   Actives(136, true, {3, 4, 5});
   Active(1005, 12, true);
   Active(1005, 13, doc->fichier.backgroundPicture != nullptr);
-  Active(136, 7, false);  // the platform answers no to managing images for video
+  const char* images = MediaPeut("MediaCanManageImages");
+  Active(136, 7, images != nullptr && std::strcmp(images, "Yes") == 0);
 
   Active(1005, 15, NombrePanneaux(doc) >= 2);
   Coche(1005, 15, doc->defilementLie != 0);

@@ -1,5 +1,7 @@
 #include "app/shell/Reconnaissance.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,10 +52,13 @@ bool LigneTexte(const char* texte, int32_t taille, int32_t* pos, char* ligne) {
   return true;
 }
 
-// Least form: the platform's program launcher is an empty operation that always fails.
-int16_t LanceApplication(const char*, const char*) { return -1; }
-
 }  // namespace
+
+const char* MediaPeut(const char* capability) {
+  return capability != nullptr && strcasecmp(capability, "MediaCanManageImages") == 0 ? "Yes" : nullptr;
+}
+
+int16_t LanceApplication(const char*, const char*) { return -1; }
 
 void EcritFichierLienReconnaissance() {
   char application[kIxelPathBufferSize] = "";

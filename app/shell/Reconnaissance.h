@@ -17,6 +17,11 @@ void EcritFichierLienReconnaissance();
 void ActiveLienReconnaissance();
 // True when the recognition program is installed; looked for on the first call only.
 bool LienReconnaissancePret();
+// The platform's media and launcher answers on this system: "Yes" for the capability
+// "MediaCanManageImages" (any case), null for any other; no other program is ever started by
+// name, so the launcher answers -1.
+const char* MediaPeut(const char* capability);
+int16_t LanceApplication(const char* program, const char* argument);
 // Starts the recognition program; false (after the warning "Can't locate %s") when it
 // cannot be started.
 bool LanceReconnaissance();

@@ -38,6 +38,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/prefs/ChoixPredefinis.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/ReglagesMidiAvances.h"
 #include "app/shell/Menus.h"
@@ -368,5 +369,6 @@ void InstallShellHooks() {
   InstalleDialogueNombre();
   InstalleDialogueTexte();
   InstalleDialogueArmureSignature();
+  InstalleChoixPredefinis();
   InstalleDialogueChoixCarte(ChoisitMidiMap);
 }

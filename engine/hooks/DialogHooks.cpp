@@ -16,6 +16,10 @@ bool SansMarqueTempo(PartitionHandle, NuanceRecord*) { return false; }
 bool SansIconeEffet(uint8_t*, uint8_t*) { return false; }
 int16_t SansChoixIconeEffet(int16_t) { return -1; }
 bool SansImpressionTexte(TERec**) { return false; }
+bool SansEffetPredefini(char* path, int32_t size) {
+  if (path != nullptr && size > 0) path[0] = 0;
+  return false;
+}
 
 const DialogHooks kDefauts = {
     .styleTexte = SansStyle,
@@ -32,6 +36,7 @@ const DialogHooks kDefauts = {
     .iconeEffet = SansIconeEffet,
     .choisitIconeEffet = SansChoixIconeEffet,
     .imprimeTexte = SansImpressionTexte,
+    .choisitEffetPredefini = SansEffetPredefini,
 };
 
 // Stays across resets: installed once by the shell.

@@ -52,6 +52,8 @@ struct DialogHooks {
   // Prints a styled edit record's text on pages of its own (print settings asked first); true
   // when printed.
   bool (*imprimeTexte)(TERec** te) = nullptr;
+  // The effect preset library's chooser: true with the chosen file's full path (size bytes).
+  bool (*choisitEffetPredefini)(char* path, int32_t size) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

@@ -1,10 +1,37 @@
 #include "engine/instruments/Alterations.h"
 
+#include <strings.h>
+
 #include <cstdio>
 
-// Least form: the name is the kind's number ("microtonal accidental k"); the tunings' names are
-//   not read.
-void NomAlterationMicrotonale(int32_t kind, char* out, int32_t size) {
+#include "engine/language/Language.h"
+#include "engine/score/Score.h"
+
+namespace {
+constexpr int16_t kListeNomsAlterations = 201;
+}  // namespace
+
+void NomAlteration(int32_t kind, bool withDeviation, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;
-  std::snprintf(out, static_cast<size_t>(size), "microtonal accidental %d", static_cast<int>(kind));
+  out[0] = 0;
+  const int32_t i = IndexAlteration(kind);
+  if (i < 0) return;
+  const char* nom = GetChaineListe(kListeNomsAlterations, static_cast<int16_t>(i + 1));
+  if (nom == nullptr) nom = "";
+  if (withDeviation)
+    std::snprintf(out, static_cast<size_t>(size), "%s (%d)", nom, static_cast<int>(GetValeurMicrotonale(kind)));
+  else
+    std::snprintf(out, static_cast<size_t>(size), "%s", nom);
+}
+
+void NomAlterationMicrotonale(int32_t kind, char* out, int32_t size) { NomAlteration(kind, false, out, size); }
+
+int32_t AlterationParNom(const char* name) {
+  if (name == nullptr || name[0] == 0) return 0;
+  for (int32_t i = 0; i < NbAlterations(); ++i) {
+    char nom[256];
+    NomAlteration(kListeAlterations[i], false, nom, sizeof nom);
+    if (nom[0] != 0 && strcasecmp(nom, name) == 0) return kListeAlterations[i];
+  }
+  return 0;
 }

@@ -3,5 +3,10 @@
 
 #include <cstdint>
 
+// The name of kind k of the list (string k's place + 1 of list 201); with the deviation, " (%d)"
+// with its nominal cents appended; empty for a kind outside the list.
+void NomAlteration(int32_t kind, bool withDeviation, char* out, int32_t size);
 // The name of microtonal accidental kind k (id - 1000) into out.
 void NomAlterationMicrotonale(int32_t kind, char* out, int32_t size);
+// The kind whose name is the text, ignoring case; 0 when none.
+int32_t AlterationParNom(const char* name);

@@ -240,5 +240,6 @@ void InstalleRappelsDialogueInstrument(const RappelsDialogueInstrument& rappels)
 bool DialogueImage(PartitionHandle score, PorteeHandle staff, int16_t n, float scaleH, float scaleV);
 
 // Headers of this module that its callers outside reach through this one:
+#include "engine/instruments/Accordeon.h"
 #include "engine/instruments/Alterations.h"
 #include "engine/instruments/DegresMicrotonaux.h"

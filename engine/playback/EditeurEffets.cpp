@@ -1171,9 +1171,11 @@ void BasculeEcoute(DialogPtr d) {
   }
 }
 
-// Least form: the file selector in the installation's effects folder stands for the preset
-//   library's chooser; the chosen file's path.
-bool ChoisitPresetFx(char* chemin, int32_t taille) {
+// The preset library's chooser (dialog 10003), installed by the shell.
+bool ChoisitPresetFx(char* chemin, int32_t taille) { return GetDialogHooks().choisitEffetPredefini(chemin, taille); }
+
+// The open-file dialog on ".fx" files; the chosen file's path.
+bool OuvreFichierPresetFx(char* chemin, int32_t taille) {
   // The selector opens in the current folder (the caller's choice), not the one it remembers.
   int32_t dossier = 0;
   if (GetCurrentVolAndDir(nullptr, &dossier) == noErr && dossier > 0) SetOpenFolderID(dossier);
@@ -1349,7 +1351,7 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
       case kItemCharge: {
         PreservePath();
         char chemin[kIxelPathBufferSize + 300];
-        if (ChoisitPresetFx(chemin, static_cast<int32_t>(sizeof chemin)) && LitPresetFx(chemin, fx)) AfficheObjetFX(d);
+        if (OuvreFichierPresetFx(chemin, static_cast<int32_t>(sizeof chemin)) && LitPresetFx(chemin, fx)) AfficheObjetFX(d);
         RestorePath();
         break;
       }

@@ -110,6 +110,15 @@ const DonneesFrettees* DonneesFretteesPartie(const TablatureRecord* record) {
   return DonneesFretteesPartie(const_cast<TablatureRecord*>(record));
 }
 
+DonneesAccordeon* DonneesAccordeonPartie(TablatureRecord* record) {
+  if (record == nullptr || record->partKind < PartieAccordeon) return nullptr;
+  return reinterpret_cast<DonneesAccordeon*>(record->kindData);
+}
+
+const DonneesAccordeon* DonneesAccordeonPartie(const TablatureRecord* record) {
+  return DonneesAccordeonPartie(const_cast<TablatureRecord*>(record));
+}
+
 TablatureRecord** GetPartStaffRecord(PorteeHandle staff) {
   if (staff == nullptr) return nullptr;
   PartitionHandle score = (*staff)->score;

@@ -151,6 +151,50 @@ static_assert(sizeof(DonneesFrettees) <= sizeof(TablatureRecord::kindData));
 DonneesFrettees* DonneesFretteesPartie(TablatureRecord* record);
 const DonneesFrettees* DonneesFretteesPartie(const TablatureRecord* record);
 
+// One left-hand button side: the chord name and its notes as text.
+struct CoteBoutonBasse {
+  char nom[12];
+  char notes[36];
+};
+struct BoutonBasse {
+  CoteBoutonBasse pousse, tire;
+};
+static_assert(sizeof(BoutonBasse) == 96);
+
+// An accordion model: its names and labels, the left-hand lines of buttons and the notes each
+// right-hand button gives on the push and on the pull (MIDI keys, 0 none).
+struct DefinitionAccordeon {
+  char NomFr[64];
+  char NomGb[64];
+  char Comment[255];
+  char LibPousse[32];
+  char LibTire[32];
+  char LibMainGauche[255];
+  int16_t BaseNum;              // number shown for the first right-hand column
+  int16_t NbRangeesMainDroite;  // 1 to 3
+  int16_t NbRangeesMainGauche;  // buttons used in each left-hand line, 0 to 3
+  BoutonBasse mainGauche[8][3];
+  uint8_t mainDroite[16][3][2];  // column, row, push then pull
+  char NomRangee[3][32];
+};
+static_assert(sizeof(DefinitionAccordeon) == 3204);
+
+// The accordion fields of a part record of kind 3000 and above, kept in its kind data.
+struct DonneesAccordeon {
+  int32_t IsDisplayModePushPull;   // 0 one line per row, 1 push and pull lines
+  uint8_t IsDisplayLines;
+  int16_t PushPullChange;          // quarter notes before the bellows prefers to turn
+  uint8_t StackChords;
+  uint8_t ComputeRightHandAlongLeftHand;
+  int32_t LeftHandChordDuration;   // ticks; -1 the first chord symbol at or after the note
+  DefinitionAccordeon definition;
+};
+static_assert(sizeof(DonneesAccordeon) <= sizeof(TablatureRecord::kindData));
+static_assert(offsetof(TablatureRecord, kindData) % alignof(DonneesAccordeon) == 0);
+// The accordion data of a record of kind 3000 and above; null for another kind.
+DonneesAccordeon* DonneesAccordeonPartie(TablatureRecord* record);
+const DonneesAccordeon* DonneesAccordeonPartie(const TablatureRecord* record);
+
 // Record lookups.
 TablatureRecord** GetPartStaffRecord(PorteeHandle staff);
 bool HasStaffTable(PorteeHandle staff);

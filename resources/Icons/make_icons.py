@@ -4,7 +4,7 @@ page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the palette launcher's pictures 6000 to 6033, the mixing console's family icons 3000 to 3009 and its
-general-volume fill 3100 and legend toggle 383) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
 import os
@@ -771,6 +771,33 @@ def save_families(common):
     save(common, "383.png", 21, 21, legend_icon)
 
 
+# The swing dialog's pictures, 32 x 24: 307 a pair of beamed eighths (the feel itself), then
+# 308 to 312 two heads within one beat, the second one late by 0, 25, 34, 50 and 75 % of an
+# eighth (straight, light, triplet, dotted, heavy), over grey ticks at the beat and its half.
+def swing_icon(kind):
+    grey = (170, 170, 170, 255)
+    late = {308: 0, 309: 25, 310: 34, 311: 50, 312: 75}
+
+    def head(px, py, cx, cy):
+        return ((px - cx) / 3.2) ** 2 + ((py - cy) / 2.3) ** 2 <= 1
+
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        if kind == 307:
+            stems = (abs(px - 12.5) <= 0.6 or abs(px - 24.5) <= 0.6) and 4 <= py <= 17
+            beam = 3 <= py <= 5.5 and 12 <= px <= 25
+            return INK if head(px, py, 10, 18) or head(px, py, 22, 18) or stems or beam else CLEAR
+        second = 16 + 12 * late[kind] / 100.0
+        if head(px, py, 4, 14) or head(px, py, second, 14):
+            return INK
+        if (abs(px - 4) <= 0.5 or abs(px - 28) <= 0.5) and 18 <= py <= 22:
+            return grey
+        if abs(px - 16) <= 0.5 and 19 <= py <= 22:
+            return grey
+        return grey if 20.5 <= py <= 21.5 and 4 <= px <= 28 else CLEAR
+    return fn
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -841,6 +868,8 @@ def main():
     save_launcher(common)
     save_record(common)
     save_families(common)
+    for n in range(307, 313):
+        save(common, "%d.png" % n, 32, 24, swing_icon(n))
 
 
 if __name__ == "__main__":

@@ -37,10 +37,11 @@ void PlageUnique(PartitionHandle score, int32_t staff) {
 
 // Menu 144 at the pointer; the choice goes to the menu commands.
 void PopupMenuAudio(DocumentPartition* pane) {
+  // The items follow the selection the click has just set.
+  RappelsSouris().metAJourMenus();
   MenuRef menu = GetMenuHandle(kMenuAudio);
   if (menu == nullptr) menu = GetMenu(kMenuAudio);
   if (menu == nullptr) return;
-  // The items stay enabled as the menu bar's upkeep left them.
   Point souris{};
   GetMouse(&souris);
   LocalToGlobal(&souris);

@@ -30,3 +30,4 @@ int32_t GetEspaceHautDefautPortee(PorteeHandle staff);
 #include "engine/tools/fit/FigeNuances.h"
 #include "engine/tools/fit/FinitionMidi.h"
 #include "engine/tools/fit/Quantification.h"
+#include "engine/tools/fit/Swing.h"

@@ -144,3 +144,23 @@ TEST_F(Reconnaissance, APathFileWithoutTheProgramOrWithAMissingFolder) {
 }
 
 }  // namespace reconnaissance_test
+
+TEST(MediaPlateforme, ImagesAreTheOnlyMediaCapabilityAndNoProgramIsLaunched) {
+  struct Cas {
+    const char* nom;
+    bool oui;
+  };
+  const Cas cas[] = {{"MediaCanManageImages", true}, {"mediacanmanageimages", true}, {"MEDIACANMANAGEIMAGES", true},
+                     {"MediaCanManageSounds", false}, {"MediaCanManageImage", false}, {"", false}, {nullptr, false}};
+  for (const Cas& c : cas) {
+    const char* r = MediaPeut(c.nom);
+    if (c.oui) {
+      ASSERT_NE(r, nullptr) << c.nom;
+      EXPECT_STREQ(r, "Yes");
+    } else {
+      EXPECT_EQ(r, nullptr) << (c.nom != nullptr ? c.nom : "null");
+    }
+  }
+  EXPECT_EQ(LanceApplication("Glimmet.exe", ""), -1);
+  EXPECT_EQ(LanceApplication(nullptr, nullptr), -1);
+}

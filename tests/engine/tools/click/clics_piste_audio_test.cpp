@@ -10,9 +10,11 @@
 #include "engine/score/Portee.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
 #include "support/DrawingPort.h"
 #include "tests/engine/selection/selection_fixture.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelEventPump.h"
 
 namespace {
 
@@ -121,6 +123,37 @@ TEST_F(ClicsPisteAudio, MarkerClickAlwaysAnswersTrue) {
   ASSERT_LT(r.left, r.right);
   EXPECT_TRUE(ClickOnAudioMarker(&doc, piste, PointPartition{r.left, 1}));
   EXPECT_EQ((*piste)->markerCount, 0);
+}
+
+// The contextual menu's items follow the selection its own click set: the menu upkeep runs
+// after the selection is set, before the menu shows.
+struct EtatMenus {
+  PartitionHandle score = nullptr;
+  int32_t appels = 0;
+  int32_t selectionVue = -1;     // the audio selection the upkeep saw
+};
+EtatMenus gMenus;
+
+TEST_F(ClicsPisteAudio, TheContextualMenuFollowsTheSelectionOfItsOwnClick) {
+  testsupport::CurrentDrawingPort port;
+  const RappelsOutilsSouris avant = RappelsSouris();
+  RappelsOutilsSouris r = avant;
+  gMenus = EtatMenus{score};
+  r.metAJourMenus = [] {
+    ++gMenus.appels;
+    gMenus.selectionVue = (*gMenus.score)->audioSelection;
+  };
+  InstalleRappelsOutilsSouris(r);
+  SetKeyMapBit(-1, false);
+  SetKeyMapBit(0xffe9, true);  // left Alt: the contextual click
+  (*score)->audioSelection = 0;
+  (*score)->selectionShown = 0;
+  EXPECT_FALSE(ClickInAudioTrack(&doc, piste, Clic()));
+  SetKeyMapBit(-1, false);
+  InstalleRappelsOutilsSouris(avant);
+  EXPECT_EQ((*score)->audioSelection, 1);
+  EXPECT_GE(gMenus.appels, 1);
+  EXPECT_EQ(gMenus.selectionVue, 1);
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+#include "app/prefs/ChoixPredefinis.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "online/navigateur/NavigateurFichiers.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/strings/StringUtilities.h"
+
+namespace {
+namespace choixpredefinis {
+
+enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3 };
+constexpr const char* kIndexEffets = "PredefFx.cfg";
+
+struct EtatChoix {
+  NavigateurFichiers navigateur{};
+  bool pret = false;
+};
+EtatChoix gChoix;
+
+void Ferme() {
+  if (gChoix.pret) LibereNavigateur(&gChoix.navigateur);
+  gChoix = EtatChoix{};
+}
+[[maybe_unused]] const bool kChoixPredefinisReset = RegisterStateReset(StateLayer::kUpper, Ferme);
+
+void DessineListe(DialogPtr d, int16_t) {
+  if (gChoix.navigateur.liste != nullptr) DessineListe(d, gChoix.navigateur.liste);
+}
+
+bool CheminChoisi(char* path) {
+  if (!gChoix.pret) return false;
+  const int16_t n = GetSelectionNavigateur(&gChoix.navigateur);
+  return n >= 0 && n < kIdLigneDossier && CheminEntreeNavigateur(&gChoix.navigateur, n, path, nullptr);
+}
+
+void ActiveOK(DialogPtr d) {
+  char chemin[1024];
+  ActiveItem(d, kOK, CheminChoisi(chemin) ? 1 : 0);
+}
+
+// The arrows move the selection; Return or Enter opens or closes a folder, and does nothing on
+// a file.
+Boolean FiltreTouches(DialogPtr d, EventRecord* event, int16_t*) {
+  if (event == nullptr || gChoix.navigateur.liste == nullptr) return false;
+  const char c = static_cast<char>(event->message & 0xFF);
+  bool pris = false;
+  if (c == '\r' || c == 3) {
+    if (GetSelectionNavigateur(&gChoix.navigateur) >= kIdLigneDossier) BasculeDossierSelectionNavigateur(&gChoix.navigateur);
+    pris = true;
+  } else {
+    pris = GereFlechesListe(gChoix.navigateur.liste, event);
+  }
+  if (pris) {
+    InvalItem(d, kListe);
+    ActiveOK(d);
+  }
+  return pris;
+}
+
+std::string NomSansExtension(const char* fileName) {
+  std::string nom = fileName;
+  if (const size_t barre = nom.find_last_of('/'); barre != std::string::npos) nom.erase(0, barre + 1);
+  if (const size_t point = nom.find_last_of('.'); point != std::string::npos) nom.erase(point);
+  return nom;
+}
+
+}  // namespace choixpredefinis
+}  // namespace
+
+bool FiltreEffetPredefini(const char* fileName, EntreeNavigateur*, char* title) {
+  if (title != nullptr) title[0] = 0;
+  if (fileName == nullptr) return false;
+  const size_t n = std::strlen(fileName);
+  if (n < 3 || strcasecmp(fileName + n - 3, ".fx") != 0) return false;
+  ObjetFX fx{};
+  if (!LitPresetFx(fileName, &fx)) return false;
+  const size_t longueur = strnlen(fx.Title, sizeof fx.Title);
+  const std::string nom = longueur > 0 ? std::string(fx.Title, longueur) : choixpredefinis::NomSansExtension(fileName);
+  if (title != nullptr) StrCopyN(title, nom.c_str(), 256);
+  return true;
+}
+
+bool ChoisitEffetPredefini(char* path, int32_t size) {
+  using namespace choixpredefinis;
+  if (path == nullptr || size <= 0) return false;
+  path[0] = 0;
+  DialogPtr d = OuvreDialog(kDialogueEffetPredefini);
+  if (d == nullptr) return false;
+  Ferme();
+  SetDialogDefaultItem(d, kOK);
+  SetDialogCancelItem(d, kAnnuler);
+  int16_t volume = 0;
+  int32_t dossier = 0;
+  PushPath("ChoisitEffetPredefini");
+  if (VaDossierFXs() == noErr) GetCurrentVolAndDir(&volume, &dossier);
+  PopPath("ChoisitEffetPredefini");
+  InitNavigateurFichiers(d, kListe, &gChoix.navigateur, DessineListe, volume, dossier, 0, 0, FiltreEffetPredefini,
+                         nullptr, nullptr, false, true, false, false);
+  gChoix.pret = true;
+  LitIndexNavigateur(&gChoix.navigateur, kIndexEffets);
+  RemplitListeNavigateur(&gChoix.navigateur, 0, false);
+  if (gChoix.navigateur.liste != nullptr && NbLignesListe(gChoix.navigateur.liste) > 0)
+    SetListeSelection(gChoix.navigateur.liste, 0);
+  DefFiltreTouchesDialogue(d, FiltreTouches);
+  ActiveOK(d);
+  char choisi[1024] = "";
+  bool accepte = false;
+  for (;;) {
+    const int16_t item = DialogueModal(d);
+    if (item == kAnnuler || item <= 0) break;
+    if (item == kOK && CheminChoisi(choisi)) {
+      accepte = true;
+      break;
+    }
+    if (item == kListe) {
+      Point ou{};
+      GetMouse(&ou);
+      bool double_ = false;
+      ClicNavigateur(&gChoix.navigateur, kListe, ou, &double_);
+      if (double_ && CheminChoisi(choisi)) {
+        accepte = true;
+        break;
+      }
+    }
+    ActiveOK(d);
+  }
+  if (accepte) StrCopyN(path, choisi, size);
+  EcritIndexNavigateur(&gChoix.navigateur, &d->window, kIndexEffets);
+  Ferme();
+  FermeDialog(d);
+  return accepte;
+}
+
+void InstalleChoixPredefinis() {
+  DialogHooks h = GetDialogHooks();
+  h.choisitEffetPredefini = ChoisitEffetPredefini;
+  InstallDialogHooks(h);
+}
