@@ -268,7 +268,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     }
     case -961:
       // Dots of the duration palette: none, one, two, none again.
-      SetCodeRatioCourant((GetCodeRatioCourant() + 1) % 3);
+      SetPointeEnVigueur((GetCodePointeCourant() + 1) % 3);
       RafraichitPaletteDuree();
       UpdateEditCursor(doc);
       return 0;
@@ -288,7 +288,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
       return 0;
     case -959:
     case -958: {
-      const int64_t d = code == -959 ? int64_t{GetDureeCourante()} * 2 : GetDureeCourante() / 2;
+      const int64_t d = code == -959 ? int64_t{GetDureeBrute()} * 2 : GetDureeBrute() / 2;
       if (d >= 2520 && d <= 645120) SetDureeCourante(static_cast<int32_t>(d));
       RafraichitPaletteDuree();
       UpdateEditCursor(doc);
