@@ -98,8 +98,7 @@ void EnregistrePalettes() {
   Simple({6014, "Mark2", {1, 1, 0, 1, 1}});
   Simple({6015, "Mark3", {1, 1, 0, 1, 1}});
   InstallePalettesUtilisateur();
-  Simple({6017, "Dynamiques", {1, 1, 0, 1, 1}});
-  Simple({6020, "Ottava", {1, 1, 0, 1, 1}});
+  InstallePalettesNuances();
   Simple({6019, "Gregorien", {1, 1, 0, 1, 1}});
   InstallePaletteEnregistre();
   InstallePaletteTimeSlider();

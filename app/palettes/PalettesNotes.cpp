@@ -675,25 +675,11 @@ void AnnuleInsertionObjets() {
   if (toggle) SetModeEditionCourant(1);
 }
 
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, the others do nothing.
-void ResetPaletteDivers() {
-  ChoixPaletteDivers = 0;
-  OptionLigaturePaletteDivers = false;
-  ResetPaletteObjets();
-}
+void ResetPaletteDivers() { ResetPaletteObjets(); }
 
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, the others do nothing.
-void ResetPaletteDynamiques() {}
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, the others do nothing.
-void ResetPaletteOttava() {}
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, the others do nothing.
+// Least form: the microtonal and plainchant palettes are not built; they do nothing.
 void ResetPaletteMicrotonal() {}
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, the others do nothing.
+// Least form: the microtonal and plainchant palettes are not built; they do nothing.
 void RedessinePaletteGregorien() {}
 // Least form: the mark palettes are not built; they hold no mark.
 bool CopieMarqueDoigte(MarqueRecord*) { return false; }
