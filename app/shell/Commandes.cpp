@@ -592,6 +592,8 @@ constexpr LigneCommande kCommandes[] = {
     R(ItemMenu{kMenuWindows, 17}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 18}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 19}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 28}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 29}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 30}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 33}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 34}, CommandePaletteFenetres),
