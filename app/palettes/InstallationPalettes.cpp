@@ -12,7 +12,9 @@
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesNotes.h"
+#include "app/palettes/PalettesMarques.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "app/palettes/PaletteTablature.h"
 #include "app/palettes/PalettesUtilisateur.h"
 #include "app/palettes/PaletteEnregistre.h"
 #include "app/palettes/PaletteVocalith.h"
@@ -94,15 +96,13 @@ void EnregistrePalettes() {
   InstallePaletteMixageComplete();
   Simple({6009, "Menu", {1, 1, 0, 1, 1}});
   InstallePaletteAspect();
-  Simple({6013, "Doigte", {1, 1, 0, 1, 1}});
-  Simple({6014, "Mark2", {1, 1, 0, 1, 1}});
-  Simple({6015, "Mark3", {1, 1, 0, 1, 1}});
+  InstallePalettesMarques();
   InstallePalettesUtilisateur();
   InstallePalettesNuances();
   Simple({6019, "Gregorien", {1, 1, 0, 1, 1}});
   InstallePaletteEnregistre();
   InstallePaletteTimeSlider();
-  Simple({6032, "Tablature", {1, 1, 0, 1, 1}});
+  InstallePaletteTablature();
   Simple({6031, "Dock", {0, 0, 0, 0, 0}});
   Simple({6034, "microtonal", {1, 1, 0, 1, 1}});
   Simple({6029, "Styles", {0, 1, 1, 0, 0}});

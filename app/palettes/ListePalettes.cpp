@@ -5,6 +5,7 @@
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockIcons.h"
+#include "app/palettes/PalettesMarques.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
@@ -54,12 +55,6 @@ void ResetEtatPalettes() {
 const bool kEtatPalettesReset = RegisterStateReset(StateLayer::kUpper, ResetEtatPalettes);
 
 // Mark kinds of the mark palettes' cells, from item 4 on.
-constexpr int16_t kMarques6013[30] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                      16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
-constexpr int16_t kMarques6014[34] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
-                                      48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
-constexpr int16_t kMarques6015[36] = {65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82,
-                                      83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100};
 constexpr int16_t kMarques6034[30] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115,
                                       116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130};
 
@@ -223,15 +218,10 @@ void SetEffetMicrotonal(int16_t effect) { gPalettes.effetMicrotonal = effect; }
 // Least form: no action palette; nothing is recomputed.
 void MetAJourEtatsActions(void*) {}
 
-// Least form: mark kinds numbered in cell order; the mark palettes' own tables are missing.
+// Least form: the microtonal palette's table is its kinds numbered in cell order.
 const int16_t* GetMarquesPalette(int16_t paletteId) {
-  switch (paletteId) {
-    case 6013: return kMarques6013;
-    case 6014: return kMarques6014;
-    case 6015: return kMarques6015;
-    case 6034: return kMarques6034;
-    default: return nullptr;
-  }
+  if (const int16_t* t = GetTableMarques(paletteId)) return t;
+  return paletteId == 6034 ? kMarques6034 : nullptr;
 }
 
 // Least form: the newest open Dock bar (the Dock window's); no palette window is hidden or shown.

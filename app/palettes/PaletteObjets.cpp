@@ -6,6 +6,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/TexteAide.h"

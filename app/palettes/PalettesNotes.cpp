@@ -681,11 +681,5 @@ void ResetPaletteDivers() { ResetPaletteObjets(); }
 void ResetPaletteMicrotonal() {}
 // Least form: the microtonal and plainchant palettes are not built; they do nothing.
 void RedessinePaletteGregorien() {}
-// Least form: the mark palettes are not built; they hold no mark.
-bool CopieMarqueDoigte(MarqueRecord*) { return false; }
-// Least form: the mark palettes are not built; they hold no mark.
-bool CopieMarqueMark2(MarqueRecord*) { return false; }
-// Least form: the mark palettes are not built; they hold no mark.
-bool CopieMarqueMark3(MarqueRecord*) { return false; }
-// Least form: the mark palettes are not built; they hold no mark.
+// Least form: the microtonal palette is not built; it holds no mark.
 bool CopieMarqueMicrotonal(MarqueRecord*) { return false; }

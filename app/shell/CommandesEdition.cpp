@@ -5,6 +5,7 @@
 
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PaletteTablature.h"
 #include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Commandes.h"
@@ -298,10 +299,12 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
   }
   if (code == -946 || code == -945) {
     SetPosCaseTablature(static_cast<int16_t>(GetPosCaseTablature() + (code == -946 ? 1 : -1)));
+    RafraichitPaletteTablature();
     return 0;
   }
   if (code >= -944 && code <= -935) {
     SetPosCaseTablature(static_cast<int16_t>(code + 944));
+    RafraichitPaletteTablature();
     return 0;
   }
   if (code >= -957 && code <= -951) {

@@ -120,11 +120,7 @@ void SetStyleCourantPaletteNotes(uint8_t style) { gSaisie.style = style; }
 bool OptionPaletteTablature() { return gSaisie.tablature; }
 void SetOptionPaletteTablature(bool on) { gSaisie.tablature = on; }
 
-// Least form: stored values; no palette refresh.
-void SetPosCaseTablature(int16_t value) { gSaisie.posCase = value; }
-// Least form: stored values; no palette refresh.
+void SetPosCaseTablature(int16_t value) { gSaisie.posCase = value < 0 ? int16_t{0} : value; }
 void SetCordeCaseTablature(int16_t value) { gSaisie.cordeCase = value; }
-// Least form: stored values; no palette refresh.
 int16_t GetPosCaseTablature() { return gSaisie.posCase; }
-// Least form: stored values; no palette refresh.
 int16_t GetCordeCaseTablature() { return gSaisie.cordeCase; }

@@ -73,7 +73,7 @@ extern uint8_t OptionPalette27;
 // piano-roll staff runs.
 extern uint8_t ModeInsertion;
 
-// Tablature input: the fret box and the string value.
+// Tablature input: the fret box (a negative value is 0) and the string value.
 void SetPosCaseTablature(int16_t value);
 void SetCordeCaseTablature(int16_t value);
 int16_t GetPosCaseTablature();

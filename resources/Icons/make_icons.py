@@ -3,7 +3,7 @@
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
-editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the objects palette's buttons 188 to 192 and 197 to 199, the palette launcher's pictures 6000 to 6033) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the objects palette's buttons 188 to 192 and 197 to 199, the tablature palette's kinds 1117 to 1119 and breath directions 910 and 911, the palette launcher's pictures 6000 to 6033) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
 import os
@@ -524,6 +524,43 @@ def object_icon(kind, scale):
         return CLEAR
     return fn
 
+
+# The tablature palette's pictures, 28 x 28: the kinds 1117 fretted (a neck with frets),
+# 1118 harmonica (a comb of holes) and 1119 accordion (bellows); the breath directions 910
+# (blow, an arrow up) and 911 (draw, an arrow down).
+def tab_icon(kind):
+    wood, steel = (150, 100, 50, 255), (110, 115, 125, 255)
+
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        if kind == 1117:
+            if 4 <= px <= 24 and 9 <= py <= 19:
+                if any(abs(px - f) <= 0.6 for f in (8, 13, 18, 23)):
+                    return steel
+                if any(abs(py - c) <= 0.4 for c in (10.5, 12.5, 14.5, 16.5, 18.5)):
+                    return INK
+                return wood
+            return CLEAR
+        if kind == 1118:
+            if 3 <= px <= 25 and 10 <= py <= 18:
+                if 5 <= px <= 23 and 12.5 <= py <= 15.5 and int(px - 5) % 3 < 2:
+                    return INK
+                return steel if py <= 11 or py >= 17 else (200, 200, 205, 255)
+            return CLEAR
+        if kind == 1119:
+            if 5 <= px <= 9 and 6 <= py <= 22 or 19 <= px <= 23 and 6 <= py <= 22:
+                return (180, 40, 40, 255)
+            if 9 < px < 19 and 8 <= py <= 20:
+                return INK if int(px) % 3 == 0 else (235, 235, 235, 255)
+            return CLEAR
+        up = kind == 910
+        tip, base = (5, 22) if up else (22, 5)
+        if abs(px - 14) <= 1.2 and min(tip, base) <= py <= max(tip, base):
+            return INK
+        along = (py - tip) if up else (tip - py)
+        return INK if 0 <= along <= 6 and abs(px - 14) <= along * 0.9 else CLEAR
+    return fn
+
 def browser_icon(kind):
     # The file browser's rows: 82 the mark of the user's own files and folders (12 x 12, a
     # head and shoulders), 92 a closed folder and 93 an open one (16 x 16).
@@ -784,6 +821,8 @@ def main():
     for n in (188, 189, 190, 191, 192, 197, 198, 199):
         save(common, "%d.png" % n, 36, 41, object_icon(n, 1))
         save(common, "%dx2.png" % n, 72, 82, object_icon(n, 2))
+    for n in (1117, 1118, 1119, 910, 911):
+        save(common, "%d.png" % n, 28, 28, tab_icon(n))
     for n in (256, 257, 394):
         save(common, "%d.png" % n, 36, 41, rest_icon(n, 1))
         save(common, "%dx2.png" % n, 72, 82, rest_icon(n, 2))

@@ -1,15 +1,21 @@
 // The object palettes: each object or link tool gives its insertion mode until it is clicked
 // again or another palette brings note input back; the dynamics and octave-line palettes
-// choose one symbol kind between them.
+// choose one symbol kind between them; the mark palettes each hold one mark for the next notes.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PalettesMarques.h"
 #include "app/palettes/PalettesNotes.h"
+#include "app/palettes/PaletteTablature.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "engine/dynamics/Dynamics.h"
+#include "engine/marks/Marks.h"
+#include "engine/score/Score.h"
 #include "engine/score/SaisieCourante.h"
 
 namespace {
@@ -108,6 +114,80 @@ TEST(PalettesNuances, OneKindIsChosenBetweenTheTwoPalettesAndTheDynamicsToolTake
   ExecuteItemPalette(6002, 6);
   EXPECT_EQ(GetDynamiqueCourante(), 0);
   EXPECT_EQ(GetChoixPaletteNuances(), 0);
+}
+
+
+// The placement button cycles seven codes; the stem-rule button three rules.
+TEST(PalettesMarques, ThePlacementAndStemButtonsCycleAndASymbolIsChosenOnce) {
+  EnregistrePalettes();
+  std::vector<int16_t> placements;
+  for (int i = 0; i < 7; ++i) {
+    ExecuteItemPalette(6013, 2);
+    placements.push_back(static_cast<int16_t>(Etat(6013, 2) - 1));
+  }
+  EXPECT_EQ(placements, (std::vector<int16_t>{128, 192, 0, 64, 32, 96, 16}));
+  std::vector<int16_t> regles;
+  for (int i = 0; i < 3; ++i) {
+    ExecuteItemPalette(6015, 3);
+    regles.push_back(static_cast<int16_t>(Etat(6015, 3) - 1));
+  }
+  EXPECT_EQ(regles, (std::vector<int16_t>{0, 1, 2}));
+  // Item 4 + 23 of the fingering palette is the staccato (60): chosen, then chosen again.
+  ExecuteItemPalette(6013, 27);
+  MarqueRecord m{};
+  ASSERT_TRUE(GetMarqueDoigte(&m));
+  EXPECT_EQ(m.Type, 60);
+  EXPECT_EQ(m.Origin, GetOrigineDefautMarque(60)) << "placement 16 resolves to the symbol's own";
+  EXPECT_LE(m.AlongStemDirection, 1) << "stem rule 2 resolves to the symbol's own";
+  EXPECT_EQ(Etat(6013, 27), 1);
+  ExecuteItemPalette(6013, 27);
+  EXPECT_FALSE(GetMarqueDoigte(nullptr));
+  EXPECT_EQ(Etat(6013, 27), 0);
+  // A key's symbol: only one of the fingering table.
+  SetSymboleDoigte(12);
+  EXPECT_FALSE(GetMarqueDoigte(nullptr));
+  SetSymboleDoigte(60);
+  EXPECT_TRUE(GetMarqueDoigte(nullptr));
+  // The chosen mark goes with a note value chosen, and a reset drops it.
+  ExecuteItemPalette(6002, 6);
+  EXPECT_TRUE(GetMarqueDoigte(nullptr));
+  ExecuteItemPalette(6015, 9);  // fingering 1 (23)
+  ASSERT_TRUE(GetMarqueMark3(&m));
+  EXPECT_EQ(m.Type, 23);
+  EXPECT_TRUE(GetMarqueDoigte(nullptr)) << "the palettes hold their marks side by side";
+  ResetMarqueMark3();
+  EXPECT_FALSE(GetMarqueMark3(nullptr));
+  EXPECT_EQ(GetTableMarques(6014)[34], 255);
+}
+
+
+// The tablature palette: the range button adds ten frets and wraps past 39 to the units,
+// the fret buttons set the units, a negative position is 0, the bend wraps at 7.
+TEST(PaletteTablature, FretRangeAndUnitsWrapAndTheBendCyclesEightSteps) {
+  EnregistrePalettes();
+  SetPosCaseTablature(35);
+  ExecuteItemPalette(6032, 3);
+  EXPECT_EQ(GetPosCaseTablature(), 5);
+  ExecuteItemPalette(6032, 3);
+  EXPECT_EQ(GetPosCaseTablature(), 15);
+  ExecuteItemPalette(6032, 11);  // fret 7 of the range
+  EXPECT_EQ(GetPosCaseTablature(), 17);
+  EXPECT_EQ(Etat(6032, 11), 1);
+  EXPECT_EQ(Etat(6032, 3), 2);
+  SetPosCaseTablature(-3);
+  EXPECT_EQ(GetPosCaseTablature(), 0);
+  // The harmonic switch on fretted tablature; the bend on harmonica.
+  ExecuteItemPalette(6032, 14);
+  EXPECT_TRUE(GetFlageoletTablature());
+  SetBendTablature(7);
+  EXPECT_EQ(GetTypeTablature(), 1);
+  ExecuteItemPalette(6032, 14);
+  EXPECT_EQ(GetBendTablature(), 0);
+  ExecuteItemPalette(6032, 15);
+  EXPECT_EQ(GetSensSouffle(), 1);
+  ResetTablature();
+  EXPECT_EQ(GetPosCaseTablature(), 1);
+  EXPECT_FALSE(GetFlageoletTablature());
 }
 
 }  // namespace
