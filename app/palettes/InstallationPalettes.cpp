@@ -104,7 +104,7 @@ void EnregistrePalettes() {
   InstallePaletteTimeSlider();
   InstallePaletteTablature();
   Simple({6031, "Dock", {0, 0, 0, 0, 0}});
-  Simple({6034, "microtonal", {1, 1, 0, 1, 1}});
+  InstallePaletteMicrotonal();
   Simple({6029, "Styles", {0, 1, 1, 0, 0}});
   InstallePaletteVuMetre();
   InstallePaletteClavier();

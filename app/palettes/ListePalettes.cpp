@@ -55,8 +55,6 @@ void ResetEtatPalettes() {
 const bool kEtatPalettesReset = RegisterStateReset(StateLayer::kUpper, ResetEtatPalettes);
 
 // Mark kinds of the mark palettes' cells, from item 4 on.
-constexpr int16_t kMarques6034[30] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115,
-                                      116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130};
 
 }  // namespace
 
@@ -210,37 +208,18 @@ bool GetRectModelePalette(int16_t id, Rect* out) {
   return true;
 }
 
-// Least form: a stored number (0 at start); no microtonal palette follows it.
 int16_t GetEffetMicrotonal() { return gPalettes.effetMicrotonal; }
-// Least form: a stored number (0 at start); no microtonal palette follows it.
 void SetEffetMicrotonal(int16_t effect) { gPalettes.effetMicrotonal = effect; }
 
 // Least form: no action palette; nothing is recomputed.
 void MetAJourEtatsActions(void*) {}
 
-// Least form: the microtonal palette's table is its kinds numbered in cell order.
-const int16_t* GetMarquesPalette(int16_t paletteId) {
-  if (const int16_t* t = GetTableMarques(paletteId)) return t;
-  return paletteId == 6034 ? kMarques6034 : nullptr;
-}
+const int16_t* GetMarquesPalette(int16_t paletteId) { return GetTableMarques(paletteId); }
 
 // Least form: the newest open Dock bar (the Dock window's); no palette window is hidden or shown.
 DockBar* GetDockWindow() { return DockBarList() != nullptr ? DockBarList()->bar : nullptr; }
 
-// Least form: the dots on one row at sixths of the width, a tenth of the width across.
-void DessineModeMicrotonal(const Rect* r, int16_t mode) {
-  if (r == nullptr) return;
-  int32_t w = r->right - r->left, h = r->bottom - r->top;
-  int32_t d = w / 10;
-  for (int32_t i = 0; i < 6; ++i) {
-    RGBColor c = i == mode ? RGBColor{65535, 0, 0} : RGBColor{0, 0, 65535};
-    RGBForeColor(&c);
-    int32_t x = r->left + w * (2 * i + 1) / 12, y = r->top + h / 2;
-    Rect dot{static_cast<int16_t>(y - d / 2), static_cast<int16_t>(x - d / 2), static_cast<int16_t>(y + d / 2),
-             static_cast<int16_t>(x + d / 2)};
-    PaintOval(&dot);
-  }
-}
+void DessineModeMicrotonal(const Rect* r, int16_t mode) { DessineModesMicrotonal(r, mode); }
 
 // The mark drawn without a staff at the rectangle's centre, its symbol size such that the
 // mark's 8-unit body spans half the rectangle.

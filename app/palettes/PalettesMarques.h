@@ -10,6 +10,7 @@
 struct MarqueRecord;
 
 void InstallePalettesMarques();
+void InstallePaletteMicrotonal();
 // True when a symbol is chosen; the record copied out with its defaults resolved (placement
 // 16 and stem rule 2 become the symbol's own).
 bool GetMarqueDoigte(MarqueRecord* out);
@@ -29,5 +30,13 @@ void SetSymboleDoigte(int16_t symbol);
 const int16_t* GetTableMarques(int16_t paletteId);
 // Button item of that palette into any rectangle at the zoom (percent).
 void DessineItemMarques(int16_t paletteId, int16_t item, const Rect* r, int16_t zoom);
+// The microtonal palette (6034): its mark, its display mode (0 to 5, the ListePalettes
+// effect number) choosing the symbol table, and its sharp, natural and flat buttons.
+bool GetMarqueMicrotonal(MarqueRecord* out);
+void SetMarqueMicrotonal(const MarqueRecord& mark);
+void ResetMarqueMicrotonal();
+const int16_t* GetTableMicrotonal();
+// The display-mode button: six discs, mode's red (-1: the current mode).
+void DessineModesMicrotonal(const Rect* r, int16_t mode);
 // Placement 16 becomes the symbol's default placement, stem rule 2 its default rule.
 void ResoutDefautsMarque(MarqueRecord* mark);

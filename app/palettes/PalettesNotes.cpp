@@ -677,9 +677,5 @@ void AnnuleInsertionObjets() {
 
 void ResetPaletteDivers() { ResetPaletteObjets(); }
 
-// Least form: the microtonal and plainchant palettes are not built; they do nothing.
-void ResetPaletteMicrotonal() {}
-// Least form: the microtonal and plainchant palettes are not built; they do nothing.
+// Least form: the plainchant palette is not built; it does nothing.
 void RedessinePaletteGregorien() {}
-// Least form: the microtonal palette is not built; it holds no mark.
-bool CopieMarqueMicrotonal(MarqueRecord*) { return false; }

@@ -596,6 +596,7 @@ constexpr LigneCommande kCommandes[] = {
     R(ItemMenu{kMenuWindows, 21}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 22}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 24}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 26}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 28}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 29}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 30}, CommandePaletteFenetres),

@@ -190,4 +190,35 @@ TEST(PaletteTablature, FretRangeAndUnitsWrapAndTheBendCyclesEightSteps) {
   EXPECT_FALSE(GetFlageoletTablature());
 }
 
+
+// The microtonal palette's symbols are its display mode's table; the mode button cycles six
+// modes and drops the symbol; the sharp button twice gives the accidentals palette no choice.
+TEST(PalettesMarques, TheMicrotonalModeChoosesTheTableAndTheSharpButtonToggles) {
+  EnregistrePalettes();
+  std::vector<int16_t> modes;
+  for (int i = 0; i < 6; ++i) {
+    ExecuteItemPalette(6034, 4);  // the table's first symbol
+    ASSERT_TRUE(GetMarqueMicrotonal(nullptr)) << i;
+    ExecuteItemPalette(6034, 34);
+    EXPECT_FALSE(GetMarqueMicrotonal(nullptr)) << "the mode button drops the symbol, mode " << i;
+    modes.push_back(static_cast<int16_t>(Etat(6034, 34) - 1));
+  }
+  EXPECT_EQ(modes, (std::vector<int16_t>{1, 2, 3, 4, 5, 0}));
+  ExecuteItemPalette(6034, 34);  // mode 1: two symbols
+  EXPECT_EQ(GetTableMicrotonal()[0], 1100);
+  EXPECT_EQ(GetTableMicrotonal()[2], 255);
+  ExecuteItemPalette(6034, 6);
+  EXPECT_FALSE(GetMarqueMicrotonal(nullptr)) << "a button beyond the table chooses nothing";
+  ExecuteItemPalette(6034, 5);
+  MarqueRecord m{};
+  ASSERT_TRUE(GetMarqueMicrotonal(&m));
+  EXPECT_EQ(m.Type, 1101);
+  EXPECT_EQ(GetMarquesPalette(6034)[1], 1101);
+  ExecuteItemPalette(6034, 35);
+  EXPECT_EQ(GetAlterationPaletteBrute() & 7, 1);
+  EXPECT_FALSE(GetMarqueMicrotonal(nullptr)) << "a plain accidental replaces the microtonal one";
+  ExecuteItemPalette(6034, 35);
+  EXPECT_EQ(GetAlterationPaletteBrute() & 7, 2);
+}
+
 }  // namespace
