@@ -12,6 +12,7 @@
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesNotes.h"
+#include "app/palettes/PaletteGregorien.h"
 #include "app/palettes/PalettesMarques.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PaletteTablature.h"
@@ -99,7 +100,7 @@ void EnregistrePalettes() {
   InstallePalettesMarques();
   InstallePalettesUtilisateur();
   InstallePalettesNuances();
-  Simple({6019, "Gregorien", {1, 1, 0, 1, 1}});
+  InstallePaletteGregorien();
   InstallePaletteEnregistre();
   InstallePaletteTimeSlider();
   InstallePaletteTablature();

@@ -677,5 +677,3 @@ void AnnuleInsertionObjets() {
 
 void ResetPaletteDivers() { ResetPaletteObjets(); }
 
-// Least form: the plainchant palette is not built; it does nothing.
-void RedessinePaletteGregorien() {}

@@ -595,6 +595,7 @@ constexpr LigneCommande kCommandes[] = {
     R(ItemMenu{kMenuWindows, 20}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 21}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 22}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 23}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 24}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 26}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 28}, CommandePaletteFenetres),
@@ -604,9 +605,9 @@ constexpr LigneCommande kCommandes[] = {
     R(ItemMenu{kMenuWindows, 34}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 35}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 40}, CommandePaletteFenetres),
-    // Docked, the windows are listed from item 18: the palettes' rows (18 to 22 and the later
+    // Docked, the windows are listed from item 18: the palettes' rows (18 to 24 and the later
     // ones) hand them on.
-    Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 5}, CommandeFenetreListee), kJusquAuDernier),
+    Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 7}, CommandeFenetreListee), kJusquAuDernier),
 
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationInstruments), {1031, 1009}),

@@ -232,8 +232,8 @@ TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
       bas = std::max(bas, y);
     }
   ASSERT_GT(droite, gauche) << "no pane";
-  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 26)
-      << "the pane holds other items than the mixer, the twenty-two palettes, the user palettes and the two windows";
+  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 27)
+      << "the pane holds other items than the mixer, the twenty-three palettes, the user palettes and the two windows";
   if (HasFailure()) s.Garde(pane, "windows-menu");
   s.Change([&] { s.Touche("Escape"); });
   s.Quitte();

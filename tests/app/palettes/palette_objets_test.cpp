@@ -10,6 +10,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesMarques.h"
+#include "app/palettes/PaletteGregorien.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PaletteTablature.h"
 #include "app/palettes/PalettesSaisie.h"
@@ -219,6 +220,37 @@ TEST(PalettesMarques, TheMicrotonalModeChoosesTheTableAndTheSharpButtonToggles) 
   EXPECT_FALSE(GetMarqueMicrotonal(nullptr)) << "a plain accidental replaces the microtonal one";
   ExecuteItemPalette(6034, 35);
   EXPECT_EQ(GetAlterationPaletteBrute() & 7, 2);
+}
+
+
+// The plainchant palette sets the other palettes: with a rest chosen the flat first takes the
+// eighth note; the mora keeps the dot; group and ungroup need a document window.
+TEST(PaletteGregorien, NeumesSetTheOtherPalettesAndTheFlatLeavesARestForTheEighth) {
+  EnregistrePalettes();
+  ExecuteItemPalette(6019, 6);
+  EXPECT_TRUE(IsSelectionSilenceActive());
+  EXPECT_EQ(GetDureeBrute(), 5040);
+  ExecuteItemPalette(6019, 9);
+  EXPECT_FALSE(IsSelectionSilenceActive());
+  EXPECT_EQ(GetDureeBrute(), 20160);
+  EXPECT_EQ(GetAlterationPaletteBrute() & 7, 3);
+  EXPECT_EQ(Etat(6019, 9), 1);
+  ExecuteItemPalette(6019, 9);
+  EXPECT_EQ(GetAlterationPaletteBrute() & 7, 2);
+  ExecuteItemPalette(6019, 3);
+  EXPECT_EQ(GetSensTigePalette(), 1);
+  EXPECT_EQ(Etat(6019, 3), 1);
+  SetTypePointeDuree(1);
+  ExecuteItemPalette(6019, 5);
+  EXPECT_EQ(GetDureeBrute(), 40320);
+  EXPECT_EQ(GetTypePointeDuree(), 1) << "the mora keeps the dot";
+  ExecuteItemPalette(6019, 4);
+  EXPECT_EQ(GetDureeBrute(), 10080);
+  EXPECT_EQ(GetTypePointeDuree(), 0);
+  ExecuteItemPalette(6019, 7);
+  EXPECT_TRUE(GetTraitHorizontalNeume());
+  ExecuteItemPalette(6019, 11);  // no document window: nothing runs
+  EXPECT_EQ(GetDureeBrute(), 10080);
 }
 
 }  // namespace
