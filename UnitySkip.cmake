@@ -61,6 +61,7 @@ set(TESSARO_UNITY_SKIP
   engine/devices/CapturePcm.cpp                           # new beside the ordinary batches: their files keep their batches
   engine/devices/EntreeAudio.cpp                          # new beside the ordinary batches: their files keep their batches
   formats/export/PictureSVG.cpp                           # new beside the ordinary batches: their files keep their batches
+  engine/dialoghelpers/dialogs/DialogueVelocite.cpp       # new beside the ordinary batches: their files keep their batches
   engine/devices/EntreeNumerique.cpp                      # new beside the ordinary batches: their files keep their batches
   engine/playback/EnregistrementMidi.cpp                  # new beside the ordinary batches: their files keep their batches
   app/shell/DialogueEntreeNumerique.cpp                   # new beside the ordinary batches: their files keep their batches

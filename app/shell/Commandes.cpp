@@ -38,6 +38,7 @@
 #include "formats/audio/RenduAudio.h"
 #include "formats/export/ExportGraphique.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
 #include "engine/editing/pitch/Pitch.h"
@@ -236,6 +237,11 @@ void CommandeQuantifie(const ContexteCommande& c) {
 }
 
 // The selected notes play as written again; an undo step keeps the played timing they had.
+void CommandeVelocite(const ContexteCommande& c) {
+  if (Partition(c.doc) == nullptr) return;
+  if (DialogueVelocite(c.doc)) ActiveDocument(c.doc, nullptr);
+}
+
 void CommandeRemetDureesJouees(const ContexteCommande& c) {
   PartitionHandle score = Partition(c.doc);
   if (score == nullptr) return;
@@ -684,7 +690,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdQuantizationResetThePlayedLengths, CommandeRemetDureesJouees, -846),
 
     R(kCmdNoteValuesSplitOrJoin, nullptr, -982),
-    R(kCmdNoteValuesRhythm, nullptr, -978),
+    Dialogues(R(kCmdNoteValuesVelocity, CommandeVelocite, -978), {1014}),
     Dialogues(R(kCmdNoteValuesFillTheMeasure, nullptr, -977), {1020}),
     R(kCmdNoteValuesPlayedLength, nullptr, -976),
     R(kCmdNoteValuesStartDelay, nullptr, -892),

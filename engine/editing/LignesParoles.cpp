@@ -487,14 +487,22 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
   return elargi;
 }
 
-void ElargitMesuresParolesPartition(PartitionHandle score) {
-  if (score == nullptr) return;
-  bool premier = true;
+bool ElargitMesuresParolesPartition(PartitionHandle score, bool reset) {
+  if (score == nullptr) return false;
+  bool premier = reset, elargi = false;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];
     if (s == nullptr || GetSousRecordPortee(s, 1) == nullptr) continue;
-    ElargitMesuresParoles(premier, s, 1);
+    if (ElargitMesuresParoles(premier, s, 1)) elargi = true;
     premier = false;
+  }
+  return elargi;
+}
+
+void AjusteMesuresParolesPartition(PartitionHandle score) {
+  // A bar's notes do not spread in proportion to its width: a few passes bring every
+  // syllable its room.
+  for (int passe = 0; passe < 6 && ElargitMesuresParolesPartition(score, passe == 0); ++passe) {
   }
 }
 

@@ -57,8 +57,11 @@ void ReconstruitLigneParoles(PorteeHandle staff, int16_t line);
 // Widens the measures so that the syllables of the staff's lyric line do not overlap (reset:
 // every measure width to 1000 first); true when measures were widened.
 bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line);
-// Every shown lyrics line of the score, the first one with the reset.
-void ElargitMesuresParolesPartition(PartitionHandle score);
+// Every shown lyrics line of the score, the first one with the reset when asked; true when
+// measures were widened.
+bool ElargitMesuresParolesPartition(PartitionHandle score, bool reset = true);
+// The widening above, pass after pass until every syllable has its room (an imported score).
+void AjusteMesuresParolesPartition(PartitionHandle score);
 
 // Switches the staff's sung mode (its lyrics line); with adjust, the views' vertical
 // scrolling is recomputed.

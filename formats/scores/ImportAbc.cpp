@@ -443,6 +443,8 @@ bool ConstruitMorceauAbc(DocumentPartition* doc, MorceauAbc* t, bool first) {
   }
   RelieLiaisons(score);
   SupprimePorteesVides(score, false, false);
+  // Bars widen to their syllables, as typed lyrics widen them.
+  AjusteMesuresParolesPartition(score);
   // Each staff's band holds its notes, stems, chord names and lyrics, as an imported MIDI
   // file's does: high notes and their chord names stay clear of the staff above.
   for (int16_t i = 0; i < (*score)->staffCount; ++i) AjusteHauteurPorteeAuContenu((*score)->staves[i], true, true);

@@ -33,41 +33,6 @@ std::string ClavierAvecEnregistrement() {
   return texte;
 }
 
-// A menu of the bar, a row opening a submenu, a row of it opening another, and an item of that
-// one, by the mouse: each pane opens at the row that opens it.
-bool SousSousMenu(Seance& s, int16_t menuId, int16_t rangee1, int16_t sousId, int16_t rangee2, int16_t sousSousId,
-                  int16_t item) {
-  testsupport::BarreMenusHorsEcran barre(static_cast<int16_t>(s.a.width));
-  MenuRef menu = GetMenuHandle(menuId), sous = GetMenuHandle(sousId), sousSous = GetMenuHandle(sousSousId);
-  if (!barre.ok || menu == nullptr || sous == nullptr || sousSous == nullptr) return false;
-  CalcMenuSize(menu);
-  CalcMenuSize(sous);
-  CalcMenuSize(sousSous);
-  const int16_t haut = GetMBarHeight();
-  const Rect r1 = GetMenuItemRecord(menu, rangee1)->itemRect;
-  const Rect r2 = GetMenuItemRecord(sous, rangee2)->itemRect;
-  const Rect r3 = GetMenuItemRecord(sousSous, item)->itemRect;
-  // A pane that would pass the window's bottom is moved up to end there.
-  auto hauteur = [](MenuRef m) { return static_cast<int>(GetMenuItemRecord(m, CountMenuItems(m))->itemRect.bottom); };
-  const int bas = s.a.height;
-  const int x1 = menu->titleRect.left, y1 = haut;
-  const int x2 = x1 + r1.right, y2 = std::min(y1 + r1.top, bas - hauteur(sous));
-  const int x3 = x2 + r2.right, y3 = std::min(y2 + r2.top, bas - hauteur(sousSous));
-  const std::string fenetre = std::to_string(s.w);
-  auto va = [&](int x, int y) {
-    testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(x), std::to_string(y)});
-    s.AttendStable(2000);
-  };
-  const Point titre{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
-  if (!s.Change([&] { testsupport::Clique(s.w, titre); })) return false;
-  va(x1 + 24, y1 + (r1.top + r1.bottom) / 2);
-  va(x2 + 24, y1 + (r1.top + r1.bottom) / 2);
-  va(x2 + 24, y2 + (r2.top + r2.bottom) / 2);
-  va(x3 + 24, y2 + (r2.top + r2.bottom) / 2);
-  va(x3 + 24, y3 + (r3.top + r3.bottom) / 2);
-  return s.Clic(Point{static_cast<int16_t>(y3 + (r3.top + r3.bottom) / 2), static_cast<int16_t>(x3 + 24)});
-}
-
 // File > Save as... under the name; the file's path, empty when none was written.
 std::string EnregistreSous(Seance& s, const std::string& nom) {
   const std::string chemin = s.p.home.path + "/" + nom + ".vor";
@@ -123,8 +88,8 @@ TEST_F(Acceptance, ARecordKeyRecordsTheNotesPlayedAndTheSecondPressPutsThemInThe
   // Score > Notes > Quantization > Quantize on the whole score, then Undo.
   s.Touche("ctrl+a");
   s.AttendStable(2000);
-  ASSERT_TRUE(SousSousMenu(s, kMenuPartition, kItemNotes, kMenuNotes, kItemQuantification, kMenuQuantification,
-                           kItemQuantifie))
+  ASSERT_TRUE(s.SousSousMenu(kMenuPartition, kItemNotes, kMenuNotes, kItemQuantification, kMenuQuantification,
+                             kItemQuantifie))
       << "Quantize changed nothing";
   const std::string quantifie = EnregistreSous(s, "Quantifie");
   ASSERT_FALSE(quantifie.empty()) << "the quantized score was not saved";

@@ -17,6 +17,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
+#include "engine/score/TableMesures.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
@@ -406,6 +407,20 @@ TEST_F(Abc, TheStaffBandHoldsHighNotesAndTheirChordNames) {
   ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "\"C\"c' e' g' c''|\"G7\"b a g f|")));
   PorteeHandle s = (*Score())->staves[0];
   EXPECT_GT((*s)->baseLine, basse + 30) << "no room above the staff for c''";
+}
+
+// Bars widen to their syllables at the import, as typed lyrics widen them: a bar of short
+// notes under long words is wider than the same bar without words, and no bar is left that
+// still needs room for its syllables.
+TEST_F(Abc, BarsWidenToTheirImportedSyllables) {
+  const char* musique = "G/ A/ B/ c/ B/ A/ G/ A/|G2 B2|";
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:G\n", musique)));
+  const int16_t nue = GetLargeurMesureStockee(Score(), 0);
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:G\n", std::string(musique) +
+                              "\nw: twenty thirty forty fifty sixty seventy eighty ninety hundred thousand\n")));
+  EXPECT_GT(GetLargeurMesureStockee(Score(), 0), nue + nue / 2) << "the words of bar 1 overlap";
+  EXPECT_FALSE(ElargitMesuresParolesPartition(Score(), false)) << "a bar still needs room for its syllables";
 }
 
 TEST_F(Abc, PitchesStayInTheMidiRange) {

@@ -49,10 +49,12 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/TimeModel.h"
+#include "engine/stafftypes/Ligatures.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -742,6 +744,11 @@ void EcritPartitionNotes(const std::string& path, int mesures = 4) {
                   kTicksRonde / 4);
     }
   }
+  // The stem directions note input gives.
+  ReprendCalculs(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  HampesAutoPartition(score);
   EXPECT_TRUE(testsupport::EcritEtLibereDocument(path, d));
 }
 
@@ -1275,11 +1282,22 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   EXPECT_TRUE(AttendQue([&] { return dialogue().pixels != question.pixels; })) << "the question stayed";
   AttendCalme(w);
 
+  // The zoom box (left of the close box) makes the window fill the desk: both staves fit at
+  // 200 %; a second click gives the window its size back.
+  const Point boiteZoom{32, static_cast<int16_t>(largeur - 33)};
+  const testsupport::Image petite = CaptureDocument(w);
+  Clique(w, boiteZoom);
+  EXPECT_TRUE(AttendQue([&] { return CaptureDocument(w).pixels != petite.pixels; })) << "the zoom box did nothing";
+  AttendCalme(w);
   const testsupport::Image avantZoom = CaptureDocument(w);
   ChoisitSousMenu(w, menu, menu.zoom, menu.zoom200);
   EXPECT_TRUE(AttendQue([&] { return CaptureDocument(w).pixels != avantZoom.pixels; })) << "200 % changed nothing";
   AttendCalme(w);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_zoom_200", CaptureDocument(w), 8, 400));
+  const testsupport::Image grande = CaptureDocument(w);
+  Clique(w, boiteZoom);
+  EXPECT_TRUE(AttendQue([&] { return CaptureDocument(w).pixels != grande.pixels; })) << "the window kept the desk";
+  AttendCalme(w);
 
   const testsupport::Image avant = dialogue();
   ChoisitSousMenu(w, menu, menu.mesures, menu.insereMesure);
