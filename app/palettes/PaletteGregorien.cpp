@@ -130,10 +130,14 @@ void Clic(DialogPtr, int16_t item) {
       PointeNulle();
       SetSensTigePalette(2);
       break;
-    case 5:
+    case 5: {
+      // The value's click drops the dots: the mora keeps them.
+      const int32_t pointe = GetTypePointeDuree();
       SetModeEditionCourant(1);
       Valeur(40320, true);
+      if (pointe != 0) SetPointeEnVigueur(pointe);
       break;
+    }
     case 6:
       SetModeEditionCourant(1);
       ResetChoixDuree();
