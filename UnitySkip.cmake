@@ -7,6 +7,7 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/DoigtesDiagrammes.cpp                   # kept out so the ordinary batches do not shift
   engine/diagrams/FichiersAccords.cpp                     #   ordinary batches do not shift (kRelache, kCurseurAttente would meet)
   engine/diagrams/Manches.cpp                             # kept out so the ordinary batches do not shift
+  engine/diagrams/DiagrammesNecks.cpp                     # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
   engine/editing/rythmes/BandeRythmes.cpp                 # kListeMenuBande is also defined in engine/editing/accompagnements/BandeAccompagnements.cpp
   engine/chords/NotesAccords.cpp                          # kAbsent and kToucheBlanche are also defined in engine/chords/NomsAccords.cpp

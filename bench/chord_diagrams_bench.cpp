@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/stream/Stream.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -72,6 +73,92 @@ void BM_FingerFortyEightChords(benchmark::State& state) {
   LibereNecks();
 }
 
+// A neck's first use with an empty library: its 161 chords generated into one list, each
+// fingered against the shapes chosen before it (aim: under 1 s). The fingerings are checked
+// against a search that tests the duplicates for every candidate, in the same order.
+bool MemesFormes(const AccordRecord& a, const AccordRecord& b) {
+  return a.firstFret == b.firstFret && a.NumberOfFingers == b.NumberOfFingers &&
+         std::memcmp(a.fingers, b.fingers, sizeof a.fingers) == 0 && std::memcmp(a.frets, b.frets, 6) == 0;
+}
+
+// The search as first written: every candidate built, checked against the list, then scored.
+bool Reference(Handle liste, AccordRecord* r) {
+  const int16_t open[6] = {40, 45, 50, 55, 59, 64};
+  PartieAccord c = r->chord;
+  c.Octave = 0;
+  int16_t notes[5];
+  CalcNotesDefAccord(&c, notes, false);
+  int8_t cand[6] = {}, best[6] = {};
+  int32_t bestScore = 0, bestPos = -1;
+  AccordRecord essai = *r;
+  for (int32_t pos = 0; pos < 12; ++pos) {
+    for (int32_t code = 0; code < 15625; ++code) {
+      // The same order as the recursion: string 0 varies slowest, -1 first.
+      int32_t k = code;
+      for (int32_t s = 5; s >= 0; --s) {
+        cand[s] = static_cast<int8_t>(k % 5 - 1);
+        k /= 5;
+      }
+      essai.NumberOfFingers = 0;
+      std::memset(essai.frets, 0, 6);
+      if (!ConstruitDoigtesDiagramme(6, pos, cand, &essai)) continue;
+      bool doublon = false;
+      for (int32_t i = 0; i < GetNbAccords(liste) && !doublon; ++i) {
+        const AccordRecord& d = reinterpret_cast<const AccordRecord*>(*liste)[i];
+        if (d.chord.neck != essai.chord.neck || d.NumberOfFingers != essai.NumberOfFingers) continue;
+        bool tous = true;
+        for (int32_t f = 0; f < essai.NumberOfFingers && tous; ++f) {
+          bool vu = false;
+          for (int32_t g = 0; g < d.NumberOfFingers && !vu; ++g) vu = std::memcmp(d.fingers[g].bytes, essai.fingers[f].bytes, 3) == 0;
+          tous = vu;
+        }
+        doublon = tous;
+      }
+      const int32_t note = NoteDoigte(notes, open, 6, pos, cand);
+      if (note > bestScore && !doublon) {
+        bestScore = note;
+        bestPos = pos;
+        std::memcpy(best, cand, 6);
+      }
+    }
+  }
+  if (bestScore < 1) return false;
+  std::memset(r->frets, 0, 6);
+  return ConstruitDoigtesDiagramme(6, bestPos, best, r);
+}
+
+void BM_GenerateNeckDiagrams(benchmark::State& state) {
+  Guitare();
+  Handle liste = nullptr;
+  for (auto _ : state) {
+    liste = IxelNewHandle(0, FourCC("bnch"));
+    benchmark::DoNotOptimize(GenereDiagrammesNeck(&liste, 1001));
+    state.PauseTiming();
+    LibereListeAccords(&liste);
+    state.ResumeTiming();
+  }
+  // Checked once, untimed: the same shapes as the reference search, chord by chord.
+  liste = IxelNewHandle(0, FourCC("bnch"));
+  GenereDiagrammesNeck(&liste, 1001);
+  Handle ref = IxelNewHandle(0, FourCC("bnch"));
+  int32_t differentes = 0;
+  for (int32_t i = 0; i < GetNbAccords(liste); ++i) {
+    const int32_t n = GetNbAccordsAlloue(&ref);
+    AccordRecord& r = reinterpret_cast<AccordRecord*>(*ref)[n];
+    r.chord = reinterpret_cast<const AccordRecord*>(*liste)[i].chord;
+    AccordRecord copie = r;
+    Reference(ref, &copie);
+    reinterpret_cast<AccordRecord*>(*ref)[n] = copie;
+    if (!MemesFormes(copie, reinterpret_cast<const AccordRecord*>(*liste)[i])) ++differentes;
+  }
+  state.counters["chords"] = GetNbAccords(liste);
+  state.counters["different_from_reference"] = differentes;
+  if (differentes != 0) state.SkipWithError("fingerings differ from the reference search");
+  LibereListeAccords(&ref);
+  LibereListeAccords(&liste);
+  LibereNecks();
+}
+
 void BM_ReadTwoThousandRecords(benchmark::State& state) {
   Guitare();
   Handle liste = nullptr;
@@ -101,6 +188,7 @@ void BM_ReadTwoThousandRecords(benchmark::State& state) {
 
 BENCHMARK(BM_NextFingeringOfOneRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FingerFortyEightChords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateNeckDiagrams)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadTwoThousandRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace

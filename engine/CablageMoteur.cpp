@@ -533,6 +533,14 @@ void CableAlertesModules() {
   progressionFlux.avance = [](int32_t value) { return AvanceProgression(value, 0); };
   progressionFlux.fin = [] { FinProgression(0); };
   InstalleRappelsProgressionFlux(progressionFlux);
+  RappelsProgressionDiagrammes progressionDiagrammes{};
+  progressionDiagrammes.debut = [](int32_t maximum, int32_t owner) {
+    DebutProgression(0, maximum, owner);
+    AfficheProgression();
+  };
+  progressionDiagrammes.avance = AvanceProgression;
+  progressionDiagrammes.fin = FinProgression;
+  InstalleRappelsProgressionDiagrammes(progressionDiagrammes);
   RappelsImport import = MembresInstalles<RappelsImport>(TableRappelsImport());
   import.confirme = ConfirmeMessage;
   InstalleRappelsImport(import);

@@ -292,9 +292,7 @@ int16_t AjouteNuance(PorteeHandle staff) {
                            static_cast<int32_t>(sizeof(NuanceRecord)), FourCC("T172"));
 }
 
-// Least form: do nothing.
-void NettoieAccordsPortee(PorteeHandle) {}
-// Least form: do nothing.
+// Least form: does nothing.
 bool RelieDiagrammesPortee(PorteeHandle) { return false; }
 void MajLigneAccordsPortee(PorteeHandle staff) { EngineMajLigneAccordsPortee(staff); }
 

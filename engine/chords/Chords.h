@@ -67,8 +67,6 @@ int16_t NbDiagrammes(PorteeHandle staff);
 int16_t AjouteNuance(PorteeHandle staff);
 // Sorts the staff's diagrams by AreaLeft, then AreaTop, then AreaBottom.
 void TrieDiagrammes(PorteeHandle staff);
-// Removes the staff's chord definitions marked as no longer in use.
-void NettoieAccordsPortee(PorteeHandle staff);
 // Links each diagram to its chord definition again; whether any link changed.
 bool RelieDiagrammesPortee(PorteeHandle staff);
 // Regenerates the staff's chord-name line when it shows chord names.

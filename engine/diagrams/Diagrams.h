@@ -1,10 +1,11 @@
 // Necks of fretted instruments and their chord diagrams.
 //
 // Public headers of engine/diagrams/:
-//   Diagrammes.h DoigtesDiagrammes.h FichiersAccords.h Manches.h
+//   Diagrammes.h DiagrammesNecks.h DoigtesDiagrammes.h FichiersAccords.h Manches.h
 #pragma once
 
 #include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/DiagrammesNecks.h"
 #include "engine/diagrams/DoigtesDiagrammes.h"
 #include "engine/diagrams/FichiersAccords.h"
 #include "engine/diagrams/Manches.h"

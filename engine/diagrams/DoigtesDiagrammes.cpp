@@ -18,10 +18,13 @@ struct RechercheDoigte {
   int16_t notes[5] = {};
   int8_t candidate[6] = {};
   int8_t best[6] = {};
+  // Per string and value -1..3 at the current position: the degrees its pitch class sounds.
+  uint8_t degres[6][5] = {};
+  bool septiemeNeuvieme = false;
+  int32_t suivantMax = 0;  // the most the degrees already sounded give one string
   int32_t bestScore = 0;
   int32_t bestPosition = -1;
   int32_t position = 0;
-  bool scored = false;
   Handle duplicates = nullptr;
   int32_t neck = 0;
   AccordRecord scratch{};
@@ -48,29 +51,98 @@ bool EstDoublon(const RechercheDoigte& s) {
   return false;
 }
 
-void Evalue(RechercheDoigte& s) {
-  s.scratch.NumberOfFingers = 0;
-  std::memset(s.scratch.frets, 0, sizeof s.scratch.frets);
-  if (!ConstruitDoigtesDiagramme(s.strings, s.position, s.candidate, &s.scratch)) return;
-  if (!s.scored) return;
-  const int32_t note = NoteDoigte(s.notes, s.open, s.strings, s.position, s.candidate);
-  // The duplicates matter only to a candidate that would become the best.
-  if (note > s.bestScore && !(s.duplicates != nullptr && EstDoublon(s))) {
-    s.bestScore = note;
-    s.bestPosition = s.position;
-    std::copy(s.candidate, s.candidate + 6, s.best);
+constexpr int32_t kPremier[5] = {100, 90, 80, 80, 80};
+constexpr int32_t kSuivant[5] = {20, 15, 15, 15, 15};
+
+// NoteDoigte string by string: the score of the strings chosen so far.
+struct Partiel {
+  int32_t note;
+  int32_t vus[5];
+  bool joue;
+  int32_t doigts;
+};
+
+void MasquesPosition(RechercheDoigte& s) {
+  s.suivantMax = 0;
+  for (int32_t i = 0; i < s.strings; ++i)
+    for (int32_t v = -1; v <= 3; ++v) {
+      const int32_t classe = Classe(s.position + std::max<int32_t>(v, 0) + s.open[i]);
+      uint8_t m = 0;
+      int32_t suivant = 0;
+      for (int32_t d = 0; d < 5; ++d)
+        if (s.notes[d] >= 0 && Classe(s.notes[d]) == classe) {
+          m = static_cast<uint8_t>(m | (1 << d));
+          suivant += kSuivant[d];
+        }
+      s.degres[i][v + 1] = m;
+      s.suivantMax = std::max(s.suivantMax, suivant);
+    }
+}
+
+// What string i with value v adds (the muted string before it charged now, as NoteDoigte
+// charges it by looking at this one).
+void AjouteCorde(const RechercheDoigte& s, int32_t i, int8_t v, Partiel& p) {
+  if (v == -1 && s.position == 0) {
+    if (i == s.strings - 1) p.note -= 20;
+    return;
+  }
+  if (i > 0 && s.candidate[i - 1] == -1 && s.position == 0 && p.joue) p.note -= 25;
+  const uint8_t m = s.degres[i][v + 1];
+  bool accorde = false;
+  auto compte = [&](int degre) {
+    if (((m >> degre) & 1) == 0) return false;
+    p.note += p.vus[degre]++ == 0 ? kPremier[degre] : kSuivant[degre];
+    return true;
+  };
+  accorde |= compte(0);
+  accorde |= compte(1);
+  accorde |= compte(2);
+  if (compte(3)) {
+    accorde = true;
+    if (s.septiemeNeuvieme) compte(4);
+  } else if (!s.septiemeNeuvieme) {
+    accorde |= compte(4);
+  }
+  if (!accorde) p.note -= 40;
+  p.joue = true;
+  if (v > 0) {
+    ++p.doigts;
+    if (p.doigts == 4) p.note -= 5;
+    else if (p.doigts >= 5) p.note -= 50;
   }
 }
 
-void Enumere(RechercheDoigte& s, int32_t string) {
+// Only a candidate that would become the best is built and checked against the duplicates:
+// the same best as building and checking every one, in the same order.
+void Evalue(RechercheDoigte& s, int32_t note) {
+  if (note <= s.bestScore) return;
+  s.scratch.NumberOfFingers = 0;
+  std::memset(s.scratch.frets, 0, sizeof s.scratch.frets);
+  if (!ConstruitDoigtesDiagramme(s.strings, s.position, s.candidate, &s.scratch)) return;
+  if (s.duplicates != nullptr && EstDoublon(s)) return;
+  s.bestScore = note;
+  s.bestPosition = s.position;
+  std::copy(s.candidate, s.candidate + 6, s.best);
+}
+
+void Enumere(RechercheDoigte& s, int32_t string, const Partiel& p) {
   if (string >= s.strings || string >= 6) {
-    Evalue(s);
+    Evalue(s, static_cast<int16_t>(p.note));
     return;
   }
+  // Penalties only lower a score: the degrees not yet sounded and the most the other degrees
+  // give a string bound what the strings left can add. A branch that cannot beat the best is
+  // left, which keeps the order and the result of the whole search.
+  int32_t borne = (s.strings - string) * s.suivantMax;
+  for (int32_t d = 0; d < 5; ++d)
+    if (s.notes[d] >= 0 && p.vus[d] == 0) borne += kPremier[d];
+  if (p.note + borne <= s.bestScore) return;
   for (int8_t v = -1; v <= 3; ++v) {
     if (v >= 0 && s.first[string] > v) continue;
     s.candidate[string] = v;
-    Enumere(s, string + 1);
+    Partiel q = p;
+    AjouteCorde(s, string, v, q);
+    Enumere(s, string + 1, q);
   }
   s.candidate[string] = -1;
 }
@@ -148,6 +220,7 @@ bool CalculeDoigteAccord(Handle duplicates, AccordRecord* record, int32_t start,
     PartieAccord c = record->chord;
     c.Octave = 0;
     CalcNotesDefAccord(&c, s.notes, false);
+    s.septiemeNeuvieme = s.notes[3] >= 0 && s.notes[4] >= 0 && Classe(s.notes[3]) == Classe(s.notes[4]);
     s.strings = neck->stringCount;
     for (int32_t k = 0; k < s.strings; ++k) {
       s.open[k] = neck->strings[s.strings - 1 - k].Pch;
@@ -157,8 +230,10 @@ bool CalculeDoigteAccord(Handle duplicates, AccordRecord* record, int32_t start,
     s.neck = record->chord.neck;
     s.scratch = *record;
     for (s.position = 0; s.position < kPositions; ++s.position) {
-      s.scored = start == -1 || s.position == start || (later && s.position > start);
-      Enumere(s, 0);
+      const bool scored = start == -1 || s.position == start || (later && s.position > start);
+      if (!scored) continue;
+      MasquesPosition(s);
+      Enumere(s, 0, Partiel{s.position > 0 ? -20 : 0, {}, false, 0});
     }
     if (s.bestScore >= 1 && s.bestPosition >= 0) {
       // Bytes of an earlier fingering would mute strings under the new barre.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/DiagrammesNecks.h"
 #include "engine/diagrams/Manches.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/paths/Paths.h"
@@ -149,19 +150,21 @@ bool ChargeListeAccordsFichier(const char* path) {
   return true;
 }
 
-// Least form: the factory library holds no diagrams (the generation of a neck's diagrams is
-//   missing).
-bool EcritBibliothequeUsine(const char* path) {
+bool EcritBibliothequeUsine(const char* path, int32_t neck) {
+  Handle liste = IxelNewHandle(0, FourCC("T138"));
+  bool ok = path != nullptr && liste != nullptr && GetIndexNeck(neck) >= 0 && GenereDiagrammesNeck(&liste, neck);
   EtatFlux garde;
   CopieEtatFlux(&garde);
   EtatFlux vide{};
   RetablitEtatFlux(&vide);
-  bool ok = path != nullptr && OuvreFichier(path, "wb");
+  ok = ok && OuvreFichier(path, "wb");
   if (ok) {
-    WriteListeDiagrammes(nullptr, -1);
+    RazNecksEcrits();
+    WriteListeDiagrammes(liste, -1);
     ok = !GetErreurFlux();
     ok = CloseFile() == 0 && ok;
   }
   RetablitEtatFlux(&garde);
+  IxelDisposeHandle(liste);
   return ok;
 }

@@ -21,8 +21,9 @@ bool FusionneFichierAccords(Handle list, const char* path);
 bool ImporteFichierAccords(Handle* list, const char* path, int32_t neck);
 // "<neck name>.chd" from the neck's English name made safe; false for an unknown neck.
 bool GetNomFichierAccordsNeck(int32_t neck, char* buffer, int32_t size);
-// Writes the factory library, the chord file the install's Data folder holds, at path.
-bool EcritBibliothequeUsine(const char* path);
+// Writes the diagrams generated for a known neck as a chord file at path (the factory
+// library of the install's Data folder, a neck's file of its "Chords/" folder).
+bool EcritBibliothequeUsine(const char* path, int32_t neck);
 // The library from accguit.dat of the user data folder, else of the install's Data folder,
 // else empty with alert 115; then sorted. ChargeListeAccords does nothing once loaded.
 void ChargeListeAccords();

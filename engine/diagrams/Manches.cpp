@@ -17,7 +17,10 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/resources/IxelResources.h"
 
 namespace {
 
@@ -94,6 +97,17 @@ std::string BaseNom(const char* fileName) {
 }
 
 void EcritChaineFlux(const char* s) { WriteString(s); }
+
+// Each neck as "<Name cut to 27>.nck" in the current folder; the count written.
+int32_t EcritNecksConvertis(const std::vector<NeckRecord>& necks) {
+  int32_t ecrits = 0;
+  for (const NeckRecord& neck : necks) {
+    char fichier[96];
+    NomFichierNeck(&neck, 27, "nck", fichier, sizeof fichier);
+    ecrits += EcritFichierNeck(fichier, &neck) ? 1 : 0;
+  }
+  return ecrits;
+}
 
 void LitChaineFlux(char* buffer, int32_t size) {
   if (!ReadString(buffer, size)) buffer[0] = 0;
@@ -353,4 +367,100 @@ void NomFichierNeck(const NeckRecord* neck, int32_t cut, const char* extension, 
   while (!base.empty() && base.back() == ' ') base.pop_back();
   if (base.empty()) base = "neck" + std::to_string(neck != nullptr ? neck->ID : 0);
   std::snprintf(out, static_cast<size_t>(size), "%s.%s", base.c_str(), extension != nullptr ? extension : "");
+}
+
+bool LitRessourceNeck(int32_t id, const uint8_t* data, int32_t size, NeckRecord* neck) {
+  *neck = NeckRecord{};
+  neck->ID = id;
+  int32_t p = 0;
+  // A MacRoman text up to its zero, in UTF-8, cut to the field on a character's start.
+  auto texte = [&](char* out, int32_t room) {
+    std::string brut;
+    while (p < size && data[p] != 0) brut.push_back(static_cast<char>(data[p++]));
+    if (p >= size) return false;
+    ++p;
+    std::vector<char> utf8(brut.size() * 3 + 1, 0);
+    std::memcpy(utf8.data(), brut.data(), brut.size());
+    MacRomanToUTF8InPlace(utf8.data());
+    int32_t n = static_cast<int32_t>(std::strlen(utf8.data()));
+    if (n > room - 1) {
+      n = room - 1;
+      while (n > 0 && (static_cast<uint8_t>(utf8[n]) & 0xC0) == 0x80) --n;
+    }
+    std::memcpy(out, utf8.data(), n);
+    out[n] = 0;
+    return true;
+  };
+  auto court = [&](int16_t* v) {
+    if (p + 2 > size) return false;
+    *v = static_cast<int16_t>((data[p] << 8) | data[p + 1]);
+    p += 2;
+    return true;
+  };
+  if (data == nullptr || !texte(neck->NameFR, 64) || !texte(neck->CommentFR, 255) || !texte(neck->Name, 64) ||
+      !texte(neck->Comment, 255) || p + 2 > size)
+    return false;
+  neck->Transpose = static_cast<int8_t>(data[p]);
+  neck->Mode = static_cast<int8_t>(data[p + 1]);
+  p += 2;
+  int16_t cordes = 0;
+  if (!court(&cordes) || cordes < 0) return false;
+  for (int32_t i = 0; i < cordes; ++i) {
+    CordeNeck c{};
+    if (!court(&c.Pch) || !court(&c.Nb) || !court(&c.Fst)) return false;
+    if (i >= kCordesNeckMax) continue;
+    c.Pch = Borne(c.Pch, 0, 127);
+    c.Nb = Borne(c.Nb, 0, 100);
+    c.Fst = Borne(c.Fst, 0, c.Nb);
+    neck->strings[neck->stringCount++] = c;
+  }
+  return true;
+}
+
+int32_t ConvertitFichierNecks(const char* path) {
+  int16_t ref = -1;
+  // Only that file: opening by name would search the standard folders too.
+  if (FILE* f = path != nullptr ? OpenFileByPath(path, "rb") : nullptr) {
+    std::fclose(f);
+    ref = OpenResFile(path);
+  }
+  if (ref < 0) return -1;
+  const int16_t avant = CurResFile();
+  UseResFile(ref);
+  std::vector<NeckRecord> necks;
+  const int16_t n = Count1Resources(FourCC("Neck"));
+  for (int16_t i = 1; i <= n; ++i) {
+    Handle h = Get1IndResource(FourCC("Neck"), i);
+    if (h == nullptr) continue;
+    int16_t id = 0;
+    ResType type = 0;
+    char nom[256] = {};
+    GetResInfo(h, &id, &type, nom);
+    NeckRecord neck{};
+    if (LitRessourceNeck(id, reinterpret_cast<const uint8_t*>(*h), IxelGetHandleSize(h), &neck)) {
+      // Before the first of an ID greater than or equal to its own.
+      auto place = std::find_if(necks.begin(), necks.end(), [&](const NeckRecord& e) { return e.ID >= neck.ID; });
+      necks.insert(place, neck);
+    }
+    ReleaseResource(h);
+  }
+  CloseResFile(ref);
+  if (avant != ref) UseResFile(avant);
+  return EcritNecksConvertis(necks);
+}
+
+int32_t ConvertitNecksRessources() {
+  constexpr const char* kFichier = "TessNeck.rsr";
+  PushPath("ConvertitNecksRessources");
+  char chemin[kIxelPathBufferSize] = {};
+  const bool dossier = VaDossierRsrc() == noErr && GetCurrentDirPath(chemin, sizeof chemin);
+  PopPath("ConvertitNecksRessources");
+  const std::string fichier = std::string(chemin) + "/" + kFichier;
+  const int32_t n = dossier ? ConvertitFichierNecks(fichier.c_str()) : -1;
+  if (n < 0) {
+    char texte[128];
+    std::snprintf(texte, sizeof texte, "Can't find '%s' (neck file)", kFichier);
+    Rappels().avertissement(texte);
+  }
+  return n;
 }

@@ -75,6 +75,19 @@ int32_t TrouveNeckAccordage(int32_t stringCount, const int16_t* pitches);
 // strings. -1 when nothing is chosen, 4000 for the piano, else the neck's ID.
 int32_t ChoisitNeckMenu(void* dialog, int16_t item, int32_t current, bool piano);
 
+// ---- The old neck resource file
+// One 'Neck' resource's data (four zero-terminated MacRoman texts: NameFR, CommentFR, Name,
+// Comment; Transpose, Mode, a big-endian string count and per string Pch, Nb, Fst) as a neck of
+// that ID; false when the data ends early.
+bool LitRessourceNeck(int32_t id, const uint8_t* data, int32_t size, NeckRecord* neck);
+// Every 'Neck' resource of the resource file at path written into the current folder as
+// "<Name cut to 27>.nck", by ascending ID; the count written, -1 when it cannot be opened.
+int32_t ConvertitFichierNecks(const char* path);
+// Every 'Neck' resource of the install's "Rsrc/TessNeck.rsr" written into the current folder
+// as "<Name cut to 27>.nck", by ascending ID; the count written, -1 (the warning "Can't find
+// 'TessNeck.rsr' (neck file)" shown) when the file cannot be opened.
+int32_t ConvertitNecksRessources();
+
 // ---- File names
 // A file name for a neck: its Name (cut to `cut` bytes) without separators, "..", control
 // characters or a leading dot, "neck<ID>" when nothing is left, then "." and the extension.

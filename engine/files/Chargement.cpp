@@ -1,5 +1,7 @@
 #include "engine/files/Chargement.h"
 
+#include "engine/diagrams/Diagrams.h"
+
 #include <strings.h>
 
 #include <cstring>
@@ -192,6 +194,8 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   if (ok && !keepInstrumentOutputs) AppliqueInstruments(doc, !interactive);
   else if (ok && !natif) AdapteInstrumentsAbsents(doc);
   if (ok) AdapteSonsInstruments(doc, kind == 4 || kind == 5 || kind == 7, false);
+  // The library holds the diagrams of the necks the score uses (generated at a neck's first use).
+  if (ok) ChargeDiagrammesDocument(doc);
   if (ok && natif && doc->fichier.undoMode == 2) Rappels().litHistoriqueFichier(doc);
   if (doc->currentScore != nullptr) RecalculePorteesLiaisons(doc->currentScore);
   // Before the window is fitted, so that it takes the size of the view it shows.

@@ -973,7 +973,7 @@ void AppliqueAffichageLu(PorteeHandle staff) {
 bool WritePortee(PorteeHandle staff, int32_t audioMode) {
   if (staff == nullptr) return true;
   const int32_t v = GetWriteVersion();
-  NettoieAccordsPortee(staff);
+  PurgeDiagrammesPortee(staff);
   EcritEntete(staff, v);
   EcritAccords((*staff)->fichier, v);
   EcritApparence(staff, v);

@@ -1,5 +1,6 @@
 // Text styles, text blocks, three-text records, staff diagrams, chord-definition lists
 // and staff graphic objects in the native score file.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -281,8 +282,6 @@ void WriteAccordPortee(const DiagrammePortee* d) {
   }
 }
 
-// Least form: diagrams of files before 2336 do not take their frets and fingers from the program's
-//   chord list (`ListeAccords` is missing).
 void ReadAccordPortee(DiagrammePortee* d) {
   int32_t r = GetReadVersion();
   std::memset(d, 0, sizeof *d);
@@ -308,6 +307,18 @@ void ReadAccordPortee(DiagrammePortee* d) {
     ReadBlock(d->StringValue, 6);
     d->FirstCase = Octet();
     d->NumberOfFingers = LitDoigts(d->fingers, Octet());
+  } else {
+    // Older files keep no fingering: the library's diagram of the chord gives it (a movable
+    // shape moved by its shift).
+    int32_t decalage = 0;
+    const int32_t k = ChercheAccordProche(GetListeAccords(), &d->chord, &decalage, false);
+    if (const AccordRecord* a = k >= 0 ? GetAccord(nullptr, k) : nullptr) {
+      std::memcpy(d->StringValue, a->frets, 6);
+      d->FirstCase = static_cast<uint8_t>(std::clamp<int32_t>(a->firstFret + decalage, 1, 255));
+      d->NumberOfFingers = static_cast<uint8_t>(std::clamp<int32_t>(a->NumberOfFingers, 0, kDoigtsDiagramme));
+      std::memcpy(d->fingers, a->fingers, sizeof d->fingers);
+      d->CleDefinition = a->key;
+    }
   }
   ConvertitPositions(d, d->IsFixedScale != 0, r);
   int64_t ecart = static_cast<int64_t>(d->AreaRight) - d->AreaLeft;

@@ -22,6 +22,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsAnnulation(),
       TableRappelsProgression(),
       TableRappelsProgressionFlux(),
+      TableRappelsProgressionDiagrammes(),
       TableRappelsLangue(),
       TableRappelsRapport(),
       TableRappelsClavierVirtuel(),

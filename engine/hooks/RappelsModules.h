@@ -145,6 +145,17 @@ struct RappelsProgressionFlux {
 void InstalleRappelsProgressionFlux(const RappelsProgressionFlux& rappels);
 TableHooks TableRappelsProgressionFlux();
 
+// ---- The progress of a neck's chord-diagram generation (engine/diagrams)
+// The progress indicator (defaults: nothing shown, never cancelled).
+struct RappelsProgressionDiagrammes {
+  void (*debut)(int32_t maximum, int32_t owner);  // shown at once
+  bool (*avance)(int32_t value, int32_t owner);   // true when the user cancelled
+  void (*fin)(int32_t owner);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsProgressionDiagrammes(const RappelsProgressionDiagrammes& rappels);
+TableHooks TableRappelsProgressionDiagrammes();
+
 // ---- The interface language (engine/language/Langue)
 // Calls into the application shell. Defaults do nothing unless said.
 struct RappelsLangue {

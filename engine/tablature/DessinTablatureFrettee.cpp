@@ -215,6 +215,34 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
   return 0;
 }
 
+// Slot 14 (staff, point, new event, styled): the label a click would enter, drawn at the
+// pointer's string in the figures' style; "<?>" for a harmonic entry.
+intptr_t OpRetourSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
+  PorteeHandle staff = S(a0);
+  TablatureRecord** r = Record(staff);
+  const DonneesFrettees* d = Frettees(r);
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a2);
+  if (d == nullptr || ev == nullptr || ev->pitch < 0) return -1;  // a rest
+  const int32_t string = CordeAuPointTab(staff, YPointTablature(a1));
+  if (string < 0) return -1;
+  const int32_t fret = GetPosCaseTablature();
+  char label[24];
+  if (d->harmonicsPresent != 0 && (ev->style == 2 || ev->style == 13)) std::snprintf(label, sizeof label, "<?>");
+  else LibelleCaseTab(r, label, fret, string);
+  EvenementRecord place = *ev;
+  place.pitch = 0;
+  place.secondLink = static_cast<int16_t>(static_cast<uint16_t>((fret & 0xFF) | ((string & 0xFF) << 8)));
+  const float y = static_cast<float>(GetYTabSymbole(staff, &place, true));
+  RGBColor avant{};
+  GetForeColor(&avant);
+  StyleChiffres(staff, r, nullptr);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  Texte(static_cast<float>(XPointTablature(a1)), y + static_cast<float>(fi.ascent - fi.descent) / 2, label);
+  RGBForeColor(&avant);
+  return string;
+}
+
 }  // namespace
 
 int16_t TailleChiffresTab(TablatureRecord** record) {
@@ -243,4 +271,5 @@ void InstalleDessinTablatureFrettee(OpTablature* slots) {
   slots[2] = OpLignes;
   slots[3] = OpBarre;
   slots[4] = OpEvenement;
+  slots[14] = OpRetourSaisie;
 }

@@ -462,9 +462,9 @@ intptr_t OpAccepteAccord(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4,
 
 }  // namespace
 
-// Least form: slots 1 (later time signatures), 14 (the entry's feedback at the pointer), 15
-//   (settings dialog), 20 (label rectangles) and 25 (extra-note lists) are not installed; a dead
-//   note draws its label, a rest shows no value symbol.
+// Least form: slots 1 (later time signatures), 15 (settings dialog), 20 (label rectangles) and 25
+//   (extra-note lists) are not installed; a dead note draws its label, a rest shows no value
+//   symbol (nor does the entry's feedback at the pointer).
 void InstalleTablatureFrettee(PorteeHandle staff) {
   if (!Valide(staff) || (*staff)->partRecord == nullptr) return;
   TablatureRecord** r = reinterpret_cast<TablatureRecord**>((*staff)->partRecord);

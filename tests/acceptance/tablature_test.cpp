@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/score/Score.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "support/PartitionPiano.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace acceptance {
 namespace {
@@ -86,6 +91,65 @@ TEST_F(Acceptance, AClickOnATabsFourthLineEntersAnOpenDOnThatString) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].pitch, 50);
   EXPECT_EQ(notes[0].secondLink, static_cast<int16_t>(0 | (3 << 8))) << "fret 0 on string 3 (from 0 at the top)";
+}
+
+constexpr int32_t kUkulele = 1003;
+
+// A guitar tab (its diagrams the guitar's) and a ukulele tab (its diagrams the ukulele's).
+bool EcritPartitionGuitareUkulele(const std::string& path) {
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+  if (score == nullptr) return false;
+  InitReglagesPageDocument(doc);
+  SetSignaturePartition(score, 4, 4);
+  NeckRecord ukulele{};
+  const std::string nck = testsupport::BinaryDir() + "/resources/Necks/Ukulele.nck";
+  if (!LitFichierNeck(nck.c_str(), "Ukulele.nck", &ukulele) || ukulele.ID != kUkulele || !AjouteNeck(&ukulele)) return false;
+  bool ok = true;
+  for (int32_t neck : {kNeckDefaut, kUkulele}) {
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    TablatureRecord** tab = staff != nullptr ? GetStaffTable(staff, PartieFrettee) : nullptr;
+    if (tab == nullptr) return false;
+    ReinitPartie(tab);
+    if (neck == kUkulele) ok = CopieMancheTablature(GetIndexNeck(kUkulele), tab) && ok;
+    (*staff)->fichier.ChordDiagramNeck = neck;
+  }
+  LibereNecks();
+  ReprendCalculs(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  return testsupport::EcritEtLibereDocument(path, doc) && ok;
+}
+
+// Records of the user's accguit.dat per neck, read with the program's own reader.
+std::map<int32_t, int32_t> RecordsParNeck(const std::string& path) {
+  std::map<int32_t, int32_t> n;
+  Handle h = LitFichierAccords(path.c_str());
+  for (int32_t i = 0; i < GetNbAccords(h); ++i) ++n[reinterpret_cast<const AccordRecord*>(*h)[i].chord.neck];
+  IxelDisposeHandle(h);
+  return n;
+}
+
+// The ukulele's first use generates its diagrams into the user's library, beside the factory
+// guitar's; a second opening finds them and leaves the library unwritten.
+TEST_F(Acceptance, AUkulelesFirstUseGeneratesItsDiagramsIntoTheLibraryOnce) {
+  Seance s;
+  const std::string chemin = s.travail.path + "/GuitarUkulele.mus";
+  ASSERT_TRUE(EcritPartitionGuitareUkulele(chemin));
+  const std::string bibliotheque = s.p.DossierUtilisateur() + "/accguit.dat";
+  ASSERT_FALSE(std::filesystem::exists(bibliotheque));
+  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
+  s.AttendStable();
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(bibliotheque); }, 5000))
+      << "the ukulele's diagrams were not written";
+  s.Quitte();
+  const std::map<int32_t, int32_t> attendu{{kNeckDefaut, 161}, {kUkulele, 161}};
+  EXPECT_EQ(RecordsParNeck(bibliotheque), attendu);
+  const auto ecrit = std::filesystem::last_write_time(bibliotheque);
+  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
+  s.AttendStable();
+  s.Quitte();
+  EXPECT_EQ(std::filesystem::last_write_time(bibliotheque), ecrit) << "the second start wrote the library again";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Fuzz entry point of the neck readers. First byte even: the rest is a .nck file read by the
-// neck-folder reader; odd: the rest is a neck reference inside a stream. Every neck read has
+// neck-folder reader; 1 (mod 4): the rest is a neck reference inside a stream; 3 (mod 4): the
+// rest is a 'Neck' resource's data for the conversion. Every neck read has
 // at most 16 strings, frets within their fields and terminated texts; the table stays sorted.
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char nom[128];
     NomFichierNeck(&n, 27, "nck", nom, sizeof nom);
     FUZZ_CHECK(std::strchr(nom, '/') == nullptr && nom[0] != '.' && std::strstr(nom, "..") == nullptr);
+  } else if ((data[0] & 3) == 3) {
+    NeckRecord n{};
+    if (LitRessourceNeck(1001, data + 1, static_cast<int32_t>(size - 1), &n)) VerifieNeck(n);
   } else {
     OuvreFluxTampon(data + 1, static_cast<int32_t>(size - 1));
     while (!EstLectureEndommagee() && GetNbNecks() < 8) {

@@ -193,6 +193,9 @@ void ChoisitMancheAccords(DialogPtr d, PorteeHandle staff) {
   if (choix < 0) return;
   F(staff).ChordDiagramNeck = choix;
   F(staff).IsDrawChordDiagram = 1;
+  // The chosen neck's diagrams are read or generated now, when the library has none of them.
+  Handle bibliotheque = GetListeAccords();
+  if (bibliotheque != nullptr && choix != kManchePiano && GetIndexNeck(choix) >= 0) VerifieDiagrammesNeck(&bibliotheque, choix);
   SetValItem(d, kAccDiagrammes, 1);
   InvalItem(d, kAccManche);
 }

@@ -151,4 +151,87 @@ TEST_F(Doigtes, ThePitchesADiagramSounds) {
   EXPECT_GE(out[0], 0);
 }
 
+// Every candidate of the twelve positions built, checked against the list, then scored by
+// NoteDoigte, in the order strings and values are tried: the search must choose the same.
+bool Exhaustive(Handle liste, AccordRecord* r, const int16_t open[6], const int16_t first[6]) {
+  PartieAccord c = r->chord;
+  c.Octave = 0;
+  int16_t notes[5];
+  CalcNotesDefAccord(&c, notes, false);
+  int8_t cand[6] = {}, best[6] = {};
+  int32_t bestScore = 0, bestPos = -1;
+  AccordRecord essai = *r;
+  for (int32_t pos = 0; pos < 12; ++pos)
+    for (int32_t code = 0; code < 15625; ++code) {
+      int32_t k = code;
+      bool permis = true;
+      for (int32_t s = 5; s >= 0; --s) {
+        cand[s] = static_cast<int8_t>(k % 5 - 1);
+        k /= 5;
+        permis = permis && !(cand[s] >= 0 && first[s] > cand[s]);
+      }
+      if (!permis) continue;
+      essai.NumberOfFingers = 0;
+      std::memset(essai.frets, 0, 6);
+      if (!ConstruitDoigtesDiagramme(6, pos, cand, &essai)) continue;
+      bool doublon = false;
+      for (int32_t i = 0; i < GetNbAccords(liste) && !doublon; ++i) {
+        const AccordRecord& d = reinterpret_cast<const AccordRecord*>(*liste)[i];
+        doublon = d.chord.neck == essai.chord.neck && d.NumberOfFingers == essai.NumberOfFingers;
+        for (int32_t f = 0; f < essai.NumberOfFingers && doublon; ++f) {
+          bool vu = false;
+          for (int32_t g = 0; g < d.NumberOfFingers && !vu; ++g) vu = std::memcmp(d.fingers[g].bytes, essai.fingers[f].bytes, 3) == 0;
+          doublon = vu;
+        }
+      }
+      const int32_t note = NoteDoigte(notes, open, 6, pos, cand);
+      if (note > bestScore && !doublon) {
+        bestScore = note;
+        bestPos = pos;
+        std::memcpy(best, cand, 6);
+      }
+    }
+  if (bestScore < 1) return false;
+  std::memset(r->frets, 0, 6);
+  return ConstruitDoigtesDiagramme(6, bestPos, best, r);
+}
+
+// The search leaves branches that cannot beat the best: the same shapes as trying them all,
+// each chord against those chosen before it, on a neck with a short string too.
+TEST_F(Doigtes, TheSearchChoosesWhatTryingEveryCandidateChooses) {
+  const int16_t court[6] = {0, 0, 0, 0, 0, 5};  // diagram order: the last string starts at fret 5
+  for (bool banjo : {false, true}) {
+    SCOPED_TRACE(banjo);
+    if (banjo) {
+      LibereNecks();
+      NeckRecord n{};
+      n.ID = 1001;
+      n.stringCount = 6;
+      const int16_t neck[6] = {64, 59, 55, 50, 45, 40};
+      for (int i = 0; i < 6; ++i) n.strings[i] = CordeNeck{neck[i], 24, static_cast<int16_t>(i == 0 ? 5 : 0)};
+      ASSERT_TRUE(AjouteNeck(&n));
+    }
+    const int16_t zero[6] = {};
+    Handle liste = nullptr, reference = nullptr;
+    const int kinds[][2] = {{0, 2}, {-1, 2}, {0, 0}, {-1, 0}, {0, 2}, {0, 2}, {-2, 2}};  // third, seventh
+    const int roots[] = {0, 5, 4, 1, 0, 0, 6};
+    for (size_t k = 0; k < std::size(roots); ++k) {
+      SCOPED_TRACE(k);
+      AccordRecord a = Accord(roots[k], kinds[k][0], kinds[k][1]);
+      AccordRecord b = a;
+      const bool trouve = CalculeDoigteAccord(liste, &a, -1, false);
+      EXPECT_EQ(Exhaustive(reference, &b, kGuitare, banjo ? court : zero), trouve);
+      EXPECT_EQ(Texte(a), Texte(b));
+      EXPECT_EQ(a.firstFret, b.firstFret);
+      EXPECT_EQ(a.NumberOfFingers, b.NumberOfFingers);
+      for (Handle* l : {&liste, &reference}) {
+        const int32_t n = GetNbAccordsAlloue(l);
+        reinterpret_cast<AccordRecord*>(**l)[n] = l == &liste ? a : b;
+      }
+    }
+    LibereListeAccords(&liste);
+    LibereListeAccords(&reference);
+  }
+}
+
 }  // namespace

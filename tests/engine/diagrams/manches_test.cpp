@@ -17,11 +17,14 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
+#include "support/DossierUtilisateur.h"
 #include "support/FluxBytes.h"
 #include "support/PartitionGravee.h"
 #include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/resources/IxelResources.h"
 
 namespace {
 
@@ -345,6 +348,87 @@ TEST_F(Manches, FileNamesFromNeckNamesStayInTheirFolder) {
     NomFichierNeck(&n, c.cut, "nck", out, sizeof out);
     EXPECT_STREQ(out, c.file);
   }
+}
+
+// One 'Neck' resource's bytes: four zero-terminated MacRoman texts, transpose, mode, the
+// big-endian string count and three big-endian shorts per string.
+std::string RessourceNeck(const char* nameFR, const char* name, std::vector<int16_t> pitches, int8_t transpose = 0) {
+  std::string o = std::string(nameFR) + '\0' + "comment" + '\0' + name + '\0' + "" + '\0';
+  o += static_cast<char>(transpose);
+  o += static_cast<char>(1);
+  auto court = [&](int16_t v) {
+    o += static_cast<char>(v >> 8);
+    o += static_cast<char>(v & 0xFF);
+  };
+  court(static_cast<int16_t>(pitches.size()));
+  for (int16_t p : pitches) {
+    court(p);
+    court(24);
+    court(0);
+  }
+  return o;
+}
+
+TEST_F(Manches, TheOldResourceFileConvertsIntoNeckFilesByID) {
+  const std::string rsr = dossier.Sub("TessNeck.rsr");
+  ASSERT_EQ(CreateResFile(rsr.c_str()), noErr);
+  const int16_t ref = OpenResFile(rsr.c_str());
+  ASSERT_GT(ref, 0);
+  const std::pair<int16_t, std::string> ressources[] = {
+      {1003, RessourceNeck("Ukul\x8E" "l\x8E", "Ukulele", {69, 64, 60, 67})},  // MacRoman e acute
+      {1001, RessourceNeck("Guitare", "Guitar", {64, 59, 55, 50, 45, 40}, -12)},
+      {1002, RessourceNeck("Basse", "../Bass", {43, 38, 33, 28})},
+  };
+  for (const auto& [id, bytes] : ressources) {
+    Handle h = IxelNewHandle(static_cast<int32_t>(bytes.size()), FourCC("test"));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    AddResource(h, FourCC("Neck"), id, "");
+  }
+  UpdateResFile(ref);
+  CloseResFile(ref);
+  const std::string sortie = dossier.MakeFolder("out");
+  PushPath("test");
+  ASSERT_TRUE(ChangeToFolderPath(sortie.c_str()));
+  EXPECT_EQ(ConvertitFichierNecks(rsr.c_str()), 3);
+  PopPath("test");
+  // Written by ascending ID: the table read back from the folder holds the three.
+  PushPath("test");
+  ASSERT_TRUE(ChangeToFolderPath(sortie.c_str()));
+  ChargeNecksDossier(false);
+  PopPath("test");
+  ASSERT_EQ(GetNbNecks(), 3);
+  EXPECT_STREQ(GetNeck(GetIndexNeck(1003))->NameFR, "Ukul\xC3\xA9l\xC3\xA9");
+  EXPECT_EQ(GetNeck(GetIndexNeck(1001))->Transpose, -12);
+  EXPECT_EQ(GetNbCordesNeck(1001), 6);
+  EXPECT_EQ(GetNeck(GetIndexNeck(1003))->strings[3].Pch, 67);
+  // A name that climbs out of the folder keeps its text, its file stays in the folder.
+  EXPECT_STREQ(GetNeck(GetIndexNeck(1002))->Name, "../Bass");
+  for (const char* f : {"/Guitar.nck", "/Bass.nck", "/Ukulele.nck"}) EXPECT_TRUE(std::ifstream(sortie + f).good()) << f;
+  EXPECT_FALSE(std::ifstream(dossier.path + "/Bass.nck").good());
+  EXPECT_EQ(ConvertitFichierNecks((dossier.path + "/none.rsr").c_str()), -1);
+  // The installation's Rsrc/ holds no TessNeck.rsr: the warning names it.
+  testsupport::DossierUtilisateur utilisateur;
+  utilisateur.Installe();
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  EXPECT_EQ(ConvertitNecksRessources(), -1);
+  EXPECT_EQ(utilisateur.avertissements, std::vector<std::string>{"Can't find 'TessNeck.rsr' (neck file)"});
+  utilisateur.Retire();
+}
+
+TEST_F(Manches, AResourceNeckEndingEarlyIsRefusedAndCountsAreHeld) {
+  NeckRecord n{};
+  std::string bytes = RessourceNeck("G", "G", {64, 59});
+  EXPECT_TRUE(LitRessourceNeck(7, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()), &n));
+  EXPECT_EQ(n.ID, 7);
+  EXPECT_EQ(n.stringCount, 2);
+  EXPECT_FALSE(LitRessourceNeck(7, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()) - 1, &n));
+  EXPECT_FALSE(LitRessourceNeck(7, reinterpret_cast<const uint8_t*>(bytes.data()), 3, &n));
+  // Seventeen strings keep sixteen; pitches and frets held to their fields.
+  std::vector<int16_t> dix_sept(17, 300);
+  bytes = RessourceNeck("L", "L", dix_sept);
+  ASSERT_TRUE(LitRessourceNeck(8, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()), &n));
+  EXPECT_EQ(n.stringCount, 16);
+  EXPECT_EQ(n.strings[15].Pch, 127);
 }
 
 }  // namespace

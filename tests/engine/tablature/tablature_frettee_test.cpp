@@ -587,6 +587,57 @@ TEST(TablatureFretteeVue, ALineStartsWithTheLettersAndTheStringsNames) {
   InstalleObservateurs(avant);
 }
 
+// The feedback of an entry: the palette's fret drawn on the string under the pointer, "<?>"
+// for a harmonic; nothing off the strings or for a rest.
+TEST(TablatureFretteeVue, TheEntryFeedbackDrawsThePalettesFretOnThePointersString) {
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  testsupport::PrepareVueDefilee(doc, 72, 600, 300);
+  TablatureRecord** r = GetPartStaffRecord(staff);
+  ASSERT_NE((*r)->ops.slots[OpTabRetourSaisie], nullptr);
+  const int32_t e = static_cast<int32_t>((*r)->pointScale);
+  auto retour = [&](drawingtest::WhitePort& port, int32_t y, const EvenementRecord& ev) {
+    SetPort(port.get());
+    return (*r)->ops.slots[OpTabRetourSaisie](reinterpret_cast<intptr_t>(staff), PointTablature(300, y),
+                                              reinterpret_cast<intptr_t>(&ev), 0, 0, 0, 0);
+  };
+  const int32_t y3 = YCorde(staff, r, 3);
+  EvenementRecord note{};
+  note.pitch = 60;
+  SetPosCaseTablature(7);
+  drawingtest::WhitePort sept(600, 300);
+  EXPECT_EQ(retour(sept, y3 + 1, note), 3);
+  Rect boite{};
+  const Rect droite{0, 290, 300, 600};
+  EXPECT_GT(sept.Ink(droite, &boite), 5);
+  // Centred on the fourth line, within half a spacing.
+  EXPECT_LE(std::abs((boite.top + boite.bottom) / 2 - y3), e / 2) << boite.top << " " << boite.bottom;
+  EXPECT_GE(boite.left, 299);
+  // A harmonic entry is wider than the single figure.
+  Frettees(r)->harmonicsPresent = 1;
+  note.style = 2;
+  drawingtest::WhitePort harmonique(600, 300);
+  EXPECT_EQ(retour(harmonique, y3 + 1, note), 3);
+  Rect large{};
+  harmonique.Ink(droite, &large);
+  EXPECT_GT(large.right - large.left, boite.right - boite.left);
+  // Above the first line, and a rest: nothing.
+  drawingtest::WhitePort rien(600, 300);
+  EXPECT_EQ(retour(rien, YCorde(staff, r, 0) - 2 * e, note), -1);
+  EvenementRecord silence{};
+  silence.pitch = -1;
+  EXPECT_EQ(retour(rien, y3, silence), -1);
+  EXPECT_EQ(rien.Ink(Rect{0, 0, 300, 600}), 0);
+  SetPosCaseTablature(0);
+  SetCordeCaseTablature(-1);
+  testsupport::LiberePartitionGravee(doc);
+}
+
 }  // namespace
 
 namespace {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/EngineGlobals.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Partition.h"
@@ -16,8 +18,10 @@
 #include "engine/score/PorteeList.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "support/DialogScript.h"
+#include "support/DossierUtilisateur.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptPopup.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/windows/IxelScreen.h"
 
@@ -157,4 +161,34 @@ TEST_F(AccordsPortee, OkStoresTheNoteCountTheSearchModeAndTheSwitches) {
   EXPECT_EQ(F().HeldChords, 1);
   EXPECT_EQ(F().ChordFrequencyValue, 1);  // 0 became 1 at the opening
   EXPECT_EQ(F().IsChord, 1);
+}
+
+// A neck chosen in the popup whose diagrams the library lacks gets them generated at once.
+TEST_F(AccordsPortee, ChoosingANeckWithoutDiagramsGeneratesThem) {
+  testsupport::DossierUtilisateur utilisateur;
+  utilisateur.Installe();
+  LibereNecks();
+  NeckRecord luth{};
+  luth.ID = 1798675200;
+  std::snprintf(luth.Name, sizeof luth.Name, "Lute");
+  luth.stringCount = 6;
+  const int16_t cordes[6] = {64, 59, 55, 50, 45, 40};
+  for (int i = 0; i < 6; ++i) luth.strings[i] = CordeNeck{cordes[i], 24, 0};
+  ASSERT_TRUE(AjouteNeck(&luth));
+  SetListeAccords(IxelNewHandle(0, FourCC("test")));
+  F().ChordDiagramNeck = kManchePiano;
+  testsupport::ScriptDialogue s;
+  s.pas = {{22, [&](DialogPtr dlg) {
+              testsupport::SourisSurItem(dlg, 22);
+              popup.answer = 2;  // the piano, then the lute
+            }},
+           {1, nullptr}};
+  ASSERT_TRUE(Lance(s));
+  EXPECT_EQ(F().ChordDiagramNeck, 1798675200);
+  EXPECT_TRUE(NeckDiagrammesCharges(1798675200));
+  EXPECT_EQ(GetNbAccords(GetListeAccords()), 161);
+  EXPECT_TRUE(std::ifstream(utilisateur.Fichier("accguit.dat")).good());
+  SetListeAccords(nullptr);
+  LibereNecks();
+  utilisateur.Retire();
 }
