@@ -18,6 +18,9 @@ set(TESSARO_UNITY_SKIP
   app/palettes/PaletteLanceur.cpp                         # kIdAide is also defined in app/palettes/FenetresPalettes.cpp
   app/palettes/PaletteMixage.cpp                          # Borne127 is also defined in app/palettes/ConsoleMixeur.cpp
   app/palettes/PaletteVocalith.cpp                        # ItemRect is also defined in app/palettes/PaletteMixage.cpp
+  app/palettes/PaletteGregorien.cpp                       # kept out so the ordinary batches do not shift
+  app/palettes/PaletteTablature.cpp                       # kept out so the ordinary batches do not shift
+  app/palettes/PalettesMarques.cpp                        # kept out so the ordinary batches do not shift
   app/palettes/PaletteEnregistre.cpp                      # ItemRect is also defined in app/palettes/PaletteMixage.cpp
   app/palettes/PaletteDock.cpp                            # kept out so the ordinary batches do not shift
   app/palettes/TexteAide.cpp                              # gAide is also defined in app/palettes/PaletteDurees.cpp

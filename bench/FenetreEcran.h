@@ -65,7 +65,7 @@ inline void LieToucheNoteC() {
                           "\tToucheFin\nFinClavier\n";
   LitTexteRaccourcis(kbd.data(), kbd.size());
   ReglagesGeneraux().DelaiAvanceClavier = 0;
-  SetDureeCourante(20160);
+  SetDureeBrute(20160);
 }
 
 // The refreshed screen, drawn by the server.

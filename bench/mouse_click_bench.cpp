@@ -46,7 +46,7 @@ struct Fenetre {
     if (doc == nullptr) return;
     if (IsVueMode1(doc->currentScore)) BasculeVueMode1(doc);
     SetModeEditionCourant(1);
-    SetDureeCourante(40320);
+    SetDureeBrute(40320);
     Affiche();
   }
   static void Affiche() { benchscore::AfficheEcran(); }

@@ -64,8 +64,9 @@ int32_t SansPoints(int32_t duree, int16_t points) {
 // The palettes' duration changes on a clicked symbol: the tuplet, then the dots. `avant` is
 // the symbol as it was, `ev` the working copy with the palettes applied again.
 void ChangeDureeSymbole(PorteeHandle staff, const EvenementRecord& avant, EvenementRecord* ev, bool marquesActives) {
-  uint8_t ratio = kRatioSansNolet, affichage = 0;
-  if (GetRatioNoteCourant(&ratio, &affichage)) {
+  TupletRecord t{};
+  if (GetRatioNoteCourant(&t)) {
+    const uint8_t ratio = t.ratio, affichage = t.affichage;
     const int32_t base = SansNolet(avant.duration, avant.ratio);
     if (ratio == avant.ratio) {
       ev->duration = base;
@@ -78,7 +79,7 @@ void ChangeDureeSymbole(PorteeHandle staff, const EvenementRecord& avant, Evenem
   } else if (!marquesActives && avant.ratio != kRatioSansNolet) {
     ev->ratio = kRatioSansNolet;
   }
-  const int32_t points = GetCodeRatioCourant();
+  const int32_t points = GetCodePointeCourant();
   if (points == 1 || points == 2) {
     // Dots build on the length the tuplet change of the same click gave, not on the length
     // before it (which would drop the tuplet's length and keep its block).
@@ -145,7 +146,7 @@ int32_t ModifieSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t index
     int8_t sens = 0;
     (*staff)->ops.positionEcran(staff, debut, 0, &ev, &sens);
   }
-  if (GetDureeCourante() >= 1) ev.duration = GetDureeCourante();
+  if (GetDureeBrute() >= 1) ev.duration = GetDureeBrute();
   if (ev.duration < 1) return -1;
   Evts(staff)[index] = ev;
   InvalideDebutsEvenements(staff, index);
@@ -171,7 +172,7 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
   const bool hampeAuto = AppliqueReglagesPaletteNote(staff, &ev, -1, marques);
   const int16_t modeGrace = GetModeNoteGrace();
   const bool grace = modeGrace == 1 || modeGrace == 2 || ((*staff)->kind == TypePorteePianoRoll && fromStaffKind == 0);
-  const int32_t duree = grace ? 0 : GetDureeCourante();
+  const int32_t duree = grace ? 0 : GetDureeBrute();
   const int16_t mode = GetModeEditionCourant();
   const Point sp = PointPorteeFenetre(doc, staff, point);
   const int32_t index = GetIndexSymboleAtPoint(doc, staff, -1, sp.h, sp.v, true, nullptr);
@@ -534,13 +535,13 @@ int32_t AvecPoints(int32_t base, int32_t points) {
 }
 
 int32_t DureeSaisiePalettes(int32_t base, EvenementRecord* ev) {
-  int32_t duree = AvecPoints(base, GetCodeRatioCourant());
-  uint8_t ratio = kRatioSansNolet, affichage = 0;
-  if (GetRatioNoteCourant(&ratio, &affichage) && ratio != kRatioSansNolet) {
-    duree = AvecNolet(duree, ratio);
+  int32_t duree = AvecPoints(base, GetCodePointeCourant());
+  TupletRecord t{};
+  if (GetRatioNoteCourant(&t) && t.ratio != kRatioSansNolet) {
+    duree = AvecNolet(duree, t.ratio);
     if (ev != nullptr) {
-      ev->ratio = ratio;
-      ev->ratio2 = affichage;
+      ev->ratio = t.ratio;
+      ev->ratio2 = t.affichage;
     }
   }
   return duree;

@@ -81,10 +81,10 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
                           int32_t time, bool select, bool listen) {
   PartitionHandle score = (*staff)->score;
   DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
-  int32_t duration = GetDureeCourante();
+  int32_t duration = GetDureeBrute();
   if (duration < 1) {
-    SetDureeCourante(20160);
-    duration = GetDureeCourante();
+    SetDureeBrute(20160);
+    duration = GetDureeBrute();
   }
   // The dots (the full stop key cycles them) and the tuplet the duration palette holds.
   EvenementRecord tuplet{};

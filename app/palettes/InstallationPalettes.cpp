@@ -12,7 +12,10 @@
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesNotes.h"
+#include "app/palettes/PaletteGregorien.h"
+#include "app/palettes/PalettesMarques.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "app/palettes/PaletteTablature.h"
 #include "app/palettes/PalettesUtilisateur.h"
 #include "app/palettes/PaletteEnregistre.h"
 #include "app/palettes/PaletteVocalith.h"
@@ -94,18 +97,15 @@ void EnregistrePalettes() {
   InstallePaletteMixageComplete();
   Simple({6009, "Menu", {1, 1, 0, 1, 1}});
   InstallePaletteAspect();
-  Simple({6013, "Doigte", {1, 1, 0, 1, 1}});
-  Simple({6014, "Mark2", {1, 1, 0, 1, 1}});
-  Simple({6015, "Mark3", {1, 1, 0, 1, 1}});
+  InstallePalettesMarques();
   InstallePalettesUtilisateur();
-  Simple({6017, "Dynamiques", {1, 1, 0, 1, 1}});
-  Simple({6020, "Ottava", {1, 1, 0, 1, 1}});
-  Simple({6019, "Gregorien", {1, 1, 0, 1, 1}});
+  InstallePalettesNuances();
+  InstallePaletteGregorien();
   InstallePaletteEnregistre();
   InstallePaletteTimeSlider();
-  Simple({6032, "Tablature", {1, 1, 0, 1, 1}});
+  InstallePaletteTablature();
   CreePaletteDock();
-  Simple({6034, "microtonal", {1, 1, 0, 1, 1}});
+  InstallePaletteMicrotonal();
   Simple({6029, "Styles", {0, 1, 1, 0, 0}});
   InstallePaletteVuMetre();
   InstallePaletteClavier();

@@ -5,6 +5,7 @@
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockIcons.h"
+#include "app/palettes/PalettesMarques.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
@@ -48,14 +49,6 @@ void ResetEtatPalettes() {
 const bool kEtatPalettesReset = RegisterStateReset(StateLayer::kUpper, ResetEtatPalettes);
 
 // Mark kinds of the mark palettes' cells, from item 4 on.
-constexpr int16_t kMarques6013[30] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                      16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
-constexpr int16_t kMarques6014[34] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
-                                      48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
-constexpr int16_t kMarques6015[36] = {65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82,
-                                      83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100};
-constexpr int16_t kMarques6034[30] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115,
-                                      116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130};
 
 }  // namespace
 
@@ -209,39 +202,15 @@ bool GetRectModelePalette(int16_t id, Rect* out) {
   return true;
 }
 
-// Least form: a stored number (0 at start); no microtonal palette follows it.
 int16_t GetEffetMicrotonal() { return gPalettes.effetMicrotonal; }
-// Least form: a stored number (0 at start); no microtonal palette follows it.
 void SetEffetMicrotonal(int16_t effect) { gPalettes.effetMicrotonal = effect; }
 
 // Least form: no action palette; nothing is recomputed.
 void MetAJourEtatsActions(void*) {}
 
-// Least form: mark kinds numbered in cell order; the mark palettes' own tables are missing.
-const int16_t* GetMarquesPalette(int16_t paletteId) {
-  switch (paletteId) {
-    case 6013: return kMarques6013;
-    case 6014: return kMarques6014;
-    case 6015: return kMarques6015;
-    case 6034: return kMarques6034;
-    default: return nullptr;
-  }
-}
+const int16_t* GetMarquesPalette(int16_t paletteId) { return GetTableMarques(paletteId); }
 
-// Least form: the dots on one row at sixths of the width, a tenth of the width across.
-void DessineModeMicrotonal(const Rect* r, int16_t mode) {
-  if (r == nullptr) return;
-  int32_t w = r->right - r->left, h = r->bottom - r->top;
-  int32_t d = w / 10;
-  for (int32_t i = 0; i < 6; ++i) {
-    RGBColor c = i == mode ? RGBColor{65535, 0, 0} : RGBColor{0, 0, 65535};
-    RGBForeColor(&c);
-    int32_t x = r->left + w * (2 * i + 1) / 12, y = r->top + h / 2;
-    Rect dot{static_cast<int16_t>(y - d / 2), static_cast<int16_t>(x - d / 2), static_cast<int16_t>(y + d / 2),
-             static_cast<int16_t>(x + d / 2)};
-    PaintOval(&dot);
-  }
-}
+void DessineModeMicrotonal(const Rect* r, int16_t mode) { DessineModesMicrotonal(r, mode); }
 
 // The mark drawn without a staff at the rectangle's centre, its symbol size such that the
 // mark's 8-unit body spans half the rectangle.

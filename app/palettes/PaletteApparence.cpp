@@ -218,7 +218,7 @@ void LitEtatAspect(const char* key) {
 }
 
 void Glyphe(int16_t code, bool selected, const Rect* r, float dx, float dy, float size) {
-  DessineSymboleItem(code, selected, r, kMus, dx, dy, size);
+  DessineIconePalette(code, selected, r, kMus, dx, dy, size);
 }
 
 // A vertical stroke of the stem in colour 205, pen s x s.
@@ -363,7 +363,7 @@ void DessineItemAspect(int16_t item, const Rect* r, int16_t zoom) {
   } else if (item == 21) {
     if (IsSelectionSilenceActive()) {
       if (gAspect.sensTete != 0)
-        DessineSymboleItem(45, false, r, 3, 2 * s, -5 * s, 14 * s);
+        DessineIconePalette(45, false, r, 3, 2 * s, -5 * s, 14 * s);
       else
         Glyphe(206, false, r, 2 * s, -14 * s, 54 * s);
     } else if (gAspect.sensTete != 0) {

@@ -19,6 +19,9 @@
 #include "engine/paths/Paths.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "engine/tools/click/Click.h"
+#include "engine/tools/settings/ReglagesOutils.h"
+#include "engine/utils/EngineUtils.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/core/StateResets.h"
@@ -63,6 +66,7 @@ int32_t GetNbRafraichissementsMixeur() { return gNbMixeur; }
 namespace {
 
 constexpr int16_t kIdDuree = 6002;
+constexpr int16_t kIdSilence = 6004;
 constexpr int16_t kMusique = kNumeroPoliceMusicale;
 
 struct BoutonDuree {
@@ -99,17 +103,19 @@ int16_t ItemDesTicks(int32_t ticks) {
 
 bool Repetition(int16_t k) { return gDuree.repetition[k]; }
 
+bool Couple() { return ReglagesGeneraux().CouplePointePalette != 0; }
+
 bool EstChoisi(int16_t item) {
   switch (item) {
-    case 11: return GetRatioNoteCourant(nullptr, nullptr);
-    case 12: return GetCodeRatioCourant() == 1;
-    case 13: return GetCodeRatioCourant() == 2;
-    case 14: return GetModeNoteGrace() == 1;
-    case 15: return GetModeNoteGrace() == 2;
+    case 11: return IsTupletDureeActif();
+    case 12: return GetTypePointeDuree() == 1;
+    case 13: return GetTypePointeDuree() == 2;
+    case 14: return gDuree.choisi == 14 && GetModeNoteGrace() == 1;
+    case 15: return gDuree.choisi == 15 && GetModeNoteGrace() == 2;
     case 16: case 17: case 18: return Repetition(static_cast<int16_t>(item - 16));
     default:
       // A note value shows chosen while the engine still has its length.
-      return item >= 2 && item <= 10 && gDuree.choisi == item && GetDureeCourante() == kBoutonsDuree[item - 2].ticks &&
+      return item >= 2 && item <= 10 && gDuree.choisi == item && GetDureeBrute() == kBoutonsDuree[item - 2].ticks &&
              GetModeNoteGrace() == 0;
   }
 }
@@ -144,9 +150,17 @@ void ChangeGrace(int16_t mode) {
 }
 
 void ChangePointe(int32_t code) {
-  if (GetCodeRatioCourant() == code) return;
-  SetCodeRatioCourant(code);
+  if (GetTypePointeDuree() == code) return;
+  SetTypePointeDuree(code);
   RedessinePlageDuree(12, 13);
+  UpdateUserPaletteItems(kIdDuree);
+}
+
+void ChangeTupletDuree(bool on) {
+  if (IsTupletDureeActif() == on) return;
+  SetTupletDureeActif(on);
+  RedessineDuree(11);
+  UpdateUserPaletteItems(kIdDuree);
 }
 
 void ClicDuree(DialogPtr, int16_t item) {
@@ -156,32 +170,34 @@ void ClicDuree(DialogPtr, int16_t item) {
   const int16_t avant = gDuree.choisi;
   if ((item >= 2 && item <= 10) || item == 14 || item == 15) {
     EffaceRepetitions();
+    const bool silence = IsSelectionSilenceActive();
     ResetSelectionSilence();
     ChangePointe(0);
-    if (ReglagesGeneraux().AutoDisableTuplet != 0 && GetRatioNoteCourant(nullptr, nullptr)) {
-      SetTupletDureeActif(false);
-      RedessineDuree(11);
-    }
-    if (item == avant && EstChoisi(item)) {
+    if (ReglagesGeneraux().AutoDisableTuplet != 0 && IsTupletDureeActif()) ChangeTupletDuree(false);
+    if (Couple()) SetTypePointeSilence(0);
+    if (item == avant && (EstChoisi(item) || silence)) {
       gDuree.choisi = 0;
-      SetDureeCourante(0);
+      SetDureeBrute(0);
       ChangeGrace(0);
       RedessineDuree(item);
     } else {
       gDuree.choisi = item;
       ChangeGrace(item == 14 ? 1 : item == 15 ? 2 : 0);
-      SetDureeCourante(b->ticks);
+      SetDureeBrute(b->ticks);
       if (avant != 0) RedessineDuree(avant);
       RedessinePlageDuree(2, 10);
+      RedessinePlageDuree(14, 15);
     }
+    if (silence) ResetSensTetePalette();
     InvalidePalettesMicroIconesFenetres();
   } else if (item >= 16) {
     const int16_t k = static_cast<int16_t>(item - 16);
     const bool etait = gDuree.repetition[k];
     gDuree.choisi = item;
     ResetSelectionSilence();
-    SetDureeCourante(0);
+    SetDureeBrute(0);
     ChangePointe(0);
+    if (Couple()) SetTypePointeSilence(0);
     ChangeGrace(0);
     EffaceRepetitions();
     gDuree.repetition[k] = !etait;
@@ -192,11 +208,29 @@ void ClicDuree(DialogPtr, int16_t item) {
     EffaceRepetitions();
     ChangeGrace(0);
     if (item == 11) {
-      SetTupletDureeActif(!GetRatioNoteCourant(nullptr, nullptr));
+      if (AskChoiceOrDefault(1) == 1) {
+        EditeRatioDuree();
+        ChangeTupletDuree(true);
+        if (Couple()) {
+          TupletRecord t{};
+          CopieRatioDuree(&t);
+          SetRatioSilence(t);
+          SetTupletSilenceActif(true);
+        }
+      } else {
+        ChangeTupletDuree(!IsTupletDureeActif());
+        if (Couple()) SetTupletSilenceActif(IsTupletDureeActif());
+      }
       RedessineDuree(11);
+      RedessineItemPalette(kIdSilence, 10);
     } else {
       const int32_t point = item == 12 ? 1 : 2;
-      ChangePointe(GetCodeRatioCourant() == point ? 0 : point);
+      ChangePointe(GetTypePointeDuree() == point ? 0 : point);
+      if (Couple()) {
+        SetTypePointeSilence(GetTypePointeDuree());
+        RedessineItemPalette(kIdSilence, 11);
+        RedessineItemPalette(kIdSilence, 12);
+      }
     }
   }
   UpdateUserPaletteItems(kIdDuree);
@@ -222,7 +256,7 @@ int16_t EtatItemDuree(int16_t item) { return EstChoisi(item) ? 1 : 0; }
 
 void SauveEtatDuree() {
   CfgEcritEntier("DureeNote", gDuree.choisi);
-  CfgEcritEntier("Pointe", static_cast<int16_t>(GetCodeRatioCourant()));
+  CfgEcritEntier("Pointe", static_cast<int16_t>(GetTypePointeDuree()));
 }
 
 // "DureeNote" gives the note value (not the highlight); values outside their ranges are none.
@@ -231,16 +265,15 @@ void LitEtatDuree(const char* key) {
     const int16_t item = CfgLitShort();
     if (item >= 2 && item <= 10) {
       SetModeNoteGrace(0);
-      SetDureeCourante(kBoutonsDuree[item - 2].ticks);
+      SetDureeBrute(kBoutonsDuree[item - 2].ticks);
     } else if (item == 14 || item == 15) {
       SetModeNoteGrace(item == 14 ? 1 : 2);
     } else {
       SetModeNoteGrace(0);
-      SetDureeCourante(0);
+      SetDureeBrute(0);
     }
   } else if (std::strcmp(key, "Pointe") == 0) {
-    const int16_t v = CfgLitShort();
-    SetCodeRatioCourant(v >= 0 && v <= 2 ? v : 0);
+    SetTypePointeDuree(CfgLitShort());
   }
 }
 
@@ -258,11 +291,11 @@ void DessineItemDuree(int16_t item, const Rect* r, int16_t zoom) {
   const bool choisi = EstChoisi(item);
   int16_t code = b->code;
   if (item == 11) {
-    uint8_t ratio = 0x23, affichage = 0;
-    CopieRatioDuree(&ratio, &affichage);
-    code = static_cast<int16_t>(3000 + (ratio & 0x0F) * 100 + (ratio >> 4));
+    TupletRecord t{};
+    CopieRatioDuree(&t);
+    code = static_cast<int16_t>(3000 + (t.ratio & 0x0F) * 100 + (t.ratio >> 4));
   }
-  const int16_t w = DessineSymboleItem(code, choisi, r, kMusique, b->dx * z, b->dy * z, b->size * z);
+  const int16_t w = DessineIconePalette(code, choisi, r, kMusique, b->dx * z, b->dy * z, b->size * z);
   if (item == 2) {
     // The longa's stem, down from the right of its head.
     const int16_t e = static_cast<int16_t>(std::max(1.0f, z));
@@ -280,12 +313,61 @@ void ResetOptionsDuree() {
   EffaceRepetitions();
   const int16_t avant = gDuree.choisi;
   gDuree.choisi = 0;
-  SetDureeCourante(0);
+  SetDureeBrute(0);
   if (avant != 0) RedessineDuree(avant);
   UpdateUserPaletteItems(kIdDuree);
   ChangeGrace(0);
 }
 
+void ResetChoixDuree() { ResetOptionsDuree(); }
+
+void SelectDureeParTicks(int32_t ticks) {
+  const int16_t item = ItemDesTicks(ticks);
+  if (item != gDuree.choisi) ClicDuree(nullptr, item);
+}
+
+// Repeating the value chosen switches between the note and the rest of that value.
+void SetDureeCourante(int32_t ticks) {
+  ChangeGrace(0);
+  if (ticks < 2520 || ticks > 645120) return;
+  if (IsSelectionSilenceActive()) {
+    if (ticks != GetDureeBrute()) {
+      SelectSilenceParTicks(ticks);
+      return;
+    }
+  } else if (ticks == GetDureeBrute() && gDuree.choisi == ItemDesTicks(ticks)) {
+    // Only a value shown chosen is repeated: after a restart the saved value is not.
+    SelectSilenceParTicks(ticks);
+    return;
+  }
+  SelectDureeParTicks(ticks);
+}
+
+void SetPointeEnVigueur(int32_t n) {
+  const int32_t v = n >= 0 && n < 3 ? n : 0;
+  if (IsSelectionSilenceActive() || Couple()) SetTypePointeSilence(v);
+  if (!IsSelectionSilenceActive() || Couple()) ChangePointe(v);
+  RedessineItemPalette(kIdSilence, 11);
+  RedessineItemPalette(kIdSilence, 12);
+}
+
+void EditeRatioDuree() {
+  TupletRecord t{};
+  CopieRatioDuree(&t);
+  ChampsNolet champs{};
+  std::memcpy(&champs, &t, sizeof champs);
+  if (!DialogueNolet(&champs, true)) return;
+  std::memcpy(&t, &champs, sizeof t);
+  const uint8_t notes = static_cast<uint8_t>(std::clamp(t.ratio & 0x0F, 1, 15));
+  const uint8_t normales = static_cast<uint8_t>(std::clamp(t.ratio >> 4, 1, 15));
+  t.ratio = static_cast<uint8_t>(normales << 4 | notes);
+  SetRatioDuree(t);
+  if (Couple()) SetRatioSilence(t);
+  RedessineDuree(11);
+  RedessineItemPalette(kIdSilence, 10);
+  UpdateUserPaletteItems(kIdDuree);
+  UpdateUserPaletteItems(6003);
+}
 
 bool GetRepetition1() { return gDuree.repetition[0]; }
 bool GetRepetition2() { return gDuree.repetition[1]; }
@@ -295,8 +377,6 @@ bool IsDureeChoisie() { return gDuree.choisi > 1; }
 // ---- The rest palette ("Silence", 6004)
 
 namespace {
-
-constexpr int16_t kIdSilence = 6004;
 
 // Items 2 to 12: eight rests, the tuplet switch and the two dots.
 constexpr BoutonDuree kBoutonsSilence[11] = {
@@ -314,6 +394,12 @@ EtatSilence gSilence;
 void ResetEtatSilence() { gSilence = EtatSilence{}; }
 [[maybe_unused]] const bool kEtatSilenceReset = RegisterStateReset(StateLayer::kUpper, ResetEtatSilence);
 
+// The engine reads whether a rest is chosen (its tuplet and dots are then the rest's).
+void ChoisitSilence(int16_t item) {
+  gSilence.choisi = item;
+  SetSilenceChoisiSaisie(item > 1);
+}
+
 int16_t ItemSilenceDesTicks(int32_t ticks) {
   for (int16_t i = 2; i <= 9; ++i)
     if (kBoutonsSilence[i - 2].ticks == ticks) return i;
@@ -322,11 +408,11 @@ int16_t ItemSilenceDesTicks(int32_t ticks) {
 
 bool SilenceChoisi(int16_t item) {
   switch (item) {
-    case 10: return GetRatioNoteCourant(nullptr, nullptr);
-    case 11: return GetCodeRatioCourant() == 1;
-    case 12: return GetCodeRatioCourant() == 2;
+    case 10: return IsTupletSilenceActif();
+    case 11: return GetTypePointeSilence() == 1;
+    case 12: return GetTypePointeSilence() == 2;
     default:
-      return item >= 2 && item <= 9 && gSilence.choisi == item && GetDureeCourante() == kBoutonsSilence[item - 2].ticks;
+      return item >= 2 && item <= 9 && gSilence.choisi == item && GetDureeBrute() == kBoutonsSilence[item - 2].ticks;
   }
 }
 
@@ -342,9 +428,23 @@ void OuvreSilence(DialogPtr d) {
   InstalleDessinItemsPalette(d, 2, 12, DessineItemSilenceFenetre);
 }
 
-// The dots and the tuplet switch are shared with the duration palette: both show them.
-void RedessineOptionsPartagees() {
-  for (int16_t i = 10; i <= 12; ++i) RedessineSilence(i);
+void ChangeTupletSilence(bool on) {
+  if (IsTupletSilenceActif() == on) return;
+  SetTupletSilenceActif(on);
+  RedessineSilence(10);
+  UpdateUserPaletteItems(kIdSilence);
+}
+
+void ChangePointeSilence(int32_t n) {
+  if (GetTypePointeSilence() == n) return;
+  SetTypePointeSilence(n);
+  RedessineSilence(11);
+  RedessineSilence(12);
+  UpdateUserPaletteItems(kIdSilence);
+}
+
+// With "CouplePointePalette" the duration palette shows the same dots and tuplet switch.
+void RedessineOptionsCouplees() {
   RedessinePlageDuree(11, 13);
   UpdateUserPaletteItems(kIdDuree);
 }
@@ -356,26 +456,53 @@ void ClicSilence(DialogPtr, int16_t item) {
   if (item <= 9) {
     const int16_t avant = gSilence.choisi;
     const bool etaitChoisi = avant == item && SilenceChoisi(item);
+    const bool note = IsDureeChoisie();
     ResetOptionsDuree();
-    if (ReglagesGeneraux().AutoDisableTuplet != 0 && GetRatioNoteCourant(nullptr, nullptr)) SetTupletDureeActif(false);
-    SetCodeRatioCourant(0);
+    if (ReglagesGeneraux().AutoDisableTuplet != 0 && IsTupletSilenceActif()) ChangeTupletSilence(false);
+    ChangePointeSilence(0);
+    if (Couple()) ChangePointe(0);
     if (etaitChoisi) {
-      gSilence.choisi = 0;
-      SetDureeCourante(0);
+      ChoisitSilence(0);
+      SetDureeBrute(0);
     } else {
-      gSilence.choisi = item;
-      SetDureeCourante(b->ticks);
+      ChoisitSilence(item);
+      SetDureeBrute(b->ticks);
     }
     for (int16_t i = 2; i <= 9; ++i) RedessineSilence(i);
-    RedessineOptionsPartagees();
+    if (note) ResetSensTetePalette();
     InvalidePalettesMicroIconesFenetres();
   } else if (item == 10) {
-    SetTupletDureeActif(!GetRatioNoteCourant(nullptr, nullptr));
-    RedessineOptionsPartagees();
+    if (AskChoiceOrDefault(1) == 1) {
+      TupletRecord t{};
+      CopieRatioSilence(&t);
+      ChampsNolet champs{};
+      std::memcpy(&champs, &t, sizeof champs);
+      if (DialogueNolet(&champs, true)) {
+        std::memcpy(&t, &champs, sizeof t);
+        const uint8_t notes = static_cast<uint8_t>(std::clamp(t.ratio & 0x0F, 1, 15));
+        const uint8_t normales = static_cast<uint8_t>(std::clamp(t.ratio >> 4, 1, 15));
+        t.ratio = static_cast<uint8_t>(normales << 4 | notes);
+        SetRatioSilence(t);
+      }
+      SetTupletSilenceActif(true);
+      if (Couple()) {
+        CopieRatioSilence(&t);
+        SetRatioDuree(t);
+        SetTupletDureeActif(IsTupletSilenceActif());
+      }
+    } else {
+      SetTupletSilenceActif(!IsTupletSilenceActif());
+      if (Couple()) SetTupletDureeActif(IsTupletSilenceActif());
+    }
+    RedessineSilence(10);
+    if (Couple()) RedessineOptionsCouplees();
   } else {
     const int32_t point = item == 11 ? 1 : 2;
-    SetCodeRatioCourant(GetCodeRatioCourant() == point ? 0 : point);
-    RedessineOptionsPartagees();
+    ChangePointeSilence(GetTypePointeSilence() == point ? 0 : point);
+    if (Couple()) {
+      ChangePointe(GetTypePointeSilence());
+      RedessineOptionsCouplees();
+    }
   }
   UpdateUserPaletteItems(kIdSilence);
   RedessinePaletteGregorien();
@@ -390,8 +517,6 @@ int16_t EtatItemSilence(int16_t item) { return SilenceChoisi(item) ? 1 : 0; }
 
 }  // namespace
 
-// Least form: the rest palette's dots and tuplet switch are the duration palette's (as with
-//   "CouplePointePalette" on); with the preference off they are still shared.
 void InstallePaletteSilence() {
   CreePalette(kIdSilence, "Silence", 1, 1, 0, 1, 1, OuvreSilence, nullptr, nullptr, nullptr, ClicSilence, AideSilence,
               nullptr, nullptr, ChoixSilenceActif, EtatItemSilence);
@@ -403,13 +528,13 @@ void DessineItemSilence(int16_t item, const Rect* r, int16_t zoom) {
   const float z = zoom / 100.0f;
   int16_t code = b->code;
   if (item == 10) {
-    uint8_t ratio = 0x23, affichage = 0;
-    CopieRatioDuree(&ratio, &affichage);
-    code = static_cast<int16_t>(3000 + (ratio & 0x0F) * 100 + (ratio >> 4));
+    TupletRecord t{};
+    CopieRatioSilence(&t);
+    code = static_cast<int16_t>(3000 + (t.ratio & 0x0F) * 100 + (t.ratio >> 4));
   }
   const bool choisi = SilenceChoisi(item);
   const float decale = code >= 1000 && code < 2000 && choisi ? z : 0.0f;
-  DessineSymboleItem(code, choisi, r, kMusique, b->dx * z + decale, b->dy * z + decale, b->size * z);
+  DessineIconePalette(code, choisi, r, kMusique, b->dx * z + decale, b->dy * z + decale, b->size * z);
   if (GetModePalettes() == 0) GriseRect(r);
 }
 
@@ -417,17 +542,23 @@ bool IsSelectionSilenceActive() { return gSilence.choisi > 1; }
 
 void ResetSelectionSilence() {
   const int16_t avant = gSilence.choisi;
-  gSilence.choisi = 0;
+  ChoisitSilence(0);
   if (avant != 0) RedessineSilence(avant);
   UpdateUserPaletteItems(kIdSilence);
+  if (GetAlterationPaletteBrute() == 99) SetAlterationPalette(2);
+}
+
+void SelectSilenceParTicks(int32_t ticks) {
+  const int16_t item = ItemSilenceDesTicks(ticks);
+  if (item != gSilence.choisi) ClicSilence(nullptr, item);
 }
 
 void RafraichitPaletteDuree() {
   if (IsSelectionSilenceActive()) {
-    if (const int16_t rest = ItemSilenceDesTicks(GetDureeCourante())) gSilence.choisi = rest;
+    if (const int16_t rest = ItemSilenceDesTicks(GetDureeBrute())) ChoisitSilence(rest);
     for (int16_t i = 2; i <= 12; ++i) RedessineSilence(i);
     UpdateUserPaletteItems(kIdSilence);
-  } else if (const int16_t item = GetModeNoteGrace() == 0 ? ItemDesTicks(GetDureeCourante()) : int16_t{0}) {
+  } else if (const int16_t item = GetModeNoteGrace() == 0 ? ItemDesTicks(GetDureeBrute()) : int16_t{0}) {
     gDuree.choisi = item;
   }
   RedessinePlageDuree(2, 18);

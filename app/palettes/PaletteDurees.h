@@ -17,6 +17,18 @@ void InstallePaletteDuree();
 void DessineItemDuree(int16_t item, const Rect* r, int16_t zoom);
 // No note value, repetition mark or grace note chosen.
 void ResetOptionsDuree();
+void ResetChoixDuree();
+// The note value's button of those ticks (none for other lengths) is clicked unless chosen.
+void SelectDureeParTicks(int32_t ticks);
+// The note-value command of keys, menus and scripts: lengths outside 2520..645120 only clear
+// the grace notes; the value shown chosen again (or another one while a rest is chosen)
+// chooses the rest of that value; else its note value is clicked.
+void SetDureeCourante(int32_t ticks);
+// The dot code in force set from a key (with "CouplePointePalette" in both palettes).
+void SetPointeEnVigueur(int32_t n);
+// The tuplet dialog on the duration palette's record (with "CouplePointePalette" the rest
+// palette's too).
+void EditeRatioDuree();
 // After the note value changed by a key or a command: its button highlighted.
 void RafraichitPaletteDuree();
 bool GetRepetition1();
@@ -31,6 +43,8 @@ void InstallePaletteSilence();
 void DessineItemSilence(int16_t item, const Rect* r, int16_t zoom);
 bool IsSelectionSilenceActive();
 void ResetSelectionSilence();
+// The rest button of those ticks (none for other lengths) is clicked unless chosen.
+void SelectSilenceParTicks(int32_t ticks);
 void RafraichitPaletteTemps();
 void RafraichitPaletteTransport(void* doc);
 // The help palette shows the text of a menu (id << 16) or menu item (id << 16 | item).

@@ -178,7 +178,7 @@ void DessineItemTable(const ItemSymbole (&table)[N], int16_t item, const Rect* r
   const ItemSymbole* s = ItemTable(table, item);
   if (s == nullptr || r == nullptr) return;
   const float e = zoom / 100.0f;
-  DessineSymboleItem(s->code, gNotes.typeBarre == s->kind, r, s->font, s->dx * e, s->dy * e, s->size * e);
+  DessineIconePalette(s->code, gNotes.typeBarre == s->kind, r, s->font, s->dx * e, s->dy * e, s->size * e);
   GriseSiInactif(r);
 }
 
@@ -427,7 +427,7 @@ void DessineGlypheOmbre(int16_t code, int16_t colour, int16_t x, int16_t y) {
   glyphe(static_cast<int16_t>(x - 1), static_cast<int16_t>(y - 1));
 }
 
-int16_t DessineSymboleItem(int16_t code, bool selected, const Rect* r, int16_t font, float dx, float dy, float size) {
+int16_t DessineIconePalette(int16_t code, bool selected, const Rect* r, int16_t font, float dx, float dy, float size) {
   if (r == nullptr) return 0;
   DessineFondBouton(r, selected);
   const int16_t presse = selected ? 1 : 0;
@@ -513,7 +513,7 @@ void DessineItemAlteration(int16_t item, const Rect* r, int16_t zoom) {
   const float e = zoom / 100.0f;
   if (item >= 2 && item <= 6) {
     const int16_t i = static_cast<int16_t>(item - 2);
-    DessineSymboleItem(kGlyphesAlteration[i], gNotes.alteration == kCodesAlteration[i], r, kNumeroPoliceMusicale,
+    DessineIconePalette(kGlyphesAlteration[i], gNotes.alteration == kCodesAlteration[i], r, kNumeroPoliceMusicale,
                        kDecalagesAlteration[i][0] * e, kDecalagesAlteration[i][1] * e, 64 * e);
   } else if (item == 7) {
     DessineFondBouton(r, gNotes.parentheses);
@@ -594,12 +594,12 @@ void DessineItemClef(int16_t item, const Rect* r) {
   const float s = (r->bottom - r->top) / 41.0f;
   const bool on = *ToggleClef(item);
   switch (item) {
-    case 2: DessineSymboleItem(38, on, r, kMus, 3 * s, -10 * s, 54 * s); break;
+    case 2: DessineIconePalette(38, on, r, kMus, 3 * s, -10 * s, 54 * s); break;
     case 3:
     case 4: {
       const int16_t code = item == 3 ? 35 : 52;
       const float taille = item == 3 ? 81 * s : 54 * s * 1.2f;
-      DessineSymboleItem(code, on, r, kMus, item == 3 ? -2 * s : 0, item == 3 ? -25 * s : -27 * s, taille);
+      DessineIconePalette(code, on, r, kMus, item == 3 ? -2 * s : 0, item == 3 ? -25 * s : -27 * s, taille);
       Police(kMus, taille);
       const int16_t w = CharWidth(code);
       const int16_t presse = on ? 1 : 0;
@@ -608,7 +608,7 @@ void DessineItemClef(int16_t item, const Rect* r) {
       DessineGlypheOmbre(code, 245, x, y);
       break;
     }
-    default: DessineSymboleItem(1193, on, r, 0, s, 4 * s, 54 * s); break;
+    default: DessineIconePalette(1193, on, r, 0, s, 4 * s, 54 * s); break;
   }
   GriseSiInactif(r);
 }
@@ -675,31 +675,5 @@ void AnnuleInsertionObjets() {
   if (toggle) SetModeEditionCourant(1);
 }
 
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, the others do nothing.
-void ResetPaletteDivers() {
-  ChoixPaletteDivers = 0;
-  OptionLigaturePaletteDivers = false;
-  ResetPaletteObjets();
-}
+void ResetPaletteDivers() { ResetPaletteObjets(); }
 
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, the others do nothing.
-void ResetPaletteDynamiques() {}
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, the others do nothing.
-void ResetPaletteOttava() {}
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, the others do nothing.
-void ResetPaletteMicrotonal() {}
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, the others do nothing.
-void RedessinePaletteGregorien() {}
-// Least form: the mark palettes are not built; they hold no mark.
-bool CopieMarqueDoigte(MarqueRecord*) { return false; }
-// Least form: the mark palettes are not built; they hold no mark.
-bool CopieMarqueMark2(MarqueRecord*) { return false; }
-// Least form: the mark palettes are not built; they hold no mark.
-bool CopieMarqueMark3(MarqueRecord*) { return false; }
-// Least form: the mark palettes are not built; they hold no mark.
-bool CopieMarqueMicrotonal(MarqueRecord*) { return false; }

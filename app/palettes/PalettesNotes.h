@@ -13,7 +13,7 @@ struct MarqueRecord;
 // A palette button: its face (pressed when selected), then the glyph (codes up to 999) of
 // the font at the size, the picture code - 1000, the text code - 2000 of list 103 or the
 // time signature of code - 3000. The glyph's width.
-int16_t DessineSymboleItem(int16_t code, bool selected, const Rect* r, int16_t font, float dx, float dy, float size);
+int16_t DessineIconePalette(int16_t code, bool selected, const Rect* r, int16_t font, float dx, float dy, float size);
 // The glyph in palette colour `colour` at (x, y), then in black one pixel up-left; codes 256
 // to 999 draw the low byte's glyph twice, half a glyph apart.
 void DessineGlypheOmbre(int16_t code, int16_t colour, int16_t x, int16_t y);

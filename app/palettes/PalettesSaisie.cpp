@@ -95,6 +95,7 @@ void RedessineBoutonMode(int16_t mode) {
 // staves' pictures follow.
 void ChangeMode(int16_t ancien, int16_t n) {
   gEdite.mode = n;
+  ActualiseModePaletteEdition();
   RedessineBoutonMode(ancien);
   RedessineBoutonMode(n);
   UpdateUserPaletteItems(6000);
@@ -188,9 +189,7 @@ void MetAJourEdite(DialogPtr d) {
 
 }  // namespace
 
-// Least form: the effective mode leaves out the miscellaneous palette's objects other than the
-//   effect tool, which no palette sets yet; a held loupe shows no zoom text in the Dock (nothing
-//   docks yet).
+// Least form: a held loupe shows no zoom text in the Dock (nothing docks yet).
 void InstallePaletteEdite() {
   CreePalette(6000, "Edite", 1, 1, 0, 1, 1, OuvreEdite, nullptr, nullptr, MetAJourEdite, ClicEdite, AideEdite,
               SauveEtatEdite, LitEtatEdite, nullptr, EtatItemEdite);
@@ -234,6 +233,7 @@ void ReprendModeInsertion() {
   ResetPaletteDynamiques();
   ResetPaletteOttava();
   ResetPaletteBarLine();
+  ActualiseModePaletteEdition();
 }
 
 int16_t LargeurMesureMin(DocumentPartition* doc) {
@@ -265,25 +265,39 @@ void SetHorlogeEdite(uint32_t (*clock)()) { gEdite.horloge = clock != nullptr ? 
 
 int16_t GetModeEditionBrut() { return gEdite.mode; }
 
-// Command (with Shift, or over the zoom tool) zooms, else erases; Option selects but over the
-// zoom tool; in note input the first palette choice that asks for a click gives its own mode.
-int16_t GetModeEditionCourant() {
-  const bool shift = IsShiftDown(), commande = IsCommandDown(), option = IsOptionDown();
-  if (commande && shift) return 11;
-  if (commande || option) return gEdite.mode == 11 ? int16_t{11} : commande ? int16_t{2} : int16_t{4};
+namespace {
+// In note input the first palette choice that asks for a click gives its own mode.
+int16_t ModeSansTouches() {
   if (gEdite.mode != 1) return gEdite.mode;
+  if (GetChoixTexte()) return 6;
+  if (GetChoixDiagramme()) return 7;
+  if (GetChoixGraphe()) return 8;
+  if (GetChoixLigne()) return 9;
+  if (IsOutilEffetChoisi()) return 15;
   if (GetInsertionCle()) return 12;
   if (GetInsertionClefItem5()) return 21;
   if (GetInsertionArmure()) return 13;
   if (GetInsertionChiffrage()) return 14;
-  if (IsOutilEffetChoisi()) return 15;
   if (ChoixPaletteDivers != 0) return 10;
+  if (GetChoixObjetLibre()) return 16;
   if (GetModeNoteGrace() != 0) return 17;
   if (GetRepetition1()) return 18;
   if (GetRepetition2()) return 19;
   if (GetRepetition4()) return 20;
   return 1;
 }
+}  // namespace
+
+// Command (with Shift, or over the zoom tool) zooms, else erases; Option selects but over the
+// zoom tool.
+int16_t GetModeEditionCourant() {
+  const bool shift = IsShiftDown(), commande = IsCommandDown(), option = IsOptionDown();
+  if (commande && shift) return 11;
+  if (commande || option) return gEdite.mode == 11 ? int16_t{11} : commande ? int16_t{2} : int16_t{4};
+  return ModeSansTouches();
+}
+
+void ActualiseModePaletteEdition() { ModePaletteEdition = ModeSansTouches(); }
 
 // A negative mode (the palettes' reset) is note input.
 void SetModeEditionCourant(int16_t mode) {

@@ -41,9 +41,32 @@ void SetHorlogeEdite(uint32_t (*clock)());
 int16_t GetModeEditionCourant();
 // The raw mode.
 int16_t GetModeEditionBrut();
-// The objects palette (6006): its effect tool gives mode 15 in note input; reset with the
-// other palette choices.
+// The objects palette ("Divers", 6006): in note input its text, chord diagram, graph, line,
+// effect and free-object switches give modes 6, 7, 8, 9, 15 and 16, its link tool (slurs, or
+// beams) mode 10. Its choices are exclusive with every other palette's.
 void InstallePaletteObjets();
 bool IsOutilEffetChoisi();
+bool GetChoixTexte();
+bool GetChoixDiagramme();
+bool GetChoixGraphe();
+bool GetChoixLigne();
+bool GetChoixObjetLibre();
+// The link tool: 0 off, 1 waiting for a start, 2 a link started.
+int16_t GetChoixPaletteDivers();
+void SetChoixPaletteDivers(int16_t n);
+bool IsLiaisonPoutre();
+// Every choice of the objects palette cleared.
 void ResetPaletteObjets();
+// Button item (2 to 9) into any rectangle at the zoom (percent).
+void DessineItemDivers(int16_t item, const Rect* r, int16_t zoom);
+// The dynamics (6017) and octave-line (6020) palettes: one chosen symbol kind (0 none) each;
+// the octave-line palette's, when chosen, is in force.
+void InstallePalettesNuances();
+int32_t GetDynamiqueCourante();
+void SetDynamiqueCourante(int32_t type);
+void SetTypeOttava(int32_t type);
+void DessineItemDynamique(int16_t item, const Rect* r, int16_t zoom);
+void DessineItemOttava(int16_t item, const Rect* r, int16_t zoom);
 void SetModeEditionCourant(int16_t mode);
+// The engine's copy of the mode in force without the modifier keys (the range bands read it).
+void ActualiseModePaletteEdition();

@@ -1,5 +1,7 @@
 #include "app/palettes/ServicesDock.h"
 
+#include "app/palettes/PaletteDurees.h"
+
 #include <mutex>
 
 #include "app/palettes/TexteAide.h"
@@ -40,8 +42,7 @@ void SetTailleNotes(int16_t size) { gServices.tailleNotes = size; }
 
 void OuvreReglagesMetronome(DocumentPartition* doc) { DialogueMetronome(doc); }
 
-// Least form: the tuplet dialog is missing; nothing opens.
-void OuvreReglagesNolet() {}
+void OuvreReglagesNolet() { EditeRatioDuree(); }
 
 // Least form: no online search window, false.
 bool EstFenetreRecherche(WindowPtr) { return false; }

@@ -625,13 +625,22 @@ constexpr LigneCommande kCommandes[] = {
     R(ItemMenu{kMenuWindows, 17}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 18}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 19}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 20}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 21}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 22}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 23}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 24}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 26}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 28}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 29}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 30}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 33}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 34}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 35}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 40}, CommandePaletteFenetres),
-    // Docked, the windows are listed from item 18: the palettes' rows hand them on.
-    Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 2}, CommandeFenetreListee), kJusquAuDernier),
+    // Docked, the windows are listed from item 18: the palettes' rows (18 to 24 and the later
+    // ones) hand them on.
+    Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 7}, CommandeFenetreListee), kJusquAuDernier),
 
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationInstruments), {1031, 1009}),

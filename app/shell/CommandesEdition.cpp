@@ -6,6 +6,7 @@
 
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PaletteTablature.h"
 #include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Commandes.h"
@@ -269,7 +270,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     }
     case -961:
       // Dots of the duration palette: none, one, two, none again.
-      SetCodeRatioCourant((GetCodeRatioCourant() + 1) % 3);
+      SetPointeEnVigueur((GetCodePointeCourant() + 1) % 3);
       RafraichitPaletteDuree();
       UpdateEditCursor(doc);
       return 0;
@@ -289,7 +290,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
       return 0;
     case -959:
     case -958: {
-      const int64_t d = code == -959 ? int64_t{GetDureeCourante()} * 2 : GetDureeCourante() / 2;
+      const int64_t d = code == -959 ? int64_t{GetDureeBrute()} * 2 : GetDureeBrute() / 2;
       if (d >= 2520 && d <= 645120) SetDureeCourante(static_cast<int32_t>(d));
       RafraichitPaletteDuree();
       UpdateEditCursor(doc);
@@ -299,10 +300,12 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
   }
   if (code == -946 || code == -945) {
     SetPosCaseTablature(static_cast<int16_t>(GetPosCaseTablature() + (code == -946 ? 1 : -1)));
+    RafraichitPaletteTablature();
     return 0;
   }
   if (code >= -944 && code <= -935) {
     SetPosCaseTablature(static_cast<int16_t>(code + 944));
+    RafraichitPaletteTablature();
     return 0;
   }
   if (code >= -957 && code <= -951) {

@@ -94,7 +94,7 @@ namespace {
 // The preview of a note of the current duration at the target (kinds 16, 17 and 156).
 void ApercuNote(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t x) {
   EvenementRecord note{};
-  InitSymboleNote(staff, &note, 60, -GetDureeCourante());
+  InitSymboleNote(staff, &note, 60, -GetDureeBrute());
   ApercuInsertion(doc, staff, local, GetTempsOfX((*staff)->score, x), nullptr, 0, &note, nullptr, false);
 }
 
@@ -149,7 +149,7 @@ void UpdateCurseurSouris(uint8_t followMouse) {
       break;
     case 63: case 77: case 81: case 97: case 139:
       if (staff != nullptr) ApercuNote(d, staff, local, x);
-      n = kind == 77 ? 95 : GetDureeCourante() > 0 ? 2 : 20;
+      n = kind == 77 ? 95 : GetDureeBrute() > 0 ? 2 : 20;
       break;
     case 82:
       break;

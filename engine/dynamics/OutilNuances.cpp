@@ -103,10 +103,10 @@ void DemandeDoigteNuance(PorteeHandle staff, int32_t kind) {
   if (staff != nullptr && kind >= 18 && kind <= 21) UpdatePartStaffRecord(staff);
 }
 
-// Least form: a stored value (the Dynamics palette does not set it yet).
+// The dynamics palettes' kind in force (0 none).
 int32_t GetChoixPaletteNuances() { return gOutil.typePalette; }
 void SetChoixPaletteNuances(int32_t kind) { gOutil.typePalette = std::max(kind, 0); }
-// Least form: a stored value (the Dynamics palette does not set it yet).
+// Least form: a stored value (no palette chooses a colour for dynamics yet).
 int16_t GetCouleurPaletteNuances() { return gOutil.couleurPalette; }
 
 void MemoriseModeleNuance(const NuanceRecord* record) {

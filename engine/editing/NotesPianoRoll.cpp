@@ -158,7 +158,7 @@ int32_t AjouteEvenementPianoRoll(PorteeHandle staff, const EvenementRecord* rec,
     return index;
   }
   gEtat.duree = copie.duration;
-  SetDureeCourante(copie.duration);
+  SetDureeBrute(copie.duration);
   if (copie.pitch >= 0) EtendPlage(staff, copie.pitch);
   const int32_t debut = GetDebutEvenement(staff, index);
   RappelsRoll().supprimeSilencesFinaux(staff);

@@ -212,7 +212,7 @@ bool Parcourt(DocumentPartition* doc, const Transformation& t) {
     AjusteSilencesMesure(staff, nullptr);
     if (premier >= 0) {
       int32_t fin = (*staff)->eventCount;
-      if (!parEvenements && !GetRatioNoteCourant(nullptr, nullptr)) GetPlageSelectionPortee(staff, nullptr, &fin);
+      if (!parEvenements && !GetRatioNoteCourant(nullptr)) GetPlageSelectionPortee(staff, nullptr, &fin);
       if (fin < premier + 1) fin = premier + 1;
       if (fin > (*staff)->eventCount) fin = (*staff)->eventCount;
       for (int32_t i = premier; i < fin; i++) Evts(staff)[i].changed = 1;
@@ -252,7 +252,7 @@ bool AppliqueSelectionEvenements(DocumentPartition* doc, TransformeEvenement tra
 
 bool DialogueValeursNotes(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
-  int16_t courant = IndexDeDuree(GetDureeCourante());
+  int16_t courant = IndexDeDuree(GetDureeBrute());
   if (courant >= 0) gReglagesValeurs.index = courant;
   DialogPtr d = OuvreDialog(1020);
   if (d == nullptr) return false;

@@ -8,15 +8,19 @@ namespace {
 
 struct SaisieCourante {
   int32_t duree = 40320;
-  int32_t ratio = 0;
+  int32_t pointe = 0;
   uint8_t tuplet[10] = {3, 2};
   uint8_t style = 0;
   bool tablature = false;
   int16_t posCase = 0;
   int16_t cordeCase = 0;
   bool tupletActif = false;
-  uint8_t ratioDuree = 0x23, affichageDuree = 0;
+  TupletRecord ratioDuree = TupletRecordInitial(3);
   int16_t modeGrace = 0;
+  bool silence = false;
+  int32_t pointeSilence = 0;
+  bool tupletSilenceActif = false;
+  TupletRecord ratioSilence = TupletRecordInitial(5);
 };
 SaisieCourante gSaisie;
 void ResetSaisieCourante() { gSaisie = SaisieCourante{}; }
@@ -37,33 +41,65 @@ void ResetOptionPalette27() {
     RegisterStateReset(StateLayer::kEngine, ResetOptionPalette27);
 }  // namespace
 
-int32_t GetDureeCourante() { return gSaisie.duree; }
-void SetDureeCourante(int32_t ticks) { gSaisie.duree = ticks; }
-int32_t GetCodeRatioCourant() { return gSaisie.ratio; }
-void SetCodeRatioCourant(int32_t code) { gSaisie.ratio = code; }
+TupletRecord TupletRecordInitial(uint8_t taille) { return TupletRecord{0x23, 0, {0, 0, taille, 0, 0, 0, 0, 0}}; }
 
-// Least form: stored values the duration palette sets; a chosen rest's own tuplet is not taken.
-bool GetRatioNoteCourant(uint8_t* ratio, uint8_t* affichage) {
+int32_t GetDureeBrute() { return gSaisie.duree; }
+void SetDureeBrute(int32_t ticks) { gSaisie.duree = ticks; }
+
+int32_t GetDureeCourante() {
+  int64_t d = gSaisie.duree;
+  TupletRecord t{};
+  if (GetRatioNoteCourant(&t)) {
+    const int32_t notes = t.ratio & 0x0F, normales = t.ratio >> 4;
+    if (notes > 0) d = d * normales / notes;
+  }
+  const int32_t pointe = GetCodePointeCourant();
+  if (pointe == 1) d = d + d / 2;
+  else if (pointe == 2) d = d + d / 2 + d / 4;
+  return static_cast<int32_t>(d);
+}
+
+int32_t GetCodePointeCourant() { return gSaisie.silence ? gSaisie.pointeSilence : gSaisie.pointe; }
+int32_t GetTypePointeDuree() { return gSaisie.pointe; }
+void SetTypePointeDuree(int32_t n) { gSaisie.pointe = n >= 0 && n < 3 ? n : 0; }
+
+bool GetRatioNoteCourant(TupletRecord* out) { return gSaisie.silence ? GetRatioSilence(out) : GetRatioDuree(out); }
+
+bool GetRatioDuree(TupletRecord* out) {
   if (!gSaisie.tupletActif) return false;
-  if (ratio != nullptr) *ratio = gSaisie.ratioDuree;
-  if (affichage != nullptr) *affichage = gSaisie.affichageDuree;
+  if (out != nullptr) *out = gSaisie.ratioDuree;
   return true;
 }
-// Least form: stored values the duration palette sets; a chosen rest's own tuplet is not taken.
-void SetRatioDuree(uint8_t ratio, uint8_t affichage) {
-  gSaisie.ratioDuree = ratio;
-  gSaisie.affichageDuree = affichage;
+void CopieRatioDuree(TupletRecord* out) {
+  if (out != nullptr) *out = gSaisie.ratioDuree;
+}
+void SetRatioDuree(const TupletRecord& record) {
+  gSaisie.ratioDuree = record;
   gSaisie.tupletActif = true;
 }
-// Least form: stored values the duration palette sets; a chosen rest's own tuplet is not taken.
+bool IsTupletDureeActif() { return gSaisie.tupletActif; }
 void SetTupletDureeActif(bool on) { gSaisie.tupletActif = on; }
-void CopieRatioDuree(uint8_t* ratio, uint8_t* affichage) {
-  if (ratio != nullptr) *ratio = gSaisie.ratioDuree;
-  if (affichage != nullptr) *affichage = gSaisie.affichageDuree;
+
+bool IsSilenceChoisiSaisie() { return gSaisie.silence; }
+void SetSilenceChoisiSaisie(bool chosen) { gSaisie.silence = chosen; }
+int32_t GetTypePointeSilence() { return gSaisie.pointeSilence; }
+void SetTypePointeSilence(int32_t n) { gSaisie.pointeSilence = n >= 0 && n < 3 ? n : 0; }
+bool GetRatioSilence(TupletRecord* out) {
+  if (!gSaisie.tupletSilenceActif) return false;
+  if (out != nullptr) *out = gSaisie.ratioSilence;
+  return true;
 }
-// Least form: stored values the duration palette sets; no palette redraw.
+void CopieRatioSilence(TupletRecord* out) {
+  if (out != nullptr) *out = gSaisie.ratioSilence;
+}
+void SetRatioSilence(const TupletRecord& record) {
+  gSaisie.ratioSilence = record;
+  gSaisie.tupletSilenceActif = true;
+}
+bool IsTupletSilenceActif() { return gSaisie.tupletSilenceActif; }
+void SetTupletSilenceActif(bool on) { gSaisie.tupletSilenceActif = on; }
+
 int16_t GetModeNoteGrace() { return gSaisie.modeGrace; }
-// Least form: stored values the duration palette sets; no palette redraw.
 void SetModeNoteGrace(int16_t mode) {
   gSaisie.modeGrace = mode;
   if (mode != 0) gSaisie.duree = 0;
@@ -84,11 +120,7 @@ void SetStyleCourantPaletteNotes(uint8_t style) { gSaisie.style = style; }
 bool OptionPaletteTablature() { return gSaisie.tablature; }
 void SetOptionPaletteTablature(bool on) { gSaisie.tablature = on; }
 
-// Least form: stored values; no palette refresh.
-void SetPosCaseTablature(int16_t value) { gSaisie.posCase = value; }
-// Least form: stored values; no palette refresh.
+void SetPosCaseTablature(int16_t value) { gSaisie.posCase = value < 0 ? int16_t{0} : value; }
 void SetCordeCaseTablature(int16_t value) { gSaisie.cordeCase = value; }
-// Least form: stored values; no palette refresh.
 int16_t GetPosCaseTablature() { return gSaisie.posCase; }
-// Least form: stored values; no palette refresh.
 int16_t GetCordeCaseTablature() { return gSaisie.cordeCase; }

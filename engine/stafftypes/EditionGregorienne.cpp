@@ -157,7 +157,7 @@ int32_t SymboleADroite(PorteeHandle staff, int32_t x) {
 
 // The current duration of note input; no rest mode, stroke, accidental, stem type or colour.
 void SaisieDefaut(SaisieGregorienne* out) {
-  if (out != nullptr) *out = SaisieGregorienne{GetDureeCourante(), 0, 0, 0, 2, -1, 0, 100, 0};
+  if (out != nullptr) *out = SaisieGregorienne{GetDureeBrute(), 0, 0, 0, 2, -1, 0, 100, 0};
 }
 int32_t IdDefaut(PartitionHandle) { return 0; }
 void LienDefaut(PorteeHandle, int32_t, int32_t, bool) {}

@@ -3,7 +3,7 @@
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
-editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the palette launcher's pictures 6000 to 6033, the mixing console's family icons 3000 to 3009 and its
+editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the objects palette's buttons 188 to 192 and 197 to 199, the tablature palette's kinds 1117 to 1119 and breath directions 910 and 911, the palette launcher's pictures 6000 to 6033, the mixing console's family icons 3000 to 3009 and its
 general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
@@ -467,6 +467,101 @@ def rest_icon(kind, scale):
     return fn
 
 
+
+# The objects palette's buttons, 36 x 41: 188 text, 189 chord diagram, 190 graph, 191 slur,
+# 192 effect, 197 beam, 198 line and 199 free object.
+def object_icon(kind, scale):
+    blue, red = (40, 90, 180, 255), (190, 50, 50, 255)
+
+    def fn(x, y):
+        px, py = (x + 0.5) / scale, (y + 0.5) / scale
+        if kind == 188:  # a capital T with serifs
+            if 10 <= px <= 26 and 9 <= py <= 11.5 or 16.8 <= px <= 19.2 and 9 <= py <= 29:
+                return INK
+            if (10 <= px <= 11.5 and 9 <= py <= 13.5) or (24.5 <= px <= 26 and 9 <= py <= 13.5):
+                return INK
+            return INK if 14 <= px <= 22 and 28 <= py <= 29.5 else CLEAR
+        if kind == 189:  # four strings over four frets, two dots
+            if 10 <= px <= 26 and 8 <= py <= 9.6:
+                return INK
+            if 10 <= px <= 26 and 8 <= py <= 30 and any(abs(px - c) <= 0.5 for c in (10.5, 15.5, 20.5, 25.5)):
+                return INK
+            if 10 <= px <= 26 and any(abs(py - c) <= 0.5 for c in (15, 22, 29)):
+                return INK
+            return blue if (px - 15.5) ** 2 + (py - 18.5) ** 2 <= 5 or (px - 20.5) ** 2 + (py - 25.5) ** 2 <= 5 else CLEAR
+        if kind == 190:  # axes and a curve
+            if abs(px - 9) <= 0.6 and 8 <= py <= 30 or abs(py - 30) <= 0.6 and 9 <= px <= 28:
+                return INK
+            c = 20 - 7 * math.sin((px - 10) / 18.0 * 2 * math.pi)
+            return red if 10 <= px <= 28 and abs(py - c) <= 1.1 else CLEAR
+        if kind == 191:  # a slur's arc
+            d = ((px - 18) ** 2 / 110.0 + (py - 30) ** 2 / 196.0) ** 0.5
+            return INK if py <= 27 and abs(d - 1.0) <= 0.08 * (1.6 - abs(px - 18) / 12.0) else CLEAR
+        if kind == 197:  # two stems joined by a beam
+            if abs(px - 11) <= 0.6 and 12 <= py <= 28 or abs(px - 25) <= 0.6 and 9 <= py <= 25:
+                return INK
+            beam = 11 <= px <= 25 and abs(py - (12 - (px - 11) * 3 / 14.0)) <= 1.6
+            heads = ((px - 9) ** 2 / 6.0 + (py - 28.5) ** 2 / 3.0 <= 1) or ((px - 23) ** 2 / 6.0 + (py - 25.5) ** 2 / 3.0 <= 1)
+            return INK if beam or heads else CLEAR
+        if kind == 198:  # a straight line between two handles
+            if abs(px - 9) <= 1.5 and abs(py - 29) <= 1.5 or abs(px - 27) <= 1.5 and abs(py - 10) <= 1.5:
+                return blue
+            return INK if seg_dist(px, py, 9, 29, 27, 10) <= 0.8 else CLEAR
+        if kind == 192:  # a wave under its envelope
+            if 8 <= px <= 28:
+                env = 8 * math.sin((px - 8) / 20.0 * math.pi)
+                if abs(py - (20 - env)) <= 0.6:
+                    return red
+                k = 6 * math.pi / 20.0
+                slope = env * k * math.cos((px - 8) * k)
+                if abs(py - (20 + env * math.sin((px - 8) * k))) <= 0.8 * (1 + slope * slope) ** 0.5:
+                    return INK
+            return CLEAR
+        # 199: a square and a circle over it
+        if ((px - 21) ** 2 + (py - 22) ** 2) ** 0.5 <= 6.5:
+            return blue if ((px - 21) ** 2 + (py - 22) ** 2) ** 0.5 <= 5.5 else INK
+        if 9 <= px <= 21 and 10 <= py <= 22:
+            return INK if px <= 10 or px >= 20 or py <= 11 or py >= 21 else (235, 235, 235, 255)
+        return CLEAR
+    return fn
+
+
+# The tablature palette's pictures, 28 x 28: the kinds 1117 fretted (a neck with frets),
+# 1118 harmonica (a comb of holes) and 1119 accordion (bellows); the breath directions 910
+# (blow, an arrow up) and 911 (draw, an arrow down).
+def tab_icon(kind):
+    wood, steel = (150, 100, 50, 255), (110, 115, 125, 255)
+
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        if kind == 1117:
+            if 4 <= px <= 24 and 9 <= py <= 19:
+                if any(abs(px - f) <= 0.6 for f in (8, 13, 18, 23)):
+                    return steel
+                if any(abs(py - c) <= 0.4 for c in (10.5, 12.5, 14.5, 16.5, 18.5)):
+                    return INK
+                return wood
+            return CLEAR
+        if kind == 1118:
+            if 3 <= px <= 25 and 10 <= py <= 18:
+                if 5 <= px <= 23 and 12.5 <= py <= 15.5 and int(px - 5) % 3 < 2:
+                    return INK
+                return steel if py <= 11 or py >= 17 else (200, 200, 205, 255)
+            return CLEAR
+        if kind == 1119:
+            if 5 <= px <= 9 and 6 <= py <= 22 or 19 <= px <= 23 and 6 <= py <= 22:
+                return (180, 40, 40, 255)
+            if 9 < px < 19 and 8 <= py <= 20:
+                return INK if int(px) % 3 == 0 else (235, 235, 235, 255)
+            return CLEAR
+        up = kind == 910
+        tip, base = (5, 22) if up else (22, 5)
+        if abs(px - 14) <= 1.2 and min(tip, base) <= py <= max(tip, base):
+            return INK
+        along = (py - tip) if up else (tip - py)
+        return INK if 0 <= along <= 6 and abs(px - 14) <= along * 0.9 else CLEAR
+    return fn
+
 def browser_icon(kind):
     # The file browser's rows: 82 the mark of the user's own files and folders (12 x 12, a
     # head and shoulders), 92 a closed folder and 93 an open one (16 x 16).
@@ -848,6 +943,11 @@ def main():
     for n in (169, 170, 171, 172, 173, 174, 175, 176, 177, 179):
         save(common, "%d.png" % n, 36, 41, edit_icon(n, 1))
         save(common, "%dx2.png" % n, 72, 82, edit_icon(n, 2))
+    for n in (188, 189, 190, 191, 192, 197, 198, 199):
+        save(common, "%d.png" % n, 36, 41, object_icon(n, 1))
+        save(common, "%dx2.png" % n, 72, 82, object_icon(n, 2))
+    for n in (1117, 1118, 1119, 910, 911):
+        save(common, "%d.png" % n, 28, 28, tab_icon(n))
     for n in (256, 257, 394):
         save(common, "%d.png" % n, 36, 41, rest_icon(n, 1))
         save(common, "%dx2.png" % n, 72, 82, rest_icon(n, 2))

@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK((GetAlterationPaletteBrute() & 0x07) <= 5);
   FUZZ_CHECK(GetModeEditionBrut() >= 0 && GetModeEditionBrut() <= 11);
   // The duration palette's value and dot.
-  const int32_t duree = GetDureeCourante();
+  const int32_t duree = GetDureeBrute();
   FUZZ_CHECK(duree == 0 || (duree >= 2520 && duree <= 645120));
-  FUZZ_CHECK(GetCodeRatioCourant() >= 0 && GetCodeRatioCourant() <= 2);
+  FUZZ_CHECK(GetCodePointeCourant() >= 0 && GetCodePointeCourant() <= 2);
   FUZZ_CHECK(GetModeNoteGrace() >= 0 && GetModeNoteGrace() <= 2);
   FUZZ_CHECK(GetModeScene() <= 1 && GetModeAireFixe() <= 1 && GetModeLive() <= 1);
   const std::string copie = fuzzsupport::HomeFile("Palettes-copie.cfg");

@@ -77,7 +77,7 @@ class SaisieClavierFixture : public ::testing::Test {
     dialogues = 0;
     MessagesMidi().clear();
     SetSourceEntreeMidi(SourceScriptee);
-    SetDureeCourante(40320);
+    SetDureeBrute(40320);
     ReglagesGeneraux().DelaiAvanceClavier = 30000;
   }
   void TearDown() override {

@@ -384,7 +384,7 @@ bool CibleOutil(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, co
       cible->kind = 63;
     } else if (GetChoixPaletteNuances() > 0) {
       cible->kind = 139;
-    } else if (GetDureeCourante() < 1) {
+    } else if (GetDureeBrute() < 1) {
       LongRect rect{};
       cible->symbolIndex = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
       cible->symbolRect = rect;

@@ -90,7 +90,7 @@ class Clics : public FenetreShellDefilee {
     };
     r.clicZonePartition = ClicZonePartition;
     InstalleRappelsOutilsSouris(r);
-    SetDureeCourante(40320);
+    SetDureeBrute(40320);
   }
   void TearDown() override {
     InstalleOutilsPartition();
@@ -156,7 +156,7 @@ TEST_F(Clics, EachEditModeReachesItsToolOnTheStaffUnderTheMouse) {
   for (const Cas& c : cas) {
     OutilsAppeles().clear();
     SetModeEditionCourant(c.mode);
-    SetDureeCourante(c.duree);
+    SetDureeBrute(c.duree);
     Clic(SurPortee(300), c.touche);
     EXPECT_EQ(OutilsAppeles(), c.attendu) << "mode " << c.mode << " duration " << c.duree << " key " << c.touche;
   }
@@ -210,7 +210,7 @@ TEST_F(Clics, APressOnASymbolModifiesDragsListensOrDeletesIt) {
   for (const Cas& c : cas) {
     OutilsAppeles().clear();
     SetModeEditionCourant(c.mode);
-    SetDureeCourante(c.duree);
+    SetDureeBrute(c.duree);
     Clic(sur, -1, c.tenu);
     EXPECT_EQ(OutilsAppeles(), c.attendu ? std::vector<std::string>{c.attendu} : std::vector<std::string>{})
         << "mode " << c.mode;
@@ -246,7 +246,7 @@ TEST_F(Clics, TheHitTestGivesEachPlaceAndModeItsKind) {
   };
   for (const Cas& c : cas) {
     SetModeEditionCourant(c.mode);
-    SetDureeCourante(c.duree);
+    SetDureeBrute(c.duree);
     EXPECT_EQ(Kind(c.point), c.kind) << "mode " << c.mode << " at " << c.point.h << "," << c.point.v;
   }
 }

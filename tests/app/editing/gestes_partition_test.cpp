@@ -301,7 +301,7 @@ TEST_F(Gestes, PlayingASelectionOfFourTicksOrLessOnlyStops) {
 }
 
 TEST_F(Gestes, ASymbolIsDraggedOnlyAfterAHoldAndShiftMakesItACopy) {
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
   const int32_t n = InsereNoteAuTemps(Portee0(), 64, 64, 2, GetTempsDebutMesure(score, 1), false, false);
   ASSERT_GE(n, 0);
   const Point o{100, 200};

@@ -49,9 +49,9 @@ class Nolets : public FenetreShellDefilee {
     FenetreShellDefilee::SetUp();
     if (HasFatalFailure()) return;
     // A triplet of beamed eighths, stems up, then a quarter.
-    SetDureeCourante(kCrocheTriolet);
+    SetDureeBrute(kCrocheTriolet);
     for (int32_t i = 0; i < 3; ++i) ASSERT_GE(InsereNoteAuTemps(Portee0(), 67, 64, 2, i * kCrocheTriolet, false, false), 0);
-    SetDureeCourante(40320);
+    SetDureeBrute(40320);
     ASSERT_GE(InsereNoteAuTemps(Portee0(), 67, 64, 2, 40320, false, false), 0);
     for (int32_t i = 0; i < 3; ++i) {
       ChampsNolet t{};

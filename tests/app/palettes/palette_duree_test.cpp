@@ -11,6 +11,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SaisieCourante.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
@@ -22,6 +23,13 @@ std::string Allumes() {
   std::string s;
   for (int16_t i = 2; i <= 18; ++i)
     if (EtatItemPalette(TrouvePalette(6002), i) > 0) s += (s.empty() ? "" : " ") + std::to_string(i);
+  return s;
+}
+
+std::string AllumesSilence() {
+  std::string s;
+  for (int16_t i = 2; i <= 12; ++i)
+    if (EtatItemPalette(TrouvePalette(6004), i) > 0) s += (s.empty() ? "" : " ") + std::to_string(i);
   return s;
 }
 
@@ -42,21 +50,90 @@ TEST(PaletteDuree, ClicksChooseTheNextNotesValueDotsTupletGraceNotesAndRepetitio
   };
   for (const Cas& c : cas) {
     ExecuteItemPalette(6002, c.item);
-    EXPECT_EQ(GetDureeCourante(), c.duree) << "item " << c.item;
-    EXPECT_EQ(GetCodeRatioCourant(), c.points) << "item " << c.item;
+    EXPECT_EQ(GetDureeBrute(), c.duree) << "item " << c.item;
+    EXPECT_EQ(GetCodePointeCourant(), c.points) << "item " << c.item;
     EXPECT_EQ(GetModeNoteGrace(), c.grace) << "item " << c.item;
     EXPECT_EQ(GetModeEditionCourant(), c.mode) << "item " << c.item;
     EXPECT_EQ(Allumes(), c.allumes) << "item " << c.item;
   }
   // The tuplet switch goes on and off and keeps the value.
   ExecuteItemPalette(6002, 11);
-  uint8_t ratio = 0;
-  EXPECT_TRUE(GetRatioNoteCourant(&ratio, nullptr));
-  EXPECT_EQ(ratio, 0x23);
+  TupletRecord t{};
+  EXPECT_TRUE(GetRatioNoteCourant(&t));
+  EXPECT_EQ(t.ratio, 0x23);
   EXPECT_EQ(Allumes(), "8 11");
   ExecuteItemPalette(6002, 11);
-  EXPECT_FALSE(GetRatioNoteCourant(nullptr, nullptr));
-  EXPECT_EQ(GetDureeCourante(), 10080);
+  EXPECT_FALSE(GetRatioNoteCourant(nullptr));
+  EXPECT_EQ(GetDureeBrute(), 10080);
+}
+
+// The duration of the next note: the value scaled by the tuplet in force, then dotted; while
+// a rest is chosen its own tuplet and dots are in force.
+TEST(PaletteDuree, TheDurationInForceScalesByTheTupletThenAddsTheDots) {
+  EnregistrePalettes();
+  ReglagesGeneraux().CouplePointePalette = 0;
+  ExecuteItemPalette(6002, 6);
+  ExecuteItemPalette(6002, 11);
+  ExecuteItemPalette(6002, 12);
+  EXPECT_EQ(GetDureeCourante(), 26880 + 13440);
+  ExecuteItemPalette(6002, 11);
+  ExecuteItemPalette(6002, 13);
+  EXPECT_EQ(GetDureeCourante(), 40320 + 20160 + 10080);
+  EXPECT_EQ(GetDureeBrute(), 40320);
+  // The duration palette's tuplet on, the chosen rest's off: no ratio, and the rest's dot.
+  ExecuteItemPalette(6002, 11);
+  ExecuteItemPalette(6004, 6);
+  EXPECT_TRUE(IsTupletDureeActif());
+  EXPECT_FALSE(GetRatioNoteCourant(nullptr));
+  EXPECT_EQ(GetDureeCourante(), 20160);
+  ExecuteItemPalette(6004, 11);
+  EXPECT_EQ(GetDureeCourante(), 30240);
+  EXPECT_EQ(GetTypePointeDuree(), 2) << "without the coupling the note dots stay";
+  ExecuteItemPalette(6004, 10);
+  EXPECT_EQ(GetDureeCourante(), 20160);
+}
+
+// With "CouplePointePalette" a dot or tuplet switch set in either palette is set in both.
+TEST(PaletteDuree, CoupledPalettesShareTheirDotsAndTupletSwitch) {
+  EnregistrePalettes();
+  ReglagesGeneraux().CouplePointePalette = 1;
+  ExecuteItemPalette(6002, 6);
+  ExecuteItemPalette(6002, 13);
+  EXPECT_EQ(GetTypePointeSilence(), 2);
+  EXPECT_EQ(AllumesSilence(), "12");
+  ExecuteItemPalette(6004, 5);
+  EXPECT_EQ(GetTypePointeDuree(), 0) << "choosing a rest drops both dots";
+  ExecuteItemPalette(6004, 11);
+  EXPECT_EQ(GetTypePointeDuree(), 1);
+  EXPECT_EQ(Allumes(), "12");
+  ExecuteItemPalette(6004, 10);
+  EXPECT_TRUE(IsTupletDureeActif());
+  EXPECT_EQ(GetDureeCourante(), 26880 + 13440);
+}
+
+// The note-value command: the value in force again switches to its rest and back; a
+// length no button has only clears the grace notes.
+TEST(PaletteDuree, TheNoteValueCommandSwitchesBetweenTheNoteAndItsRest) {
+  EnregistrePalettes();
+  SetDureeCourante(40320);
+  EXPECT_FALSE(IsSelectionSilenceActive()) << "the value at start is not shown chosen: the quarter";
+  EXPECT_EQ(Allumes(), "6");
+  SetDureeCourante(40320);
+  EXPECT_TRUE(IsSelectionSilenceActive());
+  EXPECT_EQ(AllumesSilence(), "5");
+  EXPECT_EQ(Allumes(), "");
+  SetDureeCourante(40320);
+  EXPECT_FALSE(IsSelectionSilenceActive());
+  EXPECT_EQ(Allumes(), "6");
+  SetDureeCourante(20160);
+  EXPECT_EQ(Allumes(), "7");
+  ExecuteItemPalette(6002, 14);
+  for (const int32_t t : {1000, 700000}) {
+    SetDureeCourante(t);
+    EXPECT_EQ(GetModeNoteGrace(), 0) << t;
+    EXPECT_EQ(GetDureeBrute(), 0) << t;
+    EXPECT_FALSE(IsSelectionSilenceActive()) << t;
+  }
 }
 
 // A note value chosen brings back note input, but applying the palettes (inject) stays.
@@ -73,11 +150,11 @@ TEST(PaletteDuree, ChoosingAValueKeepsInjectAndOtherwiseGoesBackToNoteInput) {
 TEST(PaletteDuree, AValueSetElsewhereShowsOnItsButton) {
   EnregistrePalettes();
   EXPECT_EQ(Allumes(), "") << "nothing shown at start";
-  SetDureeCourante(10080);
-  SetCodeRatioCourant(2);
+  SetDureeBrute(10080);
+  SetTypePointeDuree(2);
   RafraichitPaletteDuree();
   EXPECT_EQ(Allumes(), "8 13");
-  SetDureeCourante(30240);
+  SetDureeBrute(30240);
   RafraichitPaletteDuree();
   EXPECT_EQ(Allumes(), "13");
 }
@@ -98,11 +175,11 @@ TEST(PaletteDuree, TheValueAndDotRoundTripThroughTheStateFileWithinTheirRanges) 
   EXPECT_NE(section.find("DureeNote 7"), std::string::npos) << section;
   EXPECT_NE(section.find("Pointe 1"), std::string::npos) << section;
   ExecuteItemPalette(6002, 7);
-  SetCodeRatioCourant(0);
+  SetTypePointeDuree(0);
   EnregistrePalettes();
   ASSERT_TRUE(ChargeEtatPalettes(chemin.c_str()));
-  EXPECT_EQ(GetDureeCourante(), 20160);
-  EXPECT_EQ(GetCodeRatioCourant(), 1);
+  EXPECT_EQ(GetDureeBrute(), 20160);
+  EXPECT_EQ(GetCodePointeCourant(), 1);
   EXPECT_EQ(Allumes(), "12") << "the value's button is not highlighted after a restart";
   struct Cas {
     int16_t dureeNote, pointe;
@@ -114,17 +191,10 @@ TEST(PaletteDuree, TheValueAndDotRoundTripThroughTheStateFileWithinTheirRanges) 
                                                         std::to_string(c.dureeNote) + "\n  Pointe " +
                                                         std::to_string(c.pointe) + "\n FinPalette\nFinPalette\n");
     ASSERT_TRUE(ChargeEtatPalettes(dossier.Sub("d.cfg").c_str()));
-    EXPECT_EQ(GetDureeCourante(), c.duree) << c.dureeNote;
-    EXPECT_EQ(GetCodeRatioCourant(), c.points) << c.pointe;
+    EXPECT_EQ(GetDureeBrute(), c.duree) << c.dureeNote;
+    EXPECT_EQ(GetCodePointeCourant(), c.points) << c.pointe;
     EXPECT_EQ(GetModeNoteGrace(), c.grace) << c.dureeNote;
   }
-}
-
-std::string AllumesSilence() {
-  std::string s;
-  for (int16_t i = 2; i <= 12; ++i)
-    if (EtatItemPalette(TrouvePalette(6004), i) > 0) s += (s.empty() ? "" : " ") + std::to_string(i);
-  return s;
 }
 
 // A rest chosen takes the place of the note value (and back); the accidentals give way to
@@ -133,29 +203,29 @@ TEST(PaletteSilence, ARestTakesThePlaceOfTheNoteValueAndSharesTheDots) {
   EnregistrePalettes();
   ExecuteItemPalette(6002, 7);
   ExecuteItemPalette(6004, 5);
-  EXPECT_EQ(GetDureeCourante(), 40320);
+  EXPECT_EQ(GetDureeBrute(), 40320);
   EXPECT_TRUE(IsSelectionSilenceActive());
   EXPECT_EQ(GetAlterationPalette(), 99);
   EXPECT_EQ(Allumes(), "");
   EXPECT_EQ(AllumesSilence(), "5");
   ExecuteItemPalette(6004, 11);
-  EXPECT_EQ(GetCodeRatioCourant(), 1);
+  EXPECT_EQ(GetCodePointeCourant(), 1);
   EXPECT_EQ(AllumesSilence(), "5 11");
   EXPECT_EQ(Allumes(), "12");
   ExecuteItemPalette(6004, 5);
-  EXPECT_EQ(GetDureeCourante(), 0);
+  EXPECT_EQ(GetDureeBrute(), 0);
   EXPECT_FALSE(IsSelectionSilenceActive());
   EXPECT_EQ(AllumesSilence(), "");
   ExecuteItemPalette(6004, 9);
-  EXPECT_EQ(GetDureeCourante(), 2520);
+  EXPECT_EQ(GetDureeBrute(), 2520);
   ExecuteItemPalette(6002, 4);
   EXPECT_FALSE(IsSelectionSilenceActive());
-  EXPECT_EQ(GetDureeCourante(), 161280);
+  EXPECT_EQ(GetDureeBrute(), 161280);
   EXPECT_EQ(AllumesSilence(), "");
   EXPECT_NE(GetAlterationPalette(), 99);
   // A length set by a key while a rest is chosen picks that rest.
   ExecuteItemPalette(6004, 2);
-  SetDureeCourante(10080);
+  SetDureeBrute(10080);
   RafraichitPaletteDuree();
   EXPECT_EQ(AllumesSilence(), "7");
   EXPECT_EQ(Allumes(), "");

@@ -113,7 +113,7 @@ class CommandesEdition : public ::testing::Test {
   }
   // A whole note of each pitch, in the first and second bars.
   static void DeuxMesures(DocumentPartition* d, int32_t first, int32_t second) {
-    SetDureeCourante(161280);
+    SetDureeBrute(161280);
     SaisieNotes().derniereSaisie = 1;
     for (int32_t t : {0, 161280}) {
       PlaceCurseur(d, t);
@@ -134,7 +134,7 @@ TEST_F(CommandesEdition, NoteCodesTakeTheOctaveShiftAndGoBeforeTheCursorWithoutA
   for (const Cas& c : {Cas{60, -1, 0, 48}, Cas{-1, 1, 0, 11}, Cas{64, 0, 5, 64}, Cas{-933, 2, 0, -1}}) {
     DocumentPartition* d = Document();
     ASSERT_NE(d, nullptr);
-    SetDureeCourante(40320);
+    SetDureeBrute(40320);
     SaisieNotes().derniereSaisie = 1;
     for (int32_t t : {0, 40320}) {
       PlaceCurseur(d, t);
@@ -160,7 +160,7 @@ TEST_F(CommandesEdition, NoteCodesTakeTheOctaveShiftAndGoBeforeTheCursorWithoutA
 TEST_F(CommandesEdition, AZeroDurationBecomesAnEighthAndDurationCommandsStopAtTheirBounds) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
-  SetDureeCourante(0);
+  SetDureeBrute(0);
   PlaceCurseur(d, 0);
   ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
   EXPECT_EQ(GetDureeCourante(), 20160);
@@ -218,7 +218,7 @@ TEST_F(CommandesEdition, CursorStepsBetweenStartsAndMiddles) {
   EXPECT_EQ(Curseur(d), 10080);  // empty staff: a sixteenth
   ExecuteCommandeEdition(d, -966, nullptr, false, 0);
   EXPECT_EQ(Curseur(d), 0);
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
   SaisieNotes().derniereSaisie = 1;  // a chord pending: notes go at the cursor itself
   ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
   PlaceCurseur(d, 40320);
@@ -238,7 +238,7 @@ TEST_F(CommandesEdition, CursorStepsBetweenStartsAndMiddles) {
 TEST_F(CommandesEdition, ShiftArrowsExtendTheSelection) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
   SaisieNotes().derniereSaisie = 1;
   for (int32_t t : {0, 40320, 80640}) {
     PlaceCurseur(d, t);
@@ -286,7 +286,7 @@ TEST_F(CommandesEdition, DotsAndAccidentalsOfTheTypedNotes) {
                    {-961, 0, 0, 0},    {-952, 0, 0, 0},    {-950, 0, 0, 0},   {64, 5040, 3, 63},
                    {-949, 0, 0, 0},    {65, 5040, 1, 66},  {-949, 0, 0, 0},   {-948, 0, 0, 0},
                    {67, 5040, 0, 67},  {-948, 0, 0, 0},    {69, 5040, 2, 69}};
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
   int32_t t = 0;
   int32_t n = 0;
   for (const Pas& p : pas) {
@@ -303,7 +303,7 @@ TEST_F(CommandesEdition, DotsAndAccidentalsOfTheTypedNotes) {
     t += p.duree;
     ++n;
   }
-  EXPECT_EQ(GetCodeRatioCourant(), 0);
+  EXPECT_EQ(GetCodePointeCourant(), 0);
   EXPECT_EQ(GetAlterationSaisie(), 2);
 }
 
@@ -331,7 +331,7 @@ TEST_F(CommandesEdition, ATypedStepTakesThePalettesAccidental) {
       {62, 0x11, 63, 36, 1},  // D sharp in parentheses
       {127, 1, 127, 74, 2},  // G9 has no sharp within MIDI: it stays G
   };
-  SetDureeCourante(5040);
+  SetDureeBrute(5040);
   int32_t t = 0;
   int32_t n = 0;
   for (const Cas& c : cas) {
@@ -384,7 +384,7 @@ TEST_F(CommandesEdition, AProtectedDocumentRefusesEditsButNotCursorMoves) {
   ASSERT_NE(d, nullptr);
   ASSERT_TRUE(testsupport::ProtegeEdition(d));
   PlaceCurseur(d, 0);
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
   const int32_t events = (*Portee0(d))->eventCount;
   const int16_t width = GetLargeurMesureStockee(d->currentScore, 0);
   for (int32_t code : {60, -933, -955, -921, -963, -913}) {
@@ -423,7 +423,7 @@ TEST_F(CommandesEdition, TheOnScreenKeyboardEntersIntoTheFrontScoreWhenAllowed) 
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
   PlaceCurseur(d, 0);
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
   const int32_t events = (*Portee0(d))->eventCount;
   ReglagesGeneraux().EvtOrginAutorise = 0;
   EXPECT_EQ(InsereNoteClavierVirtuel(60), 0);
@@ -452,7 +452,7 @@ TEST_F(CommandesEdition, ANoteTypedPastTheStaffsEndGoesAtTheCursor) {
   ASSERT_EQ(deuxieme, 161280);
   PlaceCurseur(d, deuxieme);
   (*d->currentScore)->selectionEnd = deuxieme + 1;
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
   SaisieNotes().derniereSaisie = 0;
   ASSERT_EQ(InsereNoteClavier(d, 60, 64, false, false), 1);
   int32_t note = -1;
@@ -579,7 +579,7 @@ TEST_F(CommandesEdition, ANoteTypedInThePageViewRelaysOutOnlyTheEditedPages) {
   const Handle derniere = GetEntreeMiseEnPage(score, pages - 1)->items;
 
   // A quarter joins the chord on the first beat of measure 60.
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
   PlaceCurseur(d, GetTempsDebutMesure(score, 60));
   SaisieNotes().derniereSaisie = 5;
   const int32_t avant = (*Portee0(d))->eventCount;
@@ -674,7 +674,7 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
        false, true, true},
       {"note typed past the end, a measure made for it",
        [](DocumentPartition* d) {
-         SetDureeCourante(40320);
+         SetDureeBrute(40320);
          SaisieNotes().derniereSaisie = 0;
          PlaceCurseur(d, 120 * kMesure);
          ExecuteCommandeEdition(d, 64, nullptr, false, 0);
@@ -862,7 +862,7 @@ TEST_F(CommandesEdition, ANoteTypedInTheScoreViewLeavesTheWindowAsAWholeRedrawDo
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    SetDureeCourante(40320);
+    SetDureeBrute(40320);
     PlaceCurseur(d, c.temps);
     (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = c.portee;
     SaisieNotes().derniereSaisie = c.accord;
@@ -923,7 +923,7 @@ TEST_F(CommandesEdition, ANoteTypedInThePageViewLeavesTheWindowAsAWholeRedrawDoe
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    SetDureeCourante(40320);
+    SetDureeBrute(40320);
     PlaceCurseur(d, c.temps);
     (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = c.portee;
     SaisieNotes().derniereSaisie = c.accord;
@@ -1121,7 +1121,7 @@ TEST_F(CommandesEdition, AChordNoteAtASystemsEdgeDrawsTheNeighbouringSystemOnlyF
       RedessinePartition(d, 15);
       ServeMisesAJour();
     }
-    SetDureeCourante(c.duree);
+    SetDureeBrute(c.duree);
     PlaceCurseur(d, GetDebutEvenement(staff, apres + c.accord));
     SaisieNotes().derniereSaisie = 5;
     const int32_t notes = (*staff)->eventCount;
@@ -1224,7 +1224,7 @@ TEST_F(CommandesEdition, ANoteTypedNextToASlurOrTieLaysOutAndDrawsOnlyWhatItChan
       ASSERT_GE(slotAutre, 0);
       GetSlotPortee(autre, slotAutre)->proprietaire = -1;
 
-      SetDureeCourante(40320);
+      SetDureeBrute(40320);
       PlaceCurseur(d, GetDebutEvenement(staff, e));
       SaisieNotes().derniereSaisie = 5;
       const int32_t notes = (*staff)->eventCount;
@@ -1310,7 +1310,7 @@ TEST_F(CommandesEdition, TheScoreViewScrolledSidewaysMovesItsPixelsAndDrawsOnlyT
   // Eighths typed at the end of the score, the view following the caret: each adds a measure
   // in sight (drawn from the measure before it on) and scrolls the view.
   PorteeHandle staff = Portee0(d);
-  SetDureeCourante(20160);
+  SetDureeBrute(20160);
   const int16_t mesures = (*score)->measureCount;
   int32_t defilements = 0;
   for (int i = 0; i < 12; ++i) {
@@ -1429,7 +1429,7 @@ TEST_F(CommandesEdition, ANoteThatAddsAPageLeavesTheWindowAsAWholeRedrawDoes) {
     ServeMisesAJour();
     const int32_t pages = NbEntreesTablePages(score);
     ASSERT_TRUE(GetEntreeMiseEnPage(score, 0)->shown);
-    SetDureeCourante(40320);
+    SetDureeBrute(40320);
     PorteeHandle staff = Portee0(d);
     bool ajoutee = false;
     // Notes at the staff's end as a typed one goes in, the caret left where it is.
@@ -1482,7 +1482,7 @@ TEST_F(CommandesEdition, ANoteThatAddsAPageDrawsAgainTheTextsThatReadTheCount) {
     ServeMisesAJour();
     const int32_t pages = NbEntreesTablePages(score);
     ASSERT_TRUE(GetEntreeMiseEnPage(score, 0)->shown);
-    SetDureeCourante(40320);
+    SetDureeBrute(40320);
     bool ajoutee = false;
     for (int i = 0; i < 600 && !ajoutee; ++i) {
       SetPortDocument(d);

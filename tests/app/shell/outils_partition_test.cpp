@@ -88,7 +88,7 @@ class OutilsPartition : public FenetreShellDefilee {
   const EvenementRecord& Ev(int32_t i) { return reinterpret_cast<const EvenementRecord*>(*(*Portee0())->events)[i]; }
   // A note of the first staff at time t; its index.
   int32_t Note(int pitch, int32_t duree, int32_t t) {
-    SetDureeCourante(duree);
+    SetDureeBrute(duree);
     const int32_t i = InsereNoteAuTemps(Portee0(), static_cast<int16_t>(pitch), 64, 2, t, false, false);
     RedessinePartition(d, 15);
     PlacePorteesVueDefilee(d);
@@ -118,10 +118,10 @@ TEST_F(OutilsPartition, DotsAndTupletsToggleOnAClickedNote) {
   for (const Cas& c : cas) {
     SCOPED_TRACE(std::to_string(c.duree) + " dots " + std::to_string(c.points) + (c.triolet ? " triplet" : ""));
     ASSERT_EQ(Note(71, c.duree, 0), 0);
-    SetDureeCourante(0);
-    SetCodeRatioCourant(c.points);
+    SetDureeBrute(0);
+    SetTypePointeDuree(c.points);
     if (c.triolet)
-      SetRatioDuree(0x23, 0);
+      SetRatioDuree(TupletRecordInitial(3));
     else
       SetTupletDureeActif(false);
     Hooks().clear();
@@ -133,7 +133,7 @@ TEST_F(OutilsPartition, DotsAndTupletsToggleOnAClickedNote) {
     EXPECT_EQ(Ev(0).duration, c.apres2);
     EXPECT_EQ(Ev(0).ratio, c.ratio2);
     EXPECT_EQ(Hooks(), (std::vector<std::string>{"OnWillInjectSymbol", "OnInjectSymbol", "OnWillInjectSymbol", "OnInjectSymbol"}));
-    SetCodeRatioCourant(0);
+    SetTypePointeDuree(0);
     SetTupletDureeActif(false);
     UndoLastStep(d, 1);
     UndoLastStep(d, 1);
@@ -144,8 +144,8 @@ TEST_F(OutilsPartition, DotsAndTupletsToggleOnAClickedNote) {
 TEST_F(OutilsPartition, AScriptThatRefusesTheModificationLeavesTheNote) {
   ASSERT_EQ(Note(71, 40320, 0), 0);
   const EvenementRecord avant = Ev(0);
-  SetDureeCourante(0);
-  SetCodeRatioCourant(1);
+  SetDureeBrute(0);
+  SetTypePointeDuree(1);
   SetRefusEvenementScript("OnWillInjectSymbol");
   Hooks().clear();
   EXPECT_EQ(Injecte(SurSymbole(0)), 0);
@@ -158,7 +158,7 @@ TEST_F(OutilsPartition, AClickOnEmptySpaceInsertsTheChosenNoteAndKeepsTheTablatu
   const int32_t avant = (*Portee0())->eventCount;
   SetPosCaseTablature(7);
   SetCordeCaseTablature(3);
-  SetDureeCourante(20160);
+  SetDureeBrute(20160);
   Hooks().clear();
   const int32_t i = Injecte(AuTemps(2 * 40320));
   ASSERT_GE(i, 0);
@@ -180,26 +180,26 @@ TEST_F(OutilsPartition, AClickedNoteTakesTheChosenDots) {
     int32_t points, duree;
   } cas[] = {{0, 20160}, {1, 30240}, {2, 35280}};
   for (const auto& c : cas) {
-    SetDureeCourante(20160);
-    SetCodeRatioCourant(c.points);
+    SetDureeBrute(20160);
+    SetTypePointeDuree(c.points);
     const int32_t i = Injecte(AuTemps(2 * 40320));
     ASSERT_GE(i, 0) << c.points;
     EXPECT_EQ(Ev(i).duration, c.duree) << c.points;
     UndoLastStep(d, 1);
   }
-  SetCodeRatioCourant(0);
+  SetTypePointeDuree(0);
 }
 
 // With the tuplet switch on, typed and clicked notes are triplets: two thirds of the value,
 // with the ratio of the palette.
 TEST_F(OutilsPartition, TypedAndClickedNotesTakeTheChosenTuplet) {
-  SetRatioDuree(0x23, 0);
-  ASSERT_TRUE(GetRatioNoteCourant(nullptr, nullptr));
+  SetRatioDuree(TupletRecordInitial(3));
+  ASSERT_TRUE(GetRatioNoteCourant(nullptr));
   const int32_t tapee = Note(71, 20160, 0);
   ASSERT_GE(tapee, 0);
   EXPECT_EQ(Ev(tapee).duration, 13440);
   EXPECT_EQ(Ev(tapee).ratio, 0x23);
-  SetDureeCourante(20160);
+  SetDureeBrute(20160);
   const int32_t cliquee = Injecte(AuTemps(2 * 40320));
   ASSERT_GE(cliquee, 0);
   EXPECT_EQ(Ev(cliquee).duration, 13440);
@@ -235,7 +235,7 @@ int32_t Refuse(PorteeHandle, int32_t, int32_t, uint8_t, EvenementRecord*, bool) 
 TEST_F(OutilsPartition, AFailedOrProtectedInsertionLeavesNoUndoStep) {
   char texte[256] = {};
   ASSERT_FALSE(GetUndoMenuText(d, texte));
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
   // The staff kind finds no pitch at the point: the insertion fails and its step goes.
   auto position = (*Portee0())->ops.hauteurAPosition;
   (*Portee0())->ops.hauteurAPosition = Refuse;
@@ -339,7 +339,7 @@ TEST_F(OutilsPartition, TheZoomToolZoomsByClickOrToADraggedRectangle) {
 TEST_F(OutilsPartition, AListeningDragPlaysEachChordNoteOnceAsTheMouseReachesIt) {
   SetAttacheSortieEcoute(Attache);
   ASSERT_EQ(Note(67, 40320, 0), 0);
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
   ASSERT_GE(InsereNoteAuTemps(Portee0(), 71, 64, 2, 0, false, false), 0);
   ASSERT_GE(InsereNoteAuTemps(Portee0(), 74, 64, 2, 0, false, false), 0);
   RedessinePartition(d, 15);

@@ -54,7 +54,7 @@ TEST_F(SaisieClavier, ThreeKeysWithinTheDelayMakeAChordThenTheCursorMovesOnByThe
   const int32_t durees[] = {40320, 80640, 20160};
   const int16_t keys[] = {kC, kE, kG};
   for (int i = 0; i < 3; ++i) {
-    SetDureeCourante(durees[i]);
+    SetDureeBrute(durees[i]);
     EXPECT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(keys[i] << 8), 0, false));
   }
   std::vector<Evenement> ev = Evenements(d);
@@ -92,7 +92,7 @@ TEST_F(SaisieClavier, ShiftWithAnArrowCountsAsTypedThoughAlreadyReleased) {
   ASSERT_TRUE(Table(Raccourci("Commande \"Cursor left\"", 0, 0, 123)));
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
   SaisieNotes().derniereSaisie = 1;
   for (int32_t t : {0, 40320, 80640}) {
     PlaceCurseur(d, t);
@@ -140,7 +140,7 @@ TEST_F(SaisieClavier, TypedSixteenthsAreBeamedByBeats) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
   PlaceCurseur(d, 0);
-  SetDureeCourante(10080);
+  SetDureeBrute(10080);
   DelaiEcoule();
   const int16_t keys[] = {kC, kE, kG, kE, kC, kE, kG, kE};
   for (int16_t k : keys) {
@@ -163,7 +163,7 @@ TEST_F(SaisieClavier, ARefusedNoteLeavesTheCursorAdvanceToTheNextOne) {
   ASSERT_NE(d, nullptr);
   PlaceCurseur(d, 0);
   auto tape = [&](int32_t duree) {
-    SetDureeCourante(duree);
+    SetDureeBrute(duree);
     TraiteToucheRaccourci(d, static_cast<uint16_t>(kC << 8), 0, false);
     DelaiEcoule();
     TacheSaisieClavier();

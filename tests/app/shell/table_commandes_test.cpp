@@ -114,7 +114,7 @@ TEST(TableCommandes, RunsServeTheirItemsOnly) {
       {kCmdTransposeDownASemitone, kCmdTransposeDownASemitone},
       {kCmdWindowsWindow8, {0, 0}},
       {kCmdWindowsPaletteLauncher, kCmdWindowsPaletteLauncher},
-      {ItemMenu{kMenuWindows, 60}, ItemMenu{kMenuWindows, 20}},
+      {ItemMenu{kMenuWindows, 60}, ItemMenu{kMenuWindows, 25}},
       {kCmdFilePrint, {0, 0}},
   };
   for (const Cas& c : cas) {

@@ -87,9 +87,9 @@ TEST_F(SelectionValues, DivideKeepsDurationsFromA256thUp) {
 TEST_F(SelectionValues, ChosenDotsDoNotMarkEventsPastTheSelection) {
   PorteeHandle staff = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}});
   SelectionTemps(0, 40320);
-  SetCodeRatioCourant(1);
+  SetTypePointeDuree(1);
   EXPECT_TRUE(Dialogue({{{7, "2"}, {1, nullptr}}}));
-  SetCodeRatioCourant(0);
+  SetTypePointeDuree(0);
   EXPECT_EQ(+Ev(staff, 0).duration, 20160);
   EXPECT_EQ(+Ev(staff, 0).changed, 1);
   const int32_t dernier = (*staff)->eventCount - 1;
@@ -134,11 +134,11 @@ TEST_F(SelectionValues, MultiplyRefusesProductsThatCannotBeDurations) {
 TEST_F(SelectionValues, CancelChangesNothingAndThePaletteChoosesTheIndex) {
   PorteeHandle staff = AddStaff({{60, 40320}});
   SelectionTemps(0, 40320);
-  SetDureeCourante(20160);
+  SetDureeBrute(20160);
   EXPECT_FALSE(Dialogue({{{7, "2"}, {2, nullptr}}}));
   EXPECT_EQ(+Ev(staff, 0).duration, 40320);
   EXPECT_EQ(GetIndexValeurNote(), 22);
-  SetDureeCourante(40320);
+  SetDureeBrute(40320);
 }
 
 TEST_F(SelectionValues, SelectedEventsOnTheStavesThatTakePart) {
