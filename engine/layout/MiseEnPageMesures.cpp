@@ -45,46 +45,6 @@ void Restaure(PartitionHandle s, const TableInstallee& r) {
   if (!r.etaitSilencieux) EndQuietUpdate();
 }
 
-// Room for the grace notes before notes, by start time, on the staves the engraver does not
-// space (it gives them their room itself), in document units; sorted by time, one pass over
-// the events.
-std::vector<std::pair<int32_t, int32_t>> EspacesAppogiatures(PartitionHandle score) {
-  std::vector<std::pair<int32_t, int32_t>> v;
-  const ReglagesGraveur& r = (*score)->engraverSettings;
-  const int32_t parGrace = 5 * GetEcartAppogiatures(score) + r.appogiature;
-  for (int16_t s = 0; s < (*score)->staffCount; s++) {
-    PorteeHandle staff = (*score)->staves[s];
-    if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr || IsEngraverActif(score, staff)) continue;
-    const int32_t taille = (*staff)->staffHeight > 0 ? (*staff)->staffHeight : 72;
-    int64_t debut = 0;
-    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-      const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
-      const int32_t temps = Sature32(debut);
-      if (!(e.flags & EvtChaine)) debut += e.duration;
-      if (e.objectSlot < 0) continue;
-      const ObjetPortee* o = GetObjetSymbole(staff, i);
-      if (o == nullptr || o->appogiaturesCachees) continue;
-      int32_t avant = 0;
-      for (const Appogiature& a : o->appogiatures) {
-        if (!a.used) break;
-        if (!a.IsAfter) ++avant;
-      }
-      if (avant > 0) v.emplace_back(temps, avant * parGrace * taille / 72);
-    }
-  }
-  std::sort(v.begin(), v.end());
-  return v;
-}
-
-// The widest room of the graces before notes starting at tick.
-int32_t EspaceAppogiaturesDebut(const std::vector<std::pair<int32_t, int32_t>>& v, int32_t tick) {
-  int32_t espace = 0;
-  for (auto it = std::lower_bound(v.begin(), v.end(), std::pair<int32_t, int32_t>{tick, INT32_MIN});
-       it != v.end() && it->first == tick; ++it)
-    espace = std::max(espace, it->second);
-  return espace;
-}
-
 int32_t Borne(PartitionHandle score, Handle table, int32_t count) {
   int32_t tenues = IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(MesureRecord));
   return std::min({count, tenues, static_cast<int32_t>((*score)->measureCount)});
@@ -149,7 +109,6 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
   int32_t x0 = x;
   int32_t centre = x;
   int32_t m = first;
-  const std::vector<std::pair<int32_t, int32_t>> graces = EspacesAppogiatures(score);
   // Without given widths, the bar actions' widths of the measures from one pass over them.
   std::vector<int32_t> largeurs;
   if (actionWidths == nullptr && fin > first) {
@@ -176,7 +135,6 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
       e->largeurZoneDebut = zone;
       e->largeurChangements = changements;
       int32_t decalage = zone + actions + DocToScreen(e->LeftMargin);
-      decalage += DocToScreen(EspaceAppogiaturesDebut(graces, Sature32(tick)));
       if ((*score)->firstMeasureIndentOn && m == 0) {
         decalage += DocToScreen((*score)->firstMeasureIndent);
       }

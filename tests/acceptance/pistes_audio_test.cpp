@@ -51,12 +51,16 @@ TEST_F(Acceptance, AStereoWavOpensAsTwoAudioTracksThatASavedScoreKeeps) {
   if (bandes.size() != 2) s.Garde(vue, "pistes-ouvertes");
   ASSERT_EQ(bandes.size(), 2u);
 
-  // Export > Score with coded audio (Ctrl+Alt+S): the save dialog proposes "ton.mu3".
+  // Export > Score with coded audio (Ctrl+Alt+S): the sound encoding dialog, taken as it is,
+  // then the save dialog proposes "ton.mu3".
   const std::vector<std::string> dossiers{s.travail.path, s.p.Maison()};
   std::string mu3;
   const Image avant = s.Ecran();
   s.Touche("ctrl+alt+s");
   testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 5000);
+  const Image encodage = s.AttendStable(3000);
+  testsupport::Xdotool({"key", "Return"});
+  testsupport::AttendQue([&] { return s.Ecran().pixels != encodage.pixels; }, 5000);
   s.AttendStable(3000);
   testsupport::Xdotool({"key", "Return"});
   testsupport::AttendQue(

@@ -289,39 +289,3 @@ TEST_F(Ancrages, EventAnchorsOfFreePositionsFollowTheEvent) {
 }
 
 }  // namespace
-
-// Grace notes before the first notes of a measure get room after the measure's signs, unless
-// the engraver spaces their staff (it gives them room itself); graces inside a measure leave
-// the measure's start alone.
-TEST_F(ScoreFixture, GraceNotesOpeningAMeasureMoveItsNotesRight) {
-  MakeScore(3);
-  PorteeHandle s = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320},
-                             {67, 40320}, {69, 40320}, {71, 40320}, {72, 40320}});
-  (*s)->staffHeight = 72;
-  (*score)->graphicSetup.GraceNoteGap = 2;
-  (*score)->engraverSettings.appogiature = 10;
-  Handle table = (*score)->measureTables[0];
-  const int16_t resolution = GetZoomResolution();
-  auto decalages = [&] {
-    CalculeMiseEnPageMesures(score, nullptr, table, 0, 3, resolution, -1);
-    return std::vector<int32_t>{Mesure(score, 0).decalageNotes, Mesure(score, 1).decalageNotes,
-                                Mesure(score, 2).decalageNotes};
-  };
-  const std::vector<int32_t> avant = decalages();
-  for (int8_t k = 1; k <= 3; ++k) ASSERT_GE(AjouteAppogiature(s, 4, 0, k, 2, false, -1), 0);
-  ASSERT_GE(AjouteAppogiature(s, 5, 0, 1, 2, false, -1), 0);
-  ASSERT_GE(AjouteAppogiature(s, 0, 1, 1, 2, false, -1), 0);  // after its note
-  std::vector<int32_t> apres = decalages();
-  EXPECT_EQ(apres[0], avant[0]);
-  EXPECT_EQ(apres[1], avant[1] + DocToScreen(3 * (5 * 2 + 10)));
-  EXPECT_EQ(apres[2], avant[2]);
-  // Hidden graces take no room.
-  GetObjetSymbole(s, 4)->appogiaturesCachees = 1;
-  EXPECT_EQ(decalages(), avant);
-  GetObjetSymbole(s, 4)->appogiaturesCachees = 0;
-  // An engraved staff: the engraver's spacing holds the room.
-  (*score)->engraverSettings.actif = 1;
-  (*s)->shown = 1;
-  ASSERT_TRUE(IsEngraverActif(score, s));
-  EXPECT_EQ(decalages(), avant);
-}
