@@ -48,7 +48,9 @@ void InverseDansZone(const PlayerInstance* p, const Rect& r) {
   if (Vide(r)) return;
   const PortPlayer port(p);
   if (!port.ok()) return;
-  const Rect zone = RectZonePageVisible(p);
+  // Within the paper: the page's redraw covers every pixel the cursor may leave behind.
+  Rect zone = RectZonePageVisible(p);
+  if (!Vide(p->screenPageRect)) SectRect(&zone, &p->screenPageRect, &zone);
   RgnHandle avant = NewRgn();
   GetClip(avant);
   ClipRect(&zone);
