@@ -7,6 +7,12 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/language/Language.h"
 #include "engine/text/Text.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
 
 void CreeChampNomPortee(DialogPtr dialog, int16_t item, const char* text, const TextStyleRecord* style) {
   if (dialog == nullptr || style == nullptr) return;
@@ -33,4 +39,26 @@ void LitChampNomPortee(DialogPtr dialog, int16_t item, char* out, int32_t size, 
 void DessinePopupListe(DialogPtr dialog, int16_t item, int16_t list, int32_t index) {
   const char* texte = index > 0 && index < 32768 ? GetChaineListe(list, static_cast<int16_t>(index)) : "";
   DessineItemPopup(dialog, item, texte != nullptr ? texte : "");
+}
+
+void DessineEchantillonStyleItem(DialogPtr dialog, int16_t item, const StyleTexte& s, const char* texte) {
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&dialog->window.port);
+  EraseRect(&r);
+  TextFont(s.font);
+  TextFace(static_cast<uint8_t>(s.face));
+  TextSize(s.size > 0 ? s.size : 12);
+  RGBColor c{s.red, s.green, s.blue};
+  RGBForeColor(&c);
+  MoveTo(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.bottom - 4));
+  IxelDrawText(texte, 0, static_cast<int16_t>(std::strlen(texte)));
+  ForeColor(kBlackColor);
+  TextFont(0);
+  TextFace(0);
+  TextSize(12);
+  FrameRect(&r);
+  SetPort(avant);
 }

@@ -64,28 +64,7 @@ void DessineCouleur(DialogPtr d, int16_t item) {
 }
 
 // The time label's sample in its style.
-void DessineStyleTemps(DialogPtr d, int16_t item) {
-  const StyleTexte& s = gPiste.style;
-  Rect r;
-  GetItemRect(d, item, &r);
-  GrafPtr avant = nullptr;
-  GetPort(&avant);
-  SetPort(&d->window.port);
-  EraseRect(&r);
-  TextFont(s.font);
-  TextFace(static_cast<uint8_t>(s.face));
-  TextSize(s.size > 0 ? s.size : 12);
-  RGBColor c{s.red, s.green, s.blue};
-  RGBForeColor(&c);
-  MoveTo(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.bottom - 4));
-  IxelDrawText(kEchantillonTemps, 0, static_cast<int16_t>(std::strlen(kEchantillonTemps)));
-  ForeColor(kBlackColor);
-  TextFont(0);
-  TextFace(0);
-  TextSize(12);
-  FrameRect(&r);
-  SetPort(avant);
-}
+void DessineStyleTemps(DialogPtr d, int16_t item) { DessineEchantillonStyleItem(d, item, gPiste.style, kEchantillonTemps); }
 
 // The settings every audio-track staff of the score may share: all but the name and the list
 // choice.

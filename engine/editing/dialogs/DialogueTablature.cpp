@@ -105,27 +105,7 @@ void ActiveSelonDurees(DialogPtr d) {
 
 void DessineEchantillonStyle(DialogPtr dialog, int16_t item) {
   if (dialog == nullptr || item < 9 || item > 13 || (item & 1) == 0) return;
-  const StyleTexte& s = gTab.styles[(item - 9) / 2];
-  Rect r;
-  GetItemRect(dialog, item, &r);
-  GrafPtr avant = nullptr;
-  GetPort(&avant);
-  SetPort(&dialog->window.port);
-  EraseRect(&r);
-  TextFont(s.font);
-  TextFace(static_cast<uint8_t>(s.face));
-  TextSize(s.size > 0 ? s.size : 12);
-  RGBColor c{s.red, s.green, s.blue};
-  RGBForeColor(&c);
-  const char* texte = TexteEchantillon(item);
-  MoveTo(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.bottom - 4));
-  IxelDrawText(texte, 0, static_cast<int16_t>(std::strlen(texte)));
-  ForeColor(kBlackColor);
-  TextFont(0);
-  TextFace(0);
-  TextSize(12);
-  FrameRect(&r);
-  SetPort(avant);
+  DessineEchantillonStyleItem(dialog, item, gTab.styles[(item - 9) / 2], TexteEchantillon(item));
 }
 
 bool DialogueTablature(PorteeHandle staff, TablatureRecord** record) {
