@@ -29,13 +29,20 @@ inline int16_t EnregistreEps(Point, const char*, const char*, StandardFileReply*
   return 1;
 }
 
-// Saves go to folder/name from now on; RetireEnregistrementEps puts the toolkit's defaults back.
+inline IxelAppHooks& HooksAvantEps() {
+  static IxelAppHooks avant{};
+  return avant;
+}
+
+// Saves go to folder/name from now on, the other hooks kept; RetireEnregistrementEps puts the
+// table back as it was.
 inline void InstalleEnregistrementEps(const std::string& folder, const std::string& name) {
   CibleEnregistrementEps() = CibleEps{folder + "/", name};
-  IxelAppHooks hooks{};
+  if (IxelHooks().saveFileDialog != EnregistreEps) HooksAvantEps() = IxelHooks();
+  IxelAppHooks hooks = IxelHooks();
   hooks.saveFileDialog = EnregistreEps;
   InstallIxelHooks(hooks);
 }
-inline void RetireEnregistrementEps() { InstallIxelHooks(IxelAppHooks{}); }
+inline void RetireEnregistrementEps() { InstallIxelHooks(HooksAvantEps()); }
 
 }  // namespace testsupport
