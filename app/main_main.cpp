@@ -5,19 +5,14 @@
 #include "app/shell/Demarrage.h"
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
-#include "engine/EngineGlobals.h"
-#include "toolkit/core/ToolkitGlobals.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/files/IxelFiles.h"
 
 int main(int argc, char** argv) {
   if (AfficheAideOptions(argc, argv)) return 0;
-  // Every module starts from the state its reset gives (the state the tests start from): some
-  // set their initial values only there.
-  ResetShellGlobals();
-  ResetEngineGlobals();
-  ResetToolkitGlobals();
+  // Some modules set their initial values only in their resets.
+  DemarreEtatsModules();
   InstalleHooksMoteur();
   InstallShellHooks();
   SetNumericLocale();
