@@ -467,6 +467,10 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
     const bool ordre = (*score)->playOrder != nullptr && (*score)->playOrderCount > 0;
     const int32_t n = ordre ? (*score)->playOrderCount : (*score)->measureCount;
     std::vector<int16_t> passes(static_cast<size_t>(std::max<int16_t>((*score)->measureCount, 0)), 0);
+    // Widening changes bar widths, never the text entries: the bars look them up by an index.
+    IndexTexteMesures index;
+    PrepareIndexTexteMesures(staff, c->kind, &index);
+    c->index = &index;
     for (int32_t i = 0; i < n; ++i) {
       const int32_t b = ordre ? GetMesureOrdreJeu(score, i) : i;
       if (b < 0 || b >= static_cast<int32_t>(passes.size())) continue;
@@ -475,6 +479,7 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
       c->rectLigne = Rect{};
       if (PrepareSaisieMesure(c, false) && ElargitMesureSyllabes(c, line)) elargi = true;
     }
+    c->index = nullptr;
     LibereContexteSaisie(c);
   }
   RestaureAncresObjets(score);

@@ -290,7 +290,9 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   if (LigneTextePortee* l = GetSousRecordPortee(c->staff, c->kind)) c->style = DeStyleTexte(l->style);
   if (c->mesure > 0) {
     TextStyleRecord avant{};
-    const char* prev = GetTextBlockData(c->staff, c->kind, S16(c->mesure - 1), c->passage, &avant);
+    const int16_t n = c->index != nullptr ? TrouveEntreeTexteMesure(*c->index, S16(c->mesure - 1), c->passage)
+                                          : TrouveEntreeTexteMesure(c->staff, c->kind, S16(c->mesure - 1), c->passage);
+    const char* prev = GetTextBlockDataIndex(c->staff, n, &avant);
     if (prev != nullptr && IsStyledText(prev)) {
       const int32_t fin = static_cast<int32_t>(std::strlen(StyledTextPlainPart(prev)));
       if (fin > 0) GetStyledTextStyleAt(prev, fin - 1, &c->style);
@@ -300,9 +302,12 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   SetZoomResolution(72);
   char plain[1024] = "";
   TextStyleRecord propre = c->style;
-  const bool present = GetTextBlockData(c->staff, c->kind, c->mesure, c->passage, nullptr) != nullptr &&
-                       GetTextBlockData(c->staff, c->kind, c->mesure, c->passage, nullptr)[0] != 0;
-  GetTextBlockPlain(c->staff, c->kind, c->mesure, c->passage, plain, present ? &propre : nullptr);
+  // The bar's entry looked up once for its three reads.
+  const int16_t ici = c->index != nullptr ? TrouveEntreeTexteMesure(*c->index, c->mesure, c->passage)
+                                           : TrouveEntreeTexteMesure(c->staff, c->kind, c->mesure, c->passage);
+  const char* texteIci = GetTextBlockDataIndex(c->staff, ici, nullptr);
+  const bool present = texteIci != nullptr && texteIci[0] != 0;
+  GetTextBlockPlainIndex(c->staff, ici, plain, present ? &propre : nullptr);
   if (present) c->style = propre;
   SetZoomResolution(zoom);
   std::memset(c->texte, 0, sizeof c->texte);

@@ -12,6 +12,8 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/text/IxelTEStyle.h"
 
+struct IndexTexteMesures;
+
 constexpr int32_t kTexteSaisieMax = 511;
 constexpr int32_t kItemsSaisieMax = 256;
 
@@ -52,6 +54,7 @@ struct ContexteSaisieLigne {
   char texte[kTexteSaisieMax + 1];
   RappelMotSaisie rappelMot;
   ItemSaisie items[kItemsSaisieMax];
+  const IndexTexteMesures* index;  // the staff's entries by bar while they stay unchanged, or null
 };
 
 // Separators.

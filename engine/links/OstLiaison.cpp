@@ -102,7 +102,7 @@ void EffaceExtremite(PorteeHandle staff, int32_t n, int16_t set, bool sortant) {
 }
 
 // Where the last search of a link end found it. Ends are mostly looked up in score order, so
-// the next one usually lies just after; this is only where the next search starts (an id has
+// the next one usually lies close by; this is only where the next search starts (an id has
 // one slot of each end).
 struct DernierTrouve {
   PorteeHandle staff = nullptr;
@@ -117,8 +117,12 @@ int32_t ChercheExtremite(PorteeHandle staff, int32_t id, PorteeHandle partner, i
   if (staff == nullptr || id == 0 || (*staff)->objectSlots == nullptr) return -1;
   const int32_t n = (*staff)->objectSlotCount;
   const int32_t depart = gDernierTrouve.staff == staff && gDernierTrouve.slot < n ? gDernierTrouve.slot : 0;
+  // Outwards from there, both ways: a slur's start is looked up just after its notes were
+  // read, a few slots back.
   for (int32_t k = 0; k < n; ++k) {
-    const int32_t i = depart + k < n ? depart + k : depart + k - n;
+    const int32_t pas = (k & 1) != 0 ? -((k + 1) / 2) : k / 2;
+    int32_t i = (depart + pas) % n;
+    if (i < 0) i += n;
     const ObjetPortee* o = GetSlotPortee(staff, i);
     if (o == nullptr || o->libre || LitId(o, set, sortant) != id) continue;
     if (partner && LitPartenaire(o, set, sortant) != (*partner)->index) continue;

@@ -120,9 +120,14 @@ int16_t AjouteBlocTexteDefaut(PorteeHandle staff, int32_t kind, int32_t top, int
 
 int16_t InsertTextBlock(PorteeHandle staff, int16_t bar, int16_t pass, int32_t kind,
                         const char* text, const TextStyleRecord* style) {
+  if (GetSousRecordPortee(staff, kind) == nullptr) return -1;
+  return InsertTextBlockIndex(staff, TrouveEntreeTexteMesure(staff, kind, bar, pass), bar, pass, kind, text, style);
+}
+
+int16_t InsertTextBlockIndex(PorteeHandle staff, int16_t n, int16_t bar, int16_t pass, int32_t kind,
+                             const char* text, const TextStyleRecord* style) {
   SousRecordPortee* ligne = GetSousRecordPortee(staff, kind);
   if (ligne == nullptr) return -1;
-  int16_t n = TrouveEntreeTexteMesure(staff, kind, bar, pass);
   if (text == nullptr || text[0] == 0) {
     if (n >= 0) DeleteTextBlock(staff, n);
   } else {
@@ -272,6 +277,13 @@ const char* GetTextBlockData(PorteeHandle staff, int32_t kind, int16_t bar, int1
   return TexteDe(b);
 }
 
+const char* GetTextBlockDataIndex(PorteeHandle staff, int16_t n, TextStyleRecord* style) {
+  const BlocTexte* b = GetBlocTexte(staff, n);
+  if (b == nullptr) return "";
+  if (style) *style = b->style;
+  return TexteDe(b);
+}
+
 const char* GetTextBlockData(const IndexTexteMesures& index, int16_t bar, int16_t pass, TextStyleRecord* style) {
   const BlocTexte* b = GetBlocTexte(index.staff, TrouveEntreeTexteMesure(index, bar, pass));
   if (b == nullptr) return "";
@@ -283,6 +295,11 @@ void GetTextBlockPlain(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pa
                        TextStyleRecord* style) {
   if (buffer == nullptr) return;
   CopiePlain(GetTextBlockData(staff, kind, bar, pass, style), buffer);
+}
+
+void GetTextBlockPlainIndex(PorteeHandle staff, int16_t n, char* buffer, TextStyleRecord* style) {
+  if (buffer == nullptr) return;
+  CopiePlain(GetTextBlockDataIndex(staff, n, style), buffer);
 }
 
 void GetTexteBrutEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass,

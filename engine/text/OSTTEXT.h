@@ -49,6 +49,9 @@ int16_t AjouteBlocTexteDefaut(PorteeHandle staff, int32_t kind, int32_t top, int
                               int32_t end, const char* text);
 int16_t InsertTextBlock(PorteeHandle staff, int16_t bar, int16_t pass, int32_t kind,
                         const char* text, const TextStyleRecord* style);
+// As InsertTextBlock on the entry already found at index n (-1 none) of that bar and pass.
+int16_t InsertTextBlockIndex(PorteeHandle staff, int16_t n, int16_t bar, int16_t pass, int32_t kind,
+                             const char* text, const TextStyleRecord* style);
 // As InsertTextBlock, the text first converted from `encoding` to UTF-8.
 int16_t InsertTextBlockEncoded(PorteeHandle staff, int16_t bar, int16_t pass, int32_t kind,
                                const char* text, const TextStyleRecord* style, uint8_t encoding);
@@ -70,6 +73,9 @@ bool AUnBlocTexte(PartitionHandle score);
 // Entries by bar and pass; an unknown entry gives an empty result.
 const char* GetTextBlockData(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass,
                              TextStyleRecord* style);
+// The text and style of block n, as GetTextBlockData gives them for its bar and pass.
+const char* GetTextBlockDataIndex(PorteeHandle staff, int16_t n, TextStyleRecord* style);
+void GetTextBlockPlainIndex(PorteeHandle staff, int16_t n, char* buffer, TextStyleRecord* style);
 void GetTextBlockPlain(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass, char* buffer,
                        TextStyleRecord* style);
 void GetTexteBrutEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass,

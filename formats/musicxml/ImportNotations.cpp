@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/strings/StringUtilities.h"
@@ -315,12 +317,71 @@ int32_t PlacesAvantXML(PorteeHandle staff, int16_t m, int32_t tick) {
 
 bool SeparateurParoleXML(char c) { return c == ' ' || c == '-' || c == '_'; }
 
+// The lyric blocks the import wrote on a staff that had none: bar and line to block index, so
+// that a syllable does not search every block of the staff (the search the index stands for
+// finds exactly these). A staff whose blocks change otherwise falls back to the search.
+struct BlocsParolesXML {
+  PorteeHandle staff = nullptr;
+  bool sur = false;
+  int16_t nbBlocs = 0;
+  int32_t hauteur = 0;
+  std::map<std::pair<int16_t, int16_t>, int16_t> blocs;
+};
+BlocsParolesXML gBlocsParoles;
+void ResetBlocsParolesXML() { gBlocsParoles = BlocsParolesXML{}; }
+[[maybe_unused]] const bool kBlocsParolesReset = RegisterStateReset(StateLayer::kUpper, ResetBlocsParolesXML);
+
+int32_t HauteurLigneParoles(PorteeHandle staff) {
+  const SousRecordPortee* l = GetSousRecordPortee(staff, BlocTexteParoles);
+  return l != nullptr ? l->hauteurLigne : 0;
+}
+
+// The index's line of the bar's pass; -1 when the index cannot answer for it.
+int16_t LigneIndexParoles(PorteeHandle staff, int16_t m, int16_t pass) {
+  BlocsParolesXML& c = gBlocsParoles;
+  if (c.staff != staff) {
+    c = BlocsParolesXML{};
+    c.staff = staff;
+    c.sur = NbBlocsTexteDeType(staff, BlocTexteParoles) == 0;
+    c.nbBlocs = (*staff)->textBlockCount;
+    c.hauteur = HauteurLigneParoles(staff);
+  }
+  if (c.sur && (c.nbBlocs != (*staff)->textBlockCount || c.hauteur != HauteurLigneParoles(staff) || c.hauteur <= 0))
+    c.sur = false;
+  const int16_t l = GetLignePassageParoles(staff, m, pass);
+  if (l < 0) c.sur = false;
+  return c.sur ? l : int16_t{-1};
+}
+
+// The block of the bar's pass, as TrouveEntreeTexteMesure finds it.
+int16_t BlocParolesXML(PorteeHandle staff, int16_t m, int16_t pass) {
+  const int16_t l = LigneIndexParoles(staff, m, pass);
+  if (l < 0) return TrouveEntreeTexteMesure(staff, BlocTexteParoles, m, pass);
+  const auto it = gBlocsParoles.blocs.find({m, l});
+  return it != gBlocsParoles.blocs.end() ? it->second : int16_t{-1};
+}
+
+void EcritBlocParolesXML(PorteeHandle staff, int16_t m, int16_t pass, const char* text, const TextStyleRecord* style) {
+  const int16_t n = BlocParolesXML(staff, m, pass);
+  const int16_t l = LigneIndexParoles(staff, m, pass);
+  const int16_t ecrit = InsertTextBlockIndex(staff, n, m, pass, BlocTexteParoles, text, style);
+  BlocsParolesXML& c = gBlocsParoles;
+  if (l < 0 || !c.sur) return;
+  // Appended or rewritten in place: the other blocks keep their indexes.
+  if (ecrit < 0 || (n >= 0 && ecrit != n)) {
+    c.sur = false;
+    return;
+  }
+  c.blocs[{m, l}] = ecrit;
+  c.nbBlocs = (*staff)->textBlockCount;
+}
+
 }  // namespace
 
 std::string XMLSyllableTextAt(PartitionHandle score, PorteeHandle staff, int32_t line, int32_t tick, bool* found) {
   *found = false;
   const int16_t m = static_cast<int16_t>(std::max(GetMesureAtTemps(score, tick), 0));
-  const char* t = GetTextBlockData(staff, BlocTexteParoles, m, static_cast<int16_t>(line), nullptr);
+  const char* t = GetTextBlockDataIndex(staff, BlocParolesXML(staff, m, static_cast<int16_t>(line)), nullptr);
   if (t == nullptr) return std::string();
   const char* plain = StyledTextPlainPart(t);
   if (plain == nullptr || plain[0] == 0) return std::string();
@@ -339,7 +400,7 @@ void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, cons
   PartitionHandle score = (*staff)->score;
   const int16_t m = static_cast<int16_t>(std::max(GetMesureAtTemps(score, tick), 0));
   TextStyleRecord style{};
-  const char* t = GetTextBlockData(staff, BlocTexteParoles, m, static_cast<int16_t>(line), &style);
+  const char* t = GetTextBlockDataIndex(staff, BlocParolesXML(staff, m, static_cast<int16_t>(line)), &style);
   std::string texte = t != nullptr && StyledTextPlainPart(t) != nullptr ? StyledTextPlainPart(t) : "";
   int32_t a = 0, b = 0, k = 0;
   BornesSyllabe(1, texte.c_str(), PlacesAvantXML(staff, m, tick), &a, &b, &k);
@@ -364,7 +425,7 @@ void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, cons
   texte.insert(static_cast<size_t>(a), insere);
   // A text block entry holds 511 bytes at most.
   if (texte.size() > 511) texte.resize(511);
-  InsertTextBlock(staff, m, static_cast<int16_t>(line), BlocTexteParoles, texte.c_str(), &style);
+  EcritBlocParolesXML(staff, m, static_cast<int16_t>(line), texte.c_str(), &style);
 }
 
 std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine, bool endParagraph) {
