@@ -127,6 +127,9 @@ void SuitCurseurVolumeScene(WindowPtr window, const Rect* curseur);
 // meets is selected (and stays so); without Shift the others are deselected first. With
 // Command, the selected staves then take the opposite of the first one's play switch.
 void BandeSelectionScene(WindowPtr window, Point depart, bool shift, bool command);
+// A press at a local point of the stage view (the toggles, the slider, the family button, a
+// circle: selected and dragged, or its instrument dialog on a double click; else a band).
+void ClicSceneMixeur(WindowPtr window, Point souris);
 // The circle of radius r at the values h (left to right) and l (back to front), 0..1000.
 Rect CercleScene(const Rect* scene, int32_t h, int32_t l, int16_t rayon);
 // The values of a point of the stage, each held to 0..1000.
