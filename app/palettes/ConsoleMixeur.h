@@ -175,6 +175,9 @@ struct VumetresMixage {
 // once. False (only the tick stored) when all four are unchanged; else the lit LEDs of both
 // meters.
 bool MetAJourVumetresMixage(VumetresMixage* m, const int32_t niveaux[4], int32_t now, int16_t allumees[2]);
+// A row's meters of the open compact mixer at new levels (the left meter shows level 1, the
+// right level 2): only the LEDs whose state changed are drawn again.
+void DessineVumetresMixage(WindowPtr window, int16_t row, int32_t level1, int32_t level2, int32_t level3, int32_t level4);
 // The knob value shown: the staff's own copy (audio track, or sung while singing is on), else
 // the instrument's fixed value, else 127 (volume) or 64 (pan); 64 without instruments.
 int16_t ValeurKnobMixage(PorteeHandle staff, int16_t kind);
