@@ -27,6 +27,7 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
+#include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"
@@ -130,6 +131,7 @@ struct EntreeScene {
   int16_t niveau;
   int16_t famille;
   Rect cercle, etiquette;
+  RGBColor couleur;  // the name's colour when placed
   char nom[256];
 };
 
@@ -395,6 +397,16 @@ Rect RectBasculeScene(const Rect* zone, const Rect* scene, int16_t n) {
   return Rect{top, static_cast<int16_t>(x - 8), static_cast<int16_t>(top + 16), static_cast<int16_t>(x + 8)};
 }
 
+// An entry's text colour: selected (on or off), playing by its level, or off.
+RGBColor CouleurEntreeScene(const EntreeScene& e) {
+  const bool choisie = (*e.portee)->mixerSelection != 0, on = PorteeJoue(e.portee);
+  if (choisie) return on ? RGBColor{0, 0xd000, 0xffff} : RGBColor{0, 0x8000, 0xd000};
+  if (!on) return RGBColor{0x9000, 0x9000, 0x9000};
+  if (e.niveau == 0) return RGBColor{0xffff, 0xffff, 0xffff};
+  if (e.niveau < 128) return RGBColor{0xffff, 0xffff, 0};
+  return RGBColor{0xffff, static_cast<uint16_t>((255 - std::min<int16_t>(e.niveau, 255)) * 256), 0};
+}
+
 // The stage's entries: one circle per mixer staff at its pan and volume (in live mode the
 // axis curves' values while the score plays), sized by its level.
 void PlaceScene(ConsoleMixeur* c, bool joue) {
@@ -430,6 +442,7 @@ void PlaceScene(ConsoleMixeur* c, bool joue) {
     const int16_t w = static_cast<int16_t>(CStringWidth(e.nom));
     e.etiquette = Rect{static_cast<int16_t>(cy - 14), static_cast<int16_t>(cx - w / 2), static_cast<int16_t>(cy - 2),
                        static_cast<int16_t>(cx + w / 2)};
+    e.couleur = CouleurEntreeScene(e);
     gConsole.scene.push_back(e);
   }
   std::vector<Rect> places;
@@ -560,12 +573,25 @@ void DessineTitreScene(const ConsoleMixeur* c, const Rect* scene) {
   ForeColor(kBlackColor);
 }
 
+// The entries look the same: the same staves, circles, labels, colours and icon or dot.
+bool MemeScene(const std::vector<EntreeScene>& a, const std::vector<EntreeScene>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const EntreeScene &x = a[i], &y = b[i];
+    const RGBColor &cx = x.couleur, &cy = y.couleur;
+    if (x.portee != y.portee || !EqualRect(&x.cercle, &y.cercle) || !EqualRect(&x.etiquette, &y.etiquette) ||
+        (x.niveau == 0) != (y.niveau == 0) || cx.red != cy.red || cx.green != cy.green || cx.blue != cy.blue)
+      return false;
+  }
+  return true;
+}
+
 void DessineBasculeLegende(const Rect* zone) {
   const Rect b = RectBasculeLegende(zone);
   DessineBouton(&b, 383, gConsole.legende, true);
 }
 
-void DessineScene(ConsoleMixeur* c) {
+void DessineScene(ConsoleMixeur* c, bool place = true) {
   const RGBColor fond{0x1800, 0x1800, 0x2000};
   RGBForeColor(&fond);
   PaintRect(&c->zone);
@@ -633,18 +659,11 @@ void DessineScene(ConsoleMixeur* c) {
     }
   }
   PartitionHandle score = c->doc->currentScore;
-  PlaceScene(c, score != nullptr && GetPartitionJouee() == score);
+  if (place) PlaceScene(c, score != nullptr && GetPartitionJouee() == score);
   TextFont(GetInterfaceFontNum());
   TextSize(10);
   for (const EntreeScene& e : gConsole.scene) {
-    const bool choisie = (*e.portee)->mixerSelection != 0, on = PorteeJoue(e.portee);
-    RGBColor couleur{0x9000, 0x9000, 0x9000};
-    if (choisie)
-      couleur = on ? RGBColor{0, 0xd000, 0xffff} : RGBColor{0, 0x8000, 0xd000};
-    else if (on)
-      couleur = e.niveau == 0 ? RGBColor{0xffff, 0xffff, 0xffff}
-                : e.niveau < 128 ? RGBColor{0xffff, 0xffff, 0}
-                                 : RGBColor{0xffff, static_cast<uint16_t>((255 - std::min<int16_t>(e.niveau, 255)) * 256), 0};
+    const RGBColor& couleur = e.couleur;
     if (e.niveau != 0 || gConsole.modeAireFixe != 0) {
       ForeColor(kBlackColor);
       BackColor(kWhiteColor);
@@ -818,8 +837,21 @@ void RafraichitConsole(DialogPtr d) {
   MetAJourMixeur(d);
   ConsoleMixeur* c = d != nullptr ? ConsoleDeFenetre(&d->window) : nullptr;
   if (c != nullptr && c->doc != nullptr && gConsole.modeScene != 0) {
-    // The clip light: the whole output above 240 while the score plays.
+    // The circles follow the levels (frozen while Option is held in live mode); the stage is
+    // drawn again only when one of them looks different.
     PartitionHandle joue = c->doc->currentScore;
+    if (!gConsole.legende && !(gConsole.modeLive != 0 && IsOptionDown())) {
+      const std::vector<EntreeScene> avant = gConsole.scene;
+      PlaceScene(c, joue != nullptr && GetPartitionJouee() == joue);
+      if (!MemeScene(avant, gConsole.scene)) {
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPort(&d->window.port);
+        DessineScene(c, false);
+        SetPort(saved);
+      }
+    }
+    // The clip light: the whole output above 240 while the score plays.
     int32_t n[4] = {0, 0, 0, 0};
     if (joue != nullptr && GetPartitionJouee() == joue) GetNiveauxSortie(joue, nullptr, &n[0], &n[1], &n[2], &n[3]);
     const bool sature = std::max({n[0], n[1], n[2], n[3]}) > 240;

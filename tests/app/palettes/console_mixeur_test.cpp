@@ -34,6 +34,8 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/PlatformInput.h"
@@ -444,6 +446,68 @@ TEST_F(ConsoleMixeurTest, TheHelpLineNamesThePartUnderTheMouse) {
   EXPECT_EQ(aide(3, Point{static_cast<int16_t>(c.zone.bottom - 3), static_cast<int16_t>(c.zone.right - 3)}), texte(254));
   UpdatePlatformInputState(0, Point{0, 0}, 0);
   FermePaletteId(6022, false);
+}
+
+// The stage's live refresh draws the stage again only when a circle looks different: a mark
+// painted on the floor stays through a refresh with nothing changed, and a staff selected
+// elsewhere has its name drawn in the selection's colour at the next refresh (the mark gone).
+TEST_F(ConsoleMixeurTest, TheStagesRefreshDrawsOnlyWhenACircleChanges) {
+  ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
+  SetModeScene(1);
+  OuvrePaletteId(6022);
+  ASSERT_EQ(TableMixeursOuverts()->nb, 1);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  PaletteRecord* p = TrouvePalette(6022);
+  const Rect place{60, 40, 560, 740};
+  DisposeMixeur(c.fenetre, &place);
+  SetValeurMixage(c.fenetre, kMixageVolume, Portee(0), 64, false);
+  RedessineItemPalette(6022, 3);
+  p->ProcDessine(p->Fenetre);
+  const Rect s = SceneMixeur(&c.zone);
+  const Rect cercle = CercleScene(&s, 64 * 1000 / 127, 64 * 1000 / 127, 2);
+  const int16_t cx = static_cast<int16_t>((cercle.left + cercle.right) / 2), cy = static_cast<int16_t>((cercle.top + cercle.bottom) / 2);
+  // The name's row above the circle: pixels of the selection's colour (0, 0xd0, 0xff).
+  auto choisis = [&] {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&c.fenetre->port);
+    int n = 0;
+    for (int16_t y = static_cast<int16_t>(cy - 14); y < cy - 2; ++y)
+      for (int16_t x = static_cast<int16_t>(cx - 40); x < cx + 40; ++x) {
+        RGBColor px{};
+        GetCPixel(x, y, &px);
+        n += (px.red >> 8) == 0 && (px.green >> 8) == 0xd0 && (px.blue >> 8) == 0xff ? 1 : 0;
+      }
+    SetPort(avant);
+    return n;
+  };
+  const Point coin{static_cast<int16_t>(s.top + 5), static_cast<int16_t>(s.left + 5)};
+  auto marque = [&](bool peindre) {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&c.fenetre->port);
+    const Rect r{coin.v, coin.h, static_cast<int16_t>(coin.v + 4), static_cast<int16_t>(coin.h + 4)};
+    const RGBColor rouge{0xffff, 0, 0};
+    if (peindre) {
+      RGBForeColor(&rouge);
+      PaintRect(&r);
+      ForeColor(kBlackColor);
+    }
+    RGBColor px{};
+    GetCPixel(static_cast<int16_t>(coin.h + 1), static_cast<int16_t>(coin.v + 1), &px);
+    SetPort(avant);
+    return (px.red >> 8) == 0xff && px.green == 0 && px.blue == 0;
+  };
+  EXPECT_EQ(choisis(), 0);
+  ASSERT_TRUE(marque(true));
+  p->ProcDessine(p->Fenetre);
+  EXPECT_TRUE(marque(false)) << "nothing changed, nothing drawn";
+  (*Portee(0))->mixerSelection = 1;
+  p->ProcDessine(p->Fenetre);
+  EXPECT_GT(choisis(), 5) << "the selected staff's name";
+  EXPECT_FALSE(marque(false)) << "the stage drawn again";
+  FermePaletteId(6022, false);
+  SetModeScene(0);
 }
 
 // A staff's family from its kind or its sound's category, each family's name, and the family
