@@ -218,6 +218,10 @@ void DessineZonePages(PlayerInstance* instance) {
     instance->pageCount = static_cast<int16_t>(std::clamp<int32_t>(NbEntreesMiseEnPage(doc->currentScore), 0, 9999));
   }
   if (instance->pagePicture == nullptr) return;
+  // The systems are placed in the picture's frame (the page divided by its setup's scale).
+  Rect cadre{};
+  GetPictureFrame(instance->pagePicture, &cadre);
+  if (!EmptyRect(&cadre)) page = cadre;
   instance->pageRect = page;
   // The page keeps its proportions, centred in the frame, then zoomed and scrolled.
   // Within the frame, whose edge stays the host's.

@@ -9,6 +9,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PlacementPalettes.h"
+#include "app/palettes/TexteAide.h"
 #include "app/palettes/TranchesMixeur.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
@@ -26,13 +27,16 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
+#include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/Score.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -127,6 +131,7 @@ struct EntreeScene {
   int16_t niveau;
   int16_t famille;
   Rect cercle, etiquette;
+  RGBColor couleur;  // the name's colour when placed
   char nom[256];
 };
 
@@ -392,6 +397,16 @@ Rect RectBasculeScene(const Rect* zone, const Rect* scene, int16_t n) {
   return Rect{top, static_cast<int16_t>(x - 8), static_cast<int16_t>(top + 16), static_cast<int16_t>(x + 8)};
 }
 
+// An entry's text colour: selected (on or off), playing by its level, or off.
+RGBColor CouleurEntreeScene(const EntreeScene& e) {
+  const bool choisie = (*e.portee)->mixerSelection != 0, on = PorteeJoue(e.portee);
+  if (choisie) return on ? RGBColor{0, 0xd000, 0xffff} : RGBColor{0, 0x8000, 0xd000};
+  if (!on) return RGBColor{0x9000, 0x9000, 0x9000};
+  if (e.niveau == 0) return RGBColor{0xffff, 0xffff, 0xffff};
+  if (e.niveau < 128) return RGBColor{0xffff, 0xffff, 0};
+  return RGBColor{0xffff, static_cast<uint16_t>((255 - std::min<int16_t>(e.niveau, 255)) * 256), 0};
+}
+
 // The stage's entries: one circle per mixer staff at its pan and volume (in live mode the
 // axis curves' values while the score plays), sized by its level.
 void PlaceScene(ConsoleMixeur* c, bool joue) {
@@ -427,6 +442,7 @@ void PlaceScene(ConsoleMixeur* c, bool joue) {
     const int16_t w = static_cast<int16_t>(CStringWidth(e.nom));
     e.etiquette = Rect{static_cast<int16_t>(cy - 14), static_cast<int16_t>(cx - w / 2), static_cast<int16_t>(cy - 2),
                        static_cast<int16_t>(cx + w / 2)};
+    e.couleur = CouleurEntreeScene(e);
     gConsole.scene.push_back(e);
   }
   std::vector<Rect> places;
@@ -520,12 +536,62 @@ void DessineCurseurVolume(const ConsoleMixeur* c, const Rect* curseur) {
   ForeColor(kBlackColor);
 }
 
+// Text n of the document (0 title, 1 composer) as plain text, control characters as spaces.
+void TexteDocumentScene(const DocumentPartition* doc, int16_t n, char out[256]) {
+  std::snprintf(out, 256, "%s", StyledTextPlainPart(doc->fichier.titles[n].text));
+  for (char* x = out; *x != 0; ++x)
+    if (static_cast<unsigned char>(*x) < 32) *x = ' ';
+}
+
+void DessineTexteOmbre(const Rect* zone, int16_t y, const char* texte) {
+  const int16_t x = static_cast<int16_t>((zone->left + zone->right - CStringWidth(texte)) / 2);
+  const RGBColor ombre{0, 0, 0x2000}, clair{0xd000, 0xd000, 0xd000};
+  RGBForeColor(&ombre);
+  MoveToDrawCString(static_cast<int16_t>(x + 2), static_cast<int16_t>(y + 2), texte);
+  RGBForeColor(&clair);
+  MoveToDrawCString(x, y, texte);
+}
+
+// The score's title centred over the area above the stage, and its composer under it when
+// the room above the stage allows.
+void DessineTitreScene(const ConsoleMixeur* c, const Rect* scene) {
+  const int16_t marge = static_cast<int16_t>((scene->top - c->zone.top + 10) / 2);
+  const int16_t y = static_cast<int16_t>(c->zone.top + std::max<int16_t>(marge, 10));
+  char texte[256] = "";
+  TextFont(GetInterfaceFontNum());
+  TextFace(1);
+  TextSize(16);
+  TexteDocumentScene(c->doc, 0, texte);
+  if (texte[0] != 0) DessineTexteOmbre(&c->zone, y, texte);
+  if (marge > 32) {
+    TextFace(2);
+    TextSize(12);
+    TexteDocumentScene(c->doc, 1, texte);
+    if (texte[0] != 0) DessineTexteOmbre(&c->zone, static_cast<int16_t>(y + 16), texte);
+  }
+  TextFace(0);
+  ForeColor(kBlackColor);
+}
+
+// The entries look the same: the same staves, circles, labels, colours and icon or dot.
+bool MemeScene(const std::vector<EntreeScene>& a, const std::vector<EntreeScene>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const EntreeScene &x = a[i], &y = b[i];
+    const RGBColor &cx = x.couleur, &cy = y.couleur;
+    if (x.portee != y.portee || !EqualRect(&x.cercle, &y.cercle) || !EqualRect(&x.etiquette, &y.etiquette) ||
+        (x.niveau == 0) != (y.niveau == 0) || cx.red != cy.red || cx.green != cy.green || cx.blue != cy.blue)
+      return false;
+  }
+  return true;
+}
+
 void DessineBasculeLegende(const Rect* zone) {
   const Rect b = RectBasculeLegende(zone);
   DessineBouton(&b, 383, gConsole.legende, true);
 }
 
-void DessineScene(ConsoleMixeur* c) {
+void DessineScene(ConsoleMixeur* c, bool place = true) {
   const RGBColor fond{0x1800, 0x1800, 0x2000};
   RGBForeColor(&fond);
   PaintRect(&c->zone);
@@ -545,6 +611,7 @@ void DessineScene(ConsoleMixeur* c) {
   PaintRect(&scene);
   RGBForeColor(&cadre);
   FrameRect(&scene);
+  DessineTitreScene(c, &scene);
   for (int16_t n = 0; n < 2; ++n) {
     const Rect b = RectBasculeScene(&c->zone, &scene, n);
     if (b.right <= b.left) continue;
@@ -592,18 +659,11 @@ void DessineScene(ConsoleMixeur* c) {
     }
   }
   PartitionHandle score = c->doc->currentScore;
-  PlaceScene(c, score != nullptr && GetPartitionJouee() == score);
+  if (place) PlaceScene(c, score != nullptr && GetPartitionJouee() == score);
   TextFont(GetInterfaceFontNum());
   TextSize(10);
   for (const EntreeScene& e : gConsole.scene) {
-    const bool choisie = (*e.portee)->mixerSelection != 0, on = PorteeJoue(e.portee);
-    RGBColor couleur{0x9000, 0x9000, 0x9000};
-    if (choisie)
-      couleur = on ? RGBColor{0, 0xd000, 0xffff} : RGBColor{0, 0x8000, 0xd000};
-    else if (on)
-      couleur = e.niveau == 0 ? RGBColor{0xffff, 0xffff, 0xffff}
-                : e.niveau < 128 ? RGBColor{0xffff, 0xffff, 0}
-                                 : RGBColor{0xffff, static_cast<uint16_t>((255 - std::min<int16_t>(e.niveau, 255)) * 256), 0};
+    const RGBColor& couleur = e.couleur;
     if (e.niveau != 0 || gConsole.modeAireFixe != 0) {
       ForeColor(kBlackColor);
       BackColor(kWhiteColor);
@@ -777,8 +837,21 @@ void RafraichitConsole(DialogPtr d) {
   MetAJourMixeur(d);
   ConsoleMixeur* c = d != nullptr ? ConsoleDeFenetre(&d->window) : nullptr;
   if (c != nullptr && c->doc != nullptr && gConsole.modeScene != 0) {
-    // The clip light: the whole output above 240 while the score plays.
+    // The circles follow the levels (frozen while Option is held in live mode); the stage is
+    // drawn again only when one of them looks different.
     PartitionHandle joue = c->doc->currentScore;
+    if (!gConsole.legende && !(gConsole.modeLive != 0 && IsOptionDown())) {
+      const std::vector<EntreeScene> avant = gConsole.scene;
+      PlaceScene(c, joue != nullptr && GetPartitionJouee() == joue);
+      if (!MemeScene(avant, gConsole.scene)) {
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPort(&d->window.port);
+        DessineScene(c, false);
+        SetPort(saved);
+      }
+    }
+    // The clip light: the whole output above 240 while the score plays.
     int32_t n[4] = {0, 0, 0, 0};
     if (joue != nullptr && GetPartitionJouee() == joue) GetNiveauxSortie(joue, nullptr, &n[0], &n[1], &n[2], &n[3]);
     const bool sature = std::max({n[0], n[1], n[2], n[3]}) > 240;
@@ -1011,6 +1084,12 @@ void ClicScene(DialogPtr d, ConsoleMixeur* c, Point souris) {
   }
   PorteeHandle staff = touchee->portee;
   ActiveDocument(c->doc, staff);
+  if (GetExtraClicks() > 0 && (*staff)->instrumentIndex >= 0) {
+    int16_t slot = 0;
+    if (InstrumentDialog(c->doc, staff, 0, false, &slot)) ActiveDocument(c->doc, staff);
+    RedessineConsole();
+    return;
+  }
   if (IsShiftDown()) {
     (*staff)->mixerSelection = (*staff)->mixerSelection != 0 ? 0 : 1;
   } else if ((*staff)->mixerSelection == 0) {
@@ -1121,11 +1200,70 @@ void SignaleEchecFond() {
   std::fprintf(stderr, "The mixer's background could not be written to %s.\n", kFichierFond);
 }
 
+// The help line of the item under the mouse (items of list 1026).
+int16_t AideTranches(const ConsoleMixeur* c, Point souris) {
+  for (int16_t s = 0; s <= c->nbTranches; ++s) {
+    const Rect r = RectTrancheConsole(c, s);
+    if (!PtInRect(souris, &r)) continue;
+    PorteeHandle staff = PorteeTranche(c, s);
+    const Rect volume = RectKnob(&r, kMixageVolume);
+    if (staff == nullptr) return PtInRect(souris, &volume) ? int16_t{325} : int16_t{0};
+    const Rect pan = RectKnob(&r, kMixagePan), marche = RectBoutonTranche(&r, 0), instrument = RectBoutonTranche(&r, 1);
+    if (PtInRect(souris, &marche)) return 315;
+    if (PtInRect(souris, &instrument))
+      return (*staff)->sung != 0 && ReglagesGeneraux().VocalithActivate != 0 ? int16_t{316} : int16_t{317};
+    return PtInRect(souris, &volume) ? int16_t{318} : PtInRect(souris, &pan) ? int16_t{319} : int16_t{322};
+  }
+  const Rect familles = RectBoutonFamillesTranches(c);
+  return PtInRect(souris, &familles) ? int16_t{323} : int16_t{254};
+}
+
+int16_t AideScene(const ConsoleMixeur* c, Point souris) {
+  const Rect scene = SceneMixeur(&c->zone);
+  const Rect legende = RectBasculeLegende(&c->zone);
+  if (PtInRect(souris, &legende)) return 257;
+  for (int16_t n = 0; n < 2; ++n) {
+    const Rect b = RectBasculeScene(&c->zone, &scene, n);
+    if (b.right > b.left && PtInRect(souris, &b)) return n == 0 ? int16_t{258} : int16_t{266};
+  }
+  return 255;
+}
+
+void AideMixeur(DialogPtr d, int16_t item) {
+  ConsoleMixeur* c = d != nullptr ? ConsoleDeFenetre(&d->window) : nullptr;
+  if (c == nullptr) return;
+  Point souris{};
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window.port);
+  GetMouse(&souris);
+  SetPort(saved);
+  int16_t n = 0;
+  if (item == 5) {
+    Rect r{};
+    GetDialogItemRect(d, 5, &r);
+    const Rect bandes{static_cast<int16_t>(r.top + 16), static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.top + 36),
+                      static_cast<int16_t>(r.left + 22)};
+    Rect scene = bandes;
+    OffsetRect(&scene, 0, 28);
+    n = PtInRect(souris, &bandes) ? int16_t{259} : PtInRect(souris, &scene) ? int16_t{260} : int16_t{0};
+  } else if (item == 3) {
+    n = gConsole.modeScene != 0 ? AideScene(c, souris) : AideTranches(c, souris);
+  }
+  if (n > 0) AfficheAideItem(n);
+}
+
 }  // namespace
+
+void ClicSceneMixeur(WindowPtr window, Point souris) {
+  ConsoleMixeur* c = ConsoleDeFenetre(window);
+  if (c != nullptr && c->doc != nullptr && gConsole.modeScene != 0)
+    ClicScene(GetDialogFromWindow(window), c, souris);
+}
 
 void InstallePaletteMixageComplete() {
   CreePalette(kIdConsole, "MixageComplete", 0, 0, 1, 0, 0, OuvreMixeur, RafraichitConsole, FermeMixeur, MetAJourMixeur,
-              ClicMixeur, nullptr, SauveEtatMixeur, LitEtatMixeur, nullptr, nullptr);
+              ClicMixeur, AideMixeur, SauveEtatMixeur, LitEtatMixeur, nullptr, nullptr);
 }
 
 int16_t GetVolumeMixage(PorteeHandle staff) {

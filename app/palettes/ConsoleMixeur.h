@@ -127,6 +127,9 @@ void SuitCurseurVolumeScene(WindowPtr window, const Rect* curseur);
 // meets is selected (and stays so); without Shift the others are deselected first. With
 // Command, the selected staves then take the opposite of the first one's play switch.
 void BandeSelectionScene(WindowPtr window, Point depart, bool shift, bool command);
+// A press at a local point of the stage view (the toggles, the slider, the family button, a
+// circle: selected and dragged, or its instrument dialog on a double click; else a band).
+void ClicSceneMixeur(WindowPtr window, Point souris);
 // The circle of radius r at the values h (left to right) and l (back to front), 0..1000.
 Rect CercleScene(const Rect* scene, int32_t h, int32_t l, int16_t rayon);
 // The values of a point of the stage, each held to 0..1000.
@@ -172,6 +175,9 @@ struct VumetresMixage {
 // once. False (only the tick stored) when all four are unchanged; else the lit LEDs of both
 // meters.
 bool MetAJourVumetresMixage(VumetresMixage* m, const int32_t niveaux[4], int32_t now, int16_t allumees[2]);
+// A row's meters of the open compact mixer at new levels (the left meter shows level 1, the
+// right level 2): only the LEDs whose state changed are drawn again.
+void DessineVumetresMixage(WindowPtr window, int16_t row, int32_t level1, int32_t level2, int32_t level3, int32_t level4);
 // The knob value shown: the staff's own copy (audio track, or sung while singing is on), else
 // the instrument's fixed value, else 127 (volume) or 64 (pan); 64 without instruments.
 int16_t ValeurKnobMixage(PorteeHandle staff, int16_t kind);

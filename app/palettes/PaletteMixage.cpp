@@ -2,6 +2,7 @@
 // (name, volume and pan knobs, two 16-LED meters), a header with the measure played and the
 // general-volume bar.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -56,6 +57,8 @@ struct EtatMixage {
   Rect compteur{};
   std::vector<PorteeHandle> portees;
   std::vector<VumetresMixage> vumetres;
+  // The lit LEDs of each row's two meters as they stand in the window; -1 not drawn.
+  std::vector<std::array<int16_t, 2>> ledsDessinees;
   void* molette = nullptr;
 };
 EtatMixage gMixage;
@@ -94,14 +97,21 @@ void DessineKnobLigne(const Rect* k, int16_t valeur) {
   DessineImageRotatif(k, image * 127 / 35, 0, 127, true);
 }
 
-void DessineLeds(DialogPtr d, int16_t ligne, const int16_t allumees[2]) {
+// The LEDs of a row's meters: only those whose state changed since they were last drawn
+// (all of them when tout is set or they were never drawn).
+void DessineLeds(DialogPtr d, int16_t ligne, const int16_t allumees[2], bool tout) {
+  if (ligne < 0 || ligne >= static_cast<int16_t>(gMixage.ledsDessinees.size())) return;
+  std::array<int16_t, 2>& avant = gMixage.ledsDessinees[static_cast<size_t>(ligne)];
   const Rect item = ItemRect(d, 2);
   const LigneMixage l = RectsLigneMixage(&item, ligne);
-  for (int16_t m = 0; m < 2; ++m)
-    for (int16_t i = 0; i < kLeds; ++i) {
+  for (int16_t m = 0; m < 2; ++m) {
+    const int16_t n = std::clamp<int16_t>(allumees[m], 0, kLeds);
+    const bool toutes = tout || avant[m] < 0;
+    const int16_t de = toutes ? int16_t{0} : std::min(avant[m], n), a = toutes ? kLeds : std::max(avant[m], n);
+    for (int16_t i = de; i < a; ++i) {
       Rect led = m == 0 ? l.gauche : l.droite;
       OffsetRect(&led, static_cast<int16_t>(m == 0 ? -3 * i : 3 * i), 0);
-      if (i < allumees[m]) {
+      if (i < n) {
         const RGBColor c = CouleurLedMixage(i);
         RGBForeColor(&c);
       } else {
@@ -109,6 +119,8 @@ void DessineLeds(DialogPtr d, int16_t ligne, const int16_t allumees[2]) {
       }
       PaintRect(&led);
     }
+    avant[m] = n;
+  }
   ForeColor(kBlackColor);
 }
 
@@ -117,7 +129,7 @@ void DessineVumetresLigne(DialogPtr d, int16_t ligne, const int32_t niveaux[4]) 
   int16_t allumees[2] = {0, 0};
   if (MetAJourVumetresMixage(&gMixage.vumetres[static_cast<size_t>(ligne)], niveaux, static_cast<int32_t>(TickCount()),
                              allumees))
-    DessineLeds(d, ligne, allumees);
+    DessineLeds(d, ligne, allumees, false);
 }
 
 void DessineLigne(DialogPtr d, int16_t ligne) {
@@ -148,7 +160,7 @@ void DessineLigne(DialogPtr d, int16_t ligne) {
   // The meters again from their stored levels.
   const VumetresMixage& vu = gMixage.vumetres[static_cast<size_t>(ligne)];
   const int16_t allumees[2] = {LedsAllumeesMixage(vu.niveaux[0]), LedsAllumeesMixage(vu.niveaux[1])};
-  DessineLeds(d, ligne, allumees);
+  DessineLeds(d, ligne, allumees, true);
 }
 
 void DessineBarreVolume(DialogPtr d) {
@@ -267,6 +279,7 @@ void DisposeMixage(DocumentPartition* doc, DialogPtr d) {
   gMixage.portesVues = NbPortees(doc);
   gMixage.lignes = static_cast<int16_t>(gMixage.portees.size());
   gMixage.vumetres.assign(gMixage.portees.size(), VumetresMixage{});
+  gMixage.ledsDessinees.assign(gMixage.portees.size(), std::array<int16_t, 2>{-1, -1});
   if (d == nullptr) return;
   const bool titre = IsItemVisible(d, 1);
   const DispositionMixage place = CalculeDispositionMixage(gMixage.lignes, gMixage.hauteurEntete, titre);
@@ -570,6 +583,16 @@ RGBColor CouleurLedMixage(int16_t i) {
 }
 
 int16_t LedsAllumeesMixage(int32_t level) { return static_cast<int16_t>(std::clamp(level * kLeds / 241, 0, static_cast<int32_t>(kLeds))); }
+
+void DessineVumetresMixage(WindowPtr window, int16_t row, int32_t level1, int32_t level2, int32_t level3, int32_t level4) {
+  if (gMixage.fenetre == nullptr || window != &gMixage.fenetre->window) return;
+  const int32_t niveaux[4] = {level1, level2, level3, level4};
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&window->port);
+  DessineVumetresLigne(gMixage.fenetre, row, niveaux);
+  SetPort(saved);
+}
 
 bool MetAJourVumetresMixage(VumetresMixage* m, const int32_t niveaux[4], int32_t now, int16_t allumees[2]) {
   bool pareil = true;

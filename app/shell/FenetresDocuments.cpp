@@ -560,6 +560,9 @@ DocumentPartition* NouveauDocumentCache() {
     LiberePane(doc);
     return nullptr;
   }
+  // The page setups of a new document, as a score window's: a file read from its bytes
+  // replaces them, an imported one keeps them (else its systems would be cut across pages).
+  InitReglagesPageDocument(doc);
   doc->rectVue = bounds;
   doc->currentView = -1;
   InitVueGenerale(doc);
@@ -585,9 +588,14 @@ PicHandle DessinePageDocumentCache(DocumentPartition* doc, int16_t page, int16_t
   (void)option;
   if (doc == nullptr || rect == nullptr || doc->currentScore == nullptr) return nullptr;
   // Recorded as printing records a page: laid out on the page, drawn without the screen's marks.
+  // The preview is given the page divided by the page setup's scale, which the drawing takes
+  // back: the page stays the same from one page's picture to the next.
   const InfoPapier papier{0, 72, 72, *rect};
   const int16_t count = static_cast<int16_t>(std::clamp<int32_t>(NbEntreesMiseEnPage(doc->currentScore), 1, 9999));
-  CreatePagePreview(doc, nullptr, &papier, DessinePageVueImprimee, nullptr, page, count);
+  // The page laid out is the one given, not rounded through the scale and back.
+  const Rect pageDonnee = *rect;
+  CreatePagePreview(doc, nullptr, &papier, DessinePageVueImprimee, ReglagesPrincipaux, page, count);
+  doc->printablePage = pageDonnee;
   // The recorded picture is the engine's until the next preview: the caller gets a copy.
   Handle recorded = GetPagePreviewPicture();
   PicHandle picture = recorded != nullptr ? IxelHandToHand(recorded, FourCC("Apc4")) : nullptr;

@@ -272,8 +272,10 @@ Rect PageApercue(const Image& image) {
   return Rect{0, 0, 0, 0};
 }
 
-// The staves drawn small inside a page: bands of rows dark across a third of the page's width
-// at least (a staff's lines, a pixel or two apart), each band's rows and its left end.
+// The staves drawn small inside a page: bands of rows dark across a fifth of the page's width
+// at least (a staff's lines, a pixel or two apart, drawn light grey at the preview's size; a
+// system of one measure spans about a quarter of the page at the page setup's scale, as in the
+// page view), each band's rows and its left end.
 struct BandeApercue {
   int haut, bas, lignes, gauche;
 };
@@ -283,11 +285,11 @@ std::vector<BandeApercue> BandesApercues(const Image& image, const Rect& page) {
   for (int y = page.top + 2; y < page.bottom - 2; ++y) {
     int sombres = 0, gauche = page.right;
     for (int x = page.left + 2; x < page.right - 2; ++x)
-      if (testsupport::IsDarkPixel(image.At(x, y), 200)) {
+      if (testsupport::IsDarkPixel(image.At(x, y), 215)) {
         ++sombres;
         gauche = std::min(gauche, x);
       }
-    if (sombres * 3 < largeur) continue;
+    if (sombres * 5 < largeur) continue;
     if (!bandes.empty() && y - bandes.back().bas <= 3) {
       bandes.back().bas = y;
       bandes.back().lignes++;

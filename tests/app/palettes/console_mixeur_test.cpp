@@ -12,10 +12,13 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteJoue.h"
+#include "app/palettes/TexteAide.h"
 #include "app/palettes/TranchesMixeur.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/language/Messages.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
@@ -28,8 +31,14 @@
 #include "support/SortiesLecture.h"
 #include "support/DossierUtilisateur.h"
 #include "support/TempFolder.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/PlatformInput.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace {
@@ -300,6 +309,203 @@ TEST_F(ConsoleMixeurTest, TheStageSliderSetsTheVolumeAndTheRubberBandSelects) {
   BandeSelectionScene(c.fenetre, Point{static_cast<int16_t>(s.top + 1), static_cast<int16_t>(s.left + 1)}, false, false);
   EXPECT_EQ(selection(), aucune) << "an empty corner without Shift";
   SetSuiviSouris(nullptr, 0);
+  FermePaletteId(6022, false);
+  SetModeScene(0);
+}
+
+// The stage shows the score's title centred above it, light grey over a dark shadow, and the
+// composer 16 pixels lower only when the room above the stage allows; a double click on a
+// circle opens its staff's instrument dialog (a staff without an instrument is selected).
+TEST_F(ConsoleMixeurTest, TheStageShowsItsTitleAndADoubleClickOpensTheInstrument) {
+  ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
+  Instruments(2);
+  (*Portee(0))->instrumentIndex = 0;
+  (*Portee(1))->instrumentIndex = 1;
+  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", "Nocturne\r");
+  std::snprintf(d->fichier.titles[1].text, sizeof d->fichier.titles[1].text, "%s", "Anna Weiss");
+  SetModeScene(1);
+  OuvrePaletteId(6022);
+  ASSERT_EQ(TableMixeursOuverts()->nb, 1);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  PaletteRecord* p = TrouvePalette(6022);
+  ASSERT_NE(p, nullptr);
+  // Light grey pixels of the rows from..to above the stage: their count and their middle.
+  auto clairs = [&](int16_t de, int16_t a, int32_t* milieu) {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&c.fenetre->port);
+    int32_t n = 0, somme = 0;
+    for (int16_t y = de; y <= a; ++y)
+      for (int16_t x = c.zone.left; x < c.zone.right; ++x) {
+        RGBColor px{};
+        GetCPixel(x, y, &px);
+        if ((px.red >> 8) >= 0xb0 && px.red == px.green && px.green == px.blue) {
+          ++n;
+          somme += x;
+        }
+      }
+    SetPort(avant);
+    if (milieu != nullptr) *milieu = n > 0 ? somme / n : -1;
+    return n;
+  };
+  struct Cas {
+    int16_t hauteur;
+    bool compositeur;
+  };
+  for (const Cas& k : {Cas{760, true}, Cas{420, false}}) {
+    const Rect place{60, 40, static_cast<int16_t>(60 + k.hauteur), 840};
+    DisposeMixeur(c.fenetre, &place);
+    RedessineItemPalette(6022, 3);
+    const Rect s = SceneMixeur(&c.zone);
+    const int16_t marge = static_cast<int16_t>((s.top - c.zone.top + 10) / 2);
+    ASSERT_EQ(marge > 32, k.compositeur) << k.hauteur;
+    const int16_t y = static_cast<int16_t>(c.zone.top + std::max<int16_t>(marge, 10));
+    int32_t milieu = 0;
+    EXPECT_GT(clairs(static_cast<int16_t>(y - 12), y, &milieu), 40) << "the title, " << k.hauteur;
+    EXPECT_NEAR(milieu, (c.zone.left + c.zone.right) / 2, 12) << "centred";
+    const int32_t sous = clairs(static_cast<int16_t>(y + 6), static_cast<int16_t>(std::min<int16_t>(y + 17, s.top - 2)), nullptr);
+    if (k.compositeur) EXPECT_GT(sous, 20) << "the composer";
+    else EXPECT_EQ(sous, 0) << "no room for the composer";
+  }
+  d->fichier.titles[0].text[0] = 0;
+  RedessineItemPalette(6022, 3);
+  const Rect s = SceneMixeur(&c.zone);
+  EXPECT_EQ(clairs(c.zone.top, static_cast<int16_t>(s.top - 2), nullptr), 0) << "an empty title draws nothing";
+
+  // Circles apart: staff 0 at the left, staff 1 at the right.
+  SetValeurMixage(c.fenetre, kMixagePan, Portee(0), 0, false);
+  SetValeurMixage(c.fenetre, kMixagePan, Portee(1), 127, false);
+  RedessineItemPalette(6022, 3);
+  auto centre = [&](int16_t pan) {
+    const Rect r = CercleScene(&s, pan * 1000 / 127, 127 * 1000 / 127, 2);
+    return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  };
+  static std::vector<PorteeHandle> vues;
+  vues.clear();
+  InstalleRappelsDialogueInstrument(RappelsDialogueInstrument{
+      [](DocumentPartition*, PorteeHandle staff, int32_t, bool, int16_t*) {
+        vues.push_back(staff);
+        return false;
+      },
+      nullptr});
+  const auto& vus = vues;
+  SetExtraClicks(1);
+  ClicSceneMixeur(c.fenetre, centre(127));
+  ASSERT_EQ(vus.size(), 1u) << "the instrument dialog";
+  EXPECT_EQ(vus[0], Portee(1));
+  EXPECT_EQ((*Portee(1))->mixerSelection, 0) << "a double click selects nothing";
+  SetExtraClicks(0);
+  ClicSceneMixeur(c.fenetre, centre(127));
+  EXPECT_EQ(vus.size(), 1u) << "a single click opens nothing";
+  EXPECT_EQ((*Portee(1))->mixerSelection, 1);
+  (*Portee(0))->instrumentIndex = -1;
+  SetExtraClicks(1);
+  ClicSceneMixeur(c.fenetre, centre(0));
+  EXPECT_EQ(vus.size(), 1u) << "no instrument, no dialog";
+  EXPECT_EQ((*Portee(0))->mixerSelection, 1);
+  EXPECT_EQ((*Portee(1))->mixerSelection, 0);
+  SetExtraClicks(-1);
+  InstalleRappelsDialogueInstrument(RappelsDialogueInstrument{});
+  FermePaletteId(6022, false);
+  SetModeScene(0);
+}
+
+// The help line names what lies under the mouse: the view buttons, the stage's legend toggle
+// and the stage itself, the strip area outside the strips.
+TEST_F(ConsoleMixeurTest, TheHelpLineNamesThePartUnderTheMouse) {
+  OuvrePaletteId(6022);
+  ASSERT_EQ(TableMixeursOuverts()->nb, 1);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  PaletteRecord* p = TrouvePalette(6022);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->ProcAide, nullptr);
+  const Rect place{60, 40, 660, 840};
+  auto aide = [&](int16_t item, Point local) {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&c.fenetre->port);
+    Point global = local;
+    LocalToGlobal(&global);
+    SetPort(avant);
+    UpdatePlatformInputState(0, global, 0);
+    p->ProcAide(p->Fenetre, item);
+    return std::string(GetTexteAide());
+  };
+  auto texte = [](int16_t n) { return std::string(GetChaineListe(1026, n)); };
+  Rect modes{};
+  GetDialogItemRect(p->Fenetre, 5, &modes);
+  EXPECT_EQ(aide(5, Point{static_cast<int16_t>(modes.top + 26), static_cast<int16_t>(modes.left + 12)}), texte(259));
+  EXPECT_EQ(aide(5, Point{static_cast<int16_t>(modes.top + 54), static_cast<int16_t>(modes.left + 12)}), texte(260));
+  SetModeScene(1);
+  DisposeMixeur(c.fenetre, &place);
+  const Rect s = SceneMixeur(&c.zone);
+  EXPECT_EQ(aide(3, Point{static_cast<int16_t>(c.zone.bottom - 26), static_cast<int16_t>(c.zone.right - 26)}), texte(257));
+  EXPECT_EQ(aide(3, Point{static_cast<int16_t>(s.top + 3), static_cast<int16_t>(s.left + 3)}), texte(255));
+  SetModeScene(0);
+  DisposeMixeur(c.fenetre, &place);
+  EXPECT_EQ(aide(3, Point{static_cast<int16_t>(c.zone.bottom - 3), static_cast<int16_t>(c.zone.right - 3)}), texte(254));
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  FermePaletteId(6022, false);
+}
+
+// The stage's live refresh draws the stage again only when a circle looks different: a mark
+// painted on the floor stays through a refresh with nothing changed, and a staff selected
+// elsewhere has its name drawn in the selection's colour at the next refresh (the mark gone).
+TEST_F(ConsoleMixeurTest, TheStagesRefreshDrawsOnlyWhenACircleChanges) {
+  ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
+  SetModeScene(1);
+  OuvrePaletteId(6022);
+  ASSERT_EQ(TableMixeursOuverts()->nb, 1);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  PaletteRecord* p = TrouvePalette(6022);
+  const Rect place{60, 40, 560, 740};
+  DisposeMixeur(c.fenetre, &place);
+  SetValeurMixage(c.fenetre, kMixageVolume, Portee(0), 64, false);
+  RedessineItemPalette(6022, 3);
+  p->ProcDessine(p->Fenetre);
+  const Rect s = SceneMixeur(&c.zone);
+  const Rect cercle = CercleScene(&s, 64 * 1000 / 127, 64 * 1000 / 127, 2);
+  const int16_t cx = static_cast<int16_t>((cercle.left + cercle.right) / 2), cy = static_cast<int16_t>((cercle.top + cercle.bottom) / 2);
+  // The name's row above the circle: pixels of the selection's colour (0, 0xd0, 0xff).
+  auto choisis = [&] {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&c.fenetre->port);
+    int n = 0;
+    for (int16_t y = static_cast<int16_t>(cy - 14); y < cy - 2; ++y)
+      for (int16_t x = static_cast<int16_t>(cx - 40); x < cx + 40; ++x) {
+        RGBColor px{};
+        GetCPixel(x, y, &px);
+        n += (px.red >> 8) == 0 && (px.green >> 8) == 0xd0 && (px.blue >> 8) == 0xff ? 1 : 0;
+      }
+    SetPort(avant);
+    return n;
+  };
+  const Point coin{static_cast<int16_t>(s.top + 5), static_cast<int16_t>(s.left + 5)};
+  auto marque = [&](bool peindre) {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&c.fenetre->port);
+    const Rect r{coin.v, coin.h, static_cast<int16_t>(coin.v + 4), static_cast<int16_t>(coin.h + 4)};
+    const RGBColor rouge{0xffff, 0, 0};
+    if (peindre) {
+      RGBForeColor(&rouge);
+      PaintRect(&r);
+      ForeColor(kBlackColor);
+    }
+    RGBColor px{};
+    GetCPixel(static_cast<int16_t>(coin.h + 1), static_cast<int16_t>(coin.v + 1), &px);
+    SetPort(avant);
+    return (px.red >> 8) == 0xff && px.green == 0 && px.blue == 0;
+  };
+  EXPECT_EQ(choisis(), 0);
+  ASSERT_TRUE(marque(true));
+  p->ProcDessine(p->Fenetre);
+  EXPECT_TRUE(marque(false)) << "nothing changed, nothing drawn";
+  (*Portee(0))->mixerSelection = 1;
+  p->ProcDessine(p->Fenetre);
+  EXPECT_GT(choisis(), 5) << "the selected staff's name";
+  EXPECT_FALSE(marque(false)) << "the stage drawn again";
   FermePaletteId(6022, false);
   SetModeScene(0);
 }

@@ -23,6 +23,11 @@
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/SortiesLecture.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -199,6 +204,61 @@ TEST_F(PaletteMixageTest, ItOpensOnTheFrontDocumentWithARowPerMixerStaff) {
   FermePaletteId(6008, false);
   EXPECT_EQ(GetDocumentMixage(), nullptr);
   EXPECT_EQ(GetLignesMixage(), 0);
+}
+
+// A meter's new level draws only the LEDs that change: an LED lit before and after keeps
+// what stands in the window, the newly lit ones take their colours; a row drawn again draws
+// every LED.
+TEST_F(PaletteMixageTest, AMeterDrawsOnlyTheLedsThatChange) {
+  ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
+  OuvrePaletteId(6008);
+  ASSERT_GE(GetLignesMixage(), 2);
+  WindowPtr w = &Fenetre()->window;
+  RedessineItemPalette(6008, 2);
+  Rect item{};
+  GetDialogItemRect(Fenetre(), 2, &item);
+  const LigneMixage l = RectsLigneMixage(&item, 0);
+  auto led = [&](int16_t m, int16_t i) {
+    Rect r = m == 0 ? l.gauche : l.droite;
+    OffsetRect(&r, static_cast<int16_t>(m == 0 ? -3 * i : 3 * i), 0);
+    return r;
+  };
+  auto pixel = [&](int16_t m, int16_t i) {
+    const Rect r = led(m, i);
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&w->port);
+    RGBColor c{};
+    GetCPixel(r.left, static_cast<int16_t>((r.top + r.bottom) / 2), &c);
+    SetPort(avant);
+    return std::to_string(c.red >> 8) + "," + std::to_string(c.green >> 8) + "," + std::to_string(c.blue >> 8);
+  };
+  auto couleur = [](int16_t i) {
+    const RGBColor c = CouleurLedMixage(i);
+    return std::to_string(c.red >> 8) + "," + std::to_string(c.green >> 8) + "," + std::to_string(c.blue >> 8);
+  };
+  const std::string noir = "0,0,0", marque = "0,0,255";
+  DessineVumetresMixage(w, 0, 120, 0, 0, 0);
+  ASSERT_EQ(LedsAllumeesMixage(120), 7);
+  for (int16_t i = 0; i < 16; ++i) EXPECT_EQ(pixel(0, i), i < 7 ? couleur(i) : noir) << "LED " << i;
+  // A mark over LED 0, lit before and after the next level.
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&w->port);
+  const RGBColor bleu{0, 0, 0xffff};
+  RGBForeColor(&bleu);
+  const Rect zero = led(0, 0);
+  PaintRect(&zero);
+  ForeColor(kBlackColor);
+  SetPort(avant);
+  DessineVumetresMixage(w, 0, 241, 0, 0, 0);
+  EXPECT_EQ(pixel(0, 0), marque) << "unchanged, not drawn";
+  for (int16_t i = 1; i < 16; ++i) EXPECT_EQ(pixel(0, i), couleur(i)) << "LED " << i;
+  for (int16_t i = 0; i < 16; ++i) EXPECT_EQ(pixel(1, i), noir) << "right LED " << i;
+  RedessineItemPalette(6008, 2);
+  EXPECT_EQ(pixel(0, 0), couleur(0)) << "the row drawn again";
+  EXPECT_EQ(pixel(0, 15), couleur(15));
+  FermePaletteId(6008, false);
 }
 
 // The knobs show the instrument's fixed value, the defaults, 64 without instruments, or an
