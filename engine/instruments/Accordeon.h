@@ -57,3 +57,15 @@ int32_t PositionSuivanteDefinition(const DefinitionAccordeon* definition, int16_
 // match the start is kept.
 int32_t PositionSuivanteSensDefinition(const DefinitionAccordeon* definition, int16_t pitch, int32_t direction,
                                        uint8_t* rowByte, uint8_t* button);
+
+// ---- Accordion definition files: tagged text sections "DebutAccordeon" ... "FinAccordeon".
+
+// Every section of the file in turn into a cleared record (a later section overrides the keys
+// it carries), then copied out; false, the record unchanged, when the file does not open.
+// Indexes outside the record (rows above 2, right-hand lines above 15, left-hand lines above
+// 7) are skipped.
+bool LitFichierAccordeon(const char* path, DefinitionAccordeon* out);
+// The definition as one section; false when the file cannot be written.
+bool EcritFichierAccordeon(const char* path, const DefinitionAccordeon* definition);
+// "Accordeon.def" of the installation's Accordions folder, the current folder kept.
+bool LitAccordeonDef(DefinitionAccordeon* out);
