@@ -182,7 +182,8 @@ void AssigneBoutonsPortee(PorteeHandle staff) {
     }
     EvenementRecord* principal = EvenementPartie(staff, n);
     if (principal == nullptr) break;
-    const int32_t duree = std::max(principal->duration, 0);
+    const int32_t ecrite = principal->duration;
+    const int32_t duree = ecrite > 0 ? ecrite : 0;
     int32_t permis = 0;
     for (int32_t k = n; k <= fin; ++k) {
       const EvenementRecord* e = EvenementPartie(staff, k);
@@ -286,7 +287,8 @@ intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, 
   RGBColor avant{};
   GetForeColor(&avant);
   SetStyleDessinTablature3(staff);
-  TextSize(DocToScreenF(std::max<int16_t>((*r)->styles[2].size, 6)));
+  const int16_t taille = (*r)->styles[2].size;
+  TextSize(DocToScreenF(taille > 6 ? taille : 6));
   FontInfo fi{};
   GetFontInfo(&fi);
   const float e = (*r)->screenScale, y0 = static_cast<float>(a3);
@@ -313,7 +315,8 @@ intptr_t OpBarre(intptr_t a0, intptr_t, intptr_t a2, intptr_t a3, intptr_t a4, i
     haut = HautBande(staff, r, false);
     bas = haut + static_cast<float>((*r)->screenValue);
   }
-  const float w = std::max(1.0f, DocToScreenF(std::max<int16_t>(g->StaffLineThickNess, 1) * 0.25f));
+  const int16_t trait = g->StaffLineThickNess;
+  const float w = std::max(1.0f, DocToScreenF(static_cast<float>(trait > 0 ? trait : 1) * 0.25f));
   RGBColor avant{};
   GetForeColor(&avant);
   const RGBColor gris{0xC000, 0xC000, 0xC000};

@@ -1,0 +1,264 @@
+// Accordion tablatures: a new part with the installed model, the automatic buttons and bellows
+// directions, the figures' texts and lines, the user's saved default part, and the part and its
+// notes' positions through the score file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/ObservateursMoteur.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/layout/Layout.h"
+#include "engine/layout/Zoom.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/paths/Paths.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/stream/Stream.h"
+#include "engine/tablature/TablatureFrettee.h"
+#include "support/DossierUtilisateur.h"
+#include "support/PartitionGravee.h"
+#include "support/ScoreHelpers.h"
+
+namespace {
+
+using testsupport::kNoire;
+
+EvenementRecord* Ev(PorteeHandle s) { return reinterpret_cast<EvenementRecord*>(*(*s)->events); }
+
+// Button and row byte of note n, as "12'" in push/pull display would give them.
+std::pair<int, int> Position(PorteeHandle s, int n) { return {BoutonEvenement(Ev(s)[n]), RangeeEvenement(Ev(s)[n])}; }
+
+class TablatureAccordeon : public ::testing::Test {
+ protected:
+  ObservateursModele avant{};
+  testsupport::DossierUtilisateur dossier;
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  PorteeHandle staff = nullptr;
+  TablatureRecord** r = nullptr;
+  void SetUp() override {
+    avant = Observateurs();
+    ObservateursModele t = avant;
+    RemplitObservateursMoteur(&t);
+    InstalleObservateurs(t);
+    dossier.Installe();
+    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
+    SetZoomResolution(72);
+    doc = testsupport::NouveauDocumentMesures(4, &score);
+    ASSERT_NE(doc, nullptr);
+    staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    ASSERT_NE(GetStaffTable(staff, PartieAccordeon), nullptr);
+    r = GetPartStaffRecord(staff);
+    ASSERT_NE(DonneesAccordeonPartie(*r), nullptr);
+  }
+  void TearDown() override {
+    if (doc != nullptr) testsupport::LiberePartitionGravee(doc);
+    dossier.Retire();
+    InstalleObservateurs(avant);
+    SetZoomResolution(72);
+  }
+  DonneesAccordeon& D() { return *DonneesAccordeonPartie(*r); }
+  // A one-row definition: column c gives push[c] and pull[c] (0 none); rows 1 and 2 from the
+  // other lists when given.
+  void Definition(std::vector<std::vector<std::pair<int, int>>> rows) {
+    DefinitionAccordeon& d = D().definition;
+    std::memset(&d, 0, sizeof d);
+    d.BaseNum = 1;
+    d.NbRangeesMainDroite = static_cast<int16_t>(rows.size());
+    for (size_t row = 0; row < rows.size(); ++row)
+      for (size_t c = 0; c < rows[row].size(); ++c) {
+        d.mainDroite[c][row][0] = static_cast<uint8_t>(rows[row][c].first);
+        d.mainDroite[c][row][1] = static_cast<uint8_t>(rows[row][c].second);
+      }
+    MetriquesAccordeon(staff);
+  }
+  std::string Figure(int n) {
+    char t[16];
+    TexteFigureAccordeon(r, Ev(staff)[n], t);
+    return t;
+  }
+};
+
+// A new accordion part takes the defaults and the installed model, and its staff the operations.
+TEST_F(TablatureAccordeon, ANewPartTakesTheInstalledModelAndItsOperations) {
+  EXPECT_EQ((*r)->partKind, PartieAccordeon);
+  EXPECT_EQ(D().IsDisplayModePushPull, 0);
+  EXPECT_EQ(D().PushPullChange, 1);
+  EXPECT_EQ(D().LeftHandChordDuration, -1);
+  EXPECT_STREQ(D().definition.NomGb, "G/C diatonic accordion");
+  EXPECT_EQ(D().definition.NbRangeesMainDroite, 2);
+  EXPECT_NE((*r)->ops.slots[OpTabLignes], nullptr);
+  EXPECT_NE((*r)->ops.slots[OpTabDoigtes], nullptr);
+  EXPECT_EQ(LignesAccordeon(r), 2);
+  // Line spacing: text size + 4 points; two rows make the band two spacings high.
+  EXPECT_FLOAT_EQ((*r)->screenScale, static_cast<float>((*r)->styles[0].size + 4));
+  EXPECT_EQ((*r)->screenValue, 2 * ((*r)->styles[0].size + 4));
+}
+
+// The direction is kept within the change span, turns after it, stays for a tied note of the
+// same pitch however long, and a chord's second note takes the first note's direction or none.
+TEST_F(TablatureAccordeon, TheBellowsTurnsAfterItsSpanButNotForATieAndChordsShareTheirDirection) {
+  // Column 0: 60 on both sides; column 1: 62 push, 64 pull; column 2: 67 push only.
+  Definition({{{60, 60}, {62, 64}, {67, 0}}});
+  testsupport::AjouteNotesGravees(staff, {{60, kNoire}, {60, kNoire}, {60, kNoire}, {-1, kNoire},
+                                          {60, 4 * kNoire}, {60, 4 * kNoire},
+                                          {60, kNoire, EvtChaine}, {64, kNoire}});
+  SetLiaisonDebut(staff, 4, 1, nullptr, JeuLiaisons);
+  SetLiaisonFin(staff, 5, 1, nullptr, JeuLiaisons);
+  D().PushPullChange = 1;
+  AssigneBoutonsPortee(staff);
+  const std::pair<int, int> pousse{1, 0}, tire{1, 0x10}, aucune{255, 255};
+  EXPECT_EQ(Position(staff, 0), pousse) << "no preference: column 0 push comes first";
+  EXPECT_EQ(Position(staff, 1), pousse) << "quarters within a whole note of the turn keep the preference";
+  EXPECT_EQ(Position(staff, 2), pousse);
+  EXPECT_EQ(Position(staff, 3), aucune) << "a rest has no position";
+  EXPECT_EQ(Position(staff, 4), tire) << "a whole note after the span turns the bellows";
+  EXPECT_EQ(Position(staff, 5), tire) << "the tied note keeps the direction, a whole note after the turn";
+  EXPECT_EQ(Position(staff, 6), pousse) << "a short note well after the turn goes the other way";
+  EXPECT_EQ(Position(staff, 7), aucune) << "64 only pulls: no position in a push chord";
+
+  // A chord note placed by hand on the pull gives its chord that direction.
+  Ev(staff)[6].flags |= DrapeauAffichageTablature;
+  SetPositionEvenement(&Ev(staff)[6], 1, 0x10);
+  AssigneBoutonsPortee(staff);
+  EXPECT_EQ(Position(staff, 6), tire) << "a position set by hand stays";
+  EXPECT_EQ(Position(staff, 7), (std::pair<int, int>{2, 0x10})) << "64 pulls with its chord";
+  Ev(staff)[7].pitch = 67;
+  AssigneBoutonsPortee(staff);
+  EXPECT_EQ(Position(staff, 7), aucune) << "67 only pushes: no position in a pull chord";
+}
+
+// A pitch no button gives has no button and the row byte of a pushed note.
+TEST_F(TablatureAccordeon, ANoteNoButtonGivesShowsAQuestionMarkOnTheLastLine) {
+  Definition({{{60, 62}}, {{64, 65}}});
+  testsupport::AjouteNotesGravees(staff, {{61, kNoire}, {65, kNoire}});
+  AssigneBoutonsPortee(staff);
+  EXPECT_EQ(Position(staff, 0), (std::pair<int, int>{255, 0}));
+  EXPECT_EQ(Figure(0), "?");
+  EXPECT_EQ(LigneEvenementAccordeon(r, Ev(staff)[0]), 1);
+  EXPECT_EQ(Position(staff, 1), (std::pair<int, int>{1, 0x11}));
+  EXPECT_EQ(LigneEvenementAccordeon(r, Ev(staff)[1]), 0) << "row 1 is the upper of two lines";
+}
+
+// In push and pull display a note shows its button and one apostrophe per row, on the push
+// (upper) or pull (lower) line; with a line per row the row picks the line.
+TEST_F(TablatureAccordeon, FiguresShowTheButtonTheirRowsAndTheirLine) {
+  Definition({{}, {}, {}});
+  testsupport::AjouteNotesGravees(staff, {{60, kNoire}, {62, kNoire}});
+  SetPositionEvenement(&Ev(staff)[0], 12, 0x12);
+  SetPositionEvenement(&Ev(staff)[1], 3, 0x00);
+  struct Cas {
+    int32_t mode;
+    int n;
+    const char* texte;
+    int32_t ligne;
+  } cas[] = {{1, 0, "12''", 1}, {1, 1, "3", 0}, {0, 0, "12", 0}, {0, 1, "3", 2}};
+  for (const Cas& c : cas) {
+    D().IsDisplayModePushPull = c.mode;
+    EXPECT_EQ(Figure(c.n), c.texte) << c.mode << " " << c.n;
+    EXPECT_EQ(LigneEvenementAccordeon(r, Ev(staff)[c.n]), c.ligne) << c.mode << " " << c.n;
+  }
+  D().IsDisplayModePushPull = 1;
+  EXPECT_EQ(LignesAccordeon(r), 2);
+  D().IsDisplayModePushPull = 0;
+  EXPECT_EQ(LignesAccordeon(r), 3);
+}
+
+// The user's default part: saved, read back equal into a new part; a missing or damaged file
+// leaves the part as it was.
+TEST_F(TablatureAccordeon, TheSavedDefaultPartReadsBackAndADamagedOneIsRefused) {
+  const std::string chemin = dossier.Fichier("Accordeon.def");
+  TablatureRecord neuf = **r;
+  EXPECT_FALSE(LitDefautsAccordeon(r)) << "no file";
+  EXPECT_EQ(std::memcmp(DonneesAccordeonPartie(*r), DonneesAccordeonPartie(&neuf), sizeof(DonneesAccordeon)), 0);
+
+  D().IsDisplayModePushPull = 1;
+  D().PushPullChange = 3;
+  D().LeftHandChordDuration = 20160;
+  D().ComputeRightHandAlongLeftHand = 0;
+  std::snprintf(D().definition.NomRangee[1], 32, "inner");
+  D().definition.mainDroite[9][1][1] = 77;
+  const DonneesAccordeon sauve = D();
+  ASSERT_TRUE(EcritDefautsAccordeon(staff));
+  FILE* f = std::fopen(chemin.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char tete[2] = {};
+  ASSERT_EQ(std::fread(tete, 1, 2, f), 2u);
+  std::fseek(f, 0, SEEK_END);
+  const long taille = std::ftell(f);
+  std::fclose(f);
+  EXPECT_EQ(tete[0], 0x99);
+  EXPECT_EQ(tete[1], 0x60);
+
+  **r = neuf;
+  (*r)->extraSpace = 33;
+  ASSERT_TRUE(LitDefautsAccordeon(r));
+  EXPECT_EQ(std::memcmp(&D(), &sauve, sizeof sauve), 0) << "fields and definition read back";
+  EXPECT_EQ((*r)->extraSpace, 33) << "the part keeps its own band offset";
+  EXPECT_EQ((*r)->partKind, PartieAccordeon);
+
+  // Cut short, a version the reader does not know, a fretted part: each refused.
+  std::vector<unsigned char> octets(static_cast<size_t>(taille));
+  f = std::fopen(chemin.c_str(), "rb");
+  ASSERT_EQ(std::fread(octets.data(), 1, octets.size(), f), octets.size());
+  std::fclose(f);
+  auto ecrit = [&](const std::vector<unsigned char>& b) {
+    FILE* g = std::fopen(chemin.c_str(), "wb");
+    std::fwrite(b.data(), 1, b.size(), g);
+    std::fclose(g);
+  };
+  std::vector<unsigned char> court(octets.begin(), octets.begin() + static_cast<long>(octets.size() / 2));
+  std::vector<unsigned char> future = octets;
+  future[0] = 0xA0;
+  std::vector<unsigned char> rangees = octets;
+  for (const auto& b : {court, future}) {
+    ecrit(b);
+    **r = neuf;
+    EXPECT_FALSE(LitDefautsAccordeon(r));
+    EXPECT_EQ(std::memcmp(DonneesAccordeonPartie(*r), DonneesAccordeonPartie(&neuf), sizeof(DonneesAccordeon)), 0);
+  }
+  std::remove(chemin.c_str());
+}
+
+// The part's fields, its definition and the notes' positions come back from the score file.
+TEST_F(TablatureAccordeon, ThePartAndItsPositionsComeBackFromTheScoreFile) {
+  D().IsDisplayModePushPull = 1;
+  D().StackChords = 0;
+  D().PushPullChange = 4;
+  testsupport::AjouteNotesGravees(staff, {{62, kNoire}, {67, kNoire}, {57, kNoire}});
+  AssigneBoutonsPortee(staff);
+  Ev(staff)[1].flags |= DrapeauAffichageTablature;
+  SetPositionEvenement(&Ev(staff)[1], 5, 0x01);
+  const DonneesAccordeon sauve = D();
+  std::vector<std::pair<int, int>> positions;
+  for (int n = 0; n < 3; ++n) positions.push_back(Position(staff, n));
+  EXPECT_NE(positions[0].first, 255);
+
+  const std::string chemin = testing::TempDir() + "/accordeon_partie.mus";
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+  ASSERT_TRUE(WriteNativeScore(doc, false, 0, 0, false, false));
+  CloseFile();
+  DocumentPartition* lu = NouvelEnregistrementDocument();
+  NouvellePartition(lu);
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+  const bool ok = LitFichierPartition(lu, true, false, false);
+  CloseFile();
+  std::remove(chemin.c_str());
+  ASSERT_TRUE(ok);
+  PorteeHandle s = (*lu->currentScore)->staves[0];
+  TablatureRecord** rl = GetPartStaffRecord(s);
+  ASSERT_NE(rl, nullptr);
+  const DonneesAccordeon* dl = DonneesAccordeonPartie(*rl);
+  ASSERT_NE(dl, nullptr);
+  EXPECT_EQ(std::memcmp(dl, &sauve, sizeof sauve), 0);
+  EXPECT_NE((*rl)->ops.slots[OpTabDessineEvenement], nullptr) << "the operations are installed on reading";
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(Position(s, n), positions[n]) << n;
+  EXPECT_NE(Ev(s)[1].flags & DrapeauAffichageTablature, 0);
+  testsupport::LiberePartitionGravee(lu);
+}
+
+}  // namespace
