@@ -550,6 +550,14 @@ intptr_t OpPlaceMarque(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intpt
   return 0;
 }
 
+// (document, staff, record undo, accepted out, value out): the settings dialog.
+intptr_t OpDialogue(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
+  const bool ok = DialogueReglagesAccordeon(reinterpret_cast<DocumentPartition*>(a0), S(a1), a2 != 0);
+  if (a3 != 0) *reinterpret_cast<int32_t*>(a3) = ok ? 1 : 0;
+  if (a4 != 0) *reinterpret_cast<int32_t*>(a4) = 0;
+  return ok ? 1 : 0;
+}
+
 // (staff, button, row byte, new button, new row byte): 1 when both go the same bellows way.
 intptr_t OpMemeSens(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4, intptr_t, intptr_t) {
   return ((a2 ^ a4) & 0x10) == 0 ? 1 : 0;
@@ -557,9 +565,9 @@ intptr_t OpMemeSens(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4, intp
 
 }  // namespace
 
-// Least form: slots 1, 5, 13 (the figures' x offset is 0), 14 (the entry's feedback), 15 (the
-//   settings dialog), 20 (figure rectangles) and 25 are not installed, nor is the note's position
-//   menu (slot 9); rests show no value symbol and chord entries of object slots no figures.
+// Least form: slots 1, 5, 13 (the figures' x offset is 0), 14 (the entry's feedback), 20 (figure
+//   rectangles) and 25 are not installed, nor is the note's position menu (slot 9); rests show no
+//   value symbol and chord entries of object slots no figures.
 void InstalleOpsAccordeon(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;
@@ -576,6 +584,7 @@ void InstalleOpsAccordeon(PorteeHandle staff) {
   s[OpTabPosition] = OpYDessin;
   s[OpTabPosition2] = OpYVue;
   s[OpTabDecalageX] = OpDecalageX;
+  s[OpTabDialogue] = OpDialogue;
   s[OpTabCasePalette] = OpCasePalette;
   s[OpTabCordePalette] = OpCordePalette;
   s[OpTabSetCasePalette] = OpSetCasePalette;

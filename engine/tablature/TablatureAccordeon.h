@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Tablature.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 // A note's position on an accordion staff: the button byte in the low byte of its second link,
 // the row byte (row in bits 0-3, 0x10 for the pull) in the high byte; 255 none.
@@ -50,3 +52,15 @@ int32_t PremierePosition(PorteeHandle staff, int16_t pitch, uint8_t* rowByte, ui
 // The buttons and directions of every note not placed by hand: the bellows kept for tied notes
 // and within the part's change span, a chord's notes in its first note's direction.
 void AssigneBoutonsPortee(PorteeHandle staff);
+
+// ---- Settings dialog 1134
+
+constexpr int16_t kDialogueReglagesAccordeon = 1134;
+// The dialog's items into the part: the display of the band, the bellows change, the notes shown
+// above the band (display flag 0x02), the chord options and the window of the chord symbols.
+void AppliqueReglagesAccordeon(DialogPtr dialog, TablatureRecord** part, int16_t staffKind);
+// The staff's accordion settings: OK takes them (an undo step first with recordUndo) and shows the
+// staff as a tablature or a normal staff; Remove takes the tablature away; Cancel changes nothing.
+// The model comes from the Accordions folder's chooser; "Save as default" writes the user's
+// default part after a confirmation. True when closed with OK or Remove.
+bool DialogueReglagesAccordeon(DocumentPartition* doc, PorteeHandle staff, bool recordUndo);
