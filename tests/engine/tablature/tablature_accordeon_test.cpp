@@ -19,6 +19,12 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/Stream.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Potards.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/instruments/Instruments.h"
+#include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
@@ -26,6 +32,12 @@
 namespace {
 
 using testsupport::kNoire;
+
+bool Existe(const std::string& chemin) {
+  FILE* f = std::fopen(chemin.c_str(), "rb");
+  if (f != nullptr) std::fclose(f);
+  return f != nullptr;
+}
 
 EvenementRecord* Ev(PorteeHandle s) { return reinterpret_cast<EvenementRecord*>(*(*s)->events); }
 
@@ -259,6 +271,110 @@ TEST_F(TablatureAccordeon, ThePartAndItsPositionsComeBackFromTheScoreFile) {
   for (int n = 0; n < 3; ++n) EXPECT_EQ(Position(s, n), positions[n]) << n;
   EXPECT_NE(Ev(s)[1].flags & DrapeauAffichageTablature, 0);
   testsupport::LiberePartitionGravee(lu);
+}
+
+
+// ---- The settings dialog
+
+std::string gModeleChoisi;
+bool ModeleChoisi(char* path, int32_t size) {
+  std::snprintf(path, static_cast<size_t>(size), "%s", gModeleChoisi.c_str());
+  return !gModeleChoisi.empty();
+}
+
+class ReglagesAccordeon : public TablatureAccordeon {
+ protected:
+  RessourcesApplication res;
+  testsupport::ScriptDialogue script;
+  DialogHooks hooks{};
+  void SetUp() override {
+    TablatureAccordeon::SetUp();
+    ASSERT_GT(res.ref, 0);
+    hooks = GetDialogHooks();
+    DialogHooks h = hooks;
+    h.choisitAccordeonPredefini = ModeleChoisi;
+    InstallDialogHooks(h);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    InstallDialogHooks(hooks);
+    ResetServicesDialogues();
+    gModeleChoisi.clear();
+    TablatureAccordeon::TearDown();
+  }
+  bool Lance(std::vector<testsupport::PasDialogue> pas) {
+    script = testsupport::ScriptDialogue{};
+    script.pas = std::move(pas);
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    return DialogueReglagesAccordeon(doc, staff, false);
+  }
+};
+
+// OK takes the display mode, the bellows change, the chord options and the window; Cancel takes
+// nothing, whatever was changed.
+TEST_F(ReglagesAccordeon, OkTakesTheItemsAndCancelNothing) {
+  const DonneesAccordeon avant = D();
+  EXPECT_FALSE(Lance({{9, nullptr}, {16, [](DialogPtr d) { TournePotard(d, 11, 7); }}, {2, nullptr}}));
+  EXPECT_EQ(std::memcmp(&D(), &avant, sizeof avant), 0);
+
+  int32_t montre = -1;
+  EXPECT_TRUE(Lance({{9, nullptr},
+                     {16, [](DialogPtr d) { TournePotard(d, 11, 7); }},
+                     {17, [&montre](DialogPtr d) { montre = IsItemVisible(d, 18) ? 1 : 0; }},
+                     {1, [](DialogPtr d) { SetTexteItem(d, 18, "2.5"); }}}));
+  EXPECT_EQ(montre, 1) << "the window shows while the right hand follows the chords";
+  EXPECT_EQ(D().IsDisplayModePushPull, 1);
+  EXPECT_EQ(D().PushPullChange, 7);
+  EXPECT_EQ(D().StackChords, 0);
+  EXPECT_EQ(D().LeftHandChordDuration, 100800) << "two and a half quarter notes";
+  EXPECT_NE((*r)->ops.slots[OpTabDialogue], nullptr) << "the operations stay";
+
+  // The window turned off again gives -1; the right hand off hides it.
+  EXPECT_TRUE(Lance({{17, nullptr}, {15, nullptr}, {1, [&montre](DialogPtr d) { montre = IsItemVisible(d, 18) ? 1 : 0; }}}));
+  EXPECT_EQ(montre, 0);
+  EXPECT_EQ(D().LeftHandChordDuration, -1);
+  EXPECT_EQ(D().ComputeRightHandAlongLeftHand, 0);
+}
+
+// The model button reads the chosen file into the part; Remove takes the tablature away.
+TEST_F(ReglagesAccordeon, AChosenModelReplacesTheDefinitionAndRemoveTakesThePartAway) {
+  DefinitionAccordeon modele{};
+  std::snprintf(modele.NomGb, sizeof modele.NomGb, "One row");
+  modele.BaseNum = 1;
+  modele.NbRangeesMainDroite = 1;
+  modele.mainDroite[0][0][0] = 72;
+  gModeleChoisi = testing::TempDir() + "/un_rang.acc";
+  ASSERT_TRUE(EcritFichierAccordeon(gModeleChoisi.c_str(), &modele));
+  std::string nom;
+  EXPECT_TRUE(Lance({{7, nullptr}, {1, [&nom](DialogPtr d) { nom = testsupport::DialogItemText(d, 5); }}}));
+  EXPECT_EQ(nom, "One row");
+  EXPECT_STREQ(D().definition.NomGb, "One row");
+  EXPECT_EQ(LignesAccordeon(r), 1);
+  std::remove(gModeleChoisi.c_str());
+
+  EXPECT_TRUE(Lance({{3, nullptr}}));
+  EXPECT_EQ(GetPartStaffRecord(staff), nullptr);
+}
+
+// "Save as default" asks first; confirmed, it writes the dialog's values as the user's default
+// part, which a new part then takes.
+TEST_F(ReglagesAccordeon, SavingTheDefaultsAsksAndANewPartTakesThem) {
+  const std::string chemin = dossier.Fichier("Accordeon.def");
+  SetReponseConfirmation(false);
+  EXPECT_FALSE(Lance({{9, nullptr}, {21, nullptr}, {2, nullptr}}));
+  EXPECT_EQ(GetDernierMessageConfirme(), 570);
+  EXPECT_FALSE(Existe(chemin));
+  SetReponseConfirmation(true);
+  EXPECT_FALSE(Lance({{9, nullptr}, {21, nullptr}, {2, nullptr}}));
+  EXPECT_EQ(D().IsDisplayModePushPull, 0) << "Cancel: the part itself stays as it was";
+  ASSERT_TRUE(Existe(chemin));
+
+  PorteeHandle autre = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  TablatureRecord** nouvelle = GetStaffTable(autre, PartieAccordeon);
+  ASSERT_NE(nouvelle, nullptr);
+  ReinitPartie(nouvelle);
+  EXPECT_EQ(DonneesAccordeonPartie(*nouvelle)->IsDisplayModePushPull, 1);
+  std::remove(chemin.c_str());
 }
 
 }  // namespace
