@@ -217,7 +217,8 @@ void PartieAccordeonDeCorps(const CorpsTablature& t, TablatureRecord* record) {
   copie(def.LibPousse, sizeof def.LibPousse, a.LibPousse, sizeof a.LibPousse);
   copie(def.LibTire, sizeof def.LibTire, a.LibTire, sizeof a.LibTire);
   copie(def.LibMainGauche, sizeof def.LibMainGauche, a.LibMainGauche, sizeof a.LibMainGauche);
-  def.BaseNum = a.BaseNum;
+  const int16_t base = a.BaseNum;
+  def.BaseNum = std::clamp<int16_t>(base, 0, 239);
   def.NbRangeesMainDroite = static_cast<int16_t>(std::clamp<int32_t>(a.NbRangeesMainDroite, 0, kRangeesAccordeon));
   def.NbRangeesMainGauche = static_cast<int16_t>(std::clamp<int32_t>(a.NbRangeesMainGauche, 0, kRangeesAccordeon));
   for (int r = 0; r < kRangeesAccordeon; ++r) copie(def.NomRangee[r], 32, a.NomRangee[r], sizeof a.NomRangee[r]);

@@ -162,12 +162,12 @@ namespace {
 constexpr int32_t kPositions = 16 * 3 * 2;  // column, row, push then pull
 
 uint8_t OctetRangee(int32_t k) { return static_cast<uint8_t>((k / 2) % 3 | (k % 2 != 0 ? 0x10 : 0)); }
-uint8_t OctetBouton(const DefinitionAccordeon* d, int32_t k) { return static_cast<uint8_t>(d->BaseNum + k / 6); }
+uint8_t OctetBouton(const DefinitionAccordeon* d, int32_t k) { return static_cast<uint8_t>(BaseAccordeon(d) + k / 6); }
 
 // The cycle index of a position; -1 for none, before the first column or past the last.
 int32_t IndexPosition(const DefinitionAccordeon* d, uint8_t rowByte, uint8_t button) {
   if (rowByte == 255 || button == 255) return -1;
-  const int32_t colonne = button - d->BaseNum, rangee = rowByte & 0x0F;
+  const int32_t colonne = button - BaseAccordeon(d), rangee = rowByte & 0x0F;
   if (colonne < 0 || colonne > 15 || rangee > 2) return -1;
   return colonne * 6 + rangee * 2 + ((rowByte & 0x10) != 0 ? 1 : 0);
 }
@@ -177,6 +177,10 @@ bool Donne(const DefinitionAccordeon* d, int32_t k, int16_t pitch) {
 }
 
 }  // namespace
+
+int16_t BaseAccordeon(const DefinitionAccordeon* definition) {
+  return definition != nullptr ? std::clamp<int16_t>(definition->BaseNum, 0, 239) : 0;
+}
 
 bool ChercheBouton(const DefinitionAccordeon* definition, int16_t pitch, int32_t allowed, int32_t preferred,
                    int16_t* column, int16_t* row, int16_t* direction) {
@@ -202,7 +206,7 @@ bool ChercheBouton(const DefinitionAccordeon* definition, int16_t pitch, int32_t
 
 int16_t NoteDePositionDefinition(const DefinitionAccordeon* definition, uint8_t rowByte, uint8_t button) {
   if (definition == nullptr) return -1;
-  const int32_t colonne = button - definition->BaseNum, rangee = rowByte & 0x0F;
+  const int32_t colonne = button - BaseAccordeon(definition), rangee = rowByte & 0x0F;
   if (colonne < 0 || colonne > 15 || rangee >= std::clamp<int32_t>(definition->NbRangeesMainDroite, 0, 3)) return -1;
   const uint8_t note = definition->mainDroite[colonne][rangee][(rowByte & 0x10) != 0 ? 1 : 0];
   return note == 0 ? int16_t{-1} : int16_t{note};
@@ -286,7 +290,7 @@ bool LitCleAccordeon(const char* word, void* context) {
       CfgLitChaine(t.champ, t.taille);
       return true;
     }
-  if (std::strcmp(word, "BaseNum") == 0) d->BaseNum = CfgLitShort();
+  if (std::strcmp(word, "BaseNum") == 0) d->BaseNum = std::clamp<int16_t>(CfgLitShort(), 0, 239);
   else if (std::strcmp(word, "NbRangeesMainDroite") == 0) d->NbRangeesMainDroite = CfgLitShort();
   else if (std::strcmp(word, "NbRangeesMainGauche") == 0) d->NbRangeesMainGauche = CfgLitShort();
   else if (std::strcmp(word, "NomRangee") == 0) {

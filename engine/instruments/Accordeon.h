@@ -36,6 +36,9 @@ int32_t NotesBoutonBasse(PorteeHandle staff, const char* name, int16_t values[7]
 // Right-hand positions: a button byte (BaseNum + column 0..15, 255 none) and a row byte (row 0..2
 // in the low four bits, 0x10 for the pull, 255 none). Directions: 1 push, 2 pull (0 none).
 
+// The number of the first column as positions use it: kept within 0..239, so that every button
+// byte (base + column 0..15) is a number and never 255 (none).
+int16_t BaseAccordeon(const DefinitionAccordeon* definition);
 // The best position for a pitch among the rows in use: a preferred direction first (preferred 0
 // prefers both), then the lowest row, then the lowest column. allowed: 0 both, 1 push only, 2
 // pull only, 3 none. False and -1, -1, 0 when no button gives the pitch.

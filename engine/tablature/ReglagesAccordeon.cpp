@@ -53,7 +53,7 @@ void NomModele(DialogPtr d, const DefinitionAccordeon& def) {
 
 void MontreFenetre(DialogPtr d) {
   const bool montre = GetValItem(d, kSelonAccords) > 0;
-  MontreItems(d, montre ? 1 : 0, kFenetreLimitee, kFenetre, kUniteFenetre, 0);
+  MontreItems(d, montre ? 1 : 0, kFenetreLimitee, kFenetre, kUniteFenetre, -1);
   ActiveItem(d, kNotesAuDessus, GetValItem(d, kPorteeTablature) > 0 ? 1 : 0);
 }
 

@@ -205,7 +205,7 @@ void AssigneBoutonsPortee(PorteeHandle staff) {
       if (FinLiaisonMemeHauteur(staff, n, principal->pitch)) prefere = sensAvant;
       int16_t colonne = -1, rangee = -1, trouve = 0;
       if (ChercheBouton(&def, principal->pitch, permis, prefere, &colonne, &rangee, &trouve)) {
-        SetPositionEvenement(principal, static_cast<uint8_t>(def.BaseNum + colonne),
+        SetPositionEvenement(principal, static_cast<uint8_t>(BaseAccordeon(&def) + colonne),
                              static_cast<uint8_t>(rangee | (trouve == 2 ? 0x10 : 0)));
         if (trouve != sensAvant) u = t;
         sens = trouve;
@@ -219,7 +219,7 @@ void AssigneBoutonsPortee(PorteeHandle staff) {
       if (e->pitch < 0 || (e->flags & DrapeauAffichageTablature) != 0) continue;
       int16_t colonne = -1, rangee = -1, trouve = 0;
       if (ChercheBouton(&def, e->pitch, sens, sens, &colonne, &rangee, &trouve)) {
-        SetPositionEvenement(e, static_cast<uint8_t>(def.BaseNum + colonne),
+        SetPositionEvenement(e, static_cast<uint8_t>(BaseAccordeon(&def) + colonne),
                              static_cast<uint8_t>(rangee | (trouve == 2 ? 0x10 : 0)));
         if (sens == 0) sens = trouve;
       } else {
