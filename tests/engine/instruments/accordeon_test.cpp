@@ -338,6 +338,18 @@ TEST_F(Accordeon, ALaterSectionOverridesOnlyTheKeysItCarriesAndBadIndexesAreSkip
   for (const auto& ligne : d.mainGauche)
     for (const auto& b : ligne) EXPECT_EQ(b.pousse.nom[0], 0);
 
+  // A first column number that would carry the last buttons past 254 (255 is no button) is kept
+  // at 239, so the sixteenth column's button still names its note.
+  EcritTexte(chemin, "DebutAccordeon BaseNum 250 NbRangeesMainDroite 1 DebutLigneMainDroite 15 IdxRangee 0 70 71 "
+                     "FinLigneMainDroite FinAccordeon");
+  ASSERT_TRUE(LitFichierAccordeon(chemin.c_str(), &d));
+  EXPECT_EQ(d.BaseNum, 239);
+  int16_t colonne = -1, rangee = -1, sens = 0;
+  ASSERT_TRUE(ChercheBouton(&d, 71, 0, 2, &colonne, &rangee, &sens));
+  EXPECT_EQ(NoteDePositionDefinition(&d, 0x10, static_cast<uint8_t>(BaseAccordeon(&d) + colonne)), 71);
+  d.BaseNum = -3;
+  EXPECT_EQ(BaseAccordeon(&d), 0);
+
   DefinitionAccordeon garde = DefinitionExemple();
   const DefinitionAccordeon avant = garde;
   EXPECT_FALSE(LitFichierAccordeon((dossier.path + "/none.acc").c_str(), &garde));
