@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/layout/Layout.h"
@@ -28,6 +31,7 @@
 #include "support/DossierUtilisateur.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
 
 namespace {
 
@@ -273,6 +277,59 @@ TEST_F(TablatureAccordeon, ThePartAndItsPositionsComeBackFromTheScoreFile) {
   testsupport::LiberePartitionGravee(lu);
 }
 
+
+// ---- The band drawn in the score view
+
+// With push and pull lines, a pull on row 2 draws its button and two apostrophes in the lower
+// cell and nothing in the upper one; with a line per row, a pull is underlined in its row's cell
+// (lower ink than the same button pushed), and the header names the rows.
+TEST_F(TablatureAccordeon, TheBandDrawsEachFigureInItsCellAndUnderlinesAPull) {
+  CableSymbolesPortee();
+  CableLigatures();
+  CableDessinPortee();
+  Definition({{}, {}, {}});
+  testsupport::AjouteNotesGravees(staff, {{72, kNoire}});
+  Ev(staff)[0].flags |= DrapeauAffichageTablature;
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  testsupport::PrepareVueDefilee(doc, 72, 600, 300);
+  auto dessine = [&](int32_t mode, uint8_t rangee, Rect* encre, Rect cellules[3]) {
+    D().IsDisplayModePushPull = mode;
+    SetPositionEvenement(&Ev(staff)[0], 12, rangee);
+    MetriquesAccordeon(staff);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    drawingtest::WhitePort port(600, 300);
+    const Rect tout{0, 0, 300, 600};
+    DrawScoreView(doc, port.get(), &tout);
+    const int32_t haut = (*staff)->metriquesVue.bande.top + (*r)->pointExtra;
+    const int32_t e = static_cast<int32_t>((*r)->pointScale);
+    // Right of the header column, so that only the note's figure counts.
+    for (int k = 0; k < 3; ++k) {
+      const Rect cellule{static_cast<int16_t>(haut + k * e), 150, static_cast<int16_t>(haut + (k + 1) * e), 600};
+      cellules[k] = Rect{};
+      port.Ink(cellule, &cellules[k]);
+      if (k == 0) *encre = Rect{static_cast<int16_t>(haut), 150, static_cast<int16_t>(haut + LignesAccordeon(r) * e), 600};
+    }
+    return port.Ink(*encre, encre);
+  };
+  Rect encre{}, cellules[3]{};
+  ASSERT_GT(dessine(1, 0x12, &encre, cellules), 10);
+  const Rect tire2 = encre;
+  EXPECT_EQ(cellules[0].right, -32768) << "nothing in the push line";
+  EXPECT_GT(cellules[1].right, cellules[1].left) << "the figure is in the pull line";
+  ASSERT_GT(dessine(1, 0x10, &encre, cellules), 10);
+  EXPECT_GT(tire2.right - tire2.left, encre.right - encre.left + 1) << "two apostrophes after 12";
+
+  Rect pousse{}, tire{};
+  ASSERT_GT(dessine(0, 0x00, &pousse, cellules), 10);
+  EXPECT_GT(cellules[2].right, cellules[2].left) << "row 0 is the lowest of three lines";
+  ASSERT_GT(dessine(0, 0x10, &tire, cellules), 10);
+  EXPECT_GT(tire.bottom, pousse.bottom) << "the pull is underlined";
+  EXPECT_GE(tire.right - tire.left, pousse.right - pousse.left);
+  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+  InstalleRappelsLigatures(RappelsLigatures{});
+  InstalleRappelsDessinPortee(RappelsDessinPortee{});
+}
 
 // ---- The settings dialog
 
