@@ -22,6 +22,9 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "engine/language/Language.h"
+#include <vector>
 
 namespace {
 
@@ -232,6 +235,199 @@ void AssigneBoutonsPortee(PorteeHandle staff) {
     n = fin + 1;
   }
   (*r)->upToDate = 1;
+}
+
+
+// ---- The position menu of a note
+
+namespace {
+
+constexpr int16_t kIdMenuPositions = 300;
+constexpr uint8_t kSelectionneAcc = 0x04;  // marks: the event is selected
+
+struct ChoixPosition {
+  int16_t kind;  // 0 none, 1 next, 2 to the selection, 3 fixed, 4 row or direction, 5 column, 6 a position
+  uint8_t button, rowByte;
+};
+
+struct MenuPositions {
+  MenuRef menu = nullptr;
+  std::vector<ChoixPosition> choix{ChoixPosition{}};
+  void Ajoute(const char* text, bool enabled, bool checked, ChoixPosition c) {
+    if (choix.size() > 200) return;
+    AppendMenuItemTextUTF8(menu, text != nullptr && text[0] != 0 ? text : " ");
+    const int16_t n = CountMenuItems(menu);
+    if (enabled) EnableMenuItem(menu, n);
+    else DisableMenuItem(menu, n);
+    CheckItem(menu, n, checked);
+    choix.resize(static_cast<size_t>(n) + 1);
+    choix[static_cast<size_t>(n)] = c;
+  }
+};
+
+bool SelectionNonVide(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return false;
+  if ((*score)->selectionEnd > (*score)->selectionStart) return true;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle st = (*score)->staves[s];
+    for (int32_t n = 0; st != nullptr && *st != nullptr && n < (*st)->eventCount; ++n) {
+      const EvenementRecord* e = EvenementPartie(st, n);
+      if (e != nullptr && (e->marks & kSelectionneAcc) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// The note whose figure lies under a view point of the band; -1 when none.
+int32_t NoteAuPoint(PorteeHandle staff, TablatureRecord** r, int32_t x, int32_t y) {
+  if ((*r)->pointScale <= 0) return -1;
+  const float v = (static_cast<float>(y) - HautBande(staff, r, true)) / (*r)->pointScale;
+  if (v < 0) return -1;
+  const int32_t ligne = static_cast<int32_t>(v);
+  const float largeur = std::max((*staff)->metriquesVue.largeurTete, 1.0f) * 2;
+  for (int32_t n = 0; n < (*staff)->eventCount; ++n) {
+    const EvenementRecord* e = EvenementPartie(staff, n);
+    if (e == nullptr || e->pitch < 0 || LigneEvenementAccordeon(r, *e) != ligne) continue;
+    const float gauche = static_cast<float>(GetXEvenement(staff, n));
+    if (static_cast<float>(x) >= gauche - 2 && static_cast<float>(x) <= gauche + largeur + 2) return n;
+  }
+  return -1;
+}
+
+// Whether every other note of note n's chord has a button in the direction (1 push, 2 pull).
+bool AccordJouable(PorteeHandle staff, const DefinitionAccordeon& def, int32_t n, int32_t sens) {
+  for (int32_t k = DebutAccord(staff, n);; ++k) {
+    const EvenementRecord* e = EvenementPartie(staff, k);
+    if (e == nullptr) break;
+    int16_t c = 0, ro = 0, t = 0;
+    if (k != n && e->pitch >= 0 && !ChercheBouton(&def, e->pitch, sens, sens, &c, &ro, &t)) return false;
+    if ((e->flags & EvtChaine) == 0) break;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t MenuPositionNote(PorteeHandle staff, int32_t x, int32_t y, int32_t n, EvenementRecord* ev) {
+  TablatureRecord** r = Record(staff);
+  if (r == nullptr) return 0;
+  MetriquesAccordeon(staff);
+  const int32_t demande = n;
+  if (const EvenementRecord* e = EvenementPartie(staff, n); e == nullptr || e->pitch < 0) n = NoteAuPoint(staff, r, x, y);
+  EvenementRecord* note = EvenementPartie(staff, n);
+  if (note != nullptr && note->pitch < 0) note = nullptr;
+  const DefinitionAccordeon def = Donnees(r)->definition;
+  const int32_t mode = Donnees(r)->IsDisplayModePushPull;
+  const EvenementRecord e = note != nullptr ? *note : EvenementRecord{};
+  const bool place = note != nullptr && APosition(e);
+  if (place) {
+    SetPosCaseTablature(BoutonEvenement(e));
+    SetCordeCaseTablature(RangeeEvenement(e));
+  }
+  const uint8_t boutonPalette = static_cast<uint8_t>(GetPosCaseTablature());
+  uint8_t rangeePalette = static_cast<uint8_t>(std::max<int16_t>(GetCordeCaseTablature(), 0));
+  if ((rangeePalette & 0x0F) >= std::max(Rangees(def), 1)) rangeePalette &= 0x10;
+  const bool tirePalette = (rangeePalette & 0x10) != 0;
+
+  MenuPositions m;
+  m.menu = NewMenu(kIdMenuPositions, "");
+  if (m.menu == nullptr) return 0;
+  uint8_t suivRangee = RangeeEvenement(e), suivBouton = BoutonEvenement(e);
+  const bool suivante = place && PositionSuivanteDefinition(&def, e.pitch, &suivRangee, &suivBouton) != 0;
+  m.Ajoute(GetChaineMessage(433), suivante, false, ChoixPosition{1, suivBouton, suivRangee});
+  m.Ajoute(GetChaineMessage(747), SelectionNonVide((*staff)->score) && note != nullptr, false, ChoixPosition{2, 0, 0});
+  if (place && (*staff)->kind != TypePorteeTablature)
+    m.Ajoute(GetChaineMessage(550), true, (e.flags & DrapeauAffichageTablature) != 0, ChoixPosition{3, 0, 0});
+  else
+    m.Ajoute("-", false, false, ChoixPosition{});
+  char texte[kTailleTamponChaine];
+  if (mode == 1) {
+    for (int32_t ro = 0; ro < Rangees(def); ++ro) {
+      std::snprintf(texte, sizeof texte, GetChaineMessage(436), ro + 1);
+      m.Ajoute(texte, true, (rangeePalette & 0x0F) == ro,
+               ChoixPosition{4, 0, static_cast<uint8_t>((rangeePalette & 0x10) | ro)});
+    }
+  } else {
+    m.Ajoute(GetChaineMessage(434), true, !tirePalette, ChoixPosition{4, 0, static_cast<uint8_t>(rangeePalette & 0x0F)});
+    m.Ajoute(GetChaineMessage(435), true, tirePalette, ChoixPosition{4, 0, static_cast<uint8_t>(rangeePalette | 0x10)});
+  }
+  m.Ajoute("-", false, false, ChoixPosition{});
+  const int16_t base = BaseAccordeon(&def);
+  for (int32_t c = 0; c < 16; ++c) {
+    const uint8_t bouton = static_cast<uint8_t>(base + c);
+    if (NoteDePositionDefinition(&def, rangeePalette, bouton) < 0) continue;
+    std::snprintf(texte, sizeof texte, "%d", bouton);
+    m.Ajoute(texte, true, bouton == boutonPalette, ChoixPosition{5, bouton, rangeePalette});
+  }
+  if (place && NoteDePositionDefinition(&def, RangeeEvenement(e), BoutonEvenement(e)) == e.pitch) {
+    m.Ajoute("-", false, false, ChoixPosition{});
+    std::vector<std::pair<uint8_t, uint8_t>> vues;
+    uint8_t ro = RangeeEvenement(e), bo = BoutonEvenement(e);
+    for (int32_t pas = 0; pas < 1000; ++pas) {
+      if (std::find(vues.begin(), vues.end(), std::pair{ro, bo}) != vues.end()) break;
+      vues.push_back({ro, bo});
+      const int32_t sens = (ro & 0x10) != 0 ? 2 : 1;
+      if (AccordJouable(staff, def, n, sens)) {
+        char rangee[33] = {}, libelle[33] = {};
+        std::memcpy(rangee, def.NomRangee[std::min(ro & 0x0F, 2)], 31);
+        std::memcpy(libelle, sens == 2 ? def.LibTire : def.LibPousse, 31);
+        std::snprintf(texte, sizeof texte, GetChaineMessage(652), rangee, bo, libelle);
+        m.Ajoute(texte, true, ro == RangeeEvenement(e) && bo == BoutonEvenement(e), ChoixPosition{6, bo, ro});
+      }
+      if (PositionSuivanteDefinition(&def, e.pitch, &ro, &bo) == 0) break;
+    }
+  }
+  int16_t courant = 1;
+  for (size_t k = 1; k < m.choix.size(); ++k)
+    if (m.choix[k].kind >= 5 && IsItemChecked(m.menu, static_cast<int16_t>(k))) courant = static_cast<int16_t>(k);
+  Point souris{};
+  GetMouse(&souris);
+  LocalToGlobal(&souris);
+  const int32_t choisi = PopUpMenuSelect(m.menu, souris.v, souris.h, courant);
+  DisposeMenu(m.menu);
+  const int16_t item = (choisi >> 16) == kIdMenuPositions ? static_cast<int16_t>(choisi & 0xFFFF) : 0;
+  if (item < 1 || item >= static_cast<int16_t>(m.choix.size()) || m.choix[static_cast<size_t>(item)].kind == 0) return 0;
+  const ChoixPosition c = m.choix[static_cast<size_t>(item)];
+  switch (c.kind) {
+    case 2: AppliquePositionTablatureSelection(staff, &e); return 0;
+    case 3:
+      if (EvenementRecord* s = EvenementPartie(staff, n)) {
+        s->flags ^= DrapeauAffichageTablature;
+        UpdatePartStaffRecord(staff);
+      }
+      return 0;
+    case 4: SetCordeCaseTablature(c.rowByte); break;
+    case 1:
+    case 6:
+      SetPosCaseTablature(c.button);
+      SetCordeCaseTablature(c.rowByte);
+      break;
+    case 5: SetPosCaseTablature(c.button); break;
+    default: break;
+  }
+  if (note == nullptr) return 1;
+  // The note takes the palette's position and, when that position sounds, its pitch; the other
+  // notes of its chord go the same way.
+  const uint8_t bouton = static_cast<uint8_t>(GetPosCaseTablature()), rangee = static_cast<uint8_t>(GetCordeCaseTablature());
+  const int32_t hauteur = NoteDePositionDefinition(&def, rangee, bouton);
+  EvenementRecord* s = EvenementPartie(staff, n);
+  if (hauteur >= 0) s->pitch = static_cast<int8_t>(hauteur);
+  SetPositionEvenement(s, bouton, rangee);
+  s->flags |= DrapeauAffichageTablature;
+  const int32_t sens = (rangee & 0x10) != 0 ? 2 : 1;
+  for (int32_t k = DebutAccord(staff, n);; ++k) {
+    EvenementRecord* a = EvenementPartie(staff, k);
+    if (a == nullptr) break;
+    int16_t col = 0, ro = 0, t = 0;
+    if (k != n && a->pitch >= 0 && ChercheBouton(&def, a->pitch, sens, sens, &col, &ro, &t))
+      SetPositionEvenement(a, static_cast<uint8_t>(base + col), static_cast<uint8_t>(ro | (t == 2 ? 0x10 : 0)));
+    if ((a->flags & EvtChaine) == 0) break;
+  }
+  UpdatePartStaffRecord(staff);
+  PartitionHandle score = (*staff)->score;
+  if (score != nullptr && *score != nullptr && (*score)->document != nullptr) RedessineDocument((*score)->document);
+  if (ev != nullptr && n == demande) *ev = *EvenementPartie(staff, n);
+  return 0;
 }
 
 // ---- Drawing
@@ -550,6 +746,12 @@ intptr_t OpPlaceMarque(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intpt
   return 0;
 }
 
+// (staff, point, n or -1, 0, event): the position menu.
+intptr_t OpMenu(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t a4, intptr_t, intptr_t) {
+  return MenuPositionNote(S(a0), XPointTablature(a1), YPointTablature(a1), static_cast<int32_t>(a2),
+                          reinterpret_cast<EvenementRecord*>(a4));
+}
+
 // (document, staff, record undo, accepted out, value out): the settings dialog.
 intptr_t OpDialogue(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
   const bool ok = DialogueReglagesAccordeon(reinterpret_cast<DocumentPartition*>(a0), S(a1), a2 != 0);
@@ -566,8 +768,8 @@ intptr_t OpMemeSens(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4, intp
 }  // namespace
 
 // Least form: slots 1, 5, 13 (the figures' x offset is 0), 14 (the entry's feedback), 20 (figure
-//   rectangles) and 25 are not installed, nor is the note's position menu (slot 9); rests show no
-//   value symbol and chord entries of object slots no figures.
+//   rectangles) and 25 are not installed; rests show no value symbol and chord entries of object
+//   slots no figures.
 void InstalleOpsAccordeon(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;
@@ -581,6 +783,7 @@ void InstalleOpsAccordeon(PorteeHandle staff) {
   s[OpTabHauteurEcran] = OpHauteur;
   s[OpTabDoigtes] = OpAssigne;
   s[OpTabSaisie] = OpSaisie;
+  s[OpTabMenuCase] = OpMenu;
   s[OpTabPosition] = OpYDessin;
   s[OpTabPosition2] = OpYVue;
   s[OpTabDecalageX] = OpDecalageX;

@@ -49,6 +49,12 @@ void TexteFigureAccordeon(TablatureRecord** part, const EvenementRecord& ev, cha
 int32_t NoteDePosition(PorteeHandle staff, uint8_t rowByte, uint8_t button);
 // The first position that gives the pitch (both bytes 255 when none); the pitch or -1.
 int32_t PremierePosition(PorteeHandle staff, int16_t pitch, uint8_t* rowByte, uint8_t* button);
+// The pop-up menu of a note's position at the pointer (a view point of the band; n the clicked
+// note, else the note whose figure is under the point): the next position, the position to the
+// selection, the fixed switch, the palette's row or direction and button, and the note's other
+// positions its chord can follow. A choice places the note there by hand (and its chord the
+// same way). 1 when no note was clicked and a position was chosen for a new one, else 0.
+int32_t MenuPositionNote(PorteeHandle staff, int32_t x, int32_t y, int32_t n, EvenementRecord* ev);
 // The buttons and directions of every note not placed by hand: the bellows kept for tied notes
 // and within the part's change span, a chord's notes in its first note's direction.
 void AssigneBoutonsPortee(PorteeHandle staff);

@@ -31,6 +31,7 @@
 #include "support/DossierUtilisateur.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
 namespace {
@@ -329,6 +330,86 @@ TEST_F(TablatureAccordeon, TheBandDrawsEachFigureInItsCellAndUnderlinesAPull) {
   InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
   InstalleRappelsLigatures(RappelsLigatures{});
   InstalleRappelsDessinPortee(RappelsDessinPortee{});
+}
+
+// ---- The position menu
+
+struct ScriptPositions {
+  std::vector<std::string> items;
+  std::vector<bool> enabled, checked;
+  std::string choix;  // answered by its text; "" dismisses
+};
+
+int32_t RepondPositions(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
+  auto* s = static_cast<ScriptPositions*>(user);
+  s->items.clear();
+  s->enabled.clear();
+  s->checked.clear();
+  int16_t answer = 0;
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    char t[256];
+    GetMenuItemTextUTF8(menu, i, t, sizeof t);
+    s->items.push_back(t);
+    s->enabled.push_back(IsMenuItemEnabled(menu, i));
+    s->checked.push_back(IsItemChecked(menu, i));
+    if (answer == 0 && !s->choix.empty() && s->choix == t) answer = i;
+  }
+  return answer == 0 ? 0 : (static_cast<int32_t>(GetMenuID(menu)) << 16) | answer;
+}
+
+// On a note: the next position, the fixed switch, the direction items, the buttons of the
+// palette's row and direction, and the note's own positions its chord can follow; a chosen
+// position places the note there by hand and its chord the same way.
+TEST_F(TablatureAccordeon, ThePositionMenuListsANotesPositionsAndPlacesItByHand) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  // 60 on button 1 push (row 0), button 3 pull (row 0) and button 2 push (row 1); 64 pushes on
+  // button 2 row 0 and pulls on button 1 row 1.
+  Definition({{{60, 62}, {64, 65}, {67, 60}}, {{55, 64}, {60, 59}}});
+  std::snprintf(D().definition.NomRangee[0], 32, "G");
+  std::snprintf(D().definition.NomRangee[1], 32, "C");
+  std::snprintf(D().definition.LibPousse, 32, "Push");
+  std::snprintf(D().definition.LibTire, 32, "Pull");
+  testsupport::AjouteNotesGravees(staff, {{60, kNoire, EvtChaine}, {64, kNoire}});
+  AssigneBoutonsPortee(staff);
+  ASSERT_EQ(Position(staff, 0), (std::pair<int, int>{1, 0x00}));
+  ASSERT_EQ(Position(staff, 1), (std::pair<int, int>{2, 0x00}));
+  ScriptPositions script;
+  SetPopupScript(RepondPositions, &script);
+  auto menu = [&](const std::string& choix) {
+    script.choix = choix;
+    EvenementRecord copie = Ev(staff)[0];
+    return MenuPositionNote(staff, 0, 0, 0, &copie);
+  };
+  EXPECT_EQ(menu(""), 0);
+  ASSERT_GE(script.items.size(), 7u);
+  EXPECT_EQ(script.items[0], "Next position");
+  EXPECT_TRUE(script.enabled[0]);
+  EXPECT_EQ(script.items[2], "Fixed position");
+  EXPECT_EQ(script.items[3], "Push");
+  EXPECT_TRUE(script.checked[3]) << "the palette took the note's push";
+  EXPECT_EQ(script.items[4], "Pull");
+  // The palette's row 0 on the push: buttons 1, 2 and 3.
+  EXPECT_EQ(std::vector<std::string>(script.items.begin() + 6, script.items.begin() + 9),
+            (std::vector<std::string>{"1", "2", "3"}));
+  // 60's positions in cycle order from its own; the pull on button 3 is listed because 64, in its
+  // chord, can pull too (on row C).
+  const std::vector<std::string> autres(script.items.begin() + 10, script.items.end());
+  EXPECT_EQ(autres, (std::vector<std::string>{"Row G, button 1, Push", "Row C, button 2, Push", "Row G, button 3, Pull"}));
+  EXPECT_EQ(menu("Row G, button 3, Pull"), 0);
+  EXPECT_EQ(Position(staff, 0), (std::pair<int, int>{3, 0x10}));
+  EXPECT_NE(Ev(staff)[0].flags & DrapeauAffichageTablature, 0) << "placed by hand";
+  EXPECT_EQ(Position(staff, 1), (std::pair<int, int>{1, 0x11})) << "the chord follows the pull";
+  EXPECT_EQ(Ev(staff)[0].pitch, 60);
+  // A button of the palette's row that gives another note changes the note's pitch.
+  EXPECT_EQ(menu("1"), 0);
+  EXPECT_EQ(Ev(staff)[0].pitch, 62) << "button 1 pulls 62";
+  // The fixed switch takes the hand mark away.
+  EXPECT_EQ(menu("Fixed position"), 0);
+  EXPECT_EQ(Ev(staff)[0].flags & DrapeauAffichageTablature, 0);
+  SetPopupScript(nullptr, nullptr);
+  SetPosCaseTablature(0);
+  SetCordeCaseTablature(-1);
 }
 
 // ---- The settings dialog
