@@ -37,7 +37,14 @@ void BM_AssignButtonsOfA2000NoteStaff(benchmark::State& state) {
   }
   if (GetStaffTable(staff, PartieAccordeon) == nullptr) state.SkipWithError("no accordion part");
   for (auto _ : state) AssigneBoutonsPortee(staff);
+  int32_t placees = 0;
+  for (int32_t n = 0; n < (*staff)->eventCount; ++n)
+    placees += BoutonEvenement(reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n]) != 255 ? 1 : 0;
+  // The G major tune lies on the model's buttons: every note but the chords' second notes a
+  // push could not give is placed.
+  if (placees < 1500) state.SkipWithError("the notes were not placed on the model's buttons");
   state.counters["notes"] = 2000;
+  state.counters["placed"] = placees;
   ReprendCalculs(score);
   benchscore::LibereDocument(doc);
 }
