@@ -644,10 +644,15 @@ intptr_t OpSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, int
     rangee = static_cast<uint8_t>((rangee & 0x0F) | (v >= 1 ? 0x10 : 0));
   }
   SetCordeCaseTablature(rangee);
+  // A palette button outside the definition's columns (the fretted palette's fret) starts at
+  // its first column.
+  const int16_t base = BaseAccordeon(&d->definition);
+  if (GetPosCaseTablature() < base || GetPosCaseTablature() > base + 15) SetPosCaseTablature(base);
   const uint8_t bouton = static_cast<uint8_t>(GetPosCaseTablature());
   const int32_t p = NoteDePositionDefinition(&d->definition, rangee, bouton);
   if (p >= 0 && a2 != 0) {
     EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(a2);
+    ev->pitch = static_cast<int8_t>(p);
     SetPositionEvenement(ev, bouton, rangee);
   }
   return p;

@@ -279,6 +279,46 @@ TEST_F(TablatureAccordeon, ThePartAndItsPositionsComeBackFromTheScoreFile) {
 }
 
 
+// A click on a line of the band enters the note the palette's button gives there: with push and
+// pull lines the lower line pulls; a palette button outside the definition starts at its first
+// column. The entered note carries its pitch and position.
+TEST_F(TablatureAccordeon, AClickOnALineEntersThePalettesButtonThere) {
+  Definition({{{60, 62}, {64, 65}}, {{67, 69}}});
+  D().IsDisplayModePushPull = 1;
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  testsupport::PrepareVueDefilee(doc, 72, 600, 300);
+  MetriquesAccordeon(staff);
+  const int32_t haut = (*staff)->metriquesVue.bande.top + (*r)->pointExtra;
+  const float e = (*r)->pointScale;
+  auto clic = [&](float ligne, EvenementRecord* ev) {
+    return (*r)->ops.slots[OpTabSaisie](reinterpret_cast<intptr_t>(staff),
+                                        PointTablature(100, haut + static_cast<int32_t>(ligne * e)),
+                                        reinterpret_cast<intptr_t>(ev), 0, 0, 0, 0);
+  };
+  SetPosCaseTablature(0);
+  SetCordeCaseTablature(0);
+  EvenementRecord note{};
+  EXPECT_EQ(clic(1.5f, &note), 62) << "button 1 pulls 62";
+  EXPECT_EQ(note.pitch, 62);
+  EXPECT_EQ(BoutonEvenement(note), 1);
+  EXPECT_EQ(RangeeEvenement(note), 0x10);
+  EXPECT_EQ(GetPosCaseTablature(), 1);
+  SetPosCaseTablature(2);
+  SetCordeCaseTablature(1);
+  EXPECT_EQ(clic(0.5f, &note), -1) << "row 1 has no second button";
+  SetCordeCaseTablature(0);
+  EXPECT_EQ(clic(0.5f, &note), 64);
+  EXPECT_EQ(clic(2.5f, &note), -1) << "below the band's two lines";
+  D().IsDisplayModePushPull = 0;
+  MetriquesAccordeon(staff);
+  SetPosCaseTablature(1);
+  EXPECT_EQ(clic(0.5f, &note), 67) << "a line per row: the top line is row 1";
+  EXPECT_EQ(GetCordeCaseTablature() & 0x0F, 1);
+  SetPosCaseTablature(0);
+  SetCordeCaseTablature(-1);
+}
+
 // ---- The band drawn in the score view
 
 // With push and pull lines, a pull on row 2 draws its button and two apostrophes in the lower
