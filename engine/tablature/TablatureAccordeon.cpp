@@ -596,6 +596,43 @@ int32_t YFigure(PorteeHandle staff, const EvenementRecord* ev, bool view) {
   return static_cast<int32_t>(haut + static_cast<float>(LigneEvenementAccordeon(r, *ev) + 1) * e - e / 2 + 0.5f);
 }
 
+// Slot 14 (staff, point, new event, styled): the button a click would enter, drawn on the line
+// under the pointer: in push and pull display followed by one apostrophe per palette row, in a
+// line per row underlined for a pull. -1 for a rest or off the band's lines.
+intptr_t OpRetourSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
+  PorteeHandle staff = S(a0);
+  TablatureRecord** r = Record(staff);
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a2);
+  if (r == nullptr || ev == nullptr || ev->pitch < 0 || (*r)->pointScale <= 0) return -1;
+  MetriquesAccordeon(staff);
+  const DonneesAccordeon* d = Donnees(r);
+  const float haut = HautBande(staff, r, true), e = (*r)->pointScale;
+  const float v = (static_cast<float>(YPointTablature(a1)) - haut) / e;
+  const int32_t ligne = static_cast<int32_t>(v);
+  if (v < 0 || ligne >= LignesAccordeon(r)) return -1;
+  const uint8_t rangee = static_cast<uint8_t>(std::max<int16_t>(GetCordeCaseTablature(), 0));
+  char texte[16];
+  std::snprintf(texte, sizeof texte, "%d", GetPosCaseTablature());
+  const bool tire = d->IsDisplayModePushPull == 1 ? ligne == 1 : (rangee & 0x10) != 0;
+  if (d->IsDisplayModePushPull == 1)
+    for (int32_t k = 0; k < std::min(rangee & 0x0F, 2); ++k) std::strncat(texte, "'", sizeof texte - std::strlen(texte) - 1);
+  RGBColor avant{};
+  GetForeColor(&avant);
+  StyleFigures(staff, r, nullptr);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  const float x = static_cast<float>(XPointTablature(a1));
+  const float base = haut + static_cast<float>(ligne + 1) * e - static_cast<float>(fi.descent);
+  Texte(x, base, texte);
+  if (d->IsDisplayModePushPull == 0 && tire) {
+    const RectF trait{x - 2, base + 5, x + 5, base + 6};
+    IxelPaintRectF(&trait);
+  }
+  RGBForeColor(&avant);
+  TextFace(0);
+  return ligne;
+}
+
 intptr_t OpMetriques(intptr_t a0, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
   TablatureRecord** r = Record(S(a0));
   if (r != nullptr && (*r)->upToDate == 0) AssigneBoutonsPortee(S(a0));
@@ -772,9 +809,9 @@ intptr_t OpMemeSens(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4, intp
 
 }  // namespace
 
-// Least form: slots 1, 5, 13 (the figures' x offset is 0), 14 (the entry's feedback), 20 (figure
-//   rectangles) and 25 are not installed; rests show no value symbol and chord entries of object
-//   slots no figures.
+// Least form: slots 1, 5, 13 (the figures' x offset is 0), 20 (figure rectangles) and 25 are not
+//   installed; rests show no value symbol (nor in the entry's feedback) and chord entries of
+//   object slots no figures.
 void InstalleOpsAccordeon(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;
@@ -789,6 +826,7 @@ void InstalleOpsAccordeon(PorteeHandle staff) {
   s[OpTabDoigtes] = OpAssigne;
   s[OpTabSaisie] = OpSaisie;
   s[OpTabMenuCase] = OpMenu;
+  s[OpTabRetourSaisie] = OpRetourSaisie;
   s[OpTabPosition] = OpYDessin;
   s[OpTabPosition2] = OpYVue;
   s[OpTabDecalageX] = OpDecalageX;

@@ -372,6 +372,45 @@ TEST_F(TablatureAccordeon, TheBandDrawsEachFigureInItsCellAndUnderlinesAPull) {
   InstalleRappelsDessinPortee(RappelsDessinPortee{});
 }
 
+// The entry's feedback draws the palette's button on the line under the pointer, underlined for
+// a pull in a line per row, and nothing for a rest or below the band.
+TEST_F(TablatureAccordeon, TheEntryFeedbackDrawsThePalettesButtonOnThePointersLine) {
+  Definition({{{60, 62}}, {{67, 69}}});
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  testsupport::PrepareVueDefilee(doc, 72, 600, 300);
+  MetriquesAccordeon(staff);
+  const int32_t haut = (*staff)->metriquesVue.bande.top + (*r)->pointExtra;
+  const int32_t e = static_cast<int32_t>((*r)->pointScale);
+  auto retour = [&](drawingtest::WhitePort& port, int32_t y, const EvenementRecord& ev) {
+    SetPort(port.get());
+    return (*r)->ops.slots[OpTabRetourSaisie](reinterpret_cast<intptr_t>(staff), PointTablature(300, y),
+                                              reinterpret_cast<intptr_t>(&ev), 0, 0, 0, 0);
+  };
+  EvenementRecord note{};
+  note.pitch = 60;
+  SetPosCaseTablature(1);
+  SetCordeCaseTablature(0x00);
+  drawingtest::WhitePort pousse(600, 300), tire(600, 300), rien(600, 300);
+  EXPECT_EQ(retour(pousse, haut + e + e / 2, note), 1) << "the lower of two lines";
+  SetCordeCaseTablature(0x10);
+  EXPECT_EQ(retour(tire, haut + e + e / 2, note), 1);
+  Rect a{}, b{};
+  const Rect zone{static_cast<int16_t>(haut), 290, static_cast<int16_t>(haut + 3 * e), 600};
+  ASSERT_GT(pousse.Ink(zone, &a), 3);
+  ASSERT_GT(tire.Ink(zone, &b), 3);
+  EXPECT_GE(a.top, haut + e) << "inside the lower cell";
+  EXPECT_LE(a.bottom, haut + 2 * e + 1);
+  EXPECT_GT(b.bottom, a.bottom) << "the pull's line below the figure";
+  EvenementRecord silence{};
+  silence.pitch = -1;
+  EXPECT_EQ(retour(rien, haut + e / 2, silence), -1);
+  EXPECT_EQ(retour(rien, haut + 2 * e + e / 2, note), -1);
+  EXPECT_EQ(rien.Ink(Rect{0, 0, 300, 600}), 0);
+  SetPosCaseTablature(0);
+  SetCordeCaseTablature(-1);
+}
+
 // ---- The position menu
 
 struct ScriptPositions {
