@@ -7,9 +7,12 @@
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelEvents.h"
@@ -21,6 +24,7 @@ namespace choixpredefinis {
 
 enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3 };
 constexpr const char* kIndexEffets = "PredefFx.cfg";
+constexpr const char* kIndexAccordeons = "PredefAccordeon.cfg";
 
 struct EtatChoix {
   NavigateurFichiers navigateur{};
@@ -91,24 +95,28 @@ bool FiltreEffetPredefini(const char* fileName, EntreeNavigateur*, char* title) 
   return true;
 }
 
-bool ChoisitEffetPredefini(char* path, int32_t size) {
-  using namespace choixpredefinis;
+namespace {
+namespace choixpredefinis {
+
+// The common chooser: dialog `dialogId` on the browser over the folder `va` reaches, listing
+// the files `filtre` admits; the arrangement read from and written to `index`.
+bool Choisit(int16_t dialogId, OSErr (*va)(), FiltreNavigateurProc filtre, const char* index, char* path, int32_t size) {
   if (path == nullptr || size <= 0) return false;
   path[0] = 0;
-  DialogPtr d = OuvreDialog(kDialogueEffetPredefini);
+  DialogPtr d = OuvreDialog(dialogId);
   if (d == nullptr) return false;
   Ferme();
   SetDialogDefaultItem(d, kOK);
   SetDialogCancelItem(d, kAnnuler);
   int16_t volume = 0;
   int32_t dossier = 0;
-  PushPath("ChoisitEffetPredefini");
-  if (VaDossierFXs() == noErr) GetCurrentVolAndDir(&volume, &dossier);
-  PopPath("ChoisitEffetPredefini");
-  InitNavigateurFichiers(d, kListe, &gChoix.navigateur, DessineListe, volume, dossier, 0, 0, FiltreEffetPredefini,
+  PushPath("ChoisitPredefini");
+  if (va() == noErr) GetCurrentVolAndDir(&volume, &dossier);
+  PopPath("ChoisitPredefini");
+  InitNavigateurFichiers(d, kListe, &gChoix.navigateur, DessineListe, volume, dossier, 0, 0, filtre,
                          nullptr, nullptr, false, true, false, false);
   gChoix.pret = true;
-  LitIndexNavigateur(&gChoix.navigateur, kIndexEffets);
+  LitIndexNavigateur(&gChoix.navigateur, index);
   RemplitListeNavigateur(&gChoix.navigateur, 0, false);
   if (gChoix.navigateur.liste != nullptr && NbLignesListe(gChoix.navigateur.liste) > 0)
     SetListeSelection(gChoix.navigateur.liste, 0);
@@ -136,14 +144,45 @@ bool ChoisitEffetPredefini(char* path, int32_t size) {
     ActiveOK(d);
   }
   if (accepte) StrCopyN(path, choisi, size);
-  EcritIndexNavigateur(&gChoix.navigateur, &d->window, kIndexEffets);
+  EcritIndexNavigateur(&gChoix.navigateur, &d->window, index);
   Ferme();
   FermeDialog(d);
   return accepte;
 }
 
+}  // namespace choixpredefinis
+}  // namespace
+
+bool ChoisitEffetPredefini(char* path, int32_t size) {
+  return choixpredefinis::Choisit(kDialogueEffetPredefini, VaDossierFXs, FiltreEffetPredefini,
+                                  choixpredefinis::kIndexEffets, path, size);
+}
+
+bool FiltreAccordeonPredefini(const char* fileName, EntreeNavigateur*, char* title) {
+  if (title != nullptr) title[0] = 0;
+  if (fileName == nullptr) return false;
+  const size_t n = std::strlen(fileName);
+  if (n < 4 || strcasecmp(fileName + n - 4, ".acc") != 0) return false;
+  DefinitionAccordeon d{};
+  if (!LitFichierAccordeon(fileName, &d)) return false;
+  const int16_t langue = LangueProgramme;
+  char nom[256] = "";
+  if (langue == 0) StrCopyN(nom, d.NomFr, sizeof d.NomFr);
+  else if (langue == 1) StrCopyN(nom, d.NomGb, sizeof d.NomGb);
+  if (nom[0] == 0) StrCopyN(nom, choixpredefinis::NomSansExtension(fileName).c_str(), sizeof nom);
+  else enregistrements::MacRomanVersUTF8(nom, sizeof nom);
+  if (title != nullptr) StrCopyN(title, nom, 256);
+  return true;
+}
+
+bool ChoisitAccordeonPredefini(char* path, int32_t size) {
+  return choixpredefinis::Choisit(kDialogueAccordeonPredefini, VaDossierAccordeons, FiltreAccordeonPredefini,
+                                  choixpredefinis::kIndexAccordeons, path, size);
+}
+
 void InstalleChoixPredefinis() {
   DialogHooks h = GetDialogHooks();
   h.choisitEffetPredefini = ChoisitEffetPredefini;
+  h.choisitAccordeonPredefini = ChoisitAccordeonPredefini;
   InstallDialogHooks(h);
 }

@@ -1,5 +1,6 @@
 // The library choosers: a ready-made effect preset from the installation's effects folder,
-// listed by the presets' names, with the arrangement kept in "PredefFx.cfg".
+// listed by the presets' names, with the arrangement kept in "PredefFx.cfg"; an accordion model
+// from its Accordions folder, kept in "PredefAccordeon.cfg".
 #pragma once
 
 #include <cstdint>
@@ -13,5 +14,12 @@ constexpr int16_t kDialogueEffetPredefini = 10003;
 bool FiltreEffetPredefini(const char* fileName, EntreeNavigateur* entry, char* title);
 // Dialog 10003: true with the chosen file's full path (at most size bytes).
 bool ChoisitEffetPredefini(char* path, int32_t size);
-// The effect editor's library button goes to the chooser.
+constexpr int16_t kDialogueAccordeonPredefini = 1136;
+// Files ending in ".acc" that read as an accordion definition, titled by its French name for a
+// French interface, its English name for an English one, else (or without that name) the file
+// name without extension.
+bool FiltreAccordeonPredefini(const char* fileName, EntreeNavigateur* entry, char* title);
+// Dialog 1136: true with the chosen file's full path.
+bool ChoisitAccordeonPredefini(char* path, int32_t size);
+// The effect editor's library button and the accordion settings' model button go to the choosers.
 void InstalleChoixPredefinis();

@@ -152,15 +152,98 @@ void PartieFretteeDeCorps(const CorpsTablature& t, TablatureRecord* record) {
   d->fingeringDone = 0;
 }
 
+// An accordion record's fields and its definition travel in the body's accordion block.
+void CorpsAccordeonDePartie(const TablatureRecord& p, CorpsTablature* out) {
+  const DonneesAccordeon* d = DonneesAccordeonPartie(&p);
+  if (d == nullptr) return;
+  AccordeonTablature& a = out->accordeon;
+  std::memset(&a, 0, sizeof a);
+  a.AccordeonNumero = d->IsDisplayModePushPull;
+  a.AccordeonAffiche = d->IsDisplayLines;
+  a.AccordeonOption = d->ComputeRightHandAlongLeftHand;
+  a.AccordeonValeur = d->LeftHandChordDuration;
+  a.AccordeonOctet = d->StackChords;
+  a.AccordeonValeur2 = d->PushPullChange;
+  const DefinitionAccordeon& def = d->definition;
+  auto copie = [](char* dst, size_t n, const char* src, size_t m) {
+    const size_t k = strnlen(src, std::min(n - 1, m));
+    std::memcpy(dst, src, k);
+    dst[k] = 0;
+  };
+  copie(a.NomFr, sizeof a.NomFr, def.NomFr, sizeof def.NomFr);
+  copie(a.NomGb, sizeof a.NomGb, def.NomGb, sizeof def.NomGb);
+  copie(a.Comment, sizeof a.Comment, def.Comment, sizeof def.Comment);
+  copie(a.LibPousse, sizeof a.LibPousse, def.LibPousse, sizeof def.LibPousse);
+  copie(a.LibTire, sizeof a.LibTire, def.LibTire, sizeof def.LibTire);
+  copie(a.LibMainGauche, sizeof a.LibMainGauche, def.LibMainGauche, sizeof def.LibMainGauche);
+  a.BaseNum = def.BaseNum;
+  a.NbRangeesMainDroite = static_cast<int16_t>(std::clamp<int32_t>(def.NbRangeesMainDroite, 0, kRangeesAccordeon));
+  a.NbRangeesMainGauche = static_cast<int16_t>(std::clamp<int32_t>(def.NbRangeesMainGauche, 0, kRangeesAccordeon));
+  for (int r = 0; r < kRangeesAccordeon; ++r) copie(a.NomRangee[r], sizeof a.NomRangee[r], def.NomRangee[r], 32);
+  for (int c = 0; c < 16; ++c)
+    for (int r = 0; r < kRangeesAccordeon; ++r)
+      for (int k = 0; k < 2; ++k) a.droite[c][r][k] = static_cast<int8_t>(def.mainDroite[c][r][k] & 0x7F);
+  for (int l = 0; l < 8; ++l)
+    for (int r = 0; r < kRangeesAccordeon; ++r) {
+      const BoutonBasse& b = def.mainGauche[l][r];
+      copie(a.gauche[l][r][0], 12, b.pousse.nom, sizeof b.pousse.nom);
+      copie(a.gauche[l][r][1], 36, b.pousse.notes, sizeof b.pousse.notes);
+      copie(a.gauche[l][r][2], 12, b.tire.nom, sizeof b.tire.nom);
+      copie(a.gauche[l][r][3], 36, b.tire.notes, sizeof b.tire.notes);
+    }
+}
+
+// The other way, every count and note kept within the record.
+void PartieAccordeonDeCorps(const CorpsTablature& t, TablatureRecord* record) {
+  DonneesAccordeon* d = DonneesAccordeonPartie(record);
+  if (d == nullptr) return;
+  const AccordeonTablature& a = t.accordeon;
+  d->IsDisplayModePushPull = a.AccordeonNumero != 0 ? 1 : 0;
+  d->IsDisplayLines = a.AccordeonAffiche != 0 ? 1 : 0;
+  d->ComputeRightHandAlongLeftHand = a.AccordeonOption != 0 ? 1 : 0;
+  d->LeftHandChordDuration = a.AccordeonValeur < 0 ? -1 : a.AccordeonValeur;
+  d->StackChords = a.AccordeonOctet != 0 ? 1 : 0;
+  d->PushPullChange = static_cast<int16_t>(std::clamp<int32_t>(a.AccordeonValeur2, 0, 32));
+  DefinitionAccordeon& def = d->definition;
+  std::memset(&def, 0, sizeof def);
+  auto copie = [](char* dst, size_t n, const char* src, size_t m) {
+    const size_t k = strnlen(src, std::min(n - 1, m));
+    std::memcpy(dst, src, k);
+    dst[k] = 0;
+  };
+  copie(def.NomFr, sizeof def.NomFr, a.NomFr, sizeof a.NomFr);
+  copie(def.NomGb, sizeof def.NomGb, a.NomGb, sizeof a.NomGb);
+  copie(def.Comment, sizeof def.Comment, a.Comment, sizeof a.Comment);
+  copie(def.LibPousse, sizeof def.LibPousse, a.LibPousse, sizeof a.LibPousse);
+  copie(def.LibTire, sizeof def.LibTire, a.LibTire, sizeof a.LibTire);
+  copie(def.LibMainGauche, sizeof def.LibMainGauche, a.LibMainGauche, sizeof a.LibMainGauche);
+  const int16_t base = a.BaseNum;
+  def.BaseNum = std::clamp<int16_t>(base, 0, 239);
+  def.NbRangeesMainDroite = static_cast<int16_t>(std::clamp<int32_t>(a.NbRangeesMainDroite, 0, kRangeesAccordeon));
+  def.NbRangeesMainGauche = static_cast<int16_t>(std::clamp<int32_t>(a.NbRangeesMainGauche, 0, kRangeesAccordeon));
+  for (int r = 0; r < kRangeesAccordeon; ++r) copie(def.NomRangee[r], 32, a.NomRangee[r], sizeof a.NomRangee[r]);
+  for (int c = 0; c < 16; ++c)
+    for (int r = 0; r < kRangeesAccordeon; ++r)
+      for (int k = 0; k < 2; ++k) def.mainDroite[c][r][k] = a.droite[c][r][k] < 0 ? 0 : static_cast<uint8_t>(a.droite[c][r][k]);
+  for (int l = 0; l < 8; ++l)
+    for (int r = 0; r < kRangeesAccordeon; ++r) {
+      BoutonBasse& b = def.mainGauche[l][r];
+      copie(b.pousse.nom, sizeof b.pousse.nom, a.gauche[l][r][0], 12);
+      copie(b.pousse.notes, sizeof b.pousse.notes, a.gauche[l][r][1], 36);
+      copie(b.tire.nom, sizeof b.tire.nom, a.gauche[l][r][2], 12);
+      copie(b.tire.notes, sizeof b.tire.notes, a.gauche[l][r][3], 36);
+    }
+}
+
 }  // namespace
 
 // ---- Tablature ----
 
-// Least form: harmonica and accordion records keep only their kind, their three text styles and the
-//   tablature dialog's display settings, so the strings, penalties, tuning and accordion data of
-//   their body write as the defaults (six strings E A D G B E, sizes 12) rather than the
-//   preferences' default tablature. Fretted records write and read their strings, capo, notation
-//   mode, transposition, fingering parameters and tuning display.
+// Least form: harmonica records keep only their kind, their three text styles and the tablature
+//   dialog's display settings, so the strings, penalties and tuning of their body write as the
+//   defaults (six strings E A D G B E, sizes 12) rather than the preferences' default tablature.
+//   Fretted records write and read their strings, capo, notation mode, transposition, fingering
+//   parameters and tuning display; accordion records their fields and definition.
 void InitCorpsTablature(CorpsTablature* t) {
   std::memset(t, 0, sizeof *t);
   t->NumberOfStrings = 6;
@@ -171,11 +254,11 @@ void InitCorpsTablature(CorpsTablature* t) {
   t->accordage.NumeroAccordage = 0;
 }
 
-// Least form: harmonica and accordion records keep only their kind, their three text styles and the
-//   tablature dialog's display settings, so the strings, penalties, tuning and accordion data of
-//   their body write as the defaults (six strings E A D G B E, sizes 12) rather than the
-//   preferences' default tablature. Fretted records write and read their strings, capo, notation
-//   mode, transposition, fingering parameters and tuning display.
+// Least form: harmonica records keep only their kind, their three text styles and the tablature
+//   dialog's display settings, so the strings, penalties and tuning of their body write as the
+//   defaults (six strings E A D G B E, sizes 12) rather than the preferences' default tablature.
+//   Fretted records write and read their strings, capo, notation mode, transposition, fingering
+//   parameters and tuning display; accordion records their fields and definition.
 void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
   InitCorpsTablature(out);
   TablatureRecord** r = staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
@@ -195,11 +278,13 @@ void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
   out->TablatureOptions3a8[5] = static_cast<uint8_t>(static_cast<int8_t>(p.stemOffset));
   out->CouleurTablature = OptionCouleur{p.affichage.lineColor.enabled, p.affichage.lineColor.color};
   CorpsFretteDePartie(p, out);
+  CorpsAccordeonDePartie(p, out);
 }
 
 void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* record) {
   record->partKind = body->kind;
   PartieFretteeDeCorps(*body, record);
+  PartieAccordeonDeCorps(*body, record);
   for (int i = 0; i < 3; ++i) TexteVersStyle(body->styles[i], &record->styles[i]);
   // A part record always carries its notation flag: a body without it was written before
   // the display settings were kept, and the record's own defaults stay.
@@ -216,11 +301,11 @@ void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* recor
   record->affichage.lineColor = CouleurOptionPortee{body->CouleurTablature.enabled, body->CouleurTablature.color};
 }
 
-// Least form: harmonica and accordion records keep only their kind, their three text styles and the
-//   tablature dialog's display settings, so the strings, penalties, tuning and accordion data of
-//   their body write as the defaults (six strings E A D G B E, sizes 12) rather than the
-//   preferences' default tablature. Fretted records write and read their strings, capo, notation
-//   mode, transposition, fingering parameters and tuning display.
+// Least form: harmonica records keep only their kind, their three text styles and the tablature
+//   dialog's display settings, so the strings, penalties and tuning of their body write as the
+//   defaults (six strings E A D G B E, sizes 12) rather than the preferences' default tablature.
+//   Fretted records write and read their strings, capo, notation mode, transposition, fingering
+//   parameters and tuning display; accordion records their fields and definition.
 void WriteTablaturePortee(PorteeHandle staff) {
   if (staff == nullptr || !PorteeAPartiePropre(staff)) {
     EcritSansTablature();

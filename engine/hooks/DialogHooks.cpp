@@ -37,6 +37,7 @@ const DialogHooks kDefauts = {
     .choisitIconeEffet = SansChoixIconeEffet,
     .imprimeTexte = SansImpressionTexte,
     .choisitEffetPredefini = SansEffetPredefini,
+    .choisitAccordeonPredefini = SansEffetPredefini,
 };
 
 // Stays across resets: installed once by the shell.

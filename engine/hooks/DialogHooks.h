@@ -54,6 +54,8 @@ struct DialogHooks {
   bool (*imprimeTexte)(TERec** te) = nullptr;
   // The effect preset library's chooser: true with the chosen file's full path (size bytes).
   bool (*choisitEffetPredefini)(char* path, int32_t size) = nullptr;
+  // The accordion model chooser (dialog 1136); true with the chosen file's path.
+  bool (*choisitAccordeonPredefini)(char* path, int32_t size) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

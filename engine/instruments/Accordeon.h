@@ -36,6 +36,9 @@ int32_t NotesBoutonBasse(PorteeHandle staff, const char* name, int16_t values[7]
 // Right-hand positions: a button byte (BaseNum + column 0..15, 255 none) and a row byte (row 0..2
 // in the low four bits, 0x10 for the pull, 255 none). Directions: 1 push, 2 pull (0 none).
 
+// The number of the first column as positions use it: kept within 0..239, so that every button
+// byte (base + column 0..15) is a number and never 255 (none).
+int16_t BaseAccordeon(const DefinitionAccordeon* definition);
 // The best position for a pitch among the rows in use: a preferred direction first (preferred 0
 // prefers both), then the lowest row, then the lowest column. allowed: 0 both, 1 push only, 2
 // pull only, 3 none. False and -1, -1, 0 when no button gives the pitch.
@@ -57,3 +60,15 @@ int32_t PositionSuivanteDefinition(const DefinitionAccordeon* definition, int16_
 // match the start is kept.
 int32_t PositionSuivanteSensDefinition(const DefinitionAccordeon* definition, int16_t pitch, int32_t direction,
                                        uint8_t* rowByte, uint8_t* button);
+
+// ---- Accordion definition files: tagged text sections "DebutAccordeon" ... "FinAccordeon".
+
+// Every section of the file in turn into a cleared record (a later section overrides the keys
+// it carries), then copied out; false, the record unchanged, when the file does not open.
+// Indexes outside the record (rows above 2, right-hand lines above 15, left-hand lines above
+// 7) are skipped.
+bool LitFichierAccordeon(const char* path, DefinitionAccordeon* out);
+// The definition as one section; false when the file cannot be written.
+bool EcritFichierAccordeon(const char* path, const DefinitionAccordeon* definition);
+// "Accordeon.def" of the installation's Accordions folder, the current folder kept.
+bool LitAccordeonDef(DefinitionAccordeon* out);

@@ -106,16 +106,8 @@ void SupprimePorteesInstrumentStandard(PartitionHandle score) {
   SupprimePorteesParOrigine(score, 4);
 }
 
-// Least form: do nothing; no definition files are read and no operations installed.
+// Least form: does nothing; no definition file is read.
 void ChargeDefGuitare(TablatureRecord**) {}
-// Least form: do nothing; no definition files are read and no operations installed.
-void ChargeDefAccordeon(TablatureRecord**) {}
-// Least form: do nothing; no definition files are read and no operations installed.
-void LibereDonneesAccordeon(TablatureRecord**) {}
-// Least form: do nothing; no definition files are read and no operations installed.
-void InstallePartieAccordeon(PorteeHandle) {}
-// Least form: do nothing; no definition files are read and no operations installed.
-void InstalleRappelsAccordeon(PorteeHandle) {}
 
 void InstalleRappelsDialogueInstrument(const RappelsDialogueInstrument& rappels) {
   gRappelsDialogue = rappels;

@@ -197,13 +197,9 @@ int32_t GetNbPreparationsMetronome();
 void RemoveUnusedInstruments(PartitionHandle score);
 int32_t GetNbNettoyagesInstruments();
 
-// Accordion and fretted parts of a staff's part record.
+// Fretted parts of a staff's part record (the accordion's are engine/tablature's).
 struct TablatureRecord;
 void ChargeDefGuitare(TablatureRecord** part);
-void ChargeDefAccordeon(TablatureRecord** part);
-void LibereDonneesAccordeon(TablatureRecord** part);
-void InstallePartieAccordeon(PorteeHandle staff);
-void InstalleRappelsAccordeon(PorteeHandle staff);
 // The staff's chord settings dialog (1010, engine/instruments/dialogs/); true on OK.
 bool DialogueInstrumentPortee(PorteeHandle staff);
 

@@ -4,7 +4,7 @@
 // operations the staff kinds and the marks reach through the record's table.
 //
 // Public headers of engine/tablature/:
-//   TablatureFrettee.h
+//   TablatureFrettee.h TablatureAccordeon.h
 #pragma once
 
 #include <cstdint>
@@ -116,3 +116,6 @@ int32_t GetYTabSymbole(PorteeHandle staff, const EvenementRecord* ev, bool view)
 // the marks' (0 view units).
 void PlaceMarqueTabSymbole(int32_t units, PorteeHandle staff, const EvenementRecord* ev, const MarqueRecord* mark,
                            int32_t* x, int32_t* y);
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/tablature/TablatureAccordeon.h"

@@ -1,5 +1,5 @@
-// The effect preset library's chooser: the names its filter lists, and dialog 10003 on the
-// installed presets.
+// The library choosers: the names their filters list, dialog 10003 on the installed effect
+// presets and dialog 1136 on the installed accordion models.
 #include "app/prefs/ChoixPredefinis.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,8 @@
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "engine/language/Language.h"
+#include "engine/instruments/Instruments.h"
 
 namespace {
 
@@ -95,6 +97,65 @@ TEST_F(ChoixPredefinis, TheEffectEditorsLibraryButtonReachesTheChooser) {
   const DialogHooks avant = GetDialogHooks();
   InstalleChoixPredefinis();
   EXPECT_EQ(GetDialogHooks().choisitEffetPredefini, &ChoisitEffetPredefini);
+  InstallDialogHooks(avant);
+}
+
+// An accordion model is listed by its French name for a French interface, its English name for an
+// English one, and by its file name for another language or when that name is empty.
+TEST_F(ChoixPredefinis, AccordionModelsAreListedByTheNameOfTheInterfacesLanguage) {
+  const int16_t langue = LangueProgramme;
+  auto modele = [&](const std::string& nom, const char* fr, const char* gb) {
+    DefinitionAccordeon d{};
+    std::snprintf(d.NomFr, sizeof d.NomFr, "%s", fr);
+    std::snprintf(d.NomGb, sizeof d.NomGb, "%s", gb);
+    const std::string chemin = dir.path + "/" + nom;
+    EXPECT_TRUE(EcritFichierAccordeon(chemin.c_str(), &d));
+    return chemin;
+  };
+  auto titre = [](const std::string& chemin) {
+    EntreeNavigateur e{};
+    char t[256] = "?";
+    return FiltreAccordeonPredefini(chemin.c_str(), &e, t) ? std::string(t) : std::string("-");
+  };
+  const std::string deux = modele("deux.acc", "Sol/Do", "G/C"), sansGb = modele("Club.ACC", "Club", "");
+  const std::string autre = modele("deux.def", "Sol/Do", "G/C");
+  struct Cas {
+    int16_t langue;
+    const std::string& chemin;
+    const char* attendu;
+  } cas[] = {{0, deux, "Sol/Do"}, {1, deux, "G/C"}, {3, deux, "deux"}, {1, sansGb, "Club"}, {1, autre, "-"}};
+  for (const Cas& c : cas) {
+    LangueProgramme = c.langue;
+    EXPECT_EQ(titre(c.chemin), c.attendu) << c.langue << " " << c.chemin;
+  }
+  LangueProgramme = langue;
+  EXPECT_EQ(titre(dir.path + "/absent.acc"), "-");
+}
+
+// Dialog 1136 over the installation's models: OK gives a model that reads back, and the
+// arrangement is kept in PredefAccordeon.cfg; the settings dialog reaches it through its hook.
+TEST_F(ChoixPredefinis, TheAccordionChooserGivesTheSelectedModelsPath) {
+  script.pas = {{1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  char chemin[1024] = "x";
+  ASSERT_TRUE(ChoisitAccordeonPredefini(chemin, sizeof chemin));
+  const size_t n = std::strlen(chemin);
+  ASSERT_GT(n, 4u);
+  EXPECT_STREQ(chemin + n - 4, ".acc");
+  DefinitionAccordeon d{};
+  ASSERT_TRUE(LitFichierAccordeon(chemin, &d));
+  EXPECT_GT(d.NbRangeesMainDroite, 0);
+  PushPath("test");
+  ASSERT_EQ(VaDossierPreferences(), noErr);
+  char dossier[1024] = "";
+  ASSERT_NE(GetCurrentFolderPath(dossier), 0);
+  PopPath("test");
+  struct stat st{};
+  EXPECT_EQ(stat((std::string(dossier) + "/PredefAccordeon.cfg").c_str(), &st), 0) << dossier;
+
+  const DialogHooks avant = GetDialogHooks();
+  InstalleChoixPredefinis();
+  EXPECT_EQ(GetDialogHooks().choisitAccordeonPredefini, &ChoisitAccordeonPredefini);
   InstallDialogHooks(avant);
 }
 

@@ -1,18 +1,21 @@
 // The accordion part: its defaults, the left-hand buttons' note lists in either naming, their
-// scores against sounding pitches and the choice of the best button.
+// scores against sounding pitches and the choice of the best button; definition files.
 #include "engine/instruments/Accordeon.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -232,3 +235,142 @@ TEST_F(Accordeon, PositionsGiveTheirNotesAndTheWalkCyclesThroughThem) {
 }
 
 }  // namespace
+
+// ---- Definition files
+
+namespace {
+
+std::string LitTexte(const std::string& path) {
+  std::string t;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char b[4096];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, f)) > 0) t.append(b, n);
+    std::fclose(f);
+  }
+  return t;
+}
+
+void EcritTexte(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+DefinitionAccordeon DefinitionExemple() {
+  DefinitionAccordeon d{};
+  std::snprintf(d.NomFr, sizeof d.NomFr, "Sol/Do");
+  std::snprintf(d.NomGb, sizeof d.NomGb, "G/C box");
+  std::snprintf(d.LibPousse, sizeof d.LibPousse, "P");
+  std::snprintf(d.LibTire, sizeof d.LibTire, "T");
+  std::snprintf(d.LibMainGauche, sizeof d.LibMainGauche, "Basses");
+  std::snprintf(d.NomRangee[0], 32, "G");
+  std::snprintf(d.NomRangee[2], 32, "third");
+  d.BaseNum = 1;
+  d.NbRangeesMainDroite = 2;
+  d.NbRangeesMainGauche = 2;
+  d.mainDroite[0][0][0] = 55;
+  d.mainDroite[0][0][1] = 57;
+  d.mainDroite[3][1][1] = 62;
+  d.mainDroite[5][2][0] = 70;  // row 2 lies past the rows in use
+  Cote(&d.mainGauche[0][0].pousse, "G", "G");
+  Cote(&d.mainGauche[0][1].tire, "D7", "D F# A C");
+  Cote(&d.mainGauche[7][2].pousse, "X", "X");  // past the buttons in use
+  return d;
+}
+
+}  // namespace
+
+TEST_F(Accordeon, ADefinitionFileReadsBackWhatWasWritten) {
+  testsupport::TempFolder dossier;
+  const std::string chemin = dossier.path + "/g.acc";
+  DefinitionAccordeon d = DefinitionExemple();
+  ASSERT_TRUE(EcritFichierAccordeon(chemin.c_str(), &d));
+  const std::string texte = LitTexte(chemin);
+  EXPECT_EQ(texte.find("Comment"), std::string::npos) << "an empty comment writes no line";
+  EXPECT_EQ(texte.find("DebutLigneMainDroite 5"), std::string::npos) << "a line with notes only past the rows in use";
+  EXPECT_NE(texte.find("\nDebutAccordeon "), std::string::npos);
+  EXPECT_NE(texte.find("\n\t NomFr \"Sol/Do\" "), std::string::npos);
+  EXPECT_EQ(texte.find("\"X\""), std::string::npos) << "a left-hand button past the ones in use";
+
+  DefinitionAccordeon lu{};
+  std::memset(&lu, 0x55, sizeof lu);
+  ASSERT_TRUE(LitFichierAccordeon(chemin.c_str(), &lu));
+  DefinitionAccordeon attendu = d;
+  attendu.mainDroite[5][2][0] = 0;
+  std::memset(&attendu.mainGauche[7][2], 0, sizeof attendu.mainGauche[7][2]);
+  EXPECT_STREQ(lu.NomFr, "Sol/Do");
+  EXPECT_STREQ(lu.NomRangee[2], "third");
+  EXPECT_STREQ(lu.mainGauche[0][1].tire.notes, "D F# A C");
+  EXPECT_EQ(lu.mainDroite[3][1][1], 62);
+  const auto* a = reinterpret_cast<const unsigned char*>(&lu);
+  const auto* b = reinterpret_cast<const unsigned char*>(&attendu);
+  size_t premier = 0;
+  while (premier < sizeof lu && a[premier] == b[premier]) ++premier;
+  EXPECT_EQ(premier, sizeof lu) << "the whole record, every other byte cleared";
+}
+
+TEST_F(Accordeon, ALaterSectionOverridesOnlyTheKeysItCarriesAndBadIndexesAreSkipped) {
+  testsupport::TempFolder dossier;
+  const std::string chemin = dossier.path + "/two.acc";
+  EcritTexte(chemin,
+             "\n\tDebutAccordeon \n\t NomFr \"Premier\" \n\t NomGb \"First\" \n\t BaseNum 3 "
+             "\n\t NomRangee 7 \"lost\" \n\t DebutLigneMainDroite 16 \n\t  IdxRangee 0 60 62 \n\t FinLigneMainDroite "
+             "\n\t DebutLigneMainDroite 2 \n\t  IdxRangee 3 60 62 \n\t  IdxRangee 1 60 62 \n\t FinLigneMainDroite "
+             "\n\t DebutLigneMainGauche 8 \n\t  IdxRangee 0 \"a\" \"b\" \"c\" \"d\" \n\t FinLigneMainGauche "
+             "\n\t Inconnu 12 \n\tFinAccordeon "
+             "\n\tDebutAccordeon \n\t NomGb \"Second\" \n\t NbRangeesMainDroite 2 \n\tFinAccordeon \n");
+  DefinitionAccordeon d{};
+  ASSERT_TRUE(LitFichierAccordeon(chemin.c_str(), &d));
+  EXPECT_STREQ(d.NomFr, "Premier") << "a key only the first section carries stays";
+  EXPECT_STREQ(d.NomGb, "Second");
+  EXPECT_EQ(d.BaseNum, 3);
+  EXPECT_EQ(d.NbRangeesMainDroite, 2);
+  EXPECT_EQ(d.mainDroite[2][1][0], 60);
+  EXPECT_EQ(d.mainDroite[2][1][1], 62);
+  for (const auto& nom : d.NomRangee) EXPECT_EQ(nom[0], 0);
+  for (int c = 0; c < 16; ++c)
+    for (int r = 0; r < 3; ++r)
+      if (c != 2 || r != 1) {
+        EXPECT_EQ(d.mainDroite[c][r][0], 0) << c << " " << r;
+      }
+  for (const auto& ligne : d.mainGauche)
+    for (const auto& b : ligne) EXPECT_EQ(b.pousse.nom[0], 0);
+
+  // A first column number that would carry the last buttons past 254 (255 is no button) is kept
+  // at 239, so the sixteenth column's button still names its note.
+  EcritTexte(chemin, "DebutAccordeon BaseNum 250 NbRangeesMainDroite 1 DebutLigneMainDroite 15 IdxRangee 0 70 71 "
+                     "FinLigneMainDroite FinAccordeon");
+  ASSERT_TRUE(LitFichierAccordeon(chemin.c_str(), &d));
+  EXPECT_EQ(d.BaseNum, 239);
+  int16_t colonne = -1, rangee = -1, sens = 0;
+  ASSERT_TRUE(ChercheBouton(&d, 71, 0, 2, &colonne, &rangee, &sens));
+  EXPECT_EQ(NoteDePositionDefinition(&d, 0x10, static_cast<uint8_t>(BaseAccordeon(&d) + colonne)), 71);
+  d.BaseNum = -3;
+  EXPECT_EQ(BaseAccordeon(&d), 0);
+
+  DefinitionAccordeon garde = DefinitionExemple();
+  const DefinitionAccordeon avant = garde;
+  EXPECT_FALSE(LitFichierAccordeon((dossier.path + "/none.acc").c_str(), &garde));
+  EXPECT_EQ(std::memcmp(&garde, &avant, sizeof garde), 0) << "a file that does not open leaves the record";
+}
+
+TEST_F(Accordeon, TheInstalledDefaultModelIsATwoRowDiatonicAccordion) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
+  DefinitionAccordeon d{};
+  ASSERT_TRUE(LitAccordeonDef(&d));
+  EXPECT_EQ(d.NbRangeesMainDroite, 2);
+  EXPECT_EQ(d.BaseNum, 1);
+  // The G row gives the G major scale: G B D on the push, the rest on the pull.
+  std::vector<int> classes;
+  for (int c = 0; c < 16; ++c)
+    for (int k = 0; k < 2; ++k)
+      if (d.mainDroite[c][0][k] != 0) classes.push_back(d.mainDroite[c][0][k] % 12);
+  for (int pc : classes) EXPECT_NE(std::string("\x00\x02\x04\x06\x07\x09\x0b", 7).find(static_cast<char>(pc)), std::string::npos) << pc;
+  EXPECT_EQ(d.mainDroite[1][0][0], 55) << "the second G-row button pushes G3";
+  int16_t v[7];
+  EXPECT_EQ(NotesBoutonBasseDefinition(&d, "D", v), 1);
+  EXPECT_EQ(v[0] % 12, 2);
+  EXPECT_EQ(NotesBoutonBasseDefinition(&d, "Am", v), 3);
+}

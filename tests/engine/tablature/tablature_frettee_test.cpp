@@ -343,7 +343,7 @@ TEST_F(TablatureFrettee, TheFretMenuListsAndAppliesPositions) {
   menu(0, 0, "");
   ASSERT_EQ(script.appels, 1);
   ASSERT_GE(script.items.size(), 28u);
-  EXPECT_EQ(script.items[0], "Next free string");
+  EXPECT_EQ(script.items[0], "Next position");
   EXPECT_TRUE(script.enabled[0]);
   EXPECT_EQ(script.items[1], "Apply this position to the selection");
   EXPECT_FALSE(script.enabled[1]) << "nothing selected";
@@ -366,7 +366,7 @@ TEST_F(TablatureFrettee, TheFretMenuListsAndAppliesPositions) {
   } cas[] = {
       {1, "7", 66, 1, 7, 0},                    // a fret on the string clicked
       {0, "String 3, fret 9", 64, 2, 9, 0},     // the same pitch elsewhere
-      {0, "Next free string", 64, 1, 5, 0},     // the next string after its own that plays it
+      {0, "Next position", 64, 1, 5, 0},     // the next string after its own that plays it
       {0, "Natural harmonic", 64, 0, 0, 2},     // its kind only; the fingering places it again
       {0, "", 64, 0, 0, 0},                     // dismissed
   };

@@ -1,0 +1,72 @@
+// Accordion tablatures: the band of button lines below or in place of a staff, the button
+// figures of its notes, the automatic choice of their buttons and bellows directions, and the
+// user's saved default part.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Tablature.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
+// A note's position on an accordion staff: the button byte in the low byte of its second link,
+// the row byte (row in bits 0-3, 0x10 for the pull) in the high byte; 255 none.
+uint8_t BoutonEvenement(const EvenementRecord& ev);
+uint8_t RangeeEvenement(const EvenementRecord& ev);
+void SetPositionEvenement(EvenementRecord* ev, uint8_t button, uint8_t rowByte);
+
+// The accordion operations in the staff's own record.
+void InstalleOpsAccordeon(PorteeHandle staff);
+// The operations and metrics of a staff that has an accordion part (after a load).
+void InstallePartieAccordeon(PorteeHandle staff);
+// A new accordion part: its defaults, the installation's default model, the operations and the
+// metrics, the staff's band made room for.
+void InstalleRappelsAccordeon(PorteeHandle staff);
+// The user's saved default part, when there is one.
+void ChargeDefAccordeon(TablatureRecord** part);
+// Back to the defaults of a new part (its definition emptied).
+void LibereDonneesAccordeon(TablatureRecord** part);
+
+// "Accordeon.def" in the user data folder: a big-endian format version, then the part as the
+// score file writes it. Reading needs a version the score reader knows and a whole accordion
+// body; otherwise (or without the file) the record stays as it was and false is returned.
+bool LitDefautsAccordeon(TablatureRecord** part);
+bool EcritDefautsAccordeon(PorteeHandle staff);
+
+// Lines of the band: 2 when push and pull have lines of their own, else the right-hand rows.
+int32_t LignesAccordeon(TablatureRecord** part);
+// The line of a note's figure (0 the top line); the last line for a note without a button.
+int32_t LigneEvenementAccordeon(TablatureRecord** part, const EvenementRecord& ev);
+// Line spacing (text size + 4 points) and band heights in screen and view units; the band's
+// height in screen units.
+int32_t MetriquesAccordeon(PorteeHandle staff);
+// The figure of a note (text: 16 bytes): its button number ("?" without one), followed in the
+// push and pull display by one apostrophe per row.
+void TexteFigureAccordeon(TablatureRecord** part, const EvenementRecord& ev, char* text);
+
+// The pitch of a position of the staff's definition; -1 when none.
+int32_t NoteDePosition(PorteeHandle staff, uint8_t rowByte, uint8_t button);
+// The first position that gives the pitch (both bytes 255 when none); the pitch or -1.
+int32_t PremierePosition(PorteeHandle staff, int16_t pitch, uint8_t* rowByte, uint8_t* button);
+// The pop-up menu of a note's position at the pointer (a view point of the band; n the clicked
+// note, else the note whose figure is under the point): the next position, the position to the
+// selection, the fixed switch, the palette's row or direction and button, and the note's other
+// positions its chord can follow. A choice places the note there by hand (and its chord the
+// same way). 1 when no note was clicked and a position was chosen for a new one, else 0.
+int32_t MenuPositionNote(PorteeHandle staff, int32_t x, int32_t y, int32_t n, EvenementRecord* ev);
+// The buttons and directions of every note not placed by hand: the bellows kept for tied notes
+// and within the part's change span, a chord's notes in its first note's direction.
+void AssigneBoutonsPortee(PorteeHandle staff);
+
+// ---- Settings dialog 1134
+
+constexpr int16_t kDialogueReglagesAccordeon = 1134;
+// The dialog's items into the part: the display of the band, the bellows change, the notes shown
+// above the band (display flag 0x02), the chord options and the window of the chord symbols.
+void AppliqueReglagesAccordeon(DialogPtr dialog, TablatureRecord** part, int16_t staffKind);
+// The staff's accordion settings: OK takes them (an undo step first with recordUndo) and shows the
+// staff as a tablature or a normal staff; Remove takes the tablature away; Cancel changes nothing.
+// The model comes from the Accordions folder's chooser; "Save as default" writes the user's
+// default part after a confirmation. True when closed with OK or Remove.
+bool DialogueReglagesAccordeon(DocumentPartition* doc, PorteeHandle staff, bool recordUndo);
