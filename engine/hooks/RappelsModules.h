@@ -156,6 +156,17 @@ struct RappelsProgressionDiagrammes {
 void InstalleRappelsProgressionDiagrammes(const RappelsProgressionDiagrammes& rappels);
 TableHooks TableRappelsProgressionDiagrammes();
 
+// ---- The settings dialog of a fretted part (engine/instruments/dialogs), slot 15 of the
+// fretted operations (engine/tablature)
+struct RappelsDialoguesPartie {
+  // The dialog on the staff that holds the part, an undo step first with recordUndo; true
+  // when it was closed with OK or with the tablature removed. Default: false.
+  bool (*reglagesGuitare)(DocumentPartition* doc, PorteeHandle staff, bool recordUndo);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsDialoguesPartie(const RappelsDialoguesPartie& rappels);
+TableHooks TableRappelsDialoguesPartie();
+
 // ---- The interface language (engine/language/Langue)
 // Calls into the application shell. Defaults do nothing unless said.
 struct RappelsLangue {

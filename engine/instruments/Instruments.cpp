@@ -107,8 +107,6 @@ void SupprimePorteesInstrumentStandard(PartitionHandle score) {
 }
 
 // Least form: do nothing; no definition files are read and no operations installed.
-void ChargeDefGuitare(TablatureRecord**) {}
-// Least form: do nothing; no definition files are read and no operations installed.
 void ChargeDefAccordeon(TablatureRecord**) {}
 // Least form: do nothing; no definition files are read and no operations installed.
 void LibereDonneesAccordeon(TablatureRecord**) {}

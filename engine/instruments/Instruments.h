@@ -199,7 +199,11 @@ int32_t GetNbNettoyagesInstruments();
 
 // Accordion and fretted parts of a staff's part record.
 struct TablatureRecord;
+// The user's saved default fretted part ("Guitare.def" in the user data folder) into the
+// part, its kind kept; a missing or unreadable file changes nothing.
 void ChargeDefGuitare(TablatureRecord** part);
+// The part saved as that default; false when the file cannot be written.
+bool EcritDefGuitare(const TablatureRecord* part);
 void ChargeDefAccordeon(TablatureRecord** part);
 void LibereDonneesAccordeon(TablatureRecord** part);
 void InstallePartieAccordeon(PorteeHandle staff);

@@ -145,6 +145,7 @@ struct DonneesFrettees {
   int16_t capo;              // semitones; diatonic steps in mode 2
   int16_t fingering[6];      // automatic fingering parameters
   CordeFrettee strings[kCordesFretteesMax];
+  uint8_t arpeggio;          // IsArpeggio of the settings dialog and the files
 };
 static_assert(sizeof(DonneesFrettees) <= sizeof(TablatureRecord::kindData));
 // The fretted data of a record below 2000; null for a harmonica or accordion part.

@@ -19,6 +19,7 @@
 #include "engine/instruments/dialogs/AccordsPortee.h"
 
 struct DocumentPartition;
+struct TablatureRecord;
 
 // The dialog itself (InstrumentDialog's member): true on OK, the staff's slot then in *slot.
 bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot);
@@ -31,6 +32,18 @@ void CableDialogueInstrument();
 // The four-value settings dialog (1182) of a vibrato (tremolo with `tremolo`): the values in
 // and, when confirmed, out. A value that is no number from -32768 to 32767 keeps the dialog open.
 bool DialogueValeursSon(bool tremolo, int16_t values[4]);
+
+// ---- Fretted parts
+// The neck dialog (1025) on a fretted part record: its strings, their values and the neck
+// number; true when closed with OK.
+bool DialogueManche(TablatureRecord** part);
+// The full settings dialog (1022) of the fretted part that serves the staff, on a copy of it:
+// the instrument chosen from the neck table, the fingering parameters, the capo and the
+// display switches. An undo step first with recordUndo. 1 for OK, 2 when the tablature was
+// removed, 0 when cancelled.
+int16_t DialogueReglagesGuitare(DocumentPartition* doc, PorteeHandle staff, bool recordUndo);
+// The short dialog (1078): the instrument alone; true when the part changed.
+bool DialogueGuitareCourt(DocumentPartition* doc, PorteeHandle staff);
 
 // Page kinds: the dialog resource of each page.
 enum : int16_t { kPageBanqueSons = 2000, kPageMidi = 2001, kPageEchantillons = 2002, kPageLogiciel = 2003 };
