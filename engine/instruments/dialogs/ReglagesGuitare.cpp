@@ -259,8 +259,19 @@ DialogPtr OuvreReglages(int16_t id, PorteeHandle staff, TablatureRecord** part) 
   gG.copie = reinterpret_cast<TablatureRecord**>(copie);
   gG.complet = id == kDialogueComplet;
   const DonneesFrettees* c = Copie();
+  // A part whose tuning is no neck of the table shows the neck of its open strings.
   gG.neck = c->tuningId;
-  if (GetIndexNeck(gG.neck) < 0) gG.neck = (*staff)->fichier.ChordDiagramNeck;
+  if (GetIndexNeck(gG.neck) < 0) {
+    int16_t hauteurs[kCordesFretteesMax];
+    const int32_t n = std::clamp<int32_t>((*part)->stringCount, 0, kCordesFretteesMax);
+    for (int32_t i = 0; i < n; ++i) hauteurs[i] = c->strings[i].pitch;
+    gG.neck = n > 0 ? TrouveNeckAccordage(n, hauteurs) : (*staff)->fichier.ChordDiagramNeck;
+    // The lookup answers the default neck when none matches.
+    const NeckRecord* trouve = GetNeck(GetIndexNeck(gG.neck));
+    bool accorde = trouve != nullptr && trouve->stringCount == n;
+    for (int32_t i = 0; accorde && i < n; ++i) accorde = (trouve->strings[i].Pch - hauteurs[i]) % 12 == 0;
+    if (n > 0 && !accorde) gG.neck = 0;
+  }
   SetDialogCancelItem(d, kItemAnnuler);
   SetDialogDefaultItem(d, kItemOK);
   gG.liste = CreeListeItem(d, kItemListe, DessineListeGuitare, nullptr, nullptr, nullptr, nullptr);

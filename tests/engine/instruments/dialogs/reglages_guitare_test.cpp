@@ -151,6 +151,8 @@ TEST_F(ReglagesGuitare, OkStoresTheValuesAndCancelLeavesThePartWhole) {
   EXPECT_EQ(std::memcmp(avantBytes.data(), *Part(), sizeof(TablatureRecord)), 0);
 
   const DonneesFrettees before = *D();
+  ASSERT_EQ(before.tuningId, 0);
+  (*staff)->fichier.ChordDiagramNeck = 0;
   testsupport::ScriptDialogue s;
   s.pas = pas();
   s.pas.push_back({1, nullptr});
@@ -164,6 +166,8 @@ TEST_F(ReglagesGuitare, OkStoresTheValuesAndCancelLeavesThePartWhole) {
   EXPECT_EQ(D()->harmonicsPresent, before.harmonicsPresent ? 0 : 1);
   EXPECT_EQ((*Part())->affichage.capo, reinterpret_cast<TablatureRecord*>(avantBytes.data())->affichage.capo ? 0 : 1);
   EXPECT_EQ(D()->strings[5].pitch, 40);
+  // a part whose tuning names no neck shows the neck of its open strings, which OK keeps
+  EXPECT_EQ((*staff)->fichier.ChordDiagramNeck, 1001);
   EXPECT_EQ(std::memcmp(&(*Part())->ops, &reinterpret_cast<TablatureRecord*>(avantBytes.data())->ops, sizeof(TablatureOps)), 0);
 }
 
