@@ -27,7 +27,9 @@ constexpr int16_t kDoigteDefaut[6] = {5, 20, 0, 1, 200, 8};
 constexpr int16_t kGuitareStandard[6] = {64, 59, 55, 50, 45, 40};
 
 const RappelsDialoguesPartie kDefautsDialogues{
-    .reglagesGuitare = [](DocumentPartition*, PorteeHandle, bool) { return false; }};
+    .reglagesGuitare = [](DocumentPartition*, PorteeHandle, bool) { return false; },
+    .demandeFichierOuvrir = [](char*, int32_t, const char*, OSType) { return false; },
+    .demandeFichierEnregistrer = [](char*, int32_t, OSType) { return false; }};
 RappelsDialoguesPartie gDialogues = kDefautsDialogues;
 
 bool Valide(PorteeHandle staff) { return staff != nullptr && *staff != nullptr; }
@@ -569,6 +571,7 @@ bool AppliqueMancheTablature(PorteeHandle staff) {
 void InstalleRappelsDialoguesPartie(const RappelsDialoguesPartie& r) {
   InstalleTableHooks(gDialogues, r, kDefautsDialogues);
 }
+const RappelsDialoguesPartie& RappelsDialogues() { return gDialogues; }
 TableHooks TableRappelsDialoguesPartie() {
   return {"RappelsDialoguesPartie", &gDialogues, &kDefautsDialogues, sizeof(RappelsDialoguesPartie)};
 }

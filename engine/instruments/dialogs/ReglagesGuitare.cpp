@@ -298,7 +298,8 @@ void EcritCopie(PorteeHandle holder, TablatureRecord** part) {
     Handle liste = GetListeAccords();
     if (liste != nullptr) VerifieDiagrammesNeck(&liste, gG.neck);
   } else if (gG.choix == kChoixPersonnalise) {
-    if (DonneesFrettees* d = DonneesFretteesPartie(*part)) d->tuningId = kAccordagePersonnalise;
+    // Strings of the user's own: no neck of the table.
+    if (DonneesFrettees* d = DonneesFretteesPartie(*part)) d->tuningId = 0;
   }
   InstallePartiePortee(holder, (*part)->partKind);
   InitTablatureFrettee(holder);
@@ -306,13 +307,6 @@ void EcritCopie(PorteeHandle holder, TablatureRecord** part) {
 }
 
 }  // namespace
-
-// Least form: no dialog opens; the part stays as it is, so the fretted settings' neck library
-//   (item 5, a double click in the list) changes nothing.
-bool DialogueManche(TablatureRecord** part) {
-  (void)part;
-  return false;
-}
 
 int16_t DialogueReglagesGuitare(DocumentPartition* doc, PorteeHandle staff, bool recordUndo) {
   (void)doc;

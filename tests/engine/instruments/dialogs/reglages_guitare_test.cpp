@@ -287,3 +287,21 @@ TEST_F(ReglagesGuitare, SavedDefaultsGiveANewPartTheirValues) {
   ASSERT_NE(autre, nullptr);
   EXPECT_EQ(DonneesFretteesPartie(*autre)->fingering[0], 5);
 }
+
+// The neck library (item 5) edits the copy's strings; OK keeps them and leaves the staff's
+// chord-diagram instrument as it was.
+TEST_F(ReglagesGuitare, TheNeckLibraryEditsTheStringsOfTheCopy) {
+  (*staff)->fichier.ChordDiagramNeck = 1500;
+  testsupport::ScriptDialogue annule;
+  annule.pas = {{5, nullptr}, {15, nullptr}, {1, nullptr}, {2, nullptr}};
+  EXPECT_EQ(Complet(annule), 0);
+  EXPECT_EQ((*Part())->stringCount, 6);
+  testsupport::ScriptDialogue s;
+  s.pas = {{5, nullptr}, {15, nullptr}, {1, nullptr}, {1, nullptr}};
+  ASSERT_EQ(Complet(s), 1);
+  EXPECT_EQ(s.pos, 4u);
+  ASSERT_EQ((*Part())->stringCount, 5);
+  EXPECT_EQ(D()->strings[2].pitch, 50);
+  EXPECT_EQ(D()->tuningId, 0);
+  EXPECT_EQ((*staff)->fichier.ChordDiagramNeck, 1500);
+}
