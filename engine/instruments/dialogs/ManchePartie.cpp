@@ -84,6 +84,10 @@ void DessinePorteeManche(DialogPtr d, int16_t item) {
     MoveTo(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(bas - 2 * kDemiInterligne * k));
     LineTo(static_cast<int16_t>(r.right - 4), static_cast<int16_t>(bas - 2 * kDemiInterligne * k));
   }
+  // A treble clef on its G line, four line spacings high.
+  SetTextFontSize(kNumeroPoliceMusicale, static_cast<float>(20 * kDemiInterligne));
+  MoveTo(static_cast<int16_t>(r.left + 8), static_cast<int16_t>(bas - 2 * kDemiInterligne));
+  DrawCString("&");
   TextFont(GetInterfaceFontNum());
   TextSize(9);
   TextFace(0);
@@ -109,7 +113,7 @@ void DessinePorteeManche(DialogPtr d, int16_t item) {
       DrawCString("#");
     }
     char nom[17];
-    NomDeNote(gM.hauteurs[i], 2, -1, nom);
+    NomDeNote(gM.hauteurs[i], 1, -1, nom);
     MoveTo(static_cast<int16_t>(x - CStringWidth(nom) / 2), static_cast<int16_t>(r.bottom - 6));
     DrawCString(nom);
   }
