@@ -9,6 +9,7 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/Manches.cpp                             # kept out so the ordinary batches do not shift
   engine/diagrams/DiagrammesNecks.cpp                     # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
+  engine/tablature/Harmonica.cpp                          # kept out so the ordinary batches do not shift
   engine/instruments/Accordeon.cpp                        # kept out so the ordinary batches do not shift
   engine/instruments/DefautsGuitare.cpp                   # kept out so the ordinary batches do not shift
   engine/instruments/dialogs/ReglagesGuitare.cpp          # kept out so the ordinary batches do not shift
