@@ -9,9 +9,13 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/Manches.cpp                             # kept out so the ordinary batches do not shift
   engine/diagrams/DiagrammesNecks.cpp                     # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
+  engine/tablature/Harmonica.cpp                          # kept out so the ordinary batches do not shift
   engine/instruments/Accordeon.cpp                        # kept out so the ordinary batches do not shift
   engine/tablature/TablatureAccordeon.cpp                 # kept out so the ordinary batches do not shift
   engine/tablature/ReglagesAccordeon.cpp                  # kept out so the ordinary batches do not shift
+  engine/instruments/DefautsGuitare.cpp                   # kept out so the ordinary batches do not shift
+  engine/instruments/dialogs/ReglagesGuitare.cpp          # kept out so the ordinary batches do not shift
+  engine/instruments/dialogs/ManchePartie.cpp             # kept out so the ordinary batches do not shift
   engine/tools/fit/Swing.cpp                              # kept out so the ordinary batches do not shift
   engine/editing/rythmes/BandeRythmes.cpp                 # kListeMenuBande is also defined in engine/editing/accompagnements/BandeAccompagnements.cpp
   engine/chords/NotesAccords.cpp                          # kAbsent and kToucheBlanche are also defined in engine/chords/NomsAccords.cpp

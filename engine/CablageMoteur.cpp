@@ -444,8 +444,9 @@ void CablePorteesParticulieres() {
   r.miseEnPage = [](DocumentPartition* doc) { MetEnPageDocument(doc, true, false); };
   r.libereTamponsPortees = LibereTamponsPortees;
   r.editeReglagesPortee = [](DocumentPartition* doc, PorteeHandle staff) { return EditeReglagesPortee(doc, staff) != 0; };
-  r.dialogueReglagesTablature = [](DocumentPartition*, PorteeHandle staff) {
+  r.dialogueReglagesTablature = [](DocumentPartition* doc, PorteeHandle staff) {
     TablatureRecord** part = GetPartStaffRecord(staff);
+    if (part != nullptr && DonneesFretteesPartie(*part) != nullptr) return DialogueGuitareCourt(doc, staff);
     return part != nullptr && DialogueTablature(staff, part);
   };
   r.dialogueChantPortee = [](PorteeHandle staff) { DialogueVoixChant(staff); };

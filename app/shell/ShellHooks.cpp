@@ -328,6 +328,14 @@ void InstallShellHooks() {
   modesVue.ajusteFenetre = AjusteTailleFenetreAuContenu;
   modesVue.majTitre = MajTitreFenetre;
   InstalleRappelsModesVue(modesVue);
+  RappelsDialoguesPartie partie = MembresInstalles<RappelsDialoguesPartie>(TableRappelsDialoguesPartie());
+  partie.demandeFichierOuvrir = [](char* name, int32_t size, const char* extensions, OSType kind) {
+    return AskOpenFileName(name, static_cast<size_t>(size), extensions, nullptr, kind);
+  };
+  partie.demandeFichierEnregistrer = [](char* name, int32_t size, OSType kind) {
+    return AskSaveFileName(name, static_cast<size_t>(size), kind);
+  };
+  InstalleRappelsDialoguesPartie(partie);
   RappelsVues vues = MembresInstalles<RappelsVues>(TableRappelsVues());
   vues.majTitreFenetre = MajTitreFenetre;
   InstalleRappelsVues(vues);

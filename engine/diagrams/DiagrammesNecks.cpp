@@ -128,6 +128,7 @@ void ChargeDiagrammesDocument(DocumentPartition* doc) {
     if (neck == kNeckPiano || GetIndexNeck(neck) < 0) return;
     VerifieDiagrammesNeck(&liste, neck);
   };
+  verifie((*score)->fichier.ChordGridDiagramNeck);
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     if (staff == nullptr) continue;
@@ -158,40 +159,64 @@ const AccordRecord* ChercheDiagrammeJoue(Handle list, int32_t neck, const NoteDi
   return nullptr;
 }
 
-// Least form: one finger per fretted note (no barre, no finger numbers), the first case 1 unless a
-//   note lies above fret 5; the name is the chord `IdentifieAccord` finds in a free search of the
-//   notes.
+// The slots of the notes' strings (diagram string n-1-s for neck string s) take their frets;
+// a run of fretted slots reaching the last slot over three slots or more is barred at the
+// lowest fret, every other fretted note gets a finger of its own.
 bool ConstruitDiagrammeJoue(PorteeHandle staff, const NoteDiagramme* notes, bool allMuted, AccordRecord* out) {
   if (staff == nullptr || out == nullptr) return false;
   *out = AccordRecord{};
   const int32_t neck = (*staff)->fichier.ChordDiagramNeck;
-  const int32_t cordes = GetNbCordesNeck(neck) > 0 ? std::min(GetNbCordesNeck(neck), 6) : 6;
+  const int32_t cordes = GetNbCordesNeck(neck) > 0 ? GetNbCordesNeck(neck) : 6;
+  const int32_t slots = std::min<int32_t>(cordes, 6);
   const int32_t nb = NbNotes(notes);
-  if (nb == 0) return false;
   out->chord.neck = neck;
-  std::memset(out->frets, allMuted ? 'X' : ' ', cordes);
+  std::memset(out->frets, allMuted ? 'X' : ' ', slots);
+  int16_t case_[6] = {-1, -1, -1, -1, -1, -1};
   int32_t basse = 0, haute = 0;
-  for (int32_t k = 0; k < nb; ++k)
-    if (notes[k].fret > 0) {
-      basse = basse == 0 ? notes[k].fret : std::min<int32_t>(basse, notes[k].fret);
-      haute = std::max<int32_t>(haute, notes[k].fret);
+  for (int32_t k = 0; k < nb; ++k) {
+    if (notes[k].string < 0 || notes[k].string >= cordes) return false;
+    const int32_t j = cordes - 1 - notes[k].string;
+    if (j < 0 || j >= slots) return false;
+    const int16_t f = static_cast<int16_t>(std::max<int32_t>(notes[k].fret, 0));
+    if (case_[j] >= 0 && case_[j] != f) return false;
+    case_[j] = f;
+    if (f > 0) {
+      basse = basse == 0 ? f : std::min<int32_t>(basse, f);
+      haute = std::max<int32_t>(haute, f);
     }
-  out->firstFret = static_cast<uint8_t>(std::clamp(haute <= 5 ? 1 : basse, 1, 255));
+  }
+  if (haute - basse > 5) return false;
+  int32_t base = haute > 4 ? basse : 1;
+  // A barre: the fretted slots form one run that reaches the last slot and spans three or more.
+  int32_t premier = -1;
+  bool suite = true;
+  for (int32_t j = 0; j < slots; ++j) {
+    if (case_[j] > 0) {
+      if (premier < 0) premier = j;
+    } else if (premier >= 0) {
+      suite = false;
+    }
+  }
+  const bool barre = premier >= 0 && suite && premier + 1 < slots - 1;
+  if (barre) base = basse;
+  out->firstFret = static_cast<uint8_t>(std::clamp(base, 1, 255));
+  if (barre) AjouteDoigt(out, 0, premier, slots - 1);
+  for (int32_t j = 0; j < slots; ++j) {
+    if (case_[j] < 0) continue;
+    if (case_[j] == 0) {
+      out->frets[j] = '0';
+      continue;
+    }
+    out->frets[j] = ' ';
+    const int32_t relatif = case_[j] - out->firstFret;
+    if (barre && relatif == 0) continue;
+    if (AjouteDoigt(out, relatif, j, j) < 0) return false;
+  }
+  // The chord recognised from the notes' pitch classes.
   NoteSonnante sons[kNotesSonnantesMax + 1];
   int32_t s = 0;
-  for (int32_t k = 0; k < nb; ++k) {
-    const int32_t j = cordes - 1 - notes[k].string;
-    if (j < 0 || j >= 6) return false;
-    if (notes[k].fret <= 0) {
-      out->frets[j] = '0';
-    } else {
-      out->frets[j] = ' ';
-      if (AjouteDoigt(out, notes[k].fret - out->firstFret, j, j) < 0) return false;
-    }
-    if (s < kNotesSonnantesMax) sons[s++].pitch = notes[k].pitch;
-  }
+  for (int32_t k = 0; k < nb && s < kNotesSonnantesMax; ++k) sons[s++].pitch = notes[k].pitch;
   sons[s].pitch = -1;
-  // The chord recognised from the notes' pitch classes.
   bool classes[12] = {};
   int32_t distinctes = 0;
   for (int32_t k = 0; k < s; ++k)
@@ -201,7 +226,8 @@ bool ConstruitDiagrammeJoue(PorteeHandle staff, const NoteDiagramme* notes, bool
     }
   int16_t tons[5] = {-1, -1, -1, -1, -1};
   char nom[kTailleNomAccord] = {};
-  IdentifieAccord(nullptr, 0, static_cast<int16_t>(std::clamp(distinctes, 3, 5)), true, sons, nullptr, nom, tons, 1, false);
+  if (s > 0)
+    IdentifieAccord(nullptr, 0, static_cast<int16_t>(std::clamp(distinctes, 3, 5)), true, sons, nullptr, nom, tons, 1, false);
   if (tons[0] >= 0) {
     DefAccordDepuisNotes(neck, nullptr, tons, &out->chord);
     NomAccord(&out->chord, 0, nullptr, nom);
@@ -210,7 +236,7 @@ bool ConstruitDiagrammeJoue(PorteeHandle staff, const NoteDiagramme* notes, bool
   out->chord.neck = neck;
   out->chord.Octave = 4;
   bool tousDoigtes = true;
-  for (int32_t j = 0; j < cordes && tousDoigtes; ++j) tousDoigtes = CordeCouverte(DoigteDe(out), j);
+  for (int32_t j = 0; j < slots && tousDoigtes; ++j) tousDoigtes = CordeCouverte(DoigteDe(out), j);
   out->fullyFingered = tousDoigtes ? 1 : 0;
   out->key = SignatureAccord(out);
   return true;

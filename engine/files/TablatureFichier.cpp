@@ -121,6 +121,7 @@ void CorpsFretteDePartie(const TablatureRecord& p, CorpsTablature* out) {
   out->IsDisplayTuning = d->showTuningNames ? 1 : 0;
   out->IsDisplayTAB = d->showTAB ? 1 : 0;
   out->TablatureDrapeau2 = d->harmonicsPresent ? 1 : 0;
+  out->IsArpeggio = d->arpeggio ? 1 : 0;
 }
 
 // The other way. A body whose strings have no frets holds no fretted data (written before it
@@ -149,6 +150,7 @@ void PartieFretteeDeCorps(const CorpsTablature& t, TablatureRecord* record) {
   d->showTuningNames = t.IsDisplayTuning ? 1 : 0;
   d->showTAB = t.IsDisplayTAB ? 1 : 0;
   d->harmonicsPresent = t.TablatureDrapeau2 ? 1 : 0;
+  d->arpeggio = t.IsArpeggio ? 1 : 0;
   d->fingeringDone = 0;
 }
 
@@ -260,10 +262,18 @@ void InitCorpsTablature(CorpsTablature* t) {
 //   Fretted records write and read their strings, capo, notation mode, transposition, fingering
 //   parameters and tuning display; accordion records their fields and definition.
 void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
-  InitCorpsTablature(out);
   TablatureRecord** r = staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
-  if (r == nullptr) return;
-  const TablatureRecord& p = **r;
+  if (r == nullptr) {
+    InitCorpsTablature(out);
+    return;
+  }
+  CorpsTablatureDePartie(*r, out);
+}
+
+void CorpsTablatureDePartie(const TablatureRecord* record, CorpsTablature* out) {
+  InitCorpsTablature(out);
+  if (record == nullptr) return;
+  const TablatureRecord& p = *record;
   out->kind = p.partKind;
   for (int i = 0; i < 3; ++i) StyleVersTexte(p.styles[i], &out->styles[i]);
   // The display settings the tablature dialog edits travel in the body's option bytes.

@@ -156,6 +156,24 @@ struct RappelsProgressionDiagrammes {
 void InstalleRappelsProgressionDiagrammes(const RappelsProgressionDiagrammes& rappels);
 TableHooks TableRappelsProgressionDiagrammes();
 
+// ---- The settings dialogs of a fretted part (engine/instruments/dialogs): slot 15 of the
+// fretted operations (engine/tablature) and the neck dialog's file dialogs
+struct RappelsDialoguesPartie {
+  // The dialog on the staff that holds the part, an undo step first with recordUndo; true
+  // when it was closed with OK or with the tablature removed. Default: false.
+  bool (*reglagesGuitare)(DocumentPartition* doc, PorteeHandle staff, bool recordUndo);
+  // The shell's open dialog over the comma-separated extensions: the chosen name into name
+  // (size bytes), its folder made current. Default: false.
+  bool (*demandeFichierOuvrir)(char* name, int32_t size, const char* extensions, OSType kind);
+  // The shell's save dialog: name holds the proposed name and receives the chosen one, its
+  // folder made current. Default: false.
+  bool (*demandeFichierEnregistrer)(char* name, int32_t size, OSType kind);
+};
+const RappelsDialoguesPartie& RappelsDialogues();
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsDialoguesPartie(const RappelsDialoguesPartie& rappels);
+TableHooks TableRappelsDialoguesPartie();
+
 // ---- The interface language (engine/language/Langue)
 // Calls into the application shell. Defaults do nothing unless said.
 struct RappelsLangue {

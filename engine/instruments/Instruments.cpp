@@ -106,8 +106,6 @@ void SupprimePorteesInstrumentStandard(PartitionHandle score) {
   SupprimePorteesParOrigine(score, 4);
 }
 
-// Least form: does nothing; no definition file is read.
-void ChargeDefGuitare(TablatureRecord**) {}
 
 void InstalleRappelsDialogueInstrument(const RappelsDialogueInstrument& rappels) {
   gRappelsDialogue = rappels;

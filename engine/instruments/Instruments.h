@@ -199,7 +199,11 @@ int32_t GetNbNettoyagesInstruments();
 
 // Fretted parts of a staff's part record (the accordion's are engine/tablature's).
 struct TablatureRecord;
+// The user's saved default fretted part ("Guitare.def" in the user data folder) into the
+// part, its kind kept; a missing or unreadable file changes nothing.
 void ChargeDefGuitare(TablatureRecord** part);
+// The part saved as that default; false when the file cannot be written.
+bool EcritDefGuitare(const TablatureRecord* part);
 // The staff's chord settings dialog (1010, engine/instruments/dialogs/); true on OK.
 bool DialogueInstrumentPortee(PorteeHandle staff);
 

@@ -110,6 +110,11 @@ const DonneesFrettees* DonneesFretteesPartie(const TablatureRecord* record) {
   return DonneesFretteesPartie(const_cast<TablatureRecord*>(record));
 }
 
+DonneesHarmonica* DonneesHarmonicaPartie(TablatureRecord* record) {
+  if (record == nullptr || record->partKind < PartieHarmonica || record->partKind >= PartieAccordeon) return nullptr;
+  return reinterpret_cast<DonneesHarmonica*>(record->kindData);
+}
+
 DonneesAccordeon* DonneesAccordeonPartie(TablatureRecord* record) {
   if (record == nullptr || record->partKind < PartieAccordeon) return nullptr;
   return reinterpret_cast<DonneesAccordeon*>(record->kindData);

@@ -145,6 +145,7 @@ struct DonneesFrettees {
   int16_t capo;              // semitones; diatonic steps in mode 2
   int16_t fingering[6];      // automatic fingering parameters
   CordeFrettee strings[kCordesFretteesMax];
+  uint8_t arpeggio;          // IsArpeggio of the settings dialog and the files
 };
 static_assert(sizeof(DonneesFrettees) <= sizeof(TablatureRecord::kindData));
 // The fretted data of a record below 2000; null for a harmonica or accordion part.
@@ -194,6 +195,43 @@ static_assert(offsetof(TablatureRecord, kindData) % alignof(DonneesAccordeon) ==
 // The accordion data of a record of kind 3000 and above; null for another kind.
 DonneesAccordeon* DonneesAccordeonPartie(TablatureRecord* record);
 const DonneesAccordeon* DonneesAccordeonPartie(const TablatureRecord* record);
+
+constexpr int kTrousHarmonicaMax = 20;
+
+// A harmonica model: the pitch of every hole blown and drawn, with the slide pressed (chromatic
+// models) and bent by its valves (valved models), written in the key of its base note; a pitch
+// 0 is no note.
+struct ModeleRangeesHarmonica {
+  int32_t identifier;        // built-in model number, -1 the staff's own model
+  int16_t baseNote;
+  char nameFR[32];
+  char nameEN[32];
+  int16_t holeCount;         // 1 to 20
+  int16_t chromatic;         // a slide button: slide rows, no bends or over-notes
+  uint8_t bends;             // offer bent notes (diatonic models)
+  uint8_t overNotes;         // offer overblows and overdraws (diatonic models)
+  uint8_t blow[kTrousHarmonicaMax];
+  uint8_t draw[kTrousHarmonicaMax];
+  uint8_t blowSlide[kTrousHarmonicaMax];
+  uint8_t drawSlide[kTrousHarmonicaMax];
+  uint8_t primeCount;        // p > 0: holes 1 to p - 1 primed, the next renumbered from 1
+  uint8_t valved;
+  uint8_t valves[5][kTrousHarmonicaMax];  // draw -1, blow -1, draw -2, blow -2, draw -3
+};
+
+// The harmonica fields of a part record of kind 2000 to 2999, kept in its kind data.
+struct DonneesHarmonica {
+  int32_t modelId;           // a built-in identifier, -1 the custom model
+  int16_t baseNote;          // the key the staff's harmonica is in
+  uint8_t bends, overNotes;  // the staff's options for diatonic models
+  uint8_t optimiseMoves;     // smooth single notes towards their neighbours
+  uint8_t chromatic;         // the model's chromatic flag, set by the assignment
+  uint8_t fingeringDone;
+  ModeleRangeesHarmonica custom;
+};
+static_assert(sizeof(DonneesHarmonica) <= sizeof(TablatureRecord::kindData));
+// The harmonica data of a record of kind 2000 to 2999; null for another kind.
+DonneesHarmonica* DonneesHarmonicaPartie(TablatureRecord* record);
 
 // Record lookups.
 TablatureRecord** GetPartStaffRecord(PorteeHandle staff);

@@ -282,6 +282,8 @@ void ReadActionMesure(ActionMesure* action);
 void InitCorpsTablature(CorpsTablature* record);
 // The body of the staff's own part record.
 void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out);
+// The body of a part record.
+void CorpsTablatureDePartie(const TablatureRecord* record, CorpsTablature* out);
 // The other way: a part record takes the body's kind and its three text styles.
 void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* record);
 void WriteTablaturePortee(PorteeHandle staff);

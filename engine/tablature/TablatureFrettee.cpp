@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/diagrams/Diagrams.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -24,6 +25,12 @@ struct Flageolet {
 constexpr Flageolet kFlageolets[] = {{12, 12}, {28, 9}, {19, 7}, {24, 5}, {4, 4}, {31, 3}};
 constexpr int16_t kDoigteDefaut[6] = {5, 20, 0, 1, 200, 8};
 constexpr int16_t kGuitareStandard[6] = {64, 59, 55, 50, 45, 40};
+
+const RappelsDialoguesPartie kDefautsDialogues{
+    .reglagesGuitare = [](DocumentPartition*, PorteeHandle, bool) { return false; },
+    .demandeFichierOuvrir = [](char*, int32_t, const char*, OSType) { return false; },
+    .demandeFichierEnregistrer = [](char*, int32_t, OSType) { return false; }};
+RappelsDialoguesPartie gDialogues = kDefautsDialogues;
 
 bool Valide(PorteeHandle staff) { return staff != nullptr && *staff != nullptr; }
 
@@ -455,6 +462,14 @@ intptr_t OpSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, int
   return SaisieTablatureAuPoint(Tab(a0), YPointTablature(a1), reinterpret_cast<EvenementRecord*>(a2));
 }
 
+// (document, staff, part existed before, int32_t* accepted, int32_t* value).
+intptr_t OpDialogue(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
+  const bool ok = gDialogues.reglagesGuitare(reinterpret_cast<DocumentPartition*>(a0), Tab(a1), a2 != 0);
+  if (int32_t* accepted = reinterpret_cast<int32_t*>(a3)) *accepted = ok ? 1 : 0;
+  if (int32_t* value = reinterpret_cast<int32_t*>(a4)) *value = 0;
+  return ok ? 1 : 0;
+}
+
 // (staff, fret, string, new fret, new string).
 intptr_t OpAccepteAccord(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4, intptr_t, intptr_t) {
   return AccepteNoteAccordTab(static_cast<int32_t>(a2), static_cast<int32_t>(a4));
@@ -462,8 +477,8 @@ intptr_t OpAccepteAccord(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4,
 
 }  // namespace
 
-// Least form: slots 1 (later time signatures), 15 (settings dialog), 20 (label rectangles) and 25
-//   (extra-note lists) are not installed; a dead note draws its label, a rest shows no value
+// Least form: slots 1 (later time signatures), 20 (label rectangles) and 25 (extra-note lists) are
+//   not installed; a dead note draws its label, a rest shows no value
 //   symbol (nor does the entry's feedback at the pointer).
 void InstalleTablatureFrettee(PorteeHandle staff) {
   if (!Valide(staff) || (*staff)->partRecord == nullptr) return;
@@ -480,6 +495,7 @@ void InstalleTablatureFrettee(PorteeHandle staff) {
   s[11] = OpYDessin;
   s[12] = OpYVue;
   s[13] = OpDecalageX;
+  s[15] = OpDialogue;
   s[16] = OpCasePalette;
   s[17] = OpCordePalette;
   s[18] = OpSetCasePalette;
@@ -550,6 +566,14 @@ bool AppliqueMancheTablature(PorteeHandle staff) {
   CalculeMetriquesTablature(staff);
   if (AjusteHauteurPortee(staff) != 0) InvalideCalculsPartition((*staff)->score, RecalculHorizontal);
   return true;
+}
+
+void InstalleRappelsDialoguesPartie(const RappelsDialoguesPartie& r) {
+  InstalleTableHooks(gDialogues, r, kDefautsDialogues);
+}
+const RappelsDialoguesPartie& RappelsDialogues() { return gDialogues; }
+TableHooks TableRappelsDialoguesPartie() {
+  return {"RappelsDialoguesPartie", &gDialogues, &kDefautsDialogues, sizeof(RappelsDialoguesPartie)};
 }
 
 void InstallePartieGuitare(PorteeHandle staff) { InstalleTablatureFrettee(staff); }

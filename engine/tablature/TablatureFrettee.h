@@ -117,5 +117,37 @@ int32_t GetYTabSymbole(PorteeHandle staff, const EvenementRecord* ev, bool view)
 void PlaceMarqueTabSymbole(int32_t units, PorteeHandle staff, const EvenementRecord* ev, const MarqueRecord* mark,
                            int32_t* x, int32_t* y);
 
+// ---- Harmonica models and holes (staff with a harmonica part record)
+// The working table of one operation: the model, then 16 rows of 20 pitches by row code (level
+// x 2 + blow bit): 0 draw, 1 blow; 2 and 3 the slide rows (chromatic), the valve rows draw -1,
+// blow -1, -2, -2, draw -3 from 2 (valved), or the bent notes draw - k, blow - k at 2k and
+// 2k + 1 (diatonic with bends); 14 overdraw, 15 overblow (diatonic with over-notes).
+struct TrousHarmonica {
+  ModeleRangeesHarmonica model;
+  uint8_t rows[16][kTrousHarmonicaMax];
+};
+// The nine built-in models in the pop-up's order: their count and names.
+int32_t GetNbModelesHarmonica();
+const char* GetNomModeleHarmonica(int32_t index, bool french);
+// The model of an identifier (-1 the staff's custom model, its counts held to 1..20 and
+// 0..20), a built-in one transposed to the staff's base note; a diatonic model takes the
+// staff's bends and over-notes options. False for an unknown identifier.
+bool GetModeleHarmonica(int32_t id, PorteeHandle staff, ModeleRangeesHarmonica* out);
+// The working table of the model (zeroed first); false for an unknown identifier.
+bool PrepareTrousHarmonica(int32_t id, PorteeHandle staff, TrousHarmonica* out);
+// The pitch of a row code and hole on the staff's model; -1 without a harmonica part, for an
+// unknown model or a hole outside 0..19.
+int32_t HauteurTrouHarmonica(PorteeHandle staff, int32_t row, int32_t hole);
+// The first row code (0 to 15) and its lowest hole that play the pitch; 255 and 255 none.
+void PositionHauteurHarmonica(PorteeHandle staff, int32_t pitch, int32_t* row, int32_t* hole);
+// The holes and row bytes of every event not fixed by the user (hole in the position's low
+// byte, the row byte above: (notes after it in its chord) x 16 + row code), chords on the row
+// that holds most of their notes; with the staff's optimise option single notes then move
+// towards their neighbours.
+void CalculeDoigtesHarmonica(PorteeHandle staff);
+// The event moved to the position nearest hole n of the neighbour whose row byte is r; false
+// (the event unchanged) when no row plays it or its row byte has bit 7 set.
+bool ChoisitTrouVoisin(const TrousHarmonica* table, EvenementRecord* ev, int32_t n, int32_t r);
+
 // Headers of this module that its callers outside reach through this one:
 #include "engine/tablature/TablatureAccordeon.h"

@@ -1393,6 +1393,11 @@ void CableDialogueInstrument() {
   r.dialogue = DialogueInstrument;
   r.demandeNom = DialogueNomInstrument;
   InstalleRappelsDialogueInstrument(r);
+  RappelsDialoguesPartie p = MembresInstalles<RappelsDialoguesPartie>(TableRappelsDialoguesPartie());
+  p.reglagesGuitare = [](DocumentPartition* doc, PorteeHandle staff, bool recordUndo) {
+    return DialogueReglagesGuitare(doc, staff, recordUndo) != 0;
+  };
+  InstalleRappelsDialoguesPartie(p);
 }
 
 namespace {

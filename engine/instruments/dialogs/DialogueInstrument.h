@@ -19,6 +19,7 @@
 #include "engine/instruments/dialogs/AccordsPortee.h"
 
 struct DocumentPartition;
+struct TablatureRecord;
 
 // The dialog itself (InstrumentDialog's member): true on OK, the staff's slot then in *slot.
 bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot);
@@ -31,6 +32,39 @@ void CableDialogueInstrument();
 // The four-value settings dialog (1182) of a vibrato (tremolo with `tremolo`): the values in
 // and, when confirmed, out. A value that is no number from -32768 to 32767 keeps the dialog open.
 bool DialogueValeursSon(bool tremolo, int16_t values[4]);
+
+// ---- Fretted parts
+// A fretted part's neck as the neck dialog edits it: per string its open pitch, fret count
+// and first fret; the neck number (item of list 1060 less one: the notation mode) and the
+// extra value (the implicit transposition).
+struct DescriptionManche {
+  int16_t stringCount;
+  int16_t strings[16][3];
+  int32_t neckNumber;
+  uint8_t extra;
+};
+void DescriptionDePartie(TablatureRecord** part, DescriptionManche* out);
+void DescriptionVersPartie(const DescriptionManche* desc, TablatureRecord** part);
+// A neck file (.gaf): the signature 0x9960, the string count and per string three big-endian
+// 16-bit values, then the neck number (above 100 or negative read as 0). The older form starts
+// with a value below 256 that every string takes as its first value, then the count and the
+// pitches; its neck number stays as it was. False (the description unchanged) when the file
+// does not open, ends early or holds more than 16 strings.
+bool LitFichierGaf(const char* path, DescriptionManche* desc);
+bool EcritFichierGaf(const char* path, const DescriptionManche* desc);
+// The description as an instrument neck file (.nck) of a neck whose ID is the current time in
+// seconds since 1970, without names.
+bool ExporteNeckManche(const char* path, const DescriptionManche* desc);
+// The neck dialog (1025) on a fretted part record: its strings, their values, the neck number
+// and the extra value; the enabled strings are written back in column order on OK (true).
+bool DialogueManche(TablatureRecord** part);
+// The full settings dialog (1022) of the fretted part that serves the staff, on a copy of it:
+// the instrument chosen from the neck table, the fingering parameters, the capo and the
+// display switches. An undo step first with recordUndo. 1 for OK, 2 when the tablature was
+// removed, 0 when cancelled.
+int16_t DialogueReglagesGuitare(DocumentPartition* doc, PorteeHandle staff, bool recordUndo);
+// The short dialog (1078): the instrument alone; true when the part changed.
+bool DialogueGuitareCourt(DocumentPartition* doc, PorteeHandle staff);
 
 // Page kinds: the dialog resource of each page.
 enum : int16_t { kPageBanqueSons = 2000, kPageMidi = 2001, kPageEchantillons = 2002, kPageLogiciel = 2003 };

@@ -244,7 +244,7 @@ TEST_F(DiagrammesNecks, AStaffNamesItsNewDiagramsApartAndPurgesTheUnused) {
   (*staff)->fichier.ChordDiagramNeck = kLuth;
   // E minor twice, on other strings: both recognised as "Em".
   const NoteDiagramme em[] = {{40, 0, 5}, {47, 2, 4}, {52, 2, 3}, {55, 0, 2}, {-1, 0, 0}};
-  const NoteDiagramme em2[] = {{52, 0, 0}, {55, 3, 0}, {59, 0, 1}, {-1, 0, 0}};
+  const NoteDiagramme em2[] = {{52, 2, 3}, {55, 0, 2}, {59, 0, 1}, {-1, 0, 0}};
   AccordRecord* a = GetDiagrammePortee(staff, em, true, true);
   ASSERT_NE(a, nullptr);
   EXPECT_STREQ(a->chord.name, "Em");
@@ -333,6 +333,85 @@ TEST_F(DiagrammesNecks, AnOldFilesStaffDiagramTakesItsFingeringFromTheLibrary) {
       EXPECT_EQ(lu.NumberOfFingers, 0);  // its own, as written
     }
   }
+}
+
+
+// The fret each diagram string sounds ('X' not played), from the record's marks and fingers.
+std::string Sons(const AccordRecord& r) {
+  std::string t;
+  for (int32_t j = 0; j < 6; ++j) {
+    const int32_t c = GetCaseCordeAccord(&r, j);
+    t += c < 0 ? 'X' : static_cast<char>('0' + c);
+  }
+  return t;
+}
+
+// Played notes (pitch, fret, neck string; diagram string 5 - string) make a diagram: the frets
+// on their strings, a barre at the lowest fret over a run of three or more fretted strings
+// that reaches the last one, one finger for every other fretted note; refused when a string
+// lies beyond the neck, a string takes two frets, the frets span more than 5 or six fingers
+// would be needed.
+TEST_F(DiagrammesNecks, PlayedNotesMakeTheirDiagramWithItsBarreAndFingers) {
+  PartitionHandle score = NouvellePartition(nullptr);
+  ASSERT_NE(score, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(staff, nullptr);
+  (*staff)->fichier.ChordDiagramNeck = kLuth;
+  struct Cas {
+    const char* nom;
+    std::vector<NoteDiagramme> notes;
+    bool ok;
+    const char* sons;
+    int32_t premiereCase, doigts;
+    bool barre;  // finger 0 covers diagram strings 0 to 5 at case 0
+  };
+  const Cas cas[] = {
+      {"C", {{48, 3, 4}, {52, 2, 3}, {55, 0, 2}, {60, 1, 1}, {64, 0, 0}}, true, "X32010", 1, 3, false},
+      {"F", {{41, 1, 5}, {48, 3, 4}, {53, 3, 3}, {57, 2, 2}, {60, 1, 1}, {65, 1, 0}}, true, "133211", 1, 4, true},
+      {"A at 5", {{45, 5, 5}, {52, 7, 4}, {57, 7, 3}, {61, 6, 2}, {64, 5, 1}, {69, 5, 0}}, true, "577655", 5, 4, true},
+      {"a run short of the last string", {{48, 3, 4}, {55, 5, 3}, {60, 5, 2}, {64, 5, 1}}, true, "X3555X", 3, 4, false},
+      {"one string twice at one fret", {{45, 0, 4}, {52, 2, 3}, {52, 2, 3}, {57, 2, 2}}, true, "X022XX", 1, 2, false},
+      {"frets 3 and 9", {{48, 3, 4}, {59, 9, 2}}, false, "", 0, 0, false},
+      {"one string at two frets", {{52, 2, 3}, {53, 3, 3}}, false, "", 0, 0, false},
+      {"a string beyond the neck", {{40, 0, 6}}, false, "", 0, 0, false},
+      {"six fingers", {{41, 1, 5}, {47, 2, 4}, {53, 3, 3}, {59, 4, 2}, {64, 5, 1}, {70, 6, 0}}, false, "", 0, 0, false},
+  };
+  for (const Cas& c : cas) {
+    std::vector<NoteDiagramme> notes = c.notes;
+    notes.push_back({-1, 0, 0});
+    AccordRecord r{};
+    ASSERT_EQ(ConstruitDiagrammeJoue(staff, notes.data(), true, &r), c.ok) << c.nom;
+    if (!c.ok) continue;
+    EXPECT_EQ(Sons(r), c.sons) << c.nom;
+    EXPECT_EQ(r.firstFret, c.premiereCase) << c.nom;
+    EXPECT_EQ(r.NumberOfFingers, c.doigts) << c.nom;
+    const bool barre = r.NumberOfFingers > 0 && r.fingers[0].bytes[1] == 0 && r.fingers[0].bytes[2] == 5 &&
+                       r.fingers[0].bytes[0] == 0;
+    EXPECT_EQ(barre, c.barre) << c.nom;
+    EXPECT_EQ(r.chord.neck, kLuth) << c.nom;
+  }
+  // The name is the chord the notes make; without the muted flag unplayed strings stay unmarked.
+  const NoteDiagramme do_[] = {{48, 3, 4}, {52, 2, 3}, {55, 0, 2}, {60, 1, 1}, {64, 0, 0}, {-1, 0, 0}};
+  AccordRecord r{};
+  ASSERT_TRUE(ConstruitDiagrammeJoue(staff, do_, false, &r));
+  EXPECT_STREQ(r.chord.name, "C");
+  EXPECT_EQ(r.frets[0], ' ');
+  LiberePartition(score);
+}
+
+}  // namespace necks_generes
+
+namespace necks_generes {
+
+// A loaded document gets the diagrams of its chord grid's neck too.
+TEST_F(DiagrammesNecks, ALoadedDocumentLoadsItsChordGridsNeck) {
+  SetListeAccords(IxelNewHandle(0, FourCC("test")));
+  DocumentUnePartition d;
+  ASSERT_NE(d.score, nullptr);
+  (*d.score)->fichier.ChordGridDiagramNeck = kLuth;
+  ChargeDiagrammesDocument(d.doc);
+  EXPECT_EQ(CompteNeck(GetListeAccords(), kLuth), 161);
+  EXPECT_TRUE(NeckDiagrammesCharges(kLuth));
 }
 
 }  // namespace necks_generes
