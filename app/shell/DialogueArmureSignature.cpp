@@ -122,50 +122,17 @@ void Popup(DialogPtr d, int16_t item, int16_t liste, int16_t choix) {
 
 void DessineApercuItem(DialogPtr d, int16_t item) {
   if (gEtat == nullptr) return;
-  Etat& e = *gEtat;
+  const Etat& e = *gEtat;
   Rect r{};
   GetItemRect(d, item, &r);
-  PartitionHandle score = e.p->score;
-  DocumentPartition* source = score != nullptr ? (*score)->document : nullptr;
-  DocumentPartition* apercu = source != nullptr ? CreeDocumentApercu(SourceApercus{source}) : nullptr;
-  PartitionHandle ps = apercu != nullptr ? apercu->currentScore : nullptr;
-  PorteeHandle staff = ps != nullptr && (*ps)->staffCount > 0 ? (*ps)->staves[0] : nullptr;
-  if (staff == nullptr) {
-    if (apercu != nullptr) FermeDocumentCache(apercu);
-    DessineCadreCreux(&r);
-    return;
-  }
-  SuspendCalculs(ps);
-  ArmureRecord avant = e.avecPrecedente ? e.precedente : e.cle;
-  if (!e.avecPrecedente) InitArmureDefaut(&avant);
-  SetReglagePorteeMesure(staff, 0, &avant, &e.clef, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
-  SetReglagePorteeMesure(staff, 1, &e.cle, &e.clef, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
-  SignatureMesure s = e.signature;
-  if (s.ActualTimeSignatureNumerator > 0 && s.ActualTimeSignatureDenominator > 0) {
-    ChangeSignatureMesure(ps, 0, &s, 1, false);
-    ChangeSignatureMesure(ps, 1, &s, 1, false);
-  }
-  ReprendCalculs(ps);
-  ReglageApercu reglage{};
-  reglage.premiereMesure = 1;
-  DessineApercu(&r, apercu, reglage, 0);
-  // The key tab names the key along the bottom of the preview.
-  if (e.onglet == kOngletArmure) {
-    char nom[128];
-    if (e.cle.mode == ModeMicrotonal || GetNumeroArmure(&e.cle) < 0)
-      std::snprintf(nom, sizeof nom, "%s", GetChaineMessage(kMessageArmureLibre));
-    else
-      NomArmure(&e.cle, nom, sizeof nom);
-    TextFont(0);
-    TextSize(10);
-    TextFace(0);
-    const int16_t l = static_cast<int16_t>(CStringWidth(nom) + 12);
-    Rect boite{static_cast<int16_t>(r.bottom - 18), static_cast<int16_t>((r.left + r.right - l) / 2),
-               static_cast<int16_t>(r.bottom - 3), static_cast<int16_t>((r.left + r.right + l) / 2)};
-    EraseRect(&boite);
-    FrameRect(&boite);
-    MoveToDrawCString(static_cast<int16_t>(boite.left + 6), static_cast<int16_t>(boite.bottom - 4), nom);
-  }
+  ApercuMesure a;
+  a.score = e.p->score;
+  a.clef = &e.clef;
+  a.key = &e.cle;
+  a.previousKey = e.avecPrecedente ? &e.precedente : nullptr;
+  a.signature = &e.signature;
+  a.nameKey = e.onglet == kOngletArmure;
+  DessineApercuMesure(a, &r);
 }
 
 // ---- Beaming groups ------------------------------------------------------------------------
@@ -774,6 +741,52 @@ bool BasculeFinGroupe(SignatureMesure* signature, int32_t unit) {
   SetBit128(unit, TestBit128(unit, groupes) ? 0 : 1, groupes);
   std::memcpy(signature->BeamMask, groupes, sizeof groupes);
   return true;
+}
+
+void DessineApercuMesure(const ApercuMesure& a, const Rect* rect) {
+  if (rect == nullptr) return;
+  const Rect r = *rect;
+  PartitionHandle score = a.score;
+  DocumentPartition* source = score != nullptr ? (*score)->document : nullptr;
+  DocumentPartition* apercu = source != nullptr ? CreeDocumentApercu(SourceApercus{source}) : nullptr;
+  PartitionHandle ps = apercu != nullptr ? apercu->currentScore : nullptr;
+  PorteeHandle staff = ps != nullptr && (*ps)->staffCount > 0 ? (*ps)->staves[0] : nullptr;
+  if (staff == nullptr || a.clef == nullptr || a.key == nullptr || a.signature == nullptr) {
+    if (apercu != nullptr) FermeDocumentCache(apercu);
+    DessineCadreCreux(&r);
+    return;
+  }
+  SuspendCalculs(ps);
+  ArmureRecord avant{};
+  if (a.previousKey != nullptr) avant = *a.previousKey;
+  else InitArmureDefaut(&avant);
+  SetReglagePorteeMesure(staff, 0, &avant, a.clef, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
+  SetReglagePorteeMesure(staff, 1, a.key, a.clef, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
+  SignatureMesure s = *a.signature;
+  if (s.ActualTimeSignatureNumerator > 0 && s.ActualTimeSignatureDenominator > 0) {
+    ChangeSignatureMesure(ps, 0, &s, 1, false);
+    ChangeSignatureMesure(ps, 1, &s, 1, false);
+  }
+  ReprendCalculs(ps);
+  ReglageApercu reglage{};
+  reglage.premiereMesure = 1;
+  DessineApercu(&r, apercu, reglage, 0);
+  if (!a.nameKey) return;
+  // The key's name in a box along the bottom of the preview.
+  char nom[128];
+  if (a.key->mode == ModeMicrotonal || GetNumeroArmure(a.key) < 0)
+    std::snprintf(nom, sizeof nom, "%s", GetChaineMessage(kMessageArmureLibre));
+  else
+    NomArmure(a.key, nom, sizeof nom);
+  TextFont(0);
+  TextSize(10);
+  TextFace(0);
+  const int16_t l = static_cast<int16_t>(CStringWidth(nom) + 12);
+  Rect boite{static_cast<int16_t>(r.bottom - 18), static_cast<int16_t>((r.left + r.right - l) / 2),
+             static_cast<int16_t>(r.bottom - 3), static_cast<int16_t>((r.left + r.right + l) / 2)};
+  EraseRect(&boite);
+  FrameRect(&boite);
+  MoveToDrawCString(static_cast<int16_t>(boite.left + 6), static_cast<int16_t>(boite.bottom - 4), nom);
 }
 
 bool DialogueArmureSignature(ParamsReglageMesure* p) {

@@ -5,7 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+
 struct ParamsReglageMesure;
+struct ClefRecord;
 struct ArmureRecord;
 struct SignatureMesure;
 
@@ -41,3 +45,17 @@ bool DenominateurUsuel(int32_t denominator);
 // Toggles the end of a beaming group after unit (from 0); never after the last unit. False
 // when refused.
 bool BasculeFinGroupe(SignatureMesure* signature, int32_t unit);
+
+// The dialog's preview: a one-staff score of its own in the edited score's setup, with the
+// clef, the key after the previous one (none: C) and the time signature at its second measure,
+// drawn from there into r of the current port in a sunken frame; the key's name in a box along
+// the bottom when asked. Only the frame without a score of a document.
+struct ApercuMesure {
+  PartitionHandle score = nullptr;
+  const ClefRecord* clef = nullptr;
+  const ArmureRecord* key = nullptr;
+  const ArmureRecord* previousKey = nullptr;
+  const SignatureMesure* signature = nullptr;
+  bool nameKey = false;
+};
+void DessineApercuMesure(const ApercuMesure& apercu, const Rect* r);
