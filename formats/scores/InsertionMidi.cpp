@@ -22,6 +22,7 @@
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/scores/FichiersMidi.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/lists/IxelLists.h"
 
 namespace {
 namespace insertionmidi {
@@ -266,6 +267,12 @@ bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t
 namespace {
 namespace insertionmidi {
 
+// The list of the open dialog, for its drawing.
+ListHandle gListe = nullptr;
+void ResetListe() { gListe = nullptr; }
+[[maybe_unused]] const bool kListeReset = RegisterStateReset(StateLayer::kUpper, ResetListe);
+void DessineListeDestinations(DialogPtr d, int16_t) { DessineListe(d, gListe); }
+
 struct EtatDialogue {
   ListHandle liste = nullptr;
   int16_t lignes = 0;  // rows, the last one the new staves
@@ -309,7 +316,8 @@ bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int1
   MontreItems(d, false, kReglages, kSepareAuto, kSepareNote, kNoteSeparation, kEditeNote, -1);
   SetRadioGroupe(d, kRemplace, kMelange, gOptions.melange ? kMelange : kRemplace);
   const std::vector<int16_t> lignes = PorteesNotes(score);
-  e.liste = CreeListeItem(d, kListe, nullptr, nullptr, nullptr, nullptr, nullptr);
+  e.liste = CreeListeItem(d, kListe, DessineListeDestinations, nullptr, nullptr, nullptr, nullptr);
+  gListe = e.liste;
   int16_t premiere = static_cast<int16_t>(lignes.size());
   if (e.liste != nullptr) {
     for (size_t r = 0; r < lignes.size(); ++r) {
@@ -323,6 +331,7 @@ bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int1
     AjouteListeLigne(e.liste, GetChaineMessage(kMessageNouvelles));
     e.lignes = static_cast<int16_t>(lignes.size() + 1);
     SelectionneDestinations(e, premiere);
+    LSetDrawingMode(true, e.liste);
   }
   int16_t item = 0;
   for (;;) {
@@ -343,6 +352,7 @@ bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int1
     }
   }
   const bool melange = GetRadioGroupe(d, kRemplace, kMelange) == kMelange;
+  gListe = nullptr;
   if (e.liste != nullptr) DisposeListe(&e.liste);
   FermeDialog(d);
   bool ok = false;
