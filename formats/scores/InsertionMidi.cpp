@@ -110,9 +110,10 @@ PorteeHandle NouvellePorteeDestination(PartitionHandle score, PartitionHandle so
 void VideMesure(PorteeHandle staff, int32_t debut, int32_t fin) {
   const int32_t n = (*staff)->eventCount;
   int32_t premier = -1;
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = std::max<int32_t>(GetEvenementAtTemps(staff, debut) - 1, 0); i < n; ++i) {
     const int32_t t = GetDebutEvenement(staff, i);
-    if (t < debut || t >= fin) continue;
+    if (t >= fin) break;
+    if (t < debut) continue;
     if (premier < 0) premier = i;
     MarqueSymboleASupprimer(staff, i);
   }
@@ -210,10 +211,23 @@ bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t
   int32_t decalage = 0;
   const int32_t premiere = std::max<int32_t>(MapTempsIndex(score, debut, &decalage), 0);
   const int32_t derniere = std::max<int32_t>(MapTempsIndex(score, debut + std::max(fin, 1) - 1, &decalage), premiere);
+  // The read notes of each staff with their starts, in time order.
+  struct NoteLue {
+    int32_t debut, index;
+  };
+  std::vector<std::vector<NoteLue>> lues(static_cast<size_t>(n));
+  for (int16_t k = 0; k < n; ++k) {
+    PorteeHandle lue = (*source)->staves[k];
+    for (int32_t i = 0; i < (*lue)->eventCount; ++i)
+      if (reinterpret_cast<const EvenementRecord*>(*(*lue)->events)[i].pitch >= 0)
+        lues[static_cast<size_t>(k)].push_back({GetDebutEvenement(lue, i), i});
+  }
   SuspendCalculs(score);
+  // In play order: the events after each edit are the measures not reached yet (one rest each
+  // when empty). Replacing, a measure played twice keeps what its last pass brings.
   for (int32_t p = premiere; p <= derniere; ++p) {
     const int32_t m = GetMesureOrdreJeu(score, p);
-    if (m < 0) break;
+    if (m < 0 || m >= (*score)->measureCount) break;
     const int32_t debutMesure = GetTempsDebutMesure(score, m);
     const int32_t longueur = GetTempsDebutMesure(score, m + 1) - debutMesure;
     // Where the measure lies in the read music's time.
@@ -225,17 +239,15 @@ bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t
       PorteeHandle lue = (*source)->staves[k];
       // The notes keep their sound: written for the destination's transposition.
       const int32_t ecart = Transposition(source, lue) - Transposition(score, cible);
-      for (int32_t i = 0; i < (*lue)->eventCount; ++i) {
-        const EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*lue)->events)[i];
-        if (e.pitch < 0) continue;
-        const int32_t t = GetDebutEvenement(lue, i);
-        if (t < lu || t >= lu + longueur) continue;
-        EvenementRecord c = e;
+      const std::vector<NoteLue>& notes = lues[static_cast<size_t>(k)];
+      auto it = std::lower_bound(notes.begin(), notes.end(), lu, [](const NoteLue& a, int32_t t) { return a.debut < t; });
+      for (; it != notes.end() && it->debut < lu + longueur; ++it) {
+        EvenementRecord c = reinterpret_cast<const EvenementRecord*>(*(*lue)->events)[it->index];
         c.objectSlot = -1;
         c.secondLink = -1;
         c.eventId = 0;
         c.pitch = static_cast<int8_t>(std::clamp(c.pitch + ecart, 0, 127));
-        AjouteNoteAuTemps(cible, &c, debutMesure + (t - lu), false);
+        AjouteNoteAuTemps(cible, &c, debutMesure + (it->debut - lu), false);
       }
       MarquePorteeModifiee(cible);
     }
@@ -290,6 +302,10 @@ void SelectionneDestinations(EtatDialogue& e, int16_t premiere) {
 }  // namespace insertionmidi
 }  // namespace
 
+// Least form: the single staff's two-staff treatments (items 6 to 9, which wait on the staff split)
+//   and the MIDI import preferences button (item 3) are hidden; the dynamics of marks 23 and 24 are
+//   not copied onto the destination staves; the play-selection range is not taken (the range always
+//   runs from the start time).
 bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int16_t measure, int32_t start) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
