@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -182,7 +183,10 @@ bool ClickCategoryPath(DialogPtr dialog, const Rect* rect, int32_t point, uint32
   TextSize(9);
   const int16_t d = NiveauCliqueCategorie(*code, static_cast<int16_t>(h - rect->left));
   if (d < 0) return false;
-  const Rect ancre{v, h, v, static_cast<int16_t>(h + 40)};
+  // Popups open at screen positions.
+  Point global{v, h};
+  LocalToGlobal(&global);
+  const Rect ancre{global.v, global.h, global.v, static_cast<int16_t>(global.h + 40)};
   MenuRef menu = NewPopupTemp(&ancre, 0);
   if (menu == nullptr) return false;
   SetTexteItemMenuCF(menu, GetChaineMessage(kMessageSans), CountMenuItems(menu));
