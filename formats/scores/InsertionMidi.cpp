@@ -122,12 +122,13 @@ void VideMesure(PorteeHandle staff, int32_t debut, int32_t fin) {
   InsereSilencesMesure(staff, premier, 1, -1);
 }
 
-// Measures appended until the score plays past `temps` (the play order's length).
+// Measures appended (the count follows) until the score runs past `temps`.
 void AssureDuree(PartitionHandle score, int32_t temps) {
   for (int32_t garde = 0; garde < kMaxMesuresPartition; ++garde) {
     const int32_t n = (*score)->measureCount;
-    if (n >= kMaxMesuresPartition || GetTempsFinPartition(score) > temps) return;
+    if (n >= kMaxMesuresPartition || GetTempsDebutMesure(score, n) > temps) return;
     if (AjouteMesuresFin(score, 1) <= 0) return;
+    (*score)->measureCount = n + 1;
   }
 }
 

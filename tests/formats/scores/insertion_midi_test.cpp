@@ -219,8 +219,25 @@ TEST_F(InsertionMidi, MixKeepsTheMeasuresNotesReplaceLeavesTheFilesAndTheTranspo
   }
   EXPECT_GE(silences, 1);
   EXPECT_EQ(total, 4 * kNoire);  // the first measure is whole
-  // Measures after the file's music keep their rests.
   EXPECT_EQ((*score)->staffCount, 1);
+}
+
+TEST_F(InsertionMidi, MusicPastTheScoresEndAddsMeasures) {
+  PorteeHandle s = Portee("Flute");
+  Pret();
+  ASSERT_EQ((*score)->measureCount, 4);
+  // A note in the sixth measure of 4/4, the file read from the score's start.
+  const char* corps =
+      "1, 0, Start_track\n"
+      "1, 0, Note_on_c, 0, 60, 100\n"
+      "1, 480, Note_off_c, 0, 60, 0\n"
+      "1, 9600, Note_on_c, 0, 62, 100\n"
+      "1, 10080, Note_off_c, 0, 62, 0\n"
+      "1, 10080, End_track\n";
+  gItems = {1};
+  ASSERT_TRUE(InsereFichierMidi(doc, 0, Fichier(corps, 0, 1), 0, 0));
+  EXPECT_GE((*score)->measureCount, 6);
+  EXPECT_EQ(Notes(s), (std::vector<Note>{{60, 0}, {62, 20 * kNoire}}));
 }
 
 TEST_F(InsertionMidi, AFileThatCannotBeReadLeavesTheScoreUntouched) {
