@@ -18,6 +18,7 @@
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/audio/Audio.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
@@ -71,9 +72,9 @@ void Piste(std::vector<uint8_t>* fichier, std::vector<Evenement> ev) {
 constexpr int kMesures = 900, kPistes = 16;
 
 // The benchmark's file, written by its own writer (events in time order in each track).
-const std::vector<uint8_t>& Fichier() {
-  static const std::vector<uint8_t> f = [] {
-    std::vector<uint8_t> o = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, kPistes + 1, 0x01, 0xE0};
+std::vector<uint8_t> Ecrit(int kPistes) {
+  {
+    std::vector<uint8_t> o = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<uint8_t>(kPistes + 1), 0x01, 0xE0};
     std::vector<Evenement> globale = {{0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}}};
     for (int m = 0; m < kMesures; m += 16) {
       const uint32_t us = 600000 - static_cast<uint32_t>((m / 16) % 8) * 20000;
@@ -110,7 +111,11 @@ const std::vector<uint8_t>& Fichier() {
       Piste(&o, ev);
     }
     return o;
-  }();
+  }
+}
+
+const std::vector<uint8_t>& Fichier() {
+  static const std::vector<uint8_t> f = Ecrit(kPistes);
   return f;
 }
 
@@ -262,6 +267,48 @@ void BM_FluxFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FluxFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A recorded file of 900 bars and 8 tracks inserted into a score of 16 staves x 900 measures
+// (the insertion after its dialog: the read into the hidden document included), replacing
+// the first eight staves' measures.
+void BM_InsertionMidi(benchmark::State& state) {
+  Installe();
+  ReglagesGeneraux().MidiEffets = 1;
+  InitDossierTemporaire();
+  static const std::vector<uint8_t> huit = Ecrit(8);
+  const int16_t slot = CreeFichierTemporaire("Midi", static_cast<int32_t>(huit.size()));
+  if (slot <= 0 || EcritFichierTemporaire(huit.data(), 1, static_cast<int32_t>(huit.size()), slot) <= 0) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  int32_t notes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DocumentPartition* doc = NouvelEnregistrementDocument();
+    PartitionHandle score = NouvellePartition(doc);
+    SuspendCalculs(score);
+    AjouteMesuresFin(score, kMesures);
+    (*score)->measureCount = kMesures;
+    for (int i = 0; i < 16; ++i) {
+      PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+      InsereSilencesMesure(staff, 0, kMesures, -1);
+    }
+    ReprendCalculs(score);
+    RecalculePartition(score, 7);
+    state.ResumeTiming();
+    DocumentPartition* cache = LitFichierMidiCache(slot);
+    benchmark::DoNotOptimize(cache != nullptr && InserePartitionMidi(doc, cache->currentScore, 0, false, 0));
+    if (cache != nullptr) FermeDocumentCache(cache);
+    state.PauseTiming();
+    notes = 0;
+    for (int16_t i = 0; i < 8 && i < (*score)->staffCount; ++i) notes += (*(*score)->staves[i])->eventCount;
+    benchscore::LibereDocument(doc);
+    state.ResumeTiming();
+  }
+  TempDispose(slot);
+  state.counters["events"] = notes;
+}
+BENCHMARK(BM_InsertionMidi)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,48 +1,649 @@
 #include "app/shell/DialogueArmureSignature.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "app/prefs/ApercusGraphicSetup.h"
+#include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
+constexpr int16_t kDialogue = 2010, kOnglets = 2010;
+constexpr int16_t kOngletClef = 0, kOngletArmure = 1, kOngletSignature = 2;
+
+// Items every tab has.
 enum : int16_t {
-  kArmureOK = 1,
-  kArmureAnnuler = 2,
-  kArmureNom = 3,
-  kArmureBemol = 4,
-  kArmureDiese = 5,
-  kArmureMajeur = 6,
-  kArmureMineur = 7,
-  kArmureLibelleSignature = 8,
-  kArmureNumerateur = 9,
-  kArmureBarre = 10,
-  kArmureDenominateur = 11,
-  kArmureLibelle = 12,
+  kOK = 1,
+  kApercu = 6,
+  kBarreArmure = 7,
+  kSeparateur = 8,
+  kModeNotes = 9,     // list 1053
+  kPortees = 10,      // list 1054
+  kCouleur = 11,
+  kLibelleModeNotes = 12,
+  kLibellePortees = 13,
+  kLibelleCouleur = 14,
+  kParametre = 15,    // one bit per tab of the parameter word
+  kAffiche = 16,      // one bit per tab of the flag word
 };
+// Clef tab.
+enum : int16_t { kClefType = 18, kClefLigne = 20, kClefOctave = 22, kClefTaille = 23, kClefMasque = 24 };
+// Key tab: degree d has its name at 24 + 5d and its radios flat, none, sharp at 25 to 27 + 5d.
+enum : int16_t {
+  kTonique = 18,
+  kMajeur = 19,
+  kMineur = 20,
+  kLibelleDessin = 21,
+  kDessin = 22,       // list 1055
+  kJusquAuBout = 23,  // bit 0x80 of the staves' choice
+  kPremierDegre = 24,
+  kLibreEnfin = 63,   // mode 2
+};
+// Time tab.
+enum : int16_t {
+  kAbrege = 17,
+  kNumerateur = 19,
+  kDenominateur = 21,
+  kHaut = 22,
+  kSecond = 23,
+  kBas = 24,
+  kGroupes = 27,
+  kNolets = 28,
+  kBarreGroupes = 30,
+  kToutes = 31,
+  kParQuatre = 32,
+};
+constexpr int16_t kListeModes = 1005, kListeTypes = 1050, kListeLignes = 1051, kListeOctaves = 1052;
+constexpr int16_t kListeModeNotes = 1053, kListePortees = 1054, kListeDessin = 1055;
+constexpr int16_t kMessageDenominateur = 314, kMessageArmureLibre = 316, kMessageTonique = 739;
 
-constexpr int16_t kDialogueArmureSignature = 2010;
-constexpr int16_t kMessageSansAlteration = 370, kMessageDieses = 371, kMessageBemols = 372;
+// The open dialog: copies of what it edits, given back on OK.
+struct Etat {
+  ParamsReglageMesure* p = nullptr;
+  ClefRecord clef{};
+  ArmureRecord cle{};
+  ArmureRecord precedente{};
+  bool avecPrecedente = false;
+  SignatureMesure signature{};
+  int16_t modeNotes = 0, portees = 0, toutes = 0;
+  int32_t flags = 0, parametre = 0;
+  ControlHandle barreArmure = nullptr, barreGroupes = nullptr;
+  int16_t decalageGroupes = 0;
+  int16_t onglet = -1;  // the tab shown
+};
+Etat* gEtat = nullptr;
+void ResetEtat() { gEtat = nullptr; }
+[[maybe_unused]] const bool kEtatReset = RegisterStateReset(StateLayer::kUpper, ResetEtat);
 
-void MontreArmure(DialogPtr d, int16_t dieses, int16_t mode) {
-  char texte[128];
-  if (dieses == 0)
-    std::snprintf(texte, sizeof texte, "%s", GetChaineMessage(kMessageSansAlteration));
-  else
-    std::snprintf(texte, sizeof texte, FormatMessage(dieses > 0 ? kMessageDieses : kMessageBemols, "d", "%d"),
-                  static_cast<int>(dieses > 0 ? dieses : -dieses));
-  SetTexteItem(d, kArmureNom, texte);
-  SetValItem(d, kArmureMajeur, mode != ModeMineur);
-  SetValItem(d, kArmureMineur, mode == ModeMineur);
+// Fields of packed records are read by value.
+int32_t Borne(int32_t v, int32_t min, int32_t max) { return v < min ? min : v > max ? max : v; }
+
+// Line and octave popups: item 6 - line (lines 1 to 5 from the bottom) and 3 - octave.
+int16_t LigneStandard(int32_t type) { return type == ClefFa ? 4 : type == ClefUt ? 3 : 2; }
+int16_t ItemLigne(const ClefRecord& c) {
+  return static_cast<int16_t>(Borne(6 - (LigneStandard(c.type) + c.lineOffset), 1, 5));
+}
+int16_t ItemOctave(const ClefRecord& c) { return static_cast<int16_t>(Borne(3 - c.octaveOffset, 1, 5)); }
+
+void Recalcule(ClefRecord* c) { c->baseNote = GetHauteurClef(c); }
+
+int16_t BitOnglet(int16_t tab) { return static_cast<int16_t>(1 << tab); }
+
+// The count of sharps of the key when it is one of the fifteen in the table, else 99.
+int16_t DiesesCle(const ArmureRecord& k) {
+  const int16_t n = GetNumeroArmure(&k);
+  return n < 0 ? int16_t{99} : DiesesDuNumeroArmure(n);
+}
+
+void Popup(DialogPtr d, int16_t item, int16_t liste, int16_t choix) {
+  DessineItemPopup(d, item, GetChaineListe(liste, choix));
+}
+
+// ---- Preview -------------------------------------------------------------------------------
+
+void DessineApercuItem(DialogPtr d, int16_t item) {
+  if (gEtat == nullptr) return;
+  const Etat& e = *gEtat;
+  Rect r{};
+  GetItemRect(d, item, &r);
+  ApercuMesure a;
+  a.score = e.p->score;
+  a.clef = &e.clef;
+  a.key = &e.cle;
+  a.previousKey = e.avecPrecedente ? &e.precedente : nullptr;
+  a.signature = &e.signature;
+  a.nameKey = e.onglet == kOngletArmure;
+  DessineApercuMesure(a, &r);
+}
+
+// ---- Beaming groups ------------------------------------------------------------------------
+
+int32_t NbUnites(const SignatureMesure& s) { return Borne(s.ActualTimeSignatureNumerator, 1, 128); }
+
+int16_t LargeurUnite(const Rect& r, int32_t n) {
+  return static_cast<int16_t>(std::max<int32_t>(20, (r.right - r.left) / std::max<int32_t>(n, 1)));
+}
+
+void DessineGroupementsItem(DialogPtr d, int16_t item) {
+  if (gEtat == nullptr) return;
+  const SignatureMesure& s = gEtat->signature;
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  DessineCadreCreux(&r);
+  const int32_t n = NbUnites(s);
+  const int16_t w = LargeurUnite(r, n);
+  const int32_t q = s.ActualTimeSignatureDenominator;
+  // Beams of the unit: 64th 4, 32nd 3, 16th 2, eighth 1; a quarter, half or whole as itself.
+  const int beams = q == 64 ? 4 : q == 32 ? 3 : q == 16 ? 2 : q == 8 ? 1 : 0;
+  const bool connue = beams > 0 || q == 4 || q == 2 || q == 1;
+  const int16_t tete = static_cast<int16_t>(r.top + 26), haut = static_cast<int16_t>(r.top + 6);
+  TextFont(0);
+  TextSize(9);
+  TextFace(0);
+  for (int32_t i = 0; i < n; ++i) {
+    const int16_t x = static_cast<int16_t>(r.left + i * w + w / 2 - gEtat->decalageGroupes);
+    if (x < r.left + 2 || x > r.right - 8) continue;
+    const bool fin = i == n - 1 || TestBit128(i, s.BeamMask) != 0;
+    const bool debut = i == 0 || TestBit128(i - 1, s.BeamMask) != 0;
+    if (!connue) {
+      MoveToDrawCString(static_cast<int16_t>(x - 3), tete, "?");
+    } else {
+      Rect ovale{static_cast<int16_t>(tete - 4), static_cast<int16_t>(x - 5), static_cast<int16_t>(tete + 3),
+                 static_cast<int16_t>(x + 3)};
+      if (q <= 2) FrameOval(&ovale);
+      else PaintOval(&ovale);
+      if (q != 1) {
+        MoveTo(static_cast<int16_t>(x + 2), tete);
+        LineTo(static_cast<int16_t>(x + 2), haut);
+      }
+      for (int b = 0; b < beams; ++b) {
+        const int16_t y = static_cast<int16_t>(haut + 4 * b);
+        if (!fin) {
+          // A beam to the next note.
+          Rect poutre{y, static_cast<int16_t>(x + 2), static_cast<int16_t>(y + 2), static_cast<int16_t>(x + w + 3)};
+          PaintRect(&poutre);
+        } else if (debut) {
+          // Alone in its group: a flag.
+          MoveTo(static_cast<int16_t>(x + 2), y);
+          LineTo(static_cast<int16_t>(x + 6), static_cast<int16_t>(y + 5));
+        }
+      }
+    }
+    char numero[16];
+    std::snprintf(numero, sizeof numero, "%d", static_cast<int>(i + 1));
+    MoveToDrawCString(static_cast<int16_t>(x - CStringWidth(numero) / 2), static_cast<int16_t>(r.bottom - 6), numero);
+    // Between two notes: a bar where a group ends, a dot otherwise.
+    if (i < n - 1) {
+      const int16_t xm = static_cast<int16_t>(x + w / 2 + 1);
+      if (TestBit128(i, s.BeamMask) != 0) {
+        Rect barre{static_cast<int16_t>(r.top + 4), static_cast<int16_t>(xm - 1), static_cast<int16_t>(tete + 6),
+                   static_cast<int16_t>(xm + 1)};
+        PaintRect(&barre);
+      } else {
+        Rect point{static_cast<int16_t>(tete + 8), static_cast<int16_t>(xm - 1), static_cast<int16_t>(tete + 10),
+                   static_cast<int16_t>(xm + 1)};
+        PaintRect(&point);
+      }
+    }
+  }
+}
+
+// The scroll bar of the groups when the units do not fit.
+void MontreBarreGroupes(DialogPtr d) {
+  if (gEtat == nullptr || gEtat->barreGroupes == nullptr) return;
+  Rect r{};
+  GetItemRect(d, kGroupes, &r);
+  const int32_t n = NbUnites(gEtat->signature);
+  const int32_t surplus = n * LargeurUnite(r, n) - (r.right - r.left);
+  if (surplus <= 0) {
+    gEtat->decalageGroupes = 0;
+    HideControl(gEtat->barreGroupes);
+    return;
+  }
+  SetControl32BitMaximum(gEtat->barreGroupes, surplus);
+  gEtat->decalageGroupes = static_cast<int16_t>(std::min<int32_t>(gEtat->decalageGroupes, surplus));
+  SetControlValue(gEtat->barreGroupes, gEtat->decalageGroupes);
+  ShowControl(gEtat->barreGroupes);
+}
+
+// ---- Common items --------------------------------------------------------------------------
+
+void DessineModeNotes(DialogPtr d, int16_t item) {
+  if (gEtat != nullptr) Popup(d, item, kListeModeNotes, static_cast<int16_t>(gEtat->modeNotes + 1));
+}
+void DessinePortees(DialogPtr d, int16_t item) {
+  if (gEtat != nullptr) Popup(d, item, kListePortees, static_cast<int16_t>((gEtat->portees & 0x7F) + 1));
+}
+
+void PrepareCommuns(DialogPtr d, int16_t tab) {
+  Etat& e = *gEtat;
+  const ParamsReglageMesure& p = *e.p;
+  if (p.title > 0) SetWTitleUTF8(&d->window, GetChaineMessage(p.title));
+  DefAfficheItem(d, kApercu, DessineApercuItem);
+  DefAfficheItem(d, kSeparateur, ProcItemLigne);
+  if (p.noteMode != nullptr) DefAfficheItem(d, kModeNotes, DessineModeNotes);
+  else MontreItems(d, false, kModeNotes, kLibelleModeNotes, -1);
+  if (p.scope != nullptr) DefAfficheItem(d, kPortees, DessinePortees);
+  else MontreItems(d, false, kPortees, kLibellePortees, -1);
+  // The colour is the measure's option word; it is kept as given.
+  MontreItems(d, false, kCouleur, kLibelleCouleur, -1);
+  if (p.parameter != nullptr) SetValItem(d, kParametre, (e.parametre & BitOnglet(tab)) != 0);
+  else MontreItem(d, kParametre, false);
+  if (p.flags != nullptr) SetValItem(d, kAffiche, (e.flags & BitOnglet(tab)) != 0);
+  else MontreItem(d, kAffiche, false);
+  // The window ends 8 pixels below OK.
+  Rect r1{};
+  GetItemRect(d, kOK, &r1);
+  const Rect& fenetre = d->window.port.portRect;
+  if (r1.bottom > r1.top && fenetre.right > fenetre.left)
+    IxelSizeWindow(&d->window, static_cast<int16_t>(fenetre.right - fenetre.left), static_cast<int16_t>(r1.bottom + 8),
+                   true);
+}
+
+// ---- Clef tab ------------------------------------------------------------------------------
+
+void DessineClefType(DialogPtr d, int16_t item) {
+  if (gEtat != nullptr) Popup(d, item, kListeTypes, static_cast<int16_t>(Borne(gEtat->clef.type, 1, 5)));
+}
+void DessineClefLigne(DialogPtr d, int16_t item) {
+  if (gEtat != nullptr) Popup(d, item, kListeLignes, ItemLigne(gEtat->clef));
+}
+void DessineClefOctave(DialogPtr d, int16_t item) {
+  if (gEtat != nullptr) Popup(d, item, kListeOctaves, ItemOctave(gEtat->clef));
+}
+
+void PrepareClef(DialogPtr d) {
+  Etat& e = *gEtat;
+  DefAfficheItem(d, kClefType, DessineClefType);
+  DefAfficheItem(d, kClefLigne, DessineClefLigne);
+  DefAfficheItem(d, kClefOctave, DessineClefOctave);
+  SetValTexteItem(d, kClefTaille, e.clef.scale == 0 ? 100 : e.clef.scale);
+  SetValItem(d, kClefMasque, (e.clef.staffHidden & 0xFF) != 0);
+}
+
+void ItemClef(DialogPtr d, int16_t item) {
+  Etat& e = *gEtat;
+  ClefRecord& c = e.clef;
+  FlushEvents(1u << mouseUp, 0);
+  switch (item) {
+    case kClefType: {
+      const int16_t choix = PopupListeChaines(kListeTypes, static_cast<int16_t>(Borne(c.type, 1, 5)));
+      if (choix > 0 && choix != c.type) {
+        c.type = choix;
+        c.lineOffset = 0;
+      }
+      break;
+    }
+    case kClefLigne: {
+      const int16_t choix = PopupListeChaines(kListeLignes, ItemLigne(c));
+      if (choix > 0) c.lineOffset = static_cast<int8_t>(6 - choix - LigneStandard(c.type));
+      break;
+    }
+    case kClefOctave: {
+      const int16_t choix = PopupListeChaines(kListeOctaves, ItemOctave(c));
+      if (choix > 0) c.octaveOffset = static_cast<int8_t>(3 - choix);
+      break;
+    }
+    case kClefTaille: {
+      const int16_t v = std::clamp<int16_t>(GetValTexteItem(d, kClefTaille), 0, 255);
+      if (v > 0) c.scale = static_cast<uint8_t>(v == 100 ? 0 : v);
+      break;
+    }
+    case kClefMasque:
+      c.staffHidden = static_cast<int16_t>((c.staffHidden & ~0xFF) | (InverseValItem(d, kClefMasque) ? 1 : 0));
+      break;
+    default: return;
+  }
+  Recalcule(&c);
+  for (int16_t i : {int16_t{kClefType}, int16_t{kClefLigne}, int16_t{kClefOctave}, int16_t{kApercu}}) InvalItem(d, i);
+}
+
+// ---- Key tab -------------------------------------------------------------------------------
+
+void NomTonique(const ArmureRecord& k, char* out, size_t size) {
+  char nom[8];
+  GetNomNoteDiatonique(nom, k.toniqueDegre);
+  const char* signe = k.toniqueAlteration == DegreDiese ? "#" : k.toniqueAlteration == DegreBemol ? "b" : "";
+  std::snprintf(out, size, "%s%s", nom, signe);
+}
+
+// Fields and radios from the key.
+void MontreCle(DialogPtr d) {
+  Etat& e = *gEtat;
+  const ArmureRecord& k = e.cle;
+  char texte[32];
+  NomTonique(k, texte, sizeof texte);
+  SetTexteItem(d, kTonique, texte);
+  SetValItem(d, kMajeur, k.mode == ModeMajeur);
+  SetValItem(d, kMineur, k.mode == ModeMineur);
+  SetValItem(d, kLibreEnfin, k.mode == ModeMicrotonal);
+  for (int16_t deg = 0; deg < 7; ++deg) {
+    const int16_t base = static_cast<int16_t>(kPremierDegre + 5 * deg);
+    GetNomNoteDiatonique(texte, deg);
+    SetTexteItem(d, base, texte);
+    const uint8_t a = k.degres[deg];
+    SetValItem(d, static_cast<int16_t>(base + 1), a == DegreBemol);
+    SetValItem(d, static_cast<int16_t>(base + 2), a != DegreBemol && a != DegreDiese);
+    SetValItem(d, static_cast<int16_t>(base + 3), a == DegreDiese);
+  }
+  const int16_t dieses = DiesesCle(k);
+  if (e.barreArmure != nullptr && dieses != 99) SetControlValue(e.barreArmure, PositionArmureDieses(dieses));
+  InvalItem(d, kDessin);
+  InvalItem(d, kApercu);
+}
+
+void DessineDessin(DialogPtr d, int16_t item) {
+  if (gEtat != nullptr)
+    Popup(d, item, kListeDessin, static_cast<int16_t>(Borne(gEtat->cle.relativeDisplay, 0, 2) + 1));
+}
+
+void PrepareArmure(DialogPtr d) {
+  Etat& e = *gEtat;
+  const int16_t dieses = DiesesCle(e.cle);
+  e.barreArmure = CreateScrollBarInItem(d, kBarreArmure, dieses == 99 ? 0 : PositionArmureDieses(dieses), 0, 14);
+  DefAfficheItem(d, kDessin, DessineDessin);
+  if (e.p->scope != nullptr) SetValItem(d, kJusquAuBout, (e.portees & 0x80) != 0);
+  else MontreItem(d, kJusquAuBout, false);
+  MontreCle(d);
+}
+
+// The key becomes the standard one of n sharps in the mode; the display choice is kept.
+void CleStandard(ArmureRecord* k, int16_t dieses, int32_t mode) {
+  const int32_t dessin = k->relativeDisplay;
+  InitArmure(NumeroArmureDeDieses(dieses), static_cast<int16_t>(mode), k);
+  k->relativeDisplay = dessin;
+  k->nom[0] = 0;
+}
+
+// After a degree changed by hand: a standard key of the mode takes its tonic.
+void SuitCleStandard(ArmureRecord* k) {
+  k->nom[0] = 0;
+  const int16_t n = GetNumeroArmure(k);
+  if (n < 0 || k->mode == ModeMicrotonal) return;
+  ArmureRecord s{};
+  InitArmure(n, static_cast<int16_t>(k->mode), &s);
+  k->toniqueDegre = s.toniqueDegre;
+  k->toniqueAlteration = s.toniqueAlteration;
+}
+
+void ItemArmure(DialogPtr d, int16_t item, Point where) {
+  Etat& e = *gEtat;
+  ArmureRecord& k = e.cle;
+  if (item == kBarreArmure && e.barreArmure != nullptr) {
+    TraiteClicControle(d, 0, where);
+    const int32_t mode = k.mode == ModeMicrotonal ? ModeMajeur : k.mode;
+    CleStandard(&k, DiesesPositionArmure(static_cast<int16_t>(GetControlValue(e.barreArmure))), mode);
+  } else if (item == kApercu) {
+    FlushEvents(1u << mouseUp, 0);
+    // The fifteen keys in the scroll bar's order, each major then minor.
+    MenuRef menu = NewPopupTempSouris();
+    if (menu == nullptr) return;
+    char nom[128];
+    int16_t coche = 0;
+    for (int16_t pos = 0; pos < 15; ++pos) {
+      for (int32_t mode : {ModeMajeur, ModeMineur}) {
+        ArmureRecord a{};
+        InitArmure(NumeroArmureDeDieses(DiesesPositionArmure(pos)), static_cast<int16_t>(mode), &a);
+        NomArmure(&a, nom, sizeof nom);
+        const bool courante = EgaliteAlterationsArmures(&a, &k) && k.mode == mode;
+        AjouteItemMenu(menu, nom, courante);
+        if (courante) coche = static_cast<int16_t>(pos * 2 + (mode == ModeMineur) + 1);
+      }
+    }
+    const int16_t n = TrackPopupTemp(menu, coche);
+    DisposePopupTemp(menu);
+    if (n > 0) CleStandard(&k, DiesesPositionArmure(static_cast<int16_t>((n - 1) / 2)), (n - 1) % 2 ? ModeMineur : ModeMajeur);
+  } else if (item == kTonique) {
+    char texte[64] = "";
+    GetTexteItem(d, kTonique, texte, sizeof texte);
+    uint8_t degre = 0;
+    int8_t alteration = 0;
+    if (!LitTonique(texte, &degre, &alteration)) return;
+    const int8_t courante = k.toniqueAlteration == DegreDiese || k.toniqueAlteration == DegreBemol ? k.toniqueAlteration : 0;
+    if (degre == k.toniqueDegre && alteration == courante) return;
+    bool trouvee = false;
+    if (k.mode != ModeMicrotonal && GetNumeroArmure(&k) >= 0) {
+      for (int16_t pos = 0; pos < 15 && !trouvee; ++pos) {
+        ArmureRecord a{};
+        InitArmure(NumeroArmureDeDieses(DiesesPositionArmure(pos)), static_cast<int16_t>(k.mode), &a);
+        const int8_t alt = a.toniqueAlteration == DegreDiese || a.toniqueAlteration == DegreBemol ? a.toniqueAlteration : 0;
+        if (a.toniqueDegre == degre && alt == alteration) {
+          CleStandard(&k, DiesesPositionArmure(pos), k.mode);
+          trouvee = true;
+        }
+      }
+    }
+    if (!trouvee) {
+      k.toniqueDegre = degre;
+      k.toniqueAlteration = alteration;
+    }
+    // The field keeps what is being typed; the rest follows.
+    for (int16_t deg = 0; deg < 7; ++deg) {
+      const int16_t base = static_cast<int16_t>(kPremierDegre + 5 * deg);
+      SetValItem(d, static_cast<int16_t>(base + 1), k.degres[deg] == DegreBemol);
+      SetValItem(d, static_cast<int16_t>(base + 2), k.degres[deg] != DegreBemol && k.degres[deg] != DegreDiese);
+      SetValItem(d, static_cast<int16_t>(base + 3), k.degres[deg] == DegreDiese);
+    }
+    const int16_t dieses = DiesesCle(k);
+    if (e.barreArmure != nullptr && dieses != 99) SetControlValue(e.barreArmure, PositionArmureDieses(dieses));
+    InvalItem(d, kApercu);
+    return;
+  } else if (item == kMajeur || item == kMineur) {
+    const int32_t mode = item == kMajeur ? ModeMajeur : ModeMineur;
+    if (mode == k.mode) return;
+    const int16_t dieses = DiesesCle(k);
+    if (k.mode != ModeMicrotonal && dieses != 99) {
+      CleStandard(&k, dieses, mode);
+    } else {
+      // The standard key of the new mode with the same tonic.
+      for (int16_t pos = 0; pos < 15; ++pos) {
+        ArmureRecord a{};
+        InitArmure(NumeroArmureDeDieses(DiesesPositionArmure(pos)), static_cast<int16_t>(mode), &a);
+        if (a.toniqueDegre == k.toniqueDegre && a.toniqueAlteration == k.toniqueAlteration) {
+          CleStandard(&k, DiesesPositionArmure(pos), mode);
+          break;
+        }
+      }
+      k.mode = mode;
+      std::memset(k.explicites, 0, sizeof k.explicites);
+    }
+  } else if (item == kLibreEnfin) {
+    k.mode = ModeMicrotonal;
+  } else if (item == kDessin) {
+    FlushEvents(1u << mouseUp, 0);
+    const int16_t choix = PopupListeChaines(kListeDessin, static_cast<int16_t>(Borne(k.relativeDisplay, 0, 2) + 1));
+    if (choix > 0) k.relativeDisplay = choix - 1;
+  } else if (item == kJusquAuBout) {
+    e.portees = static_cast<int16_t>((e.portees & 0x7F) | (InverseValItem(d, kJusquAuBout) ? 0x80 : 0));
+    return;
+  } else if (item > kPremierDegre && item < kPremierDegre + 35 && (item - kPremierDegre) % 5 >= 1 &&
+             (item - kPremierDegre) % 5 <= 3) {
+    const int16_t deg = static_cast<int16_t>((item - kPremierDegre) / 5);
+    const int16_t quel = static_cast<int16_t>((item - kPremierDegre) % 5);
+    k.degres[deg] = quel == 1 ? DegreBemol : quel == 3 ? DegreDiese : DegreSansSigne;
+    k.explicites[deg] = PaireExplicite{};
+    SuitCleStandard(&k);
+  } else {
+    return;
+  }
+  MontreCle(d);
+}
+
+// ---- Time tab ------------------------------------------------------------------------------
+
+// The eighths-by-four option is offered for signatures counted in quarters.
+bool PermetParQuatre(const SignatureMesure& s) { return s.ActualTimeSignatureDenominator == 4; }
+
+void PrepareSignature(DialogPtr d) {
+  Etat& e = *gEtat;
+  const SignatureMesure& s = e.signature;
+  SetValTexteItem(d, kNumerateur, s.ActualTimeSignatureNumerator);
+  SetValTexteItem(d, kDenominateur, s.ActualTimeSignatureDenominator);
+  SetValTexteItem(d, kHaut, s.DisplayedTimeSignatureNumerator);
+  if (s.DisplayedTimeSignatureNumerator2 != 0) SetValTexteItem(d, kSecond, s.DisplayedTimeSignatureNumerator2);
+  else SetTexteItem(d, kSecond, "");
+  SetValTexteItem(d, kBas, s.DisplayedTimeSignatureDenominator);
+  SetValItem(d, kAbrege, s.IsAbbreviatedTimeSignature != 0);
+  SetValItem(d, kNolets, s.IsBeamedTuplets != 0);
+  DefAfficheItem(d, kGroupes, DessineGroupementsItem);
+  e.barreGroupes = CreateScrollBarInItem(d, kBarreGroupes, 0, 0, 1);
+  MontreBarreGroupes(d);
+  if (e.p->allStaves != nullptr) SetValItem(d, kToutes, e.toutes != 0);
+  else MontreItem(d, kToutes, false);
+  if (PermetParQuatre(s)) SetValItem(d, kParQuatre, s.IsBeamEighthsByFour != 0);
+  else MontreItem(d, kParQuatre, false);
+  SelectTexteItem(d, kNumerateur);
+}
+
+// The fields read back after any hit of the tab.
+void LitSignature(DialogPtr d) {
+  Etat& e = *gEtat;
+  SignatureMesure& s = e.signature;
+  const bool permettait = PermetParQuatre(s);
+  const int16_t n = std::clamp<int16_t>(GetValTexteItem(d, kNumerateur), 1, 128);
+  if (n != s.ActualTimeSignatureNumerator) {
+    s.ActualTimeSignatureNumerator = n;
+    s.DisplayedTimeSignatureNumerator = n;
+    s.DisplayedTimeSignatureNumerator2 = 0;
+    SetValTexteItem(d, kHaut, n);
+    SetTexteItem(d, kSecond, "");
+    uint16_t groupes[8];
+    std::memcpy(groupes, s.BeamMask, sizeof groupes);
+    CalculeMasqueGroupement(n, groupes);
+    std::memcpy(s.BeamMask, groupes, sizeof groupes);
+    MontreBarreGroupes(d);
+    InvalItem(d, kGroupes);
+  }
+  int16_t q = std::clamp<int16_t>(GetValTexteItem(d, kDenominateur), 1, 64);
+  if (q != s.ActualTimeSignatureDenominator) {
+    if (!DenominateurUsuel(q) && !ConfirmeMessage(kMessageDenominateur)) {
+      q = 4;
+      SetValTexteItem(d, kDenominateur, q);
+    }
+    s.ActualTimeSignatureDenominator = q;
+    s.DisplayedTimeSignatureDenominator = q;
+    SetValTexteItem(d, kBas, q);
+    InvalItem(d, kGroupes);
+  }
+  s.DisplayedTimeSignatureNumerator = std::clamp<int16_t>(GetValTexteItem(d, kHaut), 0, 255);
+  s.DisplayedTimeSignatureNumerator2 = std::clamp<int16_t>(GetValTexteItem(d, kSecond), 0, 255);
+  s.DisplayedTimeSignatureDenominator = GetValTexteItem(d, kBas);
+  const bool permet = PermetParQuatre(s);
+  if (permet && !permettait) {
+    MontreItem(d, kParQuatre, true);
+    SetValItem(d, kParQuatre, 1);
+    s.IsBeamEighthsByFour = 1;
+  } else if (!permet && permettait) {
+    MontreItem(d, kParQuatre, false);
+    SetValItem(d, kParQuatre, 0);
+    s.IsBeamEighthsByFour = 0;
+  }
+  InvalItem(d, kApercu);
+}
+
+void ItemSignature(DialogPtr d, int16_t item, Point where) {
+  Etat& e = *gEtat;
+  SignatureMesure& s = e.signature;
+  switch (item) {
+    case kAbrege: s.IsAbbreviatedTimeSignature = InverseValItem(d, item) ? 1 : 0; break;
+    case kNolets: s.IsBeamedTuplets = InverseValItem(d, item) ? 1 : 0; break;
+    case kParQuatre: s.IsBeamEighthsByFour = InverseValItem(d, item) ? 1 : 0; break;
+    case kToutes: e.toutes = InverseValItem(d, item) ? 1 : 0; break;
+    case kGroupes: {
+      Rect r{};
+      GetItemRect(d, kGroupes, &r);
+      const int32_t n = NbUnites(s);
+      const int32_t unite = (where.h - r.left + e.decalageGroupes) / LargeurUnite(r, n);
+      if (BasculeFinGroupe(&s, unite)) InvalItem(d, kGroupes);
+      break;
+    }
+    case kBarreGroupes:
+      if (e.barreGroupes != nullptr) {
+        TraiteClicControle(d, 0, where);
+        e.decalageGroupes = static_cast<int16_t>(GetControlValue(e.barreGroupes));
+        InvalItem(d, kGroupes);
+      }
+      break;
+    default: break;
+  }
+  LitSignature(d);
+}
+
+// ---- The tabbed dialog's callbacks ---------------------------------------------------------
+
+bool FiltreOnglet(ContexteOnglets*, int16_t position) {
+  const ParamsReglageMesure& p = *gEtat->p;
+  if (position == kOngletClef) return p.clef != nullptr && (p.staff == nullptr || PorteeAvecClef(p.staff));
+  if (position == kOngletArmure) return p.key != nullptr && (p.staff == nullptr || PorteeAvecArmure(p.staff));
+  return position == kOngletSignature && p.signature != nullptr;
+}
+
+void AfficheOngletArmure(ContexteOnglets* ctx, int16_t tab, OngletRecord*) {
+  DialogPtr d = ctx->dialog;
+  gEtat->barreArmure = nullptr;
+  gEtat->barreGroupes = nullptr;
+  gEtat->onglet = tab;
+  PrepareCommuns(d, tab);
+  if (tab == kOngletClef) PrepareClef(d);
+  if (tab == kOngletArmure) PrepareArmure(d);
+  if (tab == kOngletSignature) PrepareSignature(d);
+}
+
+bool QuitteOnglet(ContexteOnglets* ctx, int16_t tab, bool accept) {
+  if (!accept) return true;
+  if (tab == kOngletSignature) LitSignature(ctx->dialog);
+  if (tab == kOngletClef) ItemClef(ctx->dialog, kClefTaille);
+  return tab != kOngletArmure || ConfirmeTonique(&gEtat->cle);
+}
+
+void ItemOnglet(ContexteOnglets* ctx, int16_t tab, int16_t item, Point where) {
+  DialogPtr d = ctx->dialog;
+  Etat& e = *gEtat;
+  if (item == kModeNotes && e.p->noteMode != nullptr) {
+    FlushEvents(1u << mouseUp, 0);
+    const int16_t choix = PopupListeChaines(kListeModeNotes, static_cast<int16_t>(e.modeNotes + 1));
+    if (choix > 0) e.modeNotes = static_cast<int16_t>(choix - 1);
+    InvalItem(d, item);
+    return;
+  }
+  if (item == kPortees && e.p->scope != nullptr) {
+    FlushEvents(1u << mouseUp, 0);
+    const int16_t choix = PopupListeChaines(kListePortees, static_cast<int16_t>((e.portees & 0x7F) + 1));
+    if (choix > 0) e.portees = static_cast<int16_t>((e.portees & 0x80) | (choix - 1));
+    InvalItem(d, item);
+    return;
+  }
+  if (item == kParametre) {
+    e.parametre = InverseValItem(d, item) ? (e.parametre | BitOnglet(tab)) : (e.parametre & ~BitOnglet(tab));
+    return;
+  }
+  if (item == kAffiche) {
+    e.flags = InverseValItem(d, item) ? (e.flags | BitOnglet(tab)) : (e.flags & ~BitOnglet(tab));
+    return;
+  }
+  if (tab == kOngletClef) ItemClef(d, item);
+  if (tab == kOngletArmure) ItemArmure(d, item, where);
+  if (tab == kOngletSignature) ItemSignature(d, item, where);
 }
 
 }  // namespace
@@ -57,70 +658,182 @@ int16_t DiesesDuNumeroArmure(int16_t numero) {
   return static_cast<int16_t>(numero <= 7 ? numero : 7 - numero);
 }
 
-// Least form: the dialog of the clef, key and time tools (hook `reglageMesure`) and of Score > Key
-//   signature... is one page: the key by its count of sharps or flats and its mode, the time
-//   signature by its two figures; the clef page, preview staff, beaming groups, scope and note-mode
-//   popups, colour, option and system-start items, tonic name and custom or microtonal keys are
-//   missing (a clef given alone is confirmed unchanged).
+int16_t DiesesPositionArmure(int16_t position) {
+  position = std::clamp<int16_t>(position, 0, 14);
+  return static_cast<int16_t>(position <= 7 ? -position : position - 7);
+}
+
+int16_t PositionArmureDieses(int16_t dieses) {
+  dieses = std::clamp<int16_t>(dieses, -7, 7);
+  return static_cast<int16_t>(dieses <= 0 ? -dieses : dieses + 7);
+}
+
+void NomArmure(const ArmureRecord* key, char* out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  out[0] = 0;
+  if (key == nullptr) return;
+  char nom[8];
+  GetNomNoteDiatonique(nom, key->toniqueDegre);
+  const char* signe = key->toniqueAlteration == DegreDiese ? " #" : key->toniqueAlteration == DegreBemol ? " b" : "";
+  std::snprintf(out, size, "%s%s %s", nom, signe, GetChaineListe(kListeModes, key->mode == ModeMineur ? 2 : 1));
+}
+
+bool ToniqueAccordee(const ArmureRecord* key) {
+  if (key == nullptr || key->toniqueDegre > 6) return true;
+  const uint8_t degre = key->degres[key->toniqueDegre];
+  const int8_t tonique = key->toniqueAlteration == DegreDiese || key->toniqueAlteration == DegreBemol
+                             ? key->toniqueAlteration
+                             : int8_t{DegreBecarre};
+  if (degre == DegreDiese || degre == DegreBemol) return tonique == degre;
+  return tonique == DegreBecarre;
+}
+
+bool ConfirmeTonique(const ArmureRecord* key) { return ToniqueAccordee(key) || ConfirmeMessage(kMessageTonique); }
+
+bool LitTonique(const char* text, uint8_t* degree, int8_t* accidental) {
+  if (text == nullptr || degree == nullptr || accidental == nullptr) return false;
+  while (*text == ' ') ++text;
+  // The longest note name the text starts with, in any case.
+  int16_t trouve = -1;
+  size_t longueur = 0;
+  for (int16_t deg = 0; deg < 7; ++deg) {
+    char nom[8];
+    GetNomNoteDiatonique(nom, deg);
+    const size_t l = std::strlen(nom);
+    if (l == 0 || l <= longueur) continue;
+    bool egal = true;
+    for (size_t i = 0; i < l && egal; ++i)
+      egal = text[i] != 0 && std::tolower(static_cast<unsigned char>(text[i])) == std::tolower(static_cast<unsigned char>(nom[i]));
+    if (egal) {
+      trouve = deg;
+      longueur = l;
+    }
+  }
+  if (trouve < 0) return false;
+  const char* reste = text + longueur;
+  while (*reste == ' ') ++reste;
+  int8_t alteration = 0;
+  if (*reste == '#') alteration = DegreDiese;
+  else if (*reste == 'b') alteration = DegreBemol;
+  else if (*reste != 0) return false;
+  if (alteration != 0) {
+    ++reste;
+    while (*reste == ' ') ++reste;
+    if (*reste != 0) return false;
+  }
+  *degree = static_cast<uint8_t>(trouve);
+  *accidental = alteration;
+  return true;
+}
+
+bool DenominateurUsuel(int32_t denominator) {
+  for (int32_t q : {1, 2, 3, 4, 6, 8, 12, 16, 32, 64})
+    if (q == denominator) return true;
+  return false;
+}
+
+bool BasculeFinGroupe(SignatureMesure* signature, int32_t unit) {
+  if (signature == nullptr) return false;
+  const int32_t n = NbUnites(*signature);
+  if (unit < 0 || unit >= n - 1) return false;
+  uint16_t groupes[8];
+  std::memcpy(groupes, signature->BeamMask, sizeof groupes);
+  SetBit128(unit, TestBit128(unit, groupes) ? 0 : 1, groupes);
+  std::memcpy(signature->BeamMask, groupes, sizeof groupes);
+  return true;
+}
+
+void DessineApercuMesure(const ApercuMesure& a, const Rect* rect) {
+  if (rect == nullptr) return;
+  const Rect r = *rect;
+  PartitionHandle score = a.score;
+  DocumentPartition* source = score != nullptr ? (*score)->document : nullptr;
+  DocumentPartition* apercu = source != nullptr ? CreeDocumentApercu(SourceApercus{source}) : nullptr;
+  PartitionHandle ps = apercu != nullptr ? apercu->currentScore : nullptr;
+  PorteeHandle staff = ps != nullptr && (*ps)->staffCount > 0 ? (*ps)->staves[0] : nullptr;
+  if (staff == nullptr || a.clef == nullptr || a.key == nullptr || a.signature == nullptr) {
+    if (apercu != nullptr) FermeDocumentCache(apercu);
+    DessineCadreCreux(&r);
+    return;
+  }
+  SuspendCalculs(ps);
+  ArmureRecord avant{};
+  if (a.previousKey != nullptr) avant = *a.previousKey;
+  else InitArmureDefaut(&avant);
+  SetReglagePorteeMesure(staff, 0, &avant, a.clef, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
+  SetReglagePorteeMesure(staff, 1, a.key, a.clef, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
+  SignatureMesure s = *a.signature;
+  if (s.ActualTimeSignatureNumerator > 0 && s.ActualTimeSignatureDenominator > 0) {
+    ChangeSignatureMesure(ps, 0, &s, 1, false);
+    ChangeSignatureMesure(ps, 1, &s, 1, false);
+  }
+  ReprendCalculs(ps);
+  ReglageApercu reglage{};
+  reglage.premiereMesure = 1;
+  DessineApercu(&r, apercu, reglage, 0);
+  if (!a.nameKey) return;
+  // The key's name in a box along the bottom of the preview.
+  char nom[128];
+  if (a.key->mode == ModeMicrotonal || GetNumeroArmure(a.key) < 0)
+    std::snprintf(nom, sizeof nom, "%s", GetChaineMessage(kMessageArmureLibre));
+  else
+    NomArmure(a.key, nom, sizeof nom);
+  TextFont(0);
+  TextSize(10);
+  TextFace(0);
+  const int16_t l = static_cast<int16_t>(CStringWidth(nom) + 12);
+  Rect boite{static_cast<int16_t>(r.bottom - 18), static_cast<int16_t>((r.left + r.right - l) / 2),
+             static_cast<int16_t>(r.bottom - 3), static_cast<int16_t>((r.left + r.right + l) / 2)};
+  EraseRect(&boite);
+  FrameRect(&boite);
+  MoveToDrawCString(static_cast<int16_t>(boite.left + 6), static_cast<int16_t>(boite.bottom - 4), nom);
+}
+
 bool DialogueArmureSignature(ParamsReglageMesure* p) {
   if (p == nullptr || (p->key == nullptr && p->signature == nullptr && p->clef == nullptr)) return false;
-  DialogPtr d = OuvreDialog(kDialogueArmureSignature);
-  if (d == nullptr) return false;
-  if (p->title > 0) SetWTitleUTF8(&d->window, GetChaineMessage(p->title));
-  SetDialogDefaultItem(d, kArmureOK);
-  SetDialogCancelItem(d, kArmureAnnuler);
-  if (p->allStaves != nullptr) *p->allStaves = 1;
+  Etat etat;
+  etat.p = p;
+  if (p->clef != nullptr) etat.clef = *p->clef;
+  else if (p->staff != nullptr) GetClefPortee(p->staff, p->measure, &etat.clef);
+  else InitClefDefaut(&etat.clef);
+  if (etat.clef.type < 1 || etat.clef.type > 5) CalcPositionClef(ClefSol, &etat.clef);
+  if (p->key != nullptr) etat.cle = *p->key;
+  else if (p->staff != nullptr) GetArmurePortee(p->staff, p->measure, &etat.cle);
+  else InitArmureDefaut(&etat.cle);
+  if (p->previousKey != nullptr) {
+    etat.precedente = *p->previousKey;
+    etat.avecPrecedente = true;
+  }
+  if (p->signature != nullptr) etat.signature = *p->signature;
+  else if (p->score != nullptr) GetSignatureMesure(p->score, p->measure, &etat.signature);
+  else ConstruitSignature(4, 4, &etat.signature);
+  if (p->noteMode != nullptr) etat.modeNotes = std::clamp<int16_t>(*p->noteMode, 0, 3);
+  if (p->scope != nullptr) etat.portees = *p->scope;
+  if (p->flags != nullptr) etat.flags = *p->flags;
+  if (p->parameter != nullptr) etat.parametre = *p->parameter;
+  etat.toutes = 1;
+  Etat* avant = gEtat;
+  gEtat = &etat;
 
-  const int16_t numeroAvant = p->key != nullptr ? GetNumeroArmure(p->key) : -1;
-  int16_t dieses = DiesesDuNumeroArmure(numeroAvant);
-  const int16_t modeAvant = p->key != nullptr && p->key->mode == ModeMineur ? int16_t(ModeMineur) : int16_t(ModeMajeur);
-  int16_t mode = modeAvant;
-  if (p->key != nullptr)
-    MontreArmure(d, dieses, mode);
-  else
-    MontreItems(d, false, kArmureNom, kArmureBemol, kArmureDiese, kArmureMajeur, kArmureMineur, kArmureLibelle, -1);
-  if (p->signature != nullptr) {
-    SetValTexteItem(d, kArmureNumerateur, p->signature->DisplayedTimeSignatureNumerator);
-    SetValTexteItem(d, kArmureDenominateur, p->signature->DisplayedTimeSignatureDenominator);
-    SelectTexteItem(d, kArmureNumerateur);
-  } else {
-    MontreItems(d, false, kArmureLibelleSignature, kArmureNumerateur, kArmureBarre, kArmureDenominateur, -1);
-  }
-
-  int16_t item = 0;
-  for (;;) {
-    item = DialogueModal(d);
-    if (item == kArmureOK || item == kArmureAnnuler || item <= 0) break;
-    if (p->key == nullptr) continue;
-    if (item == kArmureBemol) dieses = std::max<int16_t>(static_cast<int16_t>(dieses - 1), -7);
-    if (item == kArmureDiese) dieses = std::min<int16_t>(static_cast<int16_t>(dieses + 1), 7);
-    if (item == kArmureMajeur) mode = ModeMajeur;
-    if (item == kArmureMineur) mode = ModeMineur;
-    MontreArmure(d, dieses, mode);
-  }
-  const bool ok = item == kArmureOK;
-  if (ok && p->key != nullptr && (NumeroArmureDeDieses(dieses) != numeroAvant || mode != modeAvant))
-    InitArmure(NumeroArmureDeDieses(dieses), mode, p->key);
-  if (ok && p->signature != nullptr) {
-    SignatureMesure& s = *p->signature;
-    const int16_t n = std::clamp<int16_t>(GetValTexteItem(d, kArmureNumerateur), 1, 128);
-    const int16_t q = std::clamp<int16_t>(GetValTexteItem(d, kArmureDenominateur), 1, 64);
-    if (n != s.DisplayedTimeSignatureNumerator || n != s.ActualTimeSignatureNumerator) {
-      // The record is packed: the groups are made aside.
-      uint16_t groupes[8] = {};
-      CalculeMasqueGroupement(n, groupes);
-      std::memcpy(s.BeamMask, groupes, sizeof groupes);
-    }
-    if (n != s.DisplayedTimeSignatureNumerator || q != s.DisplayedTimeSignatureDenominator) {
-      s.ActualTimeSignatureNumerator = n;
-      s.ActualTimeSignatureDenominator = q;
-      s.DisplayedTimeSignatureNumerator = n;
-      s.DisplayedTimeSignatureNumerator2 = 0;
-      s.DisplayedTimeSignatureDenominator = q;
-    }
-  }
-  FermeDialog(d);
-  return ok;
+  // It opens on the clef tab when it is offered, else on the key tab, else on the time tab.
+  int16_t courant = 0;
+  RappelsOnglets rappels{};
+  rappels.affiche = AfficheOngletArmure;
+  rappels.quitte = QuitteOnglet;
+  rappels.item = ItemOnglet;
+  rappels.filtre = FiltreOnglet;
+  const bool ok = DialogueOngletsFront(kDialogue, kOnglets, 0, &courant, rappels, false, nullptr);
+  gEtat = avant;
+  if (!ok) return false;
+  if (p->clef != nullptr) *p->clef = etat.clef;
+  if (p->key != nullptr) *p->key = etat.cle;
+  if (p->signature != nullptr) *p->signature = etat.signature;
+  if (p->noteMode != nullptr) *p->noteMode = etat.modeNotes;
+  if (p->scope != nullptr) *p->scope = etat.portees;
+  if (p->flags != nullptr) *p->flags = etat.flags;
+  if (p->parameter != nullptr) *p->parameter = etat.parametre;
+  if (p->allStaves != nullptr) *p->allStaves = etat.toutes;
+  return true;
 }
 
 void InstalleDialogueArmureSignature() {

@@ -53,7 +53,6 @@ enum : int16_t {
 };
 
 constexpr int16_t kDialogue = 1032;
-constexpr int16_t kListeClassements = 1078;
 constexpr int32_t kTailleTexte = 1024;
 
 struct Travail {
@@ -104,6 +103,11 @@ void DessineTexte(DialogPtr d, int16_t item) {
 void DessineClassement(DialogPtr d, int16_t item) {
   Rect r;
   GetItemRect(d, item, &r);
+  if (!gTravail.lecture) {
+    // Each level a button opening its siblings, "+" for the next level.
+    DrawCategoryPath(d, item, &r, static_cast<uint32_t>(gTravail.classements[item - kClassement]), true);
+    return;
+  }
   EraseRect(&r);
   char texte[512];
   TexteClassement(gTravail.classements[item - kClassement], texte, sizeof texte);
@@ -172,77 +176,6 @@ void EditeTexte(DialogPtr d, int16_t i) {
   gTravail.styles[i] = options.style;
   IxelDisposePtr(edite);
   DessineItemDialogue(d, static_cast<int16_t>(kTitre + 3 * i));
-}
-
-struct Noeud {
-  int16_t niveau;
-  std::string libelle;
-};
-
-std::vector<Noeud> Arbre() {
-  std::vector<Noeud> a;
-  const int16_t n = NbChainesListe(kListeClassements);
-  for (int16_t i = 1; i <= n; ++i) {
-    const char* s = GetChaineListe(kListeClassements, i);
-    int16_t niveau = 0;
-    while (s[niveau] == '*') ++niveau;
-    a.push_back({niveau, s + niveau});
-  }
-  return a;
-}
-
-// The node an entry names, -1 when none; the path's labels in out.
-int32_t NoeudClassement(const std::vector<Noeud>& a, int32_t value, std::vector<std::string>* chemin) {
-  if (static_cast<uint32_t>(value) > 0xFEFFFFFFu) return -1;
-  int32_t trouve = -1;
-  size_t debut = 0;
-  for (int16_t niveau = 0; niveau < 4; ++niveau) {
-    const int32_t voulu = (static_cast<uint32_t>(value) >> (8 * (3 - niveau))) & 0xFF;
-    if (voulu == 0xFF) break;
-    int32_t k = -1, ici = -1;
-    for (size_t j = debut; j < a.size() && (j == debut || a[j].niveau >= niveau || niveau == 0); ++j) {
-      if (niveau > 0 && a[j].niveau < niveau) break;
-      if (a[j].niveau == niveau && ++k == voulu) {
-        ici = static_cast<int32_t>(j);
-        break;
-      }
-    }
-    if (ici < 0) break;
-    trouve = ici;
-    if (chemin) chemin->push_back(a[static_cast<size_t>(ici)].libelle);
-    debut = static_cast<size_t>(ici) + 1;
-  }
-  return trouve;
-}
-
-// The entry of node j: its index among the nodes of its level under each parent.
-int32_t ValeurNoeud(const std::vector<Noeud>& a, size_t j) {
-  int32_t rangs[4] = {-1, -1, -1, -1};
-  for (size_t i = 0; i <= j; ++i) {
-    const int16_t l = std::min<int16_t>(a[i].niveau, 3);
-    ++rangs[l];
-    for (int16_t k = static_cast<int16_t>(l + 1); k < 4; ++k) rangs[k] = -1;
-  }
-  uint32_t v = 0xFFFFFFFFu;
-  for (int16_t k = 0; k <= std::min<int16_t>(a[j].niveau, 3); ++k) {
-    v &= ~(0xFFu << (8 * (3 - k)));
-    v |= static_cast<uint32_t>(rangs[k] & 0xFF) << (8 * (3 - k));
-  }
-  return static_cast<int32_t>(v);
-}
-
-// A popup of the tree at the mouse: the entry chosen, or the value unchanged.
-int32_t ChoisitClassement(int32_t value) {
-  const std::vector<Noeud> a = Arbre();
-  MenuRef menu = NewPopupTempSouris();
-  if (menu == nullptr) return value;
-  SetTexteItemMenuCF(menu, GetChaineMessage(471), CountMenuItems(menu));
-  for (const Noeud& n : a) SetTexteItemMenuCF(menu, (std::string(3 * n.niveau, ' ') + n.libelle).c_str(), CountMenuItems(menu));
-  const int32_t ici = NoeudClassement(a, value, nullptr);
-  const int16_t choix = TrackPopupTemp(menu, static_cast<int16_t>(ici >= 0 ? ici + 2 : 1));
-  DisposePopupTemp(menu);
-  if (choix <= 0) return value;
-  return choix == 1 ? -1 : ValeurNoeud(a, static_cast<size_t>(choix - 2));
 }
 
 std::string TexteItem(DialogPtr d, int16_t item) {
@@ -338,11 +271,8 @@ void RangeClassements(int32_t entries[3]) {
 
 void TexteClassement(int32_t value, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;
-  std::vector<std::string> chemin;
-  NoeudClassement(Arbre(), value, &chemin);
-  std::string t;
-  for (const std::string& s : chemin) t += (t.empty() ? "" : " / ") + s;
-  std::snprintf(out, static_cast<size_t>(size), "%s", chemin.empty() ? GetChaineMessage(471) : t.c_str());
+  if (CategoryPathText(static_cast<uint32_t>(value), out, static_cast<size_t>(size)) < 0)
+    std::snprintf(out, static_cast<size_t>(size), "%s", GetChaineMessage(471));
 }
 
 bool AdresseWebPermise(const char* text) {
@@ -421,8 +351,17 @@ bool DialogueTitresDocument(DocumentPartition* doc, bool edit) {
         EditeTexte(d, static_cast<int16_t>((item - kTitre) / 3));
         break;
       case 13: case 14: case 15:
-        gTravail.classements[item - kClassement] = ChoisitClassement(gTravail.classements[item - kClassement]);
+      {
+        Rect r;
+        GetItemRect(d, item, &r);
+        Point p{};
+        GetMouse(&p);
+        uint32_t code = static_cast<uint32_t>(gTravail.classements[item - kClassement]);
+        FlushEvents(1u << mouseUp, 0);
+        if (ClickCategoryPath(d, &r, (static_cast<int32_t>(p.h) << 16) | static_cast<uint16_t>(p.v), &code))
+          gTravail.classements[item - kClassement] = static_cast<int32_t>(code);
         DessineItemDialogue(d, item);
+      }
         break;
       case kTestWeb: {
         const std::string web = TexteItem(d, kWeb);

@@ -8,6 +8,7 @@
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
+#include "engine/dialoghelpers/CheminsCategories.h"
 #include "engine/dialoghelpers/DefileurSymboles.h"
 #include "engine/dialoghelpers/DialoguesRegle.h"
 #include "engine/dialoghelpers/DoubleProgression.h"

@@ -19,6 +19,7 @@
 #include "engine/text/Text.h"
 #include "engine/playback/Playback.h"
 #include "engine/hooks/Hooks.h"
+#include "toolkit/strings/StringUtilities.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -567,4 +568,83 @@ void BasculeChantPortee(PorteeHandle staff, bool adjust) {
   }
   InvalideZonePartition(doc, 15);
   if (score != nullptr) SetMasqueRecalculs(score, 0);
+}
+
+bool EstPorteeThemePossible(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->hidden) return false;
+  const int32_t k = (*staff)->kind;
+  return k == 0 || k == 3 || k == 7 || k == 10 || k == 11;
+}
+
+int32_t ScorePorteeTheme(PartitionHandle score, PorteeHandle staff, PorteeHandle source) {
+  if (score == nullptr || staff == nullptr) return -9999999;
+  char nom[256];
+  std::snprintf(nom, sizeof nom, "%s", GetNomPortee(staff));
+  StrToUpperNoAccent(nom);
+  // p1 to p6 of the roles: tune, voice, bass, other.
+  static const int32_t kRoles[4][6] = {{20000, 0, 22000, 2000, 40000, 42000},
+                                       {5000, -15000, 7000, -13000, 25000, 27000},
+                                       {0, -20000, 2000, -18000, 20000, 22000},
+                                       {2500, -17500, 4500, -15500, 22500, 24500}};
+  int role = 3;
+  if (std::strstr("MELO", nom) != nullptr) role = 0;
+  else if (std::strstr("CHORUS", nom) != nullptr || std::strstr("VOICE", nom) != nullptr) role = 1;
+  else if (std::strstr("BASS", nom) != nullptr) role = 2;
+  int32_t p1 = kRoles[role][0], p2 = kRoles[role][1], p3 = kRoles[role][2], p4 = kRoles[role][3];
+  const int32_t p5 = kRoles[role][4], p6 = kRoles[role][5];
+  if (source != nullptr &&
+      GetIndexTeteGroupe(score, (*source)->index) == GetIndexTeteGroupe(score, (*staff)->index)) {
+    p2 = p1;
+    p1 = p5;
+    p4 = p3;
+    p3 = p6;
+  }
+  const int16_t inst = (*staff)->instrumentIndex;
+  if (inst >= 0 && inst < (*score)->instrumentCount && (*score)->instruments != nullptr &&
+      (*score)->instruments[inst].numero == 5200) {
+    p1 = p3;
+    p2 = p4;
+  }
+  if (NbBlocsTexte(staff) > 0) return 0;
+  const int32_t n = (*staff)->eventCount;
+  if (n <= 0 || (*staff)->events == nullptr) return p2;
+  const EvenementRecord* e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  int32_t s = p1;
+  bool premiere = true;
+  for (int32_t i = 0; i < n; ++i) {
+    if (e[i].pitch < 0) continue;
+    if (i > 0 && (e[i - 1].flags & EvtChaine)) s -= 100;
+    else s += 2;
+    if (premiere && source != nullptr) {
+      premiere = false;
+      const BlocTexte* b = NbBlocsTexte(source) > 0 ? GetBlocTexte(source, 0) : nullptr;
+      if (b == nullptr) {
+        s -= 20000;
+      } else {
+        const int32_t t = GetDebutEvenement(staff, i);
+        if (t < b->debut - 2520 || t > b->debut + 2520) s -= 10000;
+      }
+    }
+    premiere = false;
+  }
+  bool note = false;
+  for (int32_t i = 0; i < n && !note; ++i) note = e[i].pitch >= 0;
+  if (!note) s -= 20000;
+  return s;
+}
+
+PorteeHandle DevinePorteeTheme(PartitionHandle score, PorteeHandle source, bool (*filter)(PorteeHandle)) {
+  if (score == nullptr || (*score)->staves == nullptr) return nullptr;
+  PorteeHandle meilleure = nullptr;
+  int32_t record = -9999999;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (s == source || !(filter != nullptr ? filter(s) : EstPorteeThemePossible(s))) continue;
+    const int32_t v = ScorePorteeTheme(score, s, source);
+    if (v > record) {
+      record = v;
+      meilleure = s;
+    }
+  }
+  return meilleure;
 }

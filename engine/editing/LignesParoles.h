@@ -66,3 +66,14 @@ void AjusteMesuresParolesPartition(PartitionHandle score);
 // Switches the staff's sung mode (its lyrics line); with adjust, the views' vertical
 // scrolling is recomputed.
 void BasculeChantPortee(PorteeHandle staff, bool adjust);
+
+// The tune staff: a staff qualifies when it is shown and of kind 0, 3, 7, 10 or 11.
+bool EstPorteeThemePossible(PorteeHandle staff);
+// The tune score of a candidate against the source staff (null: none): its name's role (a part
+// of "MELO" the tune, an empty name too; of "CHORUS" or "VOICE" a voice; of "BASS" a bass), its
+// group, a sung instrument (sound 5200), lyrics of its own (0), then 2 a note, -100 a chord note
+// after the first, and a first note far from the source's first lyrics.
+int32_t ScorePorteeTheme(PartitionHandle score, PorteeHandle staff, PorteeHandle source);
+// The candidate (default filter: EstPorteeThemePossible) with the best score, the first on a
+// tie; never the source; null when none beats -9999999.
+PorteeHandle DevinePorteeTheme(PartitionHandle score, PorteeHandle source, bool (*filter)(PorteeHandle));

@@ -158,10 +158,36 @@ bool IsOptionPlacementActive() {
   return IsOptionDown() && (RappelsSouris().modeEdition() & ~4) != 1;
 }
 
-// Least form: the dialog is not shown; the hooks' `reglageMesure` routine answers for it
-//   (none: cancelled).
+namespace {
+
+int16_t PrioriteReglage(PorteeHandle staff) {
+  switch (staff != nullptr ? (*staff)->kind : -1) {
+    case TypePorteeNotation: return 4;
+    case TypePorteeTablature: case TypePorteePlainChant: return 3;
+    case TypePorteeSansArmure: return 2;
+    case TypePorteeBatterie: return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// The shell shows the dialog as the hooks' `reglageMesure` routine (none: cancelled).
 bool DialogueReglageMesure(ParamsReglageMesure* params) {
   if (params == nullptr) return false;
+  PartitionHandle score = params->score;
+  if (params->staff == nullptr && score != nullptr) {
+    // The first staff of the best kind; a score without one is refused at once.
+    int16_t meilleure = 0;
+    for (int16_t i = 0; i < (*score)->staffCount && (*score)->staves != nullptr; ++i) {
+      const int16_t p = PrioriteReglage((*score)->staves[i]);
+      if (p > meilleure) {
+        meilleure = p;
+        params->staff = (*score)->staves[i];
+      }
+    }
+    if (params->staff == nullptr) return false;
+  }
   if (params->allStaves != nullptr) *params->allStaves = 1;
   return GetDialogHooks().reglageMesure(params);
 }

@@ -60,7 +60,9 @@ struct ParamsReglageMesure {
   int16_t* scope = nullptr;                // list 1054, item (scope & 0x7F) + 1; bit 0x80 to the end
   uint16_t* option = nullptr;
 };
-// The dialog on the measure's settings; true when confirmed.
+// The dialog on the measure's settings; true when confirmed. Without staff it edits the first
+// staff of standard notes, else of tablature or plainchant, else without key, else of drums;
+// a score with none of them is refused at once (false).
 bool DialogueReglageMesure(ParamsReglageMesure* params);
 
 // The drum-kit chooser: the chosen kit, negative when cancelled.

@@ -72,3 +72,26 @@ void InstalleImportEnregistrementMidi();
 
 // Installs the MIDI readers in the load dispatcher and the writer in the save dispatcher.
 void InstalleFichiersMidi();
+
+// MIDI file insertion: what the insertion dialog keeps while the program runs.
+struct OptionsInsertionMidi {
+  bool melange = false;  // mix with the measures' contents (else replace them)
+};
+OptionsInsertionMidi& GetOptionsInsertionMidi();
+// The MIDI file of the temporary slot into the current score: read into a hidden document,
+// its staves given destinations in dialog 1126 from the given staff's row on (the measure shown
+// is the caller's, from 0), then inserted from play time `start`; true when it had staves and
+// the user confirmed. A file that cannot be read leaves the score untouched (false).
+bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int16_t measure, int32_t start);
+// The slot's MIDI file read into a hidden document (empty staves removed), opened by the slot's
+// own path; null when it cannot be read. The caller closes it with FermeDocumentCache.
+DocumentPartition* LitFichierMidiCache(int16_t slot);
+// The insertion after the dialog: read staff k goes to the standard-notes staff of row
+// firstRow + k (rows count the score's staves of kind 0), a new staff past the last row or when
+// firstRow is -1 (named after the read staff, made unique); mix keeps the measures' notes,
+// replace leaves only the read ones. The pitches are lowered by the destination instrument's
+// transposition; the range ends selected. One undo step.
+bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t firstRow, bool mix, int32_t start);
+// A name no staff and no used instrument of the score bears: trailing digits counted up, else
+// "- 1" appended, until free; cut to size.
+void NomUniqueInsertion(PartitionHandle score, char* name, size_t size);

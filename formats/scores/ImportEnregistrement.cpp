@@ -106,9 +106,21 @@ std::vector<NoteLue> NotesDuFlux(const uint8_t* data, size_t size, int32_t decal
   return notes;
 }
 
-// The end of a recording hands its buffer here (slot and event count).
+// The end of a recording hands its buffer here (slot and event count). A score with staves
+// lets the user place the recorded tracks (the MIDI insertion); a score without takes them as
+// they come.
 bool ImporteTamponEnregistrement(DocumentPartition* doc, int16_t slot, int32_t) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  if ((*score)->staffCount > 0) {
+    const int32_t debut = std::max(GetDebutEnregistrementMidi(), 0);
+    int16_t portee = (*score)->firstSelectedStaff;
+    if (portee < 0 || portee >= (*score)->staffCount) portee = 0;
+    int32_t decalage = 0;
+    const int32_t position = MapTempsIndex(score, debut, &decalage);
+    const int16_t mesure = static_cast<int16_t>(std::max<int32_t>(GetMesureOrdreJeu(score, position), 0));
+    return InsereFichierMidi(doc, portee, slot, mesure, debut);
+  }
   const int32_t taille = TailleFichierTemporaire(slot);
   if (taille <= 0) return false;
   std::vector<uint8_t> octets(static_cast<size_t>(taille));

@@ -41,7 +41,12 @@ bool TermineImportMidi(DocumentPartition* doc, bool separePiano, bool ornements)
 }
 
 
-void PlaceParolesSurPortees(PartitionHandle score, bool style, bool interactive) {
+// The staves a file's lyrics may go to: standard staves with notes and without texts.
+bool PorteeNotesSansTextes(PorteeHandle s) {
+  return EstPorteeThemePossible(s) && (*s)->kind == TypePorteeNotation && NbBlocsTexte(s) == 0 && (*s)->eventCount > 0;
+}
+
+void PlaceParolesSurPortees(PartitionHandle score, bool style, bool) {
   for (int16_t i = 0; i < (*score)->staffCount;) {
     PorteeHandle s = (*score)->staves[i];
     if ((*s)->kind != TypePorteeType3) {
@@ -54,7 +59,7 @@ void PlaceParolesSurPortees(PartitionHandle score, bool style, bool interactive)
     }
     PorteeHandle cible = nullptr;
     if (!style)
-      cible = interactive ? ChoisitPorteeParoles(score, s, nullptr) : MeilleurePorteeParoles(score, s, nullptr);
+      cible = DevinePorteeTheme(score, s, PorteeNotesSansTextes);
     if (cible != nullptr && ConvertitTextesEnParoles(s, cible) != 0) {
       // Imported lyrics take the interface font, plain, at size 9.
       const TextStyleRecord style{GetInterfaceFontNum(), 0, 9, 0, 0, 0, 0};

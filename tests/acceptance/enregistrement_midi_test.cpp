@@ -98,6 +98,10 @@ TEST_F(Acceptance, ARecordKeyRecordsTheNotesPlayedAndTheSecondPressPutsThemInThe
   testsupport::Pause(500);
   Image apres;
   ASSERT_TRUE(s.Change([&] { s.Touche("F6"); }, &apres, 8000)) << "the second F6 changed nothing";
+  // The insertion dialog offers the recorded track the selected staff: Return confirms.
+  s.AttendStable(2000);
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); }, &apres, 8000)) << "the insertion dialog did not close";
+  s.AttendStable(2000);
   const std::string chemin = EnregistreSous(s, "Enregistre");
   ASSERT_FALSE(chemin.empty()) << "the recorded score was not saved\n" << s.p.TexteErreurs();
   // Score > Notes > Quantization > Quantize on the whole score, then Undo.

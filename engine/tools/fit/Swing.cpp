@@ -7,6 +7,7 @@
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/ParcoursSelection.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Score.h"

@@ -1,7 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/DialogueArmureSignature.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/editing/Editing.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Language.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
+#include "support/DialogScript.h"
+#include "support/ReglagesFixture.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 
@@ -22,6 +35,240 @@ TEST(NumeroArmure, CountsOfSharpsAndFlatsNameTheirRowOfTheKeyTable) {
   EXPECT_EQ(deuxBemols.degres[6], 3);
   EXPECT_EQ(deuxBemols.degres[2], 3);
   EXPECT_EQ(DiesesDuNumeroArmure(-1), 0);
+}
+
+// The key scroll bar: no accidental, one to seven flats, one to seven sharps.
+TEST(PositionArmure, PositionsRunFromNoAccidentalThroughTheFlatsToTheSharps) {
+  const struct {
+    int16_t position, dieses;
+  } cas[] = {{0, 0}, {1, -1}, {3, -3}, {7, -7}, {8, 1}, {10, 3}, {14, 7}};
+  for (const auto& c : cas) {
+    EXPECT_EQ(DiesesPositionArmure(c.position), c.dieses) << c.position;
+    EXPECT_EQ(PositionArmureDieses(c.dieses), c.position) << c.dieses;
+  }
+  // Position 3 holds B, E and A flat; position 10 F, C and G sharp.
+  ArmureRecord trois{};
+  InitArmure(NumeroArmureDeDieses(DiesesPositionArmure(3)), ModeMajeur, &trois);
+  EXPECT_EQ(trois.degres[6], DegreBemol);
+  EXPECT_EQ(trois.degres[5], DegreBemol);
+  EXPECT_EQ(trois.degres[3], DegreSansSigne);
+  InitArmure(NumeroArmureDeDieses(DiesesPositionArmure(10)), ModeMajeur, &trois);
+  EXPECT_EQ(trois.degres[4], DegreDiese);
+  EXPECT_EQ(trois.degres[1], DegreSansSigne);
+}
+
+TEST(NomArmure, TheTonicItsSignAndTheMode) {
+  RessourcesApplication res;
+  ArmureRecord k{};
+  InitArmure(NumeroArmureDeDieses(-3), ModeMajeur, &k);
+  char nom[64];
+  NomArmure(&k, nom, sizeof nom);
+  EXPECT_STREQ(nom, "E b major");
+  InitArmure(NumeroArmureDeDieses(3), ModeMineur, &k);
+  NomArmure(&k, nom, sizeof nom);
+  EXPECT_STREQ(nom, "F # minor");
+  InitArmure(0, ModeMajeur, &k);
+  NomArmure(&k, nom, 4);
+  EXPECT_STREQ(nom, "C m");
+}
+
+TEST(ToniqueArmure, TheTonicsAccidentalMustAgreeWithTheKey) {
+  ArmureRecord k{};
+  InitArmure(NumeroArmureDeDieses(3), ModeMineur, &k);  // F sharp minor
+  EXPECT_TRUE(ToniqueAccordee(&k));
+  k.toniqueAlteration = DegreBecarre;  // F natural in a key that sharpens F
+  EXPECT_FALSE(ToniqueAccordee(&k));
+  InitArmure(0, ModeMajeur, &k);
+  k.toniqueDegre = 3;
+  k.toniqueAlteration = DegreDiese;  // F sharp in C
+  EXPECT_FALSE(ToniqueAccordee(&k));
+  k.toniqueAlteration = 0;
+  EXPECT_TRUE(ToniqueAccordee(&k));
+
+  const struct {
+    const char* texte;
+    bool lu;
+    uint8_t degre;
+    int8_t alteration;
+  } cas[] = {{"F#", true, 3, DegreDiese}, {" bb", true, 6, DegreBemol}, {"e b", true, 2, DegreBemol},
+             {"G", true, 4, 0}, {"H", false, 0, 0}, {"C#x", false, 0, 0}, {"", false, 0, 0}};
+  for (const auto& c : cas) {
+    uint8_t degre = 99;
+    int8_t alteration = 99;
+    EXPECT_EQ(LitTonique(c.texte, &degre, &alteration), c.lu) << c.texte;
+    if (!c.lu) continue;
+    EXPECT_EQ(degre, c.degre) << c.texte;
+    EXPECT_EQ(alteration, c.alteration) << c.texte;
+  }
+}
+
+TEST(GroupesSignature, TogglingABoundarySplitsTheGroupButNeverAfterTheLastUnit) {
+  SignatureMesure s{};
+  s.ActualTimeSignatureNumerator = 9;
+  s.ActualTimeSignatureDenominator = 8;
+  uint16_t g[8] = {};
+  CalculeMasqueGroupement(9, g);
+  std::memcpy(s.BeamMask, g, sizeof g);
+  auto fins = [&s] {
+    std::vector<int> v;
+    uint16_t m[8];
+    std::memcpy(m, s.BeamMask, sizeof m);
+    for (int i = 0; i < 9; ++i)
+      if (TestBit128(i, m)) v.push_back(i);
+    return v;
+  };
+  EXPECT_EQ(fins(), (std::vector<int>{2, 5}));
+  EXPECT_TRUE(BasculeFinGroupe(&s, 3));
+  EXPECT_EQ(fins(), (std::vector<int>{2, 3, 5}));
+  EXPECT_TRUE(BasculeFinGroupe(&s, 2));
+  EXPECT_EQ(fins(), (std::vector<int>{3, 5}));
+  EXPECT_FALSE(BasculeFinGroupe(&s, 8));
+  EXPECT_FALSE(BasculeFinGroupe(&s, -1));
+  EXPECT_EQ(fins(), (std::vector<int>{3, 5}));
+  for (int q : {1, 2, 3, 4, 6, 8, 12, 16, 32, 64}) EXPECT_TRUE(DenominateurUsuel(q)) << q;
+  for (int q : {0, 5, 7, 10, 24, 48}) EXPECT_FALSE(DenominateurUsuel(q)) << q;
+}
+
+// The dialog driven by a script of hits: the tabs offered, the time tab's fields read back, the
+// tonic's question on leaving with OK.
+class DialogueMesure : public ReglagesFixture {
+ protected:
+  RessourcesApplication res;
+  PorteeHandle s = nullptr;
+  testsupport::ScriptDialogue script;
+  void SetUp() override {
+    ReglagesFixture::SetUp();
+    MakeScore(4);
+    s = Portee(0);
+    // The confirmations answer from SetReponseConfirmation, without an alert.
+    InstalleServicesDialogues(ServicesDialogues{});
+    ResetServicesDialogues();
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    ResetServicesDialogues();
+    ReglagesFixture::TearDown();
+  }
+  bool Lance(ParamsReglageMesure* p) {
+    p->score = score;
+    p->staff = s;
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    return DialogueArmureSignature(p);
+  }
+  static void Texte(DialogPtr d, int16_t item, const char* t) { SetTexteItem(d, item, t); }
+};
+
+TEST_F(DialogueMesure, TheTimeFieldsAreHeldToTheirRangesAndAnOddDenominatorAsks) {
+  SignatureMesure sig{};
+  ConstruitSignature(6, 8, &sig);
+  ParamsReglageMesure p;
+  p.signature = &sig;
+  int items = 0;
+  // 200 over 12: the numerator held to 128, 12 taken without a question.
+  script.pas = {{19, [&](DialogPtr d) { items = CountDialogItems(d); Texte(d, 19, "200"); }},
+                {21, [](DialogPtr d) { Texte(d, 21, "12"); }},
+                {1, nullptr}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(items, 32);  // the time tab, the only one offered
+  EXPECT_EQ(sig.ActualTimeSignatureNumerator, 128);
+  EXPECT_EQ(sig.DisplayedTimeSignatureNumerator, 128);
+  EXPECT_EQ(sig.ActualTimeSignatureDenominator, 12);
+  EXPECT_EQ(sig.DisplayedTimeSignatureDenominator, 12);
+  EXPECT_EQ(GetDernierMessageConfirme(), 0);
+
+  // 5 asks; refused, it becomes 4 in the record and the field.
+  SetReponseConfirmation(false);
+  std::string champ;
+  script = {};
+  script.pas = {{21, [](DialogPtr d) { Texte(d, 21, "5"); }},
+                {1, [&](DialogPtr d) { champ = testsupport::DialogItemText(d, 21); }}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(GetDernierMessageConfirme(), 314);
+  EXPECT_EQ(champ, "4");
+  EXPECT_EQ(sig.ActualTimeSignatureDenominator, 4);
+
+  // From 6 to 9 the groups are made again; Cancel after that leaves the record as it was.
+  ConstruitSignature(6, 8, &sig);
+  const SignatureMesure avant = sig;
+  SignatureMesure vu{};
+  script = {};
+  script.pas = {{19, [](DialogPtr d) { Texte(d, 19, "9"); }}, {2, nullptr}};
+  EXPECT_FALSE(Lance(&p));
+  EXPECT_EQ(std::memcmp(&sig, &avant, sizeof sig), 0);
+  script = {};
+  script.pas = {{19, [](DialogPtr d) { Texte(d, 19, "9"); }}, {1, nullptr}};
+  ASSERT_TRUE(Lance(&p));
+  uint16_t attendu[8] = {};
+  CalculeMasqueGroupement(9, attendu);
+  EXPECT_EQ(std::memcmp(sig.BeamMask, attendu, sizeof attendu), 0);
+  EXPECT_EQ(sig.DisplayedTimeSignatureNumerator, 9);
+  EXPECT_EQ(sig.ActualTimeSignatureDenominator, 8);
+  (void)vu;
+}
+
+TEST_F(DialogueMesure, ATonicAgainstTheKeyAsksWhenTheTabIsLeftWithOk) {
+  // A custom key with the degrees of C: the typed tonic F sharp changes the tonic alone.
+  ArmureRecord cle = Cle(0);
+  cle.mode = ModeMicrotonal;
+  ParamsReglageMesure p;
+  p.key = &cle;
+  int items = 0;
+  SetReponseConfirmation(false);
+  script.pas = {{18, [&](DialogPtr d) { items = CountDialogItems(d); Texte(d, 18, "F#"); }}, {1, nullptr}, {2, nullptr}};
+  EXPECT_FALSE(Lance(&p));
+  EXPECT_EQ(items, 72);  // the key tab
+  EXPECT_EQ(GetDernierMessageConfirme(), 739);
+  EXPECT_EQ(script.pos, 3u);  // OK refused kept the dialog open for Cancel
+  EXPECT_EQ(cle.toniqueDegre, 0);
+
+  // Agreed, the tonic is kept against the key.
+  SetReponseConfirmation(true);
+  script = {};
+  script.pas = {{18, [](DialogPtr d) { Texte(d, 18, "F#"); }}, {1, nullptr}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(cle.toniqueDegre, 3);
+  EXPECT_EQ(cle.toniqueAlteration, DegreDiese);
+  EXPECT_EQ(cle.degres[3], DegreSansSigne);
+
+  // In a standard key the typed tonic picks the key it is the tonic of: no question.
+  cle = Cle(0);
+  ResetServicesDialogues();
+  script = {};
+  script.pas = {{18, [](DialogPtr d) { Texte(d, 18, "Eb"); }}, {1, nullptr}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(GetDernierMessageConfirme(), 0);
+  EXPECT_EQ(DiesesDuNumeroArmure(GetNumeroArmure(&cle)), -3);
+  EXPECT_EQ(cle.mode, ModeMajeur);
+}
+
+TEST_F(DialogueMesure, DegreeRadiosAndModesMakeTheKeyAndTheClefTabRecomputesItsPitch) {
+  ArmureRecord cle = Cle(0);
+  ClefRecord clef = Clef(ClefSol);
+  ParamsReglageMesure p;
+  p.key = &cle;
+  p.clef = &clef;
+  int items = 0;
+  // Clef tab first: the size typed; then the key tab: F sharp by its radio (G major), minor.
+  script.pas = {{23, [&](DialogPtr d) { items = CountDialogItems(d); Texte(d, 23, "75"); }},
+                {4, nullptr},
+                {24 + 5 * 3 + 3, nullptr},
+                {20, nullptr},
+                {1, nullptr}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(items, 25);
+  EXPECT_EQ(clef.scale, 75);
+  EXPECT_EQ(clef.baseNote, GetHauteurClef(&clef));
+  EXPECT_EQ(DiesesDuNumeroArmure(GetNumeroArmure(&cle)), 1);
+  EXPECT_EQ(cle.mode, ModeMineur);
+  EXPECT_EQ(cle.toniqueDegre, 2);  // E minor
+  // Cancel after the same hits changes nothing.
+  const ArmureRecord avantCle = cle;
+  const ClefRecord avantClef = clef;
+  script = {};
+  script.pas = {{23, [](DialogPtr d) { Texte(d, 23, "50"); }}, {4, nullptr}, {24 + 5 * 6 + 1, nullptr}, {2, nullptr}};
+  EXPECT_FALSE(Lance(&p));
+  EXPECT_EQ(std::memcmp(&cle, &avantCle, sizeof cle), 0);
+  EXPECT_EQ(std::memcmp(&clef, &avantClef, sizeof clef), 0);
 }
 
 }  // namespace

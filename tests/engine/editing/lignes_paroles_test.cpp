@@ -299,3 +299,46 @@ TEST_F(LignesParoles, SortedEntryLookupMatchesTheScan) {
   }
   EXPECT_GE(trouves, 7);
 }
+
+namespace portee_theme_test {
+
+class PorteeTheme : public LinksFixture {
+ protected:
+  PorteeHandle Nommee(const char* nom, std::initializer_list<Evt> evts = {{60, 40320}, {62, 40320}}) {
+    PorteeHandle s = Staff(evts);
+    std::snprintf((*s)->name, sizeof (*s)->name, "%s", nom);
+    return s;
+  }
+};
+
+// The name's role: a part of "MELO" is the tune (any case, accents folded; an empty name too),
+// a name running past the word is not; each note adds 2.
+TEST_F(PorteeTheme, ThePartOfTheSearchWordTheNameIsGivesItsRole) {
+  MakeScore(2);
+  const struct {
+    const char* nom;
+    int32_t score;
+  } cas[] = {{"lo", 20004}, {"LO", 20004}, {"\xC3\xA9lo", 20004}, {"", 20004}, {"Melody", 2504},
+             {"Voice", 5004}, {"chorus", 5004}, {"Bass", 4}, {"Piano", 2504}};
+  for (const auto& c : cas) EXPECT_EQ(ScorePorteeTheme(score, Nommee(c.nom), nullptr), c.score) << c.nom;
+  // Without notes the role's second value: 0 for the tune, -17500 for another staff.
+  EXPECT_EQ(ScorePorteeTheme(score, Nommee("lo", {}), nullptr), 0);
+  EXPECT_EQ(ScorePorteeTheme(score, Nommee("Piano", {}), nullptr), -17500);
+}
+
+TEST_F(PorteeTheme, EachChordNoteAfterTheFirstCosts102AndTheBestCandidateWins) {
+  MakeScore(2);
+  PorteeHandle simple = Nommee("Piano", {{60, 40320}, {62, 40320}, {64, 40320}});
+  PorteeHandle accord = Nommee("Piano", {{60, 40320, EvtChaine}, {62, 40320, EvtChaine}, {64, 40320}});
+  EXPECT_EQ(ScorePorteeTheme(score, simple, nullptr) - ScorePorteeTheme(score, accord, nullptr), 2 * 102);
+  PorteeHandle theme = Nommee("");
+  EXPECT_EQ(DevinePorteeTheme(score, nullptr, nullptr), theme);
+  // The source is never a candidate; a filter narrows them.
+  EXPECT_EQ(DevinePorteeTheme(score, theme, nullptr), simple);
+  EXPECT_EQ(DevinePorteeTheme(score, nullptr, [](PorteeHandle s) { return (*s)->name[0] != 0; }), simple);
+  (*theme)->hidden = 1;
+  EXPECT_EQ(DevinePorteeTheme(score, nullptr, nullptr), simple);
+  EXPECT_EQ(DevinePorteeTheme(score, nullptr, [](PorteeHandle) { return false; }), nullptr);
+}
+
+}  // namespace portee_theme_test

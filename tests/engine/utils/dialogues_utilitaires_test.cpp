@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DrawingPort.h"
+#include "support/ScoreFixture.h"
 #include "support/SourisMinutee.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/clock/IxelClock.h"
@@ -148,6 +149,55 @@ TEST_F(SuiviSouris, OptionPlacementNeedsTheOptionKeyOutsideInsertion) {
   SetKeyCodeDown(kToucheOption, false);
   SetEditePositionnementAuto(avant);
   InstalleRappelsOutilsSouris(RappelsOutilsSouris{});
+}
+
+// Without a staff the measure dialog edits the first staff of the best kind; a score with none
+// of those kinds never reaches the dialog.
+class ReglageMesureSansPortee : public ScoreFixture {
+ protected:
+  static inline int gAppels = 0;
+  static inline PorteeHandle gEditee = nullptr;
+  void SetUp() override {
+    gAppels = 0;
+    gEditee = nullptr;
+    DialogHooks h = GetDialogHooks();
+    h.reglageMesure = [](ParamsReglageMesure* p) {
+      ++gAppels;
+      gEditee = p->staff;
+      return true;
+    };
+    InstallDialogHooks(h);
+  }
+  void TearDown() override {
+    InstallDialogHooks(DialogHooks{});
+    ScoreFixture::TearDown();
+  }
+};
+
+TEST_F(ReglageMesureSansPortee, TheFirstStaffOfTheBestKindIsEdited) {
+  MakeScore(2);
+  ParamsReglageMesure p;
+  p.score = score;
+  EXPECT_FALSE(DialogueReglageMesure(&p));
+  EXPECT_EQ(gAppels, 0);
+  AddStaff({}, TypePorteeAudio);
+  EXPECT_FALSE(DialogueReglageMesure(&p));
+  EXPECT_EQ(gAppels, 0);
+  PorteeHandle batterie = AddStaff({}, TypePorteeBatterie);
+  PorteeHandle sansArmure = AddStaff({}, TypePorteeSansArmure);
+  EXPECT_TRUE(DialogueReglageMesure(&p));
+  EXPECT_EQ(gEditee, sansArmure);
+  p.staff = nullptr;
+  PorteeHandle tab = AddStaff({}, TypePorteeTablature);
+  PorteeHandle notes = AddStaff({}, TypePorteeNotation);
+  AddStaff({}, TypePorteePlainChant);
+  EXPECT_TRUE(DialogueReglageMesure(&p));
+  EXPECT_EQ(gEditee, notes);
+  // A staff given is kept.
+  p.staff = batterie;
+  EXPECT_TRUE(DialogueReglageMesure(&p));
+  EXPECT_EQ(gEditee, batterie);
+  EXPECT_NE(tab, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,285 @@
+// A MIDI file kept in a temporary file inserted into a score through dialog 1126: the staves its
+// tracks go to, new staves and their names, replace or mix, the destination's transposition,
+// the range selected, an unreadable file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/CablageMoteur.h"
+#include "engine/ObservateursMoteur.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/editing/Editing.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/layout/Vues.h"
+#include "engine/paths/Paths.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Score.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "formats/scores/FichiersMidi.h"
+#include "support/FichiersMidiCsv.h"
+#include "support/PartitionGravee.h"
+#include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace insertionmiditest {
+
+using testsupport::kNoire;
+using testsupport::kRonde;
+
+struct Note {
+  int pitch, start;
+  bool operator==(const Note&) const = default;
+};
+
+std::vector<Note> Notes(PorteeHandle s) {
+  std::vector<Note> v;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+    const EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*s)->events)[i];
+    if (e.pitch >= 0) v.push_back({e.pitch, GetDebutEvenement(s, i)});
+  }
+  return v;
+}
+
+// Two tracks of quarters: "Piano" C5 D5 from the start, "Piano" again (a bass) E3 on beat 2.
+const char* kDeuxPistes =
+    "1, 0, Start_track\n"
+    "1, 0, Tempo, 500000\n"
+    "1, 0, Time_signature, 4, 2, 24, 8\n"
+    "1, 0, End_track\n"
+    "2, 0, Start_track\n"
+    "2, 0, Title_t, \"Piano\"\n"
+    "2, 0, Note_on_c, 0, 72, 100\n"
+    "2, 480, Note_off_c, 0, 72, 0\n"
+    "2, 480, Note_on_c, 0, 74, 90\n"
+    "2, 960, Note_off_c, 0, 74, 0\n"
+    "2, 960, End_track\n"
+    "3, 0, Start_track\n"
+    "3, 0, Title_t, \"Piano\"\n"
+    "3, 0, Program_c, 1, 32\n"
+    "3, 480, Note_on_c, 1, 52, 80\n"
+    "3, 960, Note_off_c, 1, 52, 0\n"
+    "3, 960, End_track\n";
+
+const char* kUnePiste =
+    "1, 0, Start_track\n"
+    "1, 0, Title_t, \"Piano\"\n"
+    "1, 0, Note_on_c, 0, 67, 100\n"
+    "1, 480, Note_off_c, 0, 67, 0\n"
+    "1, 960, Note_on_c, 0, 69, 100\n"
+    "1, 1440, Note_off_c, 0, 69, 0\n"
+    "1, 1440, End_track\n";
+
+std::vector<int16_t> gItems;  // the hits of dialog 1126, then Cancel
+int gDialogues = 0;
+int16_t Joue(DialogPtr d) {
+  if (CountDialogItems(d) != 16) return 2;
+  ++gDialogues;
+  if (gItems.empty()) return 2;
+  const int16_t i = gItems.front();
+  gItems.erase(gItems.begin());
+  return i;
+}
+
+class InsertionMidi : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  testsupport::TempFolder dir;
+  testsupport::TempFolder temporaire;
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  ReglagesGenerauxRecord garde{};
+  ObservateursModele observateurs{};
+
+  void SetUp() override {
+    garde = ReglagesGeneraux();
+    ReglagesGeneraux().MIDIImportConserveNomPortee = 1;
+    ReglagesGeneraux().MidiVelociteMidi = 0;
+    observateurs = Observateurs();
+    ObservateursModele t = observateurs;
+    RemplitObservateursMoteur(&t);
+    InstalleObservateurs(t);
+    SetDossierTemporairePrefere(temporaire.path.c_str());
+    ASSERT_TRUE(InitDossierTemporaire());
+    ServicesDialogues sd{};
+    sd.dialogueModal = Joue;
+    InstalleServicesDialogues(sd);
+    gDialogues = 0;
+    doc = testsupport::NouveauDocumentMesures(4, &score);
+    ASSERT_NE(score, nullptr);
+  }
+  void TearDown() override {
+    InstalleServicesDialogues(ServicesDialogues{});
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    LibereChampsFichierDocument(&doc->fichier);
+    LibereVuesDocument(doc);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+    LibereFichiersTemporaires();
+    ResetFichiersTemporaires();
+    SetDossierTemporairePrefere("");
+    ReglagesGeneraux() = garde;
+    InstalleObservateurs(observateurs);
+    GetOptionsInsertionMidi() = OptionsInsertionMidi{};
+  }
+  // A staff of the score, named, with its own instrument slot.
+  PorteeHandle Portee(const char* nom, std::vector<testsupport::NoteGravee> notes = {{-2, 4 * kNoire}}) {
+    PorteeHandle s = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    std::strcpy((*s)->name, nom);
+    const int16_t slot = AllocInstrumentSlot(score);
+    if (slot >= 0) {
+      (*s)->instrumentIndex = slot;
+      std::snprintf((*score)->instruments[slot].nom, sizeof (*score)->instruments[slot].nom, "%s", nom);
+    }
+    std::vector<testsupport::NoteGravee> toutes = notes;
+    for (int m = 1; m < 4; ++m) toutes.push_back({-2, 4 * kNoire});
+    testsupport::AjouteNotesGravees(s, toutes);
+    return s;
+  }
+  void Pret() {
+    ReprendCalculs(score);
+    RecalculePartition(score, 7);
+  }
+  int16_t Fichier(const char* corps, int format, int pistes) {
+    const std::string csv = "0, 0, Header, " + std::to_string(format) + ", " + std::to_string(pistes) + ", 480\n" +
+                            corps + "0, 0, End_of_file\n";
+    const std::vector<uint8_t> b = testsupport::MidiDepuisCsv(dir, csv);
+    EXPECT_FALSE(b.empty());
+    return Octets(b);
+  }
+  static int16_t Octets(const std::vector<uint8_t>& b) {
+    const int16_t slot = CreeFichierTemporaire("Midi", static_cast<int32_t>(b.size()));
+    EXPECT_GT(slot, 0);
+    EcritFichierTemporaire(b.data(), 1, static_cast<int32_t>(b.size()), slot);
+    return slot;
+  }
+  std::string Nom(int16_t i) const { return (*(*score)->staves[i])->name; }
+};
+
+TEST_F(InsertionMidi, TwoTracksAtTheLastStaffMakeOneNewStaffNamedApart) {
+  Portee("Organ");
+  PorteeHandle piano = Portee("Piano");
+  Pret();
+  const int16_t slot = Fichier(kDeuxPistes, 1, 3);
+  gItems = {1};
+  ASSERT_TRUE(InsereFichierMidi(doc, 1, slot, 0, 0));
+  EXPECT_EQ(gDialogues, 1);
+  ASSERT_EQ((*score)->staffCount, 3);
+  EXPECT_EQ(Nom(2), "Piano- 1");
+  EXPECT_EQ(Notes(piano), (std::vector<Note>{{72, 0}, {74, kNoire}}));
+  // The new staff takes the track's instrument: its note sounds E3 as played.
+  PorteeHandle nouvelle = (*score)->staves[2];
+  const std::vector<Note> basse = Notes(nouvelle);
+  ASSERT_EQ(basse.size(), 1u);
+  EXPECT_EQ(basse[0].pitch + (*score)->instruments[(*nouvelle)->instrumentIndex].transposition, 52);
+  EXPECT_EQ(basse[0].start, kNoire);
+  EXPECT_TRUE(Notes((*score)->staves[0]).empty());
+  // The range ends selected, from the first destination on.
+  EXPECT_EQ((*score)->firstSelectedStaff, 1);
+  EXPECT_EQ((*score)->lastSelectedStaff, 2);
+  EXPECT_EQ((*score)->selectionStart, 0);
+  EXPECT_EQ((*score)->selectionEnd, GetTempsDebutMesure(score, 1));
+  // A track put on the new-staves row: the next name is "Piano- 2".
+  const int16_t autre = Fichier(kUnePiste, 0, 1);
+  DocumentPartition* cache = LitFichierMidiCache(autre);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_TRUE(InserePartitionMidi(doc, cache->currentScore, -1, false, 0));
+  FermeDocumentCache(cache);
+  ASSERT_EQ((*score)->staffCount, 4);
+  EXPECT_EQ(Nom(3), "Piano- 2");
+}
+
+TEST_F(InsertionMidi, MixKeepsTheMeasuresNotesReplaceLeavesTheFilesAndTheTranspositionLowers) {
+  PorteeHandle s = Portee("Flute", {{60, 4 * kNoire}});
+  Pret();
+  const std::vector<Note> avant = Notes(s);
+  // Cancel changes nothing.
+  gItems = {11};
+  EXPECT_FALSE(InsereFichierMidi(doc, 0, Fichier(kUnePiste, 0, 1), 0, 0));
+  EXPECT_EQ(Notes(s), avant);
+  // Mix: the whole note stays, the file's G and A come beside it.
+  gItems = {11, 1};
+  ASSERT_TRUE(InsereFichierMidi(doc, 0, Fichier(kUnePiste, 0, 1), 0, 0));
+  EXPECT_EQ(Notes(s), (std::vector<Note>{{60, 0}, {67, 0}, {69, 2 * kNoire}}));
+  EXPECT_TRUE(GetOptionsInsertionMidi().melange);
+  // Replace, into a transposing instrument of 2: only the file's notes, each 2 lower, and rests.
+  (*score)->instruments[(*s)->instrumentIndex].transposition = 2;
+  gItems = {10, 1};
+  ASSERT_TRUE(InsereFichierMidi(doc, 0, Fichier(kUnePiste, 0, 1), 0, 0));
+  EXPECT_EQ(Notes(s), (std::vector<Note>{{65, 0}, {67, 2 * kNoire}}));
+  int32_t silences = 0, total = 0;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+    const EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*s)->events)[i];
+    if (GetDebutEvenement(s, i) >= GetTempsDebutMesure(score, 1)) break;
+    if (e.pitch < 0) ++silences;
+    if (!(e.flags & EvtChaine)) total += e.duration;
+  }
+  EXPECT_GE(silences, 1);
+  EXPECT_EQ(total, 4 * kNoire);  // the first measure is whole
+  EXPECT_EQ((*score)->staffCount, 1);
+}
+
+TEST_F(InsertionMidi, MusicPastTheScoresEndAddsMeasures) {
+  PorteeHandle s = Portee("Flute");
+  Pret();
+  ASSERT_EQ((*score)->measureCount, 4);
+  // A note in the sixth measure of 4/4, the file read from the score's start.
+  const char* corps =
+      "1, 0, Start_track\n"
+      "1, 0, Note_on_c, 0, 60, 100\n"
+      "1, 480, Note_off_c, 0, 60, 0\n"
+      "1, 9600, Note_on_c, 0, 62, 100\n"
+      "1, 10080, Note_off_c, 0, 62, 0\n"
+      "1, 10080, End_track\n";
+  gItems = {1};
+  ASSERT_TRUE(InsereFichierMidi(doc, 0, Fichier(corps, 0, 1), 0, 0));
+  EXPECT_GE((*score)->measureCount, 6);
+  EXPECT_EQ(Notes(s), (std::vector<Note>{{60, 0}, {62, 20 * kNoire}}));
+}
+
+TEST_F(InsertionMidi, AFileThatCannotBeReadLeavesTheScoreUntouched) {
+  PorteeHandle s = Portee("Flute", {{60, 4 * kNoire}});
+  Pret();
+  const std::vector<Note> avant = Notes(s);
+  const int32_t evenements = (*s)->eventCount;
+  const std::vector<uint8_t> abime = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 9, 1, 0xE0, 'M', 'T', 'r', 'k', 0x7F, 0xFF};
+  gItems = {1};
+  EXPECT_FALSE(InsereFichierMidi(doc, 0, Octets(abime), 0, 0));
+  EXPECT_FALSE(InsereFichierMidi(doc, 0, Octets({'n', 'o', 'p', 'e'}), 0, 0));
+  EXPECT_FALSE(InsereFichierMidi(doc, 0, 999, 0, 0));
+  EXPECT_EQ(gDialogues, 0);
+  EXPECT_EQ(Notes(s), avant);
+  EXPECT_EQ((*s)->eventCount, evenements);
+  EXPECT_EQ((*score)->staffCount, 1);
+}
+
+TEST(NomInsertion, TrailingDigitsCountUpElseADashAndOne) {
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(1, &score);
+  ASSERT_NE(score, nullptr);
+  for (const char* n : {"Piano", "Piano- 1", "Horn 9"}) {
+    PorteeHandle s = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    std::strcpy((*s)->name, n);
+  }
+  const struct {
+    const char* avant;
+    const char* apres;
+  } cas[] = {{"Piano", "Piano- 2"}, {"Horn 9", "Horn 10"}, {"Viola", "Viola"}, {"Piano- 1", "Piano- 2"}};
+  for (const auto& c : cas) {
+    char nom[256];
+    std::snprintf(nom, sizeof nom, "%s", c.avant);
+    NomUniqueInsertion(score, nom, sizeof nom);
+    EXPECT_STREQ(nom, c.apres) << c.avant;
+  }
+  // Cut to its field.
+  char court[7] = "Piano";
+  NomUniqueInsertion(score, court, sizeof court);
+  EXPECT_EQ(std::strlen(court), 6u);
+  ReprendCalculs(score);
+  testsupport::LiberePartitionGravee(doc);
+}
+
+}  // namespace insertionmiditest
