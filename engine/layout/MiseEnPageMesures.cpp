@@ -10,6 +10,9 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/LargeursActionsMesure.h"
+#include "engine/layout/MetriquesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -43,6 +46,73 @@ void Restaure(PartitionHandle s, const TableInstallee& r) {
   (*s)->measureTables[0] = r.table;
   (*s)->viewKind = r.vue;
   if (!r.etaitSilencieux) EndQuietUpdate();
+}
+
+// The width the grace notes before a note take left of its head, in screen units, as the
+// staff drawing lays them: per grace chord a head at 60 % of the note's scale plus one unit,
+// one unit more before the group, an accidental's room when the first chord shows one, the
+// slash of a lone chord, the note's own accidental, less the slot's shift to the right. Sets *tete to a grace head's width.
+float LargeurGracesAvant(const EvenementRecord& e, const ObjetPortee& o, float teteNote, float* tete) {
+  int32_t accords = 0;
+  bool enAccord = false, alteration = false;
+  for (const Appogiature& a : o.appogiatures) {
+    if (!a.used) break;
+    if (a.IsAfter) continue;
+    if (!enAccord) ++accords;
+    if (accords == 1 && a.Accidental != 2) alteration = true;
+    enAccord = a.IsInChord != 0;
+  }
+  *tete = 0.0f;
+  if (accords == 0) return 0.0f;
+  const float echelle = e.volume == 0 ? 100.0f : static_cast<float>(e.volume);
+  *tete = teteNote * echelle * 60.0f / 10000.0f;
+  float l = static_cast<float>(accords) * (*tete + DocToScreenF(1.0f)) + DocToScreenF(1.0f);
+  if (alteration) l += *tete;
+  if (accords == 1 && o.IsGraceNoteCrossAlone) l += o.IsGraceNoteStemsDown ? 2.0f * *tete : DocToScreenF(2.0f);
+  // The note's own accidental (2: none written; bit 0x20: hidden) moves the group left.
+  if ((e.notation & 0x20) == 0 && (e.notation & 0x0F) != 2) l += DocToScreenF(6.0f);
+  return l - DocToScreenF(static_cast<float>(o.GraceNotesHorizontalShift));
+}
+
+// The widest grace group before the notes of each start time with the white before it, on the
+// staves the engraver does not space (it gives graces their room itself), in screen units;
+// sorted by time, one pass over the events.
+std::vector<std::pair<int32_t, int32_t>> LargeursGraces(PartitionHandle score) {
+  std::vector<std::pair<int32_t, int32_t>> v;
+  for (int16_t s = 0; s < (*score)->staffCount; s++) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr || IsEngraverActif(score, staff)) continue;
+    float tete = -1.0f;
+    int64_t debut = 0;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+      const int32_t temps = Sature32(debut);
+      if (!(e.flags & EvtChaine)) debut += e.duration;
+      if (e.objectSlot < 0 || e.pitch < 0) continue;
+      const ObjetPortee* o = GetObjetSymbole(staff, i);
+      if (o == nullptr || o->appogiaturesCachees || !o->appogiatures[0].used) continue;
+      if (tete < 0.0f) {
+        const int16_t taille = (*staff)->fichier.SymbolDefaultSize;
+        tete = taille > 0 ? LargeurTeteMusique(static_cast<float>(DocToScreen(taille))) : 0.0f;
+      }
+      float grace = 0.0f;
+      const float l = LargeurGracesAvant(e, *o, tete, &grace);
+      if (l > 0.0f) v.emplace_back(temps, static_cast<int32_t>(std::ceil(l + std::max(grace, DocToScreenF(2.0f)))));
+    }
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The room the graces before the notes at tick need past the measure's left margin (their
+// widths hold a grace head of white before the first grace).
+int32_t PlaceGracesDebut(const std::vector<std::pair<int32_t, int32_t>>& v, int32_t tick, int32_t marge) {
+  int32_t largeur = 0;
+  for (auto it = std::lower_bound(v.begin(), v.end(), std::pair<int32_t, int32_t>{tick, INT32_MIN});
+       it != v.end() && it->first == tick; ++it)
+    largeur = std::max(largeur, it->second);
+  if (largeur == 0) return 0;
+  return std::max(0, largeur - marge);
 }
 
 int32_t Borne(PartitionHandle score, Handle table, int32_t count) {
@@ -109,6 +179,7 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
   int32_t x0 = x;
   int32_t centre = x;
   int32_t m = first;
+  const std::vector<std::pair<int32_t, int32_t>> graces = LargeursGraces(score);
   // Without given widths, the bar actions' widths of the measures from one pass over them.
   std::vector<int32_t> largeurs;
   if (actionWidths == nullptr && fin > first) {
@@ -138,6 +209,8 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
       if ((*score)->firstMeasureIndentOn && m == 0) {
         decalage += DocToScreen((*score)->firstMeasureIndent);
       }
+      // A line's first measure follows the line's clef, key and time, which end with white.
+      if (!e->IsFirstOfLine && m != 0) decalage += PlaceGracesDebut(graces, Sature32(tick), decalage - zone - actions);
       e->decalageNotes = decalage;
       e->espaceFin = DocToScreen(e->RightMargin);
       int32_t f = TempsToUnitesX(score, len);
