@@ -48,18 +48,34 @@ void Restaure(PartitionHandle s, const TableInstallee& r) {
   if (!r.etaitSilencieux) EndQuietUpdate();
 }
 
-// The width the grace notes before a note take left of its head, in screen units, as the
+// Whether the note shows an accidental at time, as the staff's own vertical place routine
+// tells the drawing (index as the drawing passes it).
+bool AlterationVisible(PorteeHandle staff, EvenementRecord e, int32_t time, int32_t index) {
+  if ((*staff)->ops.positionEcran == nullptr) return false;
+  int8_t info = 2;
+  (*staff)->ops.positionEcran(staff, time, index, &e, &info);
+  return (info & 7) != 2;
+}
+
+// The width the grace notes before event e take left of its head, in screen units, as the
 // staff drawing lays them: per grace chord a head at 60 % of the note's scale plus one unit,
-// one unit more before the group, an accidental's room when the first chord shows one, the
-// slash of a lone chord, the note's own accidental, less the slot's shift to the right. Sets *tete to a grace head's width.
-float LargeurGracesAvant(const EvenementRecord& e, const ObjetPortee& o, float teteNote, float* tete) {
+// one unit more before the group, 6 units past the note's own accidental, an accidental's
+// room when the first grace chord shows one, the slash of a lone chord, less the slot's shift
+// to the right. Sets *tete to a grace head's width.
+float LargeurGracesAvant(PorteeHandle staff, const EvenementRecord& e, int32_t time, int32_t index, const ObjetPortee& o,
+                         float teteNote, float* tete) {
   int32_t accords = 0;
   bool enAccord = false, alteration = false;
   for (const Appogiature& a : o.appogiatures) {
     if (!a.used) break;
     if (a.IsAfter) continue;
     if (!enAccord) ++accords;
-    if (accords == 1 && a.Accidental != 2) alteration = true;
+    if (accords == 1 && !alteration) {
+      EvenementRecord g = e;
+      g.pitch = static_cast<int8_t>(std::clamp<int32_t>(e.pitch + a.PitchOffset, 0, 127));
+      g.notation = static_cast<int8_t>(a.Accidental);
+      alteration = AlterationVisible(staff, g, time, 0);
+    }
     enAccord = a.IsInChord != 0;
   }
   *tete = 0.0f;
@@ -67,10 +83,9 @@ float LargeurGracesAvant(const EvenementRecord& e, const ObjetPortee& o, float t
   const float echelle = e.volume == 0 ? 100.0f : static_cast<float>(e.volume);
   *tete = teteNote * echelle * 60.0f / 10000.0f;
   float l = static_cast<float>(accords) * (*tete + DocToScreenF(1.0f)) + DocToScreenF(1.0f);
+  if (AlterationVisible(staff, e, time, index)) l += DocToScreenF(6.0f);
   if (alteration) l += *tete;
   if (accords == 1 && o.IsGraceNoteCrossAlone) l += o.IsGraceNoteStemsDown ? 2.0f * *tete : DocToScreenF(2.0f);
-  // The note's own accidental (2: none written; bit 0x20: hidden) moves the group left.
-  if ((e.notation & 0x20) == 0 && (e.notation & 0x0F) != 2) l += DocToScreenF(6.0f);
   return l - DocToScreenF(static_cast<float>(o.GraceNotesHorizontalShift));
 }
 
@@ -96,7 +111,8 @@ std::vector<std::pair<int32_t, int32_t>> LargeursGraces(PartitionHandle score) {
         tete = taille > 0 ? LargeurTeteMusique(static_cast<float>(DocToScreen(taille))) : 0.0f;
       }
       float grace = 0.0f;
-      const float l = LargeurGracesAvant(e, *o, tete, &grace);
+      const ObjetPortee slot = *o;  // the place routine may move the handles
+      const float l = LargeurGracesAvant(staff, e, temps, i, slot, tete, &grace);
       if (l > 0.0f) v.emplace_back(temps, static_cast<int32_t>(std::ceil(l + std::max(grace, DocToScreenF(2.0f)))));
     }
   }
@@ -209,8 +225,7 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
       if ((*score)->firstMeasureIndentOn && m == 0) {
         decalage += DocToScreen((*score)->firstMeasureIndent);
       }
-      // A line's first measure follows the line's clef, key and time, which end with white.
-      if (!e->IsFirstOfLine && m != 0) decalage += PlaceGracesDebut(graces, Sature32(tick), decalage - zone - actions);
+      decalage += PlaceGracesDebut(graces, Sature32(tick), decalage - zone - actions);
       e->decalageNotes = decalage;
       e->espaceFin = DocToScreen(e->RightMargin);
       int32_t f = TempsToUnitesX(score, len);

@@ -67,7 +67,7 @@ class GracesDebutMesure : public ::testing::Test {
     return ok;
   }
   testsupport::Image Dessine(int16_t dpi) {
-    const int16_t w = static_cast<int16_t>(900 * dpi / 72), h = static_cast<int16_t>(160 * dpi / 72);
+    const int16_t w = static_cast<int16_t>(1100 * dpi / 72), h = static_cast<int16_t>(160 * dpi / 72);
     drawingtest::WhitePort port(w, h);
     testsupport::PrepareVueDefilee(doc, dpi, w, h);
     const Rect tout{0, 0, h, w};
@@ -107,8 +107,9 @@ int BlancApresBarre(const testsupport::DarkMask& m, const testsupport::PixelStaf
 }
 
 TEST_F(GracesDebutMesure, GracesOpeningAMeasureStandClearOfTheBarLineAndCloseToIt) {
-  // Measure 1 opens with a plain note; 2 with three graces, 3 with one, 4 with two in a chord.
-  ASSERT_TRUE(Importe("X:1\nT:Graces\nM:2/4\nL:1/8\nK:C\nc2 B2|{dcB}A2 G2|{c}B2 A2|{[ce]}d2 c2|\n"));
+  // Measure 1 opens with a plain note; 2 with three graces, 3 with one, 4 with two in a chord,
+  // 5 with two before a sharpened note.
+  ASSERT_TRUE(Importe("X:1\nT:Graces\nM:2/4\nL:1/8\nK:C\nc2 B2|{dcB}A2 G2|{c}B2 A2|{[ce]}d2 c2|{BA}^c2 d2|\n"));
   ASSERT_NE(doc->currentScore, nullptr);
   for (int16_t dpi : {72, 144}) {
     SCOPED_TRACE(dpi);
@@ -118,9 +119,9 @@ TEST_F(GracesDebutMesure, GracesOpeningAMeasureStandClearOfTheBarLineAndCloseToI
     const testsupport::PixelStaff& s = staves[0];
     const testsupport::DarkMask m = testsupport::MakeDarkMask(image);
     const std::vector<int> barres = Barres(m, s);
-    // The bar lines after measures 1 to 4, then the empty measures the view shows after them.
-    ASSERT_GE(barres.size(), 4u);
-    for (size_t k = 0; k < 3; ++k) {
+    // The bar lines after measures 1 to 5, then the empty measures the view shows after them.
+    ASSERT_GE(barres.size(), 5u);
+    for (size_t k = 0; k < 4; ++k) {
       const int blanc = BlancApresBarre(m, s, barres[k]);
       EXPECT_GE(blanc, 0.4 * s.space) << "measure " << k + 2 << " at x " << barres[k];
       EXPECT_LE(blanc, 1.5 * s.space) << "measure " << k + 2 << " at x " << barres[k];
