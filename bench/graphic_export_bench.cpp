@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -36,6 +37,8 @@ void BM_SvgExportPage300Dpi(benchmark::State& state) {
   }
   LibereMiseEnPage(doc->currentScore);
   testsupport::LiberePartitionGravee(doc);
+  std::error_code ec;
+  std::filesystem::remove_all(Dossier(), ec);
 }
 BENCHMARK(BM_SvgExportPage300Dpi)->Unit(benchmark::kMillisecond)->Iterations(5);
 
