@@ -89,30 +89,48 @@ float LargeurGracesAvant(PorteeHandle staff, const EvenementRecord& e, int32_t t
   return l - DocToScreenF(static_cast<float>(o.GraceNotesHorizontalShift));
 }
 
-// The widest grace group before the notes of each start time with the white before it, on the
-// staves the engraver does not space (it gives graces their room itself), in screen units;
-// sorted by time, one pass over the events.
+// The widest grace group before the notes of each start time with a grace head of white
+// before it, on the staves the engraver does not space (it gives graces their room itself), in
+// screen units; sorted by time. Read from the staves' object slots, which only symbols with
+// attachments have, not from every event.
 std::vector<std::pair<int32_t, int32_t>> LargeursGraces(PartitionHandle score) {
   std::vector<std::pair<int32_t, int32_t>> v;
   for (int16_t s = 0; s < (*score)->staffCount; s++) {
     PorteeHandle staff = (*score)->staves[s];
-    if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr || IsEngraverActif(score, staff)) continue;
+    if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr || (*staff)->objectSlotCount <= 0) continue;
+    bool graveur = false, demande = false, resynchronise = false;
     float tete = -1.0f;
-    int64_t debut = 0;
-    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-      const EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
-      const int32_t temps = Sature32(debut);
-      if (!(e.flags & EvtChaine)) debut += e.duration;
-      if (e.objectSlot < 0 || e.pitch < 0) continue;
-      const ObjetPortee* o = GetObjetSymbole(staff, i);
-      if (o == nullptr || o->appogiaturesCachees || !o->appogiatures[0].used) continue;
+    const int32_t nbSlots = (*staff)->objectSlotCount, nb = (*staff)->eventCount;
+    for (int32_t k = 0; k < nbSlots; ++k) {
+      const ObjetPortee* o = GetSlotPortee(staff, k);
+      if (o == nullptr || o->libre || o->appogiaturesCachees || !o->appogiatures[0].used) continue;
+      auto possede = [&](int32_t n) {
+        return n >= 0 && n < nb && reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].objectSlot == k;
+      };
+      if (!possede(o->proprietaire) && !resynchronise) {
+        // A slot's recorded owner may lag behind edits: the events say which slots they own.
+        for (int32_t n = 0; n < nb; ++n)
+          if (ObjetPortee* p = GetSlotPortee(staff, reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].objectSlot))
+            p->proprietaire = n;
+        resynchronise = true;
+      }
+      const int32_t n = o->proprietaire;
+      if (!possede(n)) continue;
+      const EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+      if (e.pitch < 0) continue;
+      if (!demande) {
+        graveur = IsEngraverActif(score, staff);
+        demande = true;
+      }
+      if (graveur) break;
       if (tete < 0.0f) {
         const int16_t taille = (*staff)->fichier.SymbolDefaultSize;
         tete = taille > 0 ? LargeurTeteMusique(static_cast<float>(DocToScreen(taille))) : 0.0f;
       }
-      float grace = 0.0f;
       const ObjetPortee slot = *o;  // the place routine may move the handles
-      const float l = LargeurGracesAvant(staff, e, temps, i, slot, tete, &grace);
+      const int32_t temps = GetDebutEvenement(staff, n);
+      float grace = 0.0f;
+      const float l = LargeurGracesAvant(staff, e, temps, n, slot, tete, &grace);
       if (l > 0.0f) v.emplace_back(temps, static_cast<int32_t>(std::ceil(l + std::max(grace, DocToScreenF(2.0f)))));
     }
   }
@@ -120,15 +138,13 @@ std::vector<std::pair<int32_t, int32_t>> LargeursGraces(PartitionHandle score) {
   return v;
 }
 
-// The room the graces before the notes at tick need past the measure's left margin (their
-// widths hold a grace head of white before the first grace).
-int32_t PlaceGracesDebut(const std::vector<std::pair<int32_t, int32_t>>& v, int32_t tick, int32_t marge) {
+// The widest room the graces before the notes at tick take.
+int32_t LargeurGracesAuTemps(const std::vector<std::pair<int32_t, int32_t>>& v, int32_t tick) {
   int32_t largeur = 0;
   for (auto it = std::lower_bound(v.begin(), v.end(), std::pair<int32_t, int32_t>{tick, INT32_MIN});
        it != v.end() && it->first == tick; ++it)
     largeur = std::max(largeur, it->second);
-  if (largeur == 0) return 0;
-  return std::max(0, largeur - marge);
+  return largeur;
 }
 
 int32_t Borne(PartitionHandle score, Handle table, int32_t count) {
@@ -225,7 +241,9 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
       if ((*score)->firstMeasureIndentOn && m == 0) {
         decalage += DocToScreen((*score)->firstMeasureIndent);
       }
-      decalage += PlaceGracesDebut(graces, Sature32(tick), decalage - zone - actions);
+      // The graces before the measure's first notes take their room past its left margin.
+      const int32_t graceRoom = LargeurGracesAuTemps(graces, Sature32(tick));
+      if (graceRoom > 0) decalage += std::max(0, graceRoom - (decalage - zone - actions));
       e->decalageNotes = decalage;
       e->espaceFin = DocToScreen(e->RightMargin);
       int32_t f = TempsToUnitesX(score, len);

@@ -315,6 +315,10 @@ TEST_F(ScoreFixture, GraceNotesOpeningAMeasureMoveItsNotesRight) {
   EXPECT_EQ(apres[0], avant[0]);
   EXPECT_GT(apres[1], avant[1]);
   EXPECT_EQ(apres[2], avant[2]);
+  // A slot whose recorded owner lags behind an edit still gives its note the room.
+  GetObjetSymbole(s, 4)->proprietaire = 0;
+  EXPECT_EQ(decalages(), apres);
+  EXPECT_EQ(GetObjetSymbole(s, 4)->proprietaire, 4);
   GetObjetSymbole(s, 4)->appogiaturesCachees = 1;
   EXPECT_EQ(decalages(), avant);
   GetObjetSymbole(s, 4)->appogiaturesCachees = 0;
