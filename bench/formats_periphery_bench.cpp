@@ -1,6 +1,7 @@
 // The CMF writer and reader on a score of three minutes and eight staves (a MIDI file of eight
 // tracks of 90 measures of eighth notes at 120 to the quarter, read here): the export into
 // memory, and the import of the exported bytes (the FM register probe of every programme).
+// The index record of the large score (40 staves x 2000 measures) without its thumbnail.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScore.h"
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/layout/Vues.h"
@@ -19,6 +21,7 @@
 #include "engine/stream/Stream.h"
 #include "formats/scores/FichiersCmf.h"
 #include "formats/scores/FichiersMidi.h"
+#include "formats/scores/IndexPartitions.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -142,6 +145,22 @@ void BM_CmfImportThreeMinutesEightStaves(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CmfImportThreeMinutesEightStaves)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_IndexRecordFortyStavesTwoThousandMeasures(benchmark::State& state) {
+  Observateurs1();
+  DocumentPartition* doc = benchscore::NouveauDocument();
+  std::vector<uint8_t> tampon(16 << 20);
+  int32_t octets = 0;
+  for (auto _ : state) {
+    OuvreFluxTamponEcriture(tampon.data(), static_cast<int32_t>(tampon.size()));
+    if (IndexePartition(doc, "", 1, -1, nullptr, nullptr) != 1) state.SkipWithError("nothing written");
+    octets = PositionFlux();
+    RestaureFlux();
+  }
+  state.counters["bytes"] = octets;
+  benchscore::LibereDocument(doc);
+}
+BENCHMARK(BM_IndexRecordFortyStavesTwoThousandMeasures)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 BENCHMARK_MAIN();

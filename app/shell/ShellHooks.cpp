@@ -94,6 +94,7 @@
 #include "formats/scores/FichiersTablature.h"
 #include "formats/scores/FichiersMsf.h"
 #include "formats/scores/FichiersCmf.h"
+#include "formats/scores/IndexPartitions.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "app/shell/ChoixMorceauAbc.h"
@@ -366,6 +367,7 @@ void InstallShellHooks() {
   InstalleFichiersTablature();
   InstalleFichiersMsf();
   InstalleFichiersCmf();
+  InstalleIndexPartitions();
   InstalleExportTablaturePortee();
   InstalleRenduAudio();
   InstalleImportAudio();

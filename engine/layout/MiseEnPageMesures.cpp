@@ -10,6 +10,9 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/LargeursActionsMesure.h"
+#include "engine/layout/MetriquesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -43,6 +46,105 @@ void Restaure(PartitionHandle s, const TableInstallee& r) {
   (*s)->measureTables[0] = r.table;
   (*s)->viewKind = r.vue;
   if (!r.etaitSilencieux) EndQuietUpdate();
+}
+
+// Whether the note shows an accidental at time, as the staff's own vertical place routine
+// tells the drawing (index as the drawing passes it).
+bool AlterationVisible(PorteeHandle staff, EvenementRecord e, int32_t time, int32_t index) {
+  if ((*staff)->ops.positionEcran == nullptr) return false;
+  int8_t info = 2;
+  (*staff)->ops.positionEcran(staff, time, index, &e, &info);
+  return (info & 7) != 2;
+}
+
+// The width the grace notes before event e take left of its head, in screen units, as the
+// staff drawing lays them: per grace chord a head at 60 % of the note's scale plus one unit,
+// one unit more before the group, 6 units past the note's own accidental, an accidental's
+// room when the first grace chord shows one, the slash of a lone chord, less the slot's shift
+// to the right. Sets *tete to a grace head's width.
+float LargeurGracesAvant(PorteeHandle staff, const EvenementRecord& e, int32_t time, int32_t index, const ObjetPortee& o,
+                         float teteNote, float* tete) {
+  int32_t accords = 0;
+  bool enAccord = false, alteration = false;
+  for (const Appogiature& a : o.appogiatures) {
+    if (!a.used) break;
+    if (a.IsAfter) continue;
+    if (!enAccord) ++accords;
+    if (accords == 1 && !alteration) {
+      EvenementRecord g = e;
+      g.pitch = static_cast<int8_t>(std::clamp<int32_t>(e.pitch + a.PitchOffset, 0, 127));
+      g.notation = static_cast<int8_t>(a.Accidental);
+      alteration = AlterationVisible(staff, g, time, 0);
+    }
+    enAccord = a.IsInChord != 0;
+  }
+  *tete = 0.0f;
+  if (accords == 0) return 0.0f;
+  const float echelle = e.volume == 0 ? 100.0f : static_cast<float>(e.volume);
+  *tete = teteNote * echelle * 60.0f / 10000.0f;
+  float l = static_cast<float>(accords) * (*tete + DocToScreenF(1.0f)) + DocToScreenF(1.0f);
+  if (AlterationVisible(staff, e, time, index)) l += DocToScreenF(6.0f);
+  if (alteration) l += *tete;
+  if (accords == 1 && o.IsGraceNoteCrossAlone) l += o.IsGraceNoteStemsDown ? 2.0f * *tete : DocToScreenF(2.0f);
+  return l - DocToScreenF(static_cast<float>(o.GraceNotesHorizontalShift));
+}
+
+// The widest grace group before the notes of each start time with a grace head of white
+// before it, on the staves the engraver does not space (it gives graces their room itself), in
+// screen units; sorted by time. Read from the staves' object slots, which only symbols with
+// attachments have, not from every event.
+std::vector<std::pair<int32_t, int32_t>> LargeursGraces(PartitionHandle score) {
+  std::vector<std::pair<int32_t, int32_t>> v;
+  for (int16_t s = 0; s < (*score)->staffCount; s++) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr || (*staff)->objectSlotCount <= 0) continue;
+    bool graveur = false, demande = false, resynchronise = false;
+    float tete = -1.0f;
+    const int32_t nbSlots = (*staff)->objectSlotCount, nb = (*staff)->eventCount;
+    for (int32_t k = 0; k < nbSlots; ++k) {
+      const ObjetPortee* o = GetSlotPortee(staff, k);
+      if (o == nullptr || o->libre || o->appogiaturesCachees || !o->appogiatures[0].used) continue;
+      auto possede = [&](int32_t n) {
+        return n >= 0 && n < nb && reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].objectSlot == k;
+      };
+      if (!possede(o->proprietaire) && !resynchronise) {
+        // A slot's recorded owner may lag behind edits: the events say which slots they own.
+        for (int32_t n = 0; n < nb; ++n)
+          if (ObjetPortee* p = GetSlotPortee(staff, reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].objectSlot))
+            p->proprietaire = n;
+        resynchronise = true;
+      }
+      const int32_t n = o->proprietaire;
+      if (!possede(n)) continue;
+      const EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+      if (e.pitch < 0) continue;
+      if (!demande) {
+        graveur = IsEngraverActif(score, staff);
+        demande = true;
+      }
+      if (graveur) break;
+      if (tete < 0.0f) {
+        const int16_t taille = (*staff)->fichier.SymbolDefaultSize;
+        tete = taille > 0 ? LargeurTeteMusique(static_cast<float>(DocToScreen(taille))) : 0.0f;
+      }
+      const ObjetPortee slot = *o;  // the place routine may move the handles
+      const int32_t temps = GetDebutEvenement(staff, n);
+      float grace = 0.0f;
+      const float l = LargeurGracesAvant(staff, e, temps, n, slot, tete, &grace);
+      if (l > 0.0f) v.emplace_back(temps, static_cast<int32_t>(std::ceil(l + std::max(grace, DocToScreenF(2.0f)))));
+    }
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The widest room the graces before the notes at tick take.
+int32_t LargeurGracesAuTemps(const std::vector<std::pair<int32_t, int32_t>>& v, int32_t tick) {
+  int32_t largeur = 0;
+  for (auto it = std::lower_bound(v.begin(), v.end(), std::pair<int32_t, int32_t>{tick, INT32_MIN});
+       it != v.end() && it->first == tick; ++it)
+    largeur = std::max(largeur, it->second);
+  return largeur;
 }
 
 int32_t Borne(PartitionHandle score, Handle table, int32_t count) {
@@ -109,6 +211,7 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
   int32_t x0 = x;
   int32_t centre = x;
   int32_t m = first;
+  const std::vector<std::pair<int32_t, int32_t>> graces = LargeursGraces(score);
   // Without given widths, the bar actions' widths of the measures from one pass over them.
   std::vector<int32_t> largeurs;
   if (actionWidths == nullptr && fin > first) {
@@ -138,6 +241,9 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
       if ((*score)->firstMeasureIndentOn && m == 0) {
         decalage += DocToScreen((*score)->firstMeasureIndent);
       }
+      // The graces before the measure's first notes take their room past its left margin.
+      const int32_t graceRoom = LargeurGracesAuTemps(graces, Sature32(tick));
+      if (graceRoom > 0) decalage += std::max(0, graceRoom - (decalage - zone - actions));
       e->decalageNotes = decalage;
       e->espaceFin = DocToScreen(e->RightMargin);
       int32_t f = TempsToUnitesX(score, len);

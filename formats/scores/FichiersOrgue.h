@@ -1,0 +1,63 @@
+// Mechanical organ definitions: the pipes that read the tracks of a punched book, the book's
+// measures and printing options, their file (extension "org") and the last definition used,
+// kept as "OrgStd.prf" in the user data folder.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kNbTuyauxOrgue = 512;
+constexpr int16_t kVersionFichierOrgue = 4099;
+
+// One track of the book; a note of 0 means no pipe on it.
+struct TuyauOrgue {
+  uint8_t note;       // 60 = C4
+  float position;     // mm, the track's centre across the book
+  float largeur;      // mm, the hole width across
+  uint8_t trousRonds;  // 0 one long slot per note, else a row of round punches
+};
+
+struct DefinitionOrgue {
+  char nom[64];
+  char commentaire[256];
+  TuyauOrgue tuyaux[kNbTuyauxOrgue];  // by track
+  float longueurPli;    // mm; 1 or less: the whole printable page
+  float largeurCarton;  // mm, at least 10
+  float vitesse;        // mm of book per second, at least 1
+  uint8_t regulier;     // 1 tracks equally spaced, 0 each pipe's own position and width
+  float premierePiste, ecartPistes, largeurTrou;  // mm, the regular layout
+  float longueurNote;   // percent, at least 1
+  float pontMinimum;    // mm of uncut book between two holes of a track
+  uint8_t bords, reperes, nomsTuyaux, remplissage, barresMesure, couleurNotes;
+  uint8_t orientation;  // bit 0 the book runs backwards, bit 1 across the page
+  uint8_t notesSansTuyau, trousRonds;
+  float avanceParoles;  // mm
+};
+
+// The defaults: a 27-key organ when avecGamme, else no pipe set.
+void InitDefinitionOrgue(DefinitionOrgue* d, bool avecGamme);
+// The bounds the dialog keeps: first track, spacing, hole width and bridge at least 0, speed at
+// least 1, book width at least 10, note length at least 1; positions and widths that are not
+// numbers get their defaults.
+void BorneDefinitionOrgue(DefinitionOrgue* d);
+
+// The program's current definition, and the copy the book printing reads.
+DefinitionOrgue* DefinitionOrgueCourante();
+DefinitionOrgue* DefinitionOrgueImpression();
+
+// Reads an organ file from the current stream and closes it (a memory stream is left to its
+// opener): 1, or 0 with *d unchanged for a version above 4099, a hole width of 0 or less, or
+// a file cut short.
+int16_t LitFichierOrgue(DefinitionOrgue* d);
+// Writes the definition to the current stream.
+void EcritDefinitionOrgue(const DefinitionOrgue& d);
+// Writes the current definition to path; false when the file cannot be written.
+bool EcritFichierOrgue(const char* path);
+
+// "OrgStd.prf" of the user data folder into the current definition (the 27-key defaults when
+// it is missing or refused; false then), and the current definition into it.
+bool ChargeOrgueStandard();
+bool EnregistreOrgueStandard();
+
+// The pipe's name: the note's letter, '#' for a pitch class written sharp, the octave (60 is
+// "C4"); text holds 12 bytes.
+void NomTuyauOrgue(uint8_t note, char* text);

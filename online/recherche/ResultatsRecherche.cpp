@@ -1,0 +1,17 @@
+#include "online/recherche/ResultatsRecherche.h"
+
+#include "toolkit/core/StateResets.h"
+
+namespace {
+
+std::vector<ResultatRecherche> gResultats;
+
+void Reset() { gResultats.clear(); }
+[[maybe_unused]] const bool kReset = RegisterStateReset(StateLayer::kUpper, Reset);
+
+}  // namespace
+
+// Least form: kept in a list that tests read; no online search window shows the results yet.
+void AjouteResultatRecherche(const ResultatRecherche& r) { gResultats.insert(gResultats.begin(), r); }
+
+const std::vector<ResultatRecherche>& GetResultatsRecherche() { return gResultats; }
