@@ -27,7 +27,7 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/EtatOutils.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"

@@ -20,6 +20,7 @@
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
