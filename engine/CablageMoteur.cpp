@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/layout/Layout.h"
+#include "engine/chords/ligne/LigneAccordsPortee.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
@@ -777,5 +778,6 @@ void InstalleHooksMoteur() {
       DialogueChoixAccompagnement, [](PartitionHandle score, int16_t n) { return DialogueAccompagnement(score, n, -1); },
       EditeMotifAccompagnement,
       [](PartitionHandle score, int16_t n) { return RenommeAccompagnement(score, n, nullptr, true); }});
+  InstalleLigneAccordsPortee();
   InstalleObservateursMoteur();
 }

@@ -236,9 +236,6 @@ void GenereRythmes(PartitionHandle, int16_t) {}
 void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 1); }
 
 // Least form: plain block copies and frees; generation and refresh do nothing.
-void ActualiseSymbolesAccords(PartitionHandle, int16_t) {}
-
-// Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueAccordsPortee(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->staffChords, FourCC("dpac")) : nullptr;
 }
@@ -248,10 +245,8 @@ void LibereAccordsPortee(PorteeHandle staff) {
   if (staff) (*staff)->staffChords = IxelDisposeHandle((*staff)->staffChords);
 }
 
-// Least form: plain block copies and frees; generation and refresh do nothing.
-Handle DupliqueListeAccordsPortee(Handle cache) { return IxelHandToHand(cache, FourCC("dla1")); }
+Handle DupliqueListeAccordsPortee(Handle cache) { return IxelHandToHand(cache, FourCC("ccal")); }
 
-// Least form: plain block copies and frees; generation and refresh do nothing.
 void LibereListeAccordsPortee(PorteeHandle staff) {
   if (staff) (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
 }

@@ -32,14 +32,9 @@ int32_t DerniereCelluleGrille(PartitionHandle score) {
   }
   return 0;
 }
-// Least form: do nothing; the grid's cells and the staves' chord symbols are not transposed (no
-//   chord-name transposition yet).
+// Least form: does nothing; the grid's cells are not transposed.
 void TransposeGrilleAccords(PartitionHandle, int16_t, int16_t, int16_t, const ArmureRecord*) {}
 
-// Least form: do nothing; the grid's cells and the staves' chord symbols are not transposed (no
-//   chord-name transposition yet).
-void TransposeAccordsTemps(PartitionHandle, int32_t, int32_t, int32_t, int16_t, int16_t,
-                           const ArmureRecord*) {}
 
 CaseGrille* GetCaseGrille(PartitionHandle score, int32_t i) {
   if (score == nullptr || (*score)->chordGrid == nullptr || i < 0 || i >= (*score)->chordGridCount) return nullptr;

@@ -23,6 +23,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsProgression(),
       TableRappelsProgressionFlux(),
       TableRappelsProgressionDiagrammes(),
+      TableRappelsLigneAccords(),
       TableRappelsLangue(),
       TableRappelsRapport(),
       TableRappelsClavierVirtuel(),

@@ -4,6 +4,7 @@
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
