@@ -166,7 +166,7 @@ int32_t DessineDiagrammeCellule(PorteeHandle staff, int32_t mesure, int32_t indi
     r.right = E(h + S(35));
     r.top = E(dessus ? v - S(decalage + 20 + place) : v + S(3));
     r.bottom = E(r.top + S(20 + place));
-    DessineDiagrammeClavier(&c.accord, &r);
+    DessineDiagrammePiano(&c.accord, &r, false, false, 1, 0, 1);
   } else {
     AccordRecord a{};
     if (DiagrammeCellule(staff, c.accord, &a)) {
@@ -183,7 +183,7 @@ int32_t DessineDiagrammeCellule(PorteeHandle staff, int32_t mesure, int32_t indi
       RgnHandle avant = NewRgn();
       GetClip(avant);
       ClipRect(&r);
-      DessineDiagrammeAccord(&a, &r);
+      DessineDiagrammeAccord(&a, nullptr, 0, &r, false, 1, 1, 1, 6);
       SetClip(avant);
       DisposeRgn(avant);
     }

@@ -86,16 +86,6 @@ bool AjouteAccordListe(Handle list, const AccordRecord* chord) {
   return true;
 }
 
-// Least form: diagrams are drawn as their frame.
-void DessineDiagrammeAccord(const AccordRecord* chord, const Rect* r) {
-  if (chord != nullptr && r != nullptr) FrameRect(r);
-}
-
-// Least form: diagrams are drawn as their frame.
-void DessineDiagrammeClavier(const PartieAccord* chord, const Rect* r) {
-  if (chord != nullptr && r != nullptr) FrameRect(r);
-}
-
 // Least form: no chord analysis; the line keeps its cells.
 void AnalyseLigneAccords(PorteeHandle, int16_t, int32_t, int32_t) {}
 

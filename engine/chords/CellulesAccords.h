@@ -38,9 +38,7 @@ int16_t GetEntreeAccordAuTemps(PorteeHandle staff, int32_t time, int32_t length,
 void GenereLigneAccords(PartitionHandle score, PorteeHandle staff);
 // Appends the record unless one with its key is there; false for a null record or no room.
 bool AjouteAccordListe(Handle list, const AccordRecord* chord);
-// A fretted chord diagram, or a keyboard diagram, in r.
-void DessineDiagrammeAccord(const AccordRecord* chord, const Rect* r);
-void DessineDiagrammeClavier(const PartieAccord* chord, const Rect* r);
+// The diagram drawings: engine/diagrams/DessinDiagrammes.h.
 // Recomputes the chord-name line from the notes of measures first to last.
 void AnalyseLigneAccords(PorteeHandle staff, int16_t flag, int32_t first, int32_t last);
 // The generated staff that plays the line (kept as a real staff with keep), or null.

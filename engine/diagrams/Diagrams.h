@@ -1,9 +1,10 @@
 // Necks of fretted instruments and their chord diagrams.
 //
 // Public headers of engine/diagrams/:
-//   Diagrammes.h DiagrammesNecks.h DoigtesDiagrammes.h FichiersAccords.h Manches.h
+//   DessinDiagrammes.h Diagrammes.h DiagrammesNecks.h DoigtesDiagrammes.h FichiersAccords.h Manches.h
 #pragma once
 
+#include "engine/diagrams/DessinDiagrammes.h"
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/DiagrammesNecks.h"
 #include "engine/diagrams/DoigtesDiagrammes.h"

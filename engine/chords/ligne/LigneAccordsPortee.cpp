@@ -244,6 +244,7 @@ void ConstruitListeAccordsPortee(PorteeHandle staff) {
       e.mesure = static_cast<int16_t>(m);
       e.syllabe = i;
       e.accord.RootNote = 255;
+      e.accord.neck = (*staff)->fichier.ChordDiagramNeck;
       e.hauteurs[0] = -1;
       size_t a = 0, b = 0;
       char symbole[kTexteMesure * 3] = {};
@@ -261,6 +262,7 @@ void ConstruitListeAccordsPortee(PorteeHandle staff) {
       e.arpege = arpege;
       // Accordion button names have no pitches until the accordion naming exists.
       if (!accordeon && symbole[0] != 0 && ParseNomAccord(symbole, &cle, static_cast<int16_t>(flags), &e.accord) == 1) {
+        e.accord.neck = (*staff)->fichier.ChordDiagramNeck;
         if (renversement >= 0) e.accord.Inversion = renversement;
         e.accord.Octave = octave;
         int16_t h[6];
