@@ -23,7 +23,7 @@ class LigneAccordsPortee : public ScoreFixture {
   void TearDown() override {
     InstalleRappelsLigneAccords(RappelsLigneAccords{});
     for (PorteeHandle s : staves) {
-      DeleteTextBlockByKey(s, 2);
+      DisposeTextBlocks(s);
       (*s)->chordCache = IxelDisposeHandle((*s)->chordCache);
     }
     ScoreFixture::TearDown();
