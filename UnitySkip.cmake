@@ -10,6 +10,7 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/DiagrammesNecks.cpp                     # kept out so the ordinary batches do not shift
   engine/chords/ligne/LigneAccordsPortee.cpp              # kept out so the ordinary batches do not shift
   engine/diagrams/DessinDiagrammes.cpp                    # kept out so the ordinary batches do not shift
+  engine/diagrams/DiagrammesPortee.cpp                    # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
   engine/instruments/Accordeon.cpp                        # kept out so the ordinary batches do not shift
   engine/tools/fit/Swing.cpp                              # kept out so the ordinary batches do not shift

@@ -287,8 +287,6 @@ int16_t AjouteNuance(PorteeHandle staff) {
                            static_cast<int32_t>(sizeof(NuanceRecord)), FourCC("T172"));
 }
 
-// Least form: does nothing.
-bool RelieDiagrammesPortee(PorteeHandle) { return false; }
 void MajLigneAccordsPortee(PorteeHandle staff) { EngineMajLigneAccordsPortee(staff); }
 
 Handle DupliqueNuances(PorteeHandle staff) {
