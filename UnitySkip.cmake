@@ -11,6 +11,7 @@ set(TESSARO_UNITY_SKIP
   engine/chords/ligne/LigneAccordsPortee.cpp              # kept out so the ordinary batches do not shift
   engine/diagrams/DessinDiagrammes.cpp                    # kept out so the ordinary batches do not shift
   engine/diagrams/DiagrammesPortee.cpp                    # kept out so the ordinary batches do not shift
+  engine/selection/PressePapiersGrille.cpp                # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
   engine/instruments/Accordeon.cpp                        # kept out so the ordinary batches do not shift
   engine/tools/fit/Swing.cpp                              # kept out so the ordinary batches do not shift
