@@ -10,6 +10,10 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/FichiersAccords.cpp                     #   ordinary batches do not shift (kRelache, kCurseurAttente would meet)
   engine/diagrams/Manches.cpp                             # kept out so the ordinary batches do not shift
   engine/diagrams/DiagrammesNecks.cpp                     # kept out so the ordinary batches do not shift
+  engine/chords/ligne/LigneAccordsPortee.cpp              # kept out so the ordinary batches do not shift
+  engine/diagrams/DessinDiagrammes.cpp                    # kept out so the ordinary batches do not shift
+  engine/diagrams/DiagrammesPortee.cpp                    # kept out so the ordinary batches do not shift
+  engine/selection/PressePapiersGrille.cpp                # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
   engine/tablature/Harmonica.cpp                          # kept out so the ordinary batches do not shift
   engine/instruments/Accordeon.cpp                        # kept out so the ordinary batches do not shift

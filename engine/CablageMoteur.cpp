@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/layout/Layout.h"
+#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
@@ -190,6 +192,7 @@ void CableDessinPortee() {
     if (layer == CouchePorteeCrochetsReprise) DessineVoltasPortee(staff, clip, x0, value, from, to);
     if (layer == CouchePorteeNuances) DessineNuancesPortee(staff, clip, value, from, to);
     if (layer == CouchePorteeEffets) DessineFXPortee(staff, clip, value, from, to);
+    if (layer == CouchePorteeDiagrammes) DessineDiagrammesPortee(staff, clip, value, from, to);
   };
   dessin.interpretation = DessineInterpretationPortee;
   dessin.courbe = DessineCourbePortee;
@@ -778,5 +781,6 @@ void InstalleHooksMoteur() {
       DialogueChoixAccompagnement, [](PartitionHandle score, int16_t n) { return DialogueAccompagnement(score, n, -1); },
       EditeMotifAccompagnement,
       [](PartitionHandle score, int16_t n) { return RenommeAccompagnement(score, n, nullptr, true); }});
+  InstalleLigneAccordsPortee();
   InstalleObservateursMoteur();
 }

@@ -71,7 +71,7 @@ std::vector<PorteeHandle> AvecSecondaires(PorteeHandle staff) {
   return out;
 }
 
-AccordRecord AccordClavier(const CelluleAccord& c) {
+AccordRecord AccordClavier(const EntreeAccordPortee& c) {
   AccordRecord r{};
   r.chord = c.accord;
   r.chord.neck = kMancheClavier;
@@ -104,13 +104,13 @@ Handle ListeDiagrammesPortee(PorteeHandle staff) {
   const ReglagesFichierPortee& f = (*staff)->fichier;
   if (f.IsDrawChordDiagram) {
     int32_t n = 0;
-    const CelluleAccord* c = CellulesAccords(staff, &n);
+    const EntreeAccordPortee* c = CellulesAccords(staff, &n);
     for (int32_t i = 0; i < n; ++i) {
-      const CelluleAccord cellule = c[i];  // the list may move the staff's blocks
+      const EntreeAccordPortee cellule = c[i];  // the list may move the staff's blocks
       AccordRecord r{};
       if (f.ChordDiagramNeck != kMancheClavier) {
         if (DiagrammeCellule(staff, cellule.accord, &r)) AjouteAccordListe(h, &r);
-      } else if (cellule.clavier >= 0) {
+      } else if (cellule.accord.RootNote <= 6) {
         r = AccordClavier(cellule);
         AjouteAccordListe(h, &r);
       }
@@ -135,20 +135,19 @@ Handle TableCellulesParMesure(PorteeHandle staff) {
   auto* t = reinterpret_cast<CellulesMesureAccords*>(*h);
   for (int32_t m = 0; m < mesures; ++m) t[m].nb = 1;
   int32_t n = 0;
-  const CelluleAccord* c = CellulesAccords(staff, &n);
+  const EntreeAccordPortee* c = CellulesAccords(staff, &n);
   for (int32_t i = 0; i < n; ++i) {
-    if (c[i].mesure < 0 || c[i].mesure >= mesures || c[i].indice < 0 || c[i].indice >= kCellulesParMesure) continue;
+    if (c[i].mesure < 0 || c[i].mesure >= mesures || c[i].syllabe < 0 || c[i].syllabe >= kCellulesParMesure) continue;
     CellulesMesureAccords& e = t[c[i].mesure];
-    e.cellules[c[i].indice].accord = c[i].accord;
-    e.cellules[c[i].indice].accord.neck = (*staff)->fichier.ChordDiagramNeck;
-    e.cellules[c[i].indice].valeur = c[i].valeur;
-    e.nb = static_cast<uint8_t>(std::max<int32_t>(e.nb, c[i].indice + 1));
+    e.cellules[c[i].syllabe].accord = c[i].accord;
+    e.cellules[c[i].syllabe].accord.neck = (*staff)->fichier.ChordDiagramNeck;
+    e.nb = static_cast<uint8_t>(std::max<int32_t>(e.nb, c[i].syllabe + 1));
   }
   return h;
 }
 
 int32_t DessineDiagrammeCellule(PorteeHandle staff, int32_t mesure, int32_t indice, int32_t v) {
-  CelluleAccord c{};
+  EntreeAccordPortee c{};
   if (staff == nullptr || !(*staff)->fichier.IsDrawChordDiagram ||
       !GetCelluleAccord(staff, static_cast<int16_t>(mesure), static_cast<int16_t>(indice), &c))
     return 1;
@@ -167,7 +166,7 @@ int32_t DessineDiagrammeCellule(PorteeHandle staff, int32_t mesure, int32_t indi
     r.right = E(h + S(35));
     r.top = E(dessus ? v - S(decalage + 20 + place) : v + S(3));
     r.bottom = E(r.top + S(20 + place));
-    DessineDiagrammeClavier(&c.accord, &r);
+    DessineDiagrammePiano(&c.accord, &r, false, false, 1, 0, 1);
   } else {
     AccordRecord a{};
     if (DiagrammeCellule(staff, c.accord, &a)) {
@@ -184,7 +183,7 @@ int32_t DessineDiagrammeCellule(PorteeHandle staff, int32_t mesure, int32_t indi
       RgnHandle avant = NewRgn();
       GetClip(avant);
       ClipRect(&r);
-      DessineDiagrammeAccord(&a, &r);
+      DessineDiagrammeAccord(&a, nullptr, 0, &r, false, 1, 1, 1, 6);
       SetClip(avant);
       DisposeRgn(avant);
     }

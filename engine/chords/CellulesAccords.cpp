@@ -3,32 +3,75 @@
 #include <cstring>
 
 #include "engine/chords/DefinitionsAccords.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: the table holds what was stored in it; no generator builds it.
-const CelluleAccord* CellulesAccords(PorteeHandle staff, int32_t* count) {
-  if (count != nullptr) *count = 0;
-  if (staff == nullptr || (*staff)->chordCache == nullptr) return nullptr;
-  if (count != nullptr)
-    *count = IxelGetHandleSize((*staff)->chordCache) / static_cast<int32_t>(sizeof(CelluleAccord));
-  return reinterpret_cast<const CelluleAccord*>(*(*staff)->chordCache);
+namespace {
+
+void GenereRien(PartitionHandle, PorteeHandle) {}
+void ConstruitRien(PorteeHandle) {}
+void TransposeRien(PartitionHandle, int32_t, int16_t, int32_t, int16_t, int16_t, const ArmureRecord*) {}
+void RenommeRien(PartitionHandle) {}
+const RappelsLigneAccords kDefautsLigne{GenereRien, ConstruitRien, TransposeRien, RenommeRien};
+RappelsLigneAccords gLigne = kDefautsLigne;
+
+}  // namespace
+
+void InstalleRappelsLigneAccords(const RappelsLigneAccords& r) {
+  gLigne.genere = r.genere != nullptr ? r.genere : kDefautsLigne.genere;
+  gLigne.construit = r.construit != nullptr ? r.construit : kDefautsLigne.construit;
+  gLigne.transpose = r.transpose != nullptr ? r.transpose : kDefautsLigne.transpose;
+  gLigne.renomme = r.renomme != nullptr ? r.renomme : kDefautsLigne.renomme;
 }
 
-bool GetCelluleAccord(PorteeHandle staff, int16_t mesure, int16_t indice, CelluleAccord* out) {
+TableHooks TableRappelsLigneAccords() {
+  return {"RappelsLigneAccords", &gLigne, &kDefautsLigne, sizeof(RappelsLigneAccords)};
+}
+
+const EntreeAccordPortee* CellulesAccords(PorteeHandle staff, int32_t* count) {
+  if (count != nullptr) *count = 0;
+  if (staff == nullptr) return nullptr;
+  if ((*staff)->chordCache == nullptr && (*staff)->fichier.IsChord) gLigne.construit(staff);
+  if ((*staff)->chordCache == nullptr) return nullptr;
+  if (count != nullptr)
+    *count = IxelGetHandleSize((*staff)->chordCache) / static_cast<int32_t>(sizeof(EntreeAccordPortee));
+  return reinterpret_cast<const EntreeAccordPortee*>(*(*staff)->chordCache);
+}
+
+bool GetCelluleAccord(PorteeHandle staff, int16_t mesure, int16_t indice, EntreeAccordPortee* out) {
   int32_t n = 0;
-  const CelluleAccord* c = CellulesAccords(staff, &n);
+  const EntreeAccordPortee* c = CellulesAccords(staff, &n);
   for (int32_t i = 0; i < n; ++i) {
-    if (c[i].mesure != mesure || c[i].indice != indice) continue;
+    if (c[i].mesure != mesure || c[i].syllabe != indice) continue;
     if (out != nullptr) *out = c[i];
     return true;
   }
   return false;
 }
 
-// Least form: the line is not generated from the notes.
-void GenereLigneAccords(PartitionHandle, PorteeHandle) {}
+int16_t GetEntreeAccordAuTemps(PorteeHandle staff, int32_t time, int32_t length, EntreeAccordPortee* out) {
+  int32_t n = 0;
+  const EntreeAccordPortee* c = CellulesAccords(staff, &n);
+  const int64_t fin = static_cast<int64_t>(time) + length;
+  for (int32_t i = 0; i < n; ++i) {
+    const bool dedans = length >= 0 ? c[i].temps >= time && c[i].temps <= fin : c[i].temps >= time;
+    if (!dedans) continue;
+    if (out != nullptr) *out = c[i];
+    return 1;
+  }
+  return 0;
+}
+
+void GenereLigneAccords(PartitionHandle score, PorteeHandle staff) { gLigne.genere(score, staff); }
+
+void TransposeAccordsTemps(PartitionHandle score, int32_t start, int32_t firstStaff, int32_t end, int16_t lastStaff,
+                           int16_t n, const ArmureRecord* key) {
+  gLigne.transpose(score, start, static_cast<int16_t>(firstStaff), end, lastStaff, n, key);
+}
+
+void ActualiseSymbolesAccords(PartitionHandle score, int16_t) { gLigne.renomme(score); }
 
 bool AjouteAccordListe(Handle list, const AccordRecord* chord) {
   if (list == nullptr || chord == nullptr) return false;
@@ -41,16 +84,6 @@ bool AjouteAccordListe(Handle list, const AccordRecord* chord) {
   if (IxelGetHandleSize(list) != taille) return false;
   reinterpret_cast<AccordRecord*>(*list)[n] = *chord;
   return true;
-}
-
-// Least form: diagrams are drawn as their frame.
-void DessineDiagrammeAccord(const AccordRecord* chord, const Rect* r) {
-  if (chord != nullptr && r != nullptr) FrameRect(r);
-}
-
-// Least form: diagrams are drawn as their frame.
-void DessineDiagrammeClavier(const PartieAccord* chord, const Rect* r) {
-  if (chord != nullptr && r != nullptr) FrameRect(r);
 }
 
 // Least form: no chord analysis; the line keeps its cells.

@@ -9,26 +9,36 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
-// One cell of a staff's chord-name line (PorteeRecord::chordCache).
-struct CelluleAccord {
-  int16_t mesure;     // measure index
-  int16_t indice;     // index within the measure
-  PartieAccord accord;
-  int32_t valeur;
-  int32_t clavier;    // keyboard diagram reference, negative when none
+// One chord-symbol place of a staff's chord-name line, in line order (PorteeRecord::chordCache,
+// allocation tag 'ccal').
+#pragma pack(push, 1)
+struct EntreeAccordPortee {
+  int32_t temps;          // the place's time in ticks from the score's start
+  int16_t mesure;         // measure index
+  int16_t syllabe;        // index of the syllable within the measure's text
+  PartieAccord accord;    // the parsed chord, its name the symbol without tags; RootNote 255 unread
+  int16_t hauteurs[7];    // the chord's pitches, ended by -1
+  int16_t octave;         // octave tag in force (4 by default)
+  int16_t renversement;   // inversion tag, -1 none
+  int16_t arpege;         // arpeggio delay in force
+  uint8_t extension;      // the syllable was ended by "_"
 };
+#pragma pack(pop)
 
-// The staff's cells, built first when missing; *count their number.
-const CelluleAccord* CellulesAccords(PorteeHandle staff, int32_t* count);
-// True when the cell is in the table (built first when missing).
-bool GetCelluleAccord(PorteeHandle staff, int16_t mesure, int16_t indice, CelluleAccord* out);
+// RappelsLigneAccords, the line's builders: engine/hooks/RappelsModules.h.
+
+// The staff's entries, the cache built first when missing; *count their number.
+const EntreeAccordPortee* CellulesAccords(PorteeHandle staff, int32_t* count);
+// True when the entry of that measure and syllable is in the cache (built first when missing).
+bool GetCelluleAccord(PorteeHandle staff, int16_t mesure, int16_t indice, EntreeAccordPortee* out);
+// The first entry whose time lies in [time, time + length] (length 0 or more), or whose time
+// is not before `time` (negative length); 1 when found, else 0.
+int16_t GetEntreeAccordAuTemps(PorteeHandle staff, int32_t time, int32_t length, EntreeAccordPortee* out);
 // Regenerates the staff's chord-name line from the notes when it has one and it is automatic.
 void GenereLigneAccords(PartitionHandle score, PorteeHandle staff);
 // Appends the record unless one with its key is there; false for a null record or no room.
 bool AjouteAccordListe(Handle list, const AccordRecord* chord);
-// A fretted chord diagram, or a keyboard diagram, in r.
-void DessineDiagrammeAccord(const AccordRecord* chord, const Rect* r);
-void DessineDiagrammeClavier(const PartieAccord* chord, const Rect* r);
+// The diagram drawings: engine/diagrams/DessinDiagrammes.h.
 // Recomputes the chord-name line from the notes of measures first to last.
 void AnalyseLigneAccords(PorteeHandle staff, int16_t flag, int32_t first, int32_t last);
 // The generated staff that plays the line (kept as a real staff with keep), or null.

@@ -236,9 +236,6 @@ void GenereRythmes(PartitionHandle, int16_t) {}
 void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 1); }
 
 // Least form: plain block copies and frees; generation and refresh do nothing.
-void ActualiseSymbolesAccords(PartitionHandle, int16_t) {}
-
-// Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueAccordsPortee(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->staffChords, FourCC("dpac")) : nullptr;
 }
@@ -248,10 +245,8 @@ void LibereAccordsPortee(PorteeHandle staff) {
   if (staff) (*staff)->staffChords = IxelDisposeHandle((*staff)->staffChords);
 }
 
-// Least form: plain block copies and frees; generation and refresh do nothing.
-Handle DupliqueListeAccordsPortee(Handle cache) { return IxelHandToHand(cache, FourCC("dla1")); }
+Handle DupliqueListeAccordsPortee(Handle cache) { return IxelHandToHand(cache, FourCC("ccal")); }
 
-// Least form: plain block copies and frees; generation and refresh do nothing.
 void LibereListeAccordsPortee(PorteeHandle staff) {
   if (staff) (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
 }
@@ -292,8 +287,6 @@ int16_t AjouteNuance(PorteeHandle staff) {
                            static_cast<int32_t>(sizeof(NuanceRecord)), FourCC("T172"));
 }
 
-// Least form: does nothing.
-bool RelieDiagrammesPortee(PorteeHandle) { return false; }
 void MajLigneAccordsPortee(PorteeHandle staff) { EngineMajLigneAccordsPortee(staff); }
 
 Handle DupliqueNuances(PorteeHandle staff) {

@@ -67,8 +67,7 @@ int16_t NbDiagrammes(PorteeHandle staff);
 int16_t AjouteNuance(PorteeHandle staff);
 // Sorts the staff's diagrams by AreaLeft, then AreaTop, then AreaBottom.
 void TrieDiagrammes(PorteeHandle staff);
-// Links each diagram to its chord definition again; whether any link changed.
-bool RelieDiagrammesPortee(PorteeHandle staff);
+// RelieDiagrammesPortee, the diagrams linked again: engine/diagrams/DiagrammesPortee.h.
 // Regenerates the staff's chord-name line when it shows chord names.
 void MajLigneAccordsPortee(PorteeHandle staff);
 Handle DupliqueNuances(PorteeHandle staff);

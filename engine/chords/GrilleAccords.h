@@ -16,7 +16,14 @@ bool MemeAccordGrille(const PartieAccord* a, const PartieAccord* b);
 int32_t DerniereCelluleGrille(PartitionHandle score);
 
 struct ArmureRecord;
-// Chord-grid entries of measures first to last moved by n semitones, spelt for the key.
+// One chord value moved by n semitones: root spelt by the key (the octave carried), a slash bass
+// written in its name moved and respelt; false without a root.
+bool TransposeDefAccord(const ArmureRecord* key, PartieAccord* chord, int16_t n);
+// The fixed slots' names made again from their fields in each bar's key, the typed bass kept
+// with keepBass.
+void RenommeCasesGrilleFixees(PartitionHandle score, bool keepBass);
+// Chord-grid entries of measures first to last moved by n semitones, spelt for the key (the
+// first bar's without one); the fixed slots renamed, their basses kept.
 void TransposeGrilleAccords(PartitionHandle score, int16_t first, int16_t last, int16_t n,
                             const ArmureRecord* key);
 // Chord symbols of staves 0 to lastStaff between the two ticks moved by n semitones.

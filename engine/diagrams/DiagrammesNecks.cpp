@@ -299,7 +299,7 @@ void PurgeDiagrammesPortee(PorteeHandle staff) {
 }
 
 // Least form: the document's redraw-pending flag is not read (the document keeps none) and the
-//   staves' diagram objects are re-linked by the chords module's `RelieDiagrammesPortee`.
+//   staves' diagram objects are re-linked by `RelieDiagrammesPortee`.
 void RafraichitDiagrammesDocument(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;

@@ -29,7 +29,7 @@ void TempsDiagramme(PorteeHandle staff, const DiagrammePortee& d, int64_t* left,
 }  // namespace
 
 void SetDiagrammeSelectionne(PorteeHandle staff, int16_t n, bool selected) {
-  if (DiagrammePortee* d = Diagramme(staff, n)) d->DiagrammeOption = selected ? 1 : 0;
+  if (DiagrammePortee* d = Diagramme(staff, n)) d->Selectionne = selected ? 1 : 0;
 }
 
 bool EstDiagrammeSelectionne(PorteeHandle staff, int16_t n, bool* selected, int16_t* kind) {
@@ -38,9 +38,9 @@ bool EstDiagrammeSelectionne(PorteeHandle staff, int16_t n, bool* selected, int1
   const DiagrammePortee* p = Diagramme(staff, n);
   if (p == nullptr) return false;
   const DiagrammePortee d = *p;
-  if (kind) *kind = d.DiagrammeValeur;
-  if (d.DiagrammeValeur == 1) return true;
-  bool pris = d.DiagrammeOption != 0;
+  if (kind) *kind = d.EtatDiagramme;
+  if (d.EtatDiagramme == 1) return true;
+  bool pris = d.Selectionne != 0;
   PartitionHandle score = (*staff)->score;
   if (!pris && score != nullptr) {
     const PartitionRecord& s = **score;
@@ -62,7 +62,7 @@ bool GetPointDiagramme(PorteeHandle staff, int16_t n, Point* out) {
   if (p == nullptr || out == nullptr) return false;
   const LongRect model{p->AreaLeft, p->AreaRight, p->AreaTop, p->AreaBottom};
   LongRect vue{};
-  ModelToZoomedPoint(staff, &model, p->IsFixedScale != 0, p->DiagrammeDecalage1, p->DiagrammeDecalage2, &vue);
+  ModelToZoomedPoint(staff, &model, p->IsFixedScale != 0, p->ResteGauche, p->ResteDroite, &vue);
   out->h = static_cast<int16_t>(std::clamp<int32_t>(vue.left, -32768, 32767));
   out->v = static_cast<int16_t>(std::clamp<int32_t>(vue.top, -32768, 32767));
   return true;

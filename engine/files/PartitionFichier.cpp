@@ -474,10 +474,8 @@ bool EcritGrille(PartitionRecord* p) {
   const int16_t n = p->chordGrid ? p->chordGridCount : 0;
   WriteShort(n);
   for (int16_t i = 0; i < n; ++i) {
-    const CaseGrille* c = reinterpret_cast<const CaseGrille*>(*p->chordGrid) + i;
-    const uint8_t k = c->count >= 1 && c->count <= kMaxAccordsCase ? c->count : 1;
-    EcritOctet(k);
-    for (uint8_t j = 0; j < k; ++j) WritePartieAccord(&c->chords[j]);
+    const CaseGrille c = reinterpret_cast<const CaseGrille*>(*p->chordGrid)[i];
+    EcritCaseGrille(&c);
   }
   return true;
 }
@@ -973,6 +971,12 @@ bool EcritFichierPortees(DocumentPartition* doc) {
 
 bool EcritListePlages(Handle list) { return EcritPlages(list); }
 bool LitListePlages(Handle* slot, int32_t kind) { return LitPlages(slot, kind); }
+
+void EcritCaseGrille(const CaseGrille* c) {
+  const uint8_t k = c->count >= 1 && c->count <= kMaxAccordsCase ? c->count : 1;
+  EcritOctet(k);
+  for (uint8_t j = 0; j < k; ++j) WritePartieAccord(&c->chords[j]);
+}
 
 bool LitCaseGrille(CaseGrille* c) {
   *c = CaseGrille{};

@@ -63,3 +63,5 @@ bool EcritListePlages(Handle list);
 bool LitListePlages(Handle* slot, int32_t kind);
 // One chord-grid cell: the slot count (kept within 1..16) and the slots.
 bool LitCaseGrille(CaseGrille* cell);
+// Writes one cell as the score file does (its count kept within 1..16).
+void EcritCaseGrille(const CaseGrille* cell);

@@ -261,21 +261,21 @@ void WriteAccordPortee(const DiagrammePortee* d) {
   WriteLong(d->AreaRight);
   WriteLong(d->AreaBottom);
   if (v >= 2048) {
-    WriteShort(d->DiagrammeDecalage1);
-    WriteShort(d->DiagrammeDecalage2);
+    WriteShort(d->ResteGauche);
+    WriteShort(d->ResteDroite);
   }
-  WriteShort(d->DiagrammeValeur);
-  EcritOctet(d->DiagrammeOption);
+  WriteShort(d->DecalageCase);
+  EcritOctet(d->AfficheNom);
   if (v >= 515) {
     EcritOctet(d->LineColor);
     EcritOctet(d->FingerColor);
     EcritOctet(d->TextColor);
     EcritOctet(d->IsFixedScale);
   }
-  if (v >= 1872) WriteLong(d->CleDefinition);
+  if (v >= 1872) WriteLong(d->key);
   if (v >= 2336) {
-    WriteBlock(d->StringValue, 6);
-    EcritOctet(d->FirstCase);
+    WriteBlock(d->strings, 6);
+    EcritOctet(d->firstCase);
     int32_t f = d->NumberOfFingers < kDoigtsDiagramme ? d->NumberOfFingers : kDoigtsDiagramme;
     EcritOctet(f);
     EcritDoigts(d->fingers, f);
@@ -291,21 +291,21 @@ void ReadAccordPortee(DiagrammePortee* d) {
   d->AreaRight = ReadLong();
   d->AreaBottom = ReadLong();
   if (r >= 2048) {
-    d->DiagrammeDecalage1 = ReadShort();
-    d->DiagrammeDecalage2 = ReadShort();
+    d->ResteGauche = ReadShort();
+    d->ResteDroite = ReadShort();
   }
-  d->DiagrammeValeur = ReadShort();
-  d->DiagrammeOption = Octet();
+  d->DecalageCase = ReadShort();
+  d->AfficheNom = Octet();
   if (r >= 515) {
     d->LineColor = Octet();
     d->FingerColor = Octet();
     d->TextColor = Octet();
     d->IsFixedScale = Octet();
   }
-  if (r >= 1872) d->CleDefinition = ReadLong();
+  if (r >= 1872) d->key = ReadLong();
   if (r >= 2336) {
-    ReadBlock(d->StringValue, 6);
-    d->FirstCase = Octet();
+    ReadBlock(d->strings, 6);
+    d->firstCase = Octet();
     d->NumberOfFingers = LitDoigts(d->fingers, Octet());
   } else {
     // Older files keep no fingering: the library's diagram of the chord gives it (a movable
@@ -313,11 +313,11 @@ void ReadAccordPortee(DiagrammePortee* d) {
     int32_t decalage = 0;
     const int32_t k = ChercheAccordProche(GetListeAccords(), &d->chord, &decalage, false);
     if (const AccordRecord* a = k >= 0 ? GetAccord(nullptr, k) : nullptr) {
-      std::memcpy(d->StringValue, a->frets, 6);
-      d->FirstCase = static_cast<uint8_t>(std::clamp<int32_t>(a->firstFret + decalage, 1, 255));
+      std::memcpy(d->strings, a->frets, 6);
+      d->firstCase = static_cast<uint8_t>(std::clamp<int32_t>(a->firstFret + decalage, 1, 255));
       d->NumberOfFingers = static_cast<uint8_t>(std::clamp<int32_t>(a->NumberOfFingers, 0, kDoigtsDiagramme));
       std::memcpy(d->fingers, a->fingers, sizeof d->fingers);
-      d->CleDefinition = a->key;
+      d->key = a->key;
     }
   }
   ConvertitPositions(d, d->IsFixedScale != 0, r);

@@ -24,6 +24,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsProgressionFlux(),
       TableRappelsProgressionDiagrammes(),
       TableRappelsDialoguesPartie(),
+      TableRappelsLigneAccords(),
       TableRappelsLangue(),
       TableRappelsRapport(),
       TableRappelsClavierVirtuel(),

@@ -10,6 +10,7 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
+struct ArmureRecord;
 struct FenetreAutoload;
 struct ItemMiseEnPage;
 struct PageHeader;
@@ -173,6 +174,21 @@ const RappelsDialoguesPartie& RappelsDialogues();
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsDialoguesPartie(const RappelsDialoguesPartie& rappels);
 TableHooks TableRappelsDialoguesPartie();
+
+// ---- The chord-name line of a staff (engine/chords)
+// The builders the chord-name line's module (engine/chords/ligne) installs (defaults: nothing is generated,
+// the cache stays empty, nothing is rewritten).
+struct RappelsLigneAccords {
+  void (*genere)(PartitionHandle score, PorteeHandle staff);
+  void (*construit)(PorteeHandle staff);
+  // Typed symbols of staves firstStaff..lastStaff in [from, to) moved by semitones.
+  void (*transpose)(PartitionHandle score, int32_t from, int16_t firstStaff, int32_t to, int16_t lastStaff,
+                    int16_t semitones, const ArmureRecord* key);
+  void (*renomme)(PartitionHandle score);  // typed symbols renamed in the current naming
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsLigneAccords(const RappelsLigneAccords& rappels);
+TableHooks TableRappelsLigneAccords();
 
 // ---- The interface language (engine/language/Langue)
 // Calls into the application shell. Defaults do nothing unless said.

@@ -53,6 +53,11 @@ void GetDebutSelectionObjets(PartitionHandle score, int16_t* staff, int32_t* tem
 // when there is one, else the selected ones; times from the selection's start. True.
 struct ObjetFX;
 bool CopieFXPressePapiers(PartitionHandle score);
+// The chord grid's bars first..last on the clipboard ('GRIL'; the last bar held to the cells).
+void CopieGrillePresse(PartitionHandle score, int32_t first, int32_t last);
+// Bars first..last from the 'GRIL' data, the copied bars repeated over a longer range; false,
+// nothing changed, without such data or when its marker, version or cells are not sound.
+bool ColleGrillePresse(PartitionHandle score, int32_t first, int32_t last);
 // The clipboard's objects added at the paste position, each on the shown staff its offset
 // counts from the paste staff (skipped when there is none). True.
 bool ColleFXPressePapiers(PartitionHandle score);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/chords/Chords.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
@@ -312,9 +313,9 @@ void Couche(PorteeHandle staff, int16_t couche, const Rect& s, int32_t x0, int32
 }  // namespace
 
 // Least form: the shell installs the link ends, the text blocks and the audio-track drawing; the
-//   layers of graphic objects, band guide lines, volta brackets and chord diagrams have no drawer
-//   yet, and the staff drawing draws no marker lines, accordion marks or staff boundary line,
-//   regenerates no chord-name line and leaves the tablature layout as it is.
+//   layers of graphic objects and band guide lines have no drawer yet, and the staff drawing
+//   draws no marker lines, accordion marks or staff boundary line and leaves the tablature
+//   layout as it is.
 void InstalleRappelsDessinPortee(const RappelsDessinPortee& rappels) {
   InstalleTableHooks(gRappels, rappels, kDefauts);
 }
@@ -348,6 +349,8 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
   PartitionHandle score = (*staff)->score;
   if (score == nullptr || *score == nullptr) return 0;
   RecalculePartition(score, 7);
+  // An automatic chord-name line out of date is made again from the notes before it is drawn.
+  if ((*staff)->fichier.IsChord && (*staff)->fichier.IsAutoChord) GenereLigneAccords(score, staff);
   Contexte c{staff, score, LitTableVue(score), lineStartMeasure, firstMeasureFlag, continuation, 0};
   const ReglagesFichierPortee& f = (*staff)->fichier;
 

@@ -51,21 +51,23 @@ struct TroisTextes {
 // Chord diagram placed on a staff (128-byte entries of the staff's list).
 struct DiagrammePortee {
   PartieAccord chord;
-  int32_t AreaLeft, AreaTop, AreaRight, AreaBottom;
-  int16_t DiagrammeDecalage1, DiagrammeDecalage2;
-  int16_t DiagrammeValeur;
-  uint8_t DiagrammeOption;
-  uint8_t LineColor, FingerColor, TextColor;
+  int32_t AreaLeft, AreaTop, AreaRight, AreaBottom;  // ticks (1/32 points with IsFixedScale), points
+  int16_t ResteGauche, ResteDroite;  // points of the edges that the times cannot express
+  int16_t DecalageCase;    // semitones between the chord and the diagram drawn for it
+  uint8_t AfficheNom;      // the chord name is drawn with the diagram
+  uint8_t LineColor, FingerColor, TextColor;  // palette colours, 0 the fallback
   uint8_t IsFixedScale;
-  int32_t CleDefinition;
-  uint8_t StringValue[6];
-  uint8_t FirstCase;
+  int32_t key;             // signature key of the chord value and fingering
+  uint8_t strings[6];
+  uint8_t firstCase;
   uint8_t NumberOfFingers;
   DoigtAccord fingers[kDoigtsDiagramme];
-  int16_t ChordNumber;     // not stored: found again from CleDefinition
+  int16_t ChordNumber;     // not stored: found again from key
   int32_t anchor;          // not stored: kept across an edit of the bars
   int32_t anchorOffset;
-  uint8_t reserve[13];
+  uint8_t Selectionne;     // not stored
+  uint8_t EtatDiagramme;   // not stored: 0 normal, else not drawn; 1 never selected, 2 no frame
+  uint8_t reserve[11];
 };
 static_assert(sizeof(DiagrammePortee) == 128);
 

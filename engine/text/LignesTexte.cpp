@@ -543,6 +543,10 @@ bool DessineParolesPortee(PorteeHandle staff, const Rect* clip, int32_t from, in
   return true;
 }
 
+namespace {
+std::vector<int32_t> XNotesLigne(PorteeHandle staff, int32_t mode, int16_t measure);
+}  // namespace
+
 bool DessineNomsAccordsBloc(PorteeHandle staff, const BlocTexte& b, const Rect* clip, int32_t xOffset) {
   if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr || b.texte == nullptr) return false;
   if (Ligne(staff, BlocTexteAccords) == nullptr) return false;
@@ -561,6 +565,16 @@ bool DessineNomsAccordsBloc(PorteeHandle staff, const BlocTexte& b, const Rect* 
   ligne.decalagePremiereLigne = S16(origine);
   const std::string t(*b.texte, strnlen(*b.texte, static_cast<size_t>(IxelGetHandleSize(b.texte))));
   DessineTexteLigneMesure(staff, &ligne, bar, &r, t.c_str(), &b.style, false, nullptr);
+  // The chord diagrams of the measure's symbols, at their places, above or below the names.
+  const ReglagesFichierPortee& f = (*staff)->fichier;
+  if (f.IsDrawChordDiagram && !f.IsHideChordDiagram && b.passage == 0) {
+    const std::vector<int32_t> xs = XNotesLigne(staff, ligne.mode, bar);
+    const int32_t v = f.IsDrawChordDiagramAbove ? r.top : r.bottom;
+    for (size_t i = 0; i < xs.size(); ++i) {
+      MoveTo(S16(r.left + xs[i]), S16(v));
+      DessineLigneAccords(staff, bar, static_cast<int32_t>(i), v);
+    }
+  }
   return true;
 }
 

@@ -251,7 +251,7 @@ bool RemplitEntree(DocumentPartition* doc, PorteeHandle staff, EntreeListeObjets
     const DiagrammePortee d = *Diagramme(staff, j);
     e->time = d.AreaLeft;
     char nom[256] = "???";
-    const int32_t index = GetIndexAccord(d.CleDefinition);
+    const int32_t index = GetIndexAccord(d.key);
     if (index >= 0) NomDiagrammeAccord(index, nom);
     char propre[33];
     std::snprintf(propre, sizeof propre, "%s", d.chord.name);

@@ -30,10 +30,17 @@ class LigneAccords : public ScoreFixture {
     InstallShellHooks();
     MakeScore(4);
   }
-  static void Cellules(PorteeHandle s, std::vector<CelluleAccord> cells) {
+  // An entry of the staff's chord cache; a root of 255 is a symbol that reads as no chord.
+  static EntreeAccordPortee E(int16_t mesure, int16_t syllabe, const PartieAccord& accord, uint8_t root = 0) {
+    EntreeAccordPortee e{};
+    e.mesure = mesure, e.syllabe = syllabe, e.accord = accord;
+    e.accord.RootNote = root;
+    return e;
+  }
+  static void Cellules(PorteeHandle s, std::vector<EntreeAccordPortee> cells) {
     if ((*s)->chordCache) IxelDisposeHandle((*s)->chordCache);
-    (*s)->chordCache = IxelNewHandle(static_cast<int32_t>(cells.size() * sizeof(CelluleAccord)), FourCC("ccal"));
-    std::memcpy(*(*s)->chordCache, cells.data(), cells.size() * sizeof(CelluleAccord));
+    (*s)->chordCache = IxelNewHandle(static_cast<int32_t>(cells.size() * sizeof(EntreeAccordPortee)), FourCC("ccal"));
+    std::memcpy(*(*s)->chordCache, cells.data(), cells.size() * sizeof(EntreeAccordPortee));
   }
   static void Propres(PorteeHandle s, std::vector<AccordRecord> chords) {
     (*s)->staffChords = IxelNewHandle(static_cast<int32_t>(chords.size() * sizeof(AccordRecord)), FourCC("gtac"));
@@ -71,12 +78,12 @@ TEST_F(LigneAccords, DiagramListHoldsEachChordOnce) {
   ReglagesFichierPortee& f = (*staff)->fichier;
   // Fretted diagrams come from the chords the document knows: the two cells name one of them.
   f.ChordDiagramNeck = 1;
-  Cellules(staff, {{0, 0, Accord("A", 1), 0, -1}, {1, 0, Accord("A", 1), 0, -1}, {2, 0, Accord("G", 1), 0, -1}});
+  Cellules(staff, {E(0, 0, Accord("A", 1)), E(1, 0, Accord("A", 1)), E(2, 0, Accord("G", 1))});
   f.IsDrawChordDiagram = 1;
   EXPECT_EQ(Noms(ListeDiagrammesPortee(staff)), (std::vector<std::string>{"A", "Bm"}));
-  // Keyboard diagrams are made from the cells that have one, keyed by their chord.
+  // Keyboard diagrams are made from the cells whose symbol reads as a chord, keyed by their chord.
   f.ChordDiagramNeck = kMancheClavier;
-  Cellules(staff, {{0, 0, Accord("C", 1), 0, 0}, {1, 0, Accord("C", 1), 0, 3}, {2, 0, Accord("D", 1), 0, -1}});
+  Cellules(staff, {E(0, 0, Accord("C", 1)), E(1, 0, Accord("C", 1)), E(2, 0, Accord("D", 1), 255)});
   Handle h = ListeDiagrammesPortee(staff);
   ASSERT_EQ(IxelGetHandleSize(h), 3 * static_cast<int32_t>(sizeof(AccordRecord)));
   const AccordRecord clavier = reinterpret_cast<const AccordRecord*>(*h)[0];
@@ -90,15 +97,13 @@ TEST_F(LigneAccords, DiagramListHoldsEachChordOnce) {
 TEST_F(LigneAccords, MeasureTableStoresCellsAtTheirIndex) {
   staff = AddStaff();
   (*staff)->fichier.ChordDiagramNeck = 7;
-  Cellules(staff, {{0, 0, Accord("C", 1), 5, -1}, {0, 2, Accord("F", 1), 6, -1}, {1, 16, Accord("G", 1), 0, -1},
-                   {9, 0, Accord("E", 1), 0, -1}});
+  Cellules(staff, {E(0, 0, Accord("C", 1)), E(0, 2, Accord("F", 1)), E(1, 16, Accord("G", 1)), E(9, 0, Accord("E", 1))});
   Handle h = TableCellulesParMesure(staff);
   ASSERT_EQ(IxelGetHandleSize(h), 4 * static_cast<int32_t>(sizeof(CellulesMesureAccords)));
   const auto* t = reinterpret_cast<const CellulesMesureAccords*>(*h);
   EXPECT_EQ(t[0].nb, 3);
   EXPECT_STREQ(t[0].cellules[2].accord.name, "F");
   EXPECT_EQ(t[0].cellules[2].accord.neck, 7);
-  EXPECT_EQ(t[0].cellules[2].valeur, 6);
   EXPECT_EQ(t[0].cellules[1].accord.name[0], 0);
   for (int m = 1; m < 4; ++m) EXPECT_EQ(t[m].nb, 1) << m;  // index 16 and measure 9 are left out
   IxelDisposeHandle(h);
@@ -162,7 +167,7 @@ TEST_F(LigneAccords, CommandsTogglePlaybackAndEraseTheLine) {
 
 TEST_F(LigneAccords, DiagramOfAMissingOrHiddenCellDrawsNothing) {
   staff = AddStaff();
-  Cellules(staff, {{0, 0, Accord("C", 1), 0, 0}});
+  Cellules(staff, {E(0, 0, Accord("C", 1))});
   EXPECT_EQ(DessineDiagrammeCellule(staff, 0, 0, 50), 1);  // diagrams hidden
   (*staff)->fichier.IsDrawChordDiagram = 1;
   EXPECT_EQ(DessineDiagrammeCellule(staff, 0, 1, 50), 1);  // no such cell

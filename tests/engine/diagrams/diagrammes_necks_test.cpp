@@ -324,11 +324,11 @@ TEST_F(DiagrammesNecks, AnOldFilesStaffDiagramTakesItsFingeringFromTheLibrary) {
     EXPECT_EQ(testsupport::LitOctets(octets, [&] { ReadAccordPortee(&lu); }), 0);
     SetReadVersion(avant);
     if (version < 2336) {
-      EXPECT_EQ(lu.FirstCase, cm.firstFret + 1);
+      EXPECT_EQ(lu.firstCase, cm.firstFret + 1);
       EXPECT_EQ(lu.NumberOfFingers, cm.NumberOfFingers);
       EXPECT_EQ(std::memcmp(lu.fingers, cm.fingers, sizeof lu.fingers), 0);
-      EXPECT_EQ(lu.StringValue[0], 'X');
-      EXPECT_EQ(lu.CleDefinition, cm.key);
+      EXPECT_EQ(lu.strings[0], 'X');
+      EXPECT_EQ(lu.key, cm.key);
     } else {
       EXPECT_EQ(lu.NumberOfFingers, 0);  // its own, as written
     }

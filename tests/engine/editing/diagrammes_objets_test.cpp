@@ -20,7 +20,7 @@ class DiagrammesObjets : public ScoreFixture {
     D(s, n).AreaRight = right;
     D(s, n).AreaTop = top;
     D(s, n).AreaBottom = bottom;
-    D(s, n).DiagrammeValeur = kind;
+    D(s, n).EtatDiagramme = static_cast<uint8_t>(kind);
     return n;
   }
   void Selection(int32_t start, int32_t end, int32_t first = 0, int32_t last = 0) {
@@ -85,16 +85,16 @@ TEST_F(DiagrammesObjets, SortByLeftThenTopThenBottomKeepingInsertionOrder) {
   Ajoute(s, 100, 200, 0, 20);
   Ajoute(s, 100, 200, 0, 10);
   Ajoute(s, 100, 200, 0, 10);
-  D(s, 3).FirstCase = 1;  // two diagrams at one time: their order of insertion
-  D(s, 4).FirstCase = 2;
+  D(s, 3).firstCase = 1;  // two diagrams at one time: their order of insertion
+  D(s, 4).firstCase = 2;
   TrieDiagrammes(s);
   const int32_t tops[5] = {0, 0, 0, 5, 0}, bottoms[5] = {10, 10, 20, 10, 10};
   for (int n = 0; n < 5; ++n) {
     EXPECT_EQ(D(s, n).AreaTop, tops[n]) << n;
     EXPECT_EQ(D(s, n).AreaBottom, bottoms[n]) << n;
   }
-  EXPECT_EQ(D(s, 0).FirstCase, 1);
-  EXPECT_EQ(D(s, 1).FirstCase, 2);
+  EXPECT_EQ(D(s, 0).firstCase, 1);
+  EXPECT_EQ(D(s, 1).firstCase, 2);
   EXPECT_EQ(D(s, 4).AreaLeft, 500);
   EXPECT_EQ(CompareDiagrammes(&D(s, 0), &D(s, 1)), 0);
   EXPECT_LT(CompareDiagrammes(&D(s, 1), &D(s, 2)), 0);

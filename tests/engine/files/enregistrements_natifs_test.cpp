@@ -291,10 +291,10 @@ void ExemplesTextesEtAccords(Exemples* out) {
   diagramme.AreaRight = 2000;
   diagramme.AreaTop = 5;
   diagramme.AreaBottom = 80;
-  diagramme.DiagrammeValeur = 3;
+  diagramme.DecalageCase = 3;
   diagramme.TextColor = 4;
-  diagramme.CleDefinition = 0x12345678;
-  diagramme.StringValue[5] = 3;
+  diagramme.key = 0x12345678;
+  diagramme.strings[5] = 3;
   diagramme.NumberOfFingers = 2;
   diagramme.fingers[1] = DoigtAccord{{1, 2, 3}};
   AccordRecord accords[2] = {};

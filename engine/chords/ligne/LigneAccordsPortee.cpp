@@ -1,0 +1,360 @@
+#include "engine/chords/ligne/LigneAccordsPortee.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/diagrams/Diagrams.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "engine/text/Text.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kLigne = 2;          // text-line kind and block key of the chord-name line
+constexpr size_t kTexteMesure = 512;   // a measure's plain text, as the text blocks give it
+constexpr int32_t kPartieAccordeon = 3000;
+
+// src cut to size - 1 bytes into dst.
+void Copie(char* dst, size_t size, const char* src) {
+  const size_t n = std::min(std::strlen(src), size - 1);
+  std::memcpy(dst, src, n);
+  dst[n] = 0;
+}
+
+bool EstSeparateur(char c) { return c == ' ' || c == '_'; }
+
+// Start and end (exclusive) of syllable k of the text: separators are counted one by one, so
+// two blanks in a row make an empty syllable. False past the text.
+bool BornesSyllabe(const char* texte, int32_t k, size_t* debut, size_t* fin) {
+  size_t p = 0;
+  for (; k > 0 && texte[p] != 0; ++p)
+    if (EstSeparateur(texte[p])) --k;
+  if (k > 0) return false;
+  size_t q = p;
+  while (texte[q] != 0 && !EstSeparateur(texte[q])) ++q;
+  *debut = p;
+  *fin = q;
+  return true;
+}
+
+// A note event of the staff: its span and its sounding pitch.
+struct NoteLigne {
+  int32_t debut, fin;
+  int16_t hauteur;
+};
+
+std::vector<NoteLigne> NotesPortee(PartitionHandle score, PorteeHandle staff, int32_t* dureeMax) {
+  std::vector<NoteLigne> notes;
+  *dureeMax = 0;
+  const PorteeRecord* p = *staff;
+  if (p->events == nullptr || *p->events == nullptr || p->eventCount <= 0) return notes;
+  const int32_t n = p->eventCount;
+  notes.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+    if (e.pitch < 0) continue;
+    const int32_t debut = GetDebutEvenement(staff, i);
+    const int32_t d = e.duration, duree = std::max(d, 0);
+    const int16_t h = AjouteDecalageInstrument(score, staff, e.pitch);
+    notes.push_back({debut, static_cast<int32_t>(std::min<int64_t>(int64_t{debut} + duree, INT32_MAX)),
+                     static_cast<int16_t>(std::clamp<int32_t>(h, 0, 127))});
+    *dureeMax = std::max(*dureeMax, duree);
+  }
+  std::stable_sort(notes.begin(), notes.end(), [](const NoteLigne& a, const NoteLigne& b) { return a.debut < b.debut; });
+  return notes;
+}
+
+// The sounding notes of [a, b): at most kNotesSonnantesMax, ended by a negative pitch; their count.
+int32_t NotesFenetre(const std::vector<NoteLigne>& notes, int32_t dureeMax, int32_t a, int32_t b, NoteSonnante* out) {
+  const int64_t depuis = int64_t{a} - dureeMax;
+  auto it = std::lower_bound(notes.begin(), notes.end(), depuis,
+                             [](const NoteLigne& n, int64_t t) { return n.debut < t; });
+  int32_t k = 0;
+  for (; it != notes.end() && it->debut < b && k < kNotesSonnantesMax; ++it) {
+    const bool chevauche = it->fin > a || (it->debut >= a && it->fin == it->debut);
+    if (!chevauche) continue;
+    out[k++] = NoteSonnante{it->hauteur, {0, 0}};
+  }
+  out[k].pitch = -1;
+  return k;
+}
+
+TextStyleRecord StyleLigne(PorteeHandle staff) {
+  const LigneTextePortee* l = GetSousRecordPortee(staff, kLigne);
+  if (l == nullptr) return TextStyleRecord{};
+  const StyleTexte& s = l->style;
+  return TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
+}
+
+bool AccordeonPortee(PorteeHandle staff) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  return part != nullptr && *part != nullptr && (*part)->partKind == kPartieAccordeon;
+}
+
+void Cache(PorteeHandle staff, const std::vector<EntreeAccordPortee>& entrees) {
+  (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
+  const int32_t taille = static_cast<int32_t>(entrees.size() * sizeof(EntreeAccordPortee));
+  Handle h = IxelNewHandle(taille, FourCC("ccal"));
+  if (h == nullptr) return;
+  if (taille > 0) std::memcpy(*h, entrees.data(), static_cast<size_t>(taille));
+  (*staff)->chordCache = h;
+}
+
+}  // namespace
+
+void LitEtiquettesAccord(char* symbole, int16_t* octave, int16_t* arpege, int16_t* renversement,
+                         int16_t arpegeDefaut) {
+  if (symbole == nullptr) return;
+  char* w = symbole;
+  const char* p = symbole;
+  while (*p != 0) {
+    if (*p != '[') {
+      *w++ = *p++;
+      continue;
+    }
+    ++p;
+    while (*p != 0 && *p != ']') {
+      const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(*p++)));
+      int16_t* cible = l == 'o' ? octave : l == 'a' ? arpege : (l == 'r' || l == 'i') ? renversement : nullptr;
+      if (cible == nullptr) continue;
+      if (*p == '!') {
+        ++p;
+        if (l == 'o' && octave != nullptr) *octave = 4;
+        if (l == 'a' && arpege != nullptr) *arpege = arpegeDefaut;
+        continue;
+      }
+      bool negatif = false;
+      if (*p == '-' || *p == '=') {
+        negatif = true;
+        ++p;
+      }
+      while (*p == ' ') ++p;
+      int32_t v = 0;
+      bool chiffres = false;
+      for (; *p >= '0' && *p <= '9'; ++p) {
+        v = std::min(v * 10 + (*p - '0'), 99999);
+        chiffres = true;
+      }
+      if (!chiffres) continue;
+      if (negatif) v = -v;
+      if (l == 'o') v = std::clamp(v, 0, 9);
+      else if (l == 'a') v = std::clamp(v, -1000, 1000);
+      else v = std::clamp(v, 0, 8);
+      *cible = static_cast<int16_t>(v);
+    }
+    if (*p == ']') ++p;
+  }
+  *w = 0;
+}
+
+void GenereLigneAccordsPortee(PartitionHandle score, PorteeHandle staff) {
+  if (score == nullptr || staff == nullptr) return;
+  ReglagesFichierPortee& f = (*staff)->fichier;
+  if (!f.IsChord || !f.IsAutoChord || (*staff)->editingState != 0) return;
+  (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
+  RazUtilisationDiagrammesPortee(staff);
+  if (GetSousRecordPortee(staff, kLigne) == nullptr) {
+    (*staff)->editingState = 1;
+    return;
+  }
+  DeleteTextBlockByKey(staff, kLigne);
+  int32_t dureeMax = 0;
+  const std::vector<NoteLigne> notes = NotesPortee(score, staff, &dureeMax);
+  const TextStyleRecord style = StyleLigne(staff);
+  const int16_t taille = static_cast<int16_t>(std::clamp<int32_t>((*staff)->fichier.AutoChordNumberOfNotes, 3, 5));
+  const int16_t mode = (*staff)->fichier.AutoChordComputationMode;
+  const bool unParMesure = (*staff)->fichier.IsAutoChordOnePerBar != 0;
+  const int32_t flags = (*score)->chordNaming.style;
+  const int32_t decalage = AjouteDecalageInstrument(score, staff, 60) - 60;
+  int16_t degre = -1;
+  const int32_t mesures = (*score)->measureCount;
+  PositionSyllabe items[kPositionsSyllabesMax];
+  PositionSyllabe suivants[kPositionsSyllabesMax];
+  NoteSonnante sons[kNotesSonnantesMax + 1];
+  int16_t n = notes.empty() || mesures <= 0 ? 0 : CollectLineItems(items, staff, kLigne, 0, false);
+  for (int32_t m = 0; m < mesures && !notes.empty(); ++m) {
+    const int32_t debutMesure = GetTempsDebutMesure(score, m);
+    const int32_t finMesure = GetTempsDebutMesure(score, m + 1);
+    const int16_t nSuivants = m + 1 < mesures ? CollectLineItems(suivants, staff, kLigne, static_cast<int16_t>(m + 1), false) : 0;
+    std::string texte;
+    const int16_t places = unParMesure ? std::min<int16_t>(n, 1) : n;
+    for (int16_t i = 0; i < places; ++i) {
+      const int32_t a = debutMesure + items[i].temps;
+      int32_t b = finMesure;
+      if (!unParMesure) {
+        if (i + 1 < n) b = debutMesure + items[i + 1].temps;
+        else if (nSuivants > 0) b = finMesure + suivants[0].temps;
+      }
+      char nom[kTailleNomAccord] = {};
+      if (b > a && NotesFenetre(notes, dureeMax, a, b, sons) > 0) {
+        ArmureRecord cle{};
+        GetArmureAtTemps(staff, a, &cle);
+        if (decalage % 12 != 0) {
+          ArmureRecord transposee{};
+          TransposeArmure(&cle, static_cast<int16_t>(decalage % 12), &transposee);
+          cle = transposee;
+        }
+        IdentifieAccord(&cle, flags, taille, false, sons, &degre, nom, nullptr, mode, true);
+      }
+      texte += nom;
+      texte += ' ';
+    }
+    if (texte.find_first_not_of(' ') != std::string::npos)
+      InsertTextBlock(staff, static_cast<int16_t>(m), 0, kLigne, texte.c_str(), &style);
+    std::memcpy(items, suivants, sizeof(PositionSyllabe) * static_cast<size_t>(std::max<int16_t>(nSuivants, 0)));
+    n = nSuivants;
+  }
+  if ((*staff)->fichier.IsComputeInvertChords) AnalyseLigneAccords(staff, 0, 0, 99999);
+  (*staff)->editingState = 1;
+}
+
+void ConstruitListeAccordsPortee(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  GenereLigneAccordsPortee(score, staff);
+  std::vector<EntreeAccordPortee> entrees;
+  if (score == nullptr || !(*staff)->fichier.IsChord || GetSousRecordPortee(staff, kLigne) == nullptr) {
+    Cache(staff, entrees);
+    return;
+  }
+  const int16_t arpegeDefaut = (*staff)->fichier.ChordArpeggioDelay;
+  const int32_t flags = (*score)->chordNaming.style;
+  const bool accordeon = AccordeonPortee(staff);
+  int16_t octave = 4, arpege = arpegeDefaut;
+  PositionSyllabe items[kPositionsSyllabesMax];
+  char texte[kTexteMesure];
+  const int32_t mesures = (*score)->measureCount;
+  for (int32_t m = 0; m < mesures; ++m) {
+    const int16_t n = CollectLineItems(items, staff, kLigne, static_cast<int16_t>(m), false);
+    if (n <= 0) continue;
+    GetTextBlockPlain(staff, kLigne, static_cast<int16_t>(m), 0, texte, nullptr);
+    const int32_t debutMesure = GetTempsDebutMesure(score, m);
+    ArmureRecord cle{};
+    GetArmureConcertMesure(score, static_cast<int16_t>(m), &cle);
+    for (int16_t i = 0; i < n; ++i) {
+      EntreeAccordPortee e{};
+      e.temps = debutMesure + items[i].temps;
+      e.mesure = static_cast<int16_t>(m);
+      e.syllabe = i;
+      e.accord.RootNote = 255;
+      e.accord.neck = (*staff)->fichier.ChordDiagramNeck;
+      e.hauteurs[0] = -1;
+      size_t a = 0, b = 0;
+      char symbole[kTexteMesure * 3] = {};
+      if (BornesSyllabe(texte, i, &a, &b)) {
+        e.extension = texte[b] == '_' ? 1 : 0;
+        std::string s(texte + a, b - a);
+        std::replace(s.begin(), s.end(), '\\', '/');
+        Copie(symbole, kTexteMesure, s.c_str());
+        UTF8ToMacRomanInPlace(symbole);
+      }
+      int16_t renversement = -1;
+      LitEtiquettesAccord(symbole, &octave, &arpege, &renversement, arpegeDefaut);
+      e.octave = octave;
+      e.renversement = renversement;
+      e.arpege = arpege;
+      // Accordion button names have no pitches until the accordion naming exists.
+      if (!accordeon && symbole[0] != 0 && ParseNomAccord(symbole, &cle, static_cast<int16_t>(flags), &e.accord) == 1) {
+        e.accord.neck = (*staff)->fichier.ChordDiagramNeck;
+        if (renversement >= 0) e.accord.Inversion = renversement;
+        e.accord.Octave = octave;
+        int16_t h[6];
+        CalcNotesAccord(&e.accord, h);
+        std::copy(h, h + 6, e.hauteurs);
+        e.hauteurs[6] = -1;
+      }
+      Copie(e.accord.name, sizeof e.accord.name, symbole);
+      entrees.push_back(e);
+    }
+  }
+  Cache(staff, entrees);
+}
+
+void ReecritAccordsPortee(PorteeHandle staff, int32_t from, int32_t to, int16_t semitones, const ArmureRecord* key) {
+  if (staff == nullptr || (*staff)->score == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  int32_t n = 0;
+  const EntreeAccordPortee* c = CellulesAccords(staff, &n);
+  const std::vector<EntreeAccordPortee> entrees(c, c + n);
+  const int32_t flags = (*score)->chordNaming.style;
+  // Blocks rewritten measure by measure: the entries of a measure come one after the other.
+  for (const EntreeAccordPortee& e : entrees) {
+    if (e.temps < from || (to >= 0 && e.temps >= to) || e.accord.RootNote > 6) continue;
+    ArmureRecord cle{};
+    if (key != nullptr) cle = *key;
+    else GetArmurePortee(staff, e.mesure, &cle);
+    // The bass of a slash chord, as typed ("C/E").
+    const char* barre = std::strchr(e.accord.name, '/');
+    char basse[kTailleNomAccord] = {};
+    if (barre != nullptr && std::isalpha(static_cast<unsigned char>(barre[1]))) {
+      PartieAccord b{};
+      if (ParseNomAccord(barre + 1, &cle, 0, &b) == 1) {
+        b.Third = 0, b.Fifth = 0, b.Seventh = 2, b.Ninth = 2, b.Inversion = 0, b.User = 0;  // 2: the tone left out
+        char nomBasse[kTailleNomAccord];
+        NomAccordTranspose(&b, nomBasse, 0, &cle, semitones);
+        // The bass name is the root's alone: the major triad's name has no suffix.
+        basse[0] = '/';
+        Copie(basse + 1, sizeof basse - 1, nomBasse);
+      }
+    }
+    PartieAccord accord = e.accord;
+    accord.User = 0;
+    accord.Inversion = 0;
+    char nom[kTailleNomAccord] = {};
+    if (semitones != 0) NomAccordTranspose(&accord, nom, flags, &cle, semitones);
+    else NomAccord(&accord, flags, &cle, nom);
+    if (char* s = std::strchr(nom, '/')) *s = 0;
+    std::string nouveau = std::string(nom) + basse;
+    char utf8[kTailleNomAccord * 3];
+    Copie(utf8, kTailleNomAccord, nouveau.c_str());
+    MacRomanToUTF8InPlace(utf8);
+    // The tags typed before the symbol stay.
+    char texte[kTexteMesure];
+    TextStyleRecord style{};
+    GetTextBlockPlain(staff, kLigne, e.mesure, 0, texte, &style);
+    size_t a = 0, b = 0;
+    if (!BornesSyllabe(texte, e.syllabe, &a, &b)) continue;
+    std::string syllabe(texte + a, b - a);
+    std::string tags;
+    for (size_t k = 0; k < syllabe.size(); ++k) {
+      if (syllabe[k] != '[') continue;
+      const size_t fin = syllabe.find(']', k);
+      tags += syllabe.substr(k, fin == std::string::npos ? std::string::npos : fin - k + 1);
+      if (fin == std::string::npos) break;
+      k = fin;
+    }
+    const std::string ligne = std::string(texte, a) + tags + utf8 + std::string(texte + b);
+    InsertTextBlock(staff, e.mesure, 0, kLigne, ligne.c_str(), &style);
+  }
+  LibereListeAccordsPortee(staff);
+}
+
+void TransposeAccordsPortees(PartitionHandle score, int32_t from, int16_t firstStaff, int32_t to, int16_t lastStaff,
+                             int16_t semitones, const ArmureRecord* key) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  const int16_t dernier = std::min<int16_t>(lastStaff, static_cast<int16_t>((*score)->staffCount - 1));
+  for (int16_t s = std::max<int16_t>(firstStaff, 0); s <= dernier; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (staff == nullptr) continue;
+    const ReglagesFichierPortee& f = (*staff)->fichier;
+    if (!f.IsChord || f.IsAutoChord || !f.IsAutoTranspose) continue;
+    ReecritAccordsPortee(staff, from, to, semitones, key);
+  }
+}
+
+void RenommeAccordsPartition(PartitionHandle score) {
+  if (score == nullptr) return;
+  TransposeAccordsPortees(score, 0, 0, -1, static_cast<int16_t>((*score)->staffCount - 1), 0, nullptr);
+}
+
+void InstalleLigneAccordsPortee() {
+  InstalleRappelsLigneAccords(RappelsLigneAccords{GenereLigneAccordsPortee, ConstruitListeAccordsPortee,
+                                                  TransposeAccordsPortees, RenommeAccordsPartition});
+}

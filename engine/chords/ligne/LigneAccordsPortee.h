@@ -1,0 +1,38 @@
+// A staff's chord-name line: the tags of its symbols, its generation from the notes, the cache
+// of its parsed chords and the rewriting of typed symbols under transposition and renaming.
+//
+// Public headers of engine/chords/ligne/:
+//   LigneAccordsPortee.h
+#pragma once
+
+#include <cstdint>
+
+#include "engine/chords/Chords.h"
+#include "engine/score/PorteeOps.h"
+
+struct ArmureRecord;
+
+// Removes every "[...]" of the symbol (in place) and reads its letters: o octave, a arpeggio
+// delay (both kept in *octave and *arpege from one symbol to the next), r or i the inversion
+// of this symbol alone (*renversement, left as it was without one). A "-" or "=" after the
+// letter makes the value negative; "!" resets the octave to 4 and the delay to arpegeDefaut.
+void LitEtiquettesAccord(char* symbole, int16_t* octave, int16_t* arpege, int16_t* renversement,
+                         int16_t arpegeDefaut);
+
+// Regenerates the automatic line from the notes when the staff has one and it is out of date.
+void GenereLigneAccordsPortee(PartitionHandle score, PorteeHandle staff);
+// The automatic line when needed, then the cache of the line's entries rebuilt.
+void ConstruitListeAccordsPortee(PorteeHandle staff);
+// The typed symbols whose time lies in [from, to) (to negative: no end) moved by semitones (0
+// renames them in the current naming), spelt by the key or, without one, the staff's key of
+// each measure; the cache is freed.
+void ReecritAccordsPortee(PorteeHandle staff, int32_t from, int32_t to, int16_t semitones, const ArmureRecord* key);
+// ReecritAccordsPortee on the staves firstStaff..lastStaff that carry typed symbols following
+// transpositions (chord line, not automatic, IsAutoTranspose).
+void TransposeAccordsPortees(PartitionHandle score, int32_t from, int16_t firstStaff, int32_t to, int16_t lastStaff,
+                             int16_t semitones, const ArmureRecord* key);
+// Every such staff's symbols renamed in the current naming.
+void RenommeAccordsPartition(PartitionHandle score);
+
+// Installs the line's builders under the chords module's entries.
+void InstalleLigneAccordsPortee();

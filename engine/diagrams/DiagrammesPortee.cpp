@@ -1,0 +1,230 @@
+#include "engine/diagrams/DiagrammesPortee.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/chords/Chords.h"
+#include "engine/diagrams/DessinDiagrammes.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/Manches.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kTaille = static_cast<int32_t>(sizeof(DiagrammePortee));
+
+int16_t S16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
+
+// A copy of the entry's chord value and fingering as a library record.
+AccordRecord Compacte(const DiagrammePortee& d) {
+  AccordRecord a{};
+  a.key = d.key;
+  a.chord = d.chord;
+  std::memcpy(a.frets, d.strings, sizeof a.frets);
+  a.firstFret = d.firstCase;
+  a.NumberOfFingers = d.NumberOfFingers;
+  std::memcpy(a.fingers, d.fingers, sizeof a.fingers);
+  return a;
+}
+
+void Decompacte(const AccordRecord& a, DiagrammePortee* d) {
+  d->key = a.key;
+  d->chord = a.chord;
+  std::memcpy(d->strings, a.frets, sizeof d->strings);
+  d->firstCase = a.firstFret;
+  d->NumberOfFingers = a.NumberOfFingers;
+  std::memcpy(d->fingers, a.fingers, sizeof d->fingers);
+}
+
+// The entry's edges as times (fixed-scale positions turned into times).
+void TempsDiagramme(PorteeHandle staff, const DiagrammePortee& d, int32_t* gauche, int32_t* droite) {
+  PartitionHandle score = (*staff)->score;
+  if (d.IsFixedScale) {
+    *gauche = PixelToTime(score, PointsToViewUnits(score, d.AreaLeft) / 32);
+    *droite = PixelToTime(score, PointsToViewUnits(score, d.AreaRight) / 32);
+  } else {
+    *gauche = d.AreaLeft;
+    *droite = d.AreaRight;
+  }
+}
+
+bool Chevauche(int32_t gauche, int32_t droite, int32_t from, int32_t to) {
+  return (gauche >= from && gauche <= to) || (droite >= from && (gauche <= from || droite <= to));
+}
+
+}  // namespace
+
+DiagrammePortee* GetDiagrammePorteeObjet(PorteeHandle staff, int16_t n) {
+  if (n < 0 || n >= NbDiagrammes(staff)) return nullptr;
+  return reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams) + n;
+}
+
+void SupprimeDiagramme(PorteeHandle staff, int16_t n) {
+  const int16_t count = NbDiagrammes(staff);
+  if (n < 0 || n >= count) {
+    EngineBigBadError("OstDiagramme", 1);
+    return;
+  }
+  auto* d = reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams);
+  std::memmove(d + n, d + n + 1, static_cast<size_t>(count - n - 1) * sizeof(DiagrammePortee));
+  (*staff)->chordDiagramCount = static_cast<int16_t>(count - 1);
+  IxelSetHandleSize((*staff)->chordDiagrams, (count - 1) * kTaille);
+}
+
+void SetEtatSelectDiagramme(PorteeHandle staff, int16_t n, bool state) {
+  DiagrammePortee* d = GetDiagrammePorteeObjet(staff, n);
+  if (d == nullptr) {
+    IxelCollapse("%s", "SetEtatSelectDiagramme: hors borne");
+    return;
+  }
+  d->Selectionne = state ? 1 : 0;
+}
+
+bool RelieDiagrammesPortee(PorteeHandle staff) {
+  bool change = false;
+  for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
+    DiagrammePortee d = *GetDiagrammePorteeObjet(staff, i);
+    const int16_t avant = d.ChordNumber;
+    const int32_t index = FindAccordParCle(GetListeAccords(), d.key);
+    if (index >= 0) {
+      d.ChordNumber = static_cast<int16_t>(index);
+    } else {
+      int32_t decalage = 0;
+      const int32_t n = FindAccordDocument(staff, &d.chord, &decalage, false);
+      d.ChordNumber = static_cast<int16_t>(std::clamp<int32_t>(n, -1, 32767));
+      d.DecalageCase = static_cast<int16_t>(std::clamp<int32_t>(n >= 0 ? decalage : 0, -128, 127));
+      if (const AccordRecord* a = GetAccord(staff, n)) d.key = a->key;
+    }
+    change = change || d.ChordNumber != avant;
+    *GetDiagrammePorteeObjet(staff, i) = d;
+  }
+  return change;
+}
+
+bool RectDiagrammeVue(PorteeHandle staff, int16_t n, LongRect* out) {
+  const DiagrammePortee* p = GetDiagrammePorteeObjet(staff, n);
+  if (p == nullptr || out == nullptr) return false;
+  const DiagrammePortee d = *p;
+  const LongRect model{d.AreaLeft, d.AreaRight, d.AreaTop, d.AreaBottom};
+  ModelToZoomedPoint(staff, &model, d.IsFixedScale != 0, d.ResteGauche, d.ResteDroite, out);
+  out->right = std::max(out->right, out->left + 1);
+  out->bottom = std::max(out->bottom, out->top + 1);
+  return true;
+}
+
+int16_t TrouveDiagrammePoint(PorteeHandle staff, Point point, int16_t* edge) {
+  if (edge != nullptr) *edge = 0;
+  if (staff == nullptr || (*staff)->hidden || (*staff)->fichier.IsHideChordDiagram) return -1;
+  for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
+    LongRect r{};
+    if (!RectDiagrammeVue(staff, i, &r)) continue;
+    if (point.h < r.left || point.h >= r.right || point.v < r.top || point.v >= r.bottom) continue;
+    if (edge != nullptr) {
+      int16_t code = 0;
+      if (r.right - point.h <= 8) code |= 1;
+      if (r.bottom - point.v <= 8) code |= 2;
+      if (point.h - r.left <= 8) code |= 4;
+      if (point.v - r.top <= 8) code |= 8;
+      *edge = code;
+    }
+    return i;
+  }
+  return -1;
+}
+
+void DessineAccordDansRect(const Rect* r, const DiagrammePortee* d) {
+  if (r == nullptr || d == nullptr) return;
+  if (d->chord.neck == kNeckPiano) {
+    DessineDiagrammePiano(&d->chord, r, d->AfficheNom != 0, false, 0, 0, 0);
+    return;
+  }
+  const AccordRecord a = Compacte(*d);
+  DessineDiagrammeAccord(&a, nullptr, d->DecalageCase, r, d->AfficheNom != 0, 0, 0, 0, 8);
+}
+
+void DessineDiagrammesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to) {
+  const int16_t n = NbDiagrammes(staff);
+  if (n == 0 || (*staff)->hidden) return;
+  const RGBColor noir{0, 0, 0};
+  RGBForeColor(&noir);
+  for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
+    const DiagrammePortee d = *GetDiagrammePorteeObjet(staff, i);
+    int32_t gauche = 0, droite = 0;
+    TempsDiagramme(staff, d, &gauche, &droite);
+    if (!Chevauche(gauche, droite, from, to) || d.EtatDiagramme != 0) continue;
+    LongRect lr{};
+    RectDiagrammeVue(staff, i, &lr);
+    const Rect r{S16(lr.top), S16(int64_t{lr.left} + xOffset), S16(lr.bottom), S16(int64_t{lr.right} + xOffset)};
+    Rect dedans{};
+    if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;
+    const int16_t ligne = d.LineColor != 0 ? d.LineColor : (*staff)->fichier.DiagramColor;
+    const int16_t doigt = d.FingerColor != 0 ? d.FingerColor : ligne;
+    const int16_t texte = d.TextColor != 0 ? d.TextColor : doigt;
+    if (d.chord.neck == kNeckPiano) {
+      DessineDiagrammePiano(&d.chord, &r, d.AfficheNom != 0, false, ligne, doigt, texte);
+    } else {
+      const AccordRecord a = Compacte(d);
+      DessineDiagrammeAccord(&a, nullptr, d.DecalageCase, &r, d.AfficheNom != 0, ligne, doigt, texte, 2);
+    }
+  }
+}
+
+int16_t DeplaceDiagrammePortee(PorteeHandle source, PorteeHandle target, int16_t n, const LongRect* rect) {
+  const DiagrammePortee* p = GetDiagrammePorteeObjet(source, n);
+  if (p == nullptr || rect == nullptr || target == nullptr) {
+    EngineBigBadError("OstDiagramme", 1);
+    return -1;
+  }
+  DiagrammePortee d = *p;
+  if (source != target) {
+    SupprimeDiagramme(source, n);
+    const int16_t k = AjouteDiagramme(target);
+    if (k < 0) return -1;
+    *GetDiagrammePorteeObjet(target, k) = d;
+    n = k;
+  }
+  const LongRect vue = *rect;
+  LongRect model{};
+  int16_t restes[2] = {0, 0};
+  ZoomedPointToModel(target, &vue, d.IsFixedScale != 0, &model, &restes[0], &restes[1]);
+  DiagrammePortee* e = GetDiagrammePorteeObjet(target, n);
+  e->AreaLeft = model.left, e->AreaRight = model.right, e->AreaTop = model.top, e->AreaBottom = model.bottom;
+  e->ResteGauche = restes[0], e->ResteDroite = restes[1];
+  return n;
+}
+
+int16_t AjouteDiagrammeParNom(PorteeHandle staff, const char* text, int32_t x, int32_t y) {
+  if (staff == nullptr || text == nullptr) return -1;
+  std::string nom(text, strnlen(text, 255));
+  const int32_t neck = (*staff)->fichier.ChordDiagramNeck != 0 ? (*staff)->fichier.ChordDiagramNeck : kNeckDefaut;
+  int32_t index = -1;
+  while (!nom.empty() && (index = ChercheAccordNomNeck(GetListeAccords(), nom.c_str(), neck)) < 0) nom.pop_back();
+  if (nom.empty() || index < 0) return -1;
+  const AccordRecord* a = GetAccord(nullptr, index);
+  if (a == nullptr) return -1;
+  DiagrammePortee d{};
+  Decompacte(*a, &d);
+  d.ChordNumber = static_cast<int16_t>(index);
+  std::memset(d.chord.name, 0, sizeof d.chord.name);
+  std::memcpy(d.chord.name, nom.data(), std::min(nom.size(), sizeof d.chord.name - 1));
+  d.IsFixedScale = 1;
+  d.AfficheNom = 1;
+  const int64_t X = int64_t{x} * 32;
+  d.AreaLeft = static_cast<int32_t>(X - 800 < 0 ? 0 : X - 800);
+  d.AreaRight = static_cast<int32_t>(X - 800 < 0 ? 1664 : std::min<int64_t>(X + 864, INT32_MAX));
+  d.AreaTop = y;
+  d.AreaBottom = static_cast<int32_t>(std::min<int64_t>(int64_t{y} + 68, INT32_MAX));
+  const int16_t k = AjouteDiagramme(staff);
+  if (k < 0) return -1;
+  *GetDiagrammePorteeObjet(staff, k) = d;
+  return k;
+}

@@ -1,0 +1,38 @@
+// The chord-diagram objects of a staff (DiagrammePortee entries of its list): deletion with
+// its report, selection state, re-linking to the chord lists, view rectangles, hit test,
+// drawing, moving to another staff and adding by chord name.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelLongRect.h"
+#include "toolkit/core/IxelTypes.h"
+
+struct DiagrammePortee;
+
+// Entry n, null outside the list (valid until the list changes).
+DiagrammePortee* GetDiagrammePorteeObjet(PorteeHandle staff, int16_t n);
+// Removes entry n; a bad index is an internal error of OstDiagramme (line 1), nothing removed.
+void SupprimeDiagramme(PorteeHandle staff, int16_t n);
+// Sets entry n's selected flag; a bad index is reported "SetEtatSelectDiagramme: hors borne".
+void SetEtatSelectDiagramme(PorteeHandle staff, int16_t n, bool state);
+// Each diagram's ChordNumber: the library record of its key, else the chord's record in the
+// staff's list or the library (its key then taken); true when a number changed.
+bool RelieDiagrammesPortee(PorteeHandle staff);
+// The view rectangle of entry n (times or fixed positions across, points down); false outside.
+bool RectDiagrammeVue(PorteeHandle staff, int16_t n, LongRect* out);
+// The first entry in list order whose rectangle holds the point, -1 when none or when the staff
+// is hidden or hides its diagrams; *edge the point's edge code (1 right, 2 bottom, 4 left, 8 top
+// within 8 pixels, 0 inside).
+int16_t TrouveDiagrammePoint(PorteeHandle staff, Point point, int16_t* edge);
+// Draws the staff's diagrams meeting [from, to] whose rectangle, moved by xOffset, meets clip.
+void DessineDiagrammesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to);
+// One diagram object in r: the keyboard for the piano neck, else its fretted picture.
+void DessineAccordDansRect(const Rect* r, const DiagrammePortee* d);
+// Entry n gets the view rectangle on its staff, or moves to the end of the target's list; its
+// index there, -1 (nothing appended) for a bad index.
+int16_t DeplaceDiagrammePortee(PorteeHandle source, PorteeHandle target, int16_t n, const LongRect* rect);
+// A diagram of the library's chord of that name (shortened from the end until found) 25 points
+// left of x, 52 points wide, from y down 68; its index, -1 when nothing matches.
+int16_t AjouteDiagrammeParNom(PorteeHandle staff, const char* text, int32_t x, int32_t y);

@@ -1,0 +1,188 @@
+#include "engine/chords/ligne/LigneAccordsPortee.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "engine/text/Text.h"
+#include "support/ScoreFixture.h"
+
+namespace {
+
+constexpr int32_t kNoire = 40320, kMesure = 161280;
+
+class LigneAccordsPortee : public ScoreFixture {
+ protected:
+  void SetUp() override {
+    MakeScore(4);
+    InstalleLigneAccordsPortee();
+  }
+  void TearDown() override {
+    InstalleRappelsLigneAccords(RappelsLigneAccords{});
+    for (PorteeHandle s : staves) {
+      DisposeTextBlocks(s);
+      (*s)->chordCache = IxelDisposeHandle((*s)->chordCache);
+    }
+    ScoreFixture::TearDown();
+  }
+  // A staff of quarter notes with a chord-name line whose places are its notes.
+  PorteeHandle Portee(std::initializer_list<Evt> notes) {
+    PorteeHandle s = AddStaff(notes);
+    (*s)->fichier.IsChord = 1;
+    (*s)->secondTextLine = 1;
+    return s;
+  }
+  static std::vector<EntreeAccordPortee> Entrees(PorteeHandle s) {
+    int32_t n = 0;
+    const EntreeAccordPortee* e = CellulesAccords(s, &n);
+    return std::vector<EntreeAccordPortee>(e, e + n);
+  }
+  static std::string Texte(PorteeHandle s, int16_t mesure) {
+    char t[512];
+    GetTextBlockPlain(s, 2, mesure, 0, t, nullptr);
+    return t;
+  }
+};
+
+TEST(EtiquettesAccord, TagsAreRemovedAndTheirValuesRead) {
+  struct Cas {
+    const char* texte;
+    const char* symbole;
+    int16_t octave, arpege, renversement;
+  } cas[] = {
+      {"[o3]C", "C", 3, 10, -1},        {"[O2a-30]Am", "Am", 2, -30, -1}, {"[r1]F", "F", 4, 10, 1},
+      {"[i 2]G7", "G7", 4, 10, 2},      {"[o!a!]D", "D", 4, 7, -1},      {"[a=5]E", "E", 4, -5, -1},
+      {"[x9]B", "B", 4, 10, -1},        {"[o99]C", "C", 9, 10, -1},      {"C[o3", "C", 3, 10, -1},
+      {"[]Dm", "Dm", 4, 10, -1},        {"[r]E", "E", 4, 10, -1},        {"[o2][r3]C", "C", 2, 10, 3},
+  };
+  for (const Cas& c : cas) {
+    char s[64];
+    std::strcpy(s, c.texte);
+    int16_t octave = 4, arpege = 10, renversement = -1;
+    if (std::strstr(c.texte, "!") != nullptr) octave = 6, arpege = 10;
+    LitEtiquettesAccord(s, &octave, &arpege, &renversement, 7);
+    EXPECT_STREQ(s, c.symbole) << c.texte;
+    EXPECT_EQ(octave, c.octave) << c.texte;
+    EXPECT_EQ(arpege, c.arpege) << c.texte;
+    EXPECT_EQ(renversement, c.renversement) << c.texte;
+  }
+}
+
+TEST_F(LigneAccordsPortee, TheCacheReadsTagsSlashesAndExtensions) {
+  PorteeHandle s = Portee({{60, kNoire}, {62, kNoire}, {64, kNoire}, {65, kNoire},
+                           {60, kNoire}, {62, kNoire}, {64, kNoire}, {65, kNoire}});
+  ASSERT_GE(InsertTextBlock(s, 0, 0, 2, "[o3]C [r1]C F\\A G_", nullptr), 0);
+  ASSERT_GE(InsertTextBlock(s, 1, 0, 2, "[o!]F/A Xq  C", nullptr), 0);
+  const std::vector<EntreeAccordPortee> e = Entrees(s);
+  ASSERT_EQ(e.size(), 16u);  // the empty measures have their beats
+  // The octave tag holds for the following symbols; root C in octave 3 is 36.
+  EXPECT_EQ(e[0].octave, 3);
+  EXPECT_EQ(e[0].hauteurs[0], 36);
+  EXPECT_STREQ(e[0].accord.name, "C");
+  // The inversion tag is this symbol's alone.
+  EXPECT_EQ(e[1].renversement, 1);
+  EXPECT_EQ(e[1].accord.Inversion, 1);
+  EXPECT_NE(e[1].hauteurs[0], 36);
+  EXPECT_EQ(e[2].renversement, -1);
+  // Stored with a backslash or a slash, F over A: the same chord, named with a slash.
+  EXPECT_STREQ(e[2].accord.name, "F/A");
+  EXPECT_STREQ(e[4].accord.name, "F/A");
+  EXPECT_EQ(e[2].accord.Inversion, e[4].accord.Inversion);
+  EXPECT_NE(e[2].accord.Inversion, 0);
+  EXPECT_EQ(e[2].hauteurs[0] % 12, 9);  // A sounds lowest
+  EXPECT_EQ(e[3].extension, 1);
+  EXPECT_EQ(e[4].octave, 4);
+  EXPECT_EQ(e[4].hauteurs[0], e[2].hauteurs[0] + 12);  // octave 4 again
+  // An unreadable symbol and an empty place keep their entries without a chord.
+  EXPECT_EQ(e[5].accord.RootNote, 255);
+  EXPECT_EQ(e[5].hauteurs[0], -1);
+  EXPECT_EQ(e[6].accord.RootNote, 255);
+  EXPECT_STREQ(e[7].accord.name, "C");
+  EXPECT_EQ(e[7].temps, kMesure + 3 * kNoire);
+  EXPECT_EQ(e[7].mesure, 1);
+  EXPECT_EQ(e[7].syllabe, 3);
+  EntreeAccordPortee t{};
+  EXPECT_EQ(GetEntreeAccordAuTemps(s, kMesure + 1, 2 * kNoire, &t), 1);
+  EXPECT_EQ(t.syllabe, 1);
+  EXPECT_EQ(GetEntreeAccordAuTemps(s, kMesure + 1, 10, &t), 0);
+  EXPECT_EQ(GetEntreeAccordAuTemps(s, kMesure + 1, -1, &t), 1);
+  EXPECT_EQ(t.syllabe, 1);
+}
+
+TEST_F(LigneAccordsPortee, TheAutomaticLineNamesTheNotesOfEachWindow) {
+  // C E G C, A C E A, F A C F, G B D F: one name per measure covering its four places.
+  PorteeHandle s = Portee({{60, kNoire}, {64, kNoire}, {67, kNoire}, {72, kNoire},
+                           {57, kNoire}, {60, kNoire}, {64, kNoire}, {69, kNoire},
+                           {53, kNoire}, {57, kNoire}, {60, kNoire}, {65, kNoire},
+                           {55, kNoire}, {59, kNoire}, {62, kNoire}, {65, kNoire}});
+  ReglagesFichierPortee& f = (*s)->fichier;
+  f.IsAutoChord = 1, f.IsAutoChordOnePerBar = 1, f.AutoChordNumberOfNotes = 4, f.AutoChordComputationMode = 1;
+  const std::vector<EntreeAccordPortee> e = Entrees(s);
+  ASSERT_EQ(e.size(), 16u);
+  EXPECT_EQ(Texte(s, 0), "C ");
+  EXPECT_EQ(Texte(s, 1), "Am ");
+  EXPECT_EQ(Texte(s, 2), "F ");
+  EXPECT_EQ(Texte(s, 3), "G7 ");
+  EXPECT_EQ((*s)->editingState, 1);
+  // Up to date: a second reading generates nothing, an edit of the staff makes it again.
+  DeleteTextBlockByKey(s, 2);
+  LibereListeAccordsPortee(s);
+  Entrees(s);
+  EXPECT_EQ(Texte(s, 0), "");
+  RazEditionPortee(s);
+  LibereListeAccordsPortee(s);
+  Entrees(s);
+  EXPECT_EQ(Texte(s, 0), "C ");
+  // Without one name per measure each note names its own window: a single A is an A chord.
+  f.IsAutoChordOnePerBar = 0;
+  RazEditionPortee(s);
+  LibereListeAccordsPortee(s);
+  Entrees(s);
+  const std::string m1 = Texte(s, 1);
+  EXPECT_EQ(m1.rfind("A ", 0), 0u) << m1;
+  EXPECT_EQ(std::count(m1.begin(), m1.end(), ' '), 4) << m1;
+}
+
+TEST_F(LigneAccordsPortee, TypedSymbolsFollowATranspositionOnlyWhenTheStaffSaysSo) {
+  PorteeHandle suit = Portee({{60, kMesure}});
+  PorteeHandle reste = Portee({{60, kMesure}});
+  PorteeHandle autoLigne = Portee({{60, kNoire}, {64, kNoire}, {67, kNoire}, {72, kNoire}});
+  (*suit)->fichier.IsAutoTranspose = 1;
+  (*autoLigne)->fichier.IsAutoTranspose = 1;
+  (*autoLigne)->fichier.IsAutoChord = 1;
+  (*autoLigne)->fichier.IsAutoChordOnePerBar = 1;
+  ASSERT_GE(InsertTextBlock(suit, 0, 0, 2, "[o3]C/E", nullptr), 0);
+  ASSERT_GE(InsertTextBlock(reste, 0, 0, 2, "C/E", nullptr), 0);
+  Entrees(autoLigne);
+  const std::string avant = Texte(autoLigne, 0);
+  ArmureRecord cle{};
+  InitArmure(0, 1, &cle);
+  TransposeAccordsPortees(score, 0, 0, -1, 2, 2, &cle);
+  EXPECT_EQ(Texte(suit, 0), "[o3]D/F#");
+  EXPECT_EQ(Texte(reste, 0), "C/E");
+  EXPECT_EQ(Texte(autoLigne, 0), avant);
+  // A B chord moved up a semitone keeps its tags; the time range leaves the others.
+  ASSERT_GE(InsertTextBlock(suit, 1, 0, 2, "Bm7", nullptr), 0);
+  LibereListeAccordsPortee(suit);
+  TransposeAccordsPortees(score, kMesure, 0, 2 * kMesure, 0, 1, &cle);
+  EXPECT_EQ(Texte(suit, 0), "[o3]D/F#");
+  EXPECT_EQ(Texte(suit, 1), "Cm7");
+}
+
+TEST_F(LigneAccordsPortee, RenamingWritesTypedSymbolsInTheCurrentNoteNames) {
+  PorteeHandle s = Portee({{60, kNoire}, {62, kNoire}});
+  (*s)->fichier.IsAutoTranspose = 1;
+  ASSERT_GE(InsertTextBlock(s, 0, 0, 2, "Do Lam", nullptr), 0);
+  const uint8_t avant = ReglagesGeneraux().NoteAmericaine;
+  ReglagesGeneraux().NoteAmericaine = 1;
+  RemplitNomsNotes();
+  RenommeAccordsPartition(score);
+  ReglagesGeneraux().NoteAmericaine = avant;
+  RemplitNomsNotes();
+  EXPECT_EQ(Texte(s, 0), "C Am");
+}
+
+}  // namespace

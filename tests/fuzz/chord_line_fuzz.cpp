@@ -1,0 +1,42 @@
+// Chord-name line text of a staff (tags, backslashes, underscores, any bytes), read into the
+// staff's chord cache and rewritten by a transposition and a renaming.
+#include <string>
+
+#include "FuzzScore.h"
+#include "FuzzSupport.h"
+#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/score/Score.h"
+#include "engine/text/Text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  fuzzsupport::FuzzScore s(3);
+  PorteeHandle staff = s.AddStaff(0, {{60, 40320}, {64, 40320}, {67, 40320}, {72, 40320}, {62, 161280}});
+  (*staff)->fichier.IsChord = 1;
+  (*staff)->secondTextLine = 1;
+  (*staff)->fichier.IsAutoTranspose = 1;
+  // The first byte picks the measure of the text and the transposition.
+  const int16_t mesure = static_cast<int16_t>(data[0] % 3);
+  const int16_t demiTons = static_cast<int16_t>(static_cast<int8_t>(data[0]) % 12);
+  const std::string texte(reinterpret_cast<const char*>(data + 1), size - 1);
+  InsertTextBlock(staff, mesure, 0, 2, texte.c_str(), nullptr);
+  InsertTextBlock(staff, static_cast<int16_t>((mesure + 1) % 3), 0, 2, texte.c_str(), nullptr);
+  ConstruitListeAccordsPortee(staff);
+  int32_t n = 0;
+  const EntreeAccordPortee* e = CellulesAccords(staff, &n);
+  for (int32_t i = 0; i < n; ++i) {
+    FUZZ_CHECK(e[i].accord.name[sizeof e[i].accord.name - 1] == 0);
+    FUZZ_CHECK(e[i].octave >= 0 && e[i].octave <= 9);
+    FUZZ_CHECK(e[i].arpege >= -1000 && e[i].arpege <= 1000);
+    FUZZ_CHECK(e[i].renversement >= -1 && e[i].renversement <= 8);
+    for (int k = 0; k < 7 && e[i].hauteurs[k] >= 0; ++k) FUZZ_CHECK(e[i].hauteurs[k] <= 200);
+  }
+  ArmureRecord cle{};
+  InitArmure(0, 1, &cle);
+  TransposeAccordsPortees(s.score, 0, 0, -1, 0, demiTons, &cle);
+  RenommeAccordsPartition(s.score);
+  ConstruitListeAccordsPortee(staff);
+  DisposeTextBlocks(staff);
+  (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
+  return 0;
+}
