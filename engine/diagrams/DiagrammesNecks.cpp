@@ -1,4 +1,5 @@
 #include "engine/diagrams/DiagrammesNecks.h"
+#include "engine/diagrams/DiagrammesPortee.h"
 
 #include <algorithm>
 #include <cstdio>
