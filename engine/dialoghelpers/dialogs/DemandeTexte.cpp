@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -61,6 +63,16 @@ bool QuestionTexteDt(const char* prompt, const char* initial, std::string* lu, s
   return item == 1;
 }
 
+// The number a text begins with, held to [min, max]; false when it begins with none (an
+// overflow is held, never undefined).
+bool LitEntierDt(const char* text, int64_t min, int64_t max, int64_t* out) {
+  char* fin = nullptr;
+  const long long v = std::strtoll(text, &fin, 10);
+  if (fin == text) return false;
+  *out = std::clamp<int64_t>(v, min, max);
+  return true;
+}
+
 bool SeparateurDt(unsigned char c) { return c == ',' || c <= 32 || c >= 128; }
 
 }  // namespace
@@ -87,8 +99,8 @@ bool AskShortValueText(const char* prompt, int16_t* value) {
   char texte[kLongueurValeurDt + 1];
   std::snprintf(texte, sizeof texte, "%d", static_cast<int>(*value));
   if (!AskValueText(prompt, texte)) return false;
-  short lu = 0;
-  if (std::sscanf(texte, "%hd", &lu) == 1) *value = lu;
+  int64_t lu = 0;
+  if (LitEntierDt(texte, INT16_MIN, INT16_MAX, &lu)) *value = static_cast<int16_t>(lu);
   return true;
 }
 
@@ -114,10 +126,13 @@ Handle LitListeNombres(const char* text, int16_t count) {
     while (j < t.size() && !SeparateurDt(static_cast<unsigned char>(t[j]))) ++j;
     const std::string jeton = t.substr(i, j - i);
     i = j;
-    short debut = 0, fin = -1;
-    if (jeton.find('-') != std::string::npos) fin = 9999;
-    const int n = std::sscanf(jeton.c_str(), "%hd-%hd", &debut, &fin);
-    if (n < 1 || debut < 1 || debut > count) return IxelDisposeHandle(liste);
+    // "a-b", "a-" (to the last) or "a"; numbers past 16 bits are held there.
+    int64_t debut = 0, fin = jeton.find('-') != std::string::npos ? 9999 : -1;
+    const char* p = jeton.c_str();
+    char* apres = nullptr;
+    if (!LitEntierDt(p, INT16_MIN, INT16_MAX, &debut) || debut < 1 || debut > count) return IxelDisposeHandle(liste);
+    std::strtoll(p, &apres, 10);
+    if (*apres == '-') LitEntierDt(apres + 1, INT16_MIN, INT16_MAX, &fin);
     if (fin < 0) fin = debut;
     if (fin > count) fin = count;
     for (int32_t v = debut; v <= fin; ++v) {
@@ -276,9 +291,9 @@ int32_t EditBoundedIntInRect(const Rect* rect, bool frame, int32_t value, int32_
   if (min == 0 && max == 0) taille = 2;
   SetTextStyle(GetInterfaceFontNum(0), 0, 9.0f);
   RunEditFieldDialog(rect, frame, texte, nullptr, taille, true, min < 0 ? kFiltreEntiers : kFiltreNaturels, onChange);
-  int lu = 0;
-  if (std::sscanf(texte, "%d", &lu) != 1) return value;
-  return std::clamp<int32_t>(lu, min, max);
+  int64_t lu = 0;
+  if (!LitEntierDt(texte, min, max, &lu)) return value;
+  return static_cast<int32_t>(lu);
 }
 
 int16_t EditShortInRect(const Rect* rect, bool frame, int16_t value, int16_t* endKey, void (*onChange)(const char*)) {
@@ -286,9 +301,9 @@ int16_t EditShortInRect(const Rect* rect, bool frame, int16_t value, int16_t* en
   std::snprintf(texte, sizeof texte, "%hd", value);
   const int16_t fin = ChampNombreDt(rect, frame, texte, 6, kFiltreEntiers, onChange);
   if (endKey != nullptr) *endKey = fin;
-  short lu = 0;
-  if (fin == 27 || std::sscanf(texte, "%hd", &lu) != 1) return value;
-  return lu;
+  int64_t lu = 0;
+  if (fin == 27 || !LitEntierDt(texte, INT16_MIN, INT16_MAX, &lu)) return value;
+  return static_cast<int16_t>(lu);
 }
 
 int32_t EditIntInRect(const Rect* rect, bool frame, int32_t value, int16_t* endKey, void (*onChange)(const char*)) {
@@ -296,9 +311,9 @@ int32_t EditIntInRect(const Rect* rect, bool frame, int32_t value, int16_t* endK
   std::snprintf(texte, sizeof texte, "%d", static_cast<int>(value));
   const int16_t fin = ChampNombreDt(rect, frame, texte, 6, kFiltreEntiers, onChange);
   if (endKey != nullptr) *endKey = fin;
-  int lu = 0;
-  if (fin == 27 || std::sscanf(texte, "%d", &lu) != 1) return value;
-  return lu;
+  int64_t lu = 0;
+  if (fin == 27 || !LitEntierDt(texte, INT32_MIN, INT32_MAX, &lu)) return value;
+  return static_cast<int32_t>(lu);
 }
 
 float EditFloatInRect(const Rect* rect, bool frame, float value, int16_t* endKey, void (*onChange)(const char*)) {

@@ -100,7 +100,8 @@ TEST_F(DemandeValeur, NumbersKeepTheValueWhenTheAnswerIsNoNumber) {
     bool ok;
     int16_t attendu;
   };
-  for (const Cas& c : {Cas{"", 1, true, 7}, Cas{"abc", 1, true, 7}, Cas{"42", 1, true, 42}, Cas{"-3x", 1, true, -3},
+  for (const Cas& c : {Cas{"", 1, true, 7}, Cas{"abc", 1, true, 7}, Cas{"42", 1, true, 42}, Cas{"-3x", 1, true, -3}, Cas{"123456789", 1, true, 32767},
+                       Cas{" -99999", 1, true, -32768},
                        Cas{"42", 2, false, 7}}) {
     int16_t v = 7;
     Reponse(c.tape, c.item);
@@ -128,6 +129,7 @@ TEST_F(DemandeValeur, ANumberListReadsRangesUpToTheCount) {
       {"5-3", false, {}},             {"5-3,2", false, {2}},            {"0", true, {}},
       {"11", true, {}},               {"-4", true, {}},                 {"2 , 4", false, {2, 4}},
       {"", false, {}},                {"3\t4\xC3\xA9" "6", false, {3, 4, 6}}, {"x", true, {}},
+      {"99999", true, {}},            {"9-99999", false, {9, 10}},
   };
   for (const Cas& c : cas) {
     Handle h = LitListeNombres(c.texte, 10);
