@@ -170,7 +170,10 @@ void NormaliseLocalMetrics(PartitionHandle score) {
 
 void InsertMeasuresLocalMetrics(PartitionHandle score, int16_t a, int16_t n) {
   if (score == nullptr || *score == nullptr || n <= 0 || a < 0) return;
+  // c counts the new measures: they lie inside the score.
   const int32_t c = (*score)->measureCount;
+  if (c - n < 0) return;
+  a = S16Ml(std::min<int32_t>(a, c - n));
   ChaquePorteeMl(score, [&](PorteeHandle s) {
     Handle h = (*s)->eventTable;
     for (int32_t i = 0; i < NbMl(h); ++i)
