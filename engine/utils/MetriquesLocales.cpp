@@ -43,9 +43,9 @@ void FiltreMl(PorteeHandle staff, F garde) {
 // Sets (kind, m) for m in first..last on one staff: existing records change in place, the
 // missing ones are appended in measure order.
 bool SetMlPortee(PorteeHandle staff, int16_t kind, int16_t first, int16_t last, int32_t value) {
+  if (last < first) return true;
   Handle& h = (*staff)->eventTable;
   if (h == nullptr && (h = IxelNewHandle(0, FourCC("evth"))) == nullptr) return false;
-  if (last < first) return true;
   std::vector<bool> vu(static_cast<size_t>(last - first + 1), false);
   const int32_t n = NbMl(h);
   for (int32_t i = 0; i < n; ++i) {

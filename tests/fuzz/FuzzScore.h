@@ -28,6 +28,7 @@ struct FuzzScore {
   ~FuzzScore() {
     for (PorteeHandle s : staves) {
       IxelDisposeHandle((*s)->events);
+      IxelDisposeHandle((*s)->eventTable);  // the local metrics a measure change may make
       IxelDisposeHandle(reinterpret_cast<Handle>(s));
     }
     if ((*score)->staves) IxelDisposePtr(reinterpret_cast<Ptr>((*score)->staves));
