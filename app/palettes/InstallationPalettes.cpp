@@ -15,6 +15,7 @@
 #include "app/palettes/PaletteGregorien.h"
 #include "app/palettes/PalettesMarques.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "app/palettes/PaletteStyles.h"
 #include "app/palettes/PaletteTablature.h"
 #include "app/palettes/PalettesUtilisateur.h"
 #include "app/palettes/PaletteEnregistre.h"
@@ -106,7 +107,7 @@ void EnregistrePalettes() {
   InstallePaletteTablature();
   CreePaletteDock();
   InstallePaletteMicrotonal();
-  Simple({6029, "Styles", {0, 1, 1, 0, 0}});
+  InstallePaletteStyles();
   InstallePaletteVuMetre();
   InstallePaletteClavier();
   InstallePaletteVocalith();

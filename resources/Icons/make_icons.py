@@ -529,6 +529,24 @@ def object_icon(kind, scale):
 # The tablature palette's pictures, 28 x 28: the kinds 1117 fretted (a neck with frets),
 # 1118 harmonica (a comb of holes) and 1119 accordion (bellows); the breath directions 910
 # (blow, an arrow up) and 911 (draw, an arrow down).
+def style_icon(kind):
+    # The style palette's buttons (20 x 18): 252 add (a green plus), 253 delete (a red
+    # minus), 254 apply (a check mark).
+    green, red = (40, 140, 60, 255), (190, 40, 40, 255)
+
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        if kind == 252:
+            if abs(px - 10) <= 1.3 and 3 <= py <= 15 or abs(py - 9) <= 1.3 and 4 <= px <= 16:
+                return green
+            return CLEAR
+        if kind == 253:
+            return red if abs(py - 9) <= 1.3 and 4 <= px <= 16 else CLEAR
+        if seg_dist(px, py, 4, 9, 8.5, 14) <= 1.4 or seg_dist(px, py, 8.5, 14, 16, 4) <= 1.4:
+            return INK
+        return CLEAR
+    return fn
+
 def tab_icon(kind):
     wood, steel = (150, 100, 50, 255), (110, 115, 125, 255)
 
@@ -946,6 +964,8 @@ def main():
     for n in (188, 189, 190, 191, 192, 197, 198, 199):
         save(common, "%d.png" % n, 36, 41, object_icon(n, 1))
         save(common, "%dx2.png" % n, 72, 82, object_icon(n, 2))
+    for n in (252, 253, 254):
+        save(common, "%d.png" % n, 20, 18, style_icon(n))
     for n in (1117, 1118, 1119, 910, 911):
         save(common, "%d.png" % n, 28, 28, tab_icon(n))
     for n in (256, 257, 394):
