@@ -626,6 +626,7 @@ constexpr LigneCommande kCommandes[] = {
     R(ItemMenu{kMenuWindows, 9}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 41}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 12}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 13}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 10}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 11}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 14}, CommandePaletteFenetres),
