@@ -166,8 +166,8 @@ int32_t GetHautVisiblePortee(DocumentPartition* doc, int16_t n, int32_t option) 
 int32_t GetYSymboleEcran(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return 0;
   if ((*staff)->ops.positionEcran == nullptr) return 0;
-  int32_t debut = GetDebutEvenement(staff, n);
   EvenementRecord e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n];
+  const int32_t debut = e.cachedStart != -1 ? e.cachedStart : GetDebutEvenement(staff, n);
   // Asked with the event's index, as its head and its stem are; the height alone.
   return (*staff)->ops.positionEcran(staff, debut, n, &e, nullptr);
 }

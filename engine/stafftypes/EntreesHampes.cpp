@@ -32,9 +32,11 @@ EntreeHampe* GetEntreeHampe(int32_t i) {
 
 int32_t NbEntreesHampes() { return gListe.nb; }
 
-void VideEntreesHampes() {
+// The entries' block stays for the next chord (every drawn chord empties the list): only
+// entries below the count are ever read.
+void VideEntreesHampes() { gListe.nb = 0; }
+
+void ResetListeHampes() {
   gListe.entrees = IxelDisposeHandle(gListe.entrees);
   gListe.nb = 0;
 }
-
-void ResetListeHampes() { VideEntreesHampes(); }

@@ -25,6 +25,17 @@ int32_t NbEvtsPos(PorteeHandle staff) { return EvtsPos(staff) != nullptr ? (*sta
 
 bool HampeBasPos(const EvenementRecord* ev) { return ev != nullptr && (ev->flags & EvtHampeBas) != 0; }
 
+// std::trunc and std::floor through an integer conversion within the int range (a call each
+// on the baseline instruction set).
+float TronqueF(float v) {
+  return std::fabs(v) < 2.0e9f ? static_cast<float>(static_cast<int32_t>(v)) : std::trunc(v);
+}
+long PlancherF(float v) {
+  if (!(std::fabs(v) < 2.0e9f)) return static_cast<long>(std::floor(v));
+  const long i = static_cast<long>(v);
+  return static_cast<float>(i) > v ? i - 1 : i;
+}
+
 // Tenths of a point in the chosen units.
 float DixiemesMarque(int32_t units, PartitionHandle score, int32_t v) {
   if (units == kUnitesVue) {
@@ -99,7 +110,7 @@ bool AncreSurLigne(PorteeHandle staff, float y, float yN, float R, float S) {
   const float q = (R - y) / S;
   if (!std::isfinite(q) || std::fabs(q) > 1e6f) return false;
   // A half-way anchor lies a half spacing from both positions: either rounding rejects it.
-  const long i = static_cast<long>(std::floor(q + 0.5f));
+  const long i = PlancherF(q + 0.5f);
   if (i < -5 || i > 10 || !(std::fabs(y - (R - static_cast<float>(i) * S)) < S / 4)) return false;
   const uint8_t* lignes = (*staff)->lineVisible;
   if (lignes[i + 5] != 0) return true;
@@ -215,8 +226,8 @@ void GetPositionMarque(int32_t units, PorteeHandle staff, const EvenementRecord*
       *y = std::clamp(*y, bandeHaut - haut, bandeBas - basMarque);
   }
   if (units == kUnitesVue) {
-    *x = std::trunc(*x);
-    *y = std::trunc(*y);
+    *x = TronqueF(*x);
+    *y = TronqueF(*y);
   }
 }
 
