@@ -178,7 +178,7 @@ TEST_F(Acceptance, NoMenuItemOffersACommandThatDoesNothing) {
       const bool offert = encre < 90;
       noirs += offert;
       // Before the listed windows only the dock and the palettes built so far are offered.
-      const bool palette = p.item == 1 || p.item == 9 || p.item == 10 || p.item == 11 || p.item == 12 || p.item == 14 || p.item == 16 || p.item == 17 || p.item == 18 || p.item == 19 || p.item == 20 || p.item == 33 ||
+      const bool palette = p.item == 1 || p.item == 9 || p.item == 10 || p.item == 11 || p.item == 12 || p.item == 13 || p.item == 14 || p.item == 16 || p.item == 17 || p.item == 18 || p.item == 19 || p.item == 20 || p.item == 33 ||
                            p.item == 34 || p.item == 35 || p.item == 40;
       const bool attend = menu == kMenuWindows ? p.item < 44 && !palette : CommandeEnAttente(ItemMenu{menu, p.item});
       if (attend && offert) {
