@@ -11,6 +11,8 @@
 
 int main(int argc, char** argv) {
   if (AfficheAideOptions(argc, argv)) return 0;
+  // Some modules set their initial values only in their resets.
+  DemarreEtatsModules();
   InstalleHooksMoteur();
   InstallShellHooks();
   SetNumericLocale();

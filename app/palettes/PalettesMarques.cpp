@@ -18,6 +18,7 @@
 #include "engine/language/Language.h"
 #include "engine/marks/Marks.h"
 #include "engine/paths/Paths.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
@@ -408,8 +409,11 @@ void DessineModesMicrotonal(const Rect* r, int16_t mode) {
   if (r != nullptr) DessineModes(r, mode >= 0 && mode <= 5 ? mode : ModeMicro());
 }
 
+// The placement and stem rule left to the preference take the preference's mark table (a
+// staccato below a stem-up head, above a stem-down one); a symbol the table lacks, its own.
 void ResoutDefautsMarque(MarqueRecord* m) {
   if (m == nullptr) return;
+  ResoutPlacementMarque(m);
   if (m->Origin == kOrigineDecalageX) {
     const int16_t o = GetOrigineDefautMarque(m->Type);
     m->Origin = o >= 0 ? static_cast<uint8_t>(o) : uint8_t{128};

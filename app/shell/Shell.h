@@ -23,6 +23,8 @@ void BigBadError(const char* source, int32_t code);
 
 // Puts the shell's process-wide state (alerts, dialogs, palettes) back as at start; 0.
 int32_t ResetShellGlobals();
+// Every module from the state its reset gives (the state tests start from): the program's first step.
+void DemarreEtatsModules();
 
 // The single-document mode: no warnings are shown while it is on.
 bool IsKioskModeOn();

@@ -22,7 +22,9 @@
 #include "dialogs/selector/FileSelector.h"
 #include "player/EmbeddedPlayer.h"
 #include "script/EvenementsScript.h"
+#include "engine/EngineGlobals.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/core/ToolkitGlobals.h"
 
 int32_t ResetShellGlobals() {
   ResetAlertes();
@@ -48,4 +50,10 @@ int32_t ResetShellGlobals() {
   ResetPanneaux();
   RunStateResets(StateLayer::kUpper);
   return 0;
+}
+
+void DemarreEtatsModules() {
+  ResetShellGlobals();
+  ResetEngineGlobals();
+  ResetToolkitGlobals();
 }

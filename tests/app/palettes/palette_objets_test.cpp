@@ -138,8 +138,11 @@ TEST(PalettesMarques, ThePlacementAndStemButtonsCycleAndASymbolIsChosenOnce) {
   MarqueRecord m{};
   ASSERT_TRUE(GetMarqueDoigte(&m));
   EXPECT_EQ(m.Type, 60);
-  EXPECT_EQ(m.Origin, GetOrigineDefautMarque(60)) << "placement 16 resolves to the symbol's own";
-  EXPECT_LE(m.AlongStemDirection, 1) << "stem rule 2 resolves to the symbol's own";
+  // Placement 16 and stem rule 2 stand for the preference's marks: a staccato below the head,
+  // following the stem (above a stem-down head).
+  EXPECT_EQ(m.Origin, ReglagesGeneraux().Marques[60].MarkOrigine);
+  EXPECT_EQ(m.Origin, 64);
+  EXPECT_EQ(m.AlongStemDirection, 1);
   EXPECT_EQ(Etat(6013, 27), 1);
   ExecuteItemPalette(6013, 27);
   EXPECT_FALSE(GetMarqueDoigte(nullptr));

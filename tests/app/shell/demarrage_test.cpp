@@ -8,6 +8,8 @@
 
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/Demarrage.h"
+#include "app/shell/Shell.h"
+#include "app/palettes/PalettesMarques.h"
 #include "engine/devices/EntreeMidiScriptee.h"
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/PiloteMidi.h"
@@ -79,6 +81,20 @@ TEST(LigneCommande, OnlyTheWholeSwitchSelectsTheOnlineSearchMode) {
     }
   }
   SetModeQuintle(false);
+}
+
+// A module whose start values are set only by its reset (the mark palettes' placement and stem
+// rule left to the preference) starts the program with them, not with zeros.
+TEST(Demarrage, TheModulesStartFromTheirResetState) {
+  MarqueRecord zero{};
+  zero.Type = 60;
+  SetMarqueDoigte(zero);  // origin 0 and stem rule 0: a module never reset
+  DemarreEtatsModules();
+  SetSymboleDoigte(60);
+  MarqueRecord m{};
+  ASSERT_TRUE(GetMarqueDoigte(&m));
+  EXPECT_EQ(m.Origin, 64) << "a staccato left to the preference goes below a stem-up head";
+  EXPECT_EQ(m.AlongStemDirection, 1);
 }
 
 TEST(Demarrage, AKitMessageIsNeverAFormat) {
