@@ -32,6 +32,8 @@ set(TESSARO_UNITY_SKIP
   app/palettes/PaletteVocalith.cpp                        # ItemRect is also defined in app/palettes/PaletteMixage.cpp
   app/palettes/PaletteGregorien.cpp                       # kept out so the ordinary batches do not shift
   app/palettes/PaletteTablature.cpp                       # kept out so the ordinary batches do not shift
+  app/palettes/PaletteStyles.cpp                          # kept out so the ordinary batches do not shift
+  app/palettes/PaletteMenu.cpp                            # kept out so the ordinary batches do not shift
   app/palettes/PalettesMarques.cpp                        # kept out so the ordinary batches do not shift
   app/palettes/PaletteEnregistre.cpp                      # ItemRect is also defined in app/palettes/PaletteMixage.cpp
   app/palettes/PaletteDock.cpp                            # kept out so the ordinary batches do not shift

@@ -15,6 +15,8 @@
 #include "app/palettes/PaletteGregorien.h"
 #include "app/palettes/PalettesMarques.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "app/palettes/PaletteMenu.h"
+#include "app/palettes/PaletteStyles.h"
 #include "app/palettes/PaletteTablature.h"
 #include "app/palettes/PalettesUtilisateur.h"
 #include "app/palettes/PaletteEnregistre.h"
@@ -95,7 +97,7 @@ void EnregistrePalettes() {
   InstallePaletteAide();
   InstallePaletteMixage();
   InstallePaletteMixageComplete();
-  Simple({6009, "Menu", {1, 1, 0, 1, 1}});
+  InstallePaletteMenu();
   InstallePaletteAspect();
   InstallePalettesMarques();
   InstallePalettesUtilisateur();
@@ -106,7 +108,7 @@ void EnregistrePalettes() {
   InstallePaletteTablature();
   CreePaletteDock();
   InstallePaletteMicrotonal();
-  Simple({6029, "Styles", {0, 1, 1, 0, 0}});
+  InstallePaletteStyles();
   InstallePaletteVuMetre();
   InstallePaletteClavier();
   InstallePaletteVocalith();

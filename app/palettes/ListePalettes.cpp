@@ -5,6 +5,7 @@
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockIcons.h"
+#include "app/palettes/PaletteMenu.h"
 #include "app/palettes/PalettesMarques.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Drawing.h"
@@ -205,8 +206,7 @@ bool GetRectModelePalette(int16_t id, Rect* out) {
 int16_t GetEffetMicrotonal() { return gPalettes.effetMicrotonal; }
 void SetEffetMicrotonal(int16_t effect) { gPalettes.effetMicrotonal = effect; }
 
-// Least form: no action palette; nothing is recomputed.
-void MetAJourEtatsActions(void*) {}
+void MetAJourEtatsActions(void* window) { MetAJourPaletteMenu(static_cast<DialogPtr>(window)); }
 
 const int16_t* GetMarquesPalette(int16_t paletteId) { return GetTableMarques(paletteId); }
 

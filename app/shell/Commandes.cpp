@@ -75,6 +75,7 @@ constexpr uint32_t kAnnulMesures = static_cast<uint32_t>(-0x40009);
 constexpr int16_t kJusquAuDernier = 32767;
 // While docked the listed windows start at this item of the Windows menu.
 constexpr int16_t kPremiereFenetreDock = 18;
+constexpr int16_t kItemStyles = kPremiereFenetreDock + 7;
 // The script menus after the Scripts menu.
 constexpr int16_t kPremierMenuScript = 20000;
 constexpr int16_t kDernierMenuScript = 20099;
@@ -452,6 +453,13 @@ void CommandeBasesSons(const ContexteCommande& c) { CommandeMenuBaseSon(c.choix.
 
 void CommandeFenetreListee(const ContexteCommande& c) {
   const int16_t premier = IsDockActive() ? kPremiereFenetreDock : 44;
+  // Floating, the style presets' item (25, where the listed windows start when docked) shows
+  // or closes its palette.
+  if (c.choix.item == kItemStyles && !IsDockActive()) {
+    BasculePalette(PaletteDuMenu(c.choix.item));
+    SauveEtatPalettesDefaut();
+    return;
+  }
   if (c.choix.item >= premier)
     ActiveFenetreMenu(c.doc, static_cast<int16_t>(c.choix.item - premier));
   else
@@ -619,6 +627,7 @@ constexpr LigneCommande kCommandes[] = {
     R(ItemMenu{kMenuWindows, 9}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 41}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 12}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 13}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 10}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 11}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 14}, CommandePaletteFenetres),
@@ -965,7 +974,8 @@ void DesactiveCommandesEnAttente() {
     int16_t touche = 0;
     GetItemCmd(fenetres, item, &touche);
     if (touche == 0x1B) continue;  // a submenu's item: the submenu serves it
-    if (ligne == nullptr || ligne->execute == nullptr || ligne->execute == CommandeFenetreListee)
+    const bool palette = menuRangee == kMenuWindows && itemRangee == kItemStyles;
+    if (ligne == nullptr || ligne->execute == nullptr || (ligne->execute == CommandeFenetreListee && !palette))
       HideMenuItem(fenetres, item);
   }
 }

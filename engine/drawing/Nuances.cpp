@@ -165,10 +165,12 @@ const uint8_t* GlyphesNuance(int32_t kind) {
   static const uint8_t kAutre[] = {255, 0};
   static const uint8_t kTable[34][4] = {
       {}, {}, {}, {184}, {185}, {112}, {80}, {70}, {102}, {196}, {236}, {83},
-      {102, 122}, {102, 112}, {102, 185}, {83, 122}, {83, 102, 122}, {83, 185}, {195}, {215},
+      {102, 122}, {102, 112}, {102, 185}, {83, 122}, {83, 102, 122}, {83, 185}, {165}, {165},
       {}, {}, {}, {161}, {42}, {83, 112}, {184, 184}, {184, 185}, {185, 185}, {236, 236},
       {236, 196}, {196, 196}, {243, 102}, {243, 102, 122}};
-  if (kind == 1 || kind == 2 || kind == 20 || kind == 21 || kind == 22) return kVide;
+  static const uint8_t kQuinze[] = {193, 176, 0};
+  if (kind == 20 || kind == 21) return kQuinze;
+  if (kind == 1 || kind == 2 || kind == 22) return kVide;
   if (kind < 3 || kind > 33) return kAutre;
   return kTable[kind];
 }
@@ -226,19 +228,17 @@ void DessineLigneNuance(PorteeHandle staff, const NuanceRecord* mark, bool paren
     PlaceStyleTexte(mark, colour);
     DrawTextInPort(CurrentPort(), mark->Title, 0, static_cast<int32_t>(strnlen(mark->Title, sizeof mark->Title)),
                    angle);
-  } else if (mark->Type == 20 || mark->Type == 21) {
+  } else if (mark->Type >= 18 && mark->Type <= 21) {
+    // The digits (8 or 15) of the music font, then "va", "vb", "ma" or "mb" in italics.
+    static const char* const kSuffixes[4] = {"va", "vb", "ma", "mb"};
     PoliceMusicaleA(musique);
-    DessineGlyphe(193, angle);
-    DessineGlyphe(176, angle);
+    for (const uint8_t* c = GlyphesNuance(mark->Type); *c != 0; c++) DessineGlyphe(*c, angle);
     TextFont(20);
     IxelTextSizeF(DocToScreen(10) * pct);
     TextFace(2);
     MoveTourne(angle, 0, -DocToScreenF(2));
-    DrawTextInPort(CurrentPort(), mark->Type == 20 ? "ma" : "mb", 0, 2, angle);
+    DrawTextInPort(CurrentPort(), kSuffixes[mark->Type - 18], 0, 2, angle);
     MoveTourne(angle, 0, DocToScreenF(2));
-  } else if (mark->Type == 18 || mark->Type == 19) {
-    PoliceMusicaleA(musique);
-    DessineGlyphe(GlyphesNuance(mark->Type)[0], angle);
   }
   if (parens) {
     PoliceMusicaleA(parenSize);
@@ -304,10 +304,9 @@ int32_t LargeurGlyphesNuance(PorteeHandle staff, int32_t kind) {
   GrafPtr saved = GetOffscreenPartage();  // the scratch port is current until SetPort(saved)
   PoliceMusicaleA(static_cast<float>(TailleVue(staff)));
   float w = 0;
-  if (kind == 20 || kind == 21) {
-    w = LargeurCode(193) + LargeurCode(176) + DocToScreen(16);
-  } else if (kind == 18 || kind == 19) {
-    w = LargeurCode(GlyphesNuance(kind)[0]) + DocToScreen(16);
+  if (kind >= 18 && kind <= 21) {
+    for (const uint8_t* g = GlyphesNuance(kind); *g != 0; g++) w += LargeurCode(*g);
+    w += DocToScreen(16);
   } else if (kind == 22) {
     w = LargeurCode(255);
   } else {

@@ -529,6 +529,148 @@ def object_icon(kind, scale):
 # The tablature palette's pictures, 28 x 28: the kinds 1117 fretted (a neck with frets),
 # 1118 harmonica (a comb of holes) and 1119 accordion (bellows); the breath directions 910
 # (blow, an arrow up) and 911 (draw, an arrow down).
+def style_icon(kind):
+    # The style palette's buttons (20 x 18): 252 add (a green plus), 253 delete (a red
+    # minus), 254 apply (a check mark).
+    green, red = (40, 140, 60, 255), (190, 40, 40, 255)
+
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        if kind == 252:
+            if abs(px - 10) <= 1.3 and 3 <= py <= 15 or abs(py - 9) <= 1.3 and 4 <= px <= 16:
+                return green
+            return CLEAR
+        if kind == 253:
+            return red if abs(py - 9) <= 1.3 and 4 <= px <= 16 else CLEAR
+        if seg_dist(px, py, 4, 9, 8.5, 14) <= 1.4 or seg_dist(px, py, 8.5, 14, 16, 4) <= 1.4:
+            return INK
+        return CLEAR
+    return fn
+
+def menu_icon(kind):
+    # The menu palette's buttons (24 x 24): each its command's picture, drawn from a few
+    # strokes; 237/238, 243/244 and 246/247 are an option's "on" and "off" pictures.
+    blue, green, red, grey = (50, 90, 200, 255), (40, 140, 60, 255), (190, 40, 40, 255), (150, 150, 150, 255)
+    paper, folder, board = (250, 250, 245, 255), (235, 190, 80, 255), (160, 110, 60, 255)
+
+    def page(x0, y0, x1, y1):
+        return [("rect", x0, y0, x1, y1, paper, True), ("rect", x0, y0, x1, y1, INK, False)]
+
+    def head(cx, cy, colour=INK):
+        return [("circle", cx, cy, 2.3, colour, True)]
+
+    def stem(cx, cy, up=True):
+        return [("line", cx + 2, cy, cx + 2, cy - 9 if up else cy + 9, 0.6, INK)]
+
+    def arrow(x0, y0, x1, y1, colour):
+        dx, dy = x1 - x0, y1 - y0
+        n = max(1e-6, (dx * dx + dy * dy) ** 0.5)
+        ux, uy = dx / n, dy / n
+        return [("line", x0, y0, x1, y1, 0.9, colour),
+                ("line", x1, y1, x1 - 4 * ux + 3 * uy, y1 - 4 * uy - 3 * ux, 0.9, colour),
+                ("line", x1, y1, x1 - 4 * ux - 3 * uy, y1 - 4 * uy + 3 * ux, 0.9, colour)]
+
+    def lines5(x0, x1):
+        return [("line", x0, y, x1, y, 0.55, INK) for y in (6.5, 9.5, 12.5, 15.5, 18.5)]
+
+    s = []
+    if kind == 217:
+        s = page(5, 3, 17, 21) + [("line", 15, 15, 21, 15, 1.2, green), ("line", 18, 12, 18, 18, 1.2, green)]
+    elif kind == 218:
+        s = [("rect", 3, 8, 21, 20, folder, True), ("rect", 3, 8, 21, 20, INK, False), ("rect", 3, 5, 10, 8, folder, True)] + arrow(12, 17, 12, 3, blue)
+    elif kind == 219:
+        s = page(5, 3, 17, 21) + [("line", 12, 12, 20, 20, 1.2, red), ("line", 20, 12, 12, 20, 1.2, red)]
+    elif kind == 220:
+        s = [("rect", 4, 4, 20, 20, blue, True), ("rect", 7, 4, 17, 10, paper, True), ("rect", 8, 14, 16, 20, (200, 200, 210, 255), True), ("rect", 4, 4, 20, 20, INK, False)]
+    elif kind == 221:
+        s = page(7, 2, 17, 10) + [("rect", 3, 10, 21, 18, grey, True), ("rect", 3, 10, 21, 18, INK, False)] + page(7, 15, 17, 22)
+    elif kind in (222, 248):
+        s = [("arc", 12, 13, 6, kind == 248, blue)]
+    elif kind == 223:
+        s = [("circle", 7, 18, 3, INK, False), ("circle", 17, 18, 3, INK, False), ("line", 9, 16, 16, 4, 0.8, INK), ("line", 15, 16, 8, 4, 0.8, INK)]
+    elif kind == 224:
+        s = page(3, 3, 14, 16) + page(9, 8, 20, 21)
+    elif kind in (225, 226):
+        s = [("rect", 4, 4, 20, 22, board, True), ("rect", 4, 4, 20, 22, INK, False)] + page(7, 7, 17, 20) + [("rect", 9, 2, 15, 5, grey, True)]
+        if kind == 226:
+            s += [("line", 9, 14, 15, 14, 1.1, green), ("line", 12, 11, 12, 17, 1.1, green)]
+    elif kind == 227:
+        s = head(6, 16, red) + head(12, 12, green) + head(18, 8, blue)
+    elif kind == 241:
+        s = head(8, 16) + stem(8, 16) + [("circle", 17, 8, 4, blue, False), ("line", 17, 7, 17, 11, 0.7, blue), ("circle", 17, 5.2, 0.6, blue, True)]
+    elif kind == 245:
+        s = [("line", x, 4, x, 20, 0.55, grey) for x in (4.5, 10.5, 16.5, 22.5)] + head(10, 14) + stem(10, 14) + head(16, 12) + stem(16, 12)
+    elif kind == 228:
+        s = [("line", 5, 5, 19, 19, 1.8, red), ("line", 19, 5, 5, 19, 1.8, red)]
+    elif kind == 229:
+        s = head(6, 17) + stem(6, 17) + head(17, 17) + stem(17, 17) + [("line", 8, 8, 10, 8, 1.2, INK), ("line", 16, 8, 19, 8, 1.2, INK)]
+        s += [("line", 12.5, y, 12.5, y + 2, 0.6, red) for y in (3, 7, 11, 15, 19)]
+    elif kind in (230, 242):
+        xs = (5, 15) if kind == 230 else (3, 8, 14, 19)
+        for x in xs:
+            s += head(x, 18) + stem(x, 18)
+        if kind == 230:
+            s += [("line", 7, 9, 17, 9, 1.3, INK)]
+        else:
+            s += [("line", 5, 9, 10, 9, 1.3, INK), ("line", 16, 9, 21, 9, 1.3, INK)]
+    elif kind in (231, 232):
+        s = head(8, 15) + stem(8, 15) + arrow(17, 19 if kind == 231 else 5, 17, 5 if kind == 231 else 19, blue)
+    elif kind == 233:
+        s = [("line", 3, 19, 21, 5, 0.9, INK), ("line", 3, 19, 21, 19, 0.9, INK), ("line", 21, 5, 21, 19, 0.9, INK)]
+    elif kind == 234:
+        s = [("line", 3, 4, 3, 20, 0.6, INK), ("line", 21, 4, 21, 20, 0.6, INK), ("rect", 6, 9, 18, 15, blue, True)]
+    elif kind == 235:
+        s = head(5, 12) + [("rect", 8, 11, 20, 13, green, True)] + arrow(14, 18, 21, 18, INK)
+    elif kind in (239, 240):
+        s = head(8, 19) + head(8, 14) + head(8, 9) + [("line", 10, 19, 10, 4, 0.6, INK)]
+        s += [("rect", 14, 3, 21, 9, blue, False)] if kind == 239 else arrow(14, 16, 21, 6, blue)
+    elif kind == 236:
+        s = lines5(2, 16) + [("line", 15, 19, 22, 19, 1.2, green), ("line", 18.5, 15.5, 18.5, 22.5, 1.2, green)]
+    elif kind in (237, 238):
+        c = green if kind == 237 else grey
+        s = lines5(2, 22) + [("line", 12, 6, 12, 18, 0.8, INK), ("rect", 15, 14, 22, 21, c, True), ("rect", 15, 14, 22, 21, INK, False)]
+    elif kind in (243, 244):
+        c = green if kind == 243 else grey
+        s = head(5, 12) + head(19, 12) + arrow(12, 12, 8.5, 12, c) + arrow(12, 12, 15.5, 12, c)
+    elif kind in (246, 247):
+        s = [("rect", 4, 4, 20, 22, board, True), ("rect", 4, 4, 20, 22, INK, False)] + page(7, 7, 17, 20)
+        s += [("rect", 9, 10, 15, 17, blue, kind == 246)]
+    elif kind == 273:
+        s = [("rect", x, y, x + 6, y + 6, grey, True) for x in (3, 11) for y in (3, 11)] + [("arc", 16, 16, 5, True, blue)]
+
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        colour = CLEAR
+        for sh in s:
+            k = sh[0]
+            if k == "rect":
+                _, x0, y0, x1, y1, c, fill = sh
+                inside = x0 <= px <= x1 and y0 <= py <= y1
+                edge = inside and (px - x0 < 1 or x1 - px < 1 or py - y0 < 1 or y1 - py < 1)
+                if (fill and inside) or (not fill and edge):
+                    colour = c
+            elif k == "line":
+                _, x0, y0, x1, y1, w, c = sh
+                if seg_dist(px, py, x0, y0, x1, y1) <= w:
+                    colour = c
+            elif k == "circle":
+                _, cx, cy, r, c, fill = sh
+                d = ((px - cx) ** 2 + (py - cy) ** 2) ** 0.5
+                if (fill and d <= r) or (not fill and abs(d - r) <= 0.7):
+                    colour = c
+            elif k == "arc":
+                # Three quarters of a circle ending in an arrow head: leftwards (undo) or rightwards.
+                _, cx, cy, r, left, c = sh
+                d = ((px - cx) ** 2 + (py - cy) ** 2) ** 0.5
+                open_side = (px > cx and py > cy) if left else (px < cx and py > cy)
+                if abs(d - r) <= 0.9 and not open_side:
+                    colour = c
+                tipx, tipy = (cx + r, cy) if left else (cx - r, cy)
+                if abs(px - tipx) <= 3.2 - (py - tipy) * 0.8 and tipy <= py <= tipy + 4:
+                    colour = c
+        return colour
+    return fn
+
 def tab_icon(kind):
     wood, steel = (150, 100, 50, 255), (110, 115, 125, 255)
 
@@ -946,6 +1088,10 @@ def main():
     for n in (188, 189, 190, 191, 192, 197, 198, 199):
         save(common, "%d.png" % n, 36, 41, object_icon(n, 1))
         save(common, "%dx2.png" % n, 72, 82, object_icon(n, 2))
+    for n in list(range(217, 249)) + [273]:
+        save(common, "%d.png" % n, 24, 24, menu_icon(n))
+    for n in (252, 253, 254):
+        save(common, "%d.png" % n, 20, 18, style_icon(n))
     for n in (1117, 1118, 1119, 910, 911):
         save(common, "%d.png" % n, 28, 28, tab_icon(n))
     for n in (256, 257, 394):

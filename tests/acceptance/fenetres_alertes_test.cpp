@@ -178,7 +178,7 @@ TEST_F(Acceptance, NoMenuItemOffersACommandThatDoesNothing) {
       const bool offert = encre < 90;
       noirs += offert;
       // Before the listed windows only the dock and the palettes built so far are offered.
-      const bool palette = p.item == 1 || p.item == 9 || p.item == 10 || p.item == 11 || p.item == 12 || p.item == 14 || p.item == 16 || p.item == 17 || p.item == 18 || p.item == 19 || p.item == 20 || p.item == 33 ||
+      const bool palette = p.item == 1 || p.item == 9 || p.item == 10 || p.item == 11 || p.item == 12 || p.item == 13 || p.item == 14 || p.item == 16 || p.item == 17 || p.item == 18 || p.item == 19 || p.item == 20 || p.item == 33 ||
                            p.item == 34 || p.item == 35 || p.item == 40;
       const bool attend = menu == kMenuWindows ? p.item < 44 && !palette : CommandeEnAttente(ItemMenu{menu, p.item});
       if (attend && offert) {
@@ -232,8 +232,8 @@ TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
       bas = std::max(bas, y);
     }
   ASSERT_GT(droite, gauche) << "no pane";
-  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 28)
-      << "the pane holds other items than the dock, the mixer, the twenty-three palettes, the user palettes and the two windows";
+  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 30)
+      << "the pane holds other items than the dock, the mixer, the twenty-five palettes, the user palettes and the two windows";
   if (HasFailure()) s.Garde(pane, "windows-menu");
   s.Change([&] { s.Touche("Escape"); });
   s.Quitte();

@@ -176,7 +176,7 @@ TEST_F(AideCible, ANoteUnderTheTargetPrefixesTheHelp) {
 TEST_F(AideCible, TheHelpSettersComposeTheirTexts) {
   InstallEngineHooks(EngineHooks{});
   InstalleOutilsPartition();
-  AfficheAideItemEtendue(101);
+  AfficheAideItemEtendue(111);
   EXPECT_STREQ(GetTexteAide(), "\rHold Option for more choices.");  // an unknown item is empty
   AfficheAideItemEtendue(234);
   EXPECT_STREQ(GetTexteAide(), "Drag to move the staff name.\rHold Option for more choices.");

@@ -388,6 +388,28 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
   }
   EXPECT_GE(documents.right - documents.left, 640);
   EXPECT_GE(documents.bottom - documents.top, 520);
+
+  // The palettes the layout keeps closed have their own places: opened from the Windows menu,
+  // none covers another or one of the open ones.
+  std::vector<int16_t> fermees;
+  for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante)
+    if (p->Fenetre == nullptr && !IsPaletteUtilisateur(p->Id) && p->Position.right > p->Position.left)
+      fermees.push_back(p->Id);
+  EXPECT_GE(fermees.size(), 11u);
+  for (int16_t id : fermees) {
+    OuvrePaletteId(id);
+    PaletteRecord* p = TrouvePalette(id);
+    ASSERT_NE(p->Fenetre, nullptr) << id;
+    Rect r{};
+    GetWindowStructureBounds(&p->Fenetre->window, &r);
+    EXPECT_LE(r.right, 960) << id;
+    for (const auto& [autre, a] : cadres) {
+      Rect x{};
+      EXPECT_FALSE(SectRect(&r, &a, &x)) << id << " (" << r.left << "," << r.top << "," << r.right << "," << r.bottom
+                                         << ") over " << autre;
+    }
+    cadres.push_back({id, r});
+  }
 }
 
 TEST(Palettes, StateFileWordsOrderAndZoomRoundTrip) {

@@ -4,12 +4,15 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/drawing/JeuxCaracteres.h"
+#include "engine/drawing/NombresTuplets.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Portee.h"
@@ -107,6 +110,51 @@ TEST(PoliceMusicale, ThePedalSignsAreTheWordAndTheStar) {
     const double ratio = static_cast<double>(box.right - box.left) / std::max(1, box.bottom - box.top);
     EXPECT_GE(ratio, c.minRatio) << c.code;
     EXPECT_LE(ratio, c.maxRatio) << c.code;
+  }
+}
+
+namespace {
+
+// The ink of one code drawn at 144 points, scaled into an 8 x 12 grid of its bounding box.
+std::vector<int> GrilleEncre(int16_t code) {
+  const int16_t size = 144;
+  WhitePort port(static_cast<int16_t>(size * 2), static_cast<int16_t>(size * 2));
+  PlainFont plain;
+  ChoisitPolice(nullptr, size);
+  MoveTo(static_cast<int16_t>(size / 2), static_cast<int16_t>(size * 5 / 4));
+  DessineCaractereJeu(code);
+  Rect all{0, 0, static_cast<int16_t>(size * 2), static_cast<int16_t>(size * 2)}, box{};
+  std::vector<int> grille(8 * 12, 0);
+  if (port.Ink(all, &box) == 0) return grille;
+  const int w = std::max(1, box.right - box.left + 1), h = std::max(1, box.bottom - box.top + 1);
+  for (int gy = 0; gy < 12; ++gy)
+    for (int gx = 0; gx < 8; ++gx) {
+      Rect cell{static_cast<int16_t>(box.top + gy * h / 12), static_cast<int16_t>(box.left + gx * w / 8),
+                static_cast<int16_t>(box.top + (gy + 1) * h / 12), static_cast<int16_t>(box.left + (gx + 1) * w / 8)};
+      const int aire = std::max(1, (cell.bottom - cell.top) * (cell.right - cell.left));
+      grille[gy * 8 + gx] = port.Ink(cell) * 100 / aire;
+    }
+  return grille;
+}
+
+}  // namespace
+
+// The small digits (tuplet numbers, octave lines, octave clefs) have the shapes of the
+// time-signature digits of the same value: each looks most like its own.
+TEST(PoliceMusicale, EachSmallDigitLooksLikeTheTimeSignatureDigitOfItsValue) {
+  SetZoomResolution(72);
+  std::vector<std::vector<int>> grands;
+  for (int d = 0; d <= 9; ++d) grands.push_back(GrilleEncre(static_cast<int16_t>('0' + d)));
+  for (int d = 0; d <= 9; ++d) {
+    const std::vector<int> petit = GrilleEncre(ChiffreMusical(d));
+    int meilleur = -1;
+    long ecartMin = 0;
+    for (int g = 0; g <= 9; ++g) {
+      long ecart = 0;
+      for (size_t i = 0; i < petit.size(); ++i) ecart += std::labs(static_cast<long>(petit[i] - grands[g][i]));
+      if (meilleur < 0 || ecart < ecartMin) meilleur = g, ecartMin = ecart;
+    }
+    EXPECT_EQ(meilleur, d) << "code " << int{ChiffreMusical(d)};
   }
 }
 

@@ -1,0 +1,210 @@
+// The menu palette ("Menu", 6009): thirty picture buttons, each a command of the menu bar,
+// enabled as its menu item would be; three show an editing option in two pictures.
+#include "app/palettes/PaletteMenu.h"
+
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/TexteAide.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/Menus.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/scrap/IxelScrap.h"
+
+namespace {
+
+constexpr int16_t kIdMenu = 6009;
+constexpr int16_t kPremier = 2, kDernier = 31;
+
+// Requirement flags.
+constexpr uint8_t kDoc = 1, kEditable = 2, kSel = 4, kColler = 8, kAnnuler = 16, kRefaire = 32;
+
+struct Commande {
+  int16_t menu, item, picture;
+  uint8_t requis;
+};
+constexpr Commande kCommandes[30] = {
+    {1001, 1, 217, kEditable},           {1001, 2, 218, kEditable},        {1001, 4, 219, kDoc | kEditable},
+    {1001, 6, 220, kDoc | kEditable},    {135, 1, 221, kDoc | kEditable},  {1002, 1, 222, kDoc | kAnnuler},
+    {1002, 11, 223, kDoc | kSel},        {1002, 12, 224, kDoc | kSel},     {1002, 13, 225, kDoc | kColler},
+    {1002, 14, 226, kDoc | kColler},     {130, 1, 227, kDoc | kSel},       {130, 2, 241, kDoc | kSel},
+    {131, 3, 245, kDoc | kSel},          {1002, 15, 228, kDoc | kSel},     {132, 1, 229, kDoc | kSel},
+    {130, 3, 230, kDoc | kSel},          {130, 4, 242, kDoc | kSel},       {129, 1, 231, kDoc | kSel},
+    {129, 2, 232, kDoc | kSel},          {132, 2, 233, kDoc | kSel},       {132, 3, 234, kDoc | kSel},
+    {132, 4, 235, kDoc | kSel},          {133, 1, 239, kDoc | kSel},       {133, 2, 240, kDoc | kSel},
+    {1003, 1, 236, kDoc | kEditable},    {1005, 1, 237, 0},                {1005, 2, 243, 0},
+    {159, 1, 246, kDoc},                 {1002, 2, 248, kDoc | kRefaire},  {141, 11, 273, 0},
+};
+
+struct EtatMenu {
+  bool actif[30] = {};
+  int16_t dessinee[30] = {};  // the picture last drawn (0: none yet)
+  bool calcule = false;
+};
+EtatMenu gMenu;
+void ResetEtatMenu() { gMenu = EtatMenu{}; }
+[[maybe_unused]] const bool kEtatMenuReset = RegisterStateReset(StateLayer::kUpper, ResetEtatMenu);
+
+bool Valide(int16_t item) { return item >= kPremier && item <= kDernier; }
+const Commande& Ligne(int16_t item) { return kCommandes[item - kPremier]; }
+
+bool ScrapContient(OSType type) {
+  int32_t offset = -1;
+  return GetScrap(nullptr, type, &offset) > 0 || offset >= 0;
+}
+
+bool QuelqueChoseACollier() {
+  if (ScrapContient(FourCC("Note")) || ScrapContient(FourCC("TXTS"))) return true;
+  constexpr OSType kAutres[] = {FourCC("IMAG"), FourCC("DIAG"), FourCC("DYNA"), FourCC("FXPR"),
+                                FourCC("GRIL"), FourCC("RYTH"), FourCC("ACCO"), FourCC("Curv")};
+  for (OSType t : kAutres)
+    if (ScrapContient(t)) return true;
+  return HasScrapSound();
+}
+
+bool SelectionExiste(PartitionHandle score) {
+  if (score == nullptr) return false;
+  return SelectionNonVide(score) || (*score)->measureSelection != 0 || SelectionContientSymboles(score) ||
+         SelectionContientTextes(score) || (*score)->audioSelection != 0;
+}
+
+int16_t PictureCourante(int16_t item) {
+  const Commande& c = Ligne(item);
+  if (item == 27) return EditeMesureStrict() ? int16_t{237} : int16_t{238};
+  if (item == 28) return EditePositionnementAuto() ? int16_t{243} : int16_t{244};
+  if (item == 29) return GetModeCopierColler() == 1 ? int16_t{246} : int16_t{247};
+  return c.picture;
+}
+
+void DessineFenetre(DialogPtr d, int16_t item) {
+  Rect r{};
+  GetDialogItemRect(d, item, &r);
+  DessineItemMenu(item, &r);
+}
+
+void Ouvre(DialogPtr d) {
+  InstalleDessinItemsPalette(d, kPremier, kDernier, DessineFenetre);
+  MetAJourPaletteMenu(d);
+  UpdateUserPaletteItems(kIdMenu);
+}
+
+void MetAJourProc(DialogPtr d) {
+  MetAJourPaletteMenu(d);
+  UpdateUserPaletteItems(kIdMenu);
+}
+
+void Clic(DialogPtr d, int16_t item) {
+  if (!Valide(item)) return;
+  if (!gMenu.calcule) MetAJourPaletteMenu(nullptr);
+  if (!gMenu.actif[item - kPremier]) return;
+  const bool ouverte = d != nullptr && IsPaletteOuverte(kIdMenu);
+  if (ouverte) {
+    // Pressed: the picture 2 pixels right and down, the top and left 3-pixel strips black.
+    Rect r{};
+    GetDialogItemRect(d, item, &r);
+    Rect p = r;
+    OffsetRect(&p, 2, 2);
+    Rect clip = r;
+    clip.left = static_cast<int16_t>(clip.left + 3);
+    clip.top = static_cast<int16_t>(clip.top + 3);
+    RgnHandle avant = NewRgn();
+    GetClip(avant);
+    ClipRect(&clip);
+    DessineBouton(&p, PictureCourante(item), true, true);
+    SetClip(avant);
+    DisposeRgn(avant);
+    ForeColor(kBlackColor);
+    Rect haut{r.top, r.left, static_cast<int16_t>(r.top + 3), r.right};
+    Rect gauche{r.top, r.left, r.bottom, static_cast<int16_t>(r.left + 3)};
+    PaintRect(&haut);
+    PaintRect(&gauche);
+  }
+  if (IsShiftDown() || IsSecondButtonDown()) {
+    if (item == 29) ExecuteCommandeMenu(159, 3);  // the copy-mode settings
+  } else {
+    const Commande& c = Ligne(item);
+    ExecuteCommandeMenu(c.menu, c.item);
+  }
+  if (ouverte && IsPaletteOuverte(kIdMenu)) {
+    gMenu.dessinee[item - kPremier] = 0;
+    RedessineItemPalette(kIdMenu, item);
+    MetAJourPaletteMenu(GetFenetrePalette(TrouvePalette(kIdMenu)));
+  }
+}
+
+void Aide(DialogPtr, int16_t item) {
+  if (item == 31) AfficheAideListe(10141, 12);
+  else if (Valide(item)) AfficheAideItem(static_cast<int16_t>(item + 78));
+}
+
+int16_t EtatItem(int16_t item) {
+  if (!Valide(item)) return 0;
+  if (!gMenu.calcule) MetAJourPaletteMenu(nullptr);
+  if (!gMenu.actif[item - kPremier]) return -1;
+  if (item == 27) return EditeMesureStrict() ? 1 : 0;
+  if (item == 28) return EditePositionnementAuto() ? 1 : 0;
+  if (item == 29) return GetModeCopierColler() == 1 ? 1 : 0;
+  return 0;
+}
+
+}  // namespace
+
+void InstallePaletteMenu() {
+  CreePalette(kIdMenu, "Menu", 1, 1, 0, 1, 1, Ouvre, nullptr, nullptr, MetAJourProc, Clic, Aide, nullptr, nullptr,
+              nullptr, EtatItem);
+}
+
+void MetAJourPaletteMenu(DialogPtr window) {
+  DocumentPartition* doc = GetDocumentDevant();
+  bool coller = QuelqueChoseACollier();
+  bool selection = false, annuler = false, refaire = false, protege = false;
+  if (doc != nullptr) {
+    char texte[256] = "";
+    selection = SelectionExiste(doc->currentScore);
+    annuler = GetUndoMenuText(doc, texte);
+    texte[0] = 0;
+    refaire = GetRedoMenuText(doc, texte);
+    protege = IsEditionProtegee(doc, false);
+  }
+  for (int16_t item = kPremier; item <= kDernier; ++item) {
+    const Commande& c = Ligne(item);
+    bool on = true;
+    if ((c.requis & kDoc) && doc == nullptr) on = false;
+    else if ((c.requis & kEditable) && protege) on = false;
+    else if ((c.requis & kSel) && !selection) on = false;
+    else if ((c.requis & kColler) && !coller) on = false;
+    else if ((c.requis & kAnnuler) && !annuler) on = false;
+    else if ((c.requis & kRefaire) && !refaire) on = false;
+    const int16_t i = static_cast<int16_t>(item - kPremier);
+    const int16_t picture = PictureCourante(item);
+    if (gMenu.calcule && on == gMenu.actif[i] && picture == gMenu.dessinee[i]) continue;
+    gMenu.actif[i] = on;
+    if (window != nullptr) RedessineItemPalette(kIdMenu, item);
+  }
+  gMenu.calcule = true;
+}
+
+void DessineItemMenu(int16_t item, const Rect* r) {
+  if (r == nullptr || !Valide(item)) return;
+  if (!gMenu.calcule) MetAJourPaletteMenu(nullptr);
+  const int16_t picture = PictureCourante(item);
+  DessineBouton(r, picture, false, gMenu.actif[item - kPremier] && GetModePalettes() != 0);
+  gMenu.dessinee[item - kPremier] = picture;
+}
+
+bool IsItemMenuActif(int16_t item) {
+  if (!Valide(item)) return false;
+  MetAJourPaletteMenu(nullptr);
+  return gMenu.actif[item - kPremier];
+}

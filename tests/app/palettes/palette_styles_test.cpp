@@ -1,0 +1,263 @@
+// The style palette: Styles.dat written and read back, the damaged sections it drops, the
+// default preset, add, delete and apply through the palettes' state.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PaletteStyles.h"
+#include "app/palettes/PalettesMarques.h"
+#include "app/palettes/PalettesNotes.h"
+#include "app/shell/FenetresDocuments.h"
+#include "engine/score/Document.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SaisieCourante.h"
+#include "support/DocumentsShell.h"
+#include "support/FilesAndPrograms.h"
+#include "support/MenuBarReset.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+StyleRecord Preset(int32_t value, int16_t dot, int16_t scale) {
+  StyleRecord s = StyleParDefaut();
+  s.dureeNoteActif = 1;
+  s.DureeNote = value;
+  s.typePointe = dot;
+  s.echelleNote = scale;
+  return s;
+}
+
+std::string Texte(const std::string& path) { return testsupport::ReadFileText(path); }
+
+TEST(PaletteStyles, TheFileKeepsItsKeysInOrderAndReadsBackEqual) {
+  EnregistrePalettes();
+  testsupport::TempFolder dossier;
+  VideStyles();
+  StyleRecord a = Preset(20160, 1, 150);
+  a.tupletNoteActif = 1;
+  a.tuplet.ratio = 0x23;
+  a.tuplet.affichage = 2;
+  a.alteration = 1;
+  a.Couleur = 5;
+  a.sensTige = 2;
+  a.formeCorps = 3;
+  a.marques[2].actif = 1;
+  a.marques[2].marque.Type = 23;
+  a.marques[2].marque.Origin = 128;
+  a.marques[2].marque.Size = 12;
+  StyleRecord b = StyleParDefaut();
+  b.dureeSilenceActif = 1;
+  b.DureeNote = 40320;
+  b.typePointe = 2;
+  InsereStyle(a, 9999);
+  InsereStyle(b, 9999);
+  const std::string chemin = dossier.Sub("Styles.dat");
+  ASSERT_TRUE(EcritStylesFichier(chemin.c_str()));
+
+  const std::string t = Texte(chemin);
+  size_t pos = t.find("DebutStyle");
+  ASSERT_NE(pos, std::string::npos);
+  EXPECT_EQ(t.find_first_not_of(" \t\n"), pos) << "nothing before the first preset";
+  for (const char* cle : {"dureeNoteActif", "dureeSilenceActif", "tupletSilenceActif", "tupletNoteActif", "typePointe",
+                          "DureeNote 20160", "alteration 1", "tupletMult 3", "tupletDic 2", "tupletComplet 0",
+                          "tupletCrochet 1", "formeCorps 3", "sensTige 2", "sensTete", "Couleur 5", "echelleNote 150",
+                          "DebutMark 0", "FinMark", "DebutMark 1", "DebutMark 2", "markActive 1", "typeMark 23",
+                          "origineMark 128", "selonTige", "fontMarkName", "hauteurTexteMark 12", "faceMark", "colorMark",
+                          "texteMark", "FinMark", "DebutMark 3", "FinMark", "FinStyle", "DebutStyle"}) {
+    const size_t ici = t.find(cle, pos);
+    ASSERT_NE(ici, std::string::npos) << cle;
+    pos = ici;
+  }
+
+  VideStyles();
+  ASSERT_TRUE(LitStylesFichier(chemin.c_str()));
+  ASSERT_EQ(GetNbStyles(), 2);
+  const StyleRecord* x = GetStyle(0);
+  EXPECT_EQ(x->DureeNote, 20160);
+  EXPECT_EQ(x->typePointe, 1);
+  EXPECT_EQ(x->echelleNote, 150);
+  EXPECT_EQ(x->tupletNoteActif, 1);
+  EXPECT_EQ(x->tuplet.ratio, 0x23);
+  EXPECT_EQ(x->tuplet.affichage, 2);
+  EXPECT_EQ(x->alteration, 1);
+  EXPECT_EQ(x->Couleur, 5);
+  EXPECT_EQ(x->sensTige, 2);
+  EXPECT_EQ(x->formeCorps, 3);
+  EXPECT_EQ(x->marques[2].actif, 1);
+  EXPECT_EQ(x->marques[2].marque.Type, 23);
+  EXPECT_EQ(x->marques[2].marque.Origin, 128);
+  EXPECT_EQ(x->marques[0].actif, 0);
+  const StyleRecord* y = GetStyle(1);
+  EXPECT_EQ(y->dureeSilenceActif, 1);
+  EXPECT_EQ(y->DureeNote, 40320);
+  EXPECT_EQ(y->typePointe, 2);
+}
+
+int32_t Lit(const std::string& texte) { return LitStylesOctets(texte.data(), texte.size()); }
+
+TEST(PaletteStyles, DamagedSectionsAreDroppedAndAnEmptyFileGivesTheDefault) {
+  EnregistrePalettes();
+  // A mark numbered 5 is read and dropped, the preset kept.
+  EXPECT_EQ(Lit("DebutStyle dureeNoteActif 1 DureeNote 40320 DebutMark 5 markActive 1 typeMark 23 FinMark "
+                "DebutMark 2 markActive 1 typeMark 23 FinMark FinStyle"),
+            1);
+  ASSERT_EQ(GetNbStyles(), 1);
+  EXPECT_EQ(GetStyle(0)->DureeNote, 40320);
+  EXPECT_EQ(GetStyle(0)->marques[2].actif, 1);
+  for (int n : {0, 1, 3}) EXPECT_EQ(GetStyle(0)->marques[n].actif, 0) << n;
+
+  // A preset without its "FinStyle" is dropped; the next one is read on its own.
+  EXPECT_EQ(Lit("DebutStyle DureeNote 20160 dureeNoteActif 1 DebutStyle DureeNote 80640 dureeNoteActif 1 FinStyle "
+                "DebutStyle DureeNote 10080 dureeNoteActif 1"),
+            1);
+  ASSERT_EQ(GetNbStyles(), 1);
+  EXPECT_EQ(GetStyle(0)->DureeNote, 80640);
+
+  // Out-of-range values are held to their ranges; a mark its palette does not offer is dropped.
+  EXPECT_EQ(Lit("DebutStyle typePointe 7 DureeNote 700000 tupletMult 0 tupletDic 40 echelleNote 900 Couleur 300 "
+                "sensTige -4 DebutMark 0 markActive 1 typeMark 12 FinMark FinStyle"),
+            1);
+  const StyleRecord* s = GetStyle(0);
+  EXPECT_EQ(s->typePointe, 0);
+  EXPECT_EQ(s->DureeNote, 0);
+  EXPECT_EQ(s->tuplet.ratio & 0x0F, 3);
+  EXPECT_EQ(s->tuplet.ratio >> 4, 2);
+  EXPECT_EQ(s->echelleNote, 100);
+  EXPECT_EQ(s->Couleur, 0);
+  EXPECT_EQ(s->sensTige, 0);
+  EXPECT_EQ(s->marques[0].actif, 0);
+
+  for (const char* vide : {"", "garbage words 12", "DebutStyle echelleNote 50"}) {
+    EXPECT_EQ(Lit(vide), 0) << vide;
+    ASSERT_EQ(GetNbStyles(), 1) << vide;
+    EXPECT_EQ(GetStyle(0)->echelleNote, 100);
+    EXPECT_EQ(GetStyle(0)->alteration, 2);
+    EXPECT_EQ(GetStyle(0)->formeCorps, -1);
+    EXPECT_EQ(GetStyle(0)->dureeNoteActif, 0);
+  }
+  VideStyles();
+  EXPECT_FALSE(LitStylesFichier("/nonexistent/Styles.dat"));
+  EXPECT_EQ(GetNbStyles(), 1);
+}
+
+class PaletteStylesOuverte : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  int16_t langue = -1;
+  std::vector<DocumentPartition*> docs;
+  DocumentPartition* d = nullptr;
+  void SetUp() override {
+    langue = testsupport::InstalleShellAnglais();
+    ASSERT_GT(langue, 0);
+    EnregistrePalettes();
+    d = testsupport::NouveauDocumentMontre(docs);
+    ASSERT_NE(d, nullptr);
+    OuvrePaletteId(6029);
+    ASSERT_TRUE(IsPaletteOuverte(6029));
+  }
+  void TearDown() override {
+    for (DocumentPartition* x : docs) FermeDocument(x);
+    testsupport::DefaitMenusEtFenetres();
+    CloseResFile(langue);
+  }
+};
+
+TEST_F(PaletteStylesOuverte, DeletingTheLastSelectsTheNewLastAndTheOnlyOneLeavesSelectionZero) {
+  VideStyles();
+  InsereStyle(Preset(40320, 0, 100), 9999);
+  InsereStyle(Preset(20160, 0, 100), 9999);
+  InsereStyle(Preset(80640, 0, 100), 9999);
+  SetStyleChoisi(2);
+  SupprimeStyle();
+  EXPECT_EQ(GetNbStyles(), 2);
+  EXPECT_EQ(GetStyleChoisi(), 1);
+  EXPECT_EQ(GetStyle(1)->DureeNote, 20160);
+  SupprimeStyle();
+  SupprimeStyle();
+  EXPECT_EQ(GetNbStyles(), 0);
+  EXPECT_EQ(GetStyleChoisi(), 0);
+  SupprimeStyle();  // nothing left to delete
+  EXPECT_EQ(GetNbStyles(), 0);
+}
+
+TEST_F(PaletteStylesOuverte, AddThenApplyRestoresTheWholeInputState) {
+  VideStyles();
+  InsereStyle(StyleParDefaut(), 9999);
+  SetStyleChoisi(0);
+  ExecuteItemPalette(6002, 7);  // an eighth
+  SetTypePointeDuree(1);
+  TupletRecord t = TupletRecordInitial(5);
+  t.ratio = 0x23;
+  SetRatioDuree(t);
+  SetAlterationPalette(3);
+  SetSensTigePalette(1);
+  SetCouleurPalette(4);
+  SetEchelleNotePalette(150);
+  MarqueRecord m{};
+  m.Type = 23;
+  m.Origin = 16;
+  m.AlongStemDirection = 2;
+  SetMarqueMark3(m);
+  AjouteStyle();
+  ASSERT_EQ(GetNbStyles(), 2);
+  ASSERT_EQ(GetStyleChoisi(), 1);
+
+  // Everything changed, then the preset applied.
+  ExecuteItemPalette(6002, 5);  // a half
+  SetTypePointeDuree(0);
+  SetTupletDureeActif(false);
+  SetAlterationPalette(2);
+  SetSensTigePalette(0);
+  SetCouleurPalette(0);
+  SetEchelleNotePalette(100);
+  ResetMarqueMark3();
+  AppliqueStyleChoisi();
+
+  EXPECT_EQ(GetDureeBrute(), 20160);
+  EXPECT_TRUE(IsDureeChoisie());
+  EXPECT_EQ(GetTypePointeDuree(), 1);
+  TupletRecord lu{};
+  EXPECT_TRUE(GetRatioDuree(&lu));
+  EXPECT_EQ(lu.ratio, 0x23);
+  EXPECT_EQ(GetAlterationPaletteBrute(), 3);
+  EXPECT_EQ(GetSensTigePalette(), 1);
+  EXPECT_EQ(GetCouleurPalette(), 4);
+  EXPECT_EQ(GetEchelleNotePalette(), 150);
+  MarqueRecord marque{};
+  EXPECT_TRUE(GetMarqueMark3(&marque));
+  EXPECT_EQ(marque.Type, 23);
+  EXPECT_FALSE(GetMarqueDoigte(&marque));
+}
+
+TEST_F(PaletteStylesOuverte, ARestPresetGivesBothPalettesItsDotWhenTheyAreCoupled) {
+  for (const bool couple : {true, false}) {
+    ReglagesGeneraux().CouplePointePalette = couple ? 1 : 0;
+    VideStyles();
+    StyleRecord s = StyleParDefaut();
+    s.dureeSilenceActif = 1;
+    s.DureeNote = 40320;
+    s.typePointe = 1;
+    InsereStyle(s, 9999);
+    SetTypePointeDuree(0);
+    SetTypePointeSilence(0);
+    AppliqueStyle(0, d);
+    EXPECT_TRUE(IsSelectionSilenceActive()) << couple;
+    EXPECT_EQ(GetTypePointeSilence(), 1) << couple;
+    EXPECT_EQ(GetTypePointeDuree(), couple ? 1 : 0) << couple;
+    EXPECT_EQ(GetDureeCourante(), 60480) << couple;
+  }
+  // Without a front score nothing happens.
+  ResetSelectionSilence();
+  AppliqueStyle(0, nullptr);
+  EXPECT_FALSE(IsSelectionSilenceActive());
+}
+
+}  // namespace
