@@ -14,10 +14,6 @@ namespace {
 
 constexpr int16_t kItemArmure = 7;
 
-// From the centre of the dialog's OK button (its item list: OK centred at (146, 305), one
-// sharp more at (46, 287), the numerator at (106, 140)).
-constexpr Point kDecalageDiese{-100, -18}, kDecalageNumerateur{-40, -165};
-
 // Five quarters leave the caret at the start of the second measure; Score > Key signature...
 // there with two sharps more and a numerator of 3 gives D major in 3/4 from that measure on,
 // the first measure and the notes as they were.
@@ -28,12 +24,14 @@ TEST_F(Acceptance, TheScoreMenuSetsTheKeyAndTimeSignatureFromTheCaretsMeasureOn)
   const Image notes = s.AttendStable();
   ASSERT_TRUE(s.Menu(kMenuPartition, kItemArmure)) << "Score > Key signature... opened nothing";
   const Image dialogue = s.AttendStable();
-  const Point ok = CentreBoutonParDefautBas(dialogue, 30);
-  ASSERT_GE(ok.h, 0) << "the dialog shows no OK button";
-  EXPECT_TRUE(s.Clic(Decale(ok, kDecalageDiese))) << "the first sharp changed nothing";
-  EXPECT_TRUE(s.Clic(Decale(ok, kDecalageDiese))) << "the second sharp changed nothing";
-  testsupport::Clique(s.w, Decale(ok, kDecalageNumerateur));
+  // The tonic typed into its field (it has the focus at opening) gives D major, two sharps;
+  // Ctrl+Tab goes on to the time tab, whose numerator then has the focus.
+  s.Touche("ctrl+a");
+  testsupport::Xdotool({"type", "--delay", "60", "D"});
+  s.Touche("Tab");
   s.AttendStable(2000);
+  s.Touche("ctrl+Tab");
+  const Image temps = s.AttendStable(2000);
   s.Touche("ctrl+a");
   testsupport::Xdotool({"type", "--delay", "60", "3"});
   const Image rempli = s.AttendStable();
@@ -63,6 +61,7 @@ TEST_F(Acceptance, TheScoreMenuSetsTheKeyAndTimeSignatureFromTheCaretsMeasureOn)
   if (HasFailure()) {
     s.Garde(notes, "key-before");
     s.Garde(dialogue, "key-dialog");
+    s.Garde(temps, "key-time-tab");
     s.Garde(rempli, "key-dialog-filled");
     s.Garde(apres, "key-after");
   }
