@@ -12,7 +12,7 @@
 #include "app/filedialogs/FileDialogs.h"
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/files/ProtectionDocument.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
@@ -373,6 +373,9 @@ void EnregistreFichier(DialogPtr d) {
 
 }  // namespace
 
+// Least form: the organ dialog is confirmed once and its definition kept for printing; the book's
+//   pages, their preview editing and the punch grid (item 51, dimmed) are not built; the dialog's
+//   file list is the open dialog over "org" files.
 bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
   ChargeOrgueStandard();
   DialogPtr d = OuvreDialog(kDialogueOrgue);
@@ -471,8 +474,9 @@ bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
   return confirme;
 }
 
-// Least form: the book's pages are not printed yet (docs/pending.md); the dialog is confirmed
-// once and its definition kept.
+// Least form: the organ dialog is confirmed once and its definition kept for printing; the book's
+//   pages, their preview editing and the punch grid (item 51, dimmed) are not built; the dialog's
+//   file list is the open dialog over "org" files.
 void ImprimeCartonOrgue(DocumentPartition* doc) {
   if (doc == nullptr || IsImpressionProtegee(doc, true)) return;
   DialogueOrgue(doc, true);
