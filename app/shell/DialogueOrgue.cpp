@@ -75,6 +75,15 @@ Rect RectItem(DialogPtr d, int16_t item) {
   return r;
 }
 
+// The rectangle is drawn afresh at the next update.
+void Invalide(DialogPtr d, const Rect& r) {
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&d->window.port);
+  InvalRect(&r);
+  SetPort(avant);
+}
+
 int32_t DernierUtilise(const DefinitionOrgue& o) {
   for (int32_t i = kNbTuyauxOrgue - 1; i >= 0; --i)
     if (o.tuyaux[i].note != 0) return i;
@@ -93,6 +102,7 @@ void MontreDisposition(DialogPtr d) {
   montre(regulier || !gImpression ? parTuyau : reguliers, false);
   montre(regulier ? parTuyau : reguliers, false);
   if (gImpression) montre(regulier ? reguliers : parTuyau, true);
+  Invalide(d, d->window.port.portRect);
   // Item 12 labels the octave whatever the layout.
   MontreItem(d, 12, true);
 }
@@ -280,13 +290,14 @@ void RemplitListeTuyaux(DialogPtr d) {
     LigneTuyauOrgue(o, i, ligne, sizeof ligne);
     if (i == gTuyau) choisie = static_cast<int16_t>(gLignes.size());
     gLignes.push_back(i);
-    AjouteListeLigne(gListe, ligne);
+    AjouteListeLigneConv(gListe, ligne);
   }
   if (gLignes.empty()) AjouteListeLigne(gListe, "...");
   LSetDrawingMode(true, gListe);
   if (choisie >= 0) SetListeSelection(gListe, choisie);
   else DeselectTouteListe(gListe);
-  DessineListe(d, gListe);
+  // Rows of a longer list are erased.
+  Invalide(d, RectItem(d, kListe));
 }
 
 bool LitReglagesOrgue(DialogPtr d) {
@@ -406,17 +417,8 @@ bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
         break;
       case kRegulier:
         InverseValItem(d, item);
-        if (LitReglagesOrgue(d)) {
-          AfficheReglages(d);
-          // The other layout's place is drawn afresh.
-          GrafPtr avant = nullptr;
-          GetPort(&avant);
-          SetPort(&d->window.port);
-          InvalRect(&d->window.port.portRect);
-          SetPort(avant);
-        } else {
-          InverseValItem(d, item);
-        }
+        if (LitReglagesOrgue(d)) AfficheReglages(d);
+        else InverseValItem(d, item);
         break;
       case kRondsTuyau: case kBords: case kNomsTuyaux: case kReperes: case kRemplissage: case kBarres:
       case kSensInverse: case kEnTravers: case kSansTuyau: case kRondsRegulier: case kCouleurNotes:
