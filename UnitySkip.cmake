@@ -49,6 +49,7 @@ set(TESSARO_UNITY_SKIP
   app/shell/ClicsNavigation.cpp                           # kLargeurPopup is also defined in app/shell/BarreEtat.cpp
   app/shell/Commandes.cpp                                 # R is also defined in another file of its batch
   app/shell/CommandesEdition.cpp                          # kAnnulMesures is also defined in app/shell/Commandes.cpp
+  app/shell/DialogueOrgue.cpp                             # kAnnuler, gListe are also defined in its batch
   app/shell/CommandesExternes.cpp                         # EtatCommandes is also defined in app/shell/Commandes.cpp
   app/shell/CommandesMesures.cpp                          # kMessageAllerMesure is also defined in app/shell/ClicsNavigation.cpp
   app/shell/CommandesPartition.cpp                        # PorteeCourante is also defined in another file of its batch

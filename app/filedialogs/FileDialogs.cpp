@@ -150,14 +150,14 @@ void BuildTypeFilter(const char* extensions, char* dst, size_t size) {
   snprintf(dst, size, "|%s|%s|", extensions, patterns);
 }
 
-bool AskSaveFileName(char* name, size_t size, OSType kind) {
+bool AskSaveFileName(char* name, size_t size, OSType kind, int16_t promptMessage) {
   if (!name || size == 0) return false;
   const DialogFrame frame = BeginDialog();
   EnterKindFolder(kind);
   // The save dialog's own remembered folder is set (not the open one), so that it opens there.
   RememberSaveFolder();
   StandardFileReply reply;
-  StandardSaveFileTyped(kDefaultWhere, GetChaineMessage(kMessageSavePrompt), name, size, "", &reply,
+  StandardSaveFileTyped(kDefaultWhere, GetChaineMessage(promptMessage), name, size, "", &reply,
                         PlainDialogs(), PreviewProc(), 0);
   const bool ok = reply.good != 0;
   if (ok) MemoriseDossierTypeFichier(kind);

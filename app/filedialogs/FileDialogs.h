@@ -19,9 +19,9 @@ constexpr OSType kFileKindCurrentFolder = FourCC("CURE");
 // "mid,kar" gives "|mid,kar|*.mid;*.kar|": the list as the label, its patterns after it.
 void BuildTypeFilter(const char* extensions, char* dst, size_t size);
 
-// The save dialog (prompt: message 48); name holds the proposed name and receives the chosen
-// one; the chosen folder becomes current.
-bool AskSaveFileName(char* name, size_t size, OSType kind);
+// The save dialog (prompt: message 48 unless given); name holds the proposed name and receives
+// the chosen one; the chosen folder becomes current.
+bool AskSaveFileName(char* name, size_t size, OSType kind, int16_t promptMessage = 48);
 // The open dialog over the comma-separated extensions (every file for an empty list); the
 // chosen name into name and its folder current. filter may be null.
 bool AskOpenFileName(char* name, size_t size, const char* extensions, FileFilterProc filter, OSType kind);

@@ -24,6 +24,7 @@
 #include "app/shell/CommandesReglages.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/DialogueCouleurs.h"
+#include "app/shell/DialogueOrgue.h"
 #include "app/shell/DialogueTitres.h"
 #include "dialogs/printing/Impression.h"
 #include "app/shell/Evenements.h"
@@ -397,6 +398,8 @@ void CommandeImprime(const ContexteCommande& c) {
 
 void CommandeImprimeRaccourcis(const ContexteCommande&) { ImprimeRaccourcis(); }
 
+void CommandeCartonOrgue(const ContexteCommande& c) { ImprimeCartonOrgue(c.doc); }
+
 void CommandeExportGraphique(const ContexteCommande& c) {
   if (c.doc != nullptr) DialogueExportGraphique(c.doc);
 }
@@ -741,6 +744,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdPrintPrintTheViews, CommandeImprime),
     R(kCmdPrintPrintTheShortcuts, CommandeImprimeRaccourcis),
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),
+    R(kCmdPrintPrintAnOrganBook, CommandeCartonOrgue),
 
     // Items 12 and 14 (export kinds 8 and 10) wait for the CMF and text writers: no
     // handler, so they are shown disabled.

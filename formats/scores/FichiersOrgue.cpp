@@ -212,6 +212,20 @@ bool ChargeOrgueStandard() {
   return ok;
 }
 
+bool LitFichierOrgueChemin(const char* path, DefinitionOrgue* d) {
+  if (path == nullptr || path[0] == 0 || d == nullptr) return false;
+  DefinitionOrgue lue;
+  const bool ok = LitFichierAPart(path, [&] {
+    DefinitionOrgue l;
+    if (!LitChamps(&l) || !(l.largeurTrou > 0)) return false;
+    BorneDefinitionOrgue(&l);
+    lue = l;
+    return true;
+  });
+  if (ok) *d = lue;
+  return ok;
+}
+
 bool EnregistreOrgueStandard() {
   const std::string chemin = CheminStandard();
   return !chemin.empty() && EcritFichierOrgue(chemin.c_str());

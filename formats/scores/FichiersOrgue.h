@@ -48,6 +48,8 @@ DefinitionOrgue* DefinitionOrgueImpression();
 // opener): 1, or 0 with *d unchanged for a version above 4099, a hole width of 0 or less, or
 // a file cut short.
 int16_t LitFichierOrgue(DefinitionOrgue* d);
+// Reads the organ file at path into *d as LitFichierOrgue does; the current stream is kept.
+bool LitFichierOrgueChemin(const char* path, DefinitionOrgue* d);
 // Writes the definition to the current stream.
 void EcritDefinitionOrgue(const DefinitionOrgue& d);
 // Writes the current definition to path; false when the file cannot be written.

@@ -1,0 +1,243 @@
+// The organ dialog: typed pipe names and octaves, the list lines, the list's edits, the bounds
+// and refusals of its numbers, "OrgStd.prf" on OK only, and the shorter adaptation layout.
+#include "app/shell/DialogueOrgue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "support/DialogScript.h"
+#include "support/DossierUtilisateur.h"
+#include "support/FilesAndPrograms.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/core/IxelHooks.h"
+
+namespace dialogue_orgue_test {
+
+std::string gSignale;
+
+TEST(TuyauxOrgue, TypedNamesAndOctavesGiveTheirNoteOrTheirFault) {
+  struct Cas {
+    const char* nom;
+    const char* octave;
+    int16_t attendu;
+    uint8_t note;
+  } cas[] = {
+      {"C", "4", 0, 60},  {"c", "3", 0, 48},  {"F#", "4", 0, 66}, {"Bb", "4", 0, 70},
+      {"E b", "5", 0, 75}, {"G", "9", 0, 127}, {"C#", "-1", 0, 1}, {"", "", 0, 0},
+      {"H", "4", 1, 0},   {"C##", "4", 1, 0}, {"Cx", "4", 1, 0},  {"C", "10", 2, 0},
+      {"C", "-2", 2, 0},  {"C", "", 2, 0},    {"C", "4a", 2, 0},  {"G#", "9", 2, 0},
+      {"C", "-1", 2, 0},  // pitch 0 means no pipe
+  };
+  for (const Cas& c : cas) {
+    uint8_t note = 99;
+    EXPECT_EQ(LitTuyauOrgue(c.nom, c.octave, &note), c.attendu) << c.nom << " " << c.octave;
+    if (c.attendu == 0) {
+      EXPECT_EQ(note, c.note) << c.nom << " " << c.octave;
+    }
+  }
+}
+
+TEST(TuyauxOrgue, ListLinesShowTrackNameAndInPerPipeLayoutPositionWidthStyleAndOverlaps) {
+  DefinitionOrgue d;
+  InitDefinitionOrgue(&d, true);
+  char ligne[128];
+  LigneTuyauOrgue(d, 0, ligne, sizeof ligne);
+  EXPECT_STREQ(ligne, "#1 C3");
+  LigneTuyauOrgue(d, 8, ligne, sizeof ligne);
+  EXPECT_STREQ(ligne, "#9 F#4");
+  d.regulier = 0;
+  LigneTuyauOrgue(d, 1, ligne, sizeof ligne);
+  EXPECT_STREQ(ligne, "#2 D3,12.25mm,2.00mm ||");
+  d.tuyaux[1].trousRonds = 1;
+  d.tuyaux[1].position = 8.75f;  // exactly the end of track 1 (6.75 + 2): not beyond it
+  LigneTuyauOrgue(d, 1, ligne, sizeof ligne);
+  EXPECT_STREQ(ligne, "#2 D3,8.75mm,2.00mm O^err");
+  d.tuyaux[1].position = 8.76f;
+  LigneTuyauOrgue(d, 1, ligne, sizeof ligne);
+  EXPECT_STREQ(ligne, "#2 D3,8.76mm,2.00mm O");
+  // The previous entry is the previous used one.
+  d.tuyaux[1].note = 0;
+  d.tuyaux[2].position = 8.0f;
+  LigneTuyauOrgue(d, 2, ligne, sizeof ligne);
+  EXPECT_STREQ(ligne, "#3 F3,8.00mm,2.00mm ||^err");
+  LigneTuyauOrgue(d, 0, ligne, sizeof ligne);
+  EXPECT_STREQ(ligne, "#1 C3,6.75mm,2.00mm ||");
+}
+
+TEST(TuyauxOrgue, InsertDropsTheLastEntryDeleteMovesUpReverseAndSwapKeepTheRest) {
+  DefinitionOrgue d;
+  InitDefinitionOrgue(&d, false);
+  for (int32_t i = 0; i < kNbTuyauxOrgue; ++i) d.tuyaux[i].note = static_cast<uint8_t>(1 + i % 127);
+  InsereTuyauOrgue(&d, 3);
+  EXPECT_EQ(d.tuyaux[3].note, 0);
+  EXPECT_EQ(d.tuyaux[4].note, 4);
+  EXPECT_EQ(d.tuyaux[511].note, 1 + 510 % 127) << "the last entry is lost";
+  SupprimeTuyauOrgue(&d, 3);
+  EXPECT_EQ(d.tuyaux[3].note, 4);
+  EXPECT_EQ(d.tuyaux[510].note, 1 + 510 % 127);
+  EXPECT_EQ(d.tuyaux[511].note, 0);
+
+  InitDefinitionOrgue(&d, true);
+  EchangeTuyauxOrgue(&d, 0);
+  EXPECT_EQ(d.tuyaux[0].note, 50);
+  EXPECT_EQ(d.tuyaux[1].note, 48);
+  EchangeTuyauxOrgue(&d, 511);  // no next entry
+  EchangeTuyauxOrgue(&d, 0);
+  d.tuyaux[0].note = 0;  // the reversed range starts at the first used entry
+  InverseTuyauxOrgue(&d);
+  EXPECT_EQ(d.tuyaux[0].note, 0);
+  EXPECT_EQ(d.tuyaux[1].note, 86);
+  EXPECT_EQ(d.tuyaux[26].note, 50);
+  EXPECT_EQ(d.tuyaux[27].note, 0);
+}
+
+class DialogueOrgueTest : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  testsupport::DossierUtilisateur utilisateur;
+  ServicesDialogues services{};
+  IxelAppHooks hooks{};
+  void SetUp() override {
+    services = *static_cast<const ServicesDialogues*>(TableServicesDialogues().courante);
+    InstalleServicesDialogues(ServicesDialogues{});
+    ResetServicesDialogues();
+    utilisateur.Installe();
+    hooks = IxelHooks();
+    IxelAppHooks h = hooks;
+    h.collapse = [](const char* message) { gSignale += std::string(message) + "\n"; };
+    InstallIxelHooks(h);
+    gSignale.clear();
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    InstallIxelHooks(hooks);
+    utilisateur.Retire();
+    InstalleServicesDialogues(services);
+  }
+  bool Lance(testsupport::ScriptDialogue& s, bool impression = true) {
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    return DialogueOrgue(nullptr, impression);
+  }
+  std::string Standard() const { return utilisateur.Fichier("OrgStd.prf"); }
+};
+
+TEST_F(DialogueOrgueTest, BadNamesAndOctavesAreReportedOnTheirItemAndAGoodOneChangesThePipe) {
+  int16_t focusNom = 0, focusOctave = 0;
+  testsupport::ScriptDialogue s;
+  s.pas = {{1, [](DialogPtr d) { SetTexteItem(d, 8, "H"); }},
+           {1, [&](DialogPtr d) {
+              focusNom = d->focusItem;
+              SetTexteItem(d, 8, "Eb");
+              SetTexteItem(d, 9, "10");
+            }},
+           {1, [&](DialogPtr d) {
+              focusOctave = d->focusItem;
+              SetTexteItem(d, 9, "3");
+            }},
+           {3, nullptr}};
+  EXPECT_FALSE(Lance(s));
+  EXPECT_EQ(gSignale, "Mauvais nom de note\nMauvaise octave\n");
+  EXPECT_EQ(focusNom, 8);
+  EXPECT_EQ(focusOctave, 9);
+  EXPECT_EQ(DefinitionOrgueCourante()->tuyaux[0].note, 51) << "Eb3 in the current definition";
+  EXPECT_FALSE(std::filesystem::exists(Standard())) << "Cancel writes no OrgStd.prf";
+}
+
+TEST_F(DialogueOrgueTest, OkBoundsTheNumbersWritesOrgStdAndCopiesForPrintingAZeroHoleIsRefused) {
+  testsupport::ScriptDialogue s;
+  s.pas = {{2, [](DialogPtr d) { SetTexteItem(d, 24, "0"); }},
+           {2, [](DialogPtr d) {
+              SetTexteItem(d, 24, "2.5");
+              SetTexteItem(d, 36, "0");
+              SetTexteItem(d, 35, "5");
+              SetTexteItem(d, 18, "-3");
+              SetTexteItem(d, 38, "-1");
+              SetTexteItem(d, 37, "0.5");
+              SetTexteItem(d, 34, "-4");
+              SetTexteItem(d, 4, "Orgue de rue");
+              SetValItem(d, 45, 1);
+            }}};
+  ASSERT_TRUE(Lance(s));
+  EXPECT_NE(gSignale.find("hole width"), std::string::npos) << gSignale;
+  const DefinitionOrgue& o = *DefinitionOrgueCourante();
+  EXPECT_FLOAT_EQ(o.largeurTrou, 2.5f);
+  EXPECT_FLOAT_EQ(o.vitesse, 1);
+  EXPECT_FLOAT_EQ(o.largeurCarton, 10);
+  EXPECT_FLOAT_EQ(o.premierePiste, 0);
+  EXPECT_FLOAT_EQ(o.pontMinimum, 0);
+  EXPECT_FLOAT_EQ(o.longueurNote, 1);
+  EXPECT_FLOAT_EQ(o.longueurPli, -4) << "taken as typed";
+  EXPECT_EQ(o.orientation, 3);
+  EXPECT_STREQ(o.nom, "Orgue de rue");
+  EXPECT_EQ(std::memcmp(DefinitionOrgueImpression(), &o, sizeof o), 0);
+  // The next opening reads it back from OrgStd.prf.
+  ASSERT_TRUE(std::filesystem::exists(Standard()));
+  InitDefinitionOrgue(DefinitionOrgueCourante(), false);
+  testsupport::ScriptDialogue annule;
+  std::string nom;
+  annule.pas = {{3, [&](DialogPtr d) { nom = testsupport::DialogItemText(d, 4); }}};
+  EXPECT_FALSE(Lance(annule));
+  EXPECT_EQ(nom, "Orgue de rue");
+  EXPECT_FLOAT_EQ(DefinitionOrgueCourante()->largeurTrou, 2.5f);
+}
+
+TEST_F(DialogueOrgueTest, PerPipeLayoutAcceptsAnOverlappingPipeAndListsItWithErr) {
+  testsupport::ScriptDialogue s;
+  bool voitPosition = false, voitPremiere = true;
+  s.pas = {{7, nullptr},
+           {1, [&](DialogPtr d) {
+              voitPosition = IsItemVisible(d, 11);
+              voitPremiere = IsItemVisible(d, 18);
+              SetTexteItem(d, 8, "C");
+              SetTexteItem(d, 9, "3");
+              SetTexteItem(d, 11, "6");
+              SetTexteItem(d, 14, "3");
+            }},
+           {6, nullptr},  // a click in the list applies the edit again
+           {2, nullptr}};
+  // Track 2 begins at 12.25 - 1 = 11.25 with the defaults; track 1 moved to end at 9.
+  ASSERT_TRUE(Lance(s));
+  EXPECT_TRUE(voitPosition);
+  EXPECT_FALSE(voitPremiere);
+  const DefinitionOrgue& o = *DefinitionOrgueCourante();
+  EXPECT_EQ(o.regulier, 0);
+  EXPECT_FLOAT_EQ(o.tuyaux[0].position, 6);
+  EXPECT_FLOAT_EQ(o.tuyaux[0].largeur, 3);
+  DefinitionOrgue d = o;
+  d.tuyaux[1].position = 8.5f;
+  char ligne[128];
+  LigneTuyauOrgue(d, 1, ligne, sizeof ligne);
+  EXPECT_STREQ(ligne, "#2 D3,8.50mm,2.00mm ||^err");
+}
+
+TEST_F(DialogueOrgueTest, AdaptationModeHidesTheBookItemsAndShortensTheWindow) {
+  testsupport::ScriptDialogue s;
+  std::string visibles;
+  int16_t hauteur = 0, basOK = 0, bas33 = 0;
+  s.pas = {{3, [&](DialogPtr d) {
+    for (int16_t i = 1; i <= 69; ++i)
+      if (!IsItemVisible(d, i)) visibles += std::to_string(i) + " ";
+    hauteur = static_cast<int16_t>(d->window.port.portRect.bottom - d->window.port.portRect.top);
+    int16_t kind = 0;
+    Handle h = nullptr;
+    Rect r{}, r33{};
+    GetDialogItem(d, 2, &kind, &h, &r);
+    GetDialogItem(d, 33, &kind, &h, &r33);
+    basOK = r.bottom;
+    bas33 = r33.bottom;
+  }}};
+  EXPECT_FALSE(Lance(s, false));
+  EXPECT_EQ(visibles,
+            "7 11 13 14 15 16 17 18 19 20 21 22 23 24 25 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 51 53 58 "
+            "59 60 61 63 64 65 66 69 ");
+  EXPECT_EQ(hauteur, bas33 + 64);
+  EXPECT_GT(basOK, bas33);
+  EXPECT_LE(basOK, hauteur);
+}
+
+}  // namespace dialogue_orgue_test
