@@ -652,7 +652,7 @@ constexpr LigneCommande kCommandes[] = {
 
     Dialogues(R(kCmdSettingsGeneralSettings, CommandeReglages, 0, 1), {5000}),
     Dialogues(R(kCmdSettingsSaveTheChordLibrary, CommandeReglages, 0, 1), {1038, 1039}),
-    R(kCmdSettingsKeyboardLayout, CommandeReglages, 0, 1),
+    Dialogues(R(kCmdSettingsKeyboardLayout, CommandeReglages, 0, 1), {1077}),
     Dialogues(R(kCmdSettingsHardwareConfiguration, CommandeReglages, 0, 1), {1046, 1065, 1130}),
     Dialogues(R(kCmdSettingsDigitalOutput, CommandeReglages, 0, 1), {1068}),
     Dialogues(R(kCmdSettingsDigitalInput, CommandeReglages, 0, 1), {1121}),
