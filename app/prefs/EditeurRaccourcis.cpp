@@ -112,11 +112,11 @@ void RafraichitCode(int32_t code) {
 
 void LigneSuivante(int16_t row) {
   if (gEditeur.liste == nullptr) return;
+  const int16_t suivante = row + 1 < static_cast<int16_t>(gEditeur.codes.size()) ? static_cast<int16_t>(row + 1) : row;
+  SetListeSelection(gEditeur.liste, suivante);
   LDraw(static_cast<uint32_t>(row), gEditeur.liste);
-  if (row + 1 < static_cast<int16_t>(gEditeur.codes.size())) {
-    SetListeSelection(gEditeur.liste, static_cast<int16_t>(row + 1));
-    AutoScrollListe(gEditeur.liste);
-  }
+  LDraw(static_cast<uint32_t>(suivante), gEditeur.liste);
+  AutoScrollListe(gEditeur.liste);
 }
 
 // The key of the selected row; false when the key was not for the list.
