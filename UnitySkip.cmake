@@ -228,6 +228,7 @@ set(TESSARO_UNITY_SKIP
   engine/tools/page/DialogueMiseEnPage.cpp                # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
   engine/tools/page/EspacementPortees.cpp                 # kLibelleAnnulation is also defined in engine/tools/dialogs/DialogueVues.cpp
   engine/tools/page/MarquesPage.cpp                       # C16 is also defined in engine/tools/EtiquettesMesures.cpp
+  engine/utils/MetriquesLocales.cpp                       # kept out so the ordinary batches do not shift
   engine/utils/RectanglesLongs.cpp                        # Borne16 is also defined in engine/tools/page/ClicsElementsPage.cpp
   engine/tools/page/PoigneesPage.cpp                      # C16 is also defined in engine/tools/page/MarquesPage.cpp
   engine/tools/pianoroll/DessinPianoRoll.cpp              # C16 is also defined in engine/tools/page/MarquesPage.cpp

@@ -121,7 +121,7 @@ void EditeChamps(DialogPtr d, ListHandle liste, int16_t row, ChampCarte field, b
     char texte[8];
     std::snprintf(texte, sizeof texte, "%d", touche != nullptr ? touche->Key : ValeurChampCarte(gEditeur.carte, row, field));
     Point clic{};
-    const int16_t touche8 = static_cast<int16_t>(RunEditFieldDialog(&champ, true, texte, &clic, 5) & 0xFF);
+    const int16_t touche8 = static_cast<int16_t>(RunEditFieldDialog(&champ, true, texte, &clic, 6, true, kFiltreEntiers) & 0xFF);
     if (touche8 != 27) {
       int16_t v = 0;
       if (std::sscanf(texte, "%hd", &v) == 1) {

@@ -11,6 +11,7 @@
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
+#include "engine/tools/page/Page.h"
 #include "toolkit/drawing/IxelByteOrder.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -213,11 +214,12 @@ void DecritRaccourcis(Handle target, const char* label, const char* noKey) {
   }
 }
 
-// Least form: the page options dialog is not offered and no preview is shown: the sheet prints
-//   with its page setup.
+// The sheet's page setup is asked for in the page options dialog first, unless the preview
+// shows before printing; Cancel there prints nothing.
 bool ImprimeRaccourcis() {
   PageSetup* setup = &Feuille().setup;
   if (!(setup->Scale >= 0.1f)) InitReglagesPage(setup, 5);
+  if (!ReglagesGeneraux().ModeAppercu && !DialogueMiseEnPage(nullptr, setup, 1, 0)) return false;
   return DoPrint(nullptr, nullptr, DessinePageRaccourcis, GetPageSetupRaccourcis, nullptr, nullptr, nullptr, 0);
 }
 

@@ -327,7 +327,7 @@ bool DialogueReglagesMidiAvances(int16_t output) {
     } else if (item == kItemDupliquer && choisie != nullptr) {
       char nom[kLongueurNomMap + 1] = "";
       const FichierMidiMap source = *choisie;
-      if (AskText(GetChaineMessage(kMessageNomMap), nom, kLongueurNomMap)) {
+      if (AskText(GetChaineMessage(kMessageNomMap), nom, sizeof nom)) {
         if (!NomMidiMapValide(nom)) AvertissementStr(kMessageNomMap);
         else DupliqueMidiMap(source.utilisateur, source.nom, nom);
         RemplitListe(copie);

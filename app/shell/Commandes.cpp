@@ -577,6 +577,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdStavesPlayingRules, CommandeLoisPortee), {1096}),
     R(kCmdStavesDuplicateTheStaff, CommandeDupliquePortee),
     R(kCmdStavesAutomaticBeams, CommandeLigaturesPortees),
+    R(kCmdStavesSplitByStems, CommandeScindeHampes),
     R(kCmdStavesMeasureRests, CommandeSilencesMesure),
     R(kCmdStavesTempoStaff, CommandePorteeTempo),
 

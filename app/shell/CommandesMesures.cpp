@@ -11,6 +11,7 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/layout/Layout.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/measures/InsertionMesures.h"
@@ -90,26 +91,8 @@ void ChoisitLongueur(DialogPtr d) {
   MontreValeur(d);
 }
 
-// The one-number dialog: OK, Cancel, the number, the prompt.
-constexpr int16_t kDialogueNombre = 1311;
-
-bool DialogueNombre(int16_t prompt, int16_t* value) {
-  if (value == nullptr) return false;
-  DialogPtr d = OuvreDialog(kDialogueNombre);
-  if (d == nullptr) return false;
-  SetDialogCancelItem(d, 2);
-  SetTexteItem(d, 4, GetChaineMessage(prompt));
-  SetValTexteItem(d, 3, *value);
-  SelectTexteItem(d, 3);
-  int16_t item = 0;
-  do {
-    item = DialogueModal(d);
-  } while (item > 2);
-  const bool ok = item == 1;
-  if (ok) *value = GetValTexteItem(d, 3);
-  FermeDialog(d);
-  return ok;
-}
+// The one-number question: dialog 1009 on the value as text, prompt n of list 1000.
+bool DialogueNombre(int16_t prompt, int16_t* value) { return AskShortValueText(GetChaineMessage(prompt), value); }
 
 }  // namespace
 

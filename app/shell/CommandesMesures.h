@@ -10,7 +10,7 @@
 constexpr int16_t kNbFacteursZoomMenu = 13;
 extern const float kFacteursZoomMenu[kNbFacteursZoomMenu];
 
-// Installs the one-number dialog (1311) as the engine's AskShortValue.
+// Installs the one-number dialog (1009 through AskShortValueText) as the engine's AskShortValue.
 void InstalleDialogueNombre();
 
 // Asks a measure number and shows that measure (a number past the last goes to the last).

@@ -36,6 +36,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/dialogs/Dialogues.h"
+#include "engine/tools/fit/AjustementContenu.h"
 #include "script/MenusScripts.h"
 
 namespace {
@@ -194,6 +195,14 @@ void CommandeLoisPortee(const ContexteCommande& c) {
 
 void CommandeDupliquePortee(const ContexteCommande& c) {
   if (PorteeHandle staff = ChoisitPortee(c.doc, nullptr)) DupliquePorteeDansDocument(c.doc, staff, 1, 1, 140);
+}
+
+// The chosen staff split in two by its stems: stems down go to the lower staff.
+void CommandeScindeHampes(const ContexteCommande& c) {
+  PorteeHandle staff = ChoisitPortee(c.doc, FiltreNotes);
+  if (staff == nullptr) return;
+  EngineRememberUndoStep(c.doc, 512, kLibelleScissionHampes, 1);
+  ScindePortee(c.doc, staff, -1);
 }
 
 void CommandeLigaturesPortees(const ContexteCommande& c) {

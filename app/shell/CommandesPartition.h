@@ -20,6 +20,7 @@ void CommandeTypePortee(const ContexteCommande& c);
 void CommandeTypeTablature(const ContexteCommande& c);
 void CommandeLoisPortee(const ContexteCommande& c);
 void CommandeDupliquePortee(const ContexteCommande& c);
+void CommandeScindeHampes(const ContexteCommande& c);
 void CommandeLigaturesPortees(const ContexteCommande& c);
 void CommandeSilencesMesure(const ContexteCommande& c);
 void CommandePorteeTempo(const ContexteCommande& c);

@@ -439,7 +439,7 @@ int32_t EditeValeurCote(const Rect* label, int32_t value, int32_t minimum) {
   }
   char texte[32];
   TexteCote(value, texte, sizeof texte);
-  if (!AskText("", texte, 31)) return value;
+  if (!AskText("", texte, sizeof texte)) return value;
   char* fin = nullptr;
   for (char* c = texte; *c; ++c)
     if (*c == ',') *c = '.';

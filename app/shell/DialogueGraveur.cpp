@@ -124,7 +124,7 @@ void AvertissementNom(int16_t message, const char* nom) {
 // Asks a name and writes the settings into the user's engraver folder.
 void EnregistreSous(const ReglagesGraveur* r) {
   char nom[kLongueurNom + 1] = "";
-  if (!AskText(GetChaineMessage(kMessageNom), nom, kLongueurNom) || nom[0] == 0) return;
+  if (!AskText(GetChaineMessage(kMessageNom), nom, sizeof nom) || nom[0] == 0) return;
   // A typed name never leaves the folder (departs from taking it as written).
   if (!NomFichierGraveurValide(nom)) {
     AvertissementNom(kMessageNomRefuse, nom);

@@ -95,7 +95,7 @@ bool RenommeCible(DocumentPartition* doc, int32_t index) {
   char nom[256];
   std::memcpy(nom, CiblesSaut(score)[index].nom, sizeof nom);
   nom[255] = 0;
-  const bool ok = AskText(invite, nom, 255);
+  const bool ok = AskText(invite, nom, sizeof nom);
   if (ok) {
     char candidat[256];
     CopieNomCible(candidat, nom);

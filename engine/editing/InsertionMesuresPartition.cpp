@@ -13,6 +13,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/text/Text.h"
+#include "engine/utils/EngineUtils.h"
 
 using acces_evenements::Nb;
 using acces_evenements::Sature;
@@ -99,6 +100,7 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
     if (flags & InsertionGraphiques) DecaleCourbes(staff, h, n, ticks);
     if (flags & InsertionReglages) DecaleReglagesPortee(staff, h, n);
   }
+  if (flags & InsertionReglages) InsertMeasuresLocalMetrics(score, h, n);
 
   if (flags & InsertionActions) DecaleActionsMesures(score, h, n);
   if (flags & InsertionPlages1) DecalePlagesMesures(score, (*score)->rangeList1, h, n, ticks);

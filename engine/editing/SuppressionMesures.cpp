@@ -5,6 +5,7 @@
 #include "engine/editing/MesuresPisteAudio.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/editing/SuppressionEvenements.h"
 
 using acces_evenements::Nb;
@@ -44,7 +45,10 @@ void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t fi
     SupprimeIntervalleCourbes(staff, debut, fin);
     SupprimeIntervalleFX(staff, debut, fin, false);
   }
-  if (contenu & kContenuReglages) SupprimeMesuresReglagesPartition(score, first, n);
+  if (contenu & kContenuReglages) {
+    SupprimeMesuresReglagesPartition(score, first, n);
+    DeleteMeasuresLocalMetrics(score, first, n);
+  }
   SupprimeEntreesMesures(score, first, n);
   SupprimeMesuresCibles(score, first, n);
   PartitionRecord* p = *score;

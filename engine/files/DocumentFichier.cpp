@@ -26,6 +26,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelHooks.h"
@@ -574,6 +575,8 @@ bool LitPartitions(DocumentPartition* doc, int16_t n) {
     ConstruitTableTempo(score);
     RecalculePartition(score, 0xFFFF);
     RecalculeMesures(score);  // play order and lyric lines
+    // The local metrics once per kind and measure, inside the score as read.
+    BorneLocalMetrics(score);
     // A damaged score record leaves the stream misaligned: the scores after it are not read.
     if (EstLectureEndommagee()) break;
   }

@@ -17,6 +17,7 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/DecalageX.h"
+#include "engine/layout/DeuxMains.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/EchellesPages.h"

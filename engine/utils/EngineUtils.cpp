@@ -8,12 +8,11 @@
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: accompaniments are not generated.
+// The staff's time-keyed index travels with its copies.
 Handle DupliqueIndexEvenementsPortee(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->staffEventsIndex, FourCC("dSHe")) : nullptr;
 }
 
-// Least form: accompaniments are not generated.
 void LibereIndexEvenementsPortee(PorteeHandle staff) {
   if (staff) (*staff)->staffEventsIndex = IxelDisposeHandle((*staff)->staffEventsIndex);
 }
@@ -65,92 +64,30 @@ void WriteTableEvenements(Handle table) {
 
 Handle ReadTableEvenements() {
   int16_t n = ReadShort();
-  if (n <= 0) return nullptr;  // at most 32767 entries of 8 bytes: read as they come
+  if (n <= 0) return nullptr;
+  // No more records than the bytes left can hold.
+  const int32_t reste = OctetsRestantsFlux();
+  if (reste >= 0 && reste / 8 < n) n = static_cast<int16_t>(reste / 8);
+  if (n <= 0) return nullptr;
   Handle h = IxelNewHandle(n * static_cast<int32_t>(sizeof(EntreeTableEvenements)), FourCC("evth"));
   if (h == nullptr) {
     SkipBytes(n * 8);
     return nullptr;
   }
-  for (int16_t i = 0; i < n && !EstFinFlux(); ++i) {
+  int16_t lus = 0;
+  for (; lus < n && !EstFinFlux(); ++lus) {
     EntreeTableEvenements e;
     e.a = ReadShort();
     e.b = ReadShort();
     e.c = ReadLong();
-    reinterpret_cast<EntreeTableEvenements*>(*h)[i] = e;
+    reinterpret_cast<EntreeTableEvenements*>(*h)[lus] = e;
   }
+  // A stream that ended early leaves only the records read.
+  if (lus < n) IxelSetHandleSize(h, lus * static_cast<int32_t>(sizeof(EntreeTableEvenements)));
   return h;
 }
 
 int16_t GetInterfaceFontNumFixe() { return GetInterfaceFontNum(1); }
-
-namespace {
-
-int32_t NbEvenementsMesure(PorteeHandle staff) {
-  return IxelGetHandleSize((*staff)->staffEventsIndex) / static_cast<int32_t>(sizeof(EvenementMesurePortee));
-}
-
-EvenementMesurePortee* EvenementsMesure(PorteeHandle staff) {
-  return reinterpret_cast<EvenementMesurePortee*>(*(*staff)->staffEventsIndex);
-}
-
-}  // namespace
-
-// Least form: a list of letter, measure and value entries read within the block's size; the
-//   staff-event editor and the file block are missing.
-int32_t GetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last) {
-  if (staff == nullptr || *staff == nullptr || (*staff)->staffEventsIndex == nullptr) return 0;
-  const int32_t n = NbEvenementsMesure(staff);
-  const EvenementMesurePortee* e = EvenementsMesure(staff);
-  for (int32_t i = 0; i < n; ++i)
-    if (e[i].letter == letter && e[i].measure >= first && e[i].measure <= last) return e[i].value;
-  return 0;
-}
-
-// Least form: a list of letter, measure and value entries read within the block's size; the
-//   staff-event editor and the file block are missing.
-bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value) {
-  if (staff == nullptr || *staff == nullptr) return false;
-  Handle& h = (*staff)->staffEventsIndex;
-  if (h == nullptr && (h = IxelNewHandle(0, FourCC("evMe"))) == nullptr) return false;
-  int32_t n = NbEvenementsMesure(staff);
-  int32_t garde = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    EvenementMesurePortee e = EvenementsMesure(staff)[i];
-    if (e.letter == letter && e.measure >= first && e.measure <= last) continue;
-    EvenementsMesure(staff)[garde++] = e;
-  }
-  const int32_t nb = last >= first ? last - first + 1 : 0;
-  const int32_t taille = (garde + nb) * static_cast<int32_t>(sizeof(EvenementMesurePortee));
-  IxelSetHandleSize(h, taille);
-  if (IxelGetHandleSize(h) < taille) {
-    IxelSetHandleSize(h, garde * static_cast<int32_t>(sizeof(EvenementMesurePortee)));
-    return false;
-  }
-  for (int32_t m = 0; m < nb; ++m)
-    EvenementsMesure(staff)[garde + m] = EvenementMesurePortee{letter, static_cast<int16_t>(first + m), value, 0};
-  return true;
-}
-
-void EffaceValeursItemsMesure(PartitionHandle score, int16_t letter) {
-  if (score == nullptr || *score == nullptr || (*score)->staves == nullptr) return;
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    PorteeHandle staff = (*score)->staves[i];
-    if (staff == nullptr || *staff == nullptr || (*staff)->staffEventsIndex == nullptr) continue;
-    const int32_t n = NbEvenementsMesure(staff);
-    for (int32_t k = 0; k < n; ++k)
-      if (EvenementsMesure(staff)[k].letter == letter) EvenementsMesure(staff)[k].value = 0;
-  }
-}
-
-void ReinitialiseEvenementsPortees(PartitionHandle score) {
-  if (score == nullptr || *score == nullptr || (*score)->staves == nullptr) return;
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    PorteeHandle staff = (*score)->staves[i];
-    if (staff == nullptr || *staff == nullptr || (*staff)->staffEventsIndex == nullptr) continue;
-    IxelDisposeHandle((*staff)->staffEventsIndex);
-    (*staff)->staffEventsIndex = nullptr;
-  }
-}
 
 // Least form: no staff is made (null).
 PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle, int16_t, int16_t) { return nullptr; }

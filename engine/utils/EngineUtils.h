@@ -73,28 +73,17 @@ struct EntreeTableEvenements {
 void WriteTableEvenements(Handle table);
 Handle ReadTableEvenements();
 
-// Per-measure adjustments of a staff, kept in its staff-event index: one entry per letter
-// and measure (0-based).
-#pragma pack(push, 1)
-struct EvenementMesurePortee {
-  int16_t letter;
-  int16_t measure;
-  int32_t value;
-  int16_t spare;
-};
-#pragma pack(pop)
-static_assert(sizeof(EvenementMesurePortee) == 10);
-// The value of the first entry of the letter whose measure lies in first..last; 0 for none.
+// Local metrics (MetriquesLocales.h): the value of the first record of the kind whose measure
+// lies in first..last, 0 for none; the kind's value set on each measure of first..last of the
+// staff and, but for 'P' and 'A', of the staves joined below it (false when memory runs out).
 int32_t GetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last);
-// Sets the letter's value on each measure of first..last (the range's other entries of the
-// letter replaced). False when memory runs out.
 bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value);
 // Every entry of the letter on every staff of the score gets the value 0.
 void EffaceValeursItemsMesure(PartitionHandle score, int16_t letter);
 // A new staff after the staff carrying a copy of its text line of the kind (1 lyrics, 2 the
 // chord names); null when none was made.
 PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle staff, int16_t kind, int16_t flag);
-// Frees the staff-event list of every staff of the score.
+// Frees the local metrics of every staff of the score.
 void ReinitialiseEvenementsPortees(PartitionHandle score);
 // The wrap option of the text-editing dialog (lines wrap at the view's width); the previous value.
 int16_t SetOptionEditeurTexte(int16_t value);
@@ -108,5 +97,6 @@ void ResetOptionEditeurTexte();
 #include "engine/utils/BlocageMaj.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/Formatage.h"
+#include "engine/utils/MetriquesLocales.h"
 #include "engine/utils/MetronomeDecompte.h"
 #include "engine/utils/TexteOutils.h"

@@ -55,6 +55,14 @@ inline int16_t JoueScriptDialogue(DialogPtr d, void* user) {
   return p.item;
 }
 
+// Keys typed into the next edit field typed in place: the text's characters, then the ending
+// character (13 Return, 9 Tab, 27 Escape).
+inline void PostFieldKeys(const char* text, uint8_t end = 13) {
+  for (const char* c = text; c != nullptr && *c != 0; ++c)
+    PostEventFull(keyDown, static_cast<uint8_t>(*c), 0, TickCount(), nullptr);
+  PostEventFull(keyDown, end == 27 ? 0x351Bu : end, 0, TickCount(), nullptr);
+}
+
 // A shown dialog of `count` user items with empty rectangles.
 inline DialogPtr DialogOfUserItems(int16_t count) {
   std::vector<uint8_t> ditl = {static_cast<uint8_t>((count - 1) >> 8), static_cast<uint8_t>(count - 1)};

@@ -1,5 +1,6 @@
 // Typed keys, mouse clicks, the contextual edit menu and the clipboard of edit records.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -358,10 +359,13 @@ void TEKey(int16_t key, TEHandle te, WindowPtr) {
     if (b != 0) TEDoKey(b, te);
     return;
   }
+  // A character composed by the text-input layer, else the byte converted.
   if (gTyping.textInput) {
-    uint16_t c = NextTextInputChar();
-    if (c != 0) TEDoKey(c, te);
-    return;
+    const uint16_t composed = NextTextInputChar();
+    if (composed != 0) {
+      TEDoKey(composed, te);
+      return;
+    }
   }
   uint16_t c = IxelGetLanguage() == 5 ? ShiftJISKeyToUnichar(b) : MacRomanCharToUnichar(b);
   if (c != 0) TEDoKey(c, te);
@@ -414,7 +418,9 @@ void TEDoKey(uint16_t c, TEHandle te) {
       break;
     default: {
       TERec* r = *te;
-      if ((r->maxLength != 0 && r->length >= r->maxLength) || Refused(r->inputFilter, c)) break;
+      // The selection typed over makes room.
+      const int32_t reste = r->length - std::abs(r->selEnd - r->selStart);
+      if ((r->maxLength != 0 && reste >= r->maxLength) || Refused(r->inputFilter, c)) break;
       if (c == 9) {
         ClampAndOrder(te);
         int32_t endAt = (*te)->selEnd;

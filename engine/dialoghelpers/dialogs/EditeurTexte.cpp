@@ -726,7 +726,7 @@ void SuitCadranAngle(DialogPtr dialog, int16_t item, Point point, int16_t* angle
   if (PtInRect(point, &zone)) {
     char t[16];
     std::snprintf(t, sizeof t, "%d", *angle);
-    if (RunEditFieldDialog(&zone, true, t, nullptr, 6) == 27) return;
+    if (RunEditFieldDialog(&zone, true, t, nullptr, 7, true, kFiltreEntiers) == 27) return;
     *angle = AngleTape(std::atoi(t), range);
     DessineCadranAngle(dialog, item, *angle, false);
     return;

@@ -96,7 +96,7 @@ void EditeEntree(DialogPtr d, int16_t n, Point clic) {
       ligne.left = static_cast<int16_t>((ligne.left + ligne.right) / 2);
       std::snprintf(nom, sizeof nom, "%s", e.remplacement);
       Point ou = clic;
-      if (RunEditFieldDialog(&ligne, true, nom, &ou, static_cast<int32_t>(sizeof e.remplacement) - 1) != 27)
+      if (RunEditFieldDialog(&ligne, true, nom, &ou, static_cast<int32_t>(sizeof e.remplacement)) != 27)
         CopieCoupee(e.remplacement, sizeof e.remplacement, nom, std::strlen(nom));
     }
   } else {
@@ -106,7 +106,7 @@ void EditeEntree(DialogPtr d, int16_t n, Point clic) {
     char nom[sizeof e.nom];
     std::snprintf(nom, sizeof nom, "%s", e.nom);
     Point ou = clic;
-    if (RunEditFieldDialog(&ligne, true, nom, &ou, static_cast<int32_t>(sizeof e.nom) - 1) != 27)
+    if (RunEditFieldDialog(&ligne, true, nom, &ou, static_cast<int32_t>(sizeof e.nom)) != 27)
       std::snprintf(e.nom, sizeof e.nom, "%s", nom);
   }
   InvalItem(d, kRpListe);

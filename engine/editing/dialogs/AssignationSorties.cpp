@@ -76,7 +76,7 @@ void RenommeInstrumentAss(PartitionHandle score, int16_t slot) {
   char nom[81];
   std::snprintf(nom, sizeof nom, "%s", GetNomInstrumentBrut(score, slot));
   for (;;) {
-    if (!AskText(GetChaineMessage(kMessageNomInstrumentAss), nom, 80)) return;
+    if (!AskText(GetChaineMessage(kMessageNomInstrumentAss), nom, sizeof nom)) return;
     if (FindInstrumentByName(score, nom, slot) < 0) break;
     AvertissementStr(kMessageNomPrisAss);
   }

@@ -243,6 +243,6 @@ PorteeHandle DialogueTypePortee(DocumentPartition* doc, PorteeHandle staff) {
   PartitionHandle score = doc->currentScore;
   char nom[256];
   std::snprintf(nom, sizeof nom, GetChaineMessage(kMessageNomPortee), (*score)->staffCount + 1);
-  if (!AskText(GetChaineMessage(kMessageDemandeNom), nom, 255)) return nullptr;
+  if (!AskText(GetChaineMessage(kMessageDemandeNom), nom, sizeof nom)) return nullptr;
   return CreePorteeTypee(doc, c, nom);
 }

@@ -590,10 +590,10 @@ void SauveDansBibliotheque(DialogPtr d) {
   if (gEtat.r.pattern == nullptr) return;
   char nom[256];
   StrCopyN(nom, gEtat.r.pattern->name, sizeof nom);
-  if (!AskText(GetChaineMessage(33), nom, 63)) return;
+  if (!AskText(GetChaineMessage(33), nom, 64)) return;
   char fichier[256];
   StrCopyN(fichier, nom, sizeof fichier);
-  if (!AskText(GetChaineMessage(535), fichier, 255)) return;
+  if (!AskText(GetChaineMessage(535), fichier, sizeof fichier)) return;
   const EntreeMotif* e = EntreesMotifs(&gEtat.bibliotheque);
   std::string dossier = Racine();
   if (e != nullptr && gEtat.entree >= 0 && e[gEtat.entree].subfolder[0]) {

@@ -85,10 +85,13 @@ bool CaNomPris(PartitionHandle score, int16_t n, const char* name) {
 bool CaDemandeNom(const Rect* row, char* nom) {
   if (row != nullptr) {
     Point clic{};
-    const int16_t touche = RunEditFieldDialog(row, true, nom, &clic, kCaLongueurNom);
+    char avant[kCaLongueurNom + 1];
+    std::snprintf(avant, sizeof avant, "%s", nom);
+    const int16_t touche = RunEditFieldDialog(row, true, nom, &clic, kCaLongueurNom + 1);
+    if (touche == 27) std::snprintf(nom, kCaLongueurNom + 1, "%s", avant);
     return touche != 27;
   }
-  return AskText(GetChaineMessage(kCaMessageNom), nom, kCaLongueurNom);
+  return AskText(GetChaineMessage(kCaMessageNom), nom, kCaLongueurNom + 1);
 }
 
 int16_t CaNomme(PartitionHandle score, int16_t n, const Rect* row) {

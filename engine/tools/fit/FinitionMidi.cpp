@@ -1,5 +1,6 @@
 #include "engine/tools/fit/FinitionMidi.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -346,8 +347,126 @@ bool FinaliseImportMidi(DocumentPartition* doc, bool separePiano, bool ornements
   return resultat;
 }
 
-// Least form: the staff is left whole; the split into an upper and a lower staff is missing.
-void SeparePortee(DocumentPartition*, PorteeHandle) {}
+namespace {
+
+// The copies of the split staff: upper u keeps the name, lower l is "<name>-2"; both empty.
+// Outside a piano-roll group they become plain staves, the lower one in the bass clef. The
+// staff's other contents stay on the upper copy when `objetsEnHaut`, else on the lower one.
+bool PrepareScission(PartitionHandle score, PorteeHandle staff, bool objetsEnHaut, PorteeHandle* u, PorteeHandle* l) {
+  const bool groupe = (*staff)->kind == TypePorteePianoRoll;
+  if (!groupe) SortPorteeDuGroupe(staff);
+  *l = DupliquePortee(score, staff, 0);
+  *u = DupliquePortee(score, staff, 0);
+  if (*l == nullptr || *u == nullptr) {
+    if (*l != nullptr) LiberePortee(*l);
+    if (*u != nullptr) LiberePortee(*u);
+    return false;
+  }
+  char nom[300];
+  std::snprintf(nom, sizeof nom, "%s-2", StyledTextPlainPart((*staff)->name));
+  SetNomPortee(*l, nom);
+  if (!groupe) {
+    SetTypePortee(*u, TypePorteeNotation);
+    SetTypePortee(*l, TypePorteeNotation);
+    ClefRecord fa{};
+    CalcPositionClef(ClefFa, &fa);
+    ChangeClefPortee(score, *l, 0, &fa, 0);
+  }
+  VideContenuPortee(*u);
+  VideContenuPortee(*l);
+  PorteeHandle sans = objetsEnHaut ? *l : *u;
+  LibereListeAccordsPortee(sans);
+  DisposeTextBlocks(sans);
+  LibereDiagrammes(sans);
+  LibereGraphiquesPortee(sans);
+  LibereNuances(sans);
+  LibereFXPortee(sans);
+  return true;
+}
+
+// The copies take the staff's place, the upper one first; the piano-roll group is made again.
+void TermineScission(DocumentPartition* doc, PartitionHandle score, PorteeHandle staff, PorteeHandle u, PorteeHandle l,
+                     bool garde) {
+  RelieLiaisons(score);
+  const int16_t i = GetIndexPortee(score, staff);
+  const int16_t tete = GetIndexTeteGroupe(score, i);
+  const bool groupe = (*staff)->kind == TypePorteePianoRoll;
+  DebutBlocageMaj(score);
+  if (!garde || i < 0) {
+    LiberePortee(u);
+    LiberePortee(l);
+  } else {
+    SupprimePortee(score, i, 0);
+    InserePortee(score, l, i);
+    InserePortee(score, u, i);
+    if (groupe) {
+      (*score)->firstSelectedStaff = tete;
+      (*score)->lastSelectedStaff = i + 1;
+      GroupePorteesSelection(doc, false);
+      AttribueCouleursGroupe(u);
+    }
+    for (PorteeHandle p : {u, l}) {
+      ActualiseVoixPortee(p, 1);
+      AjusteHauteurPortee(p);
+      EngineMarkPartSungDirty(p);
+    }
+  }
+  FinBlocageMaj(score);
+  RecalculeDocument(doc);
+}
+
+}  // namespace
+
+int16_t ScindePorteeAuto(DocumentPartition* doc, PorteeHandle staff) {
+  if (doc == nullptr || doc->currentScore == nullptr || staff == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle u = nullptr, l = nullptr;
+  if (!PrepareScission(score, staff, true, &u, &l)) return 0;
+  const int16_t r = static_cast<int16_t>(RepartitDeuxMains(staff, u, l));
+  // A hand left empty: the staff stays as it was.
+  TermineScission(doc, score, staff, u, l, (*u)->eventCount > 0 && (*l)->eventCount > 0);
+  return r;
+}
+
+int16_t ScindePorteeAutoAnnulable(DocumentPartition* doc, PorteeHandle staff) {
+  if (doc == nullptr || staff == nullptr) return 0;
+  EngineRememberUndoStep(doc, 512, kLibelleScissionHauteur, 1);
+  return ScindePorteeAuto(doc, staff);
+}
+
+int16_t ScindePortee(DocumentPartition* doc, PorteeHandle staff, int16_t pitch) {
+  if (doc == nullptr || doc->currentScore == nullptr || staff == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle u = nullptr, l = nullptr;
+  if (!PrepareScission(score, staff, false, &u, &l)) return 0;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+    if (e.pitch < 0) continue;
+    e.flags &= static_cast<uint8_t>(~1u);
+    const bool bas = pitch < 0 ? (e.flags & 4) != 0 : e.pitch < pitch;
+    PorteeHandle cible = bas ? l : u;
+    if (e.objectSlot >= 0) {
+      ObjetPortee o{};
+      const int16_t place = AjouteObjetPortee(cible);
+      if (place >= 0 && GetObjetPortee(staff, e.objectSlot, &o) >= 0) {
+        SetObjetPortee(cible, place, &o);
+        LibereObjetData(&o);
+        e.objectSlot = place;
+      } else {
+        e.objectSlot = -1;
+      }
+    }
+    const int32_t n = AjouteNoteAuTemps(cible, &e, GetDebutEvenement(staff, i), true);
+    if (n > 0 && n < (*cible)->eventCount) {
+      EvenementRecord* t = reinterpret_cast<EvenementRecord*>(*(*cible)->events);
+      if (t[n - 1].pitch < 0) t[n].flags &= static_cast<uint8_t>(~2u);
+    }
+  }
+  TermineScission(doc, score, staff, u, l, true);
+  return 0;
+}
+
+void SeparePortee(DocumentPartition* doc, PorteeHandle staff) { ScindePorteeAuto(doc, staff); }
 
 // Least form: recognises no ornament.
 void CalculeOrnementsPartition(PartitionHandle) {}

@@ -27,7 +27,15 @@ bool QuantifieSelection(DocumentPartition* doc);
 // The selected notes of every selected staff play as written again: played length 100 % and no
 // start delay. The count of notes changed.
 int32_t RemetDureesJoueesSelection(PartitionHandle score);
-// Splits a staff into an upper and a lower staff inserted after it.
+// A staff split into an upper staff that keeps its name and a lower one named "<name>-2", in
+// its place: by hand (RepartitDeuxMains' result; nothing changes when a hand would be empty,
+// the staff's other objects stay on the upper staff), or at a pitch (the notes below it go
+// down; a negative pitch sends the stems down; the objects go to the lower staff; 0).
+// Outside a piano-roll group the lower staff takes the bass clef.
+constexpr int16_t kLibelleScissionHauteur = 104, kLibelleScissionHampes = 132;
+int16_t ScindePorteeAuto(DocumentPartition* doc, PorteeHandle staff);
+int16_t ScindePorteeAutoAnnulable(DocumentPartition* doc, PorteeHandle staff);
+int16_t ScindePortee(DocumentPartition* doc, PorteeHandle staff, int16_t pitch);
 void SeparePortee(DocumentPartition* doc, PorteeHandle staff);
 // Recognises ornaments over the whole score.
 void CalculeOrnementsPartition(PartitionHandle score);

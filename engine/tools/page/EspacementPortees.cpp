@@ -156,9 +156,7 @@ bool SurvolEspacement(DocumentPartition* doc, int32_t point, int16_t* code) {
   return e.code != 0;
 }
 
-// Least form: the part common to all bars is not moved into the staff's defaults and zero
-//   entries stay (`NormaliseMetriquesLocales`, `CompacteMetriquesLocales` are missing); a staff's
-//   lower spacing is taken as 12.
+// Least form: a staff's lower spacing is taken as 12.
 void GlisseEspacement(DocumentPartition* doc, int32_t point, PositionMiseEnPage* line, int16_t code, int32_t,
                       bool shift, bool system) {
   if (doc == nullptr || doc->currentScore == nullptr || line == nullptr) return;
@@ -241,6 +239,9 @@ void GlisseEspacement(DocumentPartition* doc, int32_t point, PositionMiseEnPage*
     PositionMiseEnPage frais{};
     if (TrouveMesureDansMiseEnPage(doc, staff, GetTempsDebutMesure(score, sysPremiere), true, true, &frais)) *line = frais;
   } while (StillDownWait(&mouse));
+  // The part common to every bar goes into the staff's settings; zero records go.
+  NormaliseLocalMetrics(score);
+  PurgeZeroLocalMetricsScore(score);
   InvalideCalculsPartition(score, 1);
   RestaureClip(clip);
 }

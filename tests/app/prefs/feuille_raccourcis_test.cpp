@@ -3,12 +3,18 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/prefs/RaccourcisClavier.h"
 #include "dialogs/printing/Impression.h"
 #include "engine/paths/FolderFixture.h"
 #include "engine/score/ReglagesPage.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "support/DialogScript.h"
 #include "support/DrawingPort.h"
+#include "support/EnregistrementEps.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -89,6 +95,37 @@ TEST_F(FeuilleRaccourcis, TheSheetFillsTwoColumnsThenMorePages) {
   const std::string texte(*ps, static_cast<size_t>(IxelGetHandleSize(ps)));
   IxelDisposeHandle(ps);
   EXPECT_EQ(Occurrences(texte, "%%Page: "), static_cast<size_t>(total));
+}
+
+// Without the preview first, printing the sheet asks for its page options (dialog 1042):
+// Cancel prints nothing, OK prints the sheet into the file.
+TEST_F(FeuilleRaccourcis, ThePageOptionsAreAskedBeforePrintingAndCancelPrintsNothing) {
+  testsupport::TempFolder dossier;
+  testsupport::InstalleEnregistrementEps(dossier.path, "raccourcis.eps");
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->info.resolutionH = r->info.resolutionV = 72;
+  r->info.paper = Rect{0, 0, 806, 559};
+  r->destination.printToFile = 1;
+  const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
+  ReglagesGeneraux().ModeAppercu = 0;
+  testsupport::CurrentDrawingPort port(400, 400);
+  TableFeuille(EntreeFeuille("Note 60", 0, 5));
+  const std::string eps = dossier.File("raccourcis.eps");
+  std::vector<std::string> vus;
+  auto note = [&](DialogPtr d) { vus.push_back(d->window.title); };
+  testsupport::ScriptDialogue annule{{testsupport::PasDialogue{2, note}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  EXPECT_FALSE(ImprimeRaccourcis());
+  EXPECT_EQ(vus, std::vector<std::string>{"Page setup"});
+  EXPECT_TRUE(testsupport::ReadFileText(eps).empty());
+  testsupport::ScriptDialogue accepte{{testsupport::PasDialogue{1, note}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &accepte);
+  EXPECT_TRUE(ImprimeRaccourcis());
+  EXPECT_EQ(vus, (std::vector<std::string>{"Page setup", "Page setup"}));
+  EXPECT_EQ(Occurrences(testsupport::ReadFileText(eps), "%%Page: "), 1u);
+  SetDialogScript(nullptr, nullptr);
+  ReglagesGeneraux().ModeAppercu = apercu;
+  testsupport::RetireEnregistrementEps();
 }
 
 }  // namespace

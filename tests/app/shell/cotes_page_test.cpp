@@ -74,12 +74,12 @@ TEST_F(CotesPage, ATypedValueAbove1000IsCutAndEscapeKeepsTheValue) {
   ASSERT_GT(res.ref, 0);
   testsupport::CurrentDrawingPort port;
   testsupport::ScriptDialogue s;
-  s.pas = {{1, [](DialogPtr d) { SetTexteItem(d, 4, "12,5"); }}};
+  s.pas = {{1, [](DialogPtr d) { SetTexteItem(d, 3, "12,5"); }}};
   SetDialogScript(testsupport::JoueScriptDialogue, &s);
   const Rect label{40, 40, 52, 80};
   EXPECT_EQ(EditeValeurCote(&label, 200, -1000), 1000);
   s = testsupport::ScriptDialogue{};
-  s.pas = {{0, [](DialogPtr d) { SetTexteItem(d, 4, "3"); }}};
+  s.pas = {{0, [](DialogPtr d) { SetTexteItem(d, 3, "3"); }}};
   EXPECT_EQ(EditeValeurCote(&label, 200, -1000), 200);
 }
 
@@ -167,7 +167,7 @@ TEST_F(CotesPageDocument, AClickOnAMarginEditsItAndMirroredPagesEditTheOtherSide
   const Rect& marge = GetEntreeMiseEnPage(d->currentScore, 0)->drawnPrintable;
   EXPECT_FALSE(ChercheCotePage(d, Point{static_cast<int16_t>((marge.bottom + papier.bottom) / 2),
                                         static_cast<int16_t>((marge.left + marge.right) / 2)}));
-  script.pas = {{1, [](DialogPtr dlg) { SetTexteItem(dlg, 4, "3"); }}};
+  script.pas = {{1, [](DialogPtr dlg) { SetTexteItem(dlg, 3, "3"); }}};
   ModifieCotePage(d, gauche);
   EXPECT_EQ(setup->LeftMargin, 300);
   EXPECT_EQ(setup->RightMargin, droite);
@@ -177,7 +177,7 @@ TEST_F(CotesPageDocument, AClickOnAMarginEditsItAndMirroredPagesEditTheOtherSide
   PlaceMiseEnPageVue(d, false);
   const_cast<PageSetup*>(GetEntreeMiseEnPage(d->currentScore, 1)->pageSetup)->SwapLeftRightMargin = 1;
   script = testsupport::ScriptDialogue{};
-  script.pas = {{1, [](DialogPtr dlg) { SetTexteItem(dlg, 4, "12"); }}};
+  script.pas = {{1, [](DialogPtr dlg) { SetTexteItem(dlg, 3, "12"); }}};
   ModifieCotePage(d, LabelGauche(d, 1));
   EXPECT_EQ(setup->RightMargin, 1000);  // typed above 10 cm: cut at 1000
   EXPECT_EQ(setup->LeftMargin, 300);
@@ -221,10 +221,10 @@ TEST_F(CotesPageDocument, SystemIndentsStaffDistancesAndBarWidthsAreEdited) {
     script = testsupport::ScriptDialogue{};
     script.pas = {{1, [plus](DialogPtr dlg) {
       char texte[256] = {};
-      GetTexteItem(dlg, 4, texte);
+      GetTexteItem(dlg, 3, texte);
       char nouveau[64];
       std::snprintf(nouveau, sizeof nouveau, "%.2f", std::atof(texte) + plus);
-      SetTexteItem(dlg, 4, nouveau);
+      SetTexteItem(dlg, 3, nouveau);
     }}};
   };
   PlaceMiseEnPageVue(d, false);
@@ -286,10 +286,10 @@ TEST_F(CotesPageDocument, SystemIndentsStaffDistancesAndBarWidthsAreEdited) {
   script = testsupport::ScriptDialogue{};
   script.pas = {{1, [](DialogPtr dlg) {
     char texte[256] = {};
-    GetTexteItem(dlg, 4, texte);
+    GetTexteItem(dlg, 3, texte);
     char nouveau[64];
     std::snprintf(nouveau, sizeof nouveau, "%.2f", std::atof(texte) * 2);
-    SetTexteItem(dlg, 4, nouveau);
+    SetTexteItem(dlg, 3, nouveau);
   }}};
   ModifieCotePage(d, p);
   int doubles = 0;

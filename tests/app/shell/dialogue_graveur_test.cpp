@@ -123,7 +123,7 @@ TEST_F(DialogueGraveur, SavingTakesATypedNameIntoTheUsersFolderAndAsksBeforeRepl
   ReglagesGraveur r;
   InitReglagesGraveurEtat(&r, true);
   // Step by step: the engraver dialog's Save, then the name dialog's text and OK.
-  auto nom = [](const char* texte) { return testsupport::PasDialogue{1, Texte(4, texte)}; };
+  auto nom = [](const char* texte) { return testsupport::PasDialogue{1, Texte(3, texte)}; };
   const int32_t avertissements = GetNbAvertissements();
   script.pas = {{7, Texte(25, "650")}, nom("../Escape"), {7, nullptr}, nom("Wide"), {1, nullptr}};
   EXPECT_TRUE(DialogueReglagesGraveur(nullptr, &r));

@@ -55,7 +55,7 @@ class MenuCibles : public ::testing::Test {
   // The rename dialog answers with the text typed, or cancels when it is null.
   bool Renomme(int32_t index, const char* typed) {
     testsupport::ScriptDialogue s;
-    if (typed) s.pas = {{1, [typed](DialogPtr d) { SetTexteItemUTF(d, 4, typed); }}};
+    if (typed) s.pas = {{1, [typed](DialogPtr d) { SetTexteItemUTF(d, 3, typed); }}};
     SetDialogScript(testsupport::JoueScriptDialogue, &s);
     return RenommeCible(doc, index);
   }

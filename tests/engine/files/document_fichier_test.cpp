@@ -6,6 +6,7 @@
 #include "engine/files/PackedStream.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/prefs/PrefsFichiers.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/utils/FichiersTemporaires.h"
 
 #include <cstring>
@@ -1514,3 +1515,31 @@ TEST_F(DocumentFichier, AnAudioTrackComesBackWithItsSoundInPlainAndCompactFiles)
   ResetFichiersTemporaires();
   SetDossierTemporairePrefere("");
 }
+
+namespace {
+
+TEST_F(DocumentFichier, LocalMetricsComeBackFromASavedScoreWithinItsMeasures) {
+  DocumentPartition* d = Nouveau();
+  PartitionHandle a = d->currentScore;
+  PorteeHandle s1 = PorteeNotes(a, {60, 62, 64, 65, 67, 69, 71, 72});
+  PorteeNotes(a, {48});
+  (*a)->measureCount = std::max<int16_t>((*a)->measureCount, 2);
+  ASSERT_TRUE(SetMeasureEventValue(s1, 'G', 0, 1, 25));
+  ASSERT_TRUE(SetMeasureEventValue(s1, 'H', 1, 1, -6));
+  // A record past the score's measures, and a second one for (G, 0): both go at load.
+  Handle& t = (*s1)->eventTable;
+  const int32_t n = IxelGetHandleSize(t) / 8;
+  IxelSetHandleSize(t, (n + 2) * 8);
+  reinterpret_cast<EntreeTableEvenements*>(*t)[n] = EntreeTableEvenements{'B', 900, 3};
+  reinterpret_cast<EntreeTableEvenements*>(*t)[n + 1] = EntreeTableEvenements{'G', 0, 77};
+  DocumentPartition* lu = Charge(Sauve(d, false));
+  ASSERT_NE(lu, nullptr);
+  PorteeHandle r1 = (*lu->currentScore)->staves[0];
+  EXPECT_EQ(CountLocalMetrics(r1), 3);
+  EXPECT_EQ(GetMeasureEventValue(r1, 'G', 0, 0), 25);
+  EXPECT_EQ(GetMeasureEventValue(r1, 'G', 1, 1), 25);
+  EXPECT_EQ(GetMeasureEventValue(r1, 'H', 1, 1), -6);
+  EXPECT_EQ(CountLocalMetrics((*lu->currentScore)->staves[1]), 0);
+}
+
+}  // namespace

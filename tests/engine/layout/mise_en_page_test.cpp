@@ -369,7 +369,7 @@ TEST_F(MiseEnPage, LetterAdjustmentsIndentAndHeighten) {
   EXPECT_EQ(Systemes()[0].item->frame.left, gauche + 30);
   EXPECT_EQ(GetLigneItem(Systemes()[0].item, 1)->height, hauteur + 12);
   // A damaged block shorter than one entry reads as no adjustment.
-  IxelSetHandleSize((*(*score)->staves[0])->staffEventsIndex, 7);
+  IxelSetHandleSize((*(*score)->staves[0])->eventTable, 7);
   EXPECT_EQ(GetMeasureEventValue((*score)->staves[0], 'G', 0, 0), 0);
 }
 

@@ -1274,7 +1274,7 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   ChoisitSousMenu(w, menu, menu.mesures, menu.allerMesure);
   ASSERT_TRUE(AttendQue([&] { return dialogue().pixels != sansDialogue.pixels; })) << "no Go to measure question";
   testsupport::AttendStable(dialogue);
-  EXPECT_TRUE(testsupport::MatchesGolden("programme_go_to_measure", Capture(w, 476, 80, 328, 128), 8, 200));
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_go_to_measure", Capture(w, 446, 62, 388, 146), 8, 200));
   const testsupport::Image question = dialogue();
   testsupport::Xdotool({"type", "--delay", "80", "3"});
   testsupport::Xdotool({"key", "Return"});

@@ -13,6 +13,7 @@
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "tests/engine/paths/FolderFixture.h"
@@ -113,7 +114,8 @@ TEST_F(ChargementRemplacements, AUserFileWithoutItsLastLineFeedKeepsBothFilesEnt
   EXPECT_EQ(FontSubstitutionKind("Arial"), -1);
 }
 
-// Dialog 1194 (6 items) and the name dialog 1009 (4 items) driven by a script of steps.
+// Dialog 1194 (6 items) driven by a script of steps; a step of 0 items after it is typed into
+// the name field that opens in place (item 1 Return, else Escape).
 struct PasRp {
   int16_t items;
   int16_t champ;
@@ -131,9 +133,13 @@ int16_t JoueRp(DialogPtr d) {
   const PasRp p = gPasRp.front();
   gPasRp.erase(gPasRp.begin());
   if (p.champ > 0) SetTexteItem(d, p.champ, p.texte);
+  if (!gPasRp.empty() && gPasRp.front().items == 0) {
+    testsupport::PostFieldKeys(gPasRp.front().texte, gPasRp.front().item == 1 ? 13 : 27);
+    gPasRp.erase(gPasRp.begin());
+  }
   return p.item;
 }
-constexpr int16_t kRp1194 = 6, kRp1009 = 4;
+constexpr int16_t kRp1194 = 6, kRpChamp = 0;
 
 class DialogueRemplacements : public ::testing::Test {
  protected:
@@ -160,7 +166,7 @@ class DialogueRemplacements : public ::testing::Test {
 
 TEST_F(DialogueRemplacements, CancelWritesNothingAndTheListComesBackAtTheNextOpening) {
   // Add asks the new entry's name; Cancel then leaves no file.
-  gPasRp = {{kRp1194, 0, "", 3}, {kRp1009, 4, "Gone", 1}, {kRp1194, 0, "", 2}};
+  gPasRp = {{kRp1194, 0, "", 3}, {kRpChamp, 0, "Gone", 1}, {kRp1194, 0, "", 2}};
   EXPECT_FALSE(DialogueRemplacementPolices());
   EXPECT_TRUE(gHorsScriptRp.empty());
   std::ifstream absent(fichier);
@@ -180,7 +186,7 @@ TEST_F(DialogueRemplacements, CancelWritesNothingAndTheListComesBackAtTheNextOpe
 TEST_F(DialogueRemplacements, TheUsersFileFillsTheListAndOkWritesItBackWithTheNewEntry) {
   ASSERT_EQ(system(("mkdir -p '" + base.path + "/Vorlane'").c_str()), 0);
   EcritRp(fichier, "Times,FreeSerif\nArial,FreeSans\n");
-  gPasRp = {{kRp1194, 0, "", 3}, {kRp1009, 4, "Courier", 1}, {kRp1194, 0, "", 1}};
+  gPasRp = {{kRp1194, 0, "", 3}, {kRpChamp, 0, "Courier", 1}, {kRp1194, 0, "", 1}};
   EXPECT_TRUE(DialogueRemplacementPolices());
   EXPECT_TRUE(gHorsScriptRp.empty());
   EXPECT_EQ(PairesRpDe(EntreesRemplacementPolices()), (PairesRp{{"Times", "FreeSerif"}, {"Arial", "FreeSans"}, {"Courier", ""}}));

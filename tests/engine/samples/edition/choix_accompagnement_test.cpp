@@ -110,7 +110,7 @@ TEST_F(ChoixAccompagnement, ATakenNameWarnsAndAsksAgainAndACancelledNewEntryGoes
   const int16_t n = Ajoute(score, "Acc 2");
   const int32_t avertis = GetNbAvertissements();
   // "WALTZ" is taken (case aside): warning 145, then the name is asked again and "Swing" taken.
-  gPas = {{k1009, 4, "WALTZ", 1}, {k1009, 4, "Swing", 1}};
+  gPas = {{k1009, 3, "WALTZ", 1}, {k1009, 3, "Swing", 1}};
   EXPECT_EQ(NommeNouvelAccompagnement(score, n), 1);
   EXPECT_EQ(GetNbAvertissements() - avertis, 1);
   EXPECT_STREQ(GetDernierAvertissement(), GetChaineMessage(145));
@@ -121,7 +121,7 @@ TEST_F(ChoixAccompagnement, ATakenNameWarnsAndAsksAgainAndACancelledNewEntryGoes
   EXPECT_EQ(Noms(score)[1], "Swing");
   // In the dialog: New, a taken name, then Cancel in the name dialog: the new entry goes.
   PlageSur(0);
-  gPas = {{k1008, 0, "", 6}, {k1009, 4, "Waltz", 1}, {k1009, 0, "", 2}, {k1008, 0, "", 2}};
+  gPas = {{k1008, 0, "", 6}, {k1009, 3, "Waltz", 1}, {k1009, 0, "", 2}, {k1008, 0, "", 2}};
   EXPECT_FALSE(DialogueChoixAccompagnement(score, (*score)->rangeList0));
   EXPECT_TRUE(gHorsScript.empty()) << gHorsScript.front();
   EXPECT_EQ(Noms(score), (std::vector<std::string>{"Waltz", "Swing"}));

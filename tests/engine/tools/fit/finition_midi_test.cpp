@@ -19,6 +19,9 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/editing/NotesBatterie.h"
 #include "engine/stafftypes/Batterie.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/tools/settings/Nolets.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
@@ -216,6 +219,82 @@ TEST_F(ImportMidi, ADrumInstrumentOnOnePitchBecomesADrumStaff) {
   ChoisitClefPortee(deux);
   EXPECT_EQ((*une)->kind, TypePorteeBatterie);
   EXPECT_EQ((*deux)->kind, TypePorteeNotation);
+}
+
+// The pitched events of a staff: pitch and start.
+std::vector<std::pair<int, int>> Notes(PorteeHandle s) {
+  std::vector<std::pair<int, int>> v;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+    const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*s)->events)[i];
+    if (e.pitch >= 0) v.emplace_back(e.pitch, GetDebutEvenement(s, i));
+  }
+  return v;
+}
+
+bool AUnSilence(PorteeHandle s) {
+  for (int32_t i = 0; i < (*s)->eventCount; ++i)
+    if (reinterpret_cast<const EvenementRecord*>(*(*s)->events)[i].pitch < 0) return true;
+  return false;
+}
+
+int16_t TypeClef(PorteeHandle s) {
+  ClefRecord c{};
+  GetClefPortee(s, 0, &c);
+  return static_cast<int16_t>(c.type);
+}
+
+TEST_F(ImportMidi, ASplitAtAPitchSendsTheNotesBelowItDownAndTheObjectsWithThem) {
+  // A chord B3-C4 across the split, C5, a rest, C3.
+  PorteeHandle t = Ajoute(1, {{59, 40320, 1}, {60, 40320}, {72, 40320}, {-1, 40320}, {48, 40320}});
+  SetNomPortee(t, "Piano");
+  BlocTexte b{};
+  b.fin = 40320;
+  ASSERT_GE(SetTextBlock(t, -1, &b, "dolce"), 0);
+  EXPECT_EQ(ScindePortee(doc, t, 60), 0);
+  ASSERT_EQ((*score)->staffCount, 2);
+  PorteeHandle u = Staff(0), l = Staff(1);
+  EXPECT_STREQ((*u)->name, "Piano");
+  EXPECT_STREQ((*l)->name, "Piano-2");
+  EXPECT_EQ(TypeClef(l), ClefFa);
+  EXPECT_EQ(Notes(u), (std::vector<std::pair<int, int>>{{60, 0}, {72, 40320}}));
+  EXPECT_EQ(Notes(l), (std::vector<std::pair<int, int>>{{59, 0}, {48, 120960}}));
+  EXPECT_TRUE(AUnSilence(u)) << "the upper staff gets the rests it needs";
+  EXPECT_TRUE(AUnSilence(l));
+  EXPECT_EQ((*u)->textBlockCount, 0);
+  EXPECT_EQ((*l)->textBlockCount, 1) << "the objects go with the lower staff";
+}
+
+TEST_F(ImportMidi, ASplitByStemsSendsTheStemsDownWhateverTheirPitch) {
+  PorteeHandle t = Ajoute(1, {{76, 40320, 4}, {48, 40320}, {50, 40320, 4}});
+  SetNomPortee(t, "Flute");
+  ScindePortee(doc, t, -1);
+  ASSERT_EQ((*score)->staffCount, 2);
+  EXPECT_EQ(Notes(Staff(0)), (std::vector<std::pair<int, int>>{{48, 40320}}));
+  EXPECT_EQ(Notes(Staff(1)), (std::vector<std::pair<int, int>>{{76, 0}, {50, 80640}}));
+  EXPECT_STREQ((*Staff(1))->name, "Flute-2");
+}
+
+TEST_F(ImportMidi, AnAutomaticSplitKeepsTheObjectsAboveAndLeavesAOneHandStaffAlone) {
+  PorteeHandle haut = Ajoute(1, {{72, 40320}, {76, 40320}});
+  ScindePorteeAuto(doc, haut);
+  ASSERT_EQ((*score)->staffCount, 1) << "one hand empty: nothing changes";
+  EXPECT_EQ(Staff(0), haut);
+  EXPECT_EQ(Notes(haut).size(), 2u);
+  SupprimePortee(score, 0, 0);
+  PorteeHandle t = Ajoute(1, {{76, 40320}, {40, 40320}, {79, 40320}, {43, 40320}});
+  SetNomPortee(t, "Keys");
+  BlocTexte b{};
+  b.fin = 40320;
+  ASSERT_GE(SetTextBlock(t, -1, &b, "p"), 0);
+  ScindePorteeAuto(doc, t);
+  ASSERT_EQ((*score)->staffCount, 2);
+  EXPECT_STREQ((*Staff(0))->name, "Keys");
+  EXPECT_STREQ((*Staff(1))->name, "Keys-2");
+  EXPECT_EQ((*Staff(0))->textBlockCount, 1) << "the objects stay above";
+  EXPECT_EQ((*Staff(1))->textBlockCount, 0);
+  EXPECT_FALSE(Notes(Staff(0)).empty());
+  EXPECT_FALSE(Notes(Staff(1)).empty());
+  EXPECT_LT(Notes(Staff(1)).front().first, Notes(Staff(0)).front().first);
 }
 
 }  // namespace

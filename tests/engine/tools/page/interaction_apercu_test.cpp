@@ -201,7 +201,7 @@ class PoigneesApercu : public ScoreFixture {
   void TearDown() override {
     SetSuiviSouris(nullptr, 0);
     LibereMiseEnPage(score);
-    for (PorteeHandle s : staves) IxelDisposeHandle((*s)->staffEventsIndex);
+    for (PorteeHandle s : staves) (*s)->eventTable = IxelDisposeHandle((*s)->eventTable);
     ScoreFixture::TearDown();
   }
   int16_t Code(Point p) {
@@ -294,7 +294,7 @@ class PoigneesSysteme : public ScoreFixture {
     LibereMiseEnPage(score);
     for (PorteeHandle s : staves) {
       LibereTablaturePortee(s);
-      IxelDisposeHandle((*s)->staffEventsIndex);
+      (*s)->eventTable = IxelDisposeHandle((*s)->eventTable);
     }
     ScoreFixture::TearDown();
   }
@@ -511,16 +511,16 @@ TEST_F(PoigneesSysteme, ThePagePopupNeedsShiftOrAnotherButton) {
   SetPopupScript(ChoixPopup, &popup);
   ASSERT_TRUE(SetMeasureEventValue(staves[1], 'H', 0, 7, 12));
   EXPECT_FALSE(CliqueTitresApercu(&doc, Point{500, 500}, 1, &setup, &g, false, false));
-  EXPECT_NE((*staves[1])->staffEventsIndex, nullptr);
+  EXPECT_NE((*staves[1])->eventTable, nullptr);
   reponse = 0;  // dismissed
   EXPECT_FALSE(CliqueTitresApercu(&doc, Point{500, 500}, 1, &setup, &g, true, false));
-  EXPECT_NE((*staves[1])->staffEventsIndex, nullptr);
+  EXPECT_NE((*staves[1])->eventTable, nullptr);
   reponse = (1030 << 16) | 1;  // the page options, cancelled
   EXPECT_FALSE(CliqueTitresApercu(&doc, Point{500, 500}, 1, &setup, &g, false, true));
   reponse = (1030 << 16) | 2;
   EXPECT_TRUE(CliqueTitresApercu(&doc, Point{500, 500}, 1, &setup, &g, false, true));
   EXPECT_EQ(popup.items, 3);
-  EXPECT_EQ((*staves[1])->staffEventsIndex, nullptr);
+  EXPECT_EQ((*staves[1])->eventTable, nullptr);
   EXPECT_EQ(GetMeasureEventValue(staves[1], 'H', 0, 7), 0);
 }
 

@@ -1,0 +1,162 @@
+// A staff's local metrics: one record per kind and measure, the joined staves, the move of the
+// largest value into the staff's settings, measures inserted and deleted, the stream form.
+#include "engine/utils/MetriquesLocales.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "engine/editing/Editing.h"
+#include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
+#include "engine/utils/EngineUtils.h"
+#include "support/FluxBytes.h"
+#include "support/PartitionGravee.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using Recs = std::vector<std::tuple<char, int, int>>;
+
+Recs Records(PorteeHandle s) {
+  Recs v;
+  Handle h = (*s)->eventTable;
+  const int32_t n = h ? IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(EntreeTableEvenements)) : 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const EntreeTableEvenements e = reinterpret_cast<const EntreeTableEvenements*>(*h)[i];
+    v.emplace_back(static_cast<char>(e.a), e.b, e.c);
+  }
+  return v;
+}
+
+class MetriquesLocales : public ::testing::Test {
+ protected:
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  std::vector<PorteeHandle> s;
+  void SetUp() override {
+    doc = testsupport::NouveauDocumentMesures(10, &score);
+    ASSERT_NE(score, nullptr);
+    for (int i = 0; i < 3; ++i) s.push_back(CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false));
+    ASSERT_NE(s[2], nullptr);
+  }
+  void TearDown() override {
+    if (doc == nullptr) return;
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    LibereChampsFichierDocument(&doc->fichier);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+  }
+};
+
+TEST_F(MetriquesLocales, ValuesAreSetOncePerMeasureAndReachTheJoinedStaves) {
+  EXPECT_EQ(GetMeasureEventValue(s[0], 'G', 0, 9), 0) << "no table";
+  (*s[0])->joinToNext = 1;
+  (*s[1])->joinToNext = 1;
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'B', 2, 3, 7));
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'B', 3, 4, 9));
+  const Recs attendu = {{'B', 2, 7}, {'B', 3, 9}, {'B', 4, 9}};
+  for (PorteeHandle p : s) EXPECT_EQ(Records(p), attendu) << "the join chains over every staff";
+  EXPECT_EQ(GetMeasureEventValue(s[1], 'B', 3, 4), 9);
+  EXPECT_EQ(GetMeasureEventValue(s[1], 'B', 4, 3), 0) << "first after last";
+  // 'A' and 'P' stay on their staff; a staff that is not joined stops the chain.
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'A', 0, 0, 5));
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'P', 0, 0, 6));
+  EXPECT_EQ(CountLocalMetrics(s[0]), 5);
+  EXPECT_EQ(CountLocalMetrics(s[1]), 3);
+  (*s[1])->joinToNext = 0;
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'N', 1, 1, 4));
+  EXPECT_EQ(GetMeasureEventValue(s[1], 'N', 1, 1), 4);
+  EXPECT_EQ(GetMeasureEventValue(s[2], 'N', 1, 1), 0);
+  EXPECT_TRUE(HasLocalMetrics(score));
+  // Cleared kinds keep their records until the purge, which keeps the table.
+  for (const int16_t k : {'B', 'A', 'P', 'N'}) ClearLocalMetricKind(score, k);
+  EXPECT_EQ(CountLocalMetrics(s[0]), 6);
+  PurgeZeroLocalMetricsScore(score);
+  EXPECT_EQ(CountLocalMetrics(s[0]), 0);
+  EXPECT_NE((*s[0])->eventTable, nullptr) << "empty but allocated";
+  EXPECT_FALSE(HasLocalMetrics(score));
+}
+
+TEST_F(MetriquesLocales, TheLargestValueMovesIntoTheStaffsSetting) {
+  const int16_t hauteur = (*s[0])->staffHeight;
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'H', 2, 2, 5));
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'H', 6, 6, -3));
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'G', 1, 1, 40));
+  NormaliseLocalMetrics(score);
+  EXPECT_EQ((*s[0])->staffHeight, hauteur + 5);
+  for (int16_t m = 0; m < 10; ++m) {
+    const int32_t attendu = m == 2 ? 0 : m == 6 ? -8 : -5;
+    EXPECT_EQ(GetMeasureEventValue(s[0], 'H', m, m), attendu) << m;
+    EXPECT_EQ(GetMeasureEventValue(s[0], 'H', m, m) + (*s[0])->staffHeight,
+              hauteur + (m == 2 ? 5 : m == 6 ? -3 : 0))
+        << "the effective height of measure " << m << " stays";
+  }
+  EXPECT_EQ(GetMeasureEventValue(s[0], 'G', 1, 1), 40) << "margins are not relative";
+  EXPECT_EQ(CountLocalMetrics(s[1]), 0);
+}
+
+TEST_F(MetriquesLocales, InsertedAndDeletedMeasuresMoveTheRecords) {
+  // Deleting measures past the first leaves staves without table alone.
+  DeleteMeasuresLocalMetrics(score, 4, 2);
+  EXPECT_EQ((*s[1])->eventTable, nullptr);
+  // Deleting measures 0 and 1: measure 0 keeps its left margin, measure 5 becomes 3.
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'G', 0, 0, 30));
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'G', 1, 1, 11));
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'H', 5, 5, 8));
+  DeleteMeasuresLocalMetrics(score, 0, 2);
+  EXPECT_EQ(Records(s[0]), (Recs{{'H', 3, 8}, {'G', 0, 30}}));
+  EXPECT_EQ(Records(s[1]), (Recs{{'G', 0, 0}})) << "a staff without table gets measure 0's zero margin";
+  // Inserting two measures at 3 of 10: they take the margin of the measure now at 5.
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'G', 3, 3, 55));
+  (*score)->measureCount = 12;
+  InsertMeasuresLocalMetrics(score, 3, 2);
+  EXPECT_EQ(GetMeasureEventValue(s[0], 'H', 5, 5), 8);
+  EXPECT_EQ(GetMeasureEventValue(s[0], 'G', 5, 5), 55);
+  EXPECT_EQ(GetMeasureEventValue(s[0], 'G', 3, 3), 55);
+  EXPECT_EQ(GetMeasureEventValue(s[0], 'G', 4, 4), 55);
+  // At the end of the score the margin of the measure before the new ones is taken.
+  ASSERT_TRUE(SetMeasureEventValue(s[1], 'G', 9, 9, 21));
+  (*score)->measureCount = 13;
+  InsertMeasuresLocalMetrics(score, 12, 1);
+  EXPECT_EQ(GetMeasureEventValue(s[1], 'G', 12, 12), 0) << "measure 11 has none";
+  (*score)->measureCount = 12;
+}
+
+TEST_F(MetriquesLocales, TheMeasureCommandsTakeTheRecordsAlong) {
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'H', 6, 6, 9));
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'H', 2, 2, 4));
+  SupprimeMesures(score, 1, 2, 0, 2, 0xFFFF, true);
+  EXPECT_EQ(Records(s[0]), (Recs{{'H', 4, 9}}));
+  InsereMesures(score, 0, 1, true, nullptr, true, true, InsertionTout, true);
+  EXPECT_EQ(GetMeasureEventValue(s[0], 'H', 5, 5), 9);
+}
+
+TEST_F(MetriquesLocales, TheStreamFormAndTheBoundsOfARead) {
+  EXPECT_EQ(testsupport::BytesEcrits([] { WriteTableEvenements(nullptr); }), (std::vector<unsigned char>{0, 0}));
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'G', 1, 1, -2));
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'H', 3, 3, 70000));
+  const std::vector<unsigned char> b = testsupport::BytesEcrits([&] { WriteTableEvenements((*s[0])->eventTable); });
+  EXPECT_EQ(b, (std::vector<unsigned char>{0, 2, 0, 'G', 0, 1, 0xFF, 0xFF, 0xFF, 0xFE, 0, 'H', 0, 3, 0, 1, 0x11, 0x70}));
+  Handle lu = nullptr;
+  testsupport::LitOctets(b, [&] { lu = ReadTableEvenements(); });
+  ASSERT_NE(lu, nullptr);
+  std::swap(lu, (*s[1])->eventTable);
+  EXPECT_EQ(Records(s[1]), Records(s[0]));
+  // A count past the bytes reads only the records there are.
+  std::vector<unsigned char> court = b;
+  court[1] = 200;
+  testsupport::LitOctets(court, [&] { lu = ReadTableEvenements(); });
+  ASSERT_NE(lu, nullptr);
+  EXPECT_EQ(IxelGetHandleSize(lu), 16);
+  IxelDisposeHandle(lu);
+  // Once read, records outside the score and repeated ones go.
+  Handle& t = (*s[1])->eventTable;
+  IxelSetHandleSize(t, 4 * 8);
+  reinterpret_cast<EntreeTableEvenements*>(*t)[2] = EntreeTableEvenements{'G', 1, 99};
+  reinterpret_cast<EntreeTableEvenements*>(*t)[3] = EntreeTableEvenements{'B', 10, 5};
+  BorneLocalMetrics(score);
+  EXPECT_EQ(Records(s[1]), (Recs{{'G', 1, -2}, {'H', 3, 70000}}));
+}
+
+}  // namespace
