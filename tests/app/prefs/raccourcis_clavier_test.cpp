@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/prefs/RaccourcisClavier.h"
+#include "engine/chords/Chords.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Language.h"
@@ -100,6 +102,8 @@ TEST_F(Raccourcis, GivingAKeyChangesTheCommandsEntryOrAppendsOne) {
 
 // The editor's binding texts, its rows and the table's compaction.
 TEST_F(Raccourcis, BindingTextsNameTheKeyItsModifiersAndTheMidiNote) {
+  ReglagesGeneraux().NoteAmericaine = 1;
+  RemplitNomsNotes();
   const std::string c4 = "C4";  // the letter names, with the octave
   char texte[96];
   struct Cas {
