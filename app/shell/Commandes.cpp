@@ -23,6 +23,7 @@
 #include "app/shell/CommandesPartition.h"
 #include "app/shell/CommandesReglages.h"
 #include "app/prefs/RaccourcisClavier.h"
+#include "app/shell/ModeCopierColler.h"
 #include "app/shell/DialogueCouleurs.h"
 #include "app/shell/DialogueTitres.h"
 #include "dialogs/printing/Impression.h"
@@ -325,6 +326,8 @@ void CommandeModeCopie(const ContexteCommande& c) {
   if (avant != GetModeCopierColler()) SetModeCopierCollerBak(avant);
   WriteSetupTheme();
 }
+
+void CommandeDialogueModeCopie(const ContexteCommande&) { DialogueModeCopierColler(); }
 
 void CommandeCollerLois(const ContexteCommande&) {
   SetCollerTientCompteDesLois(!CollerTientCompteDesLois());
@@ -841,6 +844,7 @@ constexpr LigneCommande kCommandes[] = {
 
     R(kCmdCopyModeCopyNotesOnly, CommandeModeCopie, 0, 1),
     R(kCmdCopyModeCopyEverything, CommandeModeCopie, 0, 0),
+    Dialogues(R(kCmdCopyModeCopyMode, CommandeDialogueModeCopie), {1176}),
     R(kCmdCopyModePasteFollowsTheRules, CommandeCollerLois),
 
     NonRepete(Jusqua(R(ItemMenu{kMenuHistoriqueAnnulation, 1}, CommandeHistorique), kJusquAuDernier)),
