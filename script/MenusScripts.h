@@ -10,3 +10,7 @@ void CommandeMenuScript(int16_t menuId, int16_t item);
 void CommandeItemScript(int16_t menuId, int16_t item);
 // Runs the catalogue script whose name is `name` (case-insensitive); false when none ran.
 bool LanceScriptCatalogue(const char* name);
+// The catalogue's scripts: their count, and script n's displayed name (255 bytes) and the
+// identifier it is found by (780 bytes); false outside.
+int16_t GetNbScriptsCatalogue();
+bool GetNomScriptCatalogue(int16_t n, char* name, char* identifier);

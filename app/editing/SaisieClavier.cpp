@@ -161,7 +161,7 @@ void AfficheRaccourcisMenus() {
   for (int16_t i = 0; i < n; ++i) {
     const ToucheClavier* t = GetRaccourci(i);
     int16_t menuId = 0, item = 0;
-    if (t->clavier == 0 || !ItemMenuDuCode(t->commande, &menuId, &item)) continue;
+    if (t->clavier < 0 || !ItemMenuDuCode(t->commande, &menuId, &item)) continue;
     MenuRef menu = GetMenuHandle(menuId);
     const char c = CaractereTouche(t->clavier);
     if (menu == nullptr || c == 0) continue;

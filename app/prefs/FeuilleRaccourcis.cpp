@@ -173,7 +173,7 @@ void NomCommandeTouche(int32_t command, char* name, char* keyText) {
 
 void TexteToucheRaccourci(const ToucheClavier& t, char* keyText) {
   keyText[0] = 0;
-  if (t.clavier == 0) {
+  if (t.clavier < 0) {
     if (t.midi != 0) std::snprintf(keyText, 64, "MIDI %d", t.midi);
     return;
   }

@@ -418,10 +418,10 @@ void ValideClavier(DialogPtr d, int16_t, bool) {
   if (change) SetEvtOrginAutorise(EvtOrginDuModeClavier(mode));
 }
 
-// Least form: the keyboard layout editor (`EditeClavier`) is missing; the button only applies the
-//   input mode.
+// The input mode chosen applies before the editor runs.
 void EditeClavierPreferences(DialogPtr d) {
   SetEvtOrginAutorise(EvtOrginDuModeClavier(LitRadioPreferences(d, kRadioClavier)));
+  DialogueClavier();
 }
 
 void ClicClavier(DialogPtr d, int16_t, int16_t item, Point) {

@@ -2,16 +2,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "app/prefs/FichiersPreferences.h"
 #include "app/editing/CurseurClavier.h"
 #include "engine/paths/Paths.h"
+#include "engine/chords/Chords.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/drawing/IxelByteOrder.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -21,7 +24,7 @@ constexpr const char* kDebut = "DebutClavier_V_6.1";
 constexpr const char* kFin = "FinClavier";
 constexpr int32_t kCommandeNommeeMin = -1000;
 constexpr int32_t kCommandeNommeeMax = -745;
-constexpr int32_t kNoteMin = -744;
+constexpr int32_t kCodeNoteMin = -744;
 
 struct EtatRaccourcis {
   RaccourcisClavierRecord table{nullptr, 0};
@@ -78,6 +81,8 @@ bool LitCleToucheClavier(const char* word, void* context) {
     // A catalogue script's name; nothing here opens it.
     t->commande = kCommandeScript;
     CfgLitChaine(t->script, sizeof t->script);
+    // The identifier stands for the displayed name until the catalogue names it.
+    std::snprintf(t->nomScript, sizeof t->nomScript, "%.254s", t->script);
   } else if (std::strcmp(word, "Modifiers") == 0) {
     t->modifiers = CfgLitShort();
   } else if (std::strcmp(word, "Midi") == 0) {
@@ -120,7 +125,7 @@ bool EssaieDossierCourant(bool dossierUtilisateur) {
 
 void EcritEntree(const ToucheClavier& t) {
   CfgDebutSection("ToucheDebut");
-  if (t.commande >= kNoteMin) {
+  if (t.commande >= kCodeNoteMin) {
     CfgEcritLong("Note", t.commande);
   } else if (t.commande >= kCommandeScript && t.commande <= -1001) {
     // The writer cuts a name before a quote, so a name cannot add keys to the file.
@@ -208,6 +213,74 @@ int32_t ExporteRaccourcis(const char* path) {
   CfgOuvreFichier(avant);
   // A file that could not be written whole is reported, not taken for written.
   return FinishSafeReplace(&remplace, ok) ? 0 : -1;
+}
+
+int16_t GetIndexTouche(int32_t code, const char* script) {
+  const bool parScript = code >= kCommandeScript && code <= -1001 && script != nullptr;
+  for (int16_t i = 0; i < NbRaccourcis(); ++i) {
+    const ToucheClavier& t = Entrees()[i];
+    if (parScript ? (t.commande >= kCommandeScript && t.commande <= -1001 && strcasecmp(t.script, script) == 0)
+                  : t.commande == code)
+      return i;
+  }
+  return -1;
+}
+
+ToucheClavier* GetRaccourciEdite(int16_t i) {
+  if (i < 0 || i >= NbRaccourcis() || Entrees() == nullptr) return nullptr;
+  return &Entrees()[i];
+}
+
+int16_t AjouteRaccourciVide(int32_t code) {
+  ToucheClavier t;
+  std::memset(&t, 0, sizeof t);
+  t.commande = code;
+  t.clavier = -1;
+  return Ajoute(t) ? static_cast<int16_t>(NbRaccourcis() - 1) : -1;
+}
+
+void CompacteTouches() {
+  int16_t garde = 0;
+  for (int16_t i = 0; i < NbRaccourcis(); ++i) {
+    const ToucheClavier& t = Entrees()[i];
+    if (t.clavier == -1 && t.midi == 0) continue;
+    if (garde != i) Entrees()[garde] = t;
+    ++garde;
+  }
+  Etat().table.nombre = garde;
+}
+
+char GetCarTouche(int32_t code) {
+  const ToucheClavier* t = GetRaccourci(GetIndexTouche(code));
+  if (t == nullptr || t->clavier < 0) return 0;
+  char nom[32] = "";
+  GetKeyName(t->clavier, nom);
+  return nom[0];
+}
+
+void DecritTouche(int16_t key, int16_t modifiers, int16_t midi, char* text) {
+  text[0] = 0;
+  std::string s;
+  if (key != -1) {
+    char nom[32] = "";
+    GetKeyName(key, nom);
+    s = nom;
+  }
+  if (key != -1 && modifiers != 0) {
+    if (modifiers & 0x2000) s += "+RShft";
+    else if (modifiers & 0x0200) s += "+Shft";
+    if (modifiers & 0x0800) s += "+Alt";
+    if (modifiers & 0x1000) s += "+Ctrl";
+    if (modifiers & 0x0100) s += "+Ctrl";
+  }
+  if (midi >= 1) {
+    char note[24] = "";
+    NomDeNoteUTF8(midi, 2, -2, note);
+    // A note alone still shows, without the separator.
+    s += key != -1 ? ", Midi: " : "Midi: ";
+    s += note;
+  }
+  std::snprintf(text, 96, "%s", s.c_str());
 }
 
 void DefinitToucheCommande(int16_t key, int32_t command) {

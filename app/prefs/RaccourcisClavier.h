@@ -5,22 +5,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "toolkit/core/IxelTypes.h"
 
 constexpr int32_t kTailleCheminScript = 780;
+constexpr int32_t kTailleNomScriptTouche = 255;
 constexpr int32_t kCommandeScript = -2000;
 // Commands from -1000 to -745 are stored by their name, item command + 1001 of this list.
 constexpr int16_t kListeNomsCommandes = 200;
 
 struct ToucheClavier {
   int32_t commande;
-  int16_t clavier;  // virtual key code, 0 for none
-  int16_t midi;
+  int16_t clavier;  // virtual key code (0 is the A key), -1 for none
+  int16_t midi;     // 0 for none
   int16_t modifiers;
-  char script[kTailleCheminScript];
+  char nomScript[kTailleNomScriptTouche];   // a script's displayed name
+  char script[kTailleCheminScript];   // a script's catalogue identifier, never a path
 };
-static_assert(sizeof(ToucheClavier) == 792);
 
 // Entries (a handle tagged 'T058' of consecutive ToucheClavier) and their count.
 struct RaccourcisClavierRecord {
@@ -47,6 +49,37 @@ bool ImporteRaccourcis(const char* path);
 int32_t ExporteRaccourcis(const char* path);
 // Gives key to the entry of command; appends an entry (MIDI note 0, no modifiers) when none.
 void DefinitToucheCommande(int16_t key, int32_t command);
+
+// The editor's operations on the table. The index of the entry of code (a script code: the
+// entry whose identifier equals script's, case-insensitively), -1 when none.
+int16_t GetIndexTouche(int32_t code, const char* script = nullptr);
+// Entry i to change, null outside.
+ToucheClavier* GetRaccourciEdite(int16_t i);
+// Appends a zeroed entry of code with no key (-1); its index, -1 when memory runs out.
+int16_t AjouteRaccourciVide(int32_t code);
+// Removes every entry with no key (-1) and no MIDI note.
+void CompacteTouches();
+// The first character of the name of the key bound to code, 0 when none.
+char GetCarTouche(int32_t code);
+// The text of a binding: the key's name (none for key -1), then "+RShft" (0x2000) or "+Shft"
+// (0x0200), "+Alt" (0x0800), "+Ctrl" (0x1000), "+Ctrl" (0x0100); then for a MIDI note of 1 or
+// more ", Midi: " (after a key) or "Midi: " and the note's name (UTF-8; 96 bytes).
+void DecritTouche(int16_t key, int16_t modifiers, int16_t midi, char* text);
+
+// The shortcut editor (dialog 1077): every command, catalogue script and note with its key and
+// MIDI note; OK writes default.kbd in the user data folder, Cancel reads it back.
+void DialogueClavier();
+// The codes of the editor's command part, in listing order, and their count.
+int16_t GetNbCommandesClavier();
+const int16_t* GetCommandesClavier();
+// The name a code shows in the editor (256 bytes, UTF-8: "@" and a title, "%F" or "%C" and a
+// letter, a command, a script or a note) and the text of its binding (96 bytes, empty for a
+// title or no binding).
+void DecritCommandeTouche(int32_t code, char* name, char* binding);
+// The codes of the editor's rows in order, as it builds them when it opens (a code whose name
+// is empty has no row).
+std::vector<int32_t> ListeLignesEditeurClavier();
+int32_t ResetEditeurClavier();
 
 // A shortcut file's text into a new table; false when the text is damaged (bytes that are
 // not text, a section without FinClavier): the entries read before the damage stay.

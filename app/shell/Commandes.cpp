@@ -23,6 +23,7 @@
 #include "app/shell/CommandesPartition.h"
 #include "app/shell/CommandesReglages.h"
 #include "app/prefs/RaccourcisClavier.h"
+#include "app/shell/ModeCopierColler.h"
 #include "app/shell/DialogueCouleurs.h"
 #include "app/shell/DialogueOrgue.h"
 #include "app/shell/DialogueTitres.h"
@@ -327,6 +328,8 @@ void CommandeModeCopie(const ContexteCommande& c) {
   if (avant != GetModeCopierColler()) SetModeCopierCollerBak(avant);
   WriteSetupTheme();
 }
+
+void CommandeDialogueModeCopie(const ContexteCommande&) { DialogueModeCopierColler(); }
 
 void CommandeCollerLois(const ContexteCommande&) {
   SetCollerTientCompteDesLois(!CollerTientCompteDesLois());
@@ -665,7 +668,7 @@ constexpr LigneCommande kCommandes[] = {
 
     Dialogues(R(kCmdSettingsGeneralSettings, CommandeReglages, 0, 1), {5000}),
     Dialogues(R(kCmdSettingsSaveTheChordLibrary, CommandeReglages, 0, 1), {1038, 1039}),
-    R(kCmdSettingsKeyboardLayout, CommandeReglages, 0, 1),
+    Dialogues(R(kCmdSettingsKeyboardLayout, CommandeReglages, 0, 1), {1077}),
     Dialogues(R(kCmdSettingsHardwareConfiguration, CommandeReglages, 0, 1), {1046, 1065, 1130}),
     Dialogues(R(kCmdSettingsDigitalOutput, CommandeReglages, 0, 1), {1068}),
     Dialogues(R(kCmdSettingsDigitalInput, CommandeReglages, 0, 1), {1121}),
@@ -854,6 +857,7 @@ constexpr LigneCommande kCommandes[] = {
 
     R(kCmdCopyModeCopyNotesOnly, CommandeModeCopie, 0, 1),
     R(kCmdCopyModeCopyEverything, CommandeModeCopie, 0, 0),
+    Dialogues(R(kCmdCopyModeCopyMode, CommandeDialogueModeCopie), {1176}),
     R(kCmdCopyModePasteFollowsTheRules, CommandeCollerLois),
 
     NonRepete(Jusqua(R(ItemMenu{kMenuHistoriqueAnnulation, 1}, CommandeHistorique), kJusquAuDernier)),

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/prefs/DialoguePreferences.h"
+#include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/CourrierSupport.h"
@@ -31,10 +32,10 @@ namespace {
 constexpr const char* kSiteDefaut = "https://www.tessaro.app/";
 constexpr const char* kEspaceDefaut = "https://space.tessaro.app/";
 
-// Least form: the chord library (3) and keyboard (4) dialogs are missing: the items go to the
-//   script items.
+// Least form: the chord library dialog (3) is missing: the item goes to the script items.
 void DialogueConfiguration(int16_t item) {
   if (item == 1) DialoguePreferences();
+  else if (item == 4) DialogueClavier();
   else if (item == 6) DialogueConfigHard();
   else if (item == 7) DialogueReglagesDigit();
   else if (item == 8) EditeConfigurationEntreeNumerique();

@@ -59,12 +59,19 @@ bool Focusable(DialogPtr d, int16_t item) {
   return IsEditTextProc(procId) || (d->tabToButtons && IsButtonProc(procId));
 }
 
-// The control under a local point in the dialog search order (embedded controls first).
+// The control under a local point in the dialog search order (embedded controls first). A
+// control of no item (a list's scroll bar over its user item) gives the item under the point.
 ControlHandle FindItemControl(DialogPtr d, Point where) {
   ControlHandle c = nullptr;
   SetControlSearchEmbeddedFirst(0);
   IxelFindControl(where, &d->window, &c);
   SetControlSearchEmbeddedFirst(1);
+  if (c == nullptr || ItemOfControl(d, c) != 0) return c;
+  const int32_t n = d->itemList != nullptr ? IxelGetHandleSize(d->itemList) / static_cast<int32_t>(sizeof(DialogItemEntry)) : 0;
+  for (int32_t i = 0; i < n; i++) {
+    const DialogItemEntry* e = GetDialogItemEntry(d, static_cast<int16_t>(i + 1));
+    if (e != nullptr && e->control != nullptr && PtInRect(where, &e->rect)) return e->control;
+  }
   return c;
 }
 

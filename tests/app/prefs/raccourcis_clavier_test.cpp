@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/prefs/RaccourcisClavier.h"
+#include "engine/chords/Chords.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Language.h"
@@ -96,6 +98,69 @@ TEST_F(Raccourcis, GivingAKeyChangesTheCommandsEntryOrAppendsOne) {
   EXPECT_EQ(Table(), (std::vector<Ligne>{{-988, 7, 5, 0x100, ""}}));
   DefinitToucheCommande(12, -934);
   EXPECT_EQ(Table(), (std::vector<Ligne>{{-988, 7, 5, 0x100, ""}, {-934, 12, 0, 0, ""}}));
+}
+
+// The editor's binding texts, its rows and the table's compaction.
+TEST_F(Raccourcis, BindingTextsNameTheKeyItsModifiersAndTheMidiNote) {
+  ReglagesGeneraux().NoteAmericaine = 1;
+  RemplitNomsNotes();
+  const std::string c4 = "C4";  // the letter names, with the octave
+  char texte[96];
+  struct Cas {
+    int16_t key, modifiers, midi;
+    std::string attendu;
+  };
+  const Cas cases[] = {
+      {31, 0, 0, "O"},
+      {0, 0, 0, "A"},  // key code 0 is a key
+      {31, 0x0A00, 0, "O+Shft+Alt"},
+      {31, 0x2200, 0, "O+RShft"},
+      {31, 0x1100, 0, "O+Ctrl+Ctrl"},
+      {31, 0x0200, 60, "O+Shft, Midi: " + c4},
+      {-1, 0, 60, "Midi: " + c4},
+      {-1, 0, 0, ""},
+  };
+  for (const Cas& c : cases) {
+    DecritTouche(c.key, c.modifiers, c.midi, texte);
+    EXPECT_EQ(texte, c.attendu) << c.key << " " << c.modifiers << " " << c.midi;
+  }
+}
+
+TEST_F(Raccourcis, TheEditorListsCommandsThenScriptsThenNotesAndCompactsEmptyEntries) {
+  const std::vector<int32_t> lignes = ListeLignesEditeurClavier();
+  const int16_t n = GetNbCommandesClavier();
+  ASSERT_GT(n, 100);
+  ASSERT_EQ(lignes.size(), static_cast<size_t>(n + 3 + 108));
+  EXPECT_EQ(std::vector<int32_t>(lignes.begin() + n, lignes.begin() + n + 4), (std::vector<int32_t>{-726, -731, -933, 12}));
+  EXPECT_EQ(lignes.back(), 119);
+  char nom[256], liaison[96];
+  LitTexte(Section(Touche("Note 60", 0, 0, 8) + "\tToucheDebut\n\t\tNote 62\n\t\tMidi 5\n\tToucheFin\n"));
+  DecritCommandeTouche(-726, nom, liaison);
+  EXPECT_STREQ(nom, "@Scripts");
+  EXPECT_STREQ(liaison, "");
+  // A block without its key line binds key code 0.
+  DecritCommandeTouche(62, nom, liaison);
+  EXPECT_EQ(GetRaccourci(GetIndexTouche(62))->clavier, 0);
+  EXPECT_EQ(std::string(liaison).rfind("A, Midi: ", 0), 0u) << liaison;
+  const int16_t i = AjouteRaccourciVide(64);
+  ASSERT_EQ(i, 2);
+  EXPECT_EQ(GetRaccourci(i)->clavier, -1);
+  GetRaccourciEdite(0)->clavier = -1;  // note 60 left with nothing
+  CompacteTouches();
+  EXPECT_EQ(Table(), (std::vector<Ligne>{{62, 0, 5, 0, ""}}));
+}
+
+// A script binding keeps the catalogue identifier alone through the file, its displayed name
+// standing in from it.
+TEST_F(Raccourcis, AScriptBindingKeepsItsIdentifierThroughTheFile) {
+  LitTexte(Section(Touche("Script \"Transpose All\"", 0, 70, -1)));
+  EXPECT_STREQ(GetRaccourci(0)->nomScript, "Transpose All");
+  EXPECT_EQ(GetIndexTouche(-1999, "transpose all"), 0);
+  EXPECT_EQ(GetIndexTouche(-1999, "transpose"), -1);
+  const std::string texte = TexteTable();
+  EXPECT_NE(texte.find("Script \"Transpose All\""), std::string::npos) << texte;
+  EXPECT_TRUE(LitTexte(texte));
+  EXPECT_EQ(Table(), (std::vector<Ligne>{{-2000, -1, 70, 0, "Transpose All"}}));
 }
 
 // Damage keeps what came before it.

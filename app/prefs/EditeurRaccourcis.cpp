@@ -1,0 +1,395 @@
+// The shortcut editor (dialog 1077): one row per command, catalogue script and note with the
+// key and MIDI note bound to it; keys are taken by the list's key filter, MIDI notes from the
+// recording input between the dialog's turns.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/filedialogs/FileDialogs.h"
+#include "app/prefs/FichiersPreferences.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/prefs/RaccourcisClavier.h"
+#include "engine/chords/Chords.h"
+#include "engine/devices/Devices.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/paths/Paths.h"
+#include "engine/prefs/Prefs.h"
+#include "script/MenusScripts.h"
+#include "toolkit/core/IxelPaths.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/folders/IxelFolders.h"
+
+namespace {
+
+constexpr int16_t kDialogueClavier = 1077;
+constexpr int16_t kListeTitres = 1058;
+enum : int16_t {
+  kItemOK = 1, kItemAnnuler = 2, kItemTaille = 3, kItemListe = 4, kItemImprime = 5, kItemEfface = 6,
+  kItemCharge = 7, kItemEnregistre = 8, kItemJeux = 9,
+};
+constexpr int32_t kTitreScripts = -726, kTitreNotes = -731, kCommandeApresNotes = -933;
+constexpr int32_t kTitreMin = -744, kTitreMax = -724;
+constexpr int16_t kNoteMin = 12, kNoteMax = 119;
+constexpr int16_t kModeCommande = 0x0100;
+constexpr int16_t kModifiersGardes = 0x1B00;
+constexpr int16_t kEchap = 0x1B;
+
+struct EtatEditeurClavier {
+  ListHandle liste = nullptr;
+  std::vector<int32_t> codes;  // the rows' codes
+};
+EtatEditeurClavier gEditeur;
+void ResetEtat() { gEditeur = EtatEditeurClavier{}; }
+[[maybe_unused]] const bool kEditeurReset = RegisterStateReset(StateLayer::kUpper, ResetEtat);
+
+bool EstTitre(int32_t code) { return code >= kTitreMin && code <= kTitreMax; }
+bool EstScript(int32_t code) { return code >= kCommandeScript && code <= -1001; }
+
+// The script of a catalogue row: its displayed name and identifier; false when none.
+bool ScriptDeCode(int32_t code, char* name, char* identifier) {
+  name[0] = identifier[0] = 0;
+  return EstScript(code) && GetNomScriptCatalogue(static_cast<int16_t>(code - kCommandeScript), name, identifier);
+}
+
+// The binding of a row's code, -1 when none.
+int16_t IndexLiaison(int32_t code) {
+  if (!EstScript(code)) return GetIndexTouche(code);
+  char nom[kTailleNomScriptTouche], id[kTailleCheminScript];
+  if (!ScriptDeCode(code, nom, id)) return -1;
+  return GetIndexTouche(code, id);
+}
+
+// The binding of code, appended with no key when it has none; null when memory runs out.
+ToucheClavier* LiaisonDe(int32_t code) {
+  int16_t i = IndexLiaison(code);
+  if (i < 0) i = AjouteRaccourciVide(code);
+  ToucheClavier* t = GetRaccourciEdite(i);
+  if (t == nullptr) return nullptr;
+  t->commande = code;
+  char nom[kTailleNomScriptTouche], id[kTailleCheminScript];
+  ScriptDeCode(code, nom, id);
+  std::snprintf(t->nomScript, sizeof t->nomScript, "%s", nom);
+  std::snprintf(t->script, sizeof t->script, "%s", id);
+  if (EstScript(code)) t->commande = kCommandeScript;
+  return t;
+}
+
+// The name of the code bound by entry t, for the used-key question.
+std::string NomLiaison(const ToucheClavier& t) {
+  if (EstScript(t.commande)) return t.nomScript;
+  char nom[256], liaison[96];
+  DecritCommandeTouche(t.commande, nom, liaison);
+  return nom[0] == '@' ? nom + 1 : nom;
+}
+
+bool ConfirmeToucheUtilisee(const ToucheClavier& autre) {
+  char texte[512];
+  std::snprintf(texte, sizeof texte, GetChaineMessage(294), NomLiaison(autre).c_str());
+  return (ConfirmeTexte(nullptr, 0, texte) & 0xFF) != 0;
+}
+
+int16_t Selection() { return gEditeur.liste != nullptr ? GetListeSelection(gEditeur.liste) : -1; }
+
+int32_t CodeLigne(int16_t row) {
+  return row >= 0 && static_cast<size_t>(row) < gEditeur.codes.size() ? gEditeur.codes[static_cast<size_t>(row)] : 0;
+}
+
+// The row of code, redrawn.
+void RafraichitCode(int32_t code) {
+  if (gEditeur.liste == nullptr) return;
+  for (size_t i = 0; i < gEditeur.codes.size(); ++i)
+    if (gEditeur.codes[i] == code) LDraw(static_cast<uint32_t>(i), gEditeur.liste);
+}
+
+void LigneSuivante(int16_t row) {
+  if (gEditeur.liste == nullptr) return;
+  const int16_t suivante = row + 1 < static_cast<int16_t>(gEditeur.codes.size()) ? static_cast<int16_t>(row + 1) : row;
+  SetListeSelection(gEditeur.liste, suivante);
+  LDraw(static_cast<uint32_t>(row), gEditeur.liste);
+  LDraw(static_cast<uint32_t>(suivante), gEditeur.liste);
+  AutoScrollListe(gEditeur.liste);
+}
+
+// The key of the selected row; false when the key was not for the list.
+bool LieTouche(int16_t key, int16_t modifiers) {
+  const int16_t row = Selection();
+  const int32_t code = CodeLigne(row);
+  if (row < 0 || modifiers == 0 || code == 0 || EstTitre(code)) return true;
+  if (modifiers & kModeCommande) {
+    AvertissementStr(468);
+    return true;
+  }
+  const int16_t m = static_cast<int16_t>(modifiers & kModifiersGardes);
+  const int16_t mien = IndexLiaison(code);
+  for (int16_t i = 0; i < NbRaccourcis(); ++i) {
+    const ToucheClavier* t = GetRaccourci(i);
+    if (t->clavier != key || t->modifiers != m) continue;
+    if (i == mien) {
+      LigneSuivante(row);
+      return true;
+    }
+    if (!ConfirmeToucheUtilisee(*t)) return true;
+    ToucheClavier* autre = GetRaccourciEdite(i);
+    const int32_t codeAutre = autre->commande;
+    autre->clavier = -1;
+    autre->modifiers = 0;
+    CompacteTouches();
+    RafraichitCode(codeAutre);
+    break;
+  }
+  ToucheClavier* t = LiaisonDe(code);
+  if (t == nullptr) return true;
+  t->clavier = key;
+  t->modifiers = m;
+  LigneSuivante(row);
+  return true;
+}
+
+void LieNoteMidi(int16_t note) {
+  const int16_t row = Selection();
+  const int32_t code = CodeLigne(row);
+  if (row < 0 || code == 0 || EstTitre(code) || note <= 0) return;
+  for (int16_t i = 0; i < NbRaccourcis(); ++i) {
+    const ToucheClavier* t = GetRaccourci(i);
+    if (t->midi != note) continue;
+    if (i == IndexLiaison(code)) break;
+    if (!ConfirmeToucheUtilisee(*t)) return;
+    ToucheClavier* autre = GetRaccourciEdite(i);
+    const int32_t codeAutre = autre->commande;
+    autre->midi = 0;
+    CompacteTouches();
+    RafraichitCode(codeAutre);
+    break;
+  }
+  ToucheClavier* t = LiaisonDe(code);
+  if (t == nullptr) return;
+  t->midi = note;
+  LigneSuivante(row);
+}
+
+void EffaceLigne() {
+  const int16_t row = Selection();
+  const int32_t code = CodeLigne(row);
+  if (row < 0 || code == 0 || EstTitre(code)) return;
+  if (ToucheClavier* t = GetRaccourciEdite(IndexLiaison(code))) {
+    t->clavier = -1;
+    t->midi = 0;
+    t->modifiers = 0;
+    CompacteTouches();
+  }
+  LigneSuivante(row);
+}
+
+// The list's key filter: every key with its modifiers goes to the selected row but Escape,
+// which cancels.
+Boolean ClavierListeTouches(DialogPtr, EventRecord* event, int16_t* item) {
+  if (event == nullptr || (event->what != keyDown && event->what != autoKey)) return false;
+  if ((event->message & 0xFF) == kEchap && (event->modifiers & 0x1B00) == 0) {
+    if (item != nullptr) *item = kItemAnnuler;
+    return true;
+  }
+  LieTouche(static_cast<int16_t>((event->message >> 8) & 0xFF), static_cast<int16_t>(event->modifiers));
+  if (item != nullptr) *item = -1;
+  return true;
+}
+
+// Column 0 the name (a title in bold, 2 pixels further right), column 1 the binding,
+// right-aligned 16 pixels before the row's end.
+void DessineCelluleTouche(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t, int16_t,
+                          ListHandle list) {
+  if ((message != kListDraw && message != kListHilite) || rect == nullptr || list == nullptr) return;
+  const int16_t row = static_cast<int16_t>(cell & 0xFFFF);
+  PoliceSauvee police{};
+  SauvePoliceInterface(&police);
+  DessineCelluleListe(list, cell, selected);
+  ForeColor(kBlackColor);
+  char nom[256], liaison[96];
+  DecritCommandeTouche(CodeLigne(row), nom, liaison);
+  Rect r = *rect;
+  if (nom[0] == '@') {
+    TextFace(1);
+    r.left = static_cast<int16_t>(r.left + 10);
+    DessineTexteCoupe(nom + 1, &r);
+    TextFace(0);
+  } else {
+    r.left = static_cast<int16_t>(r.left + 8);
+    DessineTexteCoupe(nom, &r);
+  }
+  if (liaison[0] != 0) {
+    Rect b = *rect;
+    b.left = static_cast<int16_t>(b.right - 16 - LargeurTexteInterface(liaison) - 4);
+    DessineTexteCoupe(liaison, &b);
+  }
+  RestaurePoliceInterface(&police);
+}
+
+void DessineItemListe(DialogPtr d, int16_t) { DessineListe(d, gEditeur.liste); }
+
+void RemplitListeTouches(DialogPtr d) {
+  if (gEditeur.liste != nullptr) DisposeListe(&gEditeur.liste);
+  gEditeur.codes = ListeLignesEditeurClavier();
+  gEditeur.liste = CreeListeItem(d, kItemListe, DessineItemListe, DessineCelluleTouche, nullptr, nullptr, nullptr);
+  if (gEditeur.liste == nullptr) return;
+  for (size_t i = 0; i < gEditeur.codes.size(); ++i) AjouteListeLigne(gEditeur.liste, "");
+  LSetDrawingMode(true, gEditeur.liste);
+  InvalItem(d, kItemListe);
+}
+
+// The MIDI notes played since the last turn: the first note on binds, the rest is dropped.
+void LitEntreeMidi(PiloteEntree* midi) {
+  if (midi == nullptr) return;
+  EvenementEntree ev{};
+  bool lie = false;
+  while (LitEvenementEntree(midi, &ev)) {
+    if (ev.kind == 1 && ev.data2 > 0 && !lie) {
+      lie = true;
+      LieNoteMidi(ev.data1);
+    }
+  }
+}
+
+// Item 7 (and 9, which lists the same folder): a set from the Keyboards folder.
+void ChargeFichier(DialogPtr d) {
+  char nom[1024] = "";
+  PushPath("ChargeRaccourcis");
+  if (VaDossierClaviers() == 0 && AskOpenFileName(nom, sizeof nom, "kbd", nullptr, FourCC("Clav"))) {
+    ImporteRaccourcis(nom);
+    RemplitListeTouches(d);
+  }
+  PopPath("ChargeRaccourcis");
+}
+
+void EnregistreFichier() {
+  char nom[1024] = "keyboard.kbd";
+  PushPath("EnregistreRaccourcis");
+  if (VaDossierClaviers() == 0 && AskSaveFileName(nom, sizeof nom, FourCC("Clav"))) {
+    const size_t n = std::strlen(nom);
+    if (n < 4 || std::strcmp(nom + n - 4, ".kbd") != 0) std::snprintf(nom + n, sizeof nom - n, ".kbd");
+    ExporteRaccourcis(nom);
+  }
+  PopPath("EnregistreRaccourcis");
+}
+
+}  // namespace
+
+int32_t ResetEditeurClavier() {
+  ResetEtat();
+  return 0;
+}
+
+// Least form: the command part is `ListeCommandesRaccourcis` (string list 200's commands, no
+//   section titles, no list 1038); the drum-symbol and colour commands are drawn as their names.
+int16_t GetNbCommandesClavier() {
+  int16_t n = 0;
+  ListeCommandesRaccourcis(&n);
+  return n;
+}
+
+// Least form: the command part is `ListeCommandesRaccourcis` (string list 200's commands, no
+//   section titles, no list 1038); the drum-symbol and colour commands are drawn as their names.
+const int16_t* GetCommandesClavier() { return ListeCommandesRaccourcis(nullptr); }
+
+void DecritCommandeTouche(int32_t code, char* name, char* binding) {
+  name[0] = binding[0] = 0;
+  if (code >= 0 && code <= 127) {
+    NomDeNoteUTF8(static_cast<int16_t>(code), 2, -2, name);
+  } else if (EstTitre(code)) {
+    const char* titre = GetChaineListe(kListeTitres, static_cast<int16_t>(code + 745));
+    if (titre[0] != 0) std::snprintf(name, 256, "@%s", titre);
+    return;
+  } else if (EstScript(code)) {
+    char id[kTailleCheminScript];
+    ScriptDeCode(code, name, id);
+  } else {
+    char cle[64];
+    NomCommandeTouche(code, name, cle);
+  }
+  if (const ToucheClavier* t = GetRaccourci(IndexLiaison(code))) DecritTouche(t->clavier, t->modifiers, t->midi, binding);
+}
+
+std::vector<int32_t> ListeLignesEditeurClavier() {
+  std::vector<int32_t> codes;
+  char nom[256], liaison[96];
+  auto ajoute = [&](int32_t code) {
+    DecritCommandeTouche(code, nom, liaison);
+    if (nom[0] != 0) codes.push_back(code);
+  };
+  int16_t n = 0;
+  const int16_t* commandes = ListeCommandesRaccourcis(&n);
+  for (int16_t i = 0; i < n; ++i) ajoute(commandes[i]);
+  ajoute(kTitreScripts);
+  for (int16_t s = 0; s < GetNbScriptsCatalogue(); ++s) ajoute(kCommandeScript + s);
+  ajoute(kTitreNotes);
+  ajoute(kCommandeApresNotes);
+  for (int16_t note = kNoteMin; note <= kNoteMax; ++note) ajoute(note);
+  return codes;
+}
+
+// Least form: the window is not resized (the grow box is drawn only) and its bounds are not
+//   remembered; item 9 is the open dialog in the Keyboards folder, as item 7; OK does not refresh
+//   the menus' key marks (`MajDrapeauxTouches`).
+void DialogueClavier() {
+  const bool origine = GetEvtOrginAutorise();
+  SetEvtOrginAutorise(true);
+  PiloteEntree* midi = OuvreEntreeEnregistrement(EntreeMidi, true);
+  DialogPtr d = OuvreDialog(kDialogueClavier);
+  if (d == nullptr) {
+    if (midi != nullptr) FermeEntreeEnregistrement(midi);
+    SetEvtOrginAutorise(origine);
+    return;
+  }
+  DefAfficheItem(d, kItemTaille, ProcItemGrowBox);
+  RemplitListeTouches(d);
+  DefFiltreTouchesDialogue(d, ClavierListeTouches);
+  int16_t item = 0;
+  for (;;) {
+    LitEntreeMidi(midi);
+    item = EtapeDialogue(d);
+    if (item == 0 || item == kItemOK || item == kItemAnnuler) break;
+    if (item == kItemListe && gEditeur.liste != nullptr) {
+      Point ou{};
+      GetMouse(&ou);
+      ClicListe(gEditeur.liste, kItemListe, false, ou);
+    } else if (item == kItemImprime) {
+      ImprimeRaccourcis();
+    } else if (item == kItemEfface) {
+      EffaceLigne();
+    } else if (item == kItemCharge || item == kItemJeux) {
+      ChargeFichier(d);
+    } else if (item == kItemEnregistre) {
+      EnregistreFichier();
+    }
+  }
+  if (midi != nullptr) FermeEntreeEnregistrement(midi);
+  DefFiltreTouchesDialogue(d, nullptr);
+  if (gEditeur.liste != nullptr) DisposeListe(&gEditeur.liste);
+  FermeDialog(d);
+  gEditeur.codes.clear();
+  if (item == kItemOK) {
+    PushPath("DialogueClavier");
+    char chemin[1100] = "";
+    if (VaDossierPreferences() == 0 && GetCurrentFolderPath(chemin) != 0) {
+      EnsureSlash(chemin, sizeof chemin);
+      std::strncat(chemin, "default.kbd", sizeof chemin - std::strlen(chemin) - 1);
+      if (ExporteRaccourcis(chemin) != 0) {
+        char message[1200];
+        std::snprintf(message, sizeof message, "The file \"%s\" could not be written.", chemin);
+        Avertissement(nullptr, 0, message);
+      }
+    }
+    PopPath("DialogueClavier");
+    RafraichitToutesFenetres();
+  } else {
+    ChargeRaccourcisDefaut();
+  }
+  SetEvtOrginAutorise(origine);
+}

@@ -1,0 +1,73 @@
+// The copy-mode dialog: boxes from the saved mask, Shift giving every box the clicked one's
+// state, OK storing both masks and saving the preferences, Cancel changing nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/shell/ModeCopierColler.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/prefs/Prefs.h"
+#include "support/DialogScript.h"
+#include "support/DossierUtilisateur.h"
+#include "support/FilesAndPrograms.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/platform/PlatformInput.h"
+
+namespace {
+
+constexpr uint32_t kMasqueDefaut = 28927;
+
+class ModeCopie : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  testsupport::DossierUtilisateur utilisateur;
+  void SetUp() override {
+    utilisateur.Installe();
+    SetModeCopierColler(1);
+    SetModeCopierCollerBak(kMasqueDefaut);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
+    utilisateur.Retire();
+  }
+  static std::string Cases(DialogPtr d) {
+    std::string s;
+    for (int16_t i = 3; i <= 17; ++i) s += GetValItem(d, i) > 0 ? '1' : '0';
+    return s;
+  }
+};
+
+TEST_F(ModeCopie, ShiftSetsEveryBoxAndOkStoresBothMasks) {
+  std::vector<std::string> vu;
+  testsupport::ScriptDialogue s;
+  s.pas = {{5, [&](DialogPtr d) {
+              vu.push_back(Cases(d));
+              UpdatePlatformInputState(shiftKey, Point{0, 0}, 0);
+            }},
+           {4, [&](DialogPtr d) {
+              vu.push_back(Cases(d));
+              UpdatePlatformInputState(0, Point{0, 0}, 0);
+            }},
+           {1, [&](DialogPtr d) { vu.push_back(Cases(d)); }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  EXPECT_TRUE(DialogueModeCopierColler());
+  // Options 1 to 8 and 13 to 15 from the default mask; Shift on box 5 (option 3, checked)
+  // clears all; box 4 alone then.
+  EXPECT_EQ(vu, (std::vector<std::string>{"111111110000111", "000000000000000", "010000000000000"}));
+  EXPECT_EQ(GetModeCopierColler(), 2u);
+  EXPECT_EQ(GetModeCopierCollerBak(), 2u);
+  EXPECT_NE(testsupport::ReadFileText(utilisateur.Fichier("GENERAL.CFG")).find("ModeCopierColler 2"), std::string::npos)
+      << testsupport::ReadFileText(utilisateur.Fichier("GENERAL.CFG"));
+}
+
+TEST_F(ModeCopie, CancelChangesNothing) {
+  testsupport::ScriptDialogue s;
+  s.pas = {{3, nullptr}, {2, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  EXPECT_FALSE(DialogueModeCopierColler());
+  EXPECT_EQ(GetModeCopierColler(), 1u);
+  EXPECT_EQ(GetModeCopierCollerBak(), kMasqueDefaut);
+}
+
+}  // namespace
