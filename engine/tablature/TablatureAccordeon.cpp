@@ -1,4 +1,5 @@
 #include "engine/tablature/TablatureAccordeon.h"
+#include "engine/tablature/TablatureFrettee.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -695,21 +696,6 @@ intptr_t OpSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, int
   return p;
 }
 
-intptr_t OpCasePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  return GetPosCaseTablature();
-}
-intptr_t OpCordePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  return GetCordeCaseTablature();
-}
-intptr_t OpSetCasePalette(intptr_t, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  SetPosCaseTablature(static_cast<int16_t>(a1));
-  return 0;
-}
-intptr_t OpSetCordePalette(intptr_t, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  SetCordeCaseTablature(static_cast<int16_t>(a1));
-  return 0;
-}
-
 void Zone(PorteeHandle staff, bool view, int32_t* l, int32_t* rt, int32_t* t, int32_t* b) {
   TablatureRecord** r = Record(staff);
   MetriquesAccordeon(staff);
@@ -831,10 +817,7 @@ void InstalleOpsAccordeon(PorteeHandle staff) {
   s[OpTabPosition2] = OpYVue;
   s[OpTabDecalageX] = OpDecalageX;
   s[OpTabDialogue] = OpDialogue;
-  s[OpTabCasePalette] = OpCasePalette;
-  s[OpTabCordePalette] = OpCordePalette;
-  s[OpTabSetCasePalette] = OpSetCasePalette;
-  s[OpTabSetCordePalette] = OpSetCordePalette;
+  InstalleSlotsCasePalette(s);
   s[OpTabZone] = OpZoneVue;
   s[OpTabZone16] = OpZoneDessin;
   s[OpTabHauteur] = OpNotePosition;

@@ -399,6 +399,17 @@ intptr_t OpSetCordePalette(intptr_t, intptr_t a1, intptr_t, intptr_t, intptr_t, 
   return 0;
 }
 
+}  // namespace
+
+void InstalleSlotsCasePalette(OpTablature* s) {
+  s[OpTabCasePalette] = OpCasePalette;
+  s[OpTabCordePalette] = OpCordePalette;
+  s[OpTabSetCasePalette] = OpSetCasePalette;
+  s[OpTabSetCordePalette] = OpSetCordePalette;
+}
+
+namespace {
+
 // The tab area: from the staff's left to its right edge, half a spacing above the first line
 // to one spacing below the last.
 void ZoneTab(PorteeHandle staff, bool view, int32_t* l, int32_t* rt, int32_t* t, int32_t* b) {
@@ -496,10 +507,7 @@ void InstalleTablatureFrettee(PorteeHandle staff) {
   s[12] = OpYVue;
   s[13] = OpDecalageX;
   s[15] = OpDialogue;
-  s[16] = OpCasePalette;
-  s[17] = OpCordePalette;
-  s[18] = OpSetCasePalette;
-  s[19] = OpSetCordePalette;
+  InstalleSlotsCasePalette(s);
   s[21] = OpZoneVue;
   s[22] = OpZoneDessin;
   s[23] = OpHauteurCase;

@@ -149,5 +149,8 @@ void CalculeDoigtesHarmonica(PorteeHandle staff);
 // (the event unchanged) when no row plays it or its row byte has bit 7 set.
 bool ChoisitTrouVoisin(const TrousHarmonica* table, EvenementRecord* ev, int32_t n, int32_t r);
 
+// Slots 16 to 19 of a part's operations: the tablature palette's fret and string, read and set.
+void InstalleSlotsCasePalette(OpTablature* slots);
+
 // Headers of this module that its callers outside reach through this one:
 #include "engine/tablature/TablatureAccordeon.h"
