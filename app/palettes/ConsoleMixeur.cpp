@@ -1131,6 +1131,16 @@ void ClicScene(DialogPtr d, ConsoleMixeur* c, Point souris) {
   RedessineConsole();
 }
 
+// The view switch's two buttons in item 5: the strips and, below them, the stage.
+void BoutonsVueConsole(DialogPtr d, Rect* bandes, Rect* scene) {
+  Rect r{};
+  GetDialogItemRect(d, 5, &r);
+  *bandes = Rect{static_cast<int16_t>(r.top + 16), static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.top + 36),
+                 static_cast<int16_t>(r.left + 22)};
+  *scene = *bandes;
+  OffsetRect(scene, 0, 28);
+}
+
 void ClicMixeur(DialogPtr d, int16_t item) {
   if (d == nullptr) return;
   ConsoleMixeur* c = ConsoleDeFenetre(&d->window);
@@ -1152,12 +1162,8 @@ void ClicMixeur(DialogPtr d, int16_t item) {
     return;
   }
   if (item == 5) {
-    Rect r{};
-    GetDialogItemRect(d, 5, &r);
-    const Rect bandes{static_cast<int16_t>(r.top + 16), static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.top + 36),
-                      static_cast<int16_t>(r.left + 22)};
-    Rect scene = bandes;
-    OffsetRect(&scene, 0, 28);
+    Rect bandes{}, scene{};
+    BoutonsVueConsole(d, &bandes, &scene);
     if (PtInRect(souris, &bandes) || PtInRect(souris, &scene)) {
       SetModeScene(PtInRect(souris, &scene) ? 1 : 0);
       if (p != nullptr) DisposeMixeur(&d->window, &p->Position);
@@ -1240,12 +1246,8 @@ void AideMixeur(DialogPtr d, int16_t item) {
   SetPort(saved);
   int16_t n = 0;
   if (item == 5) {
-    Rect r{};
-    GetDialogItemRect(d, 5, &r);
-    const Rect bandes{static_cast<int16_t>(r.top + 16), static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.top + 36),
-                      static_cast<int16_t>(r.left + 22)};
-    Rect scene = bandes;
-    OffsetRect(&scene, 0, 28);
+    Rect bandes{}, scene{};
+    BoutonsVueConsole(d, &bandes, &scene);
     n = PtInRect(souris, &bandes) ? int16_t{259} : PtInRect(souris, &scene) ? int16_t{260} : int16_t{0};
   } else if (item == 3) {
     n = gConsole.modeScene != 0 ? AideScene(c, souris) : AideTranches(c, souris);
