@@ -154,6 +154,13 @@ void PartieFretteeDeCorps(const CorpsTablature& t, TablatureRecord* record) {
   d->fingeringDone = 0;
 }
 
+// Copies at most m bytes of src, up to its terminator, into dst of n bytes, terminated.
+void CopieBornee(char* dst, size_t n, const char* src, size_t m) {
+  const size_t k = strnlen(src, std::min(n - 1, m));
+  std::memcpy(dst, src, k);
+  dst[k] = 0;
+}
+
 // An accordion record's fields and its definition travel in the body's accordion block.
 void CorpsAccordeonDePartie(const TablatureRecord& p, CorpsTablature* out) {
   const DonneesAccordeon* d = DonneesAccordeonPartie(&p);
@@ -167,31 +174,26 @@ void CorpsAccordeonDePartie(const TablatureRecord& p, CorpsTablature* out) {
   a.AccordeonOctet = d->StackChords;
   a.AccordeonValeur2 = d->PushPullChange;
   const DefinitionAccordeon& def = d->definition;
-  auto copie = [](char* dst, size_t n, const char* src, size_t m) {
-    const size_t k = strnlen(src, std::min(n - 1, m));
-    std::memcpy(dst, src, k);
-    dst[k] = 0;
-  };
-  copie(a.NomFr, sizeof a.NomFr, def.NomFr, sizeof def.NomFr);
-  copie(a.NomGb, sizeof a.NomGb, def.NomGb, sizeof def.NomGb);
-  copie(a.Comment, sizeof a.Comment, def.Comment, sizeof def.Comment);
-  copie(a.LibPousse, sizeof a.LibPousse, def.LibPousse, sizeof def.LibPousse);
-  copie(a.LibTire, sizeof a.LibTire, def.LibTire, sizeof def.LibTire);
-  copie(a.LibMainGauche, sizeof a.LibMainGauche, def.LibMainGauche, sizeof def.LibMainGauche);
+  CopieBornee(a.NomFr, sizeof a.NomFr, def.NomFr, sizeof def.NomFr);
+  CopieBornee(a.NomGb, sizeof a.NomGb, def.NomGb, sizeof def.NomGb);
+  CopieBornee(a.Comment, sizeof a.Comment, def.Comment, sizeof def.Comment);
+  CopieBornee(a.LibPousse, sizeof a.LibPousse, def.LibPousse, sizeof def.LibPousse);
+  CopieBornee(a.LibTire, sizeof a.LibTire, def.LibTire, sizeof def.LibTire);
+  CopieBornee(a.LibMainGauche, sizeof a.LibMainGauche, def.LibMainGauche, sizeof def.LibMainGauche);
   a.BaseNum = def.BaseNum;
   a.NbRangeesMainDroite = static_cast<int16_t>(std::clamp<int32_t>(def.NbRangeesMainDroite, 0, kRangeesAccordeon));
   a.NbRangeesMainGauche = static_cast<int16_t>(std::clamp<int32_t>(def.NbRangeesMainGauche, 0, kRangeesAccordeon));
-  for (int r = 0; r < kRangeesAccordeon; ++r) copie(a.NomRangee[r], sizeof a.NomRangee[r], def.NomRangee[r], 32);
+  for (int r = 0; r < kRangeesAccordeon; ++r) CopieBornee(a.NomRangee[r], sizeof a.NomRangee[r], def.NomRangee[r], 32);
   for (int c = 0; c < 16; ++c)
     for (int r = 0; r < kRangeesAccordeon; ++r)
       for (int k = 0; k < 2; ++k) a.droite[c][r][k] = static_cast<int8_t>(def.mainDroite[c][r][k] & 0x7F);
   for (int l = 0; l < 8; ++l)
     for (int r = 0; r < kRangeesAccordeon; ++r) {
       const BoutonBasse& b = def.mainGauche[l][r];
-      copie(a.gauche[l][r][0], 12, b.pousse.nom, sizeof b.pousse.nom);
-      copie(a.gauche[l][r][1], 36, b.pousse.notes, sizeof b.pousse.notes);
-      copie(a.gauche[l][r][2], 12, b.tire.nom, sizeof b.tire.nom);
-      copie(a.gauche[l][r][3], 36, b.tire.notes, sizeof b.tire.notes);
+      CopieBornee(a.gauche[l][r][0], 12, b.pousse.nom, sizeof b.pousse.nom);
+      CopieBornee(a.gauche[l][r][1], 36, b.pousse.notes, sizeof b.pousse.notes);
+      CopieBornee(a.gauche[l][r][2], 12, b.tire.nom, sizeof b.tire.nom);
+      CopieBornee(a.gauche[l][r][3], 36, b.tire.notes, sizeof b.tire.notes);
     }
 }
 
@@ -208,32 +210,27 @@ void PartieAccordeonDeCorps(const CorpsTablature& t, TablatureRecord* record) {
   d->PushPullChange = static_cast<int16_t>(std::clamp<int32_t>(a.AccordeonValeur2, 0, 32));
   DefinitionAccordeon& def = d->definition;
   std::memset(&def, 0, sizeof def);
-  auto copie = [](char* dst, size_t n, const char* src, size_t m) {
-    const size_t k = strnlen(src, std::min(n - 1, m));
-    std::memcpy(dst, src, k);
-    dst[k] = 0;
-  };
-  copie(def.NomFr, sizeof def.NomFr, a.NomFr, sizeof a.NomFr);
-  copie(def.NomGb, sizeof def.NomGb, a.NomGb, sizeof a.NomGb);
-  copie(def.Comment, sizeof def.Comment, a.Comment, sizeof a.Comment);
-  copie(def.LibPousse, sizeof def.LibPousse, a.LibPousse, sizeof a.LibPousse);
-  copie(def.LibTire, sizeof def.LibTire, a.LibTire, sizeof a.LibTire);
-  copie(def.LibMainGauche, sizeof def.LibMainGauche, a.LibMainGauche, sizeof a.LibMainGauche);
+  CopieBornee(def.NomFr, sizeof def.NomFr, a.NomFr, sizeof a.NomFr);
+  CopieBornee(def.NomGb, sizeof def.NomGb, a.NomGb, sizeof a.NomGb);
+  CopieBornee(def.Comment, sizeof def.Comment, a.Comment, sizeof a.Comment);
+  CopieBornee(def.LibPousse, sizeof def.LibPousse, a.LibPousse, sizeof a.LibPousse);
+  CopieBornee(def.LibTire, sizeof def.LibTire, a.LibTire, sizeof a.LibTire);
+  CopieBornee(def.LibMainGauche, sizeof def.LibMainGauche, a.LibMainGauche, sizeof a.LibMainGauche);
   const int16_t base = a.BaseNum;
   def.BaseNum = std::clamp<int16_t>(base, 0, 239);
   def.NbRangeesMainDroite = static_cast<int16_t>(std::clamp<int32_t>(a.NbRangeesMainDroite, 0, kRangeesAccordeon));
   def.NbRangeesMainGauche = static_cast<int16_t>(std::clamp<int32_t>(a.NbRangeesMainGauche, 0, kRangeesAccordeon));
-  for (int r = 0; r < kRangeesAccordeon; ++r) copie(def.NomRangee[r], 32, a.NomRangee[r], sizeof a.NomRangee[r]);
+  for (int r = 0; r < kRangeesAccordeon; ++r) CopieBornee(def.NomRangee[r], 32, a.NomRangee[r], sizeof a.NomRangee[r]);
   for (int c = 0; c < 16; ++c)
     for (int r = 0; r < kRangeesAccordeon; ++r)
       for (int k = 0; k < 2; ++k) def.mainDroite[c][r][k] = a.droite[c][r][k] < 0 ? 0 : static_cast<uint8_t>(a.droite[c][r][k]);
   for (int l = 0; l < 8; ++l)
     for (int r = 0; r < kRangeesAccordeon; ++r) {
       BoutonBasse& b = def.mainGauche[l][r];
-      copie(b.pousse.nom, sizeof b.pousse.nom, a.gauche[l][r][0], 12);
-      copie(b.pousse.notes, sizeof b.pousse.notes, a.gauche[l][r][1], 36);
-      copie(b.tire.nom, sizeof b.tire.nom, a.gauche[l][r][2], 12);
-      copie(b.tire.notes, sizeof b.tire.notes, a.gauche[l][r][3], 36);
+      CopieBornee(b.pousse.nom, sizeof b.pousse.nom, a.gauche[l][r][0], 12);
+      CopieBornee(b.pousse.notes, sizeof b.pousse.notes, a.gauche[l][r][1], 36);
+      CopieBornee(b.tire.nom, sizeof b.tire.nom, a.gauche[l][r][2], 12);
+      CopieBornee(b.tire.notes, sizeof b.tire.notes, a.gauche[l][r][3], 36);
     }
 }
 
