@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
@@ -14,6 +15,7 @@
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatPictures.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPixelMath.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -281,14 +283,19 @@ void CurveBounds(const CurvePointF* points, int16_t count, Rect* out, float widt
     *out = Rect{0, 0, 0, 0};
     return;
   }
-  float l = points[0].anchor.h, r = l, t = points[0].anchor.v, b = t;
+  // The bounds of the numbers among the coordinates (NaN when there is none), as std::fmin and
+  // std::fmax give them.
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  float l = kInf, r = -kInf, t = kInf, b = -kInf;
   for (int16_t i = 0; i < count; ++i)
     for (const PointF& p : {points[i].anchor, points[i].in, points[i].out}) {
-      l = std::fmin(l, p.h);
-      r = std::fmax(r, p.h);
-      t = std::fmin(t, p.v);
-      b = std::fmax(b, p.v);
+      l = p.h < l ? p.h : l;
+      r = p.h > r ? p.h : r;
+      t = p.v < t ? p.v : t;
+      b = p.v > b ? p.v : b;
     }
+  if (l > r) l = r = std::numeric_limits<float>::quiet_NaN();
+  if (t > b) t = b = std::numeric_limits<float>::quiet_NaN();
   float half = width / 2;
   out->left = Clamp16(std::trunc(l - half));
   out->top = Clamp16(std::trunc(t - half));
@@ -315,8 +322,10 @@ bool PlainColourForVerb(const PortRecord* p, int16_t verb, PlainColour* out) {
   bool plain = !(verb == INVERT || verb > CLOSED_FRAME);
   if (pixPat) plain = false;
   int16_t m = static_cast<int16_t>(p->pnMode & ~8);
-  int bits = 0;
-  for (int i = 0; i < 8; ++i) bits += __builtin_popcount(pattern[i]);
+  uint64_t word;
+  std::memcpy(&word, pattern, sizeof word);
+  // The solid and empty patterns without counting their bits.
+  int bits = word == ~uint64_t{0} ? 64 : word == 0 ? 0 : __builtin_popcountll(word);
   double f;
   if (bits == 64) {
     f = 1;
@@ -357,7 +366,7 @@ void RenderCurvePolygon(PortRecord* port, const CurvePointF* points, int32_t cou
   GrafPtr saved;
   GetPort(&saved);
   SetPort(port);
-  ValidateDrawClipOfPort(port);
+  ValidateDrawClip();
   Rect r;
   bool stroke = verb == FRAME || verb == CLOSED_FRAME;
   CurveBoundsOrEmpty(points, static_cast<int16_t>(count > 32767 ? 32767 : count), &r, stroke ? width : 0);
@@ -436,8 +445,8 @@ void IxelStrokeLineF(int16_t cap, int16_t flag, float startH, float startV, floa
   ValidateDrawClip();
   DrawLineInPort(p, c.red, c.green, c.blue, static_cast<int16_t>(c.opacity), startH, startV, endH, endV,
                  width, p->pnMode, cap, flag);
-  double l = std::fmin(startH, endH) - width, t = std::fmin(startV, endV) - width;
-  double r = std::fmax(startH, endH) + width, b = std::fmax(startV, endV) + width;
+  double l = MinOfFloats(startH, endH) - width, t = MinOfFloats(startV, endV) - width;
+  double r = MaxOfFloats(startH, endH) + width, b = MaxOfFloats(startV, endV) + width;
   InvalRectCoords(Clamp16(std::trunc(l) - p->bounds.left), Clamp16(std::trunc(t) - p->bounds.top),
                   Clamp16(std::trunc(r) - p->bounds.left), Clamp16(std::trunc(b) - p->bounds.top));
 }

@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <emmintrin.h>
+#define IXEL_PATH_SSE2 1
+#endif
+
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPixelMath.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -73,6 +81,42 @@ struct RecordList {
     return h;
   }
 };
+
+// One write of the renderer into its pixels: a blend of one pixel by t, or a run of full
+// coverage along a row (run 1, from x to `to` on line y) or a column (run 2, from y to `to`
+// on column x).
+struct PathOp {
+  int16_t x, y, to;
+  int16_t run;
+  float t;
+};
+
+// While a small path is drawn into `buffer` for the cache, its writes are kept instead,
+// relative to the origin (originX, originY).
+struct PathRecorder {
+  const PathPixelBuffer* buffer = nullptr;
+  std::vector<PathOp>* ops = nullptr;
+  int32_t originX = 0, originY = 0;
+};
+thread_local PathRecorder gRecorder;
+
+bool Recording(const PathPixelBuffer* b) { return gRecorder.buffer != nullptr && b == gRecorder.buffer; }
+
+void Record(int32_t x, int32_t y, int32_t to, int16_t run, float t) {
+  gRecorder.ops->push_back(PathOp{static_cast<int16_t>(x - gRecorder.originX), static_cast<int16_t>(y - gRecorder.originY),
+                                  static_cast<int16_t>(to), run, t});
+}
+
+// One pixel's bytes blended toward the colour: t of the old value is kept.
+inline void BlendPixelBytes(uint8_t* px, int32_t bytesPerPixel, const PathColour* c, float t) {
+  float tp = static_cast<float>((static_cast<double>(t) - 1) * c->opacityFactor + 1);
+  float u = 1 - tp;
+  px[0] = static_cast<uint8_t>(px[0] * tp + c->blue * u);
+  if (bytesPerPixel == 1) return;
+  px[1] = static_cast<uint8_t>(px[1] * tp + c->green * u);
+  px[2] = static_cast<uint8_t>(px[2] * tp + c->red * u);
+  if (bytesPerPixel == 4) px[3] = static_cast<uint8_t>(u * 255 + tp * px[3]);
+}
 
 struct Piece {
   PointF p0, p1, p2;
@@ -172,6 +216,11 @@ void CoverRun(const PathPixelBuffer* b, int32_t from, int32_t to, int32_t line, 
   if (from < 0) from = 0;
   if (to > limit) to = limit;
   if (from >= to || line < 0 || line >= (rows ? PixelHeight(b) : PixelWidth(b))) return;
+  if (Recording(b) && c->opacityFactor == 1.0f) {
+    if (rows) Record(from, line, to - gRecorder.originX, 1, 0);
+    else Record(line, from, to - gRecorder.originY, 2, 0);
+    return;
+  }
   if (c->opacityFactor != 1.0f) {
     for (int32_t i = from; i < to; ++i) {
       if (rows) Cover(b, i, line, 1.0, c);
@@ -367,16 +416,14 @@ bool BlendPathCoverage(const PathPixelBuffer* store, const Rect& box, int32_t of
 }
 
 void BlendPixel(const PathPixelBuffer* b, int16_t x, int16_t y, const PathColour* c, float t) {
+  if (Recording(b)) {
+    if (c && x >= 0 && x < PixelWidth(b) && y >= 0 && y < PixelHeight(b)) Record(x, y, 0, 0, t);
+    return;
+  }
   // Negative x is refused too: the row's bytes before the buffer are not ours.
   if (!b || !c || !b->data || x < 0 || x >= PixelWidth(b) || y < 0 || y >= PixelHeight(b)) return;
-  float tp = static_cast<float>((static_cast<double>(t) - 1) * c->opacityFactor + 1);
-  float u = 1 - tp;
-  uint8_t* px = b->data + static_cast<int64_t>(y) * b->rowBytes + static_cast<int64_t>(x) * b->bytesPerPixel;
-  px[0] = static_cast<uint8_t>(px[0] * tp + c->blue * u);
-  if (b->bytesPerPixel == 1) return;
-  px[1] = static_cast<uint8_t>(px[1] * tp + c->green * u);
-  px[2] = static_cast<uint8_t>(px[2] * tp + c->red * u);
-  if (b->bytesPerPixel == 4) px[3] = static_cast<uint8_t>(u * 255 + tp * px[3]);
+  BlendPixelBytes(b->data + static_cast<int64_t>(y) * b->rowBytes + static_cast<int64_t>(x) * b->bytesPerPixel,
+                  b->bytesPerPixel, c, t);
 }
 
 int32_t PrepareSegments(Handle segments, Boolean closed, Boolean keepDegenerate) {
@@ -403,10 +450,10 @@ bool FillPolyline(const PathPixelBuffer* b, Handle polyline, const PathColour* c
   const PathSegment* s = reinterpret_cast<const PathSegment*>(*polyline);
   float minX = s[0].startX, maxX = minX, minY = s[0].startY, maxY = minY;
   for (int32_t i = 1; i < n; ++i) {
-    minX = std::fmin(minX, s[i].startX);
-    maxX = std::fmax(maxX, s[i].startX);
-    minY = std::fmin(minY, s[i].startY);
-    maxY = std::fmax(maxY, s[i].startY);
+    minX = MinOfFloats(minX, s[i].startX);
+    maxX = MaxOfFloats(maxX, s[i].startX);
+    minY = MinOfFloats(minY, s[i].startY);
+    maxY = MaxOfFloats(maxY, s[i].startY);
   }
   if (n > (1 << 24)) return false;
   auto* crossings = reinterpret_cast<Crossing*>(
@@ -437,10 +484,10 @@ bool StrokePolyline(const PathPixelBuffer* b, Handle polyline, Boolean closed, i
   const PathSegment* s = reinterpret_cast<const PathSegment*>(*polyline);
   double minX = s[n - 1].endX, maxX = minX, minY = s[n - 1].endY, maxY = minY;
   for (int32_t i = 0; i < n; ++i) {
-    minX = std::fmin(minX, s[i].startX);
-    maxX = std::fmax(maxX, s[i].startX);
-    minY = std::fmin(minY, s[i].startY);
-    maxY = std::fmax(maxY, s[i].startY);
+    minX = MinOfFloats(minX, s[i].startX);
+    maxX = MaxOfFloats(maxX, s[i].startX);
+    minY = MinOfFloats(minY, s[i].startY);
+    maxY = MaxOfFloats(maxY, s[i].startY);
   }
   double k = std::max(w * w, 1.0);
   double e = cap == kCapButt ? 0 : w / 2;
@@ -454,7 +501,7 @@ bool StrokePolyline(const PathPixelBuffer* b, Handle polyline, Boolean closed, i
     double g = y + 0.5;
     int32_t m = 0;
     for (int32_t i = 0; i < n && i < 32767; ++i) {
-      double lo = std::fmin(s[i].startY, s[i].endY) - w, hi = std::fmax(s[i].startY, s[i].endY) + w;
+      double lo = MinOfFloats(s[i].startY, s[i].endY) - w, hi = MaxOfFloats(s[i].startY, s[i].endY) + w;
       if (g >= lo && g <= hi) candidates[m++] = static_cast<int16_t>(i);
     }
     if (m == 0) continue;
@@ -463,7 +510,7 @@ bool StrokePolyline(const PathPixelBuffer* b, Handle polyline, Boolean closed, i
       double q = k + 0.01;
       for (int32_t j = 0; j < m; ++j) {
         const PathSegment& seg = s[candidates[j]];
-        double lo = std::fmin(seg.startX, seg.endX) - w, hi = std::fmax(seg.startX, seg.endX) + w;
+        double lo = MinOfFloats(seg.startX, seg.endX) - w, hi = MaxOfFloats(seg.startX, seg.endX) + w;
         if (cx < lo || cx > hi) continue;
         double d = StrokeDistance(seg, candidates[j], n, simple, e, cx, g);
         if (d >= 0 && d < q) q = d;
@@ -525,6 +572,233 @@ bool RenderPathPixels(const PathPixelBuffer* b, float offsetH, float offsetV, co
   return ok;
 }
 
+namespace {
+// Small opaque paths (a mark's dot, an accent's strokes) recur at whole-pixel offsets. Their
+// pixels are computed from differences of coordinates, so the same shape at the same
+// fractions, with every coordinate in the same power-of-two range (the same float rounding),
+// writes the same blends moved by the offset: the first drawing's writes are kept and replayed.
+constexpr int32_t kSmallPathPoints = 8;
+constexpr float kSmallPathExtent = 48;
+constexpr int32_t kSmallPathSlots = 4096;
+constexpr size_t kSmallPathOps = size_t{1} << 20;
+
+struct SmallPathKey {
+  int16_t kind, cap, scale, count;
+  uint32_t rangeH, rangeV;  // the coordinates' float exponents
+  float width;
+  float coords[kSmallPathPoints * 6];
+};
+
+struct SmallPathEntry {
+  SmallPathKey key;
+  uint32_t hash;
+  int32_t first, count;
+  int16_t left, top, right, bottom;  // the pixels its writes reach, from the origin
+  bool used;
+};
+
+struct SmallPathCache {
+  std::vector<SmallPathEntry> slots;
+  std::vector<PathOp> ops;
+  int32_t used = 0;
+};
+thread_local SmallPathCache gSmallPaths;
+
+void ResetSmallPathCache() {
+  gSmallPaths.slots.clear();
+  gSmallPaths.slots.shrink_to_fit();
+  gSmallPaths.ops.clear();
+  gSmallPaths.ops.shrink_to_fit();
+  gSmallPaths.used = 0;
+}
+[[maybe_unused]] const bool kSmallPathCacheReset = RegisterStateReset(StateLayer::kToolkit, ResetSmallPathCache);
+
+uint32_t FloatExponent(float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits >> 23) & 0xFF;
+}
+
+// The key of the path as RenderPathPixels places it, relative to its whole-pixel origin;
+// false when the path is not small, not well inside the pixels or crosses a power of two.
+bool SmallPathKeyOf(const CurvePointF* points, int32_t count, int32_t offH, int32_t offV, int32_t scale, float width,
+                    int16_t kind, int16_t cap, SmallPathKey* key, int32_t* originX, int32_t* originY) {
+  if (count < 2 || count > kSmallPathPoints) return false;
+  const float sc = static_cast<float>(scale), oh = static_cast<float>(offH), ov = static_cast<float>(offV);
+  float xs[kSmallPathPoints * 3], ys[kSmallPathPoints * 3];
+  for (int32_t k = 0; k < count; ++k) {
+    const PointF* q[3] = {&points[k].anchor, &points[k].in, &points[k].out};
+    for (int i = 0; i < 3; ++i) {
+      xs[k * 3 + i] = (q[i]->h + oh) * sc;
+      ys[k * 3 + i] = (q[i]->v + ov) * sc;
+    }
+  }
+  const int32_t n = count * 3;
+  float minX = xs[0], maxX = xs[0], minY = ys[0], maxY = ys[0];
+  bool number = true;
+  for (int32_t i = 0; i < n; ++i) {
+    number = number && xs[i] == xs[i] && ys[i] == ys[i];
+    minX = xs[i] < minX ? xs[i] : minX;
+    maxX = xs[i] > maxX ? xs[i] : maxX;
+    minY = ys[i] < minY ? ys[i] : minY;
+    maxY = ys[i] > maxY ? ys[i] : maxY;
+  }
+  if (!number || !(minX >= 1 && maxX < 16384 && minY >= 1 && maxY < 16384)) return false;
+  const float pen = width * sc;
+  if (!(pen >= 0 && pen < kSmallPathExtent) || maxX - minX + pen > kSmallPathExtent ||
+      maxY - minY + pen > kSmallPathExtent || minX < pen + 4 || minY < pen + 4)
+    return false;
+  const uint32_t rangeH = FloatExponent(minX), rangeV = FloatExponent(minY);
+  if (FloatExponent(maxX) != rangeH || FloatExponent(maxY) != rangeV) return false;
+  // Only the header and the coordinates in use are compared and hashed.
+  key->kind = kind;
+  key->cap = cap;
+  key->scale = static_cast<int16_t>(scale);
+  key->count = static_cast<int16_t>(count);
+  key->rangeH = rangeH;
+  key->rangeV = rangeV;
+  key->width = width;
+  *originX = static_cast<int32_t>(minX);
+  *originY = static_cast<int32_t>(minY);
+  for (int32_t i = 0; i < n; ++i) {
+    key->coords[i * 2] = xs[i] - static_cast<float>(*originX);
+    key->coords[i * 2 + 1] = ys[i] - static_cast<float>(*originY);
+  }
+  return true;
+}
+
+size_t SmallPathKeyBytes(const SmallPathKey& key) {
+  return offsetof(SmallPathKey, coords) + static_cast<size_t>(key.count) * 6 * sizeof(float);
+}
+
+uint32_t HashSmallPath(const SmallPathKey& key) {
+  const size_t n = SmallPathKeyBytes(key) / sizeof(uint32_t);
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t w;
+    std::memcpy(&w, reinterpret_cast<const uint8_t*>(&key) + i * sizeof w, sizeof w);
+    h = (h ^ w) * 16777619u;
+  }
+  return h;
+}
+
+void ReplayPathOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, int32_t originX, int32_t originY,
+                   const PathColour* colour, const SmallPathEntry* reach) {
+  // Writes wholly inside 32-bit pixels need no test each.
+  if (reach != nullptr && store->bytesPerPixel == 4 && originX + reach->left >= 0 && originY + reach->top >= 0 &&
+      originX + reach->right < PixelWidth(store) && originY + reach->bottom < PixelHeight(store)) {
+#ifdef IXEL_PATH_SSE2
+    const __m128 target = _mm_set_ps(255.0f, static_cast<float>(colour->red), static_cast<float>(colour->green),
+                                     static_cast<float>(colour->blue));
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (int32_t i = 0; i < n; ++i) {
+      const PathOp& op = ops[i];
+      const int32_t x = op.x + originX, y = op.y + originY;
+      if (op.run != 0) {
+        CoverRun(store, op.run == 1 ? x : y, op.to + (op.run == 1 ? originX : originY), op.run == 1 ? y : x,
+                 op.run == 1, colour);
+        continue;
+      }
+      uint8_t* px = store->data + static_cast<int64_t>(y) * store->rowBytes + static_cast<int64_t>(x) * 4;
+#ifdef IXEL_PATH_SSE2
+      // BlendPixelBytes' products and sums, lane by lane in the same order and rounding.
+      const float tp = static_cast<float>((static_cast<double>(op.t) - 1) * colour->opacityFactor + 1);
+      const float u = 1 - tp;
+      uint32_t word;
+      std::memcpy(&word, px, sizeof word);
+      const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(word)), zero), zero);
+      const __m128 mixed = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(bytes), _mm_set1_ps(tp)),
+                                      _mm_mul_ps(target, _mm_set1_ps(u)));
+      __m128i packed = _mm_cvttps_epi32(mixed);
+      packed = _mm_packus_epi16(_mm_packs_epi32(packed, packed), packed);
+      word = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+      std::memcpy(px, &word, sizeof word);
+#else
+      BlendPixelBytes(px, 4, colour, op.t);
+#endif
+    }
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const PathOp& op = ops[i];
+    const int32_t x = op.x + originX, y = op.y + originY;
+    if (op.run == 1) {
+      CoverRun(store, x, op.to + originX, y, true, colour);
+    } else if (op.run == 2) {
+      CoverRun(store, y, op.to + originY, x, false, colour);
+    } else if (x >= 0 && y >= 0 && x <= 32767 && y <= 32767) {
+      BlendPixel(store, static_cast<int16_t>(x), static_cast<int16_t>(y), colour, op.t);
+    }
+  }
+}
+
+// Draws a small opaque path from the cache (recording it first when new); false when the path
+// is not one the cache takes, so the caller renders it.
+bool DrawSmallPathFromCache(const PathPixelBuffer* store, int32_t offH, int32_t offV, const CurvePointF* points,
+                            int32_t count, uint16_t red, uint16_t green, uint16_t blue, int32_t scale, float width,
+                            int16_t kind, int16_t cap) {
+  if (scale < 1 || scale > 4 || gRecorder.buffer != nullptr) return false;
+  SmallPathKey key;
+  int32_t originX, originY;
+  if (!SmallPathKeyOf(points, count, offH, offV, scale, width, kind, cap, &key, &originX, &originY)) return false;
+  SmallPathCache& cache = gSmallPaths;
+  if (cache.slots.empty()) cache.slots.resize(kSmallPathSlots);
+  const uint32_t hash = HashSmallPath(key);
+  const size_t keyBytes = SmallPathKeyBytes(key);
+  uint32_t slot = hash & (kSmallPathSlots - 1);
+  while (cache.slots[slot].used) {
+    const SmallPathEntry& e = cache.slots[slot];
+    if (e.hash == hash && std::memcmp(&e.key, &key, keyBytes) == 0) break;
+    slot = (slot + 1) & (kSmallPathSlots - 1);
+  }
+  const PathColour colour{0, static_cast<uint16_t>(red >> 8), static_cast<uint16_t>(green >> 8),
+                          static_cast<uint16_t>(blue >> 8), width * static_cast<float>(scale), 1.0f};
+  if (cache.slots[slot].used) {
+    const SmallPathEntry& e = cache.slots[slot];
+    ReplayPathOps(store, cache.ops.data() + e.first, e.count, originX, originY, &colour, &e);
+    return true;
+  }
+  if (cache.used >= kSmallPathSlots * 3 / 4 || cache.ops.size() > kSmallPathOps) {
+    for (SmallPathEntry& e : cache.slots) e.used = false;
+    cache.used = 0;
+    cache.ops.clear();
+    slot = hash & (kSmallPathSlots - 1);
+  }
+  // Recorded into an unbounded buffer: the store's own bounds apply at the replay.
+  const PathPixelBuffer unbounded{32768 / scale, 32768 / scale, store->bytesPerPixel, 0, store->data, scale};
+  const size_t first = cache.ops.size();
+  gRecorder = PathRecorder{&unbounded, &cache.ops, originX, originY};
+  const bool ok = RenderPathPixels(&unbounded, static_cast<float>(offH), static_cast<float>(offV), points,
+                                   static_cast<int16_t>(count), red, static_cast<float>(scale), width, green, blue,
+                                   kind, cap);
+  gRecorder = PathRecorder{};
+  const int32_t n = static_cast<int32_t>(cache.ops.size() - first);
+  ReplayPathOps(store, cache.ops.data() + first, n, originX, originY, &colour, nullptr);
+  if (ok) {
+    SmallPathEntry e{};
+    std::memcpy(&e.key, &key, keyBytes);
+    e.hash = hash;
+    e.first = static_cast<int32_t>(first);
+    e.count = n;
+    e.used = true;
+    for (int32_t i = 0; i < n; ++i) {
+      const PathOp& op = cache.ops[first + static_cast<size_t>(i)];
+      const int32_t right = op.run == 1 ? op.to - 1 : op.x, bottom = op.run == 2 ? op.to - 1 : op.y;
+      e.left = static_cast<int16_t>(std::min<int32_t>(e.left, op.x));
+      e.top = static_cast<int16_t>(std::min<int32_t>(e.top, op.y));
+      e.right = static_cast<int16_t>(std::max<int32_t>(e.right, right));
+      e.bottom = static_cast<int16_t>(std::max<int32_t>(e.bottom, bottom));
+    }
+    cache.slots[slot] = e;
+    ++cache.used;
+  } else {
+    cache.ops.resize(first);
+  }
+  return true;
+}
+}  // namespace
+
 void DrawPathInPort(PortRecord* port, const CurvePointF* points, int32_t count, uint16_t red,
                     uint16_t green, uint16_t blue, float width, float, int16_t opacity, int16_t kind,
                     int16_t cap, int16_t, int16_t, int16_t) {
@@ -537,10 +811,11 @@ void DrawPathInPort(PortRecord* port, const CurvePointF* points, int32_t count, 
   RectF box{32000, 32000, -32000, -32000};
   for (int32_t i = 0; i < count; ++i)
     for (const PointF& p : {points[i].anchor, points[i].in, points[i].out}) {
-      box.left = std::fmin(box.left, p.h);
-      box.top = std::fmin(box.top, p.v);
-      box.right = std::fmax(box.right, p.h + 1);
-      box.bottom = std::fmax(box.bottom, p.v + 1);
+      // The box never holds a NaN, so these are std::fmin and std::fmax.
+      box.left = p.h < box.left ? p.h : box.left;
+      box.top = p.v < box.top ? p.v : box.top;
+      box.right = p.h + 1 > box.right ? p.h + 1 : box.right;
+      box.bottom = p.v + 1 > box.bottom ? p.v + 1 : box.bottom;
     }
   float w = static_cast<double>(width) < 0.2 ? 0.2f : width;
   InsetRectF(&box, -w / 2, -w / 2);
@@ -561,8 +836,9 @@ void DrawPathInPort(PortRecord* port, const CurvePointF* points, int32_t count, 
   if (GetDrawClipRgn() && RectInsideRgn(&inClip, GetDrawClipRgn()) && port->depth > 23 &&
       PortStoreBuffer(port, &store)) {
     if (opacity == 255) {
-      RenderPathPixels(&store, static_cast<float>(offH), static_cast<float>(offV), points,
-                       static_cast<int16_t>(count), red, static_cast<float>(scale), w, green, blue, kind, cap);
+      if (!DrawSmallPathFromCache(&store, offH, offV, points, count, red, green, blue, scale, w, kind, cap))
+        RenderPathPixels(&store, static_cast<float>(offH), static_cast<float>(offV), points,
+                         static_cast<int16_t>(count), red, static_cast<float>(scale), w, green, blue, kind, cap);
       SetPort(saved);
       return;
     }

@@ -586,18 +586,24 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
   const bool cachees = MontreMarquesInvisibles((*staff)->score);
   const int16_t taille = static_cast<int16_t>(TailleMusiquePortee(staff));
   const int32_t echelle = event != nullptr ? EchelleSymbole(*event) : 100;
+  struct Memo {
+    Memo(PorteeHandle s, const EvenementRecord* e, int32_t k) { DebutMarquesEvenement(s, e, k); }
+    ~Memo() { FinMarquesEvenement(); }
+  } memo(staff, event, n);
   for (int32_t i = 0; i < nb; ++i) {
     o = GetSlotPortee(staff, slot);
     if (o == nullptr || o->marques == nullptr) return;
+    // Drawing changes neither the slot nor its marks: both are read in place.
     const MarqueRecord* mp = GetMarqueListe(o->marques, i);
     if (mp == nullptr) return;
-    const MarqueRecord m = *mp;
-    const ObjetPortee copie = *o;
-    if (m.IsInvisible && !cachees) continue;
+    if (mp->IsInvisible && !cachees) continue;
     float ax = x, ay = y;
     if (!PositionMarqueEvenement(kUnitesDessin, staff, event, n, i, x, y, onTablature, &ax, &ay, slot)) continue;
     ax = XMiroirF(ax);
     ChoisitPolice(staff, static_cast<int16_t>(taille * echelle / 100));
-    DessineMarque(staff, n, event, &m, &copie, x, y, ax, ay, taille);
+    o = GetSlotPortee(staff, slot);
+    mp = o != nullptr && o->marques != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
+    if (mp == nullptr) return;
+    DessineMarque(staff, n, event, mp, o, x, y, ax, ay, taille);
   }
 }

@@ -43,6 +43,10 @@ void RectPointsLigneMarque(const int32_t p[6], int32_t margin, LongRect* out);
 bool PositionMarqueEvenement(int32_t units, PorteeHandle staff, const EvenementRecord* event, int32_t n,
                              int32_t m, float x, float y, bool onTablature, float* outX, float* outY,
                              int16_t slot);
+// Between the two, the stem length of event n is found once for the marks placed (the event
+// and its stem must not change meanwhile).
+void DebutMarquesEvenement(PorteeHandle staff, const EvenementRecord* event, int32_t n);
+void FinMarquesEvenement();
 void PlaceMarqueAuto(PorteeHandle staff, const EvenementRecord* event, int32_t n, MarqueRecord* mark);
 void PlaceMarquesEvenement(PorteeHandle staff, int32_t n);
 void AjusteMarquesEvenementSelonTige(PorteeHandle staff, int32_t n);

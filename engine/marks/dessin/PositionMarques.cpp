@@ -46,10 +46,31 @@ float DixiemesMarque(int32_t units, PartitionHandle score, int32_t v) {
   return (DocToScreenF(static_cast<float>(v)) + 5.0f) * 0.1f;
 }
 
+// The stem length of the event whose marks a drawing pass places, found once for all of them.
+struct MemoHampeMarques {
+  bool actif = false;
+  PorteeHandle staff = nullptr;
+  const EvenementRecord* ev = nullptr;
+  int32_t n = -1;
+  int16_t zoom = 0;
+  bool connu[2] = {false, false};
+  float valeur[2] = {0, 0};
+};
+MemoHampeMarques gMemoHampe;
+
 float LongueurHampeMarque(int32_t units, PorteeHandle staff, const EvenementRecord* ev, int32_t n) {
   if (ev == nullptr) return 0.0f;
-  return static_cast<float>(units == kUnitesVue ? GetLongueurHampeVue(staff, ev, n)
-                                                : GetLongueurHampeVue2(staff, ev, n, false));
+  MemoHampeMarques& m = gMemoHampe;
+  const int k = units == kUnitesVue ? 0 : 1;
+  const bool memo = m.actif && m.staff == staff && m.ev == ev && m.n == n && m.zoom == GetZoomResolution();
+  if (memo && m.connu[k]) return m.valeur[k];
+  const float v = static_cast<float>(units == kUnitesVue ? GetLongueurHampeVue(staff, ev, n)
+                                                         : GetLongueurHampeVue2(staff, ev, n, false));
+  if (memo) {
+    m.connu[k] = true;
+    m.valeur[k] = v;
+  }
+  return v;
 }
 
 // The staff's line spacing in points at 100 % (6 on a normal staff).
@@ -271,6 +292,12 @@ void RectPointsLigneMarque(const int32_t p[6], int32_t margin, LongRect* out) {
   out->top = std::min({p[1], p[3], p[5]}) - margin;
   out->bottom = std::max({p[1], p[3], p[5]}) + margin;
 }
+
+void DebutMarquesEvenement(PorteeHandle staff, const EvenementRecord* event, int32_t n) {
+  gMemoHampe = MemoHampeMarques{true, staff, event, n, GetZoomResolution(), {false, false}, {0, 0}};
+}
+
+void FinMarquesEvenement() { gMemoHampe = MemoHampeMarques{}; }
 
 bool PositionMarqueEvenement(int32_t units, PorteeHandle staff, const EvenementRecord* event, int32_t n,
                              int32_t m, float x, float y, bool onTablature, float* outX, float* outY,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "toolkit/drawing/IxelFloatPen.h"
@@ -141,6 +142,69 @@ TEST(PathFill, FlatteningSplitsCurvesAndKeepsLines) {
   EXPECT_GT(pieces, 4);
   EXPECT_LE(pieces, 128);
   IxelDisposeHandle(out);
+}
+
+// Small shapes drawn again at whole-pixel offsets come from the renderer's cache: every pixel
+// must be what rendering each shape afresh gives, blends over earlier shapes included.
+TEST(PathFill, RepeatedSmallShapesDrawAsRenderedAfresh) {
+  constexpr int kWidth = 600, kHeight = 300;
+  FloatPort port(kWidth, kHeight);
+  Buffer fresh(kWidth, kHeight);
+  uint32_t seed = 12345;
+  auto next = [&](float lo, float hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFF) / 65536.0f;
+  };
+  int drawn = 0;
+  for (int i = 0; i < 150; ++i) {
+    const float x = next(40, 520), y = next(20, 260), r = next(0.6f, 4), w = next(0.3f, 2.5f);
+    const auto red = static_cast<uint16_t>(next(0, 65535)), green = static_cast<uint16_t>(next(0, 65535));
+    std::vector<CurvePointF> path;
+    int16_t kind = kPathFill, cap = static_cast<int16_t>(i % 3);
+    switch (i % 4) {
+      case 0: {  // a dot, as ovals are written
+        const float k = 0.2238f;
+        path = {{{x, y - r}, {x - (0.5f - k) * 2 * r, y - r}, {x + (0.5f - k) * 2 * r, y - r}},
+                {{x + r, y}, {x + r, y - (0.5f - k) * 2 * r}, {x + r, y + (0.5f - k) * 2 * r}},
+                {{x, y + r}, {x + (0.5f - k) * 2 * r, y + r}, {x - (0.5f - k) * 2 * r, y + r}},
+                {{x - r, y}, {x - r, y + (0.5f - k) * 2 * r}, {x - r, y - (0.5f - k) * 2 * r}}};
+        break;
+      }
+      case 1:  // a stroke
+        path = PolygonPoints({{x, y}, {x + 3 * r, y - r / 2}});
+        kind = kPathOpenStroke;
+        break;
+      case 2:  // an accent's wedge
+        path = PolygonPoints({{x - 2 * r, y - r / 2}, {x + 2 * r, y}, {x - 2 * r, y + r / 2}});
+        kind = kPathOpenStroke;
+        break;
+      default:
+        path = PolygonPoints({{x, y}, {x + 2 * r, y + r / 3}, {x + r, y + 2 * r}});
+        break;
+    }
+    for (PointF shift : {PointF{0, 0}, PointF{1, 0}, PointF{7, 3}, PointF{-5, 11}, PointF{0, 0}}) {
+      std::vector<CurvePointF> moved = path;
+      for (CurvePointF& c : moved)
+        for (PointF* q : {&c.anchor, &c.in, &c.out}) *q = PointF{q->h + shift.h, q->v + shift.v};
+      DrawPathInPort(port.get(), moved.data(), static_cast<int32_t>(moved.size()), red, green, 0, w, 1, 255, kind,
+                     cap, 0, 0, 0);
+      ASSERT_TRUE(RenderPathPixels(&fresh.buffer, 0, 0, moved.data(), static_cast<int16_t>(moved.size()), red, 1, w,
+                                   green, 0, kind, cap));
+      ++drawn;
+    }
+  }
+  int differing = 0, set = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* f = fresh.bytes.data() + static_cast<size_t>(y) * fresh.buffer.rowBytes + x * 4;
+      const uint32_t want = static_cast<uint32_t>(f[3]) << 24 | static_cast<uint32_t>(f[2]) << 16 |
+                            static_cast<uint32_t>(f[1]) << 8 | f[0];
+      set += want != 0;
+      differing += port.At(x, y) != want;
+    }
+  EXPECT_EQ(drawn, 750);
+  EXPECT_GT(set, 5000);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
