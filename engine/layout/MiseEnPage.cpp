@@ -101,6 +101,7 @@ struct Etat {
   // Per measure of the table, filled once: its bar action (-1 none) and its actions' width.
   std::vector<int16_t> actions;
   std::vector<int32_t> largeursActions;
+  SlotsGraces slotsGraces;
   // A relayout after an edit: the earlier layout's pages from `premierePage` on and its
   // measure entries from `premiereMesure` on, taken back from the first page after the last
   // changed measure that begins as it did.
@@ -131,8 +132,10 @@ int16_t ActionDeMesure(Etat& s, int32_t m) {
 
 void MesuresEnPage(Etat& s, int32_t first, int32_t count, int32_t limit) {
   PrepareActions(s);
+  if (!s.slotsGraces.pret) PrepareSlotsGraces(s.score, &s.slotsGraces);
   CalculeMiseEnPageMesuresAvec(s.score, s.ps, s.table, first, count, static_cast<int16_t>(s.res), limit,
-                               s.largeursActions.data(), static_cast<int32_t>(s.largeursActions.size()));
+                               s.largeursActions.data(), static_cast<int32_t>(s.largeursActions.size()),
+                               &s.slotsGraces);
 }
 
 int16_t NbPortees(const Etat& s) { return (*s.score)->staffCount; }

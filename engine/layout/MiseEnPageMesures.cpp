@@ -89,17 +89,16 @@ float LargeurGracesAvant(PorteeHandle staff, const EvenementRecord& e, int32_t t
   return l - DocToScreenF(static_cast<float>(o.GraceNotesHorizontalShift));
 }
 
-// The widest grace group before the notes of each start time with a grace head of white
-// before it, on the staves the engraver does not space (it gives graces their room itself), in
-// screen units; sorted by time. Read from the staves' object slots, which only symbols with
-// attachments have, not from every event.
-std::vector<std::pair<int32_t, int32_t>> LargeursGraces(PartitionHandle score) {
-  std::vector<std::pair<int32_t, int32_t>> v;
+// The slots whose notes have grace notes before them, on the staves the engraver does not
+// space (it gives graces their room itself): read from the staves' object slots, which only
+// symbols with attachments have, not from every event.
+void CollecteSlotsGraces(PartitionHandle score, SlotsGraces* out) {
+  out->slots.clear();
+  out->pret = true;
   for (int16_t s = 0; s < (*score)->staffCount; s++) {
     PorteeHandle staff = (*score)->staves[s];
     if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr || (*staff)->objectSlotCount <= 0) continue;
     bool graveur = false, demande = false, resynchronise = false;
-    float tete = -1.0f;
     const int32_t nbSlots = (*staff)->objectSlotCount, nb = (*staff)->eventCount;
     for (int32_t k = 0; k < nbSlots; ++k) {
       const ObjetPortee* o = GetSlotPortee(staff, k);
@@ -116,23 +115,43 @@ std::vector<std::pair<int32_t, int32_t>> LargeursGraces(PartitionHandle score) {
       }
       const int32_t n = o->proprietaire;
       if (!possede(n)) continue;
-      const EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
-      if (e.pitch < 0) continue;
+      if (reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].pitch < 0) continue;
       if (!demande) {
         graveur = IsEngraverActif(score, staff);
         demande = true;
       }
       if (graveur) break;
-      if (tete < 0.0f) {
-        const int16_t taille = (*staff)->fichier.SymbolDefaultSize;
-        tete = taille > 0 ? LargeurTeteMusique(static_cast<float>(DocToScreen(taille))) : 0.0f;
-      }
-      const ObjetPortee slot = *o;  // the place routine may move the handles
-      const int32_t temps = GetDebutEvenement(staff, n);
-      float grace = 0.0f;
-      const float l = LargeurGracesAvant(staff, e, temps, n, slot, tete, &grace);
-      if (l > 0.0f) v.emplace_back(temps, static_cast<int32_t>(std::ceil(l + std::max(grace, DocToScreenF(2.0f)))));
+      out->slots.emplace_back(s, k);
     }
+  }
+}
+
+// The widest grace group before the notes of each start time with a grace head of white
+// before it, in screen units; sorted by time.
+std::vector<std::pair<int32_t, int32_t>> LargeursGraces(PartitionHandle score, const SlotsGraces& slots) {
+  std::vector<std::pair<int32_t, int32_t>> v;
+  int16_t courante = -1;
+  float tete = -1.0f;
+  for (const auto& [s, k] : slots.slots) {
+    PorteeHandle staff = s < (*score)->staffCount ? (*score)->staves[s] : nullptr;
+    if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr) continue;
+    const ObjetPortee* o = GetSlotPortee(staff, k);
+    if (o == nullptr || o->libre || o->appogiaturesCachees || !o->appogiatures[0].used) continue;
+    const int32_t n = o->proprietaire;
+    if (n < 0 || n >= (*staff)->eventCount ||
+        reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].objectSlot != k)
+      continue;
+    if (s != courante) {
+      courante = s;
+      const int16_t taille = (*staff)->fichier.SymbolDefaultSize;
+      tete = taille > 0 ? LargeurTeteMusique(static_cast<float>(DocToScreen(taille))) : 0.0f;
+    }
+    const EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+    const ObjetPortee slot = *o;  // the place routine may move the handles
+    const int32_t temps = GetDebutEvenement(staff, n);
+    float grace = 0.0f;
+    const float l = LargeurGracesAvant(staff, e, temps, n, slot, tete, &grace);
+    if (l > 0.0f) v.emplace_back(temps, static_cast<int32_t>(std::ceil(l + std::max(grace, DocToScreenF(2.0f)))));
   }
   std::sort(v.begin(), v.end());
   return v;
@@ -186,6 +205,13 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
   CalculeMiseEnPageMesuresAvec(score, format, table, first, count, resolution, limit, nullptr, 0);
 }
 
+void PrepareSlotsGraces(PartitionHandle score, SlotsGraces* out) {
+  if (out == nullptr) return;
+  out->slots.clear();
+  out->pret = false;
+  if (score != nullptr && *score != nullptr) CollecteSlotsGraces(score, out);
+}
+
 void LargeursActionsTable(PartitionHandle score, Handle table, int16_t resolution, int32_t n, int32_t* out) {
   if (out == nullptr || n <= 0) return;
   std::fill(out, out + n, 0);
@@ -197,7 +223,7 @@ void LargeursActionsTable(PartitionHandle score, Handle table, int16_t resolutio
 
 void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Handle table, int32_t first,
                                   int32_t count, int16_t resolution, int32_t limit, const int32_t* actionWidths,
-                                  int32_t widthCount) {
+                                  int32_t widthCount, const SlotsGraces* slotsGraces) {
   if (score == nullptr || table == nullptr || first < 0) return;
   TableInstallee installee = Installe(score, table, resolution);
   int32_t fin = Borne(score, table, count);
@@ -211,7 +237,12 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
   int32_t x0 = x;
   int32_t centre = x;
   int32_t m = first;
-  const std::vector<std::pair<int32_t, int32_t>> graces = LargeursGraces(score);
+  SlotsGraces propres;
+  if (slotsGraces == nullptr || !slotsGraces->pret) {
+    CollecteSlotsGraces(score, &propres);
+    slotsGraces = &propres;
+  }
+  const std::vector<std::pair<int32_t, int32_t>> graces = LargeursGraces(score, *slotsGraces);
   // Without given widths, the bar actions' widths of the measures from one pass over them.
   std::vector<int32_t> largeurs;
   if (actionWidths == nullptr && fin > first) {

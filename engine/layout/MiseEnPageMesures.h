@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/score/MesureRecord.h"
 #include "engine/score/PorteeOps.h"
@@ -10,11 +12,18 @@
 // format or null; `limit` is an x distance from the first measure's start, -1 for none.
 void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle table,
                               int32_t first, int32_t count, int16_t resolution, int32_t limit);
-// The same with the bar actions' widths of measures 0..widthCount-1 given (a page layout reads
-// them once for all its system trials).
+// The slots holding grace notes before their notes (staff, slot), found once for a page
+// layout's system trials; the events and slots must not change meanwhile.
+struct SlotsGraces {
+  std::vector<std::pair<int16_t, int32_t>> slots;
+  bool pret = false;
+};
+void PrepareSlotsGraces(PartitionHandle score, SlotsGraces* out);
+// The same with the bar actions' widths of measures 0..widthCount-1 given and the grace slots
+// (a page layout reads them once for all its system trials; null finds them).
 void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Handle table, int32_t first,
                                   int32_t count, int16_t resolution, int32_t limit, const int32_t* actionWidths,
-                                  int32_t widthCount);
+                                  int32_t widthCount, const SlotsGraces* slotsGraces = nullptr);
 // Those widths for measures 0..n-1 of `table` at `resolution` into out[0..n-1].
 void LargeursActionsTable(PartitionHandle score, Handle table, int16_t resolution, int32_t n, int32_t* out);
 // Note-area scale of one entry from the end space stored in it.
