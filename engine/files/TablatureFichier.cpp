@@ -161,6 +161,18 @@ void CopieBornee(char* dst, size_t n, const char* src, size_t m) {
   dst[k] = 0;
 }
 
+// The six names of an accordion definition, between the file block and the record (the two
+// name their fields alike).
+template <class Vers, class De>
+void CopieNomsAccordeon(Vers* vers, const De& de) {
+  CopieBornee(vers->NomFr, sizeof vers->NomFr, de.NomFr, sizeof de.NomFr);
+  CopieBornee(vers->NomGb, sizeof vers->NomGb, de.NomGb, sizeof de.NomGb);
+  CopieBornee(vers->Comment, sizeof vers->Comment, de.Comment, sizeof de.Comment);
+  CopieBornee(vers->LibPousse, sizeof vers->LibPousse, de.LibPousse, sizeof de.LibPousse);
+  CopieBornee(vers->LibTire, sizeof vers->LibTire, de.LibTire, sizeof de.LibTire);
+  CopieBornee(vers->LibMainGauche, sizeof vers->LibMainGauche, de.LibMainGauche, sizeof de.LibMainGauche);
+}
+
 // An accordion record's fields and its definition travel in the body's accordion block.
 void CorpsAccordeonDePartie(const TablatureRecord& p, CorpsTablature* out) {
   const DonneesAccordeon* d = DonneesAccordeonPartie(&p);
@@ -174,12 +186,7 @@ void CorpsAccordeonDePartie(const TablatureRecord& p, CorpsTablature* out) {
   a.AccordeonOctet = d->StackChords;
   a.AccordeonValeur2 = d->PushPullChange;
   const DefinitionAccordeon& def = d->definition;
-  CopieBornee(a.NomFr, sizeof a.NomFr, def.NomFr, sizeof def.NomFr);
-  CopieBornee(a.NomGb, sizeof a.NomGb, def.NomGb, sizeof def.NomGb);
-  CopieBornee(a.Comment, sizeof a.Comment, def.Comment, sizeof def.Comment);
-  CopieBornee(a.LibPousse, sizeof a.LibPousse, def.LibPousse, sizeof def.LibPousse);
-  CopieBornee(a.LibTire, sizeof a.LibTire, def.LibTire, sizeof def.LibTire);
-  CopieBornee(a.LibMainGauche, sizeof a.LibMainGauche, def.LibMainGauche, sizeof def.LibMainGauche);
+  CopieNomsAccordeon(&a, def);
   a.BaseNum = def.BaseNum;
   a.NbRangeesMainDroite = static_cast<int16_t>(std::clamp<int32_t>(def.NbRangeesMainDroite, 0, kRangeesAccordeon));
   a.NbRangeesMainGauche = static_cast<int16_t>(std::clamp<int32_t>(def.NbRangeesMainGauche, 0, kRangeesAccordeon));
@@ -210,12 +217,7 @@ void PartieAccordeonDeCorps(const CorpsTablature& t, TablatureRecord* record) {
   d->PushPullChange = static_cast<int16_t>(std::clamp<int32_t>(a.AccordeonValeur2, 0, 32));
   DefinitionAccordeon& def = d->definition;
   std::memset(&def, 0, sizeof def);
-  CopieBornee(def.NomFr, sizeof def.NomFr, a.NomFr, sizeof a.NomFr);
-  CopieBornee(def.NomGb, sizeof def.NomGb, a.NomGb, sizeof a.NomGb);
-  CopieBornee(def.Comment, sizeof def.Comment, a.Comment, sizeof a.Comment);
-  CopieBornee(def.LibPousse, sizeof def.LibPousse, a.LibPousse, sizeof a.LibPousse);
-  CopieBornee(def.LibTire, sizeof def.LibTire, a.LibTire, sizeof a.LibTire);
-  CopieBornee(def.LibMainGauche, sizeof def.LibMainGauche, a.LibMainGauche, sizeof a.LibMainGauche);
+  CopieNomsAccordeon(&def, a);
   const int16_t base = a.BaseNum;
   def.BaseNum = std::clamp<int16_t>(base, 0, 239);
   def.NbRangeesMainDroite = static_cast<int16_t>(std::clamp<int32_t>(a.NbRangeesMainDroite, 0, kRangeesAccordeon));
