@@ -23,6 +23,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/prefs/symbol/ReglagesSymbole.h"
 #include "engine/playback/Playback.h"
@@ -250,6 +251,8 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
       if (m.Type == 0) break;
       BasculeMarqueSymbole(staff, resultat, &m, false);
     }
+    // Placed once the note has its place (the palettes gave the marks their defaults before).
+    if (marques[0].Type != 0) PlaceMarquesEvenement(staff, resultat);
     AjusteLiaisonsSymbole(staff, resultat);
     CallScriptEvent(doc, duree >= 1 && mode != 3 ? "OnInsertSymbol" : "OnInjectSymbol", kTypeScriptSymbole, resultat,
                     0, 0, 0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "engine/devices/Devices.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/playback/Playback.h"
@@ -55,6 +56,9 @@ void ConclutNoteSaisie(PorteeHandle staff, int32_t index, int32_t time, const Ma
   PartitionHandle score = (*staff)->score;
   DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
   for (int k = 0; k < 4 && marks[k].Type != 0; ++k) BasculeMarqueSymbole(staff, index, &marks[k], false);
+  // The palettes' marks were given their defaults before the note had its place: they are placed
+  // now that it has one.
+  if (marks[0].Type != 0) PlaceMarquesEvenement(staff, index);
   if (listen) EcouteAccord(staff, index);
   if (select && doc != nullptr)
     SelectStaffRange(doc, GetDebutEvenement(staff, index) + 1, GetIndexPortee(score, staff), 1, 1);

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 
+#include "app/palettes/PalettesMarques.h"
 #include "app/shell/CommandesEdition.h"
 #include "engine/devices/EntreesEnregistrement.h"
 #include "engine/files/ProtectionDocument.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/prefs/EtatOutils.h"
 #include "support/SaisieClavierFixture.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -313,3 +315,42 @@ TEST_F(SaisieClavier, AMidiNoteIsDrawnInItsWindowWhateverPortIsCurrent) {
   SetPort(&d->window->window.port);
   DisposePort(autre);
 }
+
+namespace {
+
+// A mark chosen in the fingering palette is placed once its note is in the staff: each typed
+// note's accent (left to the preference: below the staff, moved clear of a note under it) is
+// where placing it on that note puts it, not where it was put before the note had its place.
+TEST_F(SaisieClavier, APaletteMarkIsPlacedOnTheTypedNote) {
+  ASSERT_TRUE(Table(Raccourci("Note 60", 0, 0, kC) + Raccourci("Note 64", 0, 0, kE) + Raccourci("Note 67", 0, 0, kG)));
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  DelaiEcoule();
+  ResetMarqueDoigte();
+  // A first note without a mark: the staff's first entry sets its measures up.
+  ASSERT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(kC << 8), 0, false));
+  TacheSaisieClavier();
+  SetSymboleDoigte(94);
+  PorteeHandle s = (*d->currentScore)->staves[0];
+  for (int16_t k : {kC, kE, kG}) {
+    ASSERT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(k << 8), 0, false));
+    TacheSaisieClavier();
+    // The note just typed: the last one.
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*s)->events);
+    int32_t i = (*s)->eventCount - 1;
+    while (i > 0 && ev[i].pitch < 0) --i;
+    const ObjetPortee* o = GetObjetSymbole(s, i);
+    ASSERT_NE(o, nullptr) << k;
+    const MarqueRecord* m = GetMarqueListe(o->marques, 0);
+    ASSERT_NE(m, nullptr) << k;
+    EXPECT_EQ(m->Type, 94);
+    EXPECT_EQ(m->LockedPosition, 0);
+    MarqueRecord place = *m;
+    PlaceMarqueAuto(s, &ev[i], i, &place);
+    EXPECT_EQ(m->YOffset, place.YOffset) << "pitch " << static_cast<int>(ev[i].pitch);
+  }
+  ResetMarqueDoigte();
+}
+
+}  // namespace
