@@ -507,6 +507,7 @@ void CableDialoguesOutils() {
   InstalleServicesDialogues(dialogues);
   DialogHooks h = GetDialogHooks();
   h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
+  h.diagrammePortee = DialogueDiagrammePortee;
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
   h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/editing/accompagnements/BandeAccompagnements.h"
@@ -514,6 +515,20 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
         return;
       }
       cible->kind = part != 0 ? 125 : IsOptionDownIfEnabled() ? 128 : 126;
+    }
+  }
+  if (cible->kind == 9 && (mode == 2 || mode == 7)) {
+    int16_t bord = 0;
+    const int16_t diagramme = TrouveDiagrammePoint(staff, sp, &bord);
+    if (diagramme >= 0) {
+      cible->objectIndex = diagramme;
+      cible->objectPart = static_cast<uint32_t>(bord);
+      if (mode == 2) {
+        cible->kind = 132;
+        return;
+      }
+      cible->kind = bord != 0 ? 130 : 131;
+      return;
     }
   }
   if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 8 || mode == 9)) {
