@@ -479,6 +479,10 @@ void CableEngineHooks() {
     if (!IsVueMode1(doc->currentScore)) InvalideFXSelectionnes(doc);
   };
   engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
+    Rect grille{};
+    RectGrilleAccords(doc, &grille);
+    const Rect bandeGrille{grille.top, doc->rectVue.left, grille.bottom, doc->rectVue.right};
+    DessineGrilleAccords(doc, &bandeGrille, true, from, to, update);
     Rect band{};
     GetRectBandeRythmes(doc, &band);
     const Rect area{band.top, doc->rectVue.left, band.bottom, doc->rectVue.right};
