@@ -479,9 +479,10 @@ void CableEngineHooks() {
     if (!IsVueMode1(doc->currentScore)) InvalideFXSelectionnes(doc);
   };
   engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
-    Rect grille{};
+    Rect grille{}, zone{};
     RectGrilleAccords(doc, &grille);
-    const Rect bandeGrille{grille.top, doc->rectVue.left, grille.bottom, doc->rectVue.right};
+    ZonePartition(doc, 15, &zone);
+    const Rect bandeGrille{grille.top, zone.left, static_cast<int16_t>(grille.bottom + 1), grille.right};
     DessineGrilleAccords(doc, &bandeGrille, true, from, to, update);
     Rect band{};
     GetRectBandeRythmes(doc, &band);

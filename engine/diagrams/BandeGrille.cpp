@@ -91,15 +91,25 @@ int16_t DessineGrilleAccords(DocumentPartition* doc, const Rect* band, bool titl
       Texte(GetChaineMessage(kMessageTitreGrille), libelle.left, libelle.top + 10);
     }
   }
+  // The cells stay right of the header column, inside the clip.
+  Rect cases{band->top, C16(band->left + bouton + (*score)->widestHeader), band->bottom, band->right};
+  if (clip != nullptr && !SectRect(&cases, clip, &cases)) cases = Rect{0, 0, 0, 0};
+  auto coupe = [&cases](const Rect& r) {
+    Rect dedans{};
+    if (!SectRect(&r, &cases, &dedans)) return false;
+    ClipRect(&dedans);
+    return true;
+  };
   const int32_t decalage = XFenetreDeXScore(doc, 0);
   auto xMesure = [&](int32_t m) { return int64_t{BarStartX(score, m)} + decalage; };
   const int32_t m0 = std::max(GetMesureAtTemps(score, from), 0);
   const int32_t m1 = std::min(std::max(GetMesureAtTemps(score, to), m0), int32_t{(*score)->chordGridCount} - 1);
   for (int32_t m = m0; m <= m1; ++m) {
     Rect cellule{band->top, C16(xMesure(m)), band->bottom, C16(xMesure(m + 1))};
-    if (cellule.right <= cellule.left || !Rencontre(cellule, clip)) continue;
+    if (cellule.right <= cellule.left || !coupe(cellule)) continue;
     RGBForeColor(&noir);
     FrameRect(&cellule);
+    SetClip(avant);
     InsetRect(&cellule, 1, 1);
     const CaseGrille* c = GetCaseGrille(score, m);
     const int32_t t = std::clamp<int32_t>(c->count, 0, kMaxAccordsCase);
@@ -108,9 +118,7 @@ int16_t DessineGrilleAccords(DocumentPartition* doc, const Rect* band, bool titl
     for (int32_t k = 0; k < t; ++k) {
       const PartieAccord slot = GetCaseGrille(score, m)->chords[k];
       const Rect r{cellule.top, C16(cellule.left + k * w), C16(cellule.top + h), C16(cellule.left + (k + 1) * w - 1)};
-      Rect dedans = r;
-      if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;
-      ClipRect(&dedans);
+      if (!coupe(r)) continue;
       RGBForeColor(&blanc);
       PaintRect(&r);
       SetTextStyle(f.chordGridStyle.font, slot.User ? 1 : 0, f.chordGridStyle.size > 0 ? f.chordGridStyle.size : 12);
@@ -122,9 +130,10 @@ int16_t DessineGrilleAccords(DocumentPartition* doc, const Rect* band, bool titl
       if (f.IsChordGridLeftAligned) x = diagrammes ? r.left + (hDiagramme - largeur) / 2 : r.left + 2;
       Texte(nom, x, r.bottom - 2);
       SetClip(avant);
-      if (k > 0) {
+      if (k > 0 && coupe(Rect{cellule.top, r.left, C16(cellule.top + hauteur), C16(r.left + 1)})) {
         MoveTo(r.left, cellule.top);
         LineTo(r.left, C16(cellule.top + hauteur - 1));
+        SetClip(avant);
       }
       if (!diagrammes) continue;
       Rect d{C16(r.top + h), C16(r.left + 1), C16(r.top + h + hDiagramme), C16(r.right - 1)};
@@ -136,9 +145,7 @@ int16_t DessineGrilleAccords(DocumentPartition* doc, const Rect* band, bool titl
         d.left = C16(milieu - hDiagramme / 2);
         d.right = C16(d.left + hDiagramme);
       }
-      Rect dd = d;
-      if (clip != nullptr && !SectRect(&d, clip, &dd)) continue;
-      ClipRect(&dd);
+      if (!coupe(d)) continue;
       DiagrammeCase(score, slot, d);
       SetClip(avant);
     }

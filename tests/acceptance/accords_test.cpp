@@ -2,6 +2,7 @@
 // staff gives its own notes with their diagrams above it, and a name typed on another staff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "acceptance/Seance.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/chords/Chords.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/text/OSTTEXT.h"
 #include "support/PartitionPiano.h"
@@ -78,7 +80,8 @@ Image Decoupe(const Image& image, int x0, int y0, int w, int h) {
 
 // The score opens with the upper staff's own chord names C, Am, F and G7, a guitar diagram
 // over each name, clear of the staff and of the bar numbers, and the chord grid's band naming
-// the same chords one a bar. A name typed on the lower staff's line is saved with the score.
+// the same chords one a bar. A name typed on the lower staff's line and two beats a bar chosen in
+// the band's menu are saved with the score.
 TEST_F(Acceptance, TheChordNamesOfAStaffShowWithTheirDiagramsAboveIt) {
   Seance s;
   const std::string chemin = s.travail.path + "/Accords.mus";
@@ -103,6 +106,24 @@ TEST_F(Acceptance, TheChordNamesOfAStaffShowWithTheirDiagramsAboveIt) {
   s.AttendStable(2000);
   s.Touche("Escape");
   const Image tape = s.AttendStable();
+  // The band's menu button, left of its title; "2 beats a bar", the tenth of the popup's 22 rows.
+  const Point bouton{static_cast<int16_t>(y0 + 6), 6};
+  Image popup;
+  if (!s.Change([&] { testsupport::Clique(s.w, bouton); }, &popup)) {
+    s.Garde(popup, "chords-band-menu");
+    FAIL() << "the band's menu button opened nothing";
+  }
+  int gauche = popup.width, droite = -1, dessus = popup.height, dessous = -1;
+  for (int y = 0; y < popup.height; ++y)
+    for (int x = 0; x < popup.width; ++x)
+      if (popup.pixels[static_cast<size_t>(y) * popup.width + x] != tape.pixels[static_cast<size_t>(y) * tape.width + x]) {
+        gauche = std::min(gauche, x), droite = std::max(droite, x);
+        dessus = std::min(dessus, y), dessous = std::max(dessous, y);
+      }
+  ASSERT_GT(dessous, dessus + 22 * 8) << "no popup of 22 rows";
+  const int rangee = (dessous - dessus + 1) / 22;
+  EXPECT_TRUE(s.Clic(Point{static_cast<int16_t>(dessus + 9 * rangee + rangee / 2), static_cast<int16_t>((gauche + droite) / 2)}))
+      << "the popup's row changed nothing";
   const std::string sauve = s.travail.path + "/Accords.mus";
   const auto avant = std::filesystem::last_write_time(sauve);
   s.Touche("ctrl+s");
@@ -110,11 +131,14 @@ TEST_F(Acceptance, TheChordNamesOfAStaffShowWithTheirDiagramsAboveIt) {
       << "Ctrl+S wrote nothing";
   s.Quitte();
   std::string texte;
+  std::vector<int> temps;
   ASSERT_TRUE(testsupport::AvecDocumentDuFichier(sauve, [&](DocumentPartition* d) {
+    for (int32_t b = 0; b < (*d->currentScore)->chordGridCount; ++b) temps.push_back(GetCaseGrille(d->currentScore, b)->count);
     PorteeHandle staff = (*d->currentScore)->staves[1];
     for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
       if (b->type == BlocTexteAccords && b->texte != nullptr) texte += std::string(StyledTextPlainPart(*b->texte)) + "|";
   }));
+  EXPECT_EQ(temps, (std::vector<int>{2, 2, 2, 2})) << "every bar of the grid has two beats";
   EXPECT_NE(texte.find("Dm7"), std::string::npos) << "the lower staff's first bar holds \"" << texte << "\"";
   if (HasFailure()) s.Garde(tape, "chords-typed");
 }

@@ -94,6 +94,23 @@ bool CibleBandeAccompagnements(DocumentPartition* doc, int32_t windowPoint, Cibl
 }
 
 // The rhythm band: its resize grip, its header column, its rows.
+// The chord grid's band: its header column (113), else its cells (112).
+bool CibleBandeGrille(DocumentPartition* doc, int32_t windowPoint, CibleClic* cible) {
+  const Point p = UnpackPoint(windowPoint);
+  if (!ClicGrilleAccords(doc, p) && !ClicEnteteGrille(doc, p)) {
+    // The menu button and the title stand left of the cells, from the score area's left.
+    Rect cellules{}, zone{};
+    RectGrilleAccords(doc, &cellules);
+    ZonePartition(doc, 15, &zone);
+    const Rect entete{cellules.top, zone.left, cellules.bottom, cellules.left};
+    if (!doc->fichier.IsChordGridDisplayed || IsDocVueMode1(doc) || !PtInRect(p, &entete)) return false;
+    cible->kind = 113;
+    return true;
+  }
+  cible->kind = ClicGrilleAccords(doc, p) ? 112 : 113;
+  return true;
+}
+
 bool CibleBandeRythmes(DocumentPartition* doc, int32_t windowPoint, CibleClic* cible) {
   if (EstSurPoigneeBandeRythmes(doc, windowPoint)) {
     cible->kind = 110;
@@ -699,7 +716,8 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
       } else if (IsEditionProtegee(pane, false)) {
         cible->kind = 15;
       } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) &&
-                 !CibleBandeAccompagnements(pane, windowPoint, cible) && !CibleBandeRythmes(pane, windowPoint, cible) &&
+                 !CibleBandeGrille(pane, windowPoint, cible) && !CibleBandeAccompagnements(pane, windowPoint, cible) &&
+                 !CibleBandeRythmes(pane, windowPoint, cible) &&
                  !CibleEntete(pane, c, local, cible) && !CibleNomPage(pane, c, windowPoint, cible)) {
         // The effect tool works on the staff under the point: Shift there keeps the selection
         // and never reaches for the neighbouring staff.

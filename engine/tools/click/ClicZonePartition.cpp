@@ -20,6 +20,7 @@
 #include "engine/tools/click/ClicsPisteAudio.h"
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/click/GestesPianoRoll.h"
+#include "engine/tools/click/MenuGrille.h"
 #include "engine/tools/click/OutilDiagramme.h"
 #include "engine/tools/click/PalettePianoRoll.h"
 #include "engine/tools/interpretation/Interpretation.h"
@@ -291,6 +292,12 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       return true;
     case 132:
       SupprimeDiagrammeClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));
+      return true;
+    case 112:
+      // The cells' clicks are not built yet.
+      return true;
+    case 113:
+      MenuGrilleAccords(doc, c.local());
       return true;
     case 139:
     case 140:

@@ -10,6 +10,7 @@
 #include "engine/tools/click/ClicZonePartition.h"
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/click/GestesPianoRoll.h"
+#include "engine/tools/click/MenuGrille.h"
 #include "engine/tools/click/OutilDiagramme.h"
 #include "engine/tools/click/PalettePianoRoll.h"
 
