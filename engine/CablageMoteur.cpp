@@ -479,6 +479,11 @@ void CableEngineHooks() {
     if (!IsVueMode1(doc->currentScore)) InvalideFXSelectionnes(doc);
   };
   engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
+    Rect grille{}, zone{};
+    RectGrilleAccords(doc, &grille);
+    ZonePartition(doc, 15, &zone);
+    const Rect bandeGrille{grille.top, zone.left, static_cast<int16_t>(grille.bottom + 1), grille.right};
+    DessineGrilleAccords(doc, &bandeGrille, true, from, to, update);
     Rect band{};
     GetRectBandeRythmes(doc, &band);
     const Rect area{band.top, doc->rectVue.left, band.bottom, doc->rectVue.right};
@@ -507,6 +512,7 @@ void CableDialoguesOutils() {
   InstalleServicesDialogues(dialogues);
   DialogHooks h = GetDialogHooks();
   h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
+  h.diagrammePortee = DialogueDiagrammePortee;
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
   h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {

@@ -103,8 +103,8 @@ int16_t EtatItemObjets(int16_t item) { return ObjetChoisi(item) ? 1 : 0; }
 
 }  // namespace
 
-// Least form: the text, chord diagram, graph, line and free-object choices give their edit modes
-//   (6, 7, 8, 9, 16), which the score tools do not turn into an inserted object yet.
+// Least form: the text, graph, line and free-object choices give their edit modes (6, 8, 9, 16),
+//   which the score tools do not turn into an inserted object yet.
 void InstallePaletteObjets() {
   CreePalette(kIdObjets, "Divers", 1, 1, 0, 1, 1, OuvreObjets, nullptr, nullptr, nullptr, ClicObjets, AideObjets, nullptr,
               nullptr, nullptr, EtatItemObjets);

@@ -34,6 +34,8 @@ bool DiagrammeCellule(PorteeHandle staff, const PartieAccord& chord, AccordRecor
   return true;
 }
 
+// Heights in points of a fretted diagram and of a keyboard drawn with the chord names.
+constexpr int32_t kHauteurDiagrammeLigne = 48, kHauteurClavierLigne = 20;
 constexpr int32_t kCleLigneAccords = 2;  // text-line kind and text-block key of the chord line
 constexpr uint32_t kAnnulationPortees = 512;
 constexpr int32_t kPartieAccordeon = 3000;
@@ -164,8 +166,8 @@ int32_t DessineDiagrammeCellule(PorteeHandle staff, int32_t mesure, int32_t indi
     Rect r{};
     r.left = E(h - S(35));
     r.right = E(h + S(35));
-    r.top = E(dessus ? v - S(decalage + 20 + place) : v + S(3));
-    r.bottom = E(r.top + S(20 + place));
+    r.top = E(dessus ? v - S(decalage + kHauteurClavierLigne + place) : v + S(3));
+    r.bottom = E(r.top + S(kHauteurClavierLigne + place));
     DessineDiagrammePiano(&c.accord, &r, false, false, 1, 0, 1);
   } else {
     AccordRecord a{};
@@ -175,10 +177,10 @@ int32_t DessineDiagrammeCellule(PorteeHandle staff, int32_t mesure, int32_t indi
       r.right = E(h + S(22));
       if (dessus) {
         r.bottom = E(v - S(decalage));
-        r.top = E(r.bottom - S(48 + place));
+        r.top = E(r.bottom - S(kHauteurDiagrammeLigne + place));
       } else {
         r.top = E(v + S(2));
-        r.bottom = E(r.top + S(48 + place));
+        r.bottom = E(r.top + S(kHauteurDiagrammeLigne + place));
       }
       RgnHandle avant = NewRgn();
       GetClip(avant);
@@ -197,6 +199,18 @@ void MajLigneAccords(PorteeHandle staff) {
   if ((*staff)->fichier.IsChord) {
     CalculeHauteurLigneParoles(staff, kCleLigneAccords);
     (*staff)->lignesTexte[1].nbLignes = 1;  // a new layout of the line
+    // The diagrams drawn with the names get their room in the band.
+    const ReglagesFichierPortee& f = (*staff)->fichier;
+    if (f.IsDrawChordDiagram && !f.IsHideChordDiagram) {
+      const bool clavier = f.ChordDiagramNeck == kMancheClavier;
+      const int16_t place = static_cast<int16_t>(clavier ? kHauteurClavierLigne + 3 + 2 : kHauteurDiagrammeLigne + 2 + 2);
+      // Diagrams above the names stay below the bar numbers at the band's top.
+      const ReglagesNumerotationMesures& n = (*staff)->barNumbering;
+      const int32_t taille = n.style.size > 0 ? n.style.size : 12;  // a style of no size draws at 12 points
+      const int32_t numeros = n.type != 0 ? std::max<int32_t>(n.yPosition + taille, 0) : 0;
+      FaitPlaceLigneAccords(staff, static_cast<int16_t>(f.IsDrawChordDiagramAbove ? place + numeros : 0),
+                            f.IsDrawChordDiagramAbove ? 0 : place);
+    }
   } else {
     DeleteTextBlockByKey(staff, kCleLigneAccords);
   }

@@ -24,27 +24,6 @@ constexpr int32_t kTaille = static_cast<int32_t>(sizeof(DiagrammePortee));
 
 int16_t S16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 
-// A copy of the entry's chord value and fingering as a library record.
-AccordRecord Compacte(const DiagrammePortee& d) {
-  AccordRecord a{};
-  a.key = d.key;
-  a.chord = d.chord;
-  std::memcpy(a.frets, d.strings, sizeof a.frets);
-  a.firstFret = d.firstCase;
-  a.NumberOfFingers = d.NumberOfFingers;
-  std::memcpy(a.fingers, d.fingers, sizeof a.fingers);
-  return a;
-}
-
-void Decompacte(const AccordRecord& a, DiagrammePortee* d) {
-  d->key = a.key;
-  d->chord = a.chord;
-  std::memcpy(d->strings, a.frets, sizeof d->strings);
-  d->firstCase = a.firstFret;
-  d->NumberOfFingers = a.NumberOfFingers;
-  std::memcpy(d->fingers, a.fingers, sizeof d->fingers);
-}
-
 // The entry's edges as times (fixed-scale positions turned into times).
 void TempsDiagramme(PorteeHandle staff, const DiagrammePortee& d, int32_t* gauche, int32_t* droite) {
   PartitionHandle score = (*staff)->score;
@@ -62,6 +41,26 @@ bool Chevauche(int32_t gauche, int32_t droite, int32_t from, int32_t to) {
 }
 
 }  // namespace
+
+AccordRecord CompacteAccord(const DiagrammePortee& d) {
+  AccordRecord a{};
+  a.key = d.key;
+  a.chord = d.chord;
+  std::memcpy(a.frets, d.strings, sizeof a.frets);
+  a.firstFret = d.firstCase;
+  a.NumberOfFingers = d.NumberOfFingers;
+  std::memcpy(a.fingers, d.fingers, sizeof a.fingers);
+  return a;
+}
+
+void DecompacteAccord(const AccordRecord& a, DiagrammePortee* d) {
+  d->key = a.key;
+  d->chord = a.chord;
+  std::memcpy(d->strings, a.frets, sizeof d->strings);
+  d->firstCase = a.firstFret;
+  d->NumberOfFingers = a.NumberOfFingers;
+  std::memcpy(d->fingers, a.fingers, sizeof d->fingers);
+}
 
 DiagrammePortee* GetDiagrammePorteeObjet(PorteeHandle staff, int16_t n) {
   if (n < 0 || n >= NbDiagrammes(staff)) return nullptr;
@@ -147,7 +146,7 @@ void DessineAccordDansRect(const Rect* r, const DiagrammePortee* d) {
     DessineDiagrammePiano(&d->chord, r, d->AfficheNom != 0, false, 0, 0, 0);
     return;
   }
-  const AccordRecord a = Compacte(*d);
+  const AccordRecord a = CompacteAccord(*d);
   DessineDiagrammeAccord(&a, nullptr, d->DecalageCase, r, d->AfficheNom != 0, 0, 0, 0, 8);
 }
 
@@ -172,7 +171,7 @@ void DessineDiagrammesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffs
     if (d.chord.neck == kNeckPiano) {
       DessineDiagrammePiano(&d.chord, &r, d.AfficheNom != 0, false, ligne, doigt, texte);
     } else {
-      const AccordRecord a = Compacte(d);
+      const AccordRecord a = CompacteAccord(d);
       DessineDiagrammeAccord(&a, nullptr, d.DecalageCase, &r, d.AfficheNom != 0, ligne, doigt, texte, 2);
     }
   }
@@ -212,7 +211,7 @@ int16_t AjouteDiagrammeParNom(PorteeHandle staff, const char* text, int32_t x, i
   const AccordRecord* a = GetAccord(nullptr, index);
   if (a == nullptr) return -1;
   DiagrammePortee d{};
-  Decompacte(*a, &d);
+  DecompacteAccord(*a, &d);
   d.ChordNumber = static_cast<int16_t>(index);
   std::memset(d.chord.name, 0, sizeof d.chord.name);
   std::memcpy(d.chord.name, nom.data(), std::min(nom.size(), sizeof d.chord.name - 1));

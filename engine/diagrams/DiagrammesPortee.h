@@ -10,6 +10,11 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct DiagrammePortee;
+struct AccordRecord;
+
+// The entry's chord value and fingering as a library record, and back (the placement kept).
+AccordRecord CompacteAccord(const DiagrammePortee& d);
+void DecompacteAccord(const AccordRecord& a, DiagrammePortee* d);
 
 // Entry n, null outside the list (valid until the list changes).
 DiagrammePortee* GetDiagrammePorteeObjet(PorteeHandle staff, int16_t n);

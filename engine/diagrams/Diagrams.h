@@ -1,13 +1,15 @@
 // Necks of fretted instruments and their chord diagrams.
 //
 // Public headers of engine/diagrams/:
-//   DessinDiagrammes.h Diagrammes.h DiagrammesNecks.h DiagrammesPortee.h DoigtesDiagrammes.h FichiersAccords.h Manches.h
+//   BandeGrille.h DessinDiagrammes.h Diagrammes.h DiagrammesNecks.h DiagrammesPortee.h DoigtesDiagrammes.h FichiersAccords.h GrilleCalcul.h Manches.h
 #pragma once
 
+#include "engine/diagrams/BandeGrille.h"
 #include "engine/diagrams/DessinDiagrammes.h"
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/DiagrammesNecks.h"
 #include "engine/diagrams/DiagrammesPortee.h"
 #include "engine/diagrams/DoigtesDiagrammes.h"
 #include "engine/diagrams/FichiersAccords.h"
+#include "engine/diagrams/GrilleCalcul.h"
 #include "engine/diagrams/Manches.h"

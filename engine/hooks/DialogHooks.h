@@ -14,6 +14,7 @@ struct DialogueTexteStyle;
 struct TERec;
 struct ParamsReglageMesure;
 struct NuanceRecord;
+struct DiagrammePortee;
 
 // Members left out of an initialiser are null (the default).
 struct DialogHooks {
@@ -56,6 +57,9 @@ struct DialogHooks {
   bool (*choisitEffetPredefini)(char* path, int32_t size) = nullptr;
   // The accordion model chooser (dialog 1136); true with the chosen file's path.
   bool (*choisitAccordeonPredefini)(char* path, int32_t size) = nullptr;
+  // The chord-diagram dialog on a diagram of the staff (null: none), edited in place; true
+  // when accepted.
+  bool (*diagrammePortee)(DocumentPartition* doc, PorteeHandle staff, DiagrammePortee* diagram) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

@@ -135,6 +135,7 @@ struct PartitionRecord {
   uint16_t graphicAnchorNesting;     // nesting of the graphic-object anchor saves
   uint16_t diagramAnchorNesting;     // nesting of the chord-diagram anchor saves
   uint8_t chordGridChanged;          // set by chord changes, cleared once the band is invalidated
+  uint8_t chordGridUpToDate;         // the grid's automatic slots were named since the last edit (not stored)
   int16_t chordGridRowHeight;        // pixels, at least 16
   uint8_t horizontalMirror;          // drawn right to left in the page modes
   int16_t couleursSuperposees;       // non-zero: the staves that share a band take their own colours

@@ -128,6 +128,7 @@ bool IsQuietUpdate() { return gMajSilencieuse; }
 void InvalideCalculsPartition(PartitionHandle score, uint16_t bits) {
   if (score == nullptr || *score == nullptr) return;
   PartitionRecord* p = *score;
+  p->chordGridUpToDate = 0;  // an edit may change the grid's automatic chords
   if (p->recalcCounter != 0) return;
   const uint16_t pris = bits & ~p->recalcDisabled;
   if (pris & (RecalculHorizontal | RecalculPages)) p->recalcRange = 0;
@@ -147,6 +148,7 @@ bool PlageEnAttente(const PartitionRecord* p) {
 void InvalideCalculsTemps(PartitionHandle score, uint16_t bits, int32_t first, int32_t last) {
   if (score == nullptr || *score == nullptr) return;
   PartitionRecord* p = *score;
+  p->chordGridUpToDate = 0;
   if (p->recalcCounter != 0) return;
   const uint16_t pris = bits & ~p->recalcDisabled;
   constexpr uint16_t kMise = RecalculHorizontal | RecalculPages;

@@ -1,6 +1,7 @@
 #include "engine/stafftypes/BandesPortees.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/chords/Chords.h"
 #include "engine/layout/Layout.h"
@@ -177,6 +178,36 @@ void AjusteYLigneAccords(PorteeHandle staff) {
     if (y < 0) y = DocToScreen(4);
   }
   StockeYAccordsEcran(staff, y);
+}
+
+void FaitPlaceLigneAccords(PorteeHandle staff, int16_t dessus, int16_t dessous) {
+  if (staff == nullptr || *staff == nullptr || (dessus <= 0 && dessous <= 0)) return;
+  if ((*staff)->kind == TypePorteeTablature) return;
+  const int32_t zoom = std::max<int32_t>(GetZoomResolution(), 1);
+  const int32_t interligne = static_cast<int32_t>(std::lround(Interligne(staff) * 72.0f / static_cast<float>(zoom)));
+  const LigneTextePortee& l = (*staff)->lignesTexte[1];
+  const int32_t rangee = l.hauteurLigne * std::max<int32_t>(l.nbLignes, 1);
+  int32_t base = (*staff)->baseLine;
+  int32_t y = (*staff)->fichier.ChordYPosition;
+  int32_t paroles = (*staff)->fichier.LyricsYPosition;
+  // Below the names: the line rises to leave the room over the top staff line.
+  const int32_t hautPortee = base - 4 * interligne;
+  if (dessous > 0 && y + rangee + dessous > hautPortee) y = hautPortee - rangee - dessous;
+  // Above the names, or when the line had to rise past the band's top: the staff moves down.
+  const int32_t manque = std::max<int32_t>(dessus, 0) - y;
+  if (manque > 0) {
+    y += manque;
+    base += manque;
+    if ((*staff)->lyricsFlag) paroles += manque;
+  }
+  if (base == (*staff)->baseLine && y == (*staff)->fichier.ChordYPosition) return;
+  // The band grows by what the staff moved down.
+  if (manque > 0) PoseHauteur(staff, S16((*staff)->staffHeight + manque));
+  PoseLigneBase(staff, S16(base));
+  PoseYAccords(staff, S16(y));
+  PoseYParoles(staff, S16(paroles));
+  Invalide(staff);
+  AjusteHauteurPortee(staff);
 }
 
 void AjusteYParoles(PorteeHandle staff) {

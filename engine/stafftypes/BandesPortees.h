@@ -23,6 +23,10 @@ int16_t AjusteHauteurPortee(PorteeHandle staff);
 // Default places of the chord-name line and of the lyric line.
 void AjusteYLigneAccords(PorteeHandle staff);
 void AjusteYParoles(PorteeHandle staff);
+// Room of `dessus` points between the band's top and the chord-name line and of `dessous`
+// between the line and the top staff line: the line rises, then the staff and its lyrics move
+// down, as far as needed (nothing moves when the room is there).
+void FaitPlaceLigneAccords(PorteeHandle staff, int16_t dessus, int16_t dessous);
 // Every vertical default of a staff of its kind; AjusteHauteurPortee's result.
 int16_t InitMiseEnPagePortee(PorteeHandle staff);
 // Default band height of the staff's kind, screen units.

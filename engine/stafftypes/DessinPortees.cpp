@@ -431,7 +431,7 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
     if (!f.IsHideChord || !f.IsHideText) gRappels.blocsTexte(staff, &s, t0, t1, false, d);
     if (avantTextes != nullptr) PopClip(avantTextes);
   }
-  if (!f.IsHideChordDiagram) Couche(staff, CouchePorteeDiagrammes, s, x0, t0, t1, 0);
+  if (!f.IsHideChordDiagram) Couche(staff, CouchePorteeDiagrammes, s, x0, t0, t1, l - x0);
   if (!f.IsHideGraphic) Couche(staff, CouchePorteeGraphiquesDessus, s, x0, t0, t1, 0);
 
   PaletteForeColor(1);

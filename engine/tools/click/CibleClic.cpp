@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/editing/accompagnements/BandeAccompagnements.h"
@@ -93,6 +94,23 @@ bool CibleBandeAccompagnements(DocumentPartition* doc, int32_t windowPoint, Cibl
 }
 
 // The rhythm band: its resize grip, its header column, its rows.
+// The chord grid's band: its header column (113), else its cells (112).
+bool CibleBandeGrille(DocumentPartition* doc, int32_t windowPoint, CibleClic* cible) {
+  const Point p = UnpackPoint(windowPoint);
+  if (!ClicGrilleAccords(doc, p) && !ClicEnteteGrille(doc, p)) {
+    // The menu button and the title stand left of the cells, from the score area's left.
+    Rect cellules{}, zone{};
+    RectGrilleAccords(doc, &cellules);
+    ZonePartition(doc, 15, &zone);
+    const Rect entete{cellules.top, zone.left, cellules.bottom, cellules.left};
+    if (!doc->fichier.IsChordGridDisplayed || IsDocVueMode1(doc) || !PtInRect(p, &entete)) return false;
+    cible->kind = 113;
+    return true;
+  }
+  cible->kind = ClicGrilleAccords(doc, p) ? 112 : 113;
+  return true;
+}
+
 bool CibleBandeRythmes(DocumentPartition* doc, int32_t windowPoint, CibleClic* cible) {
   if (EstSurPoigneeBandeRythmes(doc, windowPoint)) {
     cible->kind = 110;
@@ -516,6 +534,20 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
       cible->kind = part != 0 ? 125 : IsOptionDownIfEnabled() ? 128 : 126;
     }
   }
+  if (cible->kind == 9 && (mode == 2 || mode == 7)) {
+    int16_t bord = 0;
+    const int16_t diagramme = TrouveDiagrammePoint(staff, sp, &bord);
+    if (diagramme >= 0) {
+      cible->objectIndex = diagramme;
+      cible->objectPart = static_cast<uint32_t>(bord);
+      if (mode == 2) {
+        cible->kind = 132;
+        return;
+      }
+      cible->kind = bord != 0 ? 130 : 131;
+      return;
+    }
+  }
   if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 8 || mode == 9)) {
     int32_t bords = 0;
     // Score x, window y: the rectangles' own coordinates; the window point in the page view.
@@ -684,7 +716,8 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
       } else if (IsEditionProtegee(pane, false)) {
         cible->kind = 15;
       } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) &&
-                 !CibleBandeAccompagnements(pane, windowPoint, cible) && !CibleBandeRythmes(pane, windowPoint, cible) &&
+                 !CibleBandeGrille(pane, windowPoint, cible) && !CibleBandeAccompagnements(pane, windowPoint, cible) &&
+                 !CibleBandeRythmes(pane, windowPoint, cible) &&
                  !CibleEntete(pane, c, local, cible) && !CibleNomPage(pane, c, windowPoint, cible)) {
         // The effect tool works on the staff under the point: Shift there keeps the selection
         // and never reaches for the neighbouring staff.

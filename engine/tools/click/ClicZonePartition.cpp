@@ -20,6 +20,8 @@
 #include "engine/tools/click/ClicsPisteAudio.h"
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/click/GestesPianoRoll.h"
+#include "engine/tools/click/MenuGrille.h"
+#include "engine/tools/click/OutilDiagramme.h"
 #include "engine/tools/click/PalettePianoRoll.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/ScoreTools.h"
@@ -278,6 +280,24 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       return true;
     case 147:
       SupprimeFXClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));
+      return true;
+    case 129:
+    case 130:
+    case 131:
+      GesteObjet(Geste(c));
+      if (t.staff != nullptr)
+        CliqueDiagramme(doc, static_cast<int16_t>((*t.staff)->index),
+                        Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
+                              static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
+      return true;
+    case 132:
+      SupprimeDiagrammeClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));
+      return true;
+    case 112:
+      // The cells' clicks are not built yet.
+      return true;
+    case 113:
+      MenuGrilleAccords(doc, c.local());
       return true;
     case 139:
     case 140:

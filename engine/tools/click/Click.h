@@ -10,6 +10,8 @@
 #include "engine/tools/click/ClicZonePartition.h"
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/click/GestesPianoRoll.h"
+#include "engine/tools/click/MenuGrille.h"
+#include "engine/tools/click/OutilDiagramme.h"
 #include "engine/tools/click/PalettePianoRoll.h"
 
 // Headers of this module that its callers outside reach through this one:

@@ -5,9 +5,11 @@
 //   Dialogues.h
 #pragma once
 
+#include "engine/tools/dialogs/DialogueDiagramme.h"
 #include "engine/tools/dialogs/DialogueVoixChant.h"
 #include "engine/tools/dialogs/DialogueVues.h"
 #include "engine/tools/dialogs/ListeObjets.h"
 
 // Headers of this module that its callers outside reach through this one:
+#include "engine/tools/dialogs/DialogueDiagramme.h"
 #include "engine/tools/dialogs/DialogueVues.h"

@@ -98,6 +98,42 @@ TEST_F(Bandes, SettersConvertScreenUnits) {
   EXPECT_EQ((*s)->fichier.ChordYPosition, 4);
 }
 
+// Diagrams drawn with the chord names get their room: above the names the staff, its lyrics
+// and the band move down by what is missing; below them the line rises first, and only what
+// the band's top cannot give moves the staff. With the room there nothing moves.
+TEST_F(Bandes, TheChordLineMakesRoomForItsDiagrams) {
+  struct Cas {
+    int16_t dessus, dessous;
+    int16_t base, accords, paroles, hauteur;
+  } cas[] = {
+      {0, 0, 49, 9, 61, 72},       // no diagrams
+      {9, 0, 49, 9, 61, 72},       // the room is there
+      {50, 0, 90, 50, 102, 113},   // above: 41 points missing
+      {0, 5, 49, 4, 61, 72},       // below: the line rises 5 points, the top still clear
+      {0, 52, 92, 0, 104, 115},    // below: rises to the top, the staff moves down 43
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.dessus << " " << c.dessous);
+    PorteeHandle s = Staff(TypePorteeNotation);
+    (*s)->lyricsFlag = 1;
+    InitMiseEnPagePortee(s);
+    (*s)->lignesTexte[0].hauteurLigne = 0;
+    (*s)->lignesTexte[1].hauteurLigne = 16;
+    (*s)->lignesTexte[1].nbLignes = 1;
+    (*s)->staffHeight = 72;
+    FaitPlaceLigneAccords(s, c.dessus, c.dessous);
+    EXPECT_EQ((*s)->baseLine, c.base);
+    EXPECT_EQ((*s)->fichier.ChordYPosition, c.accords);
+    EXPECT_EQ((*s)->fichier.LyricsYPosition, c.paroles);
+    EXPECT_EQ((*s)->staffHeight, c.hauteur);
+    EXPECT_EQ((*s)->formesBande.ligneBaseEcran, c.base);
+    EXPECT_EQ((*s)->formesBande.yAccordsEcran, c.accords);
+    // A second call finds its room.
+    FaitPlaceLigneAccords(s, c.dessus, c.dessous);
+    EXPECT_EQ((*s)->baseLine, c.base);
+  }
+}
+
 TEST_F(Bandes, TablatureOffset) {
   PorteeHandle s = Staff(TypePorteeNotation);
   SetMargePortee(s, 30);  // no tablature: nothing changes
