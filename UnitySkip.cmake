@@ -40,6 +40,7 @@ set(TESSARO_UNITY_SKIP
   app/palettes/TexteAide.cpp                              # gAide is also defined in app/palettes/PaletteDurees.cpp
   app/prefs/ChoixPredefinis.cpp                           # kept out so the ordinary batches do not shift
   app/prefs/EditeurRaccourcis.cpp                         # kept out so the ordinary batches do not shift
+  app/prefs/CatalogueRaccourcis.cpp                       # kept out so the ordinary batches do not shift
   app/shell/ModeCopierColler.cpp                          # kept out so the ordinary batches do not shift
   app/prefs/DialogueGraphicSetup.cpp                      # kSansChangement is also defined in app/prefs/ApercusGraphicSetup.cpp
   app/prefs/DialogueModelesPortees.cpp                    # gEtat is also defined in app/prefs/DialogueGraphicSetup.cpp

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int16_t kDialogueClavier = 1077;
-constexpr int16_t kListeTitres = 1058;
 enum : int16_t {
   kItemOK = 1, kItemAnnuler = 2, kItemTaille = 3, kItemListe = 4, kItemImprime = 5, kItemEfface = 6,
   kItemCharge = 7, kItemEnregistre = 8, kItemJeux = 9,
@@ -214,15 +213,12 @@ void DessineCelluleTouche(int16_t message, Boolean selected, Rect* rect, uint32_
   ForeColor(kBlackColor);
   char nom[256], liaison[96];
   DecritCommandeTouche(CodeLigne(row), nom, liaison);
-  Rect r = *rect;
   if (nom[0] == '@') {
     TextFace(1);
-    r.left = static_cast<int16_t>(r.left + 10);
-    DessineTexteCoupe(nom + 1, &r);
+    DessineNomCommande(nom + 1, rect, 10);
     TextFace(0);
   } else {
-    r.left = static_cast<int16_t>(r.left + 8);
-    DessineTexteCoupe(nom, &r);
+    DessineNomCommande(nom, rect, 8);
   }
   if (liaison[0] != 0) {
     Rect b = *rect;
@@ -286,27 +282,22 @@ int32_t ResetEditeurClavier() {
   return 0;
 }
 
-// Least form: the command part is `ListeCommandesRaccourcis` (string list 200's commands, no
-//   section titles, no list 1038); the drum-symbol and colour commands are drawn as their names.
 int16_t GetNbCommandesClavier() {
   int16_t n = 0;
   ListeCommandesRaccourcis(&n);
   return n;
 }
 
-// Least form: the command part is `ListeCommandesRaccourcis` (string list 200's commands, no
-//   section titles, no list 1038); the drum-symbol and colour commands are drawn as their names.
 const int16_t* GetCommandesClavier() { return ListeCommandesRaccourcis(nullptr); }
 
 void DecritCommandeTouche(int32_t code, char* name, char* binding) {
   name[0] = binding[0] = 0;
-  if (code >= 0 && code <= 127) {
-    NomDeNoteUTF8(static_cast<int16_t>(code), 2, -2, name);
-  } else if (EstTitre(code)) {
-    const char* titre = GetChaineListe(kListeTitres, static_cast<int16_t>(code + 745));
-    if (titre[0] != 0) std::snprintf(name, 256, "@%s", titre);
+  if (EstTitre(code)) {
+    char cle[64];
+    NomCommandeTouche(code, name, cle);
     return;
-  } else if (EstScript(code)) {
+  }
+  if (EstScript(code)) {
     char id[kTailleCheminScript];
     ScriptDeCode(code, name, id);
   } else {

@@ -31,8 +31,8 @@ using testsupport::Raccourci;
 // Key codes and their characters.
 constexpr int16_t kO = 31, kF6 = 0x61, kF7 = 0x62;
 constexpr int16_t kShift = 0x0200, kAlt = 0x0800, kCommande = 0x0100;
-// The rows of list 200's first commands.
-constexpr int16_t kLigneOuvrir = 5, kLigneFermer = 6, kLigneEnregistrer = 7, kLigneImprimer = 8;
+// The rows of the first commands, under the title of the files.
+constexpr int16_t kLigneOuvrir = 2, kLigneFermer = 3, kLigneEnregistrer = 4, kLigneImprimer = 5;
 
 struct Etapes {
   std::vector<std::function<void(DialogPtr)>> pas;
