@@ -16,6 +16,9 @@ set(TESSARO_UNITY_SKIP
   engine/selection/PressePapiersGrille.cpp                # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
   engine/tablature/Harmonica.cpp                          # kept out so the ordinary batches do not shift
+  engine/misc/MatriceRythmes.cpp                          # kept out so the ordinary batches do not shift
+  engine/misc/MarquesPage.cpp                             # kept out so the ordinary batches do not shift
+  engine/misc/MarqueursPiste.cpp                          # kept out so the ordinary batches do not shift
   engine/instruments/Accordeon.cpp                        # kept out so the ordinary batches do not shift
   engine/tablature/TablatureAccordeon.cpp                 # kept out so the ordinary batches do not shift
   engine/tablature/ReglagesAccordeon.cpp                  # kept out so the ordinary batches do not shift

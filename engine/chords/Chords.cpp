@@ -230,9 +230,6 @@ void LibereMatriceRythmes(PartitionHandle score) {
 }
 
 // Least form: plain block copies and frees; generation and refresh do nothing.
-void GenereRythmes(PartitionHandle, int16_t) {}
-
-// Least form: plain block copies and frees; generation and refresh do nothing.
 void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 1); }
 
 // Least form: plain block copies and frees; generation and refresh do nothing.
@@ -297,11 +294,6 @@ void LibereNuances(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->dynamics = IxelDisposeHandle((*staff)->dynamics);
   (*staff)->dynamicsCount = 0;
-}
-
-// Least form: plain block copies and frees; generation and refresh do nothing.
-Handle DupliqueMarqueursPiste(PorteeHandle staff) {
-  return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
 }
 
 // Least form: do nothing.

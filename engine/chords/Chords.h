@@ -48,7 +48,6 @@ void MajPaletteRythmes(PartitionHandle score);
 bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst);
 void DetacheMatriceRythmes(PartitionHandle score);
 void LibereMatriceRythmes(PartitionHandle score);
-void GenereRythmes(PartitionHandle score, int16_t option);
 void SupprimePorteesDiagrammes(PartitionHandle score);
 void ActualiseSymbolesAccords(PartitionHandle score, int16_t option);
 // FinEditionPortees, the end of an edit of the staves: engine/drawing/GrilleAccords.h.
@@ -72,7 +71,6 @@ void TrieDiagrammes(PorteeHandle staff);
 void MajLigneAccordsPortee(PorteeHandle staff);
 Handle DupliqueNuances(PorteeHandle staff);
 void LibereNuances(PorteeHandle staff);
-Handle DupliqueMarqueursPiste(PorteeHandle staff);
 
 // Fretted and harmonica parts of a staff's part record.
 struct TablatureRecord;
