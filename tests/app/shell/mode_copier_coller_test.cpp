@@ -11,6 +11,7 @@
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScriptPopup.h"
 #include "toolkit/platform/PlatformInput.h"
 
 namespace {
@@ -28,6 +29,7 @@ class ModeCopie : public ::testing::Test {
   }
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);
+    SetPopUpMenuScript(nullptr, nullptr);
     UpdatePlatformInputState(0, Point{0, 0}, 0);
     utilisateur.Retire();
   }
@@ -68,6 +70,26 @@ TEST_F(ModeCopie, CancelChangesNothing) {
   EXPECT_FALSE(DialogueModeCopierColler());
   EXPECT_EQ(GetModeCopierColler(), 1u);
   EXPECT_EQ(GetModeCopierCollerBak(), kMasqueDefaut);
+}
+
+// The pop-up shows the saved mask; a choice toggles its option into both masks, none
+// changes nothing.
+TEST_F(ModeCopie, ThePopupTogglesTheChosenOption) {
+  testsupport::ScriptPopup p;
+  p.answer = 2;
+  SetPopUpMenuScript(testsupport::RepondPopup, &p);
+  EXPECT_TRUE(PopupModeCopierColler());
+  ASSERT_EQ(p.items.size(), 15u);
+  std::string coches;
+  for (const std::string& item : p.items) coches += item.back() == '*' ? '1' : '0';
+  EXPECT_EQ(coches, "111111110000111");
+  EXPECT_EQ(p.items[0], "Notes+*");
+  EXPECT_EQ(GetModeCopierColler(), kMasqueDefaut & ~2u);
+  EXPECT_EQ(GetModeCopierCollerBak(), kMasqueDefaut & ~2u);
+  EXPECT_NE(testsupport::ReadFileText(utilisateur.Fichier("GENERAL.CFG")).find("ModeCopierCollerBak 28925"), std::string::npos);
+  p.answer = 0;
+  EXPECT_FALSE(PopupModeCopierColler());
+  EXPECT_EQ(GetModeCopierCollerBak(), kMasqueDefaut & ~2u);
 }
 
 }  // namespace
