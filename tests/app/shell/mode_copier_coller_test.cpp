@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/shell/ModeCopierColler.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/prefs/Prefs.h"
@@ -24,6 +25,7 @@ class ModeCopie : public ::testing::Test {
   testsupport::DossierUtilisateur utilisateur;
   void SetUp() override {
     utilisateur.Installe();
+    InstalleRappelsReglages();  // the preferences are written to the user's folder
     SetModeCopierColler(1);
     SetModeCopierCollerBak(kMasqueDefaut);
   }
@@ -31,6 +33,7 @@ class ModeCopie : public ::testing::Test {
     SetDialogScript(nullptr, nullptr);
     SetPopUpMenuScript(nullptr, nullptr);
     UpdatePlatformInputState(0, Point{0, 0}, 0);
+    InstalleRappelsPreferences(RappelsPreferences{});
     utilisateur.Retire();
   }
   static std::string Cases(DialogPtr d) {
