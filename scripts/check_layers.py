@@ -174,8 +174,8 @@ def faults(root):
 # A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
 # parent's place); a new folder gets its place here by its role. Includes against the order
 # are in ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
-ENGINE_ORDER = ("synth", "score", "hooks", "stream", "paths", "language", "marks", "prefs", "utils", "audio", "samples", "chords", "misc",
-                "devices", "instruments", "layout", "stafftypes", "drawing", "diagrams", "marks/dessin", "text", "chords/ligne", "dialoghelpers", "links",
+ENGINE_ORDER = ("synth", "score", "hooks", "stream", "paths", "language", "marks", "prefs", "utils", "audio", "samples", "chords",
+                "devices", "instruments", "layout", "stafftypes", "drawing", "diagrams", "marks/dessin", "text", "chords/ligne", "dialoghelpers", "links", "misc",
                 "playback", "files", "editing", "tablature", "tools/lyrics", "selection", "editing/measures",
                 "editing/rythmes", "editing/accompagnements", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
                 "tools/settings", "marks/edition", "dynamics", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/ObjetFXRecord.h"
 #include "engine/score/Score.h"
@@ -220,5 +221,18 @@ bool GenereRythmes(PartitionHandle score, int16_t permanent) {
     }
   }
   if (permanent) RecalculePortees(score);
+  return true;
+}
+
+bool SupprimeMotifRythme(PartitionHandle score, int16_t n) {
+  const int16_t total = NbRythmes(score);
+  if (n < 0 || n >= total) return false;
+  LibereRythme(GetRythme(score, n));
+  MotifRythme* liste = reinterpret_cast<MotifRythme*>(*(*score)->rhythmMatrix);
+  std::memmove(liste + n, liste + n + 1, static_cast<size_t>(total - n - 1) * sizeof(MotifRythme));
+  (*score)->rhythmCount = static_cast<int16_t>(total - 1);
+  if (total > 1) IxelSetHandleSize((*score)->rhythmMatrix, (total - 1) * static_cast<int32_t>(sizeof(MotifRythme)));
+  if ((*score)->rangeList1 != nullptr) SupprimeReferencePlages((*score)->rangeList1, n);
+  MajPaletteRythmes(score);
   return true;
 }

@@ -22,6 +22,10 @@ void SupprimePorteesRythmes(PartitionHandle score);
 // user stopped it, memory ran out or an insertion failed; what was inserted stays.
 bool GenereRythmes(PartitionHandle score, int16_t permanent);
 
+// Frees rhythm n, closes the gap in the list and tells the rhythm band: its ranges of n go, those
+// of the rhythms after it follow them down. False for an index outside the list.
+bool SupprimeMotifRythme(PartitionHandle score, int16_t n);
+
 // The page-turn mark in a lower corner of the page: an arrow to the next page (direction 1)
 // or the previous one, or a cross; a grey polygon drawn with the current port's pen.
 void DessineMarquePage(const Rect* page, int16_t direction, bool cross);

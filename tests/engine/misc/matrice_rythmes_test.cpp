@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "engine/CablageMoteur.h"
@@ -182,6 +184,25 @@ TEST_F(MatriceRythmes, ConvertingTwiceFillsTheSameStavesAgain) {
   SupprimePorteesRythmes(score);
   ASSERT_EQ((*score)->staffCount, 1);
   EXPECT_EQ(Portee(0), converti);
+}
+
+// Deleting pattern 1 of 3 moves pattern 2 to index 1: its cells follow, pattern 1's go.
+TEST_F(MatriceRythmes, DeletingAPatternRenumbersTheCellsAfterIt) {
+  const int16_t a = Motif(1, 4, 4, {Croches(42, 8)});
+  const int16_t b = Motif(1, 4, 4, {Croches(42, 4)});
+  const int16_t c = Motif(2, 4, 4, {Croches(42, 16)});
+  Cellule(0, 0, 1, a);
+  Cellule(0, 2, 3, b);
+  Cellule(1, 0, 3, c);
+  ASSERT_FALSE(SupprimeMotifRythme(score, 3));
+  ASSERT_TRUE(SupprimeMotifRythme(score, b));
+  ASSERT_EQ(NbRythmes(score), 2);
+  EXPECT_EQ(GetRythme(score, 1)->values[0], 2);  // the old pattern 2
+  std::vector<std::pair<int16_t, int16_t>> cellules;
+  for (int32_t i = 0; i < NbPlages((*score)->rangeList1); ++i)
+    cellules.emplace_back(PlagesDe((*score)->rangeList1)[i].first, PlagesDe((*score)->rangeList1)[i].key);
+  std::sort(cellules.begin(), cellules.end());
+  EXPECT_EQ(cellules, (std::vector<std::pair<int16_t, int16_t>>{{0, 0}, {0, 1}}));
 }
 
 }  // namespace
