@@ -18,6 +18,9 @@ set(TESSARO_UNITY_SKIP
   engine/selection/PressePapiersGrille.cpp                # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
   engine/tablature/Harmonica.cpp                          # kept out so the ordinary batches do not shift
+  engine/misc/MatriceRythmes.cpp                          # kept out so the ordinary batches do not shift
+  engine/misc/MarquesPage.cpp                             # kept out so the ordinary batches do not shift
+  engine/misc/MarqueursPiste.cpp                          # kept out so the ordinary batches do not shift
   engine/instruments/Accordeon.cpp                        # kept out so the ordinary batches do not shift
   engine/tablature/TablatureAccordeon.cpp                 # kept out so the ordinary batches do not shift
   engine/tablature/ReglagesAccordeon.cpp                  # kept out so the ordinary batches do not shift
@@ -42,6 +45,7 @@ set(TESSARO_UNITY_SKIP
   app/palettes/TexteAide.cpp                              # gAide is also defined in app/palettes/PaletteDurees.cpp
   app/prefs/ChoixPredefinis.cpp                           # kept out so the ordinary batches do not shift
   app/prefs/EditeurRaccourcis.cpp                         # kept out so the ordinary batches do not shift
+  app/prefs/CatalogueRaccourcis.cpp                       # kept out so the ordinary batches do not shift
   app/shell/ModeCopierColler.cpp                          # kept out so the ordinary batches do not shift
   app/prefs/DialogueGraphicSetup.cpp                      # kSansChangement is also defined in app/prefs/ApercusGraphicSetup.cpp
   app/prefs/DialogueModelesPortees.cpp                    # gEtat is also defined in app/prefs/DialogueGraphicSetup.cpp

@@ -6,6 +6,7 @@
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "engine/audio/Audio.h"
 #include "engine/chords/Chords.h"
+#include "engine/misc/Misc.h"
 #include "engine/devices/Devices.h"
 #include "engine/language/Language.h"
 #include "engine/drawing/Drawing.h"

@@ -175,7 +175,7 @@ def faults(root):
 # parent's place); a new folder gets its place here by its role. Includes against the order
 # are in ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
 ENGINE_ORDER = ("synth", "score", "hooks", "stream", "paths", "language", "marks", "prefs", "utils", "audio", "samples", "chords",
-                "devices", "instruments", "layout", "stafftypes", "drawing", "diagrams", "marks/dessin", "text", "chords/ligne", "dialoghelpers", "links",
+                "devices", "instruments", "layout", "stafftypes", "drawing", "diagrams", "marks/dessin", "text", "chords/ligne", "dialoghelpers", "links", "misc",
                 "playback", "files", "editing", "tablature", "tools/lyrics", "selection", "editing/measures",
                 "editing/rythmes", "editing/accompagnements", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
                 "tools/settings", "marks/edition", "dynamics", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",
@@ -196,7 +196,7 @@ ENGINE_SUBSYSTEMS = {
     "layout": "13 page layout", "stafftypes": "14 staff types", "prefs": "16 preferences",
     "editing": "17 editing commands", "tools": "18 score tools", "utils": "19 engine utilities",
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples", "samples/edition": "22 samples",
-    "instruments": "23 instruments", "instruments/dialogs": "23 instruments", "chords": "24 chords", "chords/ligne": "24 chords", "diagrams": "24 chords", "marks": "24 marks", "marks/dessin": "24 marks", "marks/edition": "24 marks", "dynamics": "24 dynamics", "tablature": "24 tablature", "audio": "28 audio files",
+    "instruments": "23 instruments", "instruments/dialogs": "23 instruments", "chords": "24 chords", "chords/ligne": "24 chords", "diagrams": "24 chords", "marks": "24 marks", "marks/dessin": "24 marks", "marks/edition": "24 marks", "dynamics": "24 dynamics", "tablature": "24 tablature", "misc": "24 chords", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools", "tools/pianoroll": "18 score tools",
     "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands", "editing/measures": "17 editing commands",
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
@@ -341,7 +341,7 @@ def interface_faults(root):
 # includes the main header, which includes at its end the headers it offers.
 ENGINE_MAIN_HEADERS = {
     "synth": "Synthe.h",
-    "audio": "Audio.h", "chords": "Chords.h", "chords/ligne": "LigneAccordsPortee.h", "diagrams": "Diagrams.h", "marks": "Marks.h", "marks/dessin": "DessinMarques.h", "marks/edition": "EditionMarques.h", "dynamics": "Dynamics.h", "tablature": "TablatureFrettee.h", "devices": "Devices.h",
+    "audio": "Audio.h", "chords": "Chords.h", "chords/ligne": "LigneAccordsPortee.h", "diagrams": "Diagrams.h", "marks": "Marks.h", "marks/dessin": "DessinMarques.h", "marks/edition": "EditionMarques.h", "dynamics": "Dynamics.h", "tablature": "TablatureFrettee.h", "misc": "Misc.h", "devices": "Devices.h",
     "dialoghelpers": "DialogHelpers.h", "drawing": "Drawing.h", "editing": "Editing.h",
     "files": "ScoreFiles.h", "hooks": "Hooks.h", "instruments": "Instruments.h", "instruments/dialogs": "DialogueInstrument.h",
     "language": "Language.h", "layout": "Layout.h", "links": "ScoreLinks.h", "paths": "Paths.h",

@@ -1,6 +1,7 @@
 // The shortcut editor (dialog 1077): one row per command, catalogue script and note with the
 // key and MIDI note bound to it; keys are taken by the list's key filter, MIDI notes from the
 // recording input between the dialog's turns.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,9 +22,12 @@
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -31,7 +35,6 @@
 namespace {
 
 constexpr int16_t kDialogueClavier = 1077;
-constexpr int16_t kListeTitres = 1058;
 enum : int16_t {
   kItemOK = 1, kItemAnnuler = 2, kItemTaille = 3, kItemListe = 4, kItemImprime = 5, kItemEfface = 6,
   kItemCharge = 7, kItemEnregistre = 8, kItemJeux = 9,
@@ -43,9 +46,13 @@ constexpr int16_t kModeCommande = 0x0100;
 constexpr int16_t kModifiersGardes = 0x1B00;
 constexpr int16_t kEchap = 0x1B;
 
+constexpr int16_t kLargeurMin = 280, kHauteurMin = 200;
+
 struct EtatEditeurClavier {
   ListHandle liste = nullptr;
   std::vector<int32_t> codes;  // the rows' codes
+  Point taille{};              // the window's size the items are laid out for
+  Rect bornes{};               // the content in global coordinates at the last closing
 };
 EtatEditeurClavier gEditeur;
 void ResetEtat() { gEditeur = EtatEditeurClavier{}; }
@@ -214,15 +221,12 @@ void DessineCelluleTouche(int16_t message, Boolean selected, Rect* rect, uint32_
   ForeColor(kBlackColor);
   char nom[256], liaison[96];
   DecritCommandeTouche(CodeLigne(row), nom, liaison);
-  Rect r = *rect;
   if (nom[0] == '@') {
     TextFace(1);
-    r.left = static_cast<int16_t>(r.left + 10);
-    DessineTexteCoupe(nom + 1, &r);
+    DessineNomCommande(nom + 1, rect, 10);
     TextFace(0);
   } else {
-    r.left = static_cast<int16_t>(r.left + 8);
-    DessineTexteCoupe(nom, &r);
+    DessineNomCommande(nom, rect, 8);
   }
   if (liaison[0] != 0) {
     Rect b = *rect;
@@ -242,6 +246,69 @@ void RemplitListeTouches(DialogPtr d) {
   for (size_t i = 0; i < gEditeur.codes.size(); ++i) AjouteListeLigne(gEditeur.liste, "");
   LSetDrawingMode(true, gEditeur.liste);
   InvalItem(d, kItemListe);
+}
+
+// The items after the window's size changed: the buttons down with the bottom edge (OK and
+// Cancel along the right one), the grow box in the corner, the list over the rest; the list is
+// built again on its new rectangle, its selection and scroll kept.
+void ReplaceDialogueClavier(DialogPtr d) {
+  const Rect& port = d->window.port.portRect;
+  const Point taille{static_cast<int16_t>(port.bottom - port.top), static_cast<int16_t>(port.right - port.left)};
+  const int16_t dh = static_cast<int16_t>(taille.h - gEditeur.taille.h), dv = static_cast<int16_t>(taille.v - gEditeur.taille.v);
+  gEditeur.taille = taille;
+  if (dh == 0 && dv == 0) return;
+  DecaleItem(d, kItemOK, dh, dv);
+  DecaleItem(d, kItemAnnuler, dh, dv);
+  DecaleItemsPlage(d, 0, dv, kItemImprime, static_cast<int16_t>(kItemJeux + 1));  // the last one excluded
+  DeplaceItem(d, kItemTaille, static_cast<int16_t>(port.right - 16), static_cast<int16_t>(port.bottom - 16));
+  Rect r{};
+  GetItemRect(d, kItemListe, &r);
+  RetailleItem(d, kItemListe, static_cast<int16_t>(r.right - r.left + dh), static_cast<int16_t>(r.bottom - r.top + dv));
+  const int16_t ligne = Selection();
+  RemplitListeTouches(d);
+  if (gEditeur.liste != nullptr && ligne >= 0) {
+    SetListeSelection(gEditeur.liste, ligne);
+    AutoScrollListe(gEditeur.liste);
+  }
+  InvalRect(&port);
+}
+
+void RedimensionneDialogueClavier(DialogPtr d) {
+  Point ou{};
+  GetMouse(&ou);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&d->window.port);
+  LocalToGlobal(&ou);
+  SetPort(avant);
+  const Rect* ecran = IxelGetDesktopRect();
+  const Rect limites{kHauteurMin, kLargeurMin, static_cast<int16_t>(ecran->bottom - ecran->top),
+                     static_cast<int16_t>(ecran->right - ecran->left)};
+  const int32_t taille = GrowWindow(&d->window, ou, &limites);
+  if (taille == 0) return;
+  SizeWindow(&d->window, static_cast<int16_t>(taille & 0xFFFF), static_cast<int16_t>(taille >> 16), true);
+  ReplaceDialogueClavier(d);
+}
+
+// The remembered bounds when they are not empty and meet the screen.
+void PlaceDialogueClavier(DialogPtr d) {
+  const Rect& w = gEditeur.bornes;
+  const Rect* ecran = IxelGetDesktopRect();
+  if (w.right - w.left < kLargeurMin || w.bottom - w.top < kHauteurMin || w.left >= ecran->right ||
+      w.top >= ecran->bottom || w.right <= ecran->left || w.bottom <= ecran->top)
+    return;
+  MoveWindow(&d->window, std::max(w.left, ecran->left), std::max(w.top, ecran->top), false);
+  SizeWindow(&d->window, static_cast<int16_t>(w.right - w.left), static_cast<int16_t>(w.bottom - w.top), true);
+}
+
+void RetientBornes(DialogPtr d) {
+  Rect garde = d->window.port.portRect;
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&d->window.port);
+  LocalToGlobalRect(&garde);
+  SetPort(avant);
+  gEditeur.bornes = garde;
 }
 
 // The MIDI notes played since the last turn: the first note on binds, the rest is dropped.
@@ -286,27 +353,22 @@ int32_t ResetEditeurClavier() {
   return 0;
 }
 
-// Least form: the command part is `ListeCommandesRaccourcis` (string list 200's commands, no
-//   section titles, no list 1038); the drum-symbol and colour commands are drawn as their names.
 int16_t GetNbCommandesClavier() {
   int16_t n = 0;
   ListeCommandesRaccourcis(&n);
   return n;
 }
 
-// Least form: the command part is `ListeCommandesRaccourcis` (string list 200's commands, no
-//   section titles, no list 1038); the drum-symbol and colour commands are drawn as their names.
 const int16_t* GetCommandesClavier() { return ListeCommandesRaccourcis(nullptr); }
 
 void DecritCommandeTouche(int32_t code, char* name, char* binding) {
   name[0] = binding[0] = 0;
-  if (code >= 0 && code <= 127) {
-    NomDeNoteUTF8(static_cast<int16_t>(code), 2, -2, name);
-  } else if (EstTitre(code)) {
-    const char* titre = GetChaineListe(kListeTitres, static_cast<int16_t>(code + 745));
-    if (titre[0] != 0) std::snprintf(name, 256, "@%s", titre);
+  if (EstTitre(code)) {
+    char cle[64];
+    NomCommandeTouche(code, name, cle);
     return;
-  } else if (EstScript(code)) {
+  }
+  if (EstScript(code)) {
     char id[kTailleCheminScript];
     ScriptDeCode(code, name, id);
   } else {
@@ -334,8 +396,7 @@ std::vector<int32_t> ListeLignesEditeurClavier() {
   return codes;
 }
 
-// Least form: the window is not resized (the grow box is drawn only) and its bounds are not
-//   remembered; item 9 is the open dialog in the Keyboards folder, as item 7; OK does not refresh
+// Least form: item 9 is the open dialog in the Keyboards folder, as item 7; OK does not refresh
 //   the menus' key marks (`MajDrapeauxTouches`).
 void DialogueClavier() {
   const bool origine = GetEvtOrginAutorise();
@@ -348,7 +409,11 @@ void DialogueClavier() {
     return;
   }
   DefAfficheItem(d, kItemTaille, ProcItemGrowBox);
+  const Rect& port = d->window.port.portRect;
+  gEditeur.taille = Point{static_cast<int16_t>(port.bottom - port.top), static_cast<int16_t>(port.right - port.left)};
+  PlaceDialogueClavier(d);
   RemplitListeTouches(d);
+  ReplaceDialogueClavier(d);
   DefFiltreTouchesDialogue(d, ClavierListeTouches);
   int16_t item = 0;
   for (;;) {
@@ -359,6 +424,8 @@ void DialogueClavier() {
       Point ou{};
       GetMouse(&ou);
       ClicListe(gEditeur.liste, kItemListe, false, ou);
+    } else if (item == kItemTaille) {
+      RedimensionneDialogueClavier(d);
     } else if (item == kItemImprime) {
       ImprimeRaccourcis();
     } else if (item == kItemEfface) {
@@ -370,6 +437,7 @@ void DialogueClavier() {
     }
   }
   if (midi != nullptr) FermeEntreeEnregistrement(midi);
+  RetientBornes(d);
   DefFiltreTouchesDialogue(d, nullptr);
   if (gEditeur.liste != nullptr) DisposeListe(&gEditeur.liste);
   FermeDialog(d);

@@ -25,11 +25,9 @@
 namespace {
 
 constexpr int16_t kMessageTitre = 300;
-constexpr int16_t kNbCommandesNommees = 255;  // -1000 to -746 after the empty command
 constexpr int16_t kTaillePolice = 10;         // points
 
 struct EtatFeuille {
-  int16_t commandes[kNbCommandesNommees];
   PageSetup setup{};
 };
 
@@ -143,34 +141,6 @@ void Tirets(int16_t de, int16_t a, int16_t v) {
 
 }  // namespace
 
-// Least form: the commands of string list 200 from its second item to the first empty one, in
-//   its order; the list has no headings.
-const int16_t* ListeCommandesRaccourcis(int16_t* count) {
-  EtatFeuille& f = Feuille();
-  int16_t n = 0;
-  char item[766];
-  for (int16_t k = 2; n < kNbCommandesNommees; ++k) {
-    item[0] = 0;
-    if (!GetIndString(item, kListeNomsCommandes, k) || item[0] == 0) break;
-    f.commandes[n++] = static_cast<int16_t>(k - 1001);
-  }
-  if (count != nullptr) *count = n;
-  return f.commandes;
-}
-
-// Least form: names of string list 200 alone (commands -1000 to -745); other commands are
-//   named by their number.
-void NomCommandeTouche(int32_t command, char* name, char* keyText) {
-  name[0] = keyText[0] = 0;
-  char item[766] = "";
-  const bool nommee = command >= -1000 && command <= -745;
-  if (nommee && GetIndStringUTF8(item, kListeNomsCommandes, static_cast<int16_t>(command + 1001)))
-    std::snprintf(name, 256, "%.255s", item);
-  else
-    std::snprintf(name, 256, "%d", static_cast<int>(command));
-  if (const ToucheClavier* t = PremiereEntree(command)) TexteToucheRaccourci(*t, keyText);
-}
-
 void TexteToucheRaccourci(const ToucheClavier& t, char* keyText) {
   keyText[0] = 0;
   if (t.clavier < 0) {
@@ -223,7 +193,6 @@ bool ImprimeRaccourcis() {
   return DoPrint(nullptr, nullptr, DessinePageRaccourcis, GetPageSetupRaccourcis, nullptr, nullptr, nullptr, 0);
 }
 
-// Least form: names of the percussion ("%F") and colour ("%C") commands are drawn as text.
 int32_t DessinePageRaccourcis(DocumentPartition*, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
                               const InfoPapier* paper) {
   if (paper == nullptr) return 0;
@@ -252,9 +221,23 @@ int32_t DessinePageRaccourcis(DocumentPartition*, PageSetup* setup, void*, int16
     const int16_t droite = static_cast<int16_t>(gauche + largeur);
     const int16_t v = static_cast<int16_t>(page.top + (p.rang + 1) * interligne);
     TextFace(l.genre == Ligne::kCommande ? 0 : 1);
-    MoveToDrawCString(gauche, v, l.nom.c_str());
+    const bool dessin = l.genre == Ligne::kCommande && l.nom.size() == 3 && l.nom[0] == '%' &&
+                        (l.nom[1] == 'F' || l.nom[1] == 'C');
+    int16_t finNom = 0;
+    if (dessin) {
+      // A drum symbol or a colour box in place of the name.
+      const Rect cellule{static_cast<int16_t>(v - interligne + taille / 4), gauche, static_cast<int16_t>(v + taille / 4),
+                         static_cast<int16_t>(gauche + 3 * taille)};
+      DessineNomCommande(l.nom.c_str(), &cellule, 0);
+      TextFont(0);
+      TextSize(taille);
+      ForeColor(33);
+      finNom = static_cast<int16_t>(gauche + 3 * taille + taille / 2);
+    } else {
+      MoveToDrawCString(gauche, v, l.nom.c_str());
+      finNom = static_cast<int16_t>(gauche + CStringWidth(l.nom.c_str()) + taille / 2);
+    }
     if (l.genre != Ligne::kCommande) continue;
-    const int16_t finNom = static_cast<int16_t>(gauche + CStringWidth(l.nom.c_str()) + taille / 2);
     const int16_t debutTouche = static_cast<int16_t>(droite - CStringWidth(l.touche.c_str()));
     MoveToDrawCString(debutTouche, v, l.touche.c_str());
     Tirets(finNom, static_cast<int16_t>(debutTouche - taille / 2), static_cast<int16_t>(v - taille / 4));

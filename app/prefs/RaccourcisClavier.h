@@ -87,11 +87,16 @@ bool LitTexteRaccourcis(const char* text, size_t size);
 // The table as a shortcut file's text (a new handle, null when memory runs out).
 Handle TexteRaccourcis();
 
-// The commands a shortcut can name, in listing order, and their count.
+// The 264 codes a shortcut can name, in listing order: each section title (-744 to -724)
+// followed by its commands, the drum symbols and colours among the note aspect's.
 const int16_t* ListeCommandesRaccourcis(int16_t* count);
-// The command's name (256 bytes, UTF-8; a heading begins with '@') and the key text of its
-// first entry (64 bytes, empty when it has none).
+// The command's name (256 bytes, UTF-8: "@" and a title of list 1058, "%F" or "%C" and a
+// letter for a drum symbol or a colour, a note's name, else list 1038's name) and the key
+// text of its first entry (64 bytes, empty when it has none).
 void NomCommandeTouche(int32_t command, char* name, char* keyText);
+// Draws a command's name in the cell: "%F" and a letter as that drum symbol, "%C" and a
+// letter as a framed box of that colour, any other name as text `indent` pixels in.
+void DessineNomCommande(const char* name, const Rect* cell, int16_t indent);
 // The key text of an entry: "Ctrl+", "Shift+" and "Alt+" as its modifiers hold them, then the
 // key's name, or "MIDI %d" for a MIDI note alone (64 bytes).
 void TexteToucheRaccourci(const ToucheClavier& t, char* keyText);

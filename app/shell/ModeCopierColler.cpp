@@ -1,6 +1,7 @@
 #include "app/shell/ModeCopierColler.h"
 
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/prefs/Prefs.h"
@@ -49,6 +50,17 @@ bool DialogueModeCopierColler() {
   FermeDialog(d);
   if (item != 1) return false;
   const uint32_t masque = MasqueCasesCopie(cases);
+  SetModeCopierColler(masque);
+  SetModeCopierCollerBak(masque);
+  WriteSetupTheme();
+  return true;
+}
+
+bool PopupModeCopierColler() {
+  const uint32_t avant = GetModeCopierCollerBak();
+  const int16_t choix = PopupListeChainesCoches(kListeOptionsCopie, avant);
+  if (choix < 1 || choix > kNbOptions) return false;
+  const uint32_t masque = avant ^ (1u << (choix - 1));
   SetModeCopierColler(masque);
   SetModeCopierCollerBak(masque);
   WriteSetupTheme();

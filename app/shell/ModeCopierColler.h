@@ -7,3 +7,6 @@
 // every box the clicked box's new state. OK stores the boxes into both masks and saves the
 // preferences; true for OK.
 bool DialogueModeCopierColler();
+// The pop-up of the fifteen options at the mouse, each checked from the saved mask; the one
+// chosen is toggled into both masks and the preferences saved. True when one was chosen.
+bool PopupModeCopierColler();

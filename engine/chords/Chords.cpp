@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
+#include <vector>
 
 #include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
@@ -85,7 +87,7 @@ bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, in
   }
   VarianteMotif& v = *reinterpret_cast<VarianteMotif*>(*pistes);
   MotifRythme* r = GetRythme(score, n);
-  std::snprintf(v.name, sizeof v.name, "%s", r->name);
+  std::snprintf(v.name, sizeof v.name, "%.*s", static_cast<int>(sizeof v.name - 1), r->name);
   v.eventCount = evenements != nullptr ? (*staff)->eventCount : 0;
   v.events = evenements;
   // The staff's object table stays with the staff: the copies name no slot of it.
@@ -102,8 +104,69 @@ bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, in
 int16_t ChercheRythme(PartitionHandle score, const char* name) {
   if (name == nullptr) return -1;
   for (int16_t i = 0; i < NbRythmes(score); ++i)
-    if (std::strncmp(GetRythme(score, i)->name, name, sizeof MotifRythme::name) == 0) return i;
+    if (strncasecmp(GetRythme(score, i)->name, name, sizeof MotifRythme::name - 1) == 0) return i;
   return -1;
+}
+
+void NommeMotifRythme(PartitionHandle score, int16_t n, const char* text) {
+  if (GetRythme(score, n) == nullptr) return;
+  char nom[sizeof MotifRythme::name] = "";
+  if (text != nullptr && text[0] != 0) {
+    size_t longueur = strnlen(text, sizeof nom - 1);
+    // A character cut in the middle goes whole.
+    if (text[longueur] != 0)
+      while (longueur > 0 && (static_cast<uint8_t>(text[longueur]) & 0xC0) == 0x80) --longueur;
+    std::memcpy(nom, text, longueur);
+    nom[longueur] = 0;
+  } else {
+    for (int32_t k = NbRythmes(score);; ++k) {
+      std::snprintf(nom, sizeof nom, "Ryt %d", static_cast<int>(k));
+      const int16_t autre = ChercheRythme(score, nom);
+      if (autre < 0 || autre == n) break;
+    }
+  }
+  std::memcpy(GetRythme(score, n)->name, nom, sizeof nom);
+}
+
+int16_t GetMotifRythmePortee(PartitionHandle score, bool copyLines) {
+  if (score == nullptr) return -1;
+  // The instruments of the other rhythms' lines, in order of first use, with their names.
+  std::vector<VarianteMotif> lignes;
+  if (copyLines)
+    for (int16_t i = 0; i < NbRythmes(score); ++i) {
+      const MotifRythme r = *GetRythme(score, i);
+      for (int32_t t = 0; t < NbPistes(r); ++t) {
+        const VarianteMotif v = reinterpret_cast<const VarianteMotif*>(*r.variants)[t];
+        bool vu = false;
+        for (const VarianteMotif& l : lignes) vu = vu || l.value == v.value;
+        if (vu) continue;
+        VarianteMotif ligne{};
+        std::memcpy(ligne.name, v.name, sizeof ligne.name);
+        ligne.value = v.value;
+        lignes.push_back(ligne);
+      }
+    }
+  const int16_t n = AjouteRythme(score, 0);
+  if (n < 0) return -1;
+  SignatureMesure signature{};
+  GetSignatureInitiale(score, &signature);
+  MotifRythme* r = GetRythme(score, n);
+  r->values[0] = 1;
+  if (signature.ActualTimeSignatureNumerator > 0 && signature.ActualTimeSignatureDenominator > 0) {
+    r->values[1] = signature.ActualTimeSignatureNumerator;
+    r->values[2] = signature.ActualTimeSignatureDenominator;
+  }
+  if (lignes.empty()) return n;
+  Handle h = IxelNewHandleClear(static_cast<int32_t>(lignes.size() * sizeof(VarianteMotif)), FourCC("T149"));
+  if (h == nullptr) return n;
+  for (size_t i = 0; i < lignes.size(); ++i) {
+    lignes[i].events = IxelNewHandleClear(0, FourCC("T148"));
+    reinterpret_cast<VarianteMotif*>(*h)[i] = lignes[i];
+  }
+  r = GetRythme(score, n);
+  r->variants = h;
+  r->variantCount = static_cast<int16_t>(lignes.size());
+  return n;
 }
 
 bool CopieRythme(const MotifRythme* source, MotifRythme* target) {
@@ -166,17 +229,10 @@ void LibereRythmes(Handle block, int16_t count) {
   IxelDisposeHandle(block);
 }
 
-// Least form: appends a rhythm of one 4/4 bar named after its number, without asking and
-//   without an undo step.
 int16_t NouveauRythme(PartitionHandle score) {
-  const int16_t n = AjouteRythme(score, 0);
+  const int16_t n = GetMotifRythmePortee(score, true);
   if (n < 0) return -1;
-  char nom[sizeof MotifRythme::name];
-  for (int32_t k = n + 1;; ++k) {
-    std::snprintf(nom, sizeof nom, "%d", static_cast<int>(k));
-    if (ChercheRythme(score, nom) < 0) break;
-  }
-  std::memcpy(GetRythme(score, n)->name, nom, sizeof nom);
+  NommeMotifRythme(score, n, nullptr);
   MajPaletteRythmes(score);
   return n;
 }
@@ -228,9 +284,6 @@ void LibereMatriceRythmes(PartitionHandle score) {
   LibereRythmes((*score)->rhythmMatrix, NbRythmes(score));
   DetacheMatriceRythmes(score);
 }
-
-// Least form: plain block copies and frees; generation and refresh do nothing.
-void GenereRythmes(PartitionHandle, int16_t) {}
 
 // Least form: plain block copies and frees; generation and refresh do nothing.
 void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 1); }
@@ -297,11 +350,6 @@ void LibereNuances(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->dynamics = IxelDisposeHandle((*staff)->dynamics);
   (*staff)->dynamicsCount = 0;
-}
-
-// Least form: plain block copies and frees; generation and refresh do nothing.
-Handle DupliqueMarqueursPiste(PorteeHandle staff) {
-  return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
 }
 
 // Least form: do nothing.

@@ -26,15 +26,23 @@ int16_t AjouteMotifRythme(PartitionHandle score, const char* name);
 // memory runs out (the entry then stays empty).
 bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, int16_t measures, int16_t num,
                         int16_t den);
-// Index of the rhythm with that name, -1 when none.
+// Index of the rhythm with that name (without regard to case), -1 when none.
 int16_t ChercheRythme(PartitionHandle score, const char* name);
+// Rhythm n takes the text as its name, cut to 64 bytes on a character boundary; no text or an
+// empty one gives the first free "Ryt %d" counting up from the rhythm count.
+void NommeMotifRythme(PartitionHandle score, int16_t n, const char* text);
+// A new rhythm of one measure in the time signature of the score's first measure; with
+// copyLines, one empty line for each instrument the other rhythms' lines use, in order of first
+// use. Its index, -1 when memory runs out (the count unchanged).
+int16_t GetMotifRythmePortee(PartitionHandle score, bool copyLines);
 // Target gets the source with copies of its tracks, events and their objects; false (target
 // cleared) when memory runs out.
 bool CopieRythme(const MotifRythme* source, MotifRythme* target);
 // Frees a record's tracks; the block of `count` records with their tracks.
 void LibereRythme(MotifRythme* r);
 void LibereRythmes(Handle block, int16_t count);
-// The user makes a new rhythm (with an undo step): its index, -1 when cancelled.
+// A new rhythm with the lines of the others' instruments and a free default name; its index,
+// -1 when memory runs out.
 int16_t NouveauRythme(PartitionHandle score);
 // The dialog of the band's selected range (rhythm, first and last measure); 1 when changed.
 int16_t DialogueRythme(PartitionHandle score, Handle band);
@@ -48,7 +56,6 @@ void MajPaletteRythmes(PartitionHandle score);
 bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst);
 void DetacheMatriceRythmes(PartitionHandle score);
 void LibereMatriceRythmes(PartitionHandle score);
-void GenereRythmes(PartitionHandle score, int16_t option);
 void SupprimePorteesDiagrammes(PartitionHandle score);
 void ActualiseSymbolesAccords(PartitionHandle score, int16_t option);
 // FinEditionPortees, the end of an edit of the staves: engine/drawing/GrilleAccords.h.
@@ -72,7 +79,6 @@ void TrieDiagrammes(PorteeHandle staff);
 void MajLigneAccordsPortee(PorteeHandle staff);
 Handle DupliqueNuances(PorteeHandle staff);
 void LibereNuances(PorteeHandle staff);
-Handle DupliqueMarqueursPiste(PorteeHandle staff);
 
 // Fretted and harmonica parts of a staff's part record.
 struct TablatureRecord;

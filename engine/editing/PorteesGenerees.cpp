@@ -6,6 +6,7 @@
 #include "engine/score/Score.h"
 
 #include "engine/chords/Chords.h"
+#include "engine/misc/Misc.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/Layout.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -113,6 +114,7 @@ int32_t SupprimePorteesGenerees(PartitionHandle score) {
   if (score == nullptr) return 0;
   SupprimePorteesAccompagnement(score);
   SupprimePorteesDiagrammes(score);
+  SupprimePorteesRythmes(score);
   LibereLiensPartitionReconnue(score);
   SupprimePorteesInstrumentStandard(score);
   SupprimePorteesAccordage(score);

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/chords/Chords.h"
+#include "engine/misc/Misc.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/devices/Devices.h"
 #include "engine/playback/EntreeDigitale.h"

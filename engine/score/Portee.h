@@ -342,6 +342,9 @@ struct PorteeRecord {
   int16_t loiGeneree;
   uint8_t melangeSource;
   uint8_t eclateeParLois;
+  // Made by converting the rhythm matrix into staves of their own (reused by a later
+  // conversion; kept in memory).
+  uint8_t rythmePermanent;
 };
 
 PorteeHandle NouvelEnregistrementPortee();

@@ -101,8 +101,8 @@ struct VarianteMotif {
 
 struct MotifRythme {
   uint8_t octet;
-  char name[64];
-  int16_t values[3];
+  char name[65];           // at most 64 bytes and the zero; unique in the score, without case
+  int16_t values[3];       // measures, time signature numerator and denominator
   int16_t variantCount;
   Handle variants;         // VarianteMotif array
 };

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "engine/chords/Chords.h"
+#include "engine/misc/Misc.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/stream/Stream.h"
@@ -315,7 +316,7 @@ void PopupBandeRythmes(DocumentPartition* doc, int32_t point) {
     case 2:
       EngineRememberUndoStep(doc, 512, 24, 0);
       DebutBlocageMaj(score);
-      GenereRythmes(score, 0);
+      GenereRythmes(score, 1);
       FinBlocageMaj(score);
       redessine = true;
       break;

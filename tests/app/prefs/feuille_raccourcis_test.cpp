@@ -59,9 +59,11 @@ TEST_F(FeuilleRaccourcis, HelpSectionListsEveryCommandWithItsKeyOrTheNoKeyText) 
   const std::string texte(*h, static_cast<size_t>(IxelGetHandleSize(h)));
   IxelDisposeHandle(h);
   EXPECT_EQ(texte.rfind("{N}{A-9998}", 0), 0u);
-  EXPECT_EQ(Occurrences(texte, "{A-9998}"), static_cast<size_t>(n));
-  EXPECT_NE(texte.find("{A-9998}{TUndo}\r\"Undo\"\rKey: '" + std::string(touche) + "'{E}"), std::string::npos);
-  EXPECT_NE(texte.find("{A-9998}{TCopy}\r\"Copy\"\rNo key{E}"), std::string::npos);
+  // The 19 section titles give no item: each heads the items after it.
+  EXPECT_EQ(Occurrences(texte, "{A-9998}"), static_cast<size_t>(n - 19));
+  EXPECT_NE(texte.find("{A-9998}{TUndo}Editing\r\"Undo\"\rKey: '" + std::string(touche) + "'{E}"), std::string::npos);
+  EXPECT_NE(texte.find("{A-9998}{TCopy}Editing\r\"Copy\"\rNo key{E}"), std::string::npos);
+  EXPECT_NE(texte.find("{A-9998}{TNew score}Files\r"), std::string::npos);
   EXPECT_EQ(Occurrences(texte, "'{E}"), 1u);  // the note is no command of the list
 }
 

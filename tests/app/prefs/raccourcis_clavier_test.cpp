@@ -2,6 +2,7 @@
 // before the installation's, damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -129,7 +130,7 @@ TEST_F(Raccourcis, BindingTextsNameTheKeyItsModifiersAndTheMidiNote) {
 TEST_F(Raccourcis, TheEditorListsCommandsThenScriptsThenNotesAndCompactsEmptyEntries) {
   const std::vector<int32_t> lignes = ListeLignesEditeurClavier();
   const int16_t n = GetNbCommandesClavier();
-  ASSERT_GT(n, 100);
+  ASSERT_EQ(n, 264);
   ASSERT_EQ(lignes.size(), static_cast<size_t>(n + 3 + 108));
   EXPECT_EQ(std::vector<int32_t>(lignes.begin() + n, lignes.begin() + n + 4), (std::vector<int32_t>{-726, -731, -933, 12}));
   EXPECT_EQ(lignes.back(), 119);
@@ -148,6 +149,77 @@ TEST_F(Raccourcis, TheEditorListsCommandsThenScriptsThenNotesAndCompactsEmptyEnt
   GetRaccourciEdite(0)->clavier = -1;  // note 60 left with nothing
   CompacteTouches();
   EXPECT_EQ(Table(), (std::vector<Ligne>{{62, 0, 5, 0, ""}}));
+}
+
+// The command table: the titles in their order, each editing command once under one of them,
+// the drum symbols and colours under the note aspect's title, every row named in both
+// languages.
+TEST_F(Raccourcis, TheCommandTableHoldsEveryCommandOnceUnderItsTitle) {
+  int16_t n = 0;
+  const int16_t* table = ListeCommandesRaccourcis(&n);
+  ASSERT_EQ(n, 264);
+  ASSERT_EQ(GetNbCommandesClavier(), 264);
+  ASSERT_GE(table[0], -744);
+  ASSERT_LE(table[0], -724);
+  std::vector<int32_t> titres, batterie, couleurs;
+  std::vector<int32_t> vues(209, 0);
+  int32_t titreCourant = 0;
+  for (int16_t i = 0; i < n; ++i) {
+    const int32_t c = table[i];
+    if (c >= -744 && c <= -724) {
+      titres.push_back(c + 745);
+      titreCourant = c + 745;
+    } else if (c >= -791 && c <= -765) {
+      EXPECT_EQ(titreCourant, 20) << c;
+      batterie.push_back(c);
+    } else if (c >= -764 && c <= -746) {
+      EXPECT_EQ(titreCourant, 20) << c;
+      couleurs.push_back(c);
+    } else {
+      ASSERT_GE(c, -1000);
+      ASSERT_LE(c, -792);
+      ++vues[static_cast<size_t>(c + 1000)];
+    }
+  }
+  EXPECT_EQ(titres, (std::vector<int32_t>{1, 2, 21, 3, 4, 5, 6, 7, 16, 8, 9, 10, 20, 18, 11, 17, 13, 15, 12}));
+  for (int32_t c = -1000; c <= -792; ++c)
+    EXPECT_EQ(vues[static_cast<size_t>(c + 1000)], c == -933 || c == -887 ? 0 : 1) << c;
+  ASSERT_EQ(batterie.size(), 19u);
+  ASSERT_EQ(couleurs.size(), 19u);
+  char nom[256], liaison[96];
+  DecritCommandeTouche(batterie.front(), nom, liaison);
+  EXPECT_STREQ(nom, "%FA");
+  DecritCommandeTouche(batterie.back(), nom, liaison);
+  EXPECT_STREQ(nom, "%F[");
+  DecritCommandeTouche(-769, nom, liaison);
+  EXPECT_STREQ(nom, "%FW");
+  DecritCommandeTouche(-777, nom, liaison);  // the letters O to V draw no symbol
+  EXPECT_STREQ(nom, "");
+  DecritCommandeTouche(couleurs.back(), nom, liaison);
+  EXPECT_STREQ(nom, "%CS");
+  DecritCommandeTouche(-933, nom, liaison);
+  EXPECT_STREQ(nom, "Rest");
+  DecritCommandeTouche(-994, nom, liaison);
+  EXPECT_STREQ(nom, "Open");
+  DecritCommandeTouche(-744, nom, liaison);
+  EXPECT_STREQ(nom, "@Files");
+  // Every row has its name, in English and under the French interface, and no two commands
+  // share one.
+  const int16_t francais = OpenResFile((testsupport::BinaryDir() + "/resources/Francais.rsr").c_str());
+  ASSERT_GT(francais, 0);
+  for (const bool enFrancais : {true, false}) {
+    if (!enFrancais) CloseResFile(francais);
+    std::vector<std::string> noms;
+    for (int16_t i = 0; i < n; ++i) {
+      DecritCommandeTouche(table[i], nom, liaison);
+      EXPECT_NE(nom[0], 0) << table[i];
+      if (nom[0] != '%') noms.push_back(nom);
+    }
+    DecritCommandeTouche(-933, nom, liaison);
+    EXPECT_STREQ(nom, enFrancais ? "Silence" : "Rest");
+    std::sort(noms.begin(), noms.end());
+    EXPECT_EQ(std::adjacent_find(noms.begin(), noms.end()), noms.end()) << *std::adjacent_find(noms.begin(), noms.end());
+  }
 }
 
 // A script binding keeps the catalogue identifier alone through the file, its displayed name

@@ -23,6 +23,7 @@
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
+#include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/menus/IxelMenuTracking.h"
@@ -200,6 +201,29 @@ TEST_F(Menus, AKeyEquivalentReachesTheCommandDispatcher) {
   event.modifiers = 0;  // without the command key a letter goes nowhere
   DispatchEvent(&event, nullptr, nullptr);
   EXPECT_EQ(GetDerniereCommandeExecutee(), (1001 << 16) | 1);
+}
+
+// The copy-mode menu hangs from the Edit menu in both languages, and Ctrl+Shift+N is found
+// through the Edit menu's submenus.
+TEST_F(Menus, TheCopyModeMenuHangsFromTheEditMenu) {
+  SetRaccourcisEtendus(true);
+  for (int16_t ref : refs_) {
+    UseResFile(ref);
+    ASSERT_TRUE(InstalleMenus());
+    MetAJourMenus();
+    MenuRef edition = GetMenuHandle(1002);
+    ASSERT_NE(edition, nullptr);
+    int16_t porteur = 0, id = 0;
+    for (int16_t i = 1; i <= CountMenuItems(edition); ++i)
+      if (GetMenuItemHierarchicalID(edition, i, &id), id == 159) porteur = i;
+    ASSERT_GT(porteur, 0) << ref;
+    ASSERT_NE(GetMenuHandle(159), nullptr);
+    EXPECT_EQ(CountMenuItems(GetMenuHandle(159)), 5);
+    EnableMenuItem(edition, 0);  // without a document the whole menu is off
+    EXPECT_EQ(FindMenuKeyInMenu(edition, 'N', cmdKey | shiftKey, true, false), (159 << 16) | 1);
+    testsupport::DefaitMenusEtFenetres();
+    InitMenus();
+  }
 }
 
 // A key pressed by its key code, character and modifiers, and the menu item it reaches (0:

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/shell/ModeCopierColler.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/prefs/Prefs.h"
@@ -11,6 +12,7 @@
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScriptPopup.h"
 #include "toolkit/platform/PlatformInput.h"
 
 namespace {
@@ -23,12 +25,15 @@ class ModeCopie : public ::testing::Test {
   testsupport::DossierUtilisateur utilisateur;
   void SetUp() override {
     utilisateur.Installe();
+    InstalleRappelsReglages();  // the preferences are written to the user's folder
     SetModeCopierColler(1);
     SetModeCopierCollerBak(kMasqueDefaut);
   }
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);
+    SetPopUpMenuScript(nullptr, nullptr);
     UpdatePlatformInputState(0, Point{0, 0}, 0);
+    InstalleRappelsPreferences(RappelsPreferences{});
     utilisateur.Retire();
   }
   static std::string Cases(DialogPtr d) {
@@ -68,6 +73,26 @@ TEST_F(ModeCopie, CancelChangesNothing) {
   EXPECT_FALSE(DialogueModeCopierColler());
   EXPECT_EQ(GetModeCopierColler(), 1u);
   EXPECT_EQ(GetModeCopierCollerBak(), kMasqueDefaut);
+}
+
+// The pop-up shows the saved mask; a choice toggles its option into both masks, none
+// changes nothing.
+TEST_F(ModeCopie, ThePopupTogglesTheChosenOption) {
+  testsupport::ScriptPopup p;
+  p.answer = 2;
+  SetPopUpMenuScript(testsupport::RepondPopup, &p);
+  EXPECT_TRUE(PopupModeCopierColler());
+  ASSERT_EQ(p.items.size(), 15u);
+  std::string coches;
+  for (const std::string& item : p.items) coches += item.back() == '*' ? '1' : '0';
+  EXPECT_EQ(coches, "111111110000111");
+  EXPECT_EQ(p.items[0], "Notes+*");
+  EXPECT_EQ(GetModeCopierColler(), kMasqueDefaut & ~2u);
+  EXPECT_EQ(GetModeCopierCollerBak(), kMasqueDefaut & ~2u);
+  EXPECT_NE(testsupport::ReadFileText(utilisateur.Fichier("GENERAL.CFG")).find("ModeCopierCollerBak 28925"), std::string::npos);
+  p.answer = 0;
+  EXPECT_FALSE(PopupModeCopierColler());
+  EXPECT_EQ(GetModeCopierCollerBak(), kMasqueDefaut & ~2u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/SaisieClavierFixture.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/platform/PlatformInput.h"
 
@@ -31,8 +32,8 @@ using testsupport::Raccourci;
 // Key codes and their characters.
 constexpr int16_t kO = 31, kF6 = 0x61, kF7 = 0x62;
 constexpr int16_t kShift = 0x0200, kAlt = 0x0800, kCommande = 0x0100;
-// The rows of list 200's first commands.
-constexpr int16_t kLigneOuvrir = 5, kLigneFermer = 6, kLigneEnregistrer = 7, kLigneImprimer = 8;
+// The rows of the first commands, under the title of the files.
+constexpr int16_t kLigneOuvrir = 2, kLigneFermer = 3, kLigneEnregistrer = 4, kLigneImprimer = 5;
 
 struct Etapes {
   std::vector<std::function<void(DialogPtr)>> pas;
@@ -200,6 +201,44 @@ TEST_F(EditeurRaccourcis, CancelReadsTheUsersDefaultBack) {
   EXPECT_EQ(GetRaccourci(0)->commande, 60);
   EXPECT_EQ(GetRaccourci(0)->clavier, 8);
   EXPECT_EQ(testsupport::ReadFileText(utilisateur.Fichier("default.kbd")), texte);
+}
+
+// The window's bounds at closing come back at the next opening, the buttons following the
+// bottom and right edges and the list taking the room.
+TEST_F(EditeurRaccourcis, TheNextOpeningTakesTheLastBoundsAndLaysTheItemsOut) {
+  Rect ok{}, charge{}, liste{}, taille{};
+  auto& pas = gEtapes.pas;
+  pas.push_back([&](DialogPtr d) {
+    GetDialogItemRect(d, 1, &ok);
+    GetDialogItemRect(d, 7, &charge);
+    GetDialogItemRect(d, 4, &liste);
+    const Rect& port = d->window.port.portRect;
+    SizeWindow(&d->window, static_cast<int16_t>(port.right - port.left + 100),
+               static_cast<int16_t>(port.bottom - port.top + 120), true);
+    PostDialogItemClick(d, 2);
+  });
+  DialogueClavier();
+  Rect ok2{}, charge2{}, liste2{}, port2{};
+  pas.clear();
+  gEtapes.pos = 0;
+  pas.push_back([&](DialogPtr d) {
+    GetDialogItemRect(d, 1, &ok2);
+    GetDialogItemRect(d, 7, &charge2);
+    GetDialogItemRect(d, 4, &liste2);
+    GetDialogItemRect(d, 3, &taille);
+    port2 = d->window.port.portRect;
+    PostDialogItemClick(d, 2);
+  });
+  DialogueClavier();
+  ASSERT_EQ(gEtapes.pos, 1u);
+  EXPECT_EQ(ok2.left - ok.left, 100);
+  EXPECT_EQ(ok2.top - ok.top, 120);
+  EXPECT_EQ(charge2.left, charge.left);
+  EXPECT_EQ(charge2.top - charge.top, 120);
+  EXPECT_EQ(liste2.right - liste.right, 100);
+  EXPECT_EQ(liste2.bottom - liste.bottom, 120);
+  EXPECT_EQ(taille.right, port2.right);
+  EXPECT_EQ(taille.bottom, port2.bottom);
 }
 
 }  // namespace
