@@ -39,6 +39,7 @@ void Defaults(PlayerInstance* p, IxelWindowRecord* window) {
   p->scrollHMax = -1;
   p->scrollVMax = -1;
   p->pageShown = 1;
+  p->paperMargin = 16;
 }
 
 }  // namespace
@@ -203,9 +204,9 @@ Rect RectZonePageVisible(const PlayerInstance* instance) {
   return r;
 }
 
-// Least form: one page at a time, fitted and centred in the page area on white paper (no two
-//   facing pages, turned drawing, lyrics or linear view, paper margin, desktop colour, oversampling
-//   or inverted display).
+// Least form: one page at a time, fitted and centred in the page area on white paper with its
+//   margin (no two facing pages, turned drawing, lyrics or linear view, desktop colour,
+//   oversampling or inverted display).
 void DessineZonePages(PlayerInstance* instance) {
   if (instance == nullptr || instance->document == nullptr || instance->document->currentScore == nullptr) return;
   const Rect f = RectZonePage(instance);
@@ -223,24 +224,34 @@ void DessineZonePages(PlayerInstance* instance) {
   GetPictureFrame(instance->pagePicture, &cadre);
   if (!EmptyRect(&cadre)) page = cadre;
   instance->pageRect = page;
-  // The page keeps its proportions, centred in the frame, then zoomed and scrolled.
+  // The paper grows around the page by the margin, so that what the page holds up to its edges
+  // (the staff names of a widened indent) is seen whole: 1/60 inch (1.2 points) a unit, in the
+  // picture's units (the paper in points divided by the page setup's scale).
+  Rect paper;
+  GetRectPageDocumentCache(doc, &paper, nullptr);
+  const double unites = Width(paper) > 0 ? static_cast<double>(Width(page)) / Width(paper) : 1.0;
+  const double marge = std::max<int16_t>(instance->paperMargin, 0) * 1.2 * unites;
+  // The page with its paper keeps its proportions, centred in the frame, then zoomed and scrolled.
   // Within the frame, whose edge stays the host's.
   Rect v = RectZonePageVisible(instance);
   InsetRect(&v, 1, 1);
   const double pw = Width(page) > 0 ? Width(page) : 1, ph = Height(page) > 0 ? Height(page) : 1;
   const double zoom = instance->zoom > 1.0f ? instance->zoom : 1.0;
-  const double scale = std::min(Width(v) / pw, Height(v) / ph) * zoom;
+  const double scale = std::min(Width(v) / (pw + 2 * marge), Height(v) / (ph + 2 * marge)) * zoom;
+  const int32_t m = static_cast<int32_t>(marge * scale + 0.5);
   const int32_t w = static_cast<int32_t>(pw * scale), h = static_cast<int32_t>(ph * scale);
-  int32_t left = v.left + (Width(v) - w) / 2, top = v.top + (Height(v) - h) / 2;
-  if (w > Width(v))
-    left = v.left - (instance->scrollHMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(w - Width(v)) *
+  const int32_t W = w + 2 * m, H = h + 2 * m;
+  int32_t left = v.left + (Width(v) - W) / 2, top = v.top + (Height(v) - H) / 2;
+  if (W > Width(v))
+    left = v.left - (instance->scrollHMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(W - Width(v)) *
                                                                       instance->scrollH / instance->scrollHMax)
                                               : 0);
-  if (h > Height(v))
-    top = v.top - (instance->scrollVMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(h - Height(v)) *
+  if (H > Height(v))
+    top = v.top - (instance->scrollVMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(H - Height(v)) *
                                                                     instance->scrollV / instance->scrollVMax)
                                             : 0);
-  const Rect fitted{C16(top), C16(left), C16(top + h), C16(left + w)};
+  const Rect feuille{C16(top), C16(left), C16(top + H), C16(left + W)};
+  const Rect fitted{C16(top + m), C16(left + m), C16(top + m + h), C16(left + m + w)};
   // A page moved on the screen (the frame moved, zoomed or scrolled): the cursor goes with the
   // old pixels; the next follow step draws it at its new place.
   if (!EqualRect(&fitted, &instance->screenPageRect)) OublieCurseurJeu(instance);
@@ -250,15 +261,16 @@ void DessineZonePages(PlayerInstance* instance) {
   ClipRect(&v);
   // The page on its paper and within it: the host's drawings around it stay.
   RGBForeColor24(0xFFFFFF);
-  PaintRect(&fitted);
+  PaintRect(&feuille);
   Rect papier;
-  SectRect(&fitted, &v, &papier);
+  SectRect(&feuille, &v, &papier);
   ClipRect(&papier);
   DrawPicture(instance->pagePicture, &fitted);
   ClipRect(&v);
   RGBForeColor24(0x404040);
-  FrameRect(&fitted);
+  FrameRect(&feuille);
   ForeColor(kBlackColor);
+  instance->paperRect = feuille;
   SetClip(clip);
   DisposeRgn(clip);
   InverseCurseurJeu(instance);

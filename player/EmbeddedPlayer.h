@@ -22,6 +22,8 @@ struct PlayerInstance {
   int16_t pageCount;
   Rect pageRect;                // the page in layout units
   Rect screenPageRect;          // the current page on screen
+  int16_t paperMargin;          // the paper's margin around the page, in 1/60 inch
+  Rect paperRect;               // the page with its margin on screen, framed
   int16_t rotation;             // quarter turns, 0..3
   uint8_t twoPages;
   float zoom;
