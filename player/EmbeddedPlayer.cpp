@@ -40,6 +40,12 @@ void Defaults(PlayerInstance* p, IxelWindowRecord* window) {
   p->scrollVMax = -1;
   p->pageShown = 1;
   p->paperMargin = 16;
+  p->noTooltips = p->noMailButton = 1;
+  p->playAllowed = p->pauseButton = p->stopButton = p->volumeButton = p->forwardButton = p->backwardButton = 1;
+  p->titleShown = p->toolbarShown = p->timeSliderShown = 1;
+  p->docInfoButton = p->viewsAllowed = p->metronomeShown = p->twoPagesAllowed = 1;
+  p->panelStyle = p->buttonStyle = 3;
+  SetDefaultColorScheme(p);
 }
 
 }  // namespace
@@ -53,14 +59,14 @@ void SetPlayerJouant(PlayerInstance* instance) {
 }
 PlayerInstance* GetPlayerPrecedent() { return gPrecedent; }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
+// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
+//   changes do nothing.
 void PlayerInit(IxelWindowRecord* window) { Defaults(&gPlayer, window); }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
+// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
+//   changes do nothing.
 bool PlayerLoadFile(const char* path, bool previewOptions) {
   PlayerUnload();
   if (path == nullptr || *path == 0) return false;
@@ -83,25 +89,28 @@ void PlugInDoDraw() {
   GetPort(&port);
   gPlayer.port = port;
   gPlayer.portIsWindow = port != nullptr && IsWindowInList(reinterpret_cast<WindowPtr>(port)) ? 1 : 0;
+  DrawToolbar(&gPlayer);
   DessinePagesSiVisibles(&gPlayer);
 }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
+// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
+//   changes do nothing.
 void PlayerSetFrame(const Rect* frame) {
   if (frame) gPlayer.frame = *frame;
 }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
+// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
+//   changes do nothing.
 void PlayerGetFrame(Rect* frame) {
   if (frame) *frame = gPlayer.frame;
 }
 
 void PlayerUnload() {
   if (gJouant == &gPlayer) PlugInStop(&gPlayer, 0);
+  // The toolbar's icons are read again for the next score.
+  ResetBarreOutilsPlayer();
   LiberePagesPlayer(&gPlayer);
   if (gPlayer.document) FermeDocumentCache(gPlayer.document);
   gPlayer.document = nullptr;
@@ -112,17 +121,36 @@ void PlayerUnload() {
 }
 
 bool PlayerTogglePlay() {
-  if (gJouant == &gPlayer) {
+  bool joue = false;
+  if (gJouant == &gPlayer)
     PlugInStop(&gPlayer, 0);
-    return false;
-  }
-  return PlugInPlay(&gPlayer);
+  else
+    joue = PlugInPlay(&gPlayer);
+  // The play button shows it.
+  if (gPlayer.toolbarShown) RedessinePlayer(&gPlayer);
+  return joue;
 }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
-void PlayerClick(Point) {}
+// Least form: of the toolbar's buttons, play, stop and the page turns act (the others, a click in
+//   the page and position changes do nothing).
+void PlayerClick(Point where) {
+  switch (ToolbarButtonAt(&gPlayer, where, false, nullptr)) {
+    case 1:
+      PlayerTogglePlay();
+      break;
+    case 5:
+      PlugInStop(&gPlayer, 0);
+      break;
+    case 15:
+    case 16:
+      gPlayer.page = static_cast<int16_t>(gPlayer.page + (ToolbarButtonAt(&gPlayer, where, false, nullptr) == 16 ? 1 : -1));
+      LiberePagesPlayer(&gPlayer);
+      break;
+    default:
+      return;
+  }
+  RedessinePlayer(&gPlayer);
+}
 
 // Least form: the end of play and the page follow only (no member list, singing pace, drag
 //   tracking, help balloons, keyboard strip or value gauges).
@@ -137,7 +165,7 @@ void PlayerIdle() {
       if (p->document != nullptr) {
         p->page = 1;
         LiberePagesPlayer(p);
-        DessinePagesSiVisibles(p);
+        RedessinePlayer(p);
       }
       return;
     }
@@ -145,9 +173,9 @@ void PlayerIdle() {
   if (gJouant == &gPlayer && gPlayer.document != nullptr) SuitLecturePage(&gPlayer);
 }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
+// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
+//   changes do nothing.
 void ChangePositionLecteur(DocumentPartition*) {}
 
 int32_t PlayerEndTimeMs() {
@@ -194,7 +222,13 @@ bool PlugInStop(PlayerInstance* instance, int16_t stopKind) {
   return stopped;
 }
 
-Rect RectZonePage(const PlayerInstance* instance) { return instance != nullptr ? instance->frame : Rect{0, 0, 0, 0}; }
+Rect RectZonePage(const PlayerInstance* instance) {
+  if (instance == nullptr) return Rect{0, 0, 0, 0};
+  Rect r = instance->frame, barre{};
+  // Below the toolbar.
+  if (GetToolbarRect(instance, &barre) && barre.bottom > r.top) r.top = std::min(barre.bottom, r.bottom);
+  return r;
+}
 
 Rect RectZonePageVisible(const PlayerInstance* instance) {
   Rect r = RectZonePage(instance);
@@ -274,6 +308,18 @@ void DessineZonePages(PlayerInstance* instance) {
   SetClip(clip);
   DisposeRgn(clip);
   InverseCurseurJeu(instance);
+}
+
+void RedessinePlayer(PlayerInstance* instance) {
+  if (instance == nullptr || instance->port == nullptr ||
+      (instance->portIsWindow && !IsWindowInList(reinterpret_cast<WindowPtr>(instance->port))))
+    return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(instance->port);
+  DrawToolbar(instance);
+  DessineZonePages(instance);
+  SetPort(saved);
 }
 
 void DessinePagesSiVisibles(PlayerInstance* instance) {
