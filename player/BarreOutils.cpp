@@ -136,7 +136,7 @@ void DisposeBarreOutils(PlayerInstance* p, int32_t w, int32_t n) {
 bool RecomputeToolbar(PlayerInstance* p) {
   if (p == nullptr || !p->toolbarShown) return false;
   const bool pret = PretBarre(p), joue = JoueBarre(p), pause = pret && p->pausedPosition != 0;
-  const bool deux = pret && (joue || pause);
+  const bool deux = pret && (joue || p->document->positionLectureTenue != 0);
   const bool paroles = p->hasLyrics && p->lyricsMode;
   ToolbarButton* b = p->buttons;
   for (int16_t i = 0; i < kBoutonsBarre; ++i) b[i].enabled = b[i].visible = b[i].state = 0, b[i].label[0] = 0;
@@ -150,8 +150,8 @@ bool RecomputeToolbar(PlayerInstance* p) {
   regle(1, jeu, pret, joue);
   regle(2, jeu && p->backwardButton, deux, false);
   regle(3, jeu && p->forwardButton, deux, false);
-  regle(4, jeu && p->pauseButton, deux, pause);
-  regle(5, jeu && p->stopButton, deux, false);
+  regle(4, jeu && p->pauseButton, deux || pause, pause);
+  regle(5, jeu && p->stopButton, deux || pause, false);
   regle(6, jeu && p->volumeButton, pret, false);
   regle(7, jeu && !p->mixerButtonHidden, pret && !p->mixerShown, false);
   regle(8, p->twoPagesAllowed && p->pageCount > 1, !paroles && !p->linearView, pret && p->twoPages);

@@ -89,8 +89,7 @@ void PlugInDoDraw() {
   GetPort(&port);
   gPlayer.port = port;
   gPlayer.portIsWindow = port != nullptr && IsWindowInList(reinterpret_cast<WindowPtr>(port)) ? 1 : 0;
-  DrawToolbar(&gPlayer);
-  DessinePagesSiVisibles(&gPlayer);
+  RedessinePlayer(&gPlayer);
 }
 
 // Least form: the embedded player shows its toolbar and page area (no title line, time slider,
@@ -122,7 +121,7 @@ void PlayerUnload() {
 
 bool PlayerTogglePlay() {
   bool joue = false;
-  if (gJouant == &gPlayer)
+  if (gJouant == &gPlayer && gPlayer.pausedPosition == 0)
     PlugInStop(&gPlayer, 0);
   else
     joue = PlugInPlay(&gPlayer);
@@ -131,12 +130,15 @@ bool PlayerTogglePlay() {
   return joue;
 }
 
-// Least form: of the toolbar's buttons, play, stop and the page turns act (the others, a click in
-//   the page and position changes do nothing).
+// Least form: of the toolbar's buttons, play, pause, stop and the page turns act (the others, a
+//   click in the page and position changes do nothing).
 void PlayerClick(Point where) {
   switch (ToolbarButtonAt(&gPlayer, where, false, nullptr)) {
     case 1:
       PlayerTogglePlay();
+      break;
+    case 4:
+      PlugInPause(&gPlayer);
       break;
     case 5:
       PlugInStop(&gPlayer, 0);
@@ -159,6 +161,8 @@ void PlayerIdle() {
     // The playback task: the modal hosts (the file selector) run no loop of the shell's.
     IdleLecture();
     PlayerInstance* p = gJouant;
+    // Paused: nothing plays, nothing ends.
+    if (p->pausedPosition != 0) return;
     if (p->document == nullptr || !EstPartitionJouee(p->document->currentScore)) {
       // The end of play: stopped, back on page 1 without a cursor.
       PlugInStop(p, 0);
@@ -184,9 +188,9 @@ int32_t PlayerEndTimeMs() {
   return TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
 }
 
-// Least form: another playing instance is stopped and the document plays from its start; the
-//   keyboard strip, singing, instruments, metronome, loop, resume after a pause and the mixer
-//   settings are not applied.
+// Least form: another playing instance is stopped and the document plays from its start, or
+//   resumes before its pause; the keyboard strip, singing, instruments, metronome, loop and the
+//   mixer settings are not applied.
 bool PlugInPlay(PlayerInstance* instance) {
   if (instance == nullptr) return false;
   if (gJouant != nullptr && gJouant != instance) {
@@ -198,12 +202,30 @@ bool PlugInPlay(PlayerInstance* instance) {
   if (instance->document == nullptr || instance->document->currentScore == nullptr) return false;
   GrafPtr saved = nullptr;
   GetPort(&saved);
+  // A resume: the paused cursor goes, and the music restarts 35000 ticks before the pause.
+  const int32_t pause = instance->pausedPosition;
+  if (pause != 0 && gJouant == instance) EffaceCurseurJeu(instance);
   SetPlayerJouant(instance);
   instance->playCursorRect = Rect{0, 0, 0, 0};
   const bool ok = DemarreLecture(instance->document);
+  if (ok && pause != 0) SetPositionSiLecture(std::max(pause - 35000, 0));
+  instance->pausedPosition = 0;
   SetPort(saved);
   if (!ok) SetPlayerJouant(nullptr);
   return ok;
+}
+
+void PlugInPause(PlayerInstance* instance) {
+  if (instance == nullptr) return;
+  if (instance->pausedPosition != 0) {
+    PlugInPlay(instance);
+    return;
+  }
+  if (instance->document == nullptr || !EstPartitionJouee(instance->document->currentScore)) return;
+  // Paused: the instance stays the playing one, its cursor where the music stopped.
+  instance->pausedPosition = std::max(GetPositionLecture(), 1);
+  StoppeLecture(1, 0);
+  SetPlayerJouant(instance);
 }
 
 bool PlugInStop(PlayerInstance* instance, int16_t stopKind) {
@@ -214,7 +236,9 @@ bool PlugInStop(PlayerInstance* instance, int16_t stopKind) {
     EffaceCurseurJeu(instance);
     stopped = true;
   }
-  // A play that ended by itself left the cursor's pixels to the next redraw.
+  // A paused play's cursor is still on the page; a play that ended by itself left the
+  // cursor's pixels to the next redraw.
+  if (!stopped && instance->pausedPosition != 0 && gJouant == instance) EffaceCurseurJeu(instance);
   OublieCurseurJeu(instance);
   instance->pausedPosition = 0;
   if (gJouant == instance) SetPlayerJouant(nullptr);
@@ -317,8 +341,14 @@ void RedessinePlayer(PlayerInstance* instance) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(instance->port);
+  // The first page picture counts the pages, which the toolbar shows: drawn again then.
+  const int16_t pages = instance->pageCount;
   DrawToolbar(instance);
-  DessineZonePages(instance);
+  if (instance->pageShown) DessineZonePages(instance);
+  if (instance->pageCount != pages && instance->toolbarShown) {
+    DrawToolbar(instance);
+    if (instance->pageShown) DessineZonePages(instance);
+  }
   SetPort(saved);
 }
 

@@ -101,6 +101,9 @@ int32_t PlayerEndTimeMs();
 
 // Transport: another playing instance is stopped, the document plays; false when it cannot.
 bool PlugInPlay(PlayerInstance* instance);
+// Pauses the playing instance (it stays the playing one, its position kept), or resumes a paused
+// one 35000 ticks before the pause (at least from the start).
+void PlugInPause(PlayerInstance* instance);
 // Stops the instance's play (its cursor erased); true when its score was playing. The instance
 // is no longer the playing one afterwards.
 bool PlugInStop(PlayerInstance* instance, int16_t stopKind);
