@@ -17,6 +17,8 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -130,12 +132,16 @@ bool PlayerTogglePlay() {
   return joue;
 }
 
-// Least form: of the toolbar's buttons, play, pause, stop and the page turns act (the others, a
-//   click in the page and position changes do nothing).
+// Least form: of the toolbar's buttons, play, the fast moves, pause, stop and the page turns act
+//   (the others, a click in the page and position changes do nothing).
 void PlayerClick(Point where) {
   switch (ToolbarButtonAt(&gPlayer, where, false, nullptr)) {
     case 1:
       PlayerTogglePlay();
+      break;
+    case 2:
+    case 3:
+      PlugInAvanceRapide(&gPlayer, ToolbarButtonAt(&gPlayer, where, false, nullptr) == 3 ? 1 : -1);
       break;
     case 4:
       PlugInPause(&gPlayer);
@@ -212,6 +218,34 @@ bool PlugInPlay(PlayerInstance* instance) {
   instance->pausedPosition = 0;
   SetPort(saved);
   if (!ok) SetPlayerJouant(nullptr);
+  return ok;
+}
+
+void AvanceRapideEtape(int32_t* position, int32_t* vitesse, int16_t direction) {
+  if (position == nullptr || vitesse == nullptr) return;
+  *position = std::max<int32_t>(*position + direction * *vitesse, 1);
+  if (*vitesse <= 8191) *vitesse += 10;
+}
+
+bool PlugInAvanceRapide(PlayerInstance* instance, int16_t direction) {
+  if (instance == nullptr || instance->document == nullptr || !EstPartitionCourante(instance->document) ||
+      !EstPartitionJouee(instance->document->currentScore))
+    return false;
+  int32_t position = std::max(GetPositionLecture(), 1), vitesse = 2048;
+  StoppeLecture(1, 0);
+  // The cursor shows the place while the button is held.
+  SetPlayerJouant(instance);
+  while (Button()) {
+    AvanceRapideEtape(&position, &vitesse, direction);
+    MontreCurseurJeu(instance, position);
+    uint32_t fin = 0;
+    Delay(1, &fin);
+  }
+  EffaceCurseurJeu(instance);
+  instance->playCursorRect = Rect{0, 0, 0, 0};
+  const bool ok = DemarreLecture(instance->document);
+  if (ok) SetPositionSiLecture(position);
+  else SetPlayerJouant(nullptr);
   return ok;
 }
 

@@ -101,6 +101,13 @@ int32_t PlayerEndTimeMs();
 
 // Transport: another playing instance is stopped, the document plays; false when it cannot.
 bool PlugInPlay(PlayerInstance* instance);
+// Fast move while the mouse button is held: the playing instance's position moves by the
+// direction (-1 back, +1 on) a step at a tick, faster each step, and the play restarts there at
+// the release; false when the instance was not playing or its restart failed.
+bool PlugInAvanceRapide(PlayerInstance* instance, int16_t direction);
+// One step: the position moves by the speed (at least 1), and the speed grows by 10 while it is
+// at most 8191.
+void AvanceRapideEtape(int32_t* position, int32_t* vitesse, int16_t direction);
 // Pauses the playing instance (it stays the playing one, its position kept), or resumes a paused
 // one 35000 ticks before the pause (at least from the start).
 void PlugInPause(PlayerInstance* instance);

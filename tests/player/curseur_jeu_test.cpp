@@ -405,4 +405,21 @@ TEST_F(PageJoueur, APauseHoldsThePlayAndTheResumeStartsBeforeIt) {
   EXPECT_TRUE(fin == page1) << "differences within x " << x0 << "-" << x1 << ", y " << y0 << "-" << y1;
 }
 
+// The fast move's steps: by the speed, never before tick 1, 10 ticks faster a step until the speed
+// passes 8191; without a play nothing moves.
+TEST_F(PageJoueur, AFastMoveAcceleratesAndStopsAtTheStart) {
+  int32_t position = 100, vitesse = 2048;
+  AvanceRapideEtape(&position, &vitesse, 1);
+  EXPECT_EQ(position, 2148);
+  EXPECT_EQ(vitesse, 2058);
+  AvanceRapideEtape(&position, &vitesse, -1);
+  EXPECT_EQ(position, 90);
+  AvanceRapideEtape(&position, &vitesse, -1);
+  EXPECT_EQ(position, 1);
+  for (int i = 0; i < 1000; ++i) AvanceRapideEtape(&position, &vitesse, 1);
+  EXPECT_EQ(vitesse, 8198);
+  EXPECT_FALSE(PlugInAvanceRapide(p, 1)) << "not playing";
+  EXPECT_EQ(GetPlayerJouant(), nullptr);
+}
+
 }  // namespace
