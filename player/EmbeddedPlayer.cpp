@@ -9,6 +9,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -17,7 +18,6 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
-#include "toolkit/clock/IxelClock.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -135,13 +135,14 @@ bool PlayerTogglePlay() {
 // Least form: of the toolbar's buttons, play, the fast moves, pause, stop and the page turns act
 //   (the others, a click in the page and position changes do nothing).
 void PlayerClick(Point where) {
-  switch (ToolbarButtonAt(&gPlayer, where, false, nullptr)) {
+  const int16_t bouton = ToolbarButtonAt(&gPlayer, where, false, nullptr);
+  switch (bouton) {
     case 1:
       PlayerTogglePlay();
       break;
     case 2:
     case 3:
-      PlugInAvanceRapide(&gPlayer, ToolbarButtonAt(&gPlayer, where, false, nullptr) == 3 ? 1 : -1);
+      PlugInAvanceRapide(&gPlayer, bouton == 3 ? 1 : -1);
       break;
     case 4:
       PlugInPause(&gPlayer);
@@ -151,7 +152,7 @@ void PlayerClick(Point where) {
       break;
     case 15:
     case 16:
-      gPlayer.page = static_cast<int16_t>(gPlayer.page + (ToolbarButtonAt(&gPlayer, where, false, nullptr) == 16 ? 1 : -1));
+      gPlayer.page = static_cast<int16_t>(gPlayer.page + (bouton == 16 ? 1 : -1));
       LiberePagesPlayer(&gPlayer);
       break;
     default:

@@ -422,4 +422,29 @@ TEST_F(PageJoueur, AFastMoveAcceleratesAndStopsAtTheStart) {
   EXPECT_EQ(GetPlayerJouant(), nullptr);
 }
 
+// The toolbar's page turns: a click on next shows page 2 (and dims itself), previous goes back;
+// a click on play plays, on stop stops.
+TEST_F(PageJoueur, TheToolbarTurnsThePagesAndPlays) {
+  testsupport::SortieSyntheMuette();
+  ASSERT_EQ(p->page, 1);
+  ASSERT_TRUE(RecomputeToolbar(p));
+  auto centre = [&](int16_t bouton) {
+    const Rect r = RectBoutonBarre(p, p->buttons[bouton].slot);
+    return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  };
+  PlayerClick(centre(16));
+  EXPECT_EQ(p->page, 2);
+  EXPECT_FALSE(p->buttons[16].enabled);
+  EXPECT_TRUE(p->buttons[15].enabled);
+  PlayerClick(centre(15));
+  EXPECT_EQ(p->page, 1);
+  PlayerClick(centre(1));
+  EXPECT_EQ(GetPlayerJouant(), p);
+  EXPECT_TRUE(EstPartitionJouee(score));
+  EXPECT_TRUE(p->buttons[1].state) << "play lit";
+  PlayerClick(centre(5));
+  EXPECT_EQ(GetPlayerJouant(), nullptr);
+  EXPECT_FALSE(EstPartitionJouee(score));
+}
+
 }  // namespace
