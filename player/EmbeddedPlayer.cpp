@@ -9,6 +9,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -17,6 +18,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -39,6 +41,13 @@ void Defaults(PlayerInstance* p, IxelWindowRecord* window) {
   p->scrollHMax = -1;
   p->scrollVMax = -1;
   p->pageShown = 1;
+  p->paperMargin = 16;
+  p->noTooltips = p->noMailButton = 1;
+  p->playAllowed = p->pauseButton = p->stopButton = p->volumeButton = p->forwardButton = p->backwardButton = 1;
+  p->titleShown = p->toolbarShown = p->timeSliderShown = 1;
+  p->docInfoButton = p->viewsAllowed = p->metronomeShown = p->twoPagesAllowed = 1;
+  p->panelStyle = p->buttonStyle = 3;
+  SetDefaultColorScheme(p);
 }
 
 }  // namespace
@@ -52,14 +61,14 @@ void SetPlayerJouant(PlayerInstance* instance) {
 }
 PlayerInstance* GetPlayerPrecedent() { return gPrecedent; }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
+// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
+//   changes do nothing.
 void PlayerInit(IxelWindowRecord* window) { Defaults(&gPlayer, window); }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
+// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
+//   changes do nothing.
 bool PlayerLoadFile(const char* path, bool previewOptions) {
   PlayerUnload();
   if (path == nullptr || *path == 0) return false;
@@ -82,25 +91,27 @@ void PlugInDoDraw() {
   GetPort(&port);
   gPlayer.port = port;
   gPlayer.portIsWindow = port != nullptr && IsWindowInList(reinterpret_cast<WindowPtr>(port)) ? 1 : 0;
-  DessinePagesSiVisibles(&gPlayer);
+  RedessinePlayer(&gPlayer);
 }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
+// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
+//   changes do nothing.
 void PlayerSetFrame(const Rect* frame) {
   if (frame) gPlayer.frame = *frame;
 }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
+// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
+//   changes do nothing.
 void PlayerGetFrame(Rect* frame) {
   if (frame) *frame = gPlayer.frame;
 }
 
 void PlayerUnload() {
   if (gJouant == &gPlayer) PlugInStop(&gPlayer, 0);
+  // The toolbar's icons are read again for the next score.
+  ResetBarreOutilsPlayer();
   LiberePagesPlayer(&gPlayer);
   if (gPlayer.document) FermeDocumentCache(gPlayer.document);
   gPlayer.document = nullptr;
@@ -111,17 +122,44 @@ void PlayerUnload() {
 }
 
 bool PlayerTogglePlay() {
-  if (gJouant == &gPlayer) {
+  bool joue = false;
+  if (gJouant == &gPlayer && gPlayer.pausedPosition == 0)
     PlugInStop(&gPlayer, 0);
-    return false;
-  }
-  return PlugInPlay(&gPlayer);
+  else
+    joue = PlugInPlay(&gPlayer);
+  // The play button shows it.
+  if (gPlayer.toolbarShown) RedessinePlayer(&gPlayer);
+  return joue;
 }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
-void PlayerClick(Point) {}
+// Least form: of the toolbar's buttons, play, the fast moves, pause, stop and the page turns act
+//   (the others, a click in the page and position changes do nothing).
+void PlayerClick(Point where) {
+  const int16_t bouton = ToolbarButtonAt(&gPlayer, where, false, nullptr);
+  switch (bouton) {
+    case 1:
+      PlayerTogglePlay();
+      break;
+    case 2:
+    case 3:
+      PlugInAvanceRapide(&gPlayer, bouton == 3 ? 1 : -1);
+      break;
+    case 4:
+      PlugInPause(&gPlayer);
+      break;
+    case 5:
+      PlugInStop(&gPlayer, 0);
+      break;
+    case 15:
+    case 16:
+      gPlayer.page = static_cast<int16_t>(gPlayer.page + (bouton == 16 ? 1 : -1));
+      LiberePagesPlayer(&gPlayer);
+      break;
+    default:
+      return;
+  }
+  RedessinePlayer(&gPlayer);
+}
 
 // Least form: the end of play and the page follow only (no member list, singing pace, drag
 //   tracking, help balloons, keyboard strip or value gauges).
@@ -130,13 +168,15 @@ void PlayerIdle() {
     // The playback task: the modal hosts (the file selector) run no loop of the shell's.
     IdleLecture();
     PlayerInstance* p = gJouant;
+    // Paused: nothing plays, nothing ends.
+    if (p->pausedPosition != 0) return;
     if (p->document == nullptr || !EstPartitionJouee(p->document->currentScore)) {
       // The end of play: stopped, back on page 1 without a cursor.
       PlugInStop(p, 0);
       if (p->document != nullptr) {
         p->page = 1;
         LiberePagesPlayer(p);
-        DessinePagesSiVisibles(p);
+        RedessinePlayer(p);
       }
       return;
     }
@@ -144,9 +184,9 @@ void PlayerIdle() {
   if (gJouant == &gPlayer && gPlayer.document != nullptr) SuitLecturePage(&gPlayer);
 }
 
-// Least form: the embedded player shows its page area alone (no title line, toolbar, time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); clicks
-//   and position changes do nothing.
+// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
+//   changes do nothing.
 void ChangePositionLecteur(DocumentPartition*) {}
 
 int32_t PlayerEndTimeMs() {
@@ -155,9 +195,9 @@ int32_t PlayerEndTimeMs() {
   return TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
 }
 
-// Least form: another playing instance is stopped and the document plays from its start; the
-//   keyboard strip, singing, instruments, metronome, loop, resume after a pause and the mixer
-//   settings are not applied.
+// Least form: another playing instance is stopped and the document plays from its start, or
+//   resumes before its pause; the keyboard strip, singing, instruments, metronome, loop and the
+//   mixer settings are not applied.
 bool PlugInPlay(PlayerInstance* instance) {
   if (instance == nullptr) return false;
   if (gJouant != nullptr && gJouant != instance) {
@@ -169,12 +209,58 @@ bool PlugInPlay(PlayerInstance* instance) {
   if (instance->document == nullptr || instance->document->currentScore == nullptr) return false;
   GrafPtr saved = nullptr;
   GetPort(&saved);
+  // A resume: the paused cursor goes, and the music restarts 35000 ticks before the pause.
+  const int32_t pause = instance->pausedPosition;
+  if (pause != 0 && gJouant == instance) EffaceCurseurJeu(instance);
   SetPlayerJouant(instance);
   instance->playCursorRect = Rect{0, 0, 0, 0};
   const bool ok = DemarreLecture(instance->document);
+  if (ok && pause != 0) SetPositionSiLecture(std::max(pause - 35000, 0));
+  instance->pausedPosition = 0;
   SetPort(saved);
   if (!ok) SetPlayerJouant(nullptr);
   return ok;
+}
+
+void AvanceRapideEtape(int32_t* position, int32_t* vitesse, int16_t direction) {
+  if (position == nullptr || vitesse == nullptr) return;
+  *position = std::max<int32_t>(*position + direction * *vitesse, 1);
+  if (*vitesse <= 8191) *vitesse += 10;
+}
+
+bool PlugInAvanceRapide(PlayerInstance* instance, int16_t direction) {
+  if (instance == nullptr || instance->document == nullptr || !EstPartitionCourante(instance->document) ||
+      !EstPartitionJouee(instance->document->currentScore))
+    return false;
+  int32_t position = std::max(GetPositionLecture(), 1), vitesse = 2048;
+  StoppeLecture(1, 0);
+  // The cursor shows the place while the button is held.
+  SetPlayerJouant(instance);
+  while (Button()) {
+    AvanceRapideEtape(&position, &vitesse, direction);
+    MontreCurseurJeu(instance, position);
+    uint32_t fin = 0;
+    Delay(1, &fin);
+  }
+  EffaceCurseurJeu(instance);
+  instance->playCursorRect = Rect{0, 0, 0, 0};
+  const bool ok = DemarreLecture(instance->document);
+  if (ok) SetPositionSiLecture(position);
+  else SetPlayerJouant(nullptr);
+  return ok;
+}
+
+void PlugInPause(PlayerInstance* instance) {
+  if (instance == nullptr) return;
+  if (instance->pausedPosition != 0) {
+    PlugInPlay(instance);
+    return;
+  }
+  if (instance->document == nullptr || !EstPartitionJouee(instance->document->currentScore)) return;
+  // Paused: the instance stays the playing one, its cursor where the music stopped.
+  instance->pausedPosition = std::max(GetPositionLecture(), 1);
+  StoppeLecture(1, 0);
+  SetPlayerJouant(instance);
 }
 
 bool PlugInStop(PlayerInstance* instance, int16_t stopKind) {
@@ -185,7 +271,9 @@ bool PlugInStop(PlayerInstance* instance, int16_t stopKind) {
     EffaceCurseurJeu(instance);
     stopped = true;
   }
-  // A play that ended by itself left the cursor's pixels to the next redraw.
+  // A paused play's cursor is still on the page; a play that ended by itself left the
+  // cursor's pixels to the next redraw.
+  if (!stopped && instance->pausedPosition != 0 && gJouant == instance) EffaceCurseurJeu(instance);
   OublieCurseurJeu(instance);
   instance->pausedPosition = 0;
   if (gJouant == instance) SetPlayerJouant(nullptr);
@@ -193,7 +281,13 @@ bool PlugInStop(PlayerInstance* instance, int16_t stopKind) {
   return stopped;
 }
 
-Rect RectZonePage(const PlayerInstance* instance) { return instance != nullptr ? instance->frame : Rect{0, 0, 0, 0}; }
+Rect RectZonePage(const PlayerInstance* instance) {
+  if (instance == nullptr) return Rect{0, 0, 0, 0};
+  Rect r = instance->frame, barre{};
+  // Below the toolbar.
+  if (GetToolbarRect(instance, &barre) && barre.bottom > r.top) r.top = std::min(barre.bottom, r.bottom);
+  return r;
+}
 
 Rect RectZonePageVisible(const PlayerInstance* instance) {
   Rect r = RectZonePage(instance);
@@ -203,9 +297,9 @@ Rect RectZonePageVisible(const PlayerInstance* instance) {
   return r;
 }
 
-// Least form: one page at a time, fitted and centred in the page area on white paper (no two
-//   facing pages, turned drawing, lyrics or linear view, paper margin, desktop colour, oversampling
-//   or inverted display).
+// Least form: one page at a time, fitted and centred in the page area on white paper with its
+//   margin (no two facing pages, turned drawing, lyrics or linear view, desktop colour,
+//   oversampling or inverted display).
 void DessineZonePages(PlayerInstance* instance) {
   if (instance == nullptr || instance->document == nullptr || instance->document->currentScore == nullptr) return;
   const Rect f = RectZonePage(instance);
@@ -223,24 +317,34 @@ void DessineZonePages(PlayerInstance* instance) {
   GetPictureFrame(instance->pagePicture, &cadre);
   if (!EmptyRect(&cadre)) page = cadre;
   instance->pageRect = page;
-  // The page keeps its proportions, centred in the frame, then zoomed and scrolled.
+  // The paper grows around the page by the margin, so that what the page holds up to its edges
+  // (the staff names of a widened indent) is seen whole: 1/60 inch (1.2 points) a unit, in the
+  // picture's units (the paper in points divided by the page setup's scale).
+  Rect paper;
+  GetRectPageDocumentCache(doc, &paper, nullptr);
+  const double unites = Width(paper) > 0 ? static_cast<double>(Width(page)) / Width(paper) : 1.0;
+  const double marge = std::max<int16_t>(instance->paperMargin, 0) * 1.2 * unites;
+  // The page with its paper keeps its proportions, centred in the frame, then zoomed and scrolled.
   // Within the frame, whose edge stays the host's.
   Rect v = RectZonePageVisible(instance);
   InsetRect(&v, 1, 1);
   const double pw = Width(page) > 0 ? Width(page) : 1, ph = Height(page) > 0 ? Height(page) : 1;
   const double zoom = instance->zoom > 1.0f ? instance->zoom : 1.0;
-  const double scale = std::min(Width(v) / pw, Height(v) / ph) * zoom;
+  const double scale = std::min(Width(v) / (pw + 2 * marge), Height(v) / (ph + 2 * marge)) * zoom;
+  const int32_t m = static_cast<int32_t>(marge * scale + 0.5);
   const int32_t w = static_cast<int32_t>(pw * scale), h = static_cast<int32_t>(ph * scale);
-  int32_t left = v.left + (Width(v) - w) / 2, top = v.top + (Height(v) - h) / 2;
-  if (w > Width(v))
-    left = v.left - (instance->scrollHMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(w - Width(v)) *
+  const int32_t W = w + 2 * m, H = h + 2 * m;
+  int32_t left = v.left + (Width(v) - W) / 2, top = v.top + (Height(v) - H) / 2;
+  if (W > Width(v))
+    left = v.left - (instance->scrollHMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(W - Width(v)) *
                                                                       instance->scrollH / instance->scrollHMax)
                                               : 0);
-  if (h > Height(v))
-    top = v.top - (instance->scrollVMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(h - Height(v)) *
+  if (H > Height(v))
+    top = v.top - (instance->scrollVMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(H - Height(v)) *
                                                                     instance->scrollV / instance->scrollVMax)
                                             : 0);
-  const Rect fitted{C16(top), C16(left), C16(top + h), C16(left + w)};
+  const Rect feuille{C16(top), C16(left), C16(top + H), C16(left + W)};
+  const Rect fitted{C16(top + m), C16(left + m), C16(top + m + h), C16(left + m + w)};
   // A page moved on the screen (the frame moved, zoomed or scrolled): the cursor goes with the
   // old pixels; the next follow step draws it at its new place.
   if (!EqualRect(&fitted, &instance->screenPageRect)) OublieCurseurJeu(instance);
@@ -250,18 +354,37 @@ void DessineZonePages(PlayerInstance* instance) {
   ClipRect(&v);
   // The page on its paper and within it: the host's drawings around it stay.
   RGBForeColor24(0xFFFFFF);
-  PaintRect(&fitted);
+  PaintRect(&feuille);
   Rect papier;
-  SectRect(&fitted, &v, &papier);
+  SectRect(&feuille, &v, &papier);
   ClipRect(&papier);
   DrawPicture(instance->pagePicture, &fitted);
   ClipRect(&v);
   RGBForeColor24(0x404040);
-  FrameRect(&fitted);
+  FrameRect(&feuille);
   ForeColor(kBlackColor);
+  instance->paperRect = feuille;
   SetClip(clip);
   DisposeRgn(clip);
   InverseCurseurJeu(instance);
+}
+
+void RedessinePlayer(PlayerInstance* instance) {
+  if (instance == nullptr || instance->port == nullptr ||
+      (instance->portIsWindow && !IsWindowInList(reinterpret_cast<WindowPtr>(instance->port))))
+    return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(instance->port);
+  // The first page picture counts the pages, which the toolbar shows: drawn again then.
+  const int16_t pages = instance->pageCount;
+  DrawToolbar(instance);
+  if (instance->pageShown) DessineZonePages(instance);
+  if (instance->pageCount != pages && instance->toolbarShown) {
+    DrawToolbar(instance);
+    if (instance->pageShown) DessineZonePages(instance);
+  }
+  SetPort(saved);
 }
 
 void DessinePagesSiVisibles(PlayerInstance* instance) {

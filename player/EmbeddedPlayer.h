@@ -10,6 +10,23 @@ struct DocumentPartition;
 struct IxelWindowRecord;
 struct PortRecord;
 
+// A button of the player's toolbar: laid out and hit only when visible, pressed only when
+// enabled too; `slot` is its place among the visible buttons.
+struct ToolbarButton {
+  uint8_t enabled;
+  uint8_t visible;
+  uint8_t state;   // 0 normal, 1 pressed or on (2 the blink phase of the text style)
+  int16_t slot;
+  char label[8];   // drawn over the icon (a page number, a transposition)
+};
+constexpr int16_t kBoutonsBarre = 32;
+
+// The player's colour scheme, components as the toolkit's (byte << 8).
+struct CouleursPlayer {
+  RGBColor imgBk, titleBk, titleFr, scrollBk, scrollThumb, titleBkPlay, titleFrPlay, menuBk1, menuBk2,
+      timeSliderBk1, timeSliderBk2, desktop, textSelect, keyboardBk;
+};
+
 struct PlayerInstance {
   DocumentPartition* document;  // the loaded score in a hidden document, owned; null when none
   IxelWindowRecord* window;     // the window the player was set up for
@@ -22,6 +39,8 @@ struct PlayerInstance {
   int16_t pageCount;
   Rect pageRect;                // the page in layout units
   Rect screenPageRect;          // the current page on screen
+  int16_t paperMargin;          // the paper's margin around the page, in 1/60 inch
+  Rect paperRect;               // the page with its margin on screen, framed
   int16_t rotation;             // quarter turns, 0..3
   uint8_t twoPages;
   float zoom;
@@ -32,6 +51,23 @@ struct PlayerInstance {
   uint8_t linearView;
   uint8_t mixerShown;
   int32_t pausedPosition;       // ticks; 0 when not paused
+  // Permissions and options (the buttons they show or hide).
+  uint8_t noTooltips, noMailButton, printDisabled, saveDisabled, transposeDisabled, tempoDisabled;
+  uint8_t singDisabled, singableStaves, singingOff, zoomHidden, playAllowed;
+  uint8_t pauseButton, stopButton, volumeButton, forwardButton, backwardButton, mixerButtonHidden;
+  uint8_t keyboardAllowed, keyboardShown, infoButton, titleShown, toolbarShown, timeSliderShown;
+  uint8_t docInfoButton, fullScreenAllowed, viewsAllowed, viewFilter, metronomeOn, metronomeShown;
+  uint8_t twoPagesAllowed, rotateHidden, measureNumbersButtonHidden, measureNumbersShown;
+  int16_t viewCount;
+  int16_t lyricsStaff, lyricsStaffCount;
+  int16_t transposeRequest, instrumentTransposeRequest;
+  char mailAddress[64];
+  // Toolbar: the requested and the used button style (0 text, 2 large icons, 3 shaded icons,
+  // other small icons), the buttons and their layout.
+  int32_t panelStyle, buttonStyle;
+  ToolbarButton buttons[kBoutonsBarre];
+  int16_t buttonWidth, buttonHeight, buttonsPerRow, buttonRows, toolbarMargin;
+  CouleursPlayer colours;
   Handle pagePicture;           // cached picture of `page`, owned; null when not made
   PortRecord* port;             // the port the page area was last drawn in
   uint8_t portIsWindow;         // that port is a window's (checked before drawing again)
@@ -65,6 +101,16 @@ int32_t PlayerEndTimeMs();
 
 // Transport: another playing instance is stopped, the document plays; false when it cannot.
 bool PlugInPlay(PlayerInstance* instance);
+// Fast move while the mouse button is held: the playing instance's position moves by the
+// direction (-1 back, +1 on) a step at a tick, faster each step, and the play restarts there at
+// the release; false when the instance was not playing or its restart failed.
+bool PlugInAvanceRapide(PlayerInstance* instance, int16_t direction);
+// One step: the position moves by the speed (at least 1), and the speed grows by 10 while it is
+// at most 8191.
+void AvanceRapideEtape(int32_t* position, int32_t* vitesse, int16_t direction);
+// Pauses the playing instance (it stays the playing one, its position kept), or resumes a paused
+// one 35000 ticks before the pause (at least from the start).
+void PlugInPause(PlayerInstance* instance);
 // Stops the instance's play (its cursor erased); true when its score was playing. The instance
 // is no longer the playing one afterwards.
 bool PlugInStop(PlayerInstance* instance, int16_t stopKind);
@@ -75,6 +121,8 @@ Rect RectZonePageVisible(const PlayerInstance* instance);
 // Draws page `page` fitted and centred in the page area, then the remembered cursor.
 void DessineZonePages(PlayerInstance* instance);
 void DessinePagesSiVisibles(PlayerInstance* instance);
+// The toolbar and the page area again, in the port they were last drawn in while it is there.
+void RedessinePlayer(PlayerInstance* instance);
 // Frees the cached page picture.
 void LiberePagesPlayer(PlayerInstance* instance);
 
@@ -99,9 +147,41 @@ Rect RectCurseurJeu(const Rect& pageRect, const Rect& screenPageRect, int16_t ro
 // Scrolls the zoomed page so that the cursor is seen; true when a scroll value changed.
 bool DefileVersCurseurJeu(PlayerInstance* instance, const Rect& cursor);
 
-// Parts of the player not built here: no play button blink, time slider or mixer to redraw,
-// no lyrics or linear view to follow.
+// Toolbar. Recomputes every button from the permissions, the document and the play state, and
+// lays them out in the player's width; false without toolbar.
+bool RecomputeToolbar(PlayerInstance* instance);
+// Lays out n visible buttons in an area w wide for the style: width, height, margin, per row, rows.
+void DisposeBarreOutils(PlayerInstance* instance, int32_t w, int32_t n);
+// The toolbar band under the title (the frame's top; no title line is drawn); false without.
+bool GetToolbarRect(const PlayerInstance* instance, Rect* rect);
+// The rectangle of a visible button's slot.
+Rect RectBoutonBarre(const PlayerInstance* instance, int16_t slot);
+// The button's icon number, -1 for a number outside 0..31.
+int16_t ButtonIconBase(int16_t button);
+// The enabled (or, with anyButton, any) visible button at the point with its state; -1 when
+// none. Without toolbar: state 0, and 5 while playing, 1 when play is allowed, else -1.
+int16_t ToolbarButtonAt(PlayerInstance* instance, Point where, bool anyButton, uint8_t* state);
+void DrawToolbar(PlayerInstance* instance);
+void DrawToolbarBackground(PlayerInstance* instance);
+void DrawToolbarButton(PlayerInstance* instance, int16_t slot, int16_t button);
+void RedrawToolbarButton(PlayerInstance* instance, int16_t slot, int16_t button);
+// The playing instance flips the blink phase at most every 60 ticks; in the text style the play
+// button shows it.
 void BlinkPlayButton(PlayerInstance* instance);
+// The default colours; a colour's "rrggbb" text (7 bytes) and back (false for a text that is
+// not six hexadecimal digits).
+void SetDefaultColorScheme(PlayerInstance* instance);
+void ColorToHexText(const RGBColor& colour, char* text);
+bool HexTextToColor(const char* text, RGBColor* colour);
+// The player's own icon, drawn at the rectangle's top-left size x size with its shadow (opacity
+// in percent and offset) and, unless r, g and b are all 0, tinted (added or replacing).
+void DrawIconInAireWithShadow(int16_t id, int16_t size, bool additive, const Rect& rect, int16_t shadowA,
+                              int16_t shadowB, int16_t shadowDx, int16_t shadowDy, uint8_t red, uint8_t green,
+                              uint8_t blue);
+int32_t ResetBarreOutilsPlayer();
+
+// Parts of the player not built here: no time slider or mixer to redraw, no lyrics or linear
+// view to follow.
 void DrawTimeSliderThumb(PlayerInstance* instance);
 void RedessineMixeur(PlayerInstance* instance);
 bool FollowLyrics(PlayerInstance* instance, int32_t t);

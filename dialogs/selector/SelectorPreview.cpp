@@ -555,7 +555,13 @@ void DrawDetailedViewer(DialogPtr dialog, int16_t item) {
   if (!dialog || !state || !GetDialogItemRect(dialog, item, &pane)) return;
   SelectorViewer& v = gPreview.viewer;
   const int32_t shown = ShownIndex();
-  DrawPreviewPane(false, shown, &pane, true, &state->previewImageRect, v.zoom, v.dx, v.dy);
+  // The back button keeps a column of its own at the left: a previewer's bands (the player's
+  // toolbar) start right of it.
+  SetSelectorEraseColour(nullptr);
+  EraseRect(&pane);
+  Rect vue = pane;
+  vue.left = static_cast<int16_t>(std::min<int32_t>(pane.left + 32, pane.right));
+  DrawPreviewPane(false, shown, &vue, true, &state->previewImageRect, v.zoom, v.dx, v.dy);
   const int32_t n = EntryCount(gSelector.list);
   char text[kPathSize];
   SetGreyLevel(InfoGrey());

@@ -3,6 +3,7 @@
 // gets there, and at the end it shows page 1 again without a cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,10 +23,11 @@ std::vector<int> Hauteurs(const std::vector<PixelStaff>& portees) {
   return h;
 }
 
-// The pixels of the two captures differ only in the columns given (the cursor's).
-bool EgalesSaufColonnes(const Image& a, const Image& b, const std::vector<int>& colonnes) {
+// The pixels of the two captures differ only in the columns given (the cursor's), from row
+// `depuis` down (above it, the toolbar shows the play).
+bool EgalesSaufColonnes(const Image& a, const Image& b, const std::vector<int>& colonnes, int depuis = 0) {
   if (a.width != b.width || a.height != b.height) return false;
-  for (int y = 0; y < a.height; ++y)
+  for (int y = std::max(depuis, 0); y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
       const size_t i = static_cast<size_t>(y) * a.width + x;
       if (a.pixels[i] != b.pixels[i] && std::find(colonnes.begin(), colonnes.end(), x) == colonnes.end()) return false;
@@ -73,7 +75,7 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
   EXPECT_EQ(cb.back() - cb.front(), 1) << "the cursor is not 2 pixels wide";
   EXPECT_GT(cb.front(), ca.back()) << "the cursor did not move right";
   // Apart from the cursor, the page is the same.
-  EXPECT_TRUE(EgalesSaufColonnes(a, page1, ca));
+  EXPECT_TRUE(EgalesSaufColonnes(a, page1, ca, z.y0));
 
   // The music gets to page 2: the view shows another page, its staves elsewhere, and only the
   // cursor moves on it.

@@ -2,6 +2,7 @@
 // with the space bar, each note at its time in the "-sortiemidi" capture.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -164,6 +165,99 @@ TEST_F(Acceptance, AnEditWhileTheScorePlaysKeepsThePlayGoing) {
   const std::vector<NoteCapturee> v = ons();
   // After the edit the notes keep their spacing.
   for (size_t i = avant + 2; i < v.size(); ++i) EXPECT_NEAR(v[i].ms - v[i - 1].ms, 500, 10) << i;
+  s.QuitteSansSauver();
+}
+
+}  // namespace
+}  // namespace acceptance
+
+namespace acceptance {
+namespace {
+
+// Eight 4/4 bars of quarters at 120, bar 6 empty (its whole-bar rest). The shipped keys put the
+// caret in bar 6 (Home, then Ctrl+Right five times) and a quarter C typed there is saved in bar
+// 6; it is undone before play (a step recorded before play would stop it). While bar 2 sounds
+// the same keys type the C into bar 6 again, and Ctrl+Z takes it back while the score still
+// plays: every note keeps its quarter and bar 6 is silent.
+TEST_F(Acceptance, ANoteTypedInBar6AndUndoneWhileBar2SoundsLeavesBar6Silent) {
+  Seance s;
+  const std::string fichier = s.travail.path + "/Huit.vor";
+  const std::string capture = s.travail.path + "/capture.txt";
+  PorteeHandle staff = nullptr;
+  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(8, &staff);
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  PorteeHandle tempo = CreePorteeTempo(score);
+  ASSERT_TRUE(tempo != nullptr && testsupport::AjouteEvenementsPortee(tempo, {60}, 8 * 161280));
+  SetTempoEvenement(reinterpret_cast<EvenementRecord*>(*(*tempo)->events), 120.0f);
+  if ((*score)->instruments != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
+  auto* ins = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(sizeof(InstrumentRecord), FourCC("inst")));
+  ASSERT_NE(ins, nullptr);
+  (*score)->instruments = ins;
+  ins->enService = 1;
+  ins->source = FourCC("midi");
+  (*score)->instrumentCount = 1;
+  (*staff)->instrumentIndex = 0;
+  for (int m = 0; m < 8; ++m)
+    ASSERT_TRUE(m == 5 ? testsupport::AjouteEvenementsPortee(staff, {HauteurSilenceMesure}, 161280)
+                       : testsupport::AjouteEvenementsPortee(staff, {64, 65, 67, 69}, 40320));
+  ASSERT_TRUE(testsupport::EcritEtLibereDocument(fichier, d));
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture, fichier}));
+  s.AttendStable();
+
+  s.Touche("Home");
+  for (int i = 0; i < 5; ++i) s.Touche("ctrl+Right");
+  s.Choisit("3");
+  ASSERT_TRUE(s.Touches({"c"}));
+  const auto mtime = std::filesystem::last_write_time(fichier);
+  s.Touche("ctrl+s");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(fichier) != mtime; }, 5000))
+      << "Ctrl+S did not save the score";
+  s.AttendStable();
+  bool tapee = false;
+  for (const NoteLue& n : testsupport::NotesPortee(fichier, 0)) tapee = tapee || (n.start == 5 * 161280 && n.pitch == 60);
+  ASSERT_TRUE(tapee) << "the C was not typed at the start of bar 6";
+
+  ASSERT_TRUE(s.Touches({"ctrl+z"}));
+
+  std::remove(capture.c_str());
+  s.Touche("space");
+  auto ons = [&] {
+    std::vector<NoteCapturee> v;
+    for (const NoteCapturee& n : NotesCapturees(capture))
+      if (n.on) v.push_back(n);
+    return v;
+  };
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 5; }, 10000)) << "the play did not start";
+  s.Touche("Home");
+  for (int i = 0; i < 5; ++i) s.Touche("ctrl+Right");
+  s.Touche("c");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 7; }, 5000)) << "the play stopped at the typing";
+  s.Touche("ctrl+z");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 28; }, 25000)) << "the play never reached its end";
+  // The play's close: nothing more comes after it.
+  ASSERT_TRUE(testsupport::AttendQue([&] { return FinDeJeu(capture); }, 5000)) << "the play did not close";
+  const std::vector<NoteCapturee> v = ons();
+  auto garde = [&] {
+    for (const NoteCapturee& n : NotesCapturees(capture)) std::printf("%s %d at %.0f ms\n", n.on ? "on" : "off", n.hauteur, n.ms);
+  };
+  // Each note of the seven bars of quarters once, in order: none lost or repeated at the two
+  // edits, and the C never sounds.
+  ASSERT_EQ(v.size(), 28u) << (garde(), "not the notes of the bars of quarters");
+  for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].hauteur, (std::vector<int>{64, 65, 67, 69})[i % 4]) << "note " << i;
+  // An edit resumes the play on a new clock from where it stood: within each stretch of the
+  // clock every note keeps its quarter, and bar 6 (between notes 20 and 21) is two seconds of
+  // silence.
+  int reprises = 0;
+  for (size_t i = 1; i < v.size(); ++i) {
+    if (v[i].ms < v[i - 1].ms) {
+      ++reprises;
+      continue;
+    }
+    EXPECT_NEAR(v[i].ms - v[i - 1].ms, i == 20 ? 2500 : 500, 10) << "note " << i;
+  }
+  EXPECT_LE(reprises, 2);
+  if (HasFailure()) garde();
   s.QuitteSansSauver();
 }
 

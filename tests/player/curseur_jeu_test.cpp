@@ -9,6 +9,7 @@
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
 #include "engine/layout/Layout.h"
+#include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "player/EmbeddedPlayer.h"
@@ -111,6 +112,7 @@ class PageJoueur : public ::testing::Test {
   void SetUp() override {
     InstalleHooksMoteur();
     InstallShellHooks();
+    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);  // the toolbar's icons
     const std::string path = dir.File("long.vor");
     PorteeHandle staff = nullptr;
     DocumentPartition* d = testsupport::NouveauDocumentUnePortee(40, &staff);
@@ -348,6 +350,101 @@ TEST_F(PageJoueur, ThePlayMovesTheCursorAndItsEndShowsPage1WithoutABar) {
   PlayerUnload();
   EXPECT_EQ(GetPlayerJouant(), nullptr);
   EXPECT_EQ(GetPartitionJouee(), nullptr);
+}
+
+// Pause keeps the instance the playing one with its cursor and position, and nothing ends at the
+// idle step; the resume plays again 35000 ticks before the pause, from the start at the least;
+// a stop from the pause erases the cursor.
+TEST_F(PageJoueur, APauseHoldsThePlayAndTheResumeStartsBeforeIt) {
+  testsupport::SortieSyntheMuette();
+  const std::vector<uint8_t> page1 = Pixels();
+  ASSERT_TRUE(PlugInPlay(p));
+  for (int i = 0; i < 5; ++i) AvanceLectureHorsLigne();
+  PlayerIdle();
+  ASSERT_FALSE(EmptyRect(&p->playCursorRect));
+  const int32_t avant = GetPositionLecture();
+  ASSERT_GT(avant, 0);
+  ASSERT_LT(avant, 35000);
+  PlugInPause(p);
+  EXPECT_EQ(p->pausedPosition, avant);
+  EXPECT_FALSE(EstPartitionJouee(score));
+  PlayerIdle();
+  EXPECT_EQ(GetPlayerJouant(), p) << "a pause is not the end of play";
+  EXPECT_FALSE(EmptyRect(&p->playCursorRect)) << "the cursor stays where the music stopped";
+  ASSERT_TRUE(RecomputeToolbar(p));
+  EXPECT_TRUE(p->buttons[4].enabled && p->buttons[4].state && p->buttons[5].enabled);
+  EXPECT_FALSE(p->buttons[1].state) << "play is not lit while paused";
+  // The play button resumes: before tick 35000, from the start.
+  EXPECT_TRUE(PlayerTogglePlay());
+  EXPECT_TRUE(EstPartitionJouee(score));
+  EXPECT_EQ(p->pausedPosition, 0);
+  EXPECT_EQ(GetPositionLecture(), 0);
+  for (int i = 0; i < 200; ++i) AvanceLectureHorsLigne();
+  const int32_t loin = GetPositionLecture();
+  ASSERT_GT(loin, 40000);
+  PlugInPause(p);
+  PlugInPause(p);
+  EXPECT_TRUE(EstPartitionJouee(score));
+  EXPECT_EQ(GetPositionLecture(), loin - 35000);
+  // Paused again, then stopped: no cursor left on the page.
+  PlayerIdle();
+  PlugInPause(p);
+  EXPECT_TRUE(PlugInStop(p, 0) == false);
+  EXPECT_EQ(GetPlayerJouant(), nullptr);
+  EXPECT_EQ(p->pausedPosition, 0);
+  EXPECT_TRUE(EmptyRect(&p->playCursorRect));
+  // Page 1 with its toolbar at rest, as before the play.
+  RedessinePlayer(p);
+  const std::vector<uint8_t> fin = Pixels();
+  int x0 = 9999, x1 = -1, y0 = 9999, y1 = -1;
+  for (size_t i = 0; i < fin.size() && i < page1.size(); i += 4)
+    if (std::memcmp(&fin[i], &page1[i], 4) != 0) {
+      const int x = static_cast<int>(i / 4 % port->deviceWidth), y = static_cast<int>(i / 4 / port->deviceWidth);
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  EXPECT_TRUE(fin == page1) << "differences within x " << x0 << "-" << x1 << ", y " << y0 << "-" << y1;
+}
+
+// The fast move's steps: by the speed, never before tick 1, 10 ticks faster a step until the speed
+// passes 8191; without a play nothing moves.
+TEST_F(PageJoueur, AFastMoveAcceleratesAndStopsAtTheStart) {
+  int32_t position = 100, vitesse = 2048;
+  AvanceRapideEtape(&position, &vitesse, 1);
+  EXPECT_EQ(position, 2148);
+  EXPECT_EQ(vitesse, 2058);
+  AvanceRapideEtape(&position, &vitesse, -1);
+  EXPECT_EQ(position, 90);
+  AvanceRapideEtape(&position, &vitesse, -1);
+  EXPECT_EQ(position, 1);
+  for (int i = 0; i < 1000; ++i) AvanceRapideEtape(&position, &vitesse, 1);
+  EXPECT_EQ(vitesse, 8198);
+  EXPECT_FALSE(PlugInAvanceRapide(p, 1)) << "not playing";
+  EXPECT_EQ(GetPlayerJouant(), nullptr);
+}
+
+// The toolbar's page turns: a click on next shows page 2 (and dims itself), previous goes back;
+// a click on play plays, on stop stops.
+TEST_F(PageJoueur, TheToolbarTurnsThePagesAndPlays) {
+  testsupport::SortieSyntheMuette();
+  ASSERT_EQ(p->page, 1);
+  ASSERT_TRUE(RecomputeToolbar(p));
+  auto centre = [&](int16_t bouton) {
+    const Rect r = RectBoutonBarre(p, p->buttons[bouton].slot);
+    return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  };
+  PlayerClick(centre(16));
+  EXPECT_EQ(p->page, 2);
+  EXPECT_FALSE(p->buttons[16].enabled);
+  EXPECT_TRUE(p->buttons[15].enabled);
+  PlayerClick(centre(15));
+  EXPECT_EQ(p->page, 1);
+  PlayerClick(centre(1));
+  EXPECT_EQ(GetPlayerJouant(), p);
+  EXPECT_TRUE(EstPartitionJouee(score));
+  EXPECT_TRUE(p->buttons[1].state) << "play lit";
+  PlayerClick(centre(5));
+  EXPECT_EQ(GetPlayerJouant(), nullptr);
+  EXPECT_FALSE(EstPartitionJouee(score));
 }
 
 }  // namespace
