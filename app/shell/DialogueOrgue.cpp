@@ -13,7 +13,10 @@
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/files/ScoreFiles.h"
+#include "dialogs/printing/Impression.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/tools/page/Page.h"
 #include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
@@ -37,6 +40,8 @@ enum : int16_t {
 };
 constexpr int16_t kMessageEnregistre = 375, kMessageLargeurTrou = 376;
 constexpr OSType kTypeOrgue = FourCC("Orgu");
+constexpr OSType kTypeGrille = FourCC("TEXT");
+constexpr int16_t kMessageGrille = 491;
 
 ListHandle gListe = nullptr;
 std::vector<int32_t> gLignes;  // entry of each list row
@@ -382,11 +387,26 @@ void EnregistreFichier(DialogPtr d) {
   std::snprintf(gNomFichier, sizeof gNomFichier, "%.255s", chemin.c_str() + (b == std::string::npos ? 0 : b + 1));
 }
 
+// The punch grid of the definition as the dialog shows it, to a "DAT" file the user names.
+void EnregistreGrille(DialogPtr d, DocumentPartition* doc) {
+  if (doc == nullptr || !LitReglagesOrgue(d)) return;
+  char nom[1024] = "Organ.DAT";
+  if (!AskSaveFileName(nom, sizeof nom, kTypeGrille, kMessageGrille)) return;
+  std::string chemin = nom;
+  const size_t point = chemin.rfind('.'), barre = chemin.rfind('/');
+  if (point != std::string::npos && (barre == std::string::npos || point > barre)) chemin.resize(point);
+  chemin += ".DAT";
+  const DefinitionOrgue garde = *DefinitionOrgueImpression();
+  *DefinitionOrgueImpression() = *DefinitionOrgueCourante();
+  ExporteGrilleCarton(doc, chemin.c_str());
+  *DefinitionOrgueImpression() = garde;
+}
+
 }  // namespace
 
-// Least form: the organ dialog is confirmed once and its definition kept for printing; the book's
-//   pages, their preview editing and the punch grid (item 51, dimmed) are not built; the dialog's
-//   file list is the open dialog over "org" files.
+// Least form: the preview shows the book's pages but does not yet pass its clicks and keys to the
+//   hole editing (RetoucheTrouCarton, AnnuleRetoucheTrou); the dialog's file list is the open
+//   dialog over "org" files.
 bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
   ChargeOrgueStandard();
   DialogPtr d = OuvreDialog(kDialogueOrgue);
@@ -396,8 +416,7 @@ bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
   SetDialogDefaultItem(d, kOK);
   SetDialogCancelItem(d, kAnnuler);
   gListe = CreeListeItem(d, kListe, DessineListeTuyaux, nullptr, nullptr, nullptr, nullptr);
-  // The punch grid comes with the book printing.
-  ActiveItem(d, kGrille, 0);
+  ActiveItem(d, kGrille, printMode ? 1 : 0);
   if (!printMode) ModeAdaptation(d);
   AfficheReglages(d);
   bool confirme = false;
@@ -463,6 +482,7 @@ bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
         if (ValideTuyauCourant(d)) ChargeFichier(d);
         break;
       case kEnregistre: EnregistreFichier(d); break;
+      case kGrille: EnregistreGrille(d, doc); break;
       default: break;
     }
   }
@@ -476,10 +496,20 @@ bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
   return confirme;
 }
 
-// Least form: the organ dialog is confirmed once and its definition kept for printing; the book's
-//   pages, their preview editing and the punch grid (item 51, dimmed) are not built; the dialog's
-//   file list is the open dialog over "org" files.
+// Least form: the preview shows the book's pages but does not yet pass its clicks and keys to the
+//   hole editing (RetoucheTrouCarton, AnnuleRetoucheTrou); the dialog's file list is the open
+//   dialog over "org" files.
 void ImprimeCartonOrgue(DocumentPartition* doc) {
-  if (doc == nullptr || IsImpressionProtegee(doc, true)) return;
-  DialogueOrgue(doc, true);
+  if (doc == nullptr || doc->currentScore == nullptr || IsImpressionProtegee(doc, true)) return;
+  if (!ReglagesGeneraux().ModeAppercu && !DialogueMiseEnPage(doc, ReglagesPrincipaux(doc, 1), 1, 0)) return;
+  RenduPagesGarde(doc, [](DocumentPartition* d, void*) {
+    bool imprime = false;
+    while (DialogueOrgue(d, true)) {
+      NumeroteEvenementsCarton(d->currentScore);
+      imprime |= DoPrint(d, nullptr, DessinePageCarton, ReglagesImpressionDocument, nullptr, nullptr, nullptr, 1);
+      LibereTrousCarton();
+    }
+    LibereRetouchesTrous();
+    return imprime;
+  }, nullptr);
 }

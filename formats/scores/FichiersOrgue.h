@@ -4,6 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "engine/score/Score.h"
+
+struct PageSetup;
+struct InfoPapier;
 
 constexpr int32_t kNbTuyauxOrgue = 512;
 constexpr int16_t kVersionFichierOrgue = 4099;
@@ -63,3 +69,47 @@ bool EnregistreOrgueStandard();
 // The pipe's name: the note's letter, '#' for a pitch class written sharp, the octave (60 is
 // "C4"); text holds 12 bytes.
 void NomTuyauOrgue(uint8_t note, char* text);
+
+// ---- The organ book: its pages, their preview edits and the punch grid ----------------------
+
+// One entry of the page being drawn: a hole, or a lyric syllable placed along the book.
+struct TrouCarton {
+  Rect r;             // page units
+  int16_t couleur;    // palette index of the note
+  char* texte;        // the syllable (owned), null for a hole
+  uint8_t ronds;      // a row of round punches
+  PorteeHandle staff;
+  int16_t evenement;
+};
+int32_t NbTrousCarton();
+const TrouCarton* TrousCarton();
+// The "Aucun tuyau pour %s." lines of the last page drawn.
+const std::string& NotesSansTuyauCarton();
+void LibereTrousCarton();
+
+// Gives every event of the score its number (staff by staff, event by event, from 0).
+void NumeroteEvenementsCarton(PartitionHandle score);
+// Page `index` of the book of the printing definition into the current port (9999 the
+// preview's page count: nothing drawn); the next page, or the complement of the last page's
+// index after the last one.
+int32_t DessinePageCarton(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index, int16_t number,
+                          int16_t count, const InfoPapier* paper);
+// The document's print settings (the printed measures).
+PageSetup* ReglagesImpressionDocument(DocumentPartition* doc, int16_t page);
+
+// A change of one hole from the preview: mode 0 moves the note, 1 drags its start edge, 2 its
+// end edge, by mm along the book; the first change of a drag keeps the note's values for undo
+// (page: the page shown). False when the hole is not a note's.
+bool RetoucheTrouCarton(DocumentPartition* doc, int32_t hole, int16_t mode, double mm, int32_t page, bool first);
+int32_t NbRetouchesTrous();
+void LibereRetouchesTrous();
+// The preview's key: Command-Z gives the last changed note its values back and answers the
+// page it was changed on; -1 for other keys, an empty list or a note that is gone
+// ("PopSigneBak err").
+int32_t AnnuleRetoucheTrou(DocumentPartition* doc, int16_t key, bool command);
+
+// The punch grid of the document for the printing definition: one line of '.' and 'O' a row,
+// a column a pipe. 0 written, 1 overflow ("Overflow : internal error SPRTBARB #1001", no file),
+// 2 no memory, 3 the file cannot be written.
+int16_t GrilleCarton(DocumentPartition* doc, std::string* out);
+int16_t ExporteGrilleCarton(DocumentPartition* doc, const char* path);
