@@ -404,9 +404,7 @@ void EnregistreGrille(DialogPtr d, DocumentPartition* doc) {
 
 }  // namespace
 
-// Least form: the preview shows the book's pages but does not yet pass its clicks and keys to the
-//   hole editing (RetoucheTrouCarton, AnnuleRetoucheTrou); the dialog's file list is the open
-//   dialog over "org" files.
+// Least form: the dialog's file list is the open dialog over "org" files.
 bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
   ChargeOrgueStandard();
   DialogPtr d = OuvreDialog(kDialogueOrgue);
@@ -506,6 +504,7 @@ void ImprimeCartonOrgue(DocumentPartition* doc) {
     bool imprime = false;
     while (DialogueOrgue(d, true)) {
       NumeroteEvenementsCarton(d->currentScore);
+      PoseEditionApercu(SourisApercuCarton, AnnuleRetoucheTrou);
       imprime |= DoPrint(d, nullptr, DessinePageCarton, ReglagesImpressionDocument, nullptr, nullptr, nullptr, 1);
       LibereTrousCarton();
     }

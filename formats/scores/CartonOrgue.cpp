@@ -9,6 +9,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/layout/Layout.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
@@ -575,6 +576,40 @@ bool RetoucheTrouCarton(DocumentPartition* doc, int32_t hole, int16_t mode, doub
     default: e.playedLength = static_cast<float>(std::clamp(longueur + pourcent, 1.0, 400.0)); break;
   }
   return e.startDelay != decalage || e.playedLength != longueur;
+}
+
+bool SourisApercuCarton(DocumentPartition* doc, const InfoPapier* paper, Point page, int32_t number,
+                        bool (*suivant)(Point* page)) {
+  if (doc == nullptr || paper == nullptr) return false;
+  const DefinitionOrgue& d = *DefinitionOrgueImpression();
+  const bool travers = (d.orientation & 2) != 0, inverse = (d.orientation & 1) != 0;
+  const double r = travers ? (paper->resolutionV > 0 ? paper->resolutionV : 72) : (paper->resolutionH > 0 ? paper->resolutionH : 72);
+  const double uAlong = r / 25.4;
+  int32_t trou = -1;
+  for (int32_t i = 0; i < NbTrousCarton(); ++i)
+    if (gE.trous[static_cast<size_t>(i)].texte == nullptr && PtInRect(page, &gE.trous[static_cast<size_t>(i)].r)) trou = i;
+  if (trou < 0) return false;
+  // The edge the book starts the hole at, and the one it ends it at.
+  const Rect rt = gE.trous[static_cast<size_t>(trou)].r;
+  const int16_t a = travers ? page.v : page.h;
+  const int16_t bordDebut = travers ? (inverse ? rt.bottom : rt.top) : (inverse ? rt.right : rt.left);
+  const int16_t bordFin = travers ? (inverse ? rt.top : rt.bottom) : (inverse ? rt.left : rt.right);
+  const int16_t mode = std::abs(a - bordDebut) <= 3 ? 1 : std::abs(a - bordFin) <= 3 ? 2 : 0;
+  const PorteeHandle staff = gE.trous[static_cast<size_t>(trou)].staff;
+  const int16_t evenement = gE.trous[static_cast<size_t>(trou)].evenement;
+  bool change = false, premier = true;
+  int16_t dernier = a;
+  Point p = page;
+  while (suivant != nullptr && suivant(&p)) {
+    const int16_t ici = travers ? p.v : p.h;
+    if (ici == dernier) continue;
+    const double mm = (ici - dernier) / uAlong * (inverse ? -1 : 1);
+    if (RetoucheTrouCarton(doc, trou, mode, mm, number, premier)) change = true;
+    premier = false;
+    dernier = ici;
+  }
+  if (change && ReglagesGeneraux().EchoNoteDeplacee && staff != nullptr) EcouteAccord(staff, evenement);
+  return change;
 }
 
 int32_t NbRetouchesTrous() { return static_cast<int32_t>(gE.retouches.size()); }

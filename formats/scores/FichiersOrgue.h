@@ -101,6 +101,11 @@ PageSetup* ReglagesImpressionDocument(DocumentPartition* doc, int16_t page);
 // end edge, by mm along the book; the first change of a drag keeps the note's values for undo
 // (page: the page shown). False when the hole is not a note's.
 bool RetoucheTrouCarton(DocumentPartition* doc, int32_t hole, int16_t mode, double mm, int32_t page, bool first);
+// A click at a point of page `number` of the preview (page units): over a hole, the drag that
+// `suivant` follows moves the note, or changes its length within 3 units of the hole's start or
+// end edge; true when a note changed (it is heard when the preference plays clicked notes).
+bool SourisApercuCarton(DocumentPartition* doc, const InfoPapier* paper, Point page, int32_t number,
+                        bool (*suivant)(Point* page));
 int32_t NbRetouchesTrous();
 void LibereRetouchesTrous();
 // The preview's key: Command-Z gives the last changed note its values back and answers the

@@ -235,6 +235,45 @@ TEST_F(CartonOrgue, AShiftMovesTheHoleAtMostAQuarterAndTheUndoKeyPutsItBack) {
   EXPECT_EQ(rapports, std::vector<std::string>{"PopSigneBak err"});
 }
 
+std::vector<Point>* sChemin = nullptr;
+bool SuitChemin(Point* p) {
+  if (sChemin->empty()) return false;
+  *p = sChemin->front();
+  sChemin->erase(sChemin->begin());
+  return true;
+}
+
+TEST_F(CartonOrgue, ADragInThePreviewMovesTheNoteOrItsEdgeAlongTheBook) {
+  DefinitionOrgue& d = *DefinitionOrgueImpression();
+  d.longueurPli = 0;
+  PorteeHandle s = Partition(1, {{60, kNoire}, {-1, kNoire}, {-1, kBlanche}});
+  Page(1);
+  ASSERT_EQ(Trous().size(), 1u);
+  const Rect r = Trous()[0].r;
+  const int16_t h = static_cast<int16_t>((r.left + r.right) / 2);
+  // Half a quarter of book is 15 mm: from the middle, the note moves by an eighth.
+  const int16_t huitieme = static_cast<int16_t>(std::lround(Unites(kCroche)));
+  std::vector<Point> chemin{{static_cast<int16_t>(r.top + 20), h}, {static_cast<int16_t>(r.top + 10 + huitieme), h}};
+  sChemin = &chemin;
+  EXPECT_TRUE(SourisApercuCarton(doc, &papier, Point{static_cast<int16_t>(r.top + 10), h}, 1, SuitChemin));
+  EXPECT_NEAR(Ev(s, 0).startDelay, 128.0f, 2.0f);
+  EXPECT_FLOAT_EQ(Ev(s, 0).playedLength, 100.0f);
+  // From the start edge: the start moves, the end stays.
+  Page(1);
+  const Rect r2 = Trous()[0].r;
+  chemin = {{static_cast<int16_t>(r2.top + huitieme), h}};
+  EXPECT_TRUE(SourisApercuCarton(doc, &papier, Point{static_cast<int16_t>(r2.top + 1), h}, 1, SuitChemin));
+  EXPECT_NEAR(Ev(s, 0).startDelay, 256.0f, 4.0f);
+  EXPECT_NEAR(Ev(s, 0).playedLength, 50.0f, 2.0f);
+  Page(1);
+  EXPECT_NEAR(Trous()[0].r.bottom, r2.bottom, 1);
+  // Outside every hole nothing changes; each drag left one undo entry.
+  chemin = {{10, 10}};
+  EXPECT_FALSE(SourisApercuCarton(doc, &papier, Point{5, 5}, 1, SuitChemin));
+  EXPECT_EQ(NbRetouchesTrous(), 2);
+  sChemin = nullptr;
+}
+
 TEST_F(CartonOrgue, AFoldOfZeroGivesEachPageThePrintableLength) {
   DefinitionOrgue& d = *DefinitionOrgueImpression();
   // 5 measures: 600 mm, 1701 units; 842 units a page (no margins) or 772 with 1 inch.
