@@ -14,7 +14,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
-#include "toolkit/controls/IxelControlDefs.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPackBits.h"
@@ -311,12 +311,20 @@ int16_t ToucheEdition(DialogPtr, EventRecord* event) {
   return static_cast<int16_t>(page < 0 || page > 9998 ? -1 : page);
 }
 
-bool SuiviSouris(Point* page) {
-  if (!MouseButtonStillDown()) return false;
-  Point p;
-  GetMouse(&p);
+// A point of the preview's window to the paper's dots.
+Point VersPapier(Point p) {
+  const EtatApercuImpression& e = EtatApercu();
   FenetreVersApercu(&p);
-  *page = p;
+  const Rect& papier = gContexteApercu.info != nullptr ? gContexteApercu.info->paper : Rect{};
+  return Point{Borne16(std::lround((p.v - e.papier.top) * static_cast<double>(e.echelleV)) + int64_t{papier.top}),
+               Borne16(std::lround((p.h - e.papier.left) * static_cast<double>(e.echelleH)) + int64_t{papier.left})};
+}
+
+bool SuiviSouris(Point* page) {
+  Point p;
+  if (!StillDownWait(&p)) return false;
+  *page = VersPapier(p);
+  TrackUntilRelease(&p);
   return true;
 }
 
@@ -383,8 +391,7 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
         if (gEdition.souris != nullptr) {
           Point p;
           GetMouse(&p);
-          FenetreVersApercu(&p);
-          if (gEdition.souris(doc, info, p, e.page, SuiviSouris)) {
+          if (gEdition.souris(doc, info, VersPapier(p), e.page, SuiviSouris)) {
             PreparePageApercu(d);
             InvalItem(d, kItemApercu);
           }

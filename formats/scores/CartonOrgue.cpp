@@ -54,6 +54,7 @@ struct Etat {
   std::string sansTuyau;
   std::vector<RetoucheTrou> retouches;
   std::vector<EvenementNumerote> numeros;
+  PageSetup reglages;
 };
 Etat gE;
 
@@ -511,12 +512,20 @@ void NumeroteEvenementsCarton(PartitionHandle score) {
   }
 }
 
-PageSetup* ReglagesImpressionDocument(DocumentPartition* doc, int16_t page) { return ReglagesPrincipaux(doc, page); }
+PageSetup* ReglagesImpressionDocument(DocumentPartition* doc, int16_t page) {
+  // The book prints at its own size: the score's scale does not apply.
+  const PageSetup* principal = ReglagesPrincipaux(doc, page);
+  if (principal == nullptr) return nullptr;
+  gE.reglages = *principal;
+  gE.reglages.Scale = 1.0f;
+  return &gE.reglages;
+}
 
 int32_t DessinePageCarton(DocumentPartition* doc, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
                           const InfoPapier* paper) {
   struct Geometrie g;
   if (!Geometrie(doc, setup, paper, &g)) return 0;
+
   const int32_t n = index;
   bool paroles = false;
   if (n != kPageApercu && n >= 1) {

@@ -94,7 +94,7 @@ void NumeroteEvenementsCarton(PartitionHandle score);
 // index after the last one.
 int32_t DessinePageCarton(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index, int16_t number,
                           int16_t count, const InfoPapier* paper);
-// The document's print settings (the printed measures).
+// The document's print settings (the printed measures, the margins) at a scale of 1.
 PageSetup* ReglagesImpressionDocument(DocumentPartition* doc, int16_t page);
 
 // A change of one hole from the preview: mode 0 moves the note, 1 drags its start edge, 2 its

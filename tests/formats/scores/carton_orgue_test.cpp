@@ -286,6 +286,14 @@ TEST_F(CartonOrgue, AFoldOfZeroGivesEachPageThePrintableLength) {
   EXPECT_EQ(Page(9999), ~2);
   setup.TopMargin = setup.BottomMargin = 254;
   EXPECT_EQ(Page(9999), ~static_cast<int32_t>(600 * 72 / 25.4 / (842 - 144)));
+  // The book keeps its own size whatever the score's scale.
+  PageSetup* principal = ReglagesPrincipaux(doc, 1);
+  ASSERT_NE(principal, nullptr);
+  principal->Scale = 0.5f;
+  const PageSetup* livre = ReglagesImpressionDocument(doc, 1);
+  ASSERT_NE(livre, nullptr);
+  EXPECT_FLOAT_EQ(livre->Scale, 1.0f);
+  EXPECT_EQ(livre->TopMargin, principal->TopMargin);
   // A fold shorter than the page.
   setup.TopMargin = setup.BottomMargin = 0;
   d.longueurPli = 200;
