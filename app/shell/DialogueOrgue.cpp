@@ -10,8 +10,13 @@
 #include <vector>
 
 #include "app/filedialogs/FileDialogs.h"
+#include "app/shell/Alertes.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "dialogs/printing/Impression.h"
 #include "engine/hooks/Hooks.h"
@@ -21,6 +26,8 @@
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -47,6 +54,7 @@ ListHandle gListe = nullptr;
 std::vector<int32_t> gLignes;  // entry of each list row
 int32_t gTuyau = 0;
 bool gImpression = true;
+int16_t gCouleurSansTuyau = 35;  // the colour dialog 1131 offers, kept for the next time
 char gNomFichier[256] = "";
 
 void ResetDialogueOrgue() {
@@ -55,6 +63,7 @@ void ResetDialogueOrgue() {
   gTuyau = 0;
   gImpression = true;
   gNomFichier[0] = 0;
+  gCouleurSansTuyau = 35;
 }
 [[maybe_unused]] const bool kResetDialogueOrgue = RegisterStateReset(StateLayer::kUpper, ResetDialogueOrgue);
 
@@ -511,4 +520,86 @@ void ImprimeCartonOrgue(DocumentPartition* doc) {
     LibereRetouchesTrous();
     return imprime;
   }, nullptr);
+}
+
+void DessineCouleurChoisie(DialogPtr dialog, int16_t item) {
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  PaletteForeColor(gCouleurSansTuyau);
+  PaintRect(&r);
+  PaletteForeColor(0);
+  FrameRect(&r);
+}
+
+namespace {
+
+constexpr int16_t kDialogueAdaptation = 1131;
+enum : int16_t { kAdaptationAnnule = 1, kAdaptationDeplace = 2, kAdaptationColore = 3, kAdaptationCouleur = 4,
+                 kAdaptationRapport = 5 };
+constexpr int16_t kMessageNotesSansTuyau = 320, kMessageTransposition = 322, kMessageToutesJouees = 324,
+                  kMessageHauteursExactes = 456;
+
+// The button of dialog 1131 that closed it, after the colour picks.
+int16_t DialogueAdaptation(const std::string& rapport) {
+  DialogPtr d = OuvreDialog(kDialogueAdaptation);
+  if (d == nullptr) return kAdaptationAnnule;
+  SetDialogDefaultItem(d, kAdaptationDeplace);
+  SetDialogCancelItem(d, kAdaptationAnnule);
+  SetTexteItem(d, kAdaptationRapport, rapport.c_str());
+  DefAfficheItem(d, kAdaptationCouleur, DessineCouleurChoisie);
+  int16_t item = 0;
+  for (;;) {
+    item = DialogueModal(d);
+    if (item <= 0) item = kAdaptationAnnule;
+    if (item == kAdaptationAnnule || item == kAdaptationDeplace || item == kAdaptationColore) break;
+    if (item == kAdaptationCouleur) {
+      int16_t c = gCouleurSansTuyau;
+      if (PopupGrilleChoix(kGrillePalette, &c)) gCouleurSansTuyau = c;
+      RedessineItem(d, kAdaptationCouleur);
+    }
+  }
+  FermeDialog(d);
+  return item;
+}
+
+}  // namespace
+
+void AdaptePartitionOrgue(DocumentPartition* doc, PorteeHandle staff) {
+  if (doc == nullptr || doc->currentScore == nullptr || !DialogueOrgue(doc, false)) return;
+  PartitionHandle score = doc->currentScore;
+  const bool exact = ConfirmeMessageFenetreDevant(kMessageHauteursExactes);
+  VideJournalAdaptationOrgue();
+  if ((*score)->staffCount > 1) RapportNotesSuperposees(score);
+  int32_t c = 0;
+  const int32_t a = TranspositionOrgue(score, staff, exact, &c);
+  int32_t n = 0;
+  if (staff != nullptr) {
+    n = AdaptePorteeOrgue(score, staff, false, -1, exact);
+  } else {
+    for (int16_t s = 0; s < (*score)->staffCount; ++s) n += AdaptePorteeOrgue(score, (*score)->staves[s], false, -1, exact);
+  }
+  if ((*score)->staffCount == 0 || n == 0) {
+    MessageStr(kMessageToutesJouees);
+    return;
+  }
+  char rapport[600];
+  std::snprintf(rapport, sizeof rapport, FormatMessage(kMessageNotesSansTuyau, "d", "%d notes have no pipe on this organ."), n);
+  std::string texte = rapport;
+  if (c < n && c != 0) {
+    std::snprintf(rapport, sizeof rapport, FormatMessage(kMessageTransposition, "dd", " Transposed by %d semitones, %d notes would have none."), a, c);
+    texte += rapport;
+  }
+  const int16_t choix = DialogueAdaptation(texte);
+  if (choix != kAdaptationDeplace && choix != kAdaptationColore) return;
+  RememberUndoStep(doc, 512, 100, 1);
+  const int16_t curseur = SetCurseurNum(39);
+  const int16_t couleur = choix == kAdaptationColore ? gCouleurSansTuyau : static_cast<int16_t>(-1);
+  if (staff != nullptr) {
+    AdaptePorteeOrgue(score, staff, true, couleur, exact);
+  } else {
+    for (int16_t s = 0; s < (*score)->staffCount; ++s) AdaptePorteeOrgue(score, (*score)->staves[s], true, couleur, exact);
+  }
+  SetCurseurNum(curseur);
+  ActiveDocument(doc, nullptr);
+  InvalideZonePartition(doc, 1);
 }

@@ -118,3 +118,21 @@ int32_t AnnuleRetoucheTrou(DocumentPartition* doc, int16_t key, bool command);
 // 2 no memory, 3 the file cannot be written.
 int16_t GrilleCarton(DocumentPartition* doc, std::string* out);
 int16_t ExporteGrilleCarton(DocumentPartition* doc, const char* path);
+
+// ---- Adapting a score to the organ (the current definition) -------------------------------
+
+// The track of the pipe that plays the pitch: the same pitch, or (not exact) the nearest pipe
+// of its pitch class, the first listed on a tie; -1 for none.
+int32_t TuyauPourNote(const DefinitionOrgue& d, int32_t pitch, bool exact);
+// The notes of the staff no pipe plays. With apply and colour >= 0 they take the colour (each
+// logged, message 654) and 0 is answered; with apply and colour -1 the staff is rebuilt of its
+// playable notes moved to their pipes, at their times. A silent staff gives 0.
+int32_t AdaptePorteeOrgue(PartitionHandle score, PorteeHandle staff, bool apply, int16_t colour, bool exact);
+// Logs each pair of same-pitch notes of two staves that sound together (message 655); the count.
+int32_t RapportNotesSuperposees(PartitionHandle score);
+// The transposition from -36 to 35 semitones that leaves the fewest notes of the staff (null:
+// every staff that sounds) without pipe, the first of equals; *count gets their number.
+int32_t TranspositionOrgue(PartitionHandle score, PorteeHandle staff, bool exact, int32_t* count);
+// The lines the adaptation wrote to the program's log since the last clear.
+const std::string& JournalAdaptationOrgue();
+void VideJournalAdaptationOrgue();
