@@ -583,10 +583,11 @@ void AdaptePartitionOrgue(DocumentPartition* doc, PorteeHandle staff) {
     return;
   }
   char rapport[600];
-  std::snprintf(rapport, sizeof rapport, FormatMessage(kMessageNotesSansTuyau, "d", "%d notes have no pipe on this organ."), n);
+  std::snprintf(rapport, sizeof rapport, FormatMessage(kMessageNotesSansTuyau, "d", "Notes without a pipe on this organ: %d."), n);
   std::string texte = rapport;
-  if (c < n && c != 0) {
-    std::snprintf(rapport, sizeof rapport, FormatMessage(kMessageTransposition, "dd", " Transposed by %d semitones, %d notes would have none."), a, c);
+  // Reported whenever it helps, a transposition that leaves no note without pipe included.
+  if (c < n) {
+    std::snprintf(rapport, sizeof rapport, FormatMessage(kMessageTransposition, "dd", " Transposed by %d semitones, %d would have none."), a, c);
     texte += rapport;
   }
   const int16_t choix = DialogueAdaptation(texte);

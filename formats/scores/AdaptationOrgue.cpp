@@ -58,6 +58,16 @@ int32_t NbEvenements(PorteeHandle staff) {
   if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr || *(*staff)->events == nullptr) return 0;
   return std::max((*staff)->eventCount, 0);
 }
+// The staff's name, or its number from 1 when it has none.
+std::string NomPortee(PartitionHandle score, PorteeHandle staff) {
+  char nom[256];
+  CopieNomPortee(staff, nom);
+  if (nom[0] != 0) return nom;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s)
+    if ((*score)->staves[s] == staff) return "#" + std::to_string(s + 1);
+  return "#";
+}
+
 bool Marque(PorteeHandle staff) {
   for (int32_t i = 0; i < NbEvenements(staff); ++i)
     if (EvenementsDe(staff)[i].marks & MarqueASupprimer) return true;
@@ -105,8 +115,7 @@ int32_t AdaptePorteeOrgue(PartitionHandle score, PorteeHandle staff, bool apply,
   const DefinitionOrgue& d = *DefinitionOrgueCourante();
   const int32_t nb = NbEvenements(staff);
   if (apply && colour >= 0) {
-    char nomPortee[256];
-    CopieNomPortee(staff, nomPortee);
+    const std::string nomPortee = NomPortee(score, staff);
     for (int32_t i = 0; i < nb; ++i) {
       EvenementRecord& e = EvenementsDe(staff)[i];
       if (e.pitch <= 0 || TuyauPourNote(d, e.pitch, exact) >= 0) continue;
@@ -171,10 +180,9 @@ int32_t RapportNotesSuperposees(PartitionHandle score) {
           int32_t d2, f2;
           Etendue(s2, j, &d2, &f2);
           if (d2 >= f1 || d1 >= f2) continue;
-          char nom[32], nom1[256], nom2[256];
+          char nom[32];
           NomDeNote(p, 2, -1, nom);
-          CopieNomPortee(s1, nom1);
-          CopieNomPortee(s2, nom2);
+          const std::string nom1 = NomPortee(score, s1), nom2 = NomPortee(score, s2);
           Journal(Message(kMessageDoublee, "dsss", "Measure %d: %s is played by both %s and %s.",
                           {std::to_string(GetMesureEvenement(s2, j) + 1), nom, nom1, nom2}));
           ++n;
