@@ -249,6 +249,8 @@ bool CalculePage(const struct Geometrie& g, int32_t n, bool colorie) {
       if (syllabe == nullptr) continue;
       std::string texte(StyledTextPlainPart(syllabe));
       DisposeTextPtr(syllabe);
+      // The separator that ends a syllable is not shown.
+      while (!texte.empty() && (texte.back() == ' ' || texte.back() == '\r' || texte.back() == '\n')) texte.pop_back();
       for (char& c : texte) {
         if (c == '^') c = ' ';
         else if (c == '=') c = '-';

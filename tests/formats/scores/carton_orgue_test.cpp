@@ -153,6 +153,30 @@ TEST_F(CartonOrgue, RepeatedNotesKeepTheMinimumBridgeBetweenTheirHoles) {
   EXPECT_NEAR(t[2].r.bottom - t[2].r.top, Unites(kBlanche), 1.0);
 }
 
+// The syllables sung on the notes go along the book ahead of them by the lyrics advance, a word
+// split by hyphens joined into one text.
+TEST_F(CartonOrgue, LyricsStandAheadOfTheirNotesAndHyphenatedWordsAreJoined) {
+  DefinitionOrgue& d = *DefinitionOrgueImpression();
+  d.longueurPli = 0;
+  d.avanceParoles = 50;
+  PorteeHandle s = Partition(2, {{60, kNoire}, {62, kNoire}, {64, kNoire}, {65, kNoire}, {67, kRonde}});
+  (*s)->lyricsFlag = 1;
+  InsertTextBlock(s, 0, 0, BlocTexteParoles, "Glo-ri-a in", nullptr);
+  InsertTextBlock(s, 1, 0, BlocTexteParoles, "te", nullptr);
+  Page(1);
+  std::vector<std::string> textes;
+  std::vector<int> debuts;
+  for (int32_t i = 0; i < NbTrousCarton(); ++i)
+    if (TrousCarton()[i].texte != nullptr) {
+      textes.push_back(TrousCarton()[i].texte);
+      debuts.push_back(TrousCarton()[i].r.top);
+    }
+  EXPECT_EQ(textes, (std::vector<std::string>{"Gloria", "in", "te"}));
+  ASSERT_EQ(debuts.size(), 3u);
+  EXPECT_NEAR(debuts[0], 50 * 72 / 25.4, 1.0);
+  EXPECT_NEAR(debuts[1], 50 * 72 / 25.4 + Unites(3 * kNoire), 1.0);
+}
+
 TEST_F(CartonOrgue, TheOrientationsTurnAndReverseTheBookAndPlaceThePipeNames) {
   DefinitionOrgue& d = *DefinitionOrgueImpression();
   d.longueurPli = 0;
