@@ -545,7 +545,7 @@ int16_t DialogueAdaptation(const std::string& rapport) {
   if (d == nullptr) return kAdaptationAnnule;
   SetDialogDefaultItem(d, kAdaptationDeplace);
   SetDialogCancelItem(d, kAdaptationAnnule);
-  SetTexteItem(d, kAdaptationRapport, rapport.c_str());
+  SetTexteItemUTF(d, kAdaptationRapport, rapport.c_str());  // the messages come in UTF-8
   DefAfficheItem(d, kAdaptationCouleur, DessineCouleurChoisie);
   int16_t item = 0;
   for (;;) {
