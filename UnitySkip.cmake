@@ -5,6 +5,8 @@
 set(TESSARO_UNITY_SKIP
   engine/dialoghelpers/CheminsCategories.cpp              # kept out so the ordinary batches do not shift
   formats/scores/InsertionMidi.cpp                        # kept out so the ordinary batches do not shift
+  formats/scores/CartonOrgue.cpp                          # kept out so the ordinary batches do not shift
+  formats/scores/AdaptationOrgue.cpp                      # kept out so the ordinary batches do not shift
   engine/diagrams/Diagrammes.cpp                          # Records is also defined in engine/diagrams/FichiersAccords.cpp; kept out so the
   engine/diagrams/DoigtesDiagrammes.cpp                   # kept out so the ordinary batches do not shift
   engine/diagrams/FichiersAccords.cpp                     #   ordinary batches do not shift (kRelache, kCurseurAttente would meet)

@@ -403,6 +403,8 @@ void CommandeImprimeRaccourcis(const ContexteCommande&) { ImprimeRaccourcis(); }
 
 void CommandeCartonOrgue(const ContexteCommande& c) { ImprimeCartonOrgue(c.doc); }
 
+void CommandeAdaptationOrgue(const ContexteCommande& c) { AdaptePartitionOrgue(c.doc, nullptr); }
+
 void CommandeExportGraphique(const ContexteCommande& c) {
   if (c.doc != nullptr) DialogueExportGraphique(c.doc);
 }
@@ -748,6 +750,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdPrintPrintTheShortcuts, CommandeImprimeRaccourcis),
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),
     R(kCmdPrintPrintAnOrganBook, CommandeCartonOrgue),
+    R(kCmdPrintAdaptToAnOrgan, CommandeAdaptationOrgue),
 
     // Items 12 and 14 (export kinds 8 and 10) wait for the CMF and text writers: no
     // handler, so they are shown disabled.

@@ -10,14 +10,24 @@
 #include <vector>
 
 #include "app/filedialogs/FileDialogs.h"
+#include "app/shell/Alertes.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
+#include "dialogs/printing/Impression.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/tools/page/Page.h"
 #include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -37,11 +47,14 @@ enum : int16_t {
 };
 constexpr int16_t kMessageEnregistre = 375, kMessageLargeurTrou = 376;
 constexpr OSType kTypeOrgue = FourCC("Orgu");
+constexpr OSType kTypeGrille = FourCC("TEXT");
+constexpr int16_t kMessageGrille = 491;
 
 ListHandle gListe = nullptr;
 std::vector<int32_t> gLignes;  // entry of each list row
 int32_t gTuyau = 0;
 bool gImpression = true;
+int16_t gCouleurSansTuyau = 35;  // the colour dialog 1131 offers, kept for the next time
 char gNomFichier[256] = "";
 
 void ResetDialogueOrgue() {
@@ -50,6 +63,7 @@ void ResetDialogueOrgue() {
   gTuyau = 0;
   gImpression = true;
   gNomFichier[0] = 0;
+  gCouleurSansTuyau = 35;
 }
 [[maybe_unused]] const bool kResetDialogueOrgue = RegisterStateReset(StateLayer::kUpper, ResetDialogueOrgue);
 
@@ -382,11 +396,24 @@ void EnregistreFichier(DialogPtr d) {
   std::snprintf(gNomFichier, sizeof gNomFichier, "%.255s", chemin.c_str() + (b == std::string::npos ? 0 : b + 1));
 }
 
+// The punch grid of the definition as the dialog shows it, to a "DAT" file the user names.
+void EnregistreGrille(DialogPtr d, DocumentPartition* doc) {
+  if (doc == nullptr || !LitReglagesOrgue(d)) return;
+  char nom[1024] = "Organ.DAT";
+  if (!AskSaveFileName(nom, sizeof nom, kTypeGrille, kMessageGrille)) return;
+  std::string chemin = nom;
+  const size_t point = chemin.rfind('.'), barre = chemin.rfind('/');
+  if (point != std::string::npos && (barre == std::string::npos || point > barre)) chemin.resize(point);
+  chemin += ".DAT";
+  const DefinitionOrgue garde = *DefinitionOrgueImpression();
+  *DefinitionOrgueImpression() = *DefinitionOrgueCourante();
+  ExporteGrilleCarton(doc, chemin.c_str());
+  *DefinitionOrgueImpression() = garde;
+}
+
 }  // namespace
 
-// Least form: the organ dialog is confirmed once and its definition kept for printing; the book's
-//   pages, their preview editing and the punch grid (item 51, dimmed) are not built; the dialog's
-//   file list is the open dialog over "org" files.
+// Least form: the dialog's file list is the open dialog over "org" files.
 bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
   ChargeOrgueStandard();
   DialogPtr d = OuvreDialog(kDialogueOrgue);
@@ -396,8 +423,7 @@ bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
   SetDialogDefaultItem(d, kOK);
   SetDialogCancelItem(d, kAnnuler);
   gListe = CreeListeItem(d, kListe, DessineListeTuyaux, nullptr, nullptr, nullptr, nullptr);
-  // The punch grid comes with the book printing.
-  ActiveItem(d, kGrille, 0);
+  ActiveItem(d, kGrille, printMode ? 1 : 0);
   if (!printMode) ModeAdaptation(d);
   AfficheReglages(d);
   bool confirme = false;
@@ -463,6 +489,7 @@ bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
         if (ValideTuyauCourant(d)) ChargeFichier(d);
         break;
       case kEnregistre: EnregistreFichier(d); break;
+      case kGrille: EnregistreGrille(d, doc); break;
       default: break;
     }
   }
@@ -476,10 +503,104 @@ bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
   return confirme;
 }
 
-// Least form: the organ dialog is confirmed once and its definition kept for printing; the book's
-//   pages, their preview editing and the punch grid (item 51, dimmed) are not built; the dialog's
-//   file list is the open dialog over "org" files.
+// Least form: the preview shows the book's pages but does not yet pass its clicks and keys to the
+//   hole editing (RetoucheTrouCarton, AnnuleRetoucheTrou); the dialog's file list is the open
+//   dialog over "org" files.
 void ImprimeCartonOrgue(DocumentPartition* doc) {
-  if (doc == nullptr || IsImpressionProtegee(doc, true)) return;
-  DialogueOrgue(doc, true);
+  if (doc == nullptr || doc->currentScore == nullptr || IsImpressionProtegee(doc, true)) return;
+  if (!ReglagesGeneraux().ModeAppercu && !DialogueMiseEnPage(doc, ReglagesPrincipaux(doc, 1), 1, 0)) return;
+  RenduPagesGarde(doc, [](DocumentPartition* d, void*) {
+    bool imprime = false;
+    while (DialogueOrgue(d, true)) {
+      NumeroteEvenementsCarton(d->currentScore);
+      PoseEditionApercu(SourisApercuCarton, AnnuleRetoucheTrou);
+      imprime |= DoPrint(d, nullptr, DessinePageCarton, ReglagesImpressionDocument, nullptr, nullptr, nullptr, 1);
+      LibereTrousCarton();
+    }
+    LibereRetouchesTrous();
+    return imprime;
+  }, nullptr);
+}
+
+void DessineCouleurChoisie(DialogPtr dialog, int16_t item) {
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  PaletteForeColor(gCouleurSansTuyau);
+  PaintRect(&r);
+  PaletteForeColor(0);
+  FrameRect(&r);
+}
+
+namespace {
+
+constexpr int16_t kDialogueAdaptation = 1131;
+enum : int16_t { kAdaptationAnnule = 1, kAdaptationDeplace = 2, kAdaptationColore = 3, kAdaptationCouleur = 4,
+                 kAdaptationRapport = 5 };
+constexpr int16_t kMessageNotesSansTuyau = 320, kMessageTransposition = 322, kMessageToutesJouees = 324,
+                  kMessageHauteursExactes = 456;
+
+// The button of dialog 1131 that closed it, after the colour picks.
+int16_t DialogueAdaptation(const std::string& rapport) {
+  DialogPtr d = OuvreDialog(kDialogueAdaptation);
+  if (d == nullptr) return kAdaptationAnnule;
+  SetDialogDefaultItem(d, kAdaptationDeplace);
+  SetDialogCancelItem(d, kAdaptationAnnule);
+  SetTexteItemUTF(d, kAdaptationRapport, rapport.c_str());  // the messages come in UTF-8
+  DefAfficheItem(d, kAdaptationCouleur, DessineCouleurChoisie);
+  int16_t item = 0;
+  for (;;) {
+    item = DialogueModal(d);
+    if (item <= 0) item = kAdaptationAnnule;
+    if (item == kAdaptationAnnule || item == kAdaptationDeplace || item == kAdaptationColore) break;
+    if (item == kAdaptationCouleur) {
+      int16_t c = gCouleurSansTuyau;
+      if (PopupGrilleChoix(kGrillePalette, &c)) gCouleurSansTuyau = c;
+      RedessineItem(d, kAdaptationCouleur);
+    }
+  }
+  FermeDialog(d);
+  return item;
+}
+
+}  // namespace
+
+void AdaptePartitionOrgue(DocumentPartition* doc, PorteeHandle staff) {
+  if (doc == nullptr || doc->currentScore == nullptr || !DialogueOrgue(doc, false)) return;
+  PartitionHandle score = doc->currentScore;
+  const bool exact = ConfirmeMessageFenetreDevant(kMessageHauteursExactes);
+  VideJournalAdaptationOrgue();
+  if ((*score)->staffCount > 1) RapportNotesSuperposees(score);
+  int32_t c = 0;
+  const int32_t a = TranspositionOrgue(score, staff, exact, &c);
+  int32_t n = 0;
+  if (staff != nullptr) {
+    n = AdaptePorteeOrgue(score, staff, false, -1, exact);
+  } else {
+    for (int16_t s = 0; s < (*score)->staffCount; ++s) n += AdaptePorteeOrgue(score, (*score)->staves[s], false, -1, exact);
+  }
+  if ((*score)->staffCount == 0 || n == 0) {
+    MessageStr(kMessageToutesJouees);
+    return;
+  }
+  char rapport[600];
+  std::snprintf(rapport, sizeof rapport, FormatMessage(kMessageNotesSansTuyau, "d", "Notes without a pipe on this organ: %d."), n);
+  std::string texte = rapport;
+  // Reported whenever it helps, a transposition that leaves no note without pipe included.
+  if (c < n) {
+    std::snprintf(rapport, sizeof rapport, FormatMessage(kMessageTransposition, "dd", " Transposed by %d semitones, %d would have none."), a, c);
+    texte += rapport;
+  }
+  const int16_t choix = DialogueAdaptation(texte);
+  if (choix != kAdaptationDeplace && choix != kAdaptationColore) return;
+  RememberUndoStep(doc, 512, 100, 1);
+  const int16_t curseur = SetCurseurNum(39);
+  const int16_t couleur = choix == kAdaptationColore ? gCouleurSansTuyau : static_cast<int16_t>(-1);
+  if (staff != nullptr) {
+    AdaptePorteeOrgue(score, staff, true, couleur, exact);
+  } else {
+    for (int16_t s = 0; s < (*score)->staffCount; ++s) AdaptePorteeOrgue(score, (*score)->staves[s], true, couleur, exact);
+  }
+  SetCurseurNum(curseur);
+  ActiveDocument(doc, nullptr);
+  InvalideZonePartition(doc, 1);
 }

@@ -40,3 +40,10 @@ void SupprimeTuyauOrgue(DefinitionOrgue* d, int32_t index);
 // Print > Print an organ book...: the organ dialog in print mode, once its document allows
 // printing.
 void ImprimeCartonOrgue(DocumentPartition* doc);
+
+// Adapt to an organ...: the notes of the staff (null: of the score) checked against the organ
+// dialog's definition, reported with the transposition that would suit best (dialog 1131), then
+// moved to their pipes or, when no pipe plays them, coloured; one undo step.
+void AdaptePartitionOrgue(DocumentPartition* doc, PorteeHandle staff);
+// Dialog 1131's item that shows the chosen colour.
+void DessineCouleurChoisie(DialogPtr dialog, int16_t item);

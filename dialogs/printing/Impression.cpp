@@ -14,6 +14,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPackBits.h"
@@ -296,6 +297,37 @@ Boolean FiltreApercu(DialogPtr d, EventRecord* event, int16_t* item) {
   return false;
 }
 
+struct EditionApercu {
+  SourisApercuPage souris;
+  ToucheApercuPage touche;
+  DocumentPartition* doc;
+};
+EditionApercu gEdition{};
+
+int16_t ToucheEdition(DialogPtr, EventRecord* event) {
+  if (gEdition.touche == nullptr || event == nullptr) return -1;
+  const int32_t page = gEdition.touche(gEdition.doc, static_cast<int16_t>(event->message & 0xFF),
+                                       (event->modifiers & cmdKey) != 0);
+  return static_cast<int16_t>(page < 0 || page > 9998 ? -1 : page);
+}
+
+// A point of the preview's window to the paper's dots.
+Point VersPapier(Point p) {
+  const EtatApercuImpression& e = EtatApercu();
+  FenetreVersApercu(&p);
+  const Rect& papier = gContexteApercu.info != nullptr ? gContexteApercu.info->paper : Rect{};
+  return Point{Borne16(std::lround((p.v - e.papier.top) * static_cast<double>(e.echelleV)) + int64_t{papier.top}),
+               Borne16(std::lround((p.h - e.papier.left) * static_cast<double>(e.echelleH)) + int64_t{papier.left})};
+}
+
+bool SuiviSouris(Point* page) {
+  Point p;
+  if (!StillDownWait(&p)) return false;
+  *page = VersPapier(p);
+  TrackUntilRelease(&p);
+  return true;
+}
+
 // Shows the pages in the preview window; true to print them, false when cancelled. A preview
 // that cannot be shown or answered prints at once.
 bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
@@ -317,6 +349,8 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
   e.zoom = 1.0f;
   e.page = 1;
   e.brouillon = false;
+  gEdition.doc = doc;
+  if (gEdition.touche != nullptr) e.rappels.touche = ToucheEdition;
   SetDialogDefaultItem(d, kItemImprimerApercu);
   SetDialogCancelItem(d, kItemAnnulerApercu);
   SetTexteItem(d, kItemDestination, destination);
@@ -354,7 +388,14 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
         InvalItem(d, kItemApercu);
         break;
       case kItemApercu:
-        if (e.format != nullptr && !DeplaceMargeApercu(d, e.format, false, e.page) &&
+        if (gEdition.souris != nullptr) {
+          Point p;
+          GetMouse(&p);
+          if (gEdition.souris(doc, info, VersPapier(p), e.page, SuiviSouris)) {
+            PreparePageApercu(d);
+            InvalItem(d, kItemApercu);
+          }
+        } else if (e.format != nullptr && !DeplaceMargeApercu(d, e.format, false, e.page) &&
             ClicApercuImpression(e.format, false) != 0) {
           PreparePageApercu(d);
           InvalItem(d, kItemApercu);
@@ -509,8 +550,20 @@ Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
 //   record's resolution and the pages go as one PostScript document to the record's destination
 //   (the system's default printer, or an EPS file, which is also where it goes when the system has
 //   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
+void PoseEditionApercu(SourisApercuPage souris, ToucheApercuPage touche) {
+  gEdition = EditionApercu{souris, touche, nullptr};
+}
+
+// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
+//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
+//   record's resolution and the pages go as one PostScript document to the record's destination
+//   (the system's default printer, or an EPS file, which is also where it goes when the system has
+//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
              void*, void*, void*, int32_t) {
+  struct Oubli {
+    ~Oubli() { gEdition = EditionApercu{}; }
+  } oubli;
   EnregistrementImpression* r = GetEnregistrementImpression();
   ChoisitImprimante(&r->destination);
   const char* destination = r->destination.printToFile ? "EPS" : r->destination.printerName;
@@ -537,6 +590,7 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
 void ResetImpression() {
   if (gImpression.fait) DisposePrintRecordOptions(&gImpression.record.destination);
   gImpression = EtatImpression{};
+  gEdition = EditionApercu{};
 }
 
 struct EnregistrementSauve {

@@ -30,6 +30,14 @@ int16_t ValideEnregistrementImpression();
 // are not used yet.
 bool DoPrint(DocumentPartition* doc, Handle picture, DessinePageImpression drawPage,
              ReglagesPageImpression pageSetup, void* interaction, void* a, void* b, int32_t job);
+// The editing a print offers in its preview, set before DoPrint and dropped when it returns: a
+// click on the page shown (page coordinates; `suivant` gives the mouse's next place while the
+// button is down; true when the page changed) and a key (the page to show, -1 for none).
+using SuiviSourisApercu = bool (*)(Point* page);
+using SourisApercuPage = bool (*)(DocumentPartition* doc, const InfoPapier* info, Point page, int32_t number,
+                                  SuiviSourisApercu suivant);
+using ToucheApercuPage = int32_t (*)(DocumentPartition* doc, int16_t key, bool command);
+void PoseEditionApercu(SourisApercuPage souris, ToucheApercuPage touche);
 // The number of pages `drawPage` answers for page 9999 (0 when none, or when the paper
 // cannot be drawn into an offscreen).
 int32_t ComptePagesImpression(DocumentPartition* doc, DessinePageImpression drawPage,

@@ -1,5 +1,6 @@
-// Print > Print an organ book... in the real program: the organ dialog opens over the score, and
-// a pipe note typed into it is confirmed with Return and written to "OrgStd.prf".
+// Print > Print an organ book... in the real program: the organ dialog opens over the score, a
+// pipe note typed into it is confirmed with Return and written to "OrgStd.prf", the book's pages
+// show in the print preview, and cancelling the preview brings the organ dialog back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,6 +61,13 @@ TEST_F(Acceptance, TheOrganBookCommandOpensTheOrganDialogAndOkWritesOrgStd) {
   testsupport::Xdotool({"type", "--delay", "200", "E"});
   s.AttendStable(2000);
   ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the organ dialog open";
+  s.AttendStable(2000);
+  // The print preview of the book: Escape cancels it and the organ dialog opens again, Escape
+  // there ends the command.
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape left the book's preview open";
+  s.AttendStable(2000);
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape left the organ dialog open";
+  s.AttendStable(2000);
   std::string chemin;
   testsupport::AttendQue([&] { return !(chemin = TrouveStandard(s.p.home.path)).empty(); }, 10000);
   ASSERT_FALSE(chemin.empty()) << "OK wrote no OrgStd.prf";

@@ -1,18 +1,21 @@
 // The organ dialog: typed pipe names and octaves, the list lines, the list's edits, the bounds
 // and refusals of its numbers, "OrgStd.prf" on OK only, and the shorter adaptation layout.
 #include "app/shell/DialogueOrgue.h"
+#include "app/shell/HistoriqueAnnulation.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
+#include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/core/IxelHooks.h"
 
@@ -238,6 +241,82 @@ TEST_F(DialogueOrgueTest, AdaptationModeHidesTheBookItemsAndShortensTheWindow) {
   EXPECT_EQ(hauteur, bas33 + 64);
   EXPECT_GT(basOK, bas33);
   EXPECT_LE(basOK, hauteur);
+}
+
+bool gExact = true;
+std::vector<int16_t> gQuestions;
+
+// Adapt to an organ: the organ dialog, the exact-pitch question, then dialog 1131's report;
+// Cancel there leaves the score as it was, Colour colours the notes without pipe, Adapt moves
+// the others to their pipes and drops them.
+TEST_F(DialogueOrgueTest, AdaptingReportsTheNotesWithoutPipeThenCancelsColoursOrMoves) {
+  ServicesDialogues q{};
+  q.confirmeMessageFenetreDevant = [](int16_t m) {
+    gQuestions.push_back(m);
+    return gExact;
+  };
+  InstalleServicesDialogues(q);
+  InstalleHistoriqueAnnulation();
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(1, &score);
+  ASSERT_NE(score, nullptr);
+  PorteeHandle s = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  // C4, C#4 (no pipe on the 27 keys), E4, and C7 (none either; C6 is the octave below).
+  testsupport::AjouteNotesGravees(s, {{60, testsupport::kNoire}, {61, testsupport::kNoire},
+                                      {64, testsupport::kNoire}, {96, testsupport::kNoire}});
+  ReprendCalculs(score);
+  auto hauteurs = [&] {
+    std::vector<int> r;
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) r.push_back(reinterpret_cast<EvenementRecord*>(*(*s)->events)[i].pitch);
+    return r;
+  };
+  const std::vector<int> avant = hauteurs();
+  std::string rapport;
+  testsupport::ScriptDialogue annule;
+  annule.pas = {{2, nullptr}, {1, [&](DialogPtr d) { rapport = testsupport::DialogItemText(d, 5); }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  AdaptePartitionOrgue(doc, nullptr);
+  EXPECT_EQ(gQuestions, std::vector<int16_t>{456});
+  EXPECT_EQ(annule.pos, 2u);
+  EXPECT_EQ(rapport, "Notes without a pipe on this organ: 2. Transposed by 5 semitones, 1 would have none (the score is "
+                     "not transposed).");
+  EXPECT_EQ(hauteurs(), avant);
+  // Colour: only the two notes without pipe change, to the chosen colour.
+  testsupport::ScriptDialogue colore;
+  colore.pas = {{2, nullptr}, {3, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &colore);
+  AdaptePartitionOrgue(doc, nullptr);
+  std::vector<int16_t> couleurs;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i) couleurs.push_back(GetCouleurEvenement(reinterpret_cast<EvenementRecord*>(*(*s)->events)[i]));
+  EXPECT_EQ(couleurs, (std::vector<int16_t>{0, 35, 0, 35}));
+  EXPECT_EQ(hauteurs(), avant);
+  // Adapt: the notes without pipe give way to rests, the others keep their times (octave moves
+  // are the formats' tests: every pitch class has a pipe on the 27 keys).
+  testsupport::ScriptDialogue deplace;
+  deplace.pas = {{2, nullptr}, {2, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &deplace);
+  AdaptePartitionOrgue(doc, nullptr);
+  std::vector<int> notes;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+    const EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*s)->events)[i];
+    if (e.pitch > 0) notes.push_back(e.pitch * 1000 + GetDebutEvenement(s, i) / testsupport::kNoire);
+  }
+  EXPECT_EQ(notes, (std::vector<int>{60000, 64002}));
+  // One undo step puts the notes back.
+  UndoLastStep(doc, 0);
+  ASSERT_EQ(static_cast<int>((*doc->currentScore)->staffCount), 1);
+  s = (*doc->currentScore)->staves[0];
+  std::vector<int> rendues;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+    const int p = reinterpret_cast<EvenementRecord*>(*(*s)->events)[i].pitch;
+    if (p > 0) rendues.push_back(p);
+  }
+  EXPECT_EQ(rendues, (std::vector<int>{60, 61, 64, 96}));
+  gExact = true;
+  gQuestions.clear();
+  SetDialogScript(nullptr, nullptr);
+  ClearUndoHistory(doc);
+  testsupport::LiberePartitionGravee(doc);
 }
 
 }  // namespace dialogue_orgue_test
