@@ -781,6 +781,16 @@ void InstalleHooksMoteur() {
       DialogueChoixAccompagnement, [](PartitionHandle score, int16_t n) { return DialogueAccompagnement(score, n, -1); },
       EditeMotifAccompagnement,
       [](PartitionHandle score, int16_t n) { return RenommeAccompagnement(score, n, nullptr, true); }});
+  // The accompaniment lines' staves, made at the play start and by the band's conversion.
+  InstalleRappelsAccompagnement(RappelsAccompagnement{
+      [](PartitionHandle score, int16_t shown, int16_t fill) { GenereLignesAccompagnement(score, shown != 0, fill != 0); },
+      [](PartitionHandle score, int16_t line) {
+        const auto* l = reinterpret_cast<const AccompagnementRecord*>(*(*score)->accompaniments) + line;
+        const int16_t s = l->generatedStaff;
+        if ((*score)->staves == nullptr || s < 0 || s >= (*score)->staffCount) return false;
+        return RegenerePorteeAccompagnement(score, line, (*score)->staves[s], false, true);
+      },
+      CalculeExclusionsJeu});
   InstalleLigneAccordsPortee();
   InstalleObservateursMoteur();
 }

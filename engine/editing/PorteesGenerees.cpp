@@ -92,22 +92,6 @@ bool SupprimePorteesVidesGroupe(PorteeHandle staff, bool testOnly) {
   return found;
 }
 
-namespace {
-
-// Accompaniment entries that name a generated staff forget it before those staves go.
-void SupprimePorteesAccompagnement(PartitionHandle score) {
-  if ((*score)->accompaniments && (*score)->staves) {
-    auto* entries = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
-    for (int16_t e = 0; e < (*score)->accompanimentCount; ++e) {
-      int16_t s = entries[e].generatedStaff;
-      if (s >= 0 && s < (*score)->staffCount && (*(*score)->staves[s])->origin != 0)
-        entries[e].generatedStaff = -1;
-    }
-  }
-  SupprimePorteesParOrigine(score, 2);
-}
-
-}  // namespace
 
 int32_t SupprimePorteesGenerees(PartitionHandle score) {
   if (score == nullptr) return 0;

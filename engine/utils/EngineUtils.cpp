@@ -17,7 +17,8 @@ void LibereIndexEvenementsPortee(PorteeHandle staff) {
   if (staff) (*staff)->staffEventsIndex = IxelDisposeHandle((*staff)->staffEventsIndex);
 }
 
-// Least form: accompaniments are not generated.
+// The chord sources of the accompaniment lines follow a staff moved from oldIndex to newIndex;
+// negative sources (the chord grid, fixed chords) stay.
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->accompaniments == nullptr) return;
   auto* e = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
@@ -32,9 +33,6 @@ void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t ne
       ++e[i].staff;
   }
 }
-
-// Least form: accompaniments are not generated.
-void GenereAccompagnement(PartitionHandle, int16_t, int16_t) {}
 
 int16_t AjouteEntreeListe(Handle* list, int16_t* count, int32_t size, OSType tag) {
   if (list == nullptr || count == nullptr || *count < 0 || *count >= INT16_MAX) return -1;

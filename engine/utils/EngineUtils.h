@@ -19,7 +19,9 @@ void LibereIndexEvenementsPortee(PorteeHandle staff);
 // The fixed font number used for interface language 6.
 int16_t GetInterfaceFontNumFixe();
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
-void GenereAccompagnement(PartitionHandle score, int16_t a, int16_t b);
+// The accompaniment staves rebuilt (Accompagnements.h): shown staves instead of hidden ones
+// with shown, their notes written with fill.
+void GenereAccompagnement(PartitionHandle score, int16_t shown, int16_t fill);
 
 // 32-bit rectangles (empty when left >= right or top >= bottom) and points (every edge is
 // inside). The overlap into out (when not null; all zeros and false when they only touch).
