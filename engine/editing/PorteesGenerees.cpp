@@ -14,8 +14,8 @@
 
 bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
   if (score == nullptr) return true;
-  // Entries that named staff n and were kept: their staff numbers above n move down.
-  // The staves after n are renumbered by the deletion itself, so no other entry is touched.
+  // Each line that takes its chords from staff n asks: abandon, keep the line (it then takes
+  // the staff that comes in n's place) or delete it.
   for (int16_t e = 0; (*score)->accompaniments && e < (*score)->accompanimentCount;) {
     auto* entries = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
     if (entries[e].staff != n) {
@@ -32,6 +32,11 @@ bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
       continue;
     }
     ++e;
+  }
+  // The staves after n move up by one: so do the lines' sources.
+  for (int16_t e = 0; (*score)->accompaniments && e < (*score)->accompanimentCount; ++e) {
+    auto* entries = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
+    if (entries[e].staff > n) --entries[e].staff;
   }
   DocumentPartition* doc = (*score)->document;
   if (RetirePorteeDesVues(score, n) && doc != nullptr && (!ask || ConfirmeMessage(749)))

@@ -10,6 +10,8 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/editing/accompagnements/BandeAccompagnements.h"
 #include "engine/files/MotifsFichier.h"
 #include "engine/tools/accompaniment/MotifsAccompagnement.h"
@@ -311,6 +313,44 @@ TEST(SourcesAccompagnement, AMovedStaffTakesItsLinesAlongAndTheOthersCloseUp) {
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   LibereChampsFichierDocument(&doc->fichier);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+}
+
+std::vector<int16_t> gReponses134;
+int gAlertes134 = 0;
+
+TEST_F(Generation, DeletingASourceStaffAsksForEachOfItsLinesAndTheLaterSourcesFollow) {
+  CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
+  CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
+  // Lines on staves 1, 1, 2 and the chord grid.
+  Ligne(1, 0, 0, 0);
+  Ligne(1, 0, 0, 0);
+  Ligne(2, 0, 0, 0);
+  Ligne(-1, 0, 0, 0);
+  EngineHooks hooks{};
+  hooks.alerteRessource = [](int16_t id, const char*) -> int16_t {
+    if (id != 134) return 0;
+    ++gAlertes134;
+    const int16_t r = gReponses134.empty() ? 2 : gReponses134.front();
+    if (!gReponses134.empty()) gReponses134.erase(gReponses134.begin());
+    return r;
+  };
+  InstallEngineHooks(hooks);
+  // Item 1 abandons at the first line: nothing changes.
+  gReponses134 = {1};
+  gAlertes134 = 0;
+  EXPECT_FALSE(PrepareSuppressionPortee(score, 1, false));
+  EXPECT_EQ(gAlertes134, 1);
+  EXPECT_EQ(Acc(2).staff, 2);
+  // Keep the first line, delete the second: two questions, then the staff after moves up.
+  gReponses134 = {2, 3};
+  gAlertes134 = 0;
+  EXPECT_TRUE(PrepareSuppressionPortee(score, 1, false));
+  EXPECT_EQ(gAlertes134, 2);
+  ASSERT_EQ((*score)->accompanimentCount, 3);
+  EXPECT_EQ(Acc(0).staff, 1);
+  EXPECT_EQ(Acc(1).staff, 1);
+  EXPECT_EQ(Acc(2).staff, -1);
+  InstallEngineHooks(EngineHooks{});
 }
 
 TEST_F(Generation, APlayedScoreSoundsItsAccompanimentAndKeepsNoGeneratedStaffAfterTheStop) {
