@@ -407,7 +407,7 @@ void CableRegle() {
     if (score == nullptr) return;
     if (item == 6) InsereMesures(score, static_cast<int16_t>(bar), 1, false, nullptr, true, true, InsertionTout, true);
     else if (item == 7)
-      SupprimeMesures(score, static_cast<int16_t>(bar), 1, 0, static_cast<int16_t>((*score)->staffCount - 1), 0, true);
+      SupprimeMesures(score, static_cast<int16_t>(bar), 1, true, true, SuppressionTout, true);
     else return;
     RecalculeDocument(doc);
   };

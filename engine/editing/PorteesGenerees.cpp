@@ -15,7 +15,8 @@
 bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
   if (score == nullptr) return true;
   // Each line that takes its chords from staff n asks: abandon, keep the line (it then takes
-  // the staff that comes in n's place) or delete it.
+  // the staff that comes in n's place) or delete it. The sources on later staves follow them
+  // when the deletion renumbers the staves.
   for (int16_t e = 0; (*score)->accompaniments && e < (*score)->accompanimentCount;) {
     auto* entries = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
     if (entries[e].staff != n) {
@@ -32,11 +33,6 @@ bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
       continue;
     }
     ++e;
-  }
-  // The staves after n move up by one: so do the lines' sources.
-  for (int16_t e = 0; (*score)->accompaniments && e < (*score)->accompanimentCount; ++e) {
-    auto* entries = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
-    if (entries[e].staff > n) --entries[e].staff;
   }
   DocumentPartition* doc = (*score)->document;
   if (RetirePorteeDesVues(score, n) && doc != nullptr && (!ask || ConfirmeMessage(749)))

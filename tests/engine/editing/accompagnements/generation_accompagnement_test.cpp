@@ -347,6 +347,8 @@ TEST_F(Generation, DeletingASourceStaffAsksForEachOfItsLinesAndTheLaterSourcesFo
   EXPECT_TRUE(PrepareSuppressionPortee(score, 1, false));
   EXPECT_EQ(gAlertes134, 2);
   ASSERT_EQ((*score)->accompanimentCount, 3);
+  SupprimePortee(score, 1, 0);
+  // The kept line takes the staff now at 1 (the one that was at 2), as does the line on it.
   EXPECT_EQ(Acc(0).staff, 1);
   EXPECT_EQ(Acc(1).staff, 1);
   EXPECT_EQ(Acc(2).staff, -1);
