@@ -129,4 +129,40 @@ TEST_F(MenuInsereMesures, TheStaffChoiceIsRememberedAndCodesOpenTheDialogs) {
   EXPECT_EQ(Mesures(), 6);
 }
 
+TEST_F(MenuInsereMesures, TheDeleteItemTakesTheSelectedMeasuresAsOneUndoStep) {
+  PartitionHandle score = d->currentScore;
+  while ((*score)->measureCount < 6) InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  // Measures 2 and 3 (from 1) selected.
+  (*score)->selectionStart = kTicksRonde + 10;
+  (*score)->selectionEnd = 3 * kTicksRonde - 10;
+  (*score)->playStartMeasure = 4;
+  std::string titre, libelle, depuis;
+  int16_t nombre = 0, position = 0;
+  bool cache = false;
+  Joue(2, {{1, [&](DialogPtr dlg) {
+              char t[256] = "";
+              GetWTitleText(&dlg->window, t);
+              titre = t;
+              libelle = testsupport::DialogItemText(dlg, 15);
+              depuis = testsupport::DialogItemText(dlg, 16);
+              nombre = GetValTexteItem(dlg, 3);
+              position = GetValTexteItem(dlg, 4);
+              cache = !IsItemVisible(dlg, 5) && !IsItemVisible(dlg, 14) && !IsItemVisible(dlg, 17) && IsItemVisible(dlg, 13);
+            }}});
+  EXPECT_EQ(titre, "Delete measures");
+  EXPECT_EQ(libelle, "Number of measures to delete:");
+  EXPECT_EQ(depuis, "From measure:");
+  EXPECT_EQ(nombre, 2);
+  EXPECT_EQ(position, 2);
+  EXPECT_TRUE(cache);
+  EXPECT_EQ(Mesures(), 4);
+  EXPECT_EQ(GetLastUndoStepKind(d), 53);
+  EXPECT_EQ((*score)->playStartMeasure, 2) << "the play start moves back with its bar";
+  // Cancel deletes nothing; a first measure past the score's end deletes nothing either.
+  Joue(2, {{2, nullptr}});
+  EXPECT_EQ(Mesures(), 4);
+  Joue(2, {{1, [](DialogPtr dlg) { SetValTexteItem(dlg, 4, 40); }}});
+  EXPECT_EQ(Mesures(), 4);
+}
+
 }  // namespace
