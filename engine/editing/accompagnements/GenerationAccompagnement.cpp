@@ -362,11 +362,9 @@ void PrepareStaffMotifAcc(PartitionHandle score, PorteeHandle staff, const Motif
     ChangeArmurePortee(score, staff, 0, &cle, 0);
   }
   if ((*motif)->partRecord != nullptr && (*staff)->partRecord == nullptr) {
+    // The copy keeps the pattern's part operations.
     Handle copie = DupliqueTablaturePortee(motif);
-    if (copie != nullptr) {
-      (*staff)->partRecord = copie;
-      InstalleRappelsTablature(staff);
-    }
+    if (copie != nullptr) (*staff)->partRecord = copie;
   }
 }
 
