@@ -3,7 +3,7 @@
 // dialog items.
 //
 // Public headers of engine/utils/:
-//   EngineUtils.h BaseItemsDialogue.h FichiersTemporaires.h Formatage.h TexteOutils.h
+//   EngineUtils.h BaseItemsDialogue.h FichiersTemporaires.h Formatage.h TexteOutils.h TableauDynamique.h
 #pragma once
 
 #include <cstddef>
@@ -101,4 +101,5 @@ void ResetOptionEditeurTexte();
 #include "engine/utils/Formatage.h"
 #include "engine/utils/MetriquesLocales.h"
 #include "engine/utils/MetronomeDecompte.h"
+#include "engine/utils/TableauDynamique.h"
 #include "engine/utils/TexteOutils.h"
