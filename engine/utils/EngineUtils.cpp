@@ -102,3 +102,18 @@ int16_t SetOptionEditeurTexte(int16_t value) {
 int16_t GetOptionEditeurTexte() { return gOptionEditeurTexte; }
 
 void ResetOptionEditeurTexte() { gOptionEditeurTexte = 0; }
+
+bool TermineNoteImportMidi(NoteImportMidi* notes, int32_t count, int16_t track, int8_t pitch, uint8_t channel,
+                           int32_t end) {
+  if (notes == nullptr || count <= 0) return true;
+  auto sonne = [&](const NoteImportMidi& n) { return n.used && n.channel == channel && n.pitch == pitch && n.end < 0; };
+  for (int32_t i = 0; i < count; ++i) {
+    if (sonne(notes[i]) && notes[i].track == track) {
+      notes[i].end = end;
+      return true;
+    }
+  }
+  for (int32_t i = 0; i < count; ++i)
+    if (sonne(notes[i])) notes[i].end = end;
+  return true;
+}

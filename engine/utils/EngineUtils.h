@@ -93,6 +93,21 @@ int16_t GetOptionEditeurTexte();
 // The option back to off.
 void ResetOptionEditeurTexte();
 
+// A pending note of the MIDI import: in use, pitch, channel byte, track, end time (negative
+// while it sounds).
+struct NoteImportMidi {
+  uint8_t used;
+  int8_t pitch;
+  uint8_t channel;
+  int8_t track;
+  int32_t end;
+};
+// A note-off at `end`: the first pending note of the track with the channel and pitch that
+// still sounds gets the end; when the track has none, every such note of the other tracks does.
+// Nothing for a null table. True.
+bool TermineNoteImportMidi(NoteImportMidi* notes, int32_t count, int16_t track, int8_t pitch, uint8_t channel,
+                           int32_t end);
+
 // Headers of this module that its callers outside reach through this one:
 #include "engine/utils/Accompagnements.h"
 #include "engine/utils/BaseItemsDialogue.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -71,6 +72,32 @@ TEST(TableauDynamique, ACopyWithoutStorageClaimsNoElements) {
   EXPECT_EQ(d.storage, nullptr);
   EXPECT_EQ(d.count, 0);
   EXPECT_EQ(d.capacity, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int32_t> Fins(const std::vector<NoteImportMidi>& v) {
+  std::vector<int32_t> f;
+  for (const NoteImportMidi& n : v) f.push_back(n.end);
+  return f;
+}
+
+TEST(NotesImportMidi, ANoteOffClosesTheFirstSoundingNoteOfItsTrackElseThoseOfEveryOtherTrack) {
+  // Track 1: two C4 on channel 0; track 2: one C4; a closed C4 on track 3; a D4; a C4 on channel 1.
+  std::vector<NoteImportMidi> v = {
+      {1, 60, 0, 1, -1}, {1, 60, 0, 1, -1}, {1, 60, 0, 2, -1}, {1, 60, 0, 3, 500}, {1, 62, 0, 1, -1}, {1, 60, 1, 1, -1},
+      {0, 60, 0, 1, -1}};
+  EXPECT_TRUE(TermineNoteImportMidi(v.data(), static_cast<int32_t>(v.size()), 1, 60, 0, 1000));
+  EXPECT_EQ(Fins(v), (std::vector<int32_t>{1000, -1, -1, 500, -1, -1, -1}));
+  TermineNoteImportMidi(v.data(), static_cast<int32_t>(v.size()), 1, 60, 0, 2000);
+  EXPECT_EQ(Fins(v), (std::vector<int32_t>{1000, 2000, -1, 500, -1, -1, -1}));
+  // Track 4 has none: every other track's sounding C4 of channel 0 closes, the closed one stays.
+  v[0].end = -1;
+  TermineNoteImportMidi(v.data(), static_cast<int32_t>(v.size()), 4, 60, 0, 3000);
+  EXPECT_EQ(Fins(v), (std::vector<int32_t>{3000, 2000, 3000, 500, -1, -1, -1}));
+  EXPECT_TRUE(TermineNoteImportMidi(nullptr, 0, 1, 60, 0, 1));
 }
 
 }  // namespace
