@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchScore.h"
+#include "engine/CablageMoteur.h"
 #include "engine/chords/Chords.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
@@ -20,6 +21,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
 #include "engine/text/Text.h"
 #include "engine/tools/fit/FinitionMidi.h"
 #include "engine/utils/EngineUtils.h"
@@ -88,7 +90,7 @@ void BM_SplitA2000MeasureStaffAtAPitch(benchmark::State& state) {
     state.ResumeTiming();
     ScindePortee(doc, staff, 66);
     state.PauseTiming();
-    benchmark::DoNotOptimize((*score)->staffCount);
+    if ((*score)->staffCount != 2) state.SkipWithError("the staff was not split");
     benchscore::LibereDocument(doc);
     state.ResumeTiming();
   }
@@ -119,12 +121,17 @@ void BM_FourAccompanimentLinesOver2000Measures(benchmark::State& state) {
     e->instrument = 0;
     AjoutePlage((*score)->rangeList0, -1, l, 0, static_cast<int16_t>(benchscore::kMesures - 1), n);
   }
+  int64_t notes = 0;
   for (auto _ : state) {
     GenereAccompagnement(score, 0, 1);
     state.PauseTiming();
+    notes = 0;
+    for (int16_t i = 0; i < (*score)->staffCount; ++i)
+      if ((*(*score)->staves[i])->origin == 2) notes += (*(*score)->staves[i])->eventCount;
     SupprimePorteesAccompagnement(score);
     state.ResumeTiming();
   }
+  state.counters["events"] = static_cast<double>(notes);
   benchmark::DoNotOptimize((*score)->staffCount);
   benchscore::LibereDocument(doc);
 }

@@ -18,18 +18,14 @@ using acces_evenements::Nb;
 
 namespace {
 
-// The events of the staff starting in [debut, fin) go.
+// The events of the staff starting in [debut, fin) go, in one move of the events after them.
 void SupprimeEvenementsTemps(PorteeHandle staff, int32_t debut, int32_t fin) {
-  bool marque = false;
-  for (int32_t i = 0; i < Nb(staff); ++i) {
-    const int32_t t = GetDebutEvenement(staff, i);
-    if (t >= fin) break;
-    if (t >= debut) {
-      MarqueSymboleASupprimer(staff, i);
-      marque = true;
-    }
-  }
-  if (marque) SupprimeSymbolesMarques(staff);
+  const int32_t total = Nb(staff);
+  int32_t a = 0;
+  while (a < total && GetDebutEvenement(staff, a) < debut) ++a;
+  int32_t b = a;
+  while (b < total && GetDebutEvenement(staff, b) < fin) ++b;
+  if (b > a) SupprimeEvenementsPlage(staff, a, b);
 }
 
 }  // namespace

@@ -500,7 +500,7 @@ bool RemplitPorteeAccompagnement(PartitionHandle score, int16_t line, PorteeHand
   AccompagnementRecord* l = LigneAcc(score, line);
   l->generatedStaff = (*staff)->index;
   std::memset((*staff)->name, 0, sizeof((*staff)->name));
-  std::strncpy((*staff)->name, l->name, std::min(sizeof((*staff)->name), sizeof(l->name)) - 1);
+  std::memcpy((*staff)->name, l->name, strnlen(l->name, sizeof(l->name) - 1));
   (*staff)->playbackSwitch1 = 1;
   (*staff)->playbackSwitch2 = 1;
   (*staff)->fichier.IsPlayed = 1;
