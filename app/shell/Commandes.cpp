@@ -593,6 +593,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdStavesDuplicateTheStaff, CommandeDupliquePortee),
     R(kCmdStavesAutomaticBeams, CommandeLigaturesPortees),
     R(kCmdStavesSplitByStems, CommandeScindeHampes),
+    Dialogues(R(kCmdStavesSplitAtAPitch, CommandeScindeAuPitch), {1009}),
     R(kCmdStavesMeasureRests, CommandeSilencesMesure),
     R(kCmdStavesTempoStaff, CommandePorteeTempo),
 

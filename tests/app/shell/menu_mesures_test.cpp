@@ -11,6 +11,7 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/Metrique.h"
+#include "engine/score/Score.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
 #include "engine/editing/measures/InsertionMesures.h"
@@ -163,6 +164,39 @@ TEST_F(MenuInsereMesures, TheDeleteItemTakesTheSelectedMeasuresAsOneUndoStep) {
   EXPECT_EQ(Mesures(), 4);
   Joue(2, {{1, [](DialogPtr dlg) { SetValTexteItem(dlg, 4, 40); }}});
   EXPECT_EQ(Mesures(), 4);
+}
+
+TEST_F(MenuInsereMesures, SplitAtAPitchAsksTheNoteAndSendsTheNotesBelowItDown) {
+  PartitionHandle score = d->currentScore;
+  const int16_t avant = (*score)->staffCount;
+  PorteeHandle piano = (*score)->staves[0];
+  SetNomPortee(piano, "Piano");
+  VideContenuPortee(piano);
+  for (int p : {72, 60, 59, 48}) {
+    EvenementRecord e;
+    InitSymbole(&e, p, kTicksRonde / 4);
+    ASSERT_GE(AjouteNoteAuTemps(piano, &e, GetTempsFinPortee(piano, 0), true), 0);
+  }
+  (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
+  // A text that names no note is asked again; C4 splits at middle C.
+  script = testsupport::ScriptDialogue{{{1, [](DialogPtr dlg) { SetTexteItemUTF(dlg, 3, "zz"); }},
+                                        {1, [](DialogPtr dlg) { SetTexteItemUTF(dlg, 3, "C4"); }}},
+                                       0};
+  ExecuteCommandeMenu(1003, 24);
+  ASSERT_EQ((*score)->staffCount, avant + 1);
+  EXPECT_STREQ((*(*score)->staves[0])->name, "Piano");
+  EXPECT_STREQ((*(*score)->staves[1])->name, "Piano-2");
+  auto hauteurs = [](PorteeHandle st) {
+    std::vector<int> v;
+    for (int32_t i = 0; i < (*st)->eventCount; ++i) {
+      const int p = reinterpret_cast<const EvenementRecord*>(*(*st)->events)[i].pitch;
+      if (p >= 0) v.push_back(p);
+    }
+    return v;
+  };
+  EXPECT_EQ(hauteurs((*score)->staves[0]), (std::vector<int>{72, 60}));
+  EXPECT_EQ(hauteurs((*score)->staves[1]), (std::vector<int>{59, 48}));
+  EXPECT_EQ(GetLastUndoStepKind(d), 104);
 }
 
 }  // namespace
