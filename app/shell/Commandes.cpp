@@ -593,7 +593,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdStavesDuplicateTheStaff, CommandeDupliquePortee),
     R(kCmdStavesAutomaticBeams, CommandeLigaturesPortees),
     R(kCmdStavesSplitByStems, CommandeScindeHampes),
-    Dialogues(R(kCmdStavesSplitAtAPitch, CommandeScindeAuPitch), {1009}),
+    R(kCmdStavesSplitAtAPitch, CommandeScindeAuPitch),
     R(kCmdStavesMeasureRests, CommandeSilencesMesure),
     R(kCmdStavesTempoStaff, CommandePorteeTempo),
 
@@ -704,7 +704,7 @@ constexpr LigneCommande kCommandes[] = {
     Jusqua(R(ItemMenu{kMenuSoundBank, 4}, CommandeBasesSons), kJusquAuDernier),
 
     Dialogues(R(kCmdMeasuresInsertMeasures, CommandeInsereMesuresDialogue), {1047}),
-    Dialogues(R(kCmdMeasuresDeleteMeasures, CommandeSupprimeMesuresDialogue), {1047}),
+    R(kCmdMeasuresDeleteMeasures, CommandeSupprimeMesuresDialogue),
     R(kCmdMeasuresJoinMeasures, CommandeFusionMesures),
     R(kCmdMeasuresTrimMeasures, CommandeAjusteMesures),
     R(kCmdMeasuresGoToMeasure, CommandeAllerAMesure),
