@@ -3,6 +3,8 @@
 # packs at configure time (files whose internal names could meet never share one). A name
 # that clashes could instead be renamed where that is small and clearly safe.
 set(TESSARO_UNITY_SKIP
+  engine/utils/TableauDynamique.cpp                       # kept out so the ordinary batches do not shift
+  engine/editing/accompagnements/GenerationAccompagnement.cpp  # kept out so the ordinary batches do not shift
   engine/dialoghelpers/CheminsCategories.cpp              # kept out so the ordinary batches do not shift
   formats/scores/InsertionMidi.cpp                        # kept out so the ordinary batches do not shift
   formats/scores/CartonOrgue.cpp                          # kept out so the ordinary batches do not shift

@@ -407,7 +407,7 @@ void CableRegle() {
     if (score == nullptr) return;
     if (item == 6) InsereMesures(score, static_cast<int16_t>(bar), 1, false, nullptr, true, true, InsertionTout, true);
     else if (item == 7)
-      SupprimeMesures(score, static_cast<int16_t>(bar), 1, 0, static_cast<int16_t>((*score)->staffCount - 1), 0, true);
+      SupprimeMesures(score, static_cast<int16_t>(bar), 1, true, true, SuppressionTout, true);
     else return;
     RecalculeDocument(doc);
   };
@@ -787,6 +787,16 @@ void InstalleHooksMoteur() {
       DialogueChoixAccompagnement, [](PartitionHandle score, int16_t n) { return DialogueAccompagnement(score, n, -1); },
       EditeMotifAccompagnement,
       [](PartitionHandle score, int16_t n) { return RenommeAccompagnement(score, n, nullptr, true); }});
+  // The accompaniment lines' staves, made at the play start and by the band's conversion.
+  InstalleRappelsAccompagnement(RappelsAccompagnement{
+      [](PartitionHandle score, int16_t shown, int16_t fill) { GenereLignesAccompagnement(score, shown != 0, fill != 0); },
+      [](PartitionHandle score, int16_t line) {
+        const auto* l = reinterpret_cast<const AccompagnementRecord*>(*(*score)->accompaniments) + line;
+        const int16_t s = l->generatedStaff;
+        if ((*score)->staves == nullptr || s < 0 || s >= (*score)->staffCount) return false;
+        return RegenerePorteeAccompagnement(score, line, (*score)->staves[s], false, true);
+      },
+      CalculeExclusionsJeu});
   InstalleLigneAccordsPortee();
   InstalleObservateursMoteur();
 }

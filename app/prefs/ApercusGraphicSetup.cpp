@@ -84,7 +84,7 @@ void Largeurs(PartitionHandle score, int16_t premiere, int16_t derniere, int16_t
 // The measures from `premiere` on taken away.
 void GardeMesures(PartitionHandle score, int16_t premiere) {
   const int16_t n = static_cast<int16_t>((*score)->measureCount - premiere);
-  if (n > 0) SupprimeMesures(score, premiere, n, 0, static_cast<int16_t>((*score)->staffCount - 1), 0xFFFF, true);
+  if (n > 0) SupprimeMesures(score, premiere, n, true, true, SuppressionTout, true);
 }
 
 const GraphicSetup& Reglages(DocumentPartition* apercu) { return (*Score(apercu))->graphicSetup; }

@@ -67,7 +67,7 @@ bool AjusteNbMesuresModele(PartitionHandle score, int16_t n, bool gardeMesures) 
   if (n == b) return true;
   if (n < b) {
     if (gardeMesures) return true;
-    SupprimeMesures(score, 0, static_cast<int16_t>(b - n), 0, static_cast<int16_t>((*score)->staffCount - 1), 0xFFFF, true);
+    SupprimeMesures(score, 0, static_cast<int16_t>(b - n), true, true, SuppressionTout, true);
     return true;
   }
   const int16_t p = PeriodeRepetitionModele(score);

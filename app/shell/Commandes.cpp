@@ -270,6 +270,7 @@ void CommandeSwing(const ContexteCommande& c) {
 }
 
 void CommandeInsereMesuresDialogue(const ContexteCommande& c) { DialogueInsereMesures(c.doc); }
+void CommandeSupprimeMesuresDialogue(const ContexteCommande& c) { DialogueSupprimeMesures(c.doc); }
 void CommandeFusionMesures(const ContexteCommande& c) { DialogueFusionMesures(c.doc); }
 void CommandeAjusteMesures(const ContexteCommande& c) { DialogueAjusteMesures(c.doc); }
 void CommandeAllerAMesure(const ContexteCommande& c) { AllerAMesure(c.doc); }
@@ -594,6 +595,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdStavesDuplicateTheStaff, CommandeDupliquePortee),
     R(kCmdStavesAutomaticBeams, CommandeLigaturesPortees),
     R(kCmdStavesSplitByStems, CommandeScindeHampes),
+    R(kCmdStavesSplitAtAPitch, CommandeScindeAuPitch),
     R(kCmdStavesMeasureRests, CommandeSilencesMesure),
     R(kCmdStavesTempoStaff, CommandePorteeTempo),
 
@@ -704,7 +706,7 @@ constexpr LigneCommande kCommandes[] = {
     Jusqua(R(ItemMenu{kMenuSoundBank, 4}, CommandeBasesSons), kJusquAuDernier),
 
     Dialogues(R(kCmdMeasuresInsertMeasures, CommandeInsereMesuresDialogue), {1047}),
-    Dialogues(R(kCmdMeasuresDeleteMeasures, nullptr), {1048}),
+    R(kCmdMeasuresDeleteMeasures, CommandeSupprimeMesuresDialogue),
     R(kCmdMeasuresJoinMeasures, CommandeFusionMesures),
     R(kCmdMeasuresTrimMeasures, CommandeAjusteMesures),
     R(kCmdMeasuresGoToMeasure, CommandeAllerAMesure),

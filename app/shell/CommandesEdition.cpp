@@ -358,7 +358,7 @@ void InsereMesureAvant(DocumentPartition* doc, int16_t measure) {
 void SupprimeMesure(DocumentPartition* doc, int16_t measure) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   ChangeMesures(doc, 28, measure, [measure](PartitionHandle score) {
-    SupprimeMesures(score, measure, 1, 0, static_cast<int16_t>((*score)->staffCount - 1), 0xFFFF, true);
+    SupprimeMesures(score, measure, 1, true, true, SuppressionTout, true);
   });
 }
 

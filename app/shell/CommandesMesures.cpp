@@ -246,8 +246,8 @@ void InsereMesuresSignature(DocumentPartition* doc, int16_t index, int32_t lengt
   ChangeSignatureMesure(score, index, &nouvelle, 1, true);
   ChangeSignatureMesure(score, static_cast<int16_t>(index + 1), &garde, 1, true);
   if ((*score)->measureCount > avant + 1)
-    SupprimeMesures(score, static_cast<int16_t>(avant + 1), static_cast<int16_t>((*score)->measureCount - avant - 1), 0,
-                    static_cast<int16_t>((*score)->staffCount - 1), 0xFFFF, true);
+    SupprimeMesures(score, static_cast<int16_t>(avant + 1), static_cast<int16_t>((*score)->measureCount - avant - 1), true,
+                    true, SuppressionTout, true);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
   LimiteCalculsDepuis(score, attente, depuis);
   RecalculeDocument(doc);

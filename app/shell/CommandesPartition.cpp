@@ -14,6 +14,8 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "dialogs/printing/FormatPage.h"
+#include "engine/chords/Chords.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
 #include "engine/editing/Editing.h"
@@ -203,6 +205,21 @@ void CommandeScindeHampes(const ContexteCommande& c) {
   if (staff == nullptr) return;
   EngineRememberUndoStep(c.doc, 512, kLibelleScissionHampes, 1);
   ScindePortee(c.doc, staff, -1);
+}
+
+// The chosen staff split in two at a pitch asked as a note name: the notes below it go to the
+// lower staff.
+void CommandeScindeAuPitch(const ContexteCommande& c) {
+  PorteeHandle staff = ChoisitPortee(c.doc, FiltreNotes);
+  if (staff == nullptr) return;
+  char nom[16] = "C4";
+  int16_t pitch = -1;
+  do {
+    if (!AskText(GetChaineMessage(668), nom, sizeof nom)) return;
+    pitch = ParseNomDeNote(nom);
+  } while (pitch < 0);
+  EngineRememberUndoStep(c.doc, 512, kLibelleScissionHauteur, 1);
+  ScindePortee(c.doc, staff, pitch);
 }
 
 void CommandeLigaturesPortees(const ContexteCommande& c) {

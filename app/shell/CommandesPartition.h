@@ -21,6 +21,7 @@ void CommandeTypeTablature(const ContexteCommande& c);
 void CommandeLoisPortee(const ContexteCommande& c);
 void CommandeDupliquePortee(const ContexteCommande& c);
 void CommandeScindeHampes(const ContexteCommande& c);
+void CommandeScindeAuPitch(const ContexteCommande& c);
 void CommandeLigaturesPortees(const ContexteCommande& c);
 void CommandeSilencesMesure(const ContexteCommande& c);
 void CommandePorteeTempo(const ContexteCommande& c);

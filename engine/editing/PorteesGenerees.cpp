@@ -15,8 +15,9 @@
 
 bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
   if (score == nullptr) return true;
-  // Entries that named staff n and were kept: their staff numbers above n move down.
-  // The staves after n are renumbered by the deletion itself, so no other entry is touched.
+  // Each line that takes its chords from staff n asks: abandon, keep the line (it then takes
+  // the staff that comes in n's place) or delete it. The sources on later staves follow them
+  // when the deletion renumbers the staves.
   for (int16_t e = 0; (*score)->accompaniments && e < (*score)->accompanimentCount;) {
     auto* entries = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
     if (entries[e].staff != n) {
@@ -93,22 +94,6 @@ bool SupprimePorteesVidesGroupe(PorteeHandle staff, bool testOnly) {
   return found;
 }
 
-namespace {
-
-// Accompaniment entries that name a generated staff forget it before those staves go.
-void SupprimePorteesAccompagnement(PartitionHandle score) {
-  if ((*score)->accompaniments && (*score)->staves) {
-    auto* entries = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
-    for (int16_t e = 0; e < (*score)->accompanimentCount; ++e) {
-      int16_t s = entries[e].generatedStaff;
-      if (s >= 0 && s < (*score)->staffCount && (*(*score)->staves[s])->origin != 0)
-        entries[e].generatedStaff = -1;
-    }
-  }
-  SupprimePorteesParOrigine(score, 2);
-}
-
-}  // namespace
 
 int32_t SupprimePorteesGenerees(PartitionHandle score) {
   if (score == nullptr) return 0;

@@ -2,57 +2,92 @@
 
 #include <algorithm>
 
+#include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/editing/InsertionMesuresPartition.h"
 #include "engine/editing/MesuresPisteAudio.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
+#include "engine/text/Text.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/editing/SuppressionEvenements.h"
 
 using acces_evenements::Nb;
 
 namespace {
-constexpr uint16_t kContenuNuances = 0x0040;   // dynamics objects
-constexpr uint16_t kContenuReglages = 0x0800;  // staff settings entries
+
+// The events of the staff starting in [debut, fin) go, in one move of the events after them.
+void SupprimeEvenementsTemps(PorteeHandle staff, int32_t debut, int32_t fin) {
+  const int32_t total = Nb(staff);
+  int32_t a = 0;
+  while (a < total && GetDebutEvenement(staff, a) < debut) ++a;
+  int32_t b = a;
+  while (b < total && GetDebutEvenement(staff, b) < fin) ++b;
+  if (b > a) SupprimeEvenementsPlage(staff, a, b);
+}
+
 }  // namespace
 
-// Least form: removes the symbols and the table entries of the measures on the given staves, the
-//   staff settings entries, dynamics, curve points and effect objects with them, and moves the
-//   selection's end back; the other per-measure objects and time signatures are not taken along.
-void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t firstStaff,
-                     int16_t lastStaff, uint16_t contenu, bool) {
-  if (score == nullptr || (*score)->staves == nullptr || first < 0 || n <= 0) return;
-  int32_t debut = GetTempsDebutMesure(score, first);
-  int32_t fin = GetTempsDebutMesure(score, first + n);
-  if (fin <= debut) return;
-  firstStaff = std::max<int16_t>(firstStaff, 0);
-  lastStaff = std::min<int16_t>(lastStaff, static_cast<int16_t>((*score)->staffCount - 1));
-  // The sound of audio tracks and the audio selection go with the bars' times.
-  if (firstStaff <= lastStaff) ShiftAudioSelectionForDelete(score, first, n);
-  for (int16_t k = firstStaff; k <= lastStaff; ++k) {
+// Least form: the chord-diagram objects (0x10) and graphic objects (0x20) of the deleted measures
+//   are not removed (their measure deletions are missing), and the document keeps no bar ranges to
+//   shift.
+void SupprimeMesures(PartitionHandle score, int16_t first, int16_t count, bool inside, bool outside, int32_t flags,
+                     bool table) {
+  if (score == nullptr || count <= 0 || first < 0 || first >= (*score)->measureCount) return;
+  const int16_t total = (*score)->measureCount;
+  const int16_t n = static_cast<int16_t>(std::min<int32_t>(count, total - first));
+  const int32_t debut = GetTempsDebutMesure(score, first);
+  const int32_t fin = GetTempsDebutMesure(score, first + n);
+  PreserveObjetsPartitionAvantChangement(score);
+  // No note spans a cut.
+  CoupeSymbolesAuDebutMesure(score, first);
+  if (first + n < total) CoupeSymbolesAuDebutMesure(score, first + n);
+  bool audio = false;
+  for (int16_t k = 0; (*score)->staves != nullptr && k < (*score)->staffCount; ++k) {
+    const bool dedans = k >= (*score)->firstSelectedStaff && k <= (*score)->lastSelectedStaff;
+    if (!(dedans ? inside : outside)) continue;
     PorteeHandle staff = (*score)->staves[k];
-    if ((*staff)->kind == TypePorteeAudio) DeleteBarsFromAudioTrack(staff, first, n);
-    bool marque = false;
-    for (int32_t i = 0; i < Nb(staff); ++i) {
-      int32_t t = GetDebutEvenement(staff, i);
-      if (t >= fin) break;
-      if (t >= debut) {
-        MarqueSymboleASupprimer(staff, i);
-        marque = true;
+    const int32_t kind = (*staff)->kind;
+    if (flags & SuppressionEvenements) {
+      if (kind == TypePorteeAudio) {
+        DeleteBarsFromAudioTrack(staff, first, n);
+        audio = true;
+      } else if (kind != TypePorteeType3 && fin > debut) {
+        SupprimeEvenementsTemps(staff, debut, fin);
       }
     }
-    if (marque) SupprimeSymbolesMarques(staff);
-    if (contenu & kContenuNuances) Observateurs().coupeNuancesTemps(staff, debut, fin);
-    SupprimeIntervalleCourbes(staff, debut, fin);
-    SupprimeIntervalleFX(staff, debut, fin, false);
+    if (flags & SuppressionTextes) SupprimeTextesMesures(staff, first, n);
+    if ((flags & SuppressionNuances) && fin > debut) Observateurs().coupeNuancesTemps(staff, debut, fin);
+    if (flags & SuppressionEffets) SupprimeMesuresFX(staff, first, n);
+    if (flags & SuppressionEvenements) SupprimeMesuresCourbes(staff, first, n);
+    if (flags & SuppressionReglages) SupprimeMesuresReglagesPortee(staff, first, n);
   }
-  if (contenu & kContenuReglages) {
-    SupprimeMesuresReglagesPartition(score, first, n);
-    DeleteMeasuresLocalMetrics(score, first, n);
+  // The sound of audio tracks and the audio selection go with the bars' times.
+  if (audio) ShiftAudioSelectionForDelete(score, first, n);
+  // The selection's end moves back by the time removed.
+  {
+    PartitionRecord* p = *score;
+    int32_t& haut = p->selectionEnd >= p->selectionStart ? p->selectionEnd : p->selectionStart;
+    const int32_t bas = std::min(p->selectionStart, p->selectionEnd);
+    haut = static_cast<int32_t>(std::max<int64_t>(bas, static_cast<int64_t>(haut) - (fin - debut)));
   }
-  SupprimeEntreesMesures(score, first, n);
+  if (flags & SuppressionActions) SupprimeActionsMesures(score, first, n);
+  if (flags & SuppressionPlages1) SupprimeIntervallePlages(score, (*score)->rangeList1, first, n);
+  if (flags & SuppressionPlages0) SupprimeMesuresAccompagnements(score, first, n);
+  if (flags & SuppressionGrille) SupprimeCasesGrille(score, first, n);
+  DeleteMeasuresLocalMetrics(score, first, n);
   SupprimeMesuresCibles(score, first, n);
-  PartitionRecord* p = *score;
-  int32_t& haut = p->selectionEnd >= p->selectionStart ? p->selectionEnd : p->selectionStart;
-  int32_t bas = std::min(p->selectionStart, p->selectionEnd);
-  haut = static_cast<int32_t>(std::max<int64_t>(bas, static_cast<int64_t>(haut) - (fin - debut)));
+  if ((*score)->document != nullptr) SupprimeMesuresOrdreLecture((*score)->document, first, n);
+  if (table) SupprimeEntreesMesures(score, first, n);
+  RestaureObjetsPartitionApresChangement(score);
+  InvalideCalculsPartition(score, 4);
+  RecalculePartition(score, 4);
+  EffaceEtatSymboles(score);
+  RelieLiaisons(score);
+  EngineMarkAllPartsSungDirty(score);
+  RecalculeAffichage(score);
+  int16_t& depart = (*score)->playStartMeasure;
+  if (depart >= first) depart = depart < first + n ? 0 : static_cast<int16_t>(depart - n);
 }

@@ -88,7 +88,10 @@ const bool kBlocageInstalle = [] {
 void Reconstruit(PartitionHandle score) {
   gKit.niveau = 1;
   // Accompaniment and rhythm staves made again unless frozen.
-  if ((*score)->playbackOptions[OptionAccompagnementsActifs]) GenereAccompagnement(score, 0, 1);
+  if ((*score)->playbackOptions[OptionAccompagnementsActifs]) {
+    SupprimePorteesAccompagnement(score);
+    GenereAccompagnement(score, 0, 1);
+  }
   if ((*score)->playbackOptions[OptionRythmesActifs]) {
     SupprimePorteesParOrigine(score, 1);
     GenereRythmes(score, 0);

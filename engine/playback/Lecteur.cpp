@@ -328,6 +328,10 @@ bool PrepareLecturePartition(PartitionHandle score) {
   if (!DeveloppeRepetitionsPartition(score)) return false;
   // A failed split leaves the staves to play as they are.
   if (gEclatementLois != nullptr) gEclatementLois(score);
+  // The accompaniment lines play through hidden staves made for this play.
+  SupprimePorteesAccompagnement(score);
+  if ((*score)->playbackOptions[OptionAccompagnementsActifs] && (*score)->accompanimentCount > 0)
+    GenereAccompagnement(score, 0, 1);
   CalculeExclusionsJeu(score);
   // The ornaments sound from their pitches in the key at their place (a trill's upper note).
   ActualiseOrnementsPartition(score);
@@ -358,6 +362,7 @@ void NettoiePorteesLecture(PartitionHandle score) {
   }
   SupprimePorteesDeveloppees(score);
   SupprimePorteesParOrigine(score, kOriginePorteeLecture);
+  SupprimePorteesAccompagnement(score);
   if (gLecteur.metronomePrepare) {
     gLecteur.metronomePrepare = false;
     SetMetronomeActive(score, false);

@@ -21,7 +21,9 @@ TablatureRecord** Propre(PorteeHandle staff) {
 template <int K>
 intptr_t Relais(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5,
                 intptr_t a6) {
-  auto staff = reinterpret_cast<PorteeHandle>(a0);
+  // Slot 26 takes the staff second.
+  auto staff = reinterpret_cast<PorteeHandle>(K == OpTabPlaceMarque ? a1 : a0);
+  if (staff == nullptr) return 0;
   TablatureRecord** part = GetPartStaffRecord(GetTeteGroupePortee(staff));
   if (part == nullptr) return 0;
   OpTablature op = (*part)->ops.slots[K];

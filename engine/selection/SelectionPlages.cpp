@@ -131,9 +131,8 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
     if (GetTempsDebutMesure(score, m1) < s.debut) ++m1;
     if (static_cast<int64_t>(s.fin) + 3 < GetTempsDebutMesure(score, m2 + 1)) --m2;
     if (m2 >= m1)
-      SupprimeMesures(score, m1, static_cast<int16_t>(m2 - m1 + 1), static_cast<int16_t>(s.premiere),
-                      static_cast<int16_t>(s.derniere), static_cast<uint16_t>(masque & ~0x000D),
-                      (masque & 0x0400) != 0);
+      SupprimeMesures(score, m1, static_cast<int16_t>(m2 - m1 + 1), true, false,
+                      SuppressionEvenements | SuppressionEffets | (masque & (SuppressionNuances | SuppressionReglages)), true);
   }
   if (masque & 0x0800) EngineSupprimeChangementsSelection(score);
   // Texts tied to symbols wait aside while their symbols are deleted.

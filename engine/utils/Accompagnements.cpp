@@ -3,16 +3,54 @@
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// The entry's staff keeps its events until accompaniments are generated.
-// Least form: the entry's staff is not refilled; output switches are not refreshed.
-bool RemplitPorteeAccordeon(PartitionHandle score, int16_t entry) {
-  if (score == nullptr || entry < 0 || entry >= (*score)->accompanimentCount) return false;
-  const AccompagnementRecord* e = reinterpret_cast<const AccompagnementRecord*>(*(*score)->accompaniments);
-  return e[entry].generatedStaff >= 0 && e[entry].generatedStaff < (*score)->staffCount;
+namespace {
+
+const RappelsAccompagnement kDefautsAccompagnement = {
+    [](PartitionHandle, int16_t, int16_t) {},
+    // Unwired, the line's staff keeps the events it has.
+    [](PartitionHandle score, int16_t entry) {
+      const auto* e = reinterpret_cast<const AccompagnementRecord*>(*(*score)->accompaniments);
+      return e != nullptr && e[entry].generatedStaff >= 0 && e[entry].generatedStaff < (*score)->staffCount;
+    },
+    [](PartitionHandle) {},
+};
+// Wiring installed at engine start, kept across state resets.
+RappelsAccompagnement gRappelsAccompagnement = kDefautsAccompagnement;
+
+}  // namespace
+
+void InstalleRappelsAccompagnement(const RappelsAccompagnement& r) {
+  gRappelsAccompagnement.genere = r.genere ? r.genere : kDefautsAccompagnement.genere;
+  gRappelsAccompagnement.regenere = r.regenere ? r.regenere : kDefautsAccompagnement.regenere;
+  gRappelsAccompagnement.actualiseSorties = r.actualiseSorties ? r.actualiseSorties : kDefautsAccompagnement.actualiseSorties;
 }
 
-// Least form: the entry's staff is not refilled; output switches are not refreshed.
-void ActualiseSortiesPortees(PartitionHandle) {}
+void GenereAccompagnement(PartitionHandle score, int16_t shown, int16_t fill) {
+  if (score != nullptr) gRappelsAccompagnement.genere(score, shown, fill);
+}
+
+bool RemplitPorteeAccordeon(PartitionHandle score, int16_t entry) {
+  if (score == nullptr || (*score)->accompaniments == nullptr || entry < 0 || entry >= (*score)->accompanimentCount)
+    return false;
+  return gRappelsAccompagnement.regenere(score, entry);
+}
+
+void ActualiseSortiesPortees(PartitionHandle score) {
+  if (score != nullptr) gRappelsAccompagnement.actualiseSorties(score);
+}
+
+void SupprimePorteesAccompagnement(PartitionHandle score) {
+  if (score == nullptr) return;
+  if ((*score)->accompaniments && (*score)->staves) {
+    auto* entries = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
+    for (int16_t e = 0; e < (*score)->accompanimentCount; ++e) {
+      int16_t s = entries[e].generatedStaff;
+      if (s >= 0 && s < (*score)->staffCount && (*(*score)->staves[s])->origin != 0)
+        entries[e].generatedStaff = -1;
+    }
+  }
+  SupprimePorteesParOrigine(score, 2);
+}
 
 // Least form: no instrument waits for a sound (no sound assignment yet).
 bool InstrumentsASonAttribuer(PartitionHandle) { return false; }

@@ -4,10 +4,27 @@
 #include <cstdint>
 #include "engine/score/PorteeOps.h"
 
+// The generation of the accompaniment staves, installed by the layer that builds them (the
+// accompaniment band's place). Until then nothing is generated, a line's staff keeps its
+// events and the switches stay as they are.
+struct RappelsAccompagnement {
+  // One staff per active line: hidden (origin 2) unless shown, filled with its notes with fill.
+  void (*genere)(PartitionHandle score, int16_t shown, int16_t fill);
+  // The hidden staff of line n filled again; false when it has none or the fill failed.
+  bool (*regenere)(PartitionHandle score, int16_t line);
+  // The play exclusions recomputed after a staff's switch changed.
+  void (*actualiseSorties)(PartitionHandle score);
+};
+// Null members keep the default.
+void InstalleRappelsAccompagnement(const RappelsAccompagnement& r);
+
 // Refills the staff generated for accompaniment entry n; false when it cannot.
 bool RemplitPorteeAccordeon(PartitionHandle score, int16_t entry);
 // Refreshes the staves' output switches.
 void ActualiseSortiesPortees(PartitionHandle score);
+// Lines whose generated staff is a generated staff forget it; then every staff of origin 2
+// goes.
+void SupprimePorteesAccompagnement(PartitionHandle score);
 
 // True when an instrument of the score still needs its sound; assigns the pending sounds.
 bool InstrumentsASonAttribuer(PartitionHandle score);

@@ -17,7 +17,8 @@ void LibereIndexEvenementsPortee(PorteeHandle staff) {
   if (staff) (*staff)->staffEventsIndex = IxelDisposeHandle((*staff)->staffEventsIndex);
 }
 
-// Least form: accompaniments are not generated.
+// The chord sources of the accompaniment lines follow a staff moved from oldIndex to newIndex;
+// negative sources (the chord grid, fixed chords) stay.
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->accompaniments == nullptr) return;
   auto* e = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
@@ -32,9 +33,6 @@ void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t ne
       ++e[i].staff;
   }
 }
-
-// Least form: accompaniments are not generated.
-void GenereAccompagnement(PartitionHandle, int16_t, int16_t) {}
 
 int16_t AjouteEntreeListe(Handle* list, int16_t* count, int32_t size, OSType tag) {
   if (list == nullptr || count == nullptr || *count < 0 || *count >= INT16_MAX) return -1;
@@ -104,3 +102,18 @@ int16_t SetOptionEditeurTexte(int16_t value) {
 int16_t GetOptionEditeurTexte() { return gOptionEditeurTexte; }
 
 void ResetOptionEditeurTexte() { gOptionEditeurTexte = 0; }
+
+bool TermineNoteImportMidi(NoteImportMidi* notes, int32_t count, int16_t track, int8_t pitch, uint8_t channel,
+                           int32_t end) {
+  if (notes == nullptr || count <= 0) return true;
+  auto sonne = [&](const NoteImportMidi& n) { return n.used && n.channel == channel && n.pitch == pitch && n.end < 0; };
+  for (int32_t i = 0; i < count; ++i) {
+    if (sonne(notes[i]) && notes[i].track == track) {
+      notes[i].end = end;
+      return true;
+    }
+  }
+  for (int32_t i = 0; i < count; ++i)
+    if (sonne(notes[i])) notes[i].end = end;
+  return true;
+}

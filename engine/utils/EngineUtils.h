@@ -3,7 +3,7 @@
 // dialog items.
 //
 // Public headers of engine/utils/:
-//   EngineUtils.h BaseItemsDialogue.h FichiersTemporaires.h Formatage.h TexteOutils.h
+//   EngineUtils.h BaseItemsDialogue.h FichiersTemporaires.h Formatage.h TexteOutils.h TableauDynamique.h
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,9 @@ void LibereIndexEvenementsPortee(PorteeHandle staff);
 // The fixed font number used for interface language 6.
 int16_t GetInterfaceFontNumFixe();
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
-void GenereAccompagnement(PartitionHandle score, int16_t a, int16_t b);
+// The accompaniment staves rebuilt (Accompagnements.h): shown staves instead of hidden ones
+// with shown, their notes written with fill.
+void GenereAccompagnement(PartitionHandle score, int16_t shown, int16_t fill);
 
 // 32-bit rectangles (empty when left >= right or top >= bottom) and points (every edge is
 // inside). The overlap into out (when not null; all zeros and false when they only touch).
@@ -91,6 +93,21 @@ int16_t GetOptionEditeurTexte();
 // The option back to off.
 void ResetOptionEditeurTexte();
 
+// A pending note of the MIDI import: in use, pitch, channel byte, track, end time (negative
+// while it sounds).
+struct NoteImportMidi {
+  uint8_t used;
+  int8_t pitch;
+  uint8_t channel;
+  int8_t track;
+  int32_t end;
+};
+// A note-off at `end`: the first pending note of the track with the channel and pitch that
+// still sounds gets the end; when the track has none, every such note of the other tracks does.
+// Nothing for a null table. True.
+bool TermineNoteImportMidi(NoteImportMidi* notes, int32_t count, int16_t track, int8_t pitch, uint8_t channel,
+                           int32_t end);
+
 // Headers of this module that its callers outside reach through this one:
 #include "engine/utils/Accompagnements.h"
 #include "engine/utils/BaseItemsDialogue.h"
@@ -99,4 +116,5 @@ void ResetOptionEditeurTexte();
 #include "engine/utils/Formatage.h"
 #include "engine/utils/MetriquesLocales.h"
 #include "engine/utils/MetronomeDecompte.h"
+#include "engine/utils/TableauDynamique.h"
 #include "engine/utils/TexteOutils.h"

@@ -434,8 +434,8 @@ void ConvertitStyleMidi(DocumentPartition* doc, PartitionHandle score, const std
   if (mesures > 0) {
     SetNbCasesGrille(score, mesures);
     if ((*score)->measureCount > mesures)
-      SupprimeMesures(score, static_cast<int16_t>(mesures), static_cast<int16_t>((*score)->measureCount - mesures), 0,
-                      static_cast<int16_t>(std::max<int16_t>((*score)->staffCount - 1, 0)), 0, true);
+      SupprimeMesures(score, static_cast<int16_t>(mesures), static_cast<int16_t>((*score)->measureCount - mesures), true,
+                      true, SuppressionEvenements | SuppressionEffets, true);
   }
   SupprimeToutesPortees(score);
   const int16_t slot = AllocInstrumentSlot(score);

@@ -23,6 +23,7 @@
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/windows/IxelWindowDef.h"
 
@@ -43,6 +44,9 @@ size_t CoupeUtf8Dt(const char* text, size_t n) {
 bool QuestionTexteDt(const char* prompt, const char* initial, std::string* lu, size_t garde) {
   DialogPtr d = OuvreDialog(kDialogueTexteDt);
   if (d == nullptr) return false;
+  // The prompt says what is asked; the window bears the program's name, whatever the question.
+  const char* nom = GetApplicationName();
+  if (nom != nullptr && nom[0] != 0) SetWTitleUTF8(&d->window, nom);
   SetDialogDefaultItem(d, 1);
   SetDialogCancelItem(d, 2);
   SetTexteItemUTF(d, kItemValeurDt, initial ? initial : "");

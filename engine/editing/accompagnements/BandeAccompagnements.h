@@ -5,7 +5,7 @@
 // the low 16 bits. The geometry and the cell labels are in engine/drawing/Accompagnements.h.
 //
 // Public headers of engine/editing/accompagnements/:
-//   BandeAccompagnements.h
+//   BandeAccompagnements.h GenerationAccompagnement.h
 #pragma once
 
 #include <cstdint>
@@ -48,3 +48,6 @@ void RedimensionneBandeAccompagnements(DocumentPartition* doc, int32_t point);
 void PopupBandeAccompagnements(DocumentPartition* doc, int32_t point);
 // The popup of range `range` at the point; 1 when something changed.
 int16_t MenuCaseAccompagnement(PartitionHandle score, int32_t point, int32_t range);
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/editing/accompagnements/GenerationAccompagnement.h"

@@ -34,7 +34,12 @@ struct ChoixInsertion {
   bool autres = true;
 };
 ChoixInsertion gChoixInsertion;
-void ResetChoixInsertion() { gChoixInsertion = ChoixInsertion{}; }
+// The same choice of the delete dialog.
+ChoixInsertion gChoixSuppression;
+void ResetChoixInsertion() {
+  gChoixInsertion = ChoixInsertion{};
+  gChoixSuppression = ChoixInsertion{};
+}
 [[maybe_unused]] const bool kChoixInsertionReset = RegisterStateReset(StateLayer::kEngine, ResetChoixInsertion);
 
 }  // namespace
@@ -196,6 +201,66 @@ bool DialogueInsereMesures(DocumentPartition* doc) {
                 gChoixInsertion.autres, flags, true);
   FinBlocageMaj(score);
   LimiteCalculsDepuis(score, attente, depuis);
+  RecalculeDocument(doc);
+  RedessineDocument(doc);
+  EngineActiveDocument(doc, nullptr);
+  return true;
+}
+
+bool DialogueSupprimeMesures(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  enum : int16_t {
+    kOK = 1, kAnnuler = 2, kNombre = 3, kPosition = 4, kNumerateur = 5, kDenominateur = 6,
+    kSelectionnees = 7, kAutres = 8, kActions = 9, kReglages = 10, kPlages1 = 11, kPlages0 = 12,
+    kGrille = 13, kSignatures = 14, kLibelleNombre = 15, kLibellePosition = 16, kExplication = 17, kBarre = 18,
+  };
+  constexpr int16_t kDialogue = 1047;
+  PartitionHandle score = doc->currentScore;
+  DialogPtr d = OuvreDialog(kDialogue);
+  if (d == nullptr) return false;
+  SetDialogDefaultItem(d, kOK);
+  SetDialogCancelItem(d, kAnnuler);
+  MontreItems(d, 0, kNumerateur, kDenominateur, kSignatures, kExplication, kBarre, -1);
+  SetWTitleText(&d->window, GetChaineMessage(666));
+  SetTexteItemUTF(d, kLibelleNombre, GetChaineMessage(667));
+  SetTexteItemUTF(d, kLibellePosition, GetChaineMessage(607));
+  CompacteDialogue(d, kDialogue, false, 0, true, 4);
+  int16_t premiere = 0, derniere = 0;
+  GetMesuresSelection(score, &premiere, &derniere, 0);
+  premiere = std::max<int16_t>(premiere, 0);
+  derniere = std::max(derniere, premiere);
+  SetValTexteItem(d, kNombre, derniere - premiere + 1);
+  SetValTexteItem(d, kPosition, premiere + 1);
+  SetValItem(d, kSelectionnees, gChoixSuppression.selectionnees ? 1 : 0);
+  SetValItem(d, kAutres, gChoixSuppression.autres ? 1 : 0);
+  for (int16_t i = kActions; i <= kGrille; ++i) SetValItem(d, i, 1);
+  SelectTexteItem(d, kNombre);
+  int16_t item = 0;
+  do {
+    item = DialogueModal(d);
+    if (item >= kSelectionnees && item <= kGrille) InverseValItem(d, item);
+  } while (item != kOK && item != kAnnuler && item > 0);
+  const int16_t nombre = GetValTexteItem(d, kNombre);
+  const int16_t position = GetValTexteItem(d, kPosition);
+  if (item == kOK) {
+    gChoixSuppression.selectionnees = GetValItem(d, kSelectionnees) != 0;
+    gChoixSuppression.autres = GetValItem(d, kAutres) != 0;
+  }
+  int32_t flags = 0xFF;
+  if (GetValItem(d, kActions) != 0) flags |= SuppressionActions;
+  if (GetValItem(d, kReglages) != 0) flags |= SuppressionReglages;
+  if (GetValItem(d, kPlages1) != 0) flags |= SuppressionPlages1;
+  if (GetValItem(d, kPlages0) != 0) flags |= SuppressionPlages0;
+  if (GetValItem(d, kGrille) != 0) flags |= SuppressionGrille;
+  FermeDialog(d);
+  if (item != kOK) return false;
+  SetCurseurNum(39);
+  EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 53, 1);
+  DebutBlocageMaj(score);
+  // A typed first measure or count outside the score is refused by the deletion itself.
+  SupprimeMesures(score, static_cast<int16_t>(position - 1), nombre, gChoixSuppression.selectionnees,
+                  gChoixSuppression.autres, flags, true);
+  FinBlocageMaj(score);
   RecalculeDocument(doc);
   RedessineDocument(doc);
   EngineActiveDocument(doc, nullptr);

@@ -14,6 +14,10 @@
 // Dialog 1047 for inserting measures at the selection, then the insertion as one undo step;
 // true when confirmed.
 bool DialogueInsereMesures(DocumentPartition* doc);
+// Dialog 1047 on the selection's measures (their count and first measure), the staves inside
+// and outside the selected range and the score-level kinds; the deletion as one undo step
+// (label 53). True when confirmed.
+bool DialogueSupprimeMesures(DocumentPartition* doc);
 
 // A measure range kept by a record: first and last measure numbers from 1, last 9999 up to
 // the end.

@@ -11,6 +11,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
@@ -349,7 +350,8 @@ bool FinaliseImportMidi(DocumentPartition* doc, bool separePiano, bool ornements
 
 namespace {
 
-// The copies of the split staff: upper u keeps the name, lower l is "<name>-2"; both empty.
+// The copies of the split staff: upper u keeps the name, lower l is "<name>-2" (an unnamed
+// staff's lower one is named as a new staff there); both empty.
 // Outside a piano-roll group they become plain staves, the lower one in the bass clef. The
 // staff's other contents stay on the upper copy when `objetsEnHaut`, else on the lower one.
 bool PrepareScission(PartitionHandle score, PorteeHandle staff, bool objetsEnHaut, PorteeHandle* u, PorteeHandle* l) {
@@ -363,7 +365,18 @@ bool PrepareScission(PartitionHandle score, PorteeHandle staff, bool objetsEnHau
     return false;
   }
   char nom[300];
-  std::snprintf(nom, sizeof nom, "%s-2", StyledTextPlainPart((*staff)->name));
+  const char* nomSource = StyledTextPlainPart((*staff)->name);
+  if (nomSource[0] != 0) {
+    std::snprintf(nom, sizeof nom, "%s-2", nomSource);
+  } else {
+    // An unnamed staff: the lower one is named as a new staff at its place (after the upper).
+    const char* format = GetChaineMessage(59);
+    const char* d = format != nullptr ? std::strstr(format, "%d") : nullptr;
+    if (d != nullptr && std::strstr(d + 2, "%") == nullptr)
+      std::snprintf(nom, sizeof nom, "%.*s%d%s", static_cast<int>(d - format), format, (*staff)->index + 2, d + 2);
+    else
+      std::snprintf(nom, sizeof nom, "%d", (*staff)->index + 2);
+  }
   SetNomPortee(*l, nom);
   if (!groupe) {
     SetTypePortee(*u, TypePorteeNotation);

@@ -161,7 +161,7 @@ bool CoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t temp
       }
       if ((*score)->measureCount != avant && avant > 0 && depuis < (*score)->measureCount)
         SupprimeMesures(score, static_cast<int16_t>(depuis),
-                        static_cast<int16_t>((*score)->measureCount - depuis), 0, -1, 0xFFFF, true);
+                        static_cast<int16_t>((*score)->measureCount - depuis), false, false, SuppressionTout, true);
       syllabes->Restaure(score);
       coupee = true;
     }
@@ -198,7 +198,7 @@ void FusionneMesureAvecPrecedente(DocumentPartition* doc, int16_t n) {
     p->notesNonCoupees = q->notesNonCoupees;
   }
   DeplaceActionsFinMesureAvant(score, n);
-  SupprimeMesures(score, n, 1, 0, -1, 0, false);  // the table entry only: the events stay
+  SupprimeMesures(score, n, 1, false, false, 0, true);  // the table entry only: the events stay
   InvalideCalculsPartition(score, 7);
   AjusteNbMesures(score, true);
   syllabes.Restaure(score);

@@ -11,6 +11,7 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/Metrique.h"
+#include "engine/score/Score.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
 #include "engine/editing/measures/InsertionMesures.h"
@@ -127,6 +128,75 @@ TEST_F(MenuInsereMesures, TheStaffChoiceIsRememberedAndCodesOpenTheDialogs) {
   ExecuteCommandeEdition(d, -810, "", false, 0);
   EXPECT_EQ(titre, "Merge measures");
   EXPECT_EQ(Mesures(), 6);
+}
+
+TEST_F(MenuInsereMesures, TheDeleteItemTakesTheSelectedMeasuresAsOneUndoStep) {
+  PartitionHandle score = d->currentScore;
+  while ((*score)->measureCount < 6) InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  // Measures 2 and 3 (from 1) selected.
+  (*score)->selectionStart = kTicksRonde + 10;
+  (*score)->selectionEnd = 3 * kTicksRonde - 10;
+  (*score)->playStartMeasure = 4;
+  std::string titre, libelle, depuis;
+  int16_t nombre = 0, position = 0;
+  bool cache = false;
+  Joue(2, {{1, [&](DialogPtr dlg) {
+              char t[256] = "";
+              GetWTitleText(&dlg->window, t);
+              titre = t;
+              libelle = testsupport::DialogItemText(dlg, 15);
+              depuis = testsupport::DialogItemText(dlg, 16);
+              nombre = GetValTexteItem(dlg, 3);
+              position = GetValTexteItem(dlg, 4);
+              cache = !IsItemVisible(dlg, 5) && !IsItemVisible(dlg, 14) && !IsItemVisible(dlg, 17) && IsItemVisible(dlg, 13);
+            }}});
+  EXPECT_EQ(titre, "Delete measures");
+  EXPECT_EQ(libelle, "Number of measures to delete:");
+  EXPECT_EQ(depuis, "From measure:");
+  EXPECT_EQ(nombre, 2);
+  EXPECT_EQ(position, 2);
+  EXPECT_TRUE(cache);
+  EXPECT_EQ(Mesures(), 4);
+  EXPECT_EQ(GetLastUndoStepKind(d), 53);
+  EXPECT_EQ((*score)->playStartMeasure, 2) << "the play start moves back with its bar";
+  // Cancel deletes nothing; a first measure past the score's end deletes nothing either.
+  Joue(2, {{2, nullptr}});
+  EXPECT_EQ(Mesures(), 4);
+  Joue(2, {{1, [](DialogPtr dlg) { SetValTexteItem(dlg, 4, 40); }}});
+  EXPECT_EQ(Mesures(), 4);
+}
+
+TEST_F(MenuInsereMesures, SplitAtAPitchAsksTheNoteAndSendsTheNotesBelowItDown) {
+  PartitionHandle score = d->currentScore;
+  const int16_t avant = (*score)->staffCount;
+  PorteeHandle piano = (*score)->staves[0];
+  SetNomPortee(piano, "Piano");
+  VideContenuPortee(piano);
+  for (int p : {72, 60, 59, 48}) {
+    EvenementRecord e;
+    InitSymbole(&e, p, kTicksRonde / 4);
+    ASSERT_GE(AjouteNoteAuTemps(piano, &e, GetTempsFinPortee(piano, 0), true), 0);
+  }
+  (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
+  // A text that names no note is asked again; C4 splits at middle C.
+  script = testsupport::ScriptDialogue{{{1, [](DialogPtr dlg) { SetTexteItemUTF(dlg, 3, "zz"); }},
+                                        {1, [](DialogPtr dlg) { SetTexteItemUTF(dlg, 3, "C4"); }}},
+                                       0};
+  ExecuteCommandeMenu(1003, 24);
+  ASSERT_EQ((*score)->staffCount, avant + 1);
+  EXPECT_STREQ((*(*score)->staves[0])->name, "Piano");
+  EXPECT_STREQ((*(*score)->staves[1])->name, "Piano-2");
+  auto hauteurs = [](PorteeHandle st) {
+    std::vector<int> v;
+    for (int32_t i = 0; i < (*st)->eventCount; ++i) {
+      const int p = reinterpret_cast<const EvenementRecord*>(*(*st)->events)[i].pitch;
+      if (p >= 0) v.push_back(p);
+    }
+    return v;
+  };
+  EXPECT_EQ(hauteurs((*score)->staves[0]), (std::vector<int>{72, 60}));
+  EXPECT_EQ(hauteurs((*score)->staves[1]), (std::vector<int>{59, 48}));
+  EXPECT_EQ(GetLastUndoStepKind(d), 104);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(MesuresPisteAudio, DeletingMeasuresTakesTheirSoundAndTheSelectionEnd) {
   const int32_t t1 = TempsDebutMesureCentMillieme(score, 1);
   (*score)->audioSelectionPos[0] = 100;
   (*score)->audioSelectionPos[1] = t1 + 50;
-  SupprimeMesures(score, 1, 1, 0, 0, 0, false);
+  SupprimeMesures(score, 1, 1, true, true, SuppressionEvenements, false);
   EXPECT_EQ(LongueurFlux((*piste)->streamNumber), 3 * mesure);
   EXPECT_EQ(Echantillon(mesure), 3);
   EXPECT_EQ((*score)->audioSelectionPos[1], t1);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/editing/SuppressionMesures.h"
+#include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
+#include "support/PartitionGravee.h"
 #include "support/ReglagesFixture.h"
 
 class SuppressionMesures : public ReglagesFixture {};
@@ -9,8 +15,119 @@ TEST_F(SuppressionMesures, StaffSettingsFollowWhenAsked) {
   MakeScore(12);
   PorteeHandle s = Portee();
   for (int16_t m : {4, 6}) SetReglagePorteeMesure(s, m, nullptr, nullptr, 1, 0, -1);
-  SupprimeMesures(score, 2, 3, 0, 0, 0, true);
+  SupprimeMesures(score, 2, 3, true, true, SuppressionEvenements, true);
   EXPECT_EQ(Mesures(s), (std::vector<int>{0, 4, 6}));
-  SupprimeMesures(score, 2, 3, 0, 0, 0x0800, true);
+  SupprimeMesures(score, 2, 3, true, true, SuppressionEvenements | SuppressionReglages, true);
   EXPECT_EQ(Mesures(s), (std::vector<int>{0, 3}));
 }
+
+namespace {
+
+// A document's score of 10 measures with two staves of one quarter per measure (pitch 60 + the
+// measure), an effect object and a curve point in measures 2, 5 and 8 of the first staff.
+class SuppressionPartition : public ::testing::Test {
+ protected:
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  PorteeHandle a = nullptr, b = nullptr;
+  void SetUp() override {
+    doc = testsupport::NouveauDocumentMesures(10, &score);
+    ASSERT_NE(score, nullptr);
+    a = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    b = CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
+    for (int m = 0; m < 10; ++m) {
+      testsupport::AjouteNotesGravees(a, {{60 + m, testsupport::kNoire}, {-1, 3 * testsupport::kNoire}});
+      testsupport::AjouteNotesGravees(b, {{40 + m, testsupport::kNoire}, {-1, 3 * testsupport::kNoire}});
+    }
+    ReprendCalculs(score);
+    const int32_t courbe = GetOuCreeCourbe(a, FourCC("Volu"));
+    ASSERT_GE(courbe, 0);
+    for (int m : {2, 5, 8}) {
+      const int16_t k = AjouteFX(a);
+      ASSERT_GE(k, 0);
+      GetFX(a, k)->AreaLeft = m * testsupport::kRonde;
+      GetFX(a, k)->AreaRight = m * testsupport::kRonde + testsupport::kNoire;
+      AjoutePointCourbe(a, courbe, m * testsupport::kRonde, static_cast<int16_t>(10 * m), 0);
+    }
+    (*score)->firstSelectedStaff = 0;
+    (*score)->lastSelectedStaff = 0;
+  }
+  void TearDown() override {
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    LibereChampsFichierDocument(&doc->fichier);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+  }
+  // Pitch and start measure of the notes of a staff.
+  std::vector<std::pair<int, int>> Notes(PorteeHandle s) {
+    std::vector<std::pair<int, int>> v;
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+      const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*s)->events)[i];
+      if (e.pitch >= 0) v.emplace_back(e.pitch, GetDebutEvenement(s, i) / testsupport::kRonde);
+    }
+    return v;
+  }
+  std::vector<int> DebutsFX(PorteeHandle s) {
+    std::vector<int> v;
+    for (int16_t i = 0; i < NbFX(s); ++i) v.push_back(GetFX(s, i)->AreaLeft / testsupport::kRonde);
+    return v;
+  }
+  std::vector<int> PointsCourbe(PorteeHandle s) {
+    std::vector<int> v;
+    const int32_t c = FindParamEffet(s, FourCC("Volu"));
+    if (c < 0) return v;
+    const ParamEffetRecord& r = reinterpret_cast<const ParamEffetRecord*>(*(*s)->effectCurves)[c];
+    for (int32_t k = 0; r.points != nullptr && k < r.NumberOfValues; ++k) {
+      const PointCourbe& p = reinterpret_cast<const PointCourbe*>(*r.points)[k];
+      v.push_back(p.temps / testsupport::kRonde * 100 + p.valeur);
+    }
+    return v;
+  }
+};
+
+TEST_F(SuppressionPartition, TheObjectsAfterTheRunMoveWithTheirBarsAndThoseInsideGo) {
+  (*score)->playStartMeasure = 7;
+  SupprimeMesures(score, 4, 2, true, true, SuppressionTout, true);
+  EXPECT_EQ((*score)->measureCount, 8);
+  EXPECT_EQ(Notes(a), (std::vector<std::pair<int, int>>{{60, 0}, {61, 1}, {62, 2}, {63, 3}, {66, 4}, {67, 5}, {68, 6}, {69, 7}}));
+  EXPECT_EQ(Notes(b).size(), 8u);
+  // Measure 5's object and point go; measure 8's now lie in measure 6. The curve keeps its
+  // value at the run's end (60, between 50 and 80) where the run began.
+  EXPECT_EQ(DebutsFX(a), (std::vector<int>{2, 6}));
+  EXPECT_EQ(PointsCourbe(a), (std::vector<int>{220, 460, 680}));
+  // The play start moves back with its bar.
+  EXPECT_EQ((*score)->playStartMeasure, 5);
+  // Inside the run it becomes 0.
+  (*score)->playStartMeasure = 3;
+  SupprimeMesures(score, 2, 3, true, true, SuppressionTout, true);
+  EXPECT_EQ((*score)->playStartMeasure, 0);
+}
+
+TEST_F(SuppressionPartition, ACountPastTheEndIsCutToTheBarsThatExist) {
+  SupprimeMesures(score, 8, 5, true, true, SuppressionTout, true);
+  EXPECT_EQ((*score)->measureCount, 8);
+  EXPECT_EQ(Notes(a).back(), (std::pair<int, int>{67, 7}));
+  EXPECT_EQ(DebutsFX(a), (std::vector<int>{2, 5}));
+  // A bad first bar or count changes nothing.
+  for (auto [first, count] : {std::pair<int16_t, int16_t>{-1, 1}, {8, 1}, {2, 0}, {2, -3}})
+    SupprimeMesures(score, first, count, true, true, SuppressionTout, true);
+  EXPECT_EQ((*score)->measureCount, 8);
+  EXPECT_EQ(Notes(a).size(), 8u);
+}
+
+TEST_F(SuppressionPartition, OnlyTheStavesOutsideTheSelectedRangeLoseTheirNotesWhenAskedSo) {
+  ASSERT_GE(AjouteActionMesureATemps(score, 2, 3 * testsupport::kRonde, true), 0);
+  ASSERT_EQ(NbActions(score), 1);
+  const int16_t barre = reinterpret_cast<const ActionMesure*>(*(*score)->barActions)[0].Bar;
+  SupprimeMesures(score, 1, 1, false, true, SuppressionTout, true);
+  // The score-level kinds went all the same (the bar action moved back a bar); the inside
+  // staff kept its notes and objects where they were.
+  ASSERT_EQ(NbActions(score), 1);
+  EXPECT_EQ(reinterpret_cast<const ActionMesure*>(*(*score)->barActions)[0].Bar, barre - 1);
+  EXPECT_EQ(Notes(a).size(), 10u);
+  EXPECT_EQ(Notes(a)[1], (std::pair<int, int>{61, 1}));
+  EXPECT_EQ(NbFX(a), 3);
+  EXPECT_EQ(Notes(b).size(), 9u);
+  EXPECT_EQ(Notes(b)[1], (std::pair<int, int>{42, 1}));
+}
+
+}  // namespace

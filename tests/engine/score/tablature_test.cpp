@@ -134,9 +134,32 @@ TEST(Tablature, ForwardersCallTheGroupHeadsRecord) {
   gAppels = 0;
   EXPECT_EQ(forward(staff, 0, 0, 0, 0, 0, 0), 42);
   EXPECT_EQ(gAppels, 1);
+  // Slot 26 takes the units first and the staff second.
+  (*h)->ops.slots[OpTabPlaceMarque] = Position42;
+  gAppels = 0;
+  EXPECT_EQ((*m)->ops.slots[OpTabPlaceMarque](72, staff, 0, 0, 0, 0, 0), 42);
+  EXPECT_EQ(gAppels, 1);
+  EXPECT_EQ((*m)->ops.slots[OpTabPlaceMarque](72, 0, 0, 0, 0, 0, 0), 0);
   // A head whose own slot forwards as well does not call itself for ever.
   InstalleRappelsTablature(head);
   EXPECT_EQ(forward(staff, 0, 0, 0, 0, 0, 0), 0);
+}
+
+TEST(Tablature, AGroupWithoutATablatureRecordForwardsNothing) {
+  Score s;
+  PorteeHandle head = s.Add(0), member = s.Add(0), other = s.Add(0);
+  Join(head, member);
+  TablatureRecord** o = MakeOwn(other, 1);
+  (*o)->ops.slots[OpTabPosition] = Position42;
+  // The member's record is its own (it must exist to hold the forwarders); the group's head
+  // has none and the member's is not marked governing.
+  TablatureRecord** m = MakeOwn(member, 0);
+  InstalleRappelsTablature(member);
+  gAppels = 0;
+  for (int k : {4, 9, 10, 11, 14, 16, 18, 21, 25})
+    EXPECT_EQ((*m)->ops.slots[k](reinterpret_cast<intptr_t>(member), 0, 0, 0, 0, 0, 0), 0) << k;
+  EXPECT_EQ((*m)->ops.slots[26](0, reinterpret_cast<intptr_t>(member), 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(gAppels, 0) << "the staff outside the group is never asked";
 }
 
 TEST(Tablature, PartOperationsOfATablatureStaff) {
@@ -292,6 +315,12 @@ TEST(Tablature, CopyingATablaturePositionToTheSelection) {
     ev.pitch = 60;
     ev.secondLink = -1;
   }
+  // A note of another pitch on the model's staff.
+  ASSERT_TRUE(InsereEvenement(a, 1));
+  reinterpret_cast<EvenementRecord*>(*(*a)->events)[1].pitch = 62;
+  reinterpret_cast<EvenementRecord*>(*(*a)->events)[1].secondLink = -1;
+  reinterpret_cast<EvenementRecord*>(*(*a)->events)[1].duration = 40320;
+  reinterpret_cast<EvenementRecord*>(*(*a)->events)[0].duration = 40320;
   (*s.score)->firstSelectedStaff = 0;
   (*s.score)->lastSelectedStaff = 2;
   (*s.score)->selectionStart = 0;
@@ -304,6 +333,7 @@ TEST(Tablature, CopyingATablaturePositionToTheSelection) {
     return static_cast<int>(reinterpret_cast<EvenementRecord*>(*(*st)->events)[0].secondLink);
   };
   EXPECT_EQ(link(a), 0x0305);
+  EXPECT_EQ(reinterpret_cast<EvenementRecord*>(*(*a)->events)[1].secondLink, -1) << "another pitch";
   EXPECT_EQ(link(b), -1);  // another part kind
   EXPECT_EQ(link(c), -1);  // no part
 }

@@ -126,7 +126,7 @@ TEST_F(MetriquesLocales, InsertedAndDeletedMeasuresMoveTheRecords) {
 TEST_F(MetriquesLocales, TheMeasureCommandsTakeTheRecordsAlong) {
   ASSERT_TRUE(SetMeasureEventValue(s[0], 'H', 6, 6, 9));
   ASSERT_TRUE(SetMeasureEventValue(s[0], 'H', 2, 2, 4));
-  SupprimeMesures(score, 1, 2, 0, 2, 0xFFFF, true);
+  SupprimeMesures(score, 1, 2, true, true, SuppressionTout, true);
   EXPECT_EQ(Records(s[0]), (Recs{{'H', 4, 9}}));
   InsereMesures(score, 0, 1, true, nullptr, true, true, InsertionTout, true);
   EXPECT_EQ(GetMeasureEventValue(s[0], 'H', 5, 5), 9);

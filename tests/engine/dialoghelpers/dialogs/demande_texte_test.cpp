@@ -16,6 +16,8 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/prefs/ApplicationName.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ namespace {
 struct ReponseTexte {
   const char* tape = nullptr;
   int16_t item = 1;
-  std::string valeur, invite;
+  std::string valeur, invite, titre;
 };
 ReponseTexte gReponse;
 int16_t Repond(DialogPtr d) {
@@ -37,6 +39,8 @@ int16_t Repond(DialogPtr d) {
   GetDialogItem(d, 4, &kind, &h, nullptr);
   if (h) GetDialogItemTextUTF8(h, t);
   gReponse.invite = t;
+  GetWTitleText(&d->window, t);
+  gReponse.titre = t;
   if (gReponse.tape != nullptr) SetTexteItemUTF(d, 3, gReponse.tape);
   return gReponse.item;
 }
@@ -77,6 +81,8 @@ TEST_F(DemandeValeur, TheTextIsCutToTheBufferAndCancelLeavesIt) {
   EXPECT_TRUE(AskText("Name?", texte, sizeof texte));
   EXPECT_EQ(gReponse.valeur, "old") << "item 3 holds the value";
   EXPECT_EQ(gReponse.invite, "Name?") << "item 4 holds the prompt";
+  EXPECT_EQ(gReponse.titre, GetApplicationName()) << "the title is no question's";
+  EXPECT_NE(gReponse.titre, "Text");
   EXPECT_STREQ(texte, "abcdefghi");
   // A character of two bytes is never split at the end.
   char court[4] = "";

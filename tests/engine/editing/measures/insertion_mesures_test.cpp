@@ -158,17 +158,19 @@ TEST_F(InsertionMesures, DynamicsFollowInsertedAndRemovedMeasures) {
   EXPECT_EQ(GetNuance(s, 1)->AreaLeft, kW);
   EXPECT_EQ(GetNuance(s, 1)->AreaRight, 6 * kW);
   EXPECT_EQ(GetNuance(s, 2)->AreaLeft, 4 * kW) << "at the insertion point: pushed on";
-  SupprimeMesures(score, 2, 2, 0, 0, 0xFFFF, true);
+  SupprimeMesures(score, 2, 2, true, true, SuppressionTout, true);
   EXPECT_EQ(GetNuance(s, 0)->AreaLeft, 3 * kW);
   EXPECT_EQ(GetNuance(s, 1)->AreaRight, 2 * kW) << "a span across the removed time ends where it starts";
   EXPECT_EQ(GetNuance(s, 2)->AreaLeft, 2 * kW);
-  SupprimeMesures(score, 2, 1, 0, 0, 0xFFFF, true);
+  SupprimeMesures(score, 2, 1, true, true, SuppressionTout, true);
   ASSERT_EQ(NbNuances(s), 2) << "the p of the removed measure goes with it";
   EXPECT_EQ(GetNuance(s, 0)->AreaLeft, 2 * kW);
   EXPECT_EQ(GetNuance(s, 1)->AreaLeft, kW);
   EXPECT_EQ(GetNuance(s, 1)->AreaRight, 2 * kW);
-  SupprimeMesures(score, 0, 1, 0, 0, 0, true);
-  EXPECT_EQ(GetNuance(s, 0)->AreaLeft, 2 * kW) << "not asked to take the dynamics";
+  // Not asked to take the dynamics: none goes, and each stays with the note it is tied to.
+  SupprimeMesures(score, 0, 1, true, true, SuppressionEvenements, true);
+  ASSERT_EQ(NbNuances(s), 2);
+  EXPECT_EQ(GetNuance(s, 0)->AreaLeft, kW);
   LibereNuances(s);
   InstalleObservateurs(avant);
 }

@@ -272,6 +272,15 @@ TEST_F(ImportMidi, ASplitByStemsSendsTheStemsDownWhateverTheirPitch) {
   EXPECT_EQ(Notes(Staff(0)), (std::vector<std::pair<int, int>>{{48, 40320}}));
   EXPECT_EQ(Notes(Staff(1)), (std::vector<std::pair<int, int>>{{76, 0}, {50, 80640}}));
   EXPECT_STREQ((*Staff(1))->name, "Flute-2");
+  // An unnamed staff's lower copy is named as a new staff at its place, never "-2".
+  SupprimePortee(score, 1, 0);
+  SupprimePortee(score, 0, 0);
+  PorteeHandle sansNom = Ajoute(1, {{76, 40320, 4}, {48, 40320}});
+  SetNomPortee(sansNom, "");
+  ScindePortee(doc, sansNom, -1);
+  ASSERT_EQ((*score)->staffCount, 2);
+  EXPECT_STREQ((*Staff(0))->name, "");
+  EXPECT_STREQ((*Staff(1))->name, "Staff 2");
 }
 
 TEST_F(ImportMidi, AnAutomaticSplitKeepsTheObjectsAboveAndLeavesAOneHandStaffAlone) {
