@@ -200,8 +200,9 @@ constexpr int kTrousHarmonicaMax = 20;
 
 // A harmonica model: the pitch of every hole blown and drawn, with the slide pressed (chromatic
 // models) and bent by its valves (valved models), written in the key of its base note; a pitch
-// 0 is no note.
-struct ModeleRangeesHarmonica {
+// 0 is no note. The built-in models, a staff's own model and the custom-model dialog share it;
+// files write it field by field.
+struct ModeleHarmonica {
   int32_t identifier;        // built-in model number, -1 the staff's own model
   int16_t baseNote;
   char nameFR[32];
@@ -227,7 +228,7 @@ struct DonneesHarmonica {
   uint8_t optimiseMoves;     // smooth single notes towards their neighbours
   uint8_t chromatic;         // the model's chromatic flag, set by the assignment
   uint8_t fingeringDone;
-  ModeleRangeesHarmonica custom;
+  ModeleHarmonica custom;
 };
 static_assert(sizeof(DonneesHarmonica) <= sizeof(TablatureRecord::kindData));
 // The harmonica data of a record of kind 2000 to 2999; null for another kind.
