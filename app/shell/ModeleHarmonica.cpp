@@ -257,3 +257,9 @@ bool EditeModeleHarmonica(ModeleHarmonica* model) {
   FermeDialog(d);
   return ok;
 }
+
+void InstalleModeleHarmonica() {
+  DialogHooks h = GetDialogHooks();
+  h.modeleHarmonica = EditeModeleHarmonica;
+  InstallDialogHooks(h);
+}

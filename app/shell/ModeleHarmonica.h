@@ -35,3 +35,5 @@ bool EditeModeleHarmonica(ModeleHarmonica* model);
 bool LitFichierModeleHarmonica(const char* path, ModeleHarmonica* model);
 // Writes version 258; false when the file cannot be written.
 bool EcritFichierModeleHarmonica(const char* path, const ModeleHarmonica& model);
+// The editor as the engine's harmonica settings reach it.
+void InstalleModeleHarmonica();

@@ -304,15 +304,6 @@ Handle DupliqueMarqueursPiste(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
 }
 
-// Least form: do nothing.
-void ChargeDefHarmonica(TablatureRecord**) {}
-// Least form: do nothing.
-void LibereDonneesHarmonica(TablatureRecord**) {}
-// Least form: do nothing.
-void InstallePartieHarmonica(PorteeHandle) {}
-// Least form: do nothing.
-void InstalleRappelsHarmonica(PorteeHandle) {}
-
 uint8_t SurlignageTablature = 0;
 RGBColor CouleurSurlignage = {0xFFFF, 0, 0};
 

@@ -154,6 +154,87 @@ void PartieFretteeDeCorps(const CorpsTablature& t, TablatureRecord* record) {
   d->fingeringDone = 0;
 }
 
+// A harmonica record's fields travel in the body's tuning record: the model, base note and
+// style as its three numbers, the layout byte, the options as its flags (bit 0 bends, 1
+// over-notes, 2 optimise moves, 3 reversed, 4 circle slide notes, 5 beat ticks), mark unplayable
+// and lines as its two option bytes; for model -1 the custom model as its described tuning
+// (English name, chromatic, valved, prime and hole counts, per hole blow, draw, blow slide,
+// draw slide and the five valve rows).
+void CorpsHarmonicaDePartie(const TablatureRecord& p, CorpsTablature* out) {
+  const DonneesHarmonica* d = DonneesHarmonicaPartie(const_cast<TablatureRecord*>(&p));
+  if (d == nullptr) return;
+  AccordageRecord& a = out->accordage;
+  std::memset(&a, 0, sizeof a);
+  a.NumeroAccordage = d->modelId;
+  a.AccordageValeur1 = d->baseNote;
+  a.AccordageValeur2 = d->notationStyle;
+  a.AccordageOctet = static_cast<uint8_t>(d->layout);
+  a.drapeaux = static_cast<uint8_t>((d->bends ? 0x01 : 0) | (d->overNotes ? 0x02 : 0) | (d->optimiseMoves ? 0x04 : 0) |
+                                    (d->reversed ? 0x08 : 0) | (d->circleSlide ? 0x10 : 0) | (d->beatTicks ? 0x20 : 0));
+  a.AccordageOption1 = d->markUnplayable ? 1 : 0;
+  a.AccordageOption2 = d->lines ? 1 : 0;
+  if (d->modelId != -1) return;
+  const ModeleHarmonica& m = d->custom;
+  const size_t n = strnlen(m.nameEN, std::min(sizeof m.nameEN, sizeof a.NomAccordage) - 1);
+  std::memcpy(a.NomAccordage, m.nameEN, n);
+  a.AccordageOctet2 = m.chromatic != 0 ? 1 : 0;
+  a.AccordageOctet3 = m.valved != 0 ? 1 : 0;
+  a.NbCordesAccordage = static_cast<uint8_t>(std::clamp<int32_t>(m.primeCount, 0, kTrousHarmonicaMax));
+  a.NbCordesUtilisees = static_cast<uint8_t>(std::clamp<int32_t>(m.holeCount, 1, kTrousHarmonicaMax));
+  for (int h = 0; h < kCordesAccordage && h < kTrousHarmonicaMax; ++h) {
+    CordeAccordage& c = a.cordes[h];
+    c.CordeA = m.blow[h];
+    c.CordeB = m.draw[h];
+    c.CordeC = m.blowSlide[h];
+    c.CordeD = m.drawSlide[h];
+    for (int k = 0; k < 5; ++k) c.CordeOptions[k] = m.valves[k][h];
+  }
+}
+
+// The other way; counts held to their rows (holes 1 to 20, primes 0 to 20), pitches to 0..127.
+void PartieHarmonicaDeCorps(const CorpsTablature& t, TablatureRecord* record) {
+  DonneesHarmonica* d = DonneesHarmonicaPartie(record);
+  if (d == nullptr) return;
+  const AccordageRecord& a = t.accordage;
+  // The packed record's fields are copied before they are held to their ranges.
+  const int32_t modele = a.NumeroAccordage, base = a.AccordageValeur1, style = a.AccordageValeur2;
+  d->modelId = modele;
+  d->baseNote = static_cast<int16_t>(std::clamp<int32_t>(base, 0, 127));
+  d->notationStyle = std::clamp<int32_t>(style, 0, 4);
+  d->layout = std::min<int32_t>(a.AccordageOctet, 2);
+  d->bends = (a.drapeaux & 0x01) ? 1 : 0;
+  d->overNotes = (a.drapeaux & 0x02) ? 1 : 0;
+  d->optimiseMoves = (a.drapeaux & 0x04) ? 1 : 0;
+  d->reversed = (a.drapeaux & 0x08) ? 1 : 0;
+  d->circleSlide = (a.drapeaux & 0x10) ? 1 : 0;
+  d->beatTicks = (a.drapeaux & 0x20) ? 1 : 0;
+  d->markUnplayable = a.AccordageOption1 ? 1 : 0;
+  d->lines = a.AccordageOption2 ? 1 : 0;
+  d->fingeringDone = 0;
+  d->initialised = 1;
+  if (d->modelId != -1) return;
+  ModeleHarmonica& m = d->custom;
+  std::memset(&m, 0, sizeof m);
+  m.identifier = -1;
+  const size_t n = strnlen(a.NomAccordage, std::min(sizeof m.nameEN, sizeof a.NomAccordage) - 1);
+  std::memcpy(m.nameEN, a.NomAccordage, n);
+  std::memcpy(m.nameFR, m.nameEN, n);
+  m.chromatic = a.AccordageOctet2 != 0 ? 1 : 0;
+  m.valved = m.chromatic == 0 && a.AccordageOctet3 != 0 ? 1 : 0;
+  const int32_t primes = a.NbCordesAccordage, trous = a.NbCordesUtilisees;
+  m.primeCount = static_cast<uint8_t>(std::min<int32_t>(primes, kTrousHarmonicaMax));
+  m.holeCount = static_cast<int16_t>(std::clamp<int32_t>(trous, 1, kTrousHarmonicaMax));
+  auto note = [](uint8_t v) { return static_cast<uint8_t>(v > 127 ? 0 : v); };
+  for (int h = 0; h < kCordesAccordage && h < kTrousHarmonicaMax; ++h) {
+    const CordeAccordage& c = a.cordes[h];
+    m.blow[h] = note(c.CordeA);
+    m.draw[h] = note(c.CordeB);
+    m.blowSlide[h] = note(c.CordeC);
+    m.drawSlide[h] = note(c.CordeD);
+    for (int k = 0; k < 5; ++k) m.valves[k][h] = note(c.CordeOptions[k]);
+  }
+}
+
 // An accordion record's fields and its definition travel in the body's accordion block.
 void CorpsAccordeonDePartie(const TablatureRecord& p, CorpsTablature* out) {
   const DonneesAccordeon* d = DonneesAccordeonPartie(&p);
@@ -241,11 +322,9 @@ void PartieAccordeonDeCorps(const CorpsTablature& t, TablatureRecord* record) {
 
 // ---- Tablature ----
 
-// Least form: harmonica records keep only their kind, their three text styles and the tablature
-//   dialog's display settings, so the strings, penalties and tuning of their body write as the
-//   defaults (six strings E A D G B E, sizes 12) rather than the preferences' default tablature.
-//   Fretted records write and read their strings, capo, notation mode, transposition, fingering
-//   parameters and tuning display; accordion records their fields and definition.
+// Fretted records write and read their strings, capo, notation mode, transposition, fingering
+// parameters and tuning display; harmonica records their fields in the tuning record; accordion
+// records their fields and definition.
 void InitCorpsTablature(CorpsTablature* t) {
   std::memset(t, 0, sizeof *t);
   t->NumberOfStrings = 6;
@@ -256,11 +335,9 @@ void InitCorpsTablature(CorpsTablature* t) {
   t->accordage.NumeroAccordage = 0;
 }
 
-// Least form: harmonica records keep only their kind, their three text styles and the tablature
-//   dialog's display settings, so the strings, penalties and tuning of their body write as the
-//   defaults (six strings E A D G B E, sizes 12) rather than the preferences' default tablature.
-//   Fretted records write and read their strings, capo, notation mode, transposition, fingering
-//   parameters and tuning display; accordion records their fields and definition.
+// Fretted records write and read their strings, capo, notation mode, transposition, fingering
+// parameters and tuning display; harmonica records their fields in the tuning record; accordion
+// records their fields and definition.
 void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
   TablatureRecord** r = staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
   if (r == nullptr) {
@@ -288,12 +365,14 @@ void CorpsTablatureDePartie(const TablatureRecord* record, CorpsTablature* out) 
   out->TablatureOptions3a8[5] = static_cast<uint8_t>(static_cast<int8_t>(p.stemOffset));
   out->CouleurTablature = OptionCouleur{p.affichage.lineColor.enabled, p.affichage.lineColor.color};
   CorpsFretteDePartie(p, out);
+  CorpsHarmonicaDePartie(p, out);
   CorpsAccordeonDePartie(p, out);
 }
 
 void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* record) {
   record->partKind = body->kind;
   PartieFretteeDeCorps(*body, record);
+  PartieHarmonicaDeCorps(*body, record);
   PartieAccordeonDeCorps(*body, record);
   for (int i = 0; i < 3; ++i) TexteVersStyle(body->styles[i], &record->styles[i]);
   // A part record always carries its notation flag: a body without it was written before
@@ -311,11 +390,9 @@ void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* recor
   record->affichage.lineColor = CouleurOptionPortee{body->CouleurTablature.enabled, body->CouleurTablature.color};
 }
 
-// Least form: harmonica records keep only their kind, their three text styles and the tablature
-//   dialog's display settings, so the strings, penalties and tuning of their body write as the
-//   defaults (six strings E A D G B E, sizes 12) rather than the preferences' default tablature.
-//   Fretted records write and read their strings, capo, notation mode, transposition, fingering
-//   parameters and tuning display; accordion records their fields and definition.
+// Fretted records write and read their strings, capo, notation mode, transposition, fingering
+// parameters and tuning display; harmonica records their fields in the tuning record; accordion
+// records their fields and definition.
 void WriteTablaturePortee(PorteeHandle staff) {
   if (staff == nullptr || !PorteeAPartiePropre(staff)) {
     EcritSansTablature();

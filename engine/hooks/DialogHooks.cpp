@@ -16,6 +16,7 @@ bool SansMarqueTempo(PartitionHandle, NuanceRecord*) { return false; }
 bool SansIconeEffet(uint8_t*, uint8_t*) { return false; }
 int16_t SansChoixIconeEffet(int16_t) { return -1; }
 bool SansImpressionTexte(TERec**) { return false; }
+bool SansModeleHarmonica(ModeleHarmonica*) { return false; }
 bool SansEffetPredefini(char* path, int32_t size) {
   if (path != nullptr && size > 0) path[0] = 0;
   return false;
@@ -38,6 +39,7 @@ const DialogHooks kDefauts = {
     .imprimeTexte = SansImpressionTexte,
     .choisitEffetPredefini = SansEffetPredefini,
     .choisitAccordeonPredefini = SansEffetPredefini,
+    .modeleHarmonica = SansModeleHarmonica,
 };
 
 // Stays across resets: installed once by the shell.

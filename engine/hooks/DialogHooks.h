@@ -9,6 +9,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct StyleTexte;
+struct ModeleHarmonica;
 struct OptionsTexteDialogue;
 struct DialogueTexteStyle;
 struct TERec;
@@ -56,6 +57,8 @@ struct DialogHooks {
   bool (*choisitEffetPredefini)(char* path, int32_t size) = nullptr;
   // The accordion model chooser (dialog 1136); true with the chosen file's path.
   bool (*choisitAccordeonPredefini)(char* path, int32_t size) = nullptr;
+  // The custom harmonica model editor on a copy; true when confirmed, the copy then edited.
+  bool (*modeleHarmonica)(ModeleHarmonica* model) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
