@@ -126,7 +126,7 @@ void SetPosCaseTablature(int16_t value) { gSaisie.posCase = value < 0 ? int16_t{
 void SetCordeCaseTablature(int16_t value) { gSaisie.cordeCase = value; }
 int16_t GetPosCaseTablature() { return gSaisie.posCase; }
 int16_t GetCordeCaseTablature() { return gSaisie.cordeCase; }
-// Least form: stored values (blow and level 0 at start); no palette shows them yet.
+// Least form: stored values (blow, level 0 at start); the Tablature palette does not show them yet.
 bool GetSoufflePaletteTab() { return gSaisie.souffle; }
 void SetSoufflePaletteTab(bool blow) { gSaisie.souffle = blow; }
 int16_t GetBendPaletteTab() { return gSaisie.bend; }

@@ -872,9 +872,9 @@ void PlaceMarqueHarmonica(int32_t units, PorteeHandle staff, const EvenementReco
   *y = static_cast<int32_t>(fy + U(staff, view, static_cast<float>(dy)));
 }
 
-// Least form: slot 1 is not set (as the kind asks); slot 13 gives 0; slot 20 (label rectangles)
-//   and slot 25 (extra notes) are not installed; rests and measure repeats draw nothing on the
-//   tab, the header draws no time signature, and technique marks are not stacked below the number.
+// Least form: slot 20 (number rectangles) and slot 25 (extra notes) are not installed; rests and
+//   measure repeats draw nothing on the tab, the row labels draw no time signature, and technique
+//   marks are not stacked away from the number.
 void InstalleRappelsHarmonica(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;
