@@ -201,10 +201,13 @@ void DessineSouffleHarmonica(int32_t style, float size, bool blow, bool slide, i
     yMarque = bas - 5 * u;
   } else if (level > 0) {
     const float longueur = (style == 1 ? 8 : 10) * u;
+    // In style 4 the number stands on the line: the strokes go over it.
+    const float xb = style == 4 ? x - 2 * u : x0;
+    const float yb = style == 4 ? y - size + 2 * u : bas;
     for (int32_t k = 0; k < level; ++k) {
-      const float yt = bas - static_cast<float>(k) * 2 * u;
-      IxelMoveToF(x0, yt);
-      IxelLineToF(x0 + longueur, yt);
+      const float yt = yb - static_cast<float>(k) * 2 * u;
+      IxelMoveToF(xb, yt);
+      IxelLineToF(xb + longueur, yt);
     }
     yMarque = bas - static_cast<float>(level) * 2 * u - u;
   }
