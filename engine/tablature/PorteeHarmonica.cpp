@@ -457,10 +457,18 @@ intptr_t OpApresMesure(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t
   return 0;
 }
 
-// The pitch of the palette's position (hole box - 1, breath, bend level) on the staff's model;
-// -2 for a hole outside the model's rows or an unknown model.
+}  // namespace
+
+// The palette's hole: its box (1 to 20) minus 1; a box left at 0 (the fretted palette's open
+// string) is the first hole.
+int32_t TrouPaletteHarmonica() { return std::max<int32_t>(GetPosCaseTablature(), 1) - 1; }
+
+namespace {
+
+// The pitch of the palette's position (hole, breath, bend level) on the staff's model; -2 for a
+// hole outside the model's rows or an unknown model.
 int32_t HauteurPalette(PorteeHandle staff) {
-  const int32_t trou = GetPosCaseTablature() - 1;
+  const int32_t trou = TrouPaletteHarmonica();
   if (trou < 0 || trou >= kTrousHarmonicaMax) return -2;
   const int32_t niveau = std::clamp<int32_t>(GetBendPaletteTab(), 0, 7);
   const bool souffle = GetSoufflePaletteTab();
@@ -476,7 +484,7 @@ intptr_t OpRetourSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intp
   const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a2);
   if (r == nullptr || ev == nullptr || ev->pitch < 0) return -1;
   MetriquesHarmonica(staff);
-  const int32_t trou = GetPosCaseTablature() - 1;
+  const int32_t trou = TrouPaletteHarmonica();
   char texte[8];
   LibelleTrouHarmonica(r, trou, texte);
   const bool souffle = GetSoufflePaletteTab();
@@ -513,7 +521,7 @@ int32_t SaisieHarmonicaAuPoint(PorteeHandle staff, int32_t y, EvenementRecord* e
   if (r == nullptr) return -2;
   MetriquesHarmonica(staff);
   const DonneesHarmonica* d = D(r);
-  if (GetPosCaseTablature() - 1 < 0 || GetPosCaseTablature() - 1 >= kTrousHarmonicaMax) return -2;
+  if (TrouPaletteHarmonica() >= kTrousHarmonicaMax) return -2;
   if (d->layout == 2) {
     const Ligne g = Lignes(staff, true, -1);
     const float v = static_cast<float>(y);
@@ -529,7 +537,7 @@ int32_t SaisieHarmonicaAuPoint(PorteeHandle staff, int32_t y, EvenementRecord* e
   if (p >= 0 && ev != nullptr) {
     ev->pitch = static_cast<int8_t>(p);
     const int32_t code = std::clamp<int32_t>(GetBendPaletteTab(), 0, 7) * 2 + (GetSoufflePaletteTab() ? 1 : 0);
-    PoseEvt(ev, static_cast<uint8_t>(GetPosCaseTablature() - 1), static_cast<uint8_t>(code));
+    PoseEvt(ev, static_cast<uint8_t>(TrouPaletteHarmonica()), static_cast<uint8_t>(code));
   }
   return p;
 }
@@ -652,7 +660,7 @@ int32_t MenuTrouHarmonica(PorteeHandle staff, int32_t n, EvenementRecord* ev) {
     if (table.model.blow[h] == 0) continue;
     char libelle[8];
     LibelleTrouHarmonica(r, h, libelle);
-    ajoute(libelle, true, GetPosCaseTablature() - 1 == h, ChoixTrou{6, h, 0});
+    ajoute(libelle, true, TrouPaletteHarmonica() == h, ChoixTrou{6, h, 0});
   }
   Point souris{};
   GetMouse(&souris);
@@ -686,10 +694,10 @@ int32_t MenuTrouHarmonica(PorteeHandle staff, int32_t n, EvenementRecord* ev) {
   if (note == nullptr) return c.kind == 6 ? 1 : 0;
   EvenementRecord* s = EvenementPartie(staff, n);
   const int32_t code = std::clamp<int32_t>(GetBendPaletteTab(), 0, 7) * 2 + (GetSoufflePaletteTab() ? 1 : 0);
-  PoseEvt(s, static_cast<uint8_t>(GetPosCaseTablature() - 1), static_cast<uint8_t>((RangeeEvt(*s) & 0xF0) | code));
+  PoseEvt(s, static_cast<uint8_t>(TrouPaletteHarmonica()), static_cast<uint8_t>((RangeeEvt(*s) & 0xF0) | code));
   SetDisplayFlag(staff, n);
   s = EvenementPartie(staff, n);
-  const int32_t p = HauteurTrouHarmonica(staff, code, GetPosCaseTablature() - 1);
+  const int32_t p = HauteurTrouHarmonica(staff, code, TrouPaletteHarmonica());
   if (p > 0 && p <= 127) s->pitch = static_cast<int8_t>(p);
   if (ev != nullptr) *ev = *s;
   PartitionHandle score = (*staff)->score;
@@ -743,7 +751,7 @@ intptr_t OpDecalageX(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
 
 // Slots 16 to 19: the palette's hole (its box minus 1) and its row code (level x 2 + blow).
 intptr_t OpCasePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  return GetPosCaseTablature() - 1;
+  return TrouPaletteHarmonica();
 }
 intptr_t OpCordePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
   return GetBendPaletteTab() * 2 + (GetSoufflePaletteTab() ? 1 : 0);

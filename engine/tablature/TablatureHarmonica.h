@@ -32,6 +32,8 @@ void LibelleTrouHarmonica(TablatureRecord** record, int32_t hole, char* text);
 // size is the spacing in drawing units (halved with `half`).
 void DessineSouffleHarmonica(int32_t style, float size, bool blow, bool slide, int32_t level, bool upward, float x,
                              float y, bool half);
+// The palette's hole: its box (1 to 20) minus 1, a box at 0 the first hole.
+int32_t TrouPaletteHarmonica();
 // The y of an event's number (a rest: one staff spacing below the area's top); in view units
 // in layout 2 the blow or draw line.
 int32_t GetYTabSymboleHarmonica(PorteeHandle staff, const EvenementRecord* ev, bool view);
