@@ -106,6 +106,8 @@ int32_t LitNoteBase(DialogPtr d) {
 
 }  // namespace
 
+int32_t NoteBaseChoixHarmonica(int32_t id) { return id == 5 ? 48 : 60; }
+
 const char* NomModeleHarmonicaLangue(int32_t id) {
   const int32_t i = IndexModele(id);
   if (i < 0) return nullptr;
@@ -276,22 +278,23 @@ void MetAJour(DialogPtr d) {
 }
 
 void ChoisitModele(DialogPtr d) {
-  MenuRef menu = NewMenu(kIdMenuModeles, "");
-  if (menu == nullptr) return;
-  for (int32_t i = 0; i < GetNbModelesHarmonica(); ++i) {
-    AppendMenuItemTextUTF8(menu, GetNomModeleHarmonica(i, LangueProgramme == 0));
-    CheckItem(menu, static_cast<int16_t>(i + 1), IdentifiantModele(i) == gModele);
-  }
   Rect r{};
   GetItemRect(d, kMenuModele, &r);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&d->window.port);
   Point p{r.top, r.left};
   LocalToGlobal(&p);
-  const int32_t choix = PopUpMenuSelect(menu, p.v, p.h, static_cast<int16_t>(std::max<int32_t>(IndexModele(gModele) + 1, 1)));
-  DisposeMenu(menu);
-  const int16_t item = (choix >> 16) == kIdMenuModeles ? static_cast<int16_t>(choix & 0xFFFF) : 0;
+  SetPort(avant);
+  const Rect ancre{p.v, p.h, static_cast<int16_t>(p.v + r.bottom - r.top), static_cast<int16_t>(p.h + r.right - r.left)};
+  MenuRef menu = NewPopupTemp(&ancre, kIdMenuModeles);
+  if (menu == nullptr) return;
+  for (int32_t i = 0; i < GetNbModelesHarmonica(); ++i) AppendMenuItemTextUTF8(menu, GetNomModeleHarmonica(i, LangueProgramme == 0));
+  const int16_t item = TrackPopupTemp(menu, static_cast<int16_t>(IndexModele(gModele) + 1));
+  DisposePopupTemp(menu);
   if (item < 1 || item > GetNbModelesHarmonica()) return;
   gModele = IdentifiantModele(item - 1);
-  MetNoteBase(d, gModele == 5 ? 48 : 60);
+  MetNoteBase(d, NoteBaseChoixHarmonica(gModele));
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ void InitHarmonicaPortee(PorteeHandle staff);
 void LibereDonneesHarmonica(TablatureRecord** record);
 
 // ---- Settings dialog 1081 and Harmonica.def
+// The base note a model chosen in the pop-up puts in the dialog: 48 for the 16-hole chromatic,
+// else 60.
+int32_t NoteBaseChoixHarmonica(int32_t id);
 // The built-in model's name in the interface language; null for another identifier.
 const char* NomModeleHarmonicaLangue(int32_t id);
 void DessineMenuModeleHarmonica(DialogPtr dialog, int16_t item);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/CablageMoteur.h"
+#include "engine/chords/Chords.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/ZonePartition.h"
@@ -485,6 +486,35 @@ TEST_F(DialogueHarmonicaTest, TheCustomModelReplacesTheSelectionAndHidesTheBaseN
   EXPECT_EQ(D().custom.primeCount, 3);
   EXPECT_EQ(gModeleEdite.blow[0], 60) << "the major model at the staff's base note";
   EXPECT_EQ(gModeleEdite.holeCount, 10);
+}
+
+// A model chosen in the pop-up puts its base note in the field: 48 for the 16-hole chromatic,
+// 60 for any other.
+TEST_F(DialogueHarmonicaTest, AChosenModelsBaseNote) {
+  EXPECT_EQ(NoteBaseChoixHarmonica(5), 48);
+  for (int32_t id : {0, 1, 2, 3, 4, 6, 7, 8}) EXPECT_EQ(NoteBaseChoixHarmonica(id), 60) << id;
+}
+
+// "Save as default" asks first; confirmed, the dialog's settings become the user's defaults,
+// which a new harmonica part takes.
+TEST_F(DialogueHarmonicaTest, SavingTheDefaultsAsksAndANewPartTakesThem) {
+  const std::string chemin = dossier.Fichier("Harmonica.def");
+  SetReponseConfirmation(false);
+  EXPECT_FALSE(Lance({{11, nullptr}, {32, nullptr}, {2, nullptr}}));
+  EXPECT_EQ(GetDernierMessageConfirme(), 570);
+  FILE* f = std::fopen(chemin.c_str(), "rb");
+  EXPECT_EQ(f, nullptr);
+  if (f != nullptr) std::fclose(f);
+  SetReponseConfirmation(true);
+  EXPECT_FALSE(Lance({{11, nullptr}, {33, nullptr}, {32, nullptr}, {2, nullptr}}));
+  PorteeHandle autre = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  TablatureRecord** n = GetStaffTable(autre, PartieHarmonica);
+  ASSERT_NE(n, nullptr);
+  ReinitPartie(n);
+  EXPECT_EQ(DonneesHarmonicaPartie(*n)->notationStyle, 3);
+  EXPECT_EQ(DonneesHarmonicaPartie(*n)->beatTicks, 1);
+  EXPECT_EQ(DonneesHarmonicaPartie(*n)->baseNote, 60);
+  std::remove(chemin.c_str());
 }
 
 // The model's name follows the interface language.
