@@ -164,7 +164,10 @@ TEST_F(ReglagesGuitare, OkStoresTheValuesAndCancelLeavesThePartWhole) {
   EXPECT_EQ(D()->showTuningNames, before.showTuningNames ? 0 : 1);
   EXPECT_EQ(D()->showTAB, before.showTAB ? 0 : 1);
   EXPECT_EQ(D()->harmonicsPresent, before.harmonicsPresent ? 0 : 1);
-  EXPECT_EQ((*Part())->affichage.capo, reinterpret_cast<TablatureRecord*>(avantBytes.data())->affichage.capo ? 0 : 1);
+  EXPECT_EQ((*Part())->servesGroup, reinterpret_cast<TablatureRecord*>(avantBytes.data())->servesGroup ? 0 : 1)
+      << "item 28: shared by the staff group";
+  EXPECT_EQ((*Part())->affichage.capo, reinterpret_cast<TablatureRecord*>(avantBytes.data())->affichage.capo)
+      << "the capo mark is the tablature dialog's";
   EXPECT_EQ(D()->strings[5].pitch, 40);
   // a part whose tuning names no neck shows the neck of its open strings, which OK keeps
   EXPECT_EQ((*staff)->fichier.ChordDiagramNeck, 1001);
