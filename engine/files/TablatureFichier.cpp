@@ -99,6 +99,19 @@ bool LitAccordeon(AccordeonTablature* a, int32_t r) {
 }
 
 
+// The tuning record's first option byte when its numbers hold a fretted part's neck ID.
+constexpr uint8_t kNeckDansAccordage = 1;
+
+// The neck ID of a fretted body: from the tuning record when it holds one, else the body's kind
+// (0 for files written before the ID was kept).
+int32_t NeckDeCorps(const CorpsTablature& t) {
+  const AccordageRecord& a = t.accordage;
+  if (a.NumeroAccordage != 0 || a.AccordageOption1 != kNeckDansAccordage) return t.kind;
+  const int32_t bas = a.AccordageValeur2;
+  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(a.AccordageValeur1)) << 16) |
+                              static_cast<uint16_t>(bas));
+}
+
 // A fretted record's strings, capo, notation mode, fingering parameters and tuning display
 // travel in the body's string table and fields.
 void CorpsFretteDePartie(const TablatureRecord& p, CorpsTablature* out) {
@@ -122,6 +135,15 @@ void CorpsFretteDePartie(const TablatureRecord& p, CorpsTablature* out) {
   out->IsDisplayTAB = d->showTAB ? 1 : 0;
   out->TablatureDrapeau2 = d->harmonicsPresent ? 1 : 0;
   out->IsArpeggio = d->arpeggio ? 1 : 0;
+  // The neck's 32-bit ID in the tuning record's two numbers (high half, low half), marked by its
+  // first option byte; the tuning itself stays undescribed (number 0), as readers without the
+  // ID expect of a fretted part.
+  AccordageRecord& a = out->accordage;
+  std::memset(&a, 0, sizeof a);
+  const uint32_t id = static_cast<uint32_t>(d->tuningId);
+  a.AccordageValeur1 = static_cast<int16_t>(static_cast<uint16_t>(id >> 16));
+  a.AccordageValeur2 = static_cast<int16_t>(static_cast<uint16_t>(id & 0xFFFF));
+  a.AccordageOption1 = kNeckDansAccordage;
 }
 
 // The other way. A body whose strings have no frets holds no fretted data (written before it
@@ -133,7 +155,7 @@ void PartieFretteeDeCorps(const CorpsTablature& t, TablatureRecord* record) {
   bool frettes = false;
   for (int i = 0; i < n; ++i) frettes = frettes || t.cordes[i].CordeValeur2 > 0;
   if (!frettes) return;
-  d->tuningId = t.kind;
+  d->tuningId = NeckDeCorps(t);
   record->stringCount = static_cast<int16_t>(n);
   for (int i = 0; i < kCordesFretteesMax; ++i) {
     const CordeTablature c = i < n ? t.cordes[i] : CordeTablature{};
