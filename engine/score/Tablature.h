@@ -118,6 +118,9 @@ struct TablatureRecord {
   int32_t tuningKind;
   int16_t tuningStrings;
   int16_t tuningPitch[kCordesAccordageImport];  // MIDI keys, highest string first; -1 not given
+  // The staff's height (document units) when the record was made, given back when the
+  // tablature is removed; 0 unknown (a record read from a file).
+  int16_t heightBefore;
 };
 static_assert(offsetof(TablatureRecord, styles) == 24);
 static_assert(offsetof(TablatureRecord, flags) == 66);

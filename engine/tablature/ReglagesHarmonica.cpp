@@ -411,8 +411,10 @@ bool DialogueHarmonica(DocumentPartition* doc, PorteeHandle staff, bool recordUn
     if (TablatureRecord** p = GetPartStaffRecord(staff); p != nullptr && DonneesHarmonicaPartie(*p) != nullptr)
       DonneesHarmonicaPartie(*p)->fingeringDone = 0;
   } else if (item == kRetirer) {
+    const int16_t hauteur = (*GetPartStaffRecord(staff))->heightBefore;
     SupprimeTablatureGroupe(staff);
     FinEditionPortee(staff);
+    RetablitHauteurPortee(staff, hauteur);
   }
   FermeDialog(d);
   gPortee = nullptr;

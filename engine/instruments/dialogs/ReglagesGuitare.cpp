@@ -370,7 +370,9 @@ int16_t DialogueReglagesGuitare(DocumentPartition* doc, PorteeHandle staff, bool
       if (f != nullptr && holder != nullptr && f->transposition != transpositionAvant)
         ChangeTranspositionPortee(score, holder, static_cast<int8_t>(f->transposition), 1);
     } else {
+      const int16_t hauteur = (*part)->heightBefore;
       SupprimeTablatureGroupe(staff);
+      if (RetablitHauteurPortee(staff, hauteur) != 0) InvalideCalculsPartition(score, RecalculHorizontal);
     }
   }
   AjusteHauteurPortee(staff);

@@ -475,6 +475,22 @@ TEST_F(DialogueHarmonicaTest, StyleFourAndTheCircleOptionForceTheLayout) {
   EXPECT_EQ(D().circleSlide, 1);
 }
 
+// Removing the tablature takes the part away and gives the staff the height it had before.
+TEST_F(DialogueHarmonicaTest, RemovingTheTablatureGivesTheStaffItsHeightBack) {
+  PorteeHandle p = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(p, nullptr);
+  const int16_t avantTab = (*p)->staffHeight;
+  ASSERT_NE(GetStaffTable(p, PartieHarmonica), nullptr);
+  AjusteHauteurPortee(p);
+  EXPECT_GT((*p)->staffHeight, avantTab);
+  script = testsupport::ScriptDialogue{};
+  script.pas = {{3, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_TRUE(DialogueHarmonica(doc, p, false));
+  EXPECT_EQ((*p)->partRecord, nullptr);
+  EXPECT_EQ((*p)->staffHeight, avantTab);
+}
+
 // The custom model editor: confirmed, the selection becomes the custom model (the base note
 // field hidden); the editor starts from the selected model transposed.
 TEST_F(DialogueHarmonicaTest, TheCustomModelReplacesTheSelectionAndHidesTheBaseNote) {

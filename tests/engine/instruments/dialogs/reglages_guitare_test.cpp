@@ -184,6 +184,22 @@ TEST_F(ReglagesGuitare, RemoveClosesTheDialogAndTakesTheTablatureAway) {
   EXPECT_NE((*staff)->kind, TypePorteeTablature);
 }
 
+// A tab added below a staff's notes makes the staff taller; removing it gives the staff its
+// height back.
+TEST_F(ReglagesGuitare, RemovingTheTabGivesTheStaffItsHeightBack) {
+  PorteeHandle p = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  ASSERT_NE(p, nullptr);
+  const int16_t avantTab = (*p)->staffHeight;
+  ASSERT_NE(GetStaffTable(p, PartieFrettee), nullptr);
+  EXPECT_GT((*p)->staffHeight, avantTab) << "room for the six strings";
+  testsupport::ScriptDialogue s;
+  s.pas = {{6, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  EXPECT_EQ(DialogueReglagesGuitare(nullptr, p, false), 2);
+  EXPECT_EQ((*p)->partRecord, nullptr);
+  EXPECT_EQ((*p)->staffHeight, avantTab);
+}
+
 // Turning the tablature staff off hides the values and OK makes a notation staff that keeps
 // its part.
 TEST_F(ReglagesGuitare, TheTablatureSwitchHidesTheValuesAndOkMakesANotationStaff) {
