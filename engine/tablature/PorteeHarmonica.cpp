@@ -806,6 +806,15 @@ intptr_t OpPositionHauteur(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, i
   return trou != kAucun;
 }
 
+// Slot 20 (staff, n, LongRect* out): the rectangle of event n's number, view units.
+intptr_t OpRectSymbole(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
+  LongRect* out = reinterpret_cast<LongRect*>(a2);
+  if (out == nullptr) return 0;
+  *out = LongRect{-1, -1, -1, -1};
+  RectNumeroHarmonica(S(a0), static_cast<int32_t>(a1), out);
+  return 1;
+}
+
 intptr_t OpPlaceMarque(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5, intptr_t) {
   PlaceMarqueHarmonica(static_cast<int32_t>(a0), S(a1), reinterpret_cast<const EvenementRecord*>(a2),
                        reinterpret_cast<const MarqueRecord*>(a3), reinterpret_cast<int32_t*>(a4),
@@ -843,6 +852,38 @@ int32_t NoteHarmonicaAuPoint(PorteeHandle staff, int32_t x, int32_t y) {
     if (static_cast<float>(x) >= gauche && static_cast<float>(x) <= gauche + largeur) return n;
   }
   return -1;
+}
+
+bool RectNumeroHarmonica(PorteeHandle staff, int32_t n, LongRect* out) {
+  TablatureRecord** r = Record(staff);
+  const EvenementRecord* e = EvenementPartie(staff, n);
+  if (r == nullptr || e == nullptr || out == nullptr) return false;
+  *out = LongRect{-1, -1, -1, -1};
+  // A rest without its value shown has no rectangle.
+  if (e->pitch < 0 && ((*r)->flags & 0x10) == 0) return true;
+  MetriquesHarmonica(staff);
+  const float un = U(staff, true, 1);
+  const int32_t x = GetXEvenement(staff, n);
+  const Ligne g = Lignes(staff, true, Cote(r, *e));
+  LongRect rect{static_cast<int32_t>(static_cast<float>(x) - 4 * un), static_cast<int32_t>(static_cast<float>(x) + 8 * un), 0, 0};
+  const int32_t suivantes = RangeeEvt(*e) == kAucun ? 0 : RangeeEvt(*e) >> 4;
+  if (e->pitch < 0) {
+    rect.top = static_cast<int32_t>(g.top);
+    rect.bottom = static_cast<int32_t>(g.top + g.s);
+  } else if (suivantes > 0) {
+    const float y = YNumero(r, g, *e, un);
+    rect.top = static_cast<int32_t>(y - g.s + 2 * un);
+    rect.bottom = static_cast<int32_t>(y + 2 * un);
+  } else if (!g.haut) {
+    rect.top = static_cast<int32_t>(g.l[0] + 2 * un);
+    rect.bottom = static_cast<int32_t>(g.l[3] + 2 * un);
+  } else {
+    rect.top = static_cast<int32_t>(g.l[3] - g.s + 2 * un);
+    rect.bottom = static_cast<int32_t>(g.l[0] + 2 * un);
+  }
+  AdapteRectLargeurMesure(staff, GetMesureEvenement(staff, n), 0, &rect);
+  *out = rect;
+  return true;
 }
 
 void PlaceMarqueHarmonica(int32_t units, PorteeHandle staff, const EvenementRecord* ev, const MarqueRecord* mark,
@@ -883,9 +924,9 @@ void PlaceMarqueHarmonica(int32_t units, PorteeHandle staff, const EvenementReco
   *y = static_cast<int32_t>(fy + U(staff, view, static_cast<float>(dy)));
 }
 
-// Least form: slot 20 (number rectangles) and slot 25 (extra notes) are not installed; rests and
-//   measure repeats draw nothing on the tab, the row labels draw no time signature, and technique
-//   marks are not stacked away from the number.
+// Least form: slot 25 (extra notes) is not installed; rests and measure repeats draw nothing on
+//   the tab, the row labels draw no time signature, and technique marks are not stacked away from
+//   the number.
 void InstalleRappelsHarmonica(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;
@@ -912,6 +953,7 @@ void InstalleRappelsHarmonica(PorteeHandle staff) {
   s[OpTabCordePalette] = OpCordePalette;
   s[OpTabSetCasePalette] = OpSetCasePalette;
   s[OpTabSetCordePalette] = OpSetCordePalette;
+  s[OpTabGeometrie] = OpRectSymbole;
   s[OpTabZone] = OpZoneVue;
   s[OpTabZone16] = OpZoneDessin;
   s[OpTabHauteur] = OpHauteurTrou;

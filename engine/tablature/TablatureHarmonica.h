@@ -8,6 +8,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Tablature.h"
+#include "toolkit/core/IxelLongRect.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 struct TrousHarmonica;
@@ -52,6 +53,11 @@ bool PositionSuivanteHarmonica(const TrousHarmonica* table, const EvenementRecor
 int32_t MenuTrouHarmonica(PorteeHandle staff, int32_t n, EvenementRecord* ev);
 // The note whose number lies under a view point of the area; -1 none.
 int32_t NoteHarmonicaAuPoint(PorteeHandle staff, int32_t x, int32_t y);
+// The rectangle of event n's number (slot 20), view units: a single or last chord note from the
+// reference line to the number line, an earlier chord note one spacing at its stacked place, a
+// rest with its value shown the area's first spacing; -1 on every side for another rest. False
+// without a harmonica part or event n.
+bool RectNumeroHarmonica(PorteeHandle staff, int32_t n, LongRect* out);
 // A technique mark's anchor beside a hole number (slot 26); units 0 view units.
 void PlaceMarqueHarmonica(int32_t units, PorteeHandle staff, const EvenementRecord* ev, const MarqueRecord* mark,
                           int32_t* x, int32_t* y);

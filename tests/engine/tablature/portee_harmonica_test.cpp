@@ -203,6 +203,34 @@ TEST_F(PorteeHarmonica, AClickEntersThePalettesPositionAndTheLineClickedGivesThe
   EXPECT_TRUE(GetSoufflePaletteTab());
 }
 
+// The rectangles of the numbers: a chord's last note from the reference line to the number
+// line, its earlier notes one spacing each below (downward), the first farthest; a rest whose
+// value is not shown has none.
+TEST_F(PorteeHarmonica, ANumbersRectangleFollowsItsPlaceInTheChord) {
+  D().layout = 0;
+  testsupport::AjouteNotesGravees(staff, {{60, kNoire, EvtChaine}, {64, kNoire, EvtChaine}, {67, kNoire}, {-1, kNoire}});
+  CalculeDoigtesHarmonica(staff);
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  MetriquesHarmonica(staff);
+  float l[4];
+  GetLignesHarmonica(staff, true, -1, l);
+  LongRect dernier{}, premier{}, milieu{}, silence{};
+  ASSERT_TRUE(RectNumeroHarmonica(staff, 2, &dernier));
+  ASSERT_TRUE(RectNumeroHarmonica(staff, 1, &milieu));
+  ASSERT_TRUE(RectNumeroHarmonica(staff, 0, &premier));
+  ASSERT_TRUE(RectNumeroHarmonica(staff, 3, &silence));
+  EXPECT_NEAR(dernier.top, l[0] + 2, 1);
+  EXPECT_NEAR(dernier.bottom, l[3] + 2, 1);
+  EXPECT_GT(milieu.top, dernier.top);
+  EXPECT_GT(premier.top, milieu.top) << "the first note farthest";
+  EXPECT_NEAR(premier.bottom - premier.top, (*r)->pointScale, 1.5);
+  EXPECT_LT(dernier.left, dernier.right);
+  EXPECT_EQ(silence.left, -1);
+  EXPECT_EQ(silence.bottom, -1);
+  EXPECT_FALSE(RectNumeroHarmonica(staff, 9, &silence));
+}
+
 // Chord notes: any pair on a staff with notes; on a tablature staff another hole and the same
 // breath.
 TEST_F(PorteeHarmonica, ChordNotesOnATablatureStaffNeedAnotherHoleAndTheSameBreath) {
