@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
@@ -291,12 +292,24 @@ void Souffle(PorteeHandle staff, TablatureRecord** r, bool blow, int32_t level, 
 }
 
 // Slot 0 (staff, header area, time, top, with time signature): the row labels at a line's start.
-intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
+intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t a4, intptr_t, intptr_t) {
   PorteeHandle staff = S(a0);
   TablatureRecord** r = Record(staff);
   const Rect* area = reinterpret_cast<const Rect*>(a1);
-  if (r == nullptr || area == nullptr || a2 != 0 || (*r)->affichage.capo == 0) return 0;
+  if (r == nullptr || area == nullptr || a2 != 0) return 0;
   MetriquesHarmonica(staff);
+  // On a tablature staff without its notes, the time signature between the row lines.
+  if (a4 != 0 && (*staff)->kind == TypePorteeTablature && ((*r)->flags & DrapeauTablatureNotation) == 0 &&
+      (*staff)->score != nullptr) {
+    const Ligne g = Lignes(staff, false, -1);
+    SignatureMesure sig{};
+    GetSignatureMesure((*staff)->score, 0, &sig);
+    RGBColor avant{};
+    GetForeColor(&avant);
+    DessineChiffrageTexte(staff, area->left + DocToScreen(6), static_cast<int32_t>((g.l[1] + g.l[2]) / 2), -9999, &sig);
+    RGBForeColor(&avant);
+  }
+  if ((*r)->affichage.capo == 0) return 0;
   const DonneesHarmonica* d = D(r);
   const Ligne g = Lignes(staff, false, -1);
   RGBColor avant{};
@@ -395,7 +408,16 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
   PorteeHandle staff = S(a0);
   TablatureRecord** r = Record(staff);
   const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a4);
-  if (r == nullptr || ev == nullptr || ev->pitch < 0) return 0;
+  if (r == nullptr || ev == nullptr) return 0;
+  if (ev->pitch < 0) {
+    // A rest shows its value with display flag 0x10.
+    if ((ev->pitch == HauteurSilence || ev->pitch == HauteurSilenceMesure) && ((*r)->flags & 0x10) != 0) {
+      MetriquesHarmonica(staff);
+      const Ligne g = Lignes(staff, false, -1);
+      DessineValeurNote(static_cast<int16_t>(a1), static_cast<int16_t>(g.top + g.s), ev->duration, 72);
+    }
+    return 0;
+  }
   if (D(r)->fingeringDone == 0) CalculeDoigtesHarmonica(staff);
   MetriquesHarmonica(staff);
   const int32_t n = static_cast<int32_t>(a3);
@@ -924,9 +946,8 @@ void PlaceMarqueHarmonica(int32_t units, PorteeHandle staff, const EvenementReco
   *y = static_cast<int32_t>(fy + U(staff, view, static_cast<float>(dy)));
 }
 
-// Least form: slot 25 (extra notes) is not installed; rests and measure repeats draw nothing on
-//   the tab, the row labels draw no time signature, and technique marks are not stacked away from
-//   the number.
+// Least form: slot 25 (extra notes) is not installed; measure repeats draw nothing on the tab, and
+//   technique marks are not stacked away from the number.
 void InstalleRappelsHarmonica(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;
