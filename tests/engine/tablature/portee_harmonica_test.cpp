@@ -574,6 +574,48 @@ TEST_F(DialogueHarmonicaTest, TheModelNameFollowsTheInterfaceLanguage) {
 
 // ---- Drawing
 
+// The start of a line: with the row labels switched on, layout 2 writes the blow and draw words
+// at their lines and the hole word at the number line; a tablature staff without its notes gets
+// its time signature between the row lines, one with them does not.
+TEST_F(PorteeHarmonica, TheStartOfALineWritesTheRowLabelsAndTheTimeSignature) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  CableSymbolesPortee();
+  CableDessinPortee();
+  SetTypePortee(staff, TypePorteeTablature);
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  MetriquesHarmonica(staff);
+  float l[4];
+  GetLignesHarmonica(staff, false, -1, l);
+  const Rect entete{0, 0, 300, 60};
+  // Draws into the current port (the white port last made).
+  auto dessine = [&](drawingtest::WhitePort&, bool capo, uint8_t flags) {
+    (*r)->affichage.capo = capo ? 1 : 0;
+    (*r)->flags = flags;
+    return (*r)->ops.slots[OpTabEntete](reinterpret_cast<intptr_t>(staff), reinterpret_cast<intptr_t>(&entete), 0,
+                                        static_cast<intptr_t>(l[0]), 1, 0, 0);
+  };
+  const int16_t haut = static_cast<int16_t>(l[1]), bas = static_cast<int16_t>(l[2]);
+  drawingtest::WhitePort rien(60, 300);
+  dessine(rien, false, DrapeauTablatureNotation);
+  EXPECT_EQ(rien.Ink(Rect{0, 0, 300, 60}), 0) << "no labels, notes shown: nothing";
+  drawingtest::WhitePort chiffrage(60, 300);
+  dessine(chiffrage, false, 0);
+  Rect encre{};
+  EXPECT_GT(chiffrage.Ink(Rect{0, 0, 300, 60}, &encre), 10);
+  EXPECT_LE(encre.top, (haut + bas) / 2);
+  EXPECT_GE(encre.bottom, (haut + bas) / 2) << "the time signature between the row lines";
+  drawingtest::WhitePort libelles(60, 300);
+  dessine(libelles, true, DrapeauTablatureNotation);
+  EXPECT_GT(libelles.Ink(Rect{static_cast<int16_t>(haut - (*r)->screenScale), 0, haut, 60}), 5) << "the blow word";
+  EXPECT_GT(libelles.Ink(Rect{static_cast<int16_t>(bas - (*r)->screenScale), 0, bas, 60}), 5) << "the draw word";
+  EXPECT_GT(libelles.Ink(Rect{static_cast<int16_t>(l[3] - (*r)->screenScale), 0, static_cast<int16_t>(l[3]), 60}), 5)
+      << "the hole word";
+  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+  InstalleRappelsDessinPortee(RappelsDessinPortee{});
+}
+
 // The five notation styles of a melody and a chord on a staff with notes: hole numbers on the
 // number line, the breath marks of single notes and of a chord's last note on the blow and draw
 // lines (a bent note with its stroke), against their goldens.
