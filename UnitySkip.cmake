@@ -28,6 +28,8 @@ set(TESSARO_UNITY_SKIP
   engine/instruments/Accordeon.cpp                        # kept out so the ordinary batches do not shift
   engine/tablature/TablatureAccordeon.cpp                 # kept out so the ordinary batches do not shift
   engine/tablature/ReglagesAccordeon.cpp                  # kept out so the ordinary batches do not shift
+  engine/tablature/PorteeHarmonica.cpp                    # OpEntete, OpLignes and the other slots are also in the fretted files
+  engine/tablature/ReglagesHarmonica.cpp                  # kept out so the ordinary batches do not shift
   engine/instruments/DefautsGuitare.cpp                   # kept out so the ordinary batches do not shift
   engine/instruments/dialogs/ReglagesGuitare.cpp          # kept out so the ordinary batches do not shift
   engine/instruments/dialogs/ManchePartie.cpp             # kept out so the ordinary batches do not shift

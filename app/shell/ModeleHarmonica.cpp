@@ -70,9 +70,10 @@ bool CheminDossierCourant(const char* nom, std::string* chemin) {
 
 }  // namespace
 
-int8_t& NoteHarmonica(ModeleHarmonica& model, int16_t colonne, int16_t trou) {
-  if (colonne <= 4) return model.colonnes1a4[colonne - 1][trou];
-  return model.colonnes5a9[colonne - 5][trou];
+uint8_t& NoteHarmonica(ModeleHarmonica& model, int16_t colonne, int16_t trou) {
+  uint8_t* rangees[4] = {model.blow, model.draw, model.blowSlide, model.drawSlide};
+  if (colonne <= 4) return rangees[colonne - 1][trou];
+  return model.valves[colonne - 5][trou];
 }
 
 void ActiveItemsHarmonica(DialogPtr d, bool optionA, bool optionB) {
@@ -90,15 +91,15 @@ void ActiveItemsHarmonica(DialogPtr d, bool optionA, bool optionB) {
 
 void RemplitDialogueHarmonica(DialogPtr d, const ModeleHarmonica& model) {
   ModeleHarmonica m = model;
-  SetTexteItemUTF(d, kItemNom, std::string(m.nom, strnlen(m.nom, sizeof m.nom)).c_str());
-  SetValTexteItem(d, kItemValeur9, m.valeur9);
+  SetTexteItemUTF(d, kItemNom, std::string(m.nameEN, strnlen(m.nameEN, sizeof m.nameEN)).c_str());
+  SetValTexteItem(d, kItemValeur9, m.primeCount);
   const bool a = GetValItem(d, kItemOptionA) == 1, b = GetValItem(d, kItemOptionB) == 1;
   for (int16_t k = 0; k < kTrousHarmonica; k++)
     for (int16_t rang = 0; rang < kItemsParTrou; rang++) {
       const int16_t colonne = ColonneCellule(rang, a, b);
       if (colonne == 0) continue;
       char nom[16] = "";
-      const int8_t note = NoteHarmonica(m, colonne, k);
+      const uint8_t note = NoteHarmonica(m, colonne, k);
       if (note != 0) NomDeNote(note, 2, -1, nom);
       SetTexteItem(d, ItemCellule(k, rang), nom);
     }
@@ -108,24 +109,24 @@ namespace {
 
 // The name field from a text: cut at 31 bytes, never inside a character.
 void CoupeNom(const char* texte, ModeleHarmonica* model) {
-  size_t n = strnlen(texte, sizeof model->nom - 1);
+  size_t n = strnlen(texte, sizeof model->nameEN - 1);
   while (n > 0 && (static_cast<uint8_t>(texte[n]) & 0xC0) == 0x80) n--;
-  std::memset(model->nom, 0, sizeof model->nom);
-  std::memcpy(model->nom, texte, n);
+  std::memset(model->nameEN, 0, sizeof model->nameEN);
+  std::memcpy(model->nameEN, texte, n);
 }
 
 }  // namespace
 
 bool LitDialogueHarmonica(DialogPtr d, ModeleHarmonica* model) {
   const bool a = GetValItem(d, kItemOptionA) == 1, b = !a && GetValItem(d, kItemOptionB) == 1;
-  model->optionA = a ? 1 : 0;
-  model->optionB = b ? 1 : 0;
-  if (b) model->reserve = 0;
+  model->chromatic = a ? 1 : 0;
+  model->valved = b ? 1 : 0;
+  if (b) model->bends = model->overNotes = 0;
   char texte[1024] = "";
   GetTexteItemUTF8(d, kItemNom, texte);
   CoupeNom(texte, model);
   const int32_t valeur = GetValTexteItemLong(d, kItemValeur9);
-  model->valeur9 = static_cast<int16_t>(valeur < 0 ? 0 : valeur > 32 ? 32 : valeur);
+  model->primeCount = static_cast<uint8_t>(valeur < 0 ? 0 : valeur > 32 ? 32 : valeur);
   int16_t mauvais = 0;
   for (int16_t k = 0; k < kTrousHarmonica; k++)
     for (int16_t rang = 0; rang < kItemsParTrou; rang++) {
@@ -139,11 +140,11 @@ bool LitDialogueHarmonica(DialogPtr d, ModeleHarmonica* model) {
         if (mauvais == 0) mauvais = item;
         continue;
       }
-      NoteHarmonica(*model, colonne, k) = static_cast<int8_t>(note);
+      NoteHarmonica(*model, colonne, k) = static_cast<uint8_t>(note);
     }
-  model->trousUtilises = 0;
+  model->holeCount = 0;
   for (int16_t k = 0; k < kTrousHarmonica; k++)
-    if (model->colonnes1a4[0][k] > 0 || model->colonnes1a4[1][k] > 0) model->trousUtilises++;
+    if (model->blow[k] > 0 || model->draw[k] > 0) model->holeCount++;
   if (mauvais == 0) return true;
   SelectTexteItem(d, mauvais);
   Avertissement(nullptr, 1, "Bad input");
@@ -165,15 +166,15 @@ bool LitFichierModeleHarmonica(const char* path, ModeleHarmonica* model) {
     if (!ReadString(nom, sizeof nom)) l.fin = true;
     // Cut as the dialog cuts a typed name, whichever version wrote the file.
     CoupeNom(nom, &lu);
-    lu.optionA = l.Octet() != 0 ? 1 : 0;
-    if (version >= kVersionModeleHarmonica) lu.optionB = l.Octet() != 0 ? 1 : 0;
-    if (lu.optionA) lu.optionB = 0;
-    lu.trousUtilises = l.Octet();
+    lu.chromatic = l.Octet() != 0 ? 1 : 0;
+    if (version >= kVersionModeleHarmonica) lu.valved = l.Octet() != 0 ? 1 : 0;
+    if (lu.chromatic) lu.valved = 0;
+    lu.holeCount = l.Octet();
     const uint8_t valeur = l.Octet();
-    lu.valeur9 = valeur > 32 ? 32 : valeur;
+    lu.primeCount = valeur > 32 ? 32 : valeur;
     const int16_t colonnes = version >= kVersionModeleHarmonica ? 9 : 4;
     for (int16_t k = 0; k < kTrousHarmonica; k++)
-      for (int16_t c = 1; c <= colonnes; c++) NoteHarmonica(lu, c, k) = static_cast<int8_t>(l.Octet());
+      for (int16_t c = 1; c <= colonnes; c++) NoteHarmonica(lu, c, k) = l.Octet();
     // A file cut short is refused whole (departs from taking the missing bytes as 0xFF notes).
     valide = !l.fin;
   }
@@ -193,13 +194,13 @@ bool EcritFichierModeleHarmonica(const char* path, const ModeleHarmonica& model)
   WriteShort(kVersionModeleHarmonica);
   WriteShort(0);
   WriteShort(0);
-  bool ok = WriteString(std::string(m.nom, strnlen(m.nom, sizeof m.nom)).c_str());
-  ok = WriteCar(m.optionA ? 1 : 0) && ok;
-  ok = WriteCar(m.optionB ? 1 : 0) && ok;
-  ok = WriteCar(static_cast<uint8_t>(m.trousUtilises)) && ok;
-  ok = WriteCar(static_cast<uint8_t>(m.valeur9)) && ok;
+  bool ok = WriteString(std::string(m.nameEN, strnlen(m.nameEN, sizeof m.nameEN)).c_str());
+  ok = WriteCar(m.chromatic ? 1 : 0) && ok;
+  ok = WriteCar(m.valved ? 1 : 0) && ok;
+  ok = WriteCar(static_cast<uint8_t>(m.holeCount)) && ok;
+  ok = WriteCar(m.primeCount) && ok;
   for (int16_t k = 0; k < kTrousHarmonica; k++)
-    for (int16_t c = 1; c <= 9; c++) ok = WriteCar(static_cast<uint8_t>(NoteHarmonica(m, c, k))) && ok;
+    for (int16_t c = 1; c <= 9; c++) ok = WriteCar(NoteHarmonica(m, c, k)) && ok;
   return CloseFile() == 0 && ok;
 }
 
@@ -209,7 +210,7 @@ bool EditeModeleHarmonica(ModeleHarmonica* model) {
   if (d == nullptr) return false;
   SetDialogCancelItem(d, kItemAnnuler);
   ModeleHarmonica copie = *model;
-  ActiveItemsHarmonica(d, copie.optionA != 0, copie.optionB != 0);
+  ActiveItemsHarmonica(d, copie.chromatic != 0, copie.valved != 0);
   RemplitDialogueHarmonica(d, copie);
   int16_t item = 0;
   bool ok = false;
@@ -229,7 +230,7 @@ bool EditeModeleHarmonica(ModeleHarmonica* model) {
       std::string chemin;
       if (AskOpenFileName(nom, sizeof nom, "tes", nullptr, kTypeModele) && CheminDossierCourant(nom, &chemin)) {
         if (LitFichierModeleHarmonica(chemin.c_str(), &copie)) {
-          ActiveItemsHarmonica(d, copie.optionA != 0, copie.optionB != 0);
+          ActiveItemsHarmonica(d, copie.chromatic != 0, copie.valved != 0);
           RemplitDialogueHarmonica(d, copie);
         }
       }
@@ -255,4 +256,10 @@ bool EditeModeleHarmonica(ModeleHarmonica* model) {
   }
   FermeDialog(d);
   return ok;
+}
+
+void InstalleModeleHarmonica() {
+  DialogHooks h = GetDialogHooks();
+  h.modeleHarmonica = EditeModeleHarmonica;
+  InstallDialogHooks(h);
 }

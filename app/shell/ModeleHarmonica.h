@@ -4,27 +4,20 @@
 
 #include <cstdint>
 
+#include "engine/score/Score.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
-constexpr int16_t kTrousHarmonica = 20;
+constexpr int16_t kTrousHarmonica = kTrousHarmonicaMax;
 constexpr int16_t kVersionModeleHarmonica = 258;
 constexpr int16_t kVersionModeleHarmonica4 = 257;  // four note columns, no option B
 
-struct ModeleHarmonica {
-  char identification[40];
-  char nom[32];
-  int16_t trousUtilises;  // holes whose column 1 or 2 holds a note
-  int16_t optionA;        // shows columns 3 and 4
-  int16_t reserve;        // 0 while option B is set
-  int8_t colonnes1a4[4][kTrousHarmonica];
-  int16_t valeur9;  // 0 to 32
-  uint8_t optionB;  // shows columns 5 to 9; 0 while option A is set
-  int8_t colonnes5a9[5][kTrousHarmonica];
-};
-static_assert(sizeof(ModeleHarmonica) == 262);
+// The dialog edits the staff's model record (ModeleHarmonica of engine/score): its English
+// name, option A the chromatic flag, option B the valved flag, value 9 the prime count, columns
+// 1 to 4 the blow, draw, blow slide and draw slide rows, columns 5 to 9 the valve rows, used
+// holes the hole count.
 
 // The note of column 1 to 9 of hole 0 to 19 (0 for none).
-int8_t& NoteHarmonica(ModeleHarmonica& model, int16_t colonne, int16_t trou);
+uint8_t& NoteHarmonica(ModeleHarmonica& model, int16_t colonne, int16_t trou);
 
 // Shows or hides the items of the options; option B is cleared while option A is set.
 void ActiveItemsHarmonica(DialogPtr dialog, bool optionA, bool optionB);
@@ -42,3 +35,5 @@ bool EditeModeleHarmonica(ModeleHarmonica* model);
 bool LitFichierModeleHarmonica(const char* path, ModeleHarmonica* model);
 // Writes version 258; false when the file cannot be written.
 bool EcritFichierModeleHarmonica(const char* path, const ModeleHarmonica& model);
+// The editor as the engine's harmonica settings reach it.
+void InstalleModeleHarmonica();

@@ -4,6 +4,7 @@
 #include "engine/tools/page/Page.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/settings/ReglagesOutils.h"
+#include "app/shell/ModeleHarmonica.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/VuesShell.h"
 #include "engine/drawing/Drawing.h"
@@ -380,5 +381,6 @@ void InstallShellHooks() {
   InstalleDialogueTexte();
   InstalleDialogueArmureSignature();
   InstalleChoixPredefinis();
+  InstalleModeleHarmonica();
   InstalleDialogueChoixCarte(ChoisitMidiMap);
 }

@@ -352,14 +352,10 @@ void LibereNuances(PorteeHandle staff) {
   (*staff)->dynamicsCount = 0;
 }
 
-// Least form: do nothing.
-void ChargeDefHarmonica(TablatureRecord**) {}
-// Least form: do nothing.
-void LibereDonneesHarmonica(TablatureRecord**) {}
-// Least form: do nothing.
-void InstallePartieHarmonica(PorteeHandle) {}
-// Least form: do nothing.
-void InstalleRappelsHarmonica(PorteeHandle) {}
+// Least form: plain block copies and frees; generation and refresh do nothing.
+Handle DupliqueMarqueursPiste(PorteeHandle staff) {
+  return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
+}
 
 uint8_t SurlignageTablature = 0;
 RGBColor CouleurSurlignage = {0xFFFF, 0, 0};

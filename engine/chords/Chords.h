@@ -80,12 +80,6 @@ void MajLigneAccordsPortee(PorteeHandle staff);
 Handle DupliqueNuances(PorteeHandle staff);
 void LibereNuances(PorteeHandle staff);
 
-// Fretted and harmonica parts of a staff's part record.
-struct TablatureRecord;
-void ChargeDefHarmonica(TablatureRecord** part);
-void LibereDonneesHarmonica(TablatureRecord** part);
-void InstallePartieHarmonica(PorteeHandle staff);
-void InstalleRappelsHarmonica(PorteeHandle staff);
 // Tablature highlighting switch and colour.
 extern uint8_t SurlignageTablature;
 extern RGBColor CouleurSurlignage;

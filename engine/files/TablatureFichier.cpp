@@ -99,6 +99,19 @@ bool LitAccordeon(AccordeonTablature* a, int32_t r) {
 }
 
 
+// The tuning record's first option byte when its numbers hold a fretted part's neck ID.
+constexpr uint8_t kNeckDansAccordage = 1;
+
+// The neck ID of a fretted body: from the tuning record when it holds one, else the body's kind
+// (0 for files written before the ID was kept).
+int32_t NeckDeCorps(const CorpsTablature& t) {
+  const AccordageRecord& a = t.accordage;
+  if (a.NumeroAccordage != 0 || a.AccordageOption1 != kNeckDansAccordage) return t.kind;
+  const int32_t bas = a.AccordageValeur2;
+  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(a.AccordageValeur1)) << 16) |
+                              static_cast<uint16_t>(bas));
+}
+
 // A fretted record's strings, capo, notation mode, fingering parameters and tuning display
 // travel in the body's string table and fields.
 void CorpsFretteDePartie(const TablatureRecord& p, CorpsTablature* out) {
@@ -122,6 +135,15 @@ void CorpsFretteDePartie(const TablatureRecord& p, CorpsTablature* out) {
   out->IsDisplayTAB = d->showTAB ? 1 : 0;
   out->TablatureDrapeau2 = d->harmonicsPresent ? 1 : 0;
   out->IsArpeggio = d->arpeggio ? 1 : 0;
+  // The neck's 32-bit ID in the tuning record's two numbers (high half, low half), marked by its
+  // first option byte; the tuning itself stays undescribed (number 0), as readers without the
+  // ID expect of a fretted part.
+  AccordageRecord& a = out->accordage;
+  std::memset(&a, 0, sizeof a);
+  const uint32_t id = static_cast<uint32_t>(d->tuningId);
+  a.AccordageValeur1 = static_cast<int16_t>(static_cast<uint16_t>(id >> 16));
+  a.AccordageValeur2 = static_cast<int16_t>(static_cast<uint16_t>(id & 0xFFFF));
+  a.AccordageOption1 = kNeckDansAccordage;
 }
 
 // The other way. A body whose strings have no frets holds no fretted data (written before it
@@ -133,7 +155,7 @@ void PartieFretteeDeCorps(const CorpsTablature& t, TablatureRecord* record) {
   bool frettes = false;
   for (int i = 0; i < n; ++i) frettes = frettes || t.cordes[i].CordeValeur2 > 0;
   if (!frettes) return;
-  d->tuningId = t.kind;
+  d->tuningId = NeckDeCorps(t);
   record->stringCount = static_cast<int16_t>(n);
   for (int i = 0; i < kCordesFretteesMax; ++i) {
     const CordeTablature c = i < n ? t.cordes[i] : CordeTablature{};
@@ -171,6 +193,85 @@ void CopieNomsAccordeon(Vers* vers, const De& de) {
   CopieBornee(vers->LibPousse, sizeof vers->LibPousse, de.LibPousse, sizeof de.LibPousse);
   CopieBornee(vers->LibTire, sizeof vers->LibTire, de.LibTire, sizeof de.LibTire);
   CopieBornee(vers->LibMainGauche, sizeof vers->LibMainGauche, de.LibMainGauche, sizeof de.LibMainGauche);
+// A harmonica record's fields travel in the body's tuning record: the model, base note and
+// style as its three numbers, the layout byte, the options as its flags (bit 0 bends, 1
+// over-notes, 2 optimise moves, 3 reversed, 4 circle slide notes, 5 beat ticks), mark unplayable
+// and lines as its two option bytes; for model -1 the custom model as its described tuning
+// (English name, chromatic, valved, prime and hole counts, per hole blow, draw, blow slide,
+// draw slide and the five valve rows).
+void CorpsHarmonicaDePartie(const TablatureRecord& p, CorpsTablature* out) {
+  const DonneesHarmonica* d = DonneesHarmonicaPartie(const_cast<TablatureRecord*>(&p));
+  if (d == nullptr) return;
+  AccordageRecord& a = out->accordage;
+  std::memset(&a, 0, sizeof a);
+  a.NumeroAccordage = d->modelId;
+  a.AccordageValeur1 = d->baseNote;
+  a.AccordageValeur2 = d->notationStyle;
+  a.AccordageOctet = static_cast<uint8_t>(d->layout);
+  a.drapeaux = static_cast<uint8_t>((d->bends ? 0x01 : 0) | (d->overNotes ? 0x02 : 0) | (d->optimiseMoves ? 0x04 : 0) |
+                                    (d->reversed ? 0x08 : 0) | (d->circleSlide ? 0x10 : 0) | (d->beatTicks ? 0x20 : 0));
+  a.AccordageOption1 = d->markUnplayable ? 1 : 0;
+  a.AccordageOption2 = d->lines ? 1 : 0;
+  if (d->modelId != -1) return;
+  const ModeleHarmonica& m = d->custom;
+  const size_t n = strnlen(m.nameEN, std::min(sizeof m.nameEN, sizeof a.NomAccordage) - 1);
+  std::memcpy(a.NomAccordage, m.nameEN, n);
+  a.AccordageOctet2 = m.chromatic != 0 ? 1 : 0;
+  a.AccordageOctet3 = m.valved != 0 ? 1 : 0;
+  a.NbCordesAccordage = static_cast<uint8_t>(std::clamp<int32_t>(m.primeCount, 0, kTrousHarmonicaMax));
+  a.NbCordesUtilisees = static_cast<uint8_t>(std::clamp<int32_t>(m.holeCount, 1, kTrousHarmonicaMax));
+  for (int h = 0; h < kCordesAccordage && h < kTrousHarmonicaMax; ++h) {
+    CordeAccordage& c = a.cordes[h];
+    c.CordeA = m.blow[h];
+    c.CordeB = m.draw[h];
+    c.CordeC = m.blowSlide[h];
+    c.CordeD = m.drawSlide[h];
+    for (int k = 0; k < 5; ++k) c.CordeOptions[k] = m.valves[k][h];
+  }
+}
+
+// The other way; counts held to their rows (holes 1 to 20, primes 0 to 20), pitches to 0..127.
+void PartieHarmonicaDeCorps(const CorpsTablature& t, TablatureRecord* record) {
+  DonneesHarmonica* d = DonneesHarmonicaPartie(record);
+  if (d == nullptr) return;
+  const AccordageRecord& a = t.accordage;
+  // The packed record's fields are copied before they are held to their ranges.
+  const int32_t modele = a.NumeroAccordage, base = a.AccordageValeur1, style = a.AccordageValeur2;
+  d->modelId = modele;
+  d->baseNote = static_cast<int16_t>(std::clamp<int32_t>(base, 0, 127));
+  d->notationStyle = std::clamp<int32_t>(style, 0, 4);
+  d->layout = std::min<int32_t>(a.AccordageOctet, 2);
+  d->bends = (a.drapeaux & 0x01) ? 1 : 0;
+  d->overNotes = (a.drapeaux & 0x02) ? 1 : 0;
+  d->optimiseMoves = (a.drapeaux & 0x04) ? 1 : 0;
+  d->reversed = (a.drapeaux & 0x08) ? 1 : 0;
+  d->circleSlide = (a.drapeaux & 0x10) ? 1 : 0;
+  d->beatTicks = (a.drapeaux & 0x20) ? 1 : 0;
+  d->markUnplayable = a.AccordageOption1 ? 1 : 0;
+  d->lines = a.AccordageOption2 ? 1 : 0;
+  d->fingeringDone = 0;
+  d->initialised = 1;
+  if (d->modelId != -1) return;
+  ModeleHarmonica& m = d->custom;
+  std::memset(&m, 0, sizeof m);
+  m.identifier = -1;
+  const size_t n = strnlen(a.NomAccordage, std::min(sizeof m.nameEN, sizeof a.NomAccordage) - 1);
+  std::memcpy(m.nameEN, a.NomAccordage, n);
+  std::memcpy(m.nameFR, m.nameEN, n);
+  m.chromatic = a.AccordageOctet2 != 0 ? 1 : 0;
+  m.valved = m.chromatic == 0 && a.AccordageOctet3 != 0 ? 1 : 0;
+  const int32_t primes = a.NbCordesAccordage, trous = a.NbCordesUtilisees;
+  m.primeCount = static_cast<uint8_t>(std::min<int32_t>(primes, kTrousHarmonicaMax));
+  m.holeCount = static_cast<int16_t>(std::clamp<int32_t>(trous, 1, kTrousHarmonicaMax));
+  auto note = [](uint8_t v) { return static_cast<uint8_t>(v > 127 ? 0 : v); };
+  for (int h = 0; h < kCordesAccordage && h < kTrousHarmonicaMax; ++h) {
+    const CordeAccordage& c = a.cordes[h];
+    m.blow[h] = note(c.CordeA);
+    m.draw[h] = note(c.CordeB);
+    m.blowSlide[h] = note(c.CordeC);
+    m.drawSlide[h] = note(c.CordeD);
+    for (int k = 0; k < 5; ++k) m.valves[k][h] = note(c.CordeOptions[k]);
+  }
 }
 
 // An accordion record's fields and its definition travel in the body's accordion block.
@@ -240,11 +341,9 @@ void PartieAccordeonDeCorps(const CorpsTablature& t, TablatureRecord* record) {
 
 // ---- Tablature ----
 
-// Least form: harmonica records keep only their kind, their three text styles and the tablature
-//   dialog's display settings, so the strings, penalties and tuning of their body write as the
-//   defaults (six strings E A D G B E, sizes 12) rather than the preferences' default tablature.
-//   Fretted records write and read their strings, capo, notation mode, transposition, fingering
-//   parameters and tuning display; accordion records their fields and definition.
+// Fretted records write and read their strings, capo, notation mode, transposition, fingering
+// parameters and tuning display; harmonica records their fields in the tuning record; accordion
+// records their fields and definition.
 void InitCorpsTablature(CorpsTablature* t) {
   std::memset(t, 0, sizeof *t);
   t->NumberOfStrings = 6;
@@ -255,11 +354,9 @@ void InitCorpsTablature(CorpsTablature* t) {
   t->accordage.NumeroAccordage = 0;
 }
 
-// Least form: harmonica records keep only their kind, their three text styles and the tablature
-//   dialog's display settings, so the strings, penalties and tuning of their body write as the
-//   defaults (six strings E A D G B E, sizes 12) rather than the preferences' default tablature.
-//   Fretted records write and read their strings, capo, notation mode, transposition, fingering
-//   parameters and tuning display; accordion records their fields and definition.
+// Fretted records write and read their strings, capo, notation mode, transposition, fingering
+// parameters and tuning display; harmonica records their fields in the tuning record; accordion
+// records their fields and definition.
 void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
   TablatureRecord** r = staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
   if (r == nullptr) {
@@ -287,12 +384,14 @@ void CorpsTablatureDePartie(const TablatureRecord* record, CorpsTablature* out) 
   out->TablatureOptions3a8[5] = static_cast<uint8_t>(static_cast<int8_t>(p.stemOffset));
   out->CouleurTablature = OptionCouleur{p.affichage.lineColor.enabled, p.affichage.lineColor.color};
   CorpsFretteDePartie(p, out);
+  CorpsHarmonicaDePartie(p, out);
   CorpsAccordeonDePartie(p, out);
 }
 
 void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* record) {
   record->partKind = body->kind;
   PartieFretteeDeCorps(*body, record);
+  PartieHarmonicaDeCorps(*body, record);
   PartieAccordeonDeCorps(*body, record);
   for (int i = 0; i < 3; ++i) TexteVersStyle(body->styles[i], &record->styles[i]);
   // A part record always carries its notation flag: a body without it was written before
@@ -310,11 +409,9 @@ void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* recor
   record->affichage.lineColor = CouleurOptionPortee{body->CouleurTablature.enabled, body->CouleurTablature.color};
 }
 
-// Least form: harmonica records keep only their kind, their three text styles and the tablature
-//   dialog's display settings, so the strings, penalties and tuning of their body write as the
-//   defaults (six strings E A D G B E, sizes 12) rather than the preferences' default tablature.
-//   Fretted records write and read their strings, capo, notation mode, transposition, fingering
-//   parameters and tuning display; accordion records their fields and definition.
+// Fretted records write and read their strings, capo, notation mode, transposition, fingering
+// parameters and tuning display; harmonica records their fields in the tuning record; accordion
+// records their fields and definition.
 void WriteTablaturePortee(PorteeHandle staff) {
   if (staff == nullptr || !PorteeAPartiePropre(staff)) {
     EcritSansTablature();

@@ -17,6 +17,7 @@ bool SansIconeEffet(uint8_t*, uint8_t*) { return false; }
 int16_t SansChoixIconeEffet(int16_t) { return -1; }
 bool SansImpressionTexte(TERec**) { return false; }
 bool SansDiagramme(DocumentPartition*, PorteeHandle, DiagrammePortee*) { return false; }
+bool SansModeleHarmonica(ModeleHarmonica*) { return false; }
 bool SansEffetPredefini(char* path, int32_t size) {
   if (path != nullptr && size > 0) path[0] = 0;
   return false;
@@ -40,6 +41,7 @@ const DialogHooks kDefauts = {
     .choisitEffetPredefini = SansEffetPredefini,
     .choisitAccordeonPredefini = SansEffetPredefini,
     .diagrammePortee = SansDiagramme,
+    .modeleHarmonica = SansModeleHarmonica,
 };
 
 // Stays across resets: installed once by the shell.

@@ -9,6 +9,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct StyleTexte;
+struct ModeleHarmonica;
 struct OptionsTexteDialogue;
 struct DialogueTexteStyle;
 struct TERec;
@@ -60,6 +61,8 @@ struct DialogHooks {
   // The chord-diagram dialog on a diagram of the staff (null: none), edited in place; true
   // when accepted.
   bool (*diagrammePortee)(DocumentPartition* doc, PorteeHandle staff, DiagrammePortee* diagram) = nullptr;
+  // The custom harmonica model editor on a copy; true when confirmed, the copy then edited.
+  bool (*modeleHarmonica)(ModeleHarmonica* model) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

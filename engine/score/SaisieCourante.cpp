@@ -14,6 +14,8 @@ struct SaisieCourante {
   bool tablature = false;
   int16_t posCase = 0;
   int16_t cordeCase = 0;
+  bool souffle = true;
+  int16_t bend = 0;
   bool tupletActif = false;
   TupletRecord ratioDuree = TupletRecordInitial(3);
   int16_t modeGrace = 0;
@@ -124,3 +126,8 @@ void SetPosCaseTablature(int16_t value) { gSaisie.posCase = value < 0 ? int16_t{
 void SetCordeCaseTablature(int16_t value) { gSaisie.cordeCase = value; }
 int16_t GetPosCaseTablature() { return gSaisie.posCase; }
 int16_t GetCordeCaseTablature() { return gSaisie.cordeCase; }
+// Least form: stored values (blow, level 0 at start); the Tablature palette does not show them yet.
+bool GetSoufflePaletteTab() { return gSaisie.souffle; }
+void SetSoufflePaletteTab(bool blow) { gSaisie.souffle = blow; }
+int16_t GetBendPaletteTab() { return gSaisie.bend; }
+void SetBendPaletteTab(int16_t level) { gSaisie.bend = static_cast<int16_t>(level < 0 ? 0 : level > 7 ? 7 : level); }

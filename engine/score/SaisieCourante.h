@@ -78,3 +78,8 @@ void SetPosCaseTablature(int16_t value);
 void SetCordeCaseTablature(int16_t value);
 int16_t GetPosCaseTablature();
 int16_t GetCordeCaseTablature();
+// Harmonica input: the breath (blow, at start) and the bend level 0 to 7 (7 over-notes).
+bool GetSoufflePaletteTab();
+void SetSoufflePaletteTab(bool blow);
+int16_t GetBendPaletteTab();
+void SetBendPaletteTab(int16_t level);

@@ -167,7 +167,10 @@ TablatureRecord** GetStaffTable(PorteeHandle staff, int32_t partKind) {
   if (staff == nullptr) return nullptr;
   if ((*staff)->partRecord == nullptr) {
     Handle h = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("tabl"));
-    if (h != nullptr) (*staff)->partRecord = h;
+    if (h != nullptr) {
+      (*staff)->partRecord = h;
+      Propre(staff)[0]->heightBefore = (*staff)->staffHeight;
+    }
   }
   if (GetPartStaffRecord(staff) != nullptr) InitStylesTablature(staff);
   Observateurs().partieCreee(staff);

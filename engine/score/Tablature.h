@@ -118,6 +118,9 @@ struct TablatureRecord {
   int32_t tuningKind;
   int16_t tuningStrings;
   int16_t tuningPitch[kCordesAccordageImport];  // MIDI keys, highest string first; -1 not given
+  // The staff's height (document units) when the record was made, given back when the
+  // tablature is removed; 0 unknown (a record read from a file).
+  int16_t heightBefore;
 };
 static_assert(offsetof(TablatureRecord, styles) == 24);
 static_assert(offsetof(TablatureRecord, flags) == 66);
@@ -200,8 +203,9 @@ constexpr int kTrousHarmonicaMax = 20;
 
 // A harmonica model: the pitch of every hole blown and drawn, with the slide pressed (chromatic
 // models) and bent by its valves (valved models), written in the key of its base note; a pitch
-// 0 is no note.
-struct ModeleRangeesHarmonica {
+// 0 is no note. The built-in models, a staff's own model and the custom-model dialog share it;
+// files write it field by field.
+struct ModeleHarmonica {
   int32_t identifier;        // built-in model number, -1 the staff's own model
   int16_t baseNote;
   char nameFR[32];
@@ -219,7 +223,9 @@ struct ModeleRangeesHarmonica {
   uint8_t valves[5][kTrousHarmonicaMax];  // draw -1, blow -1, draw -2, blow -2, draw -3
 };
 
-// The harmonica fields of a part record of kind 2000 to 2999, kept in its kind data.
+// The harmonica fields of a part record of kind 2000 to 2999, kept in its kind data. Text size,
+// line colour, display flags, row labels (the record's capo switch) and extra offset are the
+// record's own.
 struct DonneesHarmonica {
   int32_t modelId;           // a built-in identifier, -1 the custom model
   int16_t baseNote;          // the key the staff's harmonica is in
@@ -227,7 +233,15 @@ struct DonneesHarmonica {
   uint8_t optimiseMoves;     // smooth single notes towards their neighbours
   uint8_t chromatic;         // the model's chromatic flag, set by the assignment
   uint8_t fingeringDone;
-  ModeleRangeesHarmonica custom;
+  ModeleHarmonica custom;
+  int32_t notationStyle;     // 0 signs, 1 line arrows, 2 filled arrows, 3 outlined arrows, 4 position only
+  int32_t layout;            // 0 one line, 1 two lines (slide line), 2 blow line and draw line
+  uint8_t reversed;          // the lines laid out upward from the bottom of the area
+  uint8_t circleSlide;       // a chromatic slide-in note's number framed instead of the slide mark
+  uint8_t markUnplayable;    // "?" for a note without a hole
+  uint8_t lines;             // tab lines and bar lines drawn
+  uint8_t beatTicks;         // a tick at every beat
+  uint8_t initialised;       // 0 for a record that has not taken the defaults yet
 };
 static_assert(sizeof(DonneesHarmonica) <= sizeof(TablatureRecord::kindData));
 // The harmonica data of a record of kind 2000 to 2999; null for another kind.

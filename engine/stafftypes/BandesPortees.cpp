@@ -167,6 +167,14 @@ int16_t AjusteHauteurPortee(PorteeHandle staff) {
   return 1;
 }
 
+int16_t RetablitHauteurPortee(PorteeHandle staff, int16_t height) {
+  if (staff == nullptr || *staff == nullptr) return 0;
+  const int32_t h = std::max<int32_t>(height, HauteurMinimale(staff));
+  if ((*staff)->staffHeight == h) return 0;
+  PoseHauteur(staff, S16(h));
+  return 1;
+}
+
 void AjusteYLigneAccords(PorteeHandle staff) {
   if (staff == nullptr) return;
   TablatureRecord** tab = Tablature(staff);

@@ -20,6 +20,9 @@ void SetCadrePortee(PorteeHandle staff, const Rect* cadre);
 
 // Raises the band's height to what the staff's kind and contents need; 1 when it changed.
 int16_t AjusteHauteurPortee(PorteeHandle staff);
+// After its tablature was removed: the staff's height back to `height` (its height before the
+// tablature; 0 unknown), never below the minimum of what it now holds. 1 when it changed.
+int16_t RetablitHauteurPortee(PorteeHandle staff, int16_t height);
 // Default places of the chord-name line and of the lyric line.
 void AjusteYLigneAccords(PorteeHandle staff);
 void AjusteYParoles(PorteeHandle staff);

@@ -61,8 +61,8 @@ DonneesHarmonica* Donnees(PorteeHandle staff) {
   return r != nullptr ? DonneesHarmonicaPartie(*r) : nullptr;
 }
 
-ModeleRangeesHarmonica DepuisIntegre(const Integre& m) {
-  ModeleRangeesHarmonica out{};
+ModeleHarmonica DepuisIntegre(const Integre& m) {
+  ModeleHarmonica out{};
   out.identifier = m.id;
   out.baseNote = m.base;
   std::strncpy(out.nameFR, m.fr, sizeof out.nameFR - 1);
@@ -85,7 +85,7 @@ uint8_t Decale(uint8_t pitch, int32_t d) {
   return pitch == 0 ? 0 : static_cast<uint8_t>(std::clamp<int32_t>(pitch + d, 0, 127));
 }
 
-int32_t Trous(const ModeleRangeesHarmonica& m) { return std::clamp<int32_t>(m.holeCount, 0, kTrousHarmonicaMax); }
+int32_t Trous(const ModeleHarmonica& m) { return std::clamp<int32_t>(m.holeCount, 0, kTrousHarmonicaMax); }
 
 // The event's position bytes: hole low, row byte high.
 uint8_t TrouEvt(const EvenementRecord& e) { return static_cast<uint8_t>(static_cast<uint16_t>(e.secondLink) & 0xFF); }
@@ -116,10 +116,10 @@ const char* GetNomModeleHarmonica(int32_t index, bool french) {
   return french ? kIntegres[index].fr : kIntegres[index].en;
 }
 
-bool GetModeleHarmonica(int32_t id, PorteeHandle staff, ModeleRangeesHarmonica* out) {
+bool GetModeleHarmonica(int32_t id, PorteeHandle staff, ModeleHarmonica* out) {
   if (out == nullptr) return false;
   const DonneesHarmonica* d = Donnees(staff);
-  ModeleRangeesHarmonica m{};
+  ModeleHarmonica m{};
   if (id == -1) {
     if (d == nullptr) return false;
     m = d->custom;
@@ -158,7 +158,7 @@ bool GetModeleHarmonica(int32_t id, PorteeHandle staff, ModeleRangeesHarmonica* 
 bool PrepareTrousHarmonica(int32_t id, PorteeHandle staff, TrousHarmonica* out) {
   if (out == nullptr) return false;
   *out = TrousHarmonica{};
-  ModeleRangeesHarmonica m{};
+  ModeleHarmonica m{};
   if (!GetModeleHarmonica(id, staff, &m)) {
     if (const DonneesHarmonica* d = Donnees(staff)) {
       out->model.bends = d->bends;
@@ -194,7 +194,7 @@ bool PrepareTrousHarmonica(int32_t id, PorteeHandle staff, TrousHarmonica* out) 
 
 int32_t HauteurTrouHarmonica(PorteeHandle staff, int32_t row, int32_t hole) {
   const DonneesHarmonica* d = Donnees(staff);
-  ModeleRangeesHarmonica m{};
+  ModeleHarmonica m{};
   if (d == nullptr || hole < 0 || hole >= kTrousHarmonicaMax || row < 0 || row > 15 ||
       !GetModeleHarmonica(d->modelId, staff, &m))
     return -1;

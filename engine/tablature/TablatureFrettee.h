@@ -4,7 +4,7 @@
 // operations the staff kinds and the marks reach through the record's table.
 //
 // Public headers of engine/tablature/:
-//   TablatureFrettee.h TablatureAccordeon.h
+//   TablatureFrettee.h TablatureAccordeon.h TablatureHarmonica.h
 #pragma once
 
 #include <cstdint>
@@ -123,7 +123,7 @@ void PlaceMarqueTabSymbole(int32_t units, PorteeHandle staff, const EvenementRec
 // blow -1, -2, -2, draw -3 from 2 (valved), or the bent notes draw - k, blow - k at 2k and
 // 2k + 1 (diatonic with bends); 14 overdraw, 15 overblow (diatonic with over-notes).
 struct TrousHarmonica {
-  ModeleRangeesHarmonica model;
+  ModeleHarmonica model;
   uint8_t rows[16][kTrousHarmonicaMax];
 };
 // The nine built-in models in the pop-up's order: their count and names.
@@ -132,7 +132,7 @@ const char* GetNomModeleHarmonica(int32_t index, bool french);
 // The model of an identifier (-1 the staff's custom model, its counts held to 1..20 and
 // 0..20), a built-in one transposed to the staff's base note; a diatonic model takes the
 // staff's bends and over-notes options. False for an unknown identifier.
-bool GetModeleHarmonica(int32_t id, PorteeHandle staff, ModeleRangeesHarmonica* out);
+bool GetModeleHarmonica(int32_t id, PorteeHandle staff, ModeleHarmonica* out);
 // The working table of the model (zeroed first); false for an unknown identifier.
 bool PrepareTrousHarmonica(int32_t id, PorteeHandle staff, TrousHarmonica* out);
 // The pitch of a row code and hole on the staff's model; -1 without a harmonica part, for an
@@ -154,3 +154,4 @@ void InstalleSlotsCasePalette(OpTablature* slots);
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/tablature/TablatureAccordeon.h"
+#include "engine/tablature/TablatureHarmonica.h"

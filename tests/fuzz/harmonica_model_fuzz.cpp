@@ -16,14 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetChargementSilencieux(true);
   ModeleHarmonica m;
   std::memset(&m, 0x11, sizeof m);
-  m.nom[sizeof m.nom - 1] = 0;
-  m.optionA = 0;
-  m.optionB = 1;
+  m.nameEN[sizeof m.nameEN - 1] = 0;
+  m.chromatic = 0;
+  m.valved = 1;
   const ModeleHarmonica avant = m;
   if (LitFichierModeleHarmonica(chemin.c_str(), &m)) {
-    FUZZ_CHECK(m.valeur9 >= 0 && m.valeur9 <= 32);
-    FUZZ_CHECK(!(m.optionA && m.optionB));
-    FUZZ_CHECK(m.nom[sizeof m.nom - 1] == 0);
+    FUZZ_CHECK(m.primeCount <= 32);
+    FUZZ_CHECK(!(m.chromatic && m.valved));
+    FUZZ_CHECK(m.nameEN[sizeof m.nameEN - 1] == 0);
     const std::string copie = fuzzsupport::HomeFile("copy.tes");
     FUZZ_CHECK(EcritFichierModeleHarmonica(copie.c_str(), m));
     ModeleHarmonica relu = avant;

@@ -46,9 +46,9 @@ enum : int16_t {
   kItemNomsAccord = 25,
   kItemTAB = 26,
   kItemDefaut = 27,
-  kItemHarmoniques = 28,
-  kItemNuances = 29,
-  kItemMarqueCapo = 30,
+  kItemGroupe = 28,        // the record serves every staff of the group
+  kItemNuances = 29,       // dynamics spans of kinds 18-21 clear the fingering
+  kItemHarmoniques = 30,   // natural harmonics labelled
 };
 
 constexpr int16_t kDialogueComplet = 1022;
@@ -141,9 +141,9 @@ void RemplitCases(DialogPtr d, PorteeHandle staff) {
   ActiveItem(d, kItemNotes, tab ? 1 : 0);
   SetValItem(d, kItemNomsAccord, c->showTuningNames != 0);
   SetValItem(d, kItemTAB, c->showTAB != 0);
-  SetValItem(d, kItemHarmoniques, c->harmonicsPresent != 0);
+  SetValItem(d, kItemGroupe, r.servesGroup != 0);
   SetValItem(d, kItemNuances, c->spanFingering != 0);
-  SetValItem(d, kItemMarqueCapo, r.affichage.capo != 0);
+  SetValItem(d, kItemHarmoniques, c->harmonicsPresent != 0);
   MontreValeurs(d, tab);
 }
 
@@ -174,9 +174,10 @@ bool LitValeursGuitare(DialogPtr d, PorteeHandle staff, int16_t* badItem) {
   r.flags = flags;
   c->showTuningNames = GetValItem(d, kItemNomsAccord) ? 1 : 0;
   c->showTAB = GetValItem(d, kItemTAB) ? 1 : 0;
-  c->harmonicsPresent = GetValItem(d, kItemHarmoniques) ? 1 : 0;
+  // A staff that is not the first of its group keeps its record's group switch.
+  if (IsItemVisible(d, kItemGroupe)) r.servesGroup = GetValItem(d, kItemGroupe) ? 1 : 0;
   c->spanFingering = GetValItem(d, kItemNuances) ? 1 : 0;
-  r.affichage.capo = GetValItem(d, kItemMarqueCapo) ? 1 : 0;
+  c->harmonicsPresent = GetValItem(d, kItemHarmoniques) ? 1 : 0;
   c->fingeringDone = 0;
   return true;
 }
@@ -228,7 +229,6 @@ bool ClicReglagesGuitare(DialogPtr d, int16_t item, PorteeHandle staff) {
       return true;
     case kItemTablature:
       DialogueTablature(staff, gG.copie);
-      if (gG.complet) SetValItem(d, kItemMarqueCapo, (*gG.copie)->affichage.capo != 0);
       return false;
     case kItemPorteeTab: {
       if (!gG.complet) return false;
@@ -237,8 +237,8 @@ bool ClicReglagesGuitare(DialogPtr d, int16_t item, PorteeHandle staff) {
       MontreValeurs(d, on);
       return false;
     }
-    case kItemArpege: case kItemNotes: case kItemNomsAccord: case kItemTAB: case kItemHarmoniques:
-    case kItemNuances: case kItemMarqueCapo:
+    case kItemArpege: case kItemNotes: case kItemNomsAccord: case kItemTAB: case kItemGroupe:
+    case kItemNuances: case kItemHarmoniques:
       if (gG.complet) InverseValItem(d, item);
       return false;
     default:
@@ -320,7 +320,7 @@ int16_t DialogueReglagesGuitare(DocumentPartition* doc, PorteeHandle staff, bool
   PartitionHandle score = (*staff)->score;
   const int16_t index = (*staff)->index;
   if (index >= 0 && index < (*score)->staffCount && GetIndexTeteGroupe(score, index) != index)
-    MontreItem(d, kItemHarmoniques, false);
+    MontreItem(d, kItemGroupe, false);
   RemplitCases(d, staff);
   const uint8_t transpositionAvant = DonneesFretteesPartie(*part)->transposition;
 
@@ -370,7 +370,9 @@ int16_t DialogueReglagesGuitare(DocumentPartition* doc, PorteeHandle staff, bool
       if (f != nullptr && holder != nullptr && f->transposition != transpositionAvant)
         ChangeTranspositionPortee(score, holder, static_cast<int8_t>(f->transposition), 1);
     } else {
+      const int16_t hauteur = (*part)->heightBefore;
       SupprimeTablatureGroupe(staff);
+      if (RetablitHauteurPortee(staff, hauteur) != 0) InvalideCalculsPartition(score, RecalculHorizontal);
     }
   }
   AjusteHauteurPortee(staff);

@@ -49,13 +49,14 @@ int16_t Ouvre(Point, const char*, StandardFileReply* reply, FileFilterProc, void
 ModeleHarmonica Modele() {
   ModeleHarmonica m;
   std::memset(&m, 0, sizeof m);
-  std::snprintf(m.identification, sizeof m.identification, "custom");
-  std::snprintf(m.nom, sizeof m.nom, "Blues C");
+  m.identifier = -1;
+  std::snprintf(m.nameFR, sizeof m.nameFR, "custom");
+  std::snprintf(m.nameEN, sizeof m.nameEN, "Blues C");
   for (int16_t k = 0; k < 10; k++) {
-    NoteHarmonica(m, 1, k) = static_cast<int8_t>(60 + k);
-    NoteHarmonica(m, 2, k) = static_cast<int8_t>(62 + k);
+    NoteHarmonica(m, 1, k) = static_cast<uint8_t>(60 + k);
+    NoteHarmonica(m, 2, k) = static_cast<uint8_t>(62 + k);
   }
-  m.valeur9 = 5;
+  m.primeCount = 5;
   return m;
 }
 
@@ -111,20 +112,21 @@ class ModeleHarmonicaTest : public ::testing::Test {
 
 TEST_F(ModeleHarmonicaTest, AFourColumnFileKeepsOptionBAndColumnsFiveToNine) {
   ModeleHarmonica m = Modele();
-  m.optionB = 1;
+  m.valved = 1;
   for (int16_t k = 0; k < 20; k++) NoteHarmonica(m, 7, k) = 90;
   testsupport::WriteFileText(dir.File("old.tes"), Fichier(257, false, 4, 40));
   ASSERT_TRUE(LitFichierModeleHarmonica(dir.File("old.tes").c_str(), &m));
-  EXPECT_STREQ(m.nom, "Lee4");
-  EXPECT_EQ(m.optionB, 1);
-  EXPECT_EQ(m.trousUtilises, 20);
-  EXPECT_EQ(m.valeur9, 7);
+  EXPECT_STREQ(m.nameEN, "Lee4");
+  EXPECT_EQ(m.valved, 1);
+  EXPECT_EQ(m.holeCount, 20);
+  EXPECT_EQ(m.primeCount, 7);
   for (int16_t k = 0; k < 20; k++) {
     for (int16_t c = 1; c <= 4; c++) EXPECT_EQ(NoteHarmonica(m, c, k), 40 + c - 1);
     EXPECT_EQ(NoteHarmonica(m, 7, k), 90);
     EXPECT_EQ(NoteHarmonica(m, 5, k), 0);
   }
-  EXPECT_STREQ(m.identification, "custom");
+  EXPECT_EQ(m.identifier, -1);
+  EXPECT_STREQ(m.nameFR, "custom");
 }
 
 TEST_F(ModeleHarmonicaTest, ALaterVersionOrACutFileIsRefusedAndTheModelKept) {
@@ -145,14 +147,15 @@ TEST_F(ModeleHarmonicaTest, ALaterVersionOrACutFileIsRefusedAndTheModelKept) {
 
 TEST_F(ModeleHarmonicaTest, AWrittenModelReadsBackTheSame) {
   ModeleHarmonica m = Modele();
-  m.optionB = 1;
+  m.valved = 1;
   for (int16_t k = 0; k < 20; k++)
-    for (int16_t c = 3; c <= 9; c++) NoteHarmonica(m, c, k) = static_cast<int8_t>(k + c);
-  m.trousUtilises = 10;
+    for (int16_t c = 3; c <= 9; c++) NoteHarmonica(m, c, k) = static_cast<uint8_t>(k + c);
+  m.holeCount = 10;
   ASSERT_TRUE(EcritFichierModeleHarmonica(dir.File("m.tes").c_str(), m));
   ModeleHarmonica relu;
   std::memset(&relu, 0, sizeof relu);
-  std::snprintf(relu.identification, sizeof relu.identification, "custom");
+  relu.identifier = -1;
+  std::snprintf(relu.nameFR, sizeof relu.nameFR, "custom");
   ASSERT_TRUE(LitFichierModeleHarmonica(dir.File("m.tes").c_str(), &relu));
   EXPECT_EQ(std::memcmp(&m, &relu, sizeof m), 0);
 }
@@ -169,7 +172,7 @@ TEST_F(ModeleHarmonicaTest, ANameReadsTheSameWhicheverVersionWroteItAndReadsBack
       const int32_t avant = SetReadVersion(lecture);
       ModeleHarmonica m = Modele();
       ASSERT_TRUE(LitFichierModeleHarmonica(dir.File("name.tes").c_str(), &m));
-      EXPECT_EQ(std::string(m.nom), attendu) << version << " " << lecture;
+      EXPECT_EQ(std::string(m.nameEN), attendu) << version << " " << lecture;
       ASSERT_TRUE(EcritFichierModeleHarmonica(dir.File("again.tes").c_str(), m));
       ModeleHarmonica relu = Modele();
       ASSERT_TRUE(LitFichierModeleHarmonica(dir.File("again.tes").c_str(), &relu));
@@ -188,14 +191,14 @@ TEST_F(ModeleHarmonicaTest, ValueNineIsKeptBetweenZeroAndThirtyTwo) {
     testsupport::ScriptDialogue s;
     s.pas = {{1, [&](DialogPtr d) { SetTexteItem(d, 9, c.texte); }}};
     ASSERT_TRUE(Lance(&m, s)) << c.texte;
-    EXPECT_EQ(m.valeur9, c.valeur) << c.texte;
+    EXPECT_EQ(m.primeCount, c.valeur) << c.texte;
   }
 }
 
 TEST_F(ModeleHarmonicaTest, OptionAClearsOptionBAndHidesItsCells) {
   ModeleHarmonica m = Modele();
-  m.optionB = 1;
-  m.reserve = 3;
+  m.valved = 1;
+  m.bends = m.overNotes = 1;
   bool avantB = false, apresB = true, cellule17 = true, cellule22 = false;
   testsupport::ScriptDialogue s;
   s.pas = {{7, [&](DialogPtr d) { avantB = IsItemVisible(d, 8) && IsItemVisible(d, 17); }},
@@ -209,13 +212,13 @@ TEST_F(ModeleHarmonicaTest, OptionAClearsOptionBAndHidesItsCells) {
   EXPECT_FALSE(apresB);
   EXPECT_FALSE(cellule17);
   EXPECT_TRUE(cellule22);
-  EXPECT_EQ(m.optionA, 1);
-  EXPECT_EQ(m.optionB, 0);
+  EXPECT_EQ(m.chromatic, 1);
+  EXPECT_EQ(m.valved, 0);
 }
 
 TEST_F(ModeleHarmonicaTest, OnlyColumnsOneAndTwoCountAHoleAsUsed) {
   ModeleHarmonica m = Modele();
-  m.optionA = 1;
+  m.chromatic = 1;
   testsupport::ScriptDialogue s;
   s.pas = {{5, nullptr},
            {1, [&](DialogPtr d) {
@@ -223,14 +226,14 @@ TEST_F(ModeleHarmonicaTest, OnlyColumnsOneAndTwoCountAHoleAsUsed) {
               SetTexteItem(d, 19 + 7 * 3, "C5");
             }}};
   ASSERT_TRUE(Lance(&m, s));
-  EXPECT_EQ(m.trousUtilises, 1);
+  EXPECT_EQ(m.holeCount, 1);
   EXPECT_EQ(NoteHarmonica(m, 3, 0), 64);
   EXPECT_EQ(NoteHarmonica(m, 1, 3), 72);
   EXPECT_EQ(NoteHarmonica(m, 1, 0), 0);
   s.pos = 0;
   s.pas = {{5, nullptr}, {1, [&](DialogPtr d) { SetTexteItem(d, 22, "E4"); }}};
   ASSERT_TRUE(Lance(&m, s));
-  EXPECT_EQ(m.trousUtilises, 0);
+  EXPECT_EQ(m.holeCount, 0);
 }
 
 TEST_F(ModeleHarmonicaTest, ABadNoteNameBlocksOkAndTheSave) {

@@ -349,10 +349,11 @@ TEST(Tablature, ChoosingAPartKind) {
   SetDialogScript(Choix, &item);
   EXPECT_EQ(ChoisitTypeTablature(&doc, staff), 0);
   EXPECT_EQ((*staff)->partRecord, nullptr);
+  // Item 3 chooses the harmonica; the harmonica's settings then answer 3 too: "remove the
+  // tablature", which closes them as accepted and takes the new record away.
   item = 3;
-  EXPECT_EQ(ChoisitTypeTablature(&doc, staff), 0);  // the part's dialog is not installed
-  ASSERT_NE(Own(staff), nullptr);
-  EXPECT_EQ((*Own(staff))->partKind, PartieHarmonica);
+  EXPECT_EQ(ChoisitTypeTablature(&doc, staff), 1);
+  EXPECT_EQ((*staff)->partRecord, nullptr);
   SetDialogScript(nullptr, nullptr);
 }
 

@@ -157,7 +157,7 @@ TEST_F(Harmonica, TheWorkingTableAndThePitchOfAPosition) {
   PositionHauteurHarmonica(staff, 61, &rangee, &trou);
   EXPECT_EQ(rangee, 255);
   EXPECT_EQ(trou, 255);
-  ModeleRangeesHarmonica m{};
+  ModeleHarmonica m{};
   EXPECT_FALSE(GetModeleHarmonica(9, staff, &m));
   ASSERT_TRUE(GetModeleHarmonica(5, staff, &m));
   EXPECT_EQ(m.baseNote, 60);

@@ -699,6 +699,8 @@ TEST(TablatureFretteeFichier, TheTabAndItsNotesPositionsComeBackFromTheFile) {
     d->showTuningNames = 0;
     d->showTAB = 1;
     d->harmonicsPresent = 1;
+    // A neck ID made from a date, above 16 bits and above the fretted kinds.
+    d->tuningId = 1735689600;
     // 64 on the B string at fret 3 above the capo (the lowest string that plays it would be
     // the open D string), then 69 at fret 5 of the D string.
     testsupport::AjouteNotesGravees(staff, {{64, testsupport::kNoire}, {69, testsupport::kNoire}});
@@ -735,6 +737,8 @@ TEST(TablatureFretteeFichier, TheTabAndItsNotesPositionsComeBackFromTheFile) {
     EXPECT_EQ(dl->showTuningNames, 0);
     EXPECT_EQ(dl->showTAB, 1);
     EXPECT_EQ(dl->harmonicsPresent, 1);
+    EXPECT_EQ(dl->tuningId, 1735689600) << "the part's neck";
+    EXPECT_EQ((*rl)->partKind, 0) << "the body's kind stays a fretted one for every reader";
     EXPECT_NE((*rl)->ops.slots[OpTabLignes], nullptr);
     // The tab starts below the notes again, not at the top of the staff's band.
     EXPECT_EQ((*rl)->extraSpace, marge);
@@ -772,6 +776,23 @@ TEST(TablatureFretteeFichier, ABodyWithoutFretsOpensAsANewGuitar) {
   corps.TablatureOption1 = 1;
   CorpsTablatureVersPartie(&corps, &record);
   EXPECT_EQ(record.stringCount, 0);
+  // A body of six fretted strings written before the neck was kept: neck 0, whatever its
+  // tuning record's numbers hold.
+  for (int i = 0; i < 6; ++i) corps.cordes[i].CordeValeur2 = 24;
+  corps.accordage.AccordageValeur1 = 3;
+  corps.accordage.AccordageValeur2 = 9;
+  CorpsTablatureVersPartie(&corps, &record);
+  EXPECT_EQ(record.stringCount, 6);
+  EXPECT_EQ(DonneesFretteesPartie(&record)->tuningId, 0);
+  // The body written for a part keeps its tuning undescribed.
+  DonneesFretteesPartie(&record)->tuningId = -5;
+  CorpsTablature ecrit;
+  CorpsTablatureDePartie(&record, &ecrit);
+  EXPECT_EQ(ecrit.accordage.NumeroAccordage, 0);
+  EXPECT_EQ(ecrit.kind, 0);
+  CorpsTablatureVersPartie(&ecrit, &record);
+  EXPECT_EQ(DonneesFretteesPartie(&record)->tuningId, -5);
+  record = TablatureRecord{};
   PartitionHandle score = nullptr;
   DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
   ASSERT_NE(doc, nullptr);

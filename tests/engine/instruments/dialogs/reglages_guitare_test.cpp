@@ -164,7 +164,10 @@ TEST_F(ReglagesGuitare, OkStoresTheValuesAndCancelLeavesThePartWhole) {
   EXPECT_EQ(D()->showTuningNames, before.showTuningNames ? 0 : 1);
   EXPECT_EQ(D()->showTAB, before.showTAB ? 0 : 1);
   EXPECT_EQ(D()->harmonicsPresent, before.harmonicsPresent ? 0 : 1);
-  EXPECT_EQ((*Part())->affichage.capo, reinterpret_cast<TablatureRecord*>(avantBytes.data())->affichage.capo ? 0 : 1);
+  EXPECT_EQ((*Part())->servesGroup, reinterpret_cast<TablatureRecord*>(avantBytes.data())->servesGroup ? 0 : 1)
+      << "item 28: shared by the staff group";
+  EXPECT_EQ((*Part())->affichage.capo, reinterpret_cast<TablatureRecord*>(avantBytes.data())->affichage.capo)
+      << "the capo mark is the tablature dialog's";
   EXPECT_EQ(D()->strings[5].pitch, 40);
   // a part whose tuning names no neck shows the neck of its open strings, which OK keeps
   EXPECT_EQ((*staff)->fichier.ChordDiagramNeck, 1001);
@@ -179,6 +182,22 @@ TEST_F(ReglagesGuitare, RemoveClosesTheDialogAndTakesTheTablatureAway) {
   EXPECT_EQ(s.pos, 1u);
   EXPECT_EQ((*staff)->partRecord, nullptr);
   EXPECT_NE((*staff)->kind, TypePorteeTablature);
+}
+
+// A tab added below a staff's notes makes the staff taller; removing it gives the staff its
+// height back.
+TEST_F(ReglagesGuitare, RemovingTheTabGivesTheStaffItsHeightBack) {
+  PorteeHandle p = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  ASSERT_NE(p, nullptr);
+  const int16_t avantTab = (*p)->staffHeight;
+  ASSERT_NE(GetStaffTable(p, PartieFrettee), nullptr);
+  EXPECT_GT((*p)->staffHeight, avantTab) << "room for the six strings";
+  testsupport::ScriptDialogue s;
+  s.pas = {{6, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  EXPECT_EQ(DialogueReglagesGuitare(nullptr, p, false), 2);
+  EXPECT_EQ((*p)->partRecord, nullptr);
+  EXPECT_EQ((*p)->staffHeight, avantTab);
 }
 
 // Turning the tablature staff off hides the values and OK makes a notation staff that keeps
