@@ -352,11 +352,6 @@ void LibereNuances(PorteeHandle staff) {
   (*staff)->dynamicsCount = 0;
 }
 
-// Least form: plain block copies and frees; generation and refresh do nothing.
-Handle DupliqueMarqueursPiste(PorteeHandle staff) {
-  return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
-}
-
 uint8_t SurlignageTablature = 0;
 RGBColor CouleurSurlignage = {0xFFFF, 0, 0};
 

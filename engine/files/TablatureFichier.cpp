@@ -193,6 +193,8 @@ void CopieNomsAccordeon(Vers* vers, const De& de) {
   CopieBornee(vers->LibPousse, sizeof vers->LibPousse, de.LibPousse, sizeof de.LibPousse);
   CopieBornee(vers->LibTire, sizeof vers->LibTire, de.LibTire, sizeof de.LibTire);
   CopieBornee(vers->LibMainGauche, sizeof vers->LibMainGauche, de.LibMainGauche, sizeof de.LibMainGauche);
+}
+
 // A harmonica record's fields travel in the body's tuning record: the model, base note and
 // style as its three numbers, the layout byte, the options as its flags (bit 0 bends, 1
 // over-notes, 2 optimise moves, 3 reversed, 4 circle slide notes, 5 beat ticks), mark unplayable
