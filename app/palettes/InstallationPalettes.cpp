@@ -18,6 +18,7 @@
 #include "app/palettes/PaletteMenu.h"
 #include "app/palettes/PaletteStyles.h"
 #include "app/palettes/PaletteTablature.h"
+#include "app/palettes/PaletteTexteStyle.h"
 #include "app/palettes/PalettesUtilisateur.h"
 #include "app/palettes/PaletteEnregistre.h"
 #include "app/palettes/PaletteVocalith.h"
@@ -115,8 +116,7 @@ void EnregistrePalettes() {
   Simple({6027, "ModePage", {1, 0, 1, 0, 0}});
   if (PaletteRecord* p = TrouvePalette(6027)) p->ActifHorsMode = 1;
   InstallePaletteLanceur();
-  Simple({6030, "TextStyle", {0, 0, 1, 0, 0}});
-  if (PaletteRecord* p = TrouvePalette(6030)) p->ActifHorsMode = 1;
+  InstallePaletteTexteStyle();
 }
 
 void InstallePalettes() {

@@ -299,7 +299,7 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
     if (sous == &d->window && ClicBoutonAideDialogue(ctx, local)) return;
     int16_t champ = -1;
     if (GereEvenementTexteStyle(d, &champ, &event)) {
-      *item = n > 0 ? n : champ;
+      *item = n > 0 && sous == &d->window ? n : champ;
       FermeBulleAide();
       return;
     }
