@@ -458,11 +458,9 @@ uint8_t FaceDesLignes() {
   return face;
 }
 
-void ClicFaces(DialogPtr d) {
+void ClicFaces(DialogPtr d, Point ou) {
   ListHandle l = gTS.listeFaces;
   if (l == nullptr) return;
-  Point ou{};
-  GetMouse(&ou);
   Cell c{};
   if (!LCellFromPoint(ou, &c, l) || c.v < 0 || c.v >= NbLignesListe(l)) {
     ClicListe(l, 4, false, ou);
@@ -566,6 +564,7 @@ void DecritStyleRecent(const StyleRecentTexte& e, char* out, size_t size) {
   std::string t;
   if (e.masque & 0x01) {
     const char* nom = FontIDToName(e.style.font);
+    if (nom != nullptr && nom[0] == '~') ++nom;
     t += nom != nullptr ? nom : "";
   }
   if (e.masque & 0x04) {
@@ -951,9 +950,13 @@ void Redimensionne(DialogPtr d) {
 }  // namespace
 
 void ClicPaletteTextStyle(DialogPtr d, int16_t item) {
-  if (d == nullptr) return;
   Point ou{};
   GetMouse(&ou);
+  ClicPaletteTextStyleAuPoint(d, item, ou);
+}
+
+void ClicPaletteTextStyleAuPoint(DialogPtr d, int16_t item, Point ou) {
+  if (d == nullptr) return;
   gTS.masque = static_cast<int16_t>(gTS.masque & ~0x10);
   const bool modif = IsShiftDown() || IsOptionDown();
   switch (item) {
@@ -970,7 +973,7 @@ void ClicPaletteTextStyle(DialogPtr d, int16_t item) {
     }
     case 4:
       gTS.masque |= 0x02;
-      ClicFaces(d);
+      ClicFaces(d, ou);
       break;
     case 6: {
       gTS.masque |= 0x04;

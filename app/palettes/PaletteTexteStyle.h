@@ -87,3 +87,5 @@ ListHandle GetListePaletteTexteStyle(int16_t item);
 int16_t GetIndexCouleurTexteStyle();
 // The palette's click on an item (the framework's click procedure; -8 the grow box).
 void ClicPaletteTextStyle(DialogPtr d, int16_t item);
+// The same click with the mouse at a point of the window (local coordinates).
+void ClicPaletteTextStyleAuPoint(DialogPtr d, int16_t item, Point local);

@@ -12,6 +12,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteTexteStyle.h"
 #include "app/shell/FenetresDocuments.h"
+#include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
@@ -293,6 +294,70 @@ TEST_F(PaletteTexteStyleTest, TheOpenPaletteListsFontsFacesAndSizesAndShowsAStyl
   EXPECT_FALSE(LGetSelect(false, &c, GetListePaletteTexteStyle(4)));
   RetireStylesEtendus();
   EXPECT_EQ(NbLignesFaces(), 4);
+}
+
+TEST_F(PaletteTexteStyleTest, AFaceRowClickedSetsTheFaceAndPlainTakesTheOthersOff) {
+  ASSERT_TRUE(OuvrePaletteStylesTexte(nullptr, true));
+  DialogPtr p = TrouvePalette(kIdPaletteTexteStyle)->Fenetre;
+  ListHandle faces = GetListePaletteTexteStyle(4);
+  ASSERT_NE(faces, nullptr);
+  auto ligne = [&](int16_t row) {
+    Rect r{};
+    LRect(&r, PackCell(Cell{row, 0}), faces);
+    return Point{static_cast<int16_t>(r.top + 3), static_cast<int16_t>(r.left + 3)};
+  };
+  ClicPaletteTextStyleAuPoint(p, 4, ligne(1));
+  TextStyle s{};
+  int16_t masque = 0;
+  GetStylePaletteTexte(&s, &masque, nullptr);
+  EXPECT_EQ(s.face, 1) << "bold";
+  EXPECT_EQ(masque & 0x02, 0x02);
+  ClicPaletteTextStyleAuPoint(p, 4, ligne(0));
+  GetStylePaletteTexte(&s, &masque, nullptr);
+  EXPECT_EQ(s.face, 0);
+  EXPECT_EQ(GetListeSelection(faces), 0);
+}
+
+TEST_F(PaletteTexteStyleTest, AStyledFieldTakesThePaletteAndAClickOnItGrowsTheSelection) {
+  DialogPtr d = testsupport::DialogOfItems({{kUserDialogItem, {10, 10, 40, 300}, nullptr}});
+  ASSERT_NE(d, nullptr);
+  const FontEntry* f = UnePolice();
+  ASSERT_NE(f, nullptr);
+  const StyleChampTexte style{f->number, 12};
+  CreeTexteStyleItem(d, 1, "Hi", &style, 0, true, true, 0, 0);
+  EXPECT_EQ(GetUtilisateursPaletteTexte(), 1);
+  PaletteRecord* p = TrouvePalette(kIdPaletteTexteStyle);
+  ASSERT_TRUE(p != nullptr && p->Ouverte != 0);
+  TEHandle te = TrouveTexteStyleItem(d, 1);
+  ASSERT_NE(te, nullptr);
+  TESetSelect(0, (*te)->length, te);
+
+  // A click on the size step of the palette, as the editor's loop hands it over.
+  Rect plus{};
+  GetDialogItemRect(p->Fenetre, 7, &plus);
+  Point ou{static_cast<int16_t>((plus.top + plus.bottom) / 2), static_cast<int16_t>((plus.left + plus.right) / 2)};
+  PortRecord* avant = CurrentPort();
+  SetPort(&p->Fenetre->window.port);
+  LocalToGlobal(&ou);
+  SetPort(avant);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = ou;
+  int16_t item = 0;
+  EXPECT_TRUE(GereEvenementTexteStyle(d, &item, &e));
+  TextStyle lu{};
+  TEGetStyle(0, &lu, nullptr, nullptr, te);
+  EXPECT_EQ(lu.size, 13);
+  TextStyle applique{};
+  int16_t mode = 0;
+  EXPECT_TRUE(PrendStylePaletteApplique(d, &applique, &mode));
+  EXPECT_EQ(mode, kTEStyleAddSize);
+  EXPECT_FALSE(PrendStylePaletteApplique(d, &applique, &mode)) << "read once";
+
+  LibereTextesStyleDialogue(d);
+  EXPECT_EQ(GetUtilisateursPaletteTexte(), 0);
+  EXPECT_FALSE(IsPaletteOuverte(kIdPaletteTexteStyle));
+  DisposeDialog(d);
 }
 
 }  // namespace
