@@ -12,6 +12,7 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
@@ -132,7 +133,11 @@ void DessinePage(DocumentPartition* doc, int32_t page, const Rect& q) {
   PartitionHandle score = doc->currentScore;
   const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, page);
   if (e == nullptr) return;
-  RemplitFondDocument(doc, q.left, q.top, &q);
+  // The page's colour (the paper pictures of the page view are not drawn this small).
+  RGBColor papier{};
+  GetCouleurPage(&papier);
+  RGBForeColor(&papier);
+  PaintRect(&q);
   ForeColor(kBlackColor);
   FrameRect(&q);
   const float canevas = EchelleCanevasPages(doc), contenu = EchelleContenuPages(doc);
@@ -270,7 +275,8 @@ void AfficheCarte(DialogPtr d) {
     FrameRect(&f);
     PenNormal();
     ForeColor(kBlackColor);
-    SurligneRect(&f);
+    // The engine's highlight inverts plainly (no highlight colour yet): over a white page it
+    // would paint it black, so the frame alone shows the visible part.
   }
   SetPort(saved);
 }
@@ -447,7 +453,8 @@ void UpdateModePagePalette() {
     DessineCarte(d);
   } else if (!EnVuePage(doc)) {
     DessineCarte(d);
-  } else if (DefilementAxe(doc) != gPM.dernierDefilement && !RectVueDansCarte(d, nullptr)) {
+  } else if (gPM.decalage < 0 || (DefilementAxe(doc) != gPM.dernierDefilement && !RectVueDansCarte(d, nullptr))) {
+    // No page drawn yet (the map was drawn before the page view): drawn now.
     DessineCarte(d);
   }
   AfficheCarte(d);
