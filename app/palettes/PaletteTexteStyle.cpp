@@ -1025,5 +1025,8 @@ void InstallePaletteTexteStyle() {
                                  FermePaletteTextStyle, nullptr, ClicPaletteTextStyle, AidePaletteTextStyle, nullptr,
                                  nullptr, nullptr, nullptr);
   if (p != nullptr) p->ActifHorsMode = 1;
+}
+
+void InstalleRappelsTexteStyle() {
   InstalleRappelsPaletteStylesTexte(RappelsPaletteStylesTexte{Prend, Relache, Montre, Lit, Ecarte, Filtre});
 }

@@ -23,8 +23,10 @@ struct StyleRecentTexte {
   int16_t masque;
 };
 
-// Registers the palette and installs it as the editors' text-style palette.
+// Registers the palette.
 void InstallePaletteTexteStyle();
+// Makes it the editors' text-style palette (the shell's hook installation).
+void InstalleRappelsTexteStyle();
 
 // Shows a style and records it first among the recent styles (as an editor or a click does).
 void AppliqueStylePalette(const TextStyle* style, int16_t mask);

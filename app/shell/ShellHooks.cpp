@@ -21,6 +21,7 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PaletteModePage.h"
+#include "app/palettes/PaletteTexteStyle.h"
 #include "app/palettes/ServicesDock.h"
 #include "app/palettes/TexteAide.h"
 #include "app/editing/CurseurClavier.h"
@@ -337,6 +338,7 @@ void InstallShellHooks() {
   RappelsCurseurLecture curseur = MembresInstalles<RappelsCurseurLecture>(TableRappelsCurseurLecture());
   curseur.palettesModePage = UpdateModePagePalette;
   InstalleRappelsCurseurLecture(curseur);
+  InstalleRappelsTexteStyle();
   RappelsDialoguesPartie partie = MembresInstalles<RappelsDialoguesPartie>(TableRappelsDialoguesPartie());
   partie.demandeFichierOuvrir = [](char* name, int32_t size, const char* extensions, OSType kind) {
     return AskOpenFileName(name, static_cast<size_t>(size), extensions, nullptr, kind);

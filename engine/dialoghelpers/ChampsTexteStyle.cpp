@@ -50,14 +50,6 @@ const RappelsPaletteStylesTexte kDefautsRappelsStylesTexte = {SansPaletteStylesT
                                                    SansLectureStylePalette, SansEcartPaletteStyles,    SansEvenementPaletteStyles};
 RappelsPaletteStylesTexte gRappelsStylesTexte = kDefautsRappelsStylesTexte;
 
-// A click in the dialog's window or an update of it.
-bool EvenementDuDialogue(DialogPtr dialog, const EventRecord* event) {
-  if (event->what == updateEvt) return reinterpret_cast<WindowPtr>(event->message) == &dialog->window;
-  WindowPtr w = nullptr;
-  FindWindow(event->where, &w);
-  return w == &dialog->window;
-}
-
 // The style the selection shares, to the palette.
 void MontreStyleSelection(TEHandle te, int32_t offset) {
   if (te == nullptr) return;
@@ -350,9 +342,8 @@ bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event
   const ChampTexteStyle champ = Champs()[i];
   if (item != nullptr) *item = champ.item;
   TEHandle te = champ.te;
-  const bool autreFenetre = (event->what == mouseDown || event->what == updateEvt) && !EvenementDuDialogue(dialog, event);
-  if (autreFenetre || !IxelIsDialogEvent(event) || !champ.valide) {
-    if (!champ.palette || !GereEvenementPaletteStylesTexte(event)) return false;
+  // A click on the palette (its own window) gives its style to the selection.
+  if (champ.palette && GereEvenementPaletteStylesTexte(event)) {
     TextStyle s{};
     int16_t masque = 0;
     GetStylePaletteTexte(&s, &masque, nullptr);
@@ -367,6 +358,7 @@ bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event
     }
     return true;
   }
+  if (!IxelIsDialogEvent(event) || !champ.valide) return false;
   TEIdle(te);
   const bool touche = event->what == keyDown || event->what == autoKey;
   if (touche && (event->modifiers & cmdKey)) {
