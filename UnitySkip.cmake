@@ -44,6 +44,8 @@ set(TESSARO_UNITY_SKIP
   app/palettes/PaletteGregorien.cpp                       # kept out so the ordinary batches do not shift
   app/palettes/PaletteTablature.cpp                       # kept out so the ordinary batches do not shift
   app/palettes/PaletteStyles.cpp                          # kept out so the ordinary batches do not shift
+  app/palettes/PaletteTexteStyle.cpp                      # kept out so the ordinary batches do not shift
+  app/palettes/PaletteModePage.cpp                        # kept out so the ordinary batches do not shift
   app/palettes/PaletteMenu.cpp                            # kept out so the ordinary batches do not shift
   app/palettes/PalettesMarques.cpp                        # kept out so the ordinary batches do not shift
   app/palettes/PaletteEnregistre.cpp                      # ItemRect is also defined in app/palettes/PaletteMixage.cpp

@@ -16,8 +16,10 @@
 #include "app/palettes/PalettesMarques.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PaletteMenu.h"
+#include "app/palettes/PaletteModePage.h"
 #include "app/palettes/PaletteStyles.h"
 #include "app/palettes/PaletteTablature.h"
+#include "app/palettes/PaletteTexteStyle.h"
 #include "app/palettes/PalettesUtilisateur.h"
 #include "app/palettes/PaletteEnregistre.h"
 #include "app/palettes/PaletteVocalith.h"
@@ -47,18 +49,6 @@ struct EtatInstallation {
 EtatInstallation gInstallation;
 void ResetInstallation() { gInstallation = EtatInstallation{}; }
 [[maybe_unused]] const bool kInstallationReset = RegisterStateReset(StateLayer::kUpper, ResetInstallation);
-
-// The palettes registered without callbacks here: id, key, the five options.
-struct PaletteSimple {
-  int16_t id;
-  const char* nom;
-  uint8_t options[5];
-};
-
-void Simple(const PaletteSimple& s) {
-  CreePalette(s.id, s.nom, s.options[0], s.options[1], s.options[2], s.options[3], s.options[4], nullptr, nullptr,
-              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-}
 
 struct LigneMenu {
   int16_t item;
@@ -112,11 +102,9 @@ void EnregistrePalettes() {
   InstallePaletteVuMetre();
   InstallePaletteClavier();
   InstallePaletteVocalith();
-  Simple({6027, "ModePage", {1, 0, 1, 0, 0}});
-  if (PaletteRecord* p = TrouvePalette(6027)) p->ActifHorsMode = 1;
+  InstallePaletteModePage();
   InstallePaletteLanceur();
-  Simple({6030, "TextStyle", {0, 0, 1, 0, 0}});
-  if (PaletteRecord* p = TrouvePalette(6030)) p->ActifHorsMode = 1;
+  InstallePaletteTexteStyle();
 }
 
 void InstallePalettes() {

@@ -33,6 +33,8 @@
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
+#include "toolkit/events/IxelBackEndServices.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
 
@@ -419,6 +421,18 @@ int16_t StyleAuPoint(DialogPtr d, Point pt) {
   return static_cast<int16_t>(std::min(Nb() - 1, along / Cote(bande) + gStyles.premierVisible));
 }
 
+// The first preset shown for a point on the scroll bar: the bar cut into one cell per scroll
+// step; 0 without a scroll range.
+int16_t PremierVisibleBarre(DialogPtr d, Point pt) {
+  if (gStyles.maxDefilement <= 0) return 0;
+  const Rect barre = RectItem(d, 3);
+  const bool vertical = barre.bottom - barre.top > barre.right - barre.left;
+  const int16_t longueur = static_cast<int16_t>(vertical ? barre.bottom - barre.top : barre.right - barre.left);
+  const int16_t cellule = static_cast<int16_t>(std::max(1, longueur / std::max<int16_t>(1, gStyles.maxDefilement)));
+  const int16_t pos = static_cast<int16_t>(vertical ? pt.v - barre.top : pt.h - barre.left);
+  return std::clamp<int16_t>(static_cast<int16_t>(pos / cellule), 0, static_cast<int16_t>(std::max(0, gStyles.maxDefilement - 1)));
+}
+
 void Ouvre(DialogPtr d) {
   ChargeStyles();
   InstalleDessinItemsPalette(d, 2, 2, DessineBande);
@@ -430,6 +444,8 @@ void Ouvre(DialogPtr d) {
 
 void Ferme(DialogPtr) { SauveStyles(); }
 
+void GlisseStyle(DialogPtr d);
+
 void Clic(DialogPtr d, int16_t item) {
   switch (item) {
     case 2: {
@@ -440,19 +456,18 @@ void Clic(DialogPtr d, int16_t item) {
       const bool double_ = AskChoiceOrDefault(1) == 1;
       gStyles.choisi = i;
       Rafraichit();
+      if (IsCommandDown()) {
+        GlisseStyle(d);
+        Rafraichit();
+        break;
+      }
       if (double_ || IsShiftDown()) AppliqueStyle(gStyles.choisi, GetDocumentDevant());
       break;
     }
     case 3: {
-      const Rect barre = RectItem(d, 3);
       Point pt{};
       GetMouse(&pt);
-      const bool vertical = barre.bottom - barre.top > barre.right - barre.left;
-      const int16_t longueur = static_cast<int16_t>(vertical ? barre.bottom - barre.top : barre.right - barre.left);
-      const int16_t cellule = static_cast<int16_t>(std::max(1, longueur / std::max<int16_t>(1, gStyles.maxDefilement)));
-      const int16_t pos = static_cast<int16_t>(vertical ? pt.v - barre.top : pt.h - barre.left);
-      gStyles.premierVisible = std::clamp<int16_t>(static_cast<int16_t>(pos / cellule), 0,
-                                                   static_cast<int16_t>(std::max(0, gStyles.maxDefilement - 1)));
+      gStyles.premierVisible = PremierVisibleBarre(d, pt);
       RedessineItemPalette(kIdStyles, 2);
       RedessineItemPalette(kIdStyles, 3);
       break;
@@ -462,6 +477,73 @@ void Clic(DialogPtr d, int16_t item) {
     case 6: AppliqueStyleChoisi(); break;
     default: break;
   }
+}
+
+// While the launcher's pop-up follows the mouse over the palette: the preset under it is
+// chosen, the scroll bar follows it, the buttons show pressed.
+int16_t SurvolStyles(DialogPtr d, int16_t precedent, Point pt) {
+  if (d == nullptr) return precedent;
+  const int16_t item = static_cast<int16_t>(FindDialogItem(d, pt) + 1);
+  if (item <= 1) return precedent;
+  if (precedent >= 0) RedessineItemPalette(kIdStyles, precedent);
+  if (item == 2) {
+    const int16_t i = StyleAuPoint(d, pt);
+    if (i >= 0) {
+      gStyles.choisi = i;
+      RedessineItemPalette(kIdStyles, 2);
+    }
+  } else if (item == 3) {
+    const int16_t avant = gStyles.premierVisible;
+    gStyles.premierVisible = PremierVisibleBarre(d, pt);
+    if (gStyles.premierVisible != avant) {
+      RedessineItemPalette(kIdStyles, 2);
+      RedessineItemPalette(kIdStyles, 3);
+    }
+  } else if (item != precedent && item >= 4 && item <= 6) {
+    PortRecord* saved = CurrentPort();
+    SetPort(&d->window.port);
+    const Rect r = RectItem(d, item);
+    DessineBouton(&r, static_cast<int16_t>(252 + item - 4), true, GetModePalettes() != 0);
+    SetPort(saved);
+  }
+  return item;
+}
+
+// The chosen preset dragged along the strip as a grey outline; dropped on a preset, it moves
+// there and stays chosen.
+void GlisseStyle(DialogPtr d) {
+  const Rect bande = RectItem(d, 2);
+  const int16_t cote = Cote(bande);
+  const bool vertical = Vertical(bande);
+  SetCurseurNum(7);
+  Point pt{};
+  GetMouse(&pt);
+  Rect cadre{};
+  bool dessine = false;
+  PenMode(kModePatXor);
+  const RGBColor gris{0x8000, 0x8000, 0x8000};
+  RGBForeColor(&gris);
+  while (Button()) {
+    Point ici{};
+    GetMouse(&ici);
+    if (dessine && ici.h == pt.h && ici.v == pt.v) {
+      MicroSleep(5);
+      continue;
+    }
+    if (dessine) FrameRect(&cadre);
+    pt = ici;
+    const int16_t centre = static_cast<int16_t>((vertical ? pt.v : pt.h) - cote / 2);
+    cadre = vertical ? Rect{centre, bande.left, static_cast<int16_t>(centre + cote), bande.right}
+                     : Rect{bande.top, centre, bande.bottom, static_cast<int16_t>(centre + cote)};
+    FrameRect(&cadre);
+    dessine = true;
+  }
+  if (dessine) FrameRect(&cadre);
+  PenNormal();
+  ForeColor(kBlackColor);
+  SetCurseurNum(2);
+  const int16_t vers = StyleAuPoint(d, pt);
+  if (vers >= 0) DeplaceStyle(gStyles.choisi, vers);
 }
 
 void Aide(DialogPtr, int16_t item) {
@@ -491,8 +573,23 @@ StyleRecord StyleParDefaut() {
 void InstallePaletteStyles() {
   CreePalette(kIdStyles, "Styles", 0, 1, 1, 0, 0, Ouvre, nullptr, Ferme, nullptr, Clic, Aide, nullptr, nullptr,
               nullptr, nullptr);
-  if (PaletteRecord* p = TrouvePalette(kIdStyles)) p->PeutPivoter = 0;
+  if (PaletteRecord* p = TrouvePalette(kIdStyles)) {
+    p->PeutPivoter = 0;
+    p->ProcSurvol = SurvolStyles;
+  }
 }
+
+bool DeplaceStyle(int16_t de, int16_t vers) {
+  if (de < 0 || de >= Nb() || vers < 0 || vers >= Nb() || de == vers) return false;
+  const StyleRecord s = gStyles.liste[static_cast<size_t>(de)];
+  gStyles.liste.erase(gStyles.liste.begin() + de);
+  gStyles.liste.insert(gStyles.liste.begin() + vers, s);
+  gStyles.choisi = vers;
+  Rafraichit();
+  return true;
+}
+
+int16_t SurvolePaletteStyles(DialogPtr d, int16_t precedent, Point local) { return SurvolStyles(d, precedent, local); }
 
 int32_t LitStylesOctets(const void* data, size_t size) {
   Handle h = NewHandle(static_cast<int32_t>(std::min<size_t>(size, 64u << 20)));

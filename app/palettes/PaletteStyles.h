@@ -8,6 +8,7 @@
 
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Score.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 struct DocumentPartition;
 
@@ -61,6 +62,13 @@ int16_t InsereStyle(const StyleRecord& record, int16_t index);
 StyleRecord StyleDepuisPalettes();
 // The palettes take the preset (without a front score document nothing happens).
 void AppliqueStyle(int16_t index, DocumentPartition* doc);
+
+// Moves preset `de` to place `vers` (the others close up), which becomes the choice; false
+// for an index out of the list or the same place.
+bool DeplaceStyle(int16_t de, int16_t vers);
+// The hover of the launcher's pop-up at a local point, the item last under the mouse given:
+// the item under it (the previous one when none).
+int16_t SurvolePaletteStyles(DialogPtr d, int16_t precedent, Point local);
 
 // The buttons' actions (each does nothing while the palette is closed).
 void AjouteStyle();

@@ -654,6 +654,7 @@ constexpr LigneCommande kCommandes[] = {
     R(ItemMenu{kMenuWindows, 28}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 29}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 30}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 31}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 33}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 34}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 35}, CommandePaletteFenetres),

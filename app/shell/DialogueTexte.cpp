@@ -175,7 +175,10 @@ char* DialogueEditeTexte(const char* title, const char* text, OptionsTexteDialog
   p.titre = title;
   // The caller keeps one style for the whole text.
   p.stylesSelection = false;
-  p.police = p.taille = p.style = p.couleur = true;
+  if (options->montre & kTexteModePalette)
+    p.modePalette = true;
+  else
+    p.police = p.taille = p.style = p.couleur = true;
   if (options->montre & kTexteMontreAngle) p.angle = &options->angle;
   if (options->montre & kTexteMontreBascule) p.bascule = &options->transparent;
   if (options->montre & kTexteMontreVue) p.vue = &options->vue;

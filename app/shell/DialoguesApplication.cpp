@@ -299,7 +299,9 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
     if (sous == &d->window && ClicBoutonAideDialogue(ctx, local)) return;
     int16_t champ = -1;
     if (GereEvenementTexteStyle(d, &champ, &event)) {
-      *item = n > 0 ? n : champ;
+      // A click the text-style palette took names the field, not the item under its point.
+      const bool surPalette = sous != nullptr && sous != &d->window && GetPaletteDeFenetre(sous) != nullptr;
+      *item = n > 0 && !surPalette ? n : champ;
       FermeBulleAide();
       return;
     }

@@ -21,6 +21,8 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PaletteModePage.h"
+#include "app/palettes/PaletteTexteStyle.h"
 #include "app/palettes/ServicesDock.h"
 #include "app/palettes/TexteAide.h"
 #include "app/editing/CurseurClavier.h"
@@ -233,6 +235,9 @@ void InstalleHooksPagesShell() {
   miseEnPage.formatPage = DialogueFormatPage;
   miseEnPage.redessineVues = RedessineVues;
   miseEnPage.titreVue = MajTitreFenetre;
+  miseEnPage.ouvrePaletteModePage = OuvrePaletteModePageDans;
+  miseEnPage.fermePaletteModePage = [] { GetPaletteOuverte(kIdPaletteModePage, 1); };
+  miseEnPage.majPaletteModePage = UpdateModePagePalette;
   InstalleRappelsMiseEnPage(miseEnPage);
 }
 
@@ -329,7 +334,12 @@ void InstallShellHooks() {
   // The toggle of the view fits the window's size; its corner stays where the user left it.
   modesVue.ajusteFenetre = AjusteTailleFenetreAuContenu;
   modesVue.majTitre = MajTitreFenetre;
+  modesVue.palettesModePage = [](DocumentPartition*) { UpdateModePagePalette(); };
   InstalleRappelsModesVue(modesVue);
+  RappelsCurseurLecture curseur = MembresInstalles<RappelsCurseurLecture>(TableRappelsCurseurLecture());
+  curseur.palettesModePage = UpdateModePagePalette;
+  InstalleRappelsCurseurLecture(curseur);
+  InstalleRappelsTexteStyle();
   RappelsDialoguesPartie partie = MembresInstalles<RappelsDialoguesPartie>(TableRappelsDialoguesPartie());
   partie.demandeFichierOuvrir = [](char* name, int32_t size, const char* extensions, OSType kind) {
     return AskOpenFileName(name, static_cast<size_t>(size), extensions, nullptr, kind);

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Layout.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -15,6 +17,8 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/themes/IxelThemeControls.h"
+#include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -22,11 +26,40 @@ Handle gChamps = nullptr;  // ChampTexteStyle array ('tsty')
 
 struct EtatChampsTexteStyle {
   int16_t numeroChampTexteStyle = 0;
+  DialogPtr dialogApplique = nullptr;  // the palette's last style applied to a field
+  TextStyle styleApplique{};
+  int16_t masqueApplique = 0;
 };
 EtatChampsTexteStyle gEtatChamps;
 void ResetEtatChampsTexteStyle() { gEtatChamps = EtatChampsTexteStyle{}; }
 [[maybe_unused]] const bool kEtatChampsTexteStyleReset =
     RegisterStateReset(StateLayer::kEngine, ResetEtatChampsTexteStyle);
+
+bool SansPaletteStylesTexte(WindowPtr, bool) { return false; }
+void SansFermeturePaletteStyles() {}
+void SansMontreStylePalette(const TextStyle*, int16_t) {}
+void SansLectureStylePalette(TextStyle* style, int16_t* mask, int16_t* spacing) {
+  if (style != nullptr) *style = TextStyle{};
+  if (mask != nullptr) *mask = 0;
+  if (spacing != nullptr) *spacing = 0;
+}
+void SansEcartPaletteStyles(const Rect*, bool) {}
+bool SansEvenementPaletteStyles(EventRecord*) { return false; }
+
+const RappelsPaletteStylesTexte kDefautsRappelsStylesTexte = {SansPaletteStylesTexte, SansFermeturePaletteStyles, SansMontreStylePalette,
+                                                   SansLectureStylePalette, SansEcartPaletteStyles,    SansEvenementPaletteStyles};
+RappelsPaletteStylesTexte gRappelsStylesTexte = kDefautsRappelsStylesTexte;
+
+// The style the selection shares, to the palette.
+void MontreStyleSelection(TEHandle te, int32_t offset) {
+  if (te == nullptr) return;
+  TextStyle s{};
+  TEGetStyle(offset, &s, nullptr, nullptr, te);
+  int16_t mode = 79;
+  TextStyle commun = s;
+  if (TEContinuousStyle(&mode, &commun, te)) s = commun;
+  UpdateTextStylePalette(&s, mode);
+}
 
 int32_t Nombre() {
   return gChamps != nullptr ? IxelGetHandleSize(gChamps) / static_cast<int32_t>(sizeof(ChampTexteStyle)) : 0;
@@ -128,6 +161,11 @@ void CreeTexteStyleItem(DialogPtr dialog, int16_t item, const char* text, const 
   GetItemRect(dialog, item, &item_rect);
   if (item_rect.bottom - item_rect.top > 16) TEAutoView(true, te);
   if (style != nullptr) PoseTexte(dialog, te, item, text, *style);
+  if (palette && OuvrePaletteStylesTexte(&dialog->window, true)) {
+    Rect cadre{};
+    GetWindowStructureRect(&dialog->window, &cadre);
+    EcartePaletteStylesTexte(&cadre, false);
+  }
   // No text input is begun: nothing feeds it from the event pump, and TEKey would then drop
   // every key; the keys reach the field as characters and TEKey converts them.
 }
@@ -180,6 +218,11 @@ void ActiveChampTexteStyle(DialogPtr dialog, TEHandle te) {
     TEActivate(te);
     InvalItem(dialog, item);
     FocusRing(dialog, item, true);
+    if (c.palette) {
+      TextStyle s{};
+      TEGetStyle((*te)->selStart, &s, nullptr, nullptr, te);
+      UpdateTextStylePalette(&s, 79);
+    }
     break;
   }
 }
@@ -298,9 +341,24 @@ bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event
   if (i < 0 || Champs()[i].te == nullptr) return false;
   const ChampTexteStyle champ = Champs()[i];
   if (item != nullptr) *item = champ.item;
-  // The text-style palette is not built: events outside the dialog are left to others.
-  if (!IxelIsDialogEvent(event) || !champ.valide) return false;
   TEHandle te = champ.te;
+  // A click on the palette (its own window) gives its style to the selection.
+  if (champ.palette && GereEvenementPaletteStylesTexte(event)) {
+    TextStyle s{};
+    int16_t masque = 0;
+    GetStylePaletteTexte(&s, &masque, nullptr);
+    if (masque != 0) {
+      const int16_t mode = static_cast<int16_t>(masque == 0x10 ? kTEStyleAddSize : masque & 0x4F);
+      TESetStyle(mode, &s, true, te);
+      TECalText(te);
+      InvalItem(dialog, champ.item);
+      gEtatChamps.dialogApplique = dialog;
+      gEtatChamps.styleApplique = s;
+      gEtatChamps.masqueApplique = mode;
+    }
+    return true;
+  }
+  if (!IxelIsDialogEvent(event) || !champ.valide) return false;
   TEIdle(te);
   const bool touche = event->what == keyDown || event->what == autoKey;
   if (touche && (event->modifiers & cmdKey)) {
@@ -346,6 +404,7 @@ bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event
     }
     TEKeyThemed(c, te, &dialog->window);
     TESelView(te);
+    if (champ.palette) MontreStyleSelection(te, (*te)->selStart);
     return true;
   }
   if (event->what == mouseDown && champ.item > 0) {
@@ -359,6 +418,7 @@ bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event
     if (!champ.actif) ActiveChampTexteStyle(dialog, te);
     TEClickThemed(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(p.h)) << 16 | static_cast<uint16_t>(p.v)),
                   (event->modifiers & shiftKey) != 0, te);
+    if (champ.palette) MontreStyleSelection(te, (*te)->selStart);
     return true;
   }
   return false;
@@ -384,6 +444,7 @@ void LibereTextesStyleDialogue(DialogPtr dialog) {
   for (int32_t i = Nombre() - 1; i >= 0; i--) {
     if (Champs()[i].dialog != dialog) continue;
     TEDispose(Champs()[i].te);
+    if (Champs()[i].palette) FermePaletteStylesTexte();
     const int32_t n = Nombre();
     std::memmove(Champs() + i, Champs() + i + 1, sizeof(ChampTexteStyle) * static_cast<size_t>(n - i - 1));
     IxelSetHandleSize(gChamps, static_cast<int32_t>(sizeof(ChampTexteStyle)) * (n - 1));
@@ -397,4 +458,32 @@ void DeplaceChampTexteStyle(DialogPtr dialog, int16_t item, const Rect* rect) {
   InsetRect(&r, 2, 2);
   (*te)->viewRect = r;
   CopyRectToLongRect(&r, &(*te)->destRect);
+}
+
+void InstalleRappelsPaletteStylesTexte(const RappelsPaletteStylesTexte& rappels) {
+  InstalleTableHooks(gRappelsStylesTexte, rappels, kDefautsRappelsStylesTexte);
+}
+TableHooks TableRappelsPaletteStylesTexte() {
+  return {"RappelsPaletteStylesTexte", &gRappelsStylesTexte, &kDefautsRappelsStylesTexte, sizeof(RappelsPaletteStylesTexte)};
+}
+
+bool OuvrePaletteStylesTexte(WindowPtr reference, bool spacingButtons) { return gRappelsStylesTexte.ouvre(reference, spacingButtons); }
+void FermePaletteStylesTexte() { gRappelsStylesTexte.ferme(); }
+void UpdateTextStylePalette(const TextStyle* style, int16_t mask) {
+  if (style != nullptr) gRappelsStylesTexte.montreStyle(style, mask);
+}
+void GetStylePaletteTexte(TextStyle* style, int16_t* mask, int16_t* lineSpacing) {
+  gRappelsStylesTexte.litStyle(style, mask, lineSpacing);
+}
+void EcartePaletteStylesTexte(const Rect* rect, bool preferBelow) {
+  if (rect != nullptr) gRappelsStylesTexte.ecarte(rect, preferBelow);
+}
+bool GereEvenementPaletteStylesTexte(EventRecord* event) { return event != nullptr && gRappelsStylesTexte.filtreEvenement(event); }
+
+bool PrendStylePaletteApplique(DialogPtr dialog, TextStyle* style, int16_t* mask) {
+  if (dialog == nullptr || gEtatChamps.dialogApplique != dialog) return false;
+  if (style != nullptr) *style = gEtatChamps.styleApplique;
+  if (mask != nullptr) *mask = gEtatChamps.masqueApplique;
+  gEtatChamps.dialogApplique = nullptr;
+  return true;
 }

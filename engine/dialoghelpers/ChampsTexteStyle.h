@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 struct StyleChampTexte {
@@ -61,3 +62,23 @@ void DessineChampTexteStyle(DialogPtr dialog, int16_t item);
 void LibereTextesStyleDialogue(DialogPtr dialog);
 // The field of a user item follows the item's new rectangle.
 void DeplaceChampTexteStyle(DialogPtr dialog, int16_t item, const Rect* rect);
+
+// The floating text-style palette that editors share (installed by the palettes; without
+// them it is never taken and takes no event).
+// Takes the palette for an editor (the users are counted); true for the first user.
+bool OuvrePaletteStylesTexte(WindowPtr reference, bool spacingButtons);
+// Releases it; the last release closes it.
+void FermePaletteStylesTexte();
+// Shows a style: mask bits 0x01 font, 0x02 face, 0x04 size, 0x08 colour, 0x10 size step,
+// 0x40 line spacing.
+void UpdateTextStylePalette(const TextStyle* style, int16_t mask);
+// The style shown, the mask of the parts the user set last and the line spacing (each may
+// be null).
+void GetStylePaletteTexte(TextStyle* style, int16_t* mask, int16_t* lineSpacing);
+// Moves the palette off a rectangle (global coordinates) when it covers it.
+void EcartePaletteStylesTexte(const Rect* rect, bool preferBelow);
+// An event of a modal editor handed to the palette; true when it took a click.
+bool GereEvenementPaletteStylesTexte(EventRecord* event);
+// The style the palette last applied to a field of the dialog, with its mask; false when
+// none since the last call (the record is cleared on reading).
+bool PrendStylePaletteApplique(DialogPtr dialog, TextStyle* style, int16_t* mask);

@@ -5,6 +5,7 @@
 
 #include "engine/drawing/RegionsTemps.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Layout.h"
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/core/StateResets.h"
@@ -227,9 +228,31 @@ void ExpireCadreSelection() {
 
 void GardeCadreSelection(uint8_t renewed) { cadreRenouvele = renewed; }
 
-// The text-style palette is not built yet: nothing moves aside.
-// Least form: does nothing (no text-style palette). No idle task calls `ExpireCadreSelection` and
-//   no redraw calls `EffaceCadreSelection` yet.
-void EcartePaletteDuCadre(int16_t) {}
+// No idle task calls `ExpireCadreSelection` and no redraw calls `EffaceCadreSelection` yet.
+void EcartePaletteDuCadre(int16_t placement) {
+  if (docCadre == nullptr) return;
+  Rect r{0, 0, 0, 0};
+  if (regionCadre != nullptr) {
+    r = (*regionCadre)->rgnBBox;
+  } else {
+    for (int32_t i = 0; i < NbRectsListe(listeCadre); ++i) {
+      const Rect* x = GetRectListe(listeCadre, i);
+      if (x == nullptr) continue;
+      if (r.right <= r.left || r.bottom <= r.top) r = *x;
+      else UnionRect(&r, x, &r);
+    }
+  }
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPortDocument(docCadre);
+  Point a{r.top, r.left}, b{r.bottom, r.right};
+  LocalToGlobal(&a);
+  LocalToGlobal(&b);
+  SetPort(garde);
+  const Rect global{a.v, a.h, b.v, b.h};
+  const RappelsPaletteStylesTexte palette = MembresInstalles<RappelsPaletteStylesTexte>(TableRappelsPaletteStylesTexte());
+  if (palette.ecarte != nullptr) palette.ecarte(&global, placement != 0);
+}
 
 DocumentPartition* GetDocumentCadre() { return docCadre; }

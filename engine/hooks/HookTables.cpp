@@ -65,6 +65,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsMiseEnPage(),
       TableRappelsEditionMotif(),
       TableRappelsGlisseObjet(),
+      TableRappelsPaletteStylesTexte(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

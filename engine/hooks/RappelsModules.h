@@ -952,3 +952,21 @@ struct RappelsEditionMotif {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsEditionMotif(const RappelsEditionMotif& rappels);
 TableHooks TableRappelsEditionMotif();
+
+// ---- The text-style palette (engine/dialoghelpers/ChampsTexteStyle)
+// What the styled fields and the text editor ask of the floating text-style palette.
+// Defaults: no palette (never taken, no style read, nothing moved, no event taken).
+struct RappelsPaletteStylesTexte {
+  // Takes the palette for an editor (counted); true for the first one.
+  bool (*ouvre)(WindowPtr reference, bool spacingButtons);
+  void (*ferme)();
+  void (*montreStyle)(const TextStyle* style, int16_t mask);
+  // The style shown, the mask of the parts the user set last and the line spacing.
+  void (*litStyle)(TextStyle* style, int16_t* mask, int16_t* lineSpacing);
+  void (*ecarte)(const Rect* rect, bool preferBelow);
+  // An event of a modal editor; true when the palette took a click.
+  bool (*filtreEvenement)(EventRecord* event);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsPaletteStylesTexte(const RappelsPaletteStylesTexte& rappels);
+TableHooks TableRappelsPaletteStylesTexte();

@@ -57,7 +57,7 @@ void EditeBloc(DocumentPartition* doc, PorteeHandle staff, int16_t n, bool nouve
   PartitionHandle score = ScoreDe(staff);
   BlocTexte copie = *GetBlocTexte(staff, n);
   OptionsTexteDialogue options{copie.style, copie.angle, static_cast<uint8_t>((copie.style.face & 0x80) ? 1 : 0),
-                               copie.vue, kTexteMontreAngle | kTexteMontreBascule | kTexteMontreVue};
+                               copie.vue, kTexteMontreAngle | kTexteMontreBascule | kTexteMontreVue | kTexteModePalette};
   char* texte = EditeTexteDialogue("", score, TexteDe(&copie), &options);
   if (texte == nullptr) {
     if (nouveau) DeleteTextBlock(staff, n);

@@ -76,7 +76,8 @@ struct OptionsTexteDialogue {
   int32_t vue;
   uint8_t montre;  // the values the dialog shows beside the style: kTexteMontre... bits
 };
-enum : uint8_t { kTexteMontreAngle = 1, kTexteMontreBascule = 2, kTexteMontreVue = 4 };
+// kTexteModePalette: the styles come from the floating text-style palette in place of the popups.
+enum : uint8_t { kTexteMontreAngle = 1, kTexteMontreBascule = 2, kTexteMontreVue = 4, kTexteModePalette = 8 };
 // The text-editing dialog on a text: the edited text (a pointer the caller frees with
 // IxelDisposePtr) or null when cancelled; the options are edited in place.
 char* EditeTexteDialogue(const char* title, PartitionHandle score, const char* text,

@@ -958,8 +958,7 @@ bool EstFenetreEditionTexte(WindowPtr window) { return window != nullptr && gEdi
 
 // ---- The editor ----
 
-// Least form: no text-style palette, so palette mode shows the tool buttons drawn with letters in
-//   place of icons 218 to 859, and the toggle and wrap buttons are drawn without icons 392, 393,
+// Least form: palette mode shows the tool buttons drawn with letters in place of icons 218 to 859, and the toggle and wrap buttons are drawn without icons 392, 393,
 //   337 and 338; the segment line shows the segment's number without its measure; no mouse-wheel
 //   handler (`InstalleMoletteDialogue`, `RetireMoletteDialogue` are missing); no window zoom box,
 //   help key or item 35 callback; the size popup does not outline the bitmap sizes; Shift+Space and
@@ -1057,6 +1056,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
     TESetSelect(0, 0, etat.te);
   }
   LitStyle(&etat);
+  if (params.modePalette) UpdateTextStylePalette(&etat.style, 79);
   Vue(&etat);
   DefFiltreTouchesDialogue(d, FiltreEditeur);
   ShowWindow(&d->window);
@@ -1067,6 +1067,14 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   for (;;) {
     item = EtapeDialogue(d);
     if (item == kEtOK || item == kEtAnnuler || item == 0) break;
+    // The palette's style: the field's own change is taken back and the style applied as the
+    // editor applies its styles (unzoomed, to the selection or the whole text).
+    TextStyle stylePalette{};
+    int16_t modePalette = 0;
+    if (params.modePalette && PrendStylePaletteApplique(d, &stylePalette, &modePalette)) {
+      Pose(etat.te, etat.courant);
+      Applique(&etat, modePalette, stylePalette);
+    }
     Point souris{};
     GetMouse(&souris);
     switch (item) {

@@ -16,6 +16,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/text/Text.h"
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/ClicsPisteAudio.h"
 #include "engine/tools/click/GestesPartition.h"
@@ -270,6 +271,12 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       return true;
     case 163:
       ClicValeursPianoRoll(doc, t.staff, t.symbolIndex, c.mode, t.scorePoint, c.shift, c.secondButton());
+      return true;
+    case 124:
+    case 125:
+    case 126:
+      GesteObjet(Geste(c));
+      if (t.staff != nullptr) ClicOutilTexte(doc, t.staff, GetCurrentKeyModifiers(), c.local());
       return true;
     case 144:
     case 145:

@@ -20,6 +20,7 @@
 #include "support/DocumentsShell.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenuBarReset.h"
+#include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/resources/IxelResources.h"
@@ -261,3 +262,31 @@ TEST_F(PaletteStylesOuverte, ARestPresetGivesBothPalettesItsDotWhenTheyAreCouple
 }
 
 }  // namespace
+
+TEST_F(PaletteStylesOuverte, ADraggedPresetMovesToItsDropPlaceAndTheHoverChoosesThePresetUnderIt) {
+  VideStyles();
+  for (int32_t v : {10080, 20160, 40320}) InsereStyle(Preset(v, 0, 100), 9999);
+  EXPECT_TRUE(DeplaceStyle(0, 2));
+  EXPECT_EQ(GetStyle(0)->DureeNote, 20160);
+  EXPECT_EQ(GetStyle(1)->DureeNote, 40320);
+  EXPECT_EQ(GetStyle(2)->DureeNote, 10080);
+  EXPECT_EQ(GetStyleChoisi(), 2);
+  EXPECT_FALSE(DeplaceStyle(1, 1));
+  EXPECT_FALSE(DeplaceStyle(3, 0));
+  EXPECT_EQ(GetNbStyles(), 3);
+
+  DialogPtr w = TrouvePalette(6029)->Fenetre;
+  ASSERT_NE(w, nullptr);
+  Rect bande{};
+  GetDialogItemRect(w, 2, &bande);
+  const bool vertical = bande.bottom - bande.top > bande.right - bande.left;
+  const int16_t cote = static_cast<int16_t>(vertical ? bande.right - bande.left : bande.bottom - bande.top);
+  // Over the second square of the strip: that preset is chosen; the strip is the item under it.
+  const Point second = vertical ? Point{static_cast<int16_t>(bande.top + cote + cote / 2), static_cast<int16_t>(bande.left + 2)}
+                                : Point{static_cast<int16_t>(bande.top + 2), static_cast<int16_t>(bande.left + cote + cote / 2)};
+  EXPECT_EQ(SurvolePaletteStyles(w, -1, second), 2);
+  EXPECT_EQ(GetStyleChoisi(), 1);
+  // Over the title strip nothing changes and the previous item stays.
+  EXPECT_EQ(SurvolePaletteStyles(w, 2, Point{-50, -50}), 2);
+  EXPECT_EQ(GetStyleChoisi(), 1);
+}

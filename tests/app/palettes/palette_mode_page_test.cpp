@@ -1,0 +1,158 @@
+// The page map palette: its first place and smallest size, the map's scale, the scroll values
+// of a press in it, and the map drawn again only when the document, its scroll or its layout
+// changes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "toolkit/carbon/IxelAppAccessors.h"
+
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteModePage.h"
+#include "app/shell/FenetresDocuments.h"
+#include "engine/drawing/Ecrans.h"
+#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "support/DocumentsShell.h"
+#include "support/MenuBarReset.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+class PaletteModePageTest : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  int16_t langue = -1;
+  std::vector<DocumentPartition*> docs;
+  void SetUp() override {
+    langue = testsupport::InstalleShellAnglais();
+    ASSERT_GT(langue, 0);
+    EnregistrePalettes();
+  }
+  void TearDown() override {
+    GetPaletteOuverte(kIdPaletteModePage, 1);
+    for (DocumentPartition* d : docs) FermeDocument(d);
+    testsupport::DefaitMenusEtFenetres();
+    CloseResFile(langue);
+  }
+  DialogPtr Ouvre() {
+    OuvrePaletteId(kIdPaletteModePage);
+    PaletteRecord* p = TrouvePalette(kIdPaletteModePage);
+    return p != nullptr && p->Ouverte != 0 ? p->Fenetre : nullptr;
+  }
+};
+
+TEST_F(PaletteModePageTest, PlacesSizesScalesAndScrollValuesFollowTheirRules) {
+  const Rect initial = RectInitialModePage(Rect{40, 0, 1000, 1600});
+  EXPECT_EQ(initial.left, 0);
+  EXPECT_EQ(initial.right, 400);
+  EXPECT_EQ(initial.top, 940);
+  EXPECT_EQ(initial.bottom, 1000);
+  const Rect petit = BorneRectModePage(Rect{100, 100, 120, 130});
+  EXPECT_EQ(petit.right - petit.left, 64);
+  EXPECT_EQ(petit.bottom - petit.top, 64);
+  EXPECT_FLOAT_EQ(EchelleCarteModePage(600, 250), 250.0f / 648.0f);
+  EXPECT_FLOAT_EQ(EchelleCarteModePage(600, 0), 0.1f) << "no room: the smallest scale, never 0";
+
+  const Rect carte{0, 10, 60, 410};
+  // Horizontal layout: x gives the page offset, y the vertical scroll.
+  DefilementCarte d = DefilementDuPointCarte(Point{40, 110}, carte, 20, 10, 0.5f, 100, 2.0f, false);
+  EXPECT_EQ(d.h, ((110 - 10 - 10) / 0.5 + 100) / 2);
+  EXPECT_EQ(d.v, (40 - 5) / 0.5);
+  d = DefilementDuPointCarte(Point{40, 400}, carte, 0, 0, 0.0f, 0, 1.0f, false);
+  EXPECT_EQ(d.h, 3900) << "a zero scale is taken as 0.1";
+  d = DefilementDuPointCarte(Point{30000, 30000}, carte, 0, 0, 0.001f, 30000, 1.0f, true);
+  EXPECT_EQ(d.h, 32767);
+  EXPECT_EQ(d.v, 32767);
+  d = DefilementDuPointCarte(Point{-100, -100}, carte, 0, 0, 1.0f, 0, 1.0f, true);
+  EXPECT_EQ(d.h, 0);
+  EXPECT_EQ(d.v, 0);
+}
+
+TEST_F(PaletteModePageTest, AnEmptyStoredRectangleOpensAStripAtTheBottomLeftAndResizingKeeps64) {
+  TrouvePalette(kIdPaletteModePage)->Position = Rect{0, 0, 0, 0};
+  DialogPtr d = Ouvre();
+  ASSERT_NE(d, nullptr);
+  Rect ecran{};
+  RectEcranPrincipalUtile(&ecran);
+  const Rect& port = d->window.port.portRect;
+  EXPECT_EQ(port.right - port.left, 400);
+  EXPECT_EQ(port.bottom - port.top, 60);
+  const Rect& pos = TrouvePalette(kIdPaletteModePage)->Position;
+  // The window's frame stands in the corner, its content 400 x 60.
+  Rect cadre{};
+  GetWindowStructureRect(&d->window, &cadre);
+  EXPECT_EQ(cadre.left, ecran.left);
+  EXPECT_EQ(cadre.bottom, ecran.bottom);
+  EXPECT_EQ(pos.right - pos.left, 400);
+  const Rect petit{200, 200, 230, 220};
+  PlaceFenetreModePage(d, &petit);
+  EXPECT_EQ(port.right - port.left, 64);
+  EXPECT_EQ(port.bottom - port.top, 64);
+}
+
+TEST_F(PaletteModePageTest, TheMapIsDrawnAgainOnlyWhenTheDocumentItsScrollOrItsLayoutChanges) {
+  DocumentPartition* doc = testsupport::NouveauDocumentMontre(docs);
+  ASSERT_NE(doc, nullptr);
+  while ((*doc->currentScore)->measureCount < 120)
+    InsereMesures(doc->currentScore, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  if (!IsVueMode1(doc->currentScore)) BasculeVueMode1(doc);
+  ASSERT_TRUE(IsDocVueMode1(doc));
+  ASSERT_GT(NbEntreesMiseEnPage(doc->currentScore), 1);
+  DialogPtr d = Ouvre();
+  ASSERT_NE(d, nullptr);
+  const Rect grand{100, 100, 500, 500};  // tall: pages drawn large, fewer of them in the map
+  PlaceFenetreModePage(d, &grand);
+  RedessinePalettes();  // the idle pass takes the front document
+  ASSERT_EQ(GetDocumentModePage(), doc);
+  const int32_t n = GetNbDessinsCarteModePage();
+  EXPECT_GT(GetDecalageCarteModePage(), -1);
+  const EntreeMiseEnPage* page = GetEntreeMiseEnPage(doc->currentScore, 0);
+  ASSERT_NE(page, nullptr);
+  Rect carte{};
+  GetDialogItemRect(d, 2, &carte);
+  const bool vertical = ReglagesGeneraux().PageModeVertical != 0;
+  EXPECT_FLOAT_EQ(GetEchelleCarteModePage(),
+                  vertical ? EchelleCarteModePage(page->canvasPage[1] - page->canvasPage[0], static_cast<int16_t>(carte.right - carte.left))
+                           : EchelleCarteModePage(page->canvasPage[3] - page->canvasPage[2], static_cast<int16_t>(carte.bottom - carte.top)));
+  Rect cadre{};
+  EXPECT_TRUE(RectVueDansCarte(d, &cadre)) << "the window's part of the score is framed in the map";
+
+  UpdateModePagePalette();
+  RedessinePalettes();
+  UpdateModePagePalette();
+  EXPECT_EQ(GetNbDessinsCarteModePage(), n) << "nothing changed: the offscreen is only copied";
+
+  // Scrolled so far that the frame leaves the map: drawn again.
+  ControlHandle barre = vertical ? doc->barreDefilementV : doc->barreDefilementH;
+  ASSERT_NE(barre, nullptr);
+  SetControlValue(barre, GetControl32BitMaximum(barre));
+  UpdateModePagePalette();
+  EXPECT_EQ(GetNbDessinsCarteModePage(), n + 1);
+  UpdateModePagePalette();
+  EXPECT_EQ(GetNbDessinsCarteModePage(), n + 1);
+
+  // A new layout (the view or page setup forgets the document): the next idle pass draws it.
+  ResetModePageDoc();
+  RedessinePalettes();
+  EXPECT_EQ(GetNbDessinsCarteModePage(), n + 2);
+
+  // A press in the map scrolls the document to centre its frame on the press.
+  SetControlValue(barre, 0);
+  UpdateModePagePalette();
+  const Point ou{static_cast<int16_t>(carte.bottom - 20), static_cast<int16_t>(carte.left + 200)};
+  ClicPaletteModePageAuPoint(d, 2, ou);
+  EXPECT_GT(GetControlValue(barre), 0);
+  EXPECT_LE(GetControlValue(barre), 32767);
+}
+
+}  // namespace
