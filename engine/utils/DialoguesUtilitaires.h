@@ -59,6 +59,7 @@ struct ParamsReglageMesure {
   int16_t* allStaves = nullptr;            // set to 1 on opening
   int16_t* scope = nullptr;                // list 1054, item (scope & 0x7F) + 1; bit 0x80 to the end
   uint16_t* option = nullptr;
+  int16_t* colour = nullptr;               // index in the 128-colour palette (item 11)
 };
 // The dialog on the measure's settings; true when confirmed. Without staff it edits the first
 // staff of standard notes, else of tablature or plainchant, else without key, else of drums;
