@@ -26,6 +26,7 @@
 #include "app/editing/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/DialogueArmureSignature.h"
+#include "app/shell/DialogueObjetLigne.h"
 #include "app/shell/DialogueTexte.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/BasseChiffree.h"
@@ -379,6 +380,7 @@ void InstallShellHooks() {
   InstalleDialogueNombre();
   InstalleDialogueTexte();
   InstalleDialogueArmureSignature();
+  InstalleDialogueObjetLigne();
   InstalleChoixPredefinis();
   InstalleDialogueChoixCarte(ChoisitMidiMap);
 }

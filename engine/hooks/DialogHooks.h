@@ -25,6 +25,8 @@ struct DialogHooks {
   int16_t (*editionTexte)(const DialogueTexteStyle* params, TERec** te, int16_t* alignment) = nullptr;
   // The graphic-object dialogs (ScoreSettingsDialog, EditeObjetGraphique).
   bool (*objetGraphique)(DocumentPartition* doc, int32_t n) = nullptr;
+  // The line-object dialog (DialogueForme) on object n of the staff: true when confirmed.
+  bool (*objetLigne)(PartitionHandle score, PorteeHandle staff, int16_t n) = nullptr;
   // The one-number dialog (AskShortValue).
   bool (*valeurCourte)(int16_t prompt, int16_t* value) = nullptr;
   // The effects dialog (DialogueEffetFX).

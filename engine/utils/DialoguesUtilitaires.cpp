@@ -263,7 +263,10 @@ int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool all) {
 }
 
 // Least form: no dialog; nothing changes (false).
-bool DialogueForme(PartitionHandle, PorteeHandle, int16_t) { return false; }
+// The shell shows the dialog as the hooks' `objetLigne` routine (none: cancelled).
+bool DialogueForme(PartitionHandle score, PorteeHandle staff, int16_t n) {
+  return staff != nullptr && GetDialogHooks().objetLigne(score, staff, n);
+}
 
 namespace {
 
