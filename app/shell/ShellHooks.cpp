@@ -27,6 +27,7 @@
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/DialogueArmureSignature.h"
 #include "app/shell/DialogueObjetLigne.h"
+#include "app/shell/DialogueObjetsPage.h"
 #include "app/shell/DialogueTexte.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/BasseChiffree.h"
@@ -381,6 +382,7 @@ void InstallShellHooks() {
   InstalleDialogueTexte();
   InstalleDialogueArmureSignature();
   InstalleDialogueObjetLigne();
+  InstalleDialogueObjetsPage();
   InstalleChoixPredefinis();
   InstalleDialogueChoixCarte(ChoisitMidiMap);
 }

@@ -118,14 +118,17 @@ int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int1
   return GetDialogHooks().editionTexte(params, te, alignment);
 }
 
-// Least form: no dialog; the dialog hooks' `objetGraphique` routine stands for the user (none:
-//   cancelled).
-bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool) {
-  return GetDialogHooks().objetGraphique(doc, n);
+// The shell shows the dialog as the hooks' `objetGraphique` routine (none: cancelled). Without
+// the insertion flag the dialog's changes are one undo step, undone by Cancel.
+bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool insertion) {
+  if (doc == nullptr) return false;
+  if (!insertion) EngineRememberUndoStep(doc, 0x8000, 148, 0);
+  const bool ok = GetDialogHooks().objetGraphique(doc, n);
+  if (!ok && !insertion) EngineUndoLastStep(doc, 0);
+  return ok;
 }
 
-// Least form: no dialog; the dialog hooks' `objetGraphique` routine stands for the user (none:
-//   cancelled).
+// The shell shows the dialog as the hooks' `objetGraphique` routine (none: cancelled).
 bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t) {
   return score != nullptr && GetDialogHooks().objetGraphique((*score)->document, n);
 }
