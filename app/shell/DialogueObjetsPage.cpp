@@ -30,6 +30,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/lists/IxelLists.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -225,6 +226,7 @@ void RemplitListe() {
     TexteLigneObjet(o.score, i, texte, sizeof texte);
     AjouteListeLigneConv(o.liste, texte);
   }
+  if (o.liste != nullptr) LSetDrawingMode(true, o.liste);
 }
 
 void MontreObjet(DialogPtr d, bool liste) {
@@ -234,16 +236,26 @@ void MontreObjet(DialogPtr d, bool liste) {
   SelectionneObjetGraphique(e.score, e.courant);
   ObjetGraphiquePage* o = Courant();
   const bool avec = o != nullptr;
-  for (int16_t i = kGenre; i <= kDernierItem; ++i)
-    if (i != kSauveImage) MontreItem(d, i, avec);
+  // Each item is shown or hidden once: an edit field shown and hidden again leaves its frame.
+  const int32_t mode = avec ? o->pageMode : 0;
+  const bool page = mode == 0 || mode == 1 || mode == 5 || mode == 6 || mode == 7;
+  const bool forme = avec && (o->kind == ObjetTexte || o->kind >= ObjetForme);
+  const bool tourne = avec && (o->kind == ObjetTexte || o->kind == ObjetImage);
+  const bool extrait = avec && o->kind == ObjetExtrait;
+  for (int16_t i = kGenre; i <= kDernierItem; ++i) {
+    bool montre = avec;
+    if (i == kPage || i == kLibellePage) montre = avec && page;
+    else if (i == kEpaisseur) montre = forme;
+    else if (i == kRotation) montre = tourne;
+    else if (i == kCouleur) montre = avec && !extrait;
+    else if (i == kSauveImage) montre = EstImage(o);
+    else if (i == kLibelleVueSource || i == kVueSource || i == kLibellePageSource || i == kPageSource) montre = extrait;
+    MontreItem(d, i, montre);
+  }
   ActiveItem(d, kFichier, avec && o->kind <= ObjetImage);
   ActiveItem(d, kRecharge, avec && o->linkState != 0);
-  MontreItem(d, kSauveImage, avec && EstImage(o));
+  InvalItem(d, kListe);
   if (!avec) return;
-  const int32_t mode = o->pageMode;
-  const bool page = mode == 0 || mode == 1 || mode == 5 || mode == 6 || mode == 7;
-  MontreItem(d, kPage, page);
-  MontreItem(d, kLibellePage, page);
   SetValTexteItem(d, kPage, o->pageNumber + 1);
   SetValTexteItem(d, kGauche, o->frame.left);
   SetValTexteItem(d, kHaut, o->frame.top);
@@ -261,15 +273,8 @@ void MontreObjet(DialogPtr d, bool liste) {
   ActiveItem(d, kOption, o->kind <= ObjetExtrait);
   SetValItem(d, kMasque, o->hiddenInPreviews != 0);
   SetValItem(d, kVerrou, o->locked != 0);
-  const bool forme = o->kind == ObjetTexte || o->kind >= ObjetForme;
-  MontreItem(d, kEpaisseur, forme);
   if (forme) TournePotard(d, kEpaisseur, std::max<int16_t>(o->thickness, 1));
-  const bool tourne = o->kind == ObjetTexte || o->kind == ObjetImage;
-  MontreItem(d, kRotation, tourne);
   if (tourne) TournePotard(d, kRotation, o->rotation < 0 ? o->rotation + 360 : o->rotation);
-  MontreItem(d, kCouleur, o->kind != ObjetExtrait);
-  const bool extrait = o->kind == ObjetExtrait;
-  for (int16_t i : {kLibelleVueSource, kVueSource, kLibellePageSource, kPageSource}) MontreItem(d, i, extrait);
   SetValTexteItem(d, kPageSource, o->excerptPage + 1);
   SetValTexteItem(d, kVueSource, o->excerptView + 2);
   for (int16_t i : {kGenre, kModePages, kMesure, kPlan, kCouleur, kVue, kProportions}) InvalItem(d, i);
