@@ -27,6 +27,7 @@
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/DialogueArmureSignature.h"
 #include "app/shell/DialogueObjetLigne.h"
+#include "app/shell/DialogueChoixPortee.h"
 #include "app/shell/DialogueObjetsPage.h"
 #include "app/shell/DialogueTexte.h"
 #include "app/shell/HistoriqueFichiers.h"
@@ -383,6 +384,7 @@ void InstallShellHooks() {
   InstalleDialogueArmureSignature();
   InstalleDialogueObjetLigne();
   InstalleDialogueObjetsPage();
+  InstalleDialogueChoixPortee();
   InstalleChoixPredefinis();
   InstalleDialogueChoixCarte(ChoisitMidiMap);
 }

@@ -8,6 +8,7 @@ int16_t SansEdition(const DialogueTexteStyle*, TERec**, int16_t*) { return 2; }
 bool SansObjet(DocumentPartition*, int32_t) { return false; }
 bool SansValeur(int16_t, int16_t*) { return false; }
 bool SansLigne(PartitionHandle, PorteeHandle, int16_t) { return false; }
+bool SansChoixPortee(DocumentPartition*, bool (*)(PorteeHandle), PorteeHandle*) { return false; }
 bool SansEffet(PartitionHandle, Handle, int32_t) { return false; }
 bool SansTitres(DocumentPartition*, int16_t) { return false; }
 bool SansEffetsPortee(PartitionHandle, PorteeHandle, int16_t) { return false; }
@@ -28,6 +29,7 @@ const DialogHooks kDefauts = {
     .editionTexte = SansEdition,
     .objetGraphique = SansObjet,
     .objetLigne = SansLigne,
+    .choixPortee = SansChoixPortee,
     .valeurCourte = SansValeur,
     .effetFX = SansEffet,
     .effetsPortee = SansEffetsPortee,

@@ -200,8 +200,9 @@ bool AskShortValue(int16_t prompt, int16_t* value) {
   return value != nullptr && GetDialogHooks().valeurCourte(prompt, value);
 }
 
-// Least form: no dialog; the preselected staff, else the first selected one, when it passes the
-//   filter, else the only staff that passes (several or none: cancelled).
+// The staff pointed at (the preselected one, else the first selected one) when it passes the
+// filter, else the only staff that passes; among several the user chooses (the hooks'
+// `choixPortee` routine, none: cancelled).
 bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, PorteeHandle preselected,
                         PorteeHandle* chosen) {
   if (doc == nullptr || doc->currentScore == nullptr || chosen == nullptr) return false;
@@ -214,10 +215,15 @@ bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, Porte
   if (!passe(choix) && sel >= 0 && sel < (*score)->staffCount) choix = (*score)->staves[sel];
   if (!passe(choix)) {
     choix = nullptr;
+    int16_t n = 0;
     for (int16_t i = 0; i < (*score)->staffCount; ++i) {
       if (!passe((*score)->staves[i])) continue;
-      if (choix != nullptr) return false;
-      choix = (*score)->staves[i];
+      if (n++ == 0) choix = (*score)->staves[i];
+    }
+    if (n > 1) {
+      PorteeHandle demande = nullptr;
+      if (!GetDialogHooks().choixPortee(doc, filter, &demande) || !passe(demande)) return false;
+      choix = demande;
     }
   }
   if (choix == nullptr) return false;
