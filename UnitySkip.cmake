@@ -55,6 +55,9 @@ set(TESSARO_UNITY_SKIP
   app/prefs/EditeurRaccourcis.cpp                         # kept out so the ordinary batches do not shift
   app/prefs/CatalogueRaccourcis.cpp                       # kept out so the ordinary batches do not shift
   app/shell/ModeCopierColler.cpp                          # kept out so the ordinary batches do not shift
+  app/shell/DialogueObjetLigne.cpp                        # kept out so the ordinary batches do not shift (kOK, kApercu would meet)
+  app/shell/DialogueObjetsPage.cpp                        # kept out so the ordinary batches do not shift (kOK, gEtat would meet)
+  app/shell/DialogueChoixPortee.cpp                       # kept out so the ordinary batches do not shift
   app/prefs/DialogueGraphicSetup.cpp                      # kSansChangement is also defined in app/prefs/ApercusGraphicSetup.cpp
   app/prefs/DialogueModelesPortees.cpp                    # gEtat is also defined in app/prefs/DialogueGraphicSetup.cpp
   app/prefs/PagesApparence.cpp                            # gEtat is also defined in app/prefs/DialoguePreferences.cpp

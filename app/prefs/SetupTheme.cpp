@@ -54,6 +54,7 @@ void LitLigne(const std::string& ligne) {
   else if (cle == "TRSP") std::sscanf(v, "%hd", &t.trsp);
   else if (cle == "AFNT") std::sscanf(v, "%hd", &t.afnt);
   else if (cle == "FSCR") std::sscanf(v, "%hd", &t.fscr);
+  else if (cle == "MICR") std::sscanf(v, "%hd", &t.micr);
   else if (cle == "CLRT") std::sscanf(v, "%hx %hx %hx", &t.clrt[0], &t.clrt[1], &t.clrt[2]);
   else if (cle == "POLI" || cle == "JAPF") {
     int16_t n = -1;
@@ -118,6 +119,7 @@ std::string TexteSetupTheme() {
   ajoute("DSFI %s\n", SurUneLigne(t.dsfi).c_str());
   ajoute("FSCR %d\n", t.fscr);
   ajoute("CLRT %08x %08x %08x\n", t.clrt[0], t.clrt[1], t.clrt[2]);
+  ajoute("MICR %d\n", t.micr);
   for (int n = 0; n < kNbPolicesTheme; ++n) ajoute("POLI %02d %s\n", n, SurUneLigne(t.poli[n]).c_str());
   for (int n = 0; n < kNbPolicesTheme; ++n) ajoute("JAPF %02d %s\n", n, SurUneLigne(t.japf[n]).c_str());
   return texte;

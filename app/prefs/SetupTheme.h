@@ -20,6 +20,7 @@ struct ThemeSetupRecord {
   char poli[kNbPolicesTheme][128];    // POLI: interface fonts
   char japf[kNbPolicesTheme][128];    // JAPF: the same for the Japanese interface
   uint16_t clrt[3];                   // CLRT: colour tint
+  int16_t micr;                       // MICR: the key dialog keeps microtonal keys as typed
 };
 
 ThemeSetupRecord& ThemeSetup();

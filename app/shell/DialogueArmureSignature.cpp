@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/prefs/ApercusGraphicSetup.h"
+#include "app/prefs/SetupTheme.h"
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
@@ -47,7 +48,8 @@ enum : int16_t {
 };
 // Clef tab.
 enum : int16_t { kClefType = 18, kClefLigne = 20, kClefOctave = 22, kClefTaille = 23, kClefMasque = 24 };
-// Key tab: degree d has its name at 24 + 5d and its radios flat, none, sharp at 25 to 27 + 5d.
+// Key tab: degree d has its name at 24 + 5d, its radios flat, none, sharp and microtonal at 25
+// to 28 + 5d and its cents at 66 + d.
 enum : int16_t {
   kTonique = 18,
   kMajeur = 19,
@@ -56,7 +58,9 @@ enum : int16_t {
   kDessin = 22,       // list 1055
   kJusquAuBout = 23,  // bit 0x80 of the staves' choice
   kPremierDegre = 24,
+  kOptionMicrotonale = 62,
   kLibreEnfin = 63,   // mode 2
+  kPremierCents = 66,  // the cents of degrees 0 to 6
 };
 // Time tab.
 enum : int16_t {
@@ -84,7 +88,8 @@ struct Etat {
   ArmureRecord precedente{};
   bool avecPrecedente = false;
   SignatureMesure signature{};
-  int16_t modeNotes = 0, portees = 0, toutes = 0;
+  int16_t modeNotes = 0, portees = 0, toutes = 0, couleur = 0;
+  bool microtonale = false;  // the option of item 62: microtonal keys are kept as edited
   int32_t flags = 0, parametre = 0;
   ControlHandle barreArmure = nullptr, barreGroupes = nullptr;
   int16_t decalageGroupes = 0;
@@ -235,6 +240,10 @@ void DessinePortees(DialogPtr d, int16_t item) {
   if (gEtat != nullptr) Popup(d, item, kListePortees, static_cast<int16_t>((gEtat->portees & 0x7F) + 1));
 }
 
+void DessineCouleur(DialogPtr d, int16_t item) {
+  if (gEtat != nullptr) DessineCadreItem(d, item, gEtat->couleur);
+}
+
 void PrepareCommuns(DialogPtr d, int16_t tab) {
   Etat& e = *gEtat;
   const ParamsReglageMesure& p = *e.p;
@@ -245,8 +254,8 @@ void PrepareCommuns(DialogPtr d, int16_t tab) {
   else MontreItems(d, false, kModeNotes, kLibelleModeNotes, -1);
   if (p.scope != nullptr) DefAfficheItem(d, kPortees, DessinePortees);
   else MontreItems(d, false, kPortees, kLibellePortees, -1);
-  // The colour is the measure's option word; it is kept as given.
-  MontreItems(d, false, kCouleur, kLibelleCouleur, -1);
+  if (p.colour != nullptr) DefAfficheItem(d, kCouleur, DessineCouleur);
+  else MontreItems(d, false, kCouleur, kLibelleCouleur, -1);
   if (p.parameter != nullptr) SetValItem(d, kParametre, (e.parametre & BitOnglet(tab)) != 0);
   else MontreItem(d, kParametre, false);
   if (p.flags != nullptr) SetValItem(d, kAffiche, (e.flags & BitOnglet(tab)) != 0);
@@ -327,6 +336,29 @@ void NomTonique(const ArmureRecord& k, char* out, size_t size) {
   std::snprintf(out, size, "%s%s", nom, signe);
 }
 
+// The deviation in cents of a degree from its plain step.
+int16_t CentsDegre(const ArmureRecord& k, int16_t deg) {
+  switch (k.degres[deg]) {
+    case DegreExplicite: return k.explicites[deg].cents;
+    case DegreDiese: return 100;
+    case DegreBemol: return -100;
+    case DegreDoubleDiese: return 200;
+    case DegreDoubleBemol: return -200;
+    default: return 0;
+  }
+}
+
+// The four radios of a degree and, when asked, its cents.
+void MontreDegre(DialogPtr d, const ArmureRecord& k, int16_t deg, bool cents) {
+  const int16_t base = static_cast<int16_t>(kPremierDegre + 5 * deg);
+  const uint8_t a = k.degres[deg];
+  SetValItem(d, static_cast<int16_t>(base + 1), a == DegreBemol);
+  SetValItem(d, static_cast<int16_t>(base + 2), a != DegreBemol && a != DegreDiese && a != DegreExplicite);
+  SetValItem(d, static_cast<int16_t>(base + 3), a == DegreDiese);
+  SetValItem(d, static_cast<int16_t>(base + 4), a == DegreExplicite);
+  if (cents) SetValTexteItem(d, static_cast<int16_t>(kPremierCents + deg), CentsDegre(k, deg));
+}
+
 // Fields and radios from the key.
 void MontreCle(DialogPtr d) {
   Etat& e = *gEtat;
@@ -341,11 +373,9 @@ void MontreCle(DialogPtr d) {
     const int16_t base = static_cast<int16_t>(kPremierDegre + 5 * deg);
     GetNomNoteDiatonique(texte, deg);
     SetTexteItem(d, base, texte);
-    const uint8_t a = k.degres[deg];
-    SetValItem(d, static_cast<int16_t>(base + 1), a == DegreBemol);
-    SetValItem(d, static_cast<int16_t>(base + 2), a != DegreBemol && a != DegreDiese);
-    SetValItem(d, static_cast<int16_t>(base + 3), a == DegreDiese);
+    MontreDegre(d, k, deg, true);
   }
+  SetValItem(d, kOptionMicrotonale, e.microtonale);
   const int16_t dieses = DiesesCle(k);
   if (e.barreArmure != nullptr && dieses != 99) SetControlValue(e.barreArmure, PositionArmureDieses(dieses));
   InvalItem(d, kDessin);
@@ -438,12 +468,7 @@ void ItemArmure(DialogPtr d, int16_t item, Point where) {
       k.toniqueAlteration = alteration;
     }
     // The field keeps what is being typed; the rest follows.
-    for (int16_t deg = 0; deg < 7; ++deg) {
-      const int16_t base = static_cast<int16_t>(kPremierDegre + 5 * deg);
-      SetValItem(d, static_cast<int16_t>(base + 1), k.degres[deg] == DegreBemol);
-      SetValItem(d, static_cast<int16_t>(base + 2), k.degres[deg] != DegreBemol && k.degres[deg] != DegreDiese);
-      SetValItem(d, static_cast<int16_t>(base + 3), k.degres[deg] == DegreDiese);
-    }
+    for (int16_t deg = 0; deg < 7; ++deg) MontreDegre(d, k, deg, true);
     const int16_t dieses = DiesesCle(k);
     if (e.barreArmure != nullptr && dieses != 99) SetControlValue(e.barreArmure, PositionArmureDieses(dieses));
     InvalItem(d, kApercu);
@@ -452,7 +477,7 @@ void ItemArmure(DialogPtr d, int16_t item, Point where) {
     const int32_t mode = item == kMajeur ? ModeMajeur : ModeMineur;
     if (mode == k.mode) return;
     const int16_t dieses = DiesesCle(k);
-    if (k.mode != ModeMicrotonal && dieses != 99) {
+    if (!e.microtonale && k.mode != ModeMicrotonal && dieses != 99) {
       CleStandard(&k, dieses, mode);
     } else {
       // The standard key of the new mode with the same tonic.
@@ -476,13 +501,37 @@ void ItemArmure(DialogPtr d, int16_t item, Point where) {
   } else if (item == kJusquAuBout) {
     e.portees = static_cast<int16_t>((e.portees & 0x7F) | (InverseValItem(d, kJusquAuBout) ? 0x80 : 0));
     return;
-  } else if (item > kPremierDegre && item < kPremierDegre + 35 && (item - kPremierDegre) % 5 >= 1 &&
-             (item - kPremierDegre) % 5 <= 3) {
+  } else if (item == kOptionMicrotonale) {
+    e.microtonale = InverseValItem(d, item);
+    return;
+  } else if (item >= kPremierCents && item < kPremierCents + 7) {
+    // An accepted value makes the degree microtonal; the field keeps what is being typed.
+    const int16_t deg = static_cast<int16_t>(item - kPremierCents);
+    char texte[32] = "";
+    GetTexteItem(d, item, texte, sizeof texte);
+    int32_t cents = 0;
+    if (!LitCents(texte, &cents) || cents == CentsDegre(k, deg)) return;
+    k.degres[deg] = DegreExplicite;
+    k.explicites[deg] = PaireExplicite{0, static_cast<int16_t>(cents)};
+    k.nom[0] = 0;
+    MontreDegre(d, k, deg, false);
+    InvalItem(d, kApercu);
+    return;
+  } else if (item > kPremierDegre && item < kPremierDegre + 35 && (item - kPremierDegre) % 5 >= 1) {
     const int16_t deg = static_cast<int16_t>((item - kPremierDegre) / 5);
     const int16_t quel = static_cast<int16_t>((item - kPremierDegre) % 5);
-    k.degres[deg] = quel == 1 ? DegreBemol : quel == 3 ? DegreDiese : DegreSansSigne;
-    k.explicites[deg] = PaireExplicite{};
-    SuitCleStandard(&k);
+    if (quel == 4) {
+      // Microtonal at the degree's present pitch, until its cents are typed.
+      const int16_t cents = CentsDegre(k, deg);
+      k.degres[deg] = DegreExplicite;
+      k.explicites[deg] = PaireExplicite{0, cents};
+      k.nom[0] = 0;
+    } else {
+      k.degres[deg] = quel == 1 ? DegreBemol : quel == 3 ? DegreDiese : DegreSansSigne;
+      k.explicites[deg] = PaireExplicite{};
+      if (e.microtonale) k.nom[0] = 0;
+      else SuitCleStandard(&k);
+    }
   } else {
     return;
   }
@@ -633,6 +682,12 @@ void ItemOnglet(ContexteOnglets* ctx, int16_t tab, int16_t item, Point where) {
     InvalItem(d, item);
     return;
   }
+  if (item == kCouleur && e.p->colour != nullptr) {
+    int16_t v = e.couleur;
+    if (PopupGrilleChoix(kGrillePalette, &v) && v >= 0 && v < 256) e.couleur = v;
+    InvalItem(d, item);
+    return;
+  }
   if (item == kParametre) {
     e.parametre = InverseValItem(d, item) ? (e.parametre | BitOnglet(tab)) : (e.parametre & ~BitOnglet(tab));
     return;
@@ -726,6 +781,23 @@ bool LitTonique(const char* text, uint8_t* degree, int8_t* accidental) {
   return true;
 }
 
+bool LitCents(const char* text, int32_t* cents) {
+  if (text == nullptr || cents == nullptr) return false;
+  while (*text == ' ') ++text;
+  const bool negatif = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  int32_t v = 0;
+  int chiffres = 0;
+  for (; *text >= '0' && *text <= '9'; ++text, ++chiffres) {
+    v = v * 10 + (*text - '0');
+    if (v > 200) return false;
+  }
+  while (*text == ' ') ++text;
+  if (chiffres == 0 || *text != 0) return false;
+  *cents = negatif ? -v : v;
+  return true;
+}
+
 bool DenominateurUsuel(int32_t denominator) {
   for (int32_t q : {1, 2, 3, 4, 6, 8, 12, 16, 32, 64})
     if (q == denominator) return true;
@@ -811,6 +883,8 @@ bool DialogueArmureSignature(ParamsReglageMesure* p) {
   if (p->scope != nullptr) etat.portees = *p->scope;
   if (p->flags != nullptr) etat.flags = *p->flags;
   if (p->parameter != nullptr) etat.parametre = *p->parameter;
+  if (p->colour != nullptr) etat.couleur = std::clamp<int16_t>(*p->colour, 0, 255);
+  etat.microtonale = ThemeSetup().micr != 0;
   etat.toutes = 1;
   Etat* avant = gEtat;
   gEtat = &etat;
@@ -825,6 +899,11 @@ bool DialogueArmureSignature(ParamsReglageMesure* p) {
   const bool ok = DialogueOngletsFront(kDialogue, kOnglets, 0, &courant, rappels, false, nullptr);
   gEtat = avant;
   if (!ok) return false;
+  // The option is kept with the theme's settings, saved only when it changed.
+  if (etat.microtonale != (ThemeSetup().micr != 0)) {
+    ThemeSetup().micr = etat.microtonale ? 1 : 0;
+    WriteSetupTheme();
+  }
   if (p->clef != nullptr) *p->clef = etat.clef;
   if (p->key != nullptr) *p->key = etat.cle;
   if (p->signature != nullptr) *p->signature = etat.signature;
@@ -833,6 +912,7 @@ bool DialogueArmureSignature(ParamsReglageMesure* p) {
   if (p->flags != nullptr) *p->flags = etat.flags;
   if (p->parameter != nullptr) *p->parameter = etat.parametre;
   if (p->allStaves != nullptr) *p->allStaves = etat.toutes;
+  if (p->colour != nullptr) *p->colour = etat.couleur;
   return true;
 }
 

@@ -42,6 +42,8 @@ bool LitTonique(const char* text, uint8_t* degree, int8_t* accidental);
 
 // The denominators taken without a question.
 bool DenominateurUsuel(int32_t denominator);
+// A degree's deviation typed in cents: a whole number from -200 to 200, spaces around it.
+bool LitCents(const char* text, int32_t* cents);
 // Toggles the end of a beaming group after unit (from 0); never after the last unit. False
 // when refused.
 bool BasculeFinGroupe(SignatureMesure* signature, int32_t unit);

@@ -29,6 +29,9 @@
 #include "app/editing/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/DialogueArmureSignature.h"
+#include "app/shell/DialogueObjetLigne.h"
+#include "app/shell/DialogueChoixPortee.h"
+#include "app/shell/DialogueObjetsPage.h"
 #include "app/shell/DialogueTexte.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/BasseChiffree.h"
@@ -390,6 +393,9 @@ void InstallShellHooks() {
   InstalleDialogueNombre();
   InstalleDialogueTexte();
   InstalleDialogueArmureSignature();
+  InstalleDialogueObjetLigne();
+  InstalleDialogueObjetsPage();
+  InstalleDialogueChoixPortee();
   InstalleChoixPredefinis();
   InstalleModeleHarmonica();
   InstalleDialogueChoixCarte(ChoisitMidiMap);

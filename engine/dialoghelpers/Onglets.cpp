@@ -141,7 +141,9 @@ bool RemplaceItems(ContexteOnglets* ctx, bool listForm, int16_t tab) {
   ShortenDialogItemList(d, CountDialogItems(d));
   Handle ditl = GetResource(FourCC("DITL"), rec.ditl);
   if (ditl != nullptr) AppendDialogItemList(d, ditl, 2);
-  d->defaultItem = defaut;
+  // The new OK is framed as the default again (the old one's mark went with it).
+  if (defaut > 0) SetDialogDefaultItem(d, defaut);
+  else d->defaultItem = defaut;
   d->cancelItem = annulation;
   ctx->ditlId = rec.ditl;
   ChargeAide(ctx, rec.ditl);

@@ -7,6 +7,8 @@ char* SansTexte(const char*, const char*, OptionsTexteDialogue*) { return nullpt
 int16_t SansEdition(const DialogueTexteStyle*, TERec**, int16_t*) { return 2; }
 bool SansObjet(DocumentPartition*, int32_t) { return false; }
 bool SansValeur(int16_t, int16_t*) { return false; }
+bool SansLigne(PartitionHandle, PorteeHandle, int16_t) { return false; }
+bool SansChoixPortee(DocumentPartition*, bool (*)(PorteeHandle), PorteeHandle*) { return false; }
 bool SansEffet(PartitionHandle, Handle, int32_t) { return false; }
 bool SansTitres(DocumentPartition*, int16_t) { return false; }
 bool SansEffetsPortee(PartitionHandle, PorteeHandle, int16_t) { return false; }
@@ -28,6 +30,8 @@ const DialogHooks kDefauts = {
     .editeTexte = SansTexte,
     .editionTexte = SansEdition,
     .objetGraphique = SansObjet,
+    .objetLigne = SansLigne,
+    .choixPortee = SansChoixPortee,
     .valeurCourte = SansValeur,
     .effetFX = SansEffet,
     .effetsPortee = SansEffetsPortee,

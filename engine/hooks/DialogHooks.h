@@ -27,6 +27,11 @@ struct DialogHooks {
   int16_t (*editionTexte)(const DialogueTexteStyle* params, TERec** te, int16_t* alignment) = nullptr;
   // The graphic-object dialogs (ScoreSettingsDialog, EditeObjetGraphique).
   bool (*objetGraphique)(DocumentPartition* doc, int32_t n) = nullptr;
+  // The line-object dialog (DialogueForme) on object n of the staff: true when confirmed.
+  bool (*objetLigne)(PartitionHandle score, PorteeHandle staff, int16_t n) = nullptr;
+  // The staff choice (ChooseStavesDialog) among the staves that pass the filter, asked when
+  // more than one does and none was pointed at: true with the chosen staff.
+  bool (*choixPortee)(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) = nullptr;
   // The one-number dialog (AskShortValue).
   bool (*valeurCourte)(int16_t prompt, int16_t* value) = nullptr;
   // The effects dialog (DialogueEffetFX).

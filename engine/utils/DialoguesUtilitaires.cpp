@@ -118,14 +118,17 @@ int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int1
   return GetDialogHooks().editionTexte(params, te, alignment);
 }
 
-// Least form: no dialog; the dialog hooks' `objetGraphique` routine stands for the user (none:
-//   cancelled).
-bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool) {
-  return GetDialogHooks().objetGraphique(doc, n);
+// The shell shows the dialog as the hooks' `objetGraphique` routine (none: cancelled). Without
+// the insertion flag the dialog's changes are one undo step, undone by Cancel.
+bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool insertion) {
+  if (doc == nullptr) return false;
+  if (!insertion) EngineRememberUndoStep(doc, 0x8000, 148, 0);
+  const bool ok = GetDialogHooks().objetGraphique(doc, n);
+  if (!ok && !insertion) EngineUndoLastStep(doc, 0);
+  return ok;
 }
 
-// Least form: no dialog; the dialog hooks' `objetGraphique` routine stands for the user (none:
-//   cancelled).
+// The shell shows the dialog as the hooks' `objetGraphique` routine (none: cancelled).
 bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t) {
   return score != nullptr && GetDialogHooks().objetGraphique((*score)->document, n);
 }
@@ -197,8 +200,9 @@ bool AskShortValue(int16_t prompt, int16_t* value) {
   return value != nullptr && GetDialogHooks().valeurCourte(prompt, value);
 }
 
-// Least form: no dialog; the preselected staff, else the first selected one, when it passes the
-//   filter, else the only staff that passes (several or none: cancelled).
+// The staff pointed at (the preselected one, else the first selected one) when it passes the
+// filter, else the only staff that passes; among several the user chooses (the hooks'
+// `choixPortee` routine, none: cancelled).
 bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, PorteeHandle preselected,
                         PorteeHandle* chosen) {
   if (doc == nullptr || doc->currentScore == nullptr || chosen == nullptr) return false;
@@ -211,10 +215,15 @@ bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, Porte
   if (!passe(choix) && sel >= 0 && sel < (*score)->staffCount) choix = (*score)->staves[sel];
   if (!passe(choix)) {
     choix = nullptr;
+    int16_t n = 0;
     for (int16_t i = 0; i < (*score)->staffCount; ++i) {
       if (!passe((*score)->staves[i])) continue;
-      if (choix != nullptr) return false;
-      choix = (*score)->staves[i];
+      if (n++ == 0) choix = (*score)->staves[i];
+    }
+    if (n > 1) {
+      PorteeHandle demande = nullptr;
+      if (!GetDialogHooks().choixPortee(doc, filter, &demande) || !passe(demande)) return false;
+      choix = demande;
     }
   }
   if (choix == nullptr) return false;
@@ -263,7 +272,10 @@ int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool all) {
 }
 
 // Least form: no dialog; nothing changes (false).
-bool DialogueForme(PartitionHandle, PorteeHandle, int16_t) { return false; }
+// The shell shows the dialog as the hooks' `objetLigne` routine (none: cancelled).
+bool DialogueForme(PartitionHandle score, PorteeHandle staff, int16_t n) {
+  return staff != nullptr && GetDialogHooks().objetLigne(score, staff, n);
+}
 
 namespace {
 

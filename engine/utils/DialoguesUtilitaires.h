@@ -59,6 +59,7 @@ struct ParamsReglageMesure {
   int16_t* allStaves = nullptr;            // set to 1 on opening
   int16_t* scope = nullptr;                // list 1054, item (scope & 0x7F) + 1; bit 0x80 to the end
   uint16_t* option = nullptr;
+  int16_t* colour = nullptr;               // index in the 128-colour palette (item 11)
 };
 // The dialog on the measure's settings; true when confirmed. Without staff it edits the first
 // staff of standard notes, else of tablature or plainchant, else without key, else of drums;
@@ -135,8 +136,9 @@ void SetExtraClicks(int16_t extra);
 // The one-number dialog with prompt string n of list 1000 on the value; true when confirmed.
 bool AskShortValue(int16_t prompt, int16_t* value);
 
-// The staff-choice dialog (1094) over the staves that pass the filter (hidden staves and
-// tempo staves never do); true with the chosen staff in *chosen when a choice was confirmed.
+// The staff a command works on among those that pass the filter (hidden staves and tempo
+// staves never do): the one pointed at, else the only one, else the user's choice in dialog
+// 1184; true with the chosen staff in *chosen.
 typedef bool (*FiltrePortee)(PorteeHandle staff);
 bool ChooseStavesDialog(DocumentPartition* doc, bool several, FiltrePortee filter, PorteeHandle preselected,
                         PorteeHandle* chosen);

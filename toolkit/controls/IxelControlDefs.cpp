@@ -366,10 +366,15 @@ void TabFont(ControlHandle c, ControlFontStyleRec* style, bool* has) {
 struct TabLabel {
   const std::string* name;
   int16_t just;
+  ControlHandle control;
 };
 
 void DrawTabLabel(const Rect* r, int16_t, void* user) {
   const TabLabel* label = static_cast<const TabLabel*>(user);
+  // The theme's tab sets its own font: the label is drawn in the one its tab was measured in.
+  ControlFontStyleRec style{};
+  bool has = false;
+  TabFont(label->control, &style, &has);
   FontInfo fi;
   GetFontInfo(&fi);
   const float width = IxelUTF8StringWidth(label->name->c_str());
@@ -399,13 +404,17 @@ int32_t TabsDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       strip.bottom = static_cast<int16_t>(strip.top + kTabStripHeight);
       EraseRect(&strip);
       for (const TabLayout& tab : LayOutTabs(c)) {
-        TabLabel label{&tab.name, static_cast<int16_t>(has && (style.flags & 8) ? style.just : 1)};
+        TabLabel label{&tab.name, static_cast<int16_t>(has && (style.flags & 8) ? style.just : 1), c};
         DrawThemeTab(&tab.rect, tab.number == r->value ? 3 : 0, 0, DrawTabLabel, &label);
       }
       return 0;
     }
     case kTestCntl: {
       if (!r->visible) return 0;
+      ThemeState saved;
+      ControlFontStyleRec style{};
+      bool has = false;
+      TabFont(c, &style, &has);
       for (const TabLayout& tab : LayOutTabs(c))
         if (InRect(param, tab.rect)) return tab.number;
       return 0;

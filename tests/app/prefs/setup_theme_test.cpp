@@ -58,10 +58,11 @@ TEST_F(SetupThemeFichier, TheWrittenFileReadsBackEqual) {
   t.clrt[0] = 65535;
   t.clrt[1] = 32768;
   t.clrt[2] = 0;
+  t.micr = 1;
   std::snprintf(t.poli[0], sizeof t.poli[0], "DejaVu Sans");
   std::snprintf(t.japf[6], sizeof t.japf[6], "Noto Sans CJK JP");
   const std::string texte = TexteSetupTheme();
-  EXPECT_NE(texte.find("\nCLRT 0000ffff 00008000 00000000\n"), std::string::npos);
+  EXPECT_NE(texte.find("\nCLRT 0000ffff 00008000 00000000\nMICR 1\n"), std::string::npos);
   EXPECT_EQ(texte.rfind("NAME Graphite Dark\nTRPP 3\nTRPM -4\nTRPA 0\nTRSP 70\nAFNT 0\nDSFI ", 0), 0u);
   EXPECT_NE(texte.find("\nPOLI 00 DejaVu Sans\nPOLI 01 \n"), std::string::npos);
 

@@ -2,6 +2,11 @@
 
 #include "app/shell/DialogueArmureSignature.h"
 
+#include "app/prefs/SetupTheme.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -269,6 +274,96 @@ TEST_F(DialogueMesure, DegreeRadiosAndModesMakeTheKeyAndTheClefTabRecomputesItsP
   EXPECT_FALSE(Lance(&p));
   EXPECT_EQ(std::memcmp(&cle, &avantCle, sizeof cle), 0);
   EXPECT_EQ(std::memcmp(&clef, &avantClef, sizeof clef), 0);
+}
+
+// The microtonal column: a degree's radio keeps its pitch, typed cents set it, and the
+// option of item 62 keeps a key as edited and is saved with the theme's settings when it changed.
+TEST_F(DialogueMesure, MicrotonalDegreesTakeTheirCentsAndTheOptionIsKeptWithTheTheme) {
+  ResetThemeSetup();
+  ArmureRecord cle = Cle(NumeroArmureDeDieses(1));  // G major: F sharp
+  ParamsReglageMesure p;
+  p.key = &cle;
+  std::string centsFa, centsSi;
+  const int32_t sauvegardes = NbSauvegardesSetupTheme();
+  script.pas = {{24 + 5 * 3 + 4, [&](DialogPtr d) { centsFa = testsupport::DialogItemText(d, 66 + 3); }},
+                {66 + 6, [](DialogPtr d) { Texte(d, 66 + 6, "-50"); }},
+                {66 + 2, [](DialogPtr d) { Texte(d, 66 + 2, "250"); }},
+                {1, [&](DialogPtr d) { centsSi = testsupport::DialogItemText(d, 66 + 6); }}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(centsFa, "100");
+  EXPECT_EQ(centsSi, "-50");
+  EXPECT_EQ(cle.degres[3], DegreExplicite);  // F: microtonal at its sharp's pitch
+  EXPECT_EQ(cle.explicites[3].cents, 100);
+  EXPECT_EQ(cle.degres[6], DegreExplicite);  // B a quarter tone flat
+  EXPECT_EQ(cle.explicites[6].cents, -50);
+  EXPECT_EQ(cle.degres[2], DegreSansSigne);  // 250 cents refused
+  EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes);
+
+  // With the option on, a flat by its radio stays as chosen: no standard key takes its tonic.
+  cle = Cle(0);
+  script = {};
+  script.pas = {{62, nullptr}, {24 + 5 * 6 + 1, nullptr}, {1, nullptr}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(ThemeSetup().micr, 1);
+  EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes + 1);
+  EXPECT_EQ(cle.degres[6], DegreBemol);
+  EXPECT_EQ(cle.toniqueDegre, 0);  // still on C, where F major would move it to F
+  // Turned off and cancelled: nothing is saved and the option stays on.
+  script = {};
+  script.pas = {{62, nullptr}, {2, nullptr}};
+  EXPECT_FALSE(Lance(&p));
+  EXPECT_EQ(ThemeSetup().micr, 1);
+  EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes + 1);
+  ResetThemeSetup();
+}
+
+TEST(LitCents, WholeNumbersFromMinusToPlusTwoHundred) {
+  const struct {
+    const char* texte;
+    bool lu;
+    int32_t cents;
+  } cas[] = {{"50", true, 50}, {" -200 ", true, -200}, {"+12", true, 12}, {"0", true, 0}, {"201", false, 0},
+             {"-", false, 0}, {"", false, 0}, {"5 0", false, 0}, {"99999999999", false, 0}, {"x", false, 0}};
+  for (const auto& c : cas) {
+    int32_t v = 77;
+    EXPECT_EQ(LitCents(c.texte, &v), c.lu) << c.texte;
+    if (c.lu) {
+      EXPECT_EQ(v, c.cents) << c.texte;
+    }
+  }
+}
+
+// Each tab's OK is the framed default, the colour swatch is offered only with a colour, and the
+// colour comes back on OK.
+TEST_F(DialogueMesure, EveryTabFramesItsOkAndTheColourShowsOnlyWhenGiven) {
+  ArmureRecord cle = Cle(0);
+  SignatureMesure sig{};
+  ConstruitSignature(4, 4, &sig);
+  int16_t couleur = 37;
+  ParamsReglageMesure p;
+  p.key = &cle;
+  p.signature = &sig;
+  p.colour = &couleur;
+  std::vector<int> defauts;
+  std::vector<bool> couleurs;
+  auto note = [&](DialogPtr d) {
+    ControlHandle ok = nullptr;
+    GetDialogItemAsControl(d, 1, &ok);
+    defauts.push_back(GetDialogDefaultItem(d) == 1 && ok != nullptr && ((*ok)->stateFlags & kControlStateDefault) != 0);
+    couleurs.push_back(IsItemVisible(d, 11));
+  };
+  script.pas = {{4, note}, {1, note}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(defauts, (std::vector<int>{1, 1}));
+  EXPECT_EQ(couleurs, (std::vector<bool>{true, true}));
+  EXPECT_EQ(couleur, 37);
+  p.colour = nullptr;
+  defauts.clear();
+  couleurs.clear();
+  script = {};
+  script.pas = {{1, note}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(couleurs, (std::vector<bool>{false}));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/strings/IxelCFString.h"

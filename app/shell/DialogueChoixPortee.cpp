@@ -1,0 +1,86 @@
+#include "app/shell/DialogueChoixPortee.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/score/Score.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/lists/IxelLists.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+constexpr int16_t kDialogue = 1184, kTitre = 458;
+enum : int16_t { kChoixOK = 1, kChoixAnnuler = 2, kChoixListe = 3 };
+
+ListHandle gListeChoix = nullptr;
+void DessineListeChoix(DialogPtr d, int16_t) { DessineListe(d, gListeChoix); }
+
+}  // namespace
+
+void NomLignePortee(PorteeHandle staff, char* out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  out[0] = 0;
+  if (staff == nullptr) return;
+  std::string nom;
+  for (const char* p = StyledTextPlainPart((*staff)->name); *p != 0 && nom.size() < 255; ++p)
+    if (*p != '\r' && *p != '\n') nom += *p;
+  const size_t debut = nom.find_first_not_of(' ');
+  nom = debut == std::string::npos ? std::string() : nom.substr(debut, nom.find_last_not_of(' ') - debut + 1);
+  std::snprintf(out, size, "%s", nom.empty() ? "<...>" : nom.c_str());
+}
+
+bool DialogueChoixPortee(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) {
+  if (doc == nullptr || doc->currentScore == nullptr || chosen == nullptr || gListeChoix != nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  std::vector<PorteeHandle> offertes;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (s != nullptr && !(*s)->hidden && (*s)->kind != 4 && (filter == nullptr || filter(s))) offertes.push_back(s);
+  }
+  if (offertes.empty()) return false;
+  DialogPtr d = OuvreDialog(kDialogue);
+  if (d == nullptr) return false;
+  SetWTitleUTF8(&d->window, GetChaineMessage(kTitre));
+  SetDialogCancelItem(d, kChoixAnnuler);
+  gListeChoix = CreeListeItem(d, kChoixListe, DessineListeChoix, nullptr, nullptr, nullptr, nullptr);
+  for (PorteeHandle s : offertes) {
+    char nom[300];
+    NomLignePortee(s, nom, sizeof nom);
+    AjouteListeLigneConv(gListeChoix, nom);
+  }
+  if (gListeChoix != nullptr) {
+    SetListeSelection(gListeChoix, 0);
+    LSetDrawingMode(true, gListeChoix);
+  }
+  int16_t item = 0;
+  for (;;) {
+    item = DialogueModal(d);
+    if (item == kChoixOK || item == kChoixAnnuler || item <= 0) break;
+    if (item == kChoixListe && gListeChoix != nullptr) {
+      Point ou{};
+      GetMouse(&ou);
+      if (ClicListe(gListeChoix, kChoixListe, false, ou) && GetListeSelection(gListeChoix) >= 0) {
+        item = kChoixOK;
+        break;
+      }
+    }
+  }
+  const int16_t ligne = gListeChoix != nullptr ? GetListeSelection(gListeChoix) : -1;
+  DisposeListe(&gListeChoix);
+  FermeDialog(d);
+  if (item != kChoixOK || ligne < 0 || ligne >= static_cast<int16_t>(offertes.size())) return false;
+  *chosen = offertes[static_cast<size_t>(ligne)];
+  return true;
+}
+
+void InstalleDialogueChoixPortee() {
+  DialogHooks h = GetDialogHooks();
+  h.choixPortee = DialogueChoixPortee;
+  InstallDialogHooks(h);
+}

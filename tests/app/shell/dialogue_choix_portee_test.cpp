@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "app/shell/DialogueChoixPortee.h"
+
+#include <cstring>
+
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Language.h"
+#include "engine/score/Document.h"
+#include "engine/utils/EngineUtils.h"
+#include "support/DialogScript.h"
+#include "support/ScoreFixture.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
+namespace {
+
+bool SansBatterie(PorteeHandle s) { return (*s)->kind != 2; }
+
+class ChoixPortee : public ScoreFixture {
+ protected:
+  RessourcesApplication res;
+  DocumentPartition doc{};
+  testsupport::ScriptDialogue script;
+  int ouvertures = 0;
+  PorteeHandle a = nullptr, b = nullptr, c = nullptr;
+  void SetUp() override {
+    MakeScore(2);
+    (*score)->document = &doc;
+    doc.currentScore = score;
+    a = AddStaff({}, 0);
+    b = AddStaff({}, 2);  // drums: refused by the filter
+    c = AddStaff({}, 0);
+    std::strcpy((*a)->name, "  Flute\r\n ");
+    (*score)->firstSelectedStaff = -1;
+    InstalleServicesDialogues(ServicesDialogues{});
+    InstalleDialogueChoixPortee();
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    InstallDialogHooks(DialogHooks{});
+  }
+  bool Choisit(PorteeHandle* chosen) {
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    return ChooseStavesDialog(&doc, false, SansBatterie, nullptr, chosen);
+  }
+};
+
+// The staff pointed at, or the only one that qualifies, is taken without a question.
+TEST_F(ChoixPortee, APointedOrSingleStaffIsTakenWithoutAsking) {
+  PorteeHandle choisie = nullptr;
+  (*score)->firstSelectedStaff = 2;
+  ASSERT_TRUE(Choisit(&choisie));
+  EXPECT_EQ(choisie, c);
+  (*score)->firstSelectedStaff = 1;  // the drums do not qualify: the choice is asked
+  script.pas = {{1, [&](DialogPtr d) { ouvertures = CountDialogItems(d); }}};
+  ASSERT_TRUE(Choisit(&choisie));
+  EXPECT_EQ(ouvertures, 3);
+  EXPECT_EQ(choisie, a);  // the first row at opening
+  (*c)->hidden = 1;
+  script = {};
+  choisie = nullptr;
+  ASSERT_TRUE(Choisit(&choisie));
+  EXPECT_EQ(choisie, a);
+  EXPECT_EQ(script.pos, 0u);  // no dialog
+}
+
+TEST_F(ChoixPortee, CancelChoosesNothing) {
+  PorteeHandle choisie = nullptr;
+  script.pas = {{2, nullptr}};
+  EXPECT_FALSE(Choisit(&choisie));
+  EXPECT_EQ(choisie, nullptr);
+  EXPECT_EQ(script.pos, 1u);
+}
+
+TEST(NomLignePortee, LineEndsAndOuterSpacesGoAndAnEmptyNameShowsDots) {
+  PorteeRecord r{};
+  PorteeRecord* p = &r;
+  PorteeHandle s = &p;
+  char nom[300];
+  std::strcpy(r.name, "  Viola\r\n da gamba ");
+  NomLignePortee(s, nom, sizeof nom);
+  EXPECT_STREQ(nom, "Viola da gamba");
+  std::strcpy(r.name, " \r\n");
+  NomLignePortee(s, nom, sizeof nom);
+  EXPECT_STREQ(nom, "<...>");
+  NomLignePortee(s, nom, 4);
+  EXPECT_STREQ(nom, "<..");
+}
+
+}  // namespace

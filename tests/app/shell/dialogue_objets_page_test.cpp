@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "app/shell/DialogueObjetsPage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Language.h"
+#include "engine/score/Document.h"
+#include "engine/utils/EngineUtils.h"
+#include "support/DialogScript.h"
+#include "support/ScoreFixture.h"
+#include "support/TempFolder.h"
+#include "toolkit/files/IxelFiles.h"
+
+namespace {
+
+void Ecrit(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+
+class ObjetsPage : public ScoreFixture {
+ protected:
+  RessourcesApplication res;
+  DocumentPartition doc{};
+  testsupport::TempFolder dossier;
+  testsupport::ScriptDialogue script;
+  void SetUp() override {
+    MakeScore(2);
+    (*score)->document = &doc;
+    doc.currentScore = score;
+    std::snprintf(doc.path, sizeof doc.path, "%s/score.mus", dossier.path.c_str());
+    InstalleServicesDialogues(ServicesDialogues{});
+    ResetServicesDialogues();
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    LibereObjetsGraphiques(score);
+    ResetServicesDialogues();
+  }
+  int32_t Objet(int32_t kind, int16_t page, int32_t mode = 0) {
+    const int32_t n = AjouteObjetGraphique(&doc, kind);
+    GetObjetGraphique(score, n)->pageNumber = page;
+    GetObjetGraphique(score, n)->pageMode = mode;
+    return n;
+  }
+  std::vector<int> Pages() {
+    std::vector<int> v;
+    for (int32_t i = 0; i < NbObjetsGraphiques(score); ++i) v.push_back(GetObjetGraphique(score, i)->pageNumber * 10 + GetObjetGraphique(score, i)->pageMode);
+    return v;
+  }
+};
+
+// The answer 2 to "Delete by pages..." deletes the objects of page 2 only, the others keep their
+// order; an object on every page stays.
+TEST_F(ObjetsPage, DeletingByPagesTakesExactlyTheObjectsOfThosePages) {
+  Objet(ObjetTexte, 0);
+  Objet(ObjetForme, 1);
+  Objet(ObjetForme, 2);
+  Objet(ObjetTexte, 1);
+  Objet(ObjetForme, 0, 2);  // every page
+  Objet(ObjetForme, 1, 1);  // second page from the end of three: page 2
+  std::string invite, initial;
+  script.pas = {{9, nullptr},
+                {1, [&](DialogPtr d) {
+                   invite = testsupport::DialogItemText(d, 4);
+                   initial = testsupport::DialogItemText(d, 3);
+                   SetTexteItem(d, 3, "2");
+                 }},
+                {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(DialogueObjetsPage(&doc, 0, true));
+  EXPECT_EQ(invite, GetChaineMessage(743));
+  EXPECT_EQ(initial, "1-3");
+  EXPECT_EQ(Pages(), (std::vector<int>{0, 20, 2}));
+
+  const int16_t pages[] = {1, 3};
+  EXPECT_EQ(SupprimeObjetsDesPages(score, pages, 2, 3), 2);
+  EXPECT_EQ(Pages(), (std::vector<int>{2}));
+}
+
+TEST(TailleCadre, SizesAreHeldAndProportionsFollow) {
+  const struct {
+    Rect avant;
+    bool hauteur;
+    int32_t valeur;
+    bool garde;
+    Rect apres;
+  } cas[] = {
+      {{0, 0, 20, 40}, false, 20, true, {0, 0, 10, 20}},      // 40 x 20 halved in width
+      {{0, 0, 20, 40}, true, 40, true, {0, 0, 40, 80}},       // doubled in height
+      {{5, 5, 25, 45}, false, 5, false, {5, 5, 25, 15}},      // at least 10
+      {{0, 0, 20, 40}, false, 9000, false, {0, 0, 20, 3368}},  // at most four times 842
+      {{0, 0, 20, 40}, false, 80, false, {0, 0, 20, 80}},     // the height kept
+  };
+  for (const auto& c : cas) {
+    Rect f = c.avant;
+    ChangeTailleCadre(&f, c.hauteur, c.valeur, 4 * 842, c.garde, 2.0f);
+    EXPECT_EQ(f.top, c.apres.top);
+    EXPECT_EQ(f.left, c.apres.left);
+    EXPECT_EQ(f.bottom, c.apres.bottom) << c.valeur;
+    EXPECT_EQ(f.right, c.apres.right) << c.valeur;
+  }
+}
+
+TEST(FormatImage, TheExtensionGivesTheFormatAndTheBytesMustAgree) {
+  const struct {
+    const char* nom;
+    int32_t format;
+  } cas[] = {{"a.BMP", 2}, {"b.png", 3}, {"c.Jpeg", 4}, {"d.gif", 5}, {"e.tif", 6}, {"f.svg", 8},
+             {"g.pct", 1}, {"h.xyz", 7}, {"sans", 7}, {"dossier.png/nom", 7}};
+  for (const auto& c : cas) EXPECT_EQ(FormatSelonExtension(c.nom), c.format) << c.nom;
+  const auto* png = reinterpret_cast<const uint8_t*>(kPng.data());
+  EXPECT_TRUE(SignatureImageValide(3, png, kPng.size()));
+  EXPECT_FALSE(SignatureImageValide(3, png, 7));
+  EXPECT_FALSE(SignatureImageValide(4, png, kPng.size()));
+  EXPECT_FALSE(SignatureImageValide(7, reinterpret_cast<const uint8_t*>("hello"), 5));
+  EXPECT_TRUE(SignatureImageValide(8, reinterpret_cast<const uint8_t*>("<?xml?><svg>"), 12));
+}
+
+// The list marks a newer file with picture 328 and a missing one with 329.
+TEST_F(ObjetsPage, ANewerFileAndAMissingOneShowTheirPictures) {
+  const std::string chemin = dossier.Sub("pic.png");
+  Ecrit(chemin, kPng);
+  const int32_t n = Objet(ObjetImage, 0);
+  SetFichierObjet(score, chemin.c_str(), n);
+  EXPECT_FALSE(EtatFichierObjet(score, n));
+  EXPECT_EQ(PictureEtatFichier(GetObjetGraphique(score, n)->linkState), 327);
+  GetObjetGraphique(score, n)->linkedFileDate -= 100;  // the file changed since
+  EXPECT_TRUE(EtatFichierObjet(score, n));
+  EXPECT_EQ(PictureEtatFichier(GetObjetGraphique(score, n)->linkState), 328);
+  std::remove(chemin.c_str());
+  EXPECT_FALSE(EtatFichierObjet(score, n));
+  EXPECT_EQ(PictureEtatFichier(GetObjetGraphique(score, n)->linkState), 329);
+  EXPECT_EQ(PictureEtatFichier(0), 0);
+}
+
+// A picture beside the score is read; bytes of no known format are refused; a file outside the
+// score's folder is read only once the user agreed, asked once for the score.
+TEST_F(ObjetsPage, PicturesAreReadBesideTheScoreAndElsewhereOnlyWhenAgreed) {
+  const std::string ici = dossier.Sub("pic.png"), faux = dossier.Sub("faux.png");
+  Ecrit(ici, kPng);
+  Ecrit(faux, "hello, not a picture");
+  const int32_t a = Objet(ObjetImage, 0), b = Objet(ObjetImage, 0);
+  SetFichierObjet(score, ici.c_str(), a);
+  SetFichierObjet(score, faux.c_str(), b);
+  ASSERT_TRUE(ChargeImageObjet(score, a));
+  EXPECT_EQ(GetObjetGraphique(score, a)->pictureFormat, 3);
+  EXPECT_EQ(IxelGetHandleSize(GetObjetGraphique(score, a)->data), static_cast<int32_t>(kPng.size()));
+  EXPECT_FALSE(ChargeImageObjet(score, b));
+  EXPECT_EQ(IxelGetHandleSize(GetObjetGraphique(score, b)->data), 1);  // the new object's empty text
+
+  testsupport::TempFolder ailleurs;
+  const std::string dehors = ailleurs.Sub("loin.png");
+  Ecrit(dehors, kPng);
+  SetFichierObjet(score, dehors.c_str(), b);
+  SetReponseConfirmation(false);
+  EXPECT_FALSE(ChargeImageObjet(score, b));
+  EXPECT_EQ(GetDernierMessageConfirme(), 788);
+  SetReponseConfirmation(true);
+  EXPECT_TRUE(ChargeImageObjet(score, b));
+  ResetServicesDialogues();
+  EXPECT_TRUE(ChargeImageObjet(score, b));
+  EXPECT_EQ(GetDernierMessageConfirme(), 0);  // not asked again for this score
+  // The same name beside the score is preferred to the far one.
+  Ecrit(dossier.Sub("loin.png"), kPng + "x");
+  EXPECT_TRUE(ChargeImageObjet(score, b));
+  EXPECT_EQ(IxelGetHandleSize(GetObjetGraphique(score, b)->data), static_cast<int32_t>(kPng.size() + 1));
+}
+
+// Typed sizes are held, the proportions follow the chain, and the row tells what the object is.
+TEST_F(ObjetsPage, TheDialogHoldsTypedSizesAndKeepsProportionsWithTheChain) {
+  const int32_t n = Objet(ObjetForme, 0);
+  GetObjetGraphique(score, n)->frame = Rect{0, 0, 20, 40};
+  std::string ligne;
+  script.pas = {{21, [](DialogPtr d) { SetTexteItem(d, 21, "5"); }},
+                {27, nullptr},
+                {21, [](DialogPtr d) { SetTexteItem(d, 21, "40"); }},
+                {22, [](DialogPtr d) { SetTexteItem(d, 22, "8"); }},
+                {27, nullptr},
+                {1, [&](DialogPtr) {
+                   char t[256];
+                   TexteLigneObjet(score, n, t, sizeof t);
+                   ligne = t;
+                 }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(DialogueObjetsPage(&doc, n, true));
+  const Rect f = GetObjetGraphique(score, n)->frame;
+  // 5 became 10; with the chain on (ratio 2 as selected) 40 wide gave 20 high, then 8 high,
+  // held to 10, gave 20 wide.
+  EXPECT_EQ(f.bottom - f.top, 10);
+  EXPECT_EQ(f.right - f.left, 20);
+  EXPECT_EQ(ligne, "Frame p 1 In front of the music");
+  EXPECT_EQ(GetObjetGraphique(score, n)->selected, 0);
+}
+
+}  // namespace
