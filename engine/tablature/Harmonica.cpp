@@ -270,6 +270,8 @@ void CalculeDoigtesHarmonica(PorteeHandle staff) {
   DonneesHarmonica* d = Donnees(staff);
   if (d == nullptr) return;
   d->fingeringDone = 1;
+  // The record's own up-to-date byte, which every edit of the staff clears, says so too.
+  (*GetPartStaffRecord(staff))->upToDate = 1;
   TrousHarmonica t;
   if ((*staff)->eventCount <= 0 || !PrepareTrousHarmonica(d->modelId, staff, &t)) return;
   d->chromatic = t.model.chromatic != 0 ? 1 : 0;

@@ -418,7 +418,7 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
     }
     return 0;
   }
-  if (D(r)->fingeringDone == 0) CalculeDoigtesHarmonica(staff);
+  if ((D(r)->fingeringDone == 0 || (*r)->upToDate == 0)) CalculeDoigtesHarmonica(staff);
   MetriquesHarmonica(staff);
   const int32_t n = static_cast<int32_t>(a3);
   const EvenementRecord* place = EvenementPartie(staff, n);
@@ -731,7 +731,7 @@ namespace {
 
 intptr_t OpMetriques(intptr_t a0, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
   TablatureRecord** r = Record(S(a0));
-  if (r != nullptr && D(r)->fingeringDone == 0) CalculeDoigtesHarmonica(S(a0));
+  if (r != nullptr && (D(r)->fingeringDone == 0 || (*r)->upToDate == 0)) CalculeDoigtesHarmonica(S(a0));
   return MetriquesHarmonica(S(a0));
 }
 

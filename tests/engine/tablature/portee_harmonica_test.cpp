@@ -108,6 +108,21 @@ TEST_F(PorteeHarmonica, ANewPartTakesTheDefaultsAndItsOperations) {
   EXPECT_EQ((*n)->ops.slots[OpTabHauteurEcran](reinterpret_cast<intptr_t>(autre), 1, 0, 0, 0, 0, 0), 42);
 }
 
+// An edit of the staff (its record marked out of date) has the holes assigned again when the
+// staff is next laid out.
+TEST_F(PorteeHarmonica, AnEditedStaffGetsItsHolesAgain) {
+  testsupport::AjouteNotesGravees(staff, {{60, kNoire}});
+  CalculeDoigtesHarmonica(staff);
+  EXPECT_EQ((*r)->upToDate, 1);
+  testsupport::AjouteNotesGravees(staff, {{62, kNoire}});
+  UpdatePartStaffRecord(staff);
+  EXPECT_EQ(Trou(Ev(staff)[1]), 255) << "not assigned yet";
+  (*r)->ops.slots[OpTabMiseEnPage](reinterpret_cast<intptr_t>(staff), 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(Trou(Ev(staff)[1]), 0);
+  EXPECT_EQ(Rangee(Ev(staff)[1]), 0) << "D4: hole 1 drawn";
+  EXPECT_EQ((*r)->upToDate, 1);
+}
+
 // Built-in models number their holes from 1; a custom model with prime count p primes the holes
 // below p and numbers the next ones from 1.
 TEST_F(PorteeHarmonica, HoleLabelsOfACustomModelWithPrimesAndOfTheBuiltInModel) {
