@@ -27,6 +27,7 @@ void Prepare() {
     const char* build = std::getenv("TESSARO_BINARY_DIR");
     OpenResFile((std::string(build && *build ? build : ".") + "/resources/Tessaro.rsr").c_str());
     EnregistrePalettes();
+    InstalleRappelsTexteStyle();
     return true;
   }();
   (void)fait;
@@ -66,11 +67,16 @@ BENCHMARK(BM_Styles1000LusEtEcrits)->Unit(benchmark::kMillisecond);
 
 void BM_PaletteStylesTexteOuverte(benchmark::State& state) {
   Prepare();
+  int32_t ouvertes = 0;
+  size_t polices = 0;
   for (auto _ : state) {
     OuvrePaletteStylesTexte(nullptr, true);
+    ouvertes += IsPaletteOuverte(kIdPaletteTexteStyle) ? 1 : 0;
+    polices = GetTablePolices().size();
     FermePaletteStylesTexte();
   }
-  state.counters["fonts"] = static_cast<double>(CountFonts());
+  if (ouvertes == 0) state.SkipWithError("the palette did not open");
+  state.counters["fonts"] = static_cast<double>(polices);
 }
 BENCHMARK(BM_PaletteStylesTexteOuverte)->Unit(benchmark::kMillisecond);
 
