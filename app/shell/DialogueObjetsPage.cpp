@@ -733,6 +733,9 @@ void TexteLigneObjet(PartitionHandle score, int32_t n, char* out, size_t size) {
   std::snprintf(out, size, "%s", t.c_str());
 }
 
+// Least form: the list marks a newer file "(*)" and a missing one "(?)" in its rows (no pictures
+//   327 to 329 in the resources); the arrow keys do not move the selection; the follow switch does
+//   not scroll the document; the view popup offers the four standard views only.
 bool DialogueObjetsPage(DocumentPartition* doc, int32_t n, bool noUndo) {
   if (doc == nullptr || doc->currentScore == nullptr || gOuvert != nullptr) return false;
   if (!noUndo) EngineRememberUndoStep(doc, 0x8000, kLabelAnnulation, 0);

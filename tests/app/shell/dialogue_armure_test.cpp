@@ -13,6 +13,7 @@
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Language.h"
 #include "engine/score/Score.h"
@@ -140,18 +141,24 @@ class DialogueMesure : public ReglagesFixture {
  protected:
   RessourcesApplication res;
   PorteeHandle s = nullptr;
+  ServicesDialogues services{};
+  DialogHooks hooksDialogues{};
   testsupport::ScriptDialogue script;
   void SetUp() override {
     ReglagesFixture::SetUp();
     MakeScore(4);
     s = Portee(0);
     // The confirmations answer from SetReponseConfirmation, without an alert.
+    services = *static_cast<const ServicesDialogues*>(TableServicesDialogues().courante);
+    hooksDialogues = GetDialogHooks();
     InstalleServicesDialogues(ServicesDialogues{});
     ResetServicesDialogues();
   }
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);
     ResetServicesDialogues();
+    InstalleServicesDialogues(services);
+    InstallDialogHooks(hooksDialogues);
     ReglagesFixture::TearDown();
   }
   bool Lance(ParamsReglageMesure* p) {

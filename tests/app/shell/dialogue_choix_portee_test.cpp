@@ -21,6 +21,8 @@ class ChoixPortee : public ScoreFixture {
  protected:
   RessourcesApplication res;
   DocumentPartition doc{};
+  ServicesDialogues services{};
+  DialogHooks hooksDialogues{};
   testsupport::ScriptDialogue script;
   int ouvertures = 0;
   PorteeHandle a = nullptr, b = nullptr, c = nullptr;
@@ -33,12 +35,15 @@ class ChoixPortee : public ScoreFixture {
     c = AddStaff({}, 0);
     std::strcpy((*a)->name, "  Flute\r\n ");
     (*score)->firstSelectedStaff = -1;
+    services = *static_cast<const ServicesDialogues*>(TableServicesDialogues().courante);
+    hooksDialogues = GetDialogHooks();
     InstalleServicesDialogues(ServicesDialogues{});
     InstalleDialogueChoixPortee();
   }
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);
-    InstallDialogHooks(DialogHooks{});
+    InstalleServicesDialogues(services);
+    InstallDialogHooks(hooksDialogues);
   }
   bool Choisit(PorteeHandle* chosen) {
     SetDialogScript(testsupport::JoueScriptDialogue, &script);

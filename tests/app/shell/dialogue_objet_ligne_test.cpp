@@ -7,6 +7,7 @@
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Language.h"
 #include "engine/utils/EngineUtils.h"
@@ -35,6 +36,8 @@ class DialogueLigne : public ReglagesFixture {
  protected:
   RessourcesApplication res;
   PorteeHandle s = nullptr;
+  ServicesDialogues services{};
+  DialogHooks hooksDialogues{};
   testsupport::ScriptDialogue script;
   Popups popups;
   int16_t n = -1;
@@ -42,6 +45,8 @@ class DialogueLigne : public ReglagesFixture {
     ReglagesFixture::SetUp();
     MakeScore(4);
     s = Portee(0);
+    services = *static_cast<const ServicesDialogues*>(TableServicesDialogues().courante);
+    hooksDialogues = GetDialogHooks();
     InstalleServicesDialogues(ServicesDialogues{});
     n = AjouteGraphiquePortee(s);
     ObjetGraphique* o = GetGraphiquePortee(s, n);
@@ -58,6 +63,8 @@ class DialogueLigne : public ReglagesFixture {
   void TearDown() override {
     SetPopupScript(nullptr, nullptr);
     SetDialogScript(nullptr, nullptr);
+    InstalleServicesDialogues(services);
+    InstallDialogHooks(hooksDialogues);
     ReglagesFixture::TearDown();
   }
   bool Lance() {
@@ -129,7 +136,6 @@ TEST_F(DialogueLigne, AnIndexOutsideTheListOpensNothing) {
   InstalleDialogueObjetLigne();
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_TRUE(DialogueForme(score, s, n));
-  InstallDialogHooks(DialogHooks{});
 }
 
 }  // namespace

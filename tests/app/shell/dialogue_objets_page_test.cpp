@@ -9,6 +9,7 @@
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Language.h"
 #include "engine/score/Document.h"
@@ -33,12 +34,16 @@ class ObjetsPage : public ScoreFixture {
   RessourcesApplication res;
   DocumentPartition doc{};
   testsupport::TempFolder dossier;
+  ServicesDialogues services{};
+  DialogHooks hooksDialogues{};
   testsupport::ScriptDialogue script;
   void SetUp() override {
     MakeScore(2);
     (*score)->document = &doc;
     doc.currentScore = score;
     std::snprintf(doc.path, sizeof doc.path, "%s/score.mus", dossier.path.c_str());
+    services = *static_cast<const ServicesDialogues*>(TableServicesDialogues().courante);
+    hooksDialogues = GetDialogHooks();
     InstalleServicesDialogues(ServicesDialogues{});
     ResetServicesDialogues();
   }
@@ -46,6 +51,8 @@ class ObjetsPage : public ScoreFixture {
     SetDialogScript(nullptr, nullptr);
     LibereObjetsGraphiques(score);
     ResetServicesDialogues();
+    InstalleServicesDialogues(services);
+    InstallDialogHooks(hooksDialogues);
   }
   int32_t Objet(int32_t kind, int16_t page, int32_t mode = 0) {
     const int32_t n = AjouteObjetGraphique(&doc, kind);
