@@ -10,7 +10,7 @@
 #include "engine/diagrams/Diagrams.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Messages.h"
+#include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/text/Text.h"
