@@ -5,6 +5,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/layout/Layout.h"
@@ -274,7 +275,7 @@ void DessineMarqueIcone(int16_t kind, const Rect* r, bool selected, bool corners
     }
     if (IsIdMicrotonal(kind)) {
       dx = -LargeurAlteration(kind - 1000) / 2 * t;
-      dy = 0;  // no vertical offset of accidentals is kept yet
+      dy = static_cast<float>(DecalageVerticalAlteration(kind - 1000)) * t;
     }
     SetTextFontSize(kNumeroPoliceMusicale, p.taille * t);
     MoveTo(static_cast<int16_t>(cx + dx), static_cast<int16_t>(cy + dy));

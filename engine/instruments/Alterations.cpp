@@ -35,3 +35,18 @@ int32_t AlterationParNom(const char* name) {
   }
   return 0;
 }
+
+int32_t DecalageVerticalAlteration(int32_t kind) {
+  switch (kind) {
+    case 52: case 53: return 2;
+    case 101: return -3;
+    case 207: case 213: case 215: return 3;
+    case 216: return -2;
+    case 222: return -1;
+    default: break;
+  }
+  if ((kind >= 217 && kind <= 221) || (kind >= 223 && kind <= 229)) return 3;
+  if (kind >= 300 && kind <= 307) return 2;
+  if (kind >= 308 && kind <= 315) return 3;
+  return 0;
+}

@@ -10,3 +10,6 @@ void NomAlteration(int32_t kind, bool withDeviation, char* out, int32_t size);
 void NomAlterationMicrotonale(int32_t kind, char* out, int32_t size);
 // The kind whose name is the text, ignoring case; 0 when none.
 int32_t AlterationParNom(const char* name);
+// How far the symbol palettes move kind k down to centre it, in units of their scale (0 for
+// most kinds).
+int32_t DecalageVerticalAlteration(int32_t kind);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/Layout.h"
@@ -832,8 +833,26 @@ void InstallePartieAccordeon(PorteeHandle staff) {
   MetriquesAccordeon(staff);
 }
 
-// Least form: the staff's chord line is not set up for the accordion (the automatic chord names
-//   and their title from the left hand's label are missing).
+namespace {
+
+// The staff's chord line names the left-hand buttons played, one per bar, under the left
+// hand's label.
+void LigneAccordsAccordeon(PorteeHandle staff, const DefinitionAccordeon* definition) {
+  ReglagesFichierPortee& f = (*staff)->fichier;
+  f.IsChord = 1, f.IsAutoChord = 1, f.IsComputeInvertChords = 0;
+  f.AutoChordNumberOfNotes = 5, f.AutoChordComputationMode = 2, f.IsAutoChordOnePerBar = 1;
+  f.IsDrawChordName = 1, f.IsChordFrame = 1, f.HeldChords = 1, f.ChordFrequencyType = 2;
+  f.ParamAccords5 = (*staff)->instrumentIndex;
+  const size_t n = strnlen(definition->LibMainGauche, sizeof definition->LibMainGauche);
+  const size_t k = std::min(n, sizeof f.ChordTitle - 1);
+  std::memcpy(f.ChordTitle, definition->LibMainGauche, k);
+  f.ChordTitle[k] = 0;
+  MajLigneAccordsPortee(staff);
+  RazEditionPortee(staff);
+}
+
+}  // namespace
+
 void InstalleRappelsAccordeon(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;
@@ -842,6 +861,7 @@ void InstalleRappelsAccordeon(PorteeHandle staff) {
     InitPartieAccordeon(*r);
     DefinitionAccordeon modele{};
     if (LitAccordeonDef(&modele)) Donnees(r)->definition = modele;
+    LigneAccordsAccordeon(staff, &Donnees(r)->definition);
   }
   InstallePartieAccordeon(staff);
   (*r)->upToDate = 0;

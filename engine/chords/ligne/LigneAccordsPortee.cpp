@@ -9,6 +9,8 @@
 
 #include "engine/diagrams/Diagrams.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/text/Text.h"
@@ -20,6 +22,8 @@ namespace {
 constexpr int32_t kLigne = 2;          // text-line kind and block key of the chord-name line
 constexpr size_t kTexteMesure = 512;   // a measure's plain text, as the text blocks give it
 constexpr int32_t kPartieAccordeon = 3000;
+constexpr int16_t kMessageBoutonsInconnus = 695;  // accordion button names that give no note
+constexpr int16_t kAlerteTexte = 128;             // an alert showing one text
 
 // src cut to size - 1 bytes into dst.
 void Copie(char* dst, size_t size, const char* src) {
@@ -96,6 +100,44 @@ TextStyleRecord StyleLigne(PorteeHandle staff) {
 bool AccordeonPortee(PorteeHandle staff) {
   TablatureRecord** part = GetPartStaffRecord(staff);
   return part != nullptr && *part != nullptr && (*part)->partKind == kPartieAccordeon;
+}
+
+// The name of the left-hand button that fits the sounding notes best, in UTF-8; empty for none.
+void NomBoutonAccordeon(PartitionHandle score, PorteeHandle staff, int32_t time, const NoteSonnante* sons,
+                        int32_t count, char* nom, size_t taille) {
+  int16_t hauteurs[kNotesSonnantesMax];
+  for (int32_t k = 0; k < count; ++k) hauteurs[k] = sons[k].pitch;
+  char bouton[kTailleNomAccord] = {};
+  ChoisitBoutonBasse(score, staff, time, hauteurs, count, true, true, bouton);
+  MacRomanToUTF8InPlace(bouton);
+  Copie(nom, taille, bouton);
+}
+
+// The pitches of the buttons a symbol names ("Do,Sol"): the first five distinct ones, ended
+// by -1. A name that gives none is added to the gathered list while it stays under 120.
+void HauteursBoutonsSymbole(PorteeHandle staff, const char* symbole, int16_t hauteurs[7], std::string* inconnus) {
+  int32_t n = 0;
+  hauteurs[0] = -1;
+  const std::string texte(symbole);
+  size_t debut = 0;
+  while (debut <= texte.size()) {
+    size_t fin = texte.find(',', debut);
+    if (fin == std::string::npos) fin = texte.size();
+    std::string nom = texte.substr(debut, fin - debut);
+    nom.erase(0, nom.find_first_not_of(' '));
+    nom.erase(nom.find_last_not_of(' ') + 1);
+    debut = fin + 1;
+    if (nom.empty()) continue;
+    int16_t v[7];
+    const int32_t k = NotesBoutonBasse(staff, nom.c_str(), v);
+    if (k <= 0) {
+      if (inconnus->size() + nom.size() + 1 < 120) *inconnus += nom + ",";
+      continue;
+    }
+    for (int32_t i = 0; i < k && n < 5; ++i)
+      if (std::find(hauteurs, hauteurs + n, v[i]) == hauteurs + n) hauteurs[n++] = v[i];
+    hauteurs[n] = -1;
+  }
 }
 
 void Cache(PorteeHandle staff, const std::vector<EntreeAccordPortee>& entrees) {
@@ -175,6 +217,7 @@ void GenereLigneAccordsPortee(PartitionHandle score, PorteeHandle staff) {
   const int32_t decalage = AjouteDecalageInstrument(score, staff, 60) - 60;
   int16_t degre = -1;
   const int32_t mesures = (*score)->measureCount;
+  const bool accordeon = AccordeonPortee(staff);
   PositionSyllabe items[kPositionsSyllabesMax];
   PositionSyllabe suivants[kPositionsSyllabesMax];
   NoteSonnante sons[kNotesSonnantesMax + 1];
@@ -193,7 +236,10 @@ void GenereLigneAccordsPortee(PartitionHandle score, PorteeHandle staff) {
         else if (nSuivants > 0) b = finMesure + suivants[0].temps;
       }
       char nom[kTailleNomAccord] = {};
-      if (b > a && NotesFenetre(notes, dureeMax, a, b, sons) > 0) {
+      const int32_t sonnantes = b > a ? NotesFenetre(notes, dureeMax, a, b, sons) : 0;
+      if (sonnantes > 0 && accordeon) {
+        NomBoutonAccordeon(score, staff, a, sons, sonnantes, nom, sizeof nom);
+      } else if (sonnantes > 0) {
         ArmureRecord cle{};
         GetArmureAtTemps(staff, a, &cle);
         if (decalage % 12 != 0) {
@@ -228,6 +274,7 @@ void ConstruitListeAccordsPortee(PorteeHandle staff) {
   const int32_t flags = (*score)->chordNaming.style;
   const bool accordeon = AccordeonPortee(staff);
   int16_t octave = 4, arpege = arpegeDefaut;
+  std::string inconnus;
   PositionSyllabe items[kPositionsSyllabesMax];
   char texte[kTexteMesure];
   const int32_t mesures = (*score)->measureCount;
@@ -260,8 +307,11 @@ void ConstruitListeAccordsPortee(PorteeHandle staff) {
       e.octave = octave;
       e.renversement = renversement;
       e.arpege = arpege;
-      // Accordion button names have no pitches until the accordion naming exists.
-      if (!accordeon && symbole[0] != 0 && ParseNomAccord(symbole, &cle, static_cast<int16_t>(flags), &e.accord) == 1) {
+      if (accordeon) {
+        int16_t h[7];  // the entry is packed
+        HauteursBoutonsSymbole(staff, symbole, h, &inconnus);
+        std::memcpy(e.hauteurs, h, sizeof h);
+      } else if (symbole[0] != 0 && ParseNomAccord(symbole, &cle, static_cast<int16_t>(flags), &e.accord) == 1) {
         e.accord.neck = (*staff)->fichier.ChordDiagramNeck;
         if (renversement >= 0) e.accord.Inversion = renversement;
         e.accord.Octave = octave;
@@ -275,6 +325,10 @@ void ConstruitListeAccordsPortee(PorteeHandle staff) {
     }
   }
   Cache(staff, entrees);
+  if (!inconnus.empty()) {
+    const std::string message = std::string(GetChaineMessage(kMessageBoutonsInconnus)) + " " + inconnus;
+    EngineAlerteRessource(kAlerteTexte, message.c_str());
+  }
 }
 
 void ReecritAccordsPortee(PorteeHandle staff, int32_t from, int32_t to, int16_t semitones, const ArmureRecord* key) {

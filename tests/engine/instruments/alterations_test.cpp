@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/score/Score.h"
 #include "support/ScoreHelpers.h"
 
@@ -32,6 +34,16 @@ TEST(NomsAlterations, EachKindIsNamedAndItsNameReadsBackAsIt) {
     EXPECT_NE(nom[0], 0) << k;
     EXPECT_EQ(AlterationParNom(nom), k) << nom;
   }
+}
+
+// The palettes' centring offsets: the ranges' ends and the kinds between them, and 0 elsewhere.
+TEST(NomsAlterations, ThePalettesCentringOffsetsFollowTheKindsRanges) {
+  const std::pair<int32_t, int32_t> cas[] = {
+      {50, 0},  {51, 0},  {52, 2},  {53, 2},  {100, 0}, {101, -3}, {206, 0}, {207, 3}, {213, 3}, {214, 0},
+      {215, 3}, {216, -2}, {217, 3}, {221, 3}, {222, -1}, {223, 3},  {229, 3}, {230, 0}, {262, 0}, {299, 0},
+      {300, 2}, {307, 2}, {308, 3}, {315, 3}, {316, 0}, {357, 0},  {-52, 0}, {1052, 0},
+  };
+  for (const auto& [kind, offset] : cas) EXPECT_EQ(DecalageVerticalAlteration(kind), offset) << kind;
 }
 
 }  // namespace

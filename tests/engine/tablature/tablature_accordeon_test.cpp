@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "engine/CablageMoteur.h"
+#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/text/Text.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/RappelsModules.h"
@@ -239,6 +242,70 @@ TEST_F(TablatureAccordeon, TheSavedDefaultPartReadsBackAndADamagedOneIsRefused) 
     EXPECT_EQ(std::memcmp(DonneesAccordeonPartie(*r), DonneesAccordeonPartie(&neuf), sizeof(DonneesAccordeon)), 0);
   }
   std::remove(chemin.c_str());
+}
+
+// A new accordion staff names the left-hand buttons its notes fit, one per bar under the left
+// hand's label; a typed line reads each name's notes, and names the accordion lacks are told once.
+std::string gAlerte;
+int16_t NoteAlerte(int16_t alerte, const char* texte) {
+  gAlerte += std::to_string(alerte) + ":" + (texte != nullptr ? texte : "") + "|";
+  return 1;
+}
+
+TEST_F(TablatureAccordeon, TheChordLineNamesTheLeftHandButtonsTheNotesFit) {
+  const ReglagesFichierPortee& f = (*staff)->fichier;
+  EXPECT_EQ(f.IsChord, 1);
+  EXPECT_EQ(f.IsAutoChord, 1);
+  EXPECT_EQ(f.IsAutoChordOnePerBar, 1);
+  EXPECT_EQ(f.AutoChordNumberOfNotes, 5);
+  EXPECT_EQ(f.AutoChordComputationMode, 2);
+  EXPECT_EQ(f.ParamAccords5, (*staff)->instrumentIndex);
+  EXPECT_STREQ(f.ChordTitle, "Bass");
+  InstalleLigneAccordsPortee();
+  (*staff)->secondTextLine = 1;
+  // C E G C, G B D G, A C E A, then an empty bar: the bar's start is a bass beat, so the single
+  // bass buttons of the shipped model compete ("C" and "G" push, "A" pull).
+  testsupport::AjouteNotesGravees(staff, {{60, kNoire}, {64, kNoire}, {67, kNoire}, {72, kNoire},
+                                          {55, kNoire}, {59, kNoire}, {62, kNoire}, {67, kNoire},
+                                          {57, kNoire}, {60, kNoire}, {64, kNoire}, {69, kNoire}});
+  RazEditionPortee(staff);
+  int32_t n = 0;
+  const EntreeAccordPortee* e = CellulesAccords(staff, &n);
+  ASSERT_GT(n, 0);
+  auto texte = [&](int16_t m) {
+    char t[512];
+    GetTextBlockPlain(staff, 2, m, 0, t, nullptr);
+    return std::string(t);
+  };
+  EXPECT_EQ(texte(0), "C ");
+  EXPECT_EQ(texte(1), "G ");
+  EXPECT_EQ(texte(2), "A ");
+  EXPECT_EQ(texte(3), "");
+  EXPECT_STREQ(e[0].accord.name, "C");
+  EXPECT_EQ(e[0].hauteurs[0] % 12, 0);
+  EXPECT_EQ(e[0].hauteurs[1], -1);
+  // Typed: "C,Em" sounds C then E G B (distinct pitches, five at most); "Zz" and "Qq" give none.
+  EngineHooks h{};
+  h.alerteRessource = NoteAlerte;
+  InstallEngineHooks(h);
+  gAlerte.clear();
+  (*staff)->fichier.IsAutoChord = 0;
+  ASSERT_GE(InsertTextBlock(staff, 0, 0, 2, "C,Em Zz Qq,C", nullptr), 0);
+  LibereListeAccordsPortee(staff);
+  e = CellulesAccords(staff, &n);
+  InstallEngineHooks(EngineHooks{});
+  ASSERT_GT(n, 2);
+  EXPECT_STREQ(e[0].accord.name, "C,Em");
+  std::vector<int> classes;
+  for (int k = 0; k < 7 && e[0].hauteurs[k] >= 0; ++k) classes.push_back(e[0].hauteurs[k] % 12);
+  EXPECT_EQ(classes, (std::vector<int>{0, 4, 7, 11}));
+  EXPECT_EQ(e[1].hauteurs[0], -1);
+  EXPECT_EQ(e[2].hauteurs[0] % 12, 0);
+  EXPECT_EQ(e[2].hauteurs[1], -1);
+  // One report for the whole line, the names after the message.
+  EXPECT_EQ(gAlerte.find('|'), gAlerte.size() - 1) << gAlerte;
+  EXPECT_NE(gAlerte.find("128:"), std::string::npos) << gAlerte;
+  EXPECT_NE(gAlerte.find(" Zz,Qq,|"), std::string::npos) << gAlerte;
 }
 
 // The part's fields, its definition and the notes' positions come back from the score file.
