@@ -54,8 +54,8 @@ inline void OpenTestDisplayWindowWithFonts(const char* title) {
 }
 
 // An image read on the outside connection while its window is resized or unmapped fails
-// with BadMatch: the read answers no image and the caller reads again; other errors go to
-// the handler that was there before.
+// with BadMatch: the read answers no image and the caller reads again; a window gone answers
+// nothing the same way; other errors go to the handler that was there before.
 // The request code of GetImage in the X protocol.
 inline constexpr unsigned char kRequeteGetImage = 73;
 inline XErrorHandler& OutsideErrorHandlerBefore() {
@@ -68,6 +68,9 @@ inline Display*& OutsideDisplayConnection() {
 }
 inline int OutsideErrorHandler(Display* d, XErrorEvent* e) {
   if (d == OutsideDisplayConnection() && e->request_code == kRequeteGetImage) return 0;
+  // A window the program has closed or replaced meanwhile: the request answers nothing (its
+  // status is 0) and the caller looks again, as for a window not there yet.
+  if (d == OutsideDisplayConnection() && (e->error_code == BadWindow || e->error_code == BadDrawable)) return 0;
   return OutsideErrorHandlerBefore() ? OutsideErrorHandlerBefore()(d, e) : 0;
 }
 

@@ -366,7 +366,7 @@ void RenderCurvePolygon(PortRecord* port, const CurvePointF* points, int32_t cou
   GrafPtr saved;
   GetPort(&saved);
   SetPort(port);
-  ValidateDrawClip();
+  ValidateDrawClipOfPort(port);
   Rect r;
   bool stroke = verb == FRAME || verb == CLOSED_FRAME;
   CurveBoundsOrEmpty(points, static_cast<int16_t>(count > 32767 ? 32767 : count), &r, stroke ? width : 0);

@@ -363,6 +363,7 @@ TEST_F(CartonOrgue, ThePunchGridHasAColumnAPipeAndARowAHoleWidth) {
 // The book's PostScript as ghostscript draws it: each hole a dark slot in its pipe's track,
 // the paper between the tracks white.
 TEST_F(CartonOrgue, GhostscriptDrawsTheHolesInTheTracksOfTheirPipes) {
+  testsupport::CurrentDrawingPort port(595, 842);
   DefinitionOrgue& d = *DefinitionOrgueImpression();
   d.longueurPli = 0;
   d.bords = d.reperes = d.nomsTuyaux = 0;
