@@ -237,7 +237,33 @@ TEST_F(Acceptance, ANoteTypedInBar6AndUndoneWhileBar2SoundsLeavesBar6Silent) {
   ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 28; }, 25000)) << "the play never reached its end";
   // The play's close: nothing more comes after it.
   ASSERT_TRUE(testsupport::AttendQue([&] { return FinDeJeu(capture); }, 5000)) << "the play did not close";
-  const std::vector<NoteCapturee> v = ons();
+  // A note that had just begun when an edit stopped the play is cut at once and struck again
+  // where the play resumes: its cut sounding (a few milliseconds) is not counted as a note.
+  std::vector<NoteCapturee> v;
+  {
+    const std::vector<NoteCapturee> toutes = NotesCapturees(capture);
+    std::vector<NoteCapturee> frappes;
+    std::vector<double> durees;
+    for (size_t i = 0; i < toutes.size(); ++i) {
+      if (!toutes[i].on) continue;
+      double fin = -1;
+      for (size_t j = i + 1; j < toutes.size() && fin < 0; ++j)
+        if (!toutes[j].on && toutes[j].hauteur == toutes[i].hauteur) fin = toutes[j].ms;
+      frappes.push_back(toutes[i]);
+      durees.push_back(fin < 0 ? 1e9 : fin - toutes[i].ms);
+    }
+    int coupees = 0;
+    for (size_t i = 0; i < frappes.size(); ++i) {
+      const bool refrappee = i + 1 < frappes.size() && frappes[i + 1].hauteur == frappes[i].hauteur &&
+                             frappes[i + 1].ms < frappes[i].ms && durees[i] < 50;
+      if (refrappee) {
+        ++coupees;
+        continue;
+      }
+      v.push_back(frappes[i]);
+    }
+    EXPECT_LE(coupees, 2) << "more cut notes than edits";
+  }
   auto garde = [&] {
     for (const NoteCapturee& n : NotesCapturees(capture)) std::printf("%s %d at %.0f ms\n", n.on ? "on" : "off", n.hauteur, n.ms);
   };
