@@ -64,7 +64,11 @@ std::string NomPortee(PartitionHandle score, PorteeHandle staff) {
   CopieNomPortee(staff, nom);
   if (nom[0] != 0) return nom;
   for (int16_t s = 0; s < (*score)->staffCount; ++s)
-    if ((*score)->staves[s] == staff) return "#" + std::to_string(s + 1);
+    if ((*score)->staves[s] == staff) {
+      char numero[16];
+      std::snprintf(numero, sizeof numero, "#%d", s + 1);
+      return numero;
+    }
   return "#";
 }
 
