@@ -274,9 +274,11 @@ TEST_F(Acceptance, ANoteTypedInBar6AndUndoneWhileBar2SoundsLeavesBar6Silent) {
   // An edit resumes the play on a new clock from where it stood: within each stretch of the
   // clock every note keeps its quarter, and bar 6 (between notes 20 and 21) is two seconds of
   // silence.
+  // A stretch's notes are at least a quarter apart: a smaller step is the new clock of a
+  // resume (which starts near 0, so it may still lie past the note before the edit).
   int reprises = 0;
   for (size_t i = 1; i < v.size(); ++i) {
-    if (v[i].ms < v[i - 1].ms) {
+    if (v[i].ms - v[i - 1].ms < 400) {
       ++reprises;
       continue;
     }
