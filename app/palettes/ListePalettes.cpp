@@ -22,6 +22,9 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/events/IxelBackEndServices.h"
+#include "toolkit/events/IxelInputState.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
 
@@ -117,6 +120,27 @@ PaletteRecord* TrouvePalette(int16_t id) {
 }
 
 PaletteRecord* GetPaletteParId(int16_t id) { return TrouvePalette(id); }
+
+void SuitTaillePalette(const PaletteRecord* palette, void (*place)(Rect r, void* user), void* user) {
+  if (palette == nullptr || place == nullptr) return;
+  Point depart{};
+  GetMousePosition(&depart);
+  const Rect avant = palette->Position;
+  Point dernier = depart;
+  while (Button()) {
+    Point ici{};
+    GetMousePosition(&ici);
+    if (ici.h == dernier.h && ici.v == dernier.v) {
+      MicroSleep(5);
+      continue;
+    }
+    dernier = ici;
+    Rect r = avant;
+    r.right = static_cast<int16_t>(avant.right + ici.h - depart.h);
+    r.bottom = static_cast<int16_t>(avant.bottom + ici.v - depart.v);
+    place(r, user);
+  }
+}
 
 void RedessineItemPalette(int16_t id, int16_t item) {
   PaletteRecord* p = TrouvePalette(id);

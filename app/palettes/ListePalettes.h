@@ -79,6 +79,9 @@ void AjoutePaletteListe(PaletteRecord* palette);
 void RetirePaletteListe(PaletteRecord* palette);
 // The first record of that id in list order (the one registered last).
 PaletteRecord* TrouvePalette(int16_t id);
+// While the button is held, the palette's stored rectangle with its right and bottom moved by the
+// mouse's move from where it was pressed, handed to place at each move (a grow box's drag).
+void SuitTaillePalette(const PaletteRecord* palette, void (*place)(Rect r, void* user), void* user);
 // Redraws item (from 2) of the open palette of that id at once, in its own port.
 void RedessineItemPalette(int16_t id, int16_t item);
 PaletteRecord* GetPaletteParId(int16_t id);

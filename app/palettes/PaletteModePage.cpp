@@ -327,25 +327,7 @@ void AidePaletteModePage(DialogPtr, int16_t) {}
 
 // The window follows the mouse from its stored rectangle while the button is held.
 void Redimensionne(DialogPtr d) {
-  PaletteRecord* p = Palette();
-  if (p == nullptr) return;
-  Point depart{};
-  GetMousePosition(&depart);
-  const Rect avant = p->Position;
-  Point dernier = depart;
-  while (Button()) {
-    Point ici{};
-    GetMousePosition(&ici);
-    if (ici.h == dernier.h && ici.v == dernier.v) {
-      MicroSleep(5);
-      continue;
-    }
-    dernier = ici;
-    Rect r = avant;
-    r.right = static_cast<int16_t>(avant.right + ici.h - depart.h);
-    r.bottom = static_cast<int16_t>(avant.bottom + ici.v - depart.v);
-    PlaceFenetreModePage(d, &r);
-  }
+  SuitTaillePalette(Palette(), [](Rect r, void* user) { PlaceFenetreModePage(static_cast<DialogPtr>(user), &r); }, d);
 }
 
 // One step of a drag in the map: the document scrolled so that the frame centres on the mouse.

@@ -926,25 +926,14 @@ void AidePaletteTextStyle(DialogPtr, int16_t) {}
 
 // The grow box: the window follows the mouse and is laid out again at each move.
 void Redimensionne(DialogPtr d) {
-  PaletteRecord* p = Palette();
-  if (p == nullptr) return;
-  Point depart{};
-  GetMousePosition(&depart);
-  const Rect avant = p->Position;
-  Point avantSouris = depart;
-  while (Button()) {
-    Point ici{};
-    GetMousePosition(&ici);
-    if (ici.h == avantSouris.h && ici.v == avantSouris.v) {
-      MicroSleep(5);
-      continue;
-    }
-    avantSouris = ici;
-    Rect r = avant;
-    r.right = static_cast<int16_t>(std::max<int32_t>(r.left + 24, avant.right + ici.h - depart.h));
-    r.bottom = static_cast<int16_t>(std::max<int32_t>(r.top + 12, avant.bottom + ici.v - depart.v));
-    DisposePaletteStylesTexte(d, &r);
-  }
+  SuitTaillePalette(
+      Palette(),
+      [](Rect r, void* user) {
+        r.right = static_cast<int16_t>(std::max<int32_t>(r.left + 24, r.right));
+        r.bottom = static_cast<int16_t>(std::max<int32_t>(r.top + 12, r.bottom));
+        DisposePaletteStylesTexte(static_cast<DialogPtr>(user), &r);
+      },
+      d);
 }
 
 }  // namespace
