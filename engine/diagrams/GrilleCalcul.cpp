@@ -60,8 +60,9 @@ bool CalculeGrilleAccords(PartitionHandle score) {
     const int32_t longueur = GetDureeMesure(score, b);
     const int32_t t = Temps(*GetCaseGrille(score, b));
     const int32_t pas = longueur / t;
+    // The key only names chords: read once a beat of the bar sounds.
     ArmureRecord cle{};
-    GetArmureConcertMesure(score, static_cast<int16_t>(b), &cle);
+    bool cleLue = false;
     for (int32_t k = 0; k < t; ++k) {
       const PartieAccord avant = GetCaseGrille(score, b)->chords[k];
       if (avant.User) continue;
@@ -90,6 +91,10 @@ bool CalculeGrilleAccords(PartitionHandle score) {
         hauteurs[static_cast<size_t>(n)].pitch = -1;
         char nom[kTailleNomAccord] = {};
         int16_t tons[5] = {-1, -1, -1, -1, -1};
+        if (!cleLue) {
+          GetArmureConcertMesure(score, static_cast<int16_t>(b), &cle);
+          cleLue = true;
+        }
         IdentifieAccord(&cle, flags, 5, false, hauteurs.data(), &degre, nom, tons, mode, false);
         DefAccordDepuisNotes(neck, &cle, tons, &slot);
         std::memset(slot.name, 0, sizeof slot.name);

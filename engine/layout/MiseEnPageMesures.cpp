@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/layout/MiseEnPage.h"
@@ -14,6 +15,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Score.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -102,7 +104,8 @@ void CollecteSlotsGraces(PartitionHandle score, SlotsGraces* out) {
     const int32_t nbSlots = (*staff)->objectSlotCount, nb = (*staff)->eventCount;
     for (int32_t k = 0; k < nbSlots; ++k) {
       const ObjetPortee* o = GetSlotPortee(staff, k);
-      if (o == nullptr || o->libre || o->appogiaturesCachees || !o->appogiatures[0].used) continue;
+      // The grace fields first: they share a cache line, the free flag lies in another.
+      if (o == nullptr || !o->appogiatures[0].used || o->appogiaturesCachees || o->libre) continue;
       auto possede = [&](int32_t n) {
         return n >= 0 && n < nb && reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].objectSlot == k;
       };
@@ -124,6 +127,32 @@ void CollecteSlotsGraces(PartitionHandle score, SlotsGraces* out) {
       out->slots.emplace_back(s, k);
     }
   }
+}
+
+// The grace slots found in the recomputation running, which every layout of it shares.
+struct SlotsRecalcul {
+  PartitionHandle score = nullptr;
+  uint64_t serie = 0;
+  SlotsGraces slots;
+};
+SlotsRecalcul gSlotsRecalcul;
+void ResetSlotsRecalcul() { gSlotsRecalcul = SlotsRecalcul{}; }
+[[maybe_unused]] const bool kSlotsRecalculReset = RegisterStateReset(StateLayer::kEngine, ResetSlotsRecalcul);
+
+// The grace slots of score: those of the recomputation running when there is one, else found
+// into *propres.
+const SlotsGraces* SlotsGracesPartition(PartitionHandle score, SlotsGraces* propres) {
+  const uint64_t serie = RecalculEnCours(score);
+  if (serie == 0) {
+    CollecteSlotsGraces(score, propres);
+    return propres;
+  }
+  if (gSlotsRecalcul.score != score || gSlotsRecalcul.serie != serie) {
+    CollecteSlotsGraces(score, &gSlotsRecalcul.slots);
+    gSlotsRecalcul.score = score;
+    gSlotsRecalcul.serie = serie;
+  }
+  return &gSlotsRecalcul.slots;
 }
 
 // The widest grace group before the notes of each start time with a grace head of white
@@ -209,7 +238,11 @@ void PrepareSlotsGraces(PartitionHandle score, SlotsGraces* out) {
   if (out == nullptr) return;
   out->slots.clear();
   out->pret = false;
-  if (score != nullptr && *score != nullptr) CollecteSlotsGraces(score, out);
+  if (score == nullptr || *score == nullptr) return;
+  SlotsGraces propres;
+  const SlotsGraces* trouves = SlotsGracesPartition(score, &propres);
+  if (trouves == &propres) *out = std::move(propres);
+  else *out = *trouves;
 }
 
 void LargeursActionsTable(PartitionHandle score, Handle table, int16_t resolution, int32_t n, int32_t* out) {
@@ -238,10 +271,7 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
   int32_t centre = x;
   int32_t m = first;
   SlotsGraces propres;
-  if (slotsGraces == nullptr || !slotsGraces->pret) {
-    CollecteSlotsGraces(score, &propres);
-    slotsGraces = &propres;
-  }
+  if (slotsGraces == nullptr || !slotsGraces->pret) slotsGraces = SlotsGracesPartition(score, &propres);
   const std::vector<std::pair<int32_t, int32_t>> graces = LargeursGraces(score, *slotsGraces);
   // Without given widths, the bar actions' widths of the measures from one pass over them.
   std::vector<int32_t> largeurs;

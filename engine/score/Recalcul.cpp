@@ -20,6 +20,31 @@ namespace {
 
 bool gMajSilencieuse = false;
 
+// The recomputation running, outermost, and its serial number.
+struct EnCours {
+  PartitionHandle score = nullptr;
+  uint64_t serie = 0;
+  int32_t profondeur = 0;
+};
+EnCours gEnCours;
+uint64_t gSerieRecalcul = 0;
+void ResetEnCours() { gEnCours = EnCours{}; }
+[[maybe_unused]] const bool kEnCoursReset = RegisterStateReset(StateLayer::kEngine, ResetEnCours);
+
+struct GardeEnCours {
+  explicit GardeEnCours(PartitionHandle score) {
+    if (gEnCours.profondeur++ == 0) {
+      gEnCours.score = score;
+      gEnCours.serie = ++gSerieRecalcul;
+    }
+  }
+  ~GardeEnCours() {
+    if (--gEnCours.profondeur == 0) gEnCours = EnCours{};
+  }
+  GardeEnCours(const GardeEnCours&) = delete;
+  GardeEnCours& operator=(const GardeEnCours&) = delete;
+};
+
 // The measures one score laid out again (measures or pages) since it was marked.
 struct Suivi {
   PartitionHandle score = nullptr;
@@ -259,6 +284,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   if (bits == 0 || (*score)->recalcCounter != 0) return;
 
   Observateurs().avantRecalcul(score);
+  const GardeEnCours enCours(score);
 
   // The ticks the edits changed, when they said; all of them otherwise. They become measures
   // once the start ticks are up to date.
@@ -356,6 +382,10 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   }
 
   if ((*score)->recalcCounter > 0) (*score)->recalcCounter--;
+}
+
+uint64_t RecalculEnCours(PartitionHandle score) {
+  return score != nullptr && score == gEnCours.score ? gEnCours.serie : 0;
 }
 
 void MarqueSuiviMiseEnPage(PartitionHandle score) { gSuivi = Suivi{score}; }

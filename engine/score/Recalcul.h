@@ -49,6 +49,9 @@ inline void LimiteCalculsDepuis(PartitionHandle score, const CalculsEnAttente& a
   LimiteCalculs(score, avant, first, INT32_MAX);
 }
 void RecalculePartition(PartitionHandle score, uint16_t mask);
+// Nonzero while a recomputation of score runs, a new number for each: its passes may share
+// what they read of the score's content, which stays as it is meanwhile.
+uint64_t RecalculEnCours(PartitionHandle score);
 // The score laid out again at a resolution of their own for work that reads it there (the
 // slurs' shaping), and the measures' layout put back afterwards as it was found: the measure
 // table, the staves' metrics and what was pending, so that nothing is laid out again for it
