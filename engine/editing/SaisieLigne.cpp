@@ -313,7 +313,7 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   std::memset(c->texte, 0, sizeof c->texte);
   std::memcpy(c->texte, plain, strnlen(plain, kTexteSaisieMax));
   if (c->styles != nullptr) TEDisposeStyle(c->styles);
-  c->styles = GetStyleEntreeTexteMesure(c->staff, c->kind, c->mesure, c->passage);
+  c->styles = GetStyleEntreeTexteIndex(c->staff, ici);
   if (c->styles == nullptr) NouvellesStyles(c);
   SetSelection(c, c->selDebut, c->selFin);
   c->positionOrdreJeu = S16(GetPositionMesurePassage(score, c->mesure, c->passage));

@@ -101,6 +101,8 @@ int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, 
   }
   float bas = 0.3f, haut = 1.0f, meilleureEchelle = 0.0f, echelleCible = 0.0f;
   int32_t meilleur = kAucunePage;
+  // Only the scale changes from one trial to the next.
+  const ContenuFige fige(score);
   while (haut - bas > 0.0002f) {
     const float milieu = (bas + haut) / 2;
     setup->Scale = milieu;

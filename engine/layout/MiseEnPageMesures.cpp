@@ -129,7 +129,7 @@ void CollecteSlotsGraces(PartitionHandle score, SlotsGraces* out) {
   }
 }
 
-// The grace slots found in the recomputation running, which every layout of it shares.
+// The grace slots found in the span of unchanged content running, which its layouts share.
 struct SlotsRecalcul {
   PartitionHandle score = nullptr;
   uint64_t serie = 0;
@@ -139,10 +139,10 @@ SlotsRecalcul gSlotsRecalcul;
 void ResetSlotsRecalcul() { gSlotsRecalcul = SlotsRecalcul{}; }
 [[maybe_unused]] const bool kSlotsRecalculReset = RegisterStateReset(StateLayer::kEngine, ResetSlotsRecalcul);
 
-// The grace slots of score: those of the recomputation running when there is one, else found
+// The grace slots of score: those of the span of unchanged content when there is one, else found
 // into *propres.
 const SlotsGraces* SlotsGracesPartition(PartitionHandle score, SlotsGraces* propres) {
-  const uint64_t serie = RecalculEnCours(score);
+  const uint64_t serie = SerieContenuFige(score);
   if (serie == 0) {
     CollecteSlotsGraces(score, propres);
     return propres;

@@ -20,7 +20,7 @@ namespace {
 
 bool gMajSilencieuse = false;
 
-// The recomputation running, outermost, and its serial number.
+// The span in which a score's content stays as it is, outermost, and its serial number.
 struct EnCours {
   PartitionHandle score = nullptr;
   uint64_t serie = 0;
@@ -30,20 +30,6 @@ EnCours gEnCours;
 uint64_t gSerieRecalcul = 0;
 void ResetEnCours() { gEnCours = EnCours{}; }
 [[maybe_unused]] const bool kEnCoursReset = RegisterStateReset(StateLayer::kEngine, ResetEnCours);
-
-struct GardeEnCours {
-  explicit GardeEnCours(PartitionHandle score) {
-    if (gEnCours.profondeur++ == 0) {
-      gEnCours.score = score;
-      gEnCours.serie = ++gSerieRecalcul;
-    }
-  }
-  ~GardeEnCours() {
-    if (--gEnCours.profondeur == 0) gEnCours = EnCours{};
-  }
-  GardeEnCours(const GardeEnCours&) = delete;
-  GardeEnCours& operator=(const GardeEnCours&) = delete;
-};
 
 // The measures one score laid out again (measures or pages) since it was marked.
 struct Suivi {
@@ -284,7 +270,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   if (bits == 0 || (*score)->recalcCounter != 0) return;
 
   Observateurs().avantRecalcul(score);
-  const GardeEnCours enCours(score);
+  const ContenuFige fige(score);
 
   // The ticks the edits changed, when they said; all of them otherwise. They become measures
   // once the start ticks are up to date.
@@ -384,7 +370,23 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   if ((*score)->recalcCounter > 0) (*score)->recalcCounter--;
 }
 
-uint64_t RecalculEnCours(PartitionHandle score) {
+ContenuFige::ContenuFige(PartitionHandle s) {
+  if (s == nullptr) return;
+  if (gEnCours.profondeur == 0) {
+    gEnCours.score = s;
+    gEnCours.serie = ++gSerieRecalcul;
+  } else if (gEnCours.score != s) {
+    return;  // another score's span: this one shares nothing
+  }
+  ++gEnCours.profondeur;
+  score = s;
+}
+
+ContenuFige::~ContenuFige() {
+  if (score != nullptr && gEnCours.score == score && --gEnCours.profondeur == 0) gEnCours = EnCours{};
+}
+
+uint64_t SerieContenuFige(PartitionHandle score) {
   return score != nullptr && score == gEnCours.score ? gEnCours.serie : 0;
 }
 

@@ -49,9 +49,18 @@ inline void LimiteCalculsDepuis(PartitionHandle score, const CalculsEnAttente& a
   LimiteCalculs(score, avant, first, INT32_MAX);
 }
 void RecalculePartition(PartitionHandle score, uint16_t mask);
-// Nonzero while a recomputation of score runs, a new number for each: its passes may share
-// what they read of the score's content, which stays as it is meanwhile.
-uint64_t RecalculEnCours(PartitionHandle score);
+// A span in which a score's content (events, slots, staves) stays as it is: the layouts run
+// in it may share what they read of it. RecalculePartition opens one; spans of one score nest,
+// one of another score inside shares nothing.
+struct ContenuFige {
+  explicit ContenuFige(PartitionHandle score);
+  ~ContenuFige();
+  ContenuFige(const ContenuFige&) = delete;
+  ContenuFige& operator=(const ContenuFige&) = delete;
+  PartitionHandle score = nullptr;
+};
+// Nonzero within such a span of score, a new number for each outermost span.
+uint64_t SerieContenuFige(PartitionHandle score);
 // The score laid out again at a resolution of their own for work that reads it there (the
 // slurs' shaping), and the measures' layout put back afterwards as it was found: the measure
 // table, the staves' metrics and what was pending, so that nothing is laid out again for it

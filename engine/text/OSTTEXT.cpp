@@ -346,7 +346,11 @@ void GetTexteLigneParoles(PorteeHandle staff, int16_t bar, int16_t pass, char* b
 
 TEStyleRecordHandle GetStyleEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar,
                                               int16_t pass) {
-  const char* t = GetTextBlockData(staff, kind, bar, pass, nullptr);
+  return GetStyleEntreeTexteIndex(staff, TrouveEntreeTexteMesure(staff, kind, bar, pass));
+}
+
+TEStyleRecordHandle GetStyleEntreeTexteIndex(PorteeHandle staff, int16_t n) {
+  const char* t = GetTextBlockDataIndex(staff, n, nullptr);
   if (t == nullptr || *t == 0) return nullptr;
   // Decoded from a copy: a damaged block is refused without rewriting the stored text.
   std::vector<char> copy(t, t + std::strlen(t) + 1);

@@ -88,6 +88,8 @@ void GetTexteLigneParoles(PorteeHandle staff, int16_t bar, int16_t pass, char* b
 // A new style record of the entry's text (TEDisposeStyle frees it); null for none or plain text.
 TEStyleRecordHandle GetStyleEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar,
                                               int16_t pass);
+// The same for text block n (-1: none).
+TEStyleRecordHandle GetStyleEntreeTexteIndex(PorteeHandle staff, int16_t n);
 
 // Passes of the sung-lyrics entries from their lines.
 void MajPassagesTextes(PorteeHandle staff);
