@@ -2,6 +2,7 @@
 #include "toolkit/drawing/IxelPixPat.h"
 
 #include <cstring>
+#include <vector>
 
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -25,6 +26,40 @@ int16_t gBandTop = kNoBand;
 int16_t gBandEnd = kNoBand;
 int32_t gNextLine = 0;        // word offset into the clip's scan data
 int16_t* gCachedRow = nullptr;
+
+// What the drawing clip was last made from by ValidateDrawClipOfPort: the port's fields its
+// making reads and its two regions' bytes. The same inputs make the same clip, whatever port
+// record holds them; anything else that sets the clip forgets them.
+struct SourceClip {
+  bool valide = false;
+  const PortRecord* port = nullptr;
+  Rect bounds{}, portRect{};
+  uint8_t frameMode = 0;
+  int16_t scale = 0;
+  int32_t deviceWidth = 0, deviceHeight = 0;
+  std::vector<uint8_t> vis, clip;
+};
+// Stays across resets with the clip it describes.
+SourceClip gSourceClip;
+
+bool MemesOctets(const std::vector<uint8_t>& gardes, RgnHandle rgn) {
+  if (!rgn || !*rgn || (*rgn)->rgnSize < 10) return false;
+  const size_t n = static_cast<size_t>((*rgn)->rgnSize);
+  return n == gardes.size() && std::memcmp(gardes.data(), *rgn, n) == 0;
+}
+
+void Garde(std::vector<uint8_t>* gardes, RgnHandle rgn) {
+  const uint8_t* o = reinterpret_cast<const uint8_t*>(*rgn);
+  gardes->assign(o, o + static_cast<size_t>((*rgn)->rgnSize));
+}
+
+bool MemeSource(const PortRecord* port) {
+  const SourceClip& s = gSourceClip;
+  return s.valide && s.port == port && std::memcmp(&s.bounds, &port->bounds, sizeof(Rect)) == 0 &&
+         std::memcmp(&s.portRect, &port->portRect, sizeof(Rect)) == 0 && s.frameMode == port->frameMode &&
+         s.scale == port->scale && s.deviceWidth == port->deviceWidth && s.deviceHeight == port->deviceHeight &&
+         MemesOctets(s.vis, port->visRgn) && MemesOctets(s.clip, port->clipRgn);
+}
 
 uint8_t gHighlightByte = 0x80;
 bool gPictureDrawing = false;
@@ -96,6 +131,7 @@ Boolean InitDrawClip() {
   if (!gDrawClip) gDrawClip = NewRgn();
   if (!gDrawClip) return false;
   SetRectRgn(gDrawClip, -32000, -32000, 32000, 32000);
+  gSourceClip.valide = false;
   gClipDirty = false;
   ResetBand();
   return true;
@@ -115,6 +151,7 @@ Boolean IsDrawClipDirty() { return gClipDirty; }
 void SetDrawClipRect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   if (!gDrawClip) return;
   SetRectRgn(gDrawClip, left, top, right, bottom);
+  gSourceClip.valide = false;
   gClipDirty = false;
   ResetBand();
 }
@@ -122,10 +159,25 @@ void SetDrawClipRect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
 void ValidateDrawClipOfPort(PortRecord* port) {
   if (!port || !gDrawClip) return;
   gClipDirty = false;
+  ResetBand();
+  if (MemeSource(port)) return;
   SectRgn(port->visRgn, port->clipRgn, gDrawClip);
   OffsetRgn(gDrawClip, static_cast<int16_t>(-port->bounds.left), static_cast<int16_t>(-port->bounds.top));
   ClipToPortArea(port, gDrawClip);
-  ResetBand();
+  SourceClip& s = gSourceClip;
+  // An empty clip is not kept: short memory makes one too, which the next validation mends.
+  s.valide = !RgnIsEmpty(gDrawClip) && port->visRgn && *port->visRgn && (*port->visRgn)->rgnSize >= 10 && port->clipRgn &&
+             *port->clipRgn && (*port->clipRgn)->rgnSize >= 10;
+  if (!s.valide) return;
+  s.port = port;
+  s.bounds = port->bounds;
+  s.portRect = port->portRect;
+  s.frameMode = port->frameMode;
+  s.scale = port->scale;
+  s.deviceWidth = port->deviceWidth;
+  s.deviceHeight = port->deviceHeight;
+  Garde(&s.vis, port->visRgn);
+  Garde(&s.clip, port->clipRgn);
 }
 
 void ValidateDrawClip() {

@@ -577,6 +577,7 @@ namespace {
 // pixels are computed from differences of coordinates, so the same shape at the same
 // fractions, with every coordinate in the same power-of-two range (the same float rounding),
 // writes the same blends moved by the offset: the first drawing's writes are kept and replayed.
+// One that crosses a power of two is replayed where it was drawn only (a redraw).
 constexpr int32_t kSmallPathPoints = 8;
 constexpr float kSmallPathExtent = 48;
 constexpr int32_t kSmallPathSlots = 4096;
@@ -620,7 +621,7 @@ uint32_t FloatExponent(float v) {
 }
 
 // The key of the path as RenderPathPixels places it, relative to its whole-pixel origin;
-// false when the path is not small, not well inside the pixels or crosses a power of two.
+// false when the path is not small or not well inside the pixels.
 bool SmallPathKeyOf(const CurvePointF* points, int32_t count, int32_t offH, int32_t offV, int32_t scale, float width,
                     int16_t kind, int16_t cap, SmallPathKey* key, int32_t* originX, int32_t* originY) {
   if (count < 2 || count > kSmallPathPoints) return false;
@@ -635,9 +636,11 @@ bool SmallPathKeyOf(const CurvePointF* points, int32_t count, int32_t offH, int3
   }
   const int32_t n = count * 3;
   float minX = xs[0], maxX = xs[0], minY = ys[0], maxY = ys[0];
-  bool number = true;
+  // A NaN anywhere makes the sum one (an infinity fails the range test below).
+  float sum = 0;
+  for (int32_t i = 0; i < n; ++i) sum += xs[i] + ys[i];
+  const bool number = sum == sum;
   for (int32_t i = 0; i < n; ++i) {
-    number = number && xs[i] == xs[i] && ys[i] == ys[i];
     minX = xs[i] < minX ? xs[i] : minX;
     maxX = xs[i] > maxX ? xs[i] : maxX;
     minY = ys[i] < minY ? ys[i] : minY;
@@ -648,8 +651,13 @@ bool SmallPathKeyOf(const CurvePointF* points, int32_t count, int32_t offH, int3
   if (!(pen >= 0 && pen < kSmallPathExtent) || maxX - minX + pen > kSmallPathExtent ||
       maxY - minY + pen > kSmallPathExtent || minX < pen + 4 || minY < pen + 4)
     return false;
-  const uint32_t rangeH = FloatExponent(minX), rangeV = FloatExponent(minY);
-  if (FloatExponent(maxX) != rangeH || FloatExponent(maxY) != rangeV) return false;
+  *originX = static_cast<int32_t>(minX);
+  *originY = static_cast<int32_t>(minY);
+  // A path across a power of two rounds as it does only where it is: its key holds its
+  // origin on that axis, so it is replayed in that place only.
+  uint32_t rangeH = FloatExponent(minX), rangeV = FloatExponent(minY);
+  if (FloatExponent(maxX) != rangeH) rangeH = 0x80000000u | static_cast<uint32_t>(*originX);
+  if (FloatExponent(maxY) != rangeV) rangeV = 0x80000000u | static_cast<uint32_t>(*originY);
   // Only the header and the coordinates in use are compared and hashed.
   key->kind = kind;
   key->cap = cap;
@@ -658,8 +666,6 @@ bool SmallPathKeyOf(const CurvePointF* points, int32_t count, int32_t offH, int3
   key->rangeH = rangeH;
   key->rangeV = rangeV;
   key->width = width;
-  *originX = static_cast<int32_t>(minX);
-  *originY = static_cast<int32_t>(minY);
   for (int32_t i = 0; i < n; ++i) {
     key->coords[i * 2] = xs[i] - static_cast<float>(*originX);
     key->coords[i * 2 + 1] = ys[i] - static_cast<float>(*originY);
@@ -672,14 +678,23 @@ size_t SmallPathKeyBytes(const SmallPathKey& key) {
 }
 
 uint32_t HashSmallPath(const SmallPathKey& key) {
-  const size_t n = SmallPathKeyBytes(key) / sizeof(uint32_t);
-  uint32_t h = 2166136261u;
+  // Eight bytes a step, then the last four (the key's size is a multiple of four).
+  const size_t bytes = SmallPathKeyBytes(key), n = bytes / sizeof(uint64_t);
+  const auto* o = reinterpret_cast<const uint8_t*>(&key);
+  uint64_t h = 0x9E3779B97F4A7C15u;
   for (size_t i = 0; i < n; ++i) {
-    uint32_t w;
-    std::memcpy(&w, reinterpret_cast<const uint8_t*>(&key) + i * sizeof w, sizeof w);
-    h = (h ^ w) * 16777619u;
+    uint64_t w;
+    std::memcpy(&w, o + i * sizeof w, sizeof w);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+    h ^= h >> 29;
   }
-  return h;
+  if (bytes % sizeof(uint64_t) != 0) {
+    uint32_t w;
+    std::memcpy(&w, o + n * sizeof(uint64_t), sizeof w);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+    h ^= h >> 29;
+  }
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 void ReplayPathOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, int32_t originX, int32_t originY,

@@ -186,6 +186,11 @@ int64_t UnionWaste(const Rect* a, const Rect* b) {
 
 void MergeRectIntoSlots(Rect* slots, int32_t count, const Rect* r) {
   if (slots == nullptr || r == nullptr || IsEmptySlot(*r)) return;
+  // Mostly the rectangle lies within one already there (a redraw's shapes in its erased area).
+  for (int32_t i = 0; i < count && !IsEmptySlot(slots[i]); ++i)
+    if (r->left >= slots[i].left && r->top >= slots[i].top && r->right <= slots[i].right &&
+        r->bottom <= slots[i].bottom)
+      return;
   for (int32_t i = 0; i < count; ++i) {
     if (IsEmptySlot(slots[i])) {
       slots[i] = *r;
