@@ -239,16 +239,21 @@ void BlendGlyphBitmap(const uint8_t* bitmap, int32_t x, int32_t y, int32_t width
   }
   int32_t scale = a->scale > 0 ? a->scale : 1;
   int32_t maxX = a->width * scale, maxY = a->height * scale;
+  // Opaque ink keeps the coverage as it is (times 1 exactly).
+  const float keep = 1 - t;
+  const bool whole = keep == 1.0f;
   for (int32_t j = 0; j < passes; ++j) {
     int32_t ox = x + static_cast<int32_t>(j * ca), oy = y - static_cast<int32_t>(j * sa);
+    // The columns inside the area.
+    const int32_t c0 = std::max(0, -ox), c1 = std::min(width, maxX - ox);
     for (int32_t r = 0; r < rows; ++r) {
       int32_t py = oy + r;
       if (py < 0 || py >= maxY) continue;
       uint8_t* row = a->pixels + static_cast<int64_t>(py) * a->rowBytes;
-      for (int32_t c = 0; c < width; ++c) {
-        int32_t px = ox + c;
-        if (px < 0 || px >= maxX) continue;
-        int32_t v = static_cast<int32_t>(bitmap[r * rowLength + c] * (1 - t)) & 0xFF;
+      const uint8_t* source = bitmap + static_cast<int64_t>(r) * rowLength;
+      for (int32_t c = c0; c < c1; ++c) {
+        const int32_t px = ox + c;
+        const int32_t v = whole ? source[c] : static_cast<int32_t>(source[c] * keep) & 0xFF;
         if (v == 0) continue;
         uint8_t* d = row + static_cast<int64_t>(px) * a->bytesPerPixel;
         d[0] = static_cast<uint8_t>((blue * v + d[0] * (255 - v)) / 255);
