@@ -1,5 +1,6 @@
 #include "engine/devices/Recording.h"
 
+#include <algorithm>
 
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
@@ -32,9 +33,26 @@ void ResetCompteurTransport() { gCompteurTransport = CompteurTransport{}; }
     RegisterStateReset(StateLayer::kEngine, ResetCompteurTransport);
 }
 
-// Least form: counts its calls; the recording transport is missing.
+void ActualiseInstrumentThru(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  const int32_t premiere = std::max((*score)->firstSelectedStaff, 0);
+  const int32_t fin = std::min<int32_t>((*score)->lastSelectedStaff + 1, (*score)->staffCount);
+  for (int32_t i = premiere; i < fin; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    const int16_t n = (*s)->instrumentIndex;
+    if (n < 0 || n >= (*score)->instrumentCount) continue;
+    const InstrumentRecord& inst = (*score)->instruments[n];
+    if (!inst.enService) continue;
+    EnvoieProgrammeThru(&inst);
+    return;
+  }
+}
+
+// Outside playback the through device takes the instrument of the selection.
 void ActualiseTransportEnregistrement(PartitionHandle score) {
-  if (score != nullptr) gCompteurTransport.nbTransport++;
+  if (score == nullptr) return;
+  gCompteurTransport.nbTransport++;
+  ActualiseInstrumentThru(score);
 }
 
 int32_t GetNbActualisationsTransport() { return gCompteurTransport.nbTransport; }
