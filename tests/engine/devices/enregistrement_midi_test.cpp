@@ -153,7 +153,8 @@ std::vector<int> ProgrammesThru() {
 }
 
 // A selection change outside playback tells the recording transport, which sends the
-// instrument of the first selected staff that has one in use.
+// instrument of the first selected staff that has one in use when it is not the one it sent
+// last; the recording's own call always sends.
 TEST_F(EnregistrementMidi, TheFirstSelectedStaffsInstrumentGoesToTheThroughDevice) {
   SetPeripheriqueConfiguration(2, "Thru", "25:0");
   CreePortee(score, 1);
@@ -173,10 +174,12 @@ TEST_F(EnregistrementMidi, TheFirstSelectedStaffsInstrumentGoesToTheThroughDevic
     std::vector<int> programmes;
   } cas[] = {
       {0, 2, {40}},
+      {0, 0, {}},    // the violin again
       {1, 2, {73}},
-      {2, 2, {73}},
-      {1, 1, {}},   // only the staff without an instrument
+      {2, 2, {}},    // the flute again
+      {1, 1, {}},    // only the staff without an instrument
       {-1, -1, {}},  // nothing selected: the range ends before the first staff
+      {0, 1, {40}},
   };
   for (const Cas& c : cas) {
     (*score)->firstSelectedStaff = c.premiere;
@@ -185,6 +188,9 @@ TEST_F(EnregistrementMidi, TheFirstSelectedStaffsInstrumentGoesToTheThroughDevic
     ActualiseLectureSelection(score);
     EXPECT_EQ(ProgrammesThru(), c.programmes) << c.premiere << ".." << c.derniere;
   }
+  SeqFakeEffaceEnvois();
+  ActualiseInstrumentThru(score);
+  EXPECT_EQ(ProgrammesThru(), std::vector<int>{40}) << "the recording's call sends the same instrument again";
   // Without a through device nothing is sent.
   SetPeripheriqueConfiguration(2, "", "");
   (*score)->firstSelectedStaff = 0;
