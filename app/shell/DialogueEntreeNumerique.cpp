@@ -2,6 +2,7 @@
 // live input level.
 #include "app/shell/DialogueEntreeNumerique.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/devices/Devices.h"
@@ -27,25 +28,31 @@ constexpr int16_t kListeTailles = 1167;
 constexpr int32_t kTauxHz[] = {11025, 22050, 44100, 48000, 96000};
 constexpr int16_t kTailles[] = {8, 16, 24, 32};
 
+// The entries of lists 108 and 1167, 0 for a value they do not name (a file's own).
 int16_t IndexTaux(int32_t code) {
-  const int32_t hz = static_cast<int32_t>(static_cast<uint32_t>(code) >> 16);
+  const int32_t hz = DecodeSoundRef(static_cast<uint32_t>(code));
   for (int16_t i = 0; i < 5; ++i)
     if (kTauxHz[i] == hz) return static_cast<int16_t>(i + 1);
-  return 3;
+  return 0;
 }
 int16_t IndexTaille(int16_t bits) {
   for (int16_t i = 0; i < 4; ++i)
     if (kTailles[i] == bits) return static_cast<int16_t>(i + 1);
-  return 2;
+  return 0;
 }
 
-void DessinePopup(DialogPtr d, int16_t item, int16_t liste, int16_t index) {
-  DessineItemPopup(d, item, GetChaineListe(liste, index));
+// A pop-up shows its list's entry, else the value itself in the unit given.
+void DessinePopup(DialogPtr d, int16_t item, int16_t liste, int16_t index, int32_t valeur, const char* unite) {
+  char texte[64];
+  if (index > 0) std::snprintf(texte, sizeof texte, "%s", GetChaineListe(liste, index));
+  else std::snprintf(texte, sizeof texte, "%d %s", static_cast<int>(valeur), unite);
+  DessineItemPopup(d, item, texte);
 }
 
 void Dessine(DialogPtr d, int16_t item) {
-  if (item == kTaux) DessinePopup(d, item, kListeTaux, IndexTaux(R().sampleRate));
-  else if (item == kTaille) DessinePopup(d, item, kListeTailles, IndexTaille(R().nbBits));
+  if (item == kTaux)
+    DessinePopup(d, item, kListeTaux, IndexTaux(R().sampleRate), DecodeSoundRef(static_cast<uint32_t>(R().sampleRate)), "Hz");
+  else if (item == kTaille) DessinePopup(d, item, kListeTailles, IndexTaille(R().nbBits), R().nbBits, "bits");
   else if (item == kVuMetre) DessineVuMetre(d, item, 0);
 }
 
@@ -97,7 +104,8 @@ void EditeConfigurationEntreeNumerique() {
       case kMono: case kStereo: SetRadioGroupe(d, kMono, kStereo, item); break;
       case kTaux: {
         const int16_t choix = PopupListeChaines(kListeTaux, IndexTaux(R().sampleRate));
-        if (choix >= 1 && choix <= 5) R().sampleRate = static_cast<int32_t>(static_cast<uint32_t>(kTauxHz[choix - 1]) << 16);
+        // 96000 Hz lies above what 16.16 holds: the rate's code.
+        if (choix >= 1 && choix <= 5) R().sampleRate = static_cast<int32_t>(EncodeSoundRef(kTauxHz[choix - 1]));
         Dessine(d, kTaux);
         break;
       }

@@ -724,7 +724,9 @@ bool LitEvenementEnregistrementMidi(PartitionHandle score, int32_t* count, uint8
   if (s.mapTemps != nullptr) ticks = s.mapTemps(score, static_cast<int32_t>(ticks));
   const int64_t valeur = ticks >= 0 ? (ticks * 192 + 20160) / 40320 : -((-ticks * 192 + 20160) / 40320);
   *delta = static_cast<int32_t>(valeur - gMidi.precedentEnregistrement);
-  gMidi.precedentEnregistrement = static_cast<int32_t>(valeur);
+  // A value that goes back (the count-in, the time map) leaves the stream's time where it is,
+  // so that the events after it keep their own times.
+  if (valeur > gMidi.precedentEnregistrement) gMidi.precedentEnregistrement = static_cast<int32_t>(valeur);
   int32_t kind = 0;
   *count = ConvertitEntree(ev, &kind, bytes);
   return true;

@@ -1,5 +1,8 @@
 #include "engine/devices/Recording.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
@@ -14,6 +17,7 @@ void LibereEnregistrementPortee(PorteeHandle staff) {
 
 #include "engine/devices/EntreeAudio.h"
 #include "engine/devices/EntreesEnregistrement.h"
+#include "engine/devices/Peripheriques.h"
 #include "engine/devices/PiloteMidi.h"
 #include "toolkit/events/IxelBackEndServices.h"
 
@@ -23,18 +27,72 @@ bool InstalleEntreeAudio(PiloteEntree* pilote) { return InitPiloteAudio(pilote);
 
 namespace {
 
+// What the transport last sent to the through device: the refresh of every selection change
+// sends only a change of instrument, so that a drag does not repeat program changes.
+struct EnvoiThru {
+  bool envoye = false;
+  char adresse[256] = "";
+  int16_t canal = 0, programme = 0, banque = 0;
+  uint8_t avecBanque = 0;
+};
+
 struct CompteurTransport {
   int32_t nbTransport = 0;
+  EnvoiThru dernier{};
 };
 CompteurTransport gCompteurTransport;
 void ResetCompteurTransport() { gCompteurTransport = CompteurTransport{}; }
 [[maybe_unused]] const bool kCompteurTransportReset =
     RegisterStateReset(StateLayer::kEngine, ResetCompteurTransport);
+
+// The instrument of the first selected staff that has one in use, or none.
+const InstrumentRecord* InstrumentSelection(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return nullptr;
+  const int32_t premiere = std::max((*score)->firstSelectedStaff, 0);
+  const int32_t fin = std::min<int32_t>((*score)->lastSelectedStaff + 1, (*score)->staffCount);
+  for (int32_t i = premiere; i < fin; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    const int16_t n = (*s)->instrumentIndex;
+    if (n < 0 || n >= (*score)->instrumentCount) continue;
+    const InstrumentRecord& inst = (*score)->instruments[n];
+    if (inst.enService) return &inst;
+  }
+  return nullptr;
 }
 
-// Least form: counts its calls; the recording transport is missing.
+EnvoiThru Envoi(const InstrumentRecord& inst) {
+  EnvoiThru e{};
+  e.envoye = true;
+  SlotPeripherique thru{};
+  PeripheriquesConfiguration(2, &thru);
+  std::snprintf(e.adresse, sizeof e.adresse, "%s", thru.internalName);
+  e.canal = inst.canal;
+  e.programme = inst.programme;
+  e.avecBanque = inst.IsMidiBankChange;
+  e.banque = inst.IsMidiBankChange ? inst.MidiBankChange : 0;
+  return e;
+}
+
+bool Pareils(const EnvoiThru& a, const EnvoiThru& b) {
+  return a.envoye && b.envoye && std::strcmp(a.adresse, b.adresse) == 0 && a.canal == b.canal &&
+         a.programme == b.programme && a.avecBanque == b.avecBanque && a.banque == b.banque;
+}
+}  // namespace
+
+void ActualiseInstrumentThru(PartitionHandle score) {
+  const InstrumentRecord* inst = InstrumentSelection(score);
+  if (inst == nullptr) return;
+  EnvoieProgrammeThru(inst);
+  if (IsThruDefini()) gCompteurTransport.dernier = Envoi(*inst);
+}
+
+// Outside playback the through device takes the instrument of the selection.
 void ActualiseTransportEnregistrement(PartitionHandle score) {
-  if (score != nullptr) gCompteurTransport.nbTransport++;
+  if (score == nullptr) return;
+  gCompteurTransport.nbTransport++;
+  const InstrumentRecord* inst = InstrumentSelection(score);
+  if (inst == nullptr || !IsThruDefini() || Pareils(Envoi(*inst), gCompteurTransport.dernier)) return;
+  ActualiseInstrumentThru(score);
 }
 
 int32_t GetNbActualisationsTransport() { return gCompteurTransport.nbTransport; }

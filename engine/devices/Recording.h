@@ -11,7 +11,9 @@ struct PiloteEntree;
 // input's (InitPiloteAudio); true when filled.
 bool InstalleEntreeMidi(PiloteEntree* pilote);
 bool InstalleEntreeAudio(PiloteEntree* pilote);
-// Refreshes the recording transport for the score.
+// The first selected staff's instrument sent to the through device.
+void ActualiseInstrumentThru(PartitionHandle score);
+// Refreshes the recording transport for the score: the through instrument follows the selection.
 void ActualiseTransportEnregistrement(PartitionHandle score);
 int32_t GetNbActualisationsTransport();
 // MIDI recording runs.

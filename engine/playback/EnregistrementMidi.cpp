@@ -123,21 +123,6 @@ void SetAbandonEnregistrement(bool on) { gSession.abandon = on; }
 
 bool GetAbandonEnregistrement() { return gSession.abandon; }
 
-void ActualiseInstrumentThru(PartitionHandle score) {
-  if (score == nullptr || (*score)->staves == nullptr) return;
-  const int32_t premiere = std::max((*score)->firstSelectedStaff, 0);
-  const int32_t fin = std::min<int32_t>((*score)->lastSelectedStaff + 1, (*score)->staffCount);
-  for (int32_t i = premiere; i < fin; ++i) {
-    PorteeHandle s = (*score)->staves[i];
-    const int16_t n = (*s)->instrumentIndex;
-    if (n < 0 || n >= (*score)->instrumentCount) continue;
-    const InstrumentRecord& inst = (*score)->instruments[n];
-    if (!inst.enService) continue;
-    EnvoieProgrammeThru(&inst);
-    return;
-  }
-}
-
 bool DemarreEnregistrementMidi(DocumentPartition* doc, bool fromInput, bool through) {
   EtatEnregistrementMidi& e = *GetEtatEnregistrementMidi();
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;

@@ -20,8 +20,6 @@ bool EcritEvenementEnregistrementMidi(int64_t delta, const uint8_t* bytes, int32
 // The transport's abandon option for the end of this recording.
 void SetAbandonEnregistrement(bool on);
 bool GetAbandonEnregistrement();
-// The first selected staff's instrument sent to the through device.
-void ActualiseInstrumentThru(PartitionHandle score);
 // The note-entry MIDI input closed while recording and opened again after (the shell's).
 typedef void (*RappelSaisieEnregistrement)();
 void InstalleRappelsSaisieEnregistrement(RappelSaisieEnregistrement ferme, RappelSaisieEnregistrement ouvre);

@@ -59,11 +59,19 @@ uint8_t* Donnees() { return reinterpret_cast<uint8_t*>(*gEtat.tampon) + kEntete;
 
 uint32_t HertzDuCode(uint32_t code) { return code > 0xF0000000u ? (code & 0x0FFFFFFFu) : (code >> 16); }
 
+// The rate's entry in list 108, 0 for a rate the list does not name (a sample's own rate).
 int16_t IndexTaux(uint32_t code) {
   const int32_t hz = static_cast<int32_t>(HertzDuCode(code));
   for (int16_t i = 0; i < 5; ++i)
     if (kTauxHz[i] == hz) return static_cast<int16_t>(i + 1);
-  return 3;
+  return 0;
+}
+
+// The rate as the pop-up shows it: the list's name, else its own number of Hertz.
+void TexteTaux(uint32_t code, char* texte, size_t taille) {
+  const int16_t index = IndexTaux(code);
+  if (index > 0) std::snprintf(texte, taille, "%s", GetChaineListe(kListeTaux, index));
+  else std::snprintf(texte, taille, "%u Hz", static_cast<unsigned>(HertzDuCode(code)));
 }
 
 // Message 198 with the KB and the seconds put where the text has its two "%s".
@@ -112,7 +120,12 @@ void Dessine(DialogPtr d, int16_t item) {
     case kBouton: DessineBouton(&r, gEtat.enregistre ? kPictureStop : kPictureEnregistre, false, true); break;
     case kProgression: DessineProgression(d); break;
     case kVuMetre: DessineVuMetre(d, item, 0); break;
-    case kTaux: DessineItemPopup(d, item, GetChaineListe(kListeTaux, IndexTaux(gEtat.taux))); break;
+    case kTaux: {
+      char texte[64];
+      TexteTaux(gEtat.taux, texte, sizeof texte);
+      DessineItemPopup(d, item, texte);
+      break;
+    }
     case kBits: DessineItemPopup(d, item, GetChaineListe(kListeTailles, gEtat.bits == 8 ? 1 : 2)); break;
     default: break;
   }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
@@ -16,6 +17,7 @@
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
+#include "support/ScriptPopup.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/sound/IxelPcmFake.h"
 
@@ -88,6 +90,36 @@ TEST_F(DialogueEntreeNumerique, CancelPutsTheRateBackAndOnlyOkTakesTheStereoChoi
   LitConfigurationEntreeNumerique();
   EXPECT_EQ(r.Stereo, 0);
   EXPECT_EQ(static_cast<uint32_t>(r.sampleRate), 48000u << 16);
+}
+
+// Each rate of the pop-up is stored as its rate code (96000 Hz above what 16.16 holds) and
+// marked when the pop-up opens again; a rate the list does not name marks none.
+TEST_F(DialogueEntreeNumerique, EveryRateIsStoredAsItsCodeAndMarkedAgain) {
+  ReglagesEntreeNumerique& r = *GetReglagesEntreeNumerique();
+  const int32_t taux[] = {11025, 22050, 44100, 48000, 96000};
+  for (int16_t choix = 1; choix <= 5; ++choix) {
+    testsupport::ScriptPopup popup;
+    popup.answer = choix;
+    SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+    std::vector<std::string> offerts;
+    testsupport::ScriptDialogue script{{{11, nullptr},
+                                        {11, [&](DialogPtr) { popup.answer = 0; }},
+                                        {1, [&](DialogPtr) { offerts = popup.items; }}}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    EditeConfigurationEntreeNumerique();
+    EXPECT_EQ(DecodeSoundRef(static_cast<uint32_t>(r.sampleRate)), taux[choix - 1]) << choix;
+    ASSERT_EQ(offerts.size(), 5u) << choix;
+    for (int16_t i = 1; i <= 5; ++i) EXPECT_EQ(offerts[i - 1].back() == '*', i == choix) << choix << " " << offerts[i - 1];
+  }
+  r.sampleRate = static_cast<int32_t>(32000u << 16);
+  testsupport::ScriptPopup popup;
+  SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+  testsupport::ScriptDialogue script{{{11, nullptr}, {2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EditeConfigurationEntreeNumerique();
+  ASSERT_EQ(popup.items.size(), 5u);
+  for (const std::string& t : popup.items) EXPECT_NE(t.back(), '*') << t;
+  EXPECT_EQ(static_cast<uint32_t>(r.sampleRate), 32000u << 16);
 }
 
 TEST_F(DialogueEntreeNumerique, AnInputThatCannotOpenWarnsAndChangesNothing) {

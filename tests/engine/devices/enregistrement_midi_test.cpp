@@ -140,25 +140,64 @@ TEST_F(EnregistrementMidi, WithoutInputOrThroughNothingStartsAndPlayStopsAgain) 
   }
 }
 
-TEST_F(EnregistrementMidi, TheFirstSelectedStaffsInstrumentGoesToTheThroughDevice) {
-  SetPeripheriqueConfiguration(2, "Thru", "25:0");
-  const int16_t inst = CreeInstrumentNumero(score, 0, "Violin", 0);
-  ASSERT_GE(inst, 0);
-  (*score)->instruments[inst].programme = 40;
-  (*(*score)->staves[0])->instrumentIndex = inst;
-  (*score)->firstSelectedStaff = 0;
-  (*score)->lastSelectedStaff = 0;
-  ASSERT_TRUE(OuvreSortieMidi(12));
-  SeqFakeEffaceEnvois();
-  ActualiseInstrumentThru(score);
-  bool programme = false;
+// The programs sent to the through device (slot 12) since the fake's sends were cleared.
+std::vector<int> ProgrammesThru() {
+  std::vector<int> programmes;
   SeqEnvoiEnregistre e{};
   for (int32_t i = 0; SeqFakeEnvoi(i, &e); ++i) {
     uint8_t o[3];
     const int32_t n = SeqOctetsEvenement(e.evenement, o);
-    if (e.slot == 12 && n == 2 && (o[0] & 0xF0) == 0xC0 && o[1] == 40) programme = true;
+    if (e.slot == 12 && n == 2 && (o[0] & 0xF0) == 0xC0) programmes.push_back(o[1]);
   }
-  EXPECT_TRUE(programme);
+  return programmes;
+}
+
+// A selection change outside playback tells the recording transport, which sends the
+// instrument of the first selected staff that has one in use when it is not the one it sent
+// last; the recording's own call always sends.
+TEST_F(EnregistrementMidi, TheFirstSelectedStaffsInstrumentGoesToTheThroughDevice) {
+  SetPeripheriqueConfiguration(2, "Thru", "25:0");
+  CreePortee(score, 1);
+  CreePortee(score, 2);
+  const int16_t violon = CreeInstrumentNumero(score, 0, "Violin", 0);
+  const int16_t flute = CreeInstrumentNumero(score, 0, "Flute", 0);
+  ASSERT_GE(violon, 0);
+  ASSERT_GE(flute, 0);
+  (*score)->instruments[violon].programme = 40;
+  (*score)->instruments[flute].programme = 73;
+  (*(*score)->staves[0])->instrumentIndex = violon;
+  (*(*score)->staves[1])->instrumentIndex = -1;  // no instrument: skipped
+  (*(*score)->staves[2])->instrumentIndex = flute;
+  ASSERT_TRUE(OuvreSortieMidi(12));
+  struct Cas {
+    int16_t premiere, derniere;
+    std::vector<int> programmes;
+  } cas[] = {
+      {0, 2, {40}},
+      {0, 0, {}},    // the violin again
+      {1, 2, {73}},
+      {2, 2, {}},    // the flute again
+      {1, 1, {}},    // only the staff without an instrument
+      {-1, -1, {}},  // nothing selected: the range ends before the first staff
+      {0, 1, {40}},
+  };
+  for (const Cas& c : cas) {
+    (*score)->firstSelectedStaff = c.premiere;
+    (*score)->lastSelectedStaff = c.derniere;
+    SeqFakeEffaceEnvois();
+    ActualiseLectureSelection(score);
+    EXPECT_EQ(ProgrammesThru(), c.programmes) << c.premiere << ".." << c.derniere;
+  }
+  SeqFakeEffaceEnvois();
+  ActualiseInstrumentThru(score);
+  EXPECT_EQ(ProgrammesThru(), std::vector<int>{40}) << "the recording's call sends the same instrument again";
+  // Without a through device nothing is sent.
+  SetPeripheriqueConfiguration(2, "", "");
+  (*score)->firstSelectedStaff = 0;
+  (*score)->lastSelectedStaff = 0;
+  SeqFakeEffaceEnvois();
+  ActualiseLectureSelection(score);
+  EXPECT_TRUE(ProgrammesThru().empty());
 }
 
 }  // namespace t_enregistrement_midi

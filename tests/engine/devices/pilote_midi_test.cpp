@@ -3,6 +3,7 @@
 // the real sequencer's absence on this machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/EngineGlobals.h"
@@ -371,6 +372,41 @@ TEST_F(EntreeMidi, ARecordedEventIsTimedInQuarterNoteTicks) {
   FermeEntreeMidi(&pilote);
   SeqFakeAjouteEntree(Note(kSeqNoteOn, 64, 80, 300));
   EXPECT_FALSE(ReadMidiRecordEvent(nullptr, &n, octets, &ecart)) << "the input is closed";
+}
+
+// Events played during a one-second count-in lie before the music: they come at its start, and
+// the events after them keep their own times (deltas add up to the time since the count-in).
+TEST_F(EntreeMidi, EventsOfTheCountInComeAtTheStartAndTheRestKeepTheirTimes) {
+  static ServicesJeuMidi services{};
+  const ServicesJeuMidi* avant = &GetServicesJeuMidi();
+  services = *avant;
+  services.dureeDecompte = [] { return 1000; };
+  services.millisecondesEnTicks = nullptr;  // 120 a minute
+  services.mapTemps = nullptr;
+  InstalleServicesJeuMidi(&services);
+  ASSERT_TRUE(OuvreEntreeMidi(&pilote));
+  StartMidiQueues();
+  PauseQueuesMidi();
+  struct Cas {
+    uint32_t tick;  // 5 ms steps since the queues started
+    int32_t temps;  // the stream's time after the event, in 192ths of a quarter
+  } cas[] = {
+      {40, 0},    // 800 ms before the music
+      {100, 0},   // 500 ms before
+      {300, 192}, // a quarter in
+      {350, 288},
+      {400, 384},
+  };
+  int32_t temps = 0;
+  for (const Cas& c : cas) {
+    SeqFakeAjouteEntree(Note(kSeqNoteOn, 60, 90, c.tick));
+    int32_t n = 0, delta = 0;
+    uint8_t octets[3] = {};
+    ASSERT_TRUE(LitEvenementEnregistrementMidi(nullptr, &n, octets, &delta));
+    temps += std::max(delta, 0);  // the buffer writes a delta that goes back as 0
+    EXPECT_EQ(temps, c.temps) << "tick " << c.tick;
+  }
+  InstalleServicesJeuMidi(avant);
 }
 
 TEST_F(EntreeMidi, ReopeningReusesTheQueueAndAnExistingThroughIsKept) {

@@ -17,6 +17,7 @@
 #include "engine/samples/Echantillons.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScriptPopup.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -104,6 +105,42 @@ TEST_F(EnregistrementSample, AFortyEightKilohertzSampleRecordsItsFramesInOrderAt
   EXPECT_EQ(GetTamponSample(), nullptr);
   EXPECT_FALSE(IsCaptureOuverte());
   EXPECT_EQ(GetEtatEntreeAudio(), kEntreeLibre);
+}
+
+// A sample at a rate list 108 does not name (a bank sample's 21860 Hz) records at that rate,
+// and the rate pop-up marks none of its entries until one is chosen.
+TEST_F(EnregistrementSample, ARateTheListDoesNotNameIsKeptUntilAnotherIsChosen) {
+  struct Cas {
+    int16_t choix;  // the rate pop-up's answer, 0 for none
+    uint32_t taux;
+  } cas[] = {{0, 21860u << 16}, {2, 22050u << 16}};
+  for (const Cas& c : cas) {
+    Rampe(3000);
+    Handle source = Echantillon(21860u << 16, 16);
+    testsupport::ScriptPopup popup;
+    popup.answer = c.choix;
+    SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+    std::vector<std::string> offerts;
+    // The pop-up opened a second time, with nothing chosen, shows which rate is current.
+    testsupport::ScriptDialogue script{{{8, nullptr},
+                                        {8, [&](DialogPtr) { popup.answer = 0; }},
+                                        {3, [&](DialogPtr) { offerts = popup.items; }},
+                                        {4, nullptr},
+                                        {3, nullptr},
+                                        {1, nullptr}}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    Handle h = DialogueEnregistrementSample(source, false);
+    SetPopUpMenuScript(nullptr, nullptr);
+    IxelDisposeHandle(source);
+    ASSERT_EQ(offerts.size(), 5u);
+    for (size_t i = 0; i < offerts.size(); ++i)
+      EXPECT_EQ(offerts[i].back() == '*', static_cast<int16_t>(i + 1) == c.choix) << c.choix << ": " << offerts[i];
+    ASSERT_NE(h, nullptr) << c.choix;
+    EXPECT_EQ(EnteteDe(h).rate, c.taux) << c.choix;
+    IxelDisposeHandle(h);
+    RetirePcmFake();
+    fake = InstallePcmFake();
+  }
 }
 
 TEST_F(EnregistrementSample, AFullBufferEndsTheRecordingAndNothingRecordedGivesNothing) {
