@@ -311,6 +311,7 @@ bool ChoisitPatternBatterie(char* path, int32_t size) {
     if (item == kEcoute) {
       gEcoute = !gEcoute;
       SetValItem(d, kEcoute, gEcoute ? 1 : 0);
+      if (GetPartitionJouee() != nullptr) StoppeLecture(0, 0);
       FermeEcoute();
       char chemin[1024] = "";
       if (gEcoute && CheminChoisi(chemin)) Ecoute(chemin);
