@@ -12,11 +12,13 @@
 #include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
@@ -1359,6 +1361,10 @@ bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode
     SupprimePortee(e.score, (*e.portee)->index, 0);
   }
   SetPorteeDialogueInstrument(nullptr);
+  // A piano roll shows its instrument in every view; a score shown at sounding pitch keeps its
+  // staves' transpositions reduced to what the instruments leave.
+  if ((*staff)->kind == TypePorteePianoRoll) RedessineDocument(doc);
+  NormaliseTranspositions(e.score, false);
   Reset();
   return accepte;
 }

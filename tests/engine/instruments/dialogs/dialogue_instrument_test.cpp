@@ -267,6 +267,19 @@ TEST_F(DialogueInstrumentTest, AChangedSoundBaseFillsTheListsAgain) {
   EXPECT_EQ(apres, (std::vector<int32_t>{0, 50, 100}));
 }
 
+// A score shown at sounding pitch: the transposition an instrument takes in the dialog is
+// reduced once the dialog ends (14 semitones: the octave stays with the instrument, the tone
+// goes to the staff).
+TEST_F(DialogueInstrumentTest, ATranspositionChosenAtSoundingPitchIsReducedOnTheStaff) {
+  (*score)->AffichageSonsReels = 1;
+  (*portee)->fichier.IsAutoTranspose = 1;
+  testsupport::ScriptDialogue script{{{1, [&](DialogPtr p) { SetTexteItemUTF(p, 18, "14"); }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_TRUE(InstrumentDialog(d.doc, portee, 0, false, nullptr));
+  EXPECT_EQ(Instrument().transposition, 12) << "the instrument keeps the octave";
+  EXPECT_EQ((*portee)->resteTransposition, 2) << "the staff the tone";
+}
+
 // The own-sound-set box brings the sample page, which opens as the sample editor's page.
 TEST_F(DialogueInstrumentTest, TheOwnSoundSetBoxBringsTheSamplePage) {
   int16_t page = 0;
