@@ -125,6 +125,8 @@ bool AppliqueReglagesModele(DocumentPartition* doc) {
       if (Mesures(score)[m].IsDisplayedTimeSignature) ChangeSignatureMesure(score, m, &gReglages.signature, 0, false);
     AppliqueSignaturePartition(score, &gReglages.signature);
   }
+  if (gReglages.titresChoisis)
+    for (int k = 0; k < 3; ++k) doc->fichier.titles[k] = gReglages.titres[k];
   PoseInstrumentAccordsModele(score);
   OublieReglagesModele();
   RecalculeDocument(doc);

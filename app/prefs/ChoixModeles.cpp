@@ -1,4 +1,5 @@
 #include "app/prefs/ChoixModeles.h"
+#include "app/shell/DialogueTitres.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,7 +23,7 @@
 
 namespace {
 
-enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kArmure = 8, kSignature = 9, kMesures = 15, kNbMesures = 20 };
+enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kArmure = 8, kSignature = 9, kTitres = 10, kMesures = 15, kNbMesures = 20 };
 enum : int16_t { kMessageArmure = 390, kMessageSignature = 393 };
 enum : int16_t { kPremierReglage = 5, kDernierReglage = 24 };  // the new-score settings
 enum : int16_t { kMessageNbMesures = 553, kMessageMesuresParSysteme = 480 };
@@ -98,8 +99,11 @@ void ChargeApercu() {
     return;
   }
   gChoix.apercuDe = n;
-  // The description is not drawn as the page's remarks.
+  // The description is not drawn as the page's remarks; titles chosen already replace the model's.
   if (gChoix.apercu->fichier.titles[2].text[0] == '$') gChoix.apercu->fichier.titles[2].text[0] = 0;
+  const ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  if (r.titresChoisis)
+    for (int k = 0; k < 3; ++k) gChoix.apercu->fichier.titles[k] = r.titres[k];
   RecalculeDocument(gChoix.apercu);
 }
 
@@ -159,6 +163,17 @@ void DemandeArmureSignature(bool signature) {
     r.armure = cle;
     r.armureChoisie = true;
   }
+}
+
+// Item 10: the title, composer and remarks texts of the preview, kept for the new score.
+void DemandeTitres(DialogPtr d) {
+  ChargeApercu();
+  if (gChoix.apercu == nullptr || !DialogueTitresDocument(gChoix.apercu, true)) return;
+  ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  for (int k = 0; k < 3; ++k) r.titres[k] = gChoix.apercu->fichier.titles[k];
+  r.titresChoisis = true;
+  RecalculeDocument(gChoix.apercu);
+  InvalItem(d, kApercu);
 }
 
 // Item 15: the measure count, then the measures per system (0 stored as -1: free).
@@ -265,7 +280,7 @@ bool FiltreModele(const char* fileName, EntreeNavigateur* entry, char* title) {
 }
 
 // Least form: of the new-score settings (items 5 to 24) only the key (8), the time signature (9),
-//   the measure count and the measures per system (15) are offered; tempo, titles, page format,
+//   the titles (10), the measure count and the measures per system (15) are offered; tempo, page format,
 //   document settings, staves, chord grid and font set are not, nor the preview's page scroll bar
 //   and page number. The title
 //   messages and the instruments' renaming of `AppliqueModele` are not applied. The description is
@@ -309,6 +324,7 @@ bool DialogueNouveauModele(char* path, bool newScore) {
     if (item == kAnnuler || item <= 0) break;
     if (item == kMesures) DemandeMesures(d);
     if (item == kArmure || item == kSignature) DemandeArmureSignature(item == kSignature);
+    if (item == kTitres) DemandeTitres(d);
     if (item == kOK && CheminChoisi(choisi)) {
       accepte = true;
       break;
