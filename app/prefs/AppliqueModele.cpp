@@ -6,6 +6,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -124,6 +125,12 @@ bool AppliqueReglagesModele(DocumentPartition* doc) {
     for (int16_t m = static_cast<int16_t>((*score)->measureCount - 1); m > 0; --m)
       if (Mesures(score)[m].IsDisplayedTimeSignature) ChangeSignatureMesure(score, m, &gReglages.signature, 0, false);
     AppliqueSignaturePartition(score, &gReglages.signature);
+  }
+  // The base tempo, the tempo marks following it.
+  if (gReglages.tempo > 0 && gReglages.tempo != (*score)->tempo) {
+    AjusteMarquesTempo(score, gReglages.tempo);
+    (*score)->tempo = gReglages.tempo;
+    TempoPartitionModifie(score);
   }
   if (gReglages.titresChoisis)
     for (int k = 0; k < 3; ++k) doc->fichier.titles[k] = gReglages.titres[k];

@@ -279,8 +279,9 @@ TEST(MesuresModele, TheKeptSettingsApplyOnceAndOrdinaryStavesGetTheChordInstrume
   LibereModele(doc);
 }
 
-// Titles chosen in the chooser replace the model's in the new score, styles included.
-TEST(MesuresModele, ChosenTitlesGoToTheNewScore) {
+// Titles chosen in the chooser replace the model's in the new score, styles included; so does
+// a chosen base tempo.
+TEST(MesuresModele, ChosenTitlesAndTempoGoToTheNewScore) {
   DocumentPartition* doc = ModeleMesures({0, 0});
   std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "Piano");
   ReglagesNouveauModele& r = GetReglagesNouveauModele();
@@ -288,12 +289,17 @@ TEST(MesuresModele, ChosenTitlesGoToTheNewScore) {
   std::snprintf(r.titres[0].text, sizeof r.titres[0].text, "Sonate");
   std::snprintf(r.titres[1].text, sizeof r.titres[1].text, "A. Auteur");
   r.titres[1].style.size = 17;
+  r.tempo = 132;
   ASSERT_TRUE(AppliqueReglagesModele(doc));
+  EXPECT_EQ((*doc->currentScore)->tempo, 132);
   EXPECT_STREQ(doc->fichier.titles[0].text, "Sonate");
   EXPECT_STREQ(doc->fichier.titles[1].text, "A. Auteur");
   EXPECT_EQ(doc->fichier.titles[1].style.size, 17);
   EXPECT_STREQ(doc->fichier.titles[2].text, "");
   EXPECT_FALSE(GetReglagesNouveauModele().titresChoisis) << "forgotten once applied";
+  EXPECT_EQ(GetReglagesNouveauModele().tempo, 0);
+  ASSERT_TRUE(AppliqueReglagesModele(doc));
+  EXPECT_EQ((*doc->currentScore)->tempo, 132) << "nothing chosen: the score keeps its tempo";
   LibereModele(doc);
 }
 
