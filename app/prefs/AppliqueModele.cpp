@@ -6,6 +6,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -125,6 +126,14 @@ bool AppliqueReglagesModele(DocumentPartition* doc) {
       if (Mesures(score)[m].IsDisplayedTimeSignature) ChangeSignatureMesure(score, m, &gReglages.signature, 0, false);
     AppliqueSignaturePartition(score, &gReglages.signature);
   }
+  // The base tempo, the tempo marks following it.
+  if (gReglages.tempo > 0 && gReglages.tempo != (*score)->tempo) {
+    AjusteMarquesTempo(score, gReglages.tempo);
+    (*score)->tempo = gReglages.tempo;
+    TempoPartitionModifie(score);
+  }
+  if (gReglages.titresChoisis)
+    for (int k = 0; k < 3; ++k) doc->fichier.titles[k] = gReglages.titres[k];
   PoseInstrumentAccordsModele(score);
   OublieReglagesModele();
   RecalculeDocument(doc);

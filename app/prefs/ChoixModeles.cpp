@@ -1,4 +1,5 @@
 #include "app/prefs/ChoixModeles.h"
+#include "app/shell/DialogueTitres.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,7 @@
 #include "app/prefs/DialogueModelesPortees.h"
 #include "app/prefs/ModelesPortees.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
@@ -22,12 +24,13 @@
 
 namespace {
 
-enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kArmure = 8, kSignature = 9, kMesures = 15, kNbMesures = 20 };
+enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kTempo = 7, kArmure = 8, kSignature = 9, kTitres = 10, kMesures = 15, kNbMesures = 20 };
 enum : int16_t { kMessageArmure = 390, kMessageSignature = 393 };
 enum : int16_t { kPremierReglage = 5, kDernierReglage = 24 };  // the new-score settings
 enum : int16_t { kMessageNbMesures = 553, kMessageMesuresParSysteme = 480 };
 enum : int16_t { kMessageDernierModele = 555 };
-constexpr int16_t kTextesModeles = 1170;  // 1: no model found, 2 and 3: the measure count
+constexpr int16_t kTextesModeles = 1170;  // 1: no model found, 2 and 3: the measure count, 4: tempo
+constexpr int16_t kTempoMinModele = 10, kTempoMaxModele = 999;
 constexpr const char* kIndexModeles = "Modeles.cfg";
 constexpr const char* kPrefixeDernier = "LastDefinedModel";
 constexpr uint32_t kVersionNative = 0x9960;  // the native file format written now
@@ -98,8 +101,11 @@ void ChargeApercu() {
     return;
   }
   gChoix.apercuDe = n;
-  // The description is not drawn as the page's remarks.
+  // The description is not drawn as the page's remarks; titles chosen already replace the model's.
   if (gChoix.apercu->fichier.titles[2].text[0] == '$') gChoix.apercu->fichier.titles[2].text[0] = 0;
+  const ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  if (r.titresChoisis)
+    for (int k = 0; k < 3; ++k) gChoix.apercu->fichier.titles[k] = r.titres[k];
   RecalculeDocument(gChoix.apercu);
 }
 
@@ -159,6 +165,28 @@ void DemandeArmureSignature(bool signature) {
     r.armure = cle;
     r.armureChoisie = true;
   }
+}
+
+// Item 7: the new score's base tempo (quarter notes per minute), from the model's until chosen.
+void DemandeTempo() {
+  ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  int16_t tempo = r.tempo;
+  if (tempo <= 0 && gChoix.apercu != nullptr && gChoix.apercu->currentScore != nullptr)
+    tempo = (*gChoix.apercu->currentScore)->tempo;
+  if (tempo <= 0) tempo = kTempoNouvellePartition;
+  if (!AskShortValueText(GetChaineListe(kTextesModeles, 4), &tempo)) return;
+  r.tempo = std::clamp<int16_t>(tempo, kTempoMinModele, kTempoMaxModele);
+}
+
+// Item 10: the title, composer and remarks texts of the preview, kept for the new score.
+void DemandeTitres(DialogPtr d) {
+  ChargeApercu();
+  if (gChoix.apercu == nullptr || !DialogueTitresDocument(gChoix.apercu, true)) return;
+  ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  for (int k = 0; k < 3; ++k) r.titres[k] = gChoix.apercu->fichier.titles[k];
+  r.titresChoisis = true;
+  RecalculeDocument(gChoix.apercu);
+  InvalItem(d, kApercu);
 }
 
 // Item 15: the measure count, then the measures per system (0 stored as -1: free).
@@ -265,7 +293,8 @@ bool FiltreModele(const char* fileName, EntreeNavigateur* entry, char* title) {
 }
 
 // Least form: of the new-score settings (items 5 to 24) only the key (8), the time signature (9),
-//   the measure count and the measures per system (15) are offered; tempo, titles, page format,
+//   the base tempo (7, without the pickup measure and the first staff's tempo curve), the titles
+//   (10), the measure count and the measures per system (15) are offered; page format,
 //   document settings, staves, chord grid and font set are not, nor the preview's page scroll bar
 //   and page number. The title
 //   messages and the instruments' renaming of `AppliqueModele` are not applied. The description is
@@ -309,6 +338,8 @@ bool DialogueNouveauModele(char* path, bool newScore) {
     if (item == kAnnuler || item <= 0) break;
     if (item == kMesures) DemandeMesures(d);
     if (item == kArmure || item == kSignature) DemandeArmureSignature(item == kSignature);
+    if (item == kTitres) DemandeTitres(d);
+    if (item == kTempo) DemandeTempo();
     if (item == kOK && CheminChoisi(choisi)) {
       accepte = true;
       break;

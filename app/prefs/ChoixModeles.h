@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/score/Armure.h"
+#include "engine/score/ChampsFichier.h"
 #include "engine/score/MesureRecord.h"
 
 struct DocumentPartition;
@@ -42,6 +43,9 @@ struct ReglagesNouveauModele {
   ArmureRecord armure{};
   bool signatureChoisie = false;  // the time signature of every measure (not for pattern models)
   SignatureMesure signature{};
+  int16_t tempo = 0;              // 0: the model's base tempo
+  bool titresChoisis = false;     // the title, composer and remarks texts with their styles
+  TitreDocument titres[3]{};
 };
 ReglagesNouveauModele& GetReglagesNouveauModele();
 void OublieReglagesModele();

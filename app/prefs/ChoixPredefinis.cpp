@@ -6,9 +6,12 @@
 #include <string>
 
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
@@ -178,6 +181,160 @@ bool FiltreAccordeonPredefini(const char* fileName, EntreeNavigateur*, char* tit
 bool ChoisitAccordeonPredefini(char* path, int32_t size) {
   return choixpredefinis::Choisit(kDialogueAccordeonPredefini, VaDossierAccordeons, FiltreAccordeonPredefini,
                                   choixpredefinis::kIndexAccordeons, path, size);
+}
+
+bool FiltrePatternBatterie(const char* fileName, EntreeNavigateur*, char* title) {
+  if (title != nullptr) title[0] = 0;
+  if (fileName == nullptr) return false;
+  const std::string nom = choixpredefinis::NomSansExtension(fileName);
+  std::string fichier = fileName;
+  if (const size_t barre = fichier.find_last_of('/'); barre != std::string::npos) fichier.erase(0, barre + 1);
+  const size_t point = fichier.find_last_of('.');
+  if (nom.empty() || point == std::string::npos || strcasecmp(fichier.c_str(), kPatternBatterieDefaut) == 0) return false;
+  const char* extension = fichier.c_str() + point + 1;
+  if (strcasecmp(extension, "mus") != 0 && strcasecmp(extension, "vor") != 0 && strcasecmp(extension, "mid") != 0)
+    return false;
+  if (title != nullptr) StrCopyN(title, nom.c_str(), 256);
+  return true;
+}
+
+DocumentPartition* ChargePatternBatterie(const char* path) {
+  if (path == nullptr || path[0] == 0) return nullptr;
+  PushPath("ChargePatternBatterie");
+  DocumentPartition* doc = CreeDocumentCache();
+  bool ok = doc != nullptr && OnLoadSimple(doc, path, false, kFichierInconnu, nullptr, false) &&
+            doc->currentScore != nullptr;
+  if (ok) {
+    PartitionHandle score = doc->currentScore;
+    // Staves of rules become the real staves of their instruments; only the drum staves and
+    // the piano-roll staves are heard.
+    for (int16_t i = static_cast<int16_t>((*score)->staffCount - 1); i >= 0; --i) {
+      PorteeHandle s = (*score)->staves[i];
+      if (s != nullptr && (*s)->kind == TypePorteeSansArmure && (*s)->ruleCount > 0) EclatePorteeParLois(score, s, false);
+    }
+    for (int16_t i = static_cast<int16_t>((*score)->staffCount - 1); i >= 0; --i) {
+      PorteeHandle s = (*score)->staves[i];
+      if (s != nullptr && (*s)->kind != TypePorteeBatterie && (*s)->kind != TypePorteePianoRoll) SupprimePortee(score, i, 0);
+    }
+    RecalculePorteesLiaisons(score);
+  }
+  PopPath("ChargePatternBatterie");
+  if (!ok && doc != nullptr) {
+    FermeDocumentCache(doc);
+    doc = nullptr;
+  }
+  return doc;
+}
+
+namespace {
+namespace choixpredefinis {
+
+constexpr int16_t kEcoute = 4;
+constexpr const char* kIndexBatteries = "PredefModeleBatt.cfg";
+
+// The listening switch (program-wide, not saved) and the document loaded for it.
+bool gEcoute = false;
+DocumentPartition* gEcoutee = nullptr;
+std::string gCheminEcoute;
+
+void FermeEcoute() {
+  if (gEcoutee != nullptr) {
+    if (GetPartitionJouee() == gEcoutee->currentScore) StoppeLecture(0, 0);
+    FermeDocumentCache(gEcoutee);
+  }
+  gEcoutee = nullptr;
+  gCheminEcoute.clear();
+}
+void ResetEcoute() {
+  FermeEcoute();
+  gEcoute = false;
+}
+[[maybe_unused]] const bool kEcouteReset = RegisterStateReset(StateLayer::kUpper, ResetEcoute);
+
+void Ecoute(const char* path) {
+  FermeEcoute();
+  gEcoutee = ChargePatternBatterie(path);
+  if (gEcoutee == nullptr) return;
+  gCheminEcoute = path;
+  DemarreLecturePartition(gEcoutee->currentScore, 0);
+}
+
+// A click on the list: another file is heard while listening; the one heard is played again
+// only once it has stopped.
+void ClicEcoute() {
+  char chemin[1024] = "";
+  if (!gEcoute || !CheminChoisi(chemin)) return;
+  const bool joue = gEcoutee != nullptr && GetPartitionJouee() == gEcoutee->currentScore;
+  if (gCheminEcoute == chemin && joue) return;
+  Ecoute(chemin);
+}
+
+}  // namespace choixpredefinis
+}  // namespace
+
+bool EstEcoutePatternBatterie() { return choixpredefinis::gEcoute; }
+DocumentPartition* GetDocumentEcoutePatternBatterie() { return choixpredefinis::gEcoutee; }
+
+bool ChoisitPatternBatterie(char* path, int32_t size) {
+  using namespace choixpredefinis;
+  if (path == nullptr || size <= 0) return false;
+  path[0] = 0;
+  DialogPtr d = OuvreDialog(kDialoguePatternBatterie);
+  if (d == nullptr) return false;
+  Ferme();
+  SetDialogDefaultItem(d, kOK);
+  SetDialogCancelItem(d, kAnnuler);
+  int16_t volume = 0;
+  int32_t dossier = 0;
+  PushPath("ChoisitPatternBatterie");
+  if (VaDossierBatteries() == noErr) GetCurrentVolAndDir(&volume, &dossier);
+  PopPath("ChoisitPatternBatterie");
+  InitNavigateurFichiers(d, kListe, &gChoix.navigateur, DessineListe, volume, dossier, 0, 0, FiltrePatternBatterie,
+                         nullptr, nullptr, false, true, false, false);
+  gChoix.pret = true;
+  LitIndexNavigateur(&gChoix.navigateur, kIndexBatteries);
+  RemplitListeNavigateur(&gChoix.navigateur, 0, false);
+  if (gChoix.navigateur.liste != nullptr && NbLignesListe(gChoix.navigateur.liste) > 0)
+    SetListeSelection(gChoix.navigateur.liste, 0);
+  DefFiltreTouchesDialogue(d, FiltreTouches);
+  SetValItem(d, kEcoute, gEcoute ? 1 : 0);
+  ActiveOK(d);
+  char choisi[1024] = "";
+  bool accepte = false;
+  for (;;) {
+    const int16_t item = DialogueModal(d);
+    if (item == kAnnuler || item <= 0) break;
+    if (item == kOK && CheminChoisi(choisi)) {
+      accepte = true;
+      break;
+    }
+    if (item == kEcoute) {
+      gEcoute = !gEcoute;
+      SetValItem(d, kEcoute, gEcoute ? 1 : 0);
+      if (GetPartitionJouee() != nullptr) StoppeLecture(0, 0);
+      FermeEcoute();
+      char chemin[1024] = "";
+      if (gEcoute && CheminChoisi(chemin)) Ecoute(chemin);
+    }
+    if (item == kListe) {
+      Point ou{};
+      GetMouse(&ou);
+      bool double_ = false;
+      ClicNavigateur(&gChoix.navigateur, kListe, ou, &double_);
+      if (double_ && CheminChoisi(choisi)) {
+        accepte = true;
+        break;
+      }
+      ClicEcoute();
+    }
+    ActiveOK(d);
+  }
+  FermeEcoute();
+  if (accepte) StrCopyN(path, choisi, size);
+  EcritIndexNavigateur(&gChoix.navigateur, &d->window, kIndexBatteries);
+  Ferme();
+  FermeDialog(d);
+  return accepte;
 }
 
 void InstalleChoixPredefinis() {

@@ -21,5 +21,21 @@ constexpr int16_t kDialogueAccordeonPredefini = 1136;
 bool FiltreAccordeonPredefini(const char* fileName, EntreeNavigateur* entry, char* title);
 // Dialog 1136: true with the chosen file's full path.
 bool ChoisitAccordeonPredefini(char* path, int32_t size);
+constexpr int16_t kDialoguePatternBatterie = 1149;
+constexpr const char* kPatternBatterieDefaut = "DefaultDrumPattern.vor";
+// Files ending in ".mus", ".vor" or ".mid" but "DefaultDrumPattern.vor", titled by their names
+// without extension.
+bool FiltrePatternBatterie(const char* fileName, EntreeNavigateur* entry, char* title);
+// Dialog 1149 over the drum bank folder, with its listening switch (item 4): true with the
+// chosen file's full path.
+bool ChoisitPatternBatterie(char* path, int32_t size);
+struct DocumentPartition;
+// A drum pattern read into a hidden document for listening: its staves of rules made the real
+// staves of their instruments, then every staff but the drum and piano-roll staves deleted. Null
+// when the file cannot be read; the caller closes it (FermeDocumentCache).
+DocumentPartition* ChargePatternBatterie(const char* path);
+// The listening switch, and the document heard (null when none).
+bool EstEcoutePatternBatterie();
+DocumentPartition* GetDocumentEcoutePatternBatterie();
 // The effect editor's library button and the accordion settings' model button go to the choosers.
 void InstalleChoixPredefinis();

@@ -13,6 +13,7 @@
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/prefs/Prefs.h"
@@ -34,6 +35,7 @@ void AppliqueChemins() {
   if (!avant.empty() && CheminDossierDigitUser() != avant) {
     FermeBaseDeSon();
     ReinitialiseBaseDeSon();
+    RafraichitDialogueInstrument();
   }
   InitDossiersUtilisateur();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
@@ -88,5 +89,6 @@ void CommandeMenuBaseSon(int16_t item) {
     return;
   }
   ReinitialiseBaseDeSon();
+  RafraichitDialogueInstrument();
   MenuBanquesSon();
 }

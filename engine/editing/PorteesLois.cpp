@@ -77,6 +77,16 @@ void DonneInstrument(PartitionHandle score, PorteeHandle cible, int16_t slot) {
   (*cible)->instrument = slot >= 0 && slot < (*score)->instrumentCount ? &(*score)->instruments[slot] : nullptr;
 }
 
+// The object record a copied note takes: one with marks or grace notes, or one a rule's
+// template changed.
+const ObjetPortee* ObjetACopier(const ObjetPortee* object, bool templateApplied) {
+  if (object == nullptr) return nullptr;
+  if (templateApplied || NbMarquesObjet(object) > 0) return object;
+  for (const Appogiature& g : object->appogiatures)
+    if (g.used) return object;
+  return nullptr;
+}
+
 }  // namespace porteeslois
 }  // namespace
 
@@ -117,15 +127,78 @@ bool AppliqueLoiNote(const LoiRecord* rule, ObjetPortee* object, EvenementRecord
     copy->stemOverride = 2;
     copy->flags = static_cast<uint8_t>(copy->flags & ~EvtHampeBas);
   }
-  // The template applies when it carries marks; they are added to the note's own.
-  const int32_t n = NbMarquesObjet(&r.objetApplique);
-  if (object == nullptr || n == 0) return false;
+  const ObjetPortee& t = r.objetApplique;
+  if (object == nullptr || !ModeleObjetApplicable(t)) return false;
+  // Each set group of the template replaces the object's.
+  if (t.famille8_10) {
+    object->famille8_10 = t.famille8_10;
+    std::memcpy(object->param8_10, t.param8_10, sizeof t.param8_10);
+  }
+  if (t.famille13_35) {
+    object->famille13_35 = t.famille13_35;
+    std::memcpy(object->param13_35, t.param13_35, sizeof t.param13_35);
+  }
+  if (t.famille21) {
+    object->famille21 = t.famille21;
+    std::memcpy(object->param21, t.param21, sizeof t.param21);
+  }
+  if (t.trille) {
+    object->trille = t.trille;
+    object->typeTrille = t.typeTrille;
+    std::memcpy(object->paramTrille, t.paramTrille, sizeof t.paramTrille);
+  }
+  if (t.mordant) {
+    object->mordant = t.mordant;
+    object->typeMordant = t.typeMordant;
+    object->vitesseMordant = t.vitesseMordant;
+    std::memcpy(object->intervallesMordant, t.intervallesMordant, sizeof t.intervallesMordant);
+  }
+  if (t.famille51_54) {
+    object->famille51_54 = t.famille51_54;
+    object->valeur51_54 = t.valeur51_54;
+  }
+  if (t.famille1_2) object->famille1_2 = t.famille1_2;
+  if (t.famille59_74) object->famille59_74 = t.famille59_74;
+  if (t.famille43_57_58) {
+    object->famille43_57_58 = t.famille43_57_58;
+    std::memcpy(object->param43_57_58, t.param43_57_58, sizeof t.param43_57_58);
+  }
+  // The template's marks are added to the note's own.
+  const int32_t n = NbMarquesObjet(&t);
   for (int32_t i = 0; i < n; ++i) {
-    const MarqueRecord* m = GetMarqueListe(r.objetApplique.marques, i);
+    const MarqueRecord* m = GetMarqueListe(t.marques, i);
     if (m == nullptr || AjouteMarqueObjet(object, m) < 0) break;
+  }
+  // Each grace note of the template takes the first free place; none left, it is dropped.
+  bool graces = false;
+  for (const Appogiature& g : t.appogiatures) {
+    if (!g.used) continue;
+    graces = true;
+    for (Appogiature& place : object->appogiatures)
+      if (!place.used) {
+        place = g;
+        break;
+      }
+  }
+  if (graces) {
+    if (t.GraceNoteStdPlayDuration != 0) object->GraceNoteStdPlayDuration = t.GraceNoteStdPlayDuration;
+    if (t.GraceNoteStdDisplayDuration != 0) object->GraceNoteStdDisplayDuration = t.GraceNoteStdDisplayDuration;
+    object->IsGraceNoteBeamHorizontal = t.IsGraceNoteBeamHorizontal;
+    object->IsGraceNoteSlur = t.IsGraceNoteSlur;
+    object->IsGraceNoteCrossAlone = t.IsGraceNoteCrossAlone;
   }
   RecalculeFlagsObjet(object);
   return true;
+}
+
+bool ModeleObjetApplicable(const ObjetPortee& t) {
+  if (NbMarquesObjet(&t) > 0) return true;
+  if (t.famille8_10 || t.famille13_35 || t.famille21 || t.trille || t.mordant || t.famille51_54 || t.famille1_2 ||
+      t.famille59_74 || t.famille43_57_58)
+    return true;
+  for (const Appogiature& g : t.appogiatures)
+    if (g.used) return true;
+  return false;
 }
 
 bool InsereNoteGeneree(const EvenementRecord* note, const ObjetPortee* object, PorteeHandle target, int32_t time) {
@@ -151,9 +224,8 @@ bool InsereNoteGeneree(const EvenementRecord* note, const ObjetPortee* object, P
   return true;
 }
 
-// Least form: the origin-6 generator is not run (none exists); the object template applies its
-//   marks only (the grace notes and the other setting groups of the rule's object are not copied);
-//   a note's link references are not redirected (the copies carry no tie or slur links), and the
+// Least form: the origin-6 generator is not run (none exists); a template mark does not set the
+//   object's playing value; a note's link references are not redirected (the copies carry no tie or slur links), and the
 //   editing command has no menu item. At play start (EclatePorteesLoisLecture) a staff whose bar
 //   repeats are written out plays its copy unsplit.
 bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generated) {
@@ -210,9 +282,9 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
   }
 
   // The notes, each to the staves of the rules that take it, else to the standard staff. A note
-  // without an object record gets one only when a rule's template brings marks.
+  // without an object record gets one only when a rule's template changes something.
   bool modeleMarques = false;
-  for (int16_t i = 0; i < nbLois; ++i) modeleMarques |= NbMarquesObjet(&GetLoiPortee(staff, i)->objetApplique) > 0;
+  for (int16_t i = 0; i < nbLois; ++i) modeleMarques |= ModeleObjetApplicable(GetLoiPortee(staff, i)->objetApplique);
   int32_t temps = 0;
   for (int32_t k = 0; k < (*staff)->eventCount; ++k) {
     const EvenementRecord note = Evenements(staff)[k];
@@ -231,7 +303,7 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
     ObjetPortee* objetNote = avecObjet ? &objet : nullptr;
     EvenementRecord copie = note;
     copie.objectSlot = -1;
-    bool versStandard = true;
+    bool versStandard = true, modele = false;
     int16_t depuis = 0;
     while (depuis < nbLois) {
       const int16_t n = ChercheLoiApplicable(staff, depuis, &note, o, debut);
@@ -246,10 +318,10 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
           }
         }
       }
-      AppliqueLoiNote(&loi, objetNote, &copie, &note);
+      modele |= AppliqueLoiNote(&loi, objetNote, &copie, &note);
       const bool continue_ = loi.IsContinueProcessing != 0;
       if (PorteeHandle p = portees[static_cast<size_t>(n)]; p != nullptr) {
-        InsereNoteGeneree(&copie, objetNote != nullptr && NbMarquesObjet(objetNote) > 0 ? objetNote : nullptr, p, debut);
+        InsereNoteGeneree(&copie, ObjetACopier(objetNote, modele), p, debut);
         versStandard = false;
       } else if (loi.AppliedInstrument >= 0) {
         versStandard = true;
@@ -257,8 +329,7 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
       if (!continue_) break;
       depuis = static_cast<int16_t>(n + 1);
     }
-    if (versStandard)
-      InsereNoteGeneree(&copie, objetNote != nullptr && NbMarquesObjet(objetNote) > 0 ? objetNote : nullptr, standard, debut);
+    if (versStandard) InsereNoteGeneree(&copie, ObjetACopier(objetNote, modele), standard, debut);
     if (objetNote != nullptr) IxelDisposeHandle(objet.marques);
   }
 
@@ -271,9 +342,8 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
   return true;
 }
 
-// Least form: the origin-6 generator is not run (none exists); the object template applies its
-//   marks only (the grace notes and the other setting groups of the rule's object are not copied);
-//   a note's link references are not redirected (the copies carry no tie or slur links), and the
+// Least form: the origin-6 generator is not run (none exists); a template mark does not set the
+//   object's playing value; a note's link references are not redirected (the copies carry no tie or slur links), and the
 //   editing command has no menu item. At play start (EclatePorteesLoisLecture) a staff whose bar
 //   repeats are written out plays its copy unsplit.
 bool GenerePorteesLois(PartitionHandle score) {

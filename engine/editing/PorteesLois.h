@@ -28,5 +28,7 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
 // One rule's effects on a note copy and its object record; false when the rule's object
 // template does not apply.
 bool AppliqueLoiNote(const LoiRecord* rule, ObjetPortee* object, EvenementRecord* copy, const EvenementRecord* note);
+// Whether a rule's object template changes anything: marks, a set group or a grace note.
+bool ModeleObjetApplicable(const ObjetPortee& rule);
 // The note (and a copy of its object record when given) into the target staff at the time.
 bool InsereNoteGeneree(const EvenementRecord* note, const ObjetPortee* object, PorteeHandle target, int32_t time);

@@ -116,6 +116,10 @@ bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t mode, 
   return r.dialogue != nullptr && r.dialogue(doc, staff, mode, warnShared, slot);
 }
 
+void RafraichitDialogueInstrument() {
+  if (gRappelsDialogue.rafraichit != nullptr) gRappelsDialogue.rafraichit();
+}
+
 bool DemandeNomInstrument(PartitionHandle score, char* name) {
   const RappelsDialogueInstrument& r = gRappelsDialogue;
   return r.demandeNom != nullptr && r.demandeNom(score, name);

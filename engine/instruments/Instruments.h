@@ -233,8 +233,12 @@ bool DemandeNomInstrument(PartitionHandle score, char* name);
 struct RappelsDialogueInstrument {
   bool (*dialogue)(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot);
   bool (*demandeNom)(PartitionHandle score, char* name);
+  void (*rafraichit)();
 };
 void InstalleRappelsDialogueInstrument(const RappelsDialogueInstrument& rappels);
+// When the instrument dialog is open with its two lists: the lists' remembered positions are
+// forgotten and the lists filled again (the sound base changed).
+void RafraichitDialogueInstrument();
 
 // The picture dialog of picture graphic object n of the staff at the given scales; true on OK.
 bool DialogueImage(PartitionHandle score, PorteeHandle staff, int16_t n, float scaleH, float scaleV);

@@ -12,11 +12,13 @@
 #include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
@@ -1208,6 +1210,13 @@ bool OuvreInfoInstrument(int32_t sound) {
 
 void InstalleRappelsPageEchantillons(const RappelsPageEchantillons& rappels) { gPageEchantillons = rappels; }
 
+void RafraichitListesDialogue() {
+  if (gEtat == nullptr || gEtat->page == nullptr || gEtat->categories == nullptr || gEtat->sons == nullptr) return;
+  gEtat->sonListe = -1;
+  gEtat->modeListe = -1;
+  RafraichitListes();
+}
+
 DialogPtr GetPageSon() { return E().page; }
 int16_t GetTypePageSon() { return E().type; }
 ListHandle GetListeCategoriesSon() { return E().categories; }
@@ -1281,12 +1290,9 @@ void ChoisitLigneSon(int16_t row, bool command) {
   Ecoute(kDureeEcoute);
 }
 
-// Least form: page 2002 is a least page (the common items of page 2003) until the sample page's
-//   owner installs `InstalleRappelsPageEchantillons`; the sound base's own sound sets (rows
-//   starting with "*", their description files and information texts) are missing; item 21
-//   (effects: the effects editor is missing) and the picture chooser (39) do nothing; the page opens at its
-//   resource's size (no `DisposePageSon` re-layout) and the lists are not refilled when the sound
-//   base changes (`RafraichitDialogueInstrument`).
+// Least form: the sound base's own sound sets (rows starting with "*", their description files
+//   and information texts) are missing; the picture chooser (39) does nothing; the page opens at
+//   its resource's size (no `DisposePageSon` re-layout).
 bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot) {
   (void)mode;
   if (doc == nullptr || staff == nullptr) {
@@ -1355,6 +1361,10 @@ bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode
     SupprimePortee(e.score, (*e.portee)->index, 0);
   }
   SetPorteeDialogueInstrument(nullptr);
+  // A piano roll shows its instrument in every view; a score shown at sounding pitch keeps its
+  // staves' transpositions reduced to what the instruments leave.
+  if ((*staff)->kind == TypePorteePianoRoll) RedessineDocument(doc);
+  NormaliseTranspositions(e.score, false);
   Reset();
   return accepte;
 }
@@ -1392,6 +1402,7 @@ void CableDialogueInstrument() {
   RappelsDialogueInstrument r{};
   r.dialogue = DialogueInstrument;
   r.demandeNom = DialogueNomInstrument;
+  r.rafraichit = RafraichitListesDialogue;
   InstalleRappelsDialogueInstrument(r);
   RappelsDialoguesPartie p = MembresInstalles<RappelsDialoguesPartie>(TableRappelsDialoguesPartie());
   p.reglagesGuitare = [](DocumentPartition* doc, PorteeHandle staff, bool recordUndo) {

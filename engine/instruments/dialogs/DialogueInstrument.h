@@ -136,6 +136,8 @@ int32_t EntreeLigneSon(int16_t row);
 // The working copy (null when no dialog is open).
 InstrumentRecord* GetInstrumentTravail();
 bool IsInstrumentModifie();
+// The lists filled again from the current sound base (RafraichitDialogueInstrument's member).
+void RafraichitListesDialogue();
 // A row of the lists chosen, as a click that changes the selection does (command: the
 // Command key was down).
 void ChoisitLigneCategorie(int16_t row);

@@ -387,7 +387,7 @@ TEST_F(ConsoleMixeurTest, TheStageShowsItsTitleAndADoubleClickOpensTheInstrument
         vues.push_back(staff);
         return false;
       },
-      nullptr});
+      nullptr, nullptr});
   const auto& vus = vues;
   SetExtraClicks(1);
   ClicSceneMixeur(c.fenetre, centre(127));

@@ -279,6 +279,45 @@ TEST(MesuresModele, TheKeptSettingsApplyOnceAndOrdinaryStavesGetTheChordInstrume
   LibereModele(doc);
 }
 
+// Titles chosen in the chooser replace the model's in the new score, styles included; so does
+// a chosen base tempo.
+TEST(MesuresModele, ChosenTitlesAndTempoGoToTheNewScore) {
+  DocumentPartition* doc = ModeleMesures({0, 0});
+  std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "Piano");
+  ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  r.titresChoisis = true;
+  std::snprintf(r.titres[0].text, sizeof r.titres[0].text, "Sonate");
+  std::snprintf(r.titres[1].text, sizeof r.titres[1].text, "A. Auteur");
+  r.titres[1].style.size = 17;
+  r.tempo = 132;
+  ASSERT_TRUE(AppliqueReglagesModele(doc));
+  EXPECT_EQ((*doc->currentScore)->tempo, 132);
+  EXPECT_STREQ(doc->fichier.titles[0].text, "Sonate");
+  EXPECT_STREQ(doc->fichier.titles[1].text, "A. Auteur");
+  EXPECT_EQ(doc->fichier.titles[1].style.size, 17);
+  EXPECT_STREQ(doc->fichier.titles[2].text, "");
+  EXPECT_FALSE(GetReglagesNouveauModele().titresChoisis) << "forgotten once applied";
+  EXPECT_EQ(GetReglagesNouveauModele().tempo, 0);
+  ASSERT_TRUE(AppliqueReglagesModele(doc));
+  EXPECT_EQ((*doc->currentScore)->tempo, 132) << "nothing chosen: the score keeps its tempo";
+  LibereModele(doc);
+}
+
+// Item 10 of the new-score chooser edits the preview's titles; confirmed, they are kept.
+TEST_F(ChoixModeles, TheTitlesButtonKeepsThePreviewsTitles) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
+  testsupport::ScriptDialogue s;
+  s.pas = {{10, nullptr}, {1, nullptr}, {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  char chemin[1024] = "";
+  ASSERT_TRUE(DialogueNouveauModele(chemin, true));
+  EXPECT_EQ(s.pos, 3u);
+  const ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  EXPECT_TRUE(r.titresChoisis);
+  EXPECT_NE(r.titres[2].text[0], '$') << "the description is no remark";
+  OublieReglagesModele();
+}
+
 TEST(MesuresModele, TheChosenKeyAndTimeSignatureGoToTheWholeScore) {
   DocumentPartition* doc = ModeleMesures({0, 0, 0, 0});
   PartitionHandle score = doc->currentScore;

@@ -12,12 +12,15 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "support/DialogScript.h"
+#include "support/PartitionPiano.h"
+#include "support/ProgrammeTessaro.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -157,6 +160,67 @@ TEST_F(ChoixPredefinis, TheAccordionChooserGivesTheSelectedModelsPath) {
   InstalleChoixPredefinis();
   EXPECT_EQ(GetDialogHooks().choisitAccordeonPredefini, &ChoisitAccordeonPredefini);
   InstallDialogHooks(avant);
+}
+
+// Drum patterns: native scores and MIDI files by their names, never the default pattern.
+TEST_F(ChoixPredefinis, DrumPatternsAreListedByTheirFileNamesButTheDefaultOne) {
+  struct Cas {
+    const char* fichier;
+    const char* attendu;
+  } cas[] = {{"/b/Swing.vor", "Swing"}, {"/b/Rock 2.MUS", "Rock 2"}, {"/b/Funk.mid", "Funk"},
+             {"/b/DefaultDrumPattern.vor", "-"}, {"/b/defaultdrumpattern.VOR", "-"}, {"/b/Notes.txt", "-"},
+             {"/b/.vor", "-"}, {"/b/Sans", "-"}};
+  for (const Cas& c : cas) {
+    EntreeNavigateur e{};
+    char titre[256] = "?";
+    EXPECT_EQ(FiltrePatternBatterie(c.fichier, &e, titre) ? std::string(titre) : std::string("-"), c.attendu) << c.fichier;
+  }
+}
+
+// A pattern with a piano staff and a drum staff is heard through its drum staff alone.
+TEST_F(ChoixPredefinis, ADrumPatternKeepsOnlyItsDrumStaves) {
+  DocumentPartition* doc = testsupport::GenerePartitionPiano(1);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle batterie = CreePorteeAvecClef(doc->currentScore, TypePorteeBatterie, ClefSol, false);
+  ASSERT_NE(batterie, nullptr);
+  std::snprintf((*batterie)->name, sizeof (*batterie)->name, "Drums");
+  const std::string chemin = dir.path + "/Rock.vor";
+  ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, doc));
+  DocumentPartition* ecoute = ChargePatternBatterie(chemin.c_str());
+  ASSERT_NE(ecoute, nullptr);
+  PartitionHandle score = ecoute->currentScore;
+  ASSERT_NE(score, nullptr);
+  ASSERT_EQ((*score)->staffCount, 1);
+  EXPECT_EQ((*(*score)->staves[0])->kind, TypePorteeBatterie);
+  EXPECT_STREQ((*(*score)->staves[0])->name, "Drums");
+  FermeDocumentCache(ecoute);
+  EXPECT_EQ(ChargePatternBatterie((dir.path + "/absent.vor").c_str()), nullptr);
+}
+
+// Dialog 1149 with nothing to choose: OK stays inactive, Cancel gives no path, and the
+// arrangement is kept in PredefModeleBatt.cfg.
+TEST_F(ChoixPredefinis, TheDrumPatternChooserWithoutAFileGivesNothing) {
+  int16_t actif = -1;
+  script.pas = {{1, nullptr}, {2, [&](DialogPtr d) {
+                   int16_t kind = 0;
+                   Handle h = nullptr;
+                   Rect r{};
+                   GetDialogItem(d, 1, &kind, &h, &r);
+                   actif = (kind & 128) == 0 ? 1 : 0;
+                 }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  char chemin[1024] = "x";
+  EXPECT_FALSE(ChoisitPatternBatterie(chemin, sizeof chemin));
+  EXPECT_EQ(actif, 0);
+  EXPECT_STREQ(chemin, "");
+  EXPECT_EQ(GetDocumentEcoutePatternBatterie(), nullptr);
+  PushPath("test");
+  ASSERT_EQ(VaDossierPreferences(), noErr);
+  char dossier[1024] = "";
+  ASSERT_NE(GetCurrentFolderPath(dossier), 0);
+  PopPath("test");
+  struct stat st{};
+  EXPECT_EQ(stat((std::string(dossier) + "/PredefModeleBatt.cfg").c_str(), &st), 0) << dossier;
 }
 
 }  // namespace

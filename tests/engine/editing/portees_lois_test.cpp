@@ -186,6 +186,62 @@ TEST_F(PorteesLois, AppliedEffectsAndTheVelocityMapping) {
   EXPECT_NE(copie.flags & EvtHampeBas, 0);
 }
 
+// A rule's object template: its set groups replace the note's, its grace notes fill the free
+// places (the rest dropped), and the note's own grace notes survive the split.
+TEST_F(PorteesLois, TheObjectTemplateCopiesItsGroupsAndGraceNotes) {
+  PorteeHandle p = Portee({60, 162});
+  // The note of the standard staff carries a grace note of its own and no mark.
+  const int16_t s = GetOuCreeObjetSymbole(p, 0);
+  ASSERT_GE(s, 0);
+  GetObjetSymbole(p, 0)->appogiatures[0] = Appogiature{1, 0, 2, 0, 0, -1, 0, 0};
+  LoiRecord* r = Loi(p, "Orn", Instrument());
+  ObjetPortee& t = r->objetApplique;
+  // A played trill mark sets the trill group; its values come with it.
+  const int32_t m = AjouteMarqueSlot(&t, 31);
+  ASSERT_GE(m, 0);
+  GetMarqueListe(t.marques, m)->IsPlayed = 1;
+  RecalculeFlagsObjet(&t);
+  ASSERT_EQ(t.trille, 1);
+  t.paramTrille[3] = 42;
+  t.typeMordant = 99;  // not set: not copied
+  for (int k = 0; k < 17; ++k) t.appogiatures[k % 16] = Appogiature{1, 0, static_cast<int8_t>(k), 0, 0, -1, 0, 0};
+  t.GraceNoteStdPlayDuration = 1234;
+  t.IsGraceNoteSlur = 1;
+  EXPECT_TRUE(ModeleObjetApplicable(t));
+  ASSERT_TRUE(GenerePorteesLois(score));
+
+  PorteeHandle regle = ParNom("Flute-Orn"), standard = ParNom("Flute-StdInstr");
+  ASSERT_NE(regle, nullptr);
+  ASSERT_NE(standard, nullptr);
+  const int32_t n = Notes(regle).size() == 1 ? 0 : -1;
+  ASSERT_EQ(n, 0);
+  int32_t k = 0;
+  while ((reinterpret_cast<EvenementRecord*>(*(*regle)->events))[k].pitch < 0) ++k;
+  const ObjetPortee* o = GetObjetSymbole(regle, k);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->trille, 1);
+  EXPECT_EQ(o->typeTrille, 31);
+  EXPECT_EQ(o->paramTrille[3], 42);
+  EXPECT_NE(o->typeMordant, 99);
+  int places = 0;
+  for (const Appogiature& g : o->appogiatures) places += g.used;
+  EXPECT_EQ(places, 16);
+  EXPECT_EQ(o->GraceNoteStdPlayDuration, 1234);
+  EXPECT_EQ(o->IsGraceNoteSlur, 1);
+
+  k = 0;
+  while ((reinterpret_cast<EvenementRecord*>(*(*standard)->events))[k].pitch < 0) ++k;
+  const ObjetPortee* propre = GetObjetSymbole(standard, k);
+  ASSERT_NE(propre, nullptr);
+  EXPECT_EQ(propre->appogiatures[0].used, 1);
+  EXPECT_EQ(propre->appogiatures[0].PitchOffset, 2);
+
+  // An empty template changes nothing.
+  ObjetPortee vide{};
+  InitObjetPortee(nullptr, &vide);
+  EXPECT_FALSE(ModeleObjetApplicable(vide));
+}
+
 TEST_F(PorteesLois, TheEditingSplitReplacesTheStaffByRealStaves) {
   Portee({67});
   PorteeHandle p = Portee({60, 162});

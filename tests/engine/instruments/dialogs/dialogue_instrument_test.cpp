@@ -245,6 +245,41 @@ TEST_F(DialogueInstrumentTest, ADrumSoundListsItsKitAndSelectsItsKey) {
   EXPECT_EQ(categorie, 2) << "kit 8 lies in the third category";
 }
 
+// A sound base changed while the dialog is open: the lists are built again from the new index.
+TEST_F(DialogueInstrumentTest, AChangedSoundBaseFillsTheListsAgain) {
+  RafraichitDialogueInstrument();  // no dialog: nothing happens
+  std::vector<int32_t> avant, apres;
+  auto sons = [] {
+    std::vector<int32_t> r;
+    for (int16_t l = 0; l < NbLignesListe(GetListeSonsSon()); ++l) r.push_back(GetEntreeIndex(EntreeLigneSon(l))->number);
+    return r;
+  };
+  testsupport::ScriptDialogue script{{{2, [&](DialogPtr) {
+    avant = sons();
+    ASSERT_TRUE(AjouteEntreeBase(0, 50, 50, 0, "Sound 50", 1, 0));
+    TrieIndexBase();
+    RafraichitDialogueInstrument();
+    apres = sons();
+  }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(InstrumentDialog(d.doc, portee, 0, false, nullptr));
+  EXPECT_EQ(avant, (std::vector<int32_t>{0, 100}));
+  EXPECT_EQ(apres, (std::vector<int32_t>{0, 50, 100}));
+}
+
+// A score shown at sounding pitch: the transposition an instrument takes in the dialog is
+// reduced once the dialog ends (14 semitones: the octave stays with the instrument, the tone
+// goes to the staff).
+TEST_F(DialogueInstrumentTest, ATranspositionChosenAtSoundingPitchIsReducedOnTheStaff) {
+  (*score)->AffichageSonsReels = 1;
+  (*portee)->fichier.IsAutoTranspose = 1;
+  testsupport::ScriptDialogue script{{{1, [&](DialogPtr p) { SetTexteItemUTF(p, 18, "14"); }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_TRUE(InstrumentDialog(d.doc, portee, 0, false, nullptr));
+  EXPECT_EQ(Instrument().transposition, 12) << "the instrument keeps the octave";
+  EXPECT_EQ((*portee)->resteTransposition, 2) << "the staff the tone";
+}
+
 // The own-sound-set box brings the sample page, which opens as the sample editor's page.
 TEST_F(DialogueInstrumentTest, TheOwnSoundSetBoxBringsTheSamplePage) {
   int16_t page = 0;
