@@ -69,15 +69,15 @@ std::vector<Pt> Courbe(Pt s, Pt k, Pt e, int n) {
   return v;
 }
 
-// A filled curve of varying thickness through the points: `w0` wide at the ends and `w1` at the
-// middle (a width w is a thickness of 10 w).
+// A filled curve of varying thickness through the points: thickness `w0` at the ends and `w1` at
+// the middle (tenths of a drawing unit, as the curve of varying thickness counts them).
 void Bande(const std::vector<Pt>& v, float w0, float w1, float valeur) {
   const int n = static_cast<int>(v.size()) - 1;
   std::vector<PointCourbeEpaisse> points;
   for (int i = 0; i <= n; ++i) {
     const float u = static_cast<float>(i) / n;
     const float w = w0 + (w1 - w0) * (1 - std::fabs(2 * u - 1));
-    points.push_back(PointCourbeEpaisse{v[i].x, v[i].y, 10.0f * w});
+    points.push_back(PointCourbeEpaisse{v[i].x, v[i].y, w});
   }
   DessineCourbePoints(1, points.data(), static_cast<int32_t>(points.size()), 20, static_cast<int16_t>(valeur));
 }
@@ -85,7 +85,7 @@ void Bande(const std::vector<Pt>& v, float w0, float w1, float valeur) {
 // Dots (style 4), dashes (6) or waves (7) along the curve, the thickness t at every point.
 void Motif(const std::vector<Pt>& v, float t, int16_t style, float valeur) {
   std::vector<PointCourbeEpaisse> points;
-  for (const Pt& p : v) points.push_back(PointCourbeEpaisse{p.x, p.y, 10.0f * t});
+  for (const Pt& p : v) points.push_back(PointCourbeEpaisse{p.x, p.y, t});
   DessineCourbeStyle(style, 1, points.data(), static_cast<int32_t>(points.size()), std::trunc(valeur), 20);
 }
 
