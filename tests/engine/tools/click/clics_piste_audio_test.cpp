@@ -6,6 +6,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/selection/SelectionAudio.h"
@@ -122,7 +123,8 @@ TEST_F(ClicsPisteAudio, MarkerClickAlwaysAnswersTrue) {
   Rect r{};
   RectMarqueur(&doc, piste, 0, &r);
   ASSERT_LT(r.left, r.right);
-  EXPECT_TRUE(ClickOnAudioMarker(&doc, piste, PointPartition{r.left, 1}));
+  // The click comes in score coordinates: the marker's window x less the view's scroll.
+  EXPECT_TRUE(ClickOnAudioMarker(&doc, piste, PointPartition{r.left - ConvertitXVueFenetre(&doc, 0), 1}));
   EXPECT_EQ((*piste)->markerCount, 0);
 }
 
@@ -174,4 +176,7 @@ TEST_F(ClicsPisteAudio, AMarkerStandsWhereTheSelectionAtItsSampleIsDrawn) {
   EXPECT_NEAR(r.left, selection.left, 1);
   EXPECT_EQ(r.right - r.left, DocToScreen(4));
   EXPECT_GT(r.bottom, r.top);
+  // The eraser's click at the same place removes it.
+  EXPECT_TRUE(ClickOnAudioMarker(&doc, piste, Clic()));
+  EXPECT_EQ((*piste)->markerCount, 0);
 }
