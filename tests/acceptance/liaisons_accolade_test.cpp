@@ -43,6 +43,8 @@ bool EcritPartitionLiaisons(const std::string& path) {
     SetLiaisonCouleeDefaut(l.staff, l.from, JeuLiaisons);
     SetLiaisonFin(l.staff, l.to, id, l.staff, JeuLiaisons);
     FormeNouvelleLiaison(l.staff, l.from, l.staff, l.to);
+    // The slurs as a file stores them: from head to head under the notes.
+    if (l.to - l.from > 1) SetParamsLiaisonCoulee(l.staff, l.from, 0, 8, 500, 500, 0, 8);
   }
   RelieLiaisons(score);
   ReprendCalculs(score);
@@ -81,7 +83,8 @@ TEST_F(Acceptance, TiesSlursAndTheBraceOfAnOpenedScoreDrawAsCurves) {
   const PixelStaff& bas = portees[1];
   const int x0 = haut.left - static_cast<int>(4 * haut.space), y0 = static_cast<int>(haut.Top() - 4 * haut.space);
   const int y1 = static_cast<int>(bas.Bottom() + 4 * bas.space);
-  const Image partie = DecoupeLiaisons(vue, x0, y0, std::min(haut.right + 8, vue.width) - x0, y1 - y0);
+  // The brace and the two bars, whatever width the zoomed window takes.
+  const Image partie = DecoupeLiaisons(vue, x0, y0, 560, y1 - y0);
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/ties_slurs_brace", partie, 40, 200));
   if (HasFailure()) s.Garde(vue, "ties-slurs-brace");
   s.QuitteSansSauver();
