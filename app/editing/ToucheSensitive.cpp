@@ -252,7 +252,7 @@ void DessineNotesTenues() {
         (*staff)->ops.dessineSymboles(staff, x, -32768, &ev, t.time, 0, 1, measure, -1, 0, 0);
       }
       if (pianoRoll) break;
-      if (x != x0) DessineCourbeLiaison(0, x - pas, y, x, y, (2 * x - pas) / 2, 0.0f, y - 6, 1);
+      if (x != x0) DessineCourbeLiaison(0, x - pas, y, x, y, (2 * x - pas) / 2, 0.0f, y - 6, 10);
       x += pas;
     }
     RestaureClip(clip);

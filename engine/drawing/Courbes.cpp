@@ -69,27 +69,24 @@ std::vector<Pt> Courbe(Pt s, Pt k, Pt e, int n) {
   return v;
 }
 
-// A filled curve of varying thickness through the points: `w0` wide at the ends and `w1` at the
-// middle (a width w is a thickness of 10 w).
-void Bande(const std::vector<Pt>& v, float w0, float w1) {
+// A filled curve of varying thickness through the points: thickness `w0` at the ends and `w1` at
+// the middle (tenths of a drawing unit, as the curve of varying thickness counts them).
+void Bande(const std::vector<Pt>& v, float w0, float w1, float valeur) {
   const int n = static_cast<int>(v.size()) - 1;
   std::vector<PointCourbeEpaisse> points;
   for (int i = 0; i <= n; ++i) {
     const float u = static_cast<float>(i) / n;
     const float w = w0 + (w1 - w0) * (1 - std::fabs(2 * u - 1));
-    points.push_back(PointCourbeEpaisse{v[i].x, v[i].y, 10.0f * w});
+    points.push_back(PointCourbeEpaisse{v[i].x, v[i].y, w});
   }
-  DessineCourbePoints(1, points.data(), static_cast<int32_t>(points.size()), 20, 6);
+  DessineCourbePoints(1, points.data(), static_cast<int32_t>(points.size()), 20, static_cast<int16_t>(valeur));
 }
 
-// The curve drawn in pieces: pattern 2 dashes, 3 dots, 4 dash and dot.
-void Motif(const std::vector<Pt>& v, float w, int motif) {
-  int n = static_cast<int>(v.size()) - 1;
-  for (int i = 0; i < n; ++i) {
-    bool trace = motif == 2 ? (i % 4) < 2 : motif == 3 ? (i % 2) == 0 : (i % 6) < 3 || (i % 6) == 4;
-    if (!trace) continue;
-    IxelStrokeLineF(0, 0, v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, w);
-  }
+// Dots (style 4), dashes (6) or waves (7) along the curve, the thickness t at every point.
+void Motif(const std::vector<Pt>& v, float t, int16_t style, float valeur) {
+  std::vector<PointCourbeEpaisse> points;
+  for (const Pt& p : v) points.push_back(PointCourbeEpaisse{p.x, p.y, t});
+  DessineCourbeStyle(style, 1, points.data(), static_cast<int32_t>(points.size()), std::trunc(valeur), 20);
 }
 
 void Tirets(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t periode) {
@@ -122,13 +119,12 @@ void DessineCourbeLiaison(int16_t style, int32_t x1, int32_t y1, int32_t x2, int
   if (std::abs(x2 - x1) > 10000) return;
   Pt S{float(x1), float(y1)}, K{float(cx), float(cy)}, E{float(x2), float(y2)};
   float valeur = 6.0f * (std::sqrt(std::max(parametre, 0.0f)) + 1.0f);
-  int pas = std::clamp(static_cast<int>(valeur) * 2, 8, 64);
   if (style == 0) {
-    Bande(Courbe(S, K, E, 8), epaisseur / 4.0f, static_cast<float>(epaisseur));
+    Bande(Courbe(S, K, E, 8), epaisseur / 4.0f, static_cast<float>(epaisseur), valeur);
     return;
   }
   if (style == 4 || style == 6 || style == 7) {
-    Motif(Courbe(S, K, E, pas * 2), static_cast<float>(std::max(epaisseur, 1)), style == 4 ? 2 : style == 6 ? 3 : 4);
+    Motif(Courbe(S, K, E, 8), static_cast<float>(std::max(epaisseur, 1)), style, valeur);
     return;
   }
   int16_t pen = static_cast<int16_t>(std::max(epaisseur / 5, 1));

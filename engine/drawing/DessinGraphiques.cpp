@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/drawing/Courbes.h"
+#include "engine/drawing/FormesTournees.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "toolkit/drawing/IxelFloatPen.h"
@@ -100,38 +102,26 @@ void DessineLigne(const Rect* r, const ObjetGraphique* o) {
     case 0:
       TraitF(a.x, a.y, b.x, b.y, pen);
       break;
-    case 1: {  // dashes of 3/4 of a 16-point period
-      const float period = std::max(1.0f, static_cast<float>(DocToScreen(16)));
-      for (float t = 0; t < len; t += period) {
-        float e = std::min(len, t + period * 0.75f);
-        TraitF(a.x + u.x * t, a.y + u.y * t, a.x + u.x * e, a.y + u.y * e, pen);
-      }
+    case 1:
+      LigneTirets(a.x, a.y, b.x, b.y, static_cast<float>(DocToScreen(16)), 0.75f, pen);
       break;
-    }
-    case 2: {  // dots one every two diameters
-      const float d = std::max(1.0f, pen);
-      for (float t = 0; t <= len; t += 2 * d) {
-        RectF dot{a.x + u.x * t - d / 2, a.y + u.y * t - d / 2, a.x + u.x * t + d / 2, a.y + u.y * t + d / 2};
-        IxelPaintOvalF(&dot);
-      }
+    case 2:
+      LignePointillee(a.x, a.y, b.x, b.y, static_cast<float>(DocToScreen(o->lineWidth)));
       break;
-    }
     case 3:
+      LigneOndulee(a.x, a.y, b.x, b.y, static_cast<float>(DocToScreen(8 * o->lineWidth)));
+      break;
     case 4:
     case 5:
     case 6:
     case 7: {
-      // Wavy lines and curves through the control point as a quadratic path.
-      const float cx = (a.x + b.x) / 2 + DocToScreen(o->curveWidth);
-      const float cy = (a.y + b.y) / 2 + DocToScreen(o->curveHeight);
+      static const int16_t kStyles[4] = {0, 4, 6, 7};
+      const int32_t cx = static_cast<int32_t>((a.x + b.x) / 2) + DocToScreen(o->curveWidth);
+      const int32_t cy = static_cast<int32_t>((a.y + b.y) / 2) + DocToScreen(o->curveHeight);
+      DessineCourbeLiaison(kStyles[o->lineKind - 4], static_cast<int32_t>(a.x), static_cast<int32_t>(a.y),
+                           static_cast<int32_t>(b.x), static_cast<int32_t>(b.y), cx, 0.0f, cy,
+                           DocToScreen(8 * o->lineWidth));
       IxelPenSizeF(pen, pen);
-      IxelMoveToF(a.x, a.y);
-      for (int i = 1; i <= 16; ++i) {
-        float t = i / 16.0f;
-        float x = (1 - t) * (1 - t) * a.x + 2 * (1 - t) * t * cx + t * t * b.x;
-        float y = (1 - t) * (1 - t) * a.y + 2 * (1 - t) * t * cy + t * t * b.y;
-        IxelLineToF(x, y);
-      }
       break;
     }
     default:
@@ -158,8 +148,7 @@ void TraitF(float x1, float y1, float x2, float y2, float pen) {
 }
 
 // Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; wavy lines and curves are drawn as a quadratic
-//   path, dashes and dots by hand; the vertical origin is the staff frame's top; `ZonesGraphique`,
+//   pictures come from the current resource file; the vertical origin is the staff frame's top; `ZonesGraphique`,
 //   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
 //   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
 //   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and
@@ -191,8 +180,7 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
 }
 
 // Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; wavy lines and curves are drawn as a quadratic
-//   path, dashes and dots by hand; the vertical origin is the staff frame's top; `ZonesGraphique`,
+//   pictures come from the current resource file; the vertical origin is the staff frame's top; `ZonesGraphique`,
 //   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
 //   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
 //   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and
@@ -231,8 +219,7 @@ int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
 }
 
 // Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; wavy lines and curves are drawn as a quadratic
-//   path, dashes and dots by hand; the vertical origin is the staff frame's top; `ZonesGraphique`,
+//   pictures come from the current resource file; the vertical origin is the staff frame's top; `ZonesGraphique`,
 //   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
 //   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
 //   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and
@@ -276,8 +263,7 @@ void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
 }
 
 // Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; wavy lines and curves are drawn as a quadratic
-//   path, dashes and dots by hand; the vertical origin is the staff frame's top; `ZonesGraphique`,
+//   pictures come from the current resource file; the vertical origin is the staff frame's top; `ZonesGraphique`,
 //   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
 //   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
 //   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and

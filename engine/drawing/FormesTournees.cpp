@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/drawing/CourbesEpaisses.h"
 #include "engine/drawing/DessinGraphiques.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
@@ -258,10 +259,8 @@ double DirectionSouris(Point c, Point mouse) {
 
 }  // namespace
 
-// Least form: the views are not redrawn between moves (`RedessineVues` is missing). `LigneOndulee`
-//   outside the Unicode mode draws straight segments through the five points of each period
-//   (`DessineCourbeLisse` is missing). `DessineGuideRotation` does not frame the page-layout
-//   rectangles.
+// Least form: the views are not redrawn between moves (`RedessineVues` is missing).
+//   `DessineGuideRotation` does not frame the page-layout rectangles.
 bool DeplacePoignee(DocumentPartition*, const Rect* r, int16_t* angle, RappelPoignee callback, void* data,
                     int16_t limit) {
   if (r == nullptr || angle == nullptr) return false;
@@ -359,11 +358,16 @@ void LigneOndulee(float x0, float y0, float x1, float y1, float size) {
   int32_t n = std::max<int32_t>(1, static_cast<int32_t>(std::lround((len + size - 1) / size)));
   float px = dx / n, py = dy / n;
   float nx = -dy / len * DocToScreen(2), ny = dx / len * DocToScreen(2);
-  // One period: along the line with the quarter points pushed to either side.
+  // One period: a smooth curve through its quarter points, the inner ones pushed to either side.
   const float side[5] = {0, 1, 0, -1, 0};
+  const float epaisseur[5] = {static_cast<float>(DocToScreen(3)), static_cast<float>(DocToScreen(10)),
+                              static_cast<float>(DocToScreen(15)), static_cast<float>(DocToScreen(20)),
+                              static_cast<float>(DocToScreen(3))};
   for (int32_t i = 0; i < n; i++) {
-    IxelMoveToF(x0 + i * px, y0 + i * py);
-    for (int k = 1; k <= 4; k++)
-      IxelLineToF(x0 + (i + k / 4.0f) * px + side[k] * nx, y0 + (i + k / 4.0f) * py + side[k] * ny);
+    PointCourbeEpaisse periode[5];
+    for (int k = 0; k <= 4; k++)
+      periode[k] = PointCourbeEpaisse{x0 + (i + k / 4.0f) * px + side[k] * nx, y0 + (i + k / 4.0f) * py + side[k] * ny,
+                                      epaisseur[k]};
+    DessineCourbePoints(1, periode, 5, 20, 6);
   }
 }

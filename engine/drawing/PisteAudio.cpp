@@ -208,18 +208,26 @@ void RectMarqueur(DocumentPartition* doc, PorteeHandle staff, int32_t i, Rect* o
   *out = {0, 0, 0, 0};
   if (staff == nullptr || i < 0 || i >= NombreMarqueurs(staff)) return;
   const int32_t position = GetMarqueur(staff, i);
+  // The offset is from the left edge of the played bar that holds the position; the bar's box
+  // gives the staff's height in the window.
   Rect window{};
-  const int16_t x = XFenetreDEchantillon(doc, staff, position, &window, nullptr);
-  *out = {(*staff)->frame.top, x, (*staff)->frame.bottom, static_cast<int16_t>(x + DocToScreen(4))};
+  const int16_t dx = XFenetreDEchantillon(doc, staff, position, &window, nullptr);
+  const bool boite = window.bottom > window.top;
+  const int16_t x = static_cast<int16_t>(window.left + dx);
+  *out = {boite ? window.top : (*staff)->frame.top, x, boite ? window.bottom : (*staff)->frame.bottom,
+          static_cast<int16_t>(x + DocToScreen(4))};
 }
 
 void DessineMarqueur(DocumentPartition* doc, PorteeHandle staff, int32_t i) {
   Rect r{};
   RectMarqueur(doc, staff, i, &r);
   if (r.right <= r.left) return;
-  BackColor(205);  // red
-  EraseRect(&r);
-  BackColor(30);   // white
+  // Painted in the classic red: the score view's erase keeps its own background.
+  RGBColor avant{};
+  GetForeColor(&avant);
+  RGBForeColor24(0xDD0806);
+  PaintRect(&r);
+  RGBForeColor(&avant);
 }
 
 int32_t GetMarqueurAtPoint(DocumentPartition* doc, PorteeHandle staff, Point p) {

@@ -153,7 +153,7 @@ int32_t DessineRythmeEnLigne(Handle symbols, int32_t n, int16_t thickness, int16
       // A tie between the two head centres, arched by half a unit.
       const float x1 = p.x + largeur / 2, x2 = places[static_cast<size_t>(i + 1)].x + largeur / 2;
       const int32_t y = C16(base + p.unite / 2);
-      DessineCourbeLiaisonMiroir(0, C16(x1), y, C16(x2), y, C16((x1 + x2) / 2), 0.0f, C16(y + p.unite / 2), 1);
+      DessineCourbeLiaisonMiroir(0, C16(x1), y, C16(x2), y, C16((x1 + x2) / 2), 0.0f, C16(y + p.unite / 2), 10);
     }
   }
   ForeColor(33);

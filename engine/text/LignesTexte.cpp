@@ -465,7 +465,7 @@ static void FermeElision(int32_t start, int32_t y, int32_t elision) {
   GetPen(&pen);
   const int32_t x1 = start + 2, x2 = pen.h - 2;
   DessineCourbeLiaison(0, x1, y + 2, x2, y + 2, (x1 + x2) / 2, 1.0f, y + 2 + 2 * DocToScreen(elision),
-                       std::max<int32_t>(DocToScreen(2), 1));
+                       std::max<int32_t>(DocToScreen(20), 10));
   MoveTo(pen.h, pen.v);
 }
 

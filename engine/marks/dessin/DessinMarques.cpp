@@ -288,7 +288,7 @@ void LigneMarque(const TraceMarque& d) {
   DessineCourbeLiaison(static_cast<int16_t>(m.zone.p.idObjet), static_cast<int32_t>(d.x), static_cast<int32_t>(d.y),
                        static_cast<int32_t>(ex), static_cast<int32_t>(ey), static_cast<int32_t>(cx),
                        m.zone.p.SlideTension / 100.0f, static_cast<int32_t>(cy),
-                       static_cast<int32_t>(std::max(1.0f, PtDessin(m.zone.p.SlideThickness) / 8.0f)));
+                       static_cast<int32_t>(std::max(1.0f, PtDessin(m.zone.p.SlideThickness))));
 }
 
 void AlterationMarque(const TraceMarque& d) {

@@ -27,6 +27,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
@@ -375,9 +376,10 @@ int32_t TrameDeXEditeurPiste(int32_t x) {
                               (x - gEp.vue.left) / std::max(gEp.echelle, 1e-9));
 }
 
-void DessineVueEditeurPiste() {
+namespace {
+
+void DessineDansVueEditeurPiste() {
   const Rect& v = gEp.vue;
-  if (EmptyRect(&v)) return;
   RGBColor fond{0, 0, 25000}, regle{0, 0, 55000}, texte{0, 35000, 65535}, vert{0, 65535, 0}, rouge{65535, 0, 0};
   RGBForeColor(&fond);
   PaintRect(&v);
@@ -454,6 +456,29 @@ void DessineVueEditeurPiste() {
       InvertRect(&c);
     }
   }
+}
+
+}  // namespace
+
+// The ruler's texts near the right edge stay inside the view.
+void DessineVueEditeurPiste() {
+  const Rect& v = gEp.vue;
+  if (EmptyRect(&v)) return;
+  RgnHandle garde = NewRgn(), vue = NewRgn();
+  if (garde == nullptr || vue == nullptr) {
+    if (garde != nullptr) DisposeRgn(garde);
+    if (vue != nullptr) DisposeRgn(vue);
+    DessineDansVueEditeurPiste();
+    return;
+  }
+  GetClip(garde);
+  RectRgn(vue, &v);
+  SectRgn(garde, vue, vue);
+  SetClip(vue);
+  DessineDansVueEditeurPiste();
+  SetClip(garde);
+  DisposeRgn(vue);
+  DisposeRgn(garde);
 }
 
 bool ChoisitCibleEditeurPiste(PorteeHandle track) {

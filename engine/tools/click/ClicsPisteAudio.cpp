@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
@@ -183,7 +184,12 @@ bool ClickOnAudioMarker(DocumentPartition* pane, PorteeHandle staff, PointPartit
   GrafPtr avant = nullptr;
   GetPort(&avant);
   SetPortDocument(pane);
-  const int32_t i = GetMarqueurAtPoint(pane, staff, PointVue(staff, point.x, point.y));
+  // Markers stand in window coordinates; the score view's point is moved by its scroll.
+  Point p = PointVue(staff, point.x, point.y);
+  PartitionHandle score = pane->currentScore;
+  if (score != nullptr && !IsVueMode1(score) && !IsPartitionVueModePage(score))
+    p.h = static_cast<int16_t>(std::clamp<int32_t>(ConvertitXVueFenetre(pane, point.x), INT16_MIN, INT16_MAX));
+  const int32_t i = GetMarqueurAtPoint(pane, staff, p);
   if (i >= 0) {
     EngineRememberUndoStepForPart(staff, 124);
     SupprimeMarqueur(staff, i);

@@ -412,11 +412,11 @@ TEST_F(NotesGraveesPage, ATieAcrossASystemBreakIsATaperedPieceOnEachSystem) {
     }
     for (int x = premier; premier >= 0 && x <= dernier; ++x) plus = std::max(plus, epaisseur(st, x));
     ASSERT_GE(premier, 0) << "no tie half on this system";
-    EXPECT_GE(plus, 3);
+    EXPECT_GE(plus, 2);  // a tie of thickness 10 is about a fifth of a space in its middle
     EXPECT_GE(dernier - premier, static_cast<int>(st.space)) << "the tie half is too short";
     if (sys == 0) {
-      // From the note to the system's end, thin there.
-      EXPECT_GE(dernier, st.right - 2);
+      // From the note to the system's end, tapering to nothing there.
+      EXPECT_GE(dernier, st.right - static_cast<int>(2 * st.space));
       EXPECT_LE(epaisseur(st, dernier), std::max(1, plus / 2));
     } else {
       // From after the clef, thin where it starts.

@@ -70,8 +70,9 @@ TEST(LinkCurve, StylesDrawTheirShapes) {
   testsupport::CurrentDrawingPort port(kW, kH);
   SetZoomResolution(72);
   Clear();
-  // A slur: a band from one end to the other, bulging at the control point.
-  DessineCourbeLiaison(0, 100, 150, 300, 150, 200, 1.0f, 110, 10);
+  // A slur: a band from one end to the other, bulging at the control point (6 pixels thick
+  // there, 1.5 at its ends).
+  DessineCourbeLiaison(0, 100, 150, 300, 150, 200, 1.0f, 110, 60);
   EXPECT_TRUE(Ink(200, 110) || Ink(200, 111));
   EXPECT_FALSE(Ink(200, 150));
   EXPECT_LE(InkRuns().front().first, 101);
@@ -121,7 +122,7 @@ TEST_F(LinkDrawing, SlurAcrossASystemBreakDrawsTwoPieces) {
   (*s)->layoutValues[1] = 16;
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   ASSERT_TRUE(RelieSymboles(s, 1, s, 2, JeuLiaisons));
-  SetValeurLiaisonCoulee(s, 1, 10);
+  SetValeurLiaisonCoulee(s, 1, 40);
   int32_t x1 = GetXEvenementDocument(s, 1), x2 = GetXEvenementDocument(s, 2);
   ASSERT_LT(x1, x2);
 

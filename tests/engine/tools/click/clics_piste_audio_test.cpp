@@ -6,8 +6,10 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/selection/SelectionAudio.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
@@ -121,7 +123,8 @@ TEST_F(ClicsPisteAudio, MarkerClickAlwaysAnswersTrue) {
   Rect r{};
   RectMarqueur(&doc, piste, 0, &r);
   ASSERT_LT(r.left, r.right);
-  EXPECT_TRUE(ClickOnAudioMarker(&doc, piste, PointPartition{r.left, 1}));
+  // The click comes in score coordinates: the marker's window x less the view's scroll.
+  EXPECT_TRUE(ClickOnAudioMarker(&doc, piste, PointPartition{r.left - ConvertitXVueFenetre(&doc, 0), 1}));
   EXPECT_EQ((*piste)->markerCount, 0);
 }
 
@@ -157,3 +160,23 @@ TEST_F(ClicsPisteAudio, TheContextualMenuFollowsTheSelectionOfItsOwnClick) {
 }
 
 }  // namespace
+
+// A marker stands where its sample is drawn: the offset into its played bar counts from that
+// bar's left edge (as for the audio selection's drawing), over the height of the bar's box.
+TEST_F(ClicsPisteAudio, AMarkerStandsWhereTheSelectionAtItsSampleIsDrawn) {
+  testsupport::CurrentDrawingPort port;
+  const int32_t a = Temps(Clic());
+  ASSERT_GT(a, 0);
+  Marqueurs({static_cast<int32_t>(static_cast<int64_t>(a) * (*piste)->sampleRate / 100000)});
+  ASSERT_FALSE(ClickInAudioTrack(&doc, piste, Clic()));
+  Rect selection{};
+  ASSERT_TRUE(GetAudioSelectionRect(&doc, &selection));
+  Rect r{};
+  RectMarqueur(&doc, piste, 0, &r);
+  EXPECT_NEAR(r.left, selection.left, 1);
+  EXPECT_EQ(r.right - r.left, DocToScreen(4));
+  EXPECT_GT(r.bottom, r.top);
+  // The eraser's click at the same place removes it.
+  EXPECT_TRUE(ClickOnAudioMarker(&doc, piste, Clic()));
+  EXPECT_EQ((*piste)->markerCount, 0);
+}
