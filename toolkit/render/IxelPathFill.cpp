@@ -443,6 +443,41 @@ bool FlattenCubic(Handle out, PointF p0, PointF p1, PointF p2, PointF p3, int16_
   return IxelPtrAndHand(pieces.Data(), out, pieces.count * static_cast<int32_t>(sizeof(Piece))) == noErr;
 }
 
+namespace {
+// Whether a pixel centre (k + 0.5) lies strictly between lo and hi.
+bool CentreEntre(float lo, float hi) {
+  float centre = std::floor(lo + 0.5f) + 0.5f;
+  if (centre <= lo) centre += 1;
+  return centre < hi;
+}
+
+// A polygon that lies between the pixel centres in both directions (a dot under a pixel wide)
+// meets no scan line: each pixel it touches takes the share of it that an 8 x 8 grid of samples
+// finds inside (even-odd, as the scan passes fill).
+void FillBetweenCentres(const PathPixelBuffer* b, const PathSegment* s, int32_t n, float minX, float maxX,
+                        float minY, float maxY, const PathColour* c) {
+  for (int32_t y = static_cast<int32_t>(std::floor(minY)); y <= static_cast<int32_t>(std::floor(maxY)); ++y)
+    for (int32_t x = static_cast<int32_t>(std::floor(minX)); x <= static_cast<int32_t>(std::floor(maxX)); ++x) {
+      int32_t inside = 0;
+      for (int32_t j = 0; j < 8; ++j)
+        for (int32_t i = 0; i < 8; ++i) {
+          const float px = static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / 8,
+                      py = static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / 8;
+          bool in = false;
+          for (int32_t k = 0; k < n; ++k) {
+            const PathSegment& g = s[k];
+            if ((g.startY > py) != (g.endY > py) &&
+                px < g.startX + (py - g.startY) * (g.endX - g.startX) / (g.endY - g.startY))
+              in = !in;
+          }
+          inside += in;
+        }
+      if (inside > 0 && x >= 0 && y >= 0 && x <= 32767 && y <= 32767)
+        BlendPixel(b, static_cast<int16_t>(x), static_cast<int16_t>(y), c, 1 - static_cast<float>(inside) / 64);
+    }
+}
+}  // namespace
+
 bool FillPolyline(const PathPixelBuffer* b, Handle polyline, const PathColour* c) {
   if (!b || !polyline || !c) return false;
   int32_t n = PrepareSegments(polyline, true, false);
@@ -466,6 +501,8 @@ bool FillPolyline(const PathPixelBuffer* b, Handle polyline, const PathColour* c
     s = reinterpret_cast<const PathSegment*>(*polyline);
     ScanPass(b, s, n, true, minY, maxY, crossings, order, active, spans, c);
     ScanPass(b, s, n, false, minX, maxX, crossings, order, active, spans, c);
+    if (!CentreEntre(minY, maxY) && !CentreEntre(minX, maxX) && maxX - minX < 2 && maxY - minY < 2)
+      FillBetweenCentres(b, s, n, minX, maxX, minY, maxY, c);
   }
   IxelDisposePtr(reinterpret_cast<Ptr>(crossings));
   IxelDisposePtr(reinterpret_cast<Ptr>(order));

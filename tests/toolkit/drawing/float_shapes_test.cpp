@@ -106,6 +106,21 @@ TEST(FloatShapes, RectanglesTakeTheExactTheLineOrThePathRoute) {
   }
 }
 
+// The smallest dots still leave ink: a dotted line of width 1 is a row of them.
+TEST(FloatShapes, TinyOvalsPaint) {
+  for (float d : {1.0f, 1.5f, 2.0f})
+    for (float at : {10.0f, 10.5f, 10.25f}) {
+      CurrentOffscreen port(30, 30, 32, 1, false);
+      const RectF dot{at, at, at + d, at + d};
+      IxelPaintOvalF(&dot);
+      int inked = 0;
+      for (int y = 8; y < 14; ++y)
+        for (int x = 8; x < 14; ++x) inked += Pixel32(port.get(), x, y) != 0;
+      EXPECT_GT(inked, 0) << d << " at " << at;
+      EXPECT_EQ(Pixel32(port.get(), 20, 20), 0u);
+    }
+}
+
 TEST(FloatShapes, LinesFromTheFloatPen) {
   CurrentOffscreen port(30, 30, 32, 1, false);
   IxelMoveToF(1, 1);
