@@ -20,7 +20,7 @@ namespace {
 
 struct EtatKit {
   uint16_t niveau = 0;
-  // The latest written start of the notes already struck when the outermost bracket opened.
+  // The latest play-clock start of the notes already struck when the outermost bracket opened.
   int32_t derniereAttaque = -1;
 };
 EtatKit gKit;
@@ -66,7 +66,7 @@ bool EstJoueeKit(PartitionHandle score) {
   return score != nullptr && score == GetPartitionJouee() && (*score)->document == GetDocumentJoue();
 }
 
-// The latest written start among the notes the staves have struck (-1: none).
+// The latest play-clock start among the notes the staves have struck (-1: none).
 int32_t DerniereAttaque(PartitionHandle score) {
   int32_t t = -1;
   for (int16_t i = 0; i < NbPorteesKit(score); ++i) {
@@ -74,8 +74,7 @@ int32_t DerniereAttaque(PartitionHandle score) {
     if (staff == nullptr) continue;
     for (int32_t k = 0; k < (*staff)->nbNotesJouees; ++k) {
       const NoteJouee& n = (*staff)->notesJouees[k];
-      if (n.sonne && n.evenement >= 0 && n.evenement < (*staff)->eventCount)
-        t = std::max(t, GetDebutEvenement(staff, n.evenement));
+      if (n.sonne && n.evenement >= 0) t = std::max(t, n.debut);
     }
   }
   return t;
