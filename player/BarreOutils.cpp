@@ -215,7 +215,7 @@ bool RecomputeToolbar(PlayerInstance* p) {
 bool GetToolbarRect(const PlayerInstance* p, Rect* rect) {
   if (p == nullptr || !p->toolbarShown) return false;
   if (rect != nullptr) {
-    const int16_t top = static_cast<int16_t>(p->frame.top + 1);
+    const int16_t top = static_cast<int16_t>(p->frame.top + 1 + HauteurTitre(p));
     *rect = Rect{top, static_cast<int16_t>(p->frame.left + 1),
                  static_cast<int16_t>(top + p->buttonHeight * p->buttonRows + 2 * p->toolbarMargin),
                  static_cast<int16_t>(p->frame.right - 1)};

@@ -1,6 +1,7 @@
 #include "player/EmbeddedPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/audio/Audio.h"
@@ -13,6 +14,9 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -47,6 +51,9 @@ void Defaults(PlayerInstance* p, IxelWindowRecord* window) {
   p->titleShown = p->toolbarShown = p->timeSliderShown = 1;
   p->docInfoButton = p->viewsAllowed = p->metronomeShown = p->twoPagesAllowed = 1;
   p->panelStyle = p->buttonStyle = 3;
+  p->titleHeight2 = 20;
+  p->titleFontSize2 = 12;
+  p->showDuration = 1;
   SetDefaultColorScheme(p);
 }
 
@@ -61,12 +68,12 @@ void SetPlayerJouant(PlayerInstance* instance) {
 }
 PlayerInstance* GetPlayerPrecedent() { return gPrecedent; }
 
-// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
 //   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
 //   changes do nothing.
 void PlayerInit(IxelWindowRecord* window) { Defaults(&gPlayer, window); }
 
-// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
 //   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
 //   changes do nothing.
 bool PlayerLoadFile(const char* path, bool previewOptions) {
@@ -81,6 +88,14 @@ bool PlayerLoadFile(const char* path, bool previewOptions) {
   }
   gPlayer.document = doc;
   gPlayer.previewOptions = previewOptions ? 1 : 0;
+  // The title line: the file's name, its path, its length and size.
+  const char* nom = std::strrchr(path, '/');
+  std::snprintf(gPlayer.displayTitle, sizeof gPlayer.displayTitle, "%s", nom != nullptr ? nom + 1 : path);
+  std::snprintf(gPlayer.documentName, sizeof gPlayer.documentName, "%s", path);
+  gPlayer.documentAvailable = 1;
+  gPlayer.downloadError = gPlayer.downloadErrorDetail = 0;
+  gPlayer.documentSize = std::max<int32_t>(0, GetFileSizeByPath(path));
+  gPlayer.durationMs = PlayerEndTimeMs();
   gPlayer.page = 1;
   gPlayer.pageCount = 0;
   return true;
@@ -94,14 +109,14 @@ void PlugInDoDraw() {
   RedessinePlayer(&gPlayer);
 }
 
-// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
 //   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
 //   changes do nothing.
 void PlayerSetFrame(const Rect* frame) {
   if (frame) gPlayer.frame = *frame;
 }
 
-// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
 //   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
 //   changes do nothing.
 void PlayerGetFrame(Rect* frame) {
@@ -184,7 +199,7 @@ void PlayerIdle() {
   if (gJouant == &gPlayer && gPlayer.document != nullptr) SuitLecturePage(&gPlayer);
 }
 
-// Least form: the embedded player shows its toolbar and page area (no title line, time slider,
+// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
 //   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
 //   changes do nothing.
 void ChangePositionLecteur(DocumentPartition*) {}
@@ -378,9 +393,11 @@ void RedessinePlayer(PlayerInstance* instance) {
   SetPort(instance->port);
   // The first page picture counts the pages, which the toolbar shows: drawn again then.
   const int16_t pages = instance->pageCount;
+  DessineTitrePlayer(instance);
   DrawToolbar(instance);
   if (instance->pageShown) DessineZonePages(instance);
   if (instance->pageCount != pages && instance->toolbarShown) {
+    DessineTitrePlayer(instance);
     DrawToolbar(instance);
     if (instance->pageShown) DessineZonePages(instance);
   }
@@ -412,4 +429,92 @@ int32_t ResetEmbeddedPlayer() {
   gJouant = nullptr;
   gPrecedent = nullptr;
   return 0;
+}
+
+void TexteTitrePlayer(const PlayerInstance* p, char* text, size_t size, RGBColor* foreground) {
+  if (text == nullptr || size == 0) return;
+  text[0] = 0;
+  if (p == nullptr) return;
+  const bool joue = p == GetPlayerJouant();
+  if (foreground != nullptr) *foreground = joue ? p->colours.titleFrPlay : p->colours.titleFr;
+  const RGBColor rouge{0xF000, 0, 0}, vert{0, 0xA000, 0};
+  size_t n = 0;
+  char piece[320];
+  // Each piece formatted from its own literal, then added while room is left.
+  auto ajoute = [&]() {
+    const size_t k = std::strlen(piece);
+    const size_t m = std::min(k, size - 1 - n);
+    std::memcpy(text + n, piece, m);
+    n += m;
+    text[n] = 0;
+  };
+  if (p->downloadError) {
+    if (foreground != nullptr) *foreground = rouge;
+    if (p->downloadErrorDetail) std::snprintf(piece, sizeof piece, "Download error on '%s'.", p->documentName), ajoute();
+    else std::snprintf(piece, sizeof piece, "Download error."), ajoute();
+    return;
+  }
+  if (!p->documentAvailable) {
+    if (foreground != nullptr) *foreground = vert;
+    return;
+  }
+  if (p->displayTitle[0] != 0) {
+    std::snprintf(piece, sizeof piece, "%s |", p->displayTitle), ajoute();
+    if (p->viewName[0] != 0) std::snprintf(piece, sizeof piece, " %s |", p->viewName), ajoute();
+    if (p->showTime && p->document != nullptr && joue && p->document->currentScore != nullptr) {
+      const int32_t ms = TicksEnMillisecondes(p->document->currentScore, GetPositionLecture(), 1);
+      const long s = (static_cast<long>(ms) + 500) / 1000;
+      if (s >= 0) std::snprintf(piece, sizeof piece, " %02ld:%02ld |", (s / 60) % 60, s % 60), ajoute();
+    }
+    if (p->showDuration) {
+      const long ms = p->durationMs;
+      std::snprintf(piece, sizeof piece, " (%02ld:%02ld) |", ms / 60000 - (ms / 3600000) * 60, ms / 1000 - (ms / 60000) * 60);
+      ajoute();
+    }
+    if (p->pageShown && !p->lyricsMode && !p->linearView) std::snprintf(piece, sizeof piece, " page %d/%d |", p->page, p->pageCount), ajoute();
+    if (p->showSize) std::snprintf(piece, sizeof piece, " [%ldKb] |", static_cast<long>(p->documentSize / 1024)), ajoute();
+    return;
+  }
+  if (p->documentName[0] != 0) {
+    if (foreground != nullptr) *foreground = rouge;
+    std::snprintf(piece, sizeof piece, "<%s not found>", p->documentName), ajoute();
+  }
+}
+
+int16_t HauteurTitre(const PlayerInstance* p) {
+  return p != nullptr && p->titleShown && p->toolbarShown ? p->titleHeight2 : 0;
+}
+
+// Least form: the band is painted in the title background (no shaded box, logo or version of
+//   the shaded style).
+void DessineTitrePlayer(PlayerInstance* p) {
+  if (p == nullptr || p->document == nullptr || HauteurTitre(p) <= 0) return;
+  char texte[600];
+  RGBColor avant{};
+  TexteTitrePlayer(p, texte, sizeof texte, &avant);
+  for (char* c = texte; *c != 0; ++c)
+    if (static_cast<unsigned char>(*c) < 32) *c = ' ';
+  RGBColor fore{}, back{};
+  GetForeColor(&fore);
+  GetBackColor(&back);
+  const Rect bande{static_cast<int16_t>(p->frame.top + 1), static_cast<int16_t>(p->frame.left + 1),
+                   static_cast<int16_t>(p->frame.top + 1 + p->titleHeight2), static_cast<int16_t>(p->frame.right - 1)};
+  const RGBColor fond = p == GetPlayerJouant() ? p->colours.titleBkPlay : p->colours.titleBk;
+  RGBForeColor(&fond);
+  PaintRect(&bande);
+  TextFont(3);
+  TextFace(1);
+  TextSize(p->titleFontSize2);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  const int16_t base = static_cast<int16_t>((bande.top + bande.bottom) / 2 + (fi.ascent - fi.descent) / 2 + 1);
+  // A lighter copy one pixel right and lower, then the text.
+  auto eclaircit = [](uint16_t c) { return static_cast<uint16_t>(c + (0xFFFF - c) * 0.7); };
+  const RGBColor clair{eclaircit(fond.red), eclaircit(fond.green), eclaircit(fond.blue)};
+  RGBForeColor(&clair);
+  MoveToDrawCString(static_cast<int16_t>(bande.left + 5), base, texte);
+  RGBForeColor(&avant);
+  MoveToDrawCString(static_cast<int16_t>(bande.left + 4), static_cast<int16_t>(base - 1), texte);
+  RGBForeColor(&fore);
+  RGBBackColor(&back);
 }

@@ -2,6 +2,7 @@
 // selector's preview pane among others), plays it, and follows the music with its page view.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
@@ -68,6 +69,16 @@ struct PlayerInstance {
   ToolbarButton buttons[kBoutonsBarre];
   int16_t buttonWidth, buttonHeight, buttonsPerRow, buttonRows, toolbarMargin;
   CouleursPlayer colours;
+  // Title line: its height and font size in use, the texts and switches of its status.
+  int16_t titleHeight2, titleFontSize2;
+  uint8_t documentAvailable;    // the file is there (0: still coming, a green empty line)
+  uint8_t downloadError, downloadErrorDetail;
+  uint8_t showDuration, showTime, showSize;
+  int32_t durationMs, documentSize;
+  char displayTitle[256];       // shown first; empty: the line tells the document is missing
+  char documentName[256];       // the source's path or address
+  char viewName[64];
+  char lyricsStaffName[64];
   Handle pagePicture;           // cached picture of `page`, owned; null when not made
   PortRecord* port;             // the port the page area was last drawn in
   uint8_t portIsWindow;         // that port is a window's (checked before drawing again)
@@ -152,7 +163,7 @@ bool DefileVersCurseurJeu(PlayerInstance* instance, const Rect& cursor);
 bool RecomputeToolbar(PlayerInstance* instance);
 // Lays out n visible buttons in an area w wide for the style: width, height, margin, per row, rows.
 void DisposeBarreOutils(PlayerInstance* instance, int32_t w, int32_t n);
-// The toolbar band under the title (the frame's top; no title line is drawn); false without.
+// The toolbar band under the title line; false without.
 bool GetToolbarRect(const PlayerInstance* instance, Rect* rect);
 // The rectangle of a visible button's slot.
 Rect RectBoutonBarre(const PlayerInstance* instance, int16_t slot);
@@ -179,6 +190,12 @@ void DrawIconInAireWithShadow(int16_t id, int16_t size, bool additive, const Rec
                               int16_t shadowB, int16_t shadowDx, int16_t shadowDy, uint8_t red, uint8_t green,
                               uint8_t blue);
 int32_t ResetBarreOutilsPlayer();
+
+// The title line's text and its foreground colour (algorithm of the status texts); the band
+// height when the title line is shown (0 hidden: it shows only above a toolbar); the band drawn.
+void TexteTitrePlayer(const PlayerInstance* instance, char* text, size_t size, RGBColor* foreground);
+int16_t HauteurTitre(const PlayerInstance* instance);
+void DessineTitrePlayer(PlayerInstance* instance);
 
 // Parts of the player not built here: no time slider or mixer to redraw, no lyrics or linear
 // view to follow.

@@ -15,6 +15,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/pianoroll/DessinPianoRoll.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
@@ -46,6 +48,8 @@ struct EtatModePage {
   int32_t decalage = -1;
   int32_t dernierDefilement = -1;
   int32_t dessins = 0;
+  // The shown score has a piano-roll staff: the map is the overview of its notes.
+  bool pianoRoll = false;
 };
 EtatModePage gPM;
 // The offscreen belongs to the window's life: a reset forgets it with the windows.
@@ -80,10 +84,15 @@ Rect RectCarte(DialogPtr d) {
 }
 
 bool EnVuePage(DocumentPartition* doc) { return doc != nullptr && doc->currentScore != nullptr && IsDocVueMode1(doc); }
+bool EnPianoRoll(DocumentPartition* doc) { return doc != nullptr && doc->currentScore != nullptr && gPM.pianoRoll && !IsDocVueMode1(doc); }
 
 // The visible part of the document in map pixels from the map's top left `origine`.
 bool CadreVisible(DocumentPartition* doc, const Rect& carte, Rect* out) {
   *out = Rect{0, 0, 0, 0};
+  if (EnPianoRoll(doc)) {
+    RectVueApercuPianoRoll(doc, &carte, out);
+    return out->right > out->left && out->left >= carte.left && out->right <= carte.right;
+  }
   if (!EnVuePage(doc)) return false;
   const float g = EchelleCanevasPages(doc);
   if (g <= 0) return false;
@@ -246,6 +255,7 @@ void DessineCarte(DialogPtr d) {
       gPM.dernierDefilement = DefilementAxe(doc);
     }
   } else {
+    if (EnPianoRoll(doc)) DessineApercuPianoRoll(doc, &bornes);
     gPM.decalage = -1;
   }
   DessinePoignee(bornes);
@@ -306,6 +316,7 @@ void IdlePaletteModePage(DialogPtr d) {
   }
   if (devant == gPM.doc) return;
   gPM.doc = devant;
+  gPM.pianoRoll = GetPorteePianoRoll(devant) != nullptr;
   DessineCarte(d);
   AfficheCarte(d);
 }
@@ -464,6 +475,11 @@ void ClicPaletteModePageAuPoint(DialogPtr d, int16_t item, Point souris) {
   }
   if (item != kCarte || gPM.doc == nullptr) return;
   DocumentPartition* doc = gPM.doc;
+  if (EnPianoRoll(doc)) {
+    ClicApercuPianoRoll(doc, &carte);
+    UpdateModePagePalette();
+    return;
+  }
   SetEtatDefilement(doc, 0);
   SetCurseurNum(7);
   Defile(d, souris);

@@ -14,9 +14,13 @@
 #include "app/palettes/PalettesMarques.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/TexteAide.h"
+#include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Alertes.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/paths/Paths.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
@@ -37,6 +41,9 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
+
+// The undo step of the palettes applied to symbols (as a click of the apply tool).
+constexpr int16_t kEtapeAppliqueStyle = 208;
 
 constexpr int16_t kIdStyles = 6029;
 constexpr const char* kFichier = "Styles.dat";
@@ -739,9 +746,50 @@ void AppliqueStyle(int16_t index, DocumentPartition* doc) {
   AppliquePaletteSelection(doc);
 }
 
-// Least form: the palettes' note settings are not applied to the document's selection (a style
-//   preset sets the palettes only).
-void AppliquePaletteSelection(DocumentPartition*) {}
+// Least form: the note-aspect settings and the marks are applied; the selected notes keep their
+//   durations and accidentals.
+void AppliquePaletteSelection(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return;
+  const int32_t debut = (*score)->selectionStart, fin = (*score)->selectionEnd;
+  if (static_cast<int64_t>(fin) - debut <= 1 || (*score)->firstSelectedStaff < 0) return;
+  const int16_t premiere = static_cast<int16_t>(std::min<int32_t>((*score)->firstSelectedStaff, (*score)->staffCount - 1));
+  const int16_t derniere = static_cast<int16_t>(
+      std::clamp<int32_t>((*score)->lastSelectedStaff, premiere, (*score)->staffCount - 1));
+  DebutBlocageMaj(score);
+  bool change = false;
+  for (int16_t k = premiere; k <= derniere; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (staff == nullptr || (*staff)->events == nullptr) continue;
+    bool etape = false;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const int32_t t = GetDebutEvenement(staff, i);
+      if (t < debut || t >= fin) continue;
+      if (!etape) {
+        RememberUndoStepForPart(staff, kEtapeAppliqueStyle);
+        etape = true;
+      }
+      EvenementRecord ev = acces_evenements::Evts(staff)[i];
+      MarqueRecord marques[4];
+      AppliqueReglagesPaletteNote(staff, &ev, i, marques);
+      acces_evenements::Evts(staff)[i] = ev;
+      // A mark the note already has stays (the toggle would take it off).
+      bool place = false;
+      for (const MarqueRecord& m : marques) {
+        if (m.Type == 0) break;
+        if (NbMarquesTypeSymbole(staff, i, m.Type) > 0) continue;
+        place = BasculeMarqueSymbole(staff, i, &m, false) >= 0 || place;
+      }
+      if (place) PlaceMarquesEvenement(staff, i);
+    }
+    if (etape) {
+      change = true;
+      RedessineApresEditionPortee(doc, staff, 1);
+    }
+  }
+  FinBlocageMaj(score);
+  if (change) InvalideCalculsPartition(score, 5);
+}
 
 void AjouteStyle() {
   DialogPtr d = FenetreOuverte();

@@ -372,7 +372,9 @@ void ArreteQueuesMidi(bool stop) {
   }
 }
 
-void StartMidiQueues() {
+namespace {
+// The frozen queues run again and the step task comes back.
+void RelanceQueues() {
   for (int16_t slot = 0; slot < 12; ++slot) {
     SortieMidi* s = Slot(slot);
     if (s == nullptr || s->tempoRunning) continue;
@@ -384,12 +386,21 @@ void StartMidiQueues() {
     InsXTime(&gTache);
     gMidi.tacheInstallee = true;
   }
-  gMidi.pasMidi = 0;
   gMidi.dernierTemps = 0;
   PrimeTime(&gTache, 5);
   gMidi.dernierTick = 0;
+}
+}  // namespace
+
+void StartMidiQueues() {
+  gMidi.pasMidi = 0;
+  RelanceQueues();
   gMidi.precedentEnregistrement = 0;
 }
+
+// The queues stood frozen at the pause's step: the steps count on from it, so the messages
+// keep the queues' time (counting from 0 again put them in the queues' past).
+void ReprendQueuesMidi() { RelanceQueues(); }
 
 void PauseQueuesMidi() {
   if (gMidi.tacheInstallee) {

@@ -84,6 +84,8 @@ void ForceFermeSortiesMidi();
 bool IsSortieMidiOuverte(int16_t slot);
 void ArreteQueuesMidi(bool stop);
 void StartMidiQueues();
+// After PauseQueuesMidi: the queues and the steps go on from where they stopped.
+void ReprendQueuesMidi();
 void PauseQueuesMidi();
 void TacheMidi(TimerTask* task);
 // Schedules one message on a slot; the status byte decides how many bytes are used, and a

@@ -20,6 +20,8 @@ namespace {
 
 struct EtatKit {
   uint16_t niveau = 0;
+  // The latest play-clock start of the notes already struck when the outermost bracket opened.
+  int32_t derniereAttaque = -1;
 };
 EtatKit gKit;
 // The outputs' pause, and a step in progress: the pause waits for it to end.
@@ -64,6 +66,20 @@ bool EstJoueeKit(PartitionHandle score) {
   return score != nullptr && score == GetPartitionJouee() && (*score)->document == GetDocumentJoue();
 }
 
+// The latest play-clock start among the notes the staves have struck (-1: none).
+int32_t DerniereAttaque(PartitionHandle score) {
+  int32_t t = -1;
+  for (int16_t i = 0; i < NbPorteesKit(score); ++i) {
+    PorteeHandle staff = PorteeKit(score, i);
+    if (staff == nullptr) continue;
+    for (int32_t k = 0; k < (*staff)->nbNotesJouees; ++k) {
+      const NoteJouee& n = (*staff)->notesJouees[k];
+      if (n.sonne && n.evenement >= 0) t = std::max(t, n.debut);
+    }
+  }
+  return t;
+}
+
 void PauseSorties() {
   gPause = true;
   while (!tDansPas && gPasEnCours.load()) {
@@ -73,7 +89,7 @@ void PauseSorties() {
 
 void ReprendSorties() {
   gPause = false;
-  StoppeLectureAuCurseur();
+  ReprendSortiesSon();
 }
 
 bool OrigineLieeKit(int32_t o) { return o == 4 || o == 6 || o == 8; }
@@ -114,7 +130,10 @@ void Reconstruit(PartitionHandle score) {
     if (PorteeHandle p = PorteeKit(score, i)) InitValeursEffets(&(*p)->valeursEffets);
   ReinitMessagesCourbes(score);
   GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score);
-  SetPositionSiLecture(GetPositionLecture());
+  // The play goes on past the notes already struck: a clock standing on a note's start to the
+  // tick would strike it again.
+  SetPositionSiLecture(std::max(GetPositionLecture(), gKit.derniereAttaque + 1));
+  gKit.derniereAttaque = -1;
   GetEtatLecture().enLecture = true;
   gKit.niveau = 0;
 }
@@ -144,6 +163,7 @@ bool DebutBlocageMajJeu(PartitionHandle score) {
   if (!EstJoueeKit(score)) return false;
   if (gKit.niveau == 0 && !GetEtatLecture().demarrageEnCours.load()) {
     PauseSorties();
+    gKit.derniereAttaque = DerniereAttaque(score);
     SilencePartition(score);
   }
   if (gKit.niveau < UINT16_MAX) ++gKit.niveau;

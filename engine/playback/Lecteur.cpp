@@ -538,6 +538,12 @@ void StoppeLectureAuCurseur() {
 
 void PauseSortiesSon() { PauseQueuesMidi(); }
 
+void ReprendSortiesSon() {
+  Note("ReprendSortiesSon");
+  ReprendQueuesMidi();
+  DemarreSortieDigit();
+}
+
 void FlushMisesAJour(PorteeHandle staff) {
   Note("FlushMisesAJour %d", Index(staff));
   if (staff == nullptr) return;

@@ -48,6 +48,8 @@ void SetPositionSiLecture(int32_t position);
 void StoppeLectureAuCurseur();
 // Pauses the outputs (the MIDI driver's task and queues) around an update block.
 void PauseSortiesSon();
+// Ends that pause: the outputs go on with their time where it stood.
+void ReprendSortiesSon();
 
 // The staves' outputs.
 void FlushMisesAJour(PorteeHandle staff);

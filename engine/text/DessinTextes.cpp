@@ -590,9 +590,23 @@ bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n
   return true;
 }
 
+int32_t DecalageFenetreTextes(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr || IsVueMode1(score) || IsPartitionVueModePage(score)) return 0;
+  return XFenetreDeXScore(doc, 0);
+}
+
+bool RectFenetreBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) {
+  if (!CalculeRectsBlocTexte(doc, staff, n, out)) return false;
+  const int32_t d = DecalageFenetreTextes(doc);
+  out->left += d;
+  out->right += d;
+  return true;
+}
+
 void InvalideBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n) {
   LongRect r{};
-  if (!CalculeRectsBlocTexte(doc, staff, n, &r)) return;
+  if (!RectFenetreBlocTexte(doc, staff, n, &r)) return;
   Rect q{Court(r.top), Court(r.left), Court(r.bottom), Court(r.right)};
   InvalRect(&q);
 }
@@ -606,7 +620,7 @@ int16_t GetCadreBlocTexteAtPoint(DocumentPartition* doc, PorteeHandle staff, Poi
     const BlocTexte* b = GetBlocTexte(staff, i);
     if (b == nullptr || b->type != BlocTexteLibre) continue;
     LongRect r{};
-    if (!CalculeRectsBlocTexte(doc, staff, i, &r)) continue;
+    if (!RectFenetreBlocTexte(doc, staff, i, &r)) continue;
     // The point turned back around the frame's centre by the block's angle.
     double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
     double a = -b->angle * M_PI / 180.0;
@@ -690,7 +704,7 @@ void DessineCadresTextesSelection(DocumentPartition* doc) {
       const BlocTexte* b = GetBlocTexte(s, i);
       if (b == nullptr || !b->selectionne || b->placement == 2) continue;
       LongRect lr{};
-      if (!CalculeRectsBlocTexte(doc, s, i, &lr)) continue;
+      if (!RectFenetreBlocTexte(doc, s, i, &lr)) continue;
       Rect r{Court(lr.top), Court(lr.left), Court(lr.bottom), Court(lr.right)};
       FrameRect(&r);
     }

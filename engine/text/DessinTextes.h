@@ -18,6 +18,11 @@ void PointVersBlocTexte(PorteeHandle staff, int16_t n, const LongRect* rect);
 bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out);
 // Marks the screen rectangle of block n for redraw in the current port.
 void InvalideBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n);
+// What the window adds to a free text's score x: the headers and the scroll of the scrolled
+// view (as its staves are drawn), 0 in the page views.
+int32_t DecalageFenetreTextes(DocumentPartition* doc);
+// The block's rectangle in the window: CalculeRectsBlocTexte moved by that.
+bool RectFenetreBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out);
 // Index of the free text whose frame holds the point (its angle honoured), -1 when
 // none; `part` receives 0 for the body.
 int16_t GetCadreBlocTexteAtPoint(DocumentPartition* doc, PorteeHandle staff, Point point, int16_t* part);

@@ -38,7 +38,10 @@ void InvalideBloc(DocumentPartition* doc, PorteeHandle staff, int16_t n) { Inval
 const char* TexteDe(const BlocTexte* b) { return b->texte != nullptr && *b->texte != nullptr ? *b->texte : ""; }
 
 // The block just made at the click takes its place from the text's size.
-void PlaceNouveauBloc(PartitionHandle score, PorteeHandle staff, BlocTexte* b, const char* text, Point click) {
+void PlaceNouveauBloc(DocumentPartition* doc, PartitionHandle score, PorteeHandle staff, BlocTexte* b,
+                      const char* text, Point click) {
+  // The window point's score x: the staves are drawn moved by the headers and the scroll.
+  click.h = static_cast<int16_t>(std::clamp<int32_t>(click.h - DecalageFenetreTextes(doc), INT16_MIN, INT16_MAX));
   int32_t largeur = 0, hauteur = 0;
   MesureTexteStyleRecord(text, -1, &b->style, &largeur, &hauteur, 0);
   const int32_t l = PointsToViewUnits(score, largeur);
@@ -76,7 +79,7 @@ void EditeBloc(DocumentPartition* doc, PorteeHandle staff, int16_t n, bool nouve
   copie.angle = options.angle;
   copie.vue = options.vue;
   (*staff)->lastTextStyle = copie.style;
-  if (nouveau) PlaceNouveauBloc(score, staff, &copie, texte, click);
+  if (nouveau) PlaceNouveauBloc(doc, score, staff, &copie, texte, click);
   copie.selectionne = 1;
   SetTextBlock(staff, n, &copie, texte);
   IxelDisposePtr(texte);
@@ -87,7 +90,7 @@ void EditeBloc(DocumentPartition* doc, PorteeHandle staff, int16_t n, bool nouve
 
 // A dragged block: its box, and the block carried to another staff's list at the same box.
 void RectBlocGlisse(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) {
-  GetRectTextBlock(doc, staff, n, out);
+  if (!RectFenetreBlocTexte(doc, staff, n, out)) *out = LongRect{0, 0, 0, 0};
 }
 int16_t BlocVersPortee(void*, PorteeHandle staff, PorteeHandle target, int16_t n) {
   const BlocTexte* b = GetBlocTexte(staff, n);
@@ -169,7 +172,7 @@ bool TourneBlocTexte(DocumentPartition* doc, PorteeHandle staff, Point point) {
   int16_t part = 0;
   const int16_t n = GetCadreBlocTexteAtPoint(doc, staff, point, &part);
   LongRect r{};
-  if (n < 0 || !CalculeRectsBlocTexte(doc, staff, n, &r)) return true;
+  if (n < 0 || !RectFenetreBlocTexte(doc, staff, n, &r)) return true;
   Rect cadre = RectCourt(r);
   InvalRect(&cadre);
   int16_t angle = GetBlocTexte(staff, n)->angle;

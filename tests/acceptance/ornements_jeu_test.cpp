@@ -237,54 +237,20 @@ TEST_F(Acceptance, ANoteTypedInBar6AndUndoneWhileBar2SoundsLeavesBar6Silent) {
   ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 28; }, 25000)) << "the play never reached its end";
   // The play's close: nothing more comes after it.
   ASSERT_TRUE(testsupport::AttendQue([&] { return FinDeJeu(capture); }, 5000)) << "the play did not close";
-  // A note that had just begun when an edit stopped the play is cut at once and struck again
-  // where the play resumes: its cut sounding (a few milliseconds) is not counted as a note.
   std::vector<NoteCapturee> v;
-  {
-    const std::vector<NoteCapturee> toutes = NotesCapturees(capture);
-    std::vector<NoteCapturee> frappes;
-    std::vector<double> durees;
-    for (size_t i = 0; i < toutes.size(); ++i) {
-      if (!toutes[i].on) continue;
-      double fin = -1;
-      for (size_t j = i + 1; j < toutes.size() && fin < 0; ++j)
-        if (!toutes[j].on && toutes[j].hauteur == toutes[i].hauteur) fin = toutes[j].ms;
-      frappes.push_back(toutes[i]);
-      durees.push_back(fin < 0 ? 1e9 : fin - toutes[i].ms);
-    }
-    int coupees = 0;
-    for (size_t i = 0; i < frappes.size(); ++i) {
-      const bool refrappee = i + 1 < frappes.size() && frappes[i + 1].hauteur == frappes[i].hauteur &&
-                             frappes[i + 1].ms < frappes[i].ms && durees[i] < 50;
-      if (refrappee) {
-        ++coupees;
-        continue;
-      }
-      v.push_back(frappes[i]);
-    }
-    EXPECT_LE(coupees, 2) << "more cut notes than edits";
-  }
+  for (const NoteCapturee& n : NotesCapturees(capture))
+    if (n.on) v.push_back(n);
   auto garde = [&] {
     for (const NoteCapturee& n : NotesCapturees(capture)) std::printf("%s %d at %.0f ms\n", n.on ? "on" : "off", n.hauteur, n.ms);
   };
-  // Each note of the seven bars of quarters once, in order: none lost or repeated at the two
-  // edits, and the C never sounds.
+  // Each note of the seven bars of quarters once, in order: none lost or struck again at the
+  // two edits, and the C never sounds.
   ASSERT_EQ(v.size(), 28u) << (garde(), "not the notes of the bars of quarters");
   for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].hauteur, (std::vector<int>{64, 65, 67, 69})[i % 4]) << "note " << i;
-  // An edit resumes the play on a new clock from where it stood: within each stretch of the
-  // clock every note keeps its quarter, and bar 6 (between notes 20 and 21) is two seconds of
+  // The play goes on from where it stood on the same clock: every note keeps its quarter (the
+  // resume's step once more at most), and bar 6 (between notes 20 and 21) is two seconds of
   // silence.
-  // A stretch's notes are at least a quarter apart: a smaller step is the new clock of a
-  // resume (which starts near 0, so it may still lie past the note before the edit).
-  int reprises = 0;
-  for (size_t i = 1; i < v.size(); ++i) {
-    if (v[i].ms - v[i - 1].ms < 400) {
-      ++reprises;
-      continue;
-    }
-    EXPECT_NEAR(v[i].ms - v[i - 1].ms, i == 20 ? 2500 : 500, 10) << "note " << i;
-  }
-  EXPECT_LE(reprises, 2);
+  for (size_t i = 1; i < v.size(); ++i) EXPECT_NEAR(v[i].ms - v[i - 1].ms, i == 20 ? 2500 : 500, 10) << "note " << i;
   if (HasFailure()) garde();
   s.QuitteSansSauver();
 }

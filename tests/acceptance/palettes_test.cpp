@@ -249,5 +249,55 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   deux.Quitte();
 }
 
+// The centre of the item in row `rangee` (0 the first) and column `colonne` of a palette of
+// the factory layout whose content starts at (x, y).
+Point ItemGrille(int x, int y, int rangee, int colonne) {
+  return Point{static_cast<int16_t>(y + rangee * kHauteurCase + kHauteurCase / 2),
+               static_cast<int16_t>(x + colonne * kCase + kCase / 2)};
+}
+
+// The note-value palette's eighth and dot give the next typed notes a dotted eighth; the
+// eraser of the edit palette takes a clicked note out, and the pen comes back; the edit
+// palette's raw mode is kept in Palettes.cfg.
+TEST_F(Acceptance, TheDurationAndEditPalettesGiveTypedNotesTheirValueAndEraseAClickedNote) {
+  constexpr int kEditeX = 18, kEditeY = 356, kDureeX = 18, kDureeY = 448;
+  Seance s;
+  s.p.palettesUsine = true;
+  testsupport::Xdotool({"mousemove", "1270", "1014"});
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 0, 5))) << "the eighth did not light";
+  ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 1, 4))) << "the dot did not light";
+  const Image vide = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(vide);
+  ASSERT_FALSE(staves.empty());
+  ASSERT_TRUE(s.Touches({"c", "d", "e"}));
+  const Image tapees = s.AttendStable();
+  // The D's head: the new head a step below the bottom line (the dots may be taken for heads).
+  const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, tapees, staves), 0);
+  const auto re = std::find_if(tetes.begin(), tetes.end(), [](const PixelHead& h) { return h.step == -1; });
+  ASSERT_NE(re, tetes.end()) << (s.Garde(tapees, "palettes-dotted"), "no new head of the D on the upper staff");
+  const PixelHead d = *re;
+
+  // The eraser, a click on the D's head, the pen again.
+  ASSERT_TRUE(CliqueBouton(s, ItemGrille(kEditeX, kEditeY, 0, 2))) << "the eraser did not light";
+  ASSERT_TRUE(s.Clic(Point{static_cast<int16_t>(d.cy), static_cast<int16_t>(d.cx)}))
+      << "the click on the D erased nothing";
+  ASSERT_TRUE(CliqueBouton(s, ItemGrille(kEditeX, kEditeY, 0, 0))) << "the pen did not light";
+  const std::string chemin = s.SauveSous("Pointees");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  const std::string etat = s.p.DossierUtilisateur() + "/Palettes.cfg";
+  s.Quitte();
+
+  std::vector<std::pair<int, int32_t>> notes;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
+    if (n.pitch >= 0) notes.emplace_back(n.pitch, n.duration);
+  EXPECT_EQ(notes, (std::vector<std::pair<int, int32_t>>{{60, 30240}, {64, 30240}}))
+      << "a dotted eighth C and E, the D erased";
+  std::ifstream f(etat);
+  const std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(ValeurEtat(texte, "Edite", "ModeEdite"), 1) << texte;
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -4,6 +4,7 @@
 // one, a disabled one pale).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -199,6 +200,63 @@ TEST_F(BarreJoueur, TheIconsShowEachButtonsState) {
   int bleus = 0;
   for (uint32_t px : Zone(jeu)) bleus += (px & 0xFF) > 0xC0 && ((px >> 16) & 0xFF) < 0x60;
   EXPECT_GT(bleus, 20) << "the pressed play button is not blue";
+}
+
+// The title line above the toolbar: the file's name, length and page, the status cases by
+// the first that holds, control characters shown as spaces; hidden without a toolbar.
+TEST_F(BarreJoueur, TheTitleLineTellsTheScoreItsLengthAndPageAboveTheToolbar) {
+  char texte[600];
+  RGBColor couleur{};
+  p->pageCount = 1;
+  p->durationMs = 75250;
+  TexteTitrePlayer(p, texte, sizeof texte, &couleur);
+  EXPECT_STREQ(texte, "court.vor | (01:15) | page 1/1 |");
+  EXPECT_EQ(couleur.red, p->colours.titleFr.red);
+  struct Cas {
+    uint8_t erreur, detail, disponible;
+    const char* titre;
+    uint8_t taille;
+    int32_t octets;
+    const char* attendu;
+    uint16_t rouge, vert;
+  };
+  const Cas cas[] = {
+      {1, 1, 1, "court.vor", 0, 0, "Download error on 'x/court.vor'.", 0xF000, 0},
+      {1, 0, 1, "court.vor", 0, 0, "Download error.", 0xF000, 0},
+      {0, 0, 0, "court.vor", 0, 0, "", 0, 0xA000},
+      {0, 0, 1, "", 0, 0, "<x/court.vor not found>", 0xF000, 0},
+      {0, 0, 1, "a\tb", 1, 1023, "a\tb | (01:15) | page 1/1 | [0Kb] |", 0, 0},
+  };
+  for (const Cas& c : cas) {
+    p->downloadError = c.erreur;
+    p->downloadErrorDetail = c.detail;
+    p->documentAvailable = c.disponible;
+    p->showSize = c.taille;
+    p->documentSize = c.octets;
+    std::snprintf(p->displayTitle, sizeof p->displayTitle, "%s", c.titre);
+    std::snprintf(p->documentName, sizeof p->documentName, "%s", "x/court.vor");
+    couleur = RGBColor{1, 1, 1};
+    TexteTitrePlayer(p, texte, sizeof texte, &couleur);
+    EXPECT_STREQ(texte, c.attendu) << c.attendu;
+    if (c.rouge != 0 || c.vert != 0) {
+      EXPECT_EQ(couleur.red, c.rouge) << c.attendu;
+      EXPECT_EQ(couleur.green, c.vert) << c.attendu;
+    }
+  }
+  // The line stands above the toolbar, its band in the title background; without a toolbar
+  // neither shows.
+  EXPECT_EQ(HauteurTitre(p), 20);
+  Rect barre{};
+  ASSERT_TRUE(GetToolbarRect(p, &barre));
+  EXPECT_EQ(barre.top, 21);
+  PlugInDoDraw();
+  const std::vector<uint32_t> bande = Zone(Rect{2, 2, 19, 398});
+  const uint32_t fond = ((p->colours.titleBk.red >> 8) << 16) | ((p->colours.titleBk.green >> 8) << 8) | (p->colours.titleBk.blue >> 8);
+  size_t dans = 0;
+  for (uint32_t px : bande) dans += px == fond ? 1 : 0;
+  EXPECT_GT(dans, bande.size() / 2) << "the band is painted in the title background";
+  p->toolbarShown = 0;
+  EXPECT_EQ(HauteurTitre(p), 0);
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST_F(AideCible, TheWheelTurnsATextBlockOnlyWithOption) {
   RedessinePartition(d, 15);
   PlacePorteesVueDefilee(d);
   LongRect lr{};
-  ASSERT_TRUE(CalculeRectsBlocTexte(d, Portee0(), 0, &lr));
+  ASSERT_TRUE(RectFenetreBlocTexte(d, Portee0(), 0, &lr));
   const int32_t point = PackePointFenetre(static_cast<int16_t>((lr.left + lr.right) / 2),
                                           static_cast<int16_t>((lr.top + lr.bottom) / 2));
   SetModeEditionCourant(4);

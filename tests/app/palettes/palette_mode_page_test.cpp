@@ -20,6 +20,9 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/PianoRollPortee.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
@@ -153,6 +156,52 @@ TEST_F(PaletteModePageTest, TheMapIsDrawnAgainOnlyWhenTheDocumentItsScrollOrItsL
   ClicPaletteModePageAuPoint(d, 2, ou);
   EXPECT_GT(GetControlValue(barre), 0);
   EXPECT_LE(GetControlValue(barre), 32767);
+}
+
+// A score with a piano-roll staff in the scrolled view: the map is the overview of its notes
+// with the window's part framed, and a press in it scrolls the roll there.
+TEST_F(PaletteModePageTest, APianoRollScoreShowsItsNotesAndAPressScrollsTheRoll) {
+  DocumentPartition* doc = testsupport::NouveauDocumentMontre(docs);
+  ASSERT_NE(doc, nullptr);
+  PartitionHandle score = doc->currentScore;
+  while ((*score)->measureCount < 60) InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  if (IsVueMode1(score)) BasculeVueMode1(doc);
+  ASSERT_FALSE(IsDocVueMode1(doc));
+  PorteeHandle roll = (*score)->staves[0];
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(InsereEvenement(roll, i));
+    InitSymbole(acces_evenements::Evts(roll) + i, static_cast<int8_t>(60 + i), 40320);
+  }
+  InstallePianoRoll(roll);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  AjusteDefilements(score);
+  DialogPtr d = Ouvre();
+  ASSERT_NE(d, nullptr);
+  const Rect grand{100, 100, 200, 600};
+  PlaceFenetreModePage(d, &grand);
+  RedessinePalettes();
+  ASSERT_EQ(GetDocumentModePage(), doc);
+  EXPECT_EQ(GetDecalageCarteModePage(), -1) << "no pages";
+  Rect carte{};
+  GetDialogItemRect(d, 2, &carte);
+  Rect cadre{};
+  EXPECT_TRUE(RectVueDansCarte(d, &cadre)) << "the window's part of the roll is framed";
+  EXPECT_GE(cadre.left, carte.left);
+  EXPECT_LT(cadre.right - cadre.left, carte.right - carte.left) << "60 bars do not fit the window";
+  const int32_t n = GetNbDessinsCarteModePage();
+
+  // A press near the map's right end: the roll scrolls there, the frame follows.
+  ASSERT_NE(doc->barreDefilementH, nullptr);
+  EXPECT_EQ(GetControlValue(doc->barreDefilementH), 0);
+  const Point fin{static_cast<int16_t>((carte.top + carte.bottom) / 2), static_cast<int16_t>(carte.right - 20)};
+  SetSuiviSouris(&fin, 1);
+  ClicPaletteModePageAuPoint(d, 2, fin);
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_GT(GetControlValue(doc->barreDefilementH), 0);
+  Rect apres{};
+  RectVueDansCarte(d, &apres);
+  EXPECT_GT(apres.left, cadre.left);
+  EXPECT_GT(GetNbDessinsCarteModePage(), n) << "the overview is drawn again for the new frame";
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "engine/score/Document.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SaisieCourante.h"
+#include "engine/score/Score.h"
+#include "engine/score/SlotsObjets.h"
 #include "support/DocumentsShell.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenuBarReset.h"
@@ -259,6 +261,48 @@ TEST_F(PaletteStylesOuverte, ARestPresetGivesBothPalettesItsDotWhenTheyAreCouple
   ResetSelectionSilence();
   AppliqueStyle(0, nullptr);
   EXPECT_FALSE(IsSelectionSilenceActive());
+}
+
+// A preset applied with a selection gives its note aspect and marks to the selected notes
+// only; a second application keeps the mark (no toggle takes it off).
+TEST_F(PaletteStylesOuverte, APresetGivesTheSelectedNotesItsAspectAndMarks) {
+  PartitionHandle score = d->currentScore;
+  ASSERT_TRUE(score != nullptr && (*score)->staffCount > 0);
+  PorteeHandle staff = (*score)->staves[0];
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(InsereEvenement(staff, i));
+    InitSymbole(acces_evenements::Evts(staff) + i, static_cast<int8_t>(60 + 2 * i), 40320);
+  }
+  InvalideDebutsEvenements(staff, 0);
+  VideStyles();
+  StyleRecord preset = StyleParDefaut();
+  preset.Couleur = 4;
+  preset.echelleNote = 150;
+  preset.marques[0].actif = 1;
+  preset.marques[0].marque.Type = 60;  // staccato
+  InsereStyle(preset, 9999);
+  (*score)->selectionStart = 40320;
+  (*score)->selectionEnd = 3 * 40320;
+  (*score)->firstSelectedStaff = 0;
+  (*score)->lastSelectedStaff = 0;
+  for (int fois = 0; fois < 2; ++fois) {
+    AppliqueStyle(0, d);
+    for (int i = 0; i < 4; ++i) {
+      const bool choisie = i == 1 || i == 2;
+      const EvenementRecord& ev = acces_evenements::Evts(staff)[i];
+      EXPECT_EQ(GetCouleurEvenement(ev), choisie ? 4 : 0) << fois << " " << i;
+      EXPECT_EQ(ev.volume, choisie ? 150 : 100) << fois << " " << i;
+      EXPECT_EQ(ev.duration, 40320) << fois << " " << i;
+      EXPECT_EQ(NbMarquesTypeSymbole(staff, i, 60), choisie ? 1 : 0) << fois << " " << i;
+    }
+  }
+  // Without a selection nothing changes.
+  SetCouleurPalette(0);
+  (*score)->selectionEnd = (*score)->selectionStart;
+  preset.Couleur = 7;
+  InsereStyle(preset, 0);
+  AppliqueStyle(0, d);
+  EXPECT_EQ(GetCouleurEvenement(acces_evenements::Evts(staff)[1]), 4);
 }
 
 }  // namespace

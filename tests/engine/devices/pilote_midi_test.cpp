@@ -220,6 +220,45 @@ TEST_F(PiloteMidi, TheTimerTaskStepsThePlayClockEveryFiveMilliseconds) {
   InstalleServicesJeuMidi(nullptr);
 }
 
+// A pause around an edit freezes the queues at their step: the resume counts on from it, so
+// the next message lands after the last one sent, where a new start counts from 0 again.
+TEST_F(PiloteMidi, AResumeCountsTheStepsOnFromThePause) {
+  ServicesJeuMidi services{};
+  services.enLecture = EnLectureMidi;
+  services.avanceHorlogeJeu = AvanceHorloge;
+  services.pasSequenceur = PasSequenceur;
+  InstalleServicesJeuMidi(&services);
+  ASSERT_TRUE(OuvreSortieMidi(0));
+  StartMidiQueues();
+  SeqFakeSetHorloge(100);
+  TacheMidi(nullptr);
+  SeqFakeSetHorloge(600);
+  TacheMidi(nullptr);
+  EXPECT_EQ(GetPasMidi(), 100);
+  Envoie(0, {0x90, 60, 64});
+  PauseQueuesMidi();
+  EtatSortieMidi s{};
+  ASSERT_TRUE(GetEtatSortieMidi(0, &s));
+  EXPECT_EQ(s.tempoRunning, 0);
+  // The edit takes a second: its time is not counted.
+  ReprendQueuesMidi();
+  ASSERT_TRUE(GetEtatSortieMidi(0, &s));
+  EXPECT_EQ(s.tempoRunning, 1);
+  SeqFakeSetHorloge(1600);
+  TacheMidi(nullptr);
+  SeqFakeSetHorloge(1650);
+  TacheMidi(nullptr);
+  EXPECT_EQ(GetPasMidi(), 110);
+  Envoie(0, {0x80, 60, 0});
+  StartMidiQueues();
+  EXPECT_EQ(GetPasMidi(), 0);
+  Envoie(0, {0x90, 62, 64});
+  auto v = Envois();
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[1].tick - v[0].tick, 10u);
+  InstalleServicesJeuMidi(nullptr);
+}
+
 int32_t TempsDigit() { return 1000; }
 
 TEST_F(PiloteMidi, SynchronisingTakesEachSlotOffsetFromThePcmClock) {

@@ -96,6 +96,37 @@ TEST_F(KitLecture, NestedBracketsPauseOnceAndRebuildOnceAtTheLastClose) {
   for (size_t i = 1; i < ons.size(); ++i) EXPECT_NEAR(ons[i].ms - ons[i - 1].ms, 500, 5) << i;
 }
 
+// An edit landing as a note starts or just after: the play resumes past the notes already
+// struck, so each is heard once and the next keep their quarter. A clock standing on a note's
+// start to the tick (as after a resume at a whole tick) is the case that struck it again.
+TEST_F(KitLecture, AnEditAsANoteStartsDoesNotStrikeItAgain) {
+  struct Cas {
+    int32_t depart;  // -1: from the start
+    int apres;       // steps between the note's and the edit
+  };
+  for (const Cas c : {Cas{-1, 0}, Cas{-1, 1}, Cas{-1, 40}, Cas{40320, 0}, Cas{40320, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.depart << " " << c.apres);
+    CaptureMidi capture;
+    pas = 0;
+    ASSERT_TRUE(DemarreLecturePartition(score, 1));
+    if (c.depart >= 0) SetPositionLecture(c.depart);
+    const int avant = c.depart < 0 ? 2 : 1;
+    while (static_cast<int>(capture.DeStatut(0x90).size()) < avant && pas < 400) Pas(capture, 1);
+    Pas(capture, c.apres);
+    DebutBlocageMaj(score);
+    FinBlocageMaj(score);
+    Pas(capture, 700);
+    const std::vector<MessageCapture> ons = capture.DeStatut(0x90);
+    ASSERT_GE(ons.size(), 4u);
+    for (size_t i = 1; i < ons.size(); ++i) {
+      EXPECT_EQ(ons[i].octets[1], 60 + (ons[0].octets[1] - 60 + i) % 4) << "note " << i;
+      // A step of 5 ms either way, and the step the resume plays again.
+      EXPECT_NEAR(ons[i].ms - ons[i - 1].ms, 500, 10) << "note " << i;
+    }
+    StoppeLecture(0, 0);
+  }
+}
+
 TEST_F(KitLecture, BracketsOutsideThePlayedScoreOrItsStartDoNothing) {
   CaptureMidi capture;
   // Nothing plays.

@@ -87,15 +87,20 @@ class OutilTexte : public LinksFixture {
     b.bas = 20;
     return SetTextBlock(s, -1, &b, text);
   }
+  // The middle of the block in the window, where the staves are drawn.
   Point Milieu(int16_t n) {
     LongRect r{};
-    CalculeRectsBlocTexte(&doc, s, n, &r);
+    RectFenetreBlocTexte(&doc, s, n, &r);
     return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
   }
 };
 
+// The click is a window point: the scrolled view draws the staves moved by the headers, so the
+// text takes the score x under the click and shows where the click was.
 TEST_F(OutilTexte, AClickOnEmptySpaceMakesATextWhereTheUserClicked) {
-  const Point click{60, static_cast<int16_t>(TimeToPixel(score, 2 * 40320) + 5)};
+  const int32_t d = DecalageFenetreTextes(&doc);
+  ASSERT_GT(d, 0);
+  const Point click{60, static_cast<int16_t>(TimeToPixel(score, 2 * 40320) + 5 + d)};
   EXPECT_FALSE(ClicOutilTexte(&doc, s, 0x8000, click));
   EXPECT_TRUE(ClicOutilTexte(&doc, s, 0, click));  // empty text confirmed
   EXPECT_EQ((*s)->textBlockCount, 0);
@@ -110,13 +115,23 @@ TEST_F(OutilTexte, AClickOnEmptySpaceMakesATextWhereTheUserClicked) {
   ASSERT_EQ((*s)->textBlockCount, 1);
   const BlocTexte* b = GetBlocTexte(s, 0);
   EXPECT_STREQ(*b->texte, "Hi");
-  EXPECT_EQ(+b->debut, PixelToTime(score, click.h));
-  EXPECT_EQ(TimeToPixel(score, b->debut) + PointsToViewUnits(score, b->decalageGauche), click.h);
+  EXPECT_EQ(+b->debut, PixelToTime(score, click.h - d));
+  EXPECT_EQ(TimeToPixel(score, b->debut) + PointsToViewUnits(score, b->decalageGauche), click.h - d);
+  LongRect fenetre{};
+  ASSERT_TRUE(RectFenetreBlocTexte(&doc, s, 0, &fenetre));
+  EXPECT_EQ(fenetre.left, click.h);
   EXPECT_EQ(+b->vue, -2);
   EXPECT_EQ(+b->selectionne, 1);
   EXPECT_EQ(+(*s)->lastTextStyle.size, 14);
   EXPECT_LT(+b->haut, 20);
   EXPECT_GT(+b->bas, 20);
+  // A click on it finds it: the popup's edit item opens it again.
+  const int16_t edite[] = {1};
+  SetReponsesPopup(edite, 1);
+  gReply = "Ho";
+  EXPECT_TRUE(ClicOutilTexte(&doc, s, 0, Point{60, static_cast<int16_t>(click.h + 2)}));
+  ASSERT_EQ((*s)->textBlockCount, 1);
+  EXPECT_STREQ(*GetBlocTexte(s, 0)->texte, "Ho");
 }
 
 TEST_F(OutilTexte, ClicksOnATextFollowItsLinkDragItOrTurnIt) {
