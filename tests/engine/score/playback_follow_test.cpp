@@ -73,7 +73,7 @@ const char* kRelance =
 // A bracket of the played score silences its staves when it opens; its close opens the
 // outputs not open yet and resumes at the position reached.
 const char* kSilence = "FlushMisesAJour 0\nFlushMisesAJour 1\nFlushMisesAJour 2\n";
-const char* kReprise = "OpenStaffOutput 0\nOpenStaffOutput 1\nOpenStaffOutput 2\nSetPositionSiLecture 5000\nStoppeLectureAuCurseur\n";
+const char* kReprise = "OpenStaffOutput 0\nOpenStaffOutput 1\nOpenStaffOutput 2\nSetPositionSiLecture 5000\nReprendSortiesSon\n";
 }  // namespace
 
 TEST_F(PlaybackFollow, RestartOnlyWhenPlayingAndNoBlockIsOpen) {
@@ -84,7 +84,7 @@ TEST_F(PlaybackFollow, RestartOnlyWhenPlayingAndNoBlockIsOpen) {
   RelanceLecture(score);
   EXPECT_EQ(Journal(), "");
   FinBlocageMaj(score);
-  EXPECT_EQ(Journal(), "SetPositionSiLecture 5000\nStoppeLectureAuCurseur\n");
+  EXPECT_EQ(Journal(), "SetPositionSiLecture 5000\nReprendSortiesSon\n");
   VideJournalLecteur();
   SetCurseurNum(12);
   RelanceLecture(score);
@@ -129,7 +129,7 @@ TEST_F(PlaybackFollow, RestartVariantsClearTheirFlags) {
   EXPECT_EQ(Journal(), "");
   // The bracket's close resumes at the position reached.
   FinBlocageMaj(score);
-  EXPECT_EQ(Journal(), "SetPositionSiLecture 5000\nStoppeLectureAuCurseur\n");
+  EXPECT_EQ(Journal(), "SetPositionSiLecture 5000\nReprendSortiesSon\n");
   VideJournalLecteur();
 
   RelanceLectureSiOption(score);  // rhythms not active
@@ -213,7 +213,7 @@ TEST_F(PlaybackFollow, SelectionChangesFollowThePlayRangeMode) {
   VideJournalLecteur();
   ActualiseLectureSelection(score);  // position 5000 inside: only the end moves
   EXPECT_EQ(Journal(), "CalculePlageLectureSelection 1000 29000\n"
-                       "SetPositionSiLecture 5000\nStoppeLectureAuCurseur\n");
+                       "SetPositionSiLecture 5000\nReprendSortiesSon\n");
   // The range ends on the selection's last tick: the clock reaches it 23999 ticks on.
   int32_t debut = 0, fin = 0;
   GetPlageLecture(&debut, &fin);
@@ -223,7 +223,7 @@ TEST_F(PlaybackFollow, SelectionChangesFollowThePlayRangeMode) {
   VideJournalLecteur();
   ActualiseLectureSelection(score);
   EXPECT_EQ(Journal(), "CalculePlageLectureSelection 6000 29000\nSauteDebutPlageLecture\n"
-                       "SetPositionSiLecture 6000\nStoppeLectureAuCurseur\n");
+                       "SetPositionSiLecture 6000\nReprendSortiesSon\n");
   EXPECT_EQ(GetPositionLecture(), 6000);
   EXPECT_EQ(GetNiveauBlocageMaj(), 0);
 }
