@@ -513,6 +513,7 @@ void CableDialoguesOutils() {
   DialogHooks h = GetDialogHooks();
   h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
   h.diagrammePortee = DialogueDiagrammePortee;
+  h.accord = DialogueAccord;
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
   h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {
