@@ -19,14 +19,14 @@
 
 namespace {
 
-std::vector<int> gEntendues;
+std::vector<int> gEntenduesAccord;
 // The preview's clock: each wait moves it on at once.
-uint32_t gTicks = 0;
+uint32_t gTicksAccord = 0;
 
-bool Attache(const InstrumentRecord*, SortieEcoute* out) {
+bool AttacheEcouteAccord(const InstrumentRecord*, SortieEcoute* out) {
   *out = SortieEcoute{};
   out->ouvre = [](PorteeHandle, const EvenementRecord* symbols, int16_t count) {
-    for (int16_t i = 0; i < count; ++i) gEntendues.push_back(symbols[i].pitch);
+    for (int16_t i = 0; i < count; ++i) gEntenduesAccord.push_back(symbols[i].pitch);
   };
   return true;
 }
@@ -70,9 +70,9 @@ class DialogueAccordTest : public FenetreDefilee {
     FenetreDefilee::SetUp();
     americaine = ReglagesGeneraux().NoteAmericaine;
     ReglagesGeneraux().NoteAmericaine = 1;
-    gEntendues.clear();
-    SetAttacheSortieEcoute(Attache);
-    SetHorlogeEcoute([] { return gTicks; }, [](uint32_t t) { gTicks += t; });
+    gEntenduesAccord.clear();
+    SetAttacheSortieEcoute(AttacheEcouteAccord);
+    SetHorlogeEcoute([] { return gTicksAccord; }, [](uint32_t t) { gTicksAccord += t; });
     SetPopUpMenuScript(
         [](MenuRef, void* user) -> int16_t {
           auto* t = static_cast<DialogueAccordTest*>(user);
@@ -174,7 +174,7 @@ TEST_F(DialogueAccordTest, TheFullFormShowsTheOctaveLessOneAndTakesTheInversionC
 TEST_F(DialogueAccordTest, ListenPlaysTheChordFromItsOctaveAndOnlyWithADocument) {
   PartieAccord a = Accord("C", 0, 2, 0, 0, 2, 2);
   EXPECT_TRUE(Lance(&a, true, {{35, nullptr}, {1, nullptr}}));
-  EXPECT_EQ(gEntendues, (std::vector<int>{48, 52, 55}));
+  EXPECT_EQ(gEntenduesAccord, (std::vector<int>{48, 52, 55}));
   bool ecouteVisible = true;
   EXPECT_FALSE(Lance(&a, true, {{2, [&](DialogPtr d) { ecouteVisible = IsItemVisible(d, 35); }}}, false));
   EXPECT_FALSE(ecouteVisible);
