@@ -980,8 +980,8 @@ void PlaceMarqueHarmonica(int32_t units, PorteeHandle staff, const EvenementReco
   *y = static_cast<int32_t>(fy + U(staff, view, static_cast<float>(dy)));
 }
 
-// Least form: slot 25 (extra notes) is not installed; measure repeats draw nothing on the tab, and
-//   technique marks are not stacked away from the number.
+// Least form: slot 25 (extra notes) is not installed, and technique marks are not stacked away
+//   from the number.
 void InstalleRappelsHarmonica(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;
