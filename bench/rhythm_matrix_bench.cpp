@@ -52,16 +52,12 @@ void BM_GenerateTheStavesOfA2000BarMatrix(benchmark::State& state) {
   r->variants = variantes;
   r->variantCount = kLignes;
   if (AjoutePlage((*score)->rangeList1, -1, 0, 0, kMesures - 1, k) < 0) state.SkipWithError("no range");
-  int32_t notes = 0;
   for (auto _ : state) {
     GenereRythmes(score, 0);
     state.PauseTiming();
-    notes = 0;
-    for (int16_t s = 0; s < (*score)->staffCount; ++s) notes += (*(*score)->staves[s])->eventCount;
     SupprimePorteesRythmes(score);
     state.ResumeTiming();
   }
-  state.counters["events"] = notes;
   benchscore::LibereDocument(doc);
 }
 BENCHMARK(BM_GenerateTheStavesOfA2000BarMatrix)->Unit(benchmark::kMillisecond);
