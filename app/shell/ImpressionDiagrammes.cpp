@@ -8,6 +8,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tools/page/Page.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelRegions.h"
 
 namespace {
 
@@ -54,8 +55,14 @@ int32_t DessinePageFeuilleDiagrammes(DocumentPartition*, PageSetup* setup, void*
   // The sheet's lengths are points at the paper's resolution.
   const int16_t avant = GetZoomResolution();
   SetZoomResolution(static_cast<int16_t>(paper->resolutionV > 0 ? paper->resolutionV : 72));
+  // The diagrams clip to their cells within the port's clip: the page's paper.
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  ClipRect(&paper->paper);
   const int32_t total = -DessinePageDiagrammes(titre, gImpression.liste, gImpression.neck, 9999, 1, &zone);
   const int32_t r = DessinePageDiagrammes(titre, gImpression.liste, gImpression.neck, index, total, &zone);
+  SetClip(clip);
+  DisposeRgn(clip);
   SetZoomResolution(avant);
   return r;
 }
