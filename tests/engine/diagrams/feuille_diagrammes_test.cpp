@@ -10,6 +10,7 @@
 #include "engine/diagrams/Diagrams.h"
 #include "engine/layout/Layout.h"
 #include "support/DrawingPort.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -97,6 +98,29 @@ TEST_F(FeuilleDiagrammes, ATitleAloneForANeckWithoutDiagramsAndNoneWithoutAList)
   Liste(20);
   const Rect etroite{0, 0, 800, 40};
   EXPECT_LT(DessinePageDiagrammes("", liste, 1001, 9999, 1, &etroite), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The cells are painted: the first diagram's grid shows in its cell, at the screen's zoom and
+// at a printer's.
+TEST_F(FeuilleDiagrammes, TheDiagramsInkTheirCells) {
+  Liste(2);
+  for (int16_t zoom : {int16_t{72}, int16_t{144}}) {
+    SetZoomResolution(zoom);
+    const int16_t f = static_cast<int16_t>(zoom / 72);
+    drawingtest::WhitePort port(static_cast<int16_t>(600 * f), static_cast<int16_t>(800 * f));
+    const Rect zone{0, 0, static_cast<int16_t>(800 * f), static_cast<int16_t>(600 * f)};
+    DessinePageDiagrammes("", liste, 1001, 1, 1, &zone);
+    // Six columns of 84-point cells 12 points apart, centred: the first from 18 points, its row
+    // 200 points down (one page, no title).
+    const Rect cellule{static_cast<int16_t>(200 * f), static_cast<int16_t>(18 * f), static_cast<int16_t>(284 * f),
+                       static_cast<int16_t>(102 * f)};
+    EXPECT_GT(port.Ink(cellule), 50 * f) << zoom;
+  }
+  SetZoomResolution(72);
 }
 
 }  // namespace
