@@ -67,15 +67,18 @@ int32_t DessinePageFeuilleDiagrammes(DocumentPartition*, PageSetup* setup, void*
   return r;
 }
 
+void PrepareImpressionDiagrammes(Handle list, int32_t neck) {
+  gImpression.neck = neck;
+  gImpression.liste = neck == kNeckPianoImpression ? GetListeDiagrammesPiano() : list != nullptr ? list : GetListeAccords();
+}
+
 bool ImprimeDiagrammes(Handle list, int32_t neck) {
   if (neck < 0) {
     neck = ChoisitNeckMenu(nullptr, 0, gImpression.dernierNeck, true);
     if (neck < 0) return false;
   }
   gImpression.dernierNeck = neck;
-  const bool piano = neck == kNeckPianoImpression;
-  gImpression.neck = neck;
-  gImpression.liste = piano ? GetListeDiagrammesPiano() : list != nullptr ? list : GetListeAccords();
+  PrepareImpressionDiagrammes(list, neck);
   PageSetup* setup = ReglagesFeuille(nullptr, 0);
   bool imprime = false;
   if (ReglagesGeneraux().ModeAppercu || DialogueMiseEnPage(nullptr, setup, 1, 0))

@@ -12,6 +12,7 @@
 #include "support/DrawingPort.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -113,6 +114,7 @@ TEST_F(FeuilleDiagrammes, TheDiagramsInkTheirCells) {
     const int16_t f = static_cast<int16_t>(zoom / 72);
     drawingtest::WhitePort port(static_cast<int16_t>(600 * f), static_cast<int16_t>(800 * f));
     const Rect zone{0, 0, static_cast<int16_t>(800 * f), static_cast<int16_t>(600 * f)};
+    ClipRect(&zone);
     DessinePageDiagrammes("", liste, 1001, 1, 1, &zone);
     // Six columns of 84-point cells 12 points apart, centred: the first from 18 points, its row
     // 200 points down (one page, no title).
