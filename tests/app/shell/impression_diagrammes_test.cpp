@@ -68,7 +68,7 @@ int Encre(const testsupport::Image& im, int x0, int y0, int x1, int y1) {
   return n;
 }
 
-TEST_F(ImpressionDiagrammes, TheSheetPrintsItsTitleAndSixDiagramsARow) {
+TEST_F(ImpressionDiagrammes, TheSheetPrintsSixDiagramsARow) {
   // A 612 x 792 paper at 72 dpi without margins (the page setup's are not applied here).
   const InfoPapier info{0, 72, 72, Rect{0, 0, 792, 612}};
   Handle ps = PagesEnPostScript(nullptr, DessinePageFeuilleDiagrammes, nullptr, &info);
