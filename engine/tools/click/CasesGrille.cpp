@@ -146,6 +146,9 @@ bool EditeCaseGrille(DocumentPartition* doc, const Rect* cellRect, int32_t cell,
   c->chords[slot].User = 1;
   PartieAccord copie = c->chords[slot];
   const PartieAccord avant = copie;
+  // The slot's entered flag is the chord's literal flag: the dialog gets the chord to parse
+  // and build, and the slot stays entered.
+  copie.User = 0;
   ArmureRecord cle{};
   GetArmureConcertMesure(score, static_cast<int16_t>(cell), &cle);
   if (!GetDialogHooks().accord(doc, &copie, true, &cle, (*score)->chordNaming.style)) return false;

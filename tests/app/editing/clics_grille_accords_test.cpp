@@ -44,6 +44,7 @@ struct DialogueGrille {
   bool accepte = true;
   const char* nom = "Dm7";
   int appels = 0;
+  int litteral = -1;  // the literal flag the dialog was given
 } gDialogueGrille;
 
 std::vector<std::string> gAvertissementsGrille;
@@ -51,6 +52,7 @@ int GetNbAvertissementsVus() { return static_cast<int>(gAvertissementsGrille.siz
 
 bool AccordGrilleFactice(DocumentPartition*, PartieAccord* chord, bool, const ArmureRecord*, int32_t) {
   ++gDialogueGrille.appels;
+  gDialogueGrille.litteral = chord->User;
   if (!gDialogueGrille.accepte) return false;
   std::memset(chord->name, 0, sizeof chord->name);
   std::strcpy(chord->name, gDialogueGrille.nom);
@@ -192,6 +194,7 @@ TEST_F(ClicsGrilleAccords, ADoubleClickEditsTheSlotsChordAndFixesIt) {
   gDialogueGrille.accepte = false;
   CliqueGrilleAccords(d, milieu, false);
   EXPECT_EQ(gDialogueGrille.appels, 1);
+  EXPECT_EQ(gDialogueGrille.litteral, 0);  // the dialog parses and builds the chord
   EXPECT_STREQ(Case(2).chords[1].name, "H1");
   EXPECT_EQ(Case(2).chords[1].User, 1);  // entered from the start, even when cancelled
   gDialogueGrille.accepte = true;
