@@ -53,11 +53,21 @@ EtatDialogueAccordNom gDialogueAccordNom;
 void ResetDialogueAccordNom() { gDialogueAccordNom = EtatDialogueAccordNom{}; }
 [[maybe_unused]] const bool kResetDialogueAccordNom = RegisterStateReset(StateLayer::kEngine, ResetDialogueAccordNom);
 
+// Only the buttons whose state changes are set: a button set again draws its label again over
+// itself.
+void MetValeur(DialogPtr d, int16_t item, int32_t value) {
+  if (GetValItem(d, item) != value) SetValItem(d, item, value);
+}
+
+void MetRadios(DialogPtr d, int16_t first, int16_t last, int16_t chosen) {
+  for (int16_t i = first; i <= last; ++i) MetValeur(d, i, i == chosen ? 1 : 0);
+}
+
 void MetGroupe(DialogPtr d, int16_t first, const int16_t (&values)[4], int16_t value) {
   int16_t choisi = static_cast<int16_t>(first + 3);
   for (int16_t k = 0; k < 4; ++k)
     if (values[k] == value) choisi = static_cast<int16_t>(first + k);
-  SetRadioGroupe(d, first, static_cast<int16_t>(first + 3), choisi);
+  MetRadios(d, first, static_cast<int16_t>(first + 3), choisi);
 }
 
 // The value of the last item on; an unchecked group gives its last item's.
@@ -91,14 +101,14 @@ void MontreNom(DialogPtr d, const PartieAccord& chord) {
 void DefAccordVersDialogue(DialogPtr d, const PartieAccord* chord, bool preview, const ArmureRecord* key,
                            int32_t flags) {
   if (d == nullptr || chord == nullptr) return;
-  for (int16_t i = kItemDo; i <= kItemSi; ++i) SetValItem(d, i, chord->RootNote == i - kItemDo ? 1 : 0);
+  for (int16_t i = kItemDo; i <= kItemSi; ++i) MetValeur(d, i, chord->RootNote == i - kItemDo ? 1 : 0);
   const int16_t alteration = chord->Accidental == 1 ? 1 : chord->Accidental == 3 ? 2 : 0;
-  SetRadioGroupe(d, kItemSansAlteration, kItemBemol, static_cast<int16_t>(kItemSansAlteration + alteration));
+  MetRadios(d, kItemSansAlteration, kItemBemol, static_cast<int16_t>(kItemSansAlteration + alteration));
   MetGroupe(d, kItemTierce, kValeursTierce, chord->Third);
   MetGroupe(d, kItemQuinte, kValeursQuinte, chord->Fifth);
   MetGroupe(d, kItemSeptieme, kValeursSeptieme, chord->Seventh);
   MetGroupe(d, kItemNeuvieme, kValeursNeuvieme, chord->Ninth);
-  SetValItem(d, kItemLitteral, chord->User != 0 ? 1 : 0);
+  MetValeur(d, kItemLitteral, chord->User != 0 ? 1 : 0);
   SetValTexteItem(d, kItemOctave, chord->Octave - 1);
   if (preview) MontreNomConstruit(d, *chord, key, flags);
 }
@@ -173,7 +183,7 @@ bool DialogueAccord(DocumentPartition* doc, PartieAccord* chord, bool shortForm,
                                     {kItemQuinte, kItemQuinte + 3}, {kItemSeptieme, kItemSeptieme + 3},
                                     {kItemNeuvieme, kItemNeuvieme + 3}};
       for (const auto& g : groupes)
-        if (item >= g[0] && item <= g[1]) SetRadioGroupe(d, g[0], g[1], item);
+        if (item >= g[0] && item <= g[1]) MetRadios(d, g[0], g[1], item);
     }
     if (item == kItemEcoute) {
       // A click already released leaves its mouse-up behind.
