@@ -322,6 +322,10 @@ void CableDessinPage() {
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;
   page.iconeBande = [](int16_t id, const Rect* r) { DessinePicture(r, id, true); };
+  // The chord grid's band of a system, in page mode.
+  page.bande = [](DocumentPartition* doc, int16_t band, const Rect* r, int32_t start, int32_t end) {
+    if (band == 2) DessineGrilleAccords(doc, r, false, start, std::max(start, end - 3), nullptr, true);
+  };
   // The chord grid with its diagram line, the matrices as tall as their range lists.
   page.hauteurBande = [](DocumentPartition* doc, int16_t band) -> int16_t {
     PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
@@ -513,6 +517,7 @@ void CableDialoguesOutils() {
   DialogHooks h = GetDialogHooks();
   h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
   h.diagrammePortee = DialogueDiagrammePortee;
+  h.accord = DialogueAccord;
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
   h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {

@@ -1,5 +1,8 @@
 #include "app/editing/SaisieClavier.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/palettes/PalettesSaisie.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/Commandes.h"
@@ -14,6 +17,7 @@
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -26,6 +30,18 @@ struct EtatSaisieClavier {
   bool entreeUtilisee = false;  // note entry has opened the MIDI input once
 };
 EtatSaisieClavier gClavier;
+
+// A key mark a binding put on a menu item.
+struct MarqueRaccourci {
+  int16_t menu = 0, item = 0;
+  uint8_t caractere = 0, modifiers = 0;
+};
+struct EtatMarquesRaccourcis {
+  std::vector<MarqueRaccourci> posees;
+};
+EtatMarquesRaccourcis gMarquesRaccourcis;
+void ResetMarquesRaccourcis() { gMarquesRaccourcis = EtatMarquesRaccourcis{}; }
+[[maybe_unused]] const bool kMarquesRaccourcisReset = RegisterStateReset(StateLayer::kUpper, ResetMarquesRaccourcis);
 
 constexpr uint8_t kEchap = 0x1B;
 constexpr int32_t kCommandeSilence = -933;
@@ -157,21 +173,51 @@ bool TraiteToucheRaccourci(DocumentPartition* doc, uint16_t keyMessage, uint16_t
 }
 
 void AfficheRaccourcisMenus() {
+  // The marks the bindings set last time: a binding gone or changed takes its mark away, and
+  // the menus' own key equivalents are never touched.
+  std::vector<MarqueRaccourci> voulues;
   const int16_t n = NbRaccourcis();
   for (int16_t i = 0; i < n; ++i) {
     const ToucheClavier* t = GetRaccourci(i);
-    int16_t menuId = 0, item = 0;
-    if (t->clavier < 0 || !ItemMenuDuCode(t->commande, &menuId, &item)) continue;
-    MenuRef menu = GetMenuHandle(menuId);
-    const char c = CaractereTouche(t->clavier);
-    if (menu == nullptr || c == 0) continue;
-    int16_t cmd = 0;
-    GetItemCmd(menu, item, &cmd);
-    if (cmd != 0) continue;
-    SetItemCmd(menu, item, static_cast<uint8_t>(c));
+    MarqueRaccourci m{};
+    if (t->clavier < 0 || !ItemMenuDuCode(t->commande, &m.menu, &m.item)) continue;
+    m.caractere = static_cast<uint8_t>(CaractereTouche(t->clavier));
+    if (m.caractere == 0 || GetMenuHandle(m.menu) == nullptr) continue;
     const uint8_t flags = static_cast<uint8_t>(t->modifiers & 0xFF);
-    SetMenuItemModifiers(menu, item, flags != 0 ? flags : 8);
+    m.modifiers = flags != 0 ? flags : 8;
+    const bool dejaVoulue = std::any_of(voulues.begin(), voulues.end(), [&](const MarqueRaccourci& v) {
+      return v.menu == m.menu && v.item == m.item;
+    });
+    if (!dejaVoulue) voulues.push_back(m);
   }
+  std::vector<MarqueRaccourci>& posees = gMarquesRaccourcis.posees;
+  auto memeItem = [](const MarqueRaccourci& a, const MarqueRaccourci& b) { return a.menu == b.menu && a.item == b.item; };
+  for (const MarqueRaccourci& p : posees) {
+    const bool garde = std::any_of(voulues.begin(), voulues.end(), [&](const MarqueRaccourci& v) {
+      return memeItem(v, p) && v.caractere == p.caractere && v.modifiers == p.modifiers;
+    });
+    MenuRef menu = GetMenuHandle(p.menu);
+    if (garde || menu == nullptr) continue;
+    int16_t cmd = 0;
+    GetItemCmd(menu, p.item, &cmd);
+    if (cmd != p.caractere) continue;  // the item was given another mark meanwhile
+    SetItemCmd(menu, p.item, 0);
+    SetMenuItemModifiers(menu, p.item, 0);
+  }
+  std::vector<MarqueRaccourci> nouvelles;
+  for (const MarqueRaccourci& v : voulues) {
+    MenuRef menu = GetMenuHandle(v.menu);
+    const bool anciennes = std::any_of(posees.begin(), posees.end(), [&](const MarqueRaccourci& p) {
+      return memeItem(v, p) && v.caractere == p.caractere && v.modifiers == p.modifiers;
+    });
+    int16_t cmd = 0;
+    GetItemCmd(menu, v.item, &cmd);
+    if (cmd != 0 && !anciennes) continue;  // the menu's own key equivalent
+    SetItemCmd(menu, v.item, v.caractere);
+    SetMenuItemModifiers(menu, v.item, v.modifiers);
+    nouvelles.push_back(v);
+  }
+  posees = std::move(nouvelles);
 }
 
 void TacheSaisieClavier() {

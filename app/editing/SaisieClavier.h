@@ -19,7 +19,8 @@ int16_t ChercheRaccourciMidi(int16_t note);
 // kModifiersRaccourci. True when an entry was found and run (or Escape stopped recording).
 bool TraiteToucheRaccourci(DocumentPartition* doc, uint16_t keyMessage, uint16_t modifiers, bool autoRepeat,
                            uint32_t when = 0);
-// Gives the table's keys to the menu items of their commands that have no key equivalent.
+// Gives the table's keys to the menu items of their commands that have no key equivalent of
+// their own; the marks it set before for bindings gone or changed are taken away.
 void AfficheRaccourcisMenus();
 // Every idle turn: the notes of the MIDI input, then the cursor advance after a typed chord.
 void TacheSaisieClavier();

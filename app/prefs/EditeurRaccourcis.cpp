@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/editing/CurseurClavier.h"
+#include "app/editing/SaisieClavier.h"
 #include "app/filedialogs/FileDialogs.h"
 #include "app/prefs/FichiersPreferences.h"
 #include "app/shell/FenetresDocuments.h"
@@ -396,8 +398,7 @@ std::vector<int32_t> ListeLignesEditeurClavier() {
   return codes;
 }
 
-// Least form: item 9 is the open dialog in the Keyboards folder, as item 7; OK does not refresh
-//   the menus' key marks (`MajDrapeauxTouches`).
+// Least form: item 9 is the open dialog in the Keyboards folder, as item 7.
 void DialogueClavier() {
   const bool origine = GetEvtOrginAutorise();
   SetEvtOrginAutorise(true);
@@ -455,6 +456,9 @@ void DialogueClavier() {
       }
     }
     PopPath("DialogueClavier");
+    // The flags the bindings derive and the menus' key marks follow the new table.
+    MetAJourModeCurseurClavier();
+    AfficheRaccourcisMenus();
     RafraichitToutesFenetres();
   } else {
     ChargeRaccourcisDefaut();

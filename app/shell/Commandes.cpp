@@ -31,6 +31,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/ImpressionDiagrammes.h"
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/Panneaux.h"
@@ -402,6 +403,8 @@ void CommandeImprime(const ContexteCommande& c) {
 
 void CommandeImprimeRaccourcis(const ContexteCommande&) { ImprimeRaccourcis(); }
 
+void CommandeImprimeDiagrammes(const ContexteCommande&) { ImprimeDiagrammes(nullptr, -1); }
+
 void CommandeCartonOrgue(const ContexteCommande& c) { ImprimeCartonOrgue(c.doc); }
 
 void CommandeAdaptationOrgue(const ContexteCommande& c) { AdaptePartitionOrgue(c.doc, nullptr); }
@@ -751,6 +754,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdPrintPrint, CommandeImprime, -991), {1021}),
     R(kCmdPrintPrintTheViews, CommandeImprime),
     R(kCmdPrintPrintTheShortcuts, CommandeImprimeRaccourcis),
+    R(kCmdPrintPrintTheChordLibrary, CommandeImprimeDiagrammes),
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),
     R(kCmdPrintPrintAnOrganBook, CommandeCartonOrgue),
     R(kCmdPrintAdaptToAnOrgan, CommandeAdaptationOrgue),
@@ -914,8 +918,8 @@ const MenuCommandes* MenuDe(int16_t menuId) {
 }
 
 BesoinDocument BesoinDe(ItemMenu choix) {
-  // The shortcut list prints without a document.
-  if (choix == kCmdPrintPrintTheShortcuts) return kSansDocument;
+  // The shortcut list and the chord library print without a document.
+  if (choix == kCmdPrintPrintTheShortcuts || choix == kCmdPrintPrintTheChordLibrary) return kSansDocument;
   const MenuCommandes* m = MenuDe(choix.menu);
   return m != nullptr ? m->besoin : kSansDocument;
 }

@@ -53,20 +53,23 @@ void DiagrammeCase(PartitionHandle score, PartieAccord slot, const Rect& r) {
 
 }  // namespace
 
-// Least form: the score view's band only: no page mode (the page view and printing draw no grid),
-//   the cells start at the bars' starts rather than at their notes less the notes offset.
+// Least form: the cells start at the bars' starts rather than at their notes less the notes
+//   offset.
 int16_t DessineGrilleAccords(DocumentPartition* doc, const Rect* band, bool title, int32_t from, int32_t to,
-                             const Rect* clip) {
-  if (doc == nullptr || doc->currentScore == nullptr || band == nullptr || !doc->fichier.IsChordGridDisplayed) return 0;
+                             const Rect* clip, bool pageMode) {
+  if (doc == nullptr || doc->currentScore == nullptr || band == nullptr) return 0;
+  if (!pageMode && !doc->fichier.IsChordGridDisplayed) return 0;
   PartitionHandle score = doc->currentScore;
-  RecalculePartition(score, 7);
+  // The page layout is made already when a page draws its bands.
+  if (!pageMode) RecalculePartition(score, 7);
   CalculeGrilleAccords(score);
   const ChampsFichierPartition& f = (*score)->fichier;
   const bool diagrammes = f.IsChordGridDisplayDiagrams != 0;
   const int32_t rangee = std::max<int32_t>((*score)->chordGridRowHeight, 16);
-  const int32_t h = rangee - 3;
+  const int32_t h = pageMode ? DocToScreen(rangee - 3) : rangee - 3;
   const int32_t hDiagramme = DocToScreen(kDiagramme);
-  const int16_t hauteur = C16(rangee + (diagrammes ? kDiagramme : 0));
+  const int16_t hauteur = C16(pageMode ? DocToScreen(rangee) + (diagrammes ? hDiagramme : 0)
+                                       : rangee + (diagrammes ? kDiagramme : 0));
   const int16_t police = GetPortTextFont(), face = GetPortTextFace();
   const float taille = GetPortTextSizeF();
   RgnHandle avant = NewRgn();
@@ -91,8 +94,10 @@ int16_t DessineGrilleAccords(DocumentPartition* doc, const Rect* band, bool titl
       Texte(GetChaineMessage(kMessageTitreGrille), libelle.left, libelle.top + 10);
     }
   }
-  // The cells stay right of the header column, inside the clip.
-  Rect cases{band->top, C16(band->left + bouton + (*score)->widestHeader), band->bottom, band->right};
+  // The cells stay right of the header column (a page's band is the system's width), inside
+  // the clip.
+  Rect cases{band->top, C16(pageMode ? band->left : band->left + bouton + (*score)->widestHeader), band->bottom,
+             band->right};
   if (clip != nullptr && !SectRect(&cases, clip, &cases)) cases = Rect{0, 0, 0, 0};
   auto coupe = [&cases](const Rect& r) {
     Rect dedans{};
@@ -100,37 +105,51 @@ int16_t DessineGrilleAccords(DocumentPartition* doc, const Rect* band, bool titl
     ClipRect(&dedans);
     return true;
   };
-  const int32_t decalage = XFenetreDeXScore(doc, 0);
-  auto xMesure = [&](int32_t m) { return int64_t{BarStartX(score, m)} + decalage; };
   const int32_t m0 = std::max(GetMesureAtTemps(score, from), 0);
+  // A page's bars follow each other from the system's left edge.
+  const int32_t decalage = pageMode ? band->left - GetXDebutMesure(score, m0) : XFenetreDeXScore(doc, 0);
+  auto xMesure = [&](int32_t m) {
+    return int64_t{pageMode ? GetXDebutMesure(score, m) : BarStartX(score, m)} + decalage;
+  };
   const int32_t m1 = std::min(std::max(GetMesureAtTemps(score, to), m0), int32_t{(*score)->chordGridCount} - 1);
   for (int32_t m = m0; m <= m1; ++m) {
     Rect cellule{band->top, C16(xMesure(m)), band->bottom, C16(xMesure(m + 1))};
     if (cellule.right <= cellule.left || !coupe(cellule)) continue;
-    RGBForeColor(&noir);
-    FrameRect(&cellule);
-    SetClip(avant);
-    InsetRect(&cellule, 1, 1);
+    if (pageMode) {
+      // A page's cells are erased and set in by a point, without a frame.
+      RGBForeColor(&blanc);
+      PaintRect(&cellule);
+      SetClip(avant);
+      const int16_t point = C16(std::max<int32_t>(DocToScreen(1), 1));
+      InsetRect(&cellule, point, point);
+    } else {
+      RGBForeColor(&noir);
+      FrameRect(&cellule);
+      SetClip(avant);
+      InsetRect(&cellule, 1, 1);
+    }
     const CaseGrille* c = GetCaseGrille(score, m);
     const int32_t t = std::clamp<int32_t>(c->count, 0, kMaxAccordsCase);
     if (t == 0) continue;
     const int32_t w = (cellule.right - cellule.left) / t;
     for (int32_t k = 0; k < t; ++k) {
       const PartieAccord slot = GetCaseGrille(score, m)->chords[k];
-      const Rect r{cellule.top, C16(cellule.left + k * w), C16(cellule.top + h), C16(cellule.left + (k + 1) * w - 1)};
+      const int32_t fin = pageMode ? std::max<int32_t>(DocToScreen(1), 1) : 1;
+      const Rect r{cellule.top, C16(cellule.left + k * w), C16(cellule.top + h), C16(cellule.left + (k + 1) * w - fin)};
       if (!coupe(r)) continue;
       RGBForeColor(&blanc);
       PaintRect(&r);
-      SetTextStyle(f.chordGridStyle.font, slot.User ? 1 : 0, f.chordGridStyle.size > 0 ? f.chordGridStyle.size : 12);
+      const int32_t taille = f.chordGridStyle.size > 0 ? f.chordGridStyle.size : 12;
+      SetTextStyle(f.chordGridStyle.font, slot.User ? 1 : 0, pageMode ? std::max<int32_t>(DocToScreen(taille), 1) : taille);
       RGBForeColor(&noir);
       char nom[sizeof slot.name + 1] = {};
       std::memcpy(nom, slot.name, sizeof slot.name);
       const int32_t largeur = CStringWidth(nom);
       int32_t x = (r.left + r.right - largeur) / 2;
       if (f.IsChordGridLeftAligned) x = diagrammes ? r.left + (hDiagramme - largeur) / 2 : r.left + 2;
-      Texte(nom, x, r.bottom - 2);
+      Texte(nom, x, r.bottom - (pageMode ? DocToScreen(2) : 2));
       SetClip(avant);
-      if (k > 0 && coupe(Rect{cellule.top, r.left, C16(cellule.top + hauteur), C16(r.left + 1)})) {
+      if (!pageMode && k > 0 && coupe(Rect{cellule.top, r.left, C16(cellule.top + hauteur), C16(r.left + 1)})) {
         MoveTo(r.left, cellule.top);
         LineTo(r.left, C16(cellule.top + hauteur - 1));
         SetClip(avant);

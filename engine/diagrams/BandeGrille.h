@@ -12,6 +12,8 @@ constexpr int16_t kMessageTitreGrille = 51;
 
 // Draws the cells of the bars from the bar of `from` to the bar of `to` into the band (window
 // units, the score view), the title and menu button first with `title`; only what meets the
-// clip. The band's height, 0 when the grid is not shown.
+// clip. The band's height, 0 when the grid is not shown. In page mode the band is a system's
+// on a page (its bars from the band's left edge, lengths in points through DocToScreen, cells
+// erased rather than framed), drawn whatever the document's display flag.
 int16_t DessineGrilleAccords(DocumentPartition* doc, const Rect* band, bool title, int32_t from, int32_t to,
-                             const Rect* clip);
+                             const Rect* clip, bool pageMode = false);

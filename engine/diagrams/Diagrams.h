@@ -1,7 +1,7 @@
 // Necks of fretted instruments and their chord diagrams.
 //
 // Public headers of engine/diagrams/:
-//   BandeGrille.h DessinDiagrammes.h Diagrammes.h DiagrammesNecks.h DiagrammesPortee.h DoigtesDiagrammes.h FichiersAccords.h GrilleCalcul.h Manches.h
+//   BandeGrille.h DessinDiagrammes.h Diagrammes.h DiagrammesNecks.h DiagrammesPortee.h DoigtesDiagrammes.h FeuilleDiagrammes.h FichiersAccords.h GrilleCalcul.h Manches.h
 #pragma once
 
 #include "engine/diagrams/BandeGrille.h"
@@ -10,6 +10,7 @@
 #include "engine/diagrams/DiagrammesNecks.h"
 #include "engine/diagrams/DiagrammesPortee.h"
 #include "engine/diagrams/DoigtesDiagrammes.h"
+#include "engine/diagrams/FeuilleDiagrammes.h"
 #include "engine/diagrams/FichiersAccords.h"
 #include "engine/diagrams/GrilleCalcul.h"
 #include "engine/diagrams/Manches.h"

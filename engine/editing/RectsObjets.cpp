@@ -6,12 +6,16 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/stream/Stream.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
+
+// The undo label of an edited chord diagram.
+constexpr int16_t kAnnulEditionDiagramme = 211;
 
 DiagrammePortee* Diagramme(PorteeHandle staff, int16_t n) {
   if (n < 0 || n >= NbDiagrammes(staff)) return nullptr;
@@ -55,8 +59,16 @@ void SetRectDiagramme(PorteeHandle staff, int16_t n, const LongRect* rect) {
 
 void DeleteDiagramme(PorteeHandle staff, int16_t n) { SupprimeDiagramme(staff, n); }
 
-// Least form: no editor; nothing changes (false).
-bool EditeDiagrammeAccord(PartitionHandle, PorteeHandle, int16_t) { return false; }
+bool EditeDiagrammeAccord(PartitionHandle, PorteeHandle staff, int16_t n) {
+  DiagrammePortee* e = staff != nullptr ? Diagramme(staff, n) : nullptr;
+  if (e == nullptr) return false;
+  DiagrammePortee d = *e;
+  if (!GetDialogHooks().diagrammePortee(nullptr, staff, &d)) return false;
+  EngineRememberUndoStepForPart(staff, kAnnulEditionDiagramme);
+  // The dialog may have moved memory: the entry is found again.
+  if (DiagrammePortee* apres = Diagramme(staff, n)) *apres = d;
+  return true;
+}
 
 int32_t GetIndexAccord(int32_t key) { return FindAccordParCle(GetListeAccords(), key); }
 

@@ -12,6 +12,7 @@ void GetRectDiagramme(DocumentPartition* doc, PorteeHandle staff, int16_t n, Lon
 void SetRectDiagramme(PorteeHandle staff, int16_t n, const LongRect* rect);
 // Removes diagram n from the staff's list; the list freed when it empties.
 void DeleteDiagramme(PorteeHandle staff, int16_t n);
+// Diagram n in the diagram dialog, with an undo step when accepted; true when accepted.
 bool EditeDiagrammeAccord(PartitionHandle score, PorteeHandle staff, int16_t n);
 
 // Index of the chord with that key in the loaded chord table, -1 when none; its name

@@ -20,6 +20,7 @@ int16_t SansChoixIconeEffet(int16_t) { return -1; }
 bool SansImpressionTexte(TERec**) { return false; }
 bool SansDiagramme(DocumentPartition*, PorteeHandle, DiagrammePortee*) { return false; }
 bool SansModeleHarmonica(ModeleHarmonica*) { return false; }
+bool SansAccord(DocumentPartition*, PartieAccord*, bool, const ArmureRecord*, int32_t) { return false; }
 bool SansEffetPredefini(char* path, int32_t size) {
   if (path != nullptr && size > 0) path[0] = 0;
   return false;
@@ -45,6 +46,7 @@ const DialogHooks kDefauts = {
     .choisitEffetPredefini = SansEffetPredefini,
     .choisitAccordeonPredefini = SansEffetPredefini,
     .diagrammePortee = SansDiagramme,
+    .accord = SansAccord,
     .modeleHarmonica = SansModeleHarmonica,
 };
 

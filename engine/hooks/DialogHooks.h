@@ -16,6 +16,8 @@ struct TERec;
 struct ParamsReglageMesure;
 struct NuanceRecord;
 struct DiagrammePortee;
+struct PartieAccord;
+struct ArmureRecord;
 
 // Members left out of an initialiser are null (the default).
 struct DialogHooks {
@@ -66,6 +68,10 @@ struct DialogHooks {
   // The chord-diagram dialog on a diagram of the staff (null: none), edited in place; true
   // when accepted.
   bool (*diagrammePortee)(DocumentPartition* doc, PorteeHandle staff, DiagrammePortee* diagram) = nullptr;
+  // The chord dialog (DialogueAccord) on a chord value edited in place, short or full form,
+  // with the key (null: C major) and naming flags; true for OK.
+  bool (*accord)(DocumentPartition* doc, PartieAccord* chord, bool shortForm, const ArmureRecord* key,
+                 int32_t flags) = nullptr;
   // The custom harmonica model editor on a copy; true when confirmed, the copy then edited.
   bool (*modeleHarmonica)(ModeleHarmonica* model) = nullptr;
 };

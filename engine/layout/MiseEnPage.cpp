@@ -324,7 +324,9 @@ void OuvreSysteme(Etat& s, Systeme& sys, int32_t retrait) {
   it.frame.top = C16(ProchainLibre(s));
   int32_t bandes = 0;
   if (s.ps->PrintRuler) bandes += DocToScreen(20);
-  if (s.ps->PrintChordGrid) bandes += DocToScreen((*s.score)->chordGridRowHeight);
+  // The chord grid's band, with its diagram row when the grid shows diagrams.
+  if (s.ps->PrintChordGrid)
+    bandes += DocToScreen((*s.score)->chordGridRowHeight + ((*s.score)->fichier.IsChordGridDisplayDiagrams ? 48 : 0));
   it.frame.bottom = C16(it.frame.top + bandes);
 }
 

@@ -29,6 +29,8 @@
 namespace {
 
 constexpr uint8_t kAucun = 255;
+// Pitches of the measure-repeat signs.
+constexpr int8_t kRepetitionUneMesure = -3, kRepetitionDeuxMesures = -4, kRepetitionQuatreMesures = -5;
 constexpr uint8_t kFixe = 0x20;
 constexpr int16_t kListeRangees = 1042;
 constexpr int16_t kIdMenu = 300;
@@ -402,6 +404,34 @@ intptr_t OpBarre(intptr_t a0, intptr_t, intptr_t a2, intptr_t a3, intptr_t a4, i
   return 0;
 }
 
+// Measure repeats (pitch -3, -4, -5: one, two and four measures) on the repeat line (the
+// number line in layout 0, else the second row line) plus half a spacing: the one-measure sign
+// at the measure's middle less its notes offset and 7 units, the others at the end of the
+// measures they repeat, 4 units higher.
+void DessineRepetitionHarmonica(PorteeHandle staff, TablatureRecord** r, int32_t x, int32_t n, int8_t pitch) {
+  PartitionHandle score = (*staff)->score;
+  if (score == nullptr) return;
+  MetriquesHarmonica(staff);
+  const Ligne g = Lignes(staff, false, -1);
+  const float y = (D(r)->layout == 0 ? g.l[3] : g.l[2]) + g.s / 2;
+  const int32_t m = GetMesureAtTemps(score, GetDebutEvenement(staff, n));
+  const int32_t largeur = GetLargeurMesure(score, m);
+  const int32_t decalage = GetDecalageNotesMesureBrut(score, m);
+  if (pitch == kRepetitionUneMesure) {
+    const int16_t taille = GetTailleJeu();
+    ChoisitPolice(staff, 72);
+    MoveTo(static_cast<int16_t>(x + largeur / 2 - decalage - DocToScreen(7)), static_cast<int16_t>(std::lround(y)));
+    CaractereSymbole(212);
+    SetTailleJeu(taille);
+    return;
+  }
+  const int32_t fin = pitch == kRepetitionDeuxMesures ? largeur : largeur + GetLargeurMesure(score, m + 1);
+  const int16_t xs = static_cast<int16_t>(x + fin - decalage);
+  const int16_t ys = static_cast<int16_t>(std::lround(y) - DocToScreen(4));
+  if (pitch == kRepetitionDeuxMesures) DessineRepetition2Mesures(staff, xs, ys);
+  else DessineRepetition4Mesures(staff, xs, ys);
+}
+
 // Slot 4 (staff, x, measure x, n, event, link): a note's hole number, stacked in its chord,
 // and the breath mark of a single note or the last note of a chord.
 intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
@@ -409,6 +439,10 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
   TablatureRecord** r = Record(staff);
   const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a4);
   if (r == nullptr || ev == nullptr) return 0;
+  if (ev->pitch <= kRepetitionUneMesure && ev->pitch >= kRepetitionQuatreMesures) {
+    DessineRepetitionHarmonica(staff, r, static_cast<int32_t>(a1), static_cast<int32_t>(a3), ev->pitch);
+    return 0;
+  }
   if (ev->pitch < 0) {
     // A rest shows its value with display flag 0x10.
     if ((ev->pitch == HauteurSilence || ev->pitch == HauteurSilenceMesure) && ((*r)->flags & 0x10) != 0) {
@@ -946,8 +980,8 @@ void PlaceMarqueHarmonica(int32_t units, PorteeHandle staff, const EvenementReco
   *y = static_cast<int32_t>(fy + U(staff, view, static_cast<float>(dy)));
 }
 
-// Least form: slot 25 (extra notes) is not installed; measure repeats draw nothing on the tab, and
-//   technique marks are not stacked away from the number.
+// Least form: slot 25 (extra notes) is not installed, and technique marks are not stacked away
+//   from the number.
 void InstalleRappelsHarmonica(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;

@@ -186,8 +186,11 @@ bool DialogueReglagesAccordeon(DocumentPartition* doc, PorteeHandle staff, bool 
     AssigneBoutonsPortee(staff);
     if (tablature != ((*staff)->kind == TypePorteeTablature)) ChangeAffichageTablature(staff, tablature);
   } else if (item == kRetirer) {
+    // The staff gets back the height it had before the part was made.
+    const int16_t hauteur = (*GetPartStaffRecord(staff))->heightBefore;
     SupprimeTablatureGroupe(staff);
     FinEditionPortee(staff);
+    RetablitHauteurPortee(staff, hauteur);
   }
   FermeDialog(d);
   AjusteHauteurPortee(staff);

@@ -94,7 +94,8 @@ bool CibleBandeAccompagnements(DocumentPartition* doc, int32_t windowPoint, Cibl
 }
 
 // The rhythm band: its resize grip, its header column, its rows.
-// The chord grid's band: its header column (113), else its cells (112).
+// The chord grid's band: its header column (113), else its cells (114 in edit mode 5, 115 in
+// edit mode 2, else 112).
 bool CibleBandeGrille(DocumentPartition* doc, int32_t windowPoint, CibleClic* cible) {
   const Point p = UnpackPoint(windowPoint);
   if (!ClicGrilleAccords(doc, p) && !ClicEnteteGrille(doc, p)) {
@@ -107,7 +108,12 @@ bool CibleBandeGrille(DocumentPartition* doc, int32_t windowPoint, CibleClic* ci
     cible->kind = 113;
     return true;
   }
-  cible->kind = ClicGrilleAccords(doc, p) ? 112 : 113;
+  if (!ClicGrilleAccords(doc, p)) {
+    cible->kind = 113;
+    return true;
+  }
+  const int16_t mode = RappelsSouris().modeEdition();
+  cible->kind = mode == 5 ? 114 : mode == 2 ? 115 : 112;
   return true;
 }
 

@@ -301,7 +301,17 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       SupprimeDiagrammeClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));
       return true;
     case 112:
-      // The cells' clicks are not built yet.
+    case 114: {
+      // In listen mode the slots are heard one after the other while the button is held.
+      Point p = c.local();
+      do {
+        CliqueGrilleAccords(doc, p, false);
+        GetMouse(&p);
+      } while ((QueryMouseButtons() & 1) != 0 && c.mode == 5 && ClicGrilleAccords(doc, p));
+      return true;
+    }
+    case 115:
+      CliqueGrilleAccords(doc, c.local(), true);
       return true;
     case 113:
       MenuGrilleAccords(doc, c.local());

@@ -1,15 +1,17 @@
-// Property dialogs of a score: its views and their settings, a staff's singing voice, and the
-// object list.
+// Property dialogs of a score: its views and their settings, a staff's singing voice, the chord
+// dialog and the object list.
 //
 // Public headers of engine/tools/dialogs/:
 //   Dialogues.h
 #pragma once
 
+#include "engine/tools/dialogs/DialogueAccord.h"
 #include "engine/tools/dialogs/DialogueDiagramme.h"
 #include "engine/tools/dialogs/DialogueVoixChant.h"
 #include "engine/tools/dialogs/DialogueVues.h"
 #include "engine/tools/dialogs/ListeObjets.h"
 
 // Headers of this module that its callers outside reach through this one:
+#include "engine/tools/dialogs/DialogueAccord.h"
 #include "engine/tools/dialogs/DialogueDiagramme.h"
 #include "engine/tools/dialogs/DialogueVues.h"

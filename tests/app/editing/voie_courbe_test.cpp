@@ -8,10 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/playback/Playback.h"

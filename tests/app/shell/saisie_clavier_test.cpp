@@ -288,6 +288,17 @@ TEST_F(SaisieClavier, MenuItemsWithoutAKeyShowTheirShortcut) {
   EXPECT_EQ(cmd, 'P');
   GetItemCmd(GetMenuHandle(1002), 12, &cmd);
   EXPECT_EQ(cmd, 'C');
+  // Print bound to another key: the mark follows; unbound: the mark goes; Copy keeps its own.
+  ASSERT_TRUE(Table(Raccourci("Commande \"Print\"", 0x200, 0, 31) + Raccourci("Commande \"Copy\"", 0, 0, 9)));
+  AfficheRaccourcisMenus();
+  GetItemCmd(print, 1, &cmd);
+  EXPECT_EQ(cmd, 'O');
+  ASSERT_TRUE(Table(Raccourci("Commande \"Copy\"", 0, 0, 9)));
+  AfficheRaccourcisMenus();
+  GetItemCmd(print, 1, &cmd);
+  EXPECT_EQ(cmd, 0);
+  GetItemCmd(GetMenuHandle(1002), 12, &cmd);
+  EXPECT_EQ(cmd, 'C');
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "engine/tablature/TablatureFrettee.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
+#include "support/DrawingPort.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
@@ -664,3 +665,32 @@ TEST_F(PorteeHarmonica, TheFiveNotationStylesMatchTheirGoldens) {
 }
 
 }  // namespace portee_harmonica
+
+namespace portee_harmonica {
+
+// Measure repeats on a harmonica staff: the one-measure sign is a character of the music font,
+// the two-measure sign the cached picture; neither draws a hole number (before, a repeat was
+// taken for a rest and drew nothing).
+TEST_F(PorteeHarmonica, MeasureRepeatsDrawTheirSignsOnTheRepeatLine) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  CableSymbolesPortee();
+  testsupport::CurrentDrawingPort port(800, 300);
+  for (int8_t p : {int8_t{-3}, int8_t{-4}}) {
+    EvenementRecord e{};
+    InitSymbole(&e, 60, 4 * 40320);
+    e.pitch = p;
+    IxelDrawLogClear();
+    (*r)->ops.slots[OpTabDessineEvenement](reinterpret_cast<intptr_t>(staff), 100, 100, 0, reinterpret_cast<intptr_t>(&e),
+                                            0, 0);
+    const std::string log = IxelDrawLogText();
+    EXPECT_FALSE(log.empty()) << static_cast<int>(p);
+    EXPECT_EQ(log.find("DrawText \"1"), std::string::npos) << "no hole number";
+    if (p == -3) {
+      EXPECT_NE(log.find("DrawText"), std::string::npos) << log;  // the music font's sign
+    }
+  }
+  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+}
+
+}  // namespace

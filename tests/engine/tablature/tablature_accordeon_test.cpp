@@ -662,3 +662,26 @@ TEST_F(ReglagesAccordeon, SavingTheDefaultsAsksAndANewPartTakesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Removing the accordion part from its settings dialog gives the staff the height it had
+// before the part was made.
+TEST_F(TablatureAccordeon, RemovingThePartGivesTheStaffItsHeightBack) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  PorteeHandle p = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(p, nullptr);
+  const int16_t avantTab = (*p)->staffHeight;
+  ASSERT_NE(GetStaffTable(p, PartieAccordeon), nullptr);
+  AjusteHauteurPortee(p);
+  EXPECT_GT((*p)->staffHeight, avantTab);
+  testsupport::ScriptDialogue script{{{3, nullptr}}, 0};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_TRUE(DialogueReglagesAccordeon(doc, p, false));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ((*p)->partRecord, nullptr);
+  EXPECT_EQ((*p)->staffHeight, avantTab);
+}
+
+}  // namespace

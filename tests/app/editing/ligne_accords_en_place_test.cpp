@@ -1,0 +1,65 @@
+// The chord-name line's in-place editor in a shown score window: a symbol typed and Return
+// ends the edit with the symbol stored; Escape ends it too.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/shell/EditeurLigneTexte.h"
+#include "engine/text/LignesTexte.h"
+#include "engine/text/OSTTEXT.h"
+#include "support/DialogScript.h"
+#include "support/FenetreShellDefilee.h"
+#include "toolkit/events/IxelEvents.h"
+
+using namespace testsupport;
+
+namespace {
+
+class LigneAccordsEnPlace : public FenetreShellDefilee {
+ protected:
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    FenetreShellDefilee::SetUp();
+    staff = Portee0();
+    (*staff)->fichier.IsChord = 1;
+    CalculeHauteurLigneParoles(staff, 2);
+    RedessinePartition(d, 15);
+    PlacePorteesVueDefilee(d);
+  }
+  void TearDown() override {
+    FlushEvents(everyEvent, 0);
+    FenetreShellDefilee::TearDown();
+  }
+  // A window point on the chord-name line in the first bar.
+  Point SurLigne() {
+    LigneTextePortee* l = GetSousRecordPortee(staff, 2);
+    EXPECT_NE(l, nullptr);
+    const Point bar = AuTemps(0);
+    for (int16_t v = static_cast<int16_t>((*staff)->frame.top - 200); v < (*staff)->frame.bottom + 200; ++v) {
+      const Point p{v, static_cast<int16_t>(bar.h + 8)};
+      if (GetLigneTexteAuPoint(staff, p) == 2) return p;
+    }
+    ADD_FAILURE() << "no chord-name line under the staff's first bar";
+    return bar;
+  }
+  std::string Texte() {
+    const char* t = GetTextBlockData(staff, 2, 0, 0, nullptr);
+    return t != nullptr ? t : "";
+  }
+};
+
+TEST_F(LigneAccordsEnPlace, ReturnStoresTheSymbolAndEndsTheEdit) {
+  const Point p = SurLigne();
+  // An Escape waits behind Return: were Return to leave the editor running, Escape would end it
+  // and the answer would be false.
+  PostFieldKeys("Dm7", 13);
+  PostFieldKeys("", 27);
+  PointPartition sp{-1, -1};
+  WindowXToScoreX(d, PackePointFenetre(p.h, p.v), &sp);
+  EXPECT_TRUE(EditeLigneTexteEnPlace(d, staff, 2, p, sp.x, nullptr));
+  EXPECT_EQ(Texte(), "Dm7");
+  EventRecord e{};
+  EXPECT_TRUE(EventAvail(1 << keyDown, &e));  // the Escape is still there
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The chord grid's band drawn on a page: the system's bars from the band's left edge, the
+// slot names in their beats, nothing past the last bar asked.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
+#include "engine/drawing/GrilleAccords.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Document.h"
+#include "engine/score/Score.h"
+#include "support/DrawingPort.h"
+#include "support/PartitionGravee.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+
+namespace {
+
+class BandeGrillePage : public ::testing::Test {
+ protected:
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  void SetUp() override {
+    doc = testsupport::NouveauDocumentMesures(4, &score);
+    ASSERT_NE(score, nullptr);
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    for (int p : {60, 62, 64, 65}) testsupport::AjouteNotesGravees(staff, {{p, 4 * testsupport::kNoire}});
+    ReprendCalculs(score);
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    (*score)->chordGridRowHeight = 20;
+    SetNbCasesGrille(score, 4);
+    for (int32_t m = 0; m < 4; ++m) {
+      CaseGrille* c = GetCaseGrille(score, m);
+      c->count = 2;
+      for (int k = 0; k < 2; ++k) {
+        std::snprintf(c->chords[k].name, sizeof c->chords[k].name, "N%d%d", m, k);
+        c->chords[k].User = 1;  // fixed: the computation keeps them
+      }
+    }
+  }
+  void TearDown() override { testsupport::LiberePartitionGravee(doc); }
+};
+
+TEST_F(BandeGrillePage, ASystemsBandNamesItsBarsFromTheBandsLeft) {
+  testsupport::CurrentDrawingPort port(800, 200);
+  IxelDrawLogClear();
+  const Rect band{40, 100, 70, 700};
+  // Bars 0 and 1 of the system; the document's own display flag is off.
+  const int16_t h = DessineGrilleAccords(doc, &band, false, 0, GetTempsDebutMesure(score, 2) - 3, nullptr, true);
+  EXPECT_GT(h, 0);
+  const std::string log = IxelDrawLogText();
+  for (const char* nom : {"N00", "N01", "N10", "N11"}) EXPECT_NE(log.find(nom), std::string::npos) << nom;
+  EXPECT_EQ(log.find("N20"), std::string::npos);
+  // The bars follow from the band's left edge, two beats each: the first name is centred in
+  // the first half of bar 0, the third in the first half of bar 1.
+  auto x = [&](const char* nom) {
+    const size_t n = log.find(std::string("DrawText \"") + nom + "\" at ");
+    EXPECT_NE(n, std::string::npos) << nom;
+    return n == std::string::npos ? -1 : std::atoi(log.c_str() + n + std::strlen(nom) + 14);
+  };
+  const int32_t b1 = band.left + GetXDebutMesure(score, 1) - GetXDebutMesure(score, 0);
+  EXPECT_GT(x("N00"), band.left);
+  EXPECT_LT(x("N00"), (band.left + b1) / 2);
+  EXPECT_GT(x("N01"), (band.left + b1) / 2);
+  EXPECT_LT(x("N01"), b1);
+  EXPECT_GT(x("N10"), b1);
+  EXPECT_NE(log.find("PaintRect 100 40 "), std::string::npos);  // the first cell, erased from the left
+  EXPECT_EQ(log.find("FrameRect"), std::string::npos);         // no frames on a page
+  // The score view's band stays hidden with the display flag off.
+  EXPECT_EQ(DessineGrilleAccords(doc, &band, false, 0, GetTempsDebutMesure(score, 2) - 3, nullptr), 0);
+}
+
+}  // namespace
