@@ -11,6 +11,7 @@
 #include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/TransformationsSon.h"
 #include "engine/samples/edition/VueOnde.h"
+#include "engine/playback/Playback.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -249,6 +250,7 @@ bool ConvertitFormatEchantillon(DialogPtr dialog, uint32_t rate, int16_t bits) {
   s.derives[0][e.zoneCourante] = IxelDisposeHandle(s.derives[0][e.zoneCourante]);
   s.derives[1][e.zoneCourante] = IxelDisposeHandle(s.derives[1][e.zoneCourante]);
   e.instrument->sonPrepare = e.instrument->numero;
+  ActualiseEchantillonsTraites(e.instrument, true);
   EnregistreMarqueursZone(dialog);
   return true;
 }

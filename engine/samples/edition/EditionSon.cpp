@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/devices/Devices.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/PageEchantillons.h"
 #include "engine/samples/edition/VueOnde.h"
@@ -123,14 +125,23 @@ void EnregistreMarqueursZone(DialogPtr) {
   s.modele.zones[gEdition.zoneCourante].AttackSize = gEdition.attaque;
 }
 
-void AfficheZoneCourante(DialogPtr) {
+void AfficheZoneCourante(DialogPtr dialog) {
   Handle h = SonCourant();
   gEdition.selectionDebut = gEdition.selectionFin = 0;
-  if (h == nullptr) return;
+  if (!AvecEnteteEd(h)) return;
+  // The scroll step and maximum for the sample, then the markers and the zoom that fits it whole.
+  const int32_t trames = std::max(0, TramesEd(h));
+  InitDefilementOnde(trames);
   gEdition.debutBoucle = EnteteEd(h)->valeurs[0];
   gEdition.finBoucle = static_cast<int32_t>(static_cast<uint32_t>(EnteteEd(h)->valeurs[1]) & 0x00FFFFFFu);
   gEdition.attaque = gEdition.instrument->sons.modele.zones[gEdition.zoneCourante].AttackSize;
   gEdition.fractionPourMille = PourMilleDepuisOctet(static_cast<uint8_t>(static_cast<uint32_t>(EnteteEd(h)->valeurs[1]) >> 24));
+  ZoomSurPlage(0, trames);
+  if (dialog == nullptr) return;
+  AfficheToucheZone(dialog, h);
+  EcritChampsZone(dialog);
+  DefinitSelection(0, 0);
+  for (int16_t item : {int16_t{kItemVueOnde}, int16_t{kItemPositionsOnde}, int16_t{kItemFormatOnde}}) InvalItem(dialog, item);
 }
 
 int16_t DebuteEditionSon(DialogPtr dialog, InstrumentRecord* ins) {
@@ -157,6 +168,7 @@ int16_t DebuteEditionSon(DialogPtr dialog, InstrumentRecord* ins) {
     LibereDerivesEd(s, i);
   }
   gEdition.instrument = ins;
+  ActualiseEchantillonsTraites(ins, false);
   if (ins->nbUtilisations == 0) {
     gEdition.zoneCourante = 0;
     gEdition.coucheCourante = 0;
@@ -283,6 +295,8 @@ int16_t AnnuleDerniereActionSon() {
   gEdition.attaque = gAnnulation.attaque;
   gEdition.fractionPourMille = gAnnulation.fractionPourMille;
   s.IsCustomDigitalSounds = gAnnulation.custom;
+  DefinitSelection(gEdition.selectionDebut, gEdition.selectionFin);
+  ActualiseEchantillonsTraites(gEdition.instrument, true);
   return 1;
 }
 
@@ -314,5 +328,7 @@ void GardeEchantillonCentral(DialogPtr dialog, InstrumentRecord* ins) {
   gEdition.coucheCourante = 0;
   gEdition.zoneCourante = 0;
   s.IsCustomDigitalSounds = 1;
+  ins->sonPrepare = ins->numero;
+  ActualiseEchantillonsTraites(ins, true);
   AfficheZoneCourante(dialog);
 }

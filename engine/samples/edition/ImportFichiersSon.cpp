@@ -15,6 +15,7 @@
 #include "engine/language/Language.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
@@ -164,6 +165,7 @@ bool InstalleEchantillon(DialogPtr dialog, std::vector<uint8_t>& data, const For
   if (fmt.attaque == 9999) z.AttackSpeed = fmt.attaque;
   if (fmt.garderAttaque == 0) z.AttackSize = 0;
   s.IsCustomDigitalSounds = 1;
+  ActualiseEchantillonsTraites(e.instrument, true);
   AfficheZoneCourante(dialog);
   return true;
 }

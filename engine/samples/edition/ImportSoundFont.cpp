@@ -13,6 +13,7 @@
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/playback/Playback.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -430,6 +431,7 @@ int16_t ImporteChoixSf(DialogPtr editor, FILE* f, const TablesSoundFont& t) {
   s.IsCustomDigitalSounds = 1;
   TrieZonesTravail(&s, 0, nullptr);
   e.zoneCourante = tout ? 0 : avant;
+  ActualiseEchantillonsTraites(ins, true);
   AfficheZoneCourante(editor);
   return installees;
 }

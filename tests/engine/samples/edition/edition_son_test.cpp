@@ -14,6 +14,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/playback/Playback.h"
+#include "engine/samples/CacheFiltres.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/EditionSon.h"
@@ -338,6 +340,41 @@ TEST_F(EditionSon, TransformsRunOnTheRegionAndUndoBringsTheSampleBack) {
   EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{12, 9, 6, 3}));
   EXPECT_TRUE(HasAnnulationSon());
   EXPECT_EQ(GetReglagesTransformationsSon().niveauEcho, 20);
+}
+
+// With velocity filtering the synthesizer plays filtered copies of each working sample: an edit
+// makes them again from the edited sample (never from the cache of the sample before it).
+TEST_F(EditionSon, TheFilteredCopiesFollowTheEditedSample) {
+  SonsNumeriques& s = ins->sons;
+  s.IsVelocityFiltering = 1;
+  s.LayerType = 0;
+  s.filtres[0] = FiltreVelocite{0, 60.0f, 4.0f, 20.0f};
+  s.filtres[2] = FiltreVelocite{1, 40.0f, 2.0f, 10.0f};
+  std::vector<int32_t> rampe(2000);
+  for (size_t i = 0; i < rampe.size(); ++i) rampe[i] = static_cast<int32_t>(i % 200) * 100 - 10000;
+  Zone(0, 0, 127, rampe);
+  ins->numero = 4000;
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  ASSERT_NE(s.derives[0][0], nullptr) << "no filtered copy of the working sample";
+  auto octets = [](Handle h) {
+    return h == nullptr ? std::vector<uint8_t>{}
+                        : std::vector<uint8_t>(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + IxelGetHandleSize(h));
+  };
+  const std::vector<uint8_t> avant = octets(s.derives[0][0]);
+  GetEtatEditionSon().selectionDebut = 0;
+  GetEtatEditionSon().selectionFin = 700;
+  ExecuteMenuTransformation(nullptr, kTransformeInverse);
+  EXPECT_EQ(ins->sonPrepare, 4000);
+  const std::vector<uint8_t> apres = octets(s.derives[0][0]), apresFort = octets(s.derives[1][0]);
+  EXPECT_NE(apres, avant);
+  // What a fresh making from the edited sample gives.
+  PrepareEchantillonsFiltres(ins.get(), true);
+  EXPECT_EQ(apres, octets(s.derives[0][0]));
+  EXPECT_EQ(apresFort, octets(s.derives[1][0]));
+  // Undo makes them again from the sample it brings back.
+  ASSERT_EQ(AnnuleDerniereActionSon(), 1);
+  EXPECT_EQ(octets(s.derives[0][0]), avant);
+  SupprimeCacheFiltre(ins.get());
 }
 
 TEST_F(EditionSon, NormalisingToAHundredPercent) {
