@@ -528,6 +528,42 @@ TEST_F(CommandesEditionSon, RateConversionsCarryTheLoopAndGoOnlyDownward) {
   EXPECT_EQ(e.finBoucle, 800);
 }
 
+// A new sound: one zone of ten silent samples over the whole keyboard, the set's values at
+// their defaults, the instrument's own vibrato and tremolo at 0 and no effect processor.
+TEST_F(CommandesEditionSon, ANewSoundStartsFromSilenceWithTheDefaults) {
+  Zone(0, 0, 60, {1, 2, 3});
+  Zone(1, 0, 127, {4, 5});
+  ins->sons.reglages[0] = 7;
+  ins->sons.reglages[1] = 3;
+  ins->sons.reglages[2] = 400;
+  ins->sons.IsVelocityFiltering = 1;
+  ins->IsCustomVibrato = 0;
+  ins->VibratoDepth = 50;
+  ins->TremoloPeriod = 12;
+  ins->IsCustomFXProcessor = 1;
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  ExecuteMenuEdition(nullptr, kEditionNouveauSon);
+  EXPECT_EQ(Valeurs(SonCourant()), std::vector<int32_t>(10, 0));
+  EXPECT_EQ(reinterpret_cast<EnteteEchantillon*>(*SonCourant())->octetB, 127);
+  const ZoneTemplate& z = ins->sons.modele.zones[0];
+  EXPECT_EQ(z.AttackSpeed, 9999);
+  EXPECT_EQ(z.DecaySpeed, 0);
+  EXPECT_EQ(z.ReleaseSpeed, 9999);
+  EXPECT_EQ(z.IsInfiniteLoop, 0);
+  EXPECT_EQ(ins->sons.reglages[0], 0);
+  EXPECT_EQ(ins->sons.reglages[1], 0);
+  EXPECT_EQ(ins->sons.reglages[2], 1000);
+  EXPECT_EQ(ins->sons.IsVelocityFiltering, 0);
+  EXPECT_EQ(ins->IsCustomVibrato, 1);
+  EXPECT_EQ(ins->VibratoDepth, 0);
+  EXPECT_EQ(ins->IsCustomTremolo, 1);
+  EXPECT_EQ(ins->TremoloPeriod, 0);
+  EXPECT_EQ(ins->IsCustomFXProcessor, 0);
+  // The end of the edit keeps the one zone.
+  ASSERT_EQ(TermineEditionSon(nullptr, ins.get()), 1);
+  EXPECT_EQ(ins->sons.modele.NumberOfDigitalSounds, 1);
+}
+
 TEST_F(CommandesEditionSon, AForeignOrTruncatedClipboardPastesNothing) {
   Demarre(16, 44100, {1, 2, 3});
   const uint8_t court[10] = {};
