@@ -24,6 +24,7 @@
 #include "support/ScoreHelpers.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelErrorBox.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 namespace {
@@ -526,6 +527,41 @@ TEST_F(CommandesEditionSon, RateConversionsCarryTheLoopAndGoOnlyDownward) {
   ExecuteMenuEdition(nullptr, kEdition44100);
   EXPECT_EQ(NombreTramesSon(SonCourant()), 1000);
   EXPECT_EQ(e.finBoucle, 800);
+}
+
+// A conversion that runs out of memory leaves the sample, the selection and the markers as they
+// were, whichever allocation of it fails.
+TEST_F(CommandesEditionSon, AFailedConversionLeavesEverythingAsItWas) {
+  std::vector<int32_t> v(1000);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int32_t>(i) * 30 - 15000;
+  Demarre(16, 44100, v);
+  EtatEditionSon& e = GetEtatEditionSon();
+  SetBoxesToStandardError(true);
+  // The first allocation is the undo copy; from the second on, the conversion's own, until one
+  // late enough lets it end.
+  int32_t echecs = 0;
+  for (int32_t n = 2; n < 40; ++n) {
+    e.selectionDebut = 200;
+    e.selectionFin = 600;
+    e.debutBoucle = 100;
+    e.finBoucle = 800;
+    e.attaque = 50;
+    SetAllocationFailure(n, 1 << 20);
+    const bool converti = ConvertitFormatEchantillon(nullptr, CodeFrequenceEchantillon(22050), 8);
+    SetAllocationFailure(0);
+    if (converti) break;
+    ++echecs;
+    EXPECT_EQ(Valeurs(SonCourant()), v) << n;
+    EXPECT_EQ(reinterpret_cast<EnteteEchantillon*>(*SonCourant())->bits, 16);
+    EXPECT_EQ(e.selectionDebut, 200);
+    EXPECT_EQ(e.selectionFin, 600);
+    EXPECT_EQ(e.debutBoucle, 100);
+    EXPECT_EQ(e.finBoucle, 800);
+    EXPECT_EQ(e.attaque, 50);
+  }
+  SetBoxesToStandardError(false);
+  EXPECT_GE(echecs, 1);
+  EXPECT_EQ(reinterpret_cast<EnteteEchantillon*>(*SonCourant())->bits, 8) << "no allocation let the conversion end";
 }
 
 // A new sound: one zone of ten silent samples over the whole keyboard, the set's values at
