@@ -168,7 +168,7 @@ int16_t DebuteEditionSon(DialogPtr dialog, InstrumentRecord* ins) {
     LibereDerivesEd(s, i);
   }
   gEdition.instrument = ins;
-  ActualiseEchantillonsTraites(ins, false);
+  ActualiseEchantillonsTraites(ins, true);
   if (ins->nbUtilisations == 0) {
     gEdition.zoneCourante = 0;
     gEdition.coucheCourante = 0;
