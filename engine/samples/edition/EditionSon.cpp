@@ -237,6 +237,7 @@ int16_t ValideEditionSon(DialogPtr dialog, InstrumentRecord* ins, bool ending) {
     s.modele.NumberOfDigitalSounds = stockes;
   }
   LibereTravailEd(s);
+  ins->sonPrepare = 0;  // the synthesizer prepares the set again before it plays
   gEdition = EtatEditionSon{};
   return 1;
 }

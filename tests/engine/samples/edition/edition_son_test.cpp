@@ -244,9 +244,13 @@ TEST_F(EditionSon, EndingAnUneditedSetFreesTheStoredSamples) {
   Zone(0, 0, 127, {1, 2});
   ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
   ins->sons.IsCustomDigitalSounds = 0;
+  ins->numero = 100;
+  ins->sonPrepare = 100;
   ASSERT_EQ(TermineEditionSon(nullptr, ins.get()), 1);
   for (Handle h : ins->sons.echantillons) EXPECT_EQ(h, nullptr);
   for (Handle w : ins->sons.travail) EXPECT_EQ(w, nullptr);
+  // The sound is no longer taken as loaded: the next play loads it from the sound base.
+  EXPECT_EQ(ins->sonPrepare, 0);
 }
 
 TEST_F(EditionSon, SortingRenumbersTheLayersAndGivesEachLayersTopZone127) {
