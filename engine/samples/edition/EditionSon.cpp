@@ -236,10 +236,33 @@ int16_t ValideEditionSon(DialogPtr dialog, InstrumentRecord* ins, bool ending) {
     for (int32_t i = stockes; i < kZonesSonsMax; ++i) s.modele.zones[i] = ZoneTemplateVide();
     s.modele.NumberOfDigitalSounds = stockes;
   }
+  // The set's own samples go with the instrument (a score saves them); a bank sound's do not.
+  s.present = s.IsCustomDigitalSounds ? 1 : 0;
   LibereTravailEd(s);
   ins->sonPrepare = 0;  // the synthesizer prepares the set again before it plays
   gEdition = EtatEditionSon{};
   return 1;
+}
+
+bool RecopieSonsStockes(InstrumentRecord* ins) {
+  if (ins == nullptr || gEdition.instrument != ins) return false;
+  SonsNumeriques& s = ins->sons;
+  if (!s.IsCustomDigitalSounds) return true;
+  const int32_t n = std::clamp<int32_t>(s.modele.NumberOfDigitalSounds, 0, kZonesSonsMax);
+  Handle copies[kZonesSonsMax] = {};
+  for (int32_t i = 0; i < n; ++i) {
+    copies[i] = s.travail[i] != nullptr ? CvtBuffDugit(s.travail[i], 0, 0, kDugitMsbFirst) : nullptr;
+    if (s.travail[i] != nullptr && copies[i] == nullptr) {
+      for (Handle& c : copies) c = IxelDisposeHandle(c);
+      return false;
+    }
+  }
+  for (int32_t i = 0; i < kZonesSonsMax; ++i) {
+    IxelDisposeHandle(s.echantillons[i]);
+    s.echantillons[i] = copies[i];
+  }
+  s.present = 1;
+  return true;
 }
 
 int16_t TermineEditionSon(DialogPtr dialog, InstrumentRecord* ins) { return ValideEditionSon(dialog, ins, true); }

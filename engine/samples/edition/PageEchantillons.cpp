@@ -659,7 +659,10 @@ bool TouchePageEchantillons(DialogPtr page, const EventRecord* event) {
 
 bool LitPageEchantillons(DialogPtr page, InstrumentRecord* instrument) {
   if (page == nullptr || instrument == nullptr || GetEtatEditionSon().instrument != instrument) return true;
-  return ValideEditionSon(page, instrument, false) != 0;
+  if (ValideEditionSon(page, instrument, false) == 0) return false;
+  // The host copies the instrument after reading the page: the copy takes the edited set.
+  RecopieSonsStockes(instrument);
+  return true;
 }
 
 void FermePageEchantillons(DialogPtr page, InstrumentRecord* instrument) {

@@ -21,6 +21,8 @@
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/TransformationsSon.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/files/InstrumentFichier.h"
+#include "support/FluxBytes.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -238,6 +240,15 @@ TEST_F(EditionSon, EndingWritesBackTheZonesWithATopPitchMostSignificantByteFirst
   EXPECT_EQ(EnteteDe(s.echantillons[1]).valeurs[2], 2);
   EXPECT_EQ(EnteteDe(s.echantillons[1]).octetB, 127);
   for (Handle w : s.travail) EXPECT_EQ(w, nullptr);
+  // The set is the instrument's own: written with it (as a score saves it), it reads back whole.
+  const std::vector<unsigned char> octets = testsupport::BytesEcrits([&] { WriteEchantillonInstrument(ins.get(), false, 0); });
+  auto lu = std::make_unique<InstrumentRecord>();
+  EXPECT_EQ(testsupport::LitOctets(octets, [&] { EXPECT_TRUE(ReadEchantillonInstrument(lu.get())); }), 0);
+  EXPECT_EQ(lu->sons.modele.NumberOfDigitalSounds, 2);
+  EXPECT_EQ(lu->sons.IsCustomDigitalSounds, 1) << "read back, the set would be replaced by the sound base's";
+  ASSERT_NE(lu->sons.echantillons[1], nullptr);
+  EXPECT_EQ(EnteteDe(lu->sons.echantillons[1]).valeurs[2], 2);
+  for (Handle& h : lu->sons.echantillons) h = IxelDisposeHandle(h);
 }
 
 TEST_F(EditionSon, EndingAnUneditedSetFreesTheStoredSamples) {
