@@ -2,7 +2,7 @@
 // Staves > Staff instrument... brings the page with the bank's sample in the waveform view;
 // Command-I imports a sox WAV through the file selector and the view shows it whole; a drag
 // selects a stretch, Command-X cuts it and Command-E exports the rest as a WAV that sox reads
-// with the new length.
+// with the new length; OK and the saved score keep the edited sound.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Seance.h"
+#include "engine/samples/Samples.h"
+#include "engine/score/Score.h"
 #include "support/FilesAndPrograms.h"
 
 namespace acceptance {
@@ -131,9 +133,22 @@ TEST_F(Acceptance, TheSamplePageImportsCutsAndExportsASound) {
   ASSERT_EQ(testsupport::RunProgram({"sox", "--i", "-r", ecrit}, sortie), 0);
   EXPECT_EQ(std::stoi(testsupport::ReadFileText(sortie)), 44100);
 
-  // Cancel leaves the staff's instrument as it was.
-  s.Change([&] { s.Touche("Escape"); });
-  s.QuitteSansSauver();
+  // OK gives the staff the edited set; the saved score keeps it and reads back with it.
+  const Point ok{static_cast<int16_t>(o.v + 510), static_cast<int16_t>(o.h + 624)};  // item 1
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, ok); })) << "OK did not close the dialog";
+  const std::string chemin = s.SauveSous("propre");
+  ASSERT_FALSE(chemin.empty()) << "the score was not saved";
+  s.Quitte();
+  bool lu = testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PartitionHandle score = d->currentScore;
+    const int16_t n = (*(*score)->staves[0])->instrumentIndex;
+    ASSERT_TRUE(n >= 0 && n < (*score)->instrumentCount);
+    const SonsNumeriques& son = (*score)->instruments[n].sons;
+    EXPECT_EQ(son.IsCustomDigitalSounds, 1);
+    ASSERT_NE(son.echantillons[0], nullptr) << "the edited sound was not saved";
+    EXPECT_EQ(reinterpret_cast<const EnteteEchantillon*>(*son.echantillons[0])->valeurs[2], restantes);
+  });
+  EXPECT_TRUE(lu) << "the saved score could not be read";
 }
 
 }  // namespace page_echantillons
