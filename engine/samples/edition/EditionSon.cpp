@@ -265,6 +265,19 @@ bool RecopieSonsStockes(InstrumentRecord* ins) {
   return true;
 }
 
+void AbandonneEditionSon(InstrumentRecord* ins) {
+  if (ins == nullptr || gEdition.instrument != ins) return;
+  ArreteEcouteZone();
+  LibereTravailEd(ins->sons);
+  LibereAnnulationSon();
+  // Without its samples the set is no longer the instrument's own: the next edit or play takes
+  // the sound base's sound again.
+  ins->sons.IsCustomDigitalSounds = 0;
+  ins->sons.present = 0;
+  ins->sonPrepare = 0;
+  gEdition = EtatEditionSon{};
+}
+
 int16_t TermineEditionSon(DialogPtr dialog, InstrumentRecord* ins) { return ValideEditionSon(dialog, ins, true); }
 
 void QuitteEditeurSon(DialogPtr) { LibereAnnulationSon(); }

@@ -668,7 +668,12 @@ bool LitPageEchantillons(DialogPtr page, InstrumentRecord* instrument) {
 void FermePageEchantillons(DialogPtr page, InstrumentRecord* instrument) {
   ArreteEcouteZone();
   QuitteEditeurSon(page);
-  if (instrument != nullptr && GetEtatEditionSon().instrument == instrument) TermineEditionSon(page, instrument);
+  if (instrument != nullptr && GetEtatEditionSon().instrument == instrument) {
+    // The host may have released the set under the page (its own-sound box turned off): the
+    // edit then ends with nothing to write back.
+    if (instrument->sons.travail[0] != nullptr) TermineEditionSon(page, instrument);
+    else AbandonneEditionSon(instrument);
+  }
   ResetVueOnde();
   gPage = EtatPage{};
 }

@@ -19,6 +19,8 @@
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/PageEchantillons.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/samples/edition/TransformationsSon.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/files/InstrumentFichier.h"
@@ -262,6 +264,23 @@ TEST_F(EditionSon, EndingAnUneditedSetFreesTheStoredSamples) {
   for (Handle w : ins->sons.travail) EXPECT_EQ(w, nullptr);
   // The sound is no longer taken as loaded: the next play loads it from the sound base.
   EXPECT_EQ(ins->sonPrepare, 0);
+}
+
+// The instrument dialog releases the set when its own-sound box is turned off, then closes the
+// page: the edit ends quietly and a new one can start.
+TEST_F(EditionSon, APageClosedAfterItsSetWasReleasedEndsTheEditQuietly) {
+  Zone(0, 0, 127, {1, 2});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  LibereEchantillonsInstrument(ins.get());
+  FermePageEchantillons(nullptr, ins.get());
+  EXPECT_TRUE(collapses.empty()) << collapses.front();
+  EXPECT_EQ(GetEtatEditionSon().instrument, nullptr);
+  // The instrument is a sound-base one again (the next edit loads the base's sound).
+  EXPECT_EQ(ins->sons.IsCustomDigitalSounds, 0);
+  EXPECT_EQ(ins->sons.present, 0);
+  Zone(0, 0, 127, {3});
+  ins->sons.IsCustomDigitalSounds = 1;
+  EXPECT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
 }
 
 TEST_F(EditionSon, SortingRenumbersTheLayersAndGivesEachLayersTopZone127) {
