@@ -12,6 +12,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/EditionSon.h"

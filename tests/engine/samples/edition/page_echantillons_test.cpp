@@ -19,6 +19,7 @@
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/ImportFichiersSon.h"
+#include "engine/samples/edition/TransformationsSon.h"
 #include "engine/samples/edition/VueOnde.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/devices/Devices.h"
