@@ -407,6 +407,8 @@ bool ReadEchantillonInstrument(InstrumentRecord* ins) {
   if (!s.present) return true;
   for (int32_t i = 0; i < s.modele.NumberOfDigitalSounds; ++i)
     if (!LitEchantillon(&s.echantillons[i])) return false;
+  // Samples carried by the record are the instrument's own: it plays them, not the sound base's.
+  if (s.modele.NumberOfDigitalSounds > 0) s.IsCustomDigitalSounds = 1;
   return true;
 }
 

@@ -726,3 +726,13 @@ bool AttacheEcouteSynthe(const InstrumentRecord* instrument, SortieEcoute* out) 
 void InstalleEcouteSynthe() { SetAttacheSortieEcoute(AttacheEcouteSynthe); }
 
 void OublieEchecSortieEcoute() { gEcouteSynthe.echecSortie = false; }
+
+void ActualiseEchantillonsTraites(InstrumentRecord* ins, bool force) {
+  if (ins == nullptr) return;
+  EtatSynthe& s = GetEtatSynthe();
+  VerrouilleSon();
+  for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i)
+    if (s.tableVoix[i].etat != kVoixLibre && s.tableVoix[i].instrument == ins) s.tableVoix[i].etat = kVoixLibre;
+  DeverrouilleSon();
+  PrepareEchantillonsFiltres(ins, force);
+}

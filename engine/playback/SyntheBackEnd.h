@@ -48,6 +48,9 @@ void ReinitEchantillonsInstrument(InstrumentRecord* ins);
 // The velocity-filtered copies of the instrument's samples (both banks), from the cache file
 // or made; false when the cache cannot be written.
 bool PrepareEchantillonsFiltres(InstrumentRecord* ins, bool reconstruit);
+// After an edit of the instrument's samples: its sounding voices end, its processed copies are
+// freed and, with velocity filtering, made again (with force, never from the cache file).
+void ActualiseEchantillonsTraites(InstrumentRecord* ins, bool force);
 
 // The output formats: how many of the twelve are available; whether the given one is (else the
 // first available replaces it, false when none is); the format and voices for a wanted count.

@@ -11,6 +11,7 @@
 #include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/TransformationsSon.h"
 #include "engine/samples/edition/VueOnde.h"
+#include "engine/playback/Playback.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -249,6 +250,7 @@ bool ConvertitFormatEchantillon(DialogPtr dialog, uint32_t rate, int16_t bits) {
   s.derives[0][e.zoneCourante] = IxelDisposeHandle(s.derives[0][e.zoneCourante]);
   s.derives[1][e.zoneCourante] = IxelDisposeHandle(s.derives[1][e.zoneCourante]);
   e.instrument->sonPrepare = e.instrument->numero;
+  ActualiseEchantillonsTraites(e.instrument, true);
   EnregistreMarqueursZone(dialog);
   return true;
 }
@@ -276,8 +278,6 @@ bool ItemEditionActif(int16_t item) {
   }
 }
 
-// Least form: a new sound (30) leaves the set's values and the instrument's vibrato, tremolo and
-//   effects as they are.
 void ExecuteMenuEdition(DialogPtr dialog, int16_t item) {
   EtatEditionSon& e = GetEtatEditionSon();
   Handle h = SonCourant();
@@ -364,6 +364,19 @@ void ExecuteMenuEdition(DialogPtr dialog, int16_t item) {
       z.DecaySpeed = 0;
       z.ReleaseSpeed = 9999;
       z.IsInfiniteLoop = 0;
+      // The set's group, volume and value 29, no velocity filtering; vibrato and tremolo of
+      // the instrument's own at 0, no effect processor.
+      s.reglages[0] = 0;
+      s.reglages[1] = 0;
+      s.reglages[2] = 1000;
+      s.IsVelocityFiltering = 0;
+      InstrumentRecord& ins = *e.instrument;
+      ins.IsCustomVibrato = 1;
+      ins.VibratoDelay = ins.VibratoRaiseDuration = ins.VibratoPeriod = ins.VibratoDepth = 0;
+      ins.IsCustomTremolo = 1;
+      ins.TremoloDelay = ins.TremoloRaiseDuration = ins.TremoloPeriod = ins.TremoloDepth = 0;
+      ins.IsCustomFXProcessor = 0;
+      ins.FXProcessor = ParamFx{};
       SauveAnnulationSon(nullptr);
       for (int32_t i = 0; i < kZonesSonsMax; ++i) {
         IxelDisposeHandle(s.travail[i]);

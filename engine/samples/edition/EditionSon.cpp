@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/devices/Devices.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/PageEchantillons.h"
 #include "engine/samples/edition/VueOnde.h"
@@ -123,14 +125,23 @@ void EnregistreMarqueursZone(DialogPtr) {
   s.modele.zones[gEdition.zoneCourante].AttackSize = gEdition.attaque;
 }
 
-void AfficheZoneCourante(DialogPtr) {
+void AfficheZoneCourante(DialogPtr dialog) {
   Handle h = SonCourant();
   gEdition.selectionDebut = gEdition.selectionFin = 0;
-  if (h == nullptr) return;
+  if (!AvecEnteteEd(h)) return;
+  // The scroll step and maximum for the sample, then the markers and the zoom that fits it whole.
+  const int32_t trames = std::max(0, TramesEd(h));
+  InitDefilementOnde(trames);
   gEdition.debutBoucle = EnteteEd(h)->valeurs[0];
   gEdition.finBoucle = static_cast<int32_t>(static_cast<uint32_t>(EnteteEd(h)->valeurs[1]) & 0x00FFFFFFu);
   gEdition.attaque = gEdition.instrument->sons.modele.zones[gEdition.zoneCourante].AttackSize;
   gEdition.fractionPourMille = PourMilleDepuisOctet(static_cast<uint8_t>(static_cast<uint32_t>(EnteteEd(h)->valeurs[1]) >> 24));
+  ZoomSurPlage(0, trames);
+  if (dialog == nullptr) return;
+  AfficheToucheZone(dialog, h);
+  EcritChampsZone(dialog);
+  DefinitSelection(0, 0);
+  for (int16_t item : {int16_t{kItemVueOnde}, int16_t{kItemPositionsOnde}, int16_t{kItemFormatOnde}}) InvalItem(dialog, item);
 }
 
 int16_t DebuteEditionSon(DialogPtr dialog, InstrumentRecord* ins) {
@@ -157,6 +168,7 @@ int16_t DebuteEditionSon(DialogPtr dialog, InstrumentRecord* ins) {
     LibereDerivesEd(s, i);
   }
   gEdition.instrument = ins;
+  ActualiseEchantillonsTraites(ins, true);
   if (ins->nbUtilisations == 0) {
     gEdition.zoneCourante = 0;
     gEdition.coucheCourante = 0;
@@ -224,9 +236,46 @@ int16_t ValideEditionSon(DialogPtr dialog, InstrumentRecord* ins, bool ending) {
     for (int32_t i = stockes; i < kZonesSonsMax; ++i) s.modele.zones[i] = ZoneTemplateVide();
     s.modele.NumberOfDigitalSounds = stockes;
   }
+  // The set's own samples go with the instrument (a score saves them); a bank sound's do not.
+  s.present = s.IsCustomDigitalSounds ? 1 : 0;
   LibereTravailEd(s);
+  ins->sonPrepare = 0;  // the synthesizer prepares the set again before it plays
   gEdition = EtatEditionSon{};
   return 1;
+}
+
+bool RecopieSonsStockes(InstrumentRecord* ins) {
+  if (ins == nullptr || gEdition.instrument != ins) return false;
+  SonsNumeriques& s = ins->sons;
+  if (!s.IsCustomDigitalSounds) return true;
+  const int32_t n = std::clamp<int32_t>(s.modele.NumberOfDigitalSounds, 0, kZonesSonsMax);
+  Handle copies[kZonesSonsMax] = {};
+  for (int32_t i = 0; i < n; ++i) {
+    copies[i] = s.travail[i] != nullptr ? CvtBuffDugit(s.travail[i], 0, 0, kDugitMsbFirst) : nullptr;
+    if (s.travail[i] != nullptr && copies[i] == nullptr) {
+      for (Handle& c : copies) c = IxelDisposeHandle(c);
+      return false;
+    }
+  }
+  for (int32_t i = 0; i < kZonesSonsMax; ++i) {
+    IxelDisposeHandle(s.echantillons[i]);
+    s.echantillons[i] = copies[i];
+  }
+  s.present = 1;
+  return true;
+}
+
+void AbandonneEditionSon(InstrumentRecord* ins) {
+  if (ins == nullptr || gEdition.instrument != ins) return;
+  ArreteEcouteZone();
+  LibereTravailEd(ins->sons);
+  LibereAnnulationSon();
+  // Without its samples the set is no longer the instrument's own: the next edit or play takes
+  // the sound base's sound again.
+  ins->sons.IsCustomDigitalSounds = 0;
+  ins->sons.present = 0;
+  ins->sonPrepare = 0;
+  gEdition = EtatEditionSon{};
 }
 
 int16_t TermineEditionSon(DialogPtr dialog, InstrumentRecord* ins) { return ValideEditionSon(dialog, ins, true); }
@@ -283,6 +332,8 @@ int16_t AnnuleDerniereActionSon() {
   gEdition.attaque = gAnnulation.attaque;
   gEdition.fractionPourMille = gAnnulation.fractionPourMille;
   s.IsCustomDigitalSounds = gAnnulation.custom;
+  DefinitSelection(gEdition.selectionDebut, gEdition.selectionFin);
+  ActualiseEchantillonsTraites(gEdition.instrument, true);
   return 1;
 }
 
@@ -314,5 +365,7 @@ void GardeEchantillonCentral(DialogPtr dialog, InstrumentRecord* ins) {
   gEdition.coucheCourante = 0;
   gEdition.zoneCourante = 0;
   s.IsCustomDigitalSounds = 1;
+  ins->sonPrepare = ins->numero;
+  ActualiseEchantillonsTraites(ins, true);
   AfficheZoneCourante(dialog);
 }

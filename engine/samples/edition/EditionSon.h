@@ -44,6 +44,13 @@ int16_t DebuteEditionSon(DialogPtr dialog, InstrumentRecord* instrument);
 // writes the set back (custom sets only, most significant byte first) and ends the edit.
 int16_t ValideEditionSon(DialogPtr dialog, InstrumentRecord* instrument, bool ending);
 int16_t TermineEditionSon(DialogPtr dialog, InstrumentRecord* instrument);
+// Ends the edit without writing anything back (the instrument's samples were released under it):
+// the instrument is no longer custom, its sound comes from the sound base again.
+void AbandonneEditionSon(InstrumentRecord* instrument);
+// While the edit goes on: the stored bank made again from the working samples (most significant
+// byte first) of a custom set, so that a copy of the instrument takes the set as it is now.
+// False (the stored bank as it was) when memory is short.
+bool RecopieSonsStockes(InstrumentRecord* instrument);
 // Drops the undo copy (the panel goes away).
 void QuitteEditeurSon(DialogPtr dialog);
 

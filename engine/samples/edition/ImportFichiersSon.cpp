@@ -15,6 +15,7 @@
 #include "engine/language/Language.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
@@ -29,7 +30,9 @@
 
 namespace {
 
-constexpr int16_t kMessageDonneesCoupees = 233;
+constexpr int16_t kMessageMemoireCourte = 232, kMessageDonneesCoupees = 233;
+// The largest block the memory manager hands out on this platform.
+constexpr int64_t kPlusGrandBlocLibre = 0x40000000;
 constexpr int16_t kListeQualites = 6200;
 constexpr int64_t kTailleFichierMaxSon = 0x7FFFFFF0;
 
@@ -101,14 +104,22 @@ bool InstalleEchantillon(DialogPtr dialog, std::vector<uint8_t>& data, const For
   }
   const int32_t octets = bits / 8, canaux = fmt.canaux;
   const int64_t present = static_cast<int64_t>(data.size()) / (static_cast<int64_t>(octets) * canaux);
-  const int64_t trames = std::min<int64_t>(std::max<int32_t>(fmt.trames, 0), present);
+  int64_t trames = std::min<int64_t>(std::max<int32_t>(fmt.trames, 0), present);
   const int16_t sortie = bits == 8 ? 8 : 16;
   const int64_t taille = kTailleEnteteEchantillon + trames * (sortie / 8) + 2;
   if (trames <= 0 || taille > kTailleFichierMaxSon) return false;
   Handle h = IxelNewHandleClear(static_cast<int32_t>(taille), FourCC("T020"));
   if (h == nullptr) {
-    IxelCollapse("Pas assez de place memoire");
-    return false;
+    // Memory is short: the user may keep the start of the sound, as much as the largest
+    // block free holds behind the header.
+    if (!ConfirmeMessageFenetreDevant(kMessageMemoireCourte)) return false;
+    const int64_t place = std::min<int64_t>(kPlusGrandBlocLibre, taille);
+    trames = std::min<int64_t>(trames, (place - kTailleEnteteEchantillon - 2) / (sortie / 8));
+    if (trames > 0) h = IxelNewHandleClear(static_cast<int32_t>(kTailleEnteteEchantillon + trames * (sortie / 8) + 2), FourCC("T020"));
+    if (h == nullptr) {
+      TestErreurMemoire();
+      return false;
+    }
   }
   uint8_t* out = reinterpret_cast<uint8_t*>(*h) + kTailleEnteteEchantillon;
   const uint8_t* in = data.data();
@@ -164,6 +175,7 @@ bool InstalleEchantillon(DialogPtr dialog, std::vector<uint8_t>& data, const For
   if (fmt.attaque == 9999) z.AttackSpeed = fmt.attaque;
   if (fmt.garderAttaque == 0) z.AttackSize = 0;
   s.IsCustomDigitalSounds = 1;
+  ActualiseEchantillonsTraites(e.instrument, true);
   AfficheZoneCourante(dialog);
   return true;
 }
@@ -323,8 +335,6 @@ int16_t ImporteOgg(DialogPtr dialog, const char* path) {
   return InstalleEchantillon(dialog, pcm, f) ? 1 : 0;
 }
 
-// Least form: the installer asks nothing when memory is short (message 232) and a cut AIFF keeps
-//   only the bytes present.
 bool ImporteFichierSonChemin(DialogPtr dialog, const char* path) {
   if (path == nullptr) return false;
   {

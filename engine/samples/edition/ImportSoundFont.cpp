@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -13,7 +14,12 @@
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/score/Score.h"
+#include "engine/playback/Playback.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -357,17 +363,62 @@ int32_t NombreChoisisSf() {
   return n;
 }
 
+// A row of the list: its text is the row's own, not the list's cells (a bank has more rows
+// than the cells of a list hold).
+void DessineLigneSf(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t offset, int16_t longueur,
+                    ListHandle list) {
+  DessineLigneListeStd(message, selected, rect, cell, offset, longueur, list);
+  const Cell c = UnpackCell(cell);
+  if ((message != kListDraw && message != kListHilite) || rect == nullptr || list == nullptr || c.v < 0 ||
+      static_cast<size_t>(c.v) >= gDialogueSf.lignes.size())
+    return;
+  PortRecord* avant = CurrentPort();
+  if ((*list)->port != nullptr) SetPort((*list)->port);
+  const int16_t police = GetPortTextFont();
+  TextFont(GetInterfaceFontNum());
+  TextFace(0);
+  TextSize(10);
+  ForeColor(kBlackColor);
+  char texte[3 * 520 + 1];
+  std::snprintf(texte, 521, "%s", gDialogueSf.lignes[static_cast<size_t>(c.v)].text);
+  // The text sits in its row as the list's others do; a row the view cuts shows only what
+  // lies inside the view.
+  Rect r = *rect, dedans{};
+  OffsetRect(&r, 4, 0);
+  SectRect(&r, &(*list)->viewRect, &dedans);
+  if (dedans.bottom > dedans.top && dedans.right > dedans.left) {
+    RgnHandle clip = NewRgn();
+    if (clip != nullptr) GetClip(clip);
+    ClipRect(&dedans);
+    FontInfo fi{};
+    GetFontInfo(&fi);
+    const int16_t h = static_cast<int16_t>(r.bottom - r.top);
+    MoveTo(static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.bottom - ((h - fi.ascent - fi.descent) / 2 + fi.descent)));
+    const char* t = ConvertitChaineInterface(texte);
+    IxelDrawText(t, 0, static_cast<int16_t>(std::strlen(t)));
+    if (clip != nullptr) {
+      SetClip(clip);
+      DisposeRgn(clip);
+    }
+  }
+  TextFont(police);
+  BackColor(kWhiteColor);
+  SetPort(avant);
+}
+
 // The rows of the mode with the rows of the instruments in `choisis` selected.
 void RemplitListeSf(DialogPtr d, const TablesSoundFont& t, const std::vector<bool>& choisis) {
   gDialogueSf.lignes = ListeZonesSoundFont(t, gDialogueSf.mode, -1);
   DisposeListe(&gDialogueSf.liste);
-  gDialogueSf.liste = CreeListeItem(d, kItemListeSf, DessineListeSf, nullptr, nullptr, nullptr, nullptr);
+  gDialogueSf.liste = CreeListeItem(d, kItemListeSf, DessineListeSf, DessineLigneSf, nullptr, nullptr, nullptr);
   if (gDialogueSf.liste == nullptr) return;
   (*gDialogueSf.liste)->selectionFlags = gDialogueSf.mode == kZonesParZone ? 68 : 4;
   LSetDrawingMode(false, gDialogueSf.liste);
-  for (size_t i = 0; i < gDialogueSf.lignes.size(); ++i) {
+  const size_t n = std::min<size_t>(gDialogueSf.lignes.size(), INT16_MAX);
+  gDialogueSf.lignes.resize(n);
+  if (n > 0) LAddRow(static_cast<int16_t>(n), 0, gDialogueSf.liste);
+  for (size_t i = 0; i < n; ++i) {
     const ZoneSoundFont& z = gDialogueSf.lignes[i];
-    AjouteListeLigneConv(gDialogueSf.liste, z.text);
     if (z.instrument >= 0 && static_cast<size_t>(z.instrument) < choisis.size() && choisis[z.instrument])
       LSetSelect(true, static_cast<uint32_t>(i), gDialogueSf.liste);
   }
@@ -430,6 +481,7 @@ int16_t ImporteChoixSf(DialogPtr editor, FILE* f, const TablesSoundFont& t) {
   s.IsCustomDigitalSounds = 1;
   TrieZonesTravail(&s, 0, nullptr);
   e.zoneCourante = tout ? 0 : avant;
+  ActualiseEchantillonsTraites(ins, true);
   AfficheZoneCourante(editor);
   return installees;
 }

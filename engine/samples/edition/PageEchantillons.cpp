@@ -12,6 +12,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/EditionSon.h"
@@ -214,12 +215,21 @@ bool Cle(int16_t item, char* key) {
   return false;
 }
 
-int16_t MenuEdition(DialogPtr d) {
+// An item's rectangle in screen coordinates: the pop-ups open there, whatever port is current.
+Rect RectGlobalItem(DialogPtr d, int16_t item) {
   Rect r{};
-  GetItemRect(d, kItemMenuEdition, &r);
-  r.right = static_cast<int16_t>(r.left + 180);
-  Rect global = r;
-  LocalToGlobalRect(&global);
+  GetItemRect(d, item, &r);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&d->window.port);
+  LocalToGlobalRect(&r);
+  SetPort(avant);
+  return r;
+}
+
+int16_t MenuEdition(DialogPtr d) {
+  Rect global = RectGlobalItem(d, kItemMenuEdition);
+  global.right = static_cast<int16_t>(global.left + 180);
   MenuRef m = NewPopupTemp(&global, 308);
   if (m == nullptr) return 0;
   AjouteListeChainesMenu(m, 1031, 0);
@@ -241,11 +251,8 @@ int16_t MenuEdition(DialogPtr d) {
 }
 
 int16_t MenuTransformation(DialogPtr d) {
-  Rect r{};
-  GetItemRect(d, kItemMenuTransformation, &r);
-  r.right = static_cast<int16_t>(r.left + 180);
-  Rect global = r;
-  LocalToGlobalRect(&global);
+  Rect global = RectGlobalItem(d, kItemMenuTransformation);
+  global.right = static_cast<int16_t>(global.left + 180);
   MenuRef m = NewPopupTemp(&global, 309);
   if (m == nullptr) return 0;
   AjouteListeChainesMenu(m, 1032, 0);
@@ -257,10 +264,7 @@ int16_t MenuTransformation(DialogPtr d) {
 
 int16_t PopupLibelles(DialogPtr d, int16_t item, const std::vector<std::string>& libelles, int16_t courant,
                       int16_t actifs) {
-  Rect r{};
-  GetItemRect(d, item, &r);
-  Rect global = r;
-  LocalToGlobalRect(&global);
+  Rect global = RectGlobalItem(d, item);
   MenuRef m = NewPopupTemp(&global, 0);
   if (m == nullptr) return 0;
   for (const std::string& l : libelles) AppendMenuItemTextUTF8(m, l.c_str());
@@ -271,11 +275,7 @@ int16_t PopupLibelles(DialogPtr d, int16_t item, const std::vector<std::string>&
 }
 
 void ApresChangementZone(DialogPtr d) {
-  AfficheToucheZone(d, SonCourant());
-  EcritChampsZone(d);
   AfficheZoneCourante(d);
-  InitDefilementOnde(Trames());
-  ZoomSurPlage(0, Trames());
   ActiveItemsCouches(d);
   RafraichitZone(d);
 }
@@ -512,12 +512,12 @@ bool EnregistreEchantillonZone(DialogPtr d, InstrumentRecord* instrument) {
   std::memcpy(reinterpret_cast<uint8_t*>(*h) + kTailleEnteteEchantillon,
               reinterpret_cast<const uint8_t*>(*enregistre) + kTailleEnteteEchantillon, static_cast<size_t>(octets));
   IxelDisposeHandle(enregistre);
+  instrument->sonPrepare = instrument->numero;
+  ActualiseEchantillonsTraites(instrument, true);
+  ApresChangementZone(d);
   e.debutBoucle = std::clamp(e.debutBoucle, 0, trames);
   e.finBoucle = std::clamp(e.finBoucle, 0, trames);
   e.attaque = std::clamp(e.attaque, 0, trames);
-  DefinitSelection(0, 0);
-  instrument->sonPrepare = instrument->numero;
-  ApresChangementZone(d);
   EnregistreMarqueursZone(d);
   return true;
 }
@@ -543,11 +543,9 @@ bool EcouteInstrumentEntier(DialogPtr page, InstrumentRecord* instrument, bool l
 
 }  // namespace
 
-// Least form: a recorded sample (item 47) leaves the processed samples as they are
-//   (`ActualiseEchantillonsTraites` is missing).
-int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, int16_t item, Point where,
-                                 int16_t modifiers) {
-  if (page == nullptr || instrument == nullptr || GetEtatEditionSon().instrument != instrument) return 0;
+namespace {
+
+int16_t CommandePage(DialogPtr page, InstrumentRecord* instrument, int16_t item, Point where, int16_t modifiers) {
   if (VerifieFinApercuOnde()) InvalItem(page, kItemEcoute);
   if (item <= 0) {
     const uint32_t t = TickCount();
@@ -637,6 +635,24 @@ int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, i
   return change;
 }
 
+}  // namespace
+
+int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, int16_t item, Point where,
+                                 int16_t modifiers) {
+  if (page == nullptr || instrument == nullptr || GetEtatEditionSon().instrument != instrument) return 0;
+  // The page works in its own port: a press in the view is where the mouse is in it now, and
+  // the keys held are read as they are (a host may pass neither in the page's terms).
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&page->window.port);
+  if (item == kItemVueOnde) GetMouse(&where);
+  if (IsCommandDown()) modifiers = static_cast<int16_t>(modifiers | cmdKey);
+  if (IsShiftDown()) modifiers = static_cast<int16_t>(modifiers | shiftKey);
+  const int16_t change = CommandePage(page, instrument, item, where, modifiers);
+  SetPort(avant);
+  return change;
+}
+
 bool TouchePageEchantillons(DialogPtr page, const EventRecord* event) {
   if (page == nullptr || gPage.page != page) return false;
   return ToucheEditeurSon(page, event);
@@ -644,13 +660,21 @@ bool TouchePageEchantillons(DialogPtr page, const EventRecord* event) {
 
 bool LitPageEchantillons(DialogPtr page, InstrumentRecord* instrument) {
   if (page == nullptr || instrument == nullptr || GetEtatEditionSon().instrument != instrument) return true;
-  return ValideEditionSon(page, instrument, false) != 0;
+  if (ValideEditionSon(page, instrument, false) == 0) return false;
+  // The host copies the instrument after reading the page: the copy takes the edited set.
+  RecopieSonsStockes(instrument);
+  return true;
 }
 
 void FermePageEchantillons(DialogPtr page, InstrumentRecord* instrument) {
   ArreteEcouteZone();
   QuitteEditeurSon(page);
-  if (instrument != nullptr && GetEtatEditionSon().instrument == instrument) TermineEditionSon(page, instrument);
+  if (instrument != nullptr && GetEtatEditionSon().instrument == instrument) {
+    // The host may have released the set under the page (its own-sound box turned off): the
+    // edit then ends with nothing to write back.
+    if (instrument->sons.travail[0] != nullptr) TermineEditionSon(page, instrument);
+    else AbandonneEditionSon(instrument);
+  }
   ResetVueOnde();
   gPage = EtatPage{};
 }

@@ -59,7 +59,8 @@ void InstalleRappelsDialoguesPageEchantillons(const RappelsDialoguesPageEchantil
 
 // A key event of the page (the host's event filter passes them): true when consumed.
 bool TouchePageEchantillons(DialogPtr page, const EventRecord* event);
-// The page's fields into the instrument; false when one is invalid (its warning shown).
+// The page's fields into the instrument, whose stored bank then holds the edited set (a copy of
+// it takes the set as it is); false when a field is invalid (its warning shown).
 bool LitPageEchantillons(DialogPtr page, InstrumentRecord* instrument);
 // Ends the edit (the set written back when it is the instrument's own) and drops the undo copy.
 void FermePageEchantillons(DialogPtr page, InstrumentRecord* instrument);

@@ -12,6 +12,8 @@
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/playback/Playback.h"
+#include "engine/samples/edition/VueOnde.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
@@ -371,11 +373,11 @@ void CoupeApresBoucles(DialogPtr dialog) {
   AfficheZoneCourante(dialog);
 }
 
-// Least form: the processed samples are not refreshed.
 void ExecuteMenuTransformation(DialogPtr dialog, int16_t item) {
   EtatEditionSon& e = GetEtatEditionSon();
   Handle h = SonCourant();
   if (e.instrument == nullptr || h == nullptr) return;
+  EffaceCurseurOnde();
   SauveAnnulationSon(h);
   SetCurseurNum(39);
   const RegionSon r = RegionCommandeSon(h, e.selectionDebut, e.selectionFin);
@@ -476,5 +478,11 @@ void ExecuteMenuTransformation(DialogPtr dialog, int16_t item) {
     default: change = false; break;
   }
   if (change) EnregistreMarqueursZone(dialog);
+  // The edited sound is the instrument's own now: its processed copies are made again.
+  if (e.instrument != nullptr) {
+    e.instrument->sonPrepare = e.instrument->numero;
+    ActualiseEchantillonsTraites(e.instrument, true);
+  }
   SetCurseurNum(40);
+  if (dialog != nullptr) InvalItem(dialog, kItemVueOnde);
 }

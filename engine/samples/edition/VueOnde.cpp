@@ -516,9 +516,14 @@ bool ToucheEditeurSon(DialogPtr dialog, const EventRecord* event) {
     }
     return false;
   }
+  // An edit changes the length, the selection or the markers: the two displays follow the view.
   auto edition = [dialog](int16_t item) {
     ExecuteMenuEdition(dialog, item);
     RedessineVueOnde(dialog);
+    if (dialog != nullptr) {
+      InvalItem(dialog, kItemFormatOnde);
+      InvalItem(dialog, kItemPositionsOnde);
+    }
   };
   switch (std::toupper(static_cast<unsigned char>(c))) {
     case 8: edition(kEditionSilence); return true;
@@ -533,6 +538,7 @@ bool ToucheEditeurSon(DialogPtr dialog, const EventRecord* event) {
     case 'B':
       ExecuteMenuTransformation(dialog, 3);
       RedessineVueOnde(dialog);
+      if (dialog != nullptr) InvalItem(dialog, kItemPositionsOnde);
       return true;
     case 'C': edition(kEditionCopie); return true;
     case 'E': edition(28); return true;

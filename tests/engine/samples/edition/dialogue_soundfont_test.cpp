@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,6 +65,27 @@ TEST_F(DialogueSoundFont, MoreThan256RowsAreRefusedAndTheDialogStays) {
   EXPECT_EQ(s.pos, 2u);  // the dialog was still open for the second step
   EXPECT_STREQ(GetDernierAvertissement(), "Please don't select more than 256 samples");
   EXPECT_EQ(Zones(), 0);
+}
+
+// The bank's zones make more text than a list's cells hold: the list still has every row and
+// its last one imports as any other.
+TEST_F(DialogueSoundFont, EveryZoneOfTheBankHasItsRow) {
+  ModeZonesSoundFont() = kZonesParZone;
+  const size_t lignes = ListeZonesSoundFont(*tables, kZonesParZone, -1).size();
+  size_t texte = 0;
+  for (const ZoneSoundFont& z : ListeZonesSoundFont(*tables, kZonesParZone, -1)) texte += std::strlen(z.text);
+  ASSERT_GT(texte, 32000u);
+  static size_t sLignes = 0, sVues = 0;
+  sLignes = lignes;
+  testsupport::ScriptDialogue s;
+  s.pas = {{1, [](DialogPtr) {
+              sVues = static_cast<size_t>((*ListeDialogueZonesSoundFont())->dataBounds.bottom);
+              Choisit(static_cast<int32_t>(sLignes) - 1, 1);
+            }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  EXPECT_EQ(DialogueZonesSoundFont(nullptr, kBanqueSf), 1);
+  EXPECT_EQ(sVues, lignes);
+  EXPECT_EQ(Zones(), 1);
 }
 
 TEST_F(DialogueSoundFont, ChosenZonesOrAWholeInstrumentBecomeTheSet) {

@@ -14,14 +14,21 @@
 #include "engine/audio/Audio.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/playback/Playback.h"
+#include "engine/samples/CacheFiltres.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/PageEchantillons.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/samples/edition/TransformationsSon.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/files/InstrumentFichier.h"
+#include "support/FluxBytes.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelErrorBox.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 namespace {
@@ -235,15 +242,45 @@ TEST_F(EditionSon, EndingWritesBackTheZonesWithATopPitchMostSignificantByteFirst
   EXPECT_EQ(EnteteDe(s.echantillons[1]).valeurs[2], 2);
   EXPECT_EQ(EnteteDe(s.echantillons[1]).octetB, 127);
   for (Handle w : s.travail) EXPECT_EQ(w, nullptr);
+  // The set is the instrument's own: written with it (as a score saves it), it reads back whole.
+  const std::vector<unsigned char> octets = testsupport::BytesEcrits([&] { WriteEchantillonInstrument(ins.get(), false, 0); });
+  auto lu = std::make_unique<InstrumentRecord>();
+  EXPECT_EQ(testsupport::LitOctets(octets, [&] { EXPECT_TRUE(ReadEchantillonInstrument(lu.get())); }), 0);
+  EXPECT_EQ(lu->sons.modele.NumberOfDigitalSounds, 2);
+  EXPECT_EQ(lu->sons.IsCustomDigitalSounds, 1) << "read back, the set would be replaced by the sound base's";
+  ASSERT_NE(lu->sons.echantillons[1], nullptr);
+  EXPECT_EQ(EnteteDe(lu->sons.echantillons[1]).valeurs[2], 2);
+  for (Handle& h : lu->sons.echantillons) h = IxelDisposeHandle(h);
 }
 
 TEST_F(EditionSon, EndingAnUneditedSetFreesTheStoredSamples) {
   Zone(0, 0, 127, {1, 2});
   ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
   ins->sons.IsCustomDigitalSounds = 0;
+  ins->numero = 100;
+  ins->sonPrepare = 100;
   ASSERT_EQ(TermineEditionSon(nullptr, ins.get()), 1);
   for (Handle h : ins->sons.echantillons) EXPECT_EQ(h, nullptr);
   for (Handle w : ins->sons.travail) EXPECT_EQ(w, nullptr);
+  // The sound is no longer taken as loaded: the next play loads it from the sound base.
+  EXPECT_EQ(ins->sonPrepare, 0);
+}
+
+// The instrument dialog releases the set when its own-sound box is turned off, then closes the
+// page: the edit ends quietly and a new one can start.
+TEST_F(EditionSon, APageClosedAfterItsSetWasReleasedEndsTheEditQuietly) {
+  Zone(0, 0, 127, {1, 2});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  LibereEchantillonsInstrument(ins.get());
+  FermePageEchantillons(nullptr, ins.get());
+  EXPECT_TRUE(collapses.empty()) << collapses.front();
+  EXPECT_EQ(GetEtatEditionSon().instrument, nullptr);
+  // The instrument is a sound-base one again (the next edit loads the base's sound).
+  EXPECT_EQ(ins->sons.IsCustomDigitalSounds, 0);
+  EXPECT_EQ(ins->sons.present, 0);
+  Zone(0, 0, 127, {3});
+  ins->sons.IsCustomDigitalSounds = 1;
+  EXPECT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
 }
 
 TEST_F(EditionSon, SortingRenumbersTheLayersAndGivesEachLayersTopZone127) {
@@ -338,6 +375,41 @@ TEST_F(EditionSon, TransformsRunOnTheRegionAndUndoBringsTheSampleBack) {
   EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{12, 9, 6, 3}));
   EXPECT_TRUE(HasAnnulationSon());
   EXPECT_EQ(GetReglagesTransformationsSon().niveauEcho, 20);
+}
+
+// With velocity filtering the synthesizer plays filtered copies of each working sample: an edit
+// makes them again from the edited sample (never from the cache of the sample before it).
+TEST_F(EditionSon, TheFilteredCopiesFollowTheEditedSample) {
+  SonsNumeriques& s = ins->sons;
+  s.IsVelocityFiltering = 1;
+  s.LayerType = 0;
+  s.filtres[0] = FiltreVelocite{0, 60.0f, 4.0f, 20.0f};
+  s.filtres[2] = FiltreVelocite{1, 40.0f, 2.0f, 10.0f};
+  std::vector<int32_t> rampe(2000);
+  for (size_t i = 0; i < rampe.size(); ++i) rampe[i] = static_cast<int32_t>(i % 200) * 100 - 10000;
+  Zone(0, 0, 127, rampe);
+  ins->numero = 4000;
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  ASSERT_NE(s.derives[0][0], nullptr) << "no filtered copy of the working sample";
+  auto octets = [](Handle h) {
+    return h == nullptr ? std::vector<uint8_t>{}
+                        : std::vector<uint8_t>(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + IxelGetHandleSize(h));
+  };
+  const std::vector<uint8_t> avant = octets(s.derives[0][0]);
+  GetEtatEditionSon().selectionDebut = 0;
+  GetEtatEditionSon().selectionFin = 700;
+  ExecuteMenuTransformation(nullptr, kTransformeInverse);
+  EXPECT_EQ(ins->sonPrepare, 4000);
+  const std::vector<uint8_t> apres = octets(s.derives[0][0]), apresFort = octets(s.derives[1][0]);
+  EXPECT_NE(apres, avant);
+  // What a fresh making from the edited sample gives.
+  PrepareEchantillonsFiltres(ins.get(), true);
+  EXPECT_EQ(apres, octets(s.derives[0][0]));
+  EXPECT_EQ(apresFort, octets(s.derives[1][0]));
+  // Undo makes them again from the sample it brings back.
+  ASSERT_EQ(AnnuleDerniereActionSon(), 1);
+  EXPECT_EQ(octets(s.derives[0][0]), avant);
+  SupprimeCacheFiltre(ins.get());
 }
 
 TEST_F(EditionSon, NormalisingToAHundredPercent) {
@@ -489,6 +561,77 @@ TEST_F(CommandesEditionSon, RateConversionsCarryTheLoopAndGoOnlyDownward) {
   ExecuteMenuEdition(nullptr, kEdition44100);
   EXPECT_EQ(NombreTramesSon(SonCourant()), 1000);
   EXPECT_EQ(e.finBoucle, 800);
+}
+
+// A conversion that runs out of memory leaves the sample, the selection and the markers as they
+// were, whichever allocation of it fails.
+TEST_F(CommandesEditionSon, AFailedConversionLeavesEverythingAsItWas) {
+  std::vector<int32_t> v(1000);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int32_t>(i) * 30 - 15000;
+  Demarre(16, 44100, v);
+  EtatEditionSon& e = GetEtatEditionSon();
+  SetBoxesToStandardError(true);
+  // The first allocation is the undo copy; from the second on, the conversion's own, until one
+  // late enough lets it end.
+  int32_t echecs = 0;
+  for (int32_t n = 2; n < 40; ++n) {
+    e.selectionDebut = 200;
+    e.selectionFin = 600;
+    e.debutBoucle = 100;
+    e.finBoucle = 800;
+    e.attaque = 50;
+    SetAllocationFailure(n, 1 << 20);
+    const bool converti = ConvertitFormatEchantillon(nullptr, CodeFrequenceEchantillon(22050), 8);
+    SetAllocationFailure(0);
+    if (converti) break;
+    ++echecs;
+    EXPECT_EQ(Valeurs(SonCourant()), v) << n;
+    EXPECT_EQ(reinterpret_cast<EnteteEchantillon*>(*SonCourant())->bits, 16);
+    EXPECT_EQ(e.selectionDebut, 200);
+    EXPECT_EQ(e.selectionFin, 600);
+    EXPECT_EQ(e.debutBoucle, 100);
+    EXPECT_EQ(e.finBoucle, 800);
+    EXPECT_EQ(e.attaque, 50);
+  }
+  SetBoxesToStandardError(false);
+  EXPECT_GE(echecs, 1);
+  EXPECT_EQ(reinterpret_cast<EnteteEchantillon*>(*SonCourant())->bits, 8) << "no allocation let the conversion end";
+}
+
+// A new sound: one zone of ten silent samples over the whole keyboard, the set's values at
+// their defaults, the instrument's own vibrato and tremolo at 0 and no effect processor.
+TEST_F(CommandesEditionSon, ANewSoundStartsFromSilenceWithTheDefaults) {
+  Zone(0, 0, 60, {1, 2, 3});
+  Zone(1, 0, 127, {4, 5});
+  ins->sons.reglages[0] = 7;
+  ins->sons.reglages[1] = 3;
+  ins->sons.reglages[2] = 400;
+  ins->sons.IsVelocityFiltering = 1;
+  ins->IsCustomVibrato = 0;
+  ins->VibratoDepth = 50;
+  ins->TremoloPeriod = 12;
+  ins->IsCustomFXProcessor = 1;
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  ExecuteMenuEdition(nullptr, kEditionNouveauSon);
+  EXPECT_EQ(Valeurs(SonCourant()), std::vector<int32_t>(10, 0));
+  EXPECT_EQ(reinterpret_cast<EnteteEchantillon*>(*SonCourant())->octetB, 127);
+  const ZoneTemplate& z = ins->sons.modele.zones[0];
+  EXPECT_EQ(z.AttackSpeed, 9999);
+  EXPECT_EQ(z.DecaySpeed, 0);
+  EXPECT_EQ(z.ReleaseSpeed, 9999);
+  EXPECT_EQ(z.IsInfiniteLoop, 0);
+  EXPECT_EQ(ins->sons.reglages[0], 0);
+  EXPECT_EQ(ins->sons.reglages[1], 0);
+  EXPECT_EQ(ins->sons.reglages[2], 1000);
+  EXPECT_EQ(ins->sons.IsVelocityFiltering, 0);
+  EXPECT_EQ(ins->IsCustomVibrato, 1);
+  EXPECT_EQ(ins->VibratoDepth, 0);
+  EXPECT_EQ(ins->IsCustomTremolo, 1);
+  EXPECT_EQ(ins->TremoloPeriod, 0);
+  EXPECT_EQ(ins->IsCustomFXProcessor, 0);
+  // The end of the edit keeps the one zone.
+  ASSERT_EQ(TermineEditionSon(nullptr, ins.get()), 1);
+  EXPECT_EQ(ins->sons.modele.NumberOfDigitalSounds, 1);
 }
 
 TEST_F(CommandesEditionSon, AForeignOrTruncatedClipboardPastesNothing) {

@@ -17,6 +17,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
 
@@ -164,6 +165,41 @@ std::vector<uint8_t> Comm(uint16_t channels, uint32_t frames, uint16_t bits, int
   c.insert(c.end(), ext, ext + 10);
   if (compression != nullptr) c.insert(c.end(), compression, compression + 4);
   return c;
+}
+
+// When memory is short the user is asked (message 232): no keeps the zone's sample as it was,
+// yes installs what the largest free block holds, and a second refusal installs nothing.
+TEST_F(ImportFichiersSon, ShortMemoryAsksBeforeTheSoundGoesIn) {
+  std::vector<uint8_t> d;
+  for (int16_t v : {100, -100, 200, -200}) {
+    d.push_back(static_cast<uint8_t>(v));
+    d.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+  }
+  FormatInstallation f;
+  f.trames = 4;
+  const EnteteEchantillon avant = Entete();
+  // Each allocation is tried twice before it fails; its report shows no box.
+  SetBoxesToStandardError(true);
+  SetReponseConfirmation(false);
+  SetAllocationFailure(1, 2);
+  EXPECT_FALSE(InstalleEchantillon(nullptr, d, f));
+  SetAllocationFailure(0);
+  EXPECT_EQ(GetDernierMessageConfirme(), 232);
+  EXPECT_EQ(Entete().valeurs[2], avant.valeurs[2]);
+  SetReponseConfirmation(true);
+  SetAllocationFailure(1, 2);
+  ASSERT_TRUE(InstalleEchantillon(nullptr, d, f));
+  SetAllocationFailure(0);
+  EXPECT_EQ(GetDernierMessageConfirme(), 232);
+  EXPECT_EQ(Entete().valeurs[2], 4);
+  int16_t v[4];
+  std::memcpy(v, *SonCourant() + kTailleEnteteEchantillon, sizeof v);
+  EXPECT_EQ(v[3], -200);
+  SetAllocationFailure(1, 4);
+  EXPECT_FALSE(InstalleEchantillon(nullptr, d, f));
+  SetAllocationFailure(0);
+  SetBoxesToStandardError(false);
+  EXPECT_EQ(Entete().valeurs[2], 4);
 }
 
 TEST_F(ImportFichiersSon, AiffFilesAreCheckedAgainstTheirBytes) {

@@ -13,10 +13,13 @@
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/language/Messages.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/ImportFichiersSon.h"
+#include "engine/samples/edition/TransformationsSon.h"
 #include "engine/samples/edition/VueOnde.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/devices/Devices.h"
@@ -125,6 +128,26 @@ TEST_F(PageEchantillons, TheFieldsShowTheZoneAndCarryBackIntoTheSet) {
   ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
   EXPECT_EQ(TextePg(page, kItemFractionBoucle), "500");
   EXPECT_EQ(TextePg(page, kItemToucheEnregistree), NotePg(57));
+}
+
+// The instrument dialog reads the page and then copies the instrument onto the staff, before
+// the page closes: the copy holds the set as edited, and marks its samples as its own.
+TEST_F(PageEchantillons, ACopyTakenAfterReadingThePageHoldsTheEditedSet) {
+  ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
+  DefinitSelection(0, 500);
+  ExecuteMenuEdition(page, kEditionCoupe);
+  ASSERT_TRUE(LitPageEchantillons(page, ins.get()));
+  auto copie = std::make_unique<InstrumentRecord>();
+  ASSERT_TRUE(CopieInstrument(ins.get(), copie.get(), false));
+  EXPECT_EQ(copie->sons.present, 1);
+  EXPECT_EQ(copie->sons.modele.NumberOfDigitalSounds, 2);
+  ASSERT_NE(copie->sons.echantillons[0], nullptr);
+  EXPECT_EQ(EntetePgT(copie->sons.echantillons[0]).valeurs[2], 1500);
+  EXPECT_EQ(EntetePgT(copie->sons.echantillons[0]).flags, kDugitMsbFirst);
+  EXPECT_EQ(copie->sons.echantillons[2], nullptr);
+  // The edit goes on over the working samples.
+  EXPECT_EQ(NombreTramesSon(SonCourant()), 1500);
+  ResetInstrumentSon(copie.get());
 }
 
 TEST_F(PageEchantillons, AWrongTopOrRecordedKeyKeepsThePageOpenWithItsWarning) {

@@ -16,6 +16,7 @@
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/ImportFichiersSon.h"
 #include "support/DrawingPort.h"
 #include "support/GoldenImage.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -280,6 +281,26 @@ TEST_F(VueOnde, SpaceStartsThePreviewAndStopsAPlayingOne) {
   ArreteSortieSonDirect(true);
   RetirePcmFake();
   ResetEngineGlobals();
+}
+
+// A sample put into the zone (an import, a recording) is shown whole from its start, whatever
+// zoom and scroll the view had.
+TEST_F(VueOnde, AnInstalledSampleIsShownWholeFromItsStart) {
+  Edite(SinusVo(2000, 100, 10000));
+  DefinitZoom(15);
+  GetEtatVueOnde().defilement = 40;
+  std::vector<int16_t> v = SinusVo(300000, 100, 8000);
+  std::vector<uint8_t> octets(v.size() * 2);
+  std::memcpy(octets.data(), v.data(), octets.size());
+  FormatInstallation f;
+  f.trames = static_cast<int32_t>(v.size());
+  ASSERT_TRUE(InstalleEchantillon(nullptr, octets, f));
+  const int32_t largeur = kVueVo.right - kVueVo.left;
+  EXPECT_EQ(ZoomCourant(), 300000 / largeur + 1);
+  EXPECT_EQ(PremierEchantillonVisible(), 0);
+  EXPECT_EQ(GetEtatVueOnde().pas, 300000 / 32000 + 1);
+  EXPECT_EQ(GetEtatEditionSon().selectionDebut, 0);
+  EXPECT_EQ(GetEtatEditionSon().selectionFin, 0);
 }
 
 }  // namespace
