@@ -1,5 +1,6 @@
 #include "engine/devices/SortiePcm.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,11 @@ struct EtatSortiePcm {
   int32_t enAttente = 0;
   int32_t dejaEcrites = 0;         // of those, the ones written
   int32_t echecs = 0;              // periods failed in a row
+  // The clock the feed keeps pace with since the last start: a device that takes frames
+  // faster than it plays them (a file or a null sink) gets no more than real time allows.
+  bool cadence = false;
+  int32_t debutMs = 0;
+  int32_t tramesDebut = 0;
   bool tacheInstallee = false;
   ReglagesDigit reglages{};
   char nom[1100] = {0};
@@ -49,6 +55,7 @@ void FermeFlux() {
     gPcm.tacheInstallee = false;
   }
   gPcm.enMarche = false;
+  gPcm.cadence = false;
   if (gPcm.flux != nullptr) gPcm.api->ferme(gPcm.flux);
   gPcm.flux = nullptr;
   if (gPcm.tampon != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gPcm.tampon));
@@ -94,6 +101,16 @@ int32_t PeriodeEchouee(const char* operation, int32_t code) {
   return r < 0 ? r : 0;
 }
 
+// Frames the clock still allows since the start: what has played in real time (1 % over, so a
+// device clock a little fast never starves) and two buffers ahead (the prefill and one more).
+int32_t PermisHorloge() {
+  if (!gPcm.cadence) return INT32_MAX;
+  const int64_t ecoule = std::max<int64_t>(static_cast<int64_t>(GetTimerMilliseconds()) - gPcm.debutMs, 0);
+  const int64_t joue = ecoule * TauxEntier(gPcm.reglages) * 101 / 100000;
+  const int64_t permis = joue + 2 * static_cast<int64_t>(gPcm.tramesTampon) - (static_cast<int64_t>(gPcm.tramesRendues) - gPcm.tramesDebut);
+  return static_cast<int32_t>(std::clamp<int64_t>(permis, 0, INT32_MAX));
+}
+
 int32_t Alimente(int32_t* count) {
   int32_t ecrites = 0;
   for (;;) {
@@ -101,7 +118,7 @@ int32_t Alimente(int32_t* count) {
       if (ecrites >= gPcm.tramesTampon) break;
       const int32_t avail = gPcm.api->disponible(gPcm.flux);
       if (avail < 0) return PeriodeEchouee("snd_pcm_avail_update", avail);
-      const int32_t voulu = avail < gPcm.tramesTampon - ecrites ? avail : gPcm.tramesTampon - ecrites;
+      const int32_t voulu = std::min({avail, gPcm.tramesTampon - ecrites, PermisHorloge()});
       const int32_t rendu = RemplitBlocsSortieDigit(gPcm.tampon, voulu, &gPcm.reglages);
       if (rendu <= 0) break;
       gPcm.enAttente = rendu;
@@ -245,6 +262,9 @@ bool OpenDigitalOutput(const ReglagesDigit* settings) {
 bool StartDigitalOutput(const ReglagesDigit* settings) {
   if (gPcm.flux == nullptr || settings == nullptr) return false;
   RecaleSortiesMidi();
+  gPcm.cadence = true;
+  gPcm.debutMs = GetTimerMilliseconds();
+  gPcm.tramesDebut = gPcm.tramesRendues;
   const ServicesJeuMidi& s = GetServicesJeuMidi();
   const int64_t passes = static_cast<int64_t>(settings->periodes) * settings->blocsParPeriode * 100;
   for (int64_t i = 0; s.serviceAudio != nullptr && i < passes; ++i) s.serviceAudio(0);

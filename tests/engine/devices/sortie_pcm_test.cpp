@@ -13,6 +13,7 @@
 #include "engine/devices/PiloteMidi.h"
 #include "engine/devices/SortiePcm.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/sound/IxelPcmFake.h"
 
 namespace {
@@ -151,15 +152,51 @@ TEST_F(SortiePcm, FewerFramesThanABlockRenderNothing) {
   EXPECT_EQ(gPasHorlogePcm, 1);
 }
 
-TEST_F(SortiePcm, ADeviceThatNeverFillsIsFedOneBufferAPeriod) {
+TEST_F(SortiePcm, ADeviceThatNeverFillsIsFedOneBufferAPeriodWhenTheClockAllows) {
+  // Before the start nothing paces the feed: each pass fills a whole buffer.
   ASSERT_TRUE(OpenDigitalOutput(&reglages));
+  for (int periode = 0; periode < 2; ++periode) EXPECT_EQ(AlimenteSortieDigit(nullptr), 0);
+  EXPECT_EQ(BlocsEcrits(), Suite(1, 16));
+  SetTimerMilliseconds(0);
   ASSERT_TRUE(StartDigitalOutput(&reglages));
   EXPECT_EQ(fake->nbDemarrages, 1);
   EXPECT_EQ(GetTramesPrechargees(), 1760);
-  for (int periode = 0; periode < 3; ++periode) EXPECT_EQ(AlimenteSortieDigit(nullptr), 0);
-  EXPECT_EQ(BlocsEcrits(), Suite(1, 32));
-  EXPECT_EQ(gPasHorlogePcm, 32);
+  // Each pass a second later: one buffer, as much as the device takes.
+  for (int periode = 1; periode <= 3; ++periode) {
+    SetTimerMilliseconds(1000 * periode);
+    EXPECT_EQ(AlimenteSortieDigit(nullptr), 0);
+  }
+  EXPECT_EQ(BlocsEcrits(), Suite(1, 48));
+  EXPECT_EQ(gPasHorlogePcm, 48);
   EXPECT_TRUE(fake->sommeils.empty());
+}
+
+// A device that takes every frame at once (a file or a null sink behind it) runs no faster
+// than the clock: the play clock, and the recording times that follow it, stay real.
+TEST_F(SortiePcm, ADeviceFasterThanRealTimeIsFedAtTheClocksPace) {
+  ASSERT_TRUE(OpenDigitalOutput(&reglages));
+  SetTimerMilliseconds(5000);
+  ASSERT_TRUE(StartDigitalOutput(&reglages));
+  const int32_t depart = GetTramesRendues();
+  EXPECT_EQ(depart, 1760);
+  // Periods of 10 ms for half a second: 50 feeds.
+  for (int32_t ms = 10; ms <= 500; ms += 10) {
+    SetTimerMilliseconds(5000 + ms);
+    AlimenteSortieDigit(nullptr);
+    const int32_t enAvance = GetTramesRendues() - depart - ms * 441 / 10;
+    EXPECT_LE(enAvance, 1760 + ms * 441 / 1000) << ms;
+    EXPECT_GE(enAvance, -220) << ms;
+  }
+  // Paused a second, then resumed: the pause brings no burst.
+  PauseDigitalOutput();
+  SetTimerMilliseconds(6500);
+  ASSERT_TRUE(StartDigitalOutput(&reglages));
+  const int32_t reprise = GetTramesRendues();
+  for (int32_t ms = 10; ms <= 100; ms += 10) {
+    SetTimerMilliseconds(6500 + ms);
+    AlimenteSortieDigit(nullptr);
+  }
+  EXPECT_LE(GetTramesRendues() - reprise, 2 * 1760 + 4455);
 }
 
 TEST_F(SortiePcm, AFullDeviceKeepsTheRestForTheNextPeriod) {
