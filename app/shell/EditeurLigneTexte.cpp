@@ -36,7 +36,6 @@ enum Sortie : int16_t {
   kClicAilleurs = 6,
   kCommande = 7,
   kRienAFaire = 8,
-  kValideFin = 9,
 };
 
 constexpr int16_t kUndoLigneTexte = 38;
@@ -196,8 +195,6 @@ int16_t Touche(DocumentPartition* doc, ContexteSaisieLigne* c, const EventRecord
         TapeToucheSaisie(13, kind, c);
         return kResteMesure;
       }
-      // A chord symbol is one entry: Return ends it, and the edit, as a one-line field does.
-      if (kind == 2) return kValideFin;
       [[fallthrough]];
     case 9:
       *change = false;
@@ -413,7 +410,7 @@ bool EditeLigneTexteEnPlace(DocumentPartition* doc, PorteeHandle staff, int32_t 
           resultat = true;
           break;
         }
-      } else if (code == kCommande || code == kValideFin) {
+      } else if (code == kCommande) {
         resultat = true;
         break;
       }

@@ -10,7 +10,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 // False when left with Escape or when nothing could be edited; true when left by a click
-// elsewhere, a command key or (chord-name line) Return, the bar's text kept. `click` is the window point, `clickX` its x in the score.
+// elsewhere or a command key. `click` is the window point, `clickX` its x in the score.
 bool EditeLigneTexteEnPlace(DocumentPartition* doc, PorteeHandle staff, int32_t kind, Point click, int32_t clickX,
                             RappelMotSaisie callback);
 // The kind (1, 2) of the staff's text line under the window point, 0 for none.

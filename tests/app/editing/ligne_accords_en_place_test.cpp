@@ -1,5 +1,5 @@
 // The chord-name line's in-place editor in a shown score window: a symbol typed and Return
-// ends the edit with the symbol stored; Escape ends it too.
+// keeps the symbol and moves on, as on the lyrics line; Escape ends the edit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,18 +48,16 @@ class LigneAccordsEnPlace : public FenetreShellDefilee {
   }
 };
 
-TEST_F(LigneAccordsEnPlace, ReturnStoresTheSymbolAndEndsTheEdit) {
+TEST_F(LigneAccordsEnPlace, ReturnKeepsTheSymbolAndMovesOnEscapeEnds) {
   const Point p = SurLigne();
-  // An Escape waits behind Return: were Return to leave the editor running, Escape would end it
-  // and the answer would be false.
   PostFieldKeys("Dm7", 13);
   PostFieldKeys("", 27);
   PointPartition sp{-1, -1};
   WindowXToScoreX(d, PackePointFenetre(p.h, p.v), &sp);
-  EXPECT_TRUE(EditeLigneTexteEnPlace(d, staff, 2, p, sp.x, nullptr));
+  EditeLigneTexteEnPlace(d, staff, 2, p, sp.x, nullptr);
   EXPECT_EQ(Texte(), "Dm7");
   EventRecord e{};
-  EXPECT_TRUE(EventAvail(1 << keyDown, &e));  // the Escape is still there
+  EXPECT_FALSE(EventAvail(1 << keyDown, &e));  // Return left the editor running: Escape ended it
 }
 
 }  // namespace
