@@ -9,9 +9,8 @@
 #include <cstring>
 
 #include "engine/instruments/Alterations.h"
-#include "engine/paths/FichiersApplication.h"
-#include "engine/paths/FichiersCfg.h"
-#include "engine/score/Microtons.h"
+#include "engine/paths/Paths.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"

@@ -118,6 +118,11 @@ void SetArmurePartition(PartitionHandle score, const ArmureRecord* key, int32_t 
 // display word and name copied.
 void TransposeArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
                                 ArmureRecord* out);
+// The same, under the name the key services give it.
+inline void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
+                                       ArmureRecord* out) {
+  TransposeArmureMicrotonale(source, step, alteration, out);
+}
 
 struct ObjetPortee;
 // True when the key in force at the measure of the time has a microtonal step.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/instruments/ArmuresMtd.h"
-#include "engine/score/Microtons.h"
+#include "engine/score/Score.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
