@@ -8,6 +8,7 @@
 
 #include "engine/instruments/ArmuresMtd.h"
 #include "engine/score/Score.h"
+#include "fuzz/FuzzScore.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -67,6 +68,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(AppliqueArmureStockee(0, false, false, &applique));
       FUZZ_CHECK(applique.toniqueDegre <= 6);
     }
+
+  // The key in force on a staff from measure 1: its notes take their steps' deviations.
+  fuzzsupport::FuzzScore f(3);
+  PorteeHandle staff = f.AddStaff(TypePorteeNotation, {{60, 40320}});
+  SetReglagePorteeMesure(staff, 1, &lue, nullptr, 7, 0, -1);
+  const int32_t t1 = GetTempsDebutMesure(f.score, 1);
+  bool micro = false;
+  for (int d = 0; d < 7; ++d) micro = micro || lue.degres[d] == DegreExplicite;
+  FUZZ_CHECK(ArmureMicrotonale(f.score, staff, t1) == micro);
+  static constexpr int kPas[12] = {0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6};
+  for (int16_t pitch = 0; pitch < 128; ++pitch) {
+    ObjetPortee slot;
+    std::memset(&slot, 0, sizeof slot);
+    DeviationPasArmure(f.score, staff, pitch, 2, t1, &slot);
+    const int d = kPas[pitch % 12];
+    FUZZ_CHECK(slot.microtone == (lue.degres[d] == DegreExplicite ? lue.explicites[d].cents : 0));
+  }
+  IxelDisposeHandle((*staff)->settings);
+  (*staff)->settings = nullptr;
   LibereListeModes();
   return 0;
 }
