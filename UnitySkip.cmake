@@ -32,6 +32,7 @@ set(TESSARO_UNITY_SKIP
   engine/tablature/PorteeHarmonica.cpp                    # OpEntete, OpLignes and the other slots are also in the fretted files
   engine/tablature/ReglagesHarmonica.cpp                  # kept out so the ordinary batches do not shift
   engine/instruments/DefautsGuitare.cpp                   # kept out so the ordinary batches do not shift
+  engine/instruments/ArmuresMtd.cpp                       # kept out so the ordinary batches do not shift
   engine/instruments/dialogs/ReglagesGuitare.cpp          # kept out so the ordinary batches do not shift
   engine/instruments/dialogs/ManchePartie.cpp             # kept out so the ordinary batches do not shift
   engine/tools/fit/Swing.cpp                              # kept out so the ordinary batches do not shift

@@ -1,11 +1,16 @@
 #include "engine/score/Armure.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/score/Clef.h"
 #include "engine/score/Diatonique.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
@@ -335,10 +340,10 @@ void TransposeArmure(const ArmureRecord* source, int16_t n, ArmureRecord* out) {
   int16_t t = Classe(GetToniqueArmure(&s) + n);
   const Tonique& a = (n >= 0 ? kEpellationMontante : kEpellationDescendante)[t];
   ArmureRecord o;
-  ConstruitArmureMicrotonale(&s, a.degre, a.alteration, &o);
+  TransposeArmureMicrotonale(&s, a.degre, a.alteration, &o);
   if (NbExplicites(&o) > NbExplicites(&s)) {
     const Tonique& b = (n >= 0 ? kEpellationDescendante : kEpellationMontante)[t];
-    ConstruitArmureMicrotonale(&s, b.degre, b.alteration, &o);
+    TransposeArmureMicrotonale(&s, b.degre, b.alteration, &o);
   }
   *out = o;
 }
@@ -365,7 +370,7 @@ void CombineChangementArmure(const ArmureRecord* reference, const ArmureRecord* 
   }
   const Tonique& t = table[trouve];
   if (r.mode == ModeMicrotonal || q.mode == ModeMicrotonal || k.mode == ModeMicrotonal) {
-    ConstruitArmureMicrotonale(&k, t.degre, t.alteration, out);
+    TransposeArmureMicrotonale(&k, t.degre, t.alteration, out);
     return;
   }
   ArmureRecord o = k;
@@ -461,70 +466,114 @@ void SetArmurePartition(PartitionHandle score, const ArmureRecord* key, int32_t 
 
 namespace {
 
-constexpr int32_t kCentsDegre[7] = {0, 200, 400, 500, 700, 900, 1100};
+constexpr int32_t kDemiTonsDegre[7] = {0, 2, 4, 5, 7, 9, 11};
 
-int32_t CentsAlteration(int32_t code) {
-  switch (code & 7) {
-    case 1: return 100;
-    case 3: return -100;
-    case 4: return 200;
-    case 5: return -200;
+int32_t AlterationDegre(uint8_t kind) {
+  switch (kind) {
+    case DegreDiese: return 1;
+    case DegreBemol: return -1;
+    case DegreDoubleDiese: return 2;
+    case DegreDoubleBemol: return -2;
     default: return 0;
   }
 }
 
-// Deviation of a degree from its plain step in cents.
-int32_t EcartDegre(const ArmureRecord* key, int32_t d) {
-  if (key->degres[d] == DegreExplicite) return key->explicites[d].cents;
-  return CentsAlteration(key->degres[d]);
-}
-
-// Brought into -600 .. 599.
-int32_t Reduit(int32_t cents) {
+// Into -600 .. 600.
+int32_t Ramene(int32_t cents) {
   cents %= 1200;
+  if (cents > 600) cents -= 1200;
   if (cents < -600) cents += 1200;
-  if (cents >= 600) cents -= 1200;
   return cents;
 }
 
-}  // namespace
-
-// Least form: degrees off their step by other than 0 or 100 cents get symbol code 0 with the
-//   deviation in cents; the value of a source degree's own symbol (`GetValeurMicrotonale`) is not
-//   added.
-void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
-                                ArmureRecord* out) {
-  if (source == nullptr || out == nullptr) return;
-  ArmureRecord src = *source;
-  int32_t from = src.toniqueDegre % 7;
-  int32_t to = ((step % 7) + 7) % 7;
-  int32_t toniqueSource = kCentsDegre[from] + CentsAlteration(src.toniqueAlteration);
-  int32_t toniqueCible = kCentsDegre[to] + CentsAlteration(alteration);
-  ArmureRecord r = src;
-  for (int32_t d = 0; d < 7; ++d) {
-    r.degres[d] = DegreSansSigne;
-    r.explicites[d] = PaireExplicite{0, 0};
-  }
-  for (int32_t k = 0; k < 7; ++k) {
-    int32_t d = (from + k) % 7;
-    int32_t n = (to + k) % 7;
-    int32_t intervalle = kCentsDegre[d] + EcartDegre(&src, d) - toniqueSource;
-    int32_t ecart = Reduit(toniqueCible + intervalle - kCentsDegre[n]);
-    bool symbole = src.degres[d] == DegreExplicite && src.explicites[d].symbole != 0;
-    if (!symbole && ecart == 0) {
-      r.degres[n] = DegreSansSigne;
-    } else if (!symbole && ecart == 100) {
-      r.degres[n] = DegreDiese;
-    } else if (!symbole && ecart == -100) {
-      r.degres[n] = DegreBemol;
-    } else {
-      r.degres[n] = DegreExplicite;
-      r.explicites[n] = PaireExplicite{symbole ? src.explicites[d].symbole : 0,
-                                       static_cast<int16_t>(ecart)};
+// The kind of the list nearest to the cents (the first wins a tie), among the kinds of the
+// family (kind / 50) when family >= 0; 0 when none qualifies.
+int32_t AlterationProche(int32_t cents, int32_t family, bool exact) {
+  int32_t meilleur = 0, ecart = 0;
+  for (int32_t i = 0; kListeAlterations[i] >= 0; ++i) {
+    const int32_t k = kListeAlterations[i];
+    if (family >= 0 && k / 50 != family) continue;
+    const int32_t e = std::abs(GetValeurMicrotonale(k) - cents);
+    if (exact && e != 0) continue;
+    if (meilleur == 0 || e < ecart) {
+      meilleur = k;
+      ecart = e;
     }
   }
-  r.degres[7] = src.degres[7];
+  return meilleur;
+}
+
+int16_t Cents16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
+void TransposeArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
+                                ArmureRecord* out) {
+  if (source == nullptr || out == nullptr) return;
+  const ArmureRecord src = *source;
+  const int32_t from = src.toniqueDegre % 7;
+  const int32_t to = ((step % 7) + 7) % 7;
+  const int32_t toniqueSource = GetToniqueArmure(&src);
+  int32_t hauteur[7], extra[7], famille[7];
+  for (int32_t i = 0; i < 7; ++i) {
+    const int32_t d = (from + i) % 7;
+    const uint8_t kind = src.degres[d];
+    famille[i] = -1;
+    extra[i] = 0;
+    if (kind == DegreExplicite) {
+      const int32_t nominal = GetValeurMicrotonale(src.explicites[d].symbole);
+      hauteur[i] = ((kDemiTonsDegre[d] - toniqueSource + 12) % 12) * 100 + nominal;
+      extra[i] = src.explicites[d].cents - nominal;
+      if (src.explicites[d].symbole > 0) famille[i] = src.explicites[d].symbole / 50;
+    } else {
+      hauteur[i] = (((kDemiTonsDegre[d] + AlterationDegre(kind) - toniqueSource) % 12 + 12) % 12) * 100;
+    }
+  }
+  ArmureRecord r;
+  std::memset(&r, 0, sizeof r);
   r.toniqueDegre = static_cast<uint8_t>(to);
   r.toniqueAlteration = static_cast<int8_t>(alteration);
+  const int32_t toniqueCible = Classe(ValeurTonique(r.toniqueDegre, r.toniqueAlteration));
+  for (int32_t i = 0; i < 7; ++i) {
+    const int32_t n = (to + i) % 7;
+    const int32_t b = Ramene(hauteur[i] - ((kDemiTonsDegre[n] - toniqueCible + 12) % 12) * 100);
+    if (extra[i] == 0 && (b == -100 || b == 0 || b == 100)) {
+      r.degres[n] = b == 0 ? DegreSansSigne : b > 0 ? DegreDiese : DegreBemol;
+      continue;
+    }
+    r.degres[n] = DegreExplicite;
+    int32_t k = famille[i] >= 0 ? AlterationProche(b, famille[i], true) : 0;
+    if (k == 0) k = AlterationProche(b, -1, true);
+    int32_t cents = b + extra[i];
+    if (k == 0 && famille[i] >= 0) {
+      k = AlterationProche(b, famille[i], false);
+      cents -= GetValeurMicrotonale(k);
+    }
+    r.explicites[n] = PaireExplicite{k, Cents16(cents)};
+  }
+  r.mode = src.mode;
+  r.relativeDisplay = src.relativeDisplay;
+  std::memcpy(r.nom, src.nom, sizeof r.nom);
+  r.cancel = src.cancel;
   *out = r;
+}
+
+bool ArmureMicrotonale(PartitionHandle score, PorteeHandle staff, int32_t time) {
+  if (score == nullptr || staff == nullptr) return false;
+  ArmureRecord key;
+  GetArmurePortee(staff, static_cast<int16_t>(std::clamp<int32_t>(GetMesureAtTemps(score, time), 0, 32767)), &key);
+  for (int32_t d = 0; d < 7; ++d)
+    if (key.degres[d] == DegreExplicite) return true;
+  return false;
+}
+
+void DeviationPasArmure(PartitionHandle score, PorteeHandle staff, int16_t pitch, int16_t code,
+                        int32_t time, ObjetPortee* slot) {
+  if (score == nullptr || staff == nullptr || slot == nullptr || slot->microtone != 0) return;
+  if ((code & 3) != 2) return;
+  static constexpr uint8_t kDegreClasse[12] = {0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6};
+  ArmureRecord key;
+  GetArmurePortee(staff, static_cast<int16_t>(std::clamp<int32_t>(GetMesureAtTemps(score, time), 0, 32767)), &key);
+  const int32_t d = kDegreClasse[Classe(pitch)];
+  if (key.degres[d] == DegreExplicite) slot->microtone = key.explicites[d].cents;
 }

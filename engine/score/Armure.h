@@ -113,7 +113,21 @@ void ChangeArmurePlage(PartitionHandle score, PorteeHandle staff, const ArmureRe
                        Boolean wholeKey);
 void SetArmurePartition(PartitionHandle score, const ArmureRecord* key, int32_t flags);
 
-// The key with the given tonic whose degrees keep, in cents from the tonic,
-// the intervals of the source key; mode, display word and name copied.
-void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
+// The key on the given tonic whose steps keep, in cents from the tonic, the heights of the
+// source's steps; microtonal steps take the nearest kind (of their family first); mode,
+// display word and name copied.
+void TransposeArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
                                 ArmureRecord* out);
+// The same, under the name the key services give it.
+inline void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
+                                       ArmureRecord* out) {
+  TransposeArmureMicrotonale(source, step, alteration, out);
+}
+
+struct ObjetPortee;
+// True when the key in force at the measure of the time has a microtonal step.
+bool ArmureMicrotonale(PartitionHandle score, PorteeHandle staff, int32_t time);
+// A note without a deviation of its own and spelt by the automatic choice (accidental codes 2
+// and 6) takes the deviation of its step when the key in force makes that step microtonal.
+void DeviationPasArmure(PartitionHandle score, PorteeHandle staff, int16_t pitch, int16_t code,
+                        int32_t time, ObjetPortee* slot);

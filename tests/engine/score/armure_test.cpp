@@ -4,6 +4,8 @@
 
 #include "engine/editing/Transposition.h"
 #include "engine/score/Armure.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Document.h"
 #include "engine/score/ReglagesMesures.h"
@@ -343,6 +345,113 @@ TEST_F(ArmuresPortees, ABatchOfKeyLookupsAnswersAsTheLookupsWithoutIt) {
   ArmureRecord out;
   GetArmureAtTemps(a, 1, &out);
   EXPECT_EQ(GetNumeroArmure(&out), 3);
+}
+
+}  // namespace
+
+namespace {
+
+ArmureRecord CleNue(uint8_t tonique = 0, int8_t alteration = 0) {
+  ArmureRecord k;
+  std::memset(&k, 0, sizeof k);
+  k.toniqueDegre = tonique;
+  k.toniqueAlteration = alteration;
+  return k;
+}
+
+// Microtonal steps keep their height above the tonic; each takes the kind nearest its cents,
+// from its own family first.
+TEST(Armure, MicrotonalStepsMoveWithTheTonic) {
+  struct Cas {
+    const char* quoi;
+    int32_t symbole;    // step 1 (D) of a key on C, at its kind's nominal cents + extra
+    int16_t extra;
+    uint8_t tonique;
+    int8_t alteration;
+    int pas;            // the result's step holding it
+    int32_t attendu;
+    int16_t cents;
+  } cas[] = {
+      {"exact in its family", 52, 10, 1, 2, 2, 52, -40},
+      {"no kind and no family", 0, -30, 1, 2, 2, 0, -30},
+      {"exact among all kinds only", 352, 0, 0, 1, 1, 203, 200},
+      {"nearest of its family", 300, 0, 0, 1, 1, 300, 100},
+  };
+  for (const Cas& c : cas) {
+    ArmureRecord k = CleNue();
+    std::strcpy(k.nom, "Mode");
+    k.mode = 7;
+    k.degres[1] = DegreExplicite;
+    k.explicites[1] = {c.symbole, static_cast<int16_t>(GetValeurMicrotonale(c.symbole) + c.extra)};
+    ArmureRecord out;
+    TransposeArmureMicrotonale(&k, c.tonique, c.alteration, &out);
+    EXPECT_EQ(out.toniqueDegre, c.tonique) << c.quoi;
+    EXPECT_EQ(out.degres[c.pas], DegreExplicite) << c.quoi;
+    EXPECT_EQ(out.explicites[c.pas].symbole, c.attendu) << c.quoi;
+    EXPECT_EQ(out.explicites[c.pas].cents, c.cents) << c.quoi;
+    EXPECT_EQ(out.mode, 7) << c.quoi;
+    EXPECT_STREQ(out.nom, "Mode") << c.quoi;
+  }
+  // The Part's own case: step 0 of a key on C, kind 52 at -40, moved up a tone to D.
+  ArmureRecord k = CleNue();
+  k.degres[0] = DegreExplicite;
+  k.explicites[0] = {52, -40};
+  ArmureRecord out;
+  TransposeArmureMicrotonale(&k, 1, 2, &out);
+  EXPECT_EQ(out.degres[1], DegreExplicite);
+  EXPECT_EQ(out.explicites[1].symbole, 52);
+  EXPECT_EQ(out.explicites[1].cents, -40);
+  // Plain steps become plain signs; a step two semitones off is microtonal.
+  ArmureRecord fa = CleNue(3);
+  fa.degres[6] = DegreBemol;  // F major
+  TransposeArmureMicrotonale(&fa, 4, 2, &out);  // G major: F sharp
+  for (int d = 0; d < 7; ++d) EXPECT_EQ(out.degres[d], d == 3 ? DegreDiese : DegreSansSigne) << d;
+  ArmureRecord dd = CleNue();
+  dd.degres[3] = DegreDoubleDiese;
+  TransposeArmureMicrotonale(&dd, 0, 2, &out);
+  EXPECT_EQ(out.degres[3], DegreExplicite);
+  EXPECT_EQ(out.explicites[3].cents, 200);
+}
+
+class ArmuresMicrotonales : public ReglagesFixture {};
+
+TEST_F(ArmuresMicrotonales, NotesSpeltAutomaticallyTakeTheirStepsDeviation) {
+  MakeScore(3);
+  PorteeHandle s = Portee();
+  ArmureRecord micro = Cle(0);
+  micro.degres[2] = DegreExplicite;  // E at -40 cents from measure 1
+  micro.explicites[2] = {52, -40};
+  SetReglagePorteeMesure(s, 1, &micro, nullptr, 7, 0, -1);
+  const int32_t t0 = Mesure(score, 0).tempsDebut, t1 = Mesure(score, 1).tempsDebut;
+  ASSERT_EQ(GetMesureAtTemps(score, t1), 1);
+  EXPECT_FALSE(ArmureMicrotonale(score, s, t0));
+  EXPECT_TRUE(ArmureMicrotonale(score, s, t1));
+  EXPECT_FALSE(ArmureMicrotonale(nullptr, s, t1));
+
+  struct Cas {
+    int16_t pitch, code, avant;
+    int32_t t;
+    int16_t apres;
+  } cas[] = {
+      {64, 2, 0, t1, -40},   // the automatic spelling
+      {76, 6, 0, t1, -40},
+      {63, 2, 0, t1, -40},   // E flat's pitch class lies on step E too
+      {64, 1, 0, t1, 0},     // explicit sharp, flat, double sharp, double flat
+      {64, 3, 0, t1, 0},
+      {64, 4, 0, t1, 0},
+      {64, 5, 0, t1, 0},
+      {64, 0, 0, t1, 0},
+      {64, 2, 25, t1, 25},   // the note's own deviation stays
+      {62, 2, 0, t1, 0},     // another step
+      {64, 2, 0, t0, 0},     // before the key
+  };
+  for (const Cas& c : cas) {
+    ObjetPortee slot;
+    std::memset(&slot, 0, sizeof slot);
+    slot.microtone = c.avant;
+    DeviationPasArmure(score, s, c.pitch, c.code, c.t, &slot);
+    EXPECT_EQ(slot.microtone, c.apres) << c.pitch << " code " << c.code;
+  }
 }
 
 }  // namespace
