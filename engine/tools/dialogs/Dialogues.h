@@ -1,5 +1,5 @@
-// Property dialogs of a score: its views and their settings, a staff's singing voice, and the
-// object list.
+// Property dialogs of a score: its views and their settings, a staff's singing voice, the
+// object list and the solo staves.
 //
 // Public headers of engine/tools/dialogs/:
 //   Dialogues.h
@@ -9,6 +9,7 @@
 #include "engine/tools/dialogs/DialogueVoixChant.h"
 #include "engine/tools/dialogs/DialogueVues.h"
 #include "engine/tools/dialogs/ListeObjets.h"
+#include "engine/tools/dialogs/SoloPortees.h"
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/tools/dialogs/DialogueDiagramme.h"
