@@ -1,5 +1,5 @@
 // Property dialogs of a score: its views and their settings, a staff's singing voice, the
-// object list and the solo staves.
+// object list, the solo staves and the speaker layout.
 //
 // Public headers of engine/tools/dialogs/:
 //   Dialogues.h
@@ -7,6 +7,7 @@
 
 #include "engine/tools/dialogs/DialogueDiagramme.h"
 #include "engine/tools/dialogs/DialogueVoixChant.h"
+#include "engine/tools/dialogs/DispositionHautParleurs.h"
 #include "engine/tools/dialogs/DialogueVues.h"
 #include "engine/tools/dialogs/ListeObjets.h"
 #include "engine/tools/dialogs/SoloPortees.h"

@@ -27,7 +27,7 @@ enum : int16_t {
   kFermer = 1, kListe = 2, kSolo = 3, kRecule = 4, kStop = 5, kJoue = 6, kAvance = 7,
   kParMesure = 8, kMesure = 9, kTemps = 10, kParTemps = 11, kMinutes = 12, kSecondes = 13, kTaille = 17,
 };
-constexpr int16_t kDialogue = 1033;
+constexpr int16_t kDialogueSolo = 1033;
 constexpr int16_t kIconeJoue = 630, kIconeAvance = 631, kIconeRecule = 632, kIconeStop = 633, kIconeSolo = 634;
 constexpr int16_t kIconeActivite = 502;
 constexpr int kNbLettres = static_cast<int>(sizeof kLettresSolo - 1);
@@ -390,7 +390,7 @@ int16_t DialogueSoloPortees() {
   gSolo.ouvert = true;
   gSolo.score = score;
   DebutBlocageMaj(score);
-  DialogPtr d = OuvreDialog(kDialogue);
+  DialogPtr d = OuvreDialog(kDialogueSolo);
   if (d == nullptr) {
     FinBlocageMaj(score);
     gSolo = EtatSolo{};
