@@ -289,7 +289,8 @@ void AppliqueSoloPortees(PartitionHandle score, uint8_t solo) {
   for (int16_t j = 0; j < n; ++j) {
     PorteeHandle p = (*score)->staves[j];
     if (!EstPorteeListeeSolo(p)) continue;
-    (*p)->playbackSwitch2 = solo != 0 ? (ceDialogue && Choisie(j) ? 1 : 0) : (*p)->playbackSwitch1;
+    // The staff's own play setting is its stored one (the sequencer asks it too).
+    (*p)->playbackSwitch2 = solo != 0 ? (ceDialogue && Choisie(j) ? 1 : 0) : ((*p)->fichier.IsPlayed != 0 ? 1 : 0);
   }
   for (int16_t j = 0; j < n; ++j) {
     PorteeHandle p = (*score)->staves[j];
@@ -303,7 +304,8 @@ void ActualiseSoloSiOuvert(PartitionHandle score) {
 }
 
 bool FiltreClavierSolo(DialogPtr, const EventRecord* event) {
-  if (event == nullptr || !gSolo.ouvert) return false;
+  // A command key is the menus', not a row's.
+  if (event == nullptr || !gSolo.ouvert || (event->modifiers & cmdKey) != 0) return false;
   const uint8_t c = static_cast<uint8_t>(event->message & 0xFF);
   if (c >= 'A' && c <= 'z') {
     const char haute = static_cast<char>(c & 0xDF);

@@ -17,13 +17,14 @@ int16_t DialogueSoloPortees();
 // Whether a staff gets a row: not of kinds 3 or 4, and not following another staff (link kinds
 // 4, 6 and 8).
 bool EstPorteeListeeSolo(PorteeHandle staff);
-// Solo mode on: a listed staff sounds exactly when its row is chosen; off: as its own play
-// setting says. Then a following staff takes the sounding state of the staff it follows.
+// Solo mode on: a listed staff sounds exactly when its row is chosen; off: as its own stored
+// play setting says. Then a following staff takes the sounding state of the staff it follows.
 void AppliqueSoloPortees(PartitionHandle score, uint8_t solo);
 // AppliqueSoloPortees with the dialog's mode when the dialog is open on that score.
 void ActualiseSoloSiOuvert(PartitionHandle score);
 // A letter toggles the row of that letter (either case), the space bar clears every row; true
-// for both (the key is taken even when no row has the letter), false for any other key.
+// for both (the key is taken even when no row has the letter), false for any other key and for
+// a key with the command modifier.
 bool FiltreClavierSolo(DialogPtr dialog, const EventRecord* event);
 // Items 9, 10, 12 and 13: the measure, the beat and the minutes and seconds of the play tick
 // (in the play order unless the score plays in written order); "--" for a negative tick.

@@ -54,7 +54,7 @@ class SoloPortees : public ::testing::Test {
     (*(*score)->staves[1])->kind = 3;
     (*(*score)->staves[2])->lienPortee = 4;
     (*(*score)->staves[2])->indexLienPortee = 0;
-    for (int16_t j = 0; j < 4; ++j) (*(*score)->staves[j])->playbackSwitch1 = 1;
+    for (int16_t j = 0; j < 4; ++j) (*(*score)->staves[j])->fichier.IsPlayed = 1;
     while ((*score)->measureCount < 4) InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
   }
   void TearDown() override {
@@ -90,7 +90,9 @@ TEST_F(SoloPortees, TheLettersChooseTheStavesThatSoundInSoloMode) {
          const EventRecord z = Touche('z');
          EXPECT_TRUE(FiltreClavierSolo(d, &z));
          const EventRecord un = Touche('1');
-         chiffre = FiltreClavierSolo(d, &un);
+         EventRecord commande = Touche('q');
+         commande.modifiers = cmdKey;
+         chiffre = FiltreClavierSolo(d, &un) || FiltreClavierSolo(d, &commande);
        }},
       {4,
        [&](DialogPtr d) {
@@ -117,7 +119,7 @@ TEST_F(SoloPortees, TheLettersChooseTheStavesThatSoundInSoloMode) {
 
   // Opened again: solo mode from the score, no row chosen: no listed staff sounds. Off, each
   // staff sounds as its own setting says.
-  (*(*score)->staves[3])->playbackSwitch1 = 0;
+  (*(*score)->staves[3])->fichier.IsPlayed = 0;
   std::vector<int> rouvert, sansSolo;
   script = testsupport::ScriptDialogue{};
   script.pas = {{3, [&](DialogPtr) { rouvert = Sonnent(); }}, {1, [&](DialogPtr) { sansSolo = Sonnent(); }}};
