@@ -504,6 +504,7 @@ void CableEngineHooks() {
   engine.colleReglages = ColleReglages;
   engine.dialogueEffetPlage = DialogueEffetFX;
   engine.idleLecture = IdleLecture;
+  engine.dialogueSoloPortees = [](DocumentPartition*) { DialogueSoloPortees(); };
   engine.ecritDataPiste = EcritPisteNumerique;
   engine.litDataPiste = LitPisteNumerique;
   InstallEngineHooks(engine);

@@ -429,6 +429,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.restaureAncresObjets = RestaureAncresParPlace;
   t.decaleNuancesTemps = DecaleNuancesTemps;
   t.coupeNuancesTemps = [](PorteeHandle staff, int32_t a, int32_t b) { CoupeNuancesTemps(staff, a, b, false); };
+  t.convertitLignesParolesMetriques = ConvertLyricLineMetrics;
 }
 
 void InstalleObservateursMoteur() {

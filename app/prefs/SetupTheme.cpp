@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "app/palettes/FenetresPalettes.h"
 #include "app/prefs/FichiersPreferences.h"
@@ -11,7 +13,10 @@
 #include "engine/score/Score.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/themes/IxelThemeSetup.h"
+#include "toolkit/windows/IxelWindowDef.h"
 
 namespace {
 
@@ -152,13 +157,50 @@ void GetNomTheme(char* buffer, size_t size) {
   if (buffer != nullptr && size > 0) Copie(buffer, size, gTheme.nom, std::strlen(gTheme.nom));
 }
 
-// Least form: 'tval' items 2, 4 and 0 take TRSP, AFNT and FSCR (unless -1); the transparencies,
-//   the background picture and the fonts are not applied.
-void AppliqueThemeSetup(Collection theme) {
+void AppliqueThemeSetup(Collection theme) { EcritPreferencesTheme(theme); }
+
+void EcritPreferencesTheme(Collection theme) {
   if (theme == nullptr) return;
-  PoseValeurTheme(theme, 2, gTheme.trsp);
-  PoseValeurTheme(theme, 4, gTheme.afnt);
-  if (gTheme.fscr != -1) PoseValeurTheme(theme, 0, gTheme.fscr);
+  const ThemeSetupRecord& t = gTheme;
+  // The window classes' transparencies: each class's record with its value set.
+  const struct {
+    int32_t classe;
+    int16_t valeur;
+  } transparences[] = {{105, t.trpp}, {10, t.trpm}, {11, t.trpm}, {12, t.trpm}, {13, t.trpm}, {101, t.trpa}, {102, t.trpa}};
+  for (const auto& [classe, valeur] : transparences) {
+    WindowTransitionRecord r{};
+    int32_t size = sizeof r;
+    if (GetCollectionItem(theme, FourCC("ttra"), classe, &size, &r) != noErr || size < static_cast<int32_t>(sizeof r)) {
+      size = sizeof r;
+      if (GetCollectionItem(theme, FourCC("ttra"), -1, &size, &r) != noErr || size < static_cast<int32_t>(sizeof r))
+        GetThemeWindowTransition(classe, &r);
+    }
+    r.effectValue = static_cast<int16_t>(valeur * 10);
+    AddCollectionItem(theme, FourCC("ttra"), classe, sizeof r, &r);
+  }
+  PoseValeurTheme(theme, 2, t.trsp);
+  PoseValeurTheme(theme, 4, t.afnt);
+  if (t.dsfi[0] != 0) {
+    const size_t n = strnlen(t.dsfi, sizeof t.dsfi - 1);
+    std::string chemin(t.dsfi, n);
+    AddCollectionItem(theme, FourCC("thst"), 1, static_cast<int32_t>(n + 1), chemin.c_str());
+    if (Handle image = ReadWholeFile(chemin.c_str())) {
+      AddCollectionItem(theme, FourCC("tpct"), 0, IxelGetHandleSize(image), *image);
+      IxelDisposeHandle(image);
+    }
+  }
+  if (t.fscr >= 0) PoseValeurTheme(theme, 0, t.fscr != 0 ? 1 : 0);
+  // POLI k and JAPF k name the fonts of these theme font ids (JAPF's are POLI's plus 152).
+  constexpr int32_t kIdsPolices[kNbPolicesTheme] = {5, 100, 101, 104, 105, 150, 106};
+  for (int k = 0; k < kNbPolicesTheme; ++k) {
+    for (const auto& [nom, id] : {std::pair<const char*, int32_t>{t.poli[k], kIdsPolices[k]}, {t.japf[k], kIdsPolices[k] + 152}}) {
+      const size_t n = strnlen(nom, sizeof t.poli[0] - 1);
+      if (n == 0) continue;
+      const std::string texte(nom, n);
+      AddCollectionItem(theme, FourCC("font"), id, static_cast<int32_t>(n + 1), texte.c_str());
+    }
+  }
+  if ((t.clrt[0] | t.clrt[1] | t.clrt[2]) != 0) AddCollectionItem(theme, FourCC("rgbc"), 0, sizeof t.clrt, t.clrt);
 }
 
 void AfficheLigneAide() {

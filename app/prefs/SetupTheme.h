@@ -39,8 +39,13 @@ std::string TexteSetupTheme();
 void ChargeSetupTheme();
 // Copies the theme name (cut to the buffer).
 void GetNomTheme(char* buffer, size_t size);
-// The theme's settings collection takes the record's values.
+// The theme's settings collection takes the record's values (EcritPreferencesTheme).
 void AppliqueThemeSetup(Collection theme);
+// The record written over the theme's items: the window classes' transparencies ('ttra' 105
+// from TRPP, 10 to 13 from TRPM, 101 and 102 from TRPA, each times 10), 'tval' 2 and 4 (TRSP,
+// AFNT), the background picture's path and bytes (DSFI), 'tval' 0 (FSCR unless negative), the
+// fonts named by POLI and JAPF and the tint (CLRT unless all 0).
+void EcritPreferencesTheme(Collection theme);
 
 // The help line (palette 6007) and the help balloons; each saves the preferences.
 void AfficheLigneAide();

@@ -79,6 +79,26 @@ void SupprimeDiagramme(PorteeHandle staff, int16_t n) {
   IxelSetHandleSize((*staff)->chordDiagrams, (count - 1) * kTaille);
 }
 
+void SupprimeMesuresDiagrammes(PorteeHandle staff, int32_t bar, int32_t count) {
+  if (staff == nullptr || count <= 0 || (*staff)->chordDiagrams == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const int32_t c = GetTempsDebutMesure(score, bar);
+  const int32_t d = GetTempsDebutMesure(score, bar + count);
+  for (int16_t i = 0; i < NbDiagrammes(staff);) {
+    DiagrammePortee* o = reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams) + i;
+    if (o->IsFixedScale == 0) {
+      if (o->AreaLeft >= d) {
+        o->AreaLeft -= d - c;
+        o->AreaRight -= d - c;
+      } else if (o->AreaLeft >= c) {
+        SupprimeDiagramme(staff, i);
+        continue;
+      }
+    }
+    ++i;
+  }
+}
+
 void SetEtatSelectDiagramme(PorteeHandle staff, int16_t n, bool state) {
   DiagrammePortee* d = GetDiagrammePorteeObjet(staff, n);
   if (d == nullptr) {

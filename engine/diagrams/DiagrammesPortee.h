@@ -20,6 +20,9 @@ void DecompacteAccord(const AccordRecord& a, DiagrammePortee* d);
 DiagrammePortee* GetDiagrammePorteeObjet(PorteeHandle staff, int16_t n);
 // Removes entry n; a bad index is an internal error of OstDiagramme (line 1), nothing removed.
 void SupprimeDiagramme(PorteeHandle staff, int16_t n);
+// Bars [bar, bar + count) deleted: the time-tied diagrams starting in them go, those after them
+// move back by the bars' time; fixed-scale ones are left to their anchors.
+void SupprimeMesuresDiagrammes(PorteeHandle staff, int32_t bar, int32_t count);
 // Sets entry n's selected flag; a bad index is reported "SetEtatSelectDiagramme: hors borne".
 void SetEtatSelectDiagramme(PorteeHandle staff, int16_t n, bool state);
 // Each diagram's ChordNumber: the library record of its key, else the chord's record in the

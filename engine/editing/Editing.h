@@ -49,6 +49,7 @@ struct ClefRecord;
 #include "engine/editing/Panes.h"
 #include "engine/editing/ParolesTextes.h"
 #include "engine/editing/PartieTablature.h"
+#include "engine/editing/PassagesParoles.h"
 #include "engine/editing/PistesPianoRoll.h"
 #include "engine/editing/PorteesGenerees.h"
 #include "engine/editing/PorteesLois.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/LignesParoles.h"
@@ -106,6 +107,36 @@ bool ModifieLignesParoles(PartitionHandle score, PorteeHandle staff, int16_t ope
   if (paroles != nullptr)
     SetScoreTextElement(staff, 1, texte.data(), static_cast<int32_t>(texte.size()), nullptr, false);
   return CompacteReglagesPortee(staff);
+}
+
+void ConvertLyricLineMetrics(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  const int16_t c = (*score)->measureCount;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (staff == nullptr || (*staff)->eventTable == nullptr || c <= 0) continue;
+    std::vector<uint16_t> masques(static_cast<size_t>(c));
+    bool aucun = true;
+    for (int16_t m = 0; m < c; ++m) {
+      masques[static_cast<size_t>(m)] = static_cast<uint16_t>(GetMeasureEventValue(staff, 'L', m, m));
+      aucun = aucun && masques[static_cast<size_t>(m)] == 0;
+    }
+    if (aucun) continue;
+    // Measure c ends the last run.
+    int16_t debut = 0;
+    uint16_t masque = masques[0];
+    for (int16_t m = 1; m <= c; ++m) {
+      const uint16_t courant = m < c ? masques[static_cast<size_t>(m)] : 0xFFFF;
+      if (courant == masque) continue;
+      for (int16_t bit = 0; bit < 16 && masque != 0; ++bit) {
+        if ((masque & (1u << bit)) == 0) continue;
+        const int16_t ligne = GetLignePassageParoles(staff, debut, bit);
+        if (ligne >= 0) ModifieLignesParoles(score, staff, RetireLigneParoles, debut, static_cast<int16_t>(m - 1), ligne);
+      }
+      debut = m;
+      masque = courant;
+    }
+  }
 }
 
 void PlageLignesParoles(PartitionHandle score, int16_t clicked, int16_t* first, int16_t* last) {

@@ -20,6 +20,10 @@ void ModifieTableLignesParoles(int16_t* table, int16_t operation, int16_t line);
 // keep their passes. True when redundant settings entries were removed afterwards.
 bool ModifieLignesParoles(PartitionHandle score, PorteeHandle staff, int16_t operation, int16_t first,
                           int16_t last, int16_t line);
+// A score just read: each run of measures whose old lyric-line mask (local metric 'L') is the
+// same hides, over the run, the lines its set bits name by pass (bit k: the line of pass k at
+// the run's first measure). The masks stay for the reader to drop.
+void ConvertLyricLineMetrics(PartitionHandle score);
 // The measures the popup works on: the selection's, or the clicked measure alone when it lies
 // outside them.
 void PlageLignesParoles(PartitionHandle score, int16_t clicked, int16_t* first, int16_t* last);

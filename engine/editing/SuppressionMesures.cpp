@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/InsertionMesuresPartition.h"
 #include "engine/editing/MesuresPisteAudio.h"
@@ -30,9 +31,7 @@ void SupprimeEvenementsTemps(PorteeHandle staff, int32_t debut, int32_t fin) {
 
 }  // namespace
 
-// Least form: the chord-diagram objects (0x10) and graphic objects (0x20) of the deleted measures
-//   are not removed (their measure deletions are missing), and the document keeps no bar ranges to
-//   shift.
+// Least form: the document keeps no bar ranges to shift.
 void SupprimeMesures(PartitionHandle score, int16_t first, int16_t count, bool inside, bool outside, int32_t flags,
                      bool table) {
   if (score == nullptr || count <= 0 || first < 0 || first >= (*score)->measureCount) return;
@@ -59,6 +58,8 @@ void SupprimeMesures(PartitionHandle score, int16_t first, int16_t count, bool i
       }
     }
     if (flags & SuppressionTextes) SupprimeTextesMesures(staff, first, n);
+    if (flags & SuppressionDiagrammes) SupprimeMesuresDiagrammes(staff, first, n);
+    if (flags & SuppressionGraphiques) SupprimeGraphiquesMesures(staff, first, n);
     if ((flags & SuppressionNuances) && fin > debut) Observateurs().coupeNuancesTemps(staff, debut, fin);
     if (flags & SuppressionEffets) SupprimeMesuresFX(staff, first, n);
     if (flags & SuppressionEvenements) SupprimeMesuresCourbes(staff, first, n);

@@ -575,8 +575,12 @@ bool LitPartitions(DocumentPartition* doc, int16_t n) {
     ConstruitTableTempo(score);
     RecalculePartition(score, 0xFFFF);
     RecalculeMesures(score);  // play order and lyric lines
-    // The local metrics once per kind and measure, inside the score as read.
+    // The local metrics once per kind and measure, inside the score as read; the old lyric-line
+    // masks become hidden lyric lines.
     BorneLocalMetrics(score);
+    Observateurs().convertitLignesParolesMetriques(score);
+    for (int16_t k = 0; (*score)->staves != nullptr && k < (*score)->staffCount; ++k)
+      RemoveLocalMetricKind((*score)->staves[k], kMetriqueLignesParoles);
     // A damaged score record leaves the stream misaligned: the scores after it are not read.
     if (EstLectureEndommagee()) break;
   }

@@ -190,7 +190,6 @@ void EngineIdleLecture() { gHooks.idleLecture(); }
 void EngineServiceAudioInterface() { gHooks.serviceAudioInterface(); }
 // Least form: no karaoke window exists and nobody installs one: opens nothing, answers false.
 bool EngineOuvreFenetreKaraoke(DocumentPartition* doc) { return doc != nullptr && gHooks.ouvreFenetreKaraoke(doc); }
-// Least form: the solo staves dialog is not built and nobody installs it: opens nothing.
 void EngineDialogueSoloPortees(DocumentPartition* doc) {
   if (doc != nullptr) gHooks.dialogueSoloPortees(doc);
 }

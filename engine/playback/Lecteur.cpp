@@ -417,16 +417,16 @@ int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, i
   SetPartitionJouee(doc->currentScore, doc);
   SetCurseurNum(kCurseurApresLancement);
   // Karaoke needs a selected staff; without one, or without its window, the play goes on plain.
-  if (karaoke == 0 || CountSelectedStaves(doc->currentScore) <= 0 || !EngineOuvreFenetreKaraoke(doc)) {
-    {
-      const PortDocument port(doc);
-      SetEtatDefilement(doc, optionA != 0 ? 1 : 0);
-    }
-    if (optionB != 0) EngineDialogueSoloPortees(doc);
+  const bool sansKaraoke = karaoke == 0 || CountSelectedStaves(doc->currentScore) <= 0 || !EngineOuvreFenetreKaraoke(doc);
+  if (sansKaraoke) {
+    const PortDocument port(doc);
+    SetEtatDefilement(doc, optionA != 0 ? 1 : 0);
   }
   // The outputs start last: the music's time runs from here.
   ServiceAudio(false);
   StoppeLectureAuCurseur();
+  // The solo dialog runs while the score plays.
+  if (sansKaraoke && optionB != 0) EngineDialogueSoloPortees(doc);
   return 1;
 }
 

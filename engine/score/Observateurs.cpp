@@ -156,6 +156,7 @@ constexpr ObservateursModele Defauts() {
   d.mesuresRedessinees = DefautMesuresRedessinees;
   d.decaleNuancesTemps = DefautDecaleNuancesTemps;
   d.coupeNuancesTemps = DefautCoupeNuancesTemps;
+  d.convertitLignesParolesMetriques = [](PartitionHandle) {};
   d.defilementHorizontal = DefautDefilementHorizontal;
   d.defilementVertical = DefautDefilementVertical;
   d.avantRecalcul = DefautAvantRecalcul;

@@ -128,6 +128,11 @@ struct ObservateursModele {
   // The time range [a, b) is taken out of the staff's dynamics (measures removed).
   void (*coupeNuancesTemps)(PorteeHandle staff, int32_t a, int32_t b);
 
+  // ---- A score just read.
+  // The old lyric-line masks of the staves' local metrics become hidden lyric lines (the reader
+  // drops the masks after). Default: nothing.
+  void (*convertitLignesParolesMetriques)(PartitionHandle score);
+
   // ---- The measures of a score.
   // Last measure the range lists and the chord grid use; -1 for none. Default: -1.
   int32_t (*derniereMesureListes)(PartitionHandle score);

@@ -147,6 +147,7 @@ struct PartitionRecord {
   int16_t ambitusHalfGap;            // screen units between the column centre and each note
   uint8_t IsPlaySelectionActive;     // playback plays the selection (the follow keeps it in view)
   uint8_t jeuPorteesVisibles;        // only the staves the view shows play
+  uint8_t modeSolo;                  // the solo staves dialog's mode, taken at its next opening
   uint8_t AffichageSonsReels;        // shown at sounding pitch
   uint8_t basseChiffreeRealisee;     // the figured-bass staves are realised; clear: rebuilt at the end of updates
   int32_t anticipation;              // lead of the early notes from the play start, 5 ms units

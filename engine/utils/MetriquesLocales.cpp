@@ -133,6 +133,11 @@ void ClearLocalMetricKind(PartitionHandle score, int16_t kind) {
 
 void EffaceValeursItemsMesure(PartitionHandle score, int16_t letter) { ClearLocalMetricKind(score, letter); }
 
+void RemoveLocalMetricKind(PorteeHandle staff, int16_t kind) {
+  if (Valide(staff) && (*staff)->eventTable != nullptr)
+    FiltreMl(staff, [kind](const EntreeTableEvenements& e) { return e.a != kind; });
+}
+
 void PurgeZeroLocalMetrics(PorteeHandle staff) {
   if (Valide(staff)) FiltreMl(staff, [](const EntreeTableEvenements& e) { return e.c != 0; });
 }

@@ -19,6 +19,8 @@ int32_t CountLocalMetrics(PorteeHandle staff);
 bool HasLocalMetrics(PartitionHandle score);
 // Every record of the kind on every staff gets the value 0 (the records stay).
 void ClearLocalMetricKind(PartitionHandle score, int16_t kind);
+// Removes every record of the kind, the others kept in order.
+void RemoveLocalMetricKind(PorteeHandle staff, int16_t kind);
 // Removes the records of value 0, the others kept in order (the table stays, maybe empty).
 void PurgeZeroLocalMetrics(PorteeHandle staff);
 void PurgeZeroLocalMetricsScore(PartitionHandle score);

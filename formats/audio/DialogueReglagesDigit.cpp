@@ -10,6 +10,7 @@
 #include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
 #include "engine/synth/Synthe.h"
+#include "engine/tools/dialogs/Dialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -158,10 +159,18 @@ void ChoisitNbBits(ReglagesDigit* record) {
 void ChoisitDispositionHP(ReglagesDigit* record) {
   ReglagesDigit* r = Record(record);
   const int16_t courante = static_cast<int16_t>(r->stereo == 0 ? 1 : 2);
-  const int16_t choix = PopupDialogue(kListeDispositions, courante, 0x3);
-  // Least form: the entry past the table (the speaker-mask dialog) is never enabled.
-  if (choix < 1 || choix > kNbDispositions) return;
-  r->SpeakerMask = kDispositions[choix - 1];
+  // The entry past the table edits the mask speaker by speaker.
+  const int16_t choix = PopupDialogue(kListeDispositions, courante, 0x3 | (1u << kNbDispositions));
+  if (choix == kNbDispositions + 1) {
+    // No speaker at all is no layout: the mask stays.
+    const uint32_t masque = SpeakerLayoutDialog(r->SpeakerMask);
+    if (masque == 0) return;
+    r->SpeakerMask = masque;
+  } else if (choix >= 1 && choix <= kNbDispositions) {
+    r->SpeakerMask = kDispositions[choix - 1];
+  } else {
+    return;
+  }
   CanauxSelonMasque(r);
 }
 

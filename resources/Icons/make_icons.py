@@ -4,7 +4,7 @@ page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the objects palette's buttons 188 to 192 and 197 to 199, the tablature palette's kinds 1117 to 1119 and breath directions 910 and 911, the palette launcher's pictures 6000 to 6033, the mixing console's family icons 3000 to 3009 and its
-general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312, the solo staves dialog's buttons 630 to 634) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
 import os
@@ -1035,6 +1035,35 @@ def swing_icon(kind):
     return fn
 
 
+# The solo staves dialog's buttons, 24 x 24: 630 play (a green triangle), 631 forward and 632
+# rewind (two triangles), 633 stop (a square) and 634 the solo mode (one head among grey ones).
+def solo_icon(kind):
+    green, dark, grey = (20, 150, 40, 255), (50, 50, 50, 255), (170, 170, 170, 255)
+
+    def triangle(x, y, x0, x1, cy, half, right=True):
+        if not x0 <= x <= x1:
+            return False
+        t = (x - x0) / float(x1 - x0) if right else (x1 - x) / float(x1 - x0)
+        return abs(y + 0.5 - cy) <= half * (1 - t)
+
+    def head(x, y, cx, cy):
+        return ((x + 0.5 - cx) / 3.5) ** 2 + ((y + 0.5 - cy) / 2.5) ** 2 <= 1
+
+    def fn(x, y):
+        if kind == 630:
+            return green if triangle(x, y, 7, 18, 12, 7) else CLEAR
+        if kind == 631:
+            return dark if triangle(x, y, 3, 11, 12, 6) or triangle(x, y, 12, 20, 12, 6) else CLEAR
+        if kind == 632:
+            return dark if triangle(x, y, 3, 11, 12, 6, False) or triangle(x, y, 12, 20, 12, 6, False) else CLEAR
+        if kind == 633:
+            return dark if 7 <= x <= 16 and 7 <= y <= 16 else CLEAR
+        if head(x, y, 12, 16) or (abs(x - 15) <= 0.5 and 4 <= y <= 15):
+            return dark
+        return grey if head(x, y, 5, 19) or head(x, y, 19, 8) else CLEAR
+    return fn
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -1116,6 +1145,8 @@ def main():
     save_families(common)
     for n in range(307, 313):
         save(common, "%d.png" % n, 32, 24, swing_icon(n))
+    for n in range(630, 635):
+        save(common, "%d.png" % n, 24, 24, solo_icon(n))
 
 
 if __name__ == "__main__":

@@ -179,6 +179,32 @@ struct Seance {
     return Change([&] { testsupport::Clique(w, titre); }) && Change([&] { testsupport::Clique(w, point); });
   }
 
+  // A menu of the bar, a row opening a submenu and an item of it, by the mouse.
+  bool SousMenu(int16_t menuId, int16_t rangee, int16_t sousId, int16_t item) {
+    testsupport::BarreMenusHorsEcran barre(static_cast<int16_t>(a.width));
+    MenuRef menu = GetMenuHandle(menuId), sous = GetMenuHandle(sousId);
+    if (!barre.ok || menu == nullptr || sous == nullptr) return false;
+    CalcMenuSize(menu);
+    CalcMenuSize(sous);
+    const int16_t haut = GetMBarHeight();
+    const Rect r1 = GetMenuItemRecord(menu, rangee)->itemRect;
+    const Rect r2 = GetMenuItemRecord(sous, item)->itemRect;
+    const int hauteurSous = GetMenuItemRecord(sous, CountMenuItems(sous))->itemRect.bottom;
+    const int x1 = menu->titleRect.left, y1 = haut;
+    const int x2 = x1 + r1.right, y2 = std::min(y1 + r1.top, a.height - hauteurSous);
+    const std::string fenetre = std::to_string(w);
+    auto va = [&](int x, int y) {
+      testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(x), std::to_string(y)});
+      AttendStable(2000);
+    };
+    const Point titre{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
+    if (!Change([&] { testsupport::Clique(w, titre); })) return false;
+    va(x1 + 24, y1 + (r1.top + r1.bottom) / 2);
+    va(x2 + 24, y1 + (r1.top + r1.bottom) / 2);
+    va(x2 + 24, y2 + (r2.top + r2.bottom) / 2);
+    return Clic(Point{static_cast<int16_t>(y2 + (r2.top + r2.bottom) / 2), static_cast<int16_t>(x2 + 24)});
+  }
+
   // A menu of the bar, a row opening a submenu, a row of it opening another, and an item of that
   // one, by the mouse: each pane opens at the row that opens it.
   bool SousSousMenu(int16_t menuId, int16_t rangee1, int16_t sousId, int16_t rangee2, int16_t sousSousId,

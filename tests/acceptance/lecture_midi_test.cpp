@@ -246,6 +246,10 @@ TEST_F(Acceptance, AMidiScorePlaysFromTheSpaceBarAndFromTheScoreMenu) {
     else
       ASSERT_TRUE(s.Menu(kMenuPartition, kItemJouer));
     ASSERT_TRUE(testsupport::AttendQue([&] { return AUnFinDeJeu(capture); }, 15000)) << "the play never ended";
+    // Score > Play plays under the solo staves dialog: Escape closes it.
+    if (fois == 1) {
+      ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "no solo staves dialog to close";
+    }
     const Image apres = s.AttendStable();
     EXPECT_EQ(ColonnesCurseur(avant, apres, 45, 715, 70), 0) << "the cursor is still there once the play has ended";
     if (HasFailure()) s.Garde(apres, "lecture-fin");

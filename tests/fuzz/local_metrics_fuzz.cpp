@@ -1,6 +1,6 @@
 // Fuzz entry point of the local-metrics reader: the first byte sets the join flags, the rest is
-// a staff's local-metrics block in a native score file. Once read into a score of 12 measures,
-// the records are one per kind and measure inside the score, and stay inside it through
+// a staff's local-metrics block in a native score file. Once read into a score of 12 measures
+// (the old lyric-line masks converted), the records are one per kind and measure inside the score, and stay inside it through
 // measures inserted and deleted and the move of their common part into the staff.
 #include <algorithm>
 #include <cstddef>
@@ -8,6 +8,8 @@
 #include <set>
 #include <utility>
 
+#include "engine/editing/Editing.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
 #include "fuzz/FuzzScore.h"
@@ -43,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RestaureFlux();
   BorneLocalMetrics(f.score);
   VerifieMetriques(f.score);
+  // The old lyric-line masks become hidden lines, then go.
+  ConvertLyricLineMetrics(f.score);
+  RemoveLocalMetricKind(a, 'L');
+  FUZZ_CHECK(GetMeasureEventValue(a, 'L', 0, 11) == 0);
+  VerifieMetriques(f.score);
   // Measures inserted at a place of the score (12 at most, after the last), then deleted there.
   const int16_t at = static_cast<int16_t>(std::min(data[0] >> 4, 12)), n = static_cast<int16_t>(1 + ((data[0] >> 1) & 7));
   (*f.score)->measureCount = static_cast<int16_t>(12 + n);
@@ -58,5 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VerifieMetriques(f.score);
   DisposeLocalMetrics(a);
   DisposeLocalMetrics(b);
+  // The staff settings the hidden lyric lines made.
+  LibereReglagesPortee(a);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
@@ -67,8 +68,6 @@ int16_t ChoisitAccompagnement(PartitionHandle score, Handle list) {
   return n >= 0 && n < NbPlages(list) && AccompagnementPartition(score, PlagesDe(list)[n].key) != nullptr ? 1 : 0;
 }
 
-// Least form: listening to one measure needs the accompaniment staves the generation makes.
-void EcouteMesureAccompagnement(PartitionHandle, int16_t, int16_t, const Rect*) {}
 
 void Actualise(DocumentPartition* doc) {
   InvalideZonePartition(doc, 4);
@@ -344,4 +343,42 @@ int16_t MenuCaseAccompagnement(PartitionHandle score, int32_t point, int32_t ran
   VideListeItemsInactifs();
   if (change) Actualise(doc);
   return change ? 1 : 0;
+}
+
+void EcouteMesureAccompagnement(PartitionHandle score, int16_t line, int16_t measure, const Rect* rect) {
+  if (score == nullptr || GetModeJoue() != 0 || line < 0 || line >= (*score)->accompanimentCount) return;
+  CalculeGrilleAccords(score);
+  if (CreePorteeAccompagnement(score, line, false, true) == nullptr) return;
+  PartitionRecord& p = **score;
+  const int32_t selection[2] = {p.selectionStart, p.selectionEnd};
+  const uint8_t options[2] = {p.playbackOptions[OptionModePlageLecture], p.playbackOptions[OptionBoucleLecture]};
+  const bool boucle = GetBoucleLecture();
+  const int16_t m = std::max<int16_t>(measure, 0);
+  p.selectionStart = GetTempsDebutMesure(score, m);
+  p.selectionEnd = GetTempsDebutMesure(score, m + 1);
+  p.playbackOptions[OptionModePlageLecture] = 1;
+  p.playbackOptions[OptionBoucleLecture] = 1;
+  SetBoucleLecture(true);
+  SetCurseurNum(6);
+  if (DemarreLecturePartition(score, 1)) {
+    StoppeLectureAuCurseur();
+    Point souris{};
+    while (StillDownWait(&souris)) {
+      // Out of the cell the measure plays to its end once more.
+      if (rect != nullptr && !PtInRect(souris, rect) && GetBoucleLecture()) {
+        SetBoucleLecture(false);
+        (*score)->playbackOptions[OptionBoucleLecture] = 0;
+        MajBoucleLecture(score);
+      }
+      IdleLecture();
+    }
+    StoppeLecture(1, 0);
+  }
+  (*score)->selectionStart = selection[0];
+  (*score)->selectionEnd = selection[1];
+  (*score)->playbackOptions[OptionModePlageLecture] = options[0];
+  (*score)->playbackOptions[OptionBoucleLecture] = options[1];
+  SetBoucleLecture(boucle);
+  SetCurseurNum(5);
+  SupprimePorteesGenerees(score);
 }

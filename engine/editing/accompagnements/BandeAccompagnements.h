@@ -46,6 +46,10 @@ int16_t DessineMatriceAccompagnements(DocumentPartition* doc, bool header, int32
 void ClicBandeAccompagnements(DocumentPartition* doc, int32_t point);
 void RedimensionneBandeAccompagnements(DocumentPartition* doc, int32_t point);
 void PopupBandeAccompagnements(DocumentPartition* doc, int32_t point);
+// Plays measure `measure` of accompaniment `line` alone, over and over while the mouse button is
+// held (the last time once it leaves `rect`, when given); a staff made for it goes after, and
+// the score's selection and play settings come back. Nothing while the score plays.
+void EcouteMesureAccompagnement(PartitionHandle score, int16_t line, int16_t measure, const Rect* rect);
 // The popup of range `range` at the point; 1 when something changed.
 int16_t MenuCaseAccompagnement(PartitionHandle score, int32_t point, int32_t range);
 

@@ -1,15 +1,18 @@
 // Property dialogs of a score: its views and their settings, a staff's singing voice, the chord
-// dialog and the object list.
+// dialog, the object list, the solo staves and the speaker layout.
 //
 // Public headers of engine/tools/dialogs/:
 //   Dialogues.h
 #pragma once
 
-#include "engine/tools/dialogs/DialogueAccord.h"
+// Property dialogs of a score: its views and their settings, a staff's singing voice, the chord
+// dialog, the object list, the solo staves and the speaker layout.
 #include "engine/tools/dialogs/DialogueDiagramme.h"
 #include "engine/tools/dialogs/DialogueVoixChant.h"
+#include "engine/tools/dialogs/DispositionHautParleurs.h"
 #include "engine/tools/dialogs/DialogueVues.h"
 #include "engine/tools/dialogs/ListeObjets.h"
+#include "engine/tools/dialogs/SoloPortees.h"
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/tools/dialogs/DialogueAccord.h"

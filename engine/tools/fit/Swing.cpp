@@ -14,6 +14,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ int32_t SwingEvenement(PorteeHandle staff, int32_t n, void* value, uint8_t* flag
   if (kind == 3 || kind == 4 || kind == 10) return 0;
   const int64_t dansMesure = GetDecalageMesure(v->score, staff, n);
   int64_t decalage = Multiple(dansMesure + kCroche) ? v->swing : 0;
-  decalage += std::llabs((static_cast<int64_t>(std::rand() & 0x7FFF) * v->ecart) / 0x7FFF);
+  // The toolkit's seeded generator: a seed set before gives the same spread every time.
+  decalage += std::llabs((static_cast<int64_t>(Random() & 0x7FFF) * v->ecart) / 0x7FFF);
   EvenementRecord& e = acces_evenements::Evts(staff)[n];
   e.startDelay = static_cast<float>(decalage);
   const int64_t d = e.duration;
@@ -78,6 +80,26 @@ int32_t SwingEvenement(PorteeHandle staff, int32_t n, void* value, uint8_t* flag
     e.playedLength = static_cast<float>((w * 100) / d + 100);
   }
   return 0;
+}
+
+int32_t AnnuleSwingEvenement(PorteeHandle staff, int32_t n, void*, uint8_t* flag) {
+  if (flag != nullptr) *flag = 0;
+  if (staff == nullptr || n < 0 || n >= acces_evenements::Nb(staff)) return 0;
+  EngineMarkPartSungDirty(staff);
+  EvenementRecord& e = acces_evenements::Evts(staff)[n];
+  e.playedLength = 100.0f;
+  e.startDelay = 0.0f;
+  return 0;
+}
+
+int32_t CommandeSansSwing(PartitionHandle score) {
+  if (score == nullptr) return 1;
+  DebutBlocageMaj(score);
+  ForEachSelectedSymbol(score, AnnuleSwingEvenement, nullptr, nullptr, 0, nullptr);
+  FinBlocageMaj(score);
+  if ((*score)->document != nullptr) InvalideZonePartition((*score)->document, 1);
+  EngineActiveDocument(nullptr, nullptr);
+  return 1;
 }
 
 int32_t HumaniseSelectionScore(PartitionHandle score, int32_t swingPercent, int32_t spread) {

@@ -18,6 +18,11 @@ struct ValeurSwing {
 // random part within the spread; the played length keeps the written end, or reaches the next
 // delayed eighth. Staves of kinds 3, 4 and 10 are left alone. Clears the flag when given; 0.
 int32_t SwingEvenement(PorteeHandle staff, int32_t n, void* value, uint8_t* flag);
+// The event plays as written again: played length 100, offset 0; clears the flag. 0.
+int32_t AnnuleSwingEvenement(PorteeHandle staff, int32_t n, void* value, uint8_t* flag);
+// AnnuleSwingEvenement on every selected event inside a deferred-update block, then the score
+// area redrawn. 1.
+int32_t CommandeSansSwing(PartitionHandle score);
 // The event's start tick less the start of its measure.
 int32_t GetDecalageMesure(PartitionHandle score, PorteeHandle staff, int32_t n);
 // Applies SwingEvenement (swing percent x 128 / 100, spread) to every selected event inside a

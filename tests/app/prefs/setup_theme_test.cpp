@@ -20,7 +20,10 @@
 #include "support/ScoreHelpers.h"
 #include "support/DossierUtilisateur.h"
 #include "support/TempFolder.h"
+#include "toolkit/collections/IxelCollections.h"
 #include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/windows/IxelWindowDef.h"
+#include <fstream>
 
 namespace {
 
@@ -166,6 +169,70 @@ TEST_F(SetupThemeFichier, HelpSwitchesSaveEachTime) {
   EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes + 5);
   // The help palette's window goes before the resets free what it was made from.
   FermePaletteId(6007, false);
+}
+
+// The record written over a theme: with no picture, no font and no tint only the transparencies
+// ('ttra', each class's record with its value times 10) and the two 'tval' values; each set
+// field then adds its own items, the others keep the theme's.
+TEST_F(SetupThemeFichier, ThePreferencesWriteTheirItemsOverTheTheme) {
+  Collection theme = NewCollection();
+  const WindowTransitionRecord propre{3, 0, 150, 4, 0, 250, 75, 9};
+  AddCollectionItem(theme, FourCC("ttra"), 11, sizeof propre, &propre);
+  Lit("TRPP 7\nTRPM 5\nTRPA 2\nTRSP 40\nAFNT 0\n");
+  EcritPreferencesTheme(theme);
+  EXPECT_EQ(CountCollectionTags(theme), 2);
+  EXPECT_EQ(CountTaggedCollectionItems(theme, FourCC("ttra")), 7);
+  EXPECT_EQ(CountTaggedCollectionItems(theme, FourCC("tval")), 2);
+  auto transparence = [&](int32_t classe) {
+    WindowTransitionRecord r{};
+    int32_t size = sizeof r;
+    EXPECT_EQ(GetCollectionItem(theme, FourCC("ttra"), classe, &size, &r), noErr) << classe;
+    return r;
+  };
+  const std::pair<int32_t, int16_t> attendues[] = {{105, 70}, {10, 50}, {11, 50}, {12, 50}, {13, 50}, {101, 20}, {102, 20}};
+  for (const auto& [classe, valeur] : attendues) EXPECT_EQ(transparence(classe).effectValue, valeur) << classe;
+  // The theme's own record keeps its other fields.
+  const WindowTransitionRecord onze = transparence(11);
+  EXPECT_EQ(onze.openKind, 3);
+  EXPECT_EQ(onze.closeSpeed, 250);
+  EXPECT_EQ(onze.effectParam, 9);
+  auto valeur = [&](int32_t id) {
+    int16_t v = -1;
+    int32_t size = sizeof v;
+    GetCollectionItem(theme, FourCC("tval"), id, &size, &v);
+    return v;
+  };
+  EXPECT_EQ(valeur(2), 40);
+  EXPECT_EQ(valeur(4), 0);
+
+  // A picture, a full-screen flag, two fonts and a tint.
+  testsupport::TempFolder dossier;
+  const std::string image = dossier.File("fond.png");
+  std::ofstream(image, std::ios::binary) << "PNGBYTES";
+  ResetThemeSetup();
+  Lit("DSFI " + image + "\nFSCR 3\nPOLI 01 Liberation Sans,11,bold\nJAPF 06 Other,9,plain\nCLRT 1 2 3\n");
+  EcritPreferencesTheme(theme);
+  char texte[256] = "";
+  int32_t size = sizeof texte;
+  ASSERT_EQ(GetCollectionItem(theme, FourCC("thst"), 1, &size, texte), noErr);
+  EXPECT_EQ(size, static_cast<int32_t>(image.size() + 1));
+  EXPECT_EQ(std::string(texte), image);
+  size = sizeof texte;
+  ASSERT_EQ(GetCollectionItem(theme, FourCC("tpct"), 0, &size, texte), noErr);
+  EXPECT_EQ(std::string(texte, static_cast<size_t>(size)), "PNGBYTES");
+  EXPECT_EQ(valeur(0), 1);
+  EXPECT_EQ(CountTaggedCollectionItems(theme, FourCC("font")), 2);
+  size = sizeof texte;
+  ASSERT_EQ(GetCollectionItem(theme, FourCC("font"), 100, &size, texte), noErr);
+  EXPECT_STREQ(texte, "Liberation Sans,11,bold");
+  size = sizeof texte;
+  ASSERT_EQ(GetCollectionItem(theme, FourCC("font"), 258, &size, texte), noErr);
+  EXPECT_STREQ(texte, "Other,9,plain");
+  uint16_t rgb[3] = {};
+  size = sizeof rgb;
+  ASSERT_EQ(GetCollectionItem(theme, FourCC("rgbc"), 0, &size, rgb), noErr);
+  EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 6);
+  DisposeCollection(theme);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Fonds.h"
+#include "engine/language/Language.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/resources/IxelResources.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"
@@ -101,6 +104,22 @@ TEST(Fonds, ColourSwatchesFillThePopupContentOnly) {
   EXPECT_EQ(FondPixel(port.get(), 40, 20), Palette(5));
   EXPECT_NE(FondPixel(port.get(), static_cast<int16_t>(content.right + 2), 20), Palette(5));
   DisposeDialog(d);
+}
+
+// A swatch without colour is labelled with the message that also heads the font popups: in both
+// languages it says "none" and names no font (it read "No font" on colour swatches).
+TEST(Fonds, TheNoneLabelOfASwatchNamesNoFont) {
+  struct Langue {
+    const char* fichier;
+    const char* texte;
+  } const langues[] = {{"/resources/Tessaro.rsr", "None"}, {"/resources/Francais.rsr", "Aucune"}};
+  for (const Langue& l : langues) {
+    const int16_t ref = OpenResFile((testsupport::BinaryDir() + l.fichier).c_str());
+    ASSERT_GT(ref, 0) << l.fichier;
+    UseResFile(ref);
+    EXPECT_STREQ(GetChaineMessage(257), l.texte) << l.fichier;
+    CloseResFile(ref);
+  }
 }
 
 // The desk's picture and a pattern fill their rectangle within the clip in force: a partial

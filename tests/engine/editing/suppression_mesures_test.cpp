@@ -2,6 +2,9 @@
 
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/Editing.h"
+#include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
@@ -24,7 +27,8 @@ TEST_F(SuppressionMesures, StaffSettingsFollowWhenAsked) {
 namespace {
 
 // A document's score of 10 measures with two staves of one quarter per measure (pitch 60 + the
-// measure), an effect object and a curve point in measures 2, 5 and 8 of the first staff.
+// measure), an effect object, a curve point, a chord diagram and a graphic object in measures 2,
+// 5 and 8 of the first staff.
 class SuppressionPartition : public ::testing::Test {
  protected:
   DocumentPartition* doc = nullptr;
@@ -48,6 +52,14 @@ class SuppressionPartition : public ::testing::Test {
       GetFX(a, k)->AreaLeft = m * testsupport::kRonde;
       GetFX(a, k)->AreaRight = m * testsupport::kRonde + testsupport::kNoire;
       AjoutePointCourbe(a, courbe, m * testsupport::kRonde, static_cast<int16_t>(10 * m), 0);
+      const int16_t dg = AjouteDiagramme(a);
+      ASSERT_GE(dg, 0);
+      GetDiagrammePorteeObjet(a, dg)->AreaLeft = m * testsupport::kRonde;
+      GetDiagrammePorteeObjet(a, dg)->AreaRight = m * testsupport::kRonde + testsupport::kNoire;
+      const int16_t g = AjouteGraphiquePortee(a);
+      ASSERT_GE(g, 0);
+      GetGraphiquePortee(a, g)->left = m * testsupport::kRonde;
+      GetGraphiquePortee(a, g)->right = m * testsupport::kRonde + testsupport::kNoire;
     }
     (*score)->firstSelectedStaff = 0;
     (*score)->lastSelectedStaff = 0;
@@ -69,6 +81,17 @@ class SuppressionPartition : public ::testing::Test {
   std::vector<int> DebutsFX(PorteeHandle s) {
     std::vector<int> v;
     for (int16_t i = 0; i < NbFX(s); ++i) v.push_back(GetFX(s, i)->AreaLeft / testsupport::kRonde);
+    return v;
+  }
+  // Start measures of the staff's chord diagrams and graphic objects.
+  std::vector<int> DebutsDiagrammes(PorteeHandle s) {
+    std::vector<int> v;
+    for (int16_t i = 0; i < NbDiagrammes(s); ++i) v.push_back(GetDiagrammePorteeObjet(s, i)->AreaLeft / testsupport::kRonde);
+    return v;
+  }
+  std::vector<int> DebutsGraphiques(PorteeHandle s) {
+    std::vector<int> v;
+    for (int16_t i = 0; i < NbGraphiquesPortee(s); ++i) v.push_back(GetGraphiquePortee(s, i)->left / testsupport::kRonde);
     return v;
   }
   std::vector<int> PointsCourbe(PorteeHandle s) {
@@ -94,6 +117,8 @@ TEST_F(SuppressionPartition, TheObjectsAfterTheRunMoveWithTheirBarsAndThoseInsid
   // value at the run's end (60, between 50 and 80) where the run began.
   EXPECT_EQ(DebutsFX(a), (std::vector<int>{2, 6}));
   EXPECT_EQ(PointsCourbe(a), (std::vector<int>{220, 460, 680}));
+  EXPECT_EQ(DebutsDiagrammes(a), (std::vector<int>{2, 6}));
+  EXPECT_EQ(DebutsGraphiques(a), (std::vector<int>{2, 6}));
   // The play start moves back with its bar.
   EXPECT_EQ((*score)->playStartMeasure, 5);
   // Inside the run it becomes 0.
@@ -126,6 +151,8 @@ TEST_F(SuppressionPartition, OnlyTheStavesOutsideTheSelectedRangeLoseTheirNotesW
   EXPECT_EQ(Notes(a).size(), 10u);
   EXPECT_EQ(Notes(a)[1], (std::pair<int, int>{61, 1}));
   EXPECT_EQ(NbFX(a), 3);
+  EXPECT_EQ(DebutsDiagrammes(a), (std::vector<int>{2, 5, 8}));
+  EXPECT_EQ(DebutsGraphiques(a), (std::vector<int>{2, 5, 8}));
   EXPECT_EQ(Notes(b).size(), 9u);
   EXPECT_EQ(Notes(b)[1], (std::pair<int, int>{42, 1}));
 }

@@ -1542,4 +1542,29 @@ TEST_F(DocumentFichier, LocalMetricsComeBackFromASavedScoreWithinItsMeasures) {
   EXPECT_EQ(CountLocalMetrics((*lu->currentScore)->staves[1]), 0);
 }
 
+// An old file's lyric-line masks (local metric 'L'): each run of measures with a mask hides the
+// lines its bits name over the run, and no mask is left after the load.
+TEST_F(DocumentFichier, OldLyricLineMasksBecomeHiddenLyricLinesAtLoad) {
+  DocumentPartition* d = Nouveau();
+  PartitionHandle a = d->currentScore;
+  PorteeHandle s1 = PorteeNotes(a, {60, 62, 64, 65, 67, 69, 71, 72});
+  (*a)->measureCount = std::max<int16_t>((*a)->measureCount, 5);
+  ASSERT_TRUE(SetMeasureEventValue(s1, 'L', 1, 2, 0x2));
+  ASSERT_TRUE(SetMeasureEventValue(s1, 'L', 4, 4, 0x1));
+  ASSERT_TRUE(SetMeasureEventValue(s1, 'H', 3, 3, 4));
+  DocumentPartition* lu = Charge(Sauve(d, false));
+  ASSERT_NE(lu, nullptr);
+  PorteeHandle r1 = (*lu->currentScore)->staves[0];
+  EXPECT_EQ(CountLocalMetrics(r1), 1);
+  EXPECT_EQ(GetMeasureEventValue(r1, 'H', 3, 3), 4);
+  // Pass 1 has no line in measures 1 and 2, pass 0 none in measure 4; the others keep theirs.
+  const int16_t attendu[5][2] = {{0, 1}, {0, -1}, {0, -1}, {0, 1}, {-1, 0}};
+  for (int16_t m = 0; m < 5; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(GetLignePassageParoles(r1, m, 0) < 0, attendu[m][0] < 0);
+    EXPECT_EQ(GetLignePassageParoles(r1, m, 1) < 0, attendu[m][1] < 0);
+  }
+  EXPECT_GE(GetLignePassageParoles(r1, 0, 1), 0);
+}
+
 }  // namespace

@@ -1443,7 +1443,8 @@ TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying
   AttendCalme(w);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_split_panes", CaptureDocument(w), 8, 400));
 
-  PointMenu jouer{1004, 17};
+  // Score > Play or stop (Score > Play opens the solo staves dialog over the panes).
+  PointMenu jouer{1004, 19};
   RectanglesTitres(largeur, nullptr, nullptr, &jouer);
   Clique(w, jouer.titre);
   Clique(w, jouer.point);

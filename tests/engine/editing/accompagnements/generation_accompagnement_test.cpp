@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/chords/Chords.h"
@@ -395,6 +396,46 @@ TEST_F(Generation, APlayedScoreSoundsItsAccompanimentAndKeepsNoGeneratedStaffAft
   StoppeLecture(0, 0);
   EXPECT_EQ(NbOrigine(2), 0);
   EXPECT_EQ(Acc(0).generatedStaff, -1);
+}
+
+// The band's preview of one measure plays that measure of the line alone, then the staff made
+// for it goes and the score's selection and play settings are as before; nothing while the
+// score plays.
+TEST_F(Generation, TheBandsPreviewPlaysOneMeasureOfTheLineAndLeavesTheScoreAsItWas) {
+  Ligne(-2, 0, 0, 3);
+  for (int16_t m = 0; m < 4; ++m) Accords(m, {"C"});
+  (*score)->selectionStart = 7;
+  (*score)->selectionEnd = 9;
+  (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  (*score)->playbackOptions[OptionBoucleLecture] = 0;
+  const int16_t portees = (*score)->staffCount;
+  VideJournalLecteur();
+  // Held in the cell, then out of it.
+  const Rect cellule{0, 0, 20, 40};
+  const Point souris[] = {{5, 5}, {5, 80}};
+  SetSuiviSouris(souris, 2);
+  EcouteMesureAccompagnement(score, 0, 2, &cellule);
+  SetSuiviSouris(nullptr, 0);
+  const std::string journal = GetJournalLecteur();
+  EXPECT_NE(journal.find("DemarreLecturePartition"), std::string::npos) << journal;
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+  EXPECT_EQ((*score)->staffCount, portees);
+  EXPECT_EQ(NbOrigine(2), 0);
+  EXPECT_EQ(Acc(0).generatedStaff, -1);
+  EXPECT_EQ((*score)->selectionStart, 7);
+  EXPECT_EQ((*score)->selectionEnd, 9);
+  EXPECT_EQ((*score)->playbackOptions[OptionModePlageLecture], 0);
+  EXPECT_EQ((*score)->playbackOptions[OptionBoucleLecture], 0);
+  EXPECT_FALSE(GetBoucleLecture());
+
+  // A line that does not exist, or a play going on: nothing starts.
+  VideJournalLecteur();
+  EcouteMesureAccompagnement(score, 5, 0, nullptr);
+  SetModeJoue(1);
+  EcouteMesureAccompagnement(score, 0, 0, nullptr);
+  SetModeJoue(0);
+  EXPECT_EQ(std::string(GetJournalLecteur()).find("DemarreLecturePartition"), std::string::npos);
+  EXPECT_EQ((*score)->staffCount, portees);
 }
 
 }  // namespace

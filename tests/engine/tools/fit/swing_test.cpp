@@ -16,6 +16,7 @@
 #include "support/DialogScript.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
 namespace t_swing {
@@ -125,6 +126,38 @@ TEST_F(SwingTest, TheSelectionSwingsWithinTheSpreadAndTheRestStays) {
     }
   }
   EXPECT_EQ(notes, 4);
+}
+
+// The spread comes from the toolkit's seeded generator: one seed, one spread. The strict-timing
+// command then gives every selected event the new event's 100 and 0, the others keep theirs.
+TEST_F(SwingTest, ASeededSpreadRepeatsAndTheStrictTimingCommandUndoesIt) {
+  PorteeHandle s = Portee({{0, kCroche}, {kCroche, kCroche}, {kNoire, kCroche}, {kNoire + kCroche, kCroche},
+                           {kMesure, kCroche}, {kMesure + kCroche, kCroche}});
+  auto decalages = [&] {
+    std::vector<float> v;
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) v.push_back(Ev(s, i).startDelay);
+    return v;
+  };
+  SetScoreSelection(doc, 0, 0, 2 * kMesure, 0, 0);
+  SetRandomSeed(1234);
+  HumaniseSelectionScore(score, 0, 100);
+  const std::vector<float> premier = decalages();
+  SetRandomSeed(1234);
+  HumaniseSelectionScore(score, 0, 100);
+  EXPECT_EQ(decalages(), premier);
+  EXPECT_NE(std::count(premier.begin(), premier.end(), 0.0f), static_cast<long>(premier.size()));
+
+  SetScoreSelection(doc, 0, 0, kMesure, 0, 0);
+  EXPECT_EQ(CommandeSansSwing(score), 1);
+  for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+    SCOPED_TRACE(i);
+    if (GetDebutEvenement(s, i) < kMesure) {
+      EXPECT_EQ(Ev(s, i).startDelay, 0.0f);
+      EXPECT_EQ(Ev(s, i).playedLength, 100.0f);
+    } else {
+      EXPECT_EQ(Ev(s, i).startDelay, premier[static_cast<size_t>(i)]);
+    }
+  }
 }
 
 // The presets set the swing knob; OK keeps both knobs for the next opening, Cancel keeps nothing.
