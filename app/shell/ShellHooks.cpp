@@ -51,6 +51,7 @@
 #include "toolkit/menus/IxelMenuTracking.h"
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
+#include "app/shell/DialogueOrgue.h"
 #include "app/shell/Shell.h"
 #include "app/shell/CotesPage.h"
 #include "app/shell/CourrierSupport.h"
@@ -381,6 +382,7 @@ void InstallShellHooks() {
   InstalleFichiersTablature();
   InstalleFichiersMsf();
   InstalleFichiersCmf();
+  InstalleCommandesOrgue();
   InstalleIndexPartitions();
   InstalleExportTablaturePortee();
   InstalleRenduAudio();
