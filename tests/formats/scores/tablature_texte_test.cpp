@@ -6,6 +6,7 @@
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/editing/ActionsMesure.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Observateurs.h"
@@ -209,6 +210,39 @@ struct NoteTab {
 };
 std::ostream& operator<<(std::ostream& o, const NoteTab& n) {
   return o << "{" << n.pitch << "," << n.start << "," << n.string << "," << n.fret << "}";
+}
+
+// The only fretted staff is taken at once; with several, the dialog's choice, null on Cancel.
+TEST_F(TablatureTexte, SeveralFrettedStavesAreChosenInTheDialog) {
+  static int demandes = 0;
+  static int reponse = 0;
+  demandes = 0;
+  const DialogHooks avant = GetDialogHooks();
+  DialogHooks h = avant;
+  h.choixPorteeTablature = [](DocumentPartition* d, bool (*filter)(PorteeHandle), PorteeHandle* chosen) {
+    ++demandes;
+    if (reponse < 0) return false;
+    PartitionHandle s = d->currentScore;
+    int n = 0;
+    for (int16_t i = 0; i < (*s)->staffCount; ++i)
+      if (filter((*s)->staves[i]) && n++ == reponse) *chosen = (*s)->staves[i];
+    return true;
+  };
+  InstallDialogHooks(h);
+  CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  EXPECT_EQ(ChoisitPorteeTablature(doc), staff);
+  EXPECT_EQ(demandes, 0);
+  PorteeHandle seconde = CreePorteeAvecClef(score, TypePorteeTablature, 1, false);
+  ASSERT_NE(seconde, nullptr);
+  EXPECT_EQ(NbPorteesTablature(doc), 2);
+  reponse = 1;
+  EXPECT_EQ(ChoisitPorteeTablature(doc), seconde);
+  EXPECT_EQ(demandes, 1) << "the notation staff is not offered";
+  reponse = -1;
+  EXPECT_EQ(ChoisitPorteeTablature(doc), nullptr);
+  InstallDialogHooks(DialogHooks{});
+  EXPECT_EQ(ChoisitPorteeTablature(doc), staff) << "without the shell: the first";
+  InstallDialogHooks(avant);
 }
 
 class ImportTablature : public TablatureTexte {
