@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/palettes/Dock.h"
+#include "formats/scores/RobotQuintle.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
@@ -190,6 +191,7 @@ bool LitLigneCommande(int argc, char** argv) {
   SwitchLanguage(1);
   SetModeQuintle(true);
   gDemarrage.numeroQuintle = argc > 2 && argv[2] ? static_cast<int32_t>(std::strtol(argv[2], nullptr, 10)) : 0;
+  SetIntervalleQuintle(gDemarrage.numeroQuintle);
   return true;
 }
 

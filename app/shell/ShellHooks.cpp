@@ -52,6 +52,7 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/DialogueOrgue.h"
+#include "formats/scores/RobotQuintle.h"
 #include "app/shell/Shell.h"
 #include "app/shell/CotesPage.h"
 #include "app/shell/CourrierSupport.h"
@@ -383,6 +384,7 @@ void InstallShellHooks() {
   InstalleFichiersMsf();
   InstalleFichiersCmf();
   InstalleCommandesOrgue();
+  InstalleRobotQuintle();
   InstalleIndexPartitions();
   InstalleExportTablaturePortee();
   InstalleRenduAudio();

@@ -652,6 +652,11 @@ int32_t GetMesureSousLecture() {
 
 // Least form: the idle tasks of the other subsystems (jukebox, albums, palettes, scripts, batch
 //   conversion, online search) are left out; the audio input's delay counts as 0.
+namespace {
+// Installed at start-up, kept across resets.
+void (*gTacheIdle)() = nullptr;
+}  // namespace
+
 void IdleLecture() {
   EtatLecture& e = GetEtatLecture();
   if (e.demarrageEnCours.load()) return;
@@ -692,7 +697,10 @@ void IdleLecture() {
   }
   IdleEcouteNotes();
   ServiceAudio(true);
+  if (gTacheIdle != nullptr) gTacheIdle();
 }
+
+void SetTacheIdleLecture(void (*task)()) { gTacheIdle = task; }
 
 namespace {
 bool gChargementSilencieux = false;
