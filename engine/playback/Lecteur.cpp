@@ -656,9 +656,6 @@ void (*gTacheIdle)() = nullptr;
 }  // namespace
 
 // Least form: the idle tasks of the other subsystems (jukebox, albums, palettes, scripts, batch
-//   conversion, online search) are left out; the audio input's delay counts as 0.
-
-// Least form: the idle tasks of the other subsystems (jukebox, albums, palettes, scripts, batch
 //   conversion) are left out, the online search's indexing robot alone runs (through
 //   `SetTacheIdleLecture`); the audio input's delay counts as 0.
 void IdleLecture() {
