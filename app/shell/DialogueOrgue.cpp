@@ -514,6 +514,7 @@ void ImprimeCartonOrgue(DocumentPartition* doc) {
     while (DialogueOrgue(d, true)) {
       NumeroteEvenementsCarton(d->currentScore);
       PoseEditionApercu(SourisApercuCarton, AnnuleRetoucheTrou);
+      PoseCurseurApercu(CurseurApercuCarton);
       imprime |= DoPrint(d, nullptr, DessinePageCarton, ReglagesImpressionDocument, nullptr, nullptr, nullptr, 1);
       LibereTrousCarton();
     }
