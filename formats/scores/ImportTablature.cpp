@@ -97,13 +97,17 @@ int32_t ClasseNote(const std::string& nom) {
   return (p + 12) % 12;
 }
 
+constexpr int32_t kNeckBasse = 1002;  // the bass neck the install ships
+
 // Default open strings, top line first: the first strings of neck 100 (a bass: five strings or
 // a .btab file) or of neck 0, else the usual tunings.
 void CordesParDefaut(Etat* e) {
   static const int32_t kGuitare[7] = {64, 59, 55, 50, 45, 40, 35};
   static const int32_t kBasse[5] = {43, 38, 33, 28, 23};
   const bool basse = e->cordes == 5 || e->basse;
-  const int32_t index = GetIndexNeck(basse ? 100 : 0);
+  // Necks 0 and 100 when the table has them, else the installed guitar and bass necks.
+  int32_t index = GetIndexNeck(basse ? 100 : 0);
+  if (index < 0) index = GetIndexNeck(basse ? kNeckBasse : kNeckDefaut);
   const NeckRecord* neck = index >= 0 ? GetNeck(index) : nullptr;
   if (neck != nullptr && neck->stringCount > 0) {
     for (int32_t i = 0; i < kCordesMax; ++i)
@@ -517,8 +521,12 @@ int32_t ImporteTablatureAscii(DocumentPartition* doc) {
   if (trouve < 0) {
     std::vector<int16_t> hauteurs(static_cast<size_t>(e.cordes));
     for (int32_t i = 0; i < e.cordes; ++i) hauteurs[static_cast<size_t>(i)] = static_cast<int16_t>(e.hauteurs[i]);
-    const int32_t id = TrouveNeckAccordage(e.cordes, hauteurs.data());
-    if (id != kNeckDefaut) trouve = GetIndexNeck(id);
+    // The default neck's number also means "none": it counts only when its strings match.
+    const int32_t index = GetIndexNeck(TrouveNeckAccordage(e.cordes, hauteurs.data()));
+    const NeckRecord* n = index >= 0 ? GetNeck(index) : nullptr;
+    bool accorde = n != nullptr && n->stringCount == e.cordes;
+    for (int32_t i = 0; accorde && i < e.cordes; ++i) accorde = (n->strings[i].Pch - hauteurs[static_cast<size_t>(i)]) % 12 == 0;
+    if (accorde) trouve = index;
   }
   if (const NeckRecord* n = trouve >= 0 ? GetNeck(trouve) : nullptr) {
     cle = n->ID;

@@ -291,14 +291,14 @@ const char* const kSimple =
 // the one tuned as the block's string names are; a tuning no neck has stays "Custom".
 TEST_F(ImportTablature, TheNeckComesFromTheHeaderOrTheTuning) {
   NeckRecord guitare{};
-  guitare.ID = 0;
+  guitare.ID = kNeckDefaut;
   std::snprintf(guitare.Name, sizeof guitare.Name, "Guitar");
   std::snprintf(guitare.NameFR, sizeof guitare.NameFR, "Guitare");
   guitare.stringCount = 6;
   const int16_t cordes[6] = {64, 59, 55, 50, 45, 40};
   for (int i = 0; i < 6; ++i) guitare.strings[i] = CordeNeck{cordes[i], 24, 0};
   NeckRecord baryton = guitare;
-  baryton.ID = 7;
+  baryton.ID = 1010;
   std::snprintf(baryton.Name, sizeof baryton.Name, "Low guitar");
   std::snprintf(baryton.NameFR, sizeof baryton.NameFR, "Guitare grave");
   for (int i = 0; i < 6; ++i) baryton.strings[i].Pch = static_cast<int16_t>(cordes[i] - 12);
@@ -313,16 +313,16 @@ TEST_F(ImportTablature, TheNeckComesFromTheHeaderOrTheTuning) {
   const std::string reste =
       "B|-----0---|-1-----|\nG|---------|---2---|\nD|-2-------|-------|\nA|---------|-------|\nE|---------|-------|\n";
   const Cas cas[] = {
-      {"", "E|-0---3---|-------|\n", 0, {64, 59, 55, 50, 45, 40}},
-      {"#Neck : low guitar\n", "E|-0---3---|-------|\n", 7, {52, 47, 43, 38, 33, 28}},
-      {"#Neck : Banjo\n", "E|-0---3---|-------|\n", 0, {64, 59, 55, 50, 45, 40}},
+      {"", "E|-0---3---|-------|\n", kNeckDefaut, {64, 59, 55, 50, 45, 40}},
+      {"#Neck : low guitar\n", "E|-0---3---|-------|\n", 1010, {52, 47, 43, 38, 33, 28}},
+      {"#Neck : Banjo\n", "E|-0---3---|-------|\n", kNeckDefaut, {64, 59, 55, 50, 45, 40}},
       {"", "F|-0---3---|-------|\n", kAccordagePersonnalise, {65, 59, 55, 50, 45, 40}},
   };
   for (const Cas& c : cas) {
     ASSERT_EQ(Importe("Song\n" + c.entete + "\n" + c.premiere + reste), 1) << c.entete << c.premiere;
     EXPECT_EQ(Cordes(), c.hauteurs) << c.entete << c.premiere;
     EXPECT_EQ(Frettees(GetPartStaffRecord(staff))->tuningId, c.cle) << c.entete << c.premiere;
-    const std::string nom = c.cle == 7 ? "Low guitar" : c.cle == 0 ? "Guitar" : "Custom";
+    const std::string nom = c.cle == 1010 ? "Low guitar" : c.premiere[0] == 'E' ? "Guitar" : "Custom";
     EXPECT_EQ(std::string(StyledTextPlainPart((*staff)->name)), nom) << c.entete << c.premiere;
   }
   LibereNecks();
