@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   PrendOptionEntreeMidi(&argc, argv);
   PrendOptionSortieMidi(&argc, argv);
   PrendOptionSortieFichier(&argc, argv);
+  PrendOptionQuintle(&argc, argv);
   char path[kIxelPathBufferSize];
   StartSingleInstance(argc, argv, path);
   if (path[0] == 0) return 0;  // the running instance opens the paths

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/palettes/Dock.h"
+#include "formats/scores/RobotQuintle.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
@@ -190,6 +191,7 @@ bool LitLigneCommande(int argc, char** argv) {
   SwitchLanguage(1);
   SetModeQuintle(true);
   gDemarrage.numeroQuintle = argc > 2 && argv[2] ? static_cast<int32_t>(std::strtol(argv[2], nullptr, 10)) : 0;
+  SetIntervalleQuintle(gDemarrage.numeroQuintle);
   return true;
 }
 
@@ -227,6 +229,28 @@ void PrendOptionSortieMidi(int* argc, char** argv) {
   if (sortie.internalName[0] == 0) SetPeripheriqueConfiguration(4, "Tessaro Test:Port 0", "128:0");
 }
 
+namespace {
+// "-quintle" and its number, taken out of the command line before it is handed on.
+char* gArgsQuintle[3] = {nullptr, nullptr, nullptr};
+int gNbArgsQuintle = 0;
+}  // namespace
+
+void PrendOptionQuintle(int* argc, char** argv) {
+  gNbArgsQuintle = 0;
+  if (argc == nullptr || *argc <= 1 || argv == nullptr || argv[1] == nullptr || std::strncmp(argv[1], "-quintle", 8) != 0)
+    return;
+  gArgsQuintle[0] = argv[0];
+  gArgsQuintle[1] = argv[1];
+  int pris = 1;
+  if (*argc > 2 && argv[2] != nullptr && argv[2][0] != 0 && std::strspn(argv[2], "0123456789") == std::strlen(argv[2])) {
+    gArgsQuintle[2] = argv[2];
+    pris = 2;
+  }
+  gNbArgsQuintle = pris + 1;
+  for (int j = 1; j + pris <= *argc; ++j) argv[j] = argv[j + pris];
+  *argc -= pris;
+}
+
 void PrendOptionSortieFichier(int* argc, char** argv) {
   const char* path = PrendOption(argc, argv, kOptionSortieFichier);
   if (path != nullptr && path[0] != 0) SetSortieDigitFichier(path);
@@ -261,7 +285,7 @@ int DemarreApplication(int argc, char** argv) {
   // The run's time counts from its start, not from the machine's.
   StartUsageStats();
   LitInfoGeneralesApplication();
-  bool quintle = LitLigneCommande(argc, argv);
+  bool quintle = gNbArgsQuintle > 0 ? LitLigneCommande(gNbArgsQuintle, gArgsQuintle) : LitLigneCommande(argc, argv);
   if (!quintle && !kiosque) GardeDemarrage();
   if (!kiosque) EcritFichierLienReconnaissance();
   std::atexit(ExitApplication);
@@ -272,6 +296,8 @@ int DemarreApplication(int argc, char** argv) {
 
 void InitToolkitEtMoteur() {
   PrepareAffichage();
+  // The toolkit's own settings file (the online services' server among them) is read from now on.
+  InitPrefFilePath();
   char dossier[kIxelPathBufferSize];
   if (GetApplicationFolder(dossier)) ChangeToFolderPath(dossier);
   int16_t etat = InitDossiersInstallation(gDemarrage.messageDossiers, sizeof gDemarrage.messageDossiers);

@@ -79,6 +79,9 @@ int16_t ChoisitAttente();
 // it was switched on; the number is argv[2] read as a decimal number (0 when none).
 bool LitLigneCommande(int argc, char** argv);
 int32_t GetNumeroQuintle();
+// "-quintle" as the first argument, with its number when one follows, taken out of argv (argc
+// lowered) so that they are not opened as files; LitLigneCommande then reads them.
+void PrendOptionQuintle(int* argc, char** argv);
 // Test runs: "-entreemidi PATH" anywhere on the command line takes the MIDI input of note
 // entry from the bytes appended to that file; both arguments are taken out of argv (argc
 // lowered), so that they are neither opened nor handed to a running instance.

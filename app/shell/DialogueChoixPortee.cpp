@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int16_t kDialogue = 1184, kTitre = 458;
+constexpr int16_t kDialogue = 1184, kDialogueTablature = 1089, kTitre = 458;
 enum : int16_t { kChoixOK = 1, kChoixAnnuler = 2, kChoixListe = 3 };
 
 ListHandle gListeChoix = nullptr;
@@ -35,7 +35,11 @@ void NomLignePortee(PorteeHandle staff, char* out, size_t size) {
   std::snprintf(out, size, "%s", nom.empty() ? "<...>" : nom.c_str());
 }
 
-bool DialogueChoixPortee(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) {
+namespace {
+
+// The list of the staves that pass the filter in dialog `id`; its title message (0: the dialog's own).
+bool ChoixDansDialogue(int16_t id, int16_t titre, DocumentPartition* doc, bool (*filter)(PorteeHandle),
+                       PorteeHandle* chosen) {
   if (doc == nullptr || doc->currentScore == nullptr || chosen == nullptr || gListeChoix != nullptr) return false;
   PartitionHandle score = doc->currentScore;
   std::vector<PorteeHandle> offertes;
@@ -44,9 +48,9 @@ bool DialogueChoixPortee(DocumentPartition* doc, bool (*filter)(PorteeHandle), P
     if (s != nullptr && !(*s)->hidden && (*s)->kind != 4 && (filter == nullptr || filter(s))) offertes.push_back(s);
   }
   if (offertes.empty()) return false;
-  DialogPtr d = OuvreDialog(kDialogue);
+  DialogPtr d = OuvreDialog(id);
   if (d == nullptr) return false;
-  SetWTitleUTF8(&d->window, GetChaineMessage(kTitre));
+  if (titre != 0) SetWTitleUTF8(&d->window, GetChaineMessage(titre));
   SetDialogCancelItem(d, kChoixAnnuler);
   gListeChoix = CreeListeItem(d, kChoixListe, DessineListeChoix, nullptr, nullptr, nullptr, nullptr);
   for (PorteeHandle s : offertes) {
@@ -79,8 +83,19 @@ bool DialogueChoixPortee(DocumentPartition* doc, bool (*filter)(PorteeHandle), P
   return true;
 }
 
+}  // namespace
+
+bool DialogueChoixPortee(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) {
+  return ChoixDansDialogue(kDialogue, kTitre, doc, filter, chosen);
+}
+
+bool DialogueChoixPorteeTablature(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) {
+  return ChoixDansDialogue(kDialogueTablature, 0, doc, filter, chosen);
+}
+
 void InstalleDialogueChoixPortee() {
   DialogHooks h = GetDialogHooks();
   h.choixPortee = DialogueChoixPortee;
+  h.choixPorteeTablature = DialogueChoixPorteeTablature;
   InstallDialogHooks(h);
 }

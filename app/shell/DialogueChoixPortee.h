@@ -6,6 +6,8 @@
 
 // True with the chosen staff; the first row is selected at opening.
 bool DialogueChoixPortee(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen);
+// The same in dialog 1089, for the tablature staff to export.
+bool DialogueChoixPorteeTablature(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen);
 // A staff's row: its name without line ends and spaces around it, "<...>" when empty.
 void NomLignePortee(PorteeHandle staff, char* out, size_t size);
 void InstalleDialogueChoixPortee();

@@ -514,6 +514,7 @@ void ImprimeCartonOrgue(DocumentPartition* doc) {
     while (DialogueOrgue(d, true)) {
       NumeroteEvenementsCarton(d->currentScore);
       PoseEditionApercu(SourisApercuCarton, AnnuleRetoucheTrou);
+      PoseCurseurApercu(CurseurApercuCarton);
       imprime |= DoPrint(d, nullptr, DessinePageCarton, ReglagesImpressionDocument, nullptr, nullptr, nullptr, 1);
       LibereTrousCarton();
     }
@@ -563,6 +564,21 @@ int16_t DialogueAdaptation(const std::string& rapport) {
 }
 
 }  // namespace
+
+int32_t VerifieChevauchementsOrgue(DocumentPartition* doc, PorteeHandle) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  VideJournalAdaptationOrgue();
+  return RapportNotesSuperposees(doc->currentScore);
+}
+
+void InstalleCommandesOrgue() {
+  RappelsPianoRoll r = RappelsRoll();
+  r.verifieChevauchements = [](PorteeHandle staff) {
+    PartitionHandle score = staff != nullptr ? (*staff)->score : nullptr;
+    if (score != nullptr) VerifieChevauchementsOrgue((*score)->document, staff);
+  };
+  InstalleRappelsPianoRoll(r);
+}
 
 void AdaptePartitionOrgue(DocumentPartition* doc, PorteeHandle staff) {
   if (doc == nullptr || doc->currentScore == nullptr || !DialogueOrgue(doc, false)) return;

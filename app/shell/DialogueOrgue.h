@@ -45,5 +45,10 @@ void ImprimeCartonOrgue(DocumentPartition* doc);
 // dialog's definition, reported with the transposition that would suit best (dialog 1131), then
 // moved to their pipes or, when no pipe plays them, coloured; one undo step.
 void AdaptePartitionOrgue(DocumentPartition* doc, PorteeHandle staff);
+// The staff menus' report of same-pitch notes that overlap on other staves: each pair written to
+// the program's log (message 655); the count.
+int32_t VerifieChevauchementsOrgue(DocumentPartition* doc, PorteeHandle staff);
+// Installs it as the staff menus' command.
+void InstalleCommandesOrgue();
 // Dialog 1131's item that shows the chosen colour.
 void DessineCouleurChoisie(DialogPtr dialog, int16_t item);

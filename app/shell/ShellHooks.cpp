@@ -51,6 +51,8 @@
 #include "toolkit/menus/IxelMenuTracking.h"
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
+#include "app/shell/DialogueOrgue.h"
+#include "formats/scores/RobotQuintle.h"
 #include "app/shell/Shell.h"
 #include "app/shell/CotesPage.h"
 #include "app/shell/CourrierSupport.h"
@@ -381,6 +383,8 @@ void InstallShellHooks() {
   InstalleFichiersTablature();
   InstalleFichiersMsf();
   InstalleFichiersCmf();
+  InstalleCommandesOrgue();
+  InstalleRobotQuintle();
   InstalleIndexPartitions();
   InstalleExportTablaturePortee();
   InstalleRenduAudio();

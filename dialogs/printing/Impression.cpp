@@ -258,8 +258,12 @@ void PreparePageApercu(DialogPtr d) {
   e.nouvellePage = false;
 }
 
+Point VersPapier(Point p);
+void SuitCurseurApercu(DialogPtr d);
+
 Boolean FiltreApercu(DialogPtr d, EventRecord* event, int16_t* item) {
   EtatApercuImpression& e = EtatApercu();
+  if (event->what != keyDown && event->what != autoKey && event->what != mouseDown) SuitCurseurApercu(d);
   if (event->what == keyDown || event->what == autoKey) {
     const char c = static_cast<char>(event->message & 0xFF);
     if (c == '\r' || c == 3) {
@@ -301,6 +305,8 @@ struct EditionApercu {
   SourisApercuPage souris;
   ToucheApercuPage touche;
   DocumentPartition* doc;
+  CurseurApercuPage curseur;
+  int16_t dernierCurseur;  // the number last set over the page, -1 none
 };
 EditionApercu gEdition{};
 
@@ -318,6 +324,25 @@ Point VersPapier(Point p) {
   const Rect& papier = gContexteApercu.info != nullptr ? gContexteApercu.info->paper : Rect{};
   return Point{Borne16(std::lround((p.v - e.papier.top) * static_cast<double>(e.echelleV)) + int64_t{papier.top}),
                Borne16(std::lround((p.h - e.papier.left) * static_cast<double>(e.echelleH)) + int64_t{papier.left})};
+}
+
+// The editing's cursor while the mouse is over the page shown; the arrow again once it leaves.
+void SuitCurseurApercu(DialogPtr d) {
+  if (gEdition.curseur == nullptr || d == nullptr) return;
+  Point p;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(&d->window.port);
+  GetMouse(&p);
+  SetPort(garde);
+  Rect zone{};
+  GetDialogItemRect(d, kItemApercu, &zone);
+  int16_t n = 0;
+  if (PtInRect(p, &zone))
+    n = gEdition.curseur(gEdition.doc, gContexteApercu.info, VersPapier(p), EtatApercu().page);
+  if (n == gEdition.dernierCurseur) return;
+  gEdition.dernierCurseur = n;
+  SetCurseurNum(n);
 }
 
 bool SuiviSouris(Point* page) {
@@ -551,7 +576,12 @@ Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
 //   (the system's default printer, or an EPS file, which is also where it goes when the system has
 //   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
 void PoseEditionApercu(SourisApercuPage souris, ToucheApercuPage touche) {
-  gEdition = EditionApercu{souris, touche, nullptr};
+  gEdition = EditionApercu{souris, touche, nullptr, gEdition.curseur, -1};
+}
+
+void PoseCurseurApercu(CurseurApercuPage curseur) {
+  gEdition.curseur = curseur;
+  gEdition.dernierCurseur = -1;
 }
 
 // Least form: no print dialog; the preview's rough-print and option boxes change the preview only,

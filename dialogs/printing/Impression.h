@@ -38,6 +38,10 @@ using SourisApercuPage = bool (*)(DocumentPartition* doc, const InfoPapier* info
                                   SuiviSourisApercu suivant);
 using ToucheApercuPage = int32_t (*)(DocumentPartition* doc, int16_t key, bool command);
 void PoseEditionApercu(SourisApercuPage souris, ToucheApercuPage touche);
+// The cursor over the page shown (page coordinates): a cursor number of the program's table, 0
+// the arrow. Set before DoPrint and dropped when it returns, as the editing is.
+using CurseurApercuPage = int16_t (*)(DocumentPartition* doc, const InfoPapier* info, Point page, int32_t number);
+void PoseCurseurApercu(CurseurApercuPage curseur);
 // The number of pages `drawPage` answers for page 9999 (0 when none, or when the paper
 // cannot be drawn into an offscreen).
 int32_t ComptePagesImpression(DocumentPartition* doc, DessinePageImpression drawPage,

@@ -179,6 +179,14 @@ int32_t SupprimeSymbolesMarques(PorteeHandle staff) {
     if (!(Evts(staff)[i].marks & MarqueASupprimer)) continue;
     if (SupprimeSymboleBrut(staff, i)) {
       bas = i;
+      // Every event past i is unmarked by now, unless a rest set before a symbol moved
+      // marked ones up: the scan goes on from the last of them.
+      for (int32_t j = Nb(staff) - 1; j >= i; j--) {
+        if (Evts(staff)[j].marks & MarqueASupprimer) {
+          i = j + 1;
+          break;
+        }
+      }
     } else {
       DemarqueSymboleASupprimer(staff, i);
     }

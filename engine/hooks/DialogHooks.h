@@ -34,6 +34,9 @@ struct DialogHooks {
   // The staff choice (ChooseStavesDialog) among the staves that pass the filter, asked when
   // more than one does and none was pointed at: true with the chosen staff.
   bool (*choixPortee)(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) = nullptr;
+  // The tablature staff to export (ChoisitPorteeTablature), asked when the score has several:
+  // true with the chosen staff.
+  bool (*choixPorteeTablature)(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) = nullptr;
   // The one-number dialog (AskShortValue).
   bool (*valeurCourte)(int16_t prompt, int16_t* value) = nullptr;
   // The effects dialog (DialogueEffetFX).

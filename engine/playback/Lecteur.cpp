@@ -656,8 +656,14 @@ int32_t GetMesureSousLecture() {
   return gJouee.load() == nullptr || t < 0 ? -1 : GetMesureAtTemps(gJouee.load(), t);
 }
 
+namespace {
+// Installed at start-up, kept across resets.
+void (*gTacheIdle)() = nullptr;
+}  // namespace
+
 // Least form: the idle tasks of the other subsystems (jukebox, albums, palettes, scripts, batch
-//   conversion, online search) are left out; the audio input's delay counts as 0.
+//   conversion) are left out, the online search's indexing robot alone runs (through
+//   `SetTacheIdleLecture`); the audio input's delay counts as 0.
 void IdleLecture() {
   EtatLecture& e = GetEtatLecture();
   if (e.demarrageEnCours.load()) return;
@@ -698,7 +704,10 @@ void IdleLecture() {
   }
   IdleEcouteNotes();
   ServiceAudio(true);
+  if (gTacheIdle != nullptr) gTacheIdle();
 }
+
+void SetTacheIdleLecture(void (*task)()) { gTacheIdle = task; }
 
 namespace {
 bool gChargementSilencieux = false;

@@ -100,6 +100,8 @@ int32_t GetMesureSousLecture();
 
 // The periodic playback task of every loop turn (the end of play, the position follow-up).
 void IdleLecture();
+// A task of a higher layer run at the end of every turn of IdleLecture (null: none).
+void SetTacheIdleLecture(void (*task)());
 
 // The staff's current playing position corrected for latency (four values; a value above 0
 // while the staff sounds).

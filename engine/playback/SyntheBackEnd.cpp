@@ -257,7 +257,7 @@ int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void
   if (ins == nullptr || s.tableVoix == nullptr || note < 0 || note > 127) return 0;
   const SonsNumeriques& sons = ins->sons;
   const bool coucheMode = sons.LayerType == 1;
-  const int32_t V = ins->IsVolume ? ins->Volume : 127;
+  const int32_t V = ins->IsVolume ? ins->Volume + std::clamp<int32_t>(ins->VolumeBoost, 0, 128) : 127;
   const int32_t nbZones = std::clamp<int32_t>(sons.modele.NumberOfDigitalSounds, 0, kZonesSonsMax);
   const int32_t zonesCherchees = nbZones > 0 ? nbZones : kZonesSonsMax;
   const int32_t R = FrequenceDepuisCode(s.reglages.sampleRate);

@@ -112,6 +112,7 @@ struct InstrumentRecord {
   int16_t Molette;           // pitch-wheel value
   int16_t Pedale;            // sustain pedal, percent down
   int32_t numeroCache;       // number of the temporary cache of the filtered samples, 0 none yet
+  int16_t VolumeBoost;       // added to Volume by the synthesizer (the player kit's volumes above 127)
 };
 
 // An accompaniment's pattern ('T260'): one staff of notes with its time signature, key and

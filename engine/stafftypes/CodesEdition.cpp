@@ -8,6 +8,7 @@
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/menus/IxelMenus.h"
 
 namespace {
@@ -208,6 +209,16 @@ int32_t MenuSymbolePortee(PorteeHandle staff, int32_t x, int32_t y, int32_t n, c
   return 0;
 }
 
+namespace {
+
+// The items the lyrics and chord-line sections appended to the last staff menu filled.
+int16_t gItemsCommunsNotes = 0;
+void ResetMenuNotes() { gItemsCommunsNotes = 0; }
+[[maybe_unused]] const bool kMenuNotesReset = RegisterStateReset(StateLayer::kEngine, ResetMenuNotes);
+constexpr int32_t kItemsPropresNotes = 12;
+
+}  // namespace
+
 void RemplitMenuPorteeNotes(PorteeHandle staff, void* menu) {
   if (staff == nullptr || *staff == nullptr || menu == nullptr) return;
   MenuRef m = static_cast<MenuRef>(menu);
@@ -229,7 +240,9 @@ void RemplitMenuPorteeNotes(PorteeHandle staff, void* menu) {
       AppendMenuItemTextUTF8(m, GetChaineMessage(i.message));
     if (!i.enabled) DisableMenuItem(m, CountMenuItems(m));
   }
+  const int16_t avant = CountMenuItems(m);
   RappelsNotes().ajouteItemsMenu(staff, menu);
+  gItemsCommunsNotes = static_cast<int16_t>(std::max(0, CountMenuItems(m) - avant));
   AppendMenuItemTextUTF8(m, GetChaineMessage(319));
 }
 
@@ -247,5 +260,9 @@ int32_t CommandeMenuPorteeNotes(PorteeHandle staff, int32_t item) {
   }
   if (label != 0) r.etapeAnnulation(staff, label);
   if (item == 8) r.etapeAnnulationDocument((*staff)->score, 512, 112);
+  if (item == kItemsPropresNotes + gItemsCommunsNotes + 1) {
+    RappelsRoll().verifieChevauchements(staff);
+    return true;
+  }
   return r.commandeMenu(staff, item);
 }

@@ -3,6 +3,7 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -260,4 +261,40 @@ void InstalleArchivesZip() {
   InstalleEcrivainFichier(28, EcritureMXL);
   InstalleEcrivainFichier(31, EcritureNatifZip);
   InstalleLecteurFormat(kFichierZip, nullptr, LitArchiveZip);
+}
+
+int32_t ExtraitEntreeZip(const char* path, int32_t index, std::string* name, std::vector<uint8_t>* bytes,
+                         uint64_t max) {
+  if (path == nullptr || index < 0 || name == nullptr || bytes == nullptr) return 0;
+  name->clear();
+  bytes->clear();
+  unzFile z = unzOpen64(path);
+  if (z == nullptr) return 0;
+  int r = unzGoToFirstFile(z);
+  for (int32_t i = 0; i < index && r == UNZ_OK; ++i) r = unzGoToNextFile(z);
+  int32_t resultat = 0;
+  unz_file_info64 info{};
+  char nom[1024] = {};
+  if (r == UNZ_OK && unzGetCurrentFileInfo64(z, &info, nom, sizeof nom, nullptr, 0, nullptr, 0) == UNZ_OK) {
+    *name = nom;
+    resultat = -1;
+    if (unzOpenCurrentFile(z) == UNZ_OK) {
+      std::vector<char> tampon(kMorceau);
+      bool ok = true;
+      for (;;) {
+        const int n = unzReadCurrentFile(z, tampon.data(), static_cast<unsigned>(tampon.size()));
+        if (n < 0 || bytes->size() + static_cast<uint64_t>(std::max(n, 0)) > max) {
+          ok = false;
+          break;
+        }
+        if (n == 0) break;
+        bytes->insert(bytes->end(), tampon.begin(), tampon.begin() + n);
+      }
+      if (unzCloseCurrentFile(z) != UNZ_OK) ok = false;
+      if (ok) resultat = 1;
+    }
+    if (resultat != 1) bytes->clear();
+  }
+  unzClose(z);
+  return resultat;
 }

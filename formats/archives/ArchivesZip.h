@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 struct DocumentPartition;
 
@@ -29,5 +31,10 @@ void SetChoixEntreeZip(int16_t (*chooser)(const char* const* names, int16_t coun
 // MusicXML container reader keeps the same cap.
 void SetTailleMaxEntreeZip(uint64_t bytes);
 uint64_t GetTailleMaxEntreeZip();
+// Entry `index` (from 0) of the zip archive at path: its name and its bytes, at most `max`
+// bytes produced. 1, 0 when there is no such entry (or no archive), -1 when the entry is
+// damaged or larger than max.
+int32_t ExtraitEntreeZip(const char* path, int32_t index, std::string* name, std::vector<uint8_t>* bytes,
+                         uint64_t max);
 // Installs the zip writers and reader in the save and load dispatchers.
 void InstalleArchivesZip();

@@ -72,11 +72,6 @@ std::string NomPortee(PartitionHandle score, PorteeHandle staff) {
   return "#";
 }
 
-bool Marque(PorteeHandle staff) {
-  for (int32_t i = 0; i < NbEvenements(staff); ++i)
-    if (EvenementsDe(staff)[i].marks & MarqueASupprimer) return true;
-  return false;
-}
 bool Muette(PorteeHandle staff) { return staff == nullptr || *staff == nullptr || (*staff)->kind == TypePorteeTempo; }
 
 // The sounding span of a note: its start moved by the shift, its length by the percent.
@@ -135,9 +130,7 @@ int32_t AdaptePorteeOrgue(PartitionHandle score, PorteeHandle staff, bool apply,
   const std::vector<EvenementRecord> copie(EvenementsDe(staff), EvenementsDe(staff) + nb);
   if (apply) {
     for (int32_t i = 0; i < nb; ++i) MarqueSymboleASupprimer(staff, i);
-    // One pass can leave a marked event behind when a deletion moves the later ones: again
-    // until none is left.
-    for (int32_t passe = 0; passe < nb && Marque(staff); ++passe) SupprimeSymbolesMarques(staff);
+    SupprimeSymbolesMarques(staff);
   }
   int32_t sansTuyau = 0, temps = 0;
   for (const EvenementRecord& e : copie) {

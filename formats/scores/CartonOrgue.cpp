@@ -589,6 +589,36 @@ bool RetoucheTrouCarton(DocumentPartition* doc, int32_t hole, int16_t mode, doub
   return e.startDelay != decalage || e.playedLength != longueur;
 }
 
+namespace {
+
+// The hole under the point (-1 none) and what a drag from there does: 0 move, 1 the start edge,
+// 2 the end edge (within 3 units of it).
+int32_t TrouSousPoint(Point page, int16_t* mode) {
+  const DefinitionOrgue& d = *DefinitionOrgueImpression();
+  const bool travers = (d.orientation & 2) != 0, inverse = (d.orientation & 1) != 0;
+  int32_t trou = -1;
+  for (int32_t i = 0; i < NbTrousCarton(); ++i)
+    if (gE.trous[static_cast<size_t>(i)].texte == nullptr && PtInRect(page, &gE.trous[static_cast<size_t>(i)].r)) trou = i;
+  if (trou < 0) return -1;
+  // The edge the book starts the hole at, and the one it ends it at.
+  const Rect rt = gE.trous[static_cast<size_t>(trou)].r;
+  const int16_t a = travers ? page.v : page.h;
+  const int16_t bordDebut = travers ? (inverse ? rt.bottom : rt.top) : (inverse ? rt.right : rt.left);
+  const int16_t bordFin = travers ? (inverse ? rt.top : rt.bottom) : (inverse ? rt.left : rt.right);
+  *mode = std::abs(a - bordDebut) <= 3 ? 1 : std::abs(a - bordFin) <= 3 ? 2 : 0;
+  return trou;
+}
+
+}  // namespace
+
+int16_t CurseurApercuCarton(DocumentPartition* doc, const InfoPapier*, Point page, int32_t) {
+  int16_t mode = 0;
+  if (doc == nullptr || TrouSousPoint(page, &mode) < 0) return 0;
+  if (mode == 0) return 12;
+  const bool travers = (DefinitionOrgueImpression()->orientation & 2) != 0;
+  return travers ? (mode == 1 ? 27 : 15) : (mode == 1 ? 48 : 42);
+}
+
 bool SourisApercuCarton(DocumentPartition* doc, const InfoPapier* paper, Point page, int32_t number,
                         bool (*suivant)(Point* page)) {
   if (doc == nullptr || paper == nullptr) return false;
@@ -596,16 +626,10 @@ bool SourisApercuCarton(DocumentPartition* doc, const InfoPapier* paper, Point p
   const bool travers = (d.orientation & 2) != 0, inverse = (d.orientation & 1) != 0;
   const double r = travers ? (paper->resolutionV > 0 ? paper->resolutionV : 72) : (paper->resolutionH > 0 ? paper->resolutionH : 72);
   const double uAlong = r / 25.4;
-  int32_t trou = -1;
-  for (int32_t i = 0; i < NbTrousCarton(); ++i)
-    if (gE.trous[static_cast<size_t>(i)].texte == nullptr && PtInRect(page, &gE.trous[static_cast<size_t>(i)].r)) trou = i;
+  int16_t mode = 0;
+  const int32_t trou = TrouSousPoint(page, &mode);
   if (trou < 0) return false;
-  // The edge the book starts the hole at, and the one it ends it at.
-  const Rect rt = gE.trous[static_cast<size_t>(trou)].r;
   const int16_t a = travers ? page.v : page.h;
-  const int16_t bordDebut = travers ? (inverse ? rt.bottom : rt.top) : (inverse ? rt.right : rt.left);
-  const int16_t bordFin = travers ? (inverse ? rt.top : rt.bottom) : (inverse ? rt.left : rt.right);
-  const int16_t mode = std::abs(a - bordDebut) <= 3 ? 1 : std::abs(a - bordFin) <= 3 ? 2 : 0;
   const PorteeHandle staff = gE.trous[static_cast<size_t>(trou)].staff;
   const int16_t evenement = gE.trous[static_cast<size_t>(trou)].evenement;
   bool change = false, premier = true;

@@ -301,15 +301,29 @@ int16_t NbPorteesTablature(DocumentPartition* doc) {
   return n;
 }
 
-// Least form: the list dialog 1089 is not authored: the first fretted staff of the score is taken.
+namespace {
+
+bool EstPorteeManche(PorteeHandle staff) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  return part != nullptr && *part != nullptr && (*part)->partKind < PartieHarmonica;
+}
+
+}  // namespace
+
 PorteeHandle ChoisitPorteeTablature(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;
+  PorteeHandle premiere = nullptr;
+  int16_t n = 0;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    TablatureRecord** part = GetPartStaffRecord((*score)->staves[i]);
-    if (part != nullptr && (*part)->partKind < PartieHarmonica) return (*score)->staves[i];
+    if (!EstPorteeManche((*score)->staves[i])) continue;
+    if (n++ == 0) premiere = (*score)->staves[i];
   }
-  return nullptr;
+  if (n <= 1) return premiere;
+  const auto demande = GetDialogHooks().choixPorteeTablature;
+  if (demande == nullptr) return premiere;
+  PorteeHandle choisie = nullptr;
+  return demande(doc, EstPorteeManche, &choisie) && EstPorteeManche(choisie) ? choisie : nullptr;
 }
 
 int32_t ExporteTablatureDocument(DocumentPartition* doc, const char* path, uint8_t option) {

@@ -106,6 +106,9 @@ bool RetoucheTrouCarton(DocumentPartition* doc, int32_t hole, int16_t mode, doub
 // end edge; true when a note changed (it is heard when the preference plays clicked notes).
 bool SourisApercuCarton(DocumentPartition* doc, const InfoPapier* paper, Point page, int32_t number,
                         bool (*suivant)(Point* page));
+// The preview's cursor over a hole: 12 where a drag moves the note, at its start or end edge
+// 27 or 15 for a book that runs down the page, 48 or 42 for one that runs across it; 0 elsewhere.
+int16_t CurseurApercuCarton(DocumentPartition* doc, const InfoPapier* paper, Point page, int32_t number);
 int32_t NbRetouchesTrous();
 void LibereRetouchesTrous();
 // The preview's key: Command-Z gives the last changed note its values back and answers the

@@ -20,8 +20,8 @@ void AligneLignesTablature(std::vector<std::string>* lines, int32_t n);
 std::string TexteTablatureAscii(DocumentPartition* doc, PorteeRecord** staff);
 // Writes it to the file: 1, or 0 after "Can't write file '%s'" when the file cannot be made.
 int32_t ExporteTablatureAscii(DocumentPartition* doc, PorteeRecord** staff, const char* path, uint8_t option);
-// The staves of the current score with a fretted tablature, and the one to write (the first
-// one; null when none).
+// The staves of the current score with a fretted tablature, and the one to write: the only one,
+// or the one chosen in dialog 1089 when there are several; null when none or cancelled.
 int16_t NbPorteesTablature(DocumentPartition* doc);
 PorteeRecord** ChoisitPorteeTablature(DocumentPartition* doc);
 // Writes the fretted staff of the current score, or warns with string 379 when there is none.

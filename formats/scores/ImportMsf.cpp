@@ -143,6 +143,13 @@ void FinitNote() {
       const int32_t a = TrouveEvenement(staff, c.temps, c.hauteur), b = TrouveEvenement(staff, n.temps, p);
       if (a < 0 || b < 0 || a == b || !RelieSymboles(staff, a, staff, b, JeuLiaisons)) break;
       SetLiaisonCouleeDefaut(staff, a, JeuLiaisons);
+      // Half a space after the start, three quarters of one off the heads, on the side away
+      // from the stem.
+      const float interligne = InterligneEcranPortee(staff);
+      const int8_t signe = (Evts(staff)[a].flags & 4) != 0 ? -1 : 1;
+      const int8_t dx = static_cast<int8_t>(std::clamp<long>(std::lround(ScreenToDocF(0.5f * interligne)), -127, 127));
+      const int8_t dy = static_cast<int8_t>(signe * std::clamp<long>(std::lround(ScreenToDocF(0.75f * interligne)), 0, 127));
+      SetParamsLiaisonCoulee(staff, a, dx, dy, 500, static_cast<int16_t>(signe * 1000), 0, dy);
       SetValeurLiaisonCoulee(staff, a, 10);
       BlocLiaison bloc{};
       if (GetDonneesLiaison(staff, a, &bloc)) {
@@ -439,8 +446,7 @@ uint8_t OctetNoletMsf(int16_t value) {
 
 bool EstFichierMsf(const char* name) { return name != nullptr && HasExtension(name, "msf"); }
 
-// Least form: the header texts keep their presentation and the view its zoom; a slur keeps the
-//   default shape of a new slur (no `SetParamsLiaisonCoulee` values).
+// Least form: the header texts keep their presentation and the view its zoom.
 bool LitFichierMsf(DocumentPartition* doc) {
   using msf::gEtat;
   if (doc == nullptr || doc->currentScore == nullptr) return false;

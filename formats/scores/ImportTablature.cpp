@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
@@ -96,11 +97,24 @@ int32_t ClasseNote(const std::string& nom) {
   return (p + 12) % 12;
 }
 
-// Default open strings, top line first.
+constexpr int32_t kNeckBasse = 1002;  // the bass neck the install ships
+
+// Default open strings, top line first: the first strings of neck 100 (a bass: five strings or
+// a .btab file) or of neck 0, else the usual tunings.
 void CordesParDefaut(Etat* e) {
   static const int32_t kGuitare[7] = {64, 59, 55, 50, 45, 40, 35};
   static const int32_t kBasse[5] = {43, 38, 33, 28, 23};
   const bool basse = e->cordes == 5 || e->basse;
+  // Necks 0 and 100 when the table has them, else the installed guitar and bass necks.
+  int32_t index = GetIndexNeck(basse ? 100 : 0);
+  if (index < 0) index = GetIndexNeck(basse ? kNeckBasse : kNeckDefaut);
+  const NeckRecord* neck = index >= 0 ? GetNeck(index) : nullptr;
+  if (neck != nullptr && neck->stringCount > 0) {
+    for (int32_t i = 0; i < kCordesMax; ++i)
+      e->hauteurs[i] = neck->strings[std::min<int32_t>(i, std::min<int32_t>(neck->stringCount, kCordesNeckMax) - 1)].Pch -
+                       5 * std::max(0, i - (neck->stringCount - 1));
+    return;
+  }
   for (int32_t i = 0; i < kCordesMax; ++i) {
     if (basse) e->hauteurs[i] = kBasse[std::min(i, 4)] - 5 * std::max(0, i - 4);
     else e->hauteurs[i] = kGuitare[std::min(i, 6)] - 5 * std::max(0, i - 6);
@@ -450,8 +464,7 @@ bool Analyse(DocumentPartition* doc, Etat* e) {
 }  // namespace
 }  // namespace tabimport
 
-// Least form: without the neck entries of the chord-diagram table the open strings default to the
-//   guitar (or bass) tuning and the neck is "Custom" (key 1001); the staff keeps the sounding
+// Least form: the staff keeps the sounding
 //   pitches with no transposition (the fretted tablature maps frets to written pitches, so the
 //   octave move would give frets an octave up); lyric lines, the chord-name line, the system breaks
 //   of the text, the staff geometry and the abort check are left out; a file without blocks asks
@@ -481,10 +494,51 @@ int32_t ImporteTablatureAscii(DocumentPartition* doc) {
   DonneesFrettees* fr = part != nullptr ? Frettees(part) : nullptr;
   if (fr == nullptr) return 0;
   (*part)->stringCount = static_cast<int16_t>(e.cordes);
-  fr->tuningId = kAccordagePersonnalise;
+  // The neck the header names with as many strings, else the one tuned as the strings are.
+  int32_t cle = kAccordagePersonnalise;
+  std::string nomManche = "Custom";
+  std::string demande;
+  for (const std::string& l : e.lignes) {
+    if (l.size() < 5 || l[0] != '#' || strncasecmp(l.c_str() + 1, "Neck", 4) != 0) continue;
+    const size_t deux = l.find(':');
+    if (deux == std::string::npos) break;
+    demande = l.substr(deux + 1);
+    const size_t a = demande.find_first_not_of(" \t"), b = demande.find_last_not_of(" \t\r");
+    demande = a == std::string::npos ? std::string() : demande.substr(a, b - a + 1);
+    break;
+  }
+  int32_t trouve = -1;
+  for (int32_t i = 0; i < GetNbNecks() && !demande.empty(); ++i) {
+    const NeckRecord* n = GetNeck(i);
+    char nom[128] = {};
+    GetNomNeck(i, nom, sizeof nom);
+    if (n != nullptr && n->stringCount == e.cordes &&
+        (strcasecmp(nom, demande.c_str()) == 0 || strcasecmp(n->Name, demande.c_str()) == 0 ||
+         strcasecmp(n->NameFR, demande.c_str()) == 0))
+      trouve = i;
+    if (trouve >= 0) break;
+  }
+  if (trouve < 0) {
+    std::vector<int16_t> hauteurs(static_cast<size_t>(e.cordes));
+    for (int32_t i = 0; i < e.cordes; ++i) hauteurs[static_cast<size_t>(i)] = static_cast<int16_t>(e.hauteurs[i]);
+    // The default neck's number also means "none": it counts only when its strings match.
+    const int32_t index = GetIndexNeck(TrouveNeckAccordage(e.cordes, hauteurs.data()));
+    const NeckRecord* n = index >= 0 ? GetNeck(index) : nullptr;
+    bool accorde = n != nullptr && n->stringCount == e.cordes;
+    for (int32_t i = 0; accorde && i < e.cordes; ++i) accorde = (n->strings[i].Pch - hauteurs[static_cast<size_t>(i)]) % 12 == 0;
+    if (accorde) trouve = index;
+  }
+  if (const NeckRecord* n = trouve >= 0 ? GetNeck(trouve) : nullptr) {
+    cle = n->ID;
+    char nom[128] = {};
+    GetNomNeck(trouve, nom, sizeof nom);
+    nomManche = nom;
+    for (int32_t i = 0; i < e.cordes && i < n->stringCount; ++i) e.hauteurs[i] = n->strings[i].Pch;
+  }
+  fr->tuningId = cle;
   for (int32_t i = 0; i < e.cordes; ++i) fr->strings[i] = CordeFrettee{static_cast<int16_t>(e.hauteurs[i]), 24, 0};
   CalculeMetriquesTablature(staff);
-  SetNomPortee(staff, "Custom");
+  SetNomPortee(staff, nomManche.substr(0, 255).c_str());
   for (MesureTexteTab& m : e.mesures) LitNotes(&m, e.cordes);
   // Plain eighths when a measure is too busy for the timing analysis.
   bool croches = false;
@@ -545,7 +599,7 @@ int32_t ImporteTablatureAscii(DocumentPartition* doc) {
   const int16_t slot = AllocInstrumentSlot(score);
   if (slot >= 0) {
     InstrumentRecord& r = (*score)->instruments[slot];
-    SetNomInstrument(score, slot, "Custom");
+    SetNomInstrument(score, slot, nomManche.c_str());
     r.source = FourCC("midi");
     r.numero = (e.cordes == 5 || e.basse) ? 3200 : (e.cordes == 3 || e.cordes == 4) ? 10500 : 2400;
     CalculeProgrammeMidi(&r);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -182,6 +183,27 @@ Handle PosteRequeteWebDonnees(const char* server, const char* path, const void* 
   Handle out = IxelNewHandle(static_cast<int32_t>(recu.size() - debut), FourCC("rweb"));
   if (out && recu.size() > debut) std::memcpy(*out, recu.data() + debut, recu.size() - debut);
   return out;
+}
+
+Handle DemandeRequeteWeb(const char* path, const void* body, int32_t size) {
+  char serveur[1024];
+  GetServeurWeb(serveur, sizeof serveur);
+  if (serveur[0] == 0) return nullptr;
+  Handle answer = nullptr;
+  const int32_t status =
+      Poste(serveur, path, body, body ? static_cast<size_t>(std::max(size, 0)) : 0, "application/octet-stream", &answer);
+  if (answer != nullptr && (status < 200 || status >= 300)) {
+    DisposeHandle(answer);
+    return nullptr;
+  }
+  return answer;
+}
+
+int16_t EnvoieFichierWeb(const char* path, Handle content) {
+  char serveur[1024];
+  GetServeurWeb(serveur, sizeof serveur);
+  if (serveur[0] == 0) return -1;
+  return PosteRequeteWeb(serveur, path, content, false, kRequeteSilencieuse, nullptr);
 }
 
 // Least form: the request and its answer are this program's own (the area fields in tab-separated

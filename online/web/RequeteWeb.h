@@ -27,6 +27,13 @@ constexpr int16_t kRequeteSilencieuse = -2;
 int16_t PosteRequeteWeb(const char* server, const char* path, Handle content, bool immediate, int16_t progressMode,
                         char* reply);
 
+// The raw answer of a post of the body to the service's server + path (a block tagged 'rweb'),
+// or null when no server is set or no answer came. Nothing is shown.
+Handle DemandeRequeteWeb(const char* path, const void* body, int32_t size);
+// Posts the handle's bytes to the service's server + path without showing anything: 0 when
+// the server answered "#00 OK", another value otherwise.
+int16_t EnvoieFichierWeb(const char* path, Handle content);
+
 // ---- The page templates of the online user space
 
 // The style of a text area.

@@ -83,6 +83,29 @@ TEST(LigneCommande, OnlyTheWholeSwitchSelectsTheOnlineSearchMode) {
   SetModeQuintle(false);
 }
 
+// The switch and its number are taken out of the command line, so that they are not opened as
+// files; what follows stays.
+TEST(LigneCommande, TheSwitchAndItsNumberAreNotLeftToOpen) {
+  struct {
+    std::vector<std::string> args, restent;
+  } const cas[] = {
+      {{"tessaro", "-quintle", "0"}, {"tessaro"}},
+      {{"tessaro", "-quintle"}, {"tessaro"}},
+      {{"tessaro", "-quintle", "12", "a.vor"}, {"tessaro", "a.vor"}},
+      {{"tessaro", "-quintle", "a.vor"}, {"tessaro", "a.vor"}},
+      {{"tessaro", "a.vor", "-quintle"}, {"tessaro", "a.vor", "-quintle"}},
+  };
+  for (const auto& c : cas) {
+    std::vector<char*> argv;
+    for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(c.args.size());
+    PrendOptionQuintle(&argc, argv.data());
+    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + argc), c.restent) << c.args.size();
+    EXPECT_EQ(argv[static_cast<size_t>(argc)], nullptr);
+  }
+}
+
 // A module whose start values are set only by its reset (the mark palettes' placement and stem
 // rule left to the preference) starts the program with them, not with zeros.
 TEST(Demarrage, TheModulesStartFromTheirResetState) {

@@ -78,6 +78,26 @@ TEST_F(ChoixPortee, CancelChoosesNothing) {
   EXPECT_EQ(script.pos, 1u);
 }
 
+// The tablature staff to export has a list dialog of its own (1089) under its own title.
+TEST_F(ChoixPortee, TheTablatureStaffIsChosenInItsOwnDialog) {
+  PorteeHandle choisie = nullptr;
+  char titre[256] = {};
+  script.pas = {{1, [&](DialogPtr d) {
+    ouvertures = CountDialogItems(d);
+    GetWTitleText(&d->window, titre);
+  }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(GetDialogHooks().choixPorteeTablature(&doc, SansBatterie, &choisie));
+  EXPECT_EQ(ouvertures, 3);
+  EXPECT_STREQ(titre, "Tablature staff");
+  EXPECT_EQ(choisie, a);
+  script = {};
+  script.pas = {{2, nullptr}};
+  choisie = nullptr;
+  EXPECT_FALSE(GetDialogHooks().choixPorteeTablature(&doc, SansBatterie, &choisie));
+  EXPECT_EQ(choisie, nullptr);
+}
+
 TEST(NomLignePortee, LineEndsAndOuterSpacesGoAndAnEmptyNameShowsDots) {
   PorteeRecord r{};
   PorteeRecord* p = &r;

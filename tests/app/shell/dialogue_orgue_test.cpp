@@ -319,4 +319,39 @@ TEST_F(DialogueOrgueTest, AdaptingReportsTheNotesWithoutPipeThenCancelsColoursOr
   testsupport::LiberePartitionGravee(doc);
 }
 
+// The last item of the note and piano-roll staff menus logs each same-pitch pair that sounds on
+// two staves at once; the other items keep their commands.
+TEST_F(DialogueOrgueTest, TheStaffMenusLastItemLogsTheNotesThatOverlapOnOtherStaves) {
+  const RappelsPianoRoll avant = RappelsRoll();
+  InstalleCommandesOrgue();
+  for (const int32_t kind : {TypePorteeNotation, TypePorteePianoRoll}) {
+    SCOPED_TRACE(kind);
+    PartitionHandle score = nullptr;
+    DocumentPartition* doc = testsupport::NouveauDocumentMesures(1, &score);
+    ASSERT_NE(score, nullptr);
+    PorteeHandle a = CreePorteeAvecClef(score, kind, ClefSol, false);
+    PorteeHandle b = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    ASSERT_NE(a, nullptr);
+    testsupport::AjouteNotesGravees(a, {{60, testsupport::kNoire}, {64, testsupport::kNoire}, {67, testsupport::kBlanche}});
+    testsupport::AjouteNotesGravees(b, {{64, testsupport::kBlanche}, {67, testsupport::kNoire}, {60, testsupport::kNoire}});
+    ReprendCalculs(score);
+    MenuRef menu = NewMenu(300, "");
+    (*a)->ops.remplitMenu(a, menu);
+    const int16_t n = CountMenuItems(menu);
+    char texte[256] = {};
+    GetMenuItemTextUTF8(menu, n, texte, sizeof texte);
+    EXPECT_STREQ(texte, "Report notes that overlap on other staves");
+    DisposeMenu(menu);
+    VideJournalAdaptationOrgue();
+    EXPECT_EQ((*a)->ops.commandeMenu(a, n), 1);
+    const std::string journal = JournalAdaptationOrgue();
+    // E4 (beat 2 under the half note) and G4 (beat 3), not C4 (beats 1 and 4).
+    EXPECT_NE(journal.find("Measure 1: E4 is played by both"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("Measure 1: G4 is played by both"), std::string::npos) << journal;
+    EXPECT_EQ(journal.find("C4"), std::string::npos) << journal;
+    testsupport::LiberePartitionGravee(doc);
+  }
+  InstalleRappelsPianoRoll(avant);
+}
+
 }  // namespace dialogue_orgue_test

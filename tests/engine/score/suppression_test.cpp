@@ -4,7 +4,9 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Recalcul.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/score/Document.h"
 #include "engine/score/Observateurs.h"
@@ -266,6 +268,36 @@ TEST_F(Suppression, AnUnmarkedEventKeepsTheOneByOnePath) {
   for (int i : {0, 1, 3}) MarqueSymboleASupprimer(st, i);
   EXPECT_EQ(SupprimeSymbolesMarques(st), 0);
   EXPECT_EQ(Contenu(st), (Contenus{{64, Q}, {MR, 3 * Q}}));
+}
+
+}  // namespace
+
+namespace {
+
+// One call deletes every marked event even when a deletion moves the later ones (a symbol
+// between two notes of a measure is set again at its note's time).
+TEST_F(Suppression, OneCallLeavesNoMarkedEventBehind) {
+  constexpr int E = Q / 2;
+  const std::vector<std::vector<int>> aGarder = {{}, {2}, {4}, {0, 5}, {3}};
+  MakeScore(2);
+  for (const std::vector<int>& garde : aGarder) {
+    PorteeHandle st = AddStaff({{72, Q}, {R, Q}, {62, E}, {-5, 0}, {64, E}, {79, Q}});
+    std::vector<int> gardes;
+    for (int i = 0; i < (*st)->eventCount; ++i) {
+      if (std::find(garde.begin(), garde.end(), i) == garde.end()) {
+        MarqueSymboleASupprimer(st, i);
+      } else {
+        gardes.push_back(Ev(st, i).pitch);
+      }
+    }
+    SupprimeSymbolesMarques(st);
+    std::vector<int> restes;
+    for (int i = 0; i < (*st)->eventCount; ++i) {
+      EXPECT_EQ(Ev(st, i).marks & MarqueASupprimer, 0) << "event " << i << " still marked";
+      if (Ev(st, i).pitch != R && Ev(st, i).pitch != MR) restes.push_back(Ev(st, i).pitch);
+    }
+    EXPECT_EQ(restes, gardes) << garde.size() << " kept";
+  }
 }
 
 }  // namespace

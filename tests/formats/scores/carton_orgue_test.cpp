@@ -298,6 +298,34 @@ TEST_F(CartonOrgue, ADragInThePreviewMovesTheNoteOrItsEdgeAlongTheBook) {
   sChemin = nullptr;
 }
 
+// The preview's cursor tells what a drag from the point does: its edges change the length, its
+// middle moves the note; the edge cursors follow the book's direction.
+TEST_F(CartonOrgue, ThePreviewCursorShowsWhatADragFromThePointDoes) {
+  DefinitionOrgue& d = *DefinitionOrgueImpression();
+  d.longueurPli = 0;
+  Partition(1, {{60, kNoire}, {-1, kNoire}, {-1, kBlanche}});
+  struct Cas {
+    uint8_t orientation;
+    int16_t debut, fin;
+  };
+  for (const Cas& c : {Cas{2, 27, 15}, Cas{3, 27, 15}, Cas{0, 48, 42}, Cas{1, 48, 42}}) {
+    d.orientation = c.orientation;
+    Page(1);
+    ASSERT_EQ(Trous().size(), 1u);
+    const Rect r = Trous()[0].r;
+    const bool bas = (c.orientation & 2) != 0, inverse = (c.orientation & 1) != 0;
+    const int16_t v = static_cast<int16_t>((r.top + r.bottom) / 2), h = static_cast<int16_t>((r.left + r.right) / 2);
+    const int16_t a = bas ? (inverse ? r.bottom - 1 : r.top + 1) : (inverse ? r.right - 1 : r.left + 1);
+    const int16_t b = bas ? (inverse ? r.top + 1 : r.bottom - 1) : (inverse ? r.left + 1 : r.right - 1);
+    const Point debut = bas ? Point{a, h} : Point{v, a};
+    const Point fin = bas ? Point{b, h} : Point{v, b};
+    EXPECT_EQ(CurseurApercuCarton(doc, &papier, Point{v, h}, 1), 12) << int(c.orientation);
+    EXPECT_EQ(CurseurApercuCarton(doc, &papier, debut, 1), c.debut) << int(c.orientation);
+    EXPECT_EQ(CurseurApercuCarton(doc, &papier, fin, 1), c.fin) << int(c.orientation);
+    EXPECT_EQ(CurseurApercuCarton(doc, &papier, Point{static_cast<int16_t>(r.bottom + 40), static_cast<int16_t>(r.right + 40)}, 1), 0);
+  }
+}
+
 TEST_F(CartonOrgue, AFoldOfZeroGivesEachPageThePrintableLength) {
   DefinitionOrgue& d = *DefinitionOrgueImpression();
   // 5 measures: 600 mm, 1701 units; 842 units a page (no margins) or 772 with 1 inch.

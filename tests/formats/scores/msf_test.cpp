@@ -10,6 +10,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/Stream.h"
 #include "formats/scores/FichiersMsf.h"
 #include "toolkit/core/IxelHooks.h"
@@ -159,6 +160,17 @@ TEST_F(Msf, SlursOntoTheNextNoteOfOnePitchBecomeTies) {
   // The second slur reaches past a note: it stays a slur, to the last note.
   ASSERT_TRUE(GetDonneesLiaison(s, 1, &b));
   EXPECT_EQ(b.typeLien, 0);
+  // Shaped away from the stem: half a space in, three quarters of one off the heads.
+  const float interligne = ScreenToDocF(InterligneEcranPortee(s));
+  const int8_t signe = (reinterpret_cast<EvenementRecord*>(*(*s)->events)[1].flags & 4) != 0 ? -1 : 1;
+  EXPECT_EQ(b.debutDx, std::lround(0.5f * interligne));
+  EXPECT_EQ(b.debutDy, signe * std::lround(0.75f * interligne));
+  EXPECT_NE(b.debutDy, 0);
+  EXPECT_EQ(b.finDy, b.debutDy);
+  EXPECT_EQ(b.finDx, 0);
+  EXPECT_EQ(b.positionControle, 500);
+  EXPECT_EQ(b.hauteur, signe * 1000);
+  EXPECT_EQ(b.epaisseur, 10);
   PorteeHandle autre = nullptr;
   EXPECT_NE(GetLiaisonFin(s, 3, &autre, JeuLiaisons), 0);
   EXPECT_EQ(NbMarquesTypeSymbole(s, 3, 60), 1);

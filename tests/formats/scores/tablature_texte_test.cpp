@@ -6,6 +6,8 @@
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/editing/ActionsMesure.h"
+#include "engine/diagrams/Diagrams.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Observateurs.h"
@@ -211,6 +213,39 @@ std::ostream& operator<<(std::ostream& o, const NoteTab& n) {
   return o << "{" << n.pitch << "," << n.start << "," << n.string << "," << n.fret << "}";
 }
 
+// The only fretted staff is taken at once; with several, the dialog's choice, null on Cancel.
+TEST_F(TablatureTexte, SeveralFrettedStavesAreChosenInTheDialog) {
+  static int demandes = 0;
+  static int reponse = 0;
+  demandes = 0;
+  const DialogHooks avant = GetDialogHooks();
+  DialogHooks h = avant;
+  h.choixPorteeTablature = [](DocumentPartition* d, bool (*filter)(PorteeHandle), PorteeHandle* chosen) {
+    ++demandes;
+    if (reponse < 0) return false;
+    PartitionHandle s = d->currentScore;
+    int n = 0;
+    for (int16_t i = 0; i < (*s)->staffCount; ++i)
+      if (filter((*s)->staves[i]) && n++ == reponse) *chosen = (*s)->staves[i];
+    return true;
+  };
+  InstallDialogHooks(h);
+  CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  EXPECT_EQ(ChoisitPorteeTablature(doc), staff);
+  EXPECT_EQ(demandes, 0);
+  PorteeHandle seconde = CreePorteeAvecClef(score, TypePorteeTablature, 1, false);
+  ASSERT_NE(seconde, nullptr);
+  EXPECT_EQ(NbPorteesTablature(doc), 2);
+  reponse = 1;
+  EXPECT_EQ(ChoisitPorteeTablature(doc), seconde);
+  EXPECT_EQ(demandes, 1) << "the notation staff is not offered";
+  reponse = -1;
+  EXPECT_EQ(ChoisitPorteeTablature(doc), nullptr);
+  InstallDialogHooks(DialogHooks{});
+  EXPECT_EQ(ChoisitPorteeTablature(doc), staff) << "without the shell: the first";
+  InstallDialogHooks(avant);
+}
+
 class ImportTablature : public TablatureTexte {
  protected:
   int32_t Importe(const std::string& text, const char* name = "song.tab") {
@@ -251,6 +286,47 @@ const char* const kSimple =
     "D|-2-------|-------|\n"
     "A|---------|-------|\n"
     "E|---------|-------|\n";
+
+// The neck table gives the open strings: the neck the header names (with as many strings), else
+// the one tuned as the block's string names are; a tuning no neck has stays "Custom".
+TEST_F(ImportTablature, TheNeckComesFromTheHeaderOrTheTuning) {
+  NeckRecord guitare{};
+  guitare.ID = kNeckDefaut;
+  std::snprintf(guitare.Name, sizeof guitare.Name, "Guitar");
+  std::snprintf(guitare.NameFR, sizeof guitare.NameFR, "Guitare");
+  guitare.stringCount = 6;
+  const int16_t cordes[6] = {64, 59, 55, 50, 45, 40};
+  for (int i = 0; i < 6; ++i) guitare.strings[i] = CordeNeck{cordes[i], 24, 0};
+  NeckRecord baryton = guitare;
+  baryton.ID = 1010;
+  std::snprintf(baryton.Name, sizeof baryton.Name, "Low guitar");
+  std::snprintf(baryton.NameFR, sizeof baryton.NameFR, "Guitare grave");
+  for (int i = 0; i < 6; ++i) baryton.strings[i].Pch = static_cast<int16_t>(cordes[i] - 12);
+  LibereNecks();
+  ASSERT_TRUE(AjouteNeck(&guitare));
+  ASSERT_TRUE(AjouteNeck(&baryton));
+  struct Cas {
+    std::string entete, premiere;
+    int32_t cle;
+    std::vector<int> hauteurs;
+  };
+  const std::string reste =
+      "B|-----0---|-1-----|\nG|---------|---2---|\nD|-2-------|-------|\nA|---------|-------|\nE|---------|-------|\n";
+  const Cas cas[] = {
+      {"", "E|-0---3---|-------|\n", kNeckDefaut, {64, 59, 55, 50, 45, 40}},
+      {"#Neck : low guitar\n", "E|-0---3---|-------|\n", 1010, {52, 47, 43, 38, 33, 28}},
+      {"#Neck : Banjo\n", "E|-0---3---|-------|\n", kNeckDefaut, {64, 59, 55, 50, 45, 40}},
+      {"", "F|-0---3---|-------|\n", kAccordagePersonnalise, {65, 59, 55, 50, 45, 40}},
+  };
+  for (const Cas& c : cas) {
+    ASSERT_EQ(Importe("Song\n" + c.entete + "\n" + c.premiere + reste), 1) << c.entete << c.premiere;
+    EXPECT_EQ(Cordes(), c.hauteurs) << c.entete << c.premiere;
+    EXPECT_EQ(Frettees(GetPartStaffRecord(staff))->tuningId, c.cle) << c.entete << c.premiere;
+    const std::string nom = c.cle == 1010 ? "Low guitar" : c.premiere[0] == 'E' ? "Guitar" : "Custom";
+    EXPECT_EQ(std::string(StyledTextPlainPart((*staff)->name)), nom) << c.entete << c.premiere;
+  }
+  LibereNecks();
+}
 
 TEST_F(ImportTablature, LineEndsBlocksAndStringNames) {
   std::string crlf, lfcr, cr;
