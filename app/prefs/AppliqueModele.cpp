@@ -14,7 +14,10 @@
 namespace {
 
 ReglagesNouveauModele gReglages;
-void ResetReglagesModele() { gReglages = ReglagesNouveauModele{}; }
+void ResetReglagesModele() {
+  if (gReglages.portees != nullptr) LiberePartition(gReglages.portees);
+  gReglages = ReglagesNouveauModele{};
+}
 [[maybe_unused]] const bool kReglagesModeleReset = RegisterStateReset(StateLayer::kUpper, ResetReglagesModele);
 
 MesureRecord* Mesures(PartitionHandle score) { return reinterpret_cast<MesureRecord*>(*(*score)->measureTables[0]); }
@@ -47,7 +50,7 @@ bool MesuresSemblables(PartitionHandle score, int16_t m, int16_t n) {
 }  // namespace
 
 ReglagesNouveauModele& GetReglagesNouveauModele() { return gReglages; }
-void OublieReglagesModele() { gReglages = ReglagesNouveauModele{}; }
+void OublieReglagesModele() { ResetReglagesModele(); }
 
 int16_t PeriodeRepetitionModele(PartitionHandle score) {
   if (score == nullptr || (*score)->measureTables[0] == nullptr) return 1;
@@ -112,6 +115,14 @@ void PoseInstrumentAccordsModele(PartitionHandle score) {
 bool AppliqueReglagesModele(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
+  // The staves edited in the chooser replace the model's content.
+  if (gReglages.portees != nullptr) {
+    LibereContenuPartition(score, ContenuTout);
+    TransfereContenuPartition(gReglages.portees, score, ContenuTout);
+    (*score)->document = doc;
+    LiberePartition(gReglages.portees);
+    gReglages.portees = nullptr;
+  }
   DescriptionModele d{};
   MarquesContenuModele(doc, &d);
   const bool motifs = d.accompagnements || d.rythmes;

@@ -24,7 +24,7 @@
 
 namespace {
 
-enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kTempo = 7, kArmure = 8, kSignature = 9, kTitres = 10, kMesures = 15, kNbMesures = 20 };
+enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kPortees = 6, kTempo = 7, kArmure = 8, kSignature = 9, kTitres = 10, kMesures = 15, kNbMesures = 20 };
 enum : int16_t { kMessageArmure = 390, kMessageSignature = 393 };
 enum : int16_t { kPremierReglage = 5, kDernierReglage = 24 };  // the new-score settings
 enum : int16_t { kMessageNbMesures = 553, kMessageMesuresParSysteme = 480 };
@@ -101,6 +101,12 @@ void ChargeApercu() {
     return;
   }
   gChoix.apercuDe = n;
+  // Staves edited for another model are not carried over.
+  ReglagesNouveauModele& reglages = GetReglagesNouveauModele();
+  if (reglages.portees != nullptr) {
+    LiberePartition(reglages.portees);
+    reglages.portees = nullptr;
+  }
   // The description is not drawn as the page's remarks; titles chosen already replace the model's.
   if (gChoix.apercu->fichier.titles[2].text[0] == '$') gChoix.apercu->fichier.titles[2].text[0] = 0;
   const ReglagesNouveauModele& r = GetReglagesNouveauModele();
@@ -186,6 +192,24 @@ void DemandeTitres(DialogPtr d) {
   for (int k = 0; k < 3; ++k) r.titres[k] = gChoix.apercu->fichier.titles[k];
   r.titresChoisis = true;
   RecalculeDocument(gChoix.apercu);
+  InvalItem(d, kApercu);
+}
+
+// Item 6: the preview's staves in the staff models dialog; a copy of the edited score is kept
+// for the new score.
+void DemandePortees(DialogPtr d) {
+  ChargeApercu();
+  if (gChoix.apercu == nullptr || gChoix.apercu->currentScore == nullptr) return;
+  if (!DialogueModelesPortees(gChoix.apercu, 1)) return;
+  PartitionHandle copie = DupliquePartition(gChoix.apercu->currentScore, ContenuTout);
+  if (copie == nullptr) return;
+  // The copy outlives the preview document.
+  (*copie)->document = nullptr;
+  ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  if (r.portees != nullptr) LiberePartition(r.portees);
+  r.portees = copie;
+  RecalculeDocument(gChoix.apercu);
+  MontreNbMesures(d);
   InvalItem(d, kApercu);
 }
 
@@ -292,9 +316,11 @@ bool FiltreModele(const char* fileName, EntreeNavigateur* entry, char* title) {
   return true;
 }
 
-// Least form: of the new-score settings (items 5 to 24) only the key (8), the time signature (9),
-//   the base tempo (7, without the pickup measure and the first staff's tempo curve), the titles
-//   (10), the measure count and the measures per system (15) are offered; page format,
+// Least form: of the new-score settings (items 5 to 24) only the staves (6, the staff models
+//   dialog; staves edited for one model are dropped when another is selected, without alert
+//   214), the key (8), the time signature (9), the base tempo (7, without the pickup measure and
+//   the first staff's tempo curve), the titles (10), the measure count and the measures per
+//   system (15) are offered; page format,
 //   document settings, staves, chord grid and font set are not, nor the preview's page scroll bar
 //   and page number. The title
 //   messages and the instruments' renaming of `AppliqueModele` are not applied. The description is
@@ -340,6 +366,7 @@ bool DialogueNouveauModele(char* path, bool newScore) {
     if (item == kArmure || item == kSignature) DemandeArmureSignature(item == kSignature);
     if (item == kTitres) DemandeTitres(d);
     if (item == kTempo) DemandeTempo();
+    if (item == kPortees) DemandePortees(d);
     if (item == kOK && CheminChoisi(choisi)) {
       accepte = true;
       break;

@@ -46,6 +46,7 @@ struct ReglagesNouveauModele {
   int16_t tempo = 0;              // 0: the model's base tempo
   bool titresChoisis = false;     // the title, composer and remarks texts with their styles
   TitreDocument titres[3]{};
+  PartitionHandle portees = nullptr;  // the staves edited in the chooser (a copy of the preview's score)
 };
 ReglagesNouveauModele& GetReglagesNouveauModele();
 void OublieReglagesModele();
@@ -60,7 +61,8 @@ int16_t PeriodeRepetitionModele(PartitionHandle score);
 bool AjusteNbMesuresModele(PartitionHandle score, int16_t n, bool keepMeasures);
 // The first used instrument that is no drum becomes the chord instrument of every ordinary staff.
 void PoseInstrumentAccordsModele(PartitionHandle score);
-// A score just read from the chosen model gets the kept settings (measure count, measures per
+// A score just read from the chosen model gets the kept settings (the staves edited in the
+// chooser first, replacing the model's content; measure count, measures per
 // system; none for a model with accompaniments or rhythm patterns as to deleting measures)
 // and its chord instrument; the settings are then forgotten.
 bool AppliqueReglagesModele(DocumentPartition* doc);

@@ -171,7 +171,10 @@ void CommandeNouveauDocument(const ContexteCommande&) {
   if (DialogueNouveauModele(chemin, true)) {
     if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
       if (ChargeModeleFichier(nouveau, chemin)) {
+        // Staves edited in the chooser replace the model's: the window is fitted to them.
+        const bool portees = GetReglagesNouveauModele().portees != nullptr;
         AppliqueReglagesModele(nouveau);
+        if (portees) AjusteFenetreAuContenu(nouveau);
         AfficheDocumentModele(nouveau, true);
       }
       else

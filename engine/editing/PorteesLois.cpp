@@ -77,14 +77,101 @@ void DonneInstrument(PartitionHandle score, PorteeHandle cible, int16_t slot) {
   (*cible)->instrument = slot >= 0 && slot < (*score)->instrumentCount ? &(*score)->instruments[slot] : nullptr;
 }
 
-// The object record a copied note takes: one with marks or grace notes, or one a rule's
+bool AUnLien(const ObjetPortee& o) {
+  return o.liaison.lienSortant != 0 || o.liaison.lienEntrant != 0 || o.ligature.lienSortant != 0 ||
+         o.ligature.lienEntrant != 0;
+}
+
+// The object record a copied note takes: one with marks, grace notes or links, or one a rule's
 // template changed.
 const ObjetPortee* ObjetACopier(const ObjetPortee* object, bool templateApplied) {
   if (object == nullptr) return nullptr;
-  if (templateApplied || NbMarquesObjet(object) > 0) return object;
+  if (templateApplied || NbMarquesObjet(object) > 0 || AUnLien(*object)) return object;
   for (const Appogiature& g : object->appogiatures)
     if (g.used) return object;
   return nullptr;
+}
+
+// The link ids of one split: each id of the source staff gets a new id per staff its copies go
+// to, so that the copies' ties, slurs and beams join their own notes and not the source's.
+struct IdsCopies {
+  struct Paire {
+    int32_t ancien;
+    PorteeHandle cible;
+    int32_t nouveau;
+  };
+  std::vector<Paire> paires;
+  int32_t dernier = 0;
+};
+
+// Above every id of the score and its link counter.
+int32_t PlusGrandIdLien(PartitionHandle score) {
+  int32_t plus = std::max<int32_t>((*score)->linkCounter, 0);
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle s = (*score)->staves[k];
+    for (int32_t i = 0; s != nullptr && i < (*s)->objectSlotCount; ++i) {
+      const ObjetPortee* o = GetSlotPortee(s, i);
+      if (o == nullptr || o->libre) continue;
+      for (int32_t id : {o->liaison.lienSortant, o->liaison.lienEntrant, o->ligature.lienSortant, o->ligature.lienEntrant})
+        plus = std::max(plus, id == INT32_MIN ? INT32_MAX : (id < 0 ? -id : id));
+    }
+  }
+  return plus;
+}
+
+int32_t IdCopie(PartitionHandle score, IdsCopies& ids, int32_t ancien, PorteeHandle cible) {
+  for (const IdsCopies::Paire& p : ids.paires)
+    if (p.ancien == ancien && p.cible == cible) return p.nouveau;
+  if (ids.dernier == 0) ids.dernier = PlusGrandIdLien(score);
+  if (ids.dernier == INT32_MAX) return 0;
+  const int32_t nouveau = ++ids.dernier;
+  (*score)->linkCounter = nouveau;
+  ids.paires.push_back({ancien, cible, nouveau});
+  return nouveau;
+}
+
+// The four link references of a copied note's record: a link within the source staff joins the
+// copies on the target staff; a link to another staff is dropped.
+void RedirigeLiens(PartitionHandle score, IdsCopies& ids, ObjetPortee* o, PorteeHandle source, PorteeHandle cible) {
+  const int16_t indexSource = (*source)->index, positionSource = GetIndexPortee(score, source);
+  // The record is packed: its fields are read and written by value.
+  auto redirige = [&](int32_t id, int16_t portee, auto ecrit) {
+    if (id == 0) return;
+    if (portee == indexSource || portee == positionSource) {
+      id = IdCopie(score, ids, id < 0 ? -id : id, cible);
+      ecrit(id, id != 0 ? (*cible)->index : static_cast<int16_t>(-1));
+    } else {
+      ecrit(0, static_cast<int16_t>(-1));
+    }
+  };
+  redirige(o->liaison.lienSortant, o->liaison.porteeSortante, [o](int32_t id, int16_t p) {
+    o->liaison.lienSortant = id;
+    o->liaison.porteeSortante = p;
+  });
+  redirige(o->liaison.lienEntrant, o->liaison.porteeEntrante, [o](int32_t id, int16_t p) {
+    o->liaison.lienEntrant = id;
+    o->liaison.porteeEntrante = p;
+  });
+  redirige(o->ligature.lienSortant, o->ligature.porteeSortante, [o](int32_t id, int16_t p) {
+    o->ligature.lienSortant = id;
+    o->ligature.porteeSortante = p;
+  });
+  redirige(o->ligature.lienEntrant, o->ligature.porteeEntrante, [o](int32_t id, int16_t p) {
+    o->ligature.lienEntrant = id;
+    o->ligature.porteeEntrante = p;
+  });
+}
+
+// The note inserted with its record's links moved onto the target staff.
+void InsereCopie(PartitionHandle score, IdsCopies& ids, const EvenementRecord* note, const ObjetPortee* object,
+                 PorteeHandle source, PorteeHandle cible, int32_t time) {
+  if (object == nullptr || !AUnLien(*object)) {
+    InsereNoteGeneree(note, object, cible, time);
+    return;
+  }
+  ObjetPortee o = *object;
+  RedirigeLiens(score, ids, &o, source, cible);
+  InsereNoteGeneree(note, &o, cible, time);
 }
 
 }  // namespace porteeslois
@@ -225,9 +312,8 @@ bool InsereNoteGeneree(const EvenementRecord* note, const ObjetPortee* object, P
 }
 
 // Least form: the origin-6 generator is not run (none exists); a template mark does not set the
-//   object's playing value; a note's link references are not redirected (the copies carry no tie or slur links), and the
-//   editing command has no menu item. At play start (EclatePorteesLoisLecture) a staff whose bar
-//   repeats are written out plays its copy unsplit.
+//   object's playing value, and the editing command has no menu item. At play start
+//   (EclatePorteesLoisLecture) a staff whose bar repeats are written out plays its copy unsplit.
 bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generated) {
   if (score == nullptr || staff == nullptr) return false;
   const int16_t source = GetIndexPortee(score, staff);
@@ -285,6 +371,7 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
   // without an object record gets one only when a rule's template changes something.
   bool modeleMarques = false;
   for (int16_t i = 0; i < nbLois; ++i) modeleMarques |= ModeleObjetApplicable(GetLoiPortee(staff, i)->objetApplique);
+  IdsCopies ids;
   int32_t temps = 0;
   for (int32_t k = 0; k < (*staff)->eventCount; ++k) {
     const EvenementRecord note = Evenements(staff)[k];
@@ -321,7 +408,7 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
       modele |= AppliqueLoiNote(&loi, objetNote, &copie, &note);
       const bool continue_ = loi.IsContinueProcessing != 0;
       if (PorteeHandle p = portees[static_cast<size_t>(n)]; p != nullptr) {
-        InsereNoteGeneree(&copie, ObjetACopier(objetNote, modele), p, debut);
+        InsereCopie(score, ids, &copie, ObjetACopier(objetNote, modele), staff, p, debut);
         versStandard = false;
       } else if (loi.AppliedInstrument >= 0) {
         versStandard = true;
@@ -329,7 +416,7 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
       if (!continue_) break;
       depuis = static_cast<int16_t>(n + 1);
     }
-    if (versStandard) InsereNoteGeneree(&copie, ObjetACopier(objetNote, modele), standard, debut);
+    if (versStandard) InsereCopie(score, ids, &copie, ObjetACopier(objetNote, modele), staff, standard, debut);
     if (objetNote != nullptr) IxelDisposeHandle(objet.marques);
   }
 
@@ -343,9 +430,8 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
 }
 
 // Least form: the origin-6 generator is not run (none exists); a template mark does not set the
-//   object's playing value; a note's link references are not redirected (the copies carry no tie or slur links), and the
-//   editing command has no menu item. At play start (EclatePorteesLoisLecture) a staff whose bar
-//   repeats are written out plays its copy unsplit.
+//   object's playing value, and the editing command has no menu item. At play start
+//   (EclatePorteesLoisLecture) a staff whose bar repeats are written out plays its copy unsplit.
 bool GenerePorteesLois(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return score != nullptr;
   // Only the staves there before the split are split: the new ones come after them.

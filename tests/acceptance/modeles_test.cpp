@@ -50,7 +50,8 @@ Contenu ContenuDe(const std::string& chemin) {
 }
 
 // File > New shows the chooser with its OK button; Return takes the first model (the piano:
-// a grand staff playing one instrument); a second New with Down takes the empty score (no staff). The
+// a grand staff playing one instrument); a second New with Down takes the empty score (one staff
+// with its instrument, to write on). The
 // models' descriptions stay out of the new scores' remarks.
 TEST_F(Acceptance, FileNewOpensTheModelChooserAndTheChosenModelBecomesTheNewScore) {
   Seance s;
@@ -75,7 +76,8 @@ TEST_F(Acceptance, FileNewOpensTheModelChooserAndTheChosenModelBecomesTheNewScor
   EXPECT_EQ(p.portees, 2);
   EXPECT_TRUE(p.unInstrument) << "the grand staff plays one piano";
   EXPECT_EQ(p.remarques, "");
-  EXPECT_EQ(v.portees, 0);
+  EXPECT_EQ(v.portees, 1);
+  EXPECT_TRUE(v.unInstrument) << "the empty score's staff plays an instrument";
   EXPECT_EQ(v.remarques, "");
   if (HasFailure()) {
     s.Garde(choix, "model-chooser");

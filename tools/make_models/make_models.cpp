@@ -1,6 +1,7 @@
 // Writes the model scores the program starts from, through the engine's native writer:
 // make_models <piano.vor> <empty.vor> [<staves folder>]. "Piano.vor" is a grand staff in 4/4
-// with empty measures; the empty model is a score without staves; the staves folder gets the
+// with empty measures; the empty model is one treble staff in 4/4 with empty measures, played by
+// a piano; the staves folder gets the
 // staff models (Strings/ Violin, Viola and Cello, Keyboards/ Piano, and Voice at the top); its
 // folders Strings/ and Keyboards/ must exist.
 #include <cstdio>
@@ -64,6 +65,21 @@ bool Piano(DocumentPartition* doc) {
   }
   // The brace of the grand staff, its bar lines drawn through both staves.
   return AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0) >= 0;
+}
+
+// One treble staff in 4/4, played by a piano: a score with a staff to write on.
+bool Vide(DocumentPartition* doc) {
+  PartitionHandle score = doc->currentScore;
+  if (AgranditTableMesures(score, kMesuresPiano) == 0) return false;
+  SetSignaturePartition(score, 4, 4);
+  PorteeHandle staff = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefSol);
+  if (staff == nullptr) return false;
+  NumerosAuDessus(score);
+  const int16_t piano = CreeInstrumentNumero(score, 1, "Piano", 0);
+  if (piano < 0) return false;
+  (*staff)->instrumentIndex = piano;
+  (*staff)->instrument = &(*score)->instruments[piano];
+  return true;
 }
 
 // One staff model: its title, and per staff a name, a clef and an instrument (number, name).
@@ -153,7 +169,7 @@ int main(int argc, char** argv) {
     StrCopyN(d.titres[1], i == 0 ? "Piano" : "Empty score", sizeof d.titres[1]);
     d.priorite = i == 0 ? 20 : 10;
     StrCopyN(doc->fichier.titles[2].text, EcritDescriptionModele(d).c_str(), sizeof doc->fichier.titles[2].text);
-    bool ok = (i == 1 || Piano(doc)) && Ecrit(doc, paths[i]);
+    bool ok = (i == 0 ? Piano(doc) : Vide(doc)) && Ecrit(doc, paths[i]);
     // The piano model is also offered in the models folder, beside the empty one.
     std::string modele = paths[1];
     modele = modele.substr(0, modele.find_last_of('/') + 1) + "Piano.vor";

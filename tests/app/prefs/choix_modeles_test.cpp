@@ -1,6 +1,7 @@
 // The model chooser's filter on model files written by the native writer.
 #include "app/prefs/ChoixModeles.h"
 #include "app/prefs/DialogueModelesPortees.h"
+#include "app/prefs/ModelesPortees.h"
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -315,6 +316,46 @@ TEST_F(ChoixModeles, TheTitlesButtonKeepsThePreviewsTitles) {
   const ReglagesNouveauModele& r = GetReglagesNouveauModele();
   EXPECT_TRUE(r.titresChoisis);
   EXPECT_NE(r.titres[2].text[0], '$') << "the description is no remark";
+  OublieReglagesModele();
+}
+
+// Staves... (item 6) edits the preview's staves in the staff models dialog: the new score made
+// from the model gets the edited staves; selecting another model drops them.
+TEST_F(ChoixModeles, TheStavesEditedInTheChooserGoToTheNewScore) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
+  auto ajouteVoix = [](DialogPtr) {
+    SetListeSelection(GetListeModelesPortees(), 1);
+    SelectionneEntreeParNomNavigateur(GetNavigateurModelesPortees(), "Voice.mus");
+  };
+  testsupport::ScriptDialogue s;
+  s.pas = {{6, nullptr}, {7, ajouteVoix}, {1, nullptr}, {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  char chemin[1024] = "";
+  ASSERT_TRUE(DialogueNouveauModele(chemin, true));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(s.pos, 4u);
+  ASSERT_NE(GetReglagesNouveauModele().portees, nullptr);
+  DocumentPartition* doc = ChargeModeleCache(chemin);
+  ASSERT_NE(doc, nullptr);
+  const int16_t avant = (*doc->currentScore)->staffCount;
+  ASSERT_TRUE(AppliqueReglagesModele(doc));
+  ASSERT_EQ((*doc->currentScore)->staffCount, avant + 1);
+  EXPECT_STREQ((*(*doc->currentScore)->staves[avant])->name, "Voice");
+  EXPECT_EQ((*doc->currentScore)->document, doc);
+  EXPECT_EQ(GetReglagesNouveauModele().portees, nullptr);
+  FermeModeleCache(doc);
+
+  // Edited for the first model, then the second selected: nothing is kept.
+  s = {};
+  s.pas = {{6, nullptr}, {7, ajouteVoix}, {1, nullptr}, {4, [](DialogPtr) {
+    PostEventFull(keyDown, 0x7D1F, 0, TickCount(), nullptr);
+  }}, {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  EXPECT_TRUE(DialogueNouveauModele(chemin, true));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(s.pos, 5u);
+  EXPECT_NE(std::string(chemin).find("Empty.vor"), std::string::npos) << chemin;
+  EXPECT_EQ(GetReglagesNouveauModele().portees, nullptr);
   OublieReglagesModele();
 }
 

@@ -240,6 +240,40 @@ TEST_F(CommandesFichier, NewTakesTheChosenMeasureCountAndKeepsTheLastDefinedMode
   EXPECT_EQ(GetReglagesNouveauModele().nbMesures, 0);
 }
 
+// "Empty score" chosen in File > New gives a score with one staff played by an instrument; kept
+// as the last-defined model, it gives the next start's score that staff too.
+TEST_F(CommandesFichier, TheEmptyScoreModelHasAStaffForTheNewScoreAndTheNextStart) {
+  DocumentPartition* doc = Fenetre();
+  ASSERT_NE(doc, nullptr);
+  testsupport::TempFolder home;
+  setenv("HOME", home.path.c_str(), 1);
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  // The arrow down from the first model (Piano) selects the second (Empty score).
+  testsupport::ScriptDialogue modele{{{4 /* the preview */, [](DialogPtr) { PostEventFull(keyDown, 0x7D1F, 0, TickCount(), nullptr); }},
+                                      {1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &modele);
+  CommandeMenuFichier(&doc->window->window, 1);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(modele.pos, 2u);
+  DocumentPartition* nouveau = GetDocumentOfWindow(FrontNonFloatingWindow());
+  ASSERT_NE(nouveau, nullptr);
+  ASSERT_NE(nouveau, doc);
+  auto unePorteeJouee = [](DocumentPartition* d, const char* quoi) {
+    ASSERT_NE(d->currentScore, nullptr) << quoi;
+    const PartitionRecord* p = *d->currentScore;
+    ASSERT_EQ(p->staffCount, 1) << quoi;
+    EXPECT_EQ((*p->staves[0])->kind, TypePorteeNotation) << quoi;
+    EXPECT_GE((*p->staves[0])->instrumentIndex, 0) << quoi;
+    EXPECT_GE(p->measureCount, 1) << quoi;
+  };
+  unePorteeJouee(nouveau, "new score");
+  DocumentPartition* depart = CreeFenetreDocument(0);
+  ASSERT_NE(depart, nullptr);
+  ASSERT_TRUE(ChargeModeleDansDocument(depart));
+  unePorteeJouee(depart, "start score");
+  FermeDocumentCache(depart);
+}
+
 // Clear on a selection of one symbol deletes that symbol only and leaves an insertion point
 // one tick long; a wider selection is cleared whole.
 TEST_F(CommandesFichier, ClearOnOneSymbolDeletesItAndLeavesAnInsertionPoint) {

@@ -7,6 +7,7 @@
 
 #include "engine/editing/PorteesGenerees.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/links/OstLois.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/ChampsEvenement.h"
@@ -253,6 +254,57 @@ TEST_F(PorteesLois, TheEditingSplitReplacesTheStaffByRealStaves) {
   EXPECT_EQ((*(*score)->staves[1])->origin, 0);
   EXPECT_EQ(Hauteurs((*score)->staves[1]), std::vector<int>{60});
   EXPECT_EQ(Hauteurs((*score)->staves[2]), std::vector<int>{62});
+}
+
+// Slurs and beams between notes that go to one staff join the copies there, in both modes; a
+// slur from a rule's note to a standard note is dropped; the source (generated mode) keeps its own.
+TEST_F(PorteesLois, TheCopiesLinksJoinTheirOwnNotes) {
+  auto index = [](PorteeHandle s, int pitch) -> int32_t {
+    auto* e = reinterpret_cast<EvenementRecord*>(*(*s)->events);
+    for (int32_t i = 0; i < (*s)->eventCount; ++i)
+      if (e[i].pitch == pitch) return i;
+    return -1;
+  };
+  // The note of `fin` the link from `debut` reaches on the same staff, -1 when none.
+  auto fin = [&](PorteeHandle s, int debut, int16_t set) -> int {
+    PorteeHandle autre = nullptr;
+    const int32_t i = index(s, debut);
+    if (i < 0) return -2;
+    const int32_t id = GetLiaisonDebut(s, i, &autre, set);
+    if (id == 0 || autre != s) return -1;
+    const int32_t f = ChercheLiaisonFin(s, id, s, set);
+    return f >= 0 ? reinterpret_cast<EvenementRecord*>(*(*s)->events)[f].pitch : -1;
+  };
+  for (bool generated : {true, false}) {
+    SCOPED_TRACE(generated ? "generated" : "editing");
+    while ((*score)->staffCount > 0) SupprimePortee(score, 0, 0);
+    PorteeHandle p = Portee({60, 62, 164, 165, 67});
+    Loi(p, "Stacc", Instrument());
+    ASSERT_TRUE(RelieSymboles(p, index(p, 60), p, index(p, 62), JeuLiaisons));
+    ASSERT_TRUE(RelieSymboles(p, index(p, 64), p, index(p, 65), JeuLiaisons));
+    ASSERT_TRUE(RelieSymboles(p, index(p, 65), p, index(p, 67), JeuLiaisons));
+    ASSERT_TRUE(RelieSymboles(p, index(p, 64), p, index(p, 65), JeuLigatures));
+    if (generated) {
+      ASSERT_TRUE(GenerePorteesLois(score));
+    } else {
+      ASSERT_TRUE(EclatePorteeParLois(score, p, false));
+    }
+    PorteeHandle standard = ParNom("Flute-StdInstr"), regle = ParNom("Flute-Stacc");
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(regle, nullptr);
+    EXPECT_EQ(fin(standard, 60, JeuLiaisons), 62);
+    EXPECT_EQ(fin(regle, 64, JeuLiaisons), 65);
+    EXPECT_EQ(fin(regle, 64, JeuLigatures), 65);
+    EXPECT_EQ(fin(regle, 65, JeuLiaisons), -1) << "its end went to the standard staff";
+    EXPECT_EQ(GetLiaisonFin(standard, index(standard, 67), nullptr, JeuLiaisons), 0);
+    EXPECT_EQ(fin(standard, 62, JeuLiaisons), -1);
+    if (generated) {
+      EXPECT_EQ(fin(p, 60, JeuLiaisons), 62);
+      EXPECT_EQ(fin(p, 64, JeuLiaisons), 65);
+      EXPECT_EQ(fin(p, 65, JeuLiaisons), 67);
+      SupprimePorteesLois(score);
+    }
+  }
 }
 
 TEST_F(PorteesLois, MovedStavesRenumberTheGeneratedOrigins) {
