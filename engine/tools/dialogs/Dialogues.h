@@ -5,8 +5,7 @@
 //   Dialogues.h
 #pragma once
 
-// Property dialogs of a score: its views and their settings, a staff's singing voice, the chord
-// dialog, the object list, the solo staves and the speaker layout.
+#include "engine/tools/dialogs/DialogueAccord.h"
 #include "engine/tools/dialogs/DialogueDiagramme.h"
 #include "engine/tools/dialogs/DialogueVoixChant.h"
 #include "engine/tools/dialogs/DispositionHautParleurs.h"
