@@ -1,5 +1,7 @@
 #include "engine/hooks/DialogHooks.h"
 
+#include "engine/score/Score.h"
+
 namespace {
 
 bool SansStyle(StyleTexte*) { return false; }
@@ -9,6 +11,17 @@ bool SansObjet(DocumentPartition*, int32_t) { return false; }
 bool SansValeur(int16_t, int16_t*) { return false; }
 bool SansLigne(PartitionHandle, PorteeHandle, int16_t) { return false; }
 bool SansChoixPortee(DocumentPartition*, bool (*)(PorteeHandle), PorteeHandle*) { return false; }
+// Without the dialog the first staff that qualifies is taken.
+bool PremierePorteeQualifiee(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) {
+  if (doc == nullptr || doc->currentScore == nullptr || chosen == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if (PorteeHandle p = (*score)->staves[i]; p != nullptr && (filter == nullptr || filter(p))) {
+      *chosen = p;
+      return true;
+    }
+  return false;
+}
 bool SansEffet(PartitionHandle, Handle, int32_t) { return false; }
 bool SansTitres(DocumentPartition*, int16_t) { return false; }
 bool SansEffetsPortee(PartitionHandle, PorteeHandle, int16_t) { return false; }
@@ -33,6 +46,7 @@ const DialogHooks kDefauts = {
     .objetGraphique = SansObjet,
     .objetLigne = SansLigne,
     .choixPortee = SansChoixPortee,
+    .choixPorteeTablature = PremierePorteeQualifiee,
     .valeurCourte = SansValeur,
     .effetFX = SansEffet,
     .effetsPortee = SansEffetsPortee,

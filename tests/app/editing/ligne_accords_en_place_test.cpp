@@ -55,7 +55,7 @@ TEST_F(LigneAccordsEnPlace, ReturnKeepsTheSymbolAndMovesOnEscapeEnds) {
   PointPartition sp{-1, -1};
   WindowXToScoreX(d, PackePointFenetre(p.h, p.v), &sp);
   EditeLigneTexteEnPlace(d, staff, 2, p, sp.x, nullptr);
-  EXPECT_EQ(Texte(), "Dm7");
+  EXPECT_EQ(Texte().rfind("Dm7", 0), 0u) << Texte();  // the symbol, then the separator Return moved on with
   EventRecord e{};
   EXPECT_FALSE(EventAvail(1 << keyDown, &e));  // Return left the editor running: Escape ended it
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/shell/Commandes.h"
+#include "app/shell/Menus.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TestEnvironment.h"
 
