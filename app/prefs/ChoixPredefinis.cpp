@@ -101,13 +101,11 @@ bool FiltreEffetPredefini(const char* fileName, EntreeNavigateur*, char* title) 
 namespace {
 namespace choixpredefinis {
 
-// The common chooser: dialog `dialogId` on the browser over the folder `va` reaches, listing
-// the files `filtre` admits; the arrangement read from and written to `index`.
-bool Choisit(int16_t dialogId, OSErr (*va)(), FiltreNavigateurProc filtre, const char* index, char* path, int32_t size) {
-  if (path == nullptr || size <= 0) return false;
-  path[0] = 0;
+// Dialog `dialogId` opened on the browser over the folder `va` reaches, listing the files
+// `filtre` admits, arranged as `index` says, its first row selected; null when it cannot open.
+DialogPtr OuvreChoix(int16_t dialogId, OSErr (*va)(), FiltreNavigateurProc filtre, const char* index) {
   DialogPtr d = OuvreDialog(dialogId);
-  if (d == nullptr) return false;
+  if (d == nullptr) return nullptr;
   Ferme();
   SetDialogDefaultItem(d, kOK);
   SetDialogCancelItem(d, kAnnuler);
@@ -124,6 +122,23 @@ bool Choisit(int16_t dialogId, OSErr (*va)(), FiltreNavigateurProc filtre, const
   if (gChoix.navigateur.liste != nullptr && NbLignesListe(gChoix.navigateur.liste) > 0)
     SetListeSelection(gChoix.navigateur.liste, 0);
   DefFiltreTouchesDialogue(d, FiltreTouches);
+  return d;
+}
+
+// The arrangement written to `index`, the browser and the dialog closed.
+void FermeChoix(DialogPtr d, const char* index) {
+  EcritIndexNavigateur(&gChoix.navigateur, &d->window, index);
+  Ferme();
+  FermeDialog(d);
+}
+
+// The common chooser: dialog `dialogId` on the browser over the folder `va` reaches, listing
+// the files `filtre` admits; the arrangement read from and written to `index`.
+bool Choisit(int16_t dialogId, OSErr (*va)(), FiltreNavigateurProc filtre, const char* index, char* path, int32_t size) {
+  if (path == nullptr || size <= 0) return false;
+  path[0] = 0;
+  DialogPtr d = OuvreChoix(dialogId, va, filtre, index);
+  if (d == nullptr) return false;
   ActiveOK(d);
   char choisi[1024] = "";
   bool accepte = false;
@@ -147,9 +162,7 @@ bool Choisit(int16_t dialogId, OSErr (*va)(), FiltreNavigateurProc filtre, const
     ActiveOK(d);
   }
   if (accepte) StrCopyN(path, choisi, size);
-  EcritIndexNavigateur(&gChoix.navigateur, &d->window, index);
-  Ferme();
-  FermeDialog(d);
+  FermeChoix(d, index);
   return accepte;
 }
 
@@ -279,24 +292,8 @@ bool ChoisitPatternBatterie(char* path, int32_t size) {
   using namespace choixpredefinis;
   if (path == nullptr || size <= 0) return false;
   path[0] = 0;
-  DialogPtr d = OuvreDialog(kDialoguePatternBatterie);
+  DialogPtr d = OuvreChoix(kDialoguePatternBatterie, VaDossierBatteries, FiltrePatternBatterie, kIndexBatteries);
   if (d == nullptr) return false;
-  Ferme();
-  SetDialogDefaultItem(d, kOK);
-  SetDialogCancelItem(d, kAnnuler);
-  int16_t volume = 0;
-  int32_t dossier = 0;
-  PushPath("ChoisitPatternBatterie");
-  if (VaDossierBatteries() == noErr) GetCurrentVolAndDir(&volume, &dossier);
-  PopPath("ChoisitPatternBatterie");
-  InitNavigateurFichiers(d, kListe, &gChoix.navigateur, DessineListe, volume, dossier, 0, 0, FiltrePatternBatterie,
-                         nullptr, nullptr, false, true, false, false);
-  gChoix.pret = true;
-  LitIndexNavigateur(&gChoix.navigateur, kIndexBatteries);
-  RemplitListeNavigateur(&gChoix.navigateur, 0, false);
-  if (gChoix.navigateur.liste != nullptr && NbLignesListe(gChoix.navigateur.liste) > 0)
-    SetListeSelection(gChoix.navigateur.liste, 0);
-  DefFiltreTouchesDialogue(d, FiltreTouches);
   SetValItem(d, kEcoute, gEcoute ? 1 : 0);
   ActiveOK(d);
   char choisi[1024] = "";
@@ -331,9 +328,7 @@ bool ChoisitPatternBatterie(char* path, int32_t size) {
   }
   FermeEcoute();
   if (accepte) StrCopyN(path, choisi, size);
-  EcritIndexNavigateur(&gChoix.navigateur, &d->window, kIndexBatteries);
-  Ferme();
-  FermeDialog(d);
+  FermeChoix(d, kIndexBatteries);
   return accepte;
 }
 

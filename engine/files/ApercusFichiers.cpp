@@ -21,19 +21,9 @@
 namespace {
 constexpr int16_t kMaxVignettes = 4;
 
-// A private folder (mode 0700) inside the temporary folder, for files no other
-// user may see or replace; false when it cannot be made.
+// A private folder (mode 0700) inside the temporary folder; false when it cannot be made.
 bool DossierPrive(char* out, size_t size) {
-  char temp[1024];
-  const char* base = GetTemporaryFolderPath(temp, sizeof temp);
-  if (base == nullptr || base[0] == 0) {
-    base = GetEnvironmentValue("TMPDIR");
-    if (base == nullptr || base[0] == 0) base = "/tmp";
-  }
-  size_t n = std::strlen(base);
-  const char* sep = (n > 0 && base[n - 1] == '/') ? "" : "/";
-  if (std::snprintf(out, size, "%s%sapercuXXXXXX", base, sep) >= static_cast<int>(size)) return false;
-  return mkdtemp(out) != nullptr;
+  return size <= 32767 && MakePrivateTemporaryFolder("apercu", out, static_cast<int32_t>(size));
 }
 
 struct FichierPrive {

@@ -120,18 +120,8 @@ int32_t IndexeTunes(const char* path, Handle out) {
 
 // A private folder (mode 0700) inside the temporary folder; empty when it cannot be made.
 std::string DossierPrive() {
-  char temp[1024];
-  const char* base = GetTemporaryFolderPath(temp, sizeof temp);
-  if (base == nullptr || base[0] == 0) {
-    base = GetEnvironmentValue("TMPDIR");
-    if (base == nullptr || base[0] == 0) base = "/tmp";
-  }
-  std::string modele = base;
-  if (modele.back() != '/') modele += '/';
-  modele += "quintleXXXXXX";
-  std::vector<char> tampon(modele.begin(), modele.end());
-  tampon.push_back(0);
-  return mkdtemp(tampon.data()) != nullptr ? std::string(tampon.data()) : std::string();
+  char dossier[1100];
+  return MakePrivateTemporaryFolder("quintle", dossier, sizeof dossier) ? std::string(dossier) : std::string();
 }
 
 // The general settings put back when it goes out of scope.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/core/IxelEnvironment.h"
 #include "toolkit/drawing/IxelStartupMessage.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
@@ -697,4 +698,23 @@ int ChdirOnCurrentVolume(const char* path) {
     return PlatformChdir(full);
   }
   return PlatformChdir(path);
+}
+
+bool MakePrivateTemporaryFolder(const char* prefix, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return false;
+  out[0] = 0;
+  char temp[1024];
+  const char* base = GetTemporaryFolderPath(temp, sizeof temp);
+  if (base == nullptr || base[0] == 0) {
+    base = GetEnvironmentValue("TMPDIR");
+    if (base == nullptr || base[0] == 0) base = "/tmp";
+  }
+  const size_t n = std::strlen(base);
+  const char* sep = (n > 0 && base[n - 1] == '/') ? "" : "/";
+  const int written = std::snprintf(out, static_cast<size_t>(size), "%s%s%sXXXXXX", base, sep, prefix ? prefix : "");
+  if (written < 0 || written >= size || mkdtemp(out) == nullptr) {
+    out[0] = 0;
+    return false;
+  }
+  return true;
 }

@@ -73,6 +73,10 @@ int32_t GetSaveFolderID();
 OSErr UseTemporaryFolder();
 void SetTemporaryFolder(int16_t volume, int32_t id);
 char* GetTemporaryFolderPath(char* buffer, int32_t size);
+// A new folder of mode 0700 inside the temporary folder (else TMPDIR, else /tmp), named prefix and
+// six random characters, for files no other user may see or replace; false, out empty, when it
+// cannot be made.
+bool MakePrivateTemporaryFolder(const char* prefix, char* out, int32_t size);
 // Forgets the temporary folder: the next use decides it again.
 void ResetFolderChoices();
 

@@ -27,19 +27,8 @@ void ResetConvertisseur() { gProgramme = "ffmpeg"; }
 
 // A new private folder (mode 0700) under the temporary folder; "" when it cannot be made.
 std::string DossierPriveConversion() {
-  char temp[1024];
-  const char* base = GetTemporaryFolderPath(temp, sizeof temp);
-  if (base == nullptr || base[0] == 0) {
-    base = GetEnvironmentValue("TMPDIR");
-    if (base == nullptr || base[0] == 0) base = "/tmp";
-  }
-  std::string modele = base;
-  if (modele.back() != '/') modele += '/';
-  modele += "conversionXXXXXX";
-  std::vector<char> b(modele.begin(), modele.end());
-  b.push_back(0);
-  if (mkdtemp(b.data()) == nullptr) return std::string();
-  return b.data();
+  char dossier[1100];
+  return MakePrivateTemporaryFolder("conversion", dossier, sizeof dossier) ? std::string(dossier) : std::string();
 }
 
 // The source's name without folder and extension, made safe as a file name.
