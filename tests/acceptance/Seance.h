@@ -104,7 +104,11 @@ struct Seance {
     p.langue = langueChoisie;
     p.Prepare();
     w = testsupport::LanceEtAttend(p, args);
-    if (w == 0) return false;
+    if (w == 0) {
+      // What the program said before it ended or while no window came.
+      std::fprintf(stderr, "no window (status %d); the program's errors:\n%s\n", p.status, p.TexteErreurs().c_str());
+      return false;
+    }
     AttendStable();
     return XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a) != 0;
   }
