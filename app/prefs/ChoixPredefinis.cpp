@@ -132,6 +132,27 @@ void FermeChoix(DialogPtr d, const char* index) {
   FermeDialog(d);
 }
 
+// The chooser's loop: OK, or a double click on a row, takes the chosen path into `choisi`
+// (true); Cancel ends it (false). `autre`, when given, sees every other item, a single click in
+// the list included.
+bool BoucleChoix(DialogPtr d, char* choisi, void (*autre)(DialogPtr, int16_t)) {
+  ActiveOK(d);
+  for (;;) {
+    const int16_t item = DialogueModal(d);
+    if (item == kAnnuler || item <= 0) return false;
+    if (item == kOK && CheminChoisi(choisi)) return true;
+    if (item == kListe) {
+      Point ou{};
+      GetMouse(&ou);
+      bool double_ = false;
+      ClicNavigateur(&gChoix.navigateur, kListe, ou, &double_);
+      if (double_ && CheminChoisi(choisi)) return true;
+    }
+    if (autre != nullptr) autre(d, item);
+    ActiveOK(d);
+  }
+}
+
 // The common chooser: dialog `dialogId` on the browser over the folder `va` reaches, listing
 // the files `filtre` admits; the arrangement read from and written to `index`.
 bool Choisit(int16_t dialogId, OSErr (*va)(), FiltreNavigateurProc filtre, const char* index, char* path, int32_t size) {
@@ -139,28 +160,8 @@ bool Choisit(int16_t dialogId, OSErr (*va)(), FiltreNavigateurProc filtre, const
   path[0] = 0;
   DialogPtr d = OuvreChoix(dialogId, va, filtre, index);
   if (d == nullptr) return false;
-  ActiveOK(d);
   char choisi[1024] = "";
-  bool accepte = false;
-  for (;;) {
-    const int16_t item = DialogueModal(d);
-    if (item == kAnnuler || item <= 0) break;
-    if (item == kOK && CheminChoisi(choisi)) {
-      accepte = true;
-      break;
-    }
-    if (item == kListe) {
-      Point ou{};
-      GetMouse(&ou);
-      bool double_ = false;
-      ClicNavigateur(&gChoix.navigateur, kListe, ou, &double_);
-      if (double_ && CheminChoisi(choisi)) {
-        accepte = true;
-        break;
-      }
-    }
-    ActiveOK(d);
-  }
+  const bool accepte = BoucleChoix(d, choisi, nullptr);
   if (accepte) StrCopyN(path, choisi, size);
   FermeChoix(d, index);
   return accepte;
@@ -295,37 +296,18 @@ bool ChoisitPatternBatterie(char* path, int32_t size) {
   DialogPtr d = OuvreChoix(kDialoguePatternBatterie, VaDossierBatteries, FiltrePatternBatterie, kIndexBatteries);
   if (d == nullptr) return false;
   SetValItem(d, kEcoute, gEcoute ? 1 : 0);
-  ActiveOK(d);
   char choisi[1024] = "";
-  bool accepte = false;
-  for (;;) {
-    const int16_t item = DialogueModal(d);
-    if (item == kAnnuler || item <= 0) break;
-    if (item == kOK && CheminChoisi(choisi)) {
-      accepte = true;
-      break;
-    }
+  const bool accepte = BoucleChoix(d, choisi, [](DialogPtr dialogue, int16_t item) {
     if (item == kEcoute) {
       gEcoute = !gEcoute;
-      SetValItem(d, kEcoute, gEcoute ? 1 : 0);
+      SetValItem(dialogue, kEcoute, gEcoute ? 1 : 0);
       if (GetPartitionJouee() != nullptr) StoppeLecture(0, 0);
       FermeEcoute();
       char chemin[1024] = "";
       if (gEcoute && CheminChoisi(chemin)) Ecoute(chemin);
     }
-    if (item == kListe) {
-      Point ou{};
-      GetMouse(&ou);
-      bool double_ = false;
-      ClicNavigateur(&gChoix.navigateur, kListe, ou, &double_);
-      if (double_ && CheminChoisi(choisi)) {
-        accepte = true;
-        break;
-      }
-      ClicEcoute();
-    }
-    ActiveOK(d);
-  }
+    if (item == kListe) ClicEcoute();
+  });
   FermeEcoute();
   if (accepte) StrCopyN(path, choisi, size);
   FermeChoix(d, kIndexBatteries);

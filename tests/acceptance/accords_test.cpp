@@ -62,21 +62,6 @@ bool EcritPartitionAccords(const std::string& path) {
   return testsupport::EcritEtLibereDocument(path, doc);
 }
 
-// The part of a capture from its point (x0, y0), w by h.
-Image Decoupe(const Image& image, int x0, int y0, int w, int h) {
-  Image out;
-  out.width = w;
-  out.height = h;
-  out.pixels.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int sx = x0 + x, sy = y0 + y;
-      out.pixels[static_cast<size_t>(y) * w + x] = sx >= 0 && sy >= 0 && sx < image.width && sy < image.height
-                                                       ? image.pixels[static_cast<size_t>(sy) * image.width + sx]
-                                                       : 0xFF000000u;
-    }
-  return out;
-}
 
 // The score opens with the upper staff's own chord names C, Am, F and G7, a guitar diagram
 // over each name, clear of the staff and of the bar numbers, and the chord grid's band naming
@@ -94,7 +79,7 @@ TEST_F(Acceptance, TheChordNamesOfAStaffShowWithTheirDiagramsAboveIt) {
   const PixelStaff& haut = portees[0];
   const int x0 = haut.left - 8, y0 = static_cast<int>(haut.Top() - 17 * haut.space);
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/chord_names_diagrams_grid",
-                                         Decoupe(vue, x0, y0, 790, static_cast<int>(portees[1].Bottom()) + 12 - y0), 40, 200));
+                                         testsupport::Decoupe(vue, x0, y0, 790, static_cast<int>(portees[1].Bottom()) + 12 - y0), 40, 200));
   // Dm7 typed into the lower staff's chord line at its first bar.
   const PixelStaff& bas = portees[1];
   const Point ligne{static_cast<int16_t>(std::lround(bas.Top() - 2 * bas.space)),

@@ -65,20 +65,6 @@ int LignesEcrites(const Image& image, const Bande& sons, int top) {
   return lignes;
 }
 
-Image Decoupe(const Image& image, int x0, int y0, int w, int h) {
-  Image out;
-  out.width = w;
-  out.height = h;
-  out.pixels.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int sx = x0 + x, sy = y0 + y;
-      out.pixels[static_cast<size_t>(y) * w + x] = sx >= 0 && sy >= 0 && sx < image.width && sy < image.height
-                                                       ? image.pixels[static_cast<size_t>(sy) * image.width + sx]
-                                                       : 0xFF000000u;
-    }
-  return out;
-}
 
 TEST_F(Acceptance, TheStaffInstrumentDialogShowsTheBankAndTheViolinIsSaved) {
   Seance s;
@@ -104,7 +90,7 @@ TEST_F(Acceptance, TheStaffInstrumentDialogShowsTheBankAndTheViolinIsSaved) {
   EXPECT_EQ(LignesEcrites(dialogue, sons, haut), 8) << "the piano family of the bank holds 8 sounds";
   const int x0 = familles.gauche - kGaucheFamilles, y0 = haut - kHautListes;
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/instrument_dialog_bank",
-                                         Decoupe(dialogue, x0, y0, kLargeurPage, kHauteurPage), 40, 400));
+                                         testsupport::Decoupe(dialogue, x0, y0, kLargeurPage, kHauteurPage), 40, 400));
 
   // The strings (family 6): the violin, the first of their eight sounds, is taken.
   Image cordes;

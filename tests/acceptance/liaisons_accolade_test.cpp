@@ -53,20 +53,6 @@ bool EcritPartitionLiaisons(const std::string& path) {
   return testsupport::EcritEtLibereDocument(path, doc);
 }
 
-Image DecoupeLiaisons(const Image& image, int x0, int y0, int w, int h) {
-  Image out;
-  out.width = w;
-  out.height = h;
-  out.pixels.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int sx = x0 + x, sy = y0 + y;
-      out.pixels[static_cast<size_t>(y) * w + x] = sx >= 0 && sy >= 0 && sx < image.width && sy < image.height
-                                                       ? image.pixels[static_cast<size_t>(sy) * image.width + sx]
-                                                       : 0xFF000000u;
-    }
-  return out;
-}
 
 }  // namespace
 
@@ -84,7 +70,7 @@ TEST_F(Acceptance, TiesSlursAndTheBraceOfAnOpenedScoreDrawAsCurves) {
   const int x0 = haut.left - static_cast<int>(4 * haut.space), y0 = static_cast<int>(haut.Top() - 4 * haut.space);
   const int y1 = static_cast<int>(bas.Bottom() + 4 * bas.space);
   // The brace and the two bars, whatever width the zoomed window takes.
-  const Image partie = DecoupeLiaisons(vue, x0, y0, 560, y1 - y0);
+  const Image partie = testsupport::Decoupe(vue, x0, y0, 560, y1 - y0);
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/ties_slurs_brace", partie, 40, 200));
   if (HasFailure()) s.Garde(vue, "ties-slurs-brace");
   s.QuitteSansSauver();

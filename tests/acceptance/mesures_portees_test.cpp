@@ -47,21 +47,6 @@ bool EcritPartition(const std::string& path) {
   return testsupport::EcritEtLibereDocument(path, doc);
 }
 
-// The part of a capture from its point (x0, y0), w by h.
-Image Decoupe(const Image& image, int x0, int y0, int w, int h) {
-  Image out;
-  out.width = w;
-  out.height = h;
-  out.pixels.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int sx = x0 + x, sy = y0 + y;
-      out.pixels[static_cast<size_t>(y) * w + x] = sx >= 0 && sy >= 0 && sx < image.width && sy < image.height
-                                                       ? image.pixels[static_cast<size_t>(sy) * image.width + sx]
-                                                       : 0xFF000000u;
-    }
-  return out;
-}
 
 // What the test reads back: each staff's name and its notes as (measure, pitch).
 struct Portee {
@@ -139,7 +124,7 @@ TEST_F(Acceptance, BarsDeletedAndAStaffSplitAtAPitchAreSavedAndTwoUndosGiveTheSc
     const int x0 = haut.left - 40, y0 = static_cast<int>(haut.Top() - 6 * haut.space);
     const int largeur = std::min(haut.right + 20, scinde.width) - x0;
     const int hauteur = static_cast<int>(portees[2].Bottom() + 6 * haut.space) - y0;
-    EXPECT_TRUE(testsupport::MatchesGolden("acceptance/bars_deleted_staff_split", Decoupe(scinde, x0, y0, largeur, hauteur), 40, 200));
+    EXPECT_TRUE(testsupport::MatchesGolden("acceptance/bars_deleted_staff_split", testsupport::Decoupe(scinde, x0, y0, largeur, hauteur), 40, 200));
   }
   ASSERT_TRUE(Enregistre(s, chemin)) << "Ctrl+S wrote nothing";
   const Relu edite = Lit(chemin);

@@ -33,6 +33,22 @@ struct Image {
   }
 };
 
+// The part of an image from its point (x0, y0), w by h; opaque black outside it.
+inline Image Decoupe(const Image& image, int x0, int y0, int w, int h) {
+  Image out;
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = x0 + x, sy = y0 + y;
+      out.pixels[static_cast<size_t>(y) * w + x] = sx >= 0 && sy >= 0 && sx < image.width && sy < image.height
+                                                       ? image.pixels[static_cast<size_t>(sy) * image.width + sx]
+                                                       : 0xFF000000u;
+    }
+  return out;
+}
+
 // An image of 32-bit pixels (0xAARRGGBB in memory order of the platform) of the given rows.
 inline Image ImageOf32(const void* pixels, int width, int height, int rowBytes) {
   Image image;
