@@ -229,14 +229,17 @@ void Mesure(benchmark::State& state, DocumentPartition* doc, Press press, bool l
   benchscore::CompteursLatence(state, std::move(ms));
 }
 
+// A function of its own, so that a profiler can take the presses alone.
+__attribute__((noinline)) void PresseToucheC() {
+  PostEventFull(keyDown, benchscore::kToucheNoteC << 8 | 'c', activeFlag, TickCount(), nullptr);
+  ServeEvenements();
+}
+
 void BM_KeyPressToRedraw(benchmark::State& state) {
   DocumentPartition* doc = F(state);
   PorteeHandle staff = doc != nullptr ? (*doc->currentScore)->staves[0] : nullptr;
   const int32_t avant = staff != nullptr ? (*staff)->eventCount : 0;
-  Mesure(state, doc, [] {
-    PostEventFull(keyDown, benchscore::kToucheNoteC << 8 | 'c', activeFlag, TickCount(), nullptr);
-    ServeEvenements();
-  }, true);
+  Mesure(state, doc, [] { PresseToucheC(); }, true);
   if (staff != nullptr) state.counters["events_added"] = (*staff)->eventCount - avant;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/layout/MetriquesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/ObjetsPortee.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -102,10 +103,12 @@ void CollecteSlotsGraces(PartitionHandle score, SlotsGraces* out) {
     if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr || (*staff)->objectSlotCount <= 0) continue;
     bool graveur = false, demande = false, resynchronise = false;
     const int32_t nbSlots = (*staff)->objectSlotCount, nb = (*staff)->eventCount;
-    for (int32_t k = 0; k < nbSlots; ++k) {
-      const ObjetPortee* o = GetSlotPortee(staff, k);
+    // The slots are contiguous: read in place, not through a checked lookup each.
+    const ObjetPortee* base = GetSlotPortee(staff, 0);
+    for (int32_t k = 0; base != nullptr && k < nbSlots; ++k) {
+      const ObjetPortee* o = base + k;
       // The grace fields first: they share a cache line, the free flag lies in another.
-      if (o == nullptr || !o->appogiatures[0].used || o->appogiaturesCachees || o->libre) continue;
+      if (!o->appogiatures[0].used || o->appogiaturesCachees || o->libre) continue;
       auto possede = [&](int32_t n) {
         return n >= 0 && n < nb && reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].objectSlot == k;
       };
@@ -122,6 +125,8 @@ void CollecteSlotsGraces(PartitionHandle score, SlotsGraces* out) {
       if (!demande) {
         graveur = IsEngraverActif(score, staff);
         demande = true;
+        base = GetSlotPortee(staff, 0);  // the engraver's query may move handles
+        if (base == nullptr) break;
       }
       if (graveur) break;
       out->slots.emplace_back(s, k);
@@ -281,6 +286,11 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
     actionWidths = largeurs.data();
     widthCount = fin;
   }
+  // The measures where a staff's settings start: elsewhere no staff draws a change there, and
+  // both header widths are 0 (unless the measure's zone is set by hand).
+  std::vector<uint8_t> reglees(static_cast<size_t>(std::max(fin - first, 0)), 0);
+  for (int16_t s = 0; (*score)->staves != nullptr && s < (*score)->staffCount; ++s)
+    MarqueMesuresReglees((*score)->staves[s], first, fin, reglees.data());
   for (; m < fin; m++) {
     if (limit >= 0 && static_cast<int64_t>(x0) + limit < centre) break;
     int32_t len = GetDureeMesure(score, m);
@@ -292,8 +302,9 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
       Replie(e);
     } else {
       int32_t actions = actionWidths != nullptr && m < widthCount ? actionWidths[m] : 0;
-      int32_t zone = LargeurChangementsMesure(score, format, static_cast<int16_t>(m));
-      int32_t changements = LargeurEnteteParametreMesure(score, static_cast<int16_t>(m));
+      const bool reglee = reglees[static_cast<size_t>(m - first)] != 0;
+      int32_t zone = reglee || e->regleZoneDebut != 0 ? LargeurChangementsMesure(score, format, static_cast<int16_t>(m)) : 0;
+      int32_t changements = reglee ? LargeurEnteteParametreMesure(score, static_cast<int16_t>(m)) : 0;
       e = Entree(table, m);
       e->largeurActions = actions;
       e->largeurZoneDebut = zone;

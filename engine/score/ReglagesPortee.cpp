@@ -128,6 +128,19 @@ int16_t GetIndexReglagePorteeMesure(PorteeHandle staff, int16_t m) {
   return i >= 0 && Entrees(staff)[i].measure == m ? i : -1;
 }
 
+void MarqueMesuresReglees(PorteeHandle staff, int32_t first, int32_t end, uint8_t* out) {
+  if (staff == nullptr || out == nullptr || first >= end) return;
+  const int16_t n = NbEntrees(staff);
+  if (n == 0) return;
+  const int16_t depuis = Cherche(staff, static_cast<int16_t>(std::clamp<int32_t>(first, INT16_MIN, INT16_MAX)));
+  const PorteeDescription* e = Entrees(staff);
+  for (int16_t i = std::max<int16_t>(depuis, 0); i < n; ++i) {
+    const int32_t m = e[i].measure;
+    if (m >= end) break;
+    if (m >= first) out[m - first] = 1;
+  }
+}
+
 int16_t GetMesureReglageSuivant(PorteeHandle staff, int16_t m) {
   if (staff == nullptr) return 0;
   int16_t fin = (*staff)->score != nullptr ? (*(*staff)->score)->measureCount : 0;

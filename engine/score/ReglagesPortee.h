@@ -36,6 +36,8 @@ static_assert(sizeof(PorteeDescription) == 664);
 int16_t GetIndexReglageAtMesure(PorteeHandle staff, int16_t m);
 // Index of the entry that starts exactly at m, -1 for none.
 int16_t GetIndexReglagePorteeMesure(PorteeHandle staff, int16_t m);
+// Sets out[m - first] to 1 for each measure m of [first, end) where an entry starts.
+void MarqueMesuresReglees(PorteeHandle staff, int32_t first, int32_t end, uint8_t* out);
 // Measure of the entry after the one in force at m; the score's measure count
 // when there is none.
 int16_t GetMesureReglageSuivant(PorteeHandle staff, int16_t m);

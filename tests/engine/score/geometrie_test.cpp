@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/layout/BarGeometry.h"
 #include "engine/prefs/PositionMusicale.h"
@@ -214,6 +215,29 @@ TEST_F(Geometrie, KeyAndTimeWidths) {
   EXPECT_EQ(+Mesure(score, 2).decalageNotes, 15 + 16);
   (*s)->origin = 3;  // generated staves are not measured
   EXPECT_EQ(LargeurChangementsMesure(score, nullptr, 2), 0);
+}
+
+// A layout from a later measure finds the changes of any staff past it, as a whole one does.
+TEST_F(Geometrie, ChangesOfAnyStaffInALayoutFromALaterMeasure) {
+  MakeScore(6);
+  PorteeHandle a = Staff(), b = Staff();
+  ArmureRecord diese1{}, bemol2{};
+  diese1.degres[3] = 1;
+  bemol2.degres[6] = bemol2.degres[2] = 2;
+  SetReglagePorteeMesure(a, 0, &diese1, nullptr, 2, 0, -1);
+  SetReglagePorteeMesure(b, 0, &diese1, nullptr, 2, 0, -1);
+  SetReglagePorteeMesure(b, 4, &bemol2, nullptr, 2, 0, -1);
+  Layout();
+  std::vector<MesureRecord> entier(6);
+  for (int m = 0; m < 6; ++m) entier[m] = Mesure(score, m);
+  EXPECT_EQ(+entier[3].largeurZoneDebut, 0);
+  EXPECT_GT(+entier[4].largeurZoneDebut, 0);
+  for (int m = 2; m < 6; ++m) Mesure(score, m).largeurZoneDebut = -1;
+  CalculeMiseEnPageMesures(score, nullptr, (*score)->measureTables[0], 2, 6, GetZoomResolution(), -1);
+  for (int m = 2; m < 6; ++m) {
+    EXPECT_EQ(+Mesure(score, m).largeurZoneDebut, +entier[m].largeurZoneDebut) << m;
+    EXPECT_EQ(+Mesure(score, m).xDebut, +entier[m].xDebut) << m;
+  }
 }
 
 TEST_F(Geometrie, TimeSignatureZoneOfAnEarlierSetting) {
