@@ -179,6 +179,21 @@ void SaveDrawingState(DrawingState* out) {
   out->backPixPat = reinterpret_cast<Handle>(CopyPixPat(reinterpret_cast<PixPatHandle>(p->backPixPat)));
 }
 
+void SaveDrawingStateKeepPatterns(DrawingState* out) {
+  if (!out) return;
+  std::memset(out, 0, sizeof *out);
+  out->patternsKept = true;
+  PortRecord* p = CurrentPort();
+  if (!p) return;
+  CopyPen(&out->pen, p);
+  out->fgColor = p->fgColor;
+  out->bkColor = p->bkColor;
+  out->foreIndex = p->foreIndex;
+  out->backIndex = p->backIndex;
+  out->foreColor = p->foreColor;
+  out->backColor = p->backColor;
+}
+
 void RestoreDrawingState(DrawingState* state) {
   if (!state) return;
   PortRecord* p = CurrentPort();
@@ -195,6 +210,7 @@ void RestoreDrawingState(DrawingState* state) {
   p->backIndex = state->backIndex;
   p->foreColor = state->foreColor;
   p->backColor = state->backColor;
+  if (state->patternsKept) return;
   // The saved copies go back to the port as they are.
   AdoptPenPixPat(reinterpret_cast<PixPatHandle>(state->penPixPat));
   AdoptBackPixPat(reinterpret_cast<PixPatHandle>(state->backPixPat));

@@ -42,6 +42,7 @@ struct DrawingState {
   RGBColor backColor;
   Handle penPixPat;   // copies owned by the record until RestoreDrawingState
   Handle backPixPat;
+  bool patternsKept;  // the port's own patterns were left in place
 };
 
 // Pen 1 x 1, mode 8, black pattern, no pixel pattern, opacity 255, text angle 0.
@@ -65,6 +66,9 @@ void GetPenState(PenState* out);
 void SetPenState(const PenState* state);
 // Every SaveDrawingState is paired with one RestoreDrawingState.
 void SaveDrawingState(DrawingState* out);
+// The same, with the port's pixel patterns left in place for work that changes neither of them
+// (no copies): RestoreDrawingState then leaves them alone.
+void SaveDrawingStateKeepPatterns(DrawingState* out);
 void RestoreDrawingState(DrawingState* state);
 // Moves the port's coordinates so that portRect's top-left becomes (h, v), or as near as
 // the port's rectangles stay whole within 16 bits.

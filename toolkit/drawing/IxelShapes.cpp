@@ -103,7 +103,9 @@ template <typename Body>
 void WithFillPen(int16_t kind, Body body, bool holdPicture = false) {
   PortRecord* p = CurrentPort();
   DrawingState state;
-  SaveDrawingState(&state);
+  // Kinds 2 and 5 set the pen's size, mode and pattern only: the pixel patterns need no copies.
+  if (kind == 2 || kind == 5) SaveDrawingStateKeepPatterns(&state);
+  else SaveDrawingState(&state);
   Handle picture = p->picSave;
   if (holdPicture) p->picSave = nullptr;
   SetupFillPen(kind);
