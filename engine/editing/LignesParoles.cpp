@@ -361,10 +361,7 @@ int16_t SetScoreTextElement(PorteeHandle staff, int16_t kind, const char* text, 
     a = b + 1;
   }
   std::vector<std::string> entrees;
-  for (auto [a, b] : plages) {
-    char* piece = ExtraitTexteStyle(copie.c_str(), a, b, nullptr);
-    std::string e = piece != nullptr ? piece : "";
-    DisposeTextPtr(piece);
+  for (std::string& e : ExtraitTextesStyle(copie.c_str(), plages)) {
     for (size_t i = static_cast<size_t>(StyledTextStyleLength(e.c_str())); i < e.size(); ++i)
       if (e[i] == '\\') e[i] = '/';
     entrees.push_back(*StyledTextPlainPart(e.c_str()) != 0 ? e : std::string());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/layout/Layout.h"
@@ -153,6 +154,24 @@ char* CopieTexte(const char* text) {
   return out;
 }
 
+// Characters from..to of the plain part p (n bytes) with the styles s in force there (null: plain).
+char* Morceau(const char* p, int32_t n, const Styles* s, int32_t from, int32_t to) {
+  from = std::clamp(from, 0, n);
+  to = std::clamp(to, 0, n);
+  if (from >= to) return CopieTexte("");
+  if (s == nullptr) return EcritUn(nullptr, p + from, to - from);
+  Styles r;
+  int32_t k = RunA(*s, from);
+  if (k >= 0) {
+    r.entries = s->entries;
+    r.runs.push_back({0, s->runs[k].style});
+    for (size_t i = k + 1; i < s->runs.size() && s->runs[i].start < to; ++i)
+      r.runs.push_back({s->runs[i].start - from, s->runs[i].style});
+    Normalise(&r, to - from);
+  }
+  return EcritUn(r.runs.empty() ? nullptr : &r, p + from, to - from);
+}
+
 }  // namespace
 
 TEStyleEntry EntreeDeTextStyle(const TextStyleRecord* style) {
@@ -223,25 +242,29 @@ Handle ExtraitStylesPlage(TEStyleRecordHandle record, int32_t from, int32_t to,
 }
 
 char* ExtraitTexteStyle(const char* text, int32_t from, int32_t to, const TextStyleRecord* defaut) {
+  (void)defaut;
   Zoom72 zoom;
   int32_t n = 0;
   const char* p = Plain(text, -1, &n);
-  from = std::clamp(from, 0, n);
-  to = std::clamp(to, 0, n);
-  if (from >= to) return CopieTexte("");
   Styles s;
-  if (!LitStyles(text, &s)) return EcritUn(nullptr, p + from, to - from);
-  (void)defaut;
-  Styles r;
-  int32_t k = RunA(s, from);
-  if (k >= 0) {
-    r.entries = s.entries;
-    r.runs.push_back({0, s.runs[k].style});
-    for (size_t i = k + 1; i < s.runs.size() && s.runs[i].start < to; ++i)
-      r.runs.push_back({s.runs[i].start - from, s.runs[i].style});
-    Normalise(&r, to - from);
+  const bool styles = LitStyles(text, &s);
+  return Morceau(p, n, styles ? &s : nullptr, from, to);
+}
+
+std::vector<std::string> ExtraitTextesStyle(const char* text, const std::vector<std::pair<int32_t, int32_t>>& ranges) {
+  Zoom72 zoom;
+  std::vector<std::string> pieces;
+  pieces.reserve(ranges.size());
+  int32_t n = 0;
+  const char* p = Plain(text, -1, &n);
+  Styles s;
+  const bool styles = LitStyles(text, &s);
+  for (auto [from, to] : ranges) {
+    char* piece = Morceau(p, n, styles ? &s : nullptr, from, to);
+    pieces.emplace_back(piece != nullptr ? piece : "");
+    DisposeTextPtr(piece);
   }
-  return EcritUn(r.runs.empty() ? nullptr : &r, p + from, to - from);
+  return pieces;
 }
 
 char* InsereTexteStyle(const char* piece, int32_t pieceLength, const char* text, int32_t position,

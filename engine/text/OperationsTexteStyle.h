@@ -5,6 +5,9 @@
 // Positions and lengths count bytes of the plain part; a negative length is measured.
 #pragma once
 
+#include <vector>
+#include <utility>
+#include <string>
 #include <cstdint>
 
 #include "engine/score/TextStyleRecord.h"
@@ -18,6 +21,8 @@
 Handle ExtraitStylesPlage(TEStyleRecordHandle record, int32_t from, int32_t to,
                           const TextStyleRecord* defaut, TextStyleRecord* outStyle);
 char* ExtraitTexteStyle(const char* text, int32_t from, int32_t to, const TextStyleRecord* defaut);
+// The pieces of text that ExtraitTexteStyle gives for each range, the text read once.
+std::vector<std::string> ExtraitTextesStyle(const char* text, const std::vector<std::pair<int32_t, int32_t>>& ranges);
 char* InsereTexteStyle(const char* piece, int32_t pieceLength, const char* text, int32_t position,
                        int32_t textLength);
 char* AppendStyledText(const char* piece, int32_t pieceLength, const char* text, int32_t position,

@@ -37,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (char* ex = ExtraitTexteStyle(text.c_str(), a, b, nullptr)) {
     FUZZ_CHECK(StyledTextPlainLength(ex) <= plain);
+    const std::vector<std::string> ensemble = ExtraitTextesStyle(text.c_str(), {{a, b}});
+    FUZZ_CHECK(ensemble.size() == 1 && ensemble[0] == ex);
     DisposeTextPtr(ex);
   }
   if (char* del = DeleteStyledTextRange(text.c_str(), std::min(a, b), std::max(a, b), plain)) {

@@ -129,6 +129,15 @@ TEST_F(StyledOps, ExtractingAndDeletingRanges) {
   EXPECT_STREQ(vide.p, "");
   Owned plain(ExtraitTexteStyle("hello", 1, 4, nullptr));
   EXPECT_STREQ(plain.p, "ell");
+  // Several ranges read at once give what each gives alone.
+  const std::vector<std::pair<int32_t, int32_t>> plages{{1, 3}, {0, 2}, {2, 4}, {3, 1}, {-5, 99}};
+  const std::vector<std::string> pieces = ExtraitTextesStyle(t.p, plages);
+  ASSERT_EQ(pieces.size(), plages.size());
+  for (size_t i = 0; i < plages.size(); ++i) {
+    Owned seul(ExtraitTexteStyle(t.p, plages[i].first, plages[i].second, nullptr));
+    EXPECT_EQ(pieces[i], std::string(seul.p)) << i;
+  }
+  EXPECT_EQ(ExtraitTextesStyle("hello", {{1, 4}}), std::vector<std::string>{"ell"});
 
   // Deleting the characters of a whole run removes it.
   Owned d(DeleteStyledTextRange(t.p, 2, 4, 4));
