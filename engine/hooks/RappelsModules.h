@@ -618,7 +618,8 @@ enum : int16_t {
 };
 struct RappelsDessinPortee {
   // The event (on *partner) where the link of the set (0 ties and slurs, 1 beam links) that
-  // starts on event n ends; -1 when none.
+  // starts on event n ends; -1 when none. Links start from object slots: the drawing asks
+  // only for events that have one.
   int32_t (*finLiaison)(PorteeHandle staff, int32_t n, int16_t set, PorteeHandle* partner);
   // The staff's text blocks over [from, to]: the lyric blocks, or the others; xOffset takes
   // the score positions of the view's bar table to drawn ones.

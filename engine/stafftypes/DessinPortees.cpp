@@ -75,8 +75,10 @@ int32_t FinEvenement(PorteeHandle staff, int32_t k) {
 // or a beam.
 bool EntreDansPlage(PorteeHandle staff, const EvenementRecord* ev, int32_t n, int32_t count, int32_t t,
                     int32_t t0) {
+  // Ties, slurs and beams start from the event's object slot: without one, only the beam flag.
+  const bool slot = ev[n].objectSlot >= 0 && ev[n].objectSlot < (*staff)->objectSlotCount;
   PorteeHandle autre = nullptr;
-  const int32_t fin = gRappels.finLiaison(staff, n, 0, &autre);
+  const int32_t fin = slot ? gRappels.finLiaison(staff, n, 0, &autre) : -1;
   if (fin >= 0) {
     if (FinEvenement(autre != nullptr ? autre : staff, fin) > t0) return true;
   } else if ((ev[n].flags & EvtLigature) && n + 1 < count && ev[n + 1].pitch >= 0) {
@@ -84,7 +86,7 @@ bool EntreDansPlage(PorteeHandle staff, const EvenementRecord* ev, int32_t n, in
     if (debutSuivant + ev[n + 1].duration > t0) return true;
   }
   autre = nullptr;
-  const int32_t finLigature = gRappels.finLiaison(staff, n, 1, &autre);
+  const int32_t finLigature = slot ? gRappels.finLiaison(staff, n, 1, &autre) : -1;
   if (finLigature >= 0) {
     PorteeHandle p = autre != nullptr ? autre : staff;
     if (GetDebutEvenement(p, finLigature) >= t0) return true;

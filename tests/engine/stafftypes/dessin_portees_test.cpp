@@ -10,6 +10,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
@@ -181,8 +182,10 @@ TEST_F(DessinPortees, FoldedMeasureGetsNoSymbolsNorMeasureStart) {
 
 TEST_F(DessinPortees, EventsBeforeTheRangeDrawnWhenTiedOrBeamedIntoIt) {
   EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-  // Event 7 (last of measure 1) beamed to event 8; event 5 tied to event 9.
+  // Event 7 (last of measure 1) beamed to event 8; event 5 tied to event 9 (from its slot).
   ev[7].flags |= EvtLigature;
+  ASSERT_GE(GetOuCreeObjetSymbole(staff, 5), 0);
+  ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
   RappelsDessinPortee liens{};
   liens.finLiaison = [](PorteeHandle s, int32_t n, int16_t set, PorteeHandle* partner) -> int32_t {
     *partner = s;
