@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -397,11 +398,18 @@ int16_t SetScoreTextElement(PorteeHandle staff, int16_t kind, const char* text, 
     places = Entrees(score, kind, 0);
   }
   int16_t stockees = 0;
+  // The blocks of this kind are gone: an entry finds a block in its place only when an earlier
+  // one of the loop went into the same measure and line, and looks for it only then.
+  std::set<std::pair<int32_t, int16_t>> posees;
   for (size_t i = 0; i < entrees.size() && i < places.size(); ++i) {
     if (entrees[i].empty()) continue;
-    if (InsertTextBlock(staff, static_cast<int16_t>(places[i].first), places[i].second, kind,
-                        entrees[i].c_str(), aStyle ? &garde : nullptr) >= 0)
-      ++stockees;
+    const int16_t bar = static_cast<int16_t>(places[i].first), pass = places[i].second;
+    const std::pair<int32_t, int16_t> place{bar, GetLignePassageParoles(staff, bar, pass)};
+    const bool vue = place.second >= 0 && posees.count(place) != 0;
+    const int16_t n = vue ? InsertTextBlock(staff, bar, pass, kind, entrees[i].c_str(), aStyle ? &garde : nullptr)
+                          : InsertTextBlockIndex(staff, -1, bar, pass, kind, entrees[i].c_str(), aStyle ? &garde : nullptr);
+    if (place.second >= 0) posees.insert(place);
+    if (n >= 0) ++stockees;
   }
   return stockees;
 }

@@ -98,20 +98,20 @@ int64_t MulDiv(int64_t a, int32_t b, int32_t c) {
 int32_t TimeToPixel(PartitionHandle score, int32_t t) {
   if (score == nullptr || *score == nullptr) return 0;
   RecalculePartition(score, kBitsTemps);
-  if ((*score)->engraverSettings.actif && Propre(score).t != nullptr) return TimeToPixelGraveur(score, t);
-  if (Propre(score).t == nullptr) return 0;
+  const TableBarres tb = Propre(score);
+  if ((*score)->engraverSettings.actif && tb.t != nullptr) return TimeToPixelGraveur(score, t);
+  if (tb.t == nullptr) return 0;
   int32_t b = std::max<int32_t>(GetMesureAtTemps(score, t), 0);
   int64_t temps = t, extra = 0;
-  const int32_t n = Propre(score).n;
+  const int32_t n = tb.n;
   if (b >= n) {
-    const int64_t fin = static_cast<int64_t>(Propre(score).t[n - 1].tempsDebut) + GetDureeMesure(score, n - 1);
+    const int64_t fin = static_cast<int64_t>(tb.t[n - 1].tempsDebut) + GetDureeMesure(score, n - 1);
     extra = static_cast<int64_t>(TicksToViewUnits(score, Borne(temps - fin))) +
             static_cast<int64_t>(b - n + 1) * SeizePoints(score);
     b = n - 1;
     temps = fin;
   }
-  const TableBarres tb = Propre(score);
-  if (tb.t == nullptr || b >= tb.n) return 0;
+  if (b >= tb.n) return 0;
   const MesureRecord& r = tb.t[b];
   int64_t x = static_cast<int64_t>(r.xDebut) + extra;
   const int64_t d = temps - r.tempsDebut;
