@@ -391,8 +391,11 @@ int32_t NiveauNuanceAuTemps(PorteeHandle staff, int32_t time) {
   if (staff == nullptr) return -1;
   int32_t niveau = -1;
   int64_t debut = INT64_MIN;
-  for (int32_t i = 0; i < NbNuances(staff); ++i) {
-    const NuanceRecord& o = Nuances(staff)[i];
+  // Read in place: nothing here moves the handle.
+  const int32_t nb = NbNuances(staff);
+  const NuanceRecord* nuances = nb > 0 ? Nuances(staff) : nullptr;
+  for (int32_t i = 0; i < nb; ++i) {
+    const NuanceRecord& o = nuances[i];
     if (o.Type < 0 || o.Type > 17 || !o.IsPlayed || o.AreaLeft > time || o.AreaLeft < debut) continue;
     debut = o.AreaLeft;
     niveau = CategorieNuance(o.Type) == 2 ? o.EndValue : o.StartValue;
