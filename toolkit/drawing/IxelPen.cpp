@@ -163,11 +163,12 @@ void SetPenState(const PenState* state) {
   if (p && state) PutPen(p, state);
 }
 
-void SaveDrawingState(DrawingState* out) {
-  if (!out) return;
+namespace {
+// The pen and colours of the current port into out (zeroed first); the port, null without one.
+PortRecord* SavePenAndColours(DrawingState* out) {
   std::memset(out, 0, sizeof *out);
   PortRecord* p = CurrentPort();
-  if (!p) return;
+  if (!p) return nullptr;
   CopyPen(&out->pen, p);
   out->fgColor = p->fgColor;
   out->bkColor = p->bkColor;
@@ -175,23 +176,22 @@ void SaveDrawingState(DrawingState* out) {
   out->backIndex = p->backIndex;
   out->foreColor = p->foreColor;
   out->backColor = p->backColor;
+  return p;
+}
+}  // namespace
+
+void SaveDrawingState(DrawingState* out) {
+  if (!out) return;
+  PortRecord* p = SavePenAndColours(out);
+  if (!p) return;
   out->penPixPat = reinterpret_cast<Handle>(CopyPixPat(reinterpret_cast<PixPatHandle>(p->penPixPat)));
   out->backPixPat = reinterpret_cast<Handle>(CopyPixPat(reinterpret_cast<PixPatHandle>(p->backPixPat)));
 }
 
 void SaveDrawingStateKeepPatterns(DrawingState* out) {
   if (!out) return;
-  std::memset(out, 0, sizeof *out);
+  SavePenAndColours(out);
   out->patternsKept = true;
-  PortRecord* p = CurrentPort();
-  if (!p) return;
-  CopyPen(&out->pen, p);
-  out->fgColor = p->fgColor;
-  out->bkColor = p->bkColor;
-  out->foreIndex = p->foreIndex;
-  out->backIndex = p->backIndex;
-  out->foreColor = p->foreColor;
-  out->backColor = p->backColor;
 }
 
 void RestoreDrawingState(DrawingState* state) {
