@@ -101,6 +101,17 @@ TEST_F(ChoixModeles, TheShippedModelsHaveTheirTitles) {
   EXPECT_EQ(Titre(dossier + "Empty.vor"), "Partition vide");
 }
 
+// The shipped models read back with the bars they were written with.
+TEST_F(ChoixModeles, TheShippedModelsKeepTheirMeasures) {
+  const std::string dossier = testsupport::BinaryDir() + "/resources/Models/";
+  for (const char* nom : {"Piano.vor", "Empty.vor"}) {
+    DocumentPartition* doc = ChargeModeleCache((dossier + nom).c_str());
+    ASSERT_NE(doc, nullptr) << nom;
+    EXPECT_EQ((*doc->currentScore)->measureCount, 16) << nom;
+    FermeModeleCache(doc);
+  }
+}
+
 }  // namespace
 
 TEST(ApercuModele, AWholePageIsCentredInItsZoneWithItsProportions) {
