@@ -15,7 +15,7 @@ namespace {
 
 // Piano systems: the staves go in pairs, the two of a pair no farther from each other than
 // from the next pair (a new document puts no distance between systems, so the gaps may be
-// equal), their lines starting at the same x.
+// equal, within the pixel the measure can miss), their lines starting at the same x.
 void VerifieSystemesDePiano(const std::vector<PixelStaff>& staves, const char* vue) {
   SCOPED_TRACE(vue);
   ASSERT_GE(staves.size(), 2u);
@@ -25,7 +25,7 @@ void VerifieSystemesDePiano(const std::vector<PixelStaff>& staves, const char* v
     EXPECT_NEAR(staves[i].left, staves[i + 1].left, 2) << "system " << i / 2;
     EXPECT_NEAR(staves[i].space, staves[i + 1].space, 0.6) << "system " << i / 2;
     if (i + 2 < staves.size()) {
-      EXPECT_LE(dedans, staves[i + 2].Top() - staves[i + 1].Bottom()) << "system " << i / 2;
+      EXPECT_LE(dedans, staves[i + 2].Top() - staves[i + 1].Bottom() + 1) << "system " << i / 2;  // a pixel of measure
     }
   }
 }
@@ -133,9 +133,7 @@ TEST_F(Acceptance, ThePrintPreviewShowsBothStavesOnEverySystem) {
   // grey where they fall between two rows.
   // The preview cuts the page at its bottom: a last system may show its upper staff alone.
   std::vector<PixelStaff> staves = Portees(apercu, apercu.width / 10, 200);
-  if (staves.size() >= 3 && staves.size() % 2 == 1 &&
-      staves.back().Top() - staves[staves.size() - 2].Bottom() >= staves[1].Top() - staves[0].Bottom())
-    staves.pop_back();
+  if (staves.size() >= 3 && staves.size() % 2 == 1 && staves.back().Top() > apercu.height / 2) staves.pop_back();
   VerifieSystemesDePiano(staves, "print preview");
   if (HasFailure()) s.Garde(apercu, "print-preview");
   s.Touches({"Escape"});

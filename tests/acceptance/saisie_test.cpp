@@ -250,7 +250,7 @@ void EcritModeleUneMesure(const std::string& dossier) {
 // (its count of measures), not only once the score is scrolled.
 TEST_F(Acceptance, TheNavigationStripCountsTheMeasuresAsTheyAreTyped) {
   Seance s;
-  EcritModeleUneMesure(s.p.DossierUtilisateur() + "/Models");
+  EcritModeleUneMesure(s.p.Maison() + "/Vorlane Documents/Settings/Models");
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   const Image vide = s.AttendStable();
   const std::vector<PixelStaff> staves = Portees(vide);
