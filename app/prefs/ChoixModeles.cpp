@@ -394,7 +394,7 @@ bool FiltreModele(const char* fileName, EntreeNavigateur* entry, char* title) {
 }
 
 // Least form: of the new-score settings (items 5 to 24) only the staves (6, the staff models
-//   dialog), the key (8), the time signature (9), the base tempo (7, without the pickup measure and
+//   dialog, with alert 214 when another model is selected), the key (8), the time signature (9), the base tempo (7, without the pickup measure and
 //   the first staff's tempo curve), the titles (10), the measure count and the measures per
 //   system (15) and the saving as a model (21) are offered; page format,
 //   document settings, staves, chord grid and font set are not, nor the preview's page scroll bar

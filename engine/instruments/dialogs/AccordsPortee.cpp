@@ -330,7 +330,7 @@ void LitReglagesAccords(DialogPtr d, PorteeHandle staff) {
 }
 
 // Least form: the saving of a neck's diagrams (34, the neck's diagram editor) and the three display
-//   values (39, the voicing settings dialog) are dimmed; item 5
+//   values (39, the voicing settings dialog 1192) are dimmed; item 5
 //   always pops up the names' alignment (the text dialog on the chord font for automatic chords and
 //   its picture are missing); the accompaniment is not regenerated while the score plays.
 bool DialogueAccordsPortee(PorteeHandle staff) {
