@@ -32,7 +32,7 @@ enum : int16_t { kAlertePorteesEditees = 214, kRetourModele = 1, kReportePortees
 enum : int16_t { kMessageArmure = 390, kMessageSignature = 393 };
 enum : int16_t { kPremierReglage = 5, kDernierReglage = 24 };  // the new-score settings
 enum : int16_t { kMessageNbMesures = 553, kMessageMesuresParSysteme = 480 };
-enum : int16_t { kMessageDernierModele = 555 };
+enum : int16_t { kMessageDernierModele = 555, kMessageNomModele = 656, kMessageRemplaceModele = 659 };
 constexpr int16_t kTextesModeles = 1170;  // 1: no model found, 2 and 3: the measure count, 4: tempo
 constexpr int16_t kTempoMinModele = 10, kTempoMaxModele = 999;
 constexpr const char* kIndexModeles = "Modeles.cfg";
@@ -162,7 +162,8 @@ bool QuitteModele(DialogPtr d, int16_t avant) {
 }
 
 // Item 21: the preview, with the settings chosen so far, saved as a new model in the user's
-// models folder after its description (dialog 1112); the browser then lists it, selected.
+// models folder after its description (dialog 1112) and its name (message 656); the browser then
+// lists it, selected.
 void SauveNouveauModele(DialogPtr d) {
   ChargeApercu();
   DocumentPartition* doc = gChoix.apercu;
@@ -170,20 +171,39 @@ void SauveNouveauModele(DialogPtr d) {
   char* remarques = doc->fichier.titles[2].text;
   const int32_t taille = static_cast<int32_t>(sizeof doc->fichier.titles[2].text);
   StrCopyN(remarques, gChoix.description.c_str(), taille);
-  char chemin[1024] = "";
-  PushPath("SauveNouveauModele");
-  const bool ok = VaDossierModelesUtilisateur() == noErr &&
-                  SauveDocument(doc, true, false, 22, nullptr, false, true, chemin, false);
-  PopPath("SauveNouveauModele");
+  bool ok = DialogueDescriptionModele(doc);
   gChoix.description = remarques;
   if (remarques[0] == '$') remarques[0] = 0;
   if (!ok) return;
+  // The name proposed is the title of the interface's language; a name keeps to one file of the
+  // folder (no separators, no leading dot).
+  DescriptionModele lue{};
+  LitDescriptionModele(gChoix.description.c_str(), gChoix.description.size(), LangueProgramme, &lue);
+  char nom[256];
+  StrCopyN(nom, lue.titre[0] != 0 ? lue.titre : "Model", static_cast<int32_t>(sizeof nom));
+  if (!AskTextById(kMessageNomModele, nom, static_cast<int32_t>(sizeof nom))) return;
+  std::string fichier;
+  for (const char* c = nom; *c != 0; ++c) fichier += *c == '/' || *c == '\\' || static_cast<unsigned char>(*c) < 32 ? '-' : *c;
+  while (!fichier.empty() && (fichier[0] == '.' || fichier[0] == ' ')) fichier.erase(0, 1);
+  if (fichier.empty()) return;
+  if (Extension(fichier) != "vor") fichier += ".vor";
+  const std::string sauve = doc->fichier.titles[2].text;
+  StrCopyN(remarques, gChoix.description.c_str(), taille);
+  PushPath("SauveNouveauModele");
+  ok = VaDossierModelesUtilisateur() == noErr;
+  if (ok && FileExists(fichier.c_str()) && !ConfirmeMessage(kMessageRemplaceModele)) ok = false;
+  if (ok) ok = OuvreFichier(fichier.c_str(), "wb");
+  if (ok) {
+    ok = GetEcrivainNatif()(doc, false, 0, 0, false, true);
+    if (CloseFile() != 0) ok = false;
+  }
+  PopPath("SauveNouveauModele");
+  StrCopyN(remarques, sauve.c_str(), taille);
+  if (!ok) return;
   RescanneNavigateur(&gChoix.navigateur);
   RemplitListeNavigateur(&gChoix.navigateur, 0, false);
-  std::string nom = chemin;
-  if (const size_t barre = nom.find_last_of('/'); barre != std::string::npos) nom.erase(0, barre + 1);
-  if (LigneEntreeParNomNavigateur(&gChoix.navigateur, nom.c_str()) >= 0) {
-    SelectionneEntreeParNomNavigateur(&gChoix.navigateur, nom.c_str());
+  if (LigneEntreeParNomNavigateur(&gChoix.navigateur, fichier.c_str()) >= 0) {
+    SelectionneEntreeParNomNavigateur(&gChoix.navigateur, fichier.c_str());
     // The preview is the saved file now.
     gChoix.apercuDe = GetSelectionNavigateur(&gChoix.navigateur);
   }

@@ -26,6 +26,8 @@
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "engine/paths/Paths.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/core/IxelHooks.h"
@@ -118,14 +120,6 @@ TEST_F(ChoixModeles, TheShippedModelsKeepTheirMeasures) {
   }
 }
 
-std::string gCheminModele;
-int16_t ChoisitCheminModele(Point, const char*, const char*, StandardFileReply* reply, FileFilterProc, void*) {
-  std::memset(reply, 0, sizeof *reply);
-  std::snprintf(reply->name, sizeof reply->name, "%s", gCheminModele.c_str());
-  reply->good = 1;
-  return 1;
-}
-
 // Item 21 saves the preview as a model of the user's after its description, and the chooser
 // lists it; alert 214 guards staves edited for one model when another is selected.
 class ChooserModeles : public ChoixModeles {
@@ -142,40 +136,52 @@ class ChooserModeles : public ChoixModeles {
   }
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);
-    InstallIxelHooks(IxelAppHooks{});
     OublieReglagesModele();
     utilisateur.Retire();
     ChoixModeles::TearDown();
   }
 };
 
+// The user's models folder (made when missing).
+std::string DossierModelesUtilisateur() {
+  PushPath("test");
+  char chemin[1024] = "";
+  if (VaDossierModelesUtilisateur() == noErr) GetCurrentFolderPath(chemin);
+  PopPath("test");
+  return chemin;
+}
+
 TEST_F(ChooserModeles, SaveAsModelWritesTheDescribedPreviewAndListsIt) {
-  gCheminModele = utilisateur.Fichier("Models/Duo.vor");
-  IxelAppHooks h{};
-  h.saveFileDialog = ChoisitCheminModele;
-  InstallIxelHooks(h);
+  const std::string fichier = DossierModelesUtilisateur() + "/Duo.vor";
+  ASSERT_GT(fichier.size(), 8u);
+  std::filesystem::remove(fichier);
   testsupport::ScriptDialogue s;
   s.pas = {{21, nullptr},
            // Dialog 1112: the English title (language 1, item 4).
            {1, [](DialogPtr d) { SetTexteItemUTF(d, 4, "Duo"); }},
+           // The name asked: the title is proposed.
+           {1, nullptr},
            {2, nullptr}};
   SetDialogScript(testsupport::JoueScriptDialogue, &s);
   char chemin[1024];
   EXPECT_FALSE(DialogueNouveauModele(chemin, true));
-  EXPECT_EQ(s.pos, 3u);
-  ASSERT_TRUE(std::filesystem::exists(gCheminModele));
-  EXPECT_EQ(Titre(gCheminModele), "Duo");
-  DocumentPartition* doc = ChargeModeleCache(gCheminModele.c_str());
+  EXPECT_EQ(s.pos, 4u);
+  ASSERT_TRUE(std::filesystem::exists(fichier));
+  EXPECT_EQ(Titre(fichier), "Duo");
+  DocumentPartition* doc = ChargeModeleCache(fichier.c_str());
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ((*doc->currentScore)->measureCount, 16) << "the preview's score itself";
   EXPECT_NE(std::string(doc->fichier.titles[2].text).find("$1Duo"), std::string::npos);
   FermeModeleCache(doc);
-  // A new chooser lists it (saved, it comes back with its title).
-  int16_t vus = -1;
-  testsupport::ScriptDialogue t{{{2, [&](DialogPtr) { vus = 0; }}}};
+  // Listed and selected at once: OK in a new chooser on it gives its path.
+  testsupport::ScriptDialogue t{{{21, nullptr}, {1, nullptr}, {1, nullptr}, {1, nullptr}, {1, nullptr}}};
   SetDialogScript(testsupport::JoueScriptDialogue, &t);
-  EXPECT_FALSE(DialogueNouveauModele(chemin, true));
-  EXPECT_EQ(vus, 0);
+  // The second save of the same name is confirmed (message 659) and the chooser's OK takes it.
+  EXPECT_TRUE(DialogueNouveauModele(chemin, true));
+  EXPECT_EQ(GetDernierMessageConfirme(), 659);
+  EXPECT_EQ(std::filesystem::path(chemin).filename(), "Duo.vor") << chemin;
+  std::filesystem::remove(fichier);
+  std::filesystem::remove(DossierModelesUtilisateur() + "/LastDefinedModel9960.vor");
 }
 
 TEST_F(ChooserModeles, StavesEditedForAModelAreKeptOrDroppedOrTheModelChosenAgain) {
