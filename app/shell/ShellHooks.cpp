@@ -352,6 +352,11 @@ void InstallShellHooks() {
   partie.demandeFichierEnregistrer = [](char* name, int32_t size, OSType kind) {
     return AskSaveFileName(name, static_cast<size_t>(size), kind);
   };
+  // The option word keeps the bits the dialog does not edit.
+  partie.optionsNomsAccords = [](int32_t flags) {
+    const int16_t mot = DialogueOptionsMidi(static_cast<int16_t>(flags & 0xFFFF));
+    return static_cast<int32_t>((flags & ~0x35) | (mot & 0x35));
+  };
   InstalleRappelsDialoguesPartie(partie);
   RappelsVues vues = MembresInstalles<RappelsVues>(TableRappelsVues());
   vues.majTitreFenetre = MajTitreFenetre;

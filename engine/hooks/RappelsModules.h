@@ -169,6 +169,9 @@ struct RappelsDialoguesPartie {
   // The shell's save dialog: name holds the proposed name and receives the chosen one, its
   // folder made current. Default: false.
   bool (*demandeFichierEnregistrer)(char* name, int32_t size, OSType kind);
+  // The chord-naming options dialog on the flags; the new flags on OK, else the old ones.
+  // Default: the flags unchanged.
+  int32_t (*optionsNomsAccords)(int32_t flags);
 };
 const RappelsDialoguesPartie& RappelsDialogues();
 // Null members keep the default; an empty table restores the defaults.
