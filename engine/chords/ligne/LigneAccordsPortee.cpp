@@ -410,5 +410,6 @@ void RenommeAccordsPartition(PartitionHandle score) {
 
 void InstalleLigneAccordsPortee() {
   InstalleRappelsLigneAccords(RappelsLigneAccords{GenereLigneAccordsPortee, ConstruitListeAccordsPortee,
-                                                  TransposeAccordsPortees, RenommeAccordsPartition});
+                                                  TransposeAccordsPortees, RenommeAccordsPartition,
+                                                  nullptr, GenerePorteeAccords, RegenerePorteesAccords});
 }

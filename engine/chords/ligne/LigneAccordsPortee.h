@@ -34,5 +34,20 @@ void TransposeAccordsPortees(PartitionHandle score, int32_t from, int16_t firstS
 // Every such staff's symbols renamed in the current naming.
 void RenommeAccordsPartition(PartitionHandle score);
 
+// The staff that plays the staff's chord symbols (IsPlayChord): a treble staff named "name
+// (Chords)" holding each symbol's notes (its diagram's on a fretted neck with IsDrawChordDiagram)
+// until the next symbol, arpeggiated by the symbol's delay (from the highest note down when
+// negative); with HeldChords a place "_" holds the chord before it. Generated: origin 5,
+// secondary link -1; permanent: origin 0, made-on-request byte 1. Null when the staff does not
+// play its chords or has no symbol.
+PorteeHandle GenerePorteeAccords(PorteeHandle staff, bool permanent);
+// GenerePorteeAccords for every staff of origin 0.
+void GenerePorteesAccords(PartitionHandle score, bool permanent);
+// When the staff's score is the one playing: its staves of origin 5 made again, in one level of
+// deferred updates.
+void RegenerePorteesAccords(PorteeHandle staff);
+// How RegenerePorteesAccords tells the score being played (default: none is).
+void PoseEtatLectureAccords(bool (*estJouee)(PartitionHandle score));
+
 // Installs the line's builders under the chords module's entries.
 void InstalleLigneAccordsPortee();
