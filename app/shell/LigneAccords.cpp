@@ -312,8 +312,6 @@ void CommandeLigneAccords(PorteeHandle staff, int32_t n) {
     case 7:
       RememberUndoStep(doc, kAnnulationPortees, 134, 0);
       DebutBlocageMaj(score);
-      // The permanent copy is asked for: made whether or not the line plays.
-      (*staff)->fichier.IsPlayChord = 1;
       ConstruitPorteeJeuAccords(staff, true);
       FinBlocageMaj(score);
       (*staff)->fichier.IsPlayChord = 0;

@@ -93,7 +93,6 @@ bool AjouteAccordListe(Handle list, const AccordRecord* chord) {
   return true;
 }
 
-// Least form: no chord analysis; the line keeps its cells.
 void AnalyseLigneAccords(PorteeHandle staff, int16_t flag, int32_t first, int32_t last) {
   gLigne.voicings(staff, flag, first, last);
 }

@@ -49,5 +49,15 @@ void RegenerePorteesAccords(PorteeHandle staff);
 // How RegenerePorteesAccords tells the score being played (default: none is).
 void PoseEtatLectureAccords(bool (*estJouee)(PartitionHandle score));
 
+// Chooses an inversion for each chord of syllables first..end - 1 of the line (0, 99999: all)
+// so that its voices move little from the chord before (a window of FenetreVoicings chords
+// searched together, ParamAccords1 and 2 the tenths of a semitone given back for a held tone and
+// a held bass), then writes the line back with the chosen basses as "\" and normalised tags;
+// keep only normalises the tags and drops the slash basses. A nested call returns at once; a
+// run of 4 s or more shows message 733 with the staff's name.
+void OptimiseVoicingsPortee(PorteeHandle staff, int16_t keep, int32_t first, int32_t end);
+// The clock of that report (ticks of 1/60 s; null: the system's).
+void PoseHorlogeVoicings(uint32_t (*clock)());
+
 // Installs the line's builders under the chords module's entries.
 void InstalleLigneAccordsPortee();
