@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/diagrams/Diagrams.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
@@ -18,6 +19,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
 
 namespace {
 
@@ -661,4 +663,129 @@ void OptimiseVoicingsPortee(PorteeHandle staff, int16_t keep, int32_t first, int
     EngineAlerteRessource(kAlerteTexte, message.c_str());
   }
   gVoicingsEnCours = false;
+}
+
+// ---- The voicing pop-up of one chord symbol ----
+
+namespace {
+
+constexpr int16_t kMessageSansEtiquettes = 732;
+
+// The symbol read as the pop-up reads it: tags out, slashes restored, parsed in the measure's
+// concert key, cut at its first slash. False when unreadable.
+struct SymboleVoicing {
+  std::string tape;  // the typed text without its tags (MacRoman)
+  std::string nom;   // cut at its first slash
+  int16_t octave = 4, arpege = 0, renversement = -1;
+  std::vector<int16_t> hauteurs;
+};
+
+bool LitSymboleVoicing(PorteeHandle staff, int16_t measure, const char* text, SymboleVoicing* out) {
+  if (staff == nullptr || (*staff)->score == nullptr || text == nullptr) return false;
+  char symbole[kTexteMesure * 3] = {};
+  Copie(symbole, kTexteMesure, text);
+  for (char* p = symbole; *p != 0; ++p)
+    if (*p == '\\') *p = '/';
+  UTF8ToMacRomanInPlace(symbole);
+  out->arpege = (*staff)->fichier.ChordArpeggioDelay;
+  const int16_t arpegeDefaut = out->arpege;
+  LitEtiquettesAccord(symbole, &out->octave, &out->arpege, &out->renversement, arpegeDefaut);
+  out->tape = symbole;
+  out->nom = out->tape.substr(0, out->tape.find('/'));
+  if (out->nom.empty()) return false;
+  ArmureRecord cle{};
+  GetArmureConcertMesure((*staff)->score, measure, &cle);
+  PartieAccord accord{};
+  if (ParseNomAccord(out->nom.c_str(), &cle, static_cast<int16_t>((*(*staff)->score)->chordNaming.style), &accord) != 1)
+    return false;
+  accord.Inversion = 0;
+  accord.Octave = out->octave;
+  int16_t h[6];
+  CalcNotesAccord(&accord, h);
+  for (int k = 0; k < 5 && h[k] >= 0; ++k) out->hauteurs.push_back(h[k]);
+  return !out->hauteurs.empty();
+}
+
+std::string VersUTF8(const std::string& macRoman) {
+  char utf8[kTexteMesure * 3];
+  Copie(utf8, kTexteMesure, macRoman.c_str());
+  MacRomanToUTF8InPlace(utf8);
+  return utf8;
+}
+
+}  // namespace
+
+namespace {
+bool MemeTexteSansCasse(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+bool MenuVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, std::vector<std::string>* items,
+                       int32_t* checked, bool* withoutTags) {
+  SymboleVoicing s;
+  if (items == nullptr || !LitSymboleVoicing(staff, measure, text, &s)) return false;
+  items->clear();
+  if (checked != nullptr) *checked = -1;
+  if (withoutTags != nullptr)
+    *withoutTags = s.octave != 4 || s.arpege != (*staff)->fichier.ChordArpeggioDelay || s.renversement >= 0;
+  for (int32_t k = 0; k < static_cast<int32_t>(s.hauteurs.size()); ++k) {
+    std::string t = s.nom;
+    AjouteBasseAccord(s.hauteurs, k, &t);
+    if (checked != nullptr && *checked < 0 && MemeTexteSansCasse(t, s.tape)) *checked = k;
+    items->push_back(VersUTF8(t));
+  }
+  return true;
+}
+
+bool TexteVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, int32_t item, std::string* out) {
+  SymboleVoicing s;
+  if (out == nullptr || !LitSymboleVoicing(staff, measure, text, &s)) return false;
+  if (item == 1) {
+    *out = VersUTF8(s.tape);
+    return true;
+  }
+  const int32_t k = item - 2;
+  if (k < 0 || k >= static_cast<int32_t>(s.hauteurs.size())) return false;
+  std::string t;
+  char tag[32];
+  if (s.octave != 4) {
+    std::snprintf(tag, sizeof tag, "[o%d]", s.octave);
+    t += tag;
+  }
+  if (s.arpege != (*staff)->fichier.ChordArpeggioDelay) {
+    std::snprintf(tag, sizeof tag, "[a%d]", s.arpege);
+    t += tag;
+  }
+  std::snprintf(tag, sizeof tag, "[r%d]", k);
+  t += tag;
+  std::string nom = s.nom;
+  AjouteBasseAccord(s.hauteurs, k, &nom);
+  std::replace(nom.begin(), nom.end(), '/', '\\');
+  *out = VersUTF8(t + nom);
+  return true;
+}
+
+bool PopupVoicingAccord(PorteeHandle staff, int16_t measure, char* text) {
+  std::vector<std::string> items;
+  int32_t coche = -1;
+  bool etiquettes = false;
+  if (text == nullptr || !MenuVoicingAccord(staff, measure, text, &items, &coche, &etiquettes)) return false;
+  MenuRef menu = NewPopupTempSouris();
+  if (menu == nullptr) return false;
+  AppendMenuItemTextUTF8(menu, GetChaineMessage(kMessageSansEtiquettes));
+  if (!etiquettes) DesactiveItemMenu(menu, 1);
+  for (size_t k = 0; k < items.size(); ++k) {
+    AppendMenuItemTextUTF8(menu, items[k].c_str());
+    if (static_cast<int32_t>(k) == coche) CheckItem(menu, static_cast<int16_t>(2 + k), true);
+  }
+  const int16_t choix = TrackPopupTemp(menu, 0);
+  DisposePopupTemp(menu);
+  std::string nouveau;
+  // Dismissing the menu changes nothing.
+  if (choix <= 0 || !TexteVoicingAccord(staff, measure, text, choix, &nouveau)) return false;
+  Copie(text, 256, nouveau.c_str());
+  return true;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/score/PorteeOps.h"
@@ -58,6 +60,18 @@ void PoseEtatLectureAccords(bool (*estJouee)(PartitionHandle score));
 void OptimiseVoicingsPortee(PorteeHandle staff, int16_t keep, int32_t first, int32_t end);
 // The clock of that report (ticks of 1/60 s; null: the system's).
 void PoseHorlogeVoicings(uint32_t (*clock)());
+
+// The voicing pop-up of one symbol (text in UTF-8, tags and "\\" accepted), read in the key of
+// the measure: items 2 + k, the symbol with the bass of rotation k (UTF-8), *checked the one the
+// text is (case ignored, -1 none), *withoutTags whether item 1 ("without tags") has anything to
+// remove. False, no menu, when the symbol cannot be read.
+bool MenuVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, std::vector<std::string>* items,
+                       int32_t* checked, bool* withoutTags);
+// The text item gives: 1 the symbol without its tags; 2 + k the tags that differ from the defaults,
+// "[r k]" and the rotation's symbol with "\\" for its slash. False for no such item.
+bool TexteVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, int32_t item, std::string* out);
+// The pop-up at the mouse; the text (256 bytes) changed and true when an item was chosen.
+bool PopupVoicingAccord(PorteeHandle staff, int16_t measure, char* text);
 
 // Installs the line's builders under the chords module's entries.
 void InstalleLigneAccordsPortee();

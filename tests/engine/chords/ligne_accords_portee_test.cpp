@@ -245,4 +245,31 @@ TEST_F(LigneAccordsPortee, ALongVoicingChoiceIsReportedWithTheStaffsName) {
   EXPECT_NE(gAlerteVoicings.find("Lead %s"), std::string::npos) << gAlerteVoicings;
 }
 
+// The pop-up of "[o3]C\E": item 1 strips the tags, the rotations C, C/E, C/G with C/E checked;
+// choosing C/G writes the octave tag, the inversion and the backslash; an unreadable symbol gives
+// no menu, so dismissing or failing leaves the syllable as typed.
+TEST_F(LigneAccordsPortee, TheVoicingPopupListsTheRotationsAndWritesTheChosenOne) {
+  PorteeHandle s = Portee({{60, kMesure}});
+  std::vector<std::string> items;
+  int32_t coche = -2;
+  bool etiquettes = false;
+  ASSERT_TRUE(MenuVoicingAccord(s, 0, "[o3]C\\E", &items, &coche, &etiquettes));
+  EXPECT_EQ(items, (std::vector<std::string>{"C", "C/E", "C/G"}));
+  EXPECT_EQ(coche, 1);
+  EXPECT_TRUE(etiquettes);
+  std::string t;
+  ASSERT_TRUE(TexteVoicingAccord(s, 0, "[o3]C\\E", 4, &t));
+  EXPECT_EQ(t, "[o3][r2]C\\G");
+  ASSERT_TRUE(TexteVoicingAccord(s, 0, "[o3]C\\E", 1, &t));
+  EXPECT_EQ(t, "C/E");
+  EXPECT_FALSE(TexteVoicingAccord(s, 0, "[o3]C\\E", 5, &t));
+  ASSERT_TRUE(MenuVoicingAccord(s, 0, "c", &items, &coche, &etiquettes));
+  EXPECT_EQ(coche, 0);  // case ignored
+  EXPECT_FALSE(etiquettes);
+  EXPECT_FALSE(MenuVoicingAccord(s, 0, "[r1]Xq", &items, &coche, &etiquettes));
+  char texte[256] = "[r1]Xq";
+  EXPECT_FALSE(PopupVoicingAccord(s, 0, texte));
+  EXPECT_STREQ(texte, "[r1]Xq");
+}
+
 }  // namespace
