@@ -21,6 +21,8 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/BandeGrille.cpp                         # kept out so the ordinary batches do not shift
   engine/diagrams/FeuilleDiagrammes.cpp                   # kept out so the ordinary batches do not shift
   engine/selection/PressePapiersGrille.cpp                # kept out so the ordinary batches do not shift
+  engine/selection/PressePapiersDiagrammes.cpp            # kept out so the ordinary batches do not shift
+  engine/chords/ligne/PorteesJeuAccords.cpp               # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
   engine/tablature/Harmonica.cpp                          # kept out so the ordinary batches do not shift
   engine/misc/MatriceRythmes.cpp                          # kept out so the ordinary batches do not shift

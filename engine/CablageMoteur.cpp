@@ -804,5 +804,6 @@ void InstalleHooksMoteur() {
       },
       CalculeExclusionsJeu});
   InstalleLigneAccordsPortee();
+  PoseEtatLectureAccords(EstPartitionJouee);
   InstalleObservateursMoteur();
 }

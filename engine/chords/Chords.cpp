@@ -285,8 +285,8 @@ void LibereMatriceRythmes(PartitionHandle score) {
   DetacheMatriceRythmes(score);
 }
 
-// Least form: plain block copies and frees; generation and refresh do nothing.
-void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 1); }
+// The staves generated from chord symbols (origin 5).
+void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 5); }
 
 // Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueAccordsPortee(PorteeHandle staff) {

@@ -188,6 +188,10 @@ struct RappelsLigneAccords {
   void (*transpose)(PartitionHandle score, int32_t from, int16_t firstStaff, int32_t to, int16_t lastStaff,
                     int16_t semitones, const ArmureRecord* key);
   void (*renomme)(PartitionHandle score);  // typed symbols renamed in the current naming
+  // The voicings of syllables first..last - 1 chosen (keep: tags normalised, slash basses removed).
+  void (*voicings)(PorteeHandle staff, int16_t keep, int32_t first, int32_t last);
+  PorteeHandle (*jeu)(PorteeHandle staff, bool permanent);  // the staff playing the symbols
+  void (*rafraichitJeu)(PorteeHandle staff);  // the playing score's symbol staves made again
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsLigneAccords(const RappelsLigneAccords& rappels);
