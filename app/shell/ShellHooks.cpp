@@ -71,6 +71,7 @@
 #include "engine/samples/Samples.h"
 #include "engine/selection/Selection.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
@@ -364,6 +365,10 @@ void InstallShellHooks() {
   InstalleRappelsDessinPage(page);
   InstalleRappelsEditionMotif(
       RappelsEditionMotif{.tourDeBoucle = RunEventLoopOnce, .fermeDocument = FermeDocument, .metAJourMenus = MetAJourMenus});
+  InstalleRappelsMotifsRythme(RappelsMotifsRythme{.tourDeBoucle = RunEventLoopOnce,
+                                                  .fermeDocument = FermeDocument,
+                                                  .metAJourMenus = MetAJourMenus,
+                                                  .demandeTexte = AskText});
 
   // The document services come from two parts of the shell, each adding its members.
   ResetServicesDocuments();
