@@ -39,6 +39,7 @@ constexpr int16_t kGenreFenetre = 2;
 constexpr int16_t kCodeGarder = 5;
 constexpr int16_t kCurseurFleche = 40;
 constexpr int16_t kLargeurMesure = 1200;
+constexpr int32_t kHauteurMin = 220;  // pixels of a new window's content
 constexpr int16_t kInviteNom = 36;     // list 1000: the name prompt
 constexpr int16_t kNomPris = 145;      // list 1000: the name is taken
 constexpr size_t kLongueurNomInstrument = 76;
@@ -200,6 +201,8 @@ bool AjouteLignes(PartitionHandle motif, PartitionHandle score, int16_t n) {
     std::memcpy(nom, v.name, sizeof v.name);
     nom[sizeof v.name] = 0;
     SetNomPortee(s, nom);
+    (*s)->shown = 1;
+    (*s)->hidden = 0;
     (*s)->instrumentIndex = v.value;
     (*s)->instrument = Instrument(motif, v.value);
     const int32_t ne = NbEvenements(v);
@@ -368,7 +371,15 @@ int16_t ChargeMotifRythme(const char* path, PartitionHandle score, int16_t n) {
 
 bool StockeMotifRythme(PartitionHandle editing, PartitionHandle score, int16_t n) {
   if (editing == nullptr || GetRythme(score, n) == nullptr) return false;
-  if (GetRythme(score, n)->octet != 0) {
+  // A merged pattern's staves come back from its percussion staff named by the split: the
+  // lines keep the names they had for their instruments.
+  std::vector<std::pair<int16_t, std::string>> noms;
+  const bool fusionne = GetRythme(score, n)->octet != 0;
+  for (int32_t i = 0; fusionne && i < NbLignes(*GetRythme(score, n)); ++i) {
+    const VarianteMotif& v = reinterpret_cast<const VarianteMotif*>(*GetRythme(score, n)->variants)[i];
+    noms.emplace_back(v.value, std::string(v.name, strnlen(v.name, sizeof v.name)));
+  }
+  if (fusionne) {
     for (int16_t i = 0; i < (*editing)->staffCount; ++i) {
       PorteeHandle s = (*editing)->staves[i];
       if ((*s)->kind != TypePorteeSansArmure) continue;
@@ -390,6 +401,8 @@ bool StockeMotifRythme(PartitionHandle editing, PartitionHandle score, int16_t n
     VarianteMotif v{};
     std::snprintf(v.name, sizeof v.name, "%s", StyledTextPlainPart((*s)->name));
     v.value = (*s)->instrumentIndex;
+    for (const auto& [instrument, nom] : noms)
+      if (instrument == v.value) std::snprintf(v.name, sizeof v.name, "%s", nom.c_str());
     const int32_t ne = std::clamp<int32_t>((*s)->eventCount, 0,
                                            (*s)->events ? IxelGetHandleSize((*s)->events) / static_cast<int32_t>(sizeof(EvenementRecord)) : 0);
     v.events = (*s)->events != nullptr ? IxelHandToHand((*s)->events, FourCC("Cpr1")) : IxelNewHandleClear(0, FourCC("Cpr1"));
@@ -436,6 +449,8 @@ PorteeHandle FusionnePorteesMotif(PartitionHandle score, const char* name, int16
   PorteeHandle cible = CreePorteeAvecClef(score, TypePorteeSansArmure, ClefSol, false);
   if (cible == nullptr) return nullptr;
   SetNomPortee(cible, name != nullptr ? name : "");
+  (*cible)->shown = 1;
+  (*cible)->hidden = 0;
   (*cible)->textStyles[0].font = GetInterfaceFontNum();
   for (int16_t i = first; i <= last; ++i) {
     PorteeHandle s = (*score)->staves[i];
@@ -484,9 +499,8 @@ void EditeMotifRythme(PartitionHandle score, int16_t n) {
   r = GetRythme(score, n);
   const int16_t mesures = std::max<int16_t>(r->values[0], 1);
   if (r->values[1] > 0 && r->values[2] > 0) SetSignaturePartition(motif, r->values[1], r->values[2]);
-  const int16_t anciennes = (*motif)->staffCount;
+  SupprimeToutesPortees(motif);
   AjouteLignes(motif, score, n);
-  for (int16_t i = static_cast<int16_t>(anciennes - 1); i >= 0; --i) SupprimePortee(motif, i, 0);
   if (GetRythme(score, n)->octet != 0 && (*motif)->staffCount > 0)
     FusionnePorteesMotif(motif, GetRythme(score, n)->name, 0, static_cast<int16_t>((*motif)->staffCount - 1));
   if (NbEntreesTableMesures(motif) < mesures) AgranditTableMesures(motif, static_cast<int16_t>(mesures - NbEntreesTableMesures(motif)));
@@ -501,10 +515,17 @@ void EditeMotifRythme(PartitionHandle score, int16_t n) {
     const Rect& b = gEdition.fenetre;
     const Rect* principal = GetMainScreenRect();
     const Rect ecran = principal != nullptr ? *principal : Rect{0, 0, 0, 0};
-    if (b.right - b.left > 0 && b.bottom - b.top > 0 && b.left >= ecran.left && b.top >= ecran.top &&
-        b.right <= ecran.right && b.bottom <= ecran.bottom) {
-      MoveWindow(w, b.left, b.top, false);
-      SizeWindow(w, static_cast<int16_t>(b.right - b.left), static_cast<int16_t>(b.bottom - b.top), true);
+    const bool garde = b.right - b.left > 0 && b.bottom - b.top > 0 && b.left >= ecran.left && b.top >= ecran.top &&
+                       b.right <= ecran.right && b.bottom <= ecran.bottom;
+    // The shell lays the window's panes out: on the kept bounds, else fitted to the staves.
+    Rappels().placeFenetre(doc, garde ? &b : nullptr);
+    if (!garde) {
+      // Room under the staves for one more: the fitted window leaves the last one under its
+      // scroll bar.
+      Rect r{};
+      GetWindowContentBounds(w, &r);
+      r.bottom = static_cast<int16_t>(std::min<int32_t>(ecran.bottom, std::max<int32_t>(r.bottom + 60, r.top + kHauteurMin)));
+      Rappels().placeFenetre(doc, &r);
     }
     IxelSetWindowClass(w, kModalClass);
     IxelShowWindow(w);

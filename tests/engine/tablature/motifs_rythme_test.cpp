@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -236,6 +237,10 @@ TEST_F(MotifsRythmeTest, ThePatternWindowStoresOnlyWhatCodeFiveAccepts) {
     const MotifRythme m = *GetRythme(score, n);
     ASSERT_EQ(m.variantCount, 2) << c.code << " " << int{c.fusion};
     EXPECT_EQ(Notes(Ligne(n, 0)) + Notes(Ligne(n, 1)), c.kicks + 8) << c.code << " " << int{c.fusion};
+    // The lines keep their names through the merged staff.
+    std::vector<std::string> noms{Ligne(n, 0).name, Ligne(n, 1).name};
+    std::sort(noms.begin(), noms.end());
+    EXPECT_EQ(noms, (std::vector<std::string>{"Hat", "Kick"})) << c.code << " " << int{c.fusion};
     EXPECT_EQ(m.values[0], 1);
     EXPECT_GT((*score)->instrumentCount, 0);
   }
