@@ -542,11 +542,14 @@ void EditeMotifRythme(PartitionHandle score, int16_t n) {
       code = item;
       break;
     }
-    // The main score's staves changed: the editing staves point into the lent table again.
-    if ((*score)->staffCount != portees) {
+    // The lent table is the pattern score's while the window is open: when it moved (an
+    // instrument added in the window) or the main score's staves changed, both scores' staves
+    // point into it again.
+    if ((*score)->staffCount != portees || (*score)->instruments != (*motif)->instruments) {
       portees = (*score)->staffCount;
-      (*motif)->instruments = (*score)->instruments;
-      (*motif)->instrumentCount = (*score)->instrumentCount;
+      (*score)->instruments = (*motif)->instruments;
+      (*score)->instrumentCount = (*motif)->instrumentCount;
+      RelieInstruments(score);
       RelieInstruments(motif);
     }
   }
