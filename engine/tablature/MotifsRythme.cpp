@@ -183,7 +183,23 @@ int16_t CartePour(PartitionHandle score, PorteeHandle cible, int16_t instrument)
     const InstrumentRecord* a = Instrument(score, GetLoiPortee(cible, k)->AppliedInstrument);
     if (a != nullptr && a->numero == numero && !LoiUtiliseeDansPortee(cible, k)) return k;
   }
-  return AjouteLoiSon(cible, numero, source);
+  const int16_t k = AjouteLoiSon(cible, numero, source);
+  // A drum sound takes the place the default drum rules give it when no other map holds it.
+  int16_t forme = 0, hauteur = 0;
+  if (k >= 0 && numero >= 20000 && PositionPercussionStandard(static_cast<int16_t>((numero - 20000) % 125), &forme, &hauteur)) {
+    bool pris = false;
+    for (int16_t j = 0; j < GetNbLoisPortee(cible); ++j) {
+      const LoiRecord* l = GetLoiPortee(cible, j);
+      pris = pris || (j != k && l->ShapeCriterion == forme && l->PitchCriterion == hauteur);
+    }
+    if (!pris) {
+      LoiRecord* l = GetLoiPortee(cible, k);
+      l->ShapeCriterion = forme;
+      l->PitchCriterion = hauteur;
+      l->ColorCriterion = -1;
+    }
+  }
+  return k;
 }
 
 // Line copies of the pattern as drum staves of the editing score.

@@ -186,6 +186,11 @@ TEST_F(MotifsRythmeTest, MergingDrumStavesGivesOnePercussionStaff) {
   EXPECT_EQ(sons, (std::vector<int32_t>{NumeroInstrumentPercussion(0, 36), NumeroInstrumentPercussion(0, 38),
                                         NumeroInstrumentPercussion(0, 42)}));
   EXPECT_EQ(Notes(p), 12);
+  // Each drum sits where the default drum rules put it: the bass drum low, the snare in the
+  // middle, the hi-hat on top.
+  std::vector<int16_t> places;
+  for (int16_t k = 0; k < 3; ++k) places.push_back(GetLoiPortee(p, k)->PitchCriterion);
+  EXPECT_EQ(places, (std::vector<int16_t>{65, 72, 79}));
 }
 
 // The window shows the lines as drum staves; code 5 stores the edit, any other code keeps the
