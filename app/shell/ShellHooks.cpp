@@ -71,7 +71,6 @@
 #include "engine/samples/Samples.h"
 #include "engine/selection/Selection.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
@@ -365,10 +364,12 @@ void InstallShellHooks() {
   InstalleRappelsDessinPage(page);
   InstalleRappelsEditionMotif(
       RappelsEditionMotif{.tourDeBoucle = RunEventLoopOnce, .fermeDocument = FermeDocument, .metAJourMenus = MetAJourMenus});
-  InstalleRappelsMotifsRythme(RappelsMotifsRythme{.tourDeBoucle = RunEventLoopOnce,
-                                                  .fermeDocument = FermeDocument,
-                                                  .metAJourMenus = MetAJourMenus,
-                                                  .demandeTexte = AskText});
+  // The engine gave the name question; the shell adds the pattern window's loop.
+  RappelsMotifsRythme motifs = RappelsMotifsRythmeInstalles();
+  motifs.tourDeBoucle = RunEventLoopOnce;
+  motifs.fermeDocument = FermeDocument;
+  motifs.metAJourMenus = MetAJourMenus;
+  InstalleRappelsMotifsRythme(motifs);
 
   // The document services come from two parts of the shell, each adding its members.
   ResetServicesDocuments();

@@ -968,6 +968,8 @@ struct RappelsMotifsRythme {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsMotifsRythme(const RappelsMotifsRythme& rappels);
 TableHooks TableRappelsMotifsRythme();
+// The table in force, for an installer that changes some members and keeps the others.
+const RappelsMotifsRythme& RappelsMotifsRythmeInstalles();
 
 // ---- The text-style palette (engine/dialoghelpers/ChampsTexteStyle)
 // What the styled fields and the text editor ask of the floating text-style palette.

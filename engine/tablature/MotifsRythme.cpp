@@ -253,6 +253,7 @@ bool AjouteLignes(PartitionHandle motif, PartitionHandle score, int16_t n) {
 using namespace motifsrythme;
 
 void InstalleRappelsMotifsRythme(const RappelsMotifsRythme& r) { InstalleTableHooks(gRappels, r, kDefauts); }
+const RappelsMotifsRythme& RappelsMotifsRythmeInstalles() { return gRappels; }
 TableHooks TableRappelsMotifsRythme() {
   return {"RappelsMotifsRythme", &gRappels, &kDefauts, sizeof(RappelsMotifsRythme)};
 }
