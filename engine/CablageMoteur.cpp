@@ -16,6 +16,7 @@
 #include "engine/editing/pitch/Pitch.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/editing/accompagnements/BandeAccompagnements.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
@@ -766,6 +767,10 @@ void InstalleHooksMoteur() {
   CableLecture();
   // The drag of text blocks and effect objects goes through the object tracking.
   InstalleRappelsGlisseObjet({SuitGlisseObjet});
+  // A rhythm pattern's new name is asked in the text dialog (the shell adds the window's loop).
+  RappelsMotifsRythme motifs = RappelsMotifsRythmeInstalles();
+  motifs.demandeTexte = AskText;
+  InstalleRappelsMotifsRythme(motifs);
   CableSymbolesPortee();
   CablePorteeNotes();
   CableLigatures();

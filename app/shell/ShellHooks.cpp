@@ -369,6 +369,12 @@ void InstallShellHooks() {
   InstalleRappelsDessinPage(page);
   InstalleRappelsEditionMotif(
       RappelsEditionMotif{.tourDeBoucle = RunEventLoopOnce, .fermeDocument = FermeDocument, .metAJourMenus = MetAJourMenus});
+  // The engine gave the name question; the shell adds the pattern window's loop.
+  RappelsMotifsRythme motifs = RappelsMotifsRythmeInstalles();
+  motifs.tourDeBoucle = RunEventLoopOnce;
+  motifs.fermeDocument = FermeDocument;
+  motifs.metAJourMenus = MetAJourMenus;
+  InstalleRappelsMotifsRythme(motifs);
 
   // The document services come from two parts of the shell, each adding its members.
   ResetServicesDocuments();

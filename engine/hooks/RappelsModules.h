@@ -961,6 +961,24 @@ struct RappelsEditionMotif {
 void InstalleRappelsEditionMotif(const RappelsEditionMotif& rappels);
 TableHooks TableRappelsEditionMotif();
 
+// ---- The rhythm pattern window and names (engine/tablature/MotifsRythme)
+// What the window and the renaming ask of the shell. Defaults: the loop reports the window
+// closed at once with code 0, a document is closed as a hidden one, no menus, no name asked.
+struct RappelsMotifsRythme {
+  // One turn of the main loop; false when the window's loop reported its close, the
+  // closing code in *item.
+  bool (*tourDeBoucle)(int16_t* item);
+  void (*fermeDocument)(DocumentPartition* doc);  // without a question
+  void (*metAJourMenus)();
+  // The text dialog under the prompt on a text of `size` bytes; false when cancelled.
+  bool (*demandeTexte)(const char* prompt, char* text, int32_t size);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsMotifsRythme(const RappelsMotifsRythme& rappels);
+TableHooks TableRappelsMotifsRythme();
+// The table in force, for an installer that changes some members and keeps the others.
+const RappelsMotifsRythme& RappelsMotifsRythmeInstalles();
+
 // ---- The text-style palette (engine/dialoghelpers/ChampsTexteStyle)
 // What the styled fields and the text editor ask of the floating text-style palette.
 // Defaults: no palette (never taken, no style read, nothing moved, no event taken).

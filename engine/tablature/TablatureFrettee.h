@@ -4,7 +4,7 @@
 // operations the staff kinds and the marks reach through the record's table.
 //
 // Public headers of engine/tablature/:
-//   TablatureFrettee.h TablatureAccordeon.h TablatureHarmonica.h
+//   TablatureFrettee.h TablatureAccordeon.h TablatureHarmonica.h MotifsRythme.h
 #pragma once
 
 #include <cstdint>
@@ -155,3 +155,4 @@ void InstalleSlotsCasePalette(OpTablature* slots);
 // Headers of this module that its callers outside reach through this one:
 #include "engine/tablature/TablatureAccordeon.h"
 #include "engine/tablature/TablatureHarmonica.h"
+#include "engine/tablature/MotifsRythme.h"
