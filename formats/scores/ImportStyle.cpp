@@ -163,7 +163,8 @@ std::string NomGroupe(int32_t g) {
   if (g < 4) return kNomsGroupesBatterie[g];
   static const char* const kParts[4] = {"Bass ", "Piano ", "Guitar ", "Strings "};
   const int32_t j = (g - 4) / 9, c = (g - 4) % 9;
-  std::string nom = std::string(kParts[j]) + kSuffixesGroupes[c];
+  std::string nom = kParts[j];
+  nom += kSuffixesGroupes[c];
   if (j == 1 && c == 7) nom += ' ';  // "Piano B1  "
   return nom;
 }
@@ -648,7 +649,11 @@ PorteeHandle PremierePortee(Import& im) {
     return nullptr;
   PorteeHandle s = (*score)->staves[0];
   const int16_t melodie = im.instruments[kPartieMelodie];
-  if ((*s)->instrumentIndex < 0 && melodie >= 0) {
+  // A staff without notes (the new document's) becomes the lead line's.
+  bool notes = false;
+  for (int32_t k = 0; (*s)->events != nullptr && k < (*s)->eventCount && !notes; ++k)
+    notes = reinterpret_cast<const EvenementRecord*>(*(*s)->events)[k].pitch >= 0;
+  if (!notes && melodie >= 0 && (*s)->instrumentIndex != melodie) {
     (*s)->instrumentIndex = melodie;
     (*s)->instrument = &(*score)->instruments[melodie];
     SetNomPortee(s, GetNomInstrumentBrut(score, melodie));
@@ -889,7 +894,10 @@ std::string NomAccordStyle(int32_t root, int32_t type) {
   const int32_t index = (root - 1) % 18, k = (root - 1) / 18;
   if (index >= 17) return {};
   std::string nom = NomRacine(index) + SuffixeType(type);
-  if (k != 0) nom += "/" + NomRacine((kRacines[index].demiTon + k) % 12);
+  if (k != 0) {
+    nom += '/';
+    nom += NomRacine((kRacines[index].demiTon + k) % 12);
+  }
   return nom;
 }
 
