@@ -695,7 +695,9 @@ void ChansonDemonstration(Import& im) {
   SetNbCasesGrille(im.score, 15);
   const std::vector<std::string> c{NomRacine(0)};
   for (int32_t m = 0; m < 14; ++m) PoseAccordCase(im.score, m, c);
-  (*im.score)->tempo = static_cast<int16_t>(im.style.size() < 92 ? 0 : std::clamp<int32_t>(Mot(im.style, 90), 0, 32767));
+  // A style without a tempo (too short, or 0) leaves the score's: a tempo of 0 would never play.
+  const int32_t tempo = im.style.size() < 92 ? 0 : std::min<int32_t>(Mot(im.style, 90), 32767);
+  if (tempo > 0) (*im.score)->tempo = static_cast<int16_t>(tempo);
 }
 
 // A plain file-name component: no folder, not "." or "..".
@@ -745,7 +747,8 @@ bool LitChanson(Import& im, const char* name) {
   }
   while (!titre.empty() && titre.back() == ' ') titre.pop_back();
   std::snprintf(im.doc->fichier.titles[0].text, sizeof im.doc->fichier.titles[0].text, "%s", titre.c_str());
-  (*score)->tempo = static_cast<int16_t>(std::clamp<int32_t>(Mot(chanson, 64), 0, 32767));
+  const int32_t tempo = std::min<int32_t>(Mot(chanson, 64), 32767);
+  if (tempo > 0) (*score)->tempo = static_cast<int16_t>(tempo);
   // Measures.
   const int32_t R = Octet(chanson, 2363);
   bool finAjoutee = false;

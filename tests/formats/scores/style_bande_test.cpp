@@ -428,6 +428,14 @@ TEST_F(StyleBandeTest, DrumStepsAndPitchedStreamsBecomeTheirNotes) {
   EXPECT_EQ(p8[0][1], 161280);
 }
 
+TEST_F(StyleBandeTest, AStyleWithoutATempoKeepsTheScoresOwn) {
+  StyleBande s;
+  s.Batterie(0, 0, 10, 0, {{0, 0, 100}});
+  (*doc->currentScore)->tempo = 77;
+  ASSERT_TRUE(Lit(doc, s.Fichier(), dir.path + "/Slow.sty"));
+  EXPECT_EQ((*doc->currentScore)->tempo, 77);
+}
+
 TEST_F(StyleBandeTest, AWrongStatusByteRefusesTheStyle) {
   StyleBande s;
   s.Batterie(0, 0, 10, 0, {{0, 0, 100}});
