@@ -9,6 +9,7 @@ set(TESSARO_UNITY_SKIP
   formats/scores/InsertionMidi.cpp                        # kept out so the ordinary batches do not shift
   formats/scores/CartonOrgue.cpp                          # kept out so the ordinary batches do not shift
   formats/scores/AdaptationOrgue.cpp                      # kept out so the ordinary batches do not shift
+  formats/scores/ImportStyle.cpp                          # kept out so the ordinary batches do not shift
   engine/diagrams/Diagrammes.cpp                          # Records is also defined in engine/diagrams/FichiersAccords.cpp; kept out so the
   engine/diagrams/DoigtesDiagrammes.cpp                   # kept out so the ordinary batches do not shift
   engine/diagrams/FichiersAccords.cpp                     #   ordinary batches do not shift (kRelache, kCurseurAttente would meet)

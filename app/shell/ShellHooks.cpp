@@ -102,6 +102,7 @@
 #include "formats/scores/FichiersTablature.h"
 #include "formats/scores/FichiersMsf.h"
 #include "formats/scores/FichiersCmf.h"
+#include "formats/scores/FichiersStyle.h"
 #include "formats/scores/IndexPartitions.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/files/IxelFiles.h"
@@ -394,6 +395,7 @@ void InstallShellHooks() {
   InstalleFichiersTablature();
   InstalleFichiersMsf();
   InstalleFichiersCmf();
+  InstalleFichiersStyle();
   InstalleCommandesOrgue();
   InstalleRobotQuintle();
   InstalleIndexPartitions();

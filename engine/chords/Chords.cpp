@@ -101,6 +101,41 @@ bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, in
   return true;
 }
 
+bool RemplitMotifRythmeLignes(PartitionHandle score, int16_t n, const PorteeHandle* staves, const int16_t* instruments,
+                              int16_t count, int16_t measures, int16_t num, int16_t den) {
+  if (GetRythme(score, n) == nullptr || staves == nullptr || instruments == nullptr || count <= 0) return false;
+  Handle pistes = IxelNewHandleClear(count * kTaillePiste, FourCC("Vari"));
+  if (pistes == nullptr) return false;
+  for (int16_t k = 0; k < count; ++k) {
+    PorteeHandle staff = staves[k];
+    Handle evenements = nullptr;
+    if (staff != nullptr && (*staff)->events != nullptr && (*staff)->eventCount > 0) {
+      evenements = IxelHandToHand((*staff)->events, FourCC("T021"));
+      if (evenements == nullptr) {
+        for (int16_t j = 0; j < k; ++j) IxelDisposeHandle(reinterpret_cast<VarianteMotif*>(*pistes)[j].events);
+        IxelDisposeHandle(pistes);
+        return false;
+      }
+      for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+        reinterpret_cast<EvenementRecord*>(*evenements)[i].objectSlot = -1;
+    }
+    VarianteMotif& v = reinterpret_cast<VarianteMotif*>(*pistes)[k];
+    if (staff != nullptr)
+      std::snprintf(v.name, sizeof v.name, "%.*s", static_cast<int>(sizeof v.name - 1), StyledTextPlainPart((*staff)->name));
+    v.value = instruments[k];
+    v.eventCount = evenements != nullptr ? (*staff)->eventCount : 0;
+    v.events = evenements;
+  }
+  MotifRythme* r = GetRythme(score, n);
+  LibereRythme(r);
+  r->variants = pistes;
+  r->variantCount = count;
+  r->values[0] = measures;
+  r->values[1] = num;
+  r->values[2] = den;
+  return true;
+}
+
 int16_t ChercheRythme(PartitionHandle score, const char* name) {
   if (name == nullptr) return -1;
   for (int16_t i = 0; i < NbRythmes(score); ++i)

@@ -26,6 +26,10 @@ int16_t AjouteMotifRythme(PartitionHandle score, const char* name);
 // memory runs out (the entry then stays empty).
 bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, int16_t measures, int16_t num,
                         int16_t den);
+// Entry n takes one line a staff: the staff's events and name, played by instruments[k];
+// false when memory runs out (the entry then as it was).
+bool RemplitMotifRythmeLignes(PartitionHandle score, int16_t n, const PorteeHandle* staves, const int16_t* instruments,
+                              int16_t count, int16_t measures, int16_t num, int16_t den);
 // Index of the rhythm with that name (without regard to case), -1 when none.
 int16_t ChercheRythme(PartitionHandle score, const char* name);
 // Rhythm n takes the text as its name, cut to 64 bytes on a character boundary; no text or an

@@ -208,10 +208,10 @@ TEST_F(PorteeStandard, StaffPopupItemsAndTheSymbolPopup) {
   MenuRef menu = NewMenu(300, "Staff");
   ASSERT_NE(menu, nullptr);
   (*staff)->ops.remplitMenu(staff, menu);
-  ASSERT_EQ(CountMenuItems(menu), 13);
+  ASSERT_EQ(CountMenuItems(menu), 14);
   // The tablature export needs a fretted part, the rules staff rules, the dynamics items
-  // dynamics; the separator stays off.
-  for (int16_t i = 1; i <= 13; i++) EXPECT_EQ(IsMenuItemEnabled(menu, i), i != 6 && i != 8 && i != 9 && i != 11) << i;
+  // dynamics; the separator stays off; the overlap report and the organ adaptation end it.
+  for (int16_t i = 1; i <= 14; i++) EXPECT_EQ(IsMenuItemEnabled(menu, i), i != 6 && i != 8 && i != 9 && i != 11) << i;
   DisposeMenu(menu);
 
   // "Louder" on a selected note: every selected symbol of the score, then the clicked copy.
