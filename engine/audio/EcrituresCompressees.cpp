@@ -195,7 +195,7 @@ bool InfosQualiteMP3(int32_t quality, int32_t rate, int16_t size, int16_t channe
   return true;
 }
 
-bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding) {
+bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding, const ParolesID3* paroles) {
   if (out == nullptr || out->fichier == nullptr) return false;
   FermeEncodeur();
   gCompresse.canaux = std::clamp<int32_t>(out->Stereo + 1, 1, 2);
@@ -204,7 +204,7 @@ bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding) {
   if (gCompresse.encodeur == nullptr) return false;
   gCompresse.sortie.assign(kTailleSortieMP3, 0);
   if (out->Document != nullptr && id3Encoding >= 0) {
-    const std::vector<uint8_t> tag = TagID3(out->Document, id3Encoding);
+    const std::vector<uint8_t> tag = TagID3(out->Document, id3Encoding, paroles);
     if (!EcritTout(out->fichier, tag.data(), tag.size())) {
       FermeEncodeur();
       return false;
