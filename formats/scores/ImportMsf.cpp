@@ -446,7 +446,6 @@ uint8_t OctetNoletMsf(int16_t value) {
 
 bool EstFichierMsf(const char* name) { return name != nullptr && HasExtension(name, "msf"); }
 
-// Least form: the header texts keep their presentation and the view its zoom.
 bool LitFichierMsf(DocumentPartition* doc) {
   using msf::gEtat;
   if (doc == nullptr || doc->currentScore == nullptr) return false;
@@ -475,6 +474,21 @@ bool LitFichierMsf(DocumentPartition* doc) {
   CfgOuvreHandle(avant);
   IxelDisposeHandle(h);
   (*score)->tempo = 100;
+  (*score)->resolutionH = 72;
+  (*score)->scrollZoom = 72;
+  // The header texts' presentation: size, face and placement (the title bold and centred, the
+  // composer italic on the right, the comments italic on the left).
+  struct Presentation {
+    int16_t taille;
+    uint8_t face, place;
+  };
+  static constexpr Presentation kPresentations[3] = {{24, 1, 1}, {12, 2, 255}, {12, 2, 0}};
+  for (int i = 0; i < 3; ++i) {
+    TitreDocument& t = doc->fichier.titles[i];
+    t.style.size = kPresentations[i].taille;
+    t.style.face = static_cast<uint8_t>((t.style.face & 0x80) | kPresentations[i].face);
+    t.placement = static_cast<int8_t>(kPresentations[i].place);
+  }
   gEtat.tonalite = 0;
   AppliqueInstruments(doc, true);
   ActualiseVoixPartition(score, 0);
