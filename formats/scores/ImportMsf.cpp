@@ -20,6 +20,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
 #include "engine/tools/fit/AjustementContenu.h"
+#include "formats/scores/FichiersAbc.h"
 #include "formats/scores/FichiersMsf.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -476,19 +477,7 @@ bool LitFichierMsf(DocumentPartition* doc) {
   (*score)->tempo = 100;
   (*score)->resolutionH = 72;
   (*score)->scrollZoom = 72;
-  // The header texts' presentation: size, face and placement (the title bold and centred, the
-  // composer italic on the right, the comments italic on the left).
-  struct Presentation {
-    int16_t taille;
-    uint8_t face, place;
-  };
-  static constexpr Presentation kPresentations[3] = {{24, 1, 1}, {12, 2, 255}, {12, 2, 0}};
-  for (int i = 0; i < 3; ++i) {
-    TitreDocument& t = doc->fichier.titles[i];
-    t.style.size = kPresentations[i].taille;
-    t.style.face = static_cast<uint8_t>((t.style.face & 0x80) | kPresentations[i].face);
-    t.placement = static_cast<int8_t>(kPresentations[i].place);
-  }
+  PresenteTitresImportes(doc);
   gEtat.tonalite = 0;
   AppliqueInstruments(doc, true);
   ActualiseVoixPartition(score, 0);
