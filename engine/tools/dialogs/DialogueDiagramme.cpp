@@ -139,11 +139,13 @@ void DessineApercuBib(DialogPtr d, int16_t item) {
   if (a == nullptr) return;
   const int16_t zoom = SetZoomResolution(72);
   Rect zone = r;
-  if (gB.nom) zone.bottom = static_cast<int16_t>(zone.bottom + 24);
   if (gB.neck == kNeckPiano) {
+    // The name goes under the keyboard, inside the item.
     InsetRect(&zone, 8, 8);
+    if (gB.nom) zone.bottom = static_cast<int16_t>(zone.bottom - 24);
     DessineDiagrammePiano(&a->chord, &zone, gB.nom != 0, false, gB.couleurs[0], gB.couleurs[1], gB.couleurs[2]);
   } else {
+    if (gB.nom) zone.bottom = static_cast<int16_t>(zone.bottom + 24);
     const int16_t cx = static_cast<int16_t>((zone.left + zone.right) / 2);
     const int16_t cy = static_cast<int16_t>((zone.top + zone.bottom) / 2 - 16);
     const Rect boite{static_cast<int16_t>(cy - 50), static_cast<int16_t>(cx - 50), static_cast<int16_t>(cy + 50),
