@@ -193,6 +193,10 @@ void CableDessinPortee() {
     if (layer == CouchePorteeNuances) DessineNuancesPortee(staff, clip, value, from, to);
     if (layer == CouchePorteeEffets) DessineFXPortee(staff, clip, value, from, to);
     if (layer == CouchePorteeDiagrammes) DessineDiagrammesPortee(staff, clip, value, from, to);
+    // Graphic objects of layers -1, 0 and 1.
+    if (layer == CouchePorteeGraphiquesDessous) DessineGraphiquesPortee(staff, clip, value, from, to, -1);
+    if (layer == CouchePorteeGraphiques) DessineGraphiquesPortee(staff, clip, value, from, to, 0);
+    if (layer == CouchePorteeGraphiquesDessus) DessineGraphiquesPortee(staff, clip, value, from, to, 1);
   };
   dessin.interpretation = DessineInterpretationPortee;
   dessin.courbe = DessineCourbePortee;
