@@ -522,6 +522,7 @@ void CableDialoguesOutils() {
   DialogHooks h = GetDialogHooks();
   h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
   h.diagrammePortee = DialogueDiagrammePortee;
+  h.porteeChantee = DialoguePorteeChantee;
   h.accord = DialogueAccord;
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
