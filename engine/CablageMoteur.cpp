@@ -194,6 +194,10 @@ void CableDessinPortee() {
     if (layer == CouchePorteeNuances) DessineNuancesPortee(staff, clip, value, from, to);
     if (layer == CouchePorteeEffets) DessineFXPortee(staff, clip, value, from, to);
     if (layer == CouchePorteeDiagrammes) DessineDiagrammesPortee(staff, clip, value, from, to);
+    // Graphic objects of layers -1, 0 and 1.
+    if (layer == CouchePorteeGraphiquesDessous) DessineGraphiquesPortee(staff, clip, value, from, to, -1);
+    if (layer == CouchePorteeGraphiques) DessineGraphiquesPortee(staff, clip, value, from, to, 0);
+    if (layer == CouchePorteeGraphiquesDessus) DessineGraphiquesPortee(staff, clip, value, from, to, 1);
   };
   dessin.interpretation = DessineInterpretationPortee;
   dessin.courbe = DessineCourbePortee;
@@ -519,6 +523,7 @@ void CableDialoguesOutils() {
   DialogHooks h = GetDialogHooks();
   h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
   h.diagrammePortee = DialogueDiagrammePortee;
+  h.porteeChantee = DialoguePorteeChantee;
   h.accord = DialogueAccord;
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
