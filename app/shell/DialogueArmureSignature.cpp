@@ -100,7 +100,6 @@ struct Etat {
   ControlHandle barreArmure = nullptr, barreGroupes = nullptr;
   int16_t decalageGroupes = 0;
   int16_t onglet = -1;  // the tab shown
-  int16_t largeur = 0;  // the window's width at opening
   NavigateurFichiers modes{};  // the stored keys' list, while the key tab shows it
   bool modesPrets = false;
 };
@@ -278,23 +277,13 @@ void PrepareCommuns(DialogPtr d, int16_t tab) {
   else MontreItem(d, kParametre, false);
   if (p.flags != nullptr) SetValItem(d, kAffiche, (e.flags & BitOnglet(tab)) != 0);
   else MontreItem(d, kAffiche, false);
-  // The window ends 8 pixels below OK and 12 right of it.
+  // The window ends 8 pixels below OK.
   Rect r1{};
   GetItemRect(d, kOK, &r1);
   const Rect& fenetre = d->window.port.portRect;
-  if (e.largeur == 0) e.largeur = static_cast<int16_t>(fenetre.right - fenetre.left);
-  if (r1.bottom > r1.top && fenetre.right > fenetre.left) {
-    const int16_t largeur = std::max<int16_t>(e.largeur, static_cast<int16_t>(r1.right + 12));
-    IxelSizeWindow(&d->window, largeur, static_cast<int16_t>(r1.bottom + 8), true);
-    // The tab strip spans the window as its tab was laid out for.
-    ControlHandle onglets = nullptr;
-    Rect r5{};
-    GetItemRect(d, 5, &r5);
-    const Rect bande{r5.top, r5.left, r5.bottom, static_cast<int16_t>(largeur - 4)};
-    SetRectItem(d, 5, &bande);
-    if (GetDialogItemAsControl(d, 5, &onglets) == noErr && onglets != nullptr)
-      SizeControl(onglets, static_cast<int16_t>(bande.right - bande.left), static_cast<int16_t>(bande.bottom - bande.top));
-  }
+  if (r1.bottom > r1.top && fenetre.right > fenetre.left)
+    IxelSizeWindow(&d->window, static_cast<int16_t>(fenetre.right - fenetre.left), static_cast<int16_t>(r1.bottom + 8),
+                   true);
 }
 
 // ---- Clef tab ------------------------------------------------------------------------------

@@ -475,9 +475,12 @@ int32_t DessineArmure(PorteeHandle staff, const ArmureRecord* avant, const Armur
   const int32_t pas = avance + Ecran(g.accidentalGap);
   int32_t pen = x + Ecran(g.keyLead);
   bool dessine = false;
-  auto signe = [&](int16_t code, int32_t place) {
+  const float taille = static_cast<float>(TailleMusiquePortee(staff)) / 72.0f;
+  // A music character, or with microtonal set the microtonal accidental kind code.
+  auto signe = [&](int32_t code, int32_t place, bool microtonal = false) {
     IxelMoveToF(static_cast<float>(pen), ref - place * sp / 2);
-    CaractereSymbole(code);
+    if (microtonal) AlterationSymbole(code, taille);
+    else CaractereSymbole(static_cast<int16_t>(code));
     pen += pas;
     dessine = true;
   };
@@ -509,7 +512,7 @@ int32_t DessineArmure(PorteeHandle staff, const ArmureRecord* avant, const Armur
   for (int i = 0; i < 7; i++) {
     const int d = kOrdreBemols[i];
     if (apres->degres[d] == DegreBemol) signe('b', placesBemols[i]);
-    else if (apres->degres[d] == DegreExplicite) signe(static_cast<int16_t>(apres->explicites[d].symbole), placesBemols[i]);
+    else if (apres->degres[d] == DegreExplicite) signe(apres->explicites[d].symbole, placesBemols[i], true);
   }
   for (int i = 0; i < 7; i++)
     if (apres->degres[kOrdreDieses[i]] == DegreDiese) signe('#', placesDieses[i]);
