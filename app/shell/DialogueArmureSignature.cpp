@@ -14,6 +14,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/instruments/dialogs/DialogueInstrument.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
@@ -620,10 +621,19 @@ void ItemArmure(DialogPtr d, int16_t item, Point where) {
     const int16_t deg = static_cast<int16_t>((item - kPremierDegre) / 5);
     const int16_t quel = static_cast<int16_t>((item - kPremierDegre) % 5);
     if (quel == 4) {
-      // Microtonal at the degree's present pitch, until its cents are typed.
-      const int16_t cents = CentsDegre(k, deg);
+      // Microtonal at the degree's present pitch, until its cents are typed; with the
+      // microtonal option on, its accidental and deviation are chosen in dialog 1193.
+      PaireExplicite paire{0, CentsDegre(k, deg)};
+      if (e.microtonale) {
+        ChoixAlteration c{k.degres[deg] == DegreExplicite ? k.explicites[deg].symbole : 0, paire.cents};
+        if (!ChoisitAlterationMicrotonale(&c)) {
+          MontreDegre(d, k, deg, false);
+          return;
+        }
+        paire = PaireExplicite{c.kind, c.cents};
+      }
       k.degres[deg] = DegreExplicite;
-      k.explicites[deg] = PaireExplicite{0, cents};
+      k.explicites[deg] = paire;
       k.nom[0] = 0;
     } else {
       k.degres[deg] = quel == 1 ? DegreBemol : quel == 3 ? DegreDiese : DegreSansSigne;

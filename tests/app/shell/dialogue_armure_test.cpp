@@ -26,6 +26,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/lists/IxelLists.h"
+#include "engine/drawing/Drawing.h"
 
 namespace {
 
@@ -436,6 +437,38 @@ TEST_F(DialogueMesure, TheStoredKeysAreListedAndAClickedOnePutsItsStepsOnTheKey)
   EXPECT_EQ(lue.degres[2], DegreExplicite);
   EXPECT_EQ(lue.explicites[6].cents, -50);
   gReponseMode.clear();
+}
+
+// With the microtonal option on, a degree's microtonal radio asks its accidental in dialog
+// 1193: a step without one is offered kind 52 at -50 cents; OK there gives the degree that
+// kind and the knob's value, Cancel leaves the degree as it was.
+TEST_F(DialogueMesure, TheMicrotonalRadioAsksTheAccidentalWhenTheOptionIsOn) {
+  ResetThemeSetup();
+  ThemeSetup().micr = 1;
+  ArmureRecord cle = Cle(0);
+  ParamsReglageMesure p;
+  p.key = &cle;
+  int16_t potard = 0;
+  // D's microtonal radio, then in the chooser the knob turned to -40 and OK; then OK.
+  script.pas = {{24 + 5 * 1 + 4, nullptr},
+                {1, [&](DialogPtr d) {
+                   TournePotard(d, 3, -40);
+                   potard = GetShortPotardItem(d, 3);
+                 }},
+                {1, nullptr}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(potard, -40);
+  EXPECT_EQ(cle.degres[1], DegreExplicite);
+  EXPECT_EQ(cle.explicites[1].symbole, 52);
+  EXPECT_EQ(cle.explicites[1].cents, -40);
+
+  // Cancelled in the chooser, E stays without sign.
+  cle = Cle(0);
+  script = {};
+  script.pas = {{24 + 5 * 2 + 4, nullptr}, {2, nullptr}, {1, nullptr}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(cle.degres[2], DegreSansSigne);
+  ResetThemeSetup();
 }
 
 }  // namespace
