@@ -76,7 +76,9 @@ int16_t AlterationsSelonArmure(PorteeHandle staff, const EvenementRecord* note, 
     if (ecart > 6) ecart -= 12;
     if (ecart < -6) ecart += 12;
     const uint8_t montre = ecart == 0 ? 0 : ecart == 1 ? 1 : ecart == -1 ? 3 : ecart == 2 ? 4 : 5;
-    const uint8_t enForce = armure.degres[degre] == DegreBecarre ? 0 : armure.degres[degre];
+    // A microtonal degree keeps its natural step: its deviation is no accidental of the note.
+    const uint8_t k = armure.degres[degre];
+    const uint8_t enForce = k == DegreBecarre || k == DegreExplicite ? 0 : k;
     *code = montre == enForce && !(notation & kAlterationToujours) ? 2 : montre;
   }
   return static_cast<int16_t>(etape);
