@@ -6,6 +6,7 @@ set(TESSARO_UNITY_SKIP
   engine/tools/dialogs/ChoixPorteeChantee.cpp             # kept out so the ordinary batches do not shift
   engine/tools/click/OutilGraphique.cpp                   # kept out so the ordinary batches do not shift
   engine/editing/dialogs/EffaceMetriquesLocales.cpp      # kept out so the ordinary batches do not shift
+  engine/instruments/dialogs/ChoixAlteration.cpp          # kept out so the ordinary batches do not shift
   engine/utils/TableauDynamique.cpp                       # kept out so the ordinary batches do not shift
   engine/editing/accompagnements/GenerationAccompagnement.cpp  # kept out so the ordinary batches do not shift
   engine/dialoghelpers/CheminsCategories.cpp              # kept out so the ordinary batches do not shift

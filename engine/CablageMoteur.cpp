@@ -78,6 +78,7 @@ void CableSymbolesPortee() {
     return step;
   };
   symboles.dessineMarques = DessineMarquesEvenement;
+  symboles.dessineAlteration = DessineAlteration;
   symboles.dessineLiaisons = [](PorteeHandle staff, int32_t measureX, int32_t n, const EvenementRecord* event,
                                 bool onTablature, int16_t slot) {
     DessineLiaisonsSymbole(staff, measureX, n, event, onTablature, slot);

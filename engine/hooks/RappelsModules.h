@@ -527,6 +527,8 @@ struct RappelsSymbolesPortee {
   // (-32768 unknown): drawn, or queued until the staves below are drawn. Default: none.
   void (*dessineLiaisons)(PorteeHandle staff, int32_t measureX, int32_t n, const EvenementRecord* event,
                           bool onTablature, int16_t slot);
+  // A microtonal accidental kind at the pen, its strokes at size (points / 72). Default: nothing.
+  void (*dessineAlteration)(int32_t kind, float size);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);

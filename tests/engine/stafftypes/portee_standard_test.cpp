@@ -344,6 +344,30 @@ TEST_F(PorteeStandard, KeySignaturesWithTheirCancellations) {
   EXPECT_EQ(Verticales(), (std::vector<int16_t>{48, 39, 51}));
 }
 
+// A microtonal step draws its accidental kind (recorded as 1000 + kind) in the flats' order
+// and places, never the music character of the kind's number; a step of kind 0 draws nothing.
+TEST_F(PorteeStandard, MicrotonalStepsOfAKeyDrawTheirKinds) {
+  RappelsSymbolesPortee r{};
+  r.dessineCaractere = symbolestest::Enregistre;
+  r.dessineAlteration = [](int32_t kind, float) {
+    if (kind != 0) symbolestest::Enregistre(static_cast<int16_t>(1000 + kind));
+  };
+  InstalleRappelsSymbolesPortee(r);
+  ClefRecord sol{};
+  InitClefDefaut(&sol);
+  ArmureRecord k{};
+  InitArmure(0, 1, &k);
+  k.mode = 2;
+  k.degres[2] = 6;  // E a quarter tone flat
+  k.explicites[2] = {52, -50};
+  k.degres[6] = 3;  // B flat
+  k.degres[1] = 6;  // D: typed cents only
+  k.explicites[1] = {0, -30};
+  DessineArmure(staff, nullptr, &k, &sol, 10, 4);
+  EXPECT_EQ(symbolestest::Codes(), (std::vector<int16_t>{'b', 1052}));
+  EXPECT_EQ(Verticales(), (std::vector<int16_t>{48, 39}));
+}
+
 TEST_F(PorteeStandard, ClefChangesAndTheNeutralBox) {
   ClefRecord fa{ClefFa, 0, 0, 43, 0, 0};
   ArmureRecord une{};
