@@ -3,12 +3,17 @@
 # packs at configure time (files whose internal names could meet never share one). A name
 # that clashes could instead be renamed where that is small and clearly safe.
 set(TESSARO_UNITY_SKIP
+  engine/tools/dialogs/ChoixPorteeChantee.cpp             # kept out so the ordinary batches do not shift
+  engine/tools/click/OutilGraphique.cpp                   # kept out so the ordinary batches do not shift
+  engine/editing/dialogs/EffaceMetriquesLocales.cpp      # kept out so the ordinary batches do not shift
+  engine/instruments/dialogs/ChoixAlteration.cpp          # kept out so the ordinary batches do not shift
   engine/utils/TableauDynamique.cpp                       # kept out so the ordinary batches do not shift
   engine/editing/accompagnements/GenerationAccompagnement.cpp  # kept out so the ordinary batches do not shift
   engine/dialoghelpers/CheminsCategories.cpp              # kept out so the ordinary batches do not shift
   formats/scores/InsertionMidi.cpp                        # kept out so the ordinary batches do not shift
   formats/scores/CartonOrgue.cpp                          # kept out so the ordinary batches do not shift
   formats/scores/AdaptationOrgue.cpp                      # kept out so the ordinary batches do not shift
+  formats/scores/ImportStyle.cpp                          # kept out so the ordinary batches do not shift
   engine/diagrams/Diagrammes.cpp                          # Records is also defined in engine/diagrams/FichiersAccords.cpp; kept out so the
   engine/diagrams/DoigtesDiagrammes.cpp                   # kept out so the ordinary batches do not shift
   engine/diagrams/FichiersAccords.cpp                     #   ordinary batches do not shift (kRelache, kCurseurAttente would meet)
@@ -21,6 +26,8 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/BandeGrille.cpp                         # kept out so the ordinary batches do not shift
   engine/diagrams/FeuilleDiagrammes.cpp                   # kept out so the ordinary batches do not shift
   engine/selection/PressePapiersGrille.cpp                # kept out so the ordinary batches do not shift
+  engine/selection/PressePapiersDiagrammes.cpp            # kept out so the ordinary batches do not shift
+  engine/chords/ligne/PorteesJeuAccords.cpp               # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
   engine/tablature/Harmonica.cpp                          # kept out so the ordinary batches do not shift
   engine/misc/MatriceRythmes.cpp                          # kept out so the ordinary batches do not shift

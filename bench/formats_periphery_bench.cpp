@@ -1,7 +1,8 @@
 // The CMF writer and reader on a score of three minutes and eight staves (a MIDI file of eight
 // tracks of 90 measures of eighth notes at 120 to the quarter, read here): the export into
 // memory, and the import of the exported bytes (the FM register probe of every programme).
-// The index record of the large score (40 staves x 2000 measures) without its thumbnail.
+// The index record of the large score (40 staves x 2000 measures) without its thumbnail. A style
+// file whose 1200 slots all hold a pattern, opened alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -21,7 +22,9 @@
 #include "engine/stream/Stream.h"
 #include "formats/scores/FichiersCmf.h"
 #include "formats/scores/FichiersMidi.h"
+#include "formats/scores/FichiersStyle.h"
 #include "formats/scores/IndexPartitions.h"
+#include "tests/support/StylesBande.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -161,6 +164,44 @@ void BM_IndexRecordFortyStavesTwoThousandMeasures(benchmark::State& state) {
   benchscore::LibereDocument(doc);
 }
 BENCHMARK(BM_IndexRecordFortyStavesTwoThousandMeasures)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Every slot of the 40 groups holds a pattern: drum steps on the beats, eight eighths in the
+// pitched groups.
+std::vector<uint8_t> StyleComplet() {
+  testsupport::StyleBande s;
+  s.Tempo(120);
+  s.Programmes(1, 34, 1);
+  for (int g = 0; g < 40; ++g)
+    for (int k = 0; k < 30; ++k) {
+      if (g < 4) {
+        s.Batterie(g, k, static_cast<uint8_t>(1 + k), 0, {{0, 0, 100}, {4, 1, 90}, {8, 0, 100}, {12, 1, 90}, {2, 2, 60}});
+        continue;
+      }
+      std::vector<uint8_t> flux;
+      for (int n = 0; n < 8; ++n) {
+        const uint8_t h = static_cast<uint8_t>(48 + (n * 5 + k) % 24);
+        flux.insert(flux.end(), {static_cast<uint8_t>(n == 0 ? 0 : 0), 0x90, h, 100, 60, 0x80, h, 0});
+      }
+      s.Hauteurs(g, k, static_cast<uint8_t>(1 + k), 0, false, flux);
+    }
+  return s.Fichier();
+}
+
+void BM_StyleImportTwelveHundredSlots(benchmark::State& state) {
+  const std::vector<uint8_t> octets = StyleComplet();
+  for (auto _ : state) {
+    DocumentPartition* doc = Document();
+    OuvreFluxTampon(octets.data(), static_cast<int32_t>(octets.size()));
+    const bool ok = LitFichierStyle(doc, "Bench.sty");
+    RestaureFlux();
+    if (!ok) state.SkipWithError("the import failed");
+    state.counters["rhythms"] = (*doc->currentScore)->rhythmCount;
+    state.counters["accompaniments"] = (*doc->currentScore)->accompanimentCount;
+    Libere(doc);
+  }
+  state.counters["bytes"] = static_cast<double>(octets.size());
+}
+BENCHMARK(BM_StyleImportTwelveHundredSlots)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 BENCHMARK_MAIN();

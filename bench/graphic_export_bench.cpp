@@ -1,15 +1,22 @@
 // The graphic export of pages of a generated score of 4 staves x 96 measures (A4, as a new
 // document lays it out): page 1 written as a vector SVG file at 300 dpi, and the page-count
 // fit of the export dialog asked for one page fewer than the score takes (the bisection of the
-// page scale with its layouts), the scale put back after each run.
+// page scale with its layouts), the scale put back after each run. A score of 8 staves taking
+// about 20 pages exported as one PDF and as PNG files at 300 dpi, beside ghostscript turning the
+// program's own PostScript of the same pages (the EPS export) into PNG files at 300 dpi.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "bench/BenchPages.h"
+#include "bench/SideBySide.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
 #include "formats/export/ExportGraphique.h"
@@ -64,6 +71,59 @@ void BM_FitExportToOnePageLess(benchmark::State& state) {
   testsupport::LiberePartitionGravee(doc);
 }
 BENCHMARK(BM_FitExportToOnePageLess)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+extern "C" char** environ;
+
+// Runs the program with its arguments and waits; its exit status.
+int Lance(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every page of the 8-staff score as one file of the kind (PDF, EPS) or one file a page (PNG).
+void ExportePages(benchmark::State& state, int32_t kind, const char* nom) {
+  std::error_code ec;
+  std::filesystem::create_directories(Dossier(), ec);
+  DocumentPartition* doc = benchpages::Document(8, 40, 8);
+  const int32_t pages = AjustePagesExport(doc, 99);
+  char chemin[kTailleCheminExport];
+  std::snprintf(chemin, sizeof chemin, "%s/%s", Dossier().c_str(), nom);
+  const std::string eps = Dossier() + "/pages.eps";
+  char cheminEps[kTailleCheminExport];
+  std::snprintf(cheminEps, sizeof cheminEps, "%s", eps.c_str());
+  if (DoExportGraphiqueCustom(doc, kExportEPS, 2100, 2970, 300, cheminEps, 1, static_cast<int16_t>(pages), 90, false) != 1) {
+    state.SkipWithError("the EPS export failed");
+    return;
+  }
+  bool ok = true;
+  sidebyside::Run(
+      state,
+      [&] {
+        std::snprintf(chemin, sizeof chemin, "%s/%s", Dossier().c_str(), nom);
+        ok = ok && DoExportGraphiqueCustom(doc, kind, 2100, 2970, 300, chemin, 1, static_cast<int16_t>(pages), 90, false) == 1;
+      },
+      [&] {
+        Lance({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r300",
+               "-sOutputFile=" + Dossier() + "/gs-%d.png", eps});
+      });
+  if (!ok) state.SkipWithError("the export failed");
+  state.counters["pages"] = pages;
+  state.counters["project_ms_per_page"] = state.counters["project_ms"] / std::max(1, pages);
+  LibereMiseEnPage(doc->currentScore);
+  testsupport::LiberePartitionGravee(doc);
+  std::filesystem::remove_all(Dossier(), ec);
+}
+
+void BM_PdfExportPages300Dpi(benchmark::State& state) { ExportePages(state, kExportPDF, "score.pdf"); }
+BENCHMARK(BM_PdfExportPages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_PngExportPages300Dpi(benchmark::State& state) { ExportePages(state, kExportPNG, "score.png"); }
+BENCHMARK(BM_PngExportPages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 #include "engine/editing/pitch/Pitch.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/editing/accompagnements/BandeAccompagnements.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
@@ -77,6 +78,7 @@ void CableSymbolesPortee() {
     return step;
   };
   symboles.dessineMarques = DessineMarquesEvenement;
+  symboles.dessineAlteration = DessineAlteration;
   symboles.dessineLiaisons = [](PorteeHandle staff, int32_t measureX, int32_t n, const EvenementRecord* event,
                                 bool onTablature, int16_t slot) {
     DessineLiaisonsSymbole(staff, measureX, n, event, onTablature, slot);
@@ -193,6 +195,10 @@ void CableDessinPortee() {
     if (layer == CouchePorteeNuances) DessineNuancesPortee(staff, clip, value, from, to);
     if (layer == CouchePorteeEffets) DessineFXPortee(staff, clip, value, from, to);
     if (layer == CouchePorteeDiagrammes) DessineDiagrammesPortee(staff, clip, value, from, to);
+    // Graphic objects of layers -1, 0 and 1.
+    if (layer == CouchePorteeGraphiquesDessous) DessineGraphiquesPortee(staff, clip, value, from, to, -1);
+    if (layer == CouchePorteeGraphiques) DessineGraphiquesPortee(staff, clip, value, from, to, 0);
+    if (layer == CouchePorteeGraphiquesDessus) DessineGraphiquesPortee(staff, clip, value, from, to, 1);
   };
   dessin.interpretation = DessineInterpretationPortee;
   dessin.courbe = DessineCourbePortee;
@@ -518,6 +524,7 @@ void CableDialoguesOutils() {
   DialogHooks h = GetDialogHooks();
   h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
   h.diagrammePortee = DialogueDiagrammePortee;
+  h.porteeChantee = DialoguePorteeChantee;
   h.accord = DialogueAccord;
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
@@ -766,6 +773,10 @@ void InstalleHooksMoteur() {
   CableLecture();
   // The drag of text blocks and effect objects goes through the object tracking.
   InstalleRappelsGlisseObjet({SuitGlisseObjet});
+  // A rhythm pattern's new name is asked in the text dialog (the shell adds the window's loop).
+  RappelsMotifsRythme motifs = RappelsMotifsRythmeInstalles();
+  motifs.demandeTexte = AskText;
+  InstalleRappelsMotifsRythme(motifs);
   CableSymbolesPortee();
   CablePorteeNotes();
   CableLigatures();
@@ -804,5 +815,6 @@ void InstalleHooksMoteur() {
       },
       CalculeExclusionsJeu});
   InstalleLigneAccordsPortee();
+  PoseEtatLectureAccords(EstPartitionJouee);
   InstalleObservateursMoteur();
 }

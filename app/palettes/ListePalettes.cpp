@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockIcons.h"
@@ -22,6 +23,8 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/windows/IxelMouseKeys.h"
@@ -236,11 +239,19 @@ const int16_t* GetMarquesPalette(int16_t paletteId) { return GetTableMarques(pal
 
 void DessineModeMicrotonal(const Rect* r, int16_t mode) { DessineModesMicrotonal(r, mode); }
 
-// The mark drawn without a staff at the rectangle's centre, its symbol size such that the
-// mark's 8-unit body spans half the rectangle.
-void DessineMarque(int16_t kind, const Rect* r, int16_t, int16_t, int16_t, int16_t) {
-  if (r == nullptr || kind <= 0) return;
-  const int32_t w = r->right - r->left, h = r->bottom - r->top;
+namespace {
+
+// Where a mark's drawing lies around its anchor, measured once per kind and size.
+struct EtendueMarque {
+  int16_t kind;
+  int32_t taille, w, h;
+  Rect r;  // relative to the anchor; empty when nothing was drawn
+};
+std::vector<EtendueMarque> gEtenduesMarques;
+void ResetEtenduesMarques() { gEtenduesMarques.clear(); }
+[[maybe_unused]] const bool kEtenduesReset = RegisterStateReset(StateLayer::kUpper, ResetEtenduesMarques);
+
+MarqueRecord MarqueSeule(int16_t kind) {
   MarqueRecord m{};
   m.Type = kind;
   const int16_t origine = GetOrigineDefautMarque(kind);
@@ -253,12 +264,77 @@ void DessineMarque(int16_t kind, const Rect* r, int16_t, int16_t, int16_t, int16
     m.zone.p.valeurs[0] = 12;
     m.zone.p.SlideThickness = 16;
   }
+  return m;
+}
+
+void TraceMarque(const MarqueRecord& m, float x, float y, int32_t w, int32_t h, int32_t taille) {
+  ChoisitPolice(nullptr, static_cast<int16_t>(taille));
+  DessineMarque(nullptr, 0, nullptr, &m, nullptr, x - w / 4.0f, y + h / 4.0f, x, y, static_cast<int16_t>(taille));
+}
+
+// The mark drawn in an offscreen three times the button's size, its anchor at the middle: the
+// rectangle of the pixels it painted, relative to the anchor.
+Rect EtendueDe(const MarqueRecord& m, int32_t w, int32_t h, int32_t taille) {
+  for (const EtendueMarque& e : gEtenduesMarques)
+    if (e.kind == m.Type && e.taille == taille && e.w == w && e.h == h) return e.r;
+  Rect r{0, 0, 0, 0};
+  const int16_t W = static_cast<int16_t>(std::min<int32_t>(3 * w, 2000)), H = static_cast<int16_t>(std::min<int32_t>(3 * h, 2000));
+  PortRecord* off = NewOffscreenPort(W, H, 32, 1);
+  if (off != nullptr) {
+    PortRecord* saved = CurrentPort();
+    SetPort(off);
+    const Rect tout{0, 0, H, W};
+    BackColor(kWhiteColor);
+    ForeColor(kBlackColor);
+    EraseRect(&tout);
+    TraceMarque(m, W / 2.0f, H / 2.0f, w, h, taille);
+    int16_t l = W, t = H, rr = -1, b = -1;
+    for (int16_t v = 0; v < H; ++v)
+      for (int16_t x = 0; x < W; ++x) {
+        RGBColor c{};
+        GetCPixel(x, v, &c);
+        if ((c.red >> 8) < 0xF0 || (c.green >> 8) < 0xF0 || (c.blue >> 8) < 0xF0) {
+          l = std::min(l, x);
+          rr = std::max(rr, x);
+          t = std::min(t, v);
+          b = std::max(b, v);
+        }
+      }
+    SetPort(saved);
+    DisposeOffscreenPort(off);
+    if (rr >= l && b >= t)
+      r = Rect{static_cast<int16_t>(t - H / 2), static_cast<int16_t>(l - W / 2), static_cast<int16_t>(b + 1 - H / 2),
+               static_cast<int16_t>(rr + 1 - W / 2)};
+  }
+  gEtenduesMarques.push_back(EtendueMarque{m.Type, taille, w, h, r});
+  return r;
+}
+
+}  // namespace
+
+// The mark drawn without a staff, centred in the rectangle, its symbol size such that the
+// mark's 8-unit body spans half the rectangle, or smaller when the mark would not fit (a
+// trill with its wavy line, a fermata).
+void DessineMarque(int16_t kind, const Rect* r, int16_t, int16_t, int16_t, int16_t) {
+  if (r == nullptr || kind <= 0) return;
+  const int32_t w = r->right - r->left, h = r->bottom - r->top;
+  if (w <= 0 || h <= 0) return;
+  const MarqueRecord m = MarqueSeule(kind);
   const int16_t zoom = GetZoomResolution();
   SetZoomResolution(72);
-  const int32_t taille = std::clamp<int32_t>(std::min(w, h) * 72 / 16, 8, 2000);
-  ChoisitPolice(nullptr, static_cast<int16_t>(taille));
-  const float x = r->left + w / 2.0f, y = r->top + h / 2.0f;
-  DessineMarque(nullptr, 0, nullptr, &m, nullptr, x - w / 4.0f, y + h / 4.0f, x, y, static_cast<int16_t>(taille));
+  int32_t taille = std::clamp<int32_t>(std::min(w, h) * 72 / 16, 8, 2000);
+  float x = r->left + w / 2.0f, y = r->top + h / 2.0f;
+  const Rect e = EtendueDe(m, w, h, taille);
+  const int32_t ew = e.right - e.left, eh = e.bottom - e.top;
+  if (ew > 0 && eh > 0) {
+    const double f = std::min({1.0, (w - 2.0) / ew, (h - 2.0) / eh});
+    if (f < 1.0) taille = std::max<int32_t>(4, static_cast<int32_t>(taille * f));
+    const double k = static_cast<double>(taille) / std::clamp<int32_t>(std::min(w, h) * 72 / 16, 8, 2000);
+    // The painted part centred in the rectangle.
+    x = static_cast<float>(r->left + w / 2.0 - (e.left + e.right) / 2.0 * k);
+    y = static_cast<float>(r->top + h / 2.0 - (e.top + e.bottom) / 2.0 * k);
+  }
+  TraceMarque(m, x, y, w, h, taille);
   SetZoomResolution(zoom);
 }
 

@@ -285,8 +285,7 @@ void AfficheCarte(DialogPtr d) {
     FrameRect(&f);
     PenNormal();
     ForeColor(kBlackColor);
-    // The engine's highlight inverts plainly (no highlight colour yet): over a white page it
-    // would paint it black, so the frame alone shows the visible part.
+    SurligneRect(&f);
   }
   SetPort(saved);
 }

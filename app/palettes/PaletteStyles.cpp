@@ -343,6 +343,23 @@ void DessineStyleCarre(int16_t index, const Rect& carre) {
     }
   }
   PaletteForeColor(1);
+  // The active marks: one alone in the middle of the top, several at the corners.
+  int16_t types[4] = {0, 0, 0, 0};
+  int nb = 0;
+  for (const MarqueStyle& m : s.marques)
+    if (m.actif != 0 && m.marque.Type > 0) types[nb++] = m.marque.Type;
+  const int16_t c = static_cast<int16_t>(cote / 3);
+  for (int k = 0; k < nb; ++k) {
+    int16_t left = static_cast<int16_t>(carre.left + (cote - c) / 2), top = static_cast<int16_t>(carre.top + 1);
+    if (nb > 1) {
+      left = static_cast<int16_t>(k % 2 == 0 ? carre.left + 1 : carre.right - 1 - c);
+      top = static_cast<int16_t>(k < 2 ? carre.top + 1 : carre.bottom - 1 - c);
+    }
+    const Rect r{top, left, static_cast<int16_t>(top + c), static_cast<int16_t>(left + c)};
+    DessineMarque(types[k], &r, 1, 0, 0, 100);
+    dessine = true;
+  }
+  PaletteForeColor(1);
   if (s.echelleNote != 100) {
     char texte[16];
     std::snprintf(texte, sizeof texte, "%d%%", s.echelleNote);

@@ -15,6 +15,7 @@
 #include "app/palettes/TexteAide.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/layout/Layout.h"
 #include "engine/language/Language.h"
 #include "engine/marks/Marks.h"
 #include "engine/paths/Paths.h"
@@ -154,7 +155,10 @@ void DessineItem(int i, int16_t item, const Rect* r, int16_t zoom) {
     DessineFondBouton(r, s == m.Type);
     Rect dedans = *r;
     InsetRect(&dedans, static_cast<int16_t>(2 * zoom / 100), static_cast<int16_t>(2 * zoom / 100));
+    // A mark wider than its button (a trill's wavy line) stays inside it.
+    RgnHandle clip = PushClipRect(&dedans);
     DessineMarque(s, &dedans, 1, 0, 0, 100);
+    PopClip(clip);
   } else {
     return;
   }

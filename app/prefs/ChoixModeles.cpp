@@ -1,4 +1,5 @@
 #include "app/prefs/ChoixModeles.h"
+#include "app/shell/Alertes.h"
 #include "app/shell/DialogueTitres.h"
 
 #include <algorithm>
@@ -24,11 +25,14 @@
 
 namespace {
 
-enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kPortees = 6, kTempo = 7, kArmure = 8, kSignature = 9, kTitres = 10, kMesures = 15, kNbMesures = 20 };
+enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kPortees = 6, kTempo = 7, kArmure = 8, kSignature = 9, kTitres = 10, kMesures = 15, kNbMesures = 20, kSauveModele = 21 };
+// Alert 214: staves edited for the previous model that are not model staves. 1 goes back to
+// that model, 2 carries them over to the new one, 3 drops them.
+enum : int16_t { kAlertePorteesEditees = 214, kRetourModele = 1, kReportePortees = 2, kAbandonnePortees = 3 };
 enum : int16_t { kMessageArmure = 390, kMessageSignature = 393 };
 enum : int16_t { kPremierReglage = 5, kDernierReglage = 24 };  // the new-score settings
 enum : int16_t { kMessageNbMesures = 553, kMessageMesuresParSysteme = 480 };
-enum : int16_t { kMessageDernierModele = 555 };
+enum : int16_t { kMessageDernierModele = 555, kMessageNomModele = 656, kMessageRemplaceModele = 659 };
 constexpr int16_t kTextesModeles = 1170;  // 1: no model found, 2 and 3: the measure count, 4: tempo
 constexpr int16_t kTempoMinModele = 10, kTempoMaxModele = 999;
 constexpr const char* kIndexModeles = "Modeles.cfg";
@@ -41,6 +45,8 @@ struct EtatChoixModele {
   bool navigateurPret = false;
   DocumentPartition* apercu = nullptr;  // the selected model read into a hidden document
   int16_t apercuDe = -1;                // the entry it was read from
+  std::string description;              // the preview's own description (its remarks emptied)
+  bool reporte = false;                 // the edited staves go over to the next preview
 };
 EtatChoixModele gChoix;
 
@@ -86,6 +92,12 @@ bool CheminChoisi(char* path) {
   return n >= 0 && n < kIdLigneDossier && CheminEntreeNavigateur(&gChoix.navigateur, n, path, nullptr);
 }
 
+// A staff that came from a model: it carries the name property of model staves.
+bool EstPorteeModele(PorteeHandle staff) {
+  char nom[256];
+  return GetProprieteNomPortee(staff, FourCC("Name"), nom);
+}
+
 // The selected model in the hidden preview document, read again when the selection changed.
 void ChargeApercu() {
   const int16_t n = GetSelectionNavigateur(&gChoix.navigateur);
@@ -101,18 +113,102 @@ void ChargeApercu() {
     return;
   }
   gChoix.apercuDe = n;
-  // Staves edited for another model are not carried over.
+  // Staves edited for another model go over to this one only when alert 214 said so: those that
+  // are not model staves, appended with their groups; the copy is then this preview's.
   ReglagesNouveauModele& reglages = GetReglagesNouveauModele();
   if (reglages.portees != nullptr) {
+    if (gChoix.reporte) {
+      for (int16_t i = static_cast<int16_t>((*reglages.portees)->staffCount - 1); i >= 0; --i)
+        if (EstPorteeModele((*reglages.portees)->staves[i])) SupprimePortee(reglages.portees, i, 0);
+      if ((*reglages.portees)->staffCount > 0)
+        AjouteModelePortees(gChoix.apercu->currentScore, reglages.portees, "", -1, 0);
+    }
     LiberePartition(reglages.portees);
     reglages.portees = nullptr;
+    if (gChoix.reporte) {
+      PartitionHandle copie = DupliquePartition(gChoix.apercu->currentScore, ContenuTout);
+      if (copie != nullptr) (*copie)->document = nullptr;
+      reglages.portees = copie;
+    }
   }
+  gChoix.reporte = false;
   // The description is not drawn as the page's remarks; titles chosen already replace the model's.
+  gChoix.description = gChoix.apercu->fichier.titles[2].text;
   if (gChoix.apercu->fichier.titles[2].text[0] == '$') gChoix.apercu->fichier.titles[2].text[0] = 0;
   const ReglagesNouveauModele& r = GetReglagesNouveauModele();
   if (r.titresChoisis)
     for (int k = 0; k < 3; ++k) gChoix.apercu->fichier.titles[k] = r.titres[k];
   RecalculeDocument(gChoix.apercu);
+}
+
+// Another entry is selected while staves edited for the previous model exist: alert 214 when
+// some of them are not model staves. False when the selection went back to that model.
+bool QuitteModele(DialogPtr d, int16_t avant) {
+  const int16_t n = GetSelectionNavigateur(&gChoix.navigateur);
+  ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  if (n == avant || avant < 0 || r.portees == nullptr) return true;
+  bool autres = false;
+  for (int16_t i = 0; i < (*r.portees)->staffCount && !autres; ++i) autres = !EstPorteeModele((*r.portees)->staves[i]);
+  if (!autres) return true;
+  const int16_t reponse = AlerteRessourceAttention(kAlertePorteesEditees);
+  if (reponse == kRetourModele || reponse <= 0) {
+    EntreeNavigateur e{};
+    if (GetEntreeNavigateur(&gChoix.navigateur, avant, &e)) SelectionneEntreeNavigateur(&gChoix.navigateur, &e);
+    InvalItem(d, kListe);
+    return false;
+  }
+  gChoix.reporte = reponse == kReportePortees;
+  return true;
+}
+
+// Item 21: the preview, with the settings chosen so far, saved as a new model in the user's
+// models folder after its description (dialog 1112) and its name (message 656); the browser then
+// lists it, selected.
+void SauveNouveauModele(DialogPtr d) {
+  ChargeApercu();
+  DocumentPartition* doc = gChoix.apercu;
+  if (doc == nullptr) return;
+  char* remarques = doc->fichier.titles[2].text;
+  const int32_t taille = static_cast<int32_t>(sizeof doc->fichier.titles[2].text);
+  StrCopyN(remarques, gChoix.description.c_str(), taille);
+  bool ok = DialogueDescriptionModele(doc);
+  gChoix.description = remarques;
+  if (remarques[0] == '$') remarques[0] = 0;
+  if (!ok) return;
+  // The name proposed is the title of the interface's language; a name keeps to one file of the
+  // folder (no separators, no leading dot).
+  DescriptionModele lue{};
+  LitDescriptionModele(gChoix.description.c_str(), gChoix.description.size(), LangueProgramme, &lue);
+  char nom[256];
+  StrCopyN(nom, lue.titre[0] != 0 ? lue.titre : "Model", static_cast<int32_t>(sizeof nom));
+  if (!AskTextById(kMessageNomModele, nom, static_cast<int32_t>(sizeof nom))) return;
+  std::string fichier;
+  for (const char* c = nom; *c != 0; ++c) fichier += *c == '/' || *c == '\\' || static_cast<unsigned char>(*c) < 32 ? '-' : *c;
+  while (!fichier.empty() && (fichier[0] == '.' || fichier[0] == ' ')) fichier.erase(0, 1);
+  if (fichier.empty()) return;
+  if (Extension(fichier) != "vor") fichier += ".vor";
+  const std::string sauve = doc->fichier.titles[2].text;
+  StrCopyN(remarques, gChoix.description.c_str(), taille);
+  PushPath("SauveNouveauModele");
+  ok = VaDossierModelesUtilisateur() == noErr;
+  if (ok && FileExists(fichier.c_str()) && !ConfirmeMessage(kMessageRemplaceModele)) ok = false;
+  if (ok) ok = OuvreFichier(fichier.c_str(), "wb");
+  if (ok) {
+    ok = GetEcrivainNatif()(doc, false, 0, 0, false, true);
+    if (CloseFile() != 0) ok = false;
+  }
+  PopPath("SauveNouveauModele");
+  StrCopyN(remarques, sauve.c_str(), taille);
+  if (!ok) return;
+  RescanneNavigateur(&gChoix.navigateur);
+  RemplitListeNavigateur(&gChoix.navigateur, 0, false);
+  if (LigneEntreeParNomNavigateur(&gChoix.navigateur, fichier.c_str()) >= 0) {
+    SelectionneEntreeParNomNavigateur(&gChoix.navigateur, fichier.c_str());
+    // The preview is the saved file now.
+    gChoix.apercuDe = GetSelectionNavigateur(&gChoix.navigateur);
+  }
+  InvalItem(d, kListe);
+  InvalItem(d, kApercu);
 }
 
 // Item 20: the measure count the new score gets (the chosen one, else the model's).
@@ -259,6 +355,7 @@ Boolean FiltreTouchesChoix(DialogPtr d, EventRecord* event, int16_t*) {
     pris = true;
   } else if (c != '\r' && c != 3) {
     pris = GereFlechesListe(gChoix.navigateur.liste, event);
+    if (pris) QuitteModele(d, n);
   }
   if (pris) {
     // The rows are drawn again: the browser paints the selection its own way.
@@ -317,10 +414,9 @@ bool FiltreModele(const char* fileName, EntreeNavigateur* entry, char* title) {
 }
 
 // Least form: of the new-score settings (items 5 to 24) only the staves (6, the staff models
-//   dialog; staves edited for one model are dropped when another is selected, without alert
-//   214), the key (8), the time signature (9), the base tempo (7, without the pickup measure and
+//   dialog, with alert 214 when another model is selected), the key (8), the time signature (9), the base tempo (7, without the pickup measure and
 //   the first staff's tempo curve), the titles (10), the measure count and the measures per
-//   system (15) are offered; page format,
+//   system (15) and the saving as a model (21) are offered; page format,
 //   document settings, staves, chord grid and font set are not, nor the preview's page scroll bar
 //   and page number. The title
 //   messages and the instruments' renaming of `AppliqueModele` are not applied. The description is
@@ -367,6 +463,7 @@ bool DialogueNouveauModele(char* path, bool newScore) {
     if (item == kTitres) DemandeTitres(d);
     if (item == kTempo) DemandeTempo();
     if (item == kPortees) DemandePortees(d);
+    if (item == kSauveModele) SauveNouveauModele(d);
     if (item == kOK && CheminChoisi(choisi)) {
       accepte = true;
       break;
@@ -376,6 +473,7 @@ bool DialogueNouveauModele(char* path, bool newScore) {
       GetMouse(&ou);
       bool double_ = false;
       ClicNavigateur(&gChoix.navigateur, kListe, ou, &double_);
+      if (!QuitteModele(d, avant)) double_ = false;
       if (double_ && CheminChoisi(choisi)) {
         accepte = true;
         break;

@@ -21,6 +21,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/strings/StringUtilities.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 namespace choixpredefinis {
@@ -169,6 +170,70 @@ bool Choisit(int16_t dialogId, OSErr (*va)(), FiltreNavigateurProc filtre, const
 
 }  // namespace choixpredefinis
 }  // namespace
+
+namespace {
+namespace choixpredefinis {
+
+// The extension the two-folder chooser lists, without its dot.
+std::string gExtension;
+
+bool FiltreExtension(const char* fileName, EntreeNavigateur*, char* title) {
+  if (title != nullptr) title[0] = 0;
+  if (fileName == nullptr || gExtension.empty()) return false;
+  std::string fichier = fileName;
+  if (const size_t barre = fichier.find_last_of('/'); barre != std::string::npos) fichier.erase(0, barre + 1);
+  const size_t point = fichier.find_last_of('.');
+  if (point == std::string::npos || point == 0 || strcasecmp(fichier.c_str() + point + 1, gExtension.c_str()) != 0)
+    return false;
+  if (title != nullptr) StrCopyN(title, fichier.substr(0, point).c_str(), 256);
+  return true;
+}
+
+}  // namespace choixpredefinis
+}  // namespace
+
+bool ChoisitFichierDeuxDossiers(const char* extension, OSErr (*first)(), OSErr (*second)(), const char* index,
+                                int16_t titleMessage, char* path, int32_t size) {
+  using namespace choixpredefinis;
+  if (path == nullptr || size <= 0 || extension == nullptr || extension[0] == 0) return false;
+  path[0] = 0;
+  DialogPtr d = OuvreDialog(kDialogueDeuxDossiers);
+  if (d == nullptr) return false;
+  Ferme();
+  SetWTitleUTF8(&d->window, GetChaineMessage(titleMessage));
+  SetDialogDefaultItem(d, kOK);
+  SetDialogCancelItem(d, kAnnuler);
+  gExtension = extension;
+  int16_t volumes[2] = {0, 0};
+  int32_t dossiers[2] = {0, 0};
+  OSErr (*va[2])() = {first, second};
+  for (int k = 0; k < 2; ++k) {
+    PushPath("ChoisitFichierDeuxDossiers");
+    if (va[k] != nullptr && va[k]() == noErr) GetCurrentVolAndDir(&volumes[k], &dossiers[k]);
+    PopPath("ChoisitFichierDeuxDossiers");
+  }
+  // One folder reached twice is listed once.
+  if (dossiers[1] == dossiers[0]) dossiers[1] = 0;
+  InitNavigateurFichiers(d, kListe, &gChoix.navigateur, DessineListe, volumes[0], dossiers[0], volumes[1], dossiers[1],
+                         FiltreExtension, nullptr, nullptr, false, false, false, false);
+  gChoix.pret = true;
+  if (index != nullptr) LitIndexNavigateur(&gChoix.navigateur, index);
+  RemplitListeNavigateur(&gChoix.navigateur, 0, false);
+  if (gChoix.navigateur.liste != nullptr && NbLignesListe(gChoix.navigateur.liste) > 0)
+    SetListeSelection(gChoix.navigateur.liste, 0);
+  DefFiltreTouchesDialogue(d, FiltreTouches);
+  char choisi[1024] = "";
+  const bool accepte = BoucleChoix(d, choisi, nullptr);
+  if (accepte) StrCopyN(path, choisi, size);
+  if (index != nullptr) {
+    FermeChoix(d, index);
+  } else {
+    Ferme();
+    FermeDialog(d);
+  }
+  gExtension.clear();
+  return accepte;
+}
 
 bool ChoisitEffetPredefini(char* path, int32_t size) {
   return choixpredefinis::Choisit(kDialogueEffetPredefini, VaDossierFXs, FiltreEffetPredefini,

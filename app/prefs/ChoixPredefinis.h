@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "toolkit/core/IxelTypes.h"
+
 struct EntreeNavigateur;
 
 constexpr int16_t kDialogueEffetPredefini = 10003;
@@ -37,5 +39,12 @@ DocumentPartition* ChargePatternBatterie(const char* path);
 // The listening switch, and the document heard (null when none).
 bool EstEcoutePatternBatterie();
 DocumentPartition* GetDocumentEcoutePatternBatterie();
+constexpr int16_t kDialogueDeuxDossiers = 1232;
+// Dialog 1232 over the files ending in "." + extension of two folders (the first, then the
+// second; a folder that cannot be reached is left out), titled by message `titleMessage` and
+// listed by their names without extension, the arrangement kept in `index`: true with the
+// chosen file's full path.
+bool ChoisitFichierDeuxDossiers(const char* extension, OSErr (*first)(), OSErr (*second)(), const char* index,
+                                int16_t titleMessage, char* path, int32_t size);
 // The effect editor's library button and the accordion settings' model button go to the choosers.
 void InstalleChoixPredefinis();

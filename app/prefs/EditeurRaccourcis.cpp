@@ -10,6 +10,7 @@
 #include "app/editing/CurseurClavier.h"
 #include "app/editing/SaisieClavier.h"
 #include "app/filedialogs/FileDialogs.h"
+#include "app/prefs/ChoixPredefinis.h"
 #include "app/prefs/FichiersPreferences.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/prefs/RaccourcisClavier.h"
@@ -47,6 +48,7 @@ constexpr int16_t kNoteMin = 12, kNoteMax = 119;
 constexpr int16_t kModeCommande = 0x0100;
 constexpr int16_t kModifiersGardes = 0x1B00;
 constexpr int16_t kEchap = 0x1B;
+constexpr int16_t kTitreJeux = 469;
 
 constexpr int16_t kLargeurMin = 280, kHauteurMin = 200;
 
@@ -337,6 +339,16 @@ void ChargeFichier(DialogPtr d) {
   PopPath("ChargeRaccourcis");
 }
 
+// A set among the user's files and the installation's Keyboards folder.
+void ChoisitJeu(DialogPtr d) {
+  char chemin[1024] = "";
+  if (!ChoisitFichierDeuxDossiers("kbd", VaDossierPreferences, VaDossierClaviers, nullptr, kTitreJeux, chemin,
+                                  sizeof chemin))
+    return;
+  ImporteRaccourcis(chemin);
+  RemplitListeTouches(d);
+}
+
 void EnregistreFichier() {
   char nom[1024] = "keyboard.kbd";
   PushPath("EnregistreRaccourcis");
@@ -431,8 +443,10 @@ void DialogueClavier() {
       ImprimeRaccourcis();
     } else if (item == kItemEfface) {
       EffaceLigne();
-    } else if (item == kItemCharge || item == kItemJeux) {
+    } else if (item == kItemCharge) {
       ChargeFichier(d);
+    } else if (item == kItemJeux) {
+      ChoisitJeu(d);
     } else if (item == kItemEnregistre) {
       EnregistreFichier();
     }

@@ -13,7 +13,7 @@
 
 constexpr int16_t kNbSortiesMidi = 12;
 constexpr int16_t kDialogueMidiAvance = 1130;
-constexpr int16_t kDialogueOptionsMidi = 1192;  // 1190 is the text viewer here
+constexpr int16_t kDialogueOptionsMidi = 1190;
 
 struct ReglagesMidiAvances {
   uint8_t sync_mtc;

@@ -862,6 +862,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdDisplayMeasuresPerSystem, CommandeMesuresParSysteme),
     R(kCmdDisplayFitTheSystems, CommandeAjusteSystemes),
     Dialogues(R(kCmdDisplayFitToPages, nullptr), {1166}),
+    Dialogues(R(kCmdDisplayLayoutAdjustments, CommandeEffaceMetriquesLocales), {1173}),
 
     Jusqua(R(ItemMenu{kMenuRecentFiles, 1}, CommandeFichierRecent), kJusquAuDernier),
 

@@ -417,6 +417,11 @@ void CommandeAjusteSystemes(const ContexteCommande& c) {
   MajTitreFenetre(c.doc);
 }
 
+void CommandeEffaceMetriquesLocales(const ContexteCommande& c) {
+  if (c.doc != nullptr && c.doc->currentScore != nullptr && DialogueEffaceMetriquesLocales(c.doc))
+    MajTitreFenetre(c.doc);
+}
+
 void CommandeMarqueurs(const ContexteCommande& c) {
   DocumentPartition* doc = c.doc;
   if (doc == nullptr || doc->currentScore == nullptr) return;

@@ -64,6 +64,8 @@ void CommandeFormatPage(const ContexteCommande& c);
 void CommandeEntetePage(const ContexteCommande& c);
 void CommandeMesuresParSysteme(const ContexteCommande& c);
 void CommandeAjusteSystemes(const ContexteCommande& c);
+// Menu 151's last item: the dialog that clears kinds of the staves' layout adjustments.
+void CommandeEffaceMetriquesLocales(const ContexteCommande& c);
 
 // Audio-track menu: add a marker, go to the next one, remove them (the script item when no
 // audio track is selected).

@@ -13,12 +13,17 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/instruments/dialogs/DialogueInstrument.h"
 #include "engine/language/Language.h"
+#include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "online/navigateur/NavigateurFichiers.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -60,6 +65,8 @@ enum : int16_t {
   kPremierDegre = 24,
   kOptionMicrotonale = 62,
   kLibreEnfin = 63,   // mode 2
+  kModes = 64,        // the stored keys of the Modes folders
+  kEnregistreMode = 65,
   kPremierCents = 66,  // the cents of degrees 0 to 6
 };
 // Time tab.
@@ -94,9 +101,20 @@ struct Etat {
   ControlHandle barreArmure = nullptr, barreGroupes = nullptr;
   int16_t decalageGroupes = 0;
   int16_t onglet = -1;  // the tab shown
+  NavigateurFichiers modes{};  // the stored keys' list, while the key tab shows it
+  bool modesPrets = false;
 };
 Etat* gEtat = nullptr;
-void ResetEtat() { gEtat = nullptr; }
+void LibereModes(Etat* e) {
+  if (e == nullptr || !e->modesPrets) return;
+  LibereNavigateur(&e->modes);
+  e->modesPrets = false;
+  LibereListeModes();
+}
+void ResetEtat() {
+  LibereModes(gEtat);
+  gEtat = nullptr;
+}
 [[maybe_unused]] const bool kEtatReset = RegisterStateReset(StateLayer::kUpper, ResetEtat);
 
 // Fields of packed records are read by value.
@@ -387,6 +405,82 @@ void DessineDessin(DialogPtr d, int16_t item) {
     Popup(d, item, kListeDessin, static_cast<int16_t>(Borne(gEtat->cle.relativeDisplay, 0, 2) + 1));
 }
 
+// The stored keys: the files of the installation's and the user's Modes folders.
+void DessineModes(DialogPtr d, int16_t) {
+  if (gEtat != nullptr && gEtat->modes.liste != nullptr) DessineListe(d, gEtat->modes.liste);
+}
+
+bool FiltreModes(const char* fileName, EntreeNavigateur* entry, char* shownName) {
+  int32_t index = -1, ordre = 0;
+  if (FiltreFichierMtd(fileName, true, &index, &ordre) == 0) return false;
+  const ArmureStockee* a = ArmureStockeeNumero(index);
+  if (a == nullptr) return false;
+  if (entry != nullptr) {
+    entry->cle = index;
+    entry->ordre = static_cast<int16_t>(std::clamp<int32_t>(ordre, INT16_MIN, INT16_MAX));
+  }
+  if (shownName != nullptr) std::snprintf(shownName, 256, "%s", TraduitTexteDico(a->nom));
+  return true;
+}
+
+void DossierModes(OSErr (*va)(), int16_t* volume, int32_t* dossier) {
+  *volume = 0;
+  *dossier = 0;
+  PushPath("InitListeModes");
+  if (va() == noErr) GetCurrentVolAndDir(volume, dossier);
+  PopPath("InitListeModes");
+}
+
+// The list row of the stored key matching the key is selected; none, the list deselected.
+bool SelectionneModeArmure(const ArmureRecord* key) {
+  Etat& e = *gEtat;
+  if (!e.modesPrets || e.modes.liste == nullptr) return false;
+  const int32_t n = TrouveArmureStockee(key);
+  if (n >= 0 && MontreEntreeParCleNavigateur(&e.modes, n)) return true;
+  SetListeSelection(e.modes.liste, -1);
+  e.modes.selection = -1;
+  return false;
+}
+
+void InitListeModes(DialogPtr d) {
+  Etat& e = *gEtat;
+  LibereModes(&e);
+  SetCurseurNum(39);
+  int16_t volume = 0, volumeUtilisateur = 0;
+  int32_t dossier = 0, dossierUtilisateur = 0;
+  DossierModes(VaDossierModes, &volume, &dossier);
+  DossierModes(VaDossierModesUtilisateur, &volumeUtilisateur, &dossierUtilisateur);
+  InitNavigateurFichiers(d, kModes, &e.modes, DessineModes, volume, dossier, volumeUtilisateur, dossierUtilisateur,
+                         FiltreModes, TraduitTexteDico, nullptr, false, true, false, false);
+  e.modesPrets = true;
+  RemplitListeNavigateur(&e.modes, 0, false);
+  if (e.cle.mode == ModeMicrotonal) SelectionneModeArmure(&e.cle);
+  else if (e.modes.liste != nullptr) SetListeSelection(e.modes.liste, -1);
+  SetCurseurNum(40);
+}
+
+// A click in the list: a stored key is put onto the key; a folder row opens or closes.
+void ClicListeModes(DialogPtr d, Point where) {
+  Etat& e = *gEtat;
+  if (!e.modesPrets) return;
+  bool double_ = false;
+  const int16_t n = ClicNavigateur(&e.modes, kModes, where, &double_);
+  EntreeNavigateur entree{};
+  if (n < 0 || n >= kIdLigneDossier || !GetEntreeNavigateur(&e.modes, n, &entree)) return;
+  const int32_t relative = e.cle.relativeDisplay;
+  if (!AppliqueArmureStockee(entree.cle, double_, false, &e.cle)) return;
+  e.cle.mode = ModeMicrotonal;
+  e.cle.relativeDisplay = relative;
+  InvalItem(d, kModes);
+}
+
+void EnregistreMode(DialogPtr d) {
+  Etat& e = *gEtat;
+  if (!ConfirmeTonique(&e.cle) || !EcritFichierMtd(&e.cle)) return;
+  InitListeModes(d);
+  InvalItem(d, kModes);
+}
+
 void PrepareArmure(DialogPtr d) {
   Etat& e = *gEtat;
   const int16_t dieses = DiesesCle(e.cle);
@@ -394,6 +488,7 @@ void PrepareArmure(DialogPtr d) {
   DefAfficheItem(d, kDessin, DessineDessin);
   if (e.p->scope != nullptr) SetValItem(d, kJusquAuBout, (e.portees & 0x80) != 0);
   else MontreItem(d, kJusquAuBout, false);
+  InitListeModes(d);
   MontreCle(d);
 }
 
@@ -492,6 +587,11 @@ void ItemArmure(DialogPtr d, int16_t item, Point where) {
       k.mode = mode;
       std::memset(k.explicites, 0, sizeof k.explicites);
     }
+  } else if (item == kModes) {
+    ClicListeModes(d, where);
+  } else if (item == kEnregistreMode) {
+    EnregistreMode(d);
+    return;
   } else if (item == kLibreEnfin) {
     k.mode = ModeMicrotonal;
   } else if (item == kDessin) {
@@ -521,10 +621,19 @@ void ItemArmure(DialogPtr d, int16_t item, Point where) {
     const int16_t deg = static_cast<int16_t>((item - kPremierDegre) / 5);
     const int16_t quel = static_cast<int16_t>((item - kPremierDegre) % 5);
     if (quel == 4) {
-      // Microtonal at the degree's present pitch, until its cents are typed.
-      const int16_t cents = CentsDegre(k, deg);
+      // Microtonal at the degree's present pitch, until its cents are typed; with the
+      // microtonal option on, its accidental and deviation are chosen in dialog 1193.
+      PaireExplicite paire{0, CentsDegre(k, deg)};
+      if (e.microtonale) {
+        ChoixAlteration c{k.degres[deg] == DegreExplicite ? k.explicites[deg].symbole : 0, paire.cents};
+        if (!ChoisitAlterationMicrotonale(&c)) {
+          MontreDegre(d, k, deg, false);
+          return;
+        }
+        paire = PaireExplicite{c.kind, c.cents};
+      }
       k.degres[deg] = DegreExplicite;
-      k.explicites[deg] = PaireExplicite{0, cents};
+      k.explicites[deg] = paire;
       k.nom[0] = 0;
     } else {
       k.degres[deg] = quel == 1 ? DegreBemol : quel == 3 ? DegreDiese : DegreSansSigne;
@@ -659,11 +768,15 @@ void AfficheOngletArmure(ContexteOnglets* ctx, int16_t tab, OngletRecord*) {
 }
 
 bool QuitteOnglet(ContexteOnglets* ctx, int16_t tab, bool accept) {
-  if (!accept) return true;
-  if (tab == kOngletSignature) LitSignature(ctx->dialog);
-  if (tab == kOngletClef) ItemClef(ctx->dialog, kClefTaille);
-  return tab != kOngletArmure || ConfirmeTonique(&gEtat->cle);
+  if (accept && tab == kOngletSignature) LitSignature(ctx->dialog);
+  if (accept && tab == kOngletClef) ItemClef(ctx->dialog, kClefTaille);
+  if (accept && tab == kOngletArmure && !ConfirmeTonique(&gEtat->cle)) return false;
+  // The list goes with the tab's items, while its window is still there.
+  LibereModes(gEtat);
+  return true;
 }
+
+void FermeOnglets(ContexteOnglets*) { LibereModes(gEtat); }
 
 void ItemOnglet(ContexteOnglets* ctx, int16_t tab, int16_t item, Point where) {
   DialogPtr d = ctx->dialog;
@@ -896,6 +1009,7 @@ bool DialogueArmureSignature(ParamsReglageMesure* p) {
   rappels.quitte = QuitteOnglet;
   rappels.item = ItemOnglet;
   rappels.filtre = FiltreOnglet;
+  rappels.ferme = FermeOnglets;
   const bool ok = DialogueOngletsFront(kDialogue, kOnglets, 0, &courant, rappels, false, nullptr);
   gEtat = avant;
   if (!ok) return false;

@@ -43,7 +43,7 @@ enum : int16_t {
 
 constexpr int16_t kMessageNom = 48;
 constexpr int16_t kMessageRemplace = 593;
-constexpr int16_t kMessageNomRefuse = 594;
+constexpr int16_t kMessageNomRefuse = 977;
 constexpr int32_t kLongueurNom = 28;
 
 struct ChampGraveur {

@@ -577,6 +577,10 @@ void InstalleCommandesOrgue() {
     PartitionHandle score = staff != nullptr ? (*staff)->score : nullptr;
     if (score != nullptr) VerifieChevauchementsOrgue((*score)->document, staff);
   };
+  r.adapteOrgue = [](PorteeHandle staff) {
+    PartitionHandle score = staff != nullptr ? (*staff)->score : nullptr;
+    if (score != nullptr && (*score)->document != nullptr) AdaptePartitionOrgue((*score)->document, staff);
+  };
   InstalleRappelsPianoRoll(r);
 }
 

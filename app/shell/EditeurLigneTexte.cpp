@@ -7,6 +7,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "dialogs/scrap/EchangePressePapiers.h"
 #include "engine/chords/Chords.h"
+#include "engine/chords/ligne/LigneAccordsPortee.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
@@ -20,6 +21,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextMode.h"
+#include "toolkit/events/IxelInputState.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -265,7 +267,11 @@ int16_t ClicLigneTexteEnPlace(DocumentPartition* doc, PorteeHandle staff, Point 
   if (kind == 0) return 0;
   PointPartition p{-1, -1};
   WindowXToScoreX(doc, packed, &p);
-  EditeLigneTexteEnPlace(doc, staff, kind, local, p.x, nullptr);
+  // On the chord-name line the second button pops up the voicings of the symbol clicked.
+  RappelMotSaisie voicings = [](PorteeHandle s, int16_t bar, char* word, int16_t) {
+    return PopupVoicingAccord(s, bar, word);
+  };
+  EditeLigneTexteEnPlace(doc, staff, kind, local, p.x, kind == 2 ? voicings : nullptr);
   return 1;
 }
 
@@ -338,7 +344,7 @@ bool EditeLigneTexteEnPlace(DocumentPartition* doc, PorteeHandle staff, int32_t 
         if (!PtInRect(p, &c->rectChamp) || p.h < c->rectClip.left) {
           code = kClicAilleurs;
         } else {
-          CliqueChampSaisie(p, kind, c, (e.modifiers & shiftKey) != 0, 1);
+          CliqueChampSaisie(p, kind, c, (e.modifiers & shiftKey) != 0, QueryMouseButtons());
           InvalideChamp(c);
         }
       } else if (e.what == keyDown || e.what == autoKey) {

@@ -102,6 +102,7 @@
 #include "formats/scores/FichiersTablature.h"
 #include "formats/scores/FichiersMsf.h"
 #include "formats/scores/FichiersCmf.h"
+#include "formats/scores/FichiersStyle.h"
 #include "formats/scores/IndexPartitions.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/files/IxelFiles.h"
@@ -352,6 +353,11 @@ void InstallShellHooks() {
   partie.demandeFichierEnregistrer = [](char* name, int32_t size, OSType kind) {
     return AskSaveFileName(name, static_cast<size_t>(size), kind);
   };
+  // The option word keeps the bits the dialog does not edit.
+  partie.optionsNomsAccords = [](int32_t flags) {
+    const int16_t mot = DialogueOptionsMidi(static_cast<int16_t>(flags & 0xFFFF));
+    return static_cast<int32_t>((flags & ~0x35) | (mot & 0x35));
+  };
   InstalleRappelsDialoguesPartie(partie);
   RappelsVues vues = MembresInstalles<RappelsVues>(TableRappelsVues());
   vues.majTitreFenetre = MajTitreFenetre;
@@ -364,6 +370,12 @@ void InstallShellHooks() {
   InstalleRappelsDessinPage(page);
   InstalleRappelsEditionMotif(
       RappelsEditionMotif{.tourDeBoucle = RunEventLoopOnce, .fermeDocument = FermeDocument, .metAJourMenus = MetAJourMenus});
+  // The engine gave the name question; the shell adds the pattern window's loop.
+  RappelsMotifsRythme motifs = RappelsMotifsRythmeInstalles();
+  motifs.tourDeBoucle = RunEventLoopOnce;
+  motifs.fermeDocument = FermeDocument;
+  motifs.metAJourMenus = MetAJourMenus;
+  InstalleRappelsMotifsRythme(motifs);
 
   // The document services come from two parts of the shell, each adding its members.
   ResetServicesDocuments();
@@ -383,6 +395,7 @@ void InstallShellHooks() {
   InstalleFichiersTablature();
   InstalleFichiersMsf();
   InstalleFichiersCmf();
+  InstalleFichiersStyle();
   InstalleCommandesOrgue();
   InstalleRobotQuintle();
   InstalleIndexPartitions();

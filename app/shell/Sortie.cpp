@@ -197,6 +197,7 @@ void ExitApplication() {
     EcritCheminsCfg();
   }
   EffaceMarqueurCrash();
+  CloseApplicationWindow();
   EcritJournal("ExitApplication");
 }
 

@@ -5,7 +5,7 @@
 
 #include "toolkit/text/IxelTextEdit.h"
 
-constexpr int16_t kDialogueVisualiseur = 1190;
+constexpr int16_t kDialogueVisualiseur = 1987;
 
 // Shows the record with the title (the dialog's when empty), no wider than widthLimit; the
 // record stays the caller's.

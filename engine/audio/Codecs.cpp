@@ -39,20 +39,59 @@ struct LectureMemoire {
 
 }  // namespace
 
-int32_t DecodeMp3Memoire(const uint8_t* data, int32_t length, BlocMp3Decode block, void* user, int32_t* rate,
-                         bool* stereo) {
+namespace {
+
+bool gDecodageMpeg = false;  // one decoding at a time
+
+// Where the first frame header of the stream starts, past an ID3 version 2 tag, searched byte
+// by byte: 0 and its offset for an MPEG-1 or MPEG-2 header, 2 for an MPEG 2.5 one (not
+// decoded), 1 when none is found.
+int32_t PremiereEnteteMpeg(const uint8_t* data, size_t length, size_t* at) {
+  size_t i = 0;
+  if (length >= 10 && std::memcmp(data, "ID3", 3) == 0) {
+    const size_t n = static_cast<size_t>(data[6] & 0x7F) << 21 | static_cast<size_t>(data[7] & 0x7F) << 14 |
+                     static_cast<size_t>(data[8] & 0x7F) << 7 | (data[9] & 0x7F);
+    i = std::min(length, 10 + n + ((data[5] & 0x10) ? 10 : 0));
+  }
+  for (; i + 4 <= length; ++i) {
+    const uint32_t h = static_cast<uint32_t>(data[i]) << 24 | static_cast<uint32_t>(data[i + 1]) << 16 |
+                       static_cast<uint32_t>(data[i + 2]) << 8 | data[i + 3];
+    const uint32_t synchro = h >> 20, id = (h >> 19) & 1, layer = (h >> 17) & 3, protection = (h >> 16) & 1;
+    const uint32_t debit = (h >> 12) & 15, frequence = (h >> 10) & 3;
+    // A run of set bits (Layer I code with ID 1 and no CRC) is no header.
+    const bool valide = debit != 15 && layer != 0 && frequence != 3 && !(layer == 3 && id == 1 && protection == 1);
+    if (!valide) continue;
+    if ((h >> 21) == 0x7FF && synchro == 0xFFE) return 2;
+    if (synchro == 0xFFF) {
+      *at = i;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+// Least form: the frames are decoded by Debian's MPEG audio decoder library (libmpg123), not by a
+//   decoder of the program's own; Layer I frames are decoded too and a 32 kHz Layer II stream
+//   asks no question.
+int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode block, void* user, int32_t* rate,
+                          bool* stereo) {
   *rate = 0;
   *stereo = false;
-  if (data == nullptr || length <= 0) return 1;
+  if (data == nullptr || length <= 0 || gDecodageMpeg) return -1;
+  size_t debut = 0;
+  if (PremiereEnteteMpeg(data, static_cast<size_t>(length), &debut) != 0) return -1;
   mpg123_handle* mh = mpg123_new(nullptr, nullptr);
-  if (mh == nullptr) return 1;
+  if (mh == nullptr) return -1;
+  gDecodageMpeg = true;
   mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
   // The lead-in stays: the caller drops it.
   mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
   mpg123_format_none(mh);
-  for (long r : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+  for (long r : {16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
     mpg123_format(mh, r, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  int32_t result = 1;
+  int32_t result = -1;
   if (mpg123_open_feed(mh) == MPG123_OK && mpg123_feed(mh, data, static_cast<size_t>(length)) == MPG123_OK) {
     std::vector<int16_t> buffer(576 * 2);
     int channels = 1;
@@ -70,13 +109,14 @@ int32_t DecodeMp3Memoire(const uint8_t* data, int32_t length, BlocMp3Decode bloc
       }
       if (done > 0) block(buffer.data(), static_cast<int32_t>(done / 2), user);
       if (err == MPG123_NEED_MORE || err == MPG123_DONE) {
-        result = format ? 0 : 1;
+        result = format ? 0 : -1;
         break;
       }
       if (err != MPG123_OK && err != MPG123_NEW_FORMAT) break;
     }
   }
   mpg123_delete(mh);
+  gDecodageMpeg = false;
   return result;
 }
 

@@ -8,10 +8,12 @@
 // Receives each decoded block: values 16-bit samples (interleaved when stereo).
 typedef void (*BlocMp3Decode)(const int16_t* samples, int32_t values, void* user);
 
-// Decodes an MPEG audio stream, handing each block of 576 sample frames to block; 0 on
-// success, sets the rate in hertz and the stereo flag. The whole stream is decoded, with the
-// coder's lead-in kept.
-int32_t DecodeMp3Memoire(const uint8_t* data, int32_t length, BlocMp3Decode block, void* user, int32_t* rate,
+// Decodes an MPEG-1 or MPEG-2 audio stream of Layer II or III, handing each block of 576 sample
+// frames to block; 0 on success, sets the rate in hertz and the stereo flag. The whole stream is
+// decoded from its first frame header (past an ID3 tag and other bytes), with the coder's
+// lead-in kept. -1 for a stream without a header, an MPEG 2.5 stream, or while another decoding
+// runs.
+int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode block, void* user, int32_t* rate,
                          bool* stereo);
 // The MPEG stream of byteCount bytes of 16-bit mono samples at the rate; quality 0 to 4 (the
 // export setting); null on failure.

@@ -121,7 +121,7 @@ int32_t MesureRetard(int32_t quality) {
   int32_t rate = 0;
   bool stereo = false;
   if (mp3.empty() ||
-      DecodeMp3Memoire(mp3.data(), static_cast<int32_t>(mp3.size()), AjouteDecode, &decode, &rate, &stereo) != 0)
+      DecodeMpegMemoire(mp3.data(), static_cast<int32_t>(mp3.size()), AjouteDecode, &decode, &rate, &stereo) != 0)
     return 0;
   // Compared from the signal's sample 2000 on, past the encoder's start.
   constexpr int32_t kDebut = 2000;
@@ -169,8 +169,6 @@ void ResetEcrituresCompressees() {
 }
 [[maybe_unused]] const bool kCompresseReset = RegisterStateReset(StateLayer::kEngine, ResetEcrituresCompressees);
 
-// Least form: the delay of a quality is measured through the outside MPEG decoder library of
-//   `DecodeMp3Memoire`; the system's own MPEG decoder is missing.
 bool InfosQualiteMP3(int32_t quality, int32_t rate, int16_t size, int16_t channels, InfosQualiteAudio* info) {
   if (info == nullptr) return false;
   if (quality < 0 || quality > 4) {
@@ -195,7 +193,7 @@ bool InfosQualiteMP3(int32_t quality, int32_t rate, int16_t size, int16_t channe
   return true;
 }
 
-bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding) {
+bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding, const ParolesID3* paroles) {
   if (out == nullptr || out->fichier == nullptr) return false;
   FermeEncodeur();
   gCompresse.canaux = std::clamp<int32_t>(out->Stereo + 1, 1, 2);
@@ -204,7 +202,7 @@ bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding) {
   if (gCompresse.encodeur == nullptr) return false;
   gCompresse.sortie.assign(kTailleSortieMP3, 0);
   if (out->Document != nullptr && id3Encoding >= 0) {
-    const std::vector<uint8_t> tag = TagID3(out->Document, id3Encoding);
+    const std::vector<uint8_t> tag = TagID3(out->Document, id3Encoding, paroles);
     if (!EcritTout(out->fichier, tag.data(), tag.size())) {
       FermeEncodeur();
       return false;

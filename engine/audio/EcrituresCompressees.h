@@ -12,8 +12,9 @@
 bool InfosQualiteMP3(int32_t quality, int32_t rate, int16_t size, int16_t channels, InfosQualiteAudio* info);
 // The encoder of a render on the output (at most two channels, its rate, its quality); false,
 // with no encoder kept, when it cannot be set up. With a document and an ID3 encoding 0 to 3
-// the version 2 tag comes first; the first audio frame's position is noted.
-bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding = -1);
+// the version 2 tag comes first, with the lyrics given; the first audio frame's position is noted.
+struct ParolesID3;
+bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding = -1, const ParolesID3* lyrics = nullptr);
 // Encodes a block of 16-bit samples in chunks of 4608 bytes and writes the frames.
 bool EncodeBlocMP3(SortieFichierAudio* out, const void* data, int32_t length);
 // The encoder's last frames, its header frame at the first audio frame, the version 1 tag with

@@ -412,7 +412,7 @@ bool DecodeMorceau(int16_t flux, int32_t mode, int32_t retard, const uint8_t* da
     Collecte16 c;
     int32_t rate = 0;
     bool stereo = false;
-    if (b <= 0 || DecodeMp3Memoire(data, b, AjouteMp3, &c, &rate, &stereo) != 0) return false;
+    if (b <= 0 || DecodeMpegMemoire(data, b, AjouteMp3, &c, &rate, &stereo) != 0) return false;
     if (stereo) {
       for (size_t i = 0; i * 2 < c.valeurs.size(); ++i) c.valeurs[i] = c.valeurs[i * 2];
       c.valeurs.resize(c.valeurs.size() / 2);

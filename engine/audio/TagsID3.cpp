@@ -102,7 +102,28 @@ void AjouteTexteID3(int16_t e, const std::string& utf8, std::vector<uint8_t>* ou
   }
 }
 
-std::vector<uint8_t> TagID3(const DocumentPartition* doc, int16_t e) {
+std::string NettoieSyllabeID3(const std::string& syllabe) {
+  std::string r;
+  int crochets = 0;
+  for (char c : syllabe) {
+    if (c == '[') {
+      ++crochets;
+      continue;
+    }
+    if (c == ']' && crochets > 0) {
+      --crochets;
+      continue;
+    }
+    if (crochets > 0) continue;
+    const auto u = static_cast<unsigned char>(c);
+    r.push_back((u >= 10 && u <= 31) || c == '=' || c == '^' ? ' ' : c);
+  }
+  const size_t a = r.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return r.substr(a, r.find_last_not_of(' ') - a + 1);
+}
+
+std::vector<uint8_t> TagID3(const DocumentPartition* doc, int16_t e, const ParolesID3* paroles) {
   std::vector<uint8_t> tag;
   if (doc == nullptr || e < 0 || e > 3) return tag;
   // The header, then room for the frames (a range insert into the empty vector draws a false
@@ -120,6 +141,32 @@ std::vector<uint8_t> TagID3(const DocumentPartition* doc, int16_t e) {
   AjouteTexteID3(e, "", &comm);
   AjouteTexteID3(e, Titre(doc, 2), &comm);
   Cadre(&tag, "COMM", comm);
+  // The address link frame: the text alone, in ISO-8859-1, without encoding byte or end.
+  const std::string web(doc->fichier.AuthorWebPage, strnlen(doc->fichier.AuthorWebPage, sizeof doc->fichier.AuthorWebPage));
+  if (!web.empty()) {
+    const std::string l = Latin1(web);
+    Cadre(&tag, "WOAR", std::vector<uint8_t>(l.begin(), l.end()));
+  }
+  const std::string album(doc->fichier.AlbumName, strnlen(doc->fichier.AlbumName, sizeof doc->fichier.AlbumName));
+  if (!album.empty()) CadreTexte(&tag, "TALB", e, album);
+  if (paroles != nullptr && paroles->synchro) {
+    // Milliseconds (2), lyrics (1), the descriptor, then each syllable and its time.
+    std::vector<uint8_t> sylt{static_cast<uint8_t>(e), 'e', 'n', 'g', 2, 1};
+    AjouteTexteID3(e, "SyncLyrics", &sylt);
+    for (const SyllabeId3& y : paroles->syllabes) {
+      AjouteTexteID3(e, y.texte, &sylt);
+      for (int i = 3; i >= 0; --i) sylt.push_back(static_cast<uint8_t>(y.ms >> (8 * i)));
+    }
+    Cadre(&tag, "SYLT", sylt);
+  }
+  if (paroles != nullptr && paroles->brut) {
+    std::string texte = paroles->texte;
+    std::replace(texte.begin(), texte.end(), '\r', '\n');
+    std::vector<uint8_t> uslt{static_cast<uint8_t>(e), 'e', 'n', 'g'};
+    AjouteTexteID3(e, "RawLyrics", &uslt);
+    AjouteTexteID3(e, texte, &uslt);
+    Cadre(&tag, "USLT", uslt);
+  }
   // The size after the header, as four 7-bit groups.
   const uint32_t n = static_cast<uint32_t>(tag.size() - 10);
   for (int i = 0; i < 4; ++i) tag[6 + static_cast<size_t>(i)] = static_cast<uint8_t>((n >> (7 * (3 - i))) & 0x7F);

@@ -14,7 +14,11 @@ void GenereRien(PartitionHandle, PorteeHandle) {}
 void ConstruitRien(PorteeHandle) {}
 void TransposeRien(PartitionHandle, int32_t, int16_t, int32_t, int16_t, int16_t, const ArmureRecord*) {}
 void RenommeRien(PartitionHandle) {}
-const RappelsLigneAccords kDefautsLigne{GenereRien, ConstruitRien, TransposeRien, RenommeRien};
+void VoicingsRien(PorteeHandle, int16_t, int32_t, int32_t) {}
+PorteeHandle JeuRien(PorteeHandle, bool) { return nullptr; }
+void RafraichitRien(PorteeHandle) {}
+const RappelsLigneAccords kDefautsLigne{GenereRien, ConstruitRien, TransposeRien, RenommeRien,
+                                        VoicingsRien, JeuRien, RafraichitRien};
 RappelsLigneAccords gLigne = kDefautsLigne;
 
 }  // namespace
@@ -24,6 +28,9 @@ void InstalleRappelsLigneAccords(const RappelsLigneAccords& r) {
   gLigne.construit = r.construit != nullptr ? r.construit : kDefautsLigne.construit;
   gLigne.transpose = r.transpose != nullptr ? r.transpose : kDefautsLigne.transpose;
   gLigne.renomme = r.renomme != nullptr ? r.renomme : kDefautsLigne.renomme;
+  gLigne.voicings = r.voicings != nullptr ? r.voicings : kDefautsLigne.voicings;
+  gLigne.jeu = r.jeu != nullptr ? r.jeu : kDefautsLigne.jeu;
+  gLigne.rafraichitJeu = r.rafraichitJeu != nullptr ? r.rafraichitJeu : kDefautsLigne.rafraichitJeu;
 }
 
 TableHooks TableRappelsLigneAccords() {
@@ -86,11 +93,17 @@ bool AjouteAccordListe(Handle list, const AccordRecord* chord) {
   return true;
 }
 
-// Least form: no chord analysis; the line keeps its cells.
-void AnalyseLigneAccords(PorteeHandle, int16_t, int32_t, int32_t) {}
+void AnalyseLigneAccords(PorteeHandle staff, int16_t flag, int32_t first, int32_t last) {
+  gLigne.voicings(staff, flag, first, last);
+}
 
-// Least form: no chord playback staff is made.
-PorteeHandle ConstruitPorteeJeuAccords(PorteeHandle, bool) { return nullptr; }
+PorteeHandle ConstruitPorteeJeuAccords(PorteeHandle staff, bool keep) { return gLigne.jeu(staff, keep); }
 
-// Least form: no chord playback staff is made.
-void RafraichitJeuAccords(PorteeHandle) {}
+void RafraichitJeuAccords(PorteeHandle staff) { gLigne.rafraichitJeu(staff); }
+
+void ConstruitPorteesJeuAccords(PartitionHandle score) {
+  if (score == nullptr) return;
+  const int16_t n = (*score)->staffCount;
+  for (int16_t k = 0; k < n && k < (*score)->staffCount; ++k)
+    if ((*(*score)->staves[k])->origin == 0) gLigne.jeu((*score)->staves[k], false);
+}

@@ -39,9 +39,12 @@ void GenereLigneAccords(PartitionHandle score, PorteeHandle staff);
 // Appends the record unless one with its key is there; false for a null record or no room.
 bool AjouteAccordListe(Handle list, const AccordRecord* chord);
 // The diagram drawings: engine/diagrams/DessinDiagrammes.h.
-// Recomputes the chord-name line from the notes of measures first to last.
+// Chooses the voicings of the line's syllables first..last - 1 (0, 99999 the whole line) and
+// writes them back as slash basses; with flag set only normalises the tags and removes them.
 void AnalyseLigneAccords(PorteeHandle staff, int16_t flag, int32_t first, int32_t last);
 // The generated staff that plays the line (kept as a real staff with keep), or null.
 PorteeHandle ConstruitPorteeJeuAccords(PorteeHandle staff, bool keep);
+// The generated chord staves of every staff of origin 0 (the staves regenerated).
+void ConstruitPorteesJeuAccords(PartitionHandle score);
 // Rebuilds the chord playback staves of the staff's score when it is the one playing.
 void RafraichitJeuAccords(PorteeHandle staff);

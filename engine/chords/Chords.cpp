@@ -101,6 +101,41 @@ bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, in
   return true;
 }
 
+bool RemplitMotifRythmeLignes(PartitionHandle score, int16_t n, const PorteeHandle* staves, const int16_t* instruments,
+                              int16_t count, int16_t measures, int16_t num, int16_t den) {
+  if (GetRythme(score, n) == nullptr || staves == nullptr || instruments == nullptr || count <= 0) return false;
+  Handle pistes = IxelNewHandleClear(count * kTaillePiste, FourCC("Vari"));
+  if (pistes == nullptr) return false;
+  for (int16_t k = 0; k < count; ++k) {
+    PorteeHandle staff = staves[k];
+    Handle evenements = nullptr;
+    if (staff != nullptr && (*staff)->events != nullptr && (*staff)->eventCount > 0) {
+      evenements = IxelHandToHand((*staff)->events, FourCC("T021"));
+      if (evenements == nullptr) {
+        for (int16_t j = 0; j < k; ++j) IxelDisposeHandle(reinterpret_cast<VarianteMotif*>(*pistes)[j].events);
+        IxelDisposeHandle(pistes);
+        return false;
+      }
+      for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+        reinterpret_cast<EvenementRecord*>(*evenements)[i].objectSlot = -1;
+    }
+    VarianteMotif& v = reinterpret_cast<VarianteMotif*>(*pistes)[k];
+    if (staff != nullptr)
+      std::snprintf(v.name, sizeof v.name, "%.*s", static_cast<int>(sizeof v.name - 1), StyledTextPlainPart((*staff)->name));
+    v.value = instruments[k];
+    v.eventCount = evenements != nullptr ? (*staff)->eventCount : 0;
+    v.events = evenements;
+  }
+  MotifRythme* r = GetRythme(score, n);
+  LibereRythme(r);
+  r->variants = pistes;
+  r->variantCount = count;
+  r->values[0] = measures;
+  r->values[1] = num;
+  r->values[2] = den;
+  return true;
+}
+
 int16_t ChercheRythme(PartitionHandle score, const char* name) {
   if (name == nullptr) return -1;
   for (int16_t i = 0; i < NbRythmes(score); ++i)
@@ -126,47 +161,6 @@ void NommeMotifRythme(PartitionHandle score, int16_t n, const char* text) {
     }
   }
   std::memcpy(GetRythme(score, n)->name, nom, sizeof nom);
-}
-
-int16_t GetMotifRythmePortee(PartitionHandle score, bool copyLines) {
-  if (score == nullptr) return -1;
-  // The instruments of the other rhythms' lines, in order of first use, with their names.
-  std::vector<VarianteMotif> lignes;
-  if (copyLines)
-    for (int16_t i = 0; i < NbRythmes(score); ++i) {
-      const MotifRythme r = *GetRythme(score, i);
-      for (int32_t t = 0; t < NbPistes(r); ++t) {
-        const VarianteMotif v = reinterpret_cast<const VarianteMotif*>(*r.variants)[t];
-        bool vu = false;
-        for (const VarianteMotif& l : lignes) vu = vu || l.value == v.value;
-        if (vu) continue;
-        VarianteMotif ligne{};
-        std::memcpy(ligne.name, v.name, sizeof ligne.name);
-        ligne.value = v.value;
-        lignes.push_back(ligne);
-      }
-    }
-  const int16_t n = AjouteRythme(score, 0);
-  if (n < 0) return -1;
-  SignatureMesure signature{};
-  GetSignatureInitiale(score, &signature);
-  MotifRythme* r = GetRythme(score, n);
-  r->values[0] = 1;
-  if (signature.ActualTimeSignatureNumerator > 0 && signature.ActualTimeSignatureDenominator > 0) {
-    r->values[1] = signature.ActualTimeSignatureNumerator;
-    r->values[2] = signature.ActualTimeSignatureDenominator;
-  }
-  if (lignes.empty()) return n;
-  Handle h = IxelNewHandleClear(static_cast<int32_t>(lignes.size() * sizeof(VarianteMotif)), FourCC("T149"));
-  if (h == nullptr) return n;
-  for (size_t i = 0; i < lignes.size(); ++i) {
-    lignes[i].events = IxelNewHandleClear(0, FourCC("T148"));
-    reinterpret_cast<VarianteMotif*>(*h)[i] = lignes[i];
-  }
-  r = GetRythme(score, n);
-  r->variants = h;
-  r->variantCount = static_cast<int16_t>(lignes.size());
-  return n;
 }
 
 bool CopieRythme(const MotifRythme* source, MotifRythme* target) {
@@ -229,22 +223,8 @@ void LibereRythmes(Handle block, int16_t count) {
   IxelDisposeHandle(block);
 }
 
-int16_t NouveauRythme(PartitionHandle score) {
-  const int16_t n = GetMotifRythmePortee(score, true);
-  if (n < 0) return -1;
-  NommeMotifRythme(score, n, nullptr);
-  MajPaletteRythmes(score);
-  return n;
-}
-
 // Least form: no dialog; nothing changes.
 int16_t DialogueRythme(PartitionHandle, Handle) { return 0; }
-
-// Least form: no dialog; nothing changes.
-bool RenommeRythme(PartitionHandle, int16_t, const Rect*, int16_t) { return false; }
-
-// Least form: no pattern window opens.
-void EditeMotifRythme(PartitionHandle, int16_t) {}
 
 // Least form: the rhythms are marked changed; there is no rhythm palette to refresh.
 void MajPaletteRythmes(PartitionHandle score) {
@@ -285,8 +265,8 @@ void LibereMatriceRythmes(PartitionHandle score) {
   DetacheMatriceRythmes(score);
 }
 
-// Least form: plain block copies and frees; generation and refresh do nothing.
-void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 1); }
+// The staves generated from chord symbols (origin 5).
+void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 5); }
 
 // Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueAccordsPortee(PorteeHandle staff) {

@@ -26,32 +26,26 @@ int16_t AjouteMotifRythme(PartitionHandle score, const char* name);
 // memory runs out (the entry then stays empty).
 bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, int16_t measures, int16_t num,
                         int16_t den);
+// Entry n takes one line a staff: the staff's events and name, played by instruments[k];
+// false when memory runs out (the entry then as it was).
+bool RemplitMotifRythmeLignes(PartitionHandle score, int16_t n, const PorteeHandle* staves, const int16_t* instruments,
+                              int16_t count, int16_t measures, int16_t num, int16_t den);
 // Index of the rhythm with that name (without regard to case), -1 when none.
 int16_t ChercheRythme(PartitionHandle score, const char* name);
 // Rhythm n takes the text as its name, cut to 64 bytes on a character boundary; no text or an
 // empty one gives the first free "Ryt %d" counting up from the rhythm count.
 void NommeMotifRythme(PartitionHandle score, int16_t n, const char* text);
-// A new rhythm of one measure in the time signature of the score's first measure; with
-// copyLines, one empty line for each instrument the other rhythms' lines use, in order of first
-// use. Its index, -1 when memory runs out (the count unchanged).
-int16_t GetMotifRythmePortee(PartitionHandle score, bool copyLines);
 // Target gets the source with copies of its tracks, events and their objects; false (target
 // cleared) when memory runs out.
 bool CopieRythme(const MotifRythme* source, MotifRythme* target);
 // Frees a record's tracks; the block of `count` records with their tracks.
 void LibereRythme(MotifRythme* r);
 void LibereRythmes(Handle block, int16_t count);
-// A new rhythm with the lines of the others' instruments and a free default name; its index,
-// -1 when memory runs out.
-int16_t NouveauRythme(PartitionHandle score);
 // The dialog of the band's selected range (rhythm, first and last measure); 1 when changed.
 int16_t DialogueRythme(PartitionHandle score, Handle band);
-// Asks a new name of rhythm n that no other rhythm has; true when changed.
-bool RenommeRythme(PartitionHandle score, int16_t n, const Rect* rect, int16_t option);
-// Opens rhythm n's pattern in a score window of its own for editing.
-void EditeMotifRythme(PartitionHandle score, int16_t n);
 // Marks the score's rhythms changed and refreshes the rhythm palette.
 void MajPaletteRythmes(PartitionHandle score);
+// Pattern creation, loading, storing and editing: engine/tablature/MotifsRythme.h.
 
 bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst);
 void DetacheMatriceRythmes(PartitionHandle score);

@@ -28,6 +28,3 @@ void UnionSelectionNuances(PartitionHandle score, LongRect* rect) {
     }
   }
 }
-
-// Least form: adds nothing (the diagrams' selected flag of `SetDiagrammeSelectionne` is not read).
-void UnionSelectionDiagrammes(PartitionHandle, LongRect*) {}

@@ -1,4 +1,4 @@
-// Selected dynamics and chord diagrams as a box of the score (time across, staff index
+// Selected dynamics as a box of the score (time across, staff index
 // down; left > right is empty).
 #pragma once
 
@@ -6,4 +6,4 @@
 #include "engine/score/PorteeOps.h"
 
 void UnionSelectionNuances(PartitionHandle score, LongRect* rect);
-void UnionSelectionDiagrammes(PartitionHandle score, LongRect* rect);
+// The selected chord diagrams' box: engine/selection/Selection.h.

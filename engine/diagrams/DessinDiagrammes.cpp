@@ -52,8 +52,10 @@ RGBColor DeTable(const Teinte* t, int32_t v, char* sign, bool* light) {
 // Saves and restores what the drawing changes: text state, pen, colours and clip.
 class EtatDessin {
  public:
-  EtatDessin() {
-    SaveTextState(&texte_);
+  // The font is kept by hand: SaveTextState suspends the port's picture recording, and a
+  // diagram drawn into a picture (a page preview) must be recorded.
+  EtatDessin()
+      : police_(GetPortTextFont()), taille_(GetPortTextSizeF()), style_(GetPortTextFace()), mode_(GetPortTextMode()) {
     SaveDrawingState(&dessin_);
     clip_ = NewRgn();
     GetClip(clip_);
@@ -62,14 +64,19 @@ class EtatDessin {
     SetClip(clip_);
     DisposeRgn(clip_);
     RestoreDrawingState(&dessin_);
-    RestoreTextState(&texte_);
+    TextFont(police_);
+    IxelTextSizeF(taille_);
+    TextFace(style_);
+    TextMode(mode_);
   }
   EtatDessin(const EtatDessin&) = delete;
   EtatDessin& operator=(const EtatDessin&) = delete;
   RgnHandle clip() const { return clip_; }
 
  private:
-  TextStateRecord texte_{};
+  int16_t police_;
+  float taille_;
+  int16_t style_, mode_;
   DrawingState dessin_{};
   RgnHandle clip_ = nullptr;
 };

@@ -99,6 +99,28 @@ void SupprimeMesuresDiagrammes(PorteeHandle staff, int32_t bar, int32_t count) {
   }
 }
 
+void RetireTempsDiagrammes(PorteeHandle staff, int32_t from, int32_t to, bool keep) {
+  if (staff == nullptr || to <= from || (*staff)->chordDiagrams == nullptr) return;
+  const int64_t longueur = int64_t{to} - from;
+  for (int16_t i = 0; i < NbDiagrammes(staff);) {
+    DiagrammePortee* o = reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams) + i;
+    if (o->IsFixedScale == 0 && o->AreaLeft >= from) {
+      const int64_t largeur = int64_t{o->AreaRight} - o->AreaLeft;
+      if (o->AreaLeft >= to) {
+        o->AreaLeft = static_cast<int32_t>(o->AreaLeft - longueur);
+        o->AreaRight = static_cast<int32_t>(std::clamp<int64_t>(o->AreaLeft + largeur, INT32_MIN, INT32_MAX));
+      } else if (keep) {
+        o->AreaLeft = from;
+        o->AreaRight = static_cast<int32_t>(std::clamp<int64_t>(int64_t{from} + largeur, INT32_MIN, INT32_MAX));
+      } else {
+        SupprimeDiagramme(staff, i);
+        continue;
+      }
+    }
+    ++i;
+  }
+}
+
 void SetEtatSelectDiagramme(PorteeHandle staff, int16_t n, bool state) {
   DiagrammePortee* d = GetDiagrammePorteeObjet(staff, n);
   if (d == nullptr) {

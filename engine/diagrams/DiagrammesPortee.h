@@ -23,6 +23,10 @@ void SupprimeDiagramme(PorteeHandle staff, int16_t n);
 // Bars [bar, bar + count) deleted: the time-tied diagrams starting in them go, those after them
 // move back by the bars' time; fixed-scale ones are left to their anchors.
 void SupprimeMesuresDiagrammes(PorteeHandle staff, int32_t bar, int32_t count);
+// The time range [from, to) taken out of the staff: the time-tied diagrams after it move back by
+// its length, those starting inside it go (or, with keep, start at `from`, their width kept);
+// fixed-scale ones stay where they are.
+void RetireTempsDiagrammes(PorteeHandle staff, int32_t from, int32_t to, bool keep);
 // Sets entry n's selected flag; a bad index is reported "SetEtatSelectDiagramme: hors borne".
 void SetEtatSelectDiagramme(PorteeHandle staff, int16_t n, bool state);
 // Each diagram's ChordNumber: the library record of its key, else the chord's record in the

@@ -41,9 +41,10 @@ struct EtatForme {
   Handle block;
   int16_t count;
   int16_t current;
+  int16_t largeur;  // the dialog's own width
 };
 
-EtatForme gFormes[2] = {{nullptr, 0, -1}, {nullptr, 0, -1}};
+EtatForme gFormes[2] = {{nullptr, 0, -1, 0}, {nullptr, 0, -1, 0}};
 
 struct OngletSuivant {
   int16_t suivant = -1;
@@ -74,7 +75,7 @@ Boucle* gBoucle = nullptr;
 void ResetFormesOnglets() {
   for (EtatForme& f : gFormes) {
     if (f.block != nullptr) IxelDisposeHandle(f.block);
-    f = EtatForme{nullptr, 0, -1};
+    f = EtatForme{nullptr, 0, -1, 0};
   }
   gBoucle = nullptr;
 }
@@ -255,7 +256,7 @@ bool BoucleOnglets(ContexteOnglets* ctx, const RappelsOnglets& r, bool returnClo
 struct Sauvegarde {
   EtatForme forme;
   bool listForm;
-  explicit Sauvegarde(bool list) : forme(gFormes[list]), listForm(list) { gFormes[list] = {nullptr, 0, -1}; }
+  explicit Sauvegarde(bool list) : forme(gFormes[list]), listForm(list) { gFormes[list] = {nullptr, 0, -1, 0}; }
   ~Sauvegarde() {
     if (gFormes[listForm].block != nullptr) IxelDisposeHandle(gFormes[listForm].block);
     gFormes[listForm] = forme;
@@ -270,6 +271,7 @@ bool Execute(WindowPtr, int16_t dlogId, int16_t tongId, int16_t* current, const 
   if (d == nullptr) return false;
   ctx.dialog = d;
   EtatForme& f = gFormes[listForm];
+  f.largeur = static_cast<int16_t>(d->window.port.portRect.right - d->window.port.portRect.left);
   bool complet = ChargeOnglets(tongId, &ctx, r.filtre, &f.block, &f.count, &initial);
   if (complet && !listForm && f.count > 0) PlaceOnglets(d, Onglets(false), f.count);
   if (initial < 1 && current != nullptr) initial = *current;
@@ -421,6 +423,17 @@ void AfficheOnglet(ContexteOnglets* ctx, int16_t tab, OngletAfficheProc affiche)
   if (!RemplaceItems(ctx, false, tab)) return;
   DialogPtr d = ctx->dialog;
   EtatForme& f = gFormes[false];
+  // A tab whose items reach past the dialog's width widens the window; the others keep it.
+  int16_t droite = 0;
+  for (int16_t i = 6; i <= CountDialogItems(d); ++i) {
+    Rect r{};
+    GetItemRect(d, i, &r);
+    if (r.left >= 0 && r.left < 8192 && r.right > droite) droite = r.right;
+  }
+  const Rect& port = d->window.port.portRect;
+  const int16_t largeur = std::max<int16_t>(f.largeur, static_cast<int16_t>(droite + 12));
+  if (f.largeur > 0 && largeur != port.right - port.left)
+    IxelSizeWindow(&d->window, largeur, static_cast<int16_t>(port.bottom - port.top), false);
   Rect fenetre = d->window.port.portRect;
   Rect r1{};
   GetItemRect(d, 1, &r1);

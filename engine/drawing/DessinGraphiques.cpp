@@ -270,7 +270,7 @@ void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
 //   `ChargeGraphiqueLie` (no contextual menu, picture dialogs, drag protocol or picture-file
 //   chooser yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation
 //   out.
-int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t, int32_t first,
+int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t first,
                                 int32_t last, int32_t layer) {
   if (staff == nullptr) return 1;
   PartitionHandle score = (*staff)->score;
@@ -281,9 +281,9 @@ int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t, i
     LongRect l{};
     RectGraphique(nullptr, staff, i, &l);
     Rect r{static_cast<int16_t>(std::clamp(l.top, -32767, 32767)),
-           static_cast<int16_t>(std::clamp(l.left, -32767, 32767)),
+           static_cast<int16_t>(std::clamp<int64_t>(int64_t{l.left} + xOffset, -32767, 32767)),
            static_cast<int16_t>(std::clamp(l.bottom, -32767, 32767)),
-           static_cast<int16_t>(std::clamp(l.right, -32767, 32767))};
+           static_cast<int16_t>(std::clamp<int64_t>(int64_t{l.right} + xOffset, -32767, 32767))};
     if (clip != nullptr && (r.right < clip->left || r.left > clip->right || r.bottom < clip->top ||
                             r.top > clip->bottom))
       continue;

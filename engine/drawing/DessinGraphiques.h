@@ -12,8 +12,8 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* object);
 // Natural size as {0, 0, height, width}; 0 with a 32 x 32 rect when nothing is found.
 int32_t GetImageObjetGraphique(const ObjetGraphique* object, Rect* out);
 // Draws the staff's unlinked objects of the layer (2 all) overlapping [first, last] that
-// meet the clip rect. Always 1.
-int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t system, int32_t first,
+// meet the clip rect, moved right by xOffset (view x to drawn x). Always 1.
+int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t first,
                                 int32_t last, int32_t layer);
 // The object's view rectangle. 1, or 0 for a bad index.
 int32_t RectGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index, LongRect* out);

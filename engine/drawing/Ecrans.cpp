@@ -185,9 +185,7 @@ void GardeRectDansEcran(IxelWindowRecord* window, Rect* content, const Rect* min
 
 // The highlight colour and mode are not kept by the toolkit: a plain inversion.
 // Least form: a plain inversion (no highlight colour or mode).
-void SurligneRect(const Rect* r) {
-  if (r != nullptr) InvertRect(r);
-}
+void SurligneRect(const Rect* r) { HiliteRect(r); }
 
 // The size is the extent of the items; the new size is returned, not given to the window.
 void CompacteDialogue(DialogRecord* dialog, int16_t listId, bool horizontal, int16_t horizontalThreshold,

@@ -27,6 +27,7 @@ void GardeRectDansEcranDonne(IxelWindowRecord* window, Rect* content, const Rect
 // The same with the frame widths given (top, left, bottom, right of the rectangle).
 void GardeCadreDansEcran(Rect* content, const Rect* widths, const Rect* screen,
                          const Rect* minimum);
+// Highlights the rectangle: the background colour and the highlight colour swap.
 void SurligneRect(const Rect* r);
 // Closes the gaps left by hidden items (of the 'DITL' listId) wider (taller) than the
 // threshold and sizes the window to fit; the new width and height also go to the

@@ -101,5 +101,14 @@ void DessineLigneSorties(int16_t message, Boolean selected, Rect* rect, uint32_t
 // stored with one undo step on OK; true for OK.
 bool DialogueReglagesPlages(DocumentPartition* doc, Handle list);
 
+// The three title blocks (title, composer, remarks) back at their default places: offsets 0
+// and 80 centred, 0 and 180 right-aligned, 0 and 180 left-aligned.
+void ResetHeaderBlockPlacement(DocumentPartition* doc);
+// Dialog 1173 on the document's current score: boxes 3 to 12 for the local-metric kinds 'H',
+// 'B', 'A', 'T', 'P', 'L', 'N', 'M', 'G', 'D' (checked when a staff has such a record, dimmed
+// otherwise) and 13 for the title blocks' places; OK clears the checked kinds in one undo step
+// and recomputes the document. True on OK.
+bool DialogueEffaceMetriquesLocales(DocumentPartition* doc);
+
 // The state the dialogs keep between openings back as at start.
 void ResetDialoguesPortee();

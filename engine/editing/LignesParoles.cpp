@@ -653,3 +653,20 @@ PorteeHandle DevinePorteeTheme(PartitionHandle score, PorteeHandle source, bool 
   }
   return meilleure;
 }
+
+// Least form: the singing synthesis is not built: a staff's singing ability is read from its
+//   kind and flags alone.
+bool EstPorteeChantable(PorteeHandle staff, int32_t* kind) {
+  if (staff == nullptr || *staff == nullptr) return false;
+  const int32_t k = (*staff)->kind;
+  if (kind != nullptr) *kind = k;
+  const bool paroles = (*staff)->lyricsFlag != 0;
+  switch (k) {
+    case TypePorteeNotation:
+    case TypePorteeTablature:
+    case TypePorteePianoRoll: return paroles || (*staff)->sung != 0;
+    case TypePorteePlainChant: return true;
+    case TypePorteeType3: return paroles;
+    default: return false;
+  }
+}

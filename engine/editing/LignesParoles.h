@@ -63,6 +63,10 @@ bool ElargitMesuresParolesPartition(PartitionHandle score, bool reset = true);
 // The widening above, pass after pass until every syllable has its room (an imported score).
 void AjusteMesuresParolesPartition(PartitionHandle score);
 
+// True when the staff can sing lyrics: kinds 0, 7 and 11 with their lyrics line or singing flag
+// set, kind 9 always, kind 3 with its lyrics line; *kind (may be null) gets the staff's kind.
+bool EstPorteeChantable(PorteeHandle staff, int32_t* kind = nullptr);
+
 // Switches the staff's sung mode (its lyrics line); with adjust, the views' vertical
 // scrolling is recomputed.
 void BasculeChantPortee(PorteeHandle staff, bool adjust);

@@ -122,5 +122,6 @@ void RegenerePorteesGenerees(DocumentPartition* doc) {
   RegenerePorteesAccordage(score, 1);
   RegenerePorteesOrigine9(score, 1);
   ActualiseSymbolesAccords(score, 0);
+  ConstruitPorteesJeuAccords(score);
   ReprendCalculs(score);
 }

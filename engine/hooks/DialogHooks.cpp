@@ -10,6 +10,9 @@ int16_t SansEdition(const DialogueTexteStyle*, TERec**, int16_t*) { return 2; }
 bool SansObjet(DocumentPartition*, int32_t) { return false; }
 bool SansValeur(int16_t, int16_t*) { return false; }
 bool SansLigne(PartitionHandle, PorteeHandle, int16_t) { return false; }
+int16_t PremierePorteeChantee(PartitionHandle, const int16_t* staves, int16_t count, bool) {
+  return staves != nullptr && count > 0 ? staves[0] : int16_t{-2};
+}
 bool SansChoixPortee(DocumentPartition*, bool (*)(PorteeHandle), PorteeHandle*) { return false; }
 // Without the dialog the first staff that qualifies is taken.
 bool PremierePorteeQualifiee(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) {
@@ -46,6 +49,7 @@ const DialogHooks kDefauts = {
     .objetGraphique = SansObjet,
     .objetLigne = SansLigne,
     .choixPortee = SansChoixPortee,
+    .porteeChantee = PremierePorteeChantee,
     .choixPorteeTablature = PremierePorteeQualifiee,
     .valeurCourte = SansValeur,
     .effetFX = SansEffet,

@@ -34,6 +34,9 @@ struct DialogHooks {
   // The staff choice (ChooseStavesDialog) among the staves that pass the filter, asked when
   // more than one does and none was pointed at: true with the chosen staff.
   bool (*choixPortee)(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) = nullptr;
+  // The sung staff among several (dialog 1082 of GetSelectedStaff): the index chosen among the
+  // `count` staff indexes given, -1 for every staff (offered with allowAll), -2 when cancelled.
+  int16_t (*porteeChantee)(PartitionHandle score, const int16_t* staves, int16_t count, bool allowAll) = nullptr;
   // The tablature staff to export (ChoisitPorteeTablature), asked when the score has several:
   // true with the chosen staff.
   bool (*choixPorteeTablature)(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) = nullptr;

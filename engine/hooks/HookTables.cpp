@@ -64,6 +64,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsGestes(),
       TableRappelsMiseEnPage(),
       TableRappelsEditionMotif(),
+      TableRappelsMotifsRythme(),
       TableRappelsGlisseObjet(),
       TableRappelsPaletteStylesTexte(),
   };

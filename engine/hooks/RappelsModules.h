@@ -169,6 +169,9 @@ struct RappelsDialoguesPartie {
   // The shell's save dialog: name holds the proposed name and receives the chosen one, its
   // folder made current. Default: false.
   bool (*demandeFichierEnregistrer)(char* name, int32_t size, OSType kind);
+  // The chord-naming options dialog on the flags; the new flags on OK, else the old ones.
+  // Default: the flags unchanged.
+  int32_t (*optionsNomsAccords)(int32_t flags);
 };
 const RappelsDialoguesPartie& RappelsDialogues();
 // Null members keep the default; an empty table restores the defaults.
@@ -185,6 +188,10 @@ struct RappelsLigneAccords {
   void (*transpose)(PartitionHandle score, int32_t from, int16_t firstStaff, int32_t to, int16_t lastStaff,
                     int16_t semitones, const ArmureRecord* key);
   void (*renomme)(PartitionHandle score);  // typed symbols renamed in the current naming
+  // The voicings of syllables first..last - 1 chosen (keep: tags normalised, slash basses removed).
+  void (*voicings)(PorteeHandle staff, int16_t keep, int32_t first, int32_t last);
+  PorteeHandle (*jeu)(PorteeHandle staff, bool permanent);  // the staff playing the symbols
+  void (*rafraichitJeu)(PorteeHandle staff);  // the playing score's symbol staves made again
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsLigneAccords(const RappelsLigneAccords& rappels);
@@ -520,6 +527,8 @@ struct RappelsSymbolesPortee {
   // (-32768 unknown): drawn, or queued until the staves below are drawn. Default: none.
   void (*dessineLiaisons)(PorteeHandle staff, int32_t measureX, int32_t n, const EvenementRecord* event,
                           bool onTablature, int16_t slot);
+  // A microtonal accidental kind at the pen, its strokes at size (points / 72). Default: nothing.
+  void (*dessineAlteration)(int32_t kind, float size);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);
@@ -953,6 +962,24 @@ struct RappelsEditionMotif {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsEditionMotif(const RappelsEditionMotif& rappels);
 TableHooks TableRappelsEditionMotif();
+
+// ---- The rhythm pattern window and names (engine/tablature/MotifsRythme)
+// What the window and the renaming ask of the shell. Defaults: the loop reports the window
+// closed at once with code 0, a document is closed as a hidden one, no menus, no name asked.
+struct RappelsMotifsRythme {
+  // One turn of the main loop; false when the window's loop reported its close, the
+  // closing code in *item.
+  bool (*tourDeBoucle)(int16_t* item);
+  void (*fermeDocument)(DocumentPartition* doc);  // without a question
+  void (*metAJourMenus)();
+  // The text dialog under the prompt on a text of `size` bytes; false when cancelled.
+  bool (*demandeTexte)(const char* prompt, char* text, int32_t size);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsMotifsRythme(const RappelsMotifsRythme& rappels);
+TableHooks TableRappelsMotifsRythme();
+// The table in force, for an installer that changes some members and keeps the others.
+const RappelsMotifsRythme& RappelsMotifsRythmeInstalles();
 
 // ---- The text-style palette (engine/dialoghelpers/ChampsTexteStyle)
 // What the styled fields and the text editor ask of the floating text-style palette.

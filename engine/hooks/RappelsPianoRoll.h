@@ -24,11 +24,13 @@ struct RappelsPianoRoll {
   bool (*dessineTouche)(PorteeHandle staff, int16_t pitch);
   // Staff-menu commands (the tablature kind and the rules dialog come through
   // RappelsPorteesParticulieres): the recording settings, a new staff that plays the rules (true
-  // when made and shown), the overlap check of the mechanical-organ export (the last item of
-  // the kind-0 staff menu too); the staff's document redrawn.
+  // when made and shown), the overlap check of the mechanical-organ export and the staff's
+  // adaptation to the organ (the last two items of the kind-0 staff menu too); the staff's
+  // document redrawn.
   void (*dialogueEnregistrement)(PorteeHandle staff);
   bool (*porteeDesLois)(PorteeHandle staff);
   void (*verifieChevauchements)(PorteeHandle staff);
+  void (*adapteOrgue)(PorteeHandle staff);
   void (*redessineDocument)(PorteeHandle staff);
   // Note operations: the trailing rests removed (with neighbouring rests merged), event n
   // deleted as an edit without undo, the chord dialog on note n.

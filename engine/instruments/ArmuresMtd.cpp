@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/instruments/Alterations.h"
+#include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
@@ -17,6 +18,8 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
+
+constexpr int16_t kMessageEnregistreMode = 983, kMessageNomMode = 984;
 
 Handle gListe = nullptr;  // ArmureStockee entries ('eltr')
 
@@ -112,6 +115,31 @@ bool EcritArmureMtd(const char* path, const ArmureRecord* key) {
   ok = CfgEcritCle("MicrotonalEnd") && ok;
   CfgOuvreFichier(avant);
   return FinishSafeReplace(&remplace, ok) && ok;
+}
+
+bool EcritFichierMtd(const ArmureRecord* key) {
+  if (key == nullptr) return false;
+  PushPath("EcritFichierMtd");
+  if (VaDossierModesUtilisateur() != noErr) {
+    PopPath("EcritFichierMtd");
+    return false;
+  }
+  // Room for the extension beyond the reply's 255 characters.
+  char nom[sizeof(StandardFileReply::name) + 8] = "";
+  std::snprintf(nom, sizeof nom - 8, "%s", key->nom[0] != 0 ? key->nom : GetChaineMessage(kMessageNomMode));
+  ChangeExtension(nom, "mtd");
+  char texte[sizeof nom + 800];
+  std::snprintf(texte, sizeof texte, "%s|%s", GetChaineMessage(kMessageEnregistreMode), nom);
+  StandardFileReply reponse{};
+  char chemin[kIxelPathBufferSize + sizeof nom];
+  bool ok = StandardPutFileDialog(Point{-1, -1}, texte, &reponse, false, nullptr, nullptr) && reponse.good &&
+            CheminReponse(reponse, chemin, static_cast<int32_t>(sizeof chemin) - 8);
+  if (ok) {
+    ChangeExtension(chemin, "mtd");
+    ok = EcritArmureMtd(chemin, key);
+  }
+  PopPath("EcritFichierMtd");
+  return ok;
 }
 
 bool LitArmureMtd(const char* path, ArmureRecord* key) {

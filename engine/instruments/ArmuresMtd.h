@@ -13,6 +13,9 @@ struct ArmureStockee {
 
 // Writes the key to the file at path (tagged settings); false when it cannot be written.
 bool EcritArmureMtd(const char* path, const ArmureRecord* key);
+// Asks a file name in the user's Modes folder (message 983, the key's name proposed), gives it
+// the extension "mtd" and writes the key; false when cancelled or not written.
+bool EcritFichierMtd(const ArmureRecord* key);
 // Reads the file's key blocks over a zeroed key; false when the file cannot be opened.
 bool LitArmureMtd(const char* path, ArmureRecord* key);
 // The order of a file name (1000 minus its leading number) and the name after the number

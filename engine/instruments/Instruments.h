@@ -246,4 +246,5 @@ bool DialogueImage(PartitionHandle score, PorteeHandle staff, int16_t n, float s
 // Headers of this module that its callers outside reach through this one:
 #include "engine/instruments/Accordeon.h"
 #include "engine/instruments/Alterations.h"
+#include "engine/instruments/ArmuresMtd.h"
 #include "engine/instruments/DegresMicrotonaux.h"

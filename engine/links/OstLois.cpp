@@ -237,6 +237,16 @@ void LibereLoisPortee(PorteeHandle staff) {
   (*staff)->ruleCount = 0;
 }
 
+bool PositionPercussionStandard(int16_t note, int16_t* shape, int16_t* pitch) {
+  for (const LignePercussion& l : kPercussion)
+    if (l.note == note) {
+      if (shape != nullptr) *shape = l.forme;
+      if (pitch != nullptr) *pitch = l.hauteur;
+      return true;
+    }
+  return false;
+}
+
 void CreeLoisPercussion(PorteeHandle staff, OSType source, int16_t kit) {
   if (staff == nullptr || NbLois(staff) > 0) return;
   PartitionHandle score = (*staff)->score;

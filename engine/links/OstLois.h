@@ -81,3 +81,6 @@ bool AppliqueCriteresLoi(PorteeHandle staff, EvenementRecord* symbol, int16_t n)
 bool AppliqueLoiInstrument(PorteeHandle staff, EvenementRecord* symbol, ObjetPortee* slot,
                            int32_t time, int32_t number);
 int16_t AjouteLoiSon(PorteeHandle staff, int32_t number, OSType source);
+// The head shape and pitch the default drum rules give drum key `note`; false for a key they
+// do not list.
+bool PositionPercussionStandard(int16_t note, int16_t* shape, int16_t* pitch);

@@ -439,6 +439,7 @@ OSErr VaDossierFXs() { return Va(gDossiers.fxs); }
 OSErr VaDossierPalettes() { return Va(gDossiers.palettes); }
 OSErr VaDossierClaviers() { return Va(gDossiers.claviers); }
 OSErr VaDossierManches() { return Va(gDossiers.manches); }
+OSErr VaDossierModes() { return Va(gDossiers.modes); }
 OSErr VaDossierGraveur() { return Va(gDossiers.graveur); }
 OSErr VaDossierDocs() { return Va(gDossiers.docs); }
 // A missing voices folder keeps the current folder (its id is 0).
@@ -458,6 +459,7 @@ OSErr VaDossierMotifsUtilisateur() { return VaReglages("Pattern Bank"); }
 OSErr VaDossierRythmesUtilisateur() { return VaReglages("Rhythm Bank"); }
 OSErr VaDossierPorteesUtilisateur() { return VaReglages("Staves"); }
 OSErr VaDossierManchesUtilisateur() { return VaReglages("Necks"); }
+OSErr VaDossierModesUtilisateur() { return VaReglages("Modes"); }
 OSErr VaDossierGraveurUtilisateur() { return VaReglages("Engraver"); }
 OSErr VaDossierDigitUtilisateur() { return Va(gDossiers.digitUtilisateur); }
 void SetDossierDigitUtilisateur(PaireDossier dossier) { gDossiers.digitUtilisateur = dossier; }

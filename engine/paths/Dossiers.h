@@ -68,6 +68,8 @@ OSErr VaDossierFXs();
 OSErr VaDossierPalettes();
 OSErr VaDossierClaviers();
 OSErr VaDossierManches();
+// The install folder's "Modes/" (stored keys; kBadFolderIdErr when it is missing).
+OSErr VaDossierModes();
 // The install folder's "Engraver/" (kBadFolderIdErr when it is missing).
 OSErr VaDossierGraveur();
 OSErr VaDossierDocs();
@@ -91,6 +93,8 @@ OSErr VaDossierRythmesUtilisateur();
 // The user's "Staves/" of the settings folder, made when missing.
 OSErr VaDossierPorteesUtilisateur();
 OSErr VaDossierManchesUtilisateur();
+// The user's "Modes/" of the settings folder, made when missing.
+OSErr VaDossierModesUtilisateur();
 // The user's "Engraver/" of the settings folder, made when missing.
 OSErr VaDossierGraveurUtilisateur();
 OSErr VaDossierDigitUtilisateur();

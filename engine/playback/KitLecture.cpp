@@ -7,6 +7,7 @@
 #include "engine/misc/Misc.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/devices/Devices.h"
+#include "engine/playback/Anticipation.h"
 #include "engine/playback/EntreeDigitale.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/FluxAudio.h"
@@ -100,6 +101,52 @@ const bool kBlocageInstalle = [] {
   return true;
 }();
 
+// The notes that waited for the clock when the bracket opened (the lead, a timing offset, an
+// ornament's later notes) went with the emptied tables: the events the staves had already
+// passed in the current and the previous measure are expanded again, and only what starts
+// after the clock `pas` is kept.
+void RelanceAttentes(PartitionHandle score, int32_t pas) {
+  const EtatLecture& e = GetEtatLecture();
+  struct Fenetre {
+    int32_t debut = 0, fin = 0, horloge = 0;
+  };
+  Fenetre f[2];
+  int nf = 0;
+  const int32_t m = GetMesureJoueeCourante();
+  if (m < 0) return;
+  f[nf].debut = GetTempsDebutMesure(score, m);
+  f[nf].fin = f[nf].debut + GetDureeMesure(score, m);
+  f[nf++].horloge = e.debutMesure.load();
+  const int32_t prec = e.indexMesureJouee.load() > 0 ? GetMesureOrdreJeuSiMappe(score, e.indexMesureJouee.load() - 1) : -1;
+  if (prec >= 0) {
+    const int32_t l = GetDureeMesure(score, prec);
+    f[nf].debut = GetTempsDebutMesure(score, prec);
+    f[nf].fin = f[nf].debut + l;
+    f[nf++].horloge = e.debutMesure.load() - l;
+  }
+  const int32_t maintenant = static_cast<int32_t>(e.horlogePas.load());
+  for (int16_t i = 0; i < NbPorteesKit(score); ++i) {
+    PorteeHandle staff = PorteeKit(score, i);
+    if (staff == nullptr) continue;
+    PorteeRecord* p = *staff;
+    if (p->fichier.IsPlayed == 0 || p->playbackSwitch2 == 0 || p->nonJoue != 0 || p->events == nullptr) continue;
+    for (int32_t k = std::min(p->curseurIndex, p->eventCount) - 1; k >= 0; --k) {
+      const int32_t d = GetDebutEvenement(staff, k);
+      int w = 0;
+      while (w < nf && !(d >= f[w].debut && d < f[w].fin)) ++w;
+      if (w == nf) break;
+      const int32_t c = f[w].horloge + d - f[w].debut;
+      if (c > maintenant) continue;
+      const EvenementRecord& ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[k];
+      JoueEvenementPortee(staff, k, ev.duration, TempoScaledDuration(score, d, true), maintenant - c);
+    }
+    p = *staff;
+    for (int32_t k = 0; k < p->nbNotesJouees; ++k)
+      if (p->notesJouees[k].evenement >= 0 && p->notesJouees[k].debut <= pas) p->notesJouees[k] = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
+    while (p->nbNotesJouees > 0 && p->notesJouees[p->nbNotesJouees - 1].evenement < 0) --p->nbNotesJouees;
+  }
+}
+
 // The bracket's rebuild of the played score once its outermost bracket closes.
 void Reconstruit(PartitionHandle score) {
   gKit.niveau = 1;
@@ -132,7 +179,9 @@ void Reconstruit(PartitionHandle score) {
   GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score);
   // The play goes on past the notes already struck: a clock standing on a note's start to the
   // tick would strike it again.
-  SetPositionSiLecture(std::max(GetPositionLecture(), gKit.derniereAttaque + 1));
+  const int32_t pas = GetPositionLecture();
+  SetPositionSiLecture(std::max(pas, gKit.derniereAttaque + 1));
+  RelanceAttentes(score, std::max(pas, gKit.derniereAttaque));
   gKit.derniereAttaque = -1;
   GetEtatLecture().enLecture = true;
   gKit.niveau = 0;

@@ -186,7 +186,7 @@ bool DecodeMp3Dugit(Handle work) {
     const int64_t take = std::min<int64_t>(values, std::max<int64_t>(left, 0));
     st->pcm->insert(st->pcm->end(), samples, samples + take);
   };
-  if (DecodeMp3Memoire(DonneesDe(work), TailleDonneesEchantillon(work), bloc, &etat, &rate, &stereo) != 0) return false;
+  if (DecodeMpegMemoire(DonneesDe(work), TailleDonneesEchantillon(work), bloc, &etat, &rate, &stereo) != 0) return false;
   const int64_t count = stereo ? static_cast<int64_t>(pcm.size()) / 2 : static_cast<int64_t>(pcm.size());
   if (count < 1048) return false;  // shorter than the coder's lead-in
   if (!RemplaceParPcm(work, pcm.data(), static_cast<int64_t>(pcm.size()), stereo, 1048)) return false;

@@ -99,6 +99,8 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   s->staffHeight = kind == TypePorteePianoRoll ? 200 : 72;
   s->score = score;
   s->shown = 1;
+  // The play switch and its mirror byte: a new staff plays.
+  s->playbackSwitch1 = 1;
   s->playbackSwitch2 = 1;
   s->origin = 0;
   InitPoliceInterface(&s->fontRecord);

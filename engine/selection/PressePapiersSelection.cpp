@@ -494,7 +494,7 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 // ---- Copy and cut -------------------------------------------------------------------
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, key signatures, chord grid, rhythms, accompaniment, album
+//   staff graphic objects, key signatures, chord grid, rhythms, accompaniment, album
 //   description); the instrument-offset option, adapting to tablature and fitting special symbols
 //   are left out; warning 527 is not shown.
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
@@ -506,6 +506,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (!EstSelectionActive(score)) {
     if (EstSelectionEvenements(score) && MasqueSymboles()) CopieSymbolesSelectionnes(score);
     if (FiltreContenuPressePapiers & 0x0040) EngineCopieNuances(score);
+    CopieDiagrammesPresse(score);
     SetWriteVersion(versionAvant);
     return 1;
   }
@@ -530,6 +531,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (masque & 0x0040) EngineCopieNuances(score);
   if (SelectionACourbes(score)) CopieCourbesPressePapiers(score);
   CopieFXPressePapiers(score);
+  CopieDiagrammesPresse(score);
   SetWriteVersion(versionAvant);
   return 1;
 }
@@ -848,7 +850,7 @@ void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t trac
 }
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, key signatures, chord grid, rhythms, accompaniment, album
+//   staff graphic objects, key signatures, chord grid, rhythms, accompaniment, album
 //   description); the instrument-offset option, adapting to tablature and fitting special symbols
 //   are left out; warning 527 is not shown.
 int32_t CollePressePapiers(PartitionHandle score) {
@@ -932,6 +934,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
   if (masque & 0x0040) EngineColleNuances(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) ColleCourbesPressePapiers(score);
   ColleFXPressePapiers(score);
+  ColleDiagrammesPresse(score);
   FinBlocageMaj(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) SelectionneApresCollage(score, debut, fin);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
@@ -939,7 +942,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
 }
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, effects, key signatures, chord grid,
+//   staff graphic objects, effects, key signatures, chord grid,
 //   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t AjoutePressePapiers(PartitionHandle score) {
@@ -973,6 +976,7 @@ int32_t AjoutePressePapiers(PartitionHandle score) {
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
   if (masque & 0x0040) EngineColleNuances(score);
+  ColleDiagrammesPresse(score);
   FinBlocageMaj(score);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
   return 1;

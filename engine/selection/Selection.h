@@ -53,6 +53,25 @@ void GetDebutSelectionObjets(PartitionHandle score, int16_t* staff, int32_t* tem
 // when there is one, else the selected ones; times from the selection's start. True.
 struct ObjetFX;
 bool CopieFXPressePapiers(PartitionHandle score);
+// The chord diagrams the selection holds on the clipboard ('DIAG'): those of the selected
+// staves meeting the range selection, or those selected; edges as times from the selection's
+// start, staves as offsets in shown staves. Nothing is put there without one. 1.
+struct DiagrammePortee;
+int32_t CopieDiagrammesPresse(PartitionHandle score);
+// The diagrams with their selected flag added to the box (times across, fixed-scale edges
+// turned into times; staff index down; left > right is empty).
+void UnionSelectionDiagrammes(PartitionHandle score, LongRect* rect);
+// A reading of the 'DIAG' data: the count (0, nothing open, without data, with a wrong marker,
+// an unknown version or no diagram), then each diagram with its staff offset until false; a
+// record cut short ends the reading.
+int32_t OuvreLecturePresseDiagrammes();
+bool LitDiagrammePresse(int16_t* staffOffset, DiagrammePortee* diagram);
+void FermeLecturePresseDiagrammes();
+int32_t NbDiagrammesPresse();
+// The clipboard's diagrams added at the paste position, each on the shown staff its offset
+// counts from the paste staff (skipped when there is none), its chord found again in the
+// staff's list or the library, else added to the staff's list. 1.
+int32_t ColleDiagrammesPresse(PartitionHandle score);
 // The chord grid's bars first..last on the clipboard ('GRIL'; the last bar held to the cells).
 void CopieGrillePresse(PartitionHandle score, int32_t first, int32_t last);
 // Bars first..last from the 'GRIL' data, the copied bars repeated over a longer range; false,

@@ -244,6 +244,7 @@ void RemplitMenuPorteeNotes(PorteeHandle staff, void* menu) {
   RappelsNotes().ajouteItemsMenu(staff, menu);
   gItemsCommunsNotes = static_cast<int16_t>(std::max(0, CountMenuItems(m) - avant));
   AppendMenuItemTextUTF8(m, GetChaineMessage(319));
+  AppendMenuItemTextUTF8(m, GetChaineMessage(323));
 }
 
 int32_t CommandeMenuPorteeNotes(PorteeHandle staff, int32_t item) {
@@ -262,6 +263,10 @@ int32_t CommandeMenuPorteeNotes(PorteeHandle staff, int32_t item) {
   if (item == 8) r.etapeAnnulationDocument((*staff)->score, 512, 112);
   if (item == kItemsPropresNotes + gItemsCommunsNotes + 1) {
     RappelsRoll().verifieChevauchements(staff);
+    return true;
+  }
+  if (item == kItemsPropresNotes + gItemsCommunsNotes + 2) {
+    RappelsRoll().adapteOrgue(staff);
     return true;
   }
   return r.commandeMenu(staff, item);

@@ -315,7 +315,7 @@ void Couche(PorteeHandle staff, int16_t couche, const Rect& s, int32_t x0, int32
 }  // namespace
 
 // Least form: the shell installs the link ends, the text blocks and the audio-track drawing; the
-//   layers of graphic objects and band guide lines have no drawer yet, and the staff drawing
+//   layer of the band guide lines has no drawer yet, and the staff drawing
 //   draws no marker lines, accordion marks or staff boundary line and leaves the tablature
 //   layout as it is.
 void InstalleRappelsDessinPortee(const RappelsDessinPortee& rappels) {
@@ -386,7 +386,8 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
   const int32_t t1 = GetTempsDebutMesure(score, GetMesureAtTemps(score, endTime - 3) + 1) - 1;
   x0 = GetXOfTempsEx(score, startTime);
 
-  if (!f.IsHideGraphic) Couche(staff, CouchePorteeGraphiques, s, x0, t0, t1, 0);
+  // Graphic objects take the view's x to the drawn one as the diagrams do.
+  if (!f.IsHideGraphic) Couche(staff, CouchePorteeGraphiques, s, x0, t0, t1, l - x0);
   // The dynamics take the view's x to the drawn one as the symbols do.
   if (!f.IsHideDynamic) Couche(staff, CouchePorteeNuances, s, x0, t0, t1, l - x0);
   DessineObjetsPorteesCachees(staff, &s, x0, t0, t1);
@@ -434,7 +435,7 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
     if (avantTextes != nullptr) PopClip(avantTextes);
   }
   if (!f.IsHideChordDiagram) Couche(staff, CouchePorteeDiagrammes, s, x0, t0, t1, l - x0);
-  if (!f.IsHideGraphic) Couche(staff, CouchePorteeGraphiquesDessus, s, x0, t0, t1, 0);
+  if (!f.IsHideGraphic) Couche(staff, CouchePorteeGraphiquesDessus, s, x0, t0, t1, l - x0);
 
   PaletteForeColor(1);
   PopClip(avantContenu);

@@ -65,7 +65,7 @@ void RienSymboleDefaut(PorteeHandle, int32_t) {}
 
 const RappelsPianoRoll kDefauts = {
     CorpsDefaut, SymboleDefaut, ActionDefaut, ToucheDefaut, RienDefaut, NonDefaut, RienDefaut, RienDefaut,
-    RienDefaut,  RienSymboleDefaut, RienSymboleDefaut,
+    RienDefaut,  RienDefaut,    RienSymboleDefaut, RienSymboleDefaut,
 };
 // Stays across resets: installed once by the shell.
 RappelsPianoRoll gRappels = kDefauts;
@@ -246,6 +246,7 @@ void RemplitMenuPianoRoll(PorteeHandle staff, void* menu) {
   RappelsNotes().ajouteItemsMenu(staff, menu);
   (*staff)->pianoRoll.nbItemsCommuns = static_cast<int16_t>(std::max(0, CountMenuItems(m) - avant));
   AppendMenuItemTextUTF8(m, GetChaineMessage(319));
+  AppendMenuItemTextUTF8(m, GetChaineMessage(323));
 }
 
 int32_t TraiteMenuPianoRoll(PorteeHandle staff, int32_t item) {
@@ -271,6 +272,10 @@ int32_t TraiteMenuPianoRoll(PorteeHandle staff, int32_t item) {
   if (item - 4 <= communs) return RappelsNotes().commandeMenu(staff, item - 4) ? 1 : 0;
   if (item - 4 == communs + 1) {
     gRappels.verifieChevauchements(staff);
+    return 1;
+  }
+  if (item - 4 == communs + 2) {
+    gRappels.adapteOrgue(staff);
     return 1;
   }
   return 0;

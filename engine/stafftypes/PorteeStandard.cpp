@@ -76,7 +76,9 @@ int16_t AlterationsSelonArmure(PorteeHandle staff, const EvenementRecord* note, 
     if (ecart > 6) ecart -= 12;
     if (ecart < -6) ecart += 12;
     const uint8_t montre = ecart == 0 ? 0 : ecart == 1 ? 1 : ecart == -1 ? 3 : ecart == 2 ? 4 : 5;
-    const uint8_t enForce = armure.degres[degre] == DegreBecarre ? 0 : armure.degres[degre];
+    // A microtonal degree keeps its natural step: its deviation is no accidental of the note.
+    const uint8_t k = armure.degres[degre];
+    const uint8_t enForce = k == DegreBecarre || k == DegreExplicite ? 0 : k;
     *code = montre == enForce && !(notation & kAlterationToujours) ? 2 : montre;
   }
   return static_cast<int16_t>(etape);
@@ -475,9 +477,12 @@ int32_t DessineArmure(PorteeHandle staff, const ArmureRecord* avant, const Armur
   const int32_t pas = avance + Ecran(g.accidentalGap);
   int32_t pen = x + Ecran(g.keyLead);
   bool dessine = false;
-  auto signe = [&](int16_t code, int32_t place) {
+  const float taille = static_cast<float>(TailleMusiquePortee(staff)) / 72.0f;
+  // A music character, or with microtonal set the microtonal accidental kind code.
+  auto signe = [&](int32_t code, int32_t place, bool microtonal = false) {
     IxelMoveToF(static_cast<float>(pen), ref - place * sp / 2);
-    CaractereSymbole(code);
+    if (microtonal) AlterationSymbole(code, taille);
+    else CaractereSymbole(static_cast<int16_t>(code));
     pen += pas;
     dessine = true;
   };
@@ -509,7 +514,7 @@ int32_t DessineArmure(PorteeHandle staff, const ArmureRecord* avant, const Armur
   for (int i = 0; i < 7; i++) {
     const int d = kOrdreBemols[i];
     if (apres->degres[d] == DegreBemol) signe('b', placesBemols[i]);
-    else if (apres->degres[d] == DegreExplicite) signe(static_cast<int16_t>(apres->explicites[d].symbole), placesBemols[i]);
+    else if (apres->degres[d] == DegreExplicite) signe(apres->explicites[d].symbole, placesBemols[i], true);
   }
   for (int i = 0; i < 7; i++)
     if (apres->degres[kOrdreDieses[i]] == DegreDiese) signe('#', placesDieses[i]);

@@ -29,6 +29,7 @@ const RappelsSymbolesPortee kDefauts = {
     },
     [](PorteeHandle, int32_t, const EvenementRecord*, bool, int16_t, float, float) {},
     [](PorteeHandle, int32_t, int32_t, const EvenementRecord*, bool, int16_t) {},
+    [](int32_t, float) {},
 };
 // Stays across resets: installed once by the shell.
 RappelsSymbolesPortee gRappels = kDefauts;
@@ -48,6 +49,7 @@ TableHooks TableRappelsSymbolesPortee() {
 
 void PoliceSymboles(PorteeHandle staff, int16_t size) { gRappels.choisitPolice(staff, size); }
 void CaractereSymbole(int16_t code) { gRappels.dessineCaractere(code); }
+void AlterationSymbole(int32_t kind, float size) { gRappels.dessineAlteration(kind, size); }
 void ChaineSymboles(const char* codes) {
   if (codes != nullptr) gRappels.dessineChaine(codes);
 }

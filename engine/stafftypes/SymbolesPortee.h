@@ -15,6 +15,8 @@ struct PortRecord;
 // Music font of the staff (or the plain music font) at size points.
 void PoliceSymboles(PorteeHandle staff, int16_t size);
 void CaractereSymbole(int16_t code);
+// A microtonal accidental kind at the pen (strokes at size, points / 72).
+void AlterationSymbole(int32_t kind, float size);
 void ChaineSymboles(const char* codes);
 float LargeurSymbole(int16_t code);
 struct TextStyle;

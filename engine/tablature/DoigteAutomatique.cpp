@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
 
 namespace {
@@ -18,6 +19,10 @@ constexpr int64_t kAppelsMax = 4000000;
 constexpr int kHarmoniques[] = {12, 9, 7, 5, 4, 3};
 
 struct EntreeDoigte {
+  PorteeHandle staff;  // the event's staff (the staff itself, or one of its group)
+  int32_t rang;        // the staff's place in the group
+  int32_t tick;        // start
+  int32_t accord;      // the first event of its chord on its staff
   int32_t index;   // event index
   int32_t pitch;   // -1 a rest
   bool chord;      // another note of the chord follows
@@ -144,6 +149,21 @@ void PoseCase(PorteeHandle staff, int32_t index, int32_t string, int32_t fret) {
   ev->secondLink = static_cast<int16_t>(static_cast<uint16_t>((fret & 0xFF) | ((string & 0xFF) << 8)));
 }
 
+// The staves a part's fingering covers: the staff, then, when its part serves its group and it
+// heads it, the group's other staves that have no part of their own.
+std::vector<PorteeHandle> PorteesDoigte(PorteeHandle staff, TablatureRecord** r) {
+  std::vector<PorteeHandle> v{staff};
+  if (!(*r)->servesGroup || GetTeteGroupePortee(staff) != staff) return v;
+  const int16_t n = NbPorteesGroupe(staff);
+  PorteeHandle s = staff;
+  for (int16_t i = 1; i < n; ++i) {
+    s = GetPorteeSuivante(s);
+    if (s == nullptr) break;
+    if (!PorteeAPartiePropre(s)) v.push_back(s);
+  }
+  return v;
+}
+
 }  // namespace
 
 bool DoigteAJour(PorteeHandle staff) {
@@ -152,8 +172,14 @@ bool DoigteAJour(PorteeHandle staff) {
   return Frettees(r) != nullptr && (*r)->upToDate == 0;
 }
 
-// Least form: one staff (the group option is not read); ties, bends and the short-note option
-//   do not restrict the frets; a call budget per window stands for the user's stop key.
+std::vector<PorteeHandle> PorteesTablatureGroupe(PorteeHandle staff) {
+  TablatureRecord** r = staff != nullptr && *staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
+  if (r == nullptr) return staff != nullptr ? std::vector<PorteeHandle>{staff} : std::vector<PorteeHandle>{};
+  return PorteesDoigte(staff, r);
+}
+
+// Least form: ties, bends and the short-note option do not restrict the frets; a call budget per
+//   window stands for the user's stop key.
 void CalculeDoigte(PorteeHandle staff) {
   TablatureRecord** r = staff != nullptr && *staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
   DonneesFrettees* d = Frettees(r);
@@ -163,29 +189,47 @@ void CalculeDoigte(PorteeHandle staff) {
   if (n == 0) return;
   const Poids poids{d->fingering[0], d->fingering[1], d->fingering[2], d->fingering[3], d->fingering[4],
                     std::clamp<int32_t>(d->fingering[5], 1, 18)};
-  // Entries in time order, each chord from its highest note down.
+  // Entries of the staff (or of its group) by start tick, then staff, then chord, each chord
+  // from its highest note down.
   std::vector<EntreeDoigte> entries;
-  for (int32_t i = 0; i < (*staff)->eventCount;) {
-    int32_t j = i;
-    while (j + 1 < (*staff)->eventCount && (EvenementPartie(staff, j)->flags & EvtChaine) != 0) ++j;
-    std::vector<EntreeDoigte> accord;
-    for (int32_t k = i; k <= j; ++k) {
-      EvenementRecord* ev = EvenementPartie(staff, k);
+  const std::vector<PorteeHandle> portees = PorteesDoigte(staff, r);
+  for (size_t rang = 0; rang < portees.size(); ++rang) {
+    PorteeHandle p = portees[rang];
+    int32_t premier = 0;
+    for (int32_t k = 0; k < (*p)->eventCount; ++k) {
+      EvenementRecord* ev = EvenementPartie(p, k);
+      // A chord is a chain of events; the next chord starts after its last.
+      const int32_t accord = premier;
+      if (!(ev->flags & EvtChaine)) premier = k + 1;
       if (ev->pitch < -2) continue;  // symbols take no string and leave the hand where it is
       EntreeDoigte e{};
+      e.staff = p;
+      e.rang = static_cast<int32_t>(rang);
+      e.tick = GetDebutEvenement(p, k);
+      e.accord = accord;
       e.index = k;
       e.pitch = ev->pitch < 0 ? -1 : ev->pitch;
       e.fixed = ev->pitch >= 0 && (ev->flags & kPositionUtilisateur) != 0;
+      // A rest of another staff of the group does not free the hand.
+      if (e.pitch < 0 && rang > 0) continue;
       if (ev->pitch >= 0 && !e.fixed) {
-        PoseCase(staff, k, -1, -1);
-        Candidats(r, EvenementPartie(staff, k), n, e.frets);
+        PoseCase(p, k, -1, -1);
+        Candidats(r, EvenementPartie(p, k), n, e.frets);
       }
-      accord.push_back(e);
+      entries.push_back(e);
     }
-    std::stable_sort(accord.begin(), accord.end(), [](const EntreeDoigte& a, const EntreeDoigte& b) { return a.pitch > b.pitch; });
-    for (size_t k = 0; k + 1 < accord.size(); ++k) accord[k].chord = accord[k].pitch >= 0 && accord[k + 1].pitch >= 0;
-    entries.insert(entries.end(), accord.begin(), accord.end());
-    i = j + 1;
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const EntreeDoigte& a, const EntreeDoigte& b) {
+    if (a.tick != b.tick) return a.tick < b.tick;
+    if (a.rang != b.rang) return a.rang < b.rang;
+    if (a.accord != b.accord) return a.accord < b.accord;
+    return a.pitch > b.pitch;
+  });
+  // A chord: the notes of one chain, and with them those of the group's other staves at its tick.
+  for (size_t k = 0; k + 1 < entries.size(); ++k) {
+    const EntreeDoigte& a = entries[k];
+    const EntreeDoigte& b = entries[k + 1];
+    entries[k].chord = a.pitch >= 0 && b.pitch >= 0 && b.tick == a.tick && (b.rang != a.rang || b.accord == a.accord);
   }
   const int32_t total = static_cast<int32_t>(entries.size());
   EtatMain etat{};
@@ -229,7 +273,7 @@ void CalculeDoigte(PorteeHandle staff) {
     for (; k < fin; ++k) {
       const size_t ici = static_cast<size_t>(k - i);
       const int32_t v = s.bestPath[ici] >= 0 ? s.bestPath[ici] : s.firstPath[ici];
-      if (v >= 0) PoseCase(staff, entries[static_cast<size_t>(k)].index, v / 256, v % 256);
+      if (v >= 0) PoseCase(entries[static_cast<size_t>(k)].staff, entries[static_cast<size_t>(k)].index, v / 256, v % 256);
       if (!entries[static_cast<size_t>(k)].chord) break;
     }
     etat = s.best < kPireCout ? s.bestState : s.after[static_cast<size_t>(std::min<int32_t>(k, fin - 1) - i)];

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -432,6 +433,27 @@ void DessineRepetitionHarmonica(PorteeHandle staff, TablatureRecord** r, int32_t
   else DessineRepetition4Mesures(staff, xs, ys);
 }
 
+// The rows searched for an extra note of an event on row `code`, in order.
+std::vector<int32_t> RangeesCherchees(int32_t code, bool chromatique) {
+  const int32_t souffle = code & 1;
+  std::vector<int32_t> rangees{code};
+  auto ajoute = [&](int32_t k) {
+    if (std::find(rangees.begin(), rangees.end(), k) == rangees.end()) rangees.push_back(k);
+  };
+  if (!chromatique) {
+    ajoute(souffle);
+    return rangees;
+  }
+  const bool glisse = code >= 2;
+  ajoute(glisse ? 2 + souffle : souffle);
+  ajoute(glisse ? souffle : 2 + souffle);
+  const int32_t autre = 1 - souffle;
+  ajoute(glisse ? autre : 2 + autre);
+  ajoute(glisse ? 2 + autre : autre);
+  return rangees;
+}
+
+
 // Slot 4 (staff, x, measure x, n, event, link): a note's hole number, stacked in its chord,
 // and the breath mark of a single note or the last note of a chord.
 intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
@@ -483,6 +505,7 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
                      static_cast<int16_t>(y + fi.descent + 2), static_cast<int16_t>(xt + w + 3)};
     Souffle(staff, r, (code & 1) != 0, (code >> 1) & 7, d->chromatic != 0, x, &cadre, false);
   }
+  DessineNotesSupplementairesHarmonica(staff, n, x);
   RGBForeColor(&avant);
   MarquesSymbole(staff, n, ev, true, ev->objectSlot, x, y);
   return 0;
@@ -517,6 +540,90 @@ intptr_t OpApresMesure(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t
 
 // The palette's hole: its box (1 to 20) minus 1; a box left at 0 (the fretted palette's open
 // string) is the first hole.
+int32_t NotesSupplementairesHarmonica(PorteeHandle staff, int32_t n, bool after, NoteSupplementaireHarmonica* out) {
+  TablatureRecord** r = Record(staff);
+  const EvenementRecord* ev = EvenementPartie(staff, n);
+  if (r == nullptr || ev == nullptr || ev->pitch <= 0 || out == nullptr) return 0;
+  NoteSupplementaire avant[16], apres[16];
+  int16_t nbAvant = 0, nbApres = 0;
+  if (!CollecteNotesSupplementaires(staff, n, GetDebutEvenement(staff, n), false, &nbAvant, &nbApres, avant, apres,
+                                    nullptr, nullptr))
+    return 0;
+  const int32_t nb = std::clamp<int32_t>(after ? nbApres : nbAvant, 0, 16);
+  const NoteSupplementaire* liste = after ? apres : avant;
+  TrousHarmonica table;
+  const bool modele = PrepareTrousHarmonica(D(r)->modelId, staff, &table);
+  const EvenementRecord e = *ev;
+  const int32_t code = APosition(e) && RangeeEvt(e) != kAucun ? RangeeEvt(e) & 0x0F : 1;
+  const int32_t trou = APosition(e) ? TrouEvt(e) : 0;
+  const int32_t trous = modele ? std::clamp<int32_t>(table.model.holeCount, 0, kTrousHarmonicaMax) : 0;
+  for (int32_t i = 0; i < nb; ++i) {
+    NoteSupplementaireHarmonica& o = out[i];
+    o = NoteSupplementaireHarmonica{"?", -1, -1};
+    const int32_t hauteur = e.pitch + liste[i].pitchOffset;
+    if (!modele || hauteur <= 0 || hauteur > 127) continue;
+    for (int32_t rangee : RangeesCherchees(code, table.model.chromatic != 0)) {
+      int32_t meilleur = -1;
+      for (int32_t h = 0; h < trous; ++h)
+        if (table.rows[rangee][h] == hauteur && (meilleur < 0 || std::abs(h - trou) < std::abs(meilleur - trou)))
+          meilleur = h;
+      if (meilleur < 0) continue;
+      o.row = rangee;
+      o.hole = meilleur;
+      LibelleTrouHarmonica(r, meilleur, o.label);
+      break;
+    }
+  }
+  return nb;
+}
+
+void DessineNotesSupplementairesHarmonica(PorteeHandle staff, int32_t n, float x) {
+  TablatureRecord** r = Record(staff);
+  const EvenementRecord* ev = EvenementPartie(staff, n);
+  if (r == nullptr || ev == nullptr) return;
+  const DonneesHarmonica* d = D(r);
+  const float pas = DocToScreenF(d->notationStyle == 2 || d->notationStyle == 3 ? 6 : 4);
+  char texte[8];
+  if (APosition(*ev)) LibelleTrouHarmonica(r, TrouEvt(*ev), texte);
+  else std::snprintf(texte, sizeof texte, "?");
+  const float w = static_cast<float>(CStringWidth(texte));
+  const float gauche = x + DocToScreenF(3) - w / 2, droite = gauche + w;
+  for (bool apres : {false, true}) {
+    NoteSupplementaireHarmonica notes[16];
+    const int32_t nb = NotesSupplementairesHarmonica(staff, n, apres, notes);
+    // From the note outward: the list before leftward from its last, the list after rightward.
+    float bord = apres ? droite + pas : gauche - pas;
+    for (int32_t k = 0; k < nb; ++k) {
+      const NoteSupplementaireHarmonica& s = notes[apres ? k : nb - 1 - k];
+      const float lw = static_cast<float>(CStringWidth(s.label));
+      const float xt = apres ? bord : bord - lw;
+      bord = apres ? bord + lw + pas : bord - lw - pas;
+      EvenementRecord place = *ev;
+      if (s.row >= 0) PoseEvt(&place, static_cast<uint8_t>(s.hole), static_cast<uint8_t>(s.row));
+      const Ligne g = Lignes(staff, false, Cote(r, place));
+      const float y = YNumero(r, g, place, DocToScreenF(1));
+      Texte(xt, y, s.label);
+      if (s.row < 0) continue;
+      // A half-size breath mark under the label.
+      const bool souffle = (s.row & 1) != 0;
+      const int32_t niveau = (s.row >> 1) & 7;
+      const Ligne b = Lignes(staff, false, -1);
+      bool glisse = d->chromatic != 0 && niveau != 0;
+      bool haut = b.haut;
+      float yb = b.l[1];
+      if (d->layout == 1) {
+        yb = niveau == 0 ? b.l[2] : b.l[1];
+        glisse = false;
+      } else if (d->layout == 2) {
+        yb = souffle ? b.l[1] : b.l[2];
+        haut = d->reversed != 0;
+      }
+      DessineSouffleHarmonica(d->notationStyle, b.s / 2, souffle, glisse, d->layout == 1 ? 0 : niveau, haut,
+                              xt + lw / 2 - DocToScreenF(3), yb, false);
+    }
+  }
+}
+
 int32_t TrouPaletteHarmonica() { return std::max<int32_t>(GetPosCaseTablature(), 1) - 1; }
 
 namespace {
@@ -878,6 +985,18 @@ intptr_t OpPlaceMarque(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intpt
   return 0;
 }
 
+// Slot 25 (staff, x, 0, y, flags, event): the event's extra notes, the event found in the
+// staff's own events.
+intptr_t OpNotesSupplementaires(intptr_t a0, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t a5, intptr_t) {
+  PorteeHandle staff = S(a0);
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a5);
+  if (staff == nullptr || ev == nullptr || (*staff)->events == nullptr) return 0;
+  const EvenementRecord* debut = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  if (ev < debut || ev >= debut + (*staff)->eventCount) return 0;
+  DessineNotesSupplementairesHarmonica(staff, static_cast<int32_t>(ev - debut), static_cast<float>(a1));
+  return 0;
+}
+
 intptr_t OpAccepte(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
   return AccepteNoteAccordHarmonica(S(a0), static_cast<int32_t>(a1), static_cast<int32_t>(a2), static_cast<int32_t>(a3),
                                     static_cast<int32_t>(a4))
@@ -980,8 +1099,7 @@ void PlaceMarqueHarmonica(int32_t units, PorteeHandle staff, const EvenementReco
   *y = static_cast<int32_t>(fy + U(staff, view, static_cast<float>(dy)));
 }
 
-// Least form: slot 25 (extra notes) is not installed, and technique marks are not stacked away
-//   from the number.
+// Least form: technique marks are not stacked away from the number.
 void InstalleRappelsHarmonica(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;
@@ -1013,6 +1131,7 @@ void InstalleRappelsHarmonica(PorteeHandle staff) {
   s[OpTabZone16] = OpZoneDessin;
   s[OpTabHauteur] = OpHauteurTrou;
   s[OpTabOctets] = OpPositionHauteur;
+  s[OpTabNotesSupplementaires] = OpNotesSupplementaires;
   s[OpTabPlaceMarque] = OpPlaceMarque;
   s[OpTabAccepteAccord] = OpAccepte;
   MetriquesHarmonica(staff);

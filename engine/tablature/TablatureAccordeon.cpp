@@ -25,6 +25,7 @@
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/strings/StringUtilities.h"
 #include "engine/language/Language.h"
 #include <vector>
 
@@ -843,10 +844,13 @@ void LigneAccordsAccordeon(PorteeHandle staff, const DefinitionAccordeon* defini
   f.AutoChordNumberOfNotes = 5, f.AutoChordComputationMode = 2, f.IsAutoChordOnePerBar = 1;
   f.IsDrawChordName = 1, f.IsChordFrame = 1, f.HeldChords = 1, f.ChordFrequencyType = 2;
   f.ParamAccords5 = (*staff)->instrumentIndex;
+  // The title in the interface's encoding; the model's texts are stored in the file's.
+  char titre[3 * sizeof definition->LibMainGauche + 1];
   const size_t n = strnlen(definition->LibMainGauche, sizeof definition->LibMainGauche);
-  const size_t k = std::min(n, sizeof f.ChordTitle - 1);
-  std::memcpy(f.ChordTitle, definition->LibMainGauche, k);
-  f.ChordTitle[k] = 0;
+  std::memcpy(titre, definition->LibMainGauche, n);
+  titre[n] = 0;
+  ConvertitChaineInterface(titre);
+  StrCopyN(f.ChordTitle, titre, static_cast<int32_t>(sizeof f.ChordTitle));
   MajLigneAccordsPortee(staff);
   RazEditionPortee(staff);
 }

@@ -29,7 +29,8 @@ constexpr int16_t kGuitareStandard[6] = {64, 59, 55, 50, 45, 40};
 const RappelsDialoguesPartie kDefautsDialogues{
     .reglagesGuitare = [](DocumentPartition*, PorteeHandle, bool) { return false; },
     .demandeFichierOuvrir = [](char*, int32_t, const char*, OSType) { return false; },
-    .demandeFichierEnregistrer = [](char*, int32_t, OSType) { return false; }};
+    .demandeFichierEnregistrer = [](char*, int32_t, OSType) { return false; },
+    .optionsNomsAccords = [](int32_t flags) { return flags; }};
 RappelsDialoguesPartie gDialogues = kDefautsDialogues;
 
 bool Valide(PorteeHandle staff) { return staff != nullptr && *staff != nullptr; }

@@ -4,10 +4,11 @@
 // operations the staff kinds and the marks reach through the record's table.
 //
 // Public headers of engine/tablature/:
-//   TablatureFrettee.h TablatureAccordeon.h TablatureHarmonica.h
+//   TablatureFrettee.h TablatureAccordeon.h TablatureHarmonica.h MotifsRythme.h
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/EvenementRecord.h"
@@ -96,8 +97,12 @@ int32_t MenuCaseTablature(PorteeHandle staff, int32_t x, int32_t y, int32_t n, E
 void CalculeDoigtesTablature(PorteeHandle staff);
 // The strings and frets of the staff's notes not fixed by the user, searched over windows of
 // notes (fingering parameter 5 long) for the least hand movement (span 0, move weight 1, open
-// string cost 2, string-change weight 3, gap cost 4).
+// string cost 2, string-change weight 3, gap cost 4). A part that serves its group and heads it
+// fingers the notes of the group's staves without a part of their own with its own.
 void CalculeDoigte(PorteeHandle staff);
+// The staves whose notes the staff's part fingers and writes: the staff, then its group's
+// staves without a part of their own when its part serves the group it heads.
+std::vector<PorteeHandle> PorteesTablatureGroupe(PorteeHandle staff);
 // The staff needs CalculeDoigte: a staff with a fretted tab below its notes whose fingering is
 // out of date.
 bool DoigteAJour(PorteeHandle staff);
@@ -155,3 +160,4 @@ void InstalleSlotsCasePalette(OpTablature* slots);
 // Headers of this module that its callers outside reach through this one:
 #include "engine/tablature/TablatureAccordeon.h"
 #include "engine/tablature/TablatureHarmonica.h"
+#include "engine/tablature/MotifsRythme.h"

@@ -48,6 +48,21 @@ bool AccepteNoteAccordHarmonica(PorteeHandle staff, int32_t hole, int32_t code, 
 // The next position after the event's own that plays its pitch, through the holes and then the
 // rows (4 chromatic, 7 valved, else 2); false when none.
 bool PositionSuivanteHarmonica(const TrousHarmonica* table, const EvenementRecord& ev, int32_t* row, int32_t* hole);
+// One extra note (grace or ornament note) of a harmonica event: its hole label ("?" when no
+// row of the model holds its pitch) and the row code and hole found.
+struct NoteSupplementaireHarmonica {
+  char label[8];
+  int32_t row;   // -1 when not found
+  int32_t hole;
+};
+// The extra notes of event n before it (after false) or after it, 16 at most: for each, the
+// hole nearest the event's hole in the first row holding its pitch, the event's own row first,
+// then the same breath's other row, on a chromatic harmonica then the other breath's rows (the
+// one of the note's own slide state last). Their count.
+int32_t NotesSupplementairesHarmonica(PorteeHandle staff, int32_t n, bool after, NoteSupplementaireHarmonica* out);
+// Slot 25: event n's extra notes written as hole labels left and right of its number at x,
+// each at its row's number line with a half-size breath mark.
+void DessineNotesSupplementairesHarmonica(PorteeHandle staff, int32_t n, float x);
 // The hole pop-up menu (slot 9) on event n (-1 none); `ev` (may be null) the event afterwards.
 // 1 when a hole was chosen without a note, else 0.
 int32_t MenuTrouHarmonica(PorteeHandle staff, int32_t n, EvenementRecord* ev);

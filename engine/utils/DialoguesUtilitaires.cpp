@@ -258,17 +258,19 @@ int16_t CountSelectedStaves(PartitionHandle score) {
   return n;
 }
 
-// Least form: dialog 1082 is not shown: among several selected staves the first that passes the
-//   filter is taken.
-int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool all) {
-  int16_t premier = -2, n = 0;
+int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool doNotAsk, bool allowAll) {
+  std::vector<int16_t> chantees;
   for (int16_t i = 0; score != nullptr && (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];
-    if (!(*s)->selected || (filter != nullptr && !filter(s))) continue;
-    if (premier < 0) premier = i;
-    ++n;
+    if ((*s)->selected && (filter == nullptr || filter(s))) chantees.push_back(i);
   }
-  return n > 1 && all ? -1 : premier;
+  if (chantees.empty()) return -2;
+  if (chantees.size() == 1) return chantees[0];
+  if (doNotAsk) return -1;
+  const int16_t n = static_cast<int16_t>(std::min<size_t>(chantees.size(), 32767));
+  const int16_t choix = GetDialogHooks().porteeChantee(score, chantees.data(), n, allowAll);
+  if (choix == -1 && allowAll) return -1;
+  return std::find(chantees.begin(), chantees.end(), choix) != chantees.end() ? choix : int16_t{-2};
 }
 
 // Least form: no dialog; nothing changes (false).

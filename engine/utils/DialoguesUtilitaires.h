@@ -148,11 +148,11 @@ bool ChooseStavesDialog(DocumentPartition* doc, bool several, FiltrePortee filte
 // Null when none does.
 PorteeHandle ChoisitPorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter);
 PorteeHandle MeilleurePorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter);
-// The number of selected staves of the score; the selected staff that passes the filter
-// (null: every staff), or among several the one chosen in dialog 1082 (-1 when `all` is
-// asked); -2 when none.
+// The number of sung (selected) staves of the score; the sung staff that passes the filter
+// (null: every staff), or among several -1 without asking (doNotAsk), else the one chosen in
+// dialog 1082 (-1 for every staff, offered with allowAll); -2 when none or cancelled.
 int16_t CountSelectedStaves(PartitionHandle score);
-int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool all);
+int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool doNotAsk, bool allowAll = false);
 
 // Dialog 1169 on shape graphic object n of the staff; true on OK.
 bool DialogueForme(PartitionHandle score, PorteeHandle staff, int16_t n);

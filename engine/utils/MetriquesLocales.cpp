@@ -123,6 +123,15 @@ bool HasLocalMetrics(PartitionHandle score) {
   return oui;
 }
 
+bool HasLocalMetricKind(PartitionHandle score, int16_t kind) {
+  bool oui = false;
+  ChaquePorteeMl(score, [&](PorteeHandle s) {
+    Handle h = (*s)->eventTable;
+    for (int32_t i = 0; i < NbMl(h) && !oui; ++i) oui = RecsMl(h)[i].a == kind;
+  });
+  return oui;
+}
+
 void ClearLocalMetricKind(PartitionHandle score, int16_t kind) {
   ChaquePorteeMl(score, [&](PorteeHandle s) {
     Handle h = (*s)->eventTable;

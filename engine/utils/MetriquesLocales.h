@@ -17,6 +17,8 @@ constexpr int16_t kMetriqueHauteur = 'H', kMetriqueBase = 'B', kMetriqueAccords 
 
 int32_t CountLocalMetrics(PorteeHandle staff);
 bool HasLocalMetrics(PartitionHandle score);
+// Some staff of the score holds a record of the kind (of any value).
+bool HasLocalMetricKind(PartitionHandle score, int16_t kind);
 // Every record of the kind on every staff gets the value 0 (the records stay).
 void ClearLocalMetricKind(PartitionHandle score, int16_t kind);
 // Removes every record of the kind, the others kept in order.

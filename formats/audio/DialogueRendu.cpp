@@ -7,6 +7,7 @@
 #include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/prefs/Prefs.h"
@@ -14,6 +15,7 @@
 #include "engine/score/Score.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -54,6 +56,7 @@ struct EtatDialogueRendu {
   ReglagesDigit format{};  // what the format pop-ups edit
   OptionsRendu options{};
   bool stop = false;
+  bool paroles = false;  // an MP3 of a score with a staff that can sing lyrics
 };
 EtatDialogueRendu gDlg;
 void ResetDialogueRendu() {
@@ -134,6 +137,16 @@ void Raccourcit(DialogPtr d, int16_t dv) {
   IxelSizeWindow(&d->window, kLargeur, static_cast<int16_t>(kHauteur - dv), true);
 }
 
+// The lyrics check boxes show for an MP3 of a score with lyrics and a tag.
+void MontreOptionsParoles(DialogPtr d) {
+  const int32_t e = ReglagesGeneraux().id3Data;
+  const bool montre = gDlg.paroles && e >= 0 && e <= 3;
+  MontreItem(d, kRenParoles, montre);
+  MontreItem(d, kRenParolesSync, montre);
+}
+
+bool PeutChanter(PorteeHandle staff) { return EstPorteeChantable(staff); }
+
 void Dessine(DialogPtr d) {
   GrafPtr avant = GetPort(nullptr);
   SetPort(reinterpret_cast<GrafPtr>(&d->window));
@@ -143,8 +156,8 @@ void Dessine(DialogPtr d) {
 
 }  // namespace
 
-// Least form: the lyrics options (items 26, 27) stay hidden, no staff being able to sing lyrics
-//   yet; the dialog is built for a document only (the sample-stream export does not use it yet).
+// Least form: the dialog is built for a document only (the sample-stream export does not use it
+//   yet).
 DialogPtr DialogueRenduAudio(DocumentPartition* doc, int32_t kind, OptionsRendu* options, int64_t estimate) {
   if (gDlg.dialogue != nullptr) FermeDialogueRendu();
   DialogPtr d = OuvreDialog(kDialogueRendu);
@@ -185,9 +198,12 @@ DialogPtr DialogueRenduAudio(DocumentPartition* doc, int32_t kind, OptionsRendu*
   SetValTexteItemLong(d, kRenAvant, o.DureeAvant);
   SetValTexteItemLong(d, kRenApres, o.DureeApres);
   SetValTexteItemLong(d, kRenDecompte, o.NbMesuresMetronome);
-  SetValItem(d, kRenParoles, 1);
-  SetValItem(d, kRenParolesSync, 1);
+  bool synchro = true, brutes = true;
+  GetOptionsParolesRendu(&synchro, &brutes);
+  SetValItem(d, kRenParoles, brutes ? 1 : 0);
+  SetValItem(d, kRenParolesSync, synchro ? 1 : 0);
   const bool mp3 = kind == kTypeAudioMp3;
+  gDlg.paroles = mp3 && PartitionAParoles(doc);
   for (int16_t item : {kRenEtiqFrequence, kRenFrequence, kRenEtiqTaille, kRenUniteTaille, kRenTaille,
                        kRenEtiqDisposition, kRenDisposition})
     MontreItem(d, item, !mp3);
@@ -195,9 +211,7 @@ DialogPtr DialogueRenduAudio(DocumentPartition* doc, int32_t kind, OptionsRendu*
   MontreItem(d, kRenQualite, mp3 || kind == kTypeAudioOgg);
   MontreItem(d, kRenEtiqID3, mp3);
   MontreItem(d, kRenID3, mp3);
-  // Least form: no staff of a score sings lyrics yet, so the lyrics options stay hidden.
-  MontreItem(d, kRenParoles, false);
-  MontreItem(d, kRenParolesSync, false);
+  MontreOptionsParoles(d);
   if (mp3) {
     // The rows of the hidden format pop-ups close up.
     for (int16_t i = kRenEtiqQualite; i <= kRenLibelleDecompte; ++i) {
@@ -206,7 +220,8 @@ DialogPtr DialogueRenduAudio(DocumentPartition* doc, int32_t kind, OptionsRendu*
       if (r.top >= kHautQualite) DecaleItem(d, i, 0, static_cast<int16_t>(-kRangsFormat));
     }
   }
-  Raccourcit(d, mp3 ? 60 + kRangsFormat : 80);
+  // The lyrics rows keep their room when the score has lyrics to offer.
+  Raccourcit(d, static_cast<int16_t>(mp3 ? (gDlg.paroles ? 0 : 60) + kRangsFormat : 80));
   char texte[64];
   TexteTaille(estimate, texte, sizeof texte);
   SetTexteItem(d, kRenEstimation, texte);
@@ -280,6 +295,13 @@ bool DemandeOptionsRendu(DocumentPartition* doc, int32_t kind, OptionsRendu* opt
   int16_t item = 0;
   for (;;) {
     item = DialogueModal(d);
+    if (item == kRenOK && gDlg.paroles && ReglagesGeneraux().id3Data >= 0 &&
+        (GetValItem(d, kRenParoles) != 0 || GetValItem(d, kRenParolesSync) != 0)) {
+      // The lyrics staff is chosen first; no choice returns to the dialog.
+      PorteeHandle choisie = nullptr;
+      if (!ChooseStavesDialog(doc, false, PeutChanter, nullptr, &choisie) || choisie == nullptr) continue;
+      SetPorteeParolesRendu(choisie);
+    }
     if (item <= 0 || item == kRenOK || item == kRenAnnuler) break;
     switch (item) {
       case kRenFrequence:
@@ -312,11 +334,15 @@ bool DemandeOptionsRendu(DocumentPartition* doc, int32_t kind, OptionsRendu* opt
           p.id3Data = choix - 2;
           WriteSetupTheme();
           InvalItem(d, item);
+          MontreOptionsParoles(d);
         }
         break;
       }
       case kRenParoles:
-      case kRenParolesSync: InverseValItem(d, item); break;
+      case kRenParolesSync:
+        InverseValItem(d, item);
+        SetOptionsParolesRendu(GetValItem(d, kRenParolesSync) != 0, GetValItem(d, kRenParoles) != 0);
+        break;
       case kRenMontreFichier:
         p.ShowResultFile = static_cast<uint8_t>(InverseValItem(d, item) ? 1 : 0);
         WriteSetupTheme();

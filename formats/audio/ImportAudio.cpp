@@ -214,7 +214,7 @@ int16_t ImporteMP3(const char* path, FormatImporte* out) {
   int32_t rate = 0;
   bool stereo = false;
   const bool ok = !octets.empty() &&
-                  DecodeMp3Memoire(octets.data(), static_cast<int32_t>(octets.size()), EcritBloc16Import, &s, &rate, &stereo) == 0 &&
+                  DecodeMpegMemoire(octets.data(), static_cast<int32_t>(octets.size()), EcritBloc16Import, &s, &rate, &stereo) == 0 &&
                   !s.echec && rate > 0;
   FinProgression(kProprietaireMp3);
   if (!ok) {

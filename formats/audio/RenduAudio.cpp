@@ -12,6 +12,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/paths/Paths.h"
@@ -19,6 +20,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/lyrics/SyllabesPortee.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
@@ -40,6 +42,12 @@ struct EtatRendu {
   bool interactif = false;  // the dialog's render: its password was asked
   bool lance = false;       // the dialog's render reached the writing
   int64_t ecrit = 0;
+  // The tag's lyrics: synchronised and plain (process flags), the staff chosen in the dialog
+  // and the one of the render in progress.
+  bool parolesSynchro = true, parolesBrutes = true;
+  PorteeHandle porteeChoisie = nullptr;
+  PorteeHandle porteeParoles = nullptr;
+  ParolesID3 paroles;
 };
 
 EtatRendu gRendu;
@@ -58,7 +66,7 @@ bool DebutEcriture(int32_t kind, SortieFichierAudio* s) {
   switch (kind) {
     case kTypeAudioWav: return DebutFichierWAV(s);
     case kTypeAudioAiff: return DebutFichierAIFF(s);
-    case kTypeAudioMp3: return DebutMP3Rendu(s, EncodageID3());
+    case kTypeAudioMp3: return DebutMP3Rendu(s, EncodageID3(), &gRendu.paroles);
     case kTypeAudioOgg: return DebutOgg(s);
     default: return true;
   }
@@ -258,7 +266,11 @@ bool Rend(DocumentPartition* doc, int32_t kind, const OptionsRendu& o, const std
     limite = true;
   }
   int64_t silence = OctetsDeMs(std::max(0, o.DureeAvant), rate, canaux, bits);
+  gRendu.paroles = kind == kTypeAudioMp3 && gRendu.porteeParoles != nullptr
+                       ? ParolesTagRendu(score, gRendu.porteeParoles, gRendu.parolesSynchro, gRendu.parolesBrutes)
+                       : ParolesID3{};
   bool ok = DebutEcriture(kind, &sortie);
+  gRendu.paroles = ParolesID3{};
   const bool fenetre = !gRendu.silencieux && GetDialogueRendu() == nullptr;
   if (fenetre) DebutProgression(0, static_cast<int32_t>(std::max<int64_t>(1, total / 1024)), kOwnerRendu);
   SetTotalRendu(total);
@@ -322,6 +334,7 @@ OptionsRendu OptionsCourantes(DocumentPartition* doc) {
 // name returns to the dialog.
 bool RenduInteractif(DocumentPartition* doc, int32_t kind, const char* path, uint32_t maxBytes) {
   if (!DemandeMotDePasseDocument(doc)) return false;
+  gRendu.porteeChoisie = nullptr;
   OptionsRendu o = OptionsCourantes(doc);
   const bool mode = SetModeRendu(true);
   gRendu.interactif = true;
@@ -355,10 +368,80 @@ bool SetRenduSilencieux(bool on) {
   return avant;
 }
 bool EstRenduEnCours() { return IsRenduFichierEnCours(); }
-int16_t SetOptionsID3Rendu(int16_t encoding) {
+int16_t SetOptionsID3Rendu(int16_t encoding, bool synchronised, bool plain) {
   const int16_t avant = gRendu.id3;
   gRendu.id3 = encoding;
+  gRendu.parolesSynchro = synchronised;
+  gRendu.parolesBrutes = plain;
   return avant;
+}
+
+void GetOptionsParolesRendu(bool* synchronised, bool* plain) {
+  if (synchronised != nullptr) *synchronised = gRendu.parolesSynchro;
+  if (plain != nullptr) *plain = gRendu.parolesBrutes;
+}
+
+void SetOptionsParolesRendu(bool synchronised, bool plain) {
+  gRendu.parolesSynchro = synchronised;
+  gRendu.parolesBrutes = plain;
+}
+
+void SetPorteeParolesRendu(PorteeHandle staff) { gRendu.porteeChoisie = staff; }
+
+bool PartitionAParoles(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  const bool selection = (*score)->playbackOptions[OptionModePlageLecture] == 1;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (selection && !(*s)->selected) continue;
+    if (EstPorteeChantable(s)) return true;
+  }
+  return false;
+}
+
+ParolesID3 ParolesTagRendu(PartitionHandle score, PorteeHandle staff, bool synchronised, bool plain) {
+  ParolesID3 r;
+  if (score == nullptr || staff == nullptr || !(*staff)->lyricsFlag) return r;
+  r.synchro = synchronised;
+  r.brut = plain;
+  if (plain) {
+    TEHandle te = AnalyseParoles(staff, BlocTexteParoles, false, false, nullptr, 0, 0, 0, false);
+    if (te != nullptr) {
+      if (Handle h = TEGetText(te)) r.texte.assign(*h, static_cast<size_t>(std::max(0, IxelGetHandleSize(h))));
+      TEDispose(te);
+    }
+  }
+  if (!synchronised) return r;
+  // The rendered range: the played selection, else from the play start to the end.
+  int32_t debut = 0, fin = INT32_MAX;
+  if ((*score)->playbackOptions[OptionModePlageLecture] == 1) {
+    debut = std::max(0, std::min((*score)->selectionStart, (*score)->selectionEnd));
+    fin = std::max((*score)->selectionStart, (*score)->selectionEnd);
+    if (fin - debut < kTicksSelectionMin) fin = INT32_MAX;
+  } else if ((*score)->playStartMeasure > 0) {
+    debut = std::max(0, GetTempsDepartLecture(score));
+  }
+  const int32_t msDebut = TicksEnMillisecondes(score, debut, 0);
+  // Each note start of the staff, in score order, with the syllable sung there.
+  const int32_t nb = acces_evenements::Nb(staff);
+  const EvenementRecord* e = nb > 0 ? acces_evenements::Evts(staff) : nullptr;
+  int64_t t = 0, derniere = -1;
+  for (int32_t k = 0; e != nullptr && k < nb && t < fin; ++k) {
+    const EvenementRecord& ev = e[k];
+    const int64_t ici = t;
+    if (!(ev.flags & EvtChaine)) t += std::max<int32_t>(0, int32_t{ev.duration});
+    if (ev.pitch < 0 || ici == derniere || ici < debut || ici >= fin) continue;
+    derniere = ici;
+    char* brut = SyllabeAuTemps(staff, static_cast<int32_t>(ici), 0, 0);
+    if (brut == nullptr) continue;
+    const std::string syllabe = NettoieSyllabeID3(StyledTextPlainPart(brut));
+    DisposeTextPtr(brut);
+    if (syllabe.empty()) continue;
+    const int32_t ms = TicksEnMillisecondes(score, static_cast<int32_t>(ici), 0) - msDebut;
+    r.syllabes.push_back(SyllabeId3{syllabe, static_cast<uint32_t>(std::max(0, ms))});
+  }
+  return r;
 }
 void SetRenduEnCours(bool on) { SetDrapeauRendu(on); }
 
@@ -404,9 +487,7 @@ int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before
   return OctetsDeMs(ms, rate, GetNbCanauxSortie(r), GetNbBitsSortie(r) > 8 ? 16 : 8);
 }
 
-// Least form: the ID3 tags have no lyrics frames (SYLT, USLT) and no WOAR or TALB frames (the
-//   document keeps no web address or album text); no lyrics staff or singing step; kind -1 (the
-//   export file dialog choosing the kind) is not offered.
+// Least form: no singing step; kind -1 (the export file dialog choosing the kind) is not offered.
 bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
                        uint32_t maxBytes) {
   if (doc == nullptr || doc->currentScore == nullptr || EstRenduEnCours()) return false;
@@ -430,6 +511,14 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
   StoppeLecture(0, 0);
   PushPath("RenduAudioFichier");
   RecalculeMesures(doc->currentScore);
+  // The lyrics staff: the dialog's choice, else the first staff that can sing lyrics.
+  gRendu.porteeParoles = nullptr;
+  if (gRendu.interactif) {
+    gRendu.porteeParoles = gRendu.porteeChoisie;
+  } else {
+    for (int16_t i = 0; i < (*doc->currentScore)->staffCount && gRendu.porteeParoles == nullptr; ++i)
+      if (EstPorteeChantable((*doc->currentScore)->staves[i])) gRendu.porteeParoles = (*doc->currentScore)->staves[i];
+  }
   int32_t rate = std::min(44100, FrequenceDepuisCode(o.SampleRate));
   int32_t bits = o.NbBits > 8 ? 16 : 8;
   if (rate <= 0 || kind == kTypeAudioMp3) rate = 44100;
@@ -465,6 +554,7 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
   doc->fichier.postTraitement.Volume = avant.volume;
   ReglagesGeneraux().TailleStricte = tailleStricte;
   ReglagesGeneraux().VocalithDeffered = avant.vocalith;
+  gRendu.porteeParoles = nullptr;
   PopPath("RenduAudioFichier");
   return ok;
 }

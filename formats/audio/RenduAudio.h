@@ -51,8 +51,20 @@ int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before
 bool SetRenduSilencieux(bool on);
 bool EstRenduEnCours();
 // The ID3 encoding of MP3 renders without the dialog (-1 no tag, 0 to 3), in place of the
-// preference's; the previous one (-2 while the preference's is used).
-int16_t SetOptionsID3Rendu(int16_t encoding);
+// preference's, and whether the tag carries the lyrics synchronised and as plain text (both on
+// at start); the previous encoding (-2 while the preference's is used).
+int16_t SetOptionsID3Rendu(int16_t encoding, bool synchronised = true, bool plain = true);
+// The lyrics options of the tag (the render dialog's check boxes) and the lyrics staff it chose.
+void GetOptionsParolesRendu(bool* synchronised, bool* plain);
+void SetOptionsParolesRendu(bool synchronised, bool plain);
+void SetPorteeParolesRendu(PorteeHandle staff);
+// True when a staff of the current score can sing lyrics (only the selected staves when the
+// score plays a selection).
+bool PartitionAParoles(DocumentPartition* doc);
+// The lyrics of the staff as the MP3 tag carries them: its syllables in score order with their
+// times in milliseconds from the start of the rendered range, and its lyrics text; nothing
+// unless the staff has its lyrics line.
+ParolesID3 ParolesTagRendu(PartitionHandle score, PorteeHandle staff, bool synchronised, bool plain);
 void SetRenduEnCours(bool on);
 
 // The render dialog (1071) on the options, made the progress display; null when it cannot open.

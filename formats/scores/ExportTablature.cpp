@@ -74,6 +74,8 @@ std::string LettreMarque(PorteeHandle staff, const EvenementRecord* ev, bool* ha
 
 struct NoteTab {
   int32_t temps;
+  int32_t rang;  // the staff's place in the group
+  PorteeHandle staff;
   int32_t index;
   const EvenementRecord* ev;
 };
@@ -133,9 +135,8 @@ void AligneLignesTablature(std::vector<std::string>* lines, int32_t n) {
   for (std::string& l : *lines) l.append(static_cast<size_t>(n), '-');
 }
 
-// Least form: a tablature part that serves its multi-staff group writes its own staff's notes only
-//   (the group's other staves are not walked); the export date is written as year-month-day, not in
-//   the date format of the language strings.
+// Least form: the export date is written as year-month-day, not in the date format of the language
+//   strings.
 std::string TexteTablatureAscii(DocumentPartition* doc, PorteeHandle staff) {
   using namespace tabexport;
   std::string out;
@@ -205,17 +206,23 @@ std::string TexteTablatureAscii(DocumentPartition* doc, PorteeHandle staff) {
     actions.assign(a, a + std::clamp<int32_t>((*score)->barActionCount, 0, place));
   }
   const int32_t mesures = std::max<int32_t>((*score)->measureCount, 0);
+  const std::vector<PorteeHandle> portees = PorteesTablatureGroupe(staff);
   const int32_t milieu = cordes / 2;
   for (int32_t m = 0; m < mesures; ++m) {
     const int32_t s = GetTempsDebutMesure(score, m), e = GetTempsDebutMesure(score, m + 1);
+    // The notes of the staff, or of its group when its part serves the group.
     std::vector<NoteTab> notes;
-    const auto* evts = (*staff)->events != nullptr ? reinterpret_cast<const EvenementRecord*>(*(*staff)->events) : nullptr;
-    for (int32_t k = 0; evts != nullptr && k < (*staff)->eventCount; ++k) {
-      const int32_t t = GetDebutEvenement(staff, k);
-      if (t >= s && t < e) notes.push_back(NoteTab{t, k, &evts[k]});
+    for (size_t rang = 0; rang < portees.size(); ++rang) {
+      PorteeHandle p = portees[rang];
+      const auto* evts = (*p)->events != nullptr ? reinterpret_cast<const EvenementRecord*>(*(*p)->events) : nullptr;
+      for (int32_t k = 0; evts != nullptr && k < (*p)->eventCount; ++k) {
+        const int32_t t = GetDebutEvenement(p, k);
+        if (t >= s && t < e) notes.push_back(NoteTab{t, static_cast<int32_t>(rang), p, k, &evts[k]});
+      }
     }
     std::stable_sort(notes.begin(), notes.end(), [](const NoteTab& a, const NoteTab& b) {
       if (a.temps != b.temps) return a.temps < b.temps;
+      if (a.rang != b.rang) return a.rang < b.rang;
       return a.ev->pitch > b.ev->pitch;
     });
     auto caseDe = [](const EvenementRecord* ev) { return static_cast<int8_t>(static_cast<uint16_t>(ev->secondLink) & 0xFF); };
@@ -235,7 +242,7 @@ std::string TexteTablatureAscii(DocumentPartition* doc, PorteeHandle staff) {
         p = n.temps;
       }
       bool harmonique = false;
-      const std::string lettre = LettreMarque(staff, n.ev, &harmonique);
+      const std::string lettre = LettreMarque(n.staff, n.ev, &harmonique);
       mesure[static_cast<size_t>(c)] += harmonique ? "<" + std::to_string(f) + ">" : std::to_string(f) + lettre;
     }
     AligneLignesTablature(&mesure, (e - p) / unite);

@@ -29,6 +29,11 @@ bool LibereDataPartie(DocumentPartition* doc, int16_t tuneIndex, int16_t* number
 // characters trimmed at both ends), -1 when none or the file cannot be opened.
 int32_t ChercheMorceauAbc(const char* path, const char* title);
 
+// The presentation an imported file gives the document's header texts: the title 24 points,
+// bold and centred; the composer 12 points, italic, on the right; the comments 12 points,
+// italic, on the left.
+void PresenteTitresImportes(DocumentPartition* doc);
+
 // The key text: the key and mode (no match: C major); true when it also named a clef, then
 // `clef` is filled and `plainchant` tells whether it was a plainchant clef.
 bool LitCleAbc(const char* text, ArmureRecord* key, ClefRecord* clef, bool* plainchant);

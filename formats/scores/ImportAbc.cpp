@@ -380,6 +380,7 @@ int32_t gDebutSuivant = 0;
 bool ConstruitMorceauAbc(DocumentPartition* doc, MorceauAbc* t, bool first) {
   PartitionHandle score = doc->currentScore;
   if (score == nullptr) return false;
+  PresenteTitresImportes(doc);
   if ((*score)->staffCount == 0) {
     PorteeHandle s = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
     if (s == nullptr) return false;
@@ -703,4 +704,20 @@ void InstalleEcrivainAbc();
 void InstalleFichiersAbc() {
   InstalleLecteurFormat(kFichierAbc, EstFichierAbc, abc::LecteurAbc);
   InstalleEcrivainAbc();
+}
+
+void PresenteTitresImportes(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  // Size, face and placement of the title, the composer and the comments.
+  struct Presentation {
+    int16_t taille;
+    uint8_t face, place;
+  };
+  static constexpr Presentation kPresentations[3] = {{24, 1, 1}, {12, 2, 255}, {12, 2, 0}};
+  for (int i = 0; i < 3; ++i) {
+    TitreDocument& t = doc->fichier.titles[i];
+    t.style.size = kPresentations[i].taille;
+    t.style.face = static_cast<uint8_t>((t.style.face & 0x80) | kPresentations[i].face);
+    t.placement = static_cast<int8_t>(kPresentations[i].place);
+  }
 }

@@ -340,5 +340,4 @@ void InstalleFichiersMidi() {
   InstalleLecteurFormat(kFichierMidi, SondeMidi, LecteurMidi);
   InstalleLecteurFormat(kMidiFormat0, nullptr, LecteurMidi);
   InstalleLecteurFormat(7, nullptr, LecteurMidi);
-  InstalleLecteurFormat(kFichierStyle, nullptr, LecteurMidi);
 }

@@ -20,6 +20,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
 #include "engine/tools/fit/AjustementContenu.h"
+#include "formats/scores/FichiersAbc.h"
 #include "formats/scores/FichiersMsf.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -446,7 +447,6 @@ uint8_t OctetNoletMsf(int16_t value) {
 
 bool EstFichierMsf(const char* name) { return name != nullptr && HasExtension(name, "msf"); }
 
-// Least form: the header texts keep their presentation and the view its zoom.
 bool LitFichierMsf(DocumentPartition* doc) {
   using msf::gEtat;
   if (doc == nullptr || doc->currentScore == nullptr) return false;
@@ -475,6 +475,9 @@ bool LitFichierMsf(DocumentPartition* doc) {
   CfgOuvreHandle(avant);
   IxelDisposeHandle(h);
   (*score)->tempo = 100;
+  (*score)->resolutionH = 72;
+  (*score)->scrollZoom = 72;
+  PresenteTitresImportes(doc);
   gEtat.tonalite = 0;
   AppliqueInstruments(doc, true);
   ActualiseVoixPartition(score, 0);

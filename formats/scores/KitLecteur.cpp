@@ -19,6 +19,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/TempoPortee.h"
 #include "engine/stream/Stream.h"
@@ -337,8 +338,6 @@ void AppliqueReglagesFichier(int16_t volume, int16_t tempo, int16_t transpositio
 
 }  // namespace
 
-// Least form: the instruments' sounds are not adapted to the installed sound bank (the output
-//   becomes 'obsn' only); the "vor" conversion is the plain native save, not the compact one;
 bool JoueFichierKit(const char* path, const char* playOrder, int16_t index, const char* quality, int16_t volume,
                     int16_t tempo, int16_t transposition, uint8_t loop) {
   if (!ChargeDocumentKit(path, playOrder, index)) return false;
@@ -349,6 +348,7 @@ bool JoueFichierKit(const char* path, const char* playOrder, int16_t index, cons
     InstrumentRecord& ins = (*score)->instruments[i];
     if (ins.enService && ins.source != FourCC("vors")) ins.source = FourCC("obsn");
   }
+  AdapteSonsInstruments(GetDocumentKit(), false, false);
   if (q != "DIGIT_NO_TOUCH") {
     ReglagesDigit r = *GetReglagesDigit();
     r.sampleRate = q == "DIGIT_VITESSE" ? kRate22050 : kRate44100;
@@ -361,8 +361,6 @@ bool JoueFichierKit(const char* path, const char* playOrder, int16_t index, cons
   return DemarreLecture(GetDocumentKit());
 }
 
-// Least form: the instruments' sounds are not adapted to the installed sound bank (the output
-//   becomes 'obsn' only); the "vor" conversion is the plain native save, not the compact one;
 bool ExporteFichierKit(const char* path, const char* destFolder, const char* destFile, const char* extension,
                        int16_t volume, int16_t tempo, const OptionsRendu* render) {
   const std::string ext = Extension((std::string("x.") + (extension != nullptr ? extension : "")).c_str());
@@ -384,7 +382,13 @@ bool ExporteFichierKit(const char* path, const char* destFolder, const char* des
   }
   if (ext == "vor") {
     AddMetronomeInstrument(gKit.partition);
-    return EcritDans(cible, [&] { return WriteNativeScore(doc, false, 0, 0, false, true); });
+    // The compact save, whatever the user's setting.
+    uint8_t& compact = ReglagesGeneraux().IsCompacteSave;
+    const uint8_t garde = compact;
+    compact = 1;
+    const bool ok = EcritDans(cible, [&] { return WriteNativeScore(doc, false, 0, 0, false, true); });
+    compact = garde;
+    return ok;
   }
   OptionsRendu o{};
   if (render != nullptr) {

@@ -302,8 +302,6 @@ void VideAccord(DocumentPartition* doc, MorceauAbc* t) {
 
 // Commits the pending note: kept as a grace pitch, put in the open chord, or inserted with
 // the time moved on.
-// Least form: microtonal accidentals ("_/", "^/") are read as their plain accidental and a
-//   division of the note before.
 void ValideNote(DocumentPartition* doc, MorceauAbc* t) {
   EtatParse& e = t->etat;
   if (e.accordFerme) VideAccord(doc, t);
@@ -1148,7 +1146,6 @@ std::string Rogne(const char* s) {
 using abc::Rogne;
 using abc::kCles;
 
-// Least form: the bagpipe keys "HP" and "Hp" are read as C major.
 bool LitCleAbc(const char* text, ArmureRecord* key, ClefRecord* clef, bool* plainchant) {
   const std::string t = Rogne(text);
   const size_t blanc = t.find(' ');

@@ -67,5 +67,50 @@ TEST_F(Acceptance, TheScoreMenuSetsTheKeyAndTimeSignatureFromTheCaretsMeasureOn)
   }
 }
 
+// The key tab lists the keys shipped in Modes/; a click on Maqam and OK give both staves that
+// key (E and B a quarter tone flat) from the caret's measure on, kept in the saved file.
+TEST_F(Acceptance, AStoredKeyChosenInTheKeyTabIsSavedWithItsQuarterTones) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Menu(kMenuPartition, kItemArmure)) << "Score > Key signature... opened nothing";
+  const Image dialogue = s.AttendStable();
+  // OK ends 8 pixels above the window's bottom at (532, 637) of the key tab; the list's first
+  // row, Maqam (the highest order of the shipped keys), at (44, 508).
+  const Point ok = CentreBoutonParDefautBas(dialogue, 30);
+  ASSERT_GE(ok.h, 0) << "no default button";
+  ASSERT_TRUE(s.Clic(Point{static_cast<int16_t>(ok.v - 488), static_cast<int16_t>(ok.h - 129)}))
+      << "a click on the list's first row changed nothing";
+  const Image choisi = s.AttendStable();
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the dialog open";
+  const Image apres = s.AttendStable();
+  const std::string chemin = s.SauveSous("Maqam");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+
+  std::vector<std::string> vus;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PartitionHandle score = d->currentScore;
+    for (int i = 0; i < 2; ++i) {
+      ArmureRecord k{};
+      GetArmurePortee((*score)->staves[i], 0, &k);
+      std::string v = std::string(k.nom) + ":";
+      for (int deg = 0; deg < 7; ++deg) {
+        v += std::to_string(k.degres[deg]);
+        if (k.degres[deg] == DegreExplicite)
+          v += "(" + std::to_string(k.explicites[deg].symbole) + " " + std::to_string(k.explicites[deg].cents) + ")";
+        v += deg < 6 ? "," : "";
+      }
+      vus.push_back(v);
+    }
+  }));
+  const std::string maqam = "Maqam:0,0,6(52 -50),0,0,0,6(52 -50)";
+  EXPECT_EQ(vus, (std::vector<std::string>{maqam, maqam}));
+  if (HasFailure()) {
+    s.Garde(dialogue, "stored-key-dialog");
+    s.Garde(choisi, "stored-key-chosen");
+    s.Garde(apres, "stored-key-after");
+  }
+}
+
 }  // namespace
 }  // namespace acceptance

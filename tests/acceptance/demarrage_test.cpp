@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -129,6 +130,39 @@ TEST_F(Acceptance, AFirstRunCountsOnlyItsOwnTime) {
   ASSERT_TRUE(stat.read(reinterpret_cast<char*>(octets), 4)) << "no usage file";
   const uint32_t total = octets[0] | octets[1] << 8 | octets[2] << 16 | static_cast<uint32_t>(octets[3]) << 24;
   EXPECT_LE(total, static_cast<uint32_t>(secondes + 60)) << "seconds of use counted for a run this short";
+}
+
+// The toolkit's settings file of a fresh home after one run quit normally: the font map's
+// defaults and the run's own statistics (one run, ended normally, its time, the window's
+// place), nothing the user did not set.
+TEST_F(Acceptance, AFreshHomesToolkitSettingsHoldTheDefaultsAndTheRunsOwnStatistics) {
+  {
+    Seance s;
+    ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+    s.Quitte();
+    EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+    const std::string ini = s.p.Config() + "/IXELPREF/wixel.ini";
+    ASSERT_TRUE(fs::exists(ini)) << ini;
+    std::set<std::string> cles;
+    for (const std::string& ligne : Lignes(testsupport::ReadFileText(ini))) {
+      const size_t egal = ligne.find('=');
+      ASSERT_NE(egal, std::string::npos) << ligne;
+      const std::string cle = ligne.substr(0, egal), valeur = ligne.substr(egal + 1);
+      cles.insert(cle);
+      if (cle.rfind("Fontes|", 0) == 0) continue;
+      if (cle == "Tessaro|NbExec") {
+        EXPECT_EQ(valeur.rfind("1 ", 0), 0u) << ligne;
+      } else if (cle == "Tessaro|Crash") {
+        EXPECT_EQ(valeur, "0 (Derniere execution complete)");
+      } else {
+        EXPECT_TRUE(cle == "Tessaro|Duree" || cle == "Tessaro|Aire") << ligne;
+      }
+    }
+    EXPECT_TRUE(cles.contains("Tessaro|Crash"));
+    EXPECT_TRUE(cles.contains("Tessaro|Duree"));
+    EXPECT_TRUE(cles.contains("Fontes|Times New Roman"));
+    EXPECT_FALSE(cles.contains("Tessaro|NbCrash"));
+  }
 }
 
 }  // namespace

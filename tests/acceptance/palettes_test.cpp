@@ -80,6 +80,33 @@ constexpr PaletteUsine kPalettesUsine[] = {
     {"Clef", 18, 214, 162, 255},       {"CibleSaut", 18, 33, 274, 156}, {"BarLine", 18, 264, 198, 346},
     {"Edite", 18, 356, 244, 438},      {"Duree", 18, 448, 244, 571},
 };
+// The input palettes the factory layout keeps closed, opened by the test's layout below the
+// score window (the factory layout must leave a 960 x 720 desk room for documents).
+constexpr PaletteUsine kPalettesSaisie[] = {
+    {"Silence", 440, 300, 666, 382}, {"Menu", 700, 300, 902, 396},     {"Doigte", 440, 420, 834, 468},
+    {"Styles", 650, 496, 950, 560},  {"ModePage", 440, 496, 620, 556},
+};
+
+// The factory layout with the input palettes open at their places, as the user's Palettes.cfg.
+void EcritDispositionSaisie(const std::string& chemin) {
+  std::ifstream f(testsupport::BinaryDir() + "/resources/Data/Palettes.cfg");
+  std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  for (const PaletteUsine& pal : kPalettesSaisie) {
+    const std::string section = "\t " + std::string(pal.nom) + " \n";
+    const std::string valeurs = section + "\t \t Open 1 \n\t \t Sens 0 \n\t \t Evite 1 \n\t \t Posx " +
+                                std::to_string(pal.left) + " \n\t \t Poxy " + std::to_string(pal.top) +
+                                " \n\t \t Taillex " + std::to_string(pal.right) + " \n\t \t Tailley " +
+                                std::to_string(pal.bottom) + " \n";
+    const size_t debut = texte.find(section);
+    if (debut != std::string::npos) {
+      const size_t fin = texte.find("\t FinPalette", debut);
+      texte.replace(debut, fin - debut, valeurs);
+    } else {
+      texte.insert(texte.rfind("FinPalette \nDebutPalettesUser"), valeurs + "\t FinPalette \n");
+    }
+  }
+  testsupport::WriteFile(chemin, texte.data(), texte.size());
+}
 
 Image Fenetre(const Image& image, const PaletteUsine& pal, int dx = 0) {
   const int left = pal.left - 16 + dx, top = pal.top - 4, w = pal.right - pal.left + 20, h = pal.bottom - pal.top + 8;
@@ -256,22 +283,43 @@ Point ItemGrille(int x, int y, int rangee, int colonne) {
                static_cast<int16_t>(x + colonne * kCase + kCase / 2)};
 }
 
-// The note-value palette's eighth and dot give the next typed notes a dotted eighth; the
-// eraser of the edit palette takes a clicked note out, and the pen comes back; the edit
-// palette's raw mode is kept in Palettes.cfg.
-TEST_F(Acceptance, TheDurationAndEditPalettesGiveTypedNotesTheirValueAndEraseAClickedNote) {
+// The input palettes give typed notes their value, rest, mark and
+// preset: the note-value palette's eighth and dot make a dotted eighth; the rest palette's
+// quarter rest enters a rest; the quarter and the staccato of the mark palette a quarter with
+// its mark; a preset added in the style palette and applied after another value was chosen
+// gives the quarter and the staccato back; the eraser of the edit palette takes a clicked note
+// out and the pen comes back; the menu palette's New opens a second score window. The edit
+// palette's raw mode is kept in Palettes.cfg, the user's Styles.dat holds the new preset.
+TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   constexpr int kEditeX = 18, kEditeY = 356, kDureeX = 18, kDureeY = 448;
+  // Content top-left of the palettes of the factory layout; items as their item lists place
+  // them, less the title strip.
+  constexpr int kSilenceX = 440, kSilenceY = 300, kDoigteX = 440, kDoigteY = 420, kStylesX = 650, kStylesY = 496;
+  constexpr int kMenuX = 700, kMenuY = 300;
+  const Point silenceNoire{static_cast<int16_t>(kSilenceY + 20), static_cast<int16_t>(kSilenceX + 126)};
+  // The staccato (mark 60) is the mark palette's 24th symbol, item 27: column 11, row 1.
+  const Point staccato{static_cast<int16_t>(kDoigteY + 36), static_cast<int16_t>(kDoigteX + 24 + 11 * 24 + 12)};
+  const Point ajoute{static_cast<int16_t>(kStylesY + 9), static_cast<int16_t>(kStylesX + 10)};
+  const Point applique{static_cast<int16_t>(kStylesY + 45), static_cast<int16_t>(kStylesX + 10)};
+  const Point nouveau{static_cast<int16_t>(kMenuY + 12), static_cast<int16_t>(kMenuX + 12)};
   Seance s;
   s.p.palettesUsine = true;
+  fs::create_directories(s.p.DossierUtilisateur());
+  EcritDispositionSaisie(s.p.DossierUtilisateur() + "/Palettes.cfg");
   testsupport::Xdotool({"mousemove", "1270", "1014"});
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  // Each input palette as it looks with nothing chosen.
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "200"});
+  const Image ouvertes = s.AttendStable();
+  for (const PaletteUsine& pal : kPalettesSaisie)
+    EXPECT_TRUE(testsupport::MatchesGolden(std::string("palette_saisie_") + pal.nom, Fenetre(ouvertes, pal), 8, 60));
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 0, 5))) << "the eighth did not light";
   ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 1, 4))) << "the dot did not light";
   const Image vide = s.AttendStable();
   const std::vector<PixelStaff> staves = Portees(vide);
   ASSERT_FALSE(staves.empty());
-  ASSERT_TRUE(s.Touches({"c", "d", "e"}));
+  ASSERT_TRUE(s.Touches({"c", "d"}));
   const Image tapees = s.AttendStable();
   // The D's head: the new head a step below the bottom line (the dots may be taken for heads).
   const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, tapees, staves), 0);
@@ -279,24 +327,73 @@ TEST_F(Acceptance, TheDurationAndEditPalettesGiveTypedNotesTheirValueAndEraseACl
   ASSERT_NE(re, tetes.end()) << (s.Garde(tapees, "palettes-dotted"), "no new head of the D on the upper staff");
   const PixelHead d = *re;
 
+  // The quarter rest, then E: a rest is entered.
+  ASSERT_TRUE(CliqueBouton(s, silenceNoire)) << "the quarter rest did not light";
+  ASSERT_TRUE(s.Touches({"e"}));
+  // The quarter and the staccato, then F.
+  ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 0, 4))) << "the quarter did not light";
+  ASSERT_TRUE(CliqueBouton(s, staccato)) << "the staccato did not light";
+  ASSERT_TRUE(s.Touches({"f"}));
   // The eraser, a click on the D's head, the pen again.
   ASSERT_TRUE(CliqueBouton(s, ItemGrille(kEditeX, kEditeY, 0, 2))) << "the eraser did not light";
   ASSERT_TRUE(s.Clic(Point{static_cast<int16_t>(d.cy), static_cast<int16_t>(d.cx)}))
       << "the click on the D erased nothing";
   ASSERT_TRUE(CliqueBouton(s, ItemGrille(kEditeX, kEditeY, 0, 0))) << "the pen did not light";
+  // The settings kept as a preset; the half chosen; the new preset applied, G.
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, ajoute); })) << "add showed no new preset";
+  ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 0, 3))) << "the half did not light";
+  // The new preset follows the chosen one (the first) and is chosen: a click keeps it so.
+  const Point second{static_cast<int16_t>(kStylesY + 27), static_cast<int16_t>(kStylesX + 22 + 54 + 27)};
+  testsupport::Clique(s.w, second);
+  s.AttendStable();
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, applique); })) << "apply changed no palette";
+  ASSERT_TRUE(s.Touches({"g"}));
+  if (HasFailure()) s.Garde(s.AttendStable(), "palettes-typed");
+
+  // New in the menu palette: a second score window, which Ctrl+W closes.
+  const Image avantNouveau = s.AttendStable();
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, nouveau); })) << "New opened nothing";
+  s.AttendStable();
+  testsupport::Xdotool({"key", "--window", std::to_string(s.w), "Return"});
+  const Image deuxieme = s.AttendStable();
+  EXPECT_NE(deuxieme.pixels, avantNouveau.pixels) << "no second score window";
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+w"); })) << "Ctrl+W closed nothing";
+
   const std::string chemin = s.SauveSous("Pointees");
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   const std::string etat = s.p.DossierUtilisateur() + "/Palettes.cfg";
   s.Quitte();
 
-  std::vector<std::pair<int, int32_t>> notes;
-  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
-    if (n.pitch >= 0) notes.emplace_back(n.pitch, n.duration);
-  EXPECT_EQ(notes, (std::vector<std::pair<int, int32_t>>{{60, 30240}, {64, 30240}}))
-      << "a dotted eighth C and E, the D erased";
+  struct Lue {
+    int pitch;
+    int32_t duration;
+    bool staccato;
+    bool operator==(const Lue&) const = default;
+  };
+  std::vector<Lue> lues;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* doc) {
+    PorteeHandle staff = (*doc->currentScore)->staves[0];
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      if (ev[i].pitch == HauteurSilenceMesure) continue;
+      const ObjetPortee* o = GetObjetSymbole(staff, i);
+      lues.push_back(Lue{ev[i].pitch < 0 ? -1 : ev[i].pitch, ev[i].duration, o != nullptr && ChercheMarqueObjet(o, 60, nullptr) != 0});
+    }
+  }));
+  std::string texteLues;
+  for (const Lue& l : lues) texteLues += std::to_string(l.pitch) + "/" + std::to_string(l.duration) + (l.staccato ? "." : "") + " ";
+  ASSERT_GE(lues.size(), 4u) << texteLues;
+  lues.resize(4);
+  EXPECT_EQ(lues, (std::vector<Lue>{{60, 30240, false}, {-1, 40320, false}, {65, 40320, true}, {67, 40320, true}}))
+      << "a dotted eighth C, a quarter rest, a quarter F and G with the staccato, the D erased: " << texteLues;
   std::ifstream f(etat);
   const std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_EQ(ValeurEtat(texte, "Edite", "ModeEdite"), 1) << texte;
+  std::ifstream st(s.p.DossierUtilisateur() + "/Styles.dat");
+  const std::string styles((std::istreambuf_iterator<char>(st)), std::istreambuf_iterator<char>());
+  size_t n = 0;
+  for (size_t k = styles.find("FinStyle"); k != std::string::npos; k = styles.find("FinStyle", k + 1)) ++n;
+  EXPECT_EQ(n, 5u) << "the four shipped presets and the new one\n" << styles;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "support/PartitionPiano.h"
 
 namespace acceptance {
 namespace {
@@ -228,11 +229,28 @@ TEST_F(Acceptance, NotesFollowEachOtherAfterThePreferencesWereClosedWithOk) {
             (std::vector<NoteLue>{{0, 60, kNoire}, {kNoire, 64, kNoire}, {2 * kNoire, 67, kNoire}}));
 }
 
-// Nine quarters typed into the new score fill three measures: the navigation strip's measure
-// field, left of the horizontal scroll bar below the staves, changes with them (its count of
-// measures), not only once the score is scrolled.
+// An empty piano score of one measure as the user's last-defined model, which the program
+// starts from (the shipped models have sixteen measures).
+void EcritModeleUneMesure(const std::string& dossier) {
+  fs::create_directories(dossier);
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(1, &score);
+  ASSERT_NE(score, nullptr);
+  InitReglagesPageDocument(doc);
+  SetSignaturePartition(score, 4, 4);
+  ASSERT_NE(CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false), nullptr);
+  ASSERT_NE(CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false), nullptr);
+  AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0);
+  ReprendCalculs(score);
+  ASSERT_TRUE(testsupport::EcritEtLibereDocument(dossier + "/LastDefinedModel9960.vor", doc));
+}
+
+// Nine quarters typed into a new score of one measure fill three measures: the navigation
+// strip's measure field, left of the horizontal scroll bar below the staves, changes with them
+// (its count of measures), not only once the score is scrolled.
 TEST_F(Acceptance, TheNavigationStripCountsTheMeasuresAsTheyAreTyped) {
   Seance s;
+  EcritModeleUneMesure(s.p.Maison() + "/Vorlane Documents/Settings/Models");
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   const Image vide = s.AttendStable();
   const std::vector<PixelStaff> staves = Portees(vide);

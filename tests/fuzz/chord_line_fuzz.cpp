@@ -1,5 +1,6 @@
 // Chord-name line text of a staff (tags, backslashes, underscores, any bytes), read into the
-// staff's chord cache and rewritten by a transposition and a renaming.
+// staff's chord cache, rewritten by a transposition and a renaming, then by the voicing choice
+// over part of the line and over all of it, and made into the staff that plays it.
 #include <string>
 
 #include "FuzzScore.h"
@@ -36,6 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TransposeAccordsPortees(s.score, 0, 0, -1, 0, demiTons, &cle);
   RenommeAccordsPartition(s.score);
   ConstruitListeAccordsPortee(staff);
+  (*staff)->fichier.ParamAccords3 = static_cast<int16_t>(data[0] % 9);
+  OptimiseVoicingsPortee(staff, 0, data[0] % 5, 2 + data[0] % 7);
+  OptimiseVoicingsPortee(staff, static_cast<int16_t>(data[0] & 1), 0, 99999);
+  ConstruitListeAccordsPortee(staff);
+  (*staff)->fichier.IsPlayChord = 1;
+  (*staff)->fichier.HeldChords = data[0] & 2;
+  if (GenerePorteeAccords(staff, false) != nullptr) SupprimePorteesParOrigine(s.score, 5);
   DisposeTextBlocks(staff);
   (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
   return 0;

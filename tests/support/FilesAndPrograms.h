@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +52,39 @@ inline std::string ReadFileText(const std::string& path) {
   return std::string(b.begin(), b.end());
 }
 
+// In a forked child before its exec: the child is killed when the test process that made it
+// ends, even by a crash or a kill, so no program outlives its test (nor covers the next
+// tests' screens). `parent` is the test's pid taken before the fork.
+inline void MeurtAvecLeParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(126);
+}
+
+// Starts a program (no shell) with the environment, its output and error output going to the
+// files, in `cwd` when given; it ends with the test process. Its pid, -1 when the fork failed.
+inline pid_t SpawnProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                          const std::string& out, const std::string& err, const std::string& cwd = "") {
+  std::vector<char*> a, e;
+  for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
+  for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  e.push_back(nullptr);
+  const pid_t parent = getpid();
+  fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    MeurtAvecLeParent(parent);
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o >= 0) dup2(o, 1);
+    if (r >= 0) dup2(r, 2);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    execve(a[0], a.data(), e.data());
+    _exit(127);
+  }
+  return child;
+}
+
 // Runs a program with its arguments (no shell), its output going to outPath and its error
 // output to errPath when given; returns its exit status (-1 when it did not exit). What the
 // child needs is made before the fork: the child of a threaded test may only make
@@ -74,8 +109,10 @@ inline int RunProgram(std::vector<std::string> args, const std::string& outPath 
     }
   }
   fflush(nullptr);
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    MeurtAvecLeParent(parent);
     for (int i = 0; i < 2; ++i)
       if (fds[i] >= 0) dup2(fds[i], i + 1);
     execvp(argv[0], argv.data());

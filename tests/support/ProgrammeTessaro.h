@@ -130,22 +130,7 @@ struct Programme {
 
   static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
                      const std::string& out, const std::string& err, const std::string& cwd = "") {
-    std::vector<char*> a, e;
-    for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
-    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    e.push_back(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-      int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (o >= 0) dup2(o, 1);
-      if (r >= 0) dup2(r, 2);
-      if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-      execve(a[0], a.data(), e.data());
-      _exit(127);
-    }
-    return child;
+    return testsupport::SpawnProgram(args, env, out, err, cwd);
   }
 
   // Waits at most ms for the end; true when it ended (status holds its exit status).

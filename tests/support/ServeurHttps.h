@@ -34,8 +34,10 @@ struct ServeurHttps {
     }
     const std::string script = SourceDir() + "/tests/support/serveur_https.py";
     fflush(nullptr);
+    const pid_t parent = getpid();
     pid = fork();
     if (pid == 0) {
+      MeurtAvecLeParent(parent);
       execlp("python3", "python3", script.c_str(), dossier.path.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }

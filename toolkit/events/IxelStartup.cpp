@@ -12,6 +12,8 @@ Boolean IsShiftHeldOnDisplay() { return IsPlatformShiftDown(); }
 
 void OpenApplicationWindow(Boolean enable) { OpenDisplayWindow(enable); }
 
+void CloseApplicationWindow() { SaveDisplayWindowArea(); }
+
 void PumpPendingInput() { X11PumpEvents(); }
 
 void InstallCrashHandlers(void (*emergency)(const char* report)) { SetCrashHandler(emergency, kCrashTellUser); }

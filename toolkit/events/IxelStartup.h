@@ -14,6 +14,9 @@ Boolean ConnectToDisplay(char* tried, size_t size);
 Boolean IsShiftHeldOnDisplay();
 // Opens the display window (when enable) with the identity's title, and its menu bar.
 void OpenApplicationWindow(Boolean enable);
+// At the end of the run: the display window's place kept for the next start, and the run
+// noted as ended normally.
+void CloseApplicationWindow();
 // Reads the input that arrived (one pump of the platform's events).
 void PumpPendingInput();
 // Installs the fatal-signal handlers: the report goes to emergency (which may do only

@@ -63,19 +63,41 @@ uint16_t* NewOffsets(int32_t count, OSType tag) {
   return reinterpret_cast<uint16_t*>(IxelNewPtrClear(count * 2, tag));
 }
 
+// Draws in the list's port within its view. The port's visible region is the view's part of
+// it meanwhile, so that a row drawer that clips to its own cell (a cut last row reaches past
+// the view) still draws nothing over the list's frame; the port's own region is left untouched
+// (callers may hold its bytes) and put back afterwards.
 struct PortSaver {
   GrafPtr saved;
   RgnHandle clip = nullptr;
+  RgnHandle vis = nullptr;
+  PortRecord* port = nullptr;
   PortSaver(ListRecord* l, bool clipToView) {
     saved = GetPort(nullptr);
     SetPort(l->port);
-    if (clipToView) {
-      clip = NewRgn();
-      if (clip) GetClip(clip);
-      ClipRect(&l->viewRect);
+    if (!clipToView) return;
+    clip = NewRgn();
+    if (clip) GetClip(clip);
+    ClipRect(&l->viewRect);
+    if (l->port->visRgn == nullptr) return;
+    RgnHandle view = NewRgn();
+    RgnHandle narrowed = NewRgn();
+    if (view && narrowed) {
+      RectRgn(view, &l->viewRect);
+      SectRgn(l->port->visRgn, view, narrowed);
+      port = l->port;
+      vis = port->visRgn;
+      port->visRgn = narrowed;
+      narrowed = nullptr;
     }
+    if (view) DisposeRgn(view);
+    if (narrowed) DisposeRgn(narrowed);
   }
   ~PortSaver() {
+    if (port != nullptr) {
+      DisposeRgn(port->visRgn);
+      port->visRgn = vis;
+    }
     if (clip) {
       SetClip(clip);
       DisposeRgn(clip);

@@ -43,7 +43,8 @@ void AddShadowBounds(const WindowShadowSettings* shadow, Rect* rect);
 void GetDesktopBounds(Rect* out);
 // Opens the display window at its saved or default place and sizes the screen; 1.
 int16_t OpenDisplayWindow(Boolean enable);
-// Stores the display window's outer rectangle as the "Aire" preference.
+// Stores the display window's outer rectangle as the "Aire" preference (when it has one), then
+// notes the normal end of the run in the usage statistics.
 void SaveDisplayWindowArea();
 // The menu-bar surface, composited above everything.
 IxelWindowRecord* GetRootWindowRecord();

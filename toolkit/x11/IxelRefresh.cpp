@@ -394,8 +394,8 @@ int16_t OpenDisplayWindow(Boolean enable) {
 void SaveDisplayWindowArea() {
   Rect local, global;
   GetDisplayWindowGeometry(&local, &global);
-  if (global.right <= global.left) return;
-  SaveWindowArea(&global, (gWindowFlags & 2) != 0);
+  // The run's end is noted even when no window was ever shown.
+  if (global.right > global.left) SaveWindowArea(&global, (gWindowFlags & 2) != 0);
   EndUsageStats();
 }
 

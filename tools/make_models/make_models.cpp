@@ -37,6 +37,14 @@ void Libere(DocumentPartition* doc) {
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
+// n measures, in the table and in the score's count (growing the table alone leaves the count
+// at the new score's one measure).
+bool Mesures(PartitionHandle score, int16_t n) {
+  const int16_t avant = (*score)->measureCount;
+  if (n > avant) InsereEntreesMesures(score, avant, static_cast<int16_t>(n - avant), false, nullptr);
+  return (*score)->measureCount == n;
+}
+
 // Bar numbers over the first staff only, right of the clef, key and time signature.
 void NumerosAuDessus(PartitionHandle score) {
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
@@ -50,7 +58,7 @@ void NumerosAuDessus(PartitionHandle score) {
 // lines: a joined group would lay the bass over the treble.
 bool Piano(DocumentPartition* doc) {
   PartitionHandle score = doc->currentScore;
-  if (AgranditTableMesures(score, kMesuresPiano) == 0) return false;
+  if (!Mesures(score, kMesuresPiano)) return false;
   SetSignaturePartition(score, 4, 4);
   PorteeHandle haut = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefSol);
   PorteeHandle bas = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefFa);
@@ -70,7 +78,7 @@ bool Piano(DocumentPartition* doc) {
 // One treble staff in 4/4, played by a piano: a score with a staff to write on.
 bool Vide(DocumentPartition* doc) {
   PartitionHandle score = doc->currentScore;
-  if (AgranditTableMesures(score, kMesuresPiano) == 0) return false;
+  if (!Mesures(score, kMesuresPiano)) return false;
   SetSignaturePartition(score, 4, 4);
   PorteeHandle staff = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefSol);
   if (staff == nullptr) return false;

@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "engine/diagrams/Diagrams.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/text/Text.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
 
 namespace {
 
@@ -410,5 +414,378 @@ void RenommeAccordsPartition(PartitionHandle score) {
 
 void InstalleLigneAccordsPortee() {
   InstalleRappelsLigneAccords(RappelsLigneAccords{GenereLigneAccordsPortee, ConstruitListeAccordsPortee,
-                                                  TransposeAccordsPortees, RenommeAccordsPartition});
+                                                  TransposeAccordsPortees, RenommeAccordsPartition,
+                                                  OptimiseVoicingsPortee, GenerePorteeAccords,
+                                                  RegenerePorteesAccords});
+}
+
+// ---- Voicings: an inversion for each chord so that the line moves smoothly ----
+
+namespace {
+
+constexpr int16_t kMessageVoicingsLents = 733;  // the choice took 4 s or more, with the staff's name
+constexpr uint32_t kTicksLents = 4 * 60;
+
+bool gVoicingsEnCours = false;
+uint32_t (*gHorlogeVoicings)() = TickCount;
+void ResetVoicings() {
+  gVoicingsEnCours = false;
+  gHorlogeVoicings = TickCount;
+}
+[[maybe_unused]] const bool kVoicingsReset = RegisterStateReset(StateLayer::kEngine, ResetVoicings);
+
+// One syllable of the line as the choice sees it.
+struct PlaceVoicing {
+  int16_t mesure = 0;
+  std::string complet;  // the symbol without its tags (MacRoman)
+  std::string nom;      // cut at its first slash
+  int16_t octave = 4, arpege = 0, renversement = -1;
+  char separateur = ' ';
+  PartieAccord accord{};
+  std::vector<int16_t> hauteurs;  // CalcNotesAccord's, in root position; empty without chord
+  int32_t rotation = -1;
+};
+
+std::vector<int16_t> Rotation(const std::vector<int16_t>& h, int32_t k) {
+  std::vector<int16_t> v;
+  const size_t n = h.size();
+  for (size_t i = 0; i < n; ++i) v.push_back(static_cast<int16_t>(h[(static_cast<size_t>(k) + i) % n] % 12));
+  return v;
+}
+
+double CoutPas(const std::vector<int16_t>& P, const std::vector<int16_t>& V, double communes, double basse) {
+  double c = 0;
+  for (size_t i = 0; i < std::min(P.size(), V.size()); ++i) {
+    const int d = std::abs(V[i] - P[i]) % 12;
+    c += std::min(d, 12 - d);
+    if (V[i] == P[i]) {
+      c -= communes;
+      if (i == 0) c -= basse;
+    }
+  }
+  return c;
+}
+
+struct Recherche {
+  const PlaceVoicing* places;
+  int32_t n;
+  double communes, basse;
+  std::vector<int32_t> chemin, meilleur;
+  double borne = 9999999;
+  double meilleurCout = 0;
+  bool trouve = false;
+
+  void Cherche(int32_t i, const std::vector<int16_t>& P, double cout) {
+    if (cout > borne) return;
+    if (i == n) {
+      if (!trouve || cout < meilleurCout) {
+        trouve = true;
+        meilleurCout = cout;
+        meilleur = chemin;
+        borne = std::min(borne, cout);
+      }
+      return;
+    }
+    const PlaceVoicing& p = places[i];
+    if (p.hauteurs.empty()) {
+      chemin[static_cast<size_t>(i)] = -1;
+      Cherche(i + 1, P, cout);
+      return;
+    }
+    const int32_t tons = static_cast<int32_t>(p.hauteurs.size());
+    const int32_t premier = p.renversement >= 0 ? p.renversement % tons : 0;
+    const int32_t dernier = p.renversement >= 0 ? premier : tons - 1;
+    for (int32_t k = premier; k <= dernier; ++k) {
+      const std::vector<int16_t> V = Rotation(p.hauteurs, k);
+      chemin[static_cast<size_t>(i)] = k;
+      Cherche(i + 1, V, cout + CoutPas(P, V, communes, basse));
+    }
+  }
+};
+
+}  // namespace
+
+namespace {
+
+// The rotations of one window (-1 for an entry without chord), searched depth first from the
+// previous voicing; 1 when a path was found.
+int32_t ChercheVoicingsOptimaux(const PlaceVoicing* places, int32_t count, const std::vector<int16_t>& previous,
+                                double communes, double basse, int32_t* result) {
+  Recherche r{places, count, communes, basse, std::vector<int32_t>(static_cast<size_t>(count), -1), {}};
+  r.Cherche(0, previous, 0);
+  for (int32_t i = 0; i < count; ++i) result[i] = r.trouve ? r.meilleur[static_cast<size_t>(i)] : -1;
+  return r.trouve ? 1 : 0;
+}
+
+// "/" and the bass of the rotation (default spelling, no octave); nothing for rotation 0.
+void AjouteBasseAccord(const std::vector<int16_t>& hauteurs, int32_t rotation, std::string* texte) {
+  if (rotation <= 0 || rotation >= static_cast<int32_t>(hauteurs.size())) return;
+  const int16_t basse = static_cast<int16_t>(60 + hauteurs[static_cast<size_t>(rotation)] % 12);
+  int16_t octave = 0;
+  EpelleNote(basse, 2, nullptr, &octave);
+  char nom[16] = {};
+  NomDeNote(basse, 2, octave, nom);
+  *texte += "/";
+  *texte += nom;
+}
+
+}  // namespace
+
+void PoseHorlogeVoicings(uint32_t (*clock)()) { gHorlogeVoicings = clock != nullptr ? clock : TickCount; }
+
+void OptimiseVoicingsPortee(PorteeHandle staff, int16_t keep, int32_t first, int32_t end) {
+  if (gVoicingsEnCours || staff == nullptr || (*staff)->score == nullptr) return;
+  if (!(*staff)->fichier.IsChord || GetSousRecordPortee(staff, kLigne) == nullptr) return;
+  gVoicingsEnCours = true;
+  const uint32_t debut = gHorlogeVoicings();
+  PartitionHandle score = (*staff)->score;
+  const int16_t arpegeDefaut = (*staff)->fichier.ChordArpeggioDelay;
+  const int32_t flags = (*score)->chordNaming.style;
+  // The work list: every syllable of the line, its symbol cut at its first slash, parsed in
+  // root position.
+  std::vector<PlaceVoicing> places;
+  std::vector<TextStyleRecord> styles(static_cast<size_t>(std::max<int32_t>((*score)->measureCount, 0)));
+  int16_t octave = 4, arpege = arpegeDefaut;
+  PositionSyllabe items[kPositionsSyllabesMax];
+  char texte[kTexteMesure];
+  for (int32_t m = 0; m < (*score)->measureCount; ++m) {
+    const int16_t n = CollectLineItems(items, staff, kLigne, static_cast<int16_t>(m), false);
+    if (n <= 0) continue;
+    GetTextBlockPlain(staff, kLigne, static_cast<int16_t>(m), 0, texte, &styles[static_cast<size_t>(m)]);
+    ArmureRecord cle{};
+    GetArmureConcertMesure(score, static_cast<int16_t>(m), &cle);
+    for (int16_t i = 0; i < n; ++i) {
+      PlaceVoicing p;
+      p.mesure = static_cast<int16_t>(m);
+      size_t a = 0, b = 0;
+      char symbole[kTexteMesure * 3] = {};
+      if (BornesSyllabe(texte, i, &a, &b)) {
+        p.separateur = texte[b] == '_' ? '_' : ' ';
+        std::string s(texte + a, b - a);
+        std::replace(s.begin(), s.end(), '\\', '/');
+        Copie(symbole, kTexteMesure, s.c_str());
+        UTF8ToMacRomanInPlace(symbole);
+      }
+      LitEtiquettesAccord(symbole, &octave, &arpege, &p.renversement, arpegeDefaut);
+      p.octave = octave;
+      p.arpege = arpege;
+      p.complet = symbole;
+      p.nom = p.complet.substr(0, p.complet.find('/'));
+      if (p.nom.size() > 31) p.nom.resize(31);
+      if (!p.nom.empty() && ParseNomAccord(p.nom.c_str(), &cle, static_cast<int16_t>(flags), &p.accord) == 1) {
+        p.accord.Inversion = 0;
+        p.accord.Octave = octave;
+        int16_t h[6];
+        CalcNotesAccord(&p.accord, h);
+        for (int k = 0; k < 5 && h[k] >= 0; ++k) p.hauteurs.push_back(h[k]);
+      }
+      places.push_back(std::move(p));
+    }
+  }
+  const int32_t total = static_cast<int32_t>(places.size());
+  const int32_t a = std::clamp<int32_t>(first, 0, total);
+  const int32_t z = std::clamp<int32_t>(end, a, total);
+  if (!keep) {
+    const ReglagesFichierPortee& f = (*staff)->fichier;
+    const double communes = f.ParamAccords1 / 10.0, basse = f.ParamAccords2 / 10.0;
+    const int32_t fenetre = f.ParamAccords3 > 0 ? f.ParamAccords3 : 8;
+    std::vector<int16_t> precedent;
+    for (int32_t w = a; w < z; w += fenetre) {
+      const int32_t n = std::min(fenetre, z - w);
+      std::vector<int32_t> choix(static_cast<size_t>(n), -1);
+      ChercheVoicingsOptimaux(&places[static_cast<size_t>(w)], n, precedent, communes, basse, choix.data());
+      for (int32_t i = 0; i < n; ++i) places[static_cast<size_t>(w + i)].rotation = choix[static_cast<size_t>(i)];
+      // The next window starts from the last entry's pitch classes in list order.
+      const PlaceVoicing& derniere = places[static_cast<size_t>(w + n - 1)];
+      if (!derniere.hauteurs.empty()) {
+        precedent.clear();
+        for (int16_t h : derniere.hauteurs) {
+          if (h < 1) break;
+          precedent.push_back(static_cast<int16_t>(h % 12));
+        }
+      }
+    }
+  }
+  // Writing back the measures of the range: tags normalised, the chosen basses as "\".
+  int16_t dernierOctave = 4, dernierArpege = arpegeDefaut;
+  std::string mesure;
+  int32_t courante = -1;
+  bool touchee = false;
+  auto ecrit = [&]() {
+    if (courante < 0 || !touchee) return;
+    while (!mesure.empty() && (mesure.back() == ' ')) mesure.pop_back();
+    mesure += ' ';
+    char utf8[kTexteMesure * 3];
+    Copie(utf8, kTexteMesure, mesure.c_str());
+    MacRomanToUTF8InPlace(utf8);
+    InsertTextBlock(staff, static_cast<int16_t>(courante), 0, kLigne, utf8, &styles[static_cast<size_t>(courante)]);
+  };
+  for (int32_t i = 0; i < total; ++i) {
+    const PlaceVoicing& p = places[static_cast<size_t>(i)];
+    if (p.mesure != courante) {
+      ecrit();
+      courante = p.mesure;
+      mesure.clear();
+      touchee = false;
+    }
+    const bool dansPlage = i >= a && i < z;
+    touchee = touchee || dansPlage;
+    char tag[32];
+    if (p.octave != dernierOctave) {
+      std::snprintf(tag, sizeof tag, "[o%d]", p.octave);
+      mesure += tag;
+      dernierOctave = p.octave;
+    }
+    if (p.arpege != dernierArpege) {
+      std::snprintf(tag, sizeof tag, "[a%d]", p.arpege);
+      mesure += tag;
+      dernierArpege = p.arpege;
+    }
+    if (p.renversement > 0) {
+      std::snprintf(tag, sizeof tag, "[r%d]", p.renversement);
+      mesure += tag;
+    }
+    std::string nom = dansPlage ? p.nom : p.complet;
+    if (dansPlage && !keep) AjouteBasseAccord(p.hauteurs, p.rotation, &nom);
+    if (dansPlage) std::replace(nom.begin(), nom.end(), '/', '\\');
+    mesure += nom;
+    mesure += p.separateur;
+  }
+  ecrit();
+  LibereListeAccordsPortee(staff);
+  if (gHorlogeVoicings() - debut >= kTicksLents) {
+    char nomPortee[256];
+    CopieNomPortee(staff, nomPortee);
+    // The staff's name takes the place of "%s": it is never read as a format.
+    std::string message = GetChaineMessage(kMessageVoicingsLents);
+    const size_t at = message.find("%s");
+    if (at != std::string::npos) message.replace(at, 2, nomPortee);
+    EngineAlerteRessource(kAlerteTexte, message.c_str());
+  }
+  gVoicingsEnCours = false;
+}
+
+// ---- The voicing pop-up of one chord symbol ----
+
+namespace {
+
+constexpr int16_t kMessageSansEtiquettes = 732;
+
+// The symbol read as the pop-up reads it: tags out, slashes restored, parsed in the measure's
+// concert key, cut at its first slash. False when unreadable.
+struct SymboleVoicing {
+  std::string tape;  // the typed text without its tags (MacRoman)
+  std::string nom;   // cut at its first slash
+  int16_t octave = 4, arpege = 0, renversement = -1;
+  std::vector<int16_t> hauteurs;
+};
+
+bool LitSymboleVoicing(PorteeHandle staff, int16_t measure, const char* text, SymboleVoicing* out) {
+  if (staff == nullptr || (*staff)->score == nullptr || text == nullptr) return false;
+  char symbole[kTexteMesure * 3] = {};
+  Copie(symbole, kTexteMesure, text);
+  for (char* p = symbole; *p != 0; ++p)
+    if (*p == '\\') *p = '/';
+  UTF8ToMacRomanInPlace(symbole);
+  out->arpege = (*staff)->fichier.ChordArpeggioDelay;
+  const int16_t arpegeDefaut = out->arpege;
+  LitEtiquettesAccord(symbole, &out->octave, &out->arpege, &out->renversement, arpegeDefaut);
+  out->tape = symbole;
+  out->nom = out->tape.substr(0, out->tape.find('/'));
+  if (out->nom.empty()) return false;
+  ArmureRecord cle{};
+  GetArmureConcertMesure((*staff)->score, measure, &cle);
+  PartieAccord accord{};
+  if (ParseNomAccord(out->nom.c_str(), &cle, static_cast<int16_t>((*(*staff)->score)->chordNaming.style), &accord) != 1)
+    return false;
+  accord.Inversion = 0;
+  accord.Octave = out->octave;
+  int16_t h[6];
+  CalcNotesAccord(&accord, h);
+  for (int k = 0; k < 5 && h[k] >= 0; ++k) out->hauteurs.push_back(h[k]);
+  return !out->hauteurs.empty();
+}
+
+std::string VersUTF8(const std::string& macRoman) {
+  char utf8[kTexteMesure * 3];
+  Copie(utf8, kTexteMesure, macRoman.c_str());
+  MacRomanToUTF8InPlace(utf8);
+  return utf8;
+}
+
+}  // namespace
+
+namespace {
+bool MemeTexteSansCasse(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+bool MenuVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, std::vector<std::string>* items,
+                       int32_t* checked, bool* withoutTags) {
+  SymboleVoicing s;
+  if (items == nullptr || !LitSymboleVoicing(staff, measure, text, &s)) return false;
+  items->clear();
+  if (checked != nullptr) *checked = -1;
+  if (withoutTags != nullptr)
+    *withoutTags = s.octave != 4 || s.arpege != (*staff)->fichier.ChordArpeggioDelay || s.renversement >= 0;
+  for (int32_t k = 0; k < static_cast<int32_t>(s.hauteurs.size()); ++k) {
+    std::string t = s.nom;
+    AjouteBasseAccord(s.hauteurs, k, &t);
+    if (checked != nullptr && *checked < 0 && MemeTexteSansCasse(t, s.tape)) *checked = k;
+    items->push_back(VersUTF8(t));
+  }
+  return true;
+}
+
+bool TexteVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, int32_t item, std::string* out) {
+  SymboleVoicing s;
+  if (out == nullptr || !LitSymboleVoicing(staff, measure, text, &s)) return false;
+  if (item == 1) {
+    *out = VersUTF8(s.tape);
+    return true;
+  }
+  const int32_t k = item - 2;
+  if (k < 0 || k >= static_cast<int32_t>(s.hauteurs.size())) return false;
+  std::string t;
+  char tag[32];
+  if (s.octave != 4) {
+    std::snprintf(tag, sizeof tag, "[o%d]", s.octave);
+    t += tag;
+  }
+  if (s.arpege != (*staff)->fichier.ChordArpeggioDelay) {
+    std::snprintf(tag, sizeof tag, "[a%d]", s.arpege);
+    t += tag;
+  }
+  std::snprintf(tag, sizeof tag, "[r%d]", k);
+  t += tag;
+  std::string nom = s.nom;
+  AjouteBasseAccord(s.hauteurs, k, &nom);
+  std::replace(nom.begin(), nom.end(), '/', '\\');
+  *out = VersUTF8(t + nom);
+  return true;
+}
+
+bool PopupVoicingAccord(PorteeHandle staff, int16_t measure, char* text) {
+  std::vector<std::string> items;
+  int32_t coche = -1;
+  bool etiquettes = false;
+  if (text == nullptr || !MenuVoicingAccord(staff, measure, text, &items, &coche, &etiquettes)) return false;
+  MenuRef menu = NewPopupTempSouris();
+  if (menu == nullptr) return false;
+  AppendMenuItemTextUTF8(menu, GetChaineMessage(kMessageSansEtiquettes));
+  if (!etiquettes) DesactiveItemMenu(menu, 1);
+  for (size_t k = 0; k < items.size(); ++k) {
+    AppendMenuItemTextUTF8(menu, items[k].c_str());
+    if (static_cast<int32_t>(k) == coche) CheckItem(menu, static_cast<int16_t>(2 + k), true);
+  }
+  const int16_t choix = TrackPopupTemp(menu, 0);
+  DisposePopupTemp(menu);
+  std::string nouveau;
+  // Dismissing the menu changes nothing.
+  if (choix <= 0 || !TexteVoicingAccord(staff, measure, text, choix, &nouveau)) return false;
+  Copie(text, 256, nouveau.c_str());
+  return true;
 }

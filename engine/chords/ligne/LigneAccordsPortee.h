@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/score/PorteeOps.h"
@@ -33,6 +35,43 @@ void TransposeAccordsPortees(PartitionHandle score, int32_t from, int16_t firstS
                              int16_t semitones, const ArmureRecord* key);
 // Every such staff's symbols renamed in the current naming.
 void RenommeAccordsPartition(PartitionHandle score);
+
+// The staff that plays the staff's chord symbols (IsPlayChord): a treble staff named "name
+// (Chords)" holding each symbol's notes (its diagram's on a fretted neck with IsDrawChordDiagram)
+// until the next symbol, arpeggiated by the symbol's delay (from the highest note down when
+// negative); with HeldChords a place "_" holds the chord before it. Generated: origin 5,
+// secondary link -1; permanent: origin 0, made-on-request byte 1. Null when the staff does not
+// play its chords or has no symbol.
+PorteeHandle GenerePorteeAccords(PorteeHandle staff, bool permanent);
+// GenerePorteeAccords for every staff of origin 0.
+void GenerePorteesAccords(PartitionHandle score, bool permanent);
+// When the staff's score is the one playing: its staves of origin 5 made again, in one level of
+// deferred updates.
+void RegenerePorteesAccords(PorteeHandle staff);
+// How RegenerePorteesAccords tells the score being played (default: none is).
+void PoseEtatLectureAccords(bool (*estJouee)(PartitionHandle score));
+
+// Chooses an inversion for each chord of syllables first..end - 1 of the line (0, 99999: all)
+// so that its voices move little from the chord before (a window of FenetreVoicings chords
+// searched together, ParamAccords1 and 2 the tenths of a semitone given back for a held tone and
+// a held bass), then writes the line back with the chosen basses as "\" and normalised tags;
+// keep only normalises the tags and drops the slash basses. A nested call returns at once; a
+// run of 4 s or more shows message 733 with the staff's name.
+void OptimiseVoicingsPortee(PorteeHandle staff, int16_t keep, int32_t first, int32_t end);
+// The clock of that report (ticks of 1/60 s; null: the system's).
+void PoseHorlogeVoicings(uint32_t (*clock)());
+
+// The voicing pop-up of one symbol (text in UTF-8, tags and "\\" accepted), read in the key of
+// the measure: items 2 + k, the symbol with the bass of rotation k (UTF-8), *checked the one the
+// text is (case ignored, -1 none), *withoutTags whether item 1 ("without tags") has anything to
+// remove. False, no menu, when the symbol cannot be read.
+bool MenuVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, std::vector<std::string>* items,
+                       int32_t* checked, bool* withoutTags);
+// The text item gives: 1 the symbol without its tags; 2 + k the tags that differ from the defaults,
+// "[r k]" and the rotation's symbol with "\\" for its slash. False for no such item.
+bool TexteVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, int32_t item, std::string* out);
+// The pop-up at the mouse; the text (256 bytes) changed and true when an item was chosen.
+bool PopupVoicingAccord(PorteeHandle staff, int16_t measure, char* text);
 
 // Installs the line's builders under the chords module's entries.
 void InstalleLigneAccordsPortee();

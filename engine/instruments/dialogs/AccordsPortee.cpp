@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
@@ -68,6 +69,7 @@ constexpr int16_t kListeAlignementAccords = 1041;
 constexpr int16_t kListeMenuInstruments = 1034;
 constexpr int16_t kListeModesAccords = 1160;
 constexpr int16_t kMessageUndoAccords = 172;
+constexpr int16_t kMessageFixeAccords = 657;
 constexpr int32_t kPartieAccordeonKind = 3000;
 
 // The staff the open dialog edits (one dialog at a time).
@@ -207,6 +209,35 @@ void ActualiseItems(DialogPtr d, PorteeHandle staff) {
   InvalItem(d, kAccAlignement);
 }
 
+// The staff's chord-name line made again from its notes.
+void RegenereLigne(PorteeHandle staff) {
+  EngineMajLigneAccordsPortee(staff);
+  RazEditionPortee(staff);
+  GenereLigneAccords((*staff)->score, staff);
+  EngineMajLigneAccordsPortee(staff);
+}
+
+// Item 28: the chords found in the notes become the line's typed symbols (the automatic
+// detection turns off, after message 657 when it was on).
+void FixeAccords(DialogPtr d, PorteeHandle staff) {
+  ReglagesFichierPortee& f = F(staff);
+  if (f.IsAutoChord && !ConfirmeMessage(kMessageFixeAccords)) return;
+  f.IsChord = 1;
+  f.IsAutoChord = 1;
+  RegenereLigne(staff);
+  f.IsAutoChord = 0;
+  EngineMajLigneAccordsPortee(staff);
+  SetValItem(d, kAccAuto, 0);
+}
+
+// Item 29: the chord-naming option bits in dialog 1190; the line is made again when they change.
+void OptionsDetection(PorteeHandle staff) {
+  ReglagesFichierPortee& f = F(staff);
+  const int32_t avant = f.ParamAccords32;
+  f.ParamAccords32 = RappelsDialogues().optionsNomsAccords(avant);
+  if (f.ParamAccords32 != avant) RegenereLigne(staff);
+}
+
 void Remplit(DialogPtr d, PorteeHandle staff) {
   const ReglagesFichierPortee& f = F(staff);
   SetValItem(d, kAccPortee, f.IsChord);
@@ -244,10 +275,7 @@ void Remplit(DialogPtr d, PorteeHandle staff) {
     GetDialogItemAsControl(d, p[1], &cadre);
     if (c != nullptr && cadre != nullptr) SetControlParent(c, cadre);
   }
-  // The detection options, the fixing of the chords and the display values wait for the
-  // chord-detection dialogs.
-  ActiveItem(d, kAccFixe, 0);
-  ActiveItem(d, kAccOptionsDetection, 0);
+  // The display values wait for the voicing settings dialog.
   ActiveItem(d, kAccValeursAffichage, 0);
   const bool normale = (*staff)->kind == TypePorteeNotation;
   MontreItem(d, kAccAuto, normale);
@@ -301,8 +329,8 @@ void LitReglagesAccords(DialogPtr d, PorteeHandle staff) {
   f.IsComputeInvertChords = static_cast<uint8_t>(GetValItem(d, kAccRenversements) > 0);
 }
 
-// Least form: the fixing of the chords (28), the detection options
-//   (29), the saving of a neck's diagrams (34) and the three display values (39) are dimmed; item 5
+// Least form: the saving of a neck's diagrams (34, the neck's diagram editor) and the three display
+//   values (39, the voicing settings dialog 1192) are dimmed; item 5
 //   always pops up the names' alignment (the text dialog on the chord font for automatic chords and
 //   its picture are missing); the accompaniment is not regenerated while the score plays.
 bool DialogueAccordsPortee(PorteeHandle staff) {
@@ -346,6 +374,10 @@ bool DialogueAccordsPortee(PorteeHandle staff) {
       ChoisitInstrumentAccords(d, staff);
     } else if (item == kAccManche) {
       ChoisitMancheAccords(d, staff);
+    } else if (item == kAccFixe) {
+      FixeAccords(d, staff);
+    } else if (item == kAccOptionsDetection) {
+      OptionsDetection(staff);
     } else if (item == kAccMode) {
       const int16_t choix = PopupListeAccords(kListeModesAccords, EntreeMode(f.AutoChordComputationMode));
       if (choix > 0) f.AutoChordComputationMode = ModeEntree(choix);

@@ -1053,6 +1053,26 @@ void EditeEffetsInstrument() {
   RafraichitPageSon();
 }
 
+// The mouse in the page's own coordinates.
+Point SourisDansPage(DialogPtr page) {
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&page->window.port);
+  Point ou{};
+  GetMouse(&ou);
+  SetPort(avant);
+  return ou;
+}
+
+// The keys held now as the modifier bits of an event.
+int16_t ModificateursPage() {
+  uint16_t m = 0;
+  if (IsCommandDown()) m |= cmdKey;
+  if (IsShiftDown()) m |= shiftKey;
+  if (IsOptionDown()) m |= optionKey;
+  return static_cast<int16_t>(m);
+}
+
 // The common items; false ends the dialog.
 bool CommandePageSon(int16_t item, bool* accepte) {
   Etat& e = E();
@@ -1330,10 +1350,8 @@ bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode
       const int16_t item = EtapeDialogue(e.page);
       if (item == 0) break;
       if (e.type == kPageEchantillons && gPageEchantillons.commande != nullptr && (item < 0 || item > kDernierItemCommun)) {
-        Point ou{};
-        GetMouse(&ou);
-        if (gPageEchantillons.commande(e.page, &e.travail, static_cast<int16_t>(std::max<int16_t>(item, 0)), ou,
-                                       IsCommandDown() ? 1 : 0) != 0) {
+        if (gPageEchantillons.commande(e.page, &e.travail, static_cast<int16_t>(std::max<int16_t>(item, 0)),
+                                       SourisDansPage(e.page), ModificateursPage()) != 0) {
           MarqueModifie();
           if (e.portee != nullptr) AppliqueInstrumentPortee(&e.travail);
         }

@@ -33,6 +33,17 @@ void CableDialogueInstrument();
 // and, when confirmed, out. A value that is no number from -32768 to 32767 keeps the dialog open.
 bool DialogueValeursSon(bool tremolo, int16_t values[4]);
 
+// ---- Microtonal accidentals
+// A microtonal accidental: a kind of the list and its deviation in cents.
+struct ChoixAlteration {
+  int32_t kind;
+  int16_t cents;
+};
+// Dialog 1193 on the choice (kind 0 starts as kind 52 at -50 cents): a kind picked from the
+// pop-up of item 5 takes its nominal cents on the knob, which may then differ. True on OK, the
+// choice then holding the kind and the knob's value.
+bool ChoisitAlterationMicrotonale(ChoixAlteration* choice);
+
 // ---- Fretted parts
 // A fretted part's neck as the neck dialog edits it: per string its open pitch, fret count
 // and first fret; the neck number (item of list 1060 less one: the notation mode) and the

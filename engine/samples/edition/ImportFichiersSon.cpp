@@ -302,7 +302,7 @@ int16_t ImporteMp3(DialogPtr dialog, const char* path) {
   DecodageMp3 d;
   int32_t rate = 0;
   bool stereo = false;
-  if (DecodeMp3Memoire(octets.data(), static_cast<int32_t>(octets.size()), BlocDecode, &d, &rate, &stereo) != 0 ||
+  if (DecodeMpegMemoire(octets.data(), static_cast<int32_t>(octets.size()), BlocDecode, &d, &rate, &stereo) != 0 ||
       d.octets.empty() || rate <= 0)
     return 0;
   FormatInstallation f;

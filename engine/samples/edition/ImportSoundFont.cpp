@@ -381,26 +381,10 @@ void DessineLigneSf(int16_t message, Boolean selected, Rect* rect, uint32_t cell
   ForeColor(kBlackColor);
   char texte[3 * 520 + 1];
   std::snprintf(texte, 521, "%s", gDialogueSf.lignes[static_cast<size_t>(c.v)].text);
-  // The text sits in its row as the list's others do; a row the view cuts shows only what
-  // lies inside the view.
-  Rect r = *rect, dedans{};
+  // The text sits in its row as the list's others do.
+  Rect r = *rect;
   OffsetRect(&r, 4, 0);
-  SectRect(&r, &(*list)->viewRect, &dedans);
-  if (dedans.bottom > dedans.top && dedans.right > dedans.left) {
-    RgnHandle clip = NewRgn();
-    if (clip != nullptr) GetClip(clip);
-    ClipRect(&dedans);
-    FontInfo fi{};
-    GetFontInfo(&fi);
-    const int16_t h = static_cast<int16_t>(r.bottom - r.top);
-    MoveTo(static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.bottom - ((h - fi.ascent - fi.descent) / 2 + fi.descent)));
-    const char* t = ConvertitChaineInterface(texte);
-    IxelDrawText(t, 0, static_cast<int16_t>(std::strlen(t)));
-    if (clip != nullptr) {
-      SetClip(clip);
-      DisposeRgn(clip);
-    }
-  }
+  DessineTexteCoupe(ConvertitChaineInterface(texte), &r);
   TextFont(police);
   BackColor(kWhiteColor);
   SetPort(avant);

@@ -640,14 +640,11 @@ int16_t CommandePage(DialogPtr page, InstrumentRecord* instrument, int16_t item,
 int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, int16_t item, Point where,
                                  int16_t modifiers) {
   if (page == nullptr || instrument == nullptr || GetEtatEditionSon().instrument != instrument) return 0;
-  // The page works in its own port: a press in the view is where the mouse is in it now, and
-  // the keys held are read as they are (a host may pass neither in the page's terms).
+  // The page draws in its own port; the point is in its coordinates, the modifiers an
+  // event's bits.
   GrafPtr avant = nullptr;
   GetPort(&avant);
   SetPort(&page->window.port);
-  if (item == kItemVueOnde) GetMouse(&where);
-  if (IsCommandDown()) modifiers = static_cast<int16_t>(modifiers | cmdKey);
-  if (IsShiftDown()) modifiers = static_cast<int16_t>(modifiers | shiftKey);
   const int16_t change = CommandePage(page, instrument, item, where, modifiers);
   SetPort(avant);
   return change;

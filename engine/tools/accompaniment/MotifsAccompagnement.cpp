@@ -164,7 +164,7 @@ bool CaptureMotifPortee(PartitionHandle score, PorteeHandle staff, MotifAccompag
   ClefRecord clef;
   GetClefPortee(staff, 0, &clef);
   pattern->clefKind = clef.type;
-  SignatureMesure sig;
+  SignatureMesure sig{};
   GetSignatureInitiale(score, &sig);
   pattern->numerator = sig.ActualTimeSignatureNumerator;
   pattern->denominator = sig.ActualTimeSignatureDenominator;

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int16_t kAnnulCaseGrille = 43, kAnnulDivisionTemps = 44, kAnnulSuppressionTemps = 45;
 constexpr int16_t kMessageSeizeTemps = 96, kMessageUnTemps = 97;
-constexpr int16_t kMessageAutomatique = 893, kMessageOctave = 599;
+constexpr int16_t kMessageAutomatique = 594, kMessageOctave = 599;
 constexpr int16_t kListeMenuObjet = 1029, kListeRenversementsGrille = 1027;
 constexpr uint32_t kPorteeAnnulCases = 16;
 constexpr int32_t kBordTemps = 7, kDeplacementMin = 4;

@@ -23,6 +23,7 @@
 #include "engine/tools/click/GestesPianoRoll.h"
 #include "engine/tools/click/MenuGrille.h"
 #include "engine/tools/click/OutilDiagramme.h"
+#include "engine/tools/click/OutilGraphique.h"
 #include "engine/tools/click/PalettePianoRoll.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/ScoreTools.h"
@@ -296,6 +297,12 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
         CliqueDiagramme(doc, static_cast<int16_t>((*t.staff)->index),
                         Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
                               static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
+      return true;
+    case 138:
+      OutilGraphique(doc, t.staff != nullptr ? static_cast<int16_t>((*t.staff)->index) : int16_t{-1},
+                     Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
+                           static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))},
+                     true);
       return true;
     case 132:
       SupprimeDiagrammeClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));

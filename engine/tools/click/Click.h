@@ -12,6 +12,7 @@
 #include "engine/tools/click/GestesPianoRoll.h"
 #include "engine/tools/click/MenuGrille.h"
 #include "engine/tools/click/OutilDiagramme.h"
+#include "engine/tools/click/OutilGraphique.h"
 #include "engine/tools/click/PalettePianoRoll.h"
 
 // Headers of this module that its callers outside reach through this one:

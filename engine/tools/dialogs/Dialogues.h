@@ -5,6 +5,7 @@
 //   Dialogues.h
 #pragma once
 
+#include "engine/tools/dialogs/ChoixPorteeChantee.h"
 #include "engine/tools/dialogs/DialogueAccord.h"
 #include "engine/tools/dialogs/DialogueDiagramme.h"
 #include "engine/tools/dialogs/DialogueVoixChant.h"

@@ -28,6 +28,10 @@
 #include "support/ScoreHelpers.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelPortPixels.h"
+#include "toolkit/drawing/IxelRaster.h"
 
 namespace {
 
@@ -129,6 +133,37 @@ TEST_F(PaletteModePageTest, TheMapIsDrawnAgainOnlyWhenTheDocumentItsScrollOrItsL
                            : EchelleCarteModePage(page->canvasPage[3] - page->canvasPage[2], static_cast<int16_t>(carte.bottom - carte.top)));
   Rect cadre{};
   EXPECT_TRUE(RectVueDansCarte(d, &cadre)) << "the window's part of the score is framed in the map";
+  {
+    // The frame is highlighted: inside it the white page takes the highlight colour, outside
+    // the page stays white.
+    UpdateModePagePalette();
+    RGBColor surligne{};
+    LMGetHiliteRGB(&surligne);
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&d->window.port);
+    auto Compte = [&](const Rect& r, const RGBColor& c) {
+      int n = 0;
+      for (int16_t v = r.top; v < r.bottom; ++v)
+        for (int16_t h = r.left; h < r.right; ++h) {
+          RGBColor p{};
+          GetCPixel(h, v, &p);
+          if (p.red >> 8 == c.red >> 8 && p.green >> 8 == c.green >> 8 && p.blue >> 8 == c.blue >> 8) ++n;
+        }
+      return n;
+    };
+    const RGBColor blanc{65535, 65535, 65535};
+    Rect dedans = cadre;
+    InsetRect(&dedans, 2, 2);
+    const int surlignes = Compte(dedans, surligne);
+    EXPECT_GT(surlignes, (dedans.right - dedans.left) * (dedans.bottom - dedans.top) / 4);
+    EXPECT_EQ(Compte(dedans, blanc), 0);
+    const Rect dessous{static_cast<int16_t>(cadre.bottom + 2), cadre.left, static_cast<int16_t>(cadre.bottom + 12), cadre.right};
+    if (dessous.bottom < carte.bottom) {
+      EXPECT_EQ(Compte(dessous, surligne), 0);
+    }
+    SetPort(avant);
+  }
 
   UpdateModePagePalette();
   RedessinePalettes();

@@ -26,6 +26,9 @@
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRaster.h"
 
 namespace {
 
@@ -189,6 +192,43 @@ TEST_F(PaletteStylesOuverte, DeletingTheLastSelectsTheNewLastAndTheOnlyOneLeaves
   EXPECT_EQ(GetStyleChoisi(), 0);
   SupprimeStyle();  // nothing left to delete
   EXPECT_EQ(GetNbStyles(), 0);
+}
+
+// A preset's thumbnail shows its marks: the same quarter with the fingering 1 draws more
+// than without it.
+TEST_F(PaletteStylesOuverte, AThumbnailShowsThePresetsMarks) {
+  VideStyles();
+  InsereStyle(Preset(40320, 0, 100), 9999);
+  StyleRecord marque = Preset(40320, 0, 100);
+  marque.marques[0].actif = 1;
+  marque.marques[0].marque.Type = 23;
+  InsereStyle(marque, 9999);
+  SetStyleChoisi(-1);
+  PaletteRecord* p = TrouvePalette(6029);
+  ASSERT_NE(p, nullptr);
+  DialogPtr w = p->Fenetre;
+  ASSERT_NE(w, nullptr);
+  RedessineItemPalette(6029, 2);
+  Rect bande{};
+  GetDialogItemRect(w, 2, &bande);
+  const int16_t cote = static_cast<int16_t>(bande.bottom - bande.top);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&w->window.port);
+  auto Sombres = [&](int16_t gauche) {
+    int n = 0;
+    for (int16_t v = static_cast<int16_t>(bande.top + 2); v < bande.bottom - 2; ++v)
+      for (int16_t h = static_cast<int16_t>(gauche + 2); h < gauche + cote - 2; ++h) {
+        RGBColor c{};
+        GetCPixel(h, v, &c);
+        if ((c.red >> 8) < 160 && (c.green >> 8) < 160 && (c.blue >> 8) < 160) ++n;
+      }
+    return n;
+  };
+  const int sans = Sombres(bande.left), avec = Sombres(static_cast<int16_t>(bande.left + cote));
+  SetPort(avant);
+  EXPECT_GT(sans, 10) << "the quarter is drawn";
+  EXPECT_GT(avec, sans + 4) << "the fingering is drawn too";
 }
 
 TEST_F(PaletteStylesOuverte, AddThenApplyRestoresTheWholeInputState) {

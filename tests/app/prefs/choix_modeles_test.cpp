@@ -26,6 +26,14 @@
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "engine/paths/Paths.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/core/IxelHooks.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "support/DossierUtilisateur.h"
+#include <filesystem>
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -99,6 +107,116 @@ TEST_F(ChoixModeles, TheShippedModelsHaveTheirTitles) {
   EXPECT_EQ(Titre(dossier + "Empty.vor"), "Empty score");
   LangueProgramme = 0;
   EXPECT_EQ(Titre(dossier + "Empty.vor"), "Partition vide");
+}
+
+// The shipped models read back with the bars they were written with.
+TEST_F(ChoixModeles, TheShippedModelsKeepTheirMeasures) {
+  const std::string dossier = testsupport::BinaryDir() + "/resources/Models/";
+  for (const char* nom : {"Piano.vor", "Empty.vor"}) {
+    DocumentPartition* doc = ChargeModeleCache((dossier + nom).c_str());
+    ASSERT_NE(doc, nullptr) << nom;
+    EXPECT_EQ((*doc->currentScore)->measureCount, 16) << nom;
+    FermeModeleCache(doc);
+  }
+}
+
+// Item 21 saves the preview as a model of the user's after its description, and the chooser
+// lists it; alert 214 guards staves edited for one model when another is selected.
+class ChooserModeles : public ChoixModeles {
+ protected:
+  testsupport::DossierUtilisateur utilisateur;
+  void SetUp() override {
+    utilisateur.Installe();
+    RappelsFichiers r{};
+    r.descriptionModele = DialogueDescriptionModele;
+    InstalleRappelsFichiers(r);
+    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);  // the build tree's models
+    std::filesystem::create_directories(utilisateur.Fichier("Models"));
+    LangueProgramme = 1;
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    OublieReglagesModele();
+    utilisateur.Retire();
+    ChoixModeles::TearDown();
+  }
+};
+
+// The user's models folder (made when missing).
+std::string DossierModelesUtilisateur() {
+  PushPath("test");
+  char chemin[1024] = "";
+  if (VaDossierModelesUtilisateur() == noErr) GetCurrentFolderPath(chemin);
+  PopPath("test");
+  return chemin;
+}
+
+TEST_F(ChooserModeles, SaveAsModelWritesTheDescribedPreviewAndListsIt) {
+  const std::string fichier = DossierModelesUtilisateur() + "/Duo.vor";
+  ASSERT_GT(fichier.size(), 8u);
+  std::filesystem::remove(fichier);
+  testsupport::ScriptDialogue s;
+  s.pas = {{21, nullptr},
+           // Dialog 1112: the English title (language 1, item 4).
+           {1, [](DialogPtr d) { SetTexteItemUTF(d, 4, "Duo"); }},
+           // The name asked: the title is proposed.
+           {1, nullptr},
+           {2, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  char chemin[1024];
+  EXPECT_FALSE(DialogueNouveauModele(chemin, true));
+  EXPECT_EQ(s.pos, 4u);
+  ASSERT_TRUE(std::filesystem::exists(fichier));
+  EXPECT_EQ(Titre(fichier), "Duo");
+  DocumentPartition* doc = ChargeModeleCache(fichier.c_str());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ((*doc->currentScore)->measureCount, 16) << "the preview's score itself";
+  EXPECT_NE(std::string(doc->fichier.titles[2].text).find("$1Duo"), std::string::npos);
+  FermeModeleCache(doc);
+  // Listed and selected at once: OK in a new chooser on it gives its path.
+  testsupport::ScriptDialogue t{{{21, nullptr}, {1, nullptr}, {1, nullptr}, {1, nullptr}, {1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &t);
+  // The second save of the same name is confirmed (message 659) and the chooser's OK takes it.
+  EXPECT_TRUE(DialogueNouveauModele(chemin, true));
+  EXPECT_EQ(GetDernierMessageConfirme(), 659);
+  EXPECT_EQ(std::filesystem::path(chemin).filename(), "Duo.vor") << chemin;
+  std::filesystem::remove(fichier);
+  std::filesystem::remove(DossierModelesUtilisateur() + "/LastDefinedModel9960.vor");
+}
+
+TEST_F(ChooserModeles, StavesEditedForAModelAreKeptOrDroppedOrTheModelChosenAgain) {
+  struct Cas {
+    int16_t reponse;
+    int16_t portees;  // staves of the kept copy, -1 when none
+    bool memeModele;
+  } cas[] = {{1, 2, true}, {2, 3, false}, {3, -1, false}};
+  for (const Cas& c : cas) {
+    DocumentPartition* piano = testsupport::GenerePartitionPiano(1);
+    int16_t portees = -2;
+    std::string avant, apres;
+    char cheminChoisi[1024] = "";
+    testsupport::ScriptDialogue s;
+    s.pas = {{20, [&](DialogPtr) {
+                // Staves edited for the selected model, none of them a model staff.
+                PartitionHandle copie = DupliquePartition(piano->currentScore, ContenuTout);
+                (*copie)->document = nullptr;
+                GetReglagesNouveauModele().portees = copie;
+                PostEventFull(keyDown, 0x7D1F, 0, TickCount(), nullptr);  // the next model
+              }},
+             {c.reponse, nullptr},
+             {20, [&](DialogPtr) {
+                const PartitionHandle p = GetReglagesNouveauModele().portees;
+                portees = p != nullptr ? (*p)->staffCount : -1;
+              }},
+             {1, nullptr}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    EXPECT_TRUE(DialogueNouveauModele(cheminChoisi, true)) << c.reponse;
+    EXPECT_EQ(portees, c.portees) << c.reponse;
+    const std::string choisi = std::filesystem::path(cheminChoisi).filename().string();
+    EXPECT_EQ(choisi == "Piano.vor", c.memeModele) << c.reponse << " " << choisi;
+    FermeModeleCache(piano);
+    OublieReglagesModele();
+  }
 }
 
 }  // namespace
@@ -345,15 +463,16 @@ TEST_F(ChoixModeles, TheStavesEditedInTheChooserGoToTheNewScore) {
   EXPECT_EQ(GetReglagesNouveauModele().portees, nullptr);
   FermeModeleCache(doc);
 
-  // Edited for the first model, then the second selected: nothing is kept.
+  // Edited for the first model, then the second selected: alert 214 (the model's own staves are
+  // no model staves) answered 3 keeps nothing.
   s = {};
   s.pas = {{6, nullptr}, {7, ajouteVoix}, {1, nullptr}, {4, [](DialogPtr) {
     PostEventFull(keyDown, 0x7D1F, 0, TickCount(), nullptr);
-  }}, {1, nullptr}};
+  }}, {3, nullptr}, {1, nullptr}};
   SetDialogScript(testsupport::JoueScriptDialogue, &s);
   EXPECT_TRUE(DialogueNouveauModele(chemin, true));
   SetDialogScript(nullptr, nullptr);
-  EXPECT_EQ(s.pos, 5u);
+  EXPECT_EQ(s.pos, 6u);
   EXPECT_NE(std::string(chemin).find("Empty.vor"), std::string::npos) << chemin;
   EXPECT_EQ(GetReglagesNouveauModele().portees, nullptr);
   OublieReglagesModele();

@@ -197,8 +197,8 @@ TEST_F(ChoixPredefinis, ADrumPatternKeepsOnlyItsDrumStaves) {
   EXPECT_EQ(ChargePatternBatterie((dir.path + "/absent.vor").c_str()), nullptr);
 }
 
-// Dialog 1149 with nothing to choose: OK stays inactive, Cancel gives no path, and the
-// arrangement is kept in PredefModeleBatt.cfg.
+// Dialog 1149 over the shipped bank, which holds only the default pattern: nothing to choose,
+// OK stays inactive, Cancel gives no path.
 TEST_F(ChoixPredefinis, TheDrumPatternChooserWithoutAFileGivesNothing) {
   int16_t actif = -1;
   script.pas = {{1, nullptr}, {2, [&](DialogPtr d) {
@@ -219,8 +219,45 @@ TEST_F(ChoixPredefinis, TheDrumPatternChooserWithoutAFileGivesNothing) {
   char dossier[1024] = "";
   ASSERT_NE(GetCurrentFolderPath(dossier), 0);
   PopPath("test");
+  // The bank holds the default pattern alone, which is never listed: without an entry the
+  // browser writes no arrangement.
   struct stat st{};
-  EXPECT_EQ(stat((std::string(dossier) + "/PredefModeleBatt.cfg").c_str(), &st), 0) << dossier;
+  EXPECT_NE(stat((std::string(dossier) + "/PredefModeleBatt.cfg").c_str(), &st), 0) << dossier;
+}
+
+}  // namespace
+
+namespace {
+
+std::string gPremier, gSecond;
+OSErr VaPremier() { return ChangeToFolderPath(gPremier.c_str()) ? noErr : -43; }
+OSErr VaSecond() { return ChangeToFolderPath(gSecond.c_str()) ? noErr : -43; }
+
+// Dialog 1232 lists the files of either folder with the extension only: OK gives the one
+// selected, Cancel nothing; a folder that cannot be reached is left out.
+TEST_F(ChoixPredefinis, TheTwoFolderChooserListsTheFilesOfTheExtension) {
+  gPremier = dir.MakeFolder("user");
+  gSecond = dir.MakeFolder("factory");
+  for (const std::string& f : {gPremier + "/notes.txt", gSecond + "/Mine.KBD"}) {
+    FILE* out = std::fopen(f.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fclose(out);
+  }
+  char chemin[1024] = "x";
+  script.pas = {{1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(ChoisitFichierDeuxDossiers("kbd", VaPremier, VaSecond, nullptr, 469, chemin, sizeof chemin));
+  EXPECT_EQ(std::string(chemin), gSecond + "/Mine.KBD");
+  script = {};
+  script.pas = {{2, nullptr}};
+  EXPECT_FALSE(ChoisitFichierDeuxDossiers("kbd", VaPremier, VaSecond, nullptr, 469, chemin, sizeof chemin));
+  EXPECT_STREQ(chemin, "");
+  // Without a reachable folder holding one, nothing can be chosen: OK stays off, the script
+  // ends on Cancel.
+  gSecond = dir.path + "/absent";
+  script = {};
+  script.pas = {{1, nullptr}};
+  EXPECT_FALSE(ChoisitFichierDeuxDossiers("kbd", VaPremier, VaSecond, nullptr, 469, chemin, sizeof chemin));
 }
 
 }  // namespace

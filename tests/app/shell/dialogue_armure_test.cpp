@@ -16,11 +16,17 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Language.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "support/DialogScript.h"
 #include "support/ReglagesFixture.h"
 #include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/lists/IxelLists.h"
+#include "engine/drawing/Drawing.h"
 
 namespace {
 
@@ -371,6 +377,98 @@ TEST_F(DialogueMesure, EveryTabFramesItsOkAndTheColourShowsOnlyWhenGiven) {
   script.pas = {{1, note}};
   ASSERT_TRUE(Lance(&p));
   EXPECT_EQ(couleurs, (std::vector<bool>{false}));
+}
+
+// The save dialog's stand-in: it notes the proposed name and answers the path set (none: cancelled).
+std::string gNomProposeMode, gReponseMode;
+int16_t ChoisitNomMode(Point, const char*, const char* defaultName, StandardFileReply* reply, FileFilterProc, void*) {
+  gNomProposeMode = defaultName != nullptr ? defaultName : "";
+  std::memset(reply, 0, sizeof *reply);
+  if (gReponseMode.empty()) return 0;
+  std::snprintf(reply->name, sizeof reply->name, "%s", gReponseMode.c_str());
+  reply->good = 1;
+  return 1;
+}
+
+// The key tab lists the keys stored in the installation's Modes folder, highest order first
+// (12-Maqam before 14-Bayati); a click on one puts it onto the key as a custom key, and a
+// custom key is saved as a key file that reads back.
+TEST_F(DialogueMesure, TheStoredKeysAreListedAndAClickedOnePutsItsStepsOnTheKey) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
+  ArmureRecord cle = Cle(0);
+  ParamsReglageMesure p;
+  p.key = &cle;
+  int16_t lignes = -1;
+  // A click on the first row, then OK.
+  script.pas = {{64, [&](DialogPtr d) {
+                   Rect r{};
+                   int16_t kind = 0;
+                   Handle h = nullptr;
+                   GetDialogItem(d, 64, &kind, &h, &r);
+                   testsupport::SourisSurDialogue(d, testsupport::PointHV(r.left + 30, r.top + 6));
+                 }},
+                {1, [&](DialogPtr) { lignes = static_cast<int16_t>(NbArmuresStockees()); }}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_GE(lignes, 3);
+  EXPECT_EQ(cle.mode, ModeMicrotonal);
+  EXPECT_STREQ(cle.nom, "Maqam");
+  EXPECT_EQ(cle.toniqueDegre, 0);
+  for (int d : {2, 6}) {
+    EXPECT_EQ(cle.degres[d], DegreExplicite) << d;
+    EXPECT_EQ(cle.explicites[d].symbole, 52) << d;
+    EXPECT_EQ(cle.explicites[d].cents, -50) << d;
+  }
+  EXPECT_EQ(NbArmuresStockees(), 0) << "the list is freed with the dialog";
+
+  // Saved under a name of the user's choice, with the extension the files carry.
+  testsupport::TempFolder dir;
+  IxelAppHooks h{};
+  h.saveFileDialog = ChoisitNomMode;
+  InstallIxelHooks(h);
+  gReponseMode = dir.path + "/Rast";
+  SetReponseConfirmation(true);
+  script = {};
+  script.pas = {{65, nullptr}, {2, nullptr}};
+  EXPECT_FALSE(Lance(&p));
+  InstallIxelHooks(IxelAppHooks{});
+  EXPECT_EQ(gNomProposeMode, "Maqam.mtd");
+  ArmureRecord lue{};
+  ASSERT_TRUE(LitArmureMtd((dir.path + "/Rast.mtd").c_str(), &lue));
+  EXPECT_EQ(lue.degres[2], DegreExplicite);
+  EXPECT_EQ(lue.explicites[6].cents, -50);
+  gReponseMode.clear();
+}
+
+// With the microtonal option on, a degree's microtonal radio asks its accidental in dialog
+// 1193: a step without one is offered kind 52 at -50 cents; OK there gives the degree that
+// kind and the knob's value, Cancel leaves the degree as it was.
+TEST_F(DialogueMesure, TheMicrotonalRadioAsksTheAccidentalWhenTheOptionIsOn) {
+  ResetThemeSetup();
+  ThemeSetup().micr = 1;
+  ArmureRecord cle = Cle(0);
+  ParamsReglageMesure p;
+  p.key = &cle;
+  int16_t potard = 0;
+  // D's microtonal radio, then in the chooser the knob turned to -40 and OK; then OK.
+  script.pas = {{24 + 5 * 1 + 4, nullptr},
+                {1, [&](DialogPtr d) {
+                   TournePotard(d, 3, -40);
+                   potard = GetShortPotardItem(d, 3);
+                 }},
+                {1, nullptr}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(potard, -40);
+  EXPECT_EQ(cle.degres[1], DegreExplicite);
+  EXPECT_EQ(cle.explicites[1].symbole, 52);
+  EXPECT_EQ(cle.explicites[1].cents, -40);
+
+  // Cancelled in the chooser, E stays without sign.
+  cle = Cle(0);
+  script = {};
+  script.pas = {{24 + 5 * 2 + 4, nullptr}, {2, nullptr}, {1, nullptr}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_EQ(cle.degres[2], DegreSansSigne);
+  ResetThemeSetup();
 }
 
 }  // namespace

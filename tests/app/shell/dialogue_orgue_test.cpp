@@ -319,11 +319,12 @@ TEST_F(DialogueOrgueTest, AdaptingReportsTheNotesWithoutPipeThenCancelsColoursOr
   testsupport::LiberePartitionGravee(doc);
 }
 
-// The last item of the note and piano-roll staff menus logs each same-pitch pair that sounds on
-// two staves at once; the other items keep their commands.
-TEST_F(DialogueOrgueTest, TheStaffMenusLastItemLogsTheNotesThatOverlapOnOtherStaves) {
+// The note and piano-roll staff menus end with the overlap report, which logs each same-pitch
+// pair that sounds on two staves at once, and the organ adaptation of that staff alone.
+TEST_F(DialogueOrgueTest, TheStaffMenusLastItemsReportOverlapsAndAdaptTheStaffToTheOrgan) {
   const RappelsPianoRoll avant = RappelsRoll();
   InstalleCommandesOrgue();
+  InstalleHistoriqueAnnulation();
   for (const int32_t kind : {TypePorteeNotation, TypePorteePianoRoll}) {
     SCOPED_TRACE(kind);
     PartitionHandle score = nullptr;
@@ -332,23 +333,44 @@ TEST_F(DialogueOrgueTest, TheStaffMenusLastItemLogsTheNotesThatOverlapOnOtherSta
     PorteeHandle a = CreePorteeAvecClef(score, kind, ClefSol, false);
     PorteeHandle b = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
     ASSERT_NE(a, nullptr);
-    testsupport::AjouteNotesGravees(a, {{60, testsupport::kNoire}, {64, testsupport::kNoire}, {67, testsupport::kBlanche}});
-    testsupport::AjouteNotesGravees(b, {{64, testsupport::kBlanche}, {67, testsupport::kNoire}, {60, testsupport::kNoire}});
+    testsupport::AjouteNotesGravees(a, {{60, testsupport::kNoire}, {64, testsupport::kNoire}, {67, testsupport::kNoire},
+                                        {61, testsupport::kNoire}});
+    testsupport::AjouteNotesGravees(b, {{64, testsupport::kBlanche}, {67, testsupport::kNoire}, {61, testsupport::kNoire}});
     ReprendCalculs(score);
     MenuRef menu = NewMenu(300, "");
     (*a)->ops.remplitMenu(a, menu);
     const int16_t n = CountMenuItems(menu);
     char texte[256] = {};
-    GetMenuItemTextUTF8(menu, n, texte, sizeof texte);
+    GetMenuItemTextUTF8(menu, n - 1, texte, sizeof texte);
     EXPECT_STREQ(texte, "Report notes that overlap on other staves");
+    GetMenuItemTextUTF8(menu, n, texte, sizeof texte);
+    EXPECT_STREQ(texte, "Adapt this staff to an organ...");
     DisposeMenu(menu);
     VideJournalAdaptationOrgue();
-    EXPECT_EQ((*a)->ops.commandeMenu(a, n), 1);
+    EXPECT_EQ((*a)->ops.commandeMenu(a, n - 1), 1);
     const std::string journal = JournalAdaptationOrgue();
-    // E4 (beat 2 under the half note) and G4 (beat 3), not C4 (beats 1 and 4).
+    // E4 (beat 2 under the half note) and G4 (beat 3), not C4 (beat 1).
     EXPECT_NE(journal.find("Measure 1: E4 is played by both"), std::string::npos) << journal;
     EXPECT_NE(journal.find("Measure 1: G4 is played by both"), std::string::npos) << journal;
     EXPECT_EQ(journal.find("C4"), std::string::npos) << journal;
+    // The organ dialog's OK, then Colour: only this staff's C#4, which no pipe plays, is coloured.
+    testsupport::ScriptDialogue colore;
+    colore.pas = {{2, nullptr}, {3, nullptr}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &colore);
+    EXPECT_EQ((*a)->ops.commandeMenu(a, n), 1);
+    SetDialogScript(nullptr, nullptr);
+    EXPECT_EQ(colore.pos, 2u);
+    auto couleurs = [](PorteeHandle p) {
+      std::vector<int16_t> r;
+      for (int32_t i = 0; i < (*p)->eventCount; ++i) {
+        const EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*p)->events)[i];
+        if (e.pitch >= 0) r.push_back(GetCouleurEvenement(e));
+      }
+      return r;
+    };
+    EXPECT_EQ(couleurs(a), (std::vector<int16_t>{0, 0, 0, 35}));
+    EXPECT_EQ(couleurs(b), (std::vector<int16_t>{0, 0, 0}));
+    ClearUndoHistory(doc);
     testsupport::LiberePartitionGravee(doc);
   }
   InstalleRappelsPianoRoll(avant);

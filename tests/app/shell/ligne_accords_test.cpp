@@ -165,6 +165,20 @@ TEST_F(LigneAccords, CommandsTogglePlaybackAndEraseTheLine) {
   EXPECT_EQ((*staff)->fichier.IsChord, 1);  // erased, not removed
 }
 
+// Item 8 chooses the inversions of the line: A minor follows C over its C, F over it too.
+TEST_F(LigneAccords, TheInversionsItemWritesTheChosenBassesIntoTheLine) {
+  staff = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320}});
+  (*staff)->secondTextLine = 1;
+  (*staff)->fichier.IsChord = 1;
+  (*staff)->fichier.ParamAccords1 = 2, (*staff)->fichier.ParamAccords2 = 8, (*staff)->fichier.ParamAccords3 = 8;
+  ASSERT_GE(InsertTextBlock(staff, 0, 0, 2, "C Am F", nullptr), 0);
+  CommandeLigneAccords(staff, 8);
+  char texte[256];
+  GetTextBlockPlain(staff, 2, 0, 0, texte, nullptr);
+  EXPECT_STREQ(texte, "C Am\\C F\\C ");
+  EXPECT_EQ((*staff)->fichier.IsAutoChord, 0);
+}
+
 TEST_F(LigneAccords, DiagramOfAMissingOrHiddenCellDrawsNothing) {
   staff = AddStaff();
   Cellules(staff, {E(0, 0, Accord("C", 1))});

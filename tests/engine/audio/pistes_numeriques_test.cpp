@@ -320,7 +320,7 @@ TEST_F(PistesNumeriques, OlderVersionsReadTheirLayouts) {
   std::vector<int16_t> decode;
   int32_t rate = 0;
   bool stereo = false;
-  ASSERT_EQ(DecodeMp3Memoire(
+  ASSERT_EQ(DecodeMpegMemoire(
                 mp3.data(), static_cast<int32_t>(mp3.size()),
                 [](const int16_t* x, int32_t n, void* u) { static_cast<std::vector<int16_t>*>(u)->insert(static_cast<std::vector<int16_t>*>(u)->end(), x, x + n); },
                 &decode, &rate, &stereo),

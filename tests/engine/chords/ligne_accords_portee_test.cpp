@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/text/Text.h"
 #include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 
@@ -183,6 +185,91 @@ TEST_F(LigneAccordsPortee, RenamingWritesTypedSymbolsInTheCurrentNoteNames) {
   ReglagesGeneraux().NoteAmericaine = avant;
   RemplitNomsNotes();
   EXPECT_EQ(Texte(s, 0), "C Am");
+}
+
+// A chord repeated right after itself keeps the voicing before it; a tagged inversion is kept
+// with its tag; keep only drops the basses.
+TEST_F(LigneAccordsPortee, VoicingsHoldTheVoicesAndKeepTaggedInversions) {
+  PorteeHandle s = Portee({{60, kNoire}, {62, kNoire}, {64, kNoire}, {65, kNoire}, {60, kMesure}});
+  (*s)->fichier.ParamAccords1 = 2, (*s)->fichier.ParamAccords2 = 8, (*s)->fichier.ParamAccords3 = 8;
+  ASSERT_GE(InsertTextBlock(s, 0, 0, 2, "[r1]C C F [o3]G7/B", nullptr), 0);
+  OptimiseVoicingsPortee(s, 0, 0, 99999);
+  // C over E held; F nearest in root position (E G C to F A C); G7 over F holds the bass F
+  // (F G B D: 0 - 1 + 2 + 1 against 6 for root position).
+  EXPECT_EQ(Texte(s, 0), "[r1]C\\E C\\E F [o3]G7\\F ");
+  // The cache reads the basses back.
+  const std::vector<EntreeAccordPortee> e = Entrees(s);
+  ASSERT_GE(e.size(), 4u);
+  EXPECT_STREQ(e[1].accord.name, "C/E");
+  EXPECT_EQ(e[1].hauteurs[0] % 12, 4);
+  OptimiseVoicingsPortee(s, 1, 0, 99999);
+  EXPECT_EQ(Texte(s, 0), "[r1]C C F [o3]G7 ");
+}
+
+// A range ending inside a measure leaves the symbols after it as typed.
+TEST_F(LigneAccordsPortee, VoicingsOfARangeLeaveTheSymbolsAfterIt) {
+  PorteeHandle s = Portee({{60, kNoire}, {62, kNoire}, {64, kNoire}, {65, kNoire}});
+  ASSERT_GE(InsertTextBlock(s, 0, 0, 2, "C/G Am/C F/A", nullptr), 0);
+  OptimiseVoicingsPortee(s, 0, 0, 1);
+  EXPECT_EQ(Texte(s, 0), "C Am/C F/A ");
+}
+
+namespace {
+std::string gAlerteVoicings;
+int16_t NoteAlerteVoicings(int16_t, const char* text) {
+  gAlerteVoicings = text != nullptr ? text : "";
+  return 1;
+}
+uint32_t gTicks = 0;
+uint32_t Horloge() { return gTicks += 240; }
+}  // namespace
+
+// A choice of 4 s or more says so with the staff's name (a name holding "%s" is not a format).
+TEST_F(LigneAccordsPortee, ALongVoicingChoiceIsReportedWithTheStaffsName) {
+  RessourcesApplication res;
+  PorteeHandle s = Portee({{60, kMesure}});
+  SetNomPortee(s, "Lead %s");
+  ASSERT_GE(InsertTextBlock(s, 0, 0, 2, "C", nullptr), 0);
+  EngineHooks h{};
+  h.alerteRessource = NoteAlerteVoicings;
+  InstallEngineHooks(h);
+  gAlerteVoicings.clear();
+  gTicks = 0;
+  PoseHorlogeVoicings([] { return gTicks += 100; });
+  OptimiseVoicingsPortee(s, 0, 0, 99999);
+  EXPECT_TRUE(gAlerteVoicings.empty()) << "100 ticks are not 4 s";
+  PoseHorlogeVoicings(Horloge);
+  OptimiseVoicingsPortee(s, 0, 0, 99999);
+  PoseHorlogeVoicings(nullptr);
+  InstallEngineHooks(EngineHooks{});
+  EXPECT_NE(gAlerteVoicings.find("Lead %s"), std::string::npos) << gAlerteVoicings;
+}
+
+// The pop-up of "[o3]C\E": item 1 strips the tags, the rotations C, C/E, C/G with C/E checked;
+// choosing C/G writes the octave tag, the inversion and the backslash; an unreadable symbol gives
+// no menu, so dismissing or failing leaves the syllable as typed.
+TEST_F(LigneAccordsPortee, TheVoicingPopupListsTheRotationsAndWritesTheChosenOne) {
+  PorteeHandle s = Portee({{60, kMesure}});
+  std::vector<std::string> items;
+  int32_t coche = -2;
+  bool etiquettes = false;
+  ASSERT_TRUE(MenuVoicingAccord(s, 0, "[o3]C\\E", &items, &coche, &etiquettes));
+  EXPECT_EQ(items, (std::vector<std::string>{"C", "C/E", "C/G"}));
+  EXPECT_EQ(coche, 1);
+  EXPECT_TRUE(etiquettes);
+  std::string t;
+  ASSERT_TRUE(TexteVoicingAccord(s, 0, "[o3]C\\E", 4, &t));
+  EXPECT_EQ(t, "[o3][r2]C\\G");
+  ASSERT_TRUE(TexteVoicingAccord(s, 0, "[o3]C\\E", 1, &t));
+  EXPECT_EQ(t, "C/E");
+  EXPECT_FALSE(TexteVoicingAccord(s, 0, "[o3]C\\E", 5, &t));
+  ASSERT_TRUE(MenuVoicingAccord(s, 0, "c", &items, &coche, &etiquettes));
+  EXPECT_EQ(coche, 0);  // case ignored
+  EXPECT_FALSE(etiquettes);
+  EXPECT_FALSE(MenuVoicingAccord(s, 0, "[r1]Xq", &items, &coche, &etiquettes));
+  char texte[256] = "[r1]Xq";
+  EXPECT_FALSE(PopupVoicingAccord(s, 0, texte));
+  EXPECT_STREQ(texte, "[r1]Xq");
 }
 
 }  // namespace

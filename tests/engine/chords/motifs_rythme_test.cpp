@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/chords/Chords.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -12,6 +12,8 @@
 #include "engine/score/Score.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -245,3 +247,35 @@ TEST(ListeDiagrammesPiano, IsBuiltOnceOnThePianoNeck) {
 }
 
 }  // namespace
+
+namespace {
+int32_t Encre(PortRecord* port, const Rect& r) {
+  int32_t n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + static_cast<int64_t>(y) * port->rowBytes + x * 4;
+      if (p[0] + p[1] + p[2] < 3 * 128) ++n;
+    }
+  return n;
+}
+}  // namespace
+
+// A diagram recorded into a picture (the print preview's page) shows when the picture is drawn.
+TEST_F(DessinDiagrammes, ARecordedDiagramShowsWhenItsPictureIsDrawn) {
+  const Rect cadre{0, 0, 400, 400};
+  const AccordRecord a = Diagramme(1);
+  EraseRect(&cadre);
+  DessineDiagrammeAccord(&a, nullptr, 0, &r, true, 1, 1, 1, 1);
+  const int32_t direct = Encre(port.get(), r);
+  ASSERT_GT(direct, 100);
+  EraseRect(&cadre);
+  PicHandle image = StartPicture(&cadre);
+  ASSERT_NE(image, nullptr);
+  DessineDiagrammeAccord(&a, nullptr, 0, &r, true, 1, 1, 1, 1);
+  EndPictureRecording();
+  EraseRect(&cadre);
+  ASSERT_EQ(Encre(port.get(), cadre), 0);
+  DrawPicture(image, &cadre);
+  EXPECT_GT(Encre(port.get(), r), direct / 2);
+  KillPicture(image);
+}

@@ -127,6 +127,37 @@ TEST_F(KitLecture, AnEditAsANoteStartsDoesNotStrikeItAgain) {
   }
 }
 
+// Notes handed to the table ahead of their sound (the lead of a score with early notes, a
+// note played late) wait for the clock; an edit landing while they wait keeps them.
+TEST_F(KitLecture, AnEditWhileNotesWaitForTheClockKeepsThem) {
+  struct Cas {
+    float premier, autres;  // timing offsets, 256ths of a quarter
+    int32_t attente;        // ms each plain note waits after the clock reaches it
+  };
+  for (const Cas c : {Cas{-64.0f, 0.0f, 125}, Cas{64.0f, 64.0f, 125}}) {
+    SCOPED_TRACE(testing::Message() << c.premier << " " << c.autres);
+    for (int32_t n = 0; n < (*staff)->eventCount; ++n) Ev(staff, n).startDelay = n == 0 ? c.premier : c.autres;
+    CaptureMidi capture;
+    pas = 0;
+    ASSERT_TRUE(DemarreLecturePartition(score, 1));
+    // The clock past the second note's place, its sound still waiting.
+    Pas(capture, 100 + c.attente / 5 / 2);
+    ASSERT_EQ(capture.DeStatut(0x90).size(), 1u);
+    DebutBlocageMaj(score);
+    FinBlocageMaj(score);
+    Pas(capture, 700);
+    const std::vector<MessageCapture> ons = capture.DeStatut(0x90);
+    ASSERT_GE(ons.size(), 6u);
+    for (size_t i = 1; i < ons.size(); ++i) {
+      EXPECT_EQ(ons[i].octets[1], 60 + i % 4) << "note " << i;
+      if (i >= 2) {
+        EXPECT_NEAR(ons[i].ms - ons[i - 1].ms, 500, 10) << "note " << i;
+      }
+    }
+    StoppeLecture(0, 0);
+  }
+}
+
 TEST_F(KitLecture, BracketsOutsideThePlayedScoreOrItsStartDoNothing) {
   CaptureMidi capture;
   // Nothing plays.

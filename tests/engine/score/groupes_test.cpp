@@ -122,8 +122,9 @@ TEST(Groupes, JoinsAndPlaybackSwitchesAlongTheGroup) {
   PropageEtatLectureGroupe(g.score, g.S(0));
   EXPECT_EQ((*g.S(1))->playbackSwitch1, 7);
   EXPECT_EQ((*g.S(1))->playbackSwitch2, 9);
-  EXPECT_EQ((*g.S(2))->playbackSwitch1, 0);
-  EXPECT_EQ((*g.S(3))->playbackSwitch1, 0);
+  // A staff of kind 4 and the staff after the group keep their own switch.
+  EXPECT_EQ((*g.S(2))->playbackSwitch1, 1);
+  EXPECT_EQ((*g.S(3))->playbackSwitch1, 1);
 }
 
 TEST(Groupes, LookupsOnAnEmptyList) {

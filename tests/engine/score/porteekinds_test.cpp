@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/editing/PorteesGenerees.h"
@@ -121,6 +122,18 @@ TEST(PorteeKinds, GeneratedStavesAreRemovedByOrigin) {
   EXPECT_EQ((*(*score)->staves[2])->origin, 0);
   EXPECT_EQ(Entree<AccompagnementRecord>(acc, 0)->generatedStaff, -1);
   EXPECT_EQ(Entree<AccompagnementRecord>(acc, 1)->staff, 2);
+  LiberePartition(score);
+}
+
+// The chord-symbol staves go; the rhythm matrix's staves (origin 1) stay.
+TEST(PorteeKinds, ChordDiagramStavesAreThoseOfOriginFive) {
+  RessourcesApplication res;
+  PartitionHandle score = NouvellePartition(nullptr);
+  for (int32_t o : {0, 5, 1, 5}) (*CreePortee(score, 0))->origin = o;
+  SupprimePorteesDiagrammes(score);
+  ASSERT_EQ((*score)->staffCount, 2);
+  EXPECT_EQ((*(*score)->staves[0])->origin, 0);
+  EXPECT_EQ((*(*score)->staves[1])->origin, 1);
   LiberePartition(score);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/Document.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/stafftypes/EntetesPortees.h"
@@ -104,6 +105,27 @@ TEST_F(EntetesPortees, IconsRunTheirKindsActions) {
     EXPECT_EQ((*staff)->playbackSwitch2, play ? 0 : 1);
     EXPECT_EQ(gActions, play || c.action[0] == 0 ? std::vector<std::string>{} : std::vector<std::string>{c.action});
   }
+}
+
+// A staff as made new (and as read from a file, through the same defaults) plays: its play
+// switch is set with its mirror byte, the menu shows it checked, and a first click silences it.
+TEST_F(EntetesPortees, ANewStaffPlaysAndAFirstClickSilencesIt) {
+  PorteeHandle staff = CreePortee(score, TypePorteeNotation);
+  ASSERT_NE(staff, nullptr);
+  (*staff)->frame = Rect{100, 40, 200, 800};
+  InstalleOpsNotation(staff);
+  EXPECT_EQ((*staff)->playbackSwitch1, 1);
+  EXPECT_EQ((*staff)->playbackSwitch2, 1);
+  MenuRecord* menu = ConstruitMenuPortee(&doc, staff);
+  EXPECT_NE(menu, nullptr);
+  int16_t marque = 0;
+  if (menu != nullptr) GetItemMark(menu, 1, &marque);
+  EXPECT_NE(marque, 0);
+  if (menu != nullptr) DisposeMenu(menu);
+  Clic(staff, 2);
+  EXPECT_EQ((*staff)->playbackSwitch1, 0);
+  EXPECT_EQ((*staff)->playbackSwitch2, 0);
+  SupprimePortee(score, (*staff)->index, 0);
 }
 
 TEST_F(EntetesPortees, PlaySwitchReachesGeneratedStaves) {

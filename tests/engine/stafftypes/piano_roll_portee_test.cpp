@@ -300,7 +300,7 @@ TEST_F(PianoRoll, KeyQueueHandsOverBetweenTwoThreads) {
   for (const ClePianoRoll& c : r.rollKeyQueue) EXPECT_EQ(c.change, 0);
 }
 
-TEST_F(PianoRoll, MenuCommandsAfterTheKindsOwnGoToTheCommonItemsThenTheOverlapCheck) {
+TEST_F(PianoRoll, MenuCommandsAfterTheKindsOwnGoToTheCommonItemsThenTheOverlapCheckAndTheOrgan) {
   RappelsPorteeNotes notes{};
   notes.ajouteItemsMenu = [](PorteeHandle, void* menu) {
     AppendMenuItemTextUTF8(static_cast<MenuRef>(menu), "a");
@@ -319,19 +319,22 @@ TEST_F(PianoRoll, MenuCommandsAfterTheKindsOwnGoToTheCommonItemsThenTheOverlapCh
   InstalleRappelsPorteesParticulieres(particulieres);
   RappelsPianoRoll r{};
   r.verifieChevauchements = [](PorteeHandle) { gChevauchements++; };
+  r.adapteOrgue = [](PorteeHandle) { gChevauchements += 10; };
   InstalleRappelsPianoRoll(r);
   DocumentPartition doc{};
   (*score)->document = &doc;
   MenuRef menu = NewMenu(300, "");
   RemplitMenuPianoRoll(staff, menu);
-  EXPECT_EQ(CountMenuItems(menu), 4 + 2 + 1);
+  EXPECT_EQ(CountMenuItems(menu), 4 + 2 + 2);
   EXPECT_EQ(TraiteMenuPianoRoll(staff, 1), 1);
   EXPECT_EQ(gTablatures, 1);
   EXPECT_EQ(TraiteMenuPianoRoll(staff, 6), 1);
   EXPECT_EQ(gCommandes, (std::vector<int32_t>{2}));
   EXPECT_EQ(TraiteMenuPianoRoll(staff, 7), 1);
   EXPECT_EQ(gChevauchements, 1);
-  EXPECT_EQ(TraiteMenuPianoRoll(staff, 8), 0);
+  EXPECT_EQ(TraiteMenuPianoRoll(staff, 8), 1);
+  EXPECT_EQ(gChevauchements, 11) << "the organ adaptation of this staff";
+  EXPECT_EQ(TraiteMenuPianoRoll(staff, 9), 0);
   DisposeMenu(menu);
 }
 

@@ -208,10 +208,10 @@ TEST_F(PorteeStandard, StaffPopupItemsAndTheSymbolPopup) {
   MenuRef menu = NewMenu(300, "Staff");
   ASSERT_NE(menu, nullptr);
   (*staff)->ops.remplitMenu(staff, menu);
-  ASSERT_EQ(CountMenuItems(menu), 13);
+  ASSERT_EQ(CountMenuItems(menu), 14);
   // The tablature export needs a fretted part, the rules staff rules, the dynamics items
-  // dynamics; the separator stays off.
-  for (int16_t i = 1; i <= 13; i++) EXPECT_EQ(IsMenuItemEnabled(menu, i), i != 6 && i != 8 && i != 9 && i != 11) << i;
+  // dynamics; the separator stays off; the overlap report and the organ adaptation end it.
+  for (int16_t i = 1; i <= 14; i++) EXPECT_EQ(IsMenuItemEnabled(menu, i), i != 6 && i != 8 && i != 9 && i != 11) << i;
   DisposeMenu(menu);
 
   // "Louder" on a selected note: every selected symbol of the score, then the clicked copy.
@@ -342,6 +342,30 @@ TEST_F(PorteeStandard, KeySignaturesWithTheirCancellations) {
   InitArmure(10, 1, &trois);
   DessineArmure(staff, nullptr, &trois, &sol, 10, 4);
   EXPECT_EQ(Verticales(), (std::vector<int16_t>{48, 39, 51}));
+}
+
+// A microtonal step draws its accidental kind (recorded as 1000 + kind) in the flats' order
+// and places, never the music character of the kind's number; a step of kind 0 draws nothing.
+TEST_F(PorteeStandard, MicrotonalStepsOfAKeyDrawTheirKinds) {
+  RappelsSymbolesPortee r{};
+  r.dessineCaractere = symbolestest::Enregistre;
+  r.dessineAlteration = [](int32_t kind, float) {
+    if (kind != 0) symbolestest::Enregistre(static_cast<int16_t>(1000 + kind));
+  };
+  InstalleRappelsSymbolesPortee(r);
+  ClefRecord sol{};
+  InitClefDefaut(&sol);
+  ArmureRecord k{};
+  InitArmure(0, 1, &k);
+  k.mode = 2;
+  k.degres[2] = 6;  // E a quarter tone flat
+  k.explicites[2] = {52, -50};
+  k.degres[6] = 3;  // B flat
+  k.degres[1] = 6;  // D: typed cents only
+  k.explicites[1] = {0, -30};
+  DessineArmure(staff, nullptr, &k, &sol, 10, 4);
+  EXPECT_EQ(symbolestest::Codes(), (std::vector<int16_t>{'b', 1052}));
+  EXPECT_EQ(Verticales(), (std::vector<int16_t>{48, 39}));
 }
 
 TEST_F(PorteeStandard, ClefChangesAndTheNeutralBox) {

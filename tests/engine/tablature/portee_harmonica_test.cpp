@@ -124,6 +124,59 @@ TEST_F(PorteeHarmonica, AnEditedStaffGetsItsHolesAgain) {
   EXPECT_EQ((*r)->upToDate, 1);
 }
 
+// Grace notes of a blow E4 (hole 2) on the major model: each found in the note's own row (the
+// diatonic search goes no further), the hole nearest the note's; a pitch no searched row holds
+// reads "?". On a chromatic model the other breath's rows are searched too.
+TEST_F(PorteeHarmonica, ExtraNotesTakeTheNearestHoleOfTheFirstRowHoldingThem) {
+  testsupport::AjouteNotesGravees(staff, {{64, kNoire}});
+  CalculeDoigtesHarmonica(staff);
+  ASSERT_EQ(Trou(Ev(staff)[0]), 1);
+  ASSERT_EQ(Rangee(Ev(staff)[0]) & 0x0F, 1) << "blown";
+  const int16_t slot = GetOuCreeObjetSymbole(staff, 0);
+  ASSERT_GE(slot, 0);
+  const struct {
+    bool apres;
+    int8_t ecart;
+  } graces[] = {{false, 3}, {false, -4}, {true, 8}, {true, -2}};
+  ObjetPortee* o = GetObjetSymbole(staff, 0);
+  ASSERT_NE(o, nullptr);
+  for (size_t i = 0; i < 4; ++i) {
+    o->appogiatures[i].used = 1;
+    o->appogiatures[i].IsAfter = graces[i].apres ? 1 : 0;
+    o->appogiatures[i].PitchOffset = graces[i].ecart;
+  }
+  auto textes = [&](bool apres) {
+    NoteSupplementaireHarmonica notes[16];
+    const int32_t n = NotesSupplementairesHarmonica(staff, 0, apres, notes);
+    std::vector<std::string> t;
+    for (int32_t k = 0; k < n; ++k) t.push_back(std::string(notes[k].label) + "/" + std::to_string(notes[k].row));
+    return t;
+  };
+  EXPECT_EQ(textes(false), (std::vector<std::string>{"3/1", "1/1"}));
+  EXPECT_EQ(textes(true), (std::vector<std::string>{"4/1", "?/-1"}));
+  // The draw D4 is found on a chromatic harmonica's other breath.
+  D().modelId = 5;
+  CalculeDoigtesHarmonica(staff);
+  ASSERT_EQ(Rangee(Ev(staff)[0]) & 1, 1);
+  const std::vector<std::string> apres = textes(true);
+  ASSERT_EQ(apres.size(), 2u);
+  EXPECT_NE(apres[1].substr(0, 1), "?") << apres[1];
+  // Drawn beside the number: the list before leftward, the list after rightward.
+  ASSERT_NE((*r)->ops.slots[OpTabNotesSupplementaires], nullptr);
+  D().modelId = 0;
+  CalculeDoigtesHarmonica(staff);
+  testsupport::CurrentDrawingPort port(800, 300);
+  IxelDrawLogClear();
+  (*r)->ops.slots[OpTabDessineEvenement](reinterpret_cast<intptr_t>(staff), 100, 100, 0, reinterpret_cast<intptr_t>(Ev(staff)), 0,
+                                          0);
+  const std::string log = IxelDrawLogText();
+  std::vector<std::string> dessines;
+  for (size_t k = log.find("DrawText \""); k != std::string::npos; k = log.find("DrawText \"", k + 1))
+    dessines.push_back(log.substr(k + 10, log.find('"', k + 10) - k - 10));
+  // From the note outward, each found label with its breath mark ("+" blown in style 0).
+  EXPECT_EQ(dessines, (std::vector<std::string>{"2", "+", "1", "+", "3", "+", "4", "+", "?"})) << log;
+}
+
 // Built-in models number their holes from 1; a custom model with prime count p primes the holes
 // below p and numbers the next ones from 1.
 TEST_F(PorteeHarmonica, HoleLabelsOfACustomModelWithPrimesAndOfTheBuiltInModel) {

@@ -1,5 +1,6 @@
 // A staff's local metrics: one record per kind and measure, the joined staves, the move of the
-// largest value into the staff's settings, measures inserted and deleted, the stream form.
+// largest value into the staff's settings, measures inserted and deleted, the stream form, the
+// dialog that clears kinds of them.
 #include "engine/utils/MetriquesLocales.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "support/DialogScript.h"
 #include "support/FluxBytes.h"
+#include "support/ScoreHelpers.h"
 #include "support/PartitionGravee.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -160,3 +164,64 @@ TEST_F(MetriquesLocales, TheStreamFormAndTheBoundsOfARead) {
 }
 
 }  // namespace
+
+// Dialog 1173: kinds without records are dimmed, the checked kinds are cleared on OK, the title
+// blocks go back to their places only when asked, Cancel changes nothing.
+class EffaceMetriques : public MetriquesLocales {
+ protected:
+  RessourcesApplication res;
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    MetriquesLocales::TearDown();
+  }
+};
+
+TEST_F(EffaceMetriques, NoRecordDimsEveryKind) {
+  std::vector<int> actifs;
+  testsupport::ScriptDialogue script;
+  script.pas = {{2, [&](DialogPtr d) {
+                   for (int16_t i = 3; i <= 13; ++i) actifs.push_back(IsItemActif(d, i) ? 1 : 0);
+                 }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(DialogueEffaceMetriquesLocales(doc));
+  EXPECT_EQ(actifs, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+}
+
+TEST_F(EffaceMetriques, ClearingHeightAndLeftMarginLeavesTheOthers) {
+  ASSERT_TRUE(SetMeasureEventValue(s[0], 'H', 1, 2, 5));
+  ASSERT_TRUE(SetMeasureEventValue(s[1], 'G', 0, 0, 30));
+  ASSERT_TRUE(SetMeasureEventValue(s[1], 'B', 3, 3, -4));
+  ASSERT_TRUE(SetMeasureEventValue(s[2], 'D', 4, 4, 12));
+  doc->fichier.titles[0].layout[1] = 300;
+  doc->fichier.titles[1].placement = 0;
+  for (const int16_t fin : {int16_t{2}, int16_t{1}}) {
+    std::vector<int> coches;
+    testsupport::ScriptDialogue script;
+    // 'H' and 'G' stay checked; 'B' and 'D' (items 4 and 12) are unticked; 'A' is dimmed.
+    script.pas = {{4, [&](DialogPtr d) {
+                     for (int16_t i = 3; i <= 12; ++i) coches.push_back(GetValItem(d, i));
+                     coches.push_back(IsItemActif(d, 5) ? 1 : 0);
+                   }},
+                  {12, nullptr},
+                  {fin, nullptr}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    EXPECT_EQ(DialogueEffaceMetriquesLocales(doc), fin == 1);
+    EXPECT_EQ(coches, (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0})) << fin;
+    if (fin == 2) {
+      EXPECT_EQ(CountLocalMetrics(s[0]), 2);
+      EXPECT_EQ(CountLocalMetrics(s[1]), 2);
+    }
+  }
+  EXPECT_EQ(Records(s[0]), Recs{});
+  EXPECT_EQ(Records(s[1]), (Recs{{'B', 3, -4}}));
+  EXPECT_EQ(Records(s[2]), (Recs{{'D', 4, 12}}));
+  EXPECT_EQ(doc->fichier.titles[0].layout[1], 300) << "box 13 left as the resource gives it";
+  // Box 13 on: the title blocks return to their default places.
+  testsupport::ScriptDialogue script;
+  script.pas = {{13, nullptr}, {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_TRUE(DialogueEffaceMetriquesLocales(doc));
+  EXPECT_EQ(doc->fichier.titles[0].layout[1], 80);
+  EXPECT_EQ(doc->fichier.titles[1].placement, -1);
+  EXPECT_EQ(doc->fichier.titles[2].layout[3], 180);
+}

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -219,6 +220,67 @@ TEST(TagsID3, TheVersion2TagHasItsFramesInOrderAndItsSizeIn7BitGroups) {
   IxelDisposePtr(reinterpret_cast<Ptr>(d));
 }
 
+// The body of the tag's frame with that identifier.
+std::vector<uint8_t> CorpsCadre(const std::vector<uint8_t>& tag, const std::string& id) {
+  for (size_t at = 10; at + 10 <= tag.size();) {
+    const uint32_t n = static_cast<uint32_t>(tag[at + 4]) << 24 | tag[at + 5] << 16 | tag[at + 6] << 8 | tag[at + 7];
+    if (std::string(tag.begin() + static_cast<long>(at), tag.begin() + static_cast<long>(at) + 4) == id)
+      return std::vector<uint8_t>(tag.begin() + static_cast<long>(at) + 10, tag.begin() + static_cast<long>(at + 10 + n));
+    at += 10 + n;
+  }
+  return {};
+}
+
+TEST(TagsID3, AddressAlbumAndLyricsFramesFollowTheCommentAndReadBack) {
+  DocumentPartition* d = DocumentTitre();
+  std::snprintf(d->fichier.AuthorWebPage, sizeof d->fichier.AuthorWebPage, "%s", "www.example.org/\xC3\xA9t\xC3\xA9");
+  std::snprintf(d->fichier.AlbumName, sizeof d->fichier.AlbumName, "%s", "Album \xC3\xA9t\xC3\xA9");
+  ParolesID3 p;
+  p.synchro = p.brut = true;
+  p.syllabes = {{"Glo", 0}, {"ri", 500}, {"\xC3\xA0", 70000}};
+  p.texte = "Glo- ri-\ra in ex- cel-\r";
+  for (int16_t e = 0; e <= 3; ++e) {
+    SCOPED_TRACE(e);
+    const std::vector<uint8_t> tag = TagID3(d, e, &p);
+    EXPECT_EQ(Cadres(tag), (std::vector<std::string>{"TYER", "TIT2", "TCOM", "TPE1", "TENC", "COMM", "WOAR", "TALB",
+                                                     "SYLT", "USLT"}));
+    // The address alone in ISO-8859-1: no encoding byte, no end.
+    const std::vector<uint8_t> woar = CorpsCadre(tag, "WOAR");
+    EXPECT_EQ(std::string(woar.begin(), woar.end()), "www.example.org/\xE9t\xE9");
+    // Language, milliseconds (2), lyrics (1), then the descriptor.
+    const std::vector<uint8_t> sylt = CorpsCadre(tag, "SYLT");
+    ASSERT_GE(sylt.size(), 6u);
+    EXPECT_EQ(std::vector<uint8_t>(sylt.begin(), sylt.begin() + 6), (std::vector<uint8_t>{static_cast<uint8_t>(e), 'e', 'n', 'g', 2, 1}));
+    const TagsLus lu = LitTagsId3Octets(tag.data(), tag.size());
+    ASSERT_TRUE(lu.lu);
+    ASSERT_EQ(lu.synchro.size(), 1u);
+    EXPECT_EQ(lu.synchro[0].format, 2);
+    EXPECT_EQ(lu.synchro[0].descripteur, "SyncLyrics");
+    ASSERT_EQ(lu.synchro[0].syllabes.size(), 3u);
+    EXPECT_EQ(lu.synchro[0].syllabes[1].texte, "ri");
+    EXPECT_EQ(lu.synchro[0].syllabes[1].ms, 500u);
+    EXPECT_EQ(lu.synchro[0].syllabes[2].texte, "\xC3\xA0");
+    EXPECT_EQ(lu.synchro[0].syllabes[2].ms, 70000u);
+    // Carriage returns become line feeds.
+    ASSERT_EQ(lu.paroles.size(), 1u);
+    EXPECT_EQ(lu.paroles[0], "Glo- ri-\na in ex- cel-\n");
+    EXPECT_EQ(lu.titre, "Sonate \xC3\xA9t\xC3\xA9");
+  }
+  // Only the lyrics asked are written.
+  p.brut = false;
+  EXPECT_EQ(Cadres(TagID3(d, 0, &p)).back(), "SYLT");
+  p.synchro = false;
+  p.brut = true;
+  EXPECT_EQ(Cadres(TagID3(d, 0, &p)).back(), "USLT");
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+}
+
+TEST(TagsID3, ASyllableLosesItsBracketsAndSyntaxMarks) {
+  const std::pair<const char*, const char*> cas[] = {
+      {"[2]ab=cd^", "ab cd"}, {"  la  ", "la"}, {"\rmi\n", "mi"}, {"\tmi", "\tmi"}, {"[x]", ""}, {"do^", "do"}, {"a[b]c", "ac"}, {"", ""}};
+  for (const auto& [entree, sortie] : cas) EXPECT_EQ(NettoieSyllabeID3(entree), sortie) << entree;
+}
+
 TEST(TagsID3, TheVersion1TagIsLatin1WithQuestionMarksOutsideIt) {
   DocumentPartition* d = DocumentTitre();
   const std::array<uint8_t, 128> t = TagID3v1(d);
@@ -235,6 +297,12 @@ TEST(TagsID3, OutsideReadersListTheTitleComposerAndComment) {
   if (!Present("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
   testsupport::TempFolder dir;
   DocumentPartition* d = DocumentTitre();
+  std::snprintf(d->fichier.AuthorWebPage, sizeof d->fichier.AuthorWebPage, "%s", "https://example.org/duo");
+  std::snprintf(d->fichier.AlbumName, sizeof d->fichier.AlbumName, "%s", "Recueil");
+  ParolesID3 paroles;
+  paroles.synchro = paroles.brut = true;
+  paroles.syllabes = {{"la", 0}, {"li", 250}};
+  paroles.texte = "la li\r";
   for (int16_t e = 0; e <= 3; ++e) {
     SCOPED_TRACE(e);
     const std::string p = dir.Sub("t" + std::to_string(e) + ".mp3");
@@ -242,11 +310,11 @@ TEST(TagsID3, OutsideReadersListTheTitleComposerAndComment) {
     ASSERT_NE(f, nullptr);
     SortieFichierAudio out{d, 1, 3, 44100u << 16, 16, 2, f};
     const std::vector<int16_t> s = Ton(44100, 2, 0.5);
-    ASSERT_TRUE(DebutMP3Rendu(&out, e));
+    ASSERT_TRUE(DebutMP3Rendu(&out, e, &paroles));
     ASSERT_TRUE(EncodeBlocMP3(&out, s.data(), static_cast<int32_t>(s.size() * 2)));
     ASSERT_TRUE(FinMP3(&out, e));
     std::fclose(f);
-    ASSERT_EQ(testsupport::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format_tags=title,composer,comment",
+    ASSERT_EQ(testsupport::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format_tags=title,composer,comment,album",
                                        "-of", "default=nw=1", p},
                                       dir.Sub("t.out"), dir.Sub("t.err")),
               0);
@@ -255,11 +323,14 @@ TEST(TagsID3, OutsideReadersListTheTitleComposerAndComment) {
     EXPECT_NE(tags.find("TAG:title=Sonate \xC3\xA9t\xC3\xA9"), std::string::npos) << tags;
     EXPECT_NE(tags.find(e == 0 ? "TAG:composer=Dvo?\xC3\xA1k" : "TAG:composer=Dvo\xC5\x99\xC3\xA1k"), std::string::npos) << tags;
     EXPECT_NE(tags.find("Remarque"), std::string::npos) << tags;
+    EXPECT_NE(tags.find("TAG:album=Recueil"), std::string::npos) << tags;
     if (e <= 1 && Present("id3v2")) {
       testsupport::RunProgram({"id3v2", "-l", p}, dir.Sub("l.out"), dir.Sub("l.err"));
       const std::string l = testsupport::ReadFileText(dir.Sub("l.out"));
       EXPECT_NE(l.find("TIT2"), std::string::npos) << l;
       EXPECT_NE(l.find("Vorlane Software"), std::string::npos) << l;
+      for (const char* id : {"WOAR", "TALB", "SYLT", "USLT"}) EXPECT_NE(l.find(id), std::string::npos) << id << l;
+      EXPECT_NE(l.find("https://example.org/duo"), std::string::npos) << l;
     }
     if (e <= 1 && Present("eyeD3")) {
       testsupport::RunProgram({"eyeD3", "--no-color", p}, dir.Sub("y.out"), dir.Sub("y.err"));

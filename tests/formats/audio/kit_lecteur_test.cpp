@@ -33,6 +33,7 @@
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/FluxMemoire.h"
@@ -218,6 +219,8 @@ TEST_F(KitLecteur, ConversionsByExtensionAreReadByOutsideReaders) {
   const bool midicsv = std::filesystem::exists("/usr/bin/midicsv");
   const bool sox = std::filesystem::exists("/usr/bin/sox");
   const bool ffprobe = std::filesystem::exists("/usr/bin/ffprobe");
+  const uint8_t compacte = ReglagesGeneraux().IsCompacteSave;
+  ReglagesGeneraux().IsCompacteSave = 0;
   for (const char* ext : {"mid", "kar", "wav", "aif", "mp3", "ogg", "vor"}) {
     SCOPED_TRACE(ext);
     const std::string nom = std::string("sortie.") + ext;
@@ -236,12 +239,19 @@ TEST_F(KitLecteur, ConversionsByExtensionAreReadByOutsideReaders) {
                              "stream=codec_name", "-of", "default=nw=1:nk=1", chemin}),
                 e == "mp3" ? "mp3\n" : "vorbis\n");
     } else if (e == "vor") {
+      // The compact save (its compression byte after the signature, version and identification),
+      // whatever the user's setting, which stays as it was.
+      const std::string octets = testsupport::ReadFileText(chemin);
+      ASSERT_GT(octets.size(), 16u);
+      EXPECT_EQ(octets[15], 1);
+      EXPECT_EQ(ReglagesGeneraux().IsCompacteSave, 0);
       ASSERT_TRUE(ChargeDocumentKit(chemin.c_str(), nullptr, 0));
       PartitionHandle relu = GetPartitionKit();
       EXPECT_EQ((*relu)->measureCount, kMesuresKit);
       EXPECT_GE((*relu)->instrumentClic, 0) << "the metronome's instrument";
     }
   }
+  ReglagesGeneraux().IsCompacteSave = compacte;
   // An unknown extension: false, nothing written, the kit empty.
   EXPECT_FALSE(ExporteFichierKit(fichier.c_str(), dir.path.c_str(), "sortie", "xyz", -1, -1, nullptr));
   EXPECT_FALSE(std::filesystem::exists(dir.Sub("sortie.xyz")));

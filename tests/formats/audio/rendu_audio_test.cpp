@@ -14,6 +14,7 @@
 #include "engine/devices/Devices.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/editing/EnveloppesNuances.h"
+#include "engine/editing/LignesParoles.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesLecture.h"
@@ -39,6 +40,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/synth/Synthe.h"
+#include "engine/text/OSTTEXT.h"
 #include "formats/audio/ImportAudio.h"
 #include "formats/audio/RenduAudio.h"
 #include "engine/utils/FichiersTemporaires.h"
@@ -321,6 +323,81 @@ TEST_F(RenduAudio, Mp3IsAt44100HzAndOggDecodesToTheMusicsLength) {
   EXPECT_EQ(ValeurFfprobe(dir, ogg, "codec_name"), "vorbis");
   ASSERT_EQ(testsupport::RunProgram({"oggdec", "-Q", "-o", dir.Sub("d.wav"), ogg}, "", dir.Sub("d.err")), 0);
   EXPECT_EQ(std::filesystem::file_size(dir.Sub("d.wav")), 44u + kOctetsMusique);
+}
+
+// The piano staff sings four syllables a bar, one on each of its quarter notes.
+void ChantePiano(PartitionHandle score) {
+  PorteeHandle piano = (*score)->staves[0];
+  (*piano)->lyricsFlag = 1;
+  const char* paroles[] = {"do re mi fa", "sol la si do", "[1]re=mi fa sol", "la si do re"};
+  for (int16_t m = 0; m < kMesures; ++m) InsertTextBlock(piano, m, 0, BlocTexteParoles, paroles[m], nullptr);
+}
+
+TEST_F(RenduAudio, AnMp3TagCarriesTheLyricsStaffsSyllablesAtTheirTimesAndItsText) {
+  if (!std::filesystem::exists("/usr/bin/mpg123")) GTEST_SKIP() << "mpg123 is not installed";
+  ChantePiano(score);
+  OptionsRendu o = Options();
+  const std::string mp3 = dir.Sub("chant.mp3");
+  SetOptionsID3Rendu(1);
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioMp3, &o, mp3.c_str(), 0)) << GetDernierAvertissement();
+  const auto octets = testsupport::ReadFile(mp3);
+  const TagsLus t = LitTagsId3Octets(octets.data(), octets.size());
+  ASSERT_TRUE(t.lu);
+  ASSERT_EQ(t.synchro.size(), 1u);
+  const std::vector<SyllabeId3>& y = t.synchro[0].syllabes;
+  // One syllable a quarter note at 120, 500 ms apart; "[1]re=mi" is one syllable, its bracket
+  // dropped and its '=' a blank, so the last quarter of bar 3 has none.
+  std::string vus;
+  for (const SyllabeId3& x : y) vus += "|" + x.texte + "@" + std::to_string(x.ms);
+  EXPECT_EQ(vus, "|do@0|re@500|mi@1000|fa@1500|sol@2000|la@2500|si@3000|do@3500|re mi@4000|fa@4500|sol@5000|"
+                 "la@6000|si@6500|do@7000|re@7500");
+  ASSERT_EQ(t.paroles.size(), 1u);
+  EXPECT_NE(t.paroles[0].find("sol la si do"), std::string::npos) << t.paroles[0];
+  EXPECT_EQ(testsupport::RunProgram({"mpg123", "-q", "-t", mp3}, "", dir.Sub("m.err")), 0);
+  // Only synchronised lyrics asked: no plain text.
+  SetOptionsID3Rendu(0, true, false);
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioMp3, &o, mp3.c_str(), 0)) << GetDernierAvertissement();
+  const auto sync = testsupport::ReadFile(mp3);
+  const TagsLus ts = LitTagsId3Octets(sync.data(), sync.size());
+  EXPECT_EQ(ts.synchro.size(), 1u);
+  EXPECT_TRUE(ts.paroles.empty());
+  // Without its lyrics line the staff sings nothing: neither frame.
+  (*(*score)->staves[0])->lyricsFlag = 0;
+  SetOptionsID3Rendu(0);
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioMp3, &o, mp3.c_str(), 0)) << GetDernierAvertissement();
+  const auto sans = testsupport::ReadFile(mp3);
+  const TagsLus t0 = LitTagsId3Octets(sans.data(), sans.size());
+  ASSERT_TRUE(t0.lu);
+  EXPECT_TRUE(t0.synchro.empty());
+  EXPECT_TRUE(t0.paroles.empty());
+}
+
+TEST_F(RenduAudio, APlayedSelectionTimesItsSyllablesFromItsStart) {
+  ChantePiano(score);
+  PorteeHandle piano = (*score)->staves[0];
+  (*score)->selectionStart = GetTempsDebutMesure(score, 1);
+  (*score)->selectionEnd = GetTempsDebutMesure(score, 3);
+  (*score)->playbackOptions[OptionModePlageLecture] = 1;
+  const ParolesID3 p = ParolesTagRendu(score, piano, true, false);
+  (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  EXPECT_TRUE(p.synchro);
+  EXPECT_FALSE(p.brut);
+  ASSERT_EQ(p.syllabes.size(), 7u);
+  EXPECT_EQ(p.syllabes[0].texte, "sol");
+  EXPECT_EQ(p.syllabes[0].ms, 0u);
+  EXPECT_EQ(p.syllabes[6].texte, "sol");
+  EXPECT_EQ(p.syllabes[6].ms, 3000u);
+  // Kinds that can sing: plain notation with its lyrics line, plainchant always, tempo never.
+  EXPECT_TRUE(EstPorteeChantable(piano));
+  EXPECT_FALSE(EstPorteeChantable((*score)->staves[1]));
+  EXPECT_TRUE(PartitionAParoles(doc));
+  (*piano)->lyricsFlag = 0;
+  EXPECT_FALSE(PartitionAParoles(doc));
+  int32_t kind = -1;
+  (*(*score)->staves[1])->kind = TypePorteePlainChant;
+  EXPECT_TRUE(EstPorteeChantable((*score)->staves[1], &kind));
+  EXPECT_EQ(kind, TypePorteePlainChant);
+  (*(*score)->staves[1])->kind = TypePorteeNotation;
 }
 
 TEST_F(RenduAudio, TheNormalisingPassSetsTheVolumeFromThePeak) {
@@ -701,6 +778,37 @@ TEST_F(DialogueRendu, ItsItemsFollowTheKind) {
     EXPECT_FALSE(RenduAudioFichier(doc, c.kind, nullptr, dir.Sub("k.x").c_str(), 0));
     EXPECT_TRUE(vu);
   }
+}
+
+TEST_F(DialogueRendu, TheLyricsOptionsShowForAnMp3OfAScoreWithLyrics) {
+  ChantePiano(score);
+  ReglagesGeneraux().id3Data = 0;
+  const std::string chemin = dir.Sub("chant.mp3");
+  // Plain lyrics unticked, then OK: the only staff that sings is taken without asking.
+  testsupport::ScriptDialogue s{{{26, [](DialogPtr d) {
+                                    EXPECT_TRUE(IsItemVisible(d, 26));
+                                    EXPECT_TRUE(IsItemVisible(d, 27));
+                                    Rect r{};
+                                    GetItemRect(d, 1, &r);
+                                    EXPECT_EQ(r.top, 432 - 84);
+                                  }},
+                                 {1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioMp3, nullptr, chemin.c_str(), 0)) << GetDernierAvertissement();
+  const auto octets = testsupport::ReadFile(chemin);
+  const TagsLus t = LitTagsId3Octets(octets.data(), octets.size());
+  ASSERT_TRUE(t.lu);
+  EXPECT_EQ(t.synchro.size(), 1u);
+  EXPECT_TRUE(t.paroles.empty());
+  bool synchro = false, brutes = true;
+  GetOptionsParolesRendu(&synchro, &brutes);
+  EXPECT_TRUE(synchro);
+  EXPECT_FALSE(brutes);
+  // No tag: the lyrics rows hide.
+  ReglagesGeneraux().id3Data = -1;
+  testsupport::ScriptDialogue sans{{{2, [](DialogPtr d) { EXPECT_FALSE(IsItemVisible(d, 26)); }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &sans);
+  EXPECT_FALSE(RenduAudioFichier(doc, kTypeAudioMp3, nullptr, chemin.c_str(), 0));
 }
 
 TEST_F(DialogueRendu, StopDuringTheWritingPassEndsWithTheWarningAndAPartialFile) {

@@ -494,6 +494,17 @@ TEST_F(Abc, OneTuneByIndexTitlesAndMissingTunes) {
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   ASSERT_TRUE(Importe("X:1\nT:First\nT:" + std::string(1016, 'x') + "\nK:C\nC|\n"));
   EXPECT_STREQ(doc->fichier.titles[0].text, "First");
+  // The header texts' presentation: the title bold and centred, the composer italic on the
+  // right, the comments italic on the left.
+  const TitreDocument* t = doc->fichier.titles;
+  EXPECT_EQ(t[0].style.size, 24);
+  EXPECT_EQ(t[0].style.face & 0x7F, 1);
+  EXPECT_EQ(static_cast<uint8_t>(t[0].placement), 1);
+  EXPECT_EQ(t[1].style.size, 12);
+  EXPECT_EQ(t[1].style.face & 0x7F, 2);
+  EXPECT_EQ(static_cast<uint8_t>(t[1].placement), 255);
+  EXPECT_EQ(t[2].style.face & 0x7F, 2);
+  EXPECT_EQ(static_cast<uint8_t>(t[2].placement), 0);
 }
 
 TEST_F(Abc, TheCharsetLineSwitchesToUtf8InEitherForm) {

@@ -236,4 +236,24 @@ TEST_F(Msf, AFileWithoutADocumentSectionKeepsTheScore) {
   EXPECT_EQ(Notes(Staff(0)), (std::vector<NoteLue>{{64, 0, 40320}}));
 }
 
+TEST_F(Msf, TheHeaderTextsTakeTheirPresentationAndTheViewItsZoom) {
+  (*Score())->resolutionH = 144;
+  (*Score())->scrollZoom = 144;
+  ASSERT_TRUE(Lit("DebutDocument\n\tDebutPortee\n\t\tDebutMesure\n\t\t\tDebutNote\n\t\t\t\tInterligne 0\n"));
+  EXPECT_EQ((*Score())->resolutionH, 72);
+  EXPECT_EQ((*Score())->scrollZoom, 72);
+  // Size, face and placement: the title bold and centred, the composer italic on the right,
+  // the comments italic on the left.
+  const TitreDocument* t = doc->fichier.titles;
+  EXPECT_EQ(t[0].style.size, 24);
+  EXPECT_EQ(t[0].style.face & 0x7F, 1);
+  EXPECT_EQ(static_cast<uint8_t>(t[0].placement), 1);
+  EXPECT_EQ(t[1].style.size, 12);
+  EXPECT_EQ(t[1].style.face & 0x7F, 2);
+  EXPECT_EQ(static_cast<uint8_t>(t[1].placement), 255);
+  EXPECT_EQ(t[2].style.size, 12);
+  EXPECT_EQ(t[2].style.face & 0x7F, 2);
+  EXPECT_EQ(static_cast<uint8_t>(t[2].placement), 0);
+}
+
 }  // namespace msf_test

@@ -497,6 +497,60 @@ TEST_F(TablatureTexte, NotesWithoutFretsAreFingeredBeforeTheyAreWritten) {
   EXPECT_FALSE(DoigteAJour(notes));
 }
 
+TEST_F(TablatureTexte, APartServingItsGroupFingersAndWritesTheGroupsStaves) {
+  // A notation staff with its tab below, heading a multi-staff group with a second staff.
+  PorteeHandle haut = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  PorteeHandle bas = CreePorteeAvecClef(score, TypePorteeNotation, 2, false);
+  ASSERT_NE(GetStaffTable(haut, 0), nullptr);
+  TablatureRecord** r = GetPartStaffRecord(haut);
+  ASSERT_NE(Frettees(r), nullptr);
+  ASSERT_EQ(GetPartStaffRecord(bas), nullptr);
+  (*r)->stringCount = 6;
+  const int16_t accord[6] = {64, 59, 55, 50, 45, 40};
+  for (int i = 0; i < 6; ++i) Frettees(r)->strings[i] = CordeFrettee{accord[i], 24, 0};
+  // One multi-staff group of the two.
+  (*haut)->joinToNext = 1;
+  (*haut)->groupRole = RoleGroupeActif;
+  (*bas)->groupRole = RoleGroupeActif;
+  ASSERT_EQ(NbPorteesGroupe(haut), 2);
+  ASSERT_EQ(GetTeteGroupePortee(bas), haut);
+  auto note = [](PorteeHandle p, int pitch, int start) {
+    EvenementRecord e;
+    InitSymbole(&e, pitch, 40320);
+    AjouteNoteAuTemps(p, &e, start, true);
+  };
+  // G4 then A4 above, an open A2 and a D3 below, the second at the same time as the A4.
+  note(haut, 67, 0);
+  note(haut, 69, 40320);
+  note(bas, 45, 80640);
+  note(bas, 50, 40320);
+  Mesures(1);
+  for (const bool groupe : {false, true}) {
+    SCOPED_TRACE(groupe);
+    (*r)->servesGroup = groupe ? 1 : 0;
+    (*r)->upToDate = 0;
+    const std::vector<std::string> l = Systeme(TexteTablatureAscii(doc, haut));
+    ASSERT_EQ(l.size(), 6u);
+    // The high E string carries the melody either way.
+    EXPECT_NE(l[0].find("3"), std::string::npos) << l[0];
+    // The group's bass notes are written on the low strings only when the part serves it:
+    // D3 open on the D string with the A4, A2 open on the A string after it.
+    const size_t d = l[3].find('0'), a = l[4].find('0');
+    EXPECT_EQ(d != std::string::npos, groupe) << l[3];
+    EXPECT_EQ(a != std::string::npos, groupe) << l[4];
+    if (groupe) {
+      EXPECT_EQ(l[0].find('5'), d) << l[0] << "\n" << l[3];
+      EXPECT_LT(d, a);
+      // The second staff's notes got their positions: string 3 and 4, fret 0.
+      const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*bas)->events);
+      for (int32_t i = 0; i < (*bas)->eventCount; ++i) {
+        if (ev[i].pitch != 50) continue;
+        EXPECT_EQ(static_cast<uint16_t>(ev[i].secondLink), 3u << 8);
+      }
+    }
+  }
+}
+
 TEST_F(ImportTablature, TechniqueLettersTheExportWritesReadBackOnTheirNotes) {
   // One mark a note: each kind the export writes as a letter after its fret (11 and 12 as
   // 'x', which reads back as 12).

@@ -299,4 +299,46 @@ TEST_F(Lists, TooWideTextIsCondensedThenClippedWithAnEllipsis) {
   EXPECT_EQ(GetPortTextFace(), 0);
 }
 
+// A row drawer that clips to its own cell and fills it: the cut last row and a cell wider than
+// the view still paint only inside the view, whatever the drawer's clip.
+void FillsItsCell(int16_t message, Boolean, Rect* rect, uint32_t, int16_t, int16_t, ListHandle) {
+  if (message != kListDraw || rect == nullptr) return;
+  Rect r = *rect;
+  InsetRect(&r, -2, 0);
+  ClipRect(&r);
+  ForeColor(kBlackColor);
+  PaintRect(&r);
+}
+
+TEST_F(Lists, RowDrawersPaintOnlyInsideTheView) {
+  SetPort(&window_->port);
+  ForeColor(kWhiteColor);
+  Rect all{0, 0, 200, 200};
+  PaintRect(&all);
+  const Rect view{10, 10, 60, 110};  // two rows and a 2-pixel cut of a third
+  const Rect data{0, 0, 5, 1};
+  const ListDefSpec def{0, FillsItsCell};
+  ASSERT_EQ(CreateCustomList(&view, &data, Point{24, 100}, &def, window_, true, false, false, false, &list_), noErr);
+  LSetFrameProc(false, list_);
+  RgnHandle rgn = NewRgn();
+  RectRgn(rgn, &view);
+  LUpdate(rgn, list_);
+  LDraw(PackCell(Cell{2, 0}), list_);
+  DisposeRgn(rgn);
+  const PortRecord* port = &window_->port;
+  const uint32_t black = drawingtest::Pixel32(port, 50, 59) & 0xFFFFFF;
+  EXPECT_EQ(black, 0u);  // the cut row's visible strip is drawn
+  struct {
+    int x, y;
+  } outside[] = {{50, 60}, {50, 70}, {9, 30}, {110, 30}, {50, 9}};
+  for (auto p : outside)
+    EXPECT_EQ(drawingtest::Pixel32(port, p.x, p.y) & 0xFFFFFF, 0xFFFFFFu) << p.x << "," << p.y;
+  // The port's own clip and visible region come back as they were.
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  EXPECT_FALSE(EqualRect(&(*clip)->rgnBBox, &view));
+  DisposeRgn(clip);
+  EXPECT_EQ((*port->visRgn)->rgnBBox.bottom, 200);
+}
+
 }  // namespace

@@ -168,7 +168,10 @@ TEST(FenetrePartitionDisplay, TheZoomBoxFillsTheDeskAndTheSavedScoreReopensThere
   ASSERT_NE(w, 0u) << relance.TexteErreurs();
   image = Stable(w, a.width, a.height);
   EXPECT_FALSE(BasDuBureau(image, bureau)) << "the score reopened in a smaller window";
-  // Opened files show in the page view: the staves as long as the page's system.
-  EXPECT_EQ(testsupport::FindPixelStaves(image, a.width / 10).size(), 2u);
+  // Opened files show in the page view: the staves as long as the page's systems, in the
+  // grand staff's pairs (the new score's sixteen measures make several systems).
+  const size_t portees = testsupport::FindPixelStaves(image, a.width / 10).size();
+  EXPECT_GE(portees, 2u);
+  EXPECT_EQ(portees % 2, 0u);
   testsupport::QuitteProprement(relance, w);
 }

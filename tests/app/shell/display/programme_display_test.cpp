@@ -394,8 +394,10 @@ struct AutreServeurX {
   AutreServeurX() {
     int tube[2];
     if (pipe(tube) != 0) return;
+    const pid_t parent = getpid();
     pid = fork();
     if (pid == 0) {
+      testsupport::MeurtAvecLeParent(parent);
       close(tube[0]);
       std::string fd = std::to_string(tube[1]);
       int nul = open("/dev/null", O_WRONLY);

@@ -10,6 +10,15 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
+#include "engine/text/Text.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/TableMesures.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/HookTables.h"
+#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/instruments/Instruments.h"
@@ -191,4 +200,59 @@ TEST_F(AccordsPortee, ChoosingANeckWithoutDiagramsGeneratesThem) {
   SetListeAccords(nullptr);
   LibereNecks();
   utilisateur.Retire();
+}
+
+// Item 28 keeps the chords found in the notes as typed ones (after message 657 while the detection
+// is on), so a later change of the notes leaves them; item 29 edits the naming bits through the
+// options dialog and makes the line again.
+TEST_F(AccordsPortee, FixingKeepsTheFoundChordsAndTheOptionsRemakeTheLine) {
+  constexpr int32_t kNoire = 40320;
+  InstalleLigneAccordsPortee();
+  const RappelsDialoguesPartie avant = MembresInstalles<RappelsDialoguesPartie>(TableRappelsDialoguesPartie());
+  int16_t hauteurs[] = {60, 64, 67, 72};
+  for (int i = 0; i < 4; ++i) {
+    EvenementRecord e{};
+    InitSymbole(&e, hauteurs[i], kNoire);
+    ASSERT_GE(AjouteNoteAuTemps(portee, &e, i * kNoire, false), 0);
+  }
+  AjusteNbMesures(score, true);
+  ASSERT_GE((*score)->measureCount, 1);
+  F().IsChord = 1, F().IsAutoChord = 1, F().IsAutoChordOnePerBar = 1;
+  (*portee)->secondTextLine = 1;
+  auto texte = [&] {
+    char t[512] = "";
+    GetTextBlockPlain(portee, 2, 0, 0, t, nullptr);
+    return std::string(t);
+  };
+  testsupport::ScriptDialogue refus{{{28, nullptr}, {1, nullptr}}};
+  SetReponseConfirmation(false);
+  ASSERT_TRUE(Lance(refus));
+  EXPECT_EQ(GetDernierMessageConfirme(), 657);
+  EXPECT_EQ(F().IsAutoChord, 1) << "refused: the detection stays on";
+  SetReponseConfirmation(true);
+  testsupport::ScriptDialogue fixe{{{28, nullptr}, {1, nullptr}}};
+  ASSERT_TRUE(Lance(fixe));
+  EXPECT_EQ(F().IsAutoChord, 0);
+  EXPECT_EQ(texte(), "C ");
+  for (int i = 0; i < 4; ++i) reinterpret_cast<EvenementRecord*>(*(*portee)->events)[i].pitch = static_cast<int8_t>(hauteurs[i] + 2);
+  RazEditionPortee(portee);
+  GenereLigneAccords(score, portee);
+  EXPECT_EQ(texte(), "C ") << "fixed chords are not made again from the notes";
+
+  static int32_t sRecu = -1;
+  RappelsDialoguesPartie r = avant;
+  r.optionsNomsAccords = [](int32_t flags) {
+    sRecu = flags;
+    return flags | 1;
+  };
+  InstalleRappelsDialoguesPartie(r);
+  F().ParamAccords32 = 0x100;
+  testsupport::ScriptDialogue options{{{29, nullptr}, {1, nullptr}}};
+  ASSERT_TRUE(Lance(options));
+  EXPECT_EQ(sRecu, 0x100);
+  EXPECT_EQ(F().ParamAccords32, 0x101);
+  InstalleRappelsDialoguesPartie(avant);
+  InstalleRappelsLigneAccords(RappelsLigneAccords{});
+  DisposeTextBlocks(portee);
+  (*portee)->chordCache = IxelDisposeHandle((*portee)->chordCache);
 }

@@ -35,7 +35,12 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/IxelPrefs.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/windows/IxelKeyMap.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/drawing/IxelPorts.h"
 
 namespace {
 namespace t_dialogue_instrument {
@@ -288,6 +293,59 @@ TEST_F(DialogueInstrumentTest, TheOwnSoundSetBoxBringsTheSamplePage) {
   EXPECT_FALSE(InstrumentDialog(d.doc, portee, 0, false, nullptr));
   EXPECT_EQ(page, kPageEchantillons);
   EXPECT_EQ(script.pos, 2u) << "the dialog ended before its second step";
+}
+
+// A press on the sample page reaches it with the mouse in the page's own coordinates (whatever
+// port was current) and the held keys as an event's modifier bits.
+TEST_F(DialogueInstrumentTest, TheSamplePageGetsItsOwnPointAndTheHeldKeysAsBits) {
+  static Point sOu{};
+  static int16_t sModifiers = 0;
+  static int sAppels = 0;
+  sAppels = 0;
+  RappelsPageEchantillons r{};
+  r.ouvre = [](DialogPtr, InstrumentRecord*) { return true; };
+  r.commande = [](DialogPtr, InstrumentRecord*, int16_t item, Point where, int16_t modifiers) -> int16_t {
+    if (item == 40) {
+      sOu = where;
+      sModifiers = modifiers;
+      ++sAppels;
+    }
+    return 0;
+  };
+  InstalleRappelsPageEchantillons(r);
+  PortRecord* autre = NewOffscreenPort(50, 50, 32, 1);
+  ASSERT_NE(autre, nullptr);
+  struct {
+    std::vector<int16_t> touches;
+    int16_t bits;
+  } cas[] = {{{}, 0}, {{0x37}, cmdKey}, {{0x38}, shiftKey}, {{0x37, 0x38, 0x3A}, cmdKey | shiftKey | optionKey}};
+  for (const auto& c : cas) {
+    sAppels = 0;
+    testsupport::ScriptDialogue script{{{9, nullptr},
+                                        {40, [&](DialogPtr p) {
+                                           // The mouse at (30, 70) of the page away from the screen's
+                                           // corner, another port current.
+                                           IxelMoveWindow(&p->window, 200, 150, false);
+                                           SetPort(&p->window.port);
+                                           Point g{70, 30};
+                                           LocalToGlobal(&g);
+                                           UpdatePlatformInputState(0, g, 1);
+                                           for (int16_t k : c.touches) SetKeyCodeDown(k, true);
+                                           SetPort(autre);
+                                         }},
+                                        {2, [&](DialogPtr) {
+                                           for (int16_t k : c.touches) SetKeyCodeDown(k, false);
+                                           UpdatePlatformInputState(0, Point{0, 0}, 0);
+                                         }}}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    InstrumentDialog(d.doc, portee, 0, false, nullptr);
+    ASSERT_EQ(sAppels, 1) << c.bits;
+    EXPECT_EQ(sOu.h, 30) << c.bits;
+    EXPECT_EQ(sOu.v, 70) << c.bits;
+    EXPECT_EQ(sModifiers, c.bits);
+  }
+  DisposePort(autre);
+  InstalleRappelsPageEchantillons(RappelsPageEchantillons{});
 }
 
 TEST_F(DialogueInstrumentTest, AnInvalidChannelKeepsTheDialogOpenAndCancelPutsTheInstrumentBack) {

@@ -1,41 +1,29 @@
-// The diagram dialog: the chord dialog on the diagram's chord, then the library's diagram of
-// that name, else a fingering of its own in the staff's chord list.
+// The chord-diagram library dialog: the neck's chords of the library and the staff's own list,
+// the piano's list, the diagram's chord added to the staff's list when missing, the options
+// written back on OK and nothing on Cancel.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/editing/RectsObjets.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/tools/dialogs/Dialogues.h"
+#include "support/DialogScript.h"
 #include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-// What the stand-in chord dialog answers and what it was shown.
-struct Reponse {
-  bool accepte = true;
-  PartieAccord accord{};
-  PartieAccord vu{};
-  bool court = false;
-  int32_t appels = 0;
-} gReponse;
-
-bool AccordFactice(DocumentPartition*, PartieAccord* chord, bool shortForm, const ArmureRecord*, int32_t) {
-  ++gReponse.appels;
-  gReponse.vu = *chord;
-  gReponse.court = shortForm;
-  if (!gReponse.accepte) return false;
-  *chord = gReponse.accord;
-  return true;
-}
-
-PartieAccord Accord(const char* name, uint8_t root, int16_t third, int16_t seventh) {
+PartieAccord Accord(const char* name, uint8_t root, int16_t third, int16_t seventh, int32_t neck = 1001) {
   PartieAccord a{};
   std::strcpy(a.name, name);
-  a.neck = 1001;
+  a.neck = neck;
   a.RootNote = root;
   a.Accidental = 2;
   a.Third = third;
@@ -45,8 +33,18 @@ PartieAccord Accord(const char* name, uint8_t root, int16_t third, int16_t seven
   return a;
 }
 
+AccordRecord Record(const char* name, uint8_t root, int16_t third, int32_t key, int32_t neck = 1001) {
+  AccordRecord r{};
+  r.chord = Accord(name, root, third, 2, neck);
+  r.key = key;
+  r.firstFret = 1;
+  std::memcpy(r.frets, "X     ", 6);
+  return r;
+}
+
 class DialogueDiagramme : public ScoreFixture {
  protected:
+  RessourcesApplication res;
   PorteeHandle staff = nullptr;
   Handle avant = nullptr;
   DialogHooks hooks{};
@@ -58,26 +56,23 @@ class DialogueDiagramme : public ScoreFixture {
     NeckRecord n{};
     n.ID = 1001;
     n.stringCount = 6;
+    n.diagramsLoaded = 1;
     const int16_t cordes[6] = {64, 59, 55, 50, 45, 40};
     for (int i = 0; i < 6; ++i) n.strings[i] = CordeNeck{cordes[i], 24, 0};
     ASSERT_TRUE(AjouteNeck(&n));
     avant = GetListeAccords();
     Handle l = IxelNewHandle(0, FourCC("diag"));
-    AccordRecord am{};
-    am.chord = Accord("Am", 5, -1, 2);
-    am.key = 12;
-    am.firstFret = 1;
-    std::memcpy(am.frets, "X     ", 6);
-    IxelPtrAndHand(&am, l, static_cast<int32_t>(sizeof am));
+    // The library: Am and E on the guitar, a record of another neck between them.
+    for (const AccordRecord& r : {Record("Am", 5, -1, 12), Record("Dm", 1, -1, 13, 2001), Record("E", 2, 0, 14)})
+      IxelPtrAndHand(&r, l, static_cast<int32_t>(sizeof r));
     SetListeAccords(l);
     hooks = GetDialogHooks();
     DialogHooks h = hooks;
-    h.accord = AccordFactice;
     h.diagrammePortee = DialogueDiagrammePortee;
     InstallDialogHooks(h);
-    gReponse = Reponse{};
   }
   void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
     InstallDialogHooks(hooks);
     SetListeAccords(avant);
     LibereNecks();
@@ -87,70 +82,131 @@ class DialogueDiagramme : public ScoreFixture {
     }
     ScoreFixture::TearDown();
   }
+  // Runs the dialog with the steps; the texts of the list's rows as the first step saw them.
+  int32_t Lance(PorteeHandle s, DiagrammePortee* d, std::vector<testsupport::PasDialogue> pas, bool* ecoute = nullptr) {
+    testsupport::ScriptDialogue script;
+    if (ecoute != nullptr && !pas.empty()) {
+      auto premier = pas[0].avant;
+      pas[0].avant = [=](DialogPtr dlg) {
+        *ecoute = IsItemActif(dlg, 6);
+        if (premier) premier(dlg);
+      };
+    }
+    script.pas = std::move(pas);
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    return ChoisitDiagrammeAccord(score, s, d);
+  }
 };
 
-TEST_F(DialogueDiagramme, TheChordChosenTakesTheLibrarysDiagramOfItsName) {
+TEST_F(DialogueDiagramme, OkTakesTheChosenChordWithTheOptionsAndColours) {
   DiagrammePortee d{};
-  d.chord = Accord("C", 0, 0, 2);
+  d.chord = Accord("E", 2, 0, 2);
   d.AreaLeft = 100, d.AreaRight = 200;
-  gReponse.accord = Accord("Am", 5, -1, 2);
-  ASSERT_TRUE(DialogueDiagrammePortee(nullptr, staff, &d));
-  EXPECT_TRUE(gReponse.court);
-  EXPECT_STREQ(gReponse.vu.name, "C");
-  EXPECT_STREQ(d.chord.name, "Am");
-  EXPECT_EQ(d.chord.Third, -1);
-  EXPECT_EQ(d.ChordNumber, 0);
-  EXPECT_EQ(d.key, 12);
-  EXPECT_EQ(d.AreaLeft, 100);  // its place stays
+  d.AfficheNom = 1;
+  d.LineColor = 5, d.FingerColor = 6, d.TextColor = 7;
+  bool ecoute = false;
+  // Items 7 (name) and 8 (placed in time) toggled, then OK.
+  EXPECT_EQ(Lance(staff, &d, {{7, nullptr}, {8, nullptr}, {1, nullptr}}, &ecoute), 1);
+  EXPECT_TRUE(ecoute) << "a staff and nothing playing: listening is offered";
+  EXPECT_STREQ(d.chord.name, "E");
+  EXPECT_EQ(d.key, 14);
+  EXPECT_EQ(d.ChordNumber, 2) << "the library's record";
+  EXPECT_EQ(d.AfficheNom, 0);
+  EXPECT_EQ(d.IsFixedScale, 1) << "item 8 unticked";
+  EXPECT_EQ(d.LineColor, 5);
+  EXPECT_EQ(d.FingerColor, 6);
+  EXPECT_EQ(d.TextColor, 7);
+  EXPECT_EQ(d.AreaLeft, 100) << "its place stays";
   EXPECT_EQ(d.AreaRight, 200);
+  EXPECT_EQ((*staff)->staffChords, nullptr) << "a chord of the library adds nothing to the staff";
+}
+
+TEST_F(DialogueDiagramme, CancelAndEscapeLeaveTheDiagramAsItWas) {
+  for (const int16_t fin : {int16_t{2}, int16_t{0}}) {
+    DiagrammePortee d{};
+    d.chord = Accord("Am", 5, -1, 2);
+    d.ChordNumber = 0;
+    d.key = 12;
+    const DiagrammePortee copie = d;
+    EXPECT_EQ(Lance(staff, &d, {{7, nullptr}, {8, nullptr}, {fin, nullptr}}), 0) << fin;
+    EXPECT_EQ(std::memcmp(&d, &copie, sizeof d), 0) << fin;
+  }
+}
+
+TEST_F(DialogueDiagramme, AChordMissingFromTheLibraryJoinsTheStaffsListAndShowsSelected) {
+  DiagrammePortee d{};
+  d.chord = Accord("G", 4, 0, 2);
+  d.firstCase = 3;
+  std::memcpy(d.strings, "      ", 6);
+  EXPECT_EQ(Lance(staff, &d, {{1, nullptr}}), 1);
+  ASSERT_NE((*staff)->staffChords, nullptr);
+  ASSERT_EQ(GetNbAccords((*staff)->staffChords), 1);
+  const AccordRecord* r = GetAccord(staff, 10000);
+  ASSERT_NE(r, nullptr);
+  EXPECT_STREQ(r->chord.name, "G");
+  EXPECT_NE(r->key, 0);
+  EXPECT_EQ(d.ChordNumber, 10000) << "OK without a click keeps the chord it opened on";
+  EXPECT_STREQ(d.chord.name, "G");
+  EXPECT_EQ(d.firstCase, 3);
+  // Opened again, the chord is found in the staff's list and not added twice.
+  DiagrammePortee e = d;
+  EXPECT_EQ(Lance(staff, &e, {{1, nullptr}}), 1);
+  EXPECT_EQ(GetNbAccords((*staff)->staffChords), 1);
+  EXPECT_EQ(e.ChordNumber, 10000);
+}
+
+TEST_F(DialogueDiagramme, ThePianoNeckTakesThePianoListNeverTheLibrary) {
+  DiagrammePortee d{};
+  d.chord = Accord("Am", 5, -1, 2, kNeckPiano);
+  EXPECT_EQ(Lance(staff, &d, {{1, nullptr}}), 1);
+  EXPECT_STREQ(d.chord.name, "Am");
+  EXPECT_EQ(d.chord.neck, kNeckPiano);
+  EXPECT_NE(d.key, 12) << "not the library's guitar Am";
+  const Handle pianos = GetListeDiagrammesPiano();
+  bool trouve = false;
+  for (int32_t i = 0; i < GetNbAccords(pianos); ++i)
+    trouve = trouve || reinterpret_cast<const AccordRecord*>(*pianos)[i].key == d.key;
+  EXPECT_TRUE(trouve);
   EXPECT_EQ((*staff)->staffChords, nullptr);
 }
 
-TEST_F(DialogueDiagramme, CancelLeavesTheDiagramAsItWas) {
+TEST_F(DialogueDiagramme, WithoutAStaffThereIsNoListeningAndNothingIsAdded) {
   DiagrammePortee d{};
-  d.chord = Accord("Am", 5, -1, 2);
-  d.ChordNumber = 0;
-  const DiagrammePortee copie = d;
-  gReponse.accepte = false;
-  EXPECT_FALSE(DialogueDiagrammePortee(nullptr, staff, &d));
-  EXPECT_EQ(gReponse.appels, 1);
-  EXPECT_EQ(std::memcmp(&d, &copie, sizeof d), 0);
+  d.chord = Accord("G", 4, 0, 2);
+  bool ecoute = true;
+  // The chord is in neither list and there is no staff to add it to: OK with nothing chosen.
+  EXPECT_EQ(Lance(nullptr, &d, {{6, nullptr}, {1, nullptr}}, &ecoute), -1);
+  EXPECT_FALSE(ecoute);
+  EXPECT_EQ((*staff)->staffChords, nullptr);
 }
 
-TEST_F(DialogueDiagramme, AChordInNeitherListGetsAFingeringInTheStaffsOwnList) {
+TEST_F(DialogueDiagramme, AnEmptyListWarnsWithoutADialog) {
+  SetListeAccords(IxelNewHandle(0, FourCC("diag")));
+  const int32_t avertissements = GetNbAvertissements();
   DiagrammePortee d{};
-  gReponse.accord = Accord("C", 0, 0, 2);
-  ASSERT_TRUE(DialogueDiagrammePortee(nullptr, staff, &d));
-  // A new diagram starts on C when it has no chord yet.
-  EXPECT_EQ(gReponse.vu.RootNote, 0);
-  ASSERT_NE((*staff)->staffChords, nullptr);
-  ASSERT_EQ(GetNbAccords((*staff)->staffChords), 1);
-  EXPECT_EQ(d.ChordNumber, 10000);
-  const AccordRecord* r = GetAccord(staff, d.ChordNumber);
-  ASSERT_NE(r, nullptr);
-  EXPECT_STREQ(r->chord.name, "C");
-  EXPECT_EQ(d.key, r->key);
-  EXPECT_EQ(d.firstCase, r->firstFret);
-  // Once in the staff's list, the same chord again finds it there and adds nothing.
-  DiagrammePortee e{};
-  ASSERT_TRUE(DialogueDiagrammePortee(nullptr, staff, &e));
-  EXPECT_EQ(e.ChordNumber, 10000);
-  EXPECT_EQ(GetNbAccords((*staff)->staffChords), 1);
+  testsupport::ScriptDialogue script;
+  script.pas = {{1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_EQ(ChoisitDiagrammeAccord(score, staff, &d), -1);
+  EXPECT_EQ(script.pos, 0u) << "no dialog opened";
+  EXPECT_EQ(GetNbAvertissements(), avertissements + 1);
 }
 
 TEST_F(DialogueDiagramme, TheObjectListsEditChangesTheStaffsDiagramInPlace) {
   const int16_t n = AjouteDiagramme(staff);
   ASSERT_GE(n, 0);
-  GetDiagrammePorteeObjet(staff, n)->chord = Accord("C", 0, 0, 2);
+  GetDiagrammePorteeObjet(staff, n)->chord = Accord("Am", 5, -1, 2);
   GetDiagrammePorteeObjet(staff, n)->AreaLeft = 480;
-  gReponse.accepte = false;
+  const uint8_t nom = GetDiagrammePorteeObjet(staff, n)->AfficheNom;
+  testsupport::ScriptDialogue script;
+  script.pas = {{2, nullptr}, {7, nullptr}, {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_FALSE(EditeDiagrammeAccord(score, staff, n));
-  EXPECT_STREQ(GetDiagrammePorteeObjet(staff, n)->chord.name, "C");
-  gReponse.accepte = true;
-  gReponse.accord = Accord("Am", 5, -1, 2);
+  EXPECT_EQ(GetDiagrammePorteeObjet(staff, n)->AfficheNom, nom);
   EXPECT_TRUE(EditeDiagrammeAccord(score, staff, n));
   EXPECT_STREQ(GetDiagrammePorteeObjet(staff, n)->chord.name, "Am");
   EXPECT_EQ(GetDiagrammePorteeObjet(staff, n)->key, 12);
+  EXPECT_EQ(GetDiagrammePorteeObjet(staff, n)->AfficheNom, nom ? 0 : 1);
   EXPECT_EQ(GetDiagrammePorteeObjet(staff, n)->AreaLeft, 480);
   EXPECT_FALSE(EditeDiagrammeAccord(score, staff, 5));  // no such diagram
   LibereDiagrammes(staff);

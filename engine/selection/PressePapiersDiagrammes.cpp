@@ -1,0 +1,221 @@
+// The chord diagrams of the selection on the clipboard ('DIAG', big-endian): count, marker
+// 0xCAFEDECA, the records' version word, then per diagram its staff offset in shown staves,
+// the record as the score file writes it with its edges as times from the selection's start,
+// and its selected byte.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
+#include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
+#include "engine/stream/Stream.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr OSType kTypeDiagrammes = FourCC("DIAG");
+constexpr int32_t kMarqueurDiagrammes = static_cast<int32_t>(0xCAFEDECAu);
+constexpr int32_t kEnteteDiagrammes = 10;  // count, marker, version
+// The least a diagram takes: its staff offset, the chord's name and codes, four edges, the
+// shift and the name byte, then the selected byte.
+constexpr int32_t kEntreeMinDiagramme = 2 + 16 + 16 + 2 + 1 + 1;
+
+presse_papiers_flux::LecteurEntrees gLecteur;
+
+int32_t Borne32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+void FermeLecteur() {
+  gLecteur.data = IxelDisposeHandle(gLecteur.data);
+  gLecteur = presse_papiers_flux::LecteurEntrees{};
+}
+[[maybe_unused]] const bool kLecteurReset = RegisterStateReset(StateLayer::kEngine, FermeLecteur);
+
+// A fixed-scale edge (1/32 point) as a time, and back.
+int32_t PositionVersTemps(PartitionHandle score, int32_t position) {
+  return PixelToTime(score, PointsToViewUnits(score, position / 32));
+}
+int32_t TempsVersPosition(PartitionHandle score, int32_t temps) {
+  return Borne32(int64_t{ViewUnitsToPoints(score, TimeToPixel(score, temps))} * 32);
+}
+
+// The diagram's chord found again for the target staff: its own list, the library, else a new
+// record of the staff's list made from the diagram itself.
+void RelieDiagrammeColle(PorteeHandle staff, DiagrammePortee* d) {
+  const int32_t propre = ChercheAccordListe((*staff)->staffChords, &d->chord);
+  if (propre >= 0) {
+    d->ChordNumber = static_cast<int16_t>(std::min<int32_t>(kNumeroListePropre + propre, INT16_MAX));
+    return;
+  }
+  const int32_t global = ChercheAccordListe(GetListeAccords(), &d->chord);
+  if (global >= 0) {
+    d->ChordNumber = static_cast<int16_t>(std::min<int32_t>(global, INT16_MAX));
+    return;
+  }
+  AccordRecord a = CompacteAccord(*d);
+  a.key = SignatureAccord(&a);
+  d->key = a.key;
+  if ((*staff)->staffChords == nullptr) (*staff)->staffChords = IxelNewHandle(0, FourCC("dpac"));
+  AjouteAccordListe((*staff)->staffChords, &a);
+  int32_t decalage = 0;
+  const int32_t n = FindAccordDocument(staff, &d->chord, &decalage, false);
+  d->ChordNumber = static_cast<int16_t>(std::clamp<int32_t>(n, -1, INT16_MAX));
+  d->DecalageCase = static_cast<int16_t>(std::clamp<int32_t>(decalage, INT16_MIN, INT16_MAX));
+}
+
+}  // namespace
+
+void UnionSelectionDiagrammes(PartitionHandle score, LongRect* rect) {
+  if (score == nullptr || rect == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle s = (*score)->staves[k];
+    for (int16_t i = 0; i < NbDiagrammes(s); ++i) {
+      const DiagrammePortee d = *GetDiagrammePorteeObjet(s, i);
+      if (!d.Selectionne || d.EtatDiagramme == 1) continue;
+      const int32_t debut = d.IsFixedScale ? PositionVersTemps(score, d.AreaLeft) : d.AreaLeft;
+      const int32_t fin = d.IsFixedScale ? PositionVersTemps(score, d.AreaRight) : d.AreaRight;
+      if (rect->left > rect->right) {
+        *rect = LongRect{debut, fin, k, k};
+        continue;
+      }
+      rect->left = std::min(rect->left, debut);
+      rect->right = std::max(rect->right, fin);
+      rect->top = std::min<int32_t>(rect->top, k);
+      rect->bottom = std::max<int32_t>(rect->bottom, k);
+    }
+  }
+}
+
+int32_t CopieDiagrammesPresse(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return 1;
+  int16_t origine = 0;
+  int32_t debut = 0;
+  GetDebutSelectionObjets(score, &origine, &debut);
+  presse_papiers_flux::CopieVersPressePapiers(
+      kTypeDiagrammes,
+      [] {
+        WriteLong(kMarqueurDiagrammes);
+        WriteShort(static_cast<int16_t>(GetWriteVersion()));
+      },
+      [&] {
+        int32_t n = 0;
+        for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+          PorteeHandle staff = (*score)->staves[k];
+          for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
+            bool pris = false;
+            if (!EstDiagrammeSelectionne(staff, i, &pris, nullptr) || !pris) continue;
+            DiagrammePortee copie = *GetDiagrammePorteeObjet(staff, i);
+            int64_t gauche = copie.AreaLeft, droite = copie.AreaRight;
+            if (copie.IsFixedScale != 0) {
+              gauche = PositionVersTemps(score, copie.AreaLeft);
+              droite = PositionVersTemps(score, copie.AreaRight);
+            }
+            copie.AreaLeft = Borne32(gauche - debut);
+            copie.AreaRight = Borne32(droite - debut);
+            WriteShort(k >= origine ? NbPorteesAffichees(score, origine, k) : 0);
+            WriteAccordPortee(&copie);
+            WriteCar(copie.Selectionne);
+            ++n;
+          }
+        }
+        return n;
+      });
+  return 1;
+}
+
+int32_t OuvreLecturePresseDiagrammes() {
+  FermeLecteur();
+  const int32_t n = presse_papiers_flux::OuvreLecteurEntrees(&gLecteur, kTypeDiagrammes,
+                                                            kEnteteDiagrammes + kEntreeMinDiagramme, kEnteteDiagrammes,
+                                                            kEntreeMinDiagramme, kMarqueurDiagrammes, true);
+  // Records of a version this program does not know are not read.
+  if (n <= 0 || gLecteur.version <= 0 || gLecteur.version > kVersionCourante) FermeLecteur();
+  return gLecteur.count;
+}
+
+void FermeLecturePresseDiagrammes() { FermeLecteur(); }
+
+bool LitDiagrammePresse(int16_t* staffOffset, DiagrammePortee* diagram) {
+  if (gLecteur.data == nullptr || diagram == nullptr) return false;
+  if (gLecteur.lus >= gLecteur.count || gLecteur.position >= gLecteur.taille) {
+    FermeLecteur();
+    return false;
+  }
+  const int32_t versionAvant = GetReadVersion();
+  SetReadVersion(gLecteur.version);
+  OuvreFluxTampon(*gLecteur.data + gLecteur.position, gLecteur.taille - gLecteur.position);
+  const bool endommagee = EstLectureEndommagee();
+  SetLectureEndommagee(false);
+  EffaceLectureCourte();
+  const int16_t portee = ReadShort();
+  auto* r = reinterpret_cast<DiagrammePortee*>(IxelNewPtrClear(sizeof(DiagrammePortee), FourCC("T176")));
+  bool complet = r != nullptr;
+  if (complet) ReadAccordPortee(r);
+  complet = complet && !ErreurFlux() && !EstLectureCourte() && OctetsRestantsFlux() >= 1;
+  const int c = complet ? ReadCar() : 0;
+  const int32_t lu = GetPos();
+  SetLectureEndommagee(endommagee);
+  RestaureFlux();
+  SetReadVersion(versionAvant);
+  // A record cut short ends the reading.
+  if (!complet) {
+    IxelDisposePtr(reinterpret_cast<Ptr>(r));
+    FermeLecteur();
+    return false;
+  }
+  r->Selectionne = c != 0 ? 1 : 0;
+  r->ChordNumber = -1;
+  r->anchor = -1;
+  r->anchorOffset = 0;
+  r->EtatDiagramme = 0;
+  *diagram = *r;
+  IxelDisposePtr(reinterpret_cast<Ptr>(r));
+  if (staffOffset != nullptr) *staffOffset = portee;
+  gLecteur.position += lu;
+  ++gLecteur.lus;
+  return true;
+}
+
+int32_t NbDiagrammesPresse() {
+  const int32_t n = OuvreLecturePresseDiagrammes();
+  FermeLecteur();
+  return n;
+}
+
+int32_t ColleDiagrammesPresse(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return 1;
+  if (OuvreLecturePresseDiagrammes() <= 0) return 1;
+  int16_t portee = 0;
+  int32_t temps = 0;
+  GetPositionDepart(score, &portee, &temps);
+  int16_t decalage = 0;
+  DiagrammePortee d{};
+  bool colle = false;
+  while (LitDiagrammePresse(&decalage, &d)) {
+    const int16_t k = decalage >= 0 ? GetIndexNiemePorteeAffichee(score, portee, decalage) : -1;
+    if (k < 0 || k >= (*score)->staffCount) continue;
+    PorteeHandle staff = (*score)->staves[k];
+    RelieDiagrammeColle(staff, &d);
+    int32_t gauche = Borne32(std::max<int64_t>(int64_t{d.AreaLeft} + temps, 0));
+    int32_t droite = Borne32(std::max<int64_t>(int64_t{d.AreaRight} + temps, gauche));
+    if (d.IsFixedScale != 0) {
+      gauche = TempsVersPosition(score, gauche);
+      droite = std::max(TempsVersPosition(score, droite), gauche);
+    }
+    d.AreaLeft = gauche;
+    d.AreaRight = droite;
+    const int16_t n = AjouteDiagramme(staff);
+    if (n < 0) break;
+    *GetDiagrammePorteeObjet(staff, n) = d;
+    colle = true;
+  }
+  FermeLecteur();
+  if (colle && (*score)->document != nullptr) InvalideZonePartition((*score)->document, 15);
+  return 1;
+}

@@ -1,0 +1,42 @@
+// The score's rhythm patterns beyond their records: made with the lines of the other patterns
+// or the default pattern file, loaded from a score file, stored from an editing score, merged
+// into one percussion staff and edited in a window of their own.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+
+// The default pattern, a native score in the installation's drum bank folder.
+constexpr const char* kMotifRythmeDefaut = "DefaultDrumPattern.vor";
+
+// A new pattern of one measure in the time signature of the score's first measure; with
+// copyLines, one empty line for each instrument the other patterns' lines use, in order of
+// first use, or, when there is none, the default pattern file's content. Its index, -1 when
+// memory runs out (the count unchanged).
+int16_t GetMotifRythmePortee(PartitionHandle score, bool copyLines);
+// A new pattern with the lines of the others' instruments and a free default name; its index,
+// -1 when memory runs out.
+int16_t NouveauRythme(PartitionHandle score);
+// Asks a new name of pattern n (at most 64 bytes) until no other pattern has it; true when
+// changed.
+bool RenommeRythme(PartitionHandle score, int16_t n, const Rect* rect, int16_t option);
+
+// Loads the score file at path as pattern n of the score (a new pattern when n is negative):
+// named after the file (made unique with "-1", "-2"...), its staves' instruments found in the
+// score by sound or copied into new slots, its staves stored. The pattern's index; n as given
+// when the file cannot be read as a score.
+int16_t ChargeMotifRythme(const char* path, PartitionHandle score, int16_t n);
+// The default pattern file's full path; false when the drum bank folder is missing.
+bool CheminMotifRythmeDefaut(char* path, int32_t size);
+// Stores the staves of the editing score (all but tempo staves) as pattern n: a merged pattern's
+// percussion staff is split back by instrument first. Measures from the editing score's length
+// in its first measures, at least 1. False for an index outside the list or when memory runs out.
+bool StockeMotifRythme(PartitionHandle editing, PartitionHandle score, int16_t n);
+// Merges staves first to last into one new percussion staff named `name`, one sound map per
+// instrument; the source staves go. The new staff, null for a range outside the score.
+PorteeHandle FusionnePorteesMotif(PartitionHandle score, const char* name, int16_t first, int16_t last);
+// Pattern n in a modal score window: one drum staff per line (one percussion staff when the
+// pattern is merged); closing with code 5 stores the staves back into the pattern.
+void EditeMotifRythme(PartitionHandle score, int16_t n);

@@ -1,0 +1,102 @@
+// A piano score with a four-bar rhythm cell naming the shipped default groove, as a musician
+// turns the rhythm band into drum staves from the band's menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "acceptance/Seance.h"
+#include "engine/chords/Chords.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/paths/Paths.h"
+#include "engine/score/Score.h"
+#include "engine/tablature/TablatureFrettee.h"
+#include "support/PartitionPiano.h"
+#include "support/TestEnvironment.h"
+
+namespace acceptance {
+namespace {
+
+// Four bars of piano, the band shown, one cell over the four bars with the default pattern.
+bool EcritPartitionRythmes(const std::string& path) {
+  if (InitDossiersInstallation(nullptr, 0) != kDossiersOK) return false;
+  char motif[1024];
+  if (!CheminMotifRythmeDefaut(motif, sizeof motif)) return false;
+  DocumentPartition* doc = testsupport::GenerePartitionPiano(4);
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  if (ChargeMotifRythme(motif, score, -1) != 0) return false;
+  if ((*score)->rangeList1 == nullptr) (*score)->rangeList1 = NouvelleListePlages(1);
+  if ((*score)->rangeList1 == nullptr || AjoutePlage((*score)->rangeList1, -1, 0, 0, 3, 0) < 0) return false;
+  (*score)->playbackOptions[OptionRythmesActifs] = 1;
+  doc->fichier.IsRythmMatrixDisplayed = 1;
+  return testsupport::EcritEtLibereDocument(path, doc);
+}
+
+// The first row of the capture crossed by the band's light cells (green, or blue where a cell
+// holds a rhythm) and the band's left end there; false when there is none.
+bool BandeVerte(const Image& image, int* y, int* gauche) {
+  for (int j = 0; j < image.height; ++j) {
+    int n = 0, premier = -1;
+    for (int i = 0; i < image.width; ++i) {
+      const uint32_t c = image.At(i, j);
+      const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF;
+      if (g > 200 && r < g - 15) {
+        ++n;
+        if (premier < 0) premier = i;
+      }
+    }
+    if (n > 300) {
+      *y = j + 2;
+      *gauche = premier;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The band's menu turns the cell into drum staves of their own: four bars of the groove, 8 bass
+// drum, 8 snare and 32 hi-hat strokes, kept by the saved file.
+TEST_F(Acceptance, TheRhythmBandsMenuTurnsTheCellIntoDrumStaves) {
+  Seance s;
+  const std::string chemin = s.travail.path + "/Rythmes.vor";
+  ASSERT_TRUE(EcritPartitionRythmes(chemin));
+  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
+  s.AttendStable();
+  const Image vue = s.VueDefilee();
+  ASSERT_GT(vue.width, 0) << "the score view did not open";
+  int y = 0, gauche = 0;
+  if (!BandeVerte(vue, &y, &gauche)) s.Garde(vue, "rhythm-band");
+  ASSERT_TRUE(BandeVerte(vue, &y, &gauche)) << "no rhythm band in view";
+  // The band's label, left of its rows, opens its menu; its second item makes the staves.
+  const Point etiquette{static_cast<int16_t>(y), static_cast<int16_t>(gauche - 40)};
+  ASSERT_TRUE(s.Clic(etiquette)) << "the band's menu did not open";
+  const Image menu = s.Ecran();
+  EXPECT_TRUE(s.Clic(Point{static_cast<int16_t>(y + 19), static_cast<int16_t>(gauche - 20)})) << "the menu's choice showed nothing";
+  const auto avant = std::filesystem::last_write_time(chemin);
+  s.Touche("ctrl+s");
+  if (!testsupport::AttendQue([&] { return std::filesystem::last_write_time(chemin) != avant; }, 5000)) {
+    s.Garde(menu, "rhythm-menu");
+    s.Garde(s.Ecran(), "rhythm-after");
+  }
+  s.AttendStable();
+  s.Quitte();
+
+  std::map<std::string, int> coups;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PartitionHandle score = d->currentScore;
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+      PorteeHandle staff = (*score)->staves[i];
+      if ((*staff)->kind != TypePorteeBatterie) continue;
+      const auto* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+      int n = 0;
+      for (int32_t k = 0; k < (*staff)->eventCount; ++k) n += ev[k].pitch >= 0;
+      coups[StyledTextPlainPart((*staff)->name)] = n;
+    }
+  }));
+  EXPECT_EQ(coups, (std::map<std::string, int>{{"Bass drum", 8}, {"Snare", 8}, {"Closed hi-hat", 32}}));
+}
+
+}  // namespace
+}  // namespace acceptance

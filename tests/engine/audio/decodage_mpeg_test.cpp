@@ -1,0 +1,185 @@
+// MPEG audio decoding in memory: files of the outside encoders decode to the samples of the
+// reference decoder, from their first frame header past tags and stray bytes; MPEG 2.5 streams,
+// streams without a header and a second decoding inside the first are refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Codecs.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+struct Decode {
+  std::vector<int16_t> valeurs;
+  std::vector<int32_t> blocs;
+  int32_t rate = 0;
+  bool stereo = false;
+  int32_t resultat = 0;
+};
+
+void Collecte(const int16_t* samples, int32_t values, void* user) {
+  auto* d = static_cast<Decode*>(user);
+  d->valeurs.insert(d->valeurs.end(), samples, samples + values);
+  d->blocs.push_back(values);
+}
+
+Decode Decode1(const std::vector<uint8_t>& b) {
+  Decode d;
+  d.resultat = DecodeMpegMemoire(b.data(), static_cast<int32_t>(b.size()), Collecte, &d, &d.rate, &d.stereo);
+  return d;
+}
+
+// The 16-bit samples of a WAV file that mpg123 wrote (its data chunk found by name).
+std::vector<int16_t> EchantillonsWav(const std::vector<uint8_t>& w) {
+  for (size_t at = 12; at + 8 <= w.size();) {
+    const uint32_t n = w[at + 4] | w[at + 5] << 8 | w[at + 6] << 16 | static_cast<uint32_t>(w[at + 7]) << 24;
+    if (std::string(w.begin() + static_cast<long>(at), w.begin() + static_cast<long>(at) + 4) == "data") {
+      std::vector<int16_t> s;
+      for (size_t i = at + 8; i + 1 < w.size() && i + 1 < at + 8 + n; i += 2)
+        s.push_back(static_cast<int16_t>(w[i] | w[i + 1] << 8));
+      return s;
+    }
+    at += 8 + n + (n & 1);
+  }
+  return {};
+}
+
+bool Present(const char* p) { return testsupport::RunProgram({"sh", "-c", std::string("command -v ") + p}) == 0; }
+
+class DecodageMpeg : public ::testing::Test {
+ protected:
+  testsupport::TempFolder dir;
+  void SetUp() override {
+    for (const char* p : {"sox", "lame", "mpg123", "ffmpeg"})
+      if (!Present(p)) GTEST_SKIP() << p << " is not installed";
+  }
+  // A two-second sweep at the rate and channels, as WAV.
+  std::string Ton(int32_t rate, int canaux) {
+    const std::string wav = dir.Sub("t" + std::to_string(rate) + "_" + std::to_string(canaux) + ".wav");
+    EXPECT_EQ(testsupport::RunProgram({"sox", "-n", "-r", std::to_string(rate), "-b", "16", "-c",
+                                       std::to_string(canaux), wav, "synth", "2", "sine", "300-3000", "vol", "0.5"},
+                                      "", dir.Sub("sox.err")),
+              0);
+    return wav;
+  }
+};
+
+TEST_F(DecodageMpeg, OutsideEncodersFilesDecodeToTheReferenceSamples) {
+  struct Cas {
+    const char* nom;
+    int32_t rate, canaux;
+    std::vector<std::string> encodeur;  // the program and its options, before input and output
+    int32_t rateLue;
+  };
+  const Cas cas[] = {
+      {"l44s", 44100, 2, {"lame", "--quiet", "-b", "192", "-m", "s"}, 44100},
+      {"l44j", 44100, 2, {"lame", "--quiet", "-b", "128", "-m", "j"}, 44100},
+      {"l48m", 48000, 1, {"lame", "--quiet", "-b", "96", "-m", "m"}, 48000},
+      {"l32v", 32000, 2, {"lame", "--quiet", "-V", "4"}, 32000},
+      {"l44tag", 44100, 2, {"lame", "--quiet", "-b", "160", "--tt", "Titre", "--ta", "Auteur", "--add-id3v2"}, 44100},
+      {"l22", 44100, 2, {"lame", "--quiet", "--resample", "22.05", "-b", "64"}, 22050},
+      {"l24", 48000, 1, {"lame", "--quiet", "--resample", "24", "-b", "48"}, 24000},
+      {"l16", 32000, 2, {"lame", "--quiet", "--resample", "16", "-b", "32"}, 16000},
+      {"f44", 44100, 2, {"ffmpeg", "-v", "error", "-y", "-c:a", "mp2", "-b:a", "192k", "-f", "mp2"}, 44100},
+      {"f48", 48000, 2, {"ffmpeg", "-v", "error", "-y", "-c:a", "mp2", "-b:a", "384k", "-f", "mp2"}, 48000},
+      {"f48m", 48000, 1, {"ffmpeg", "-v", "error", "-y", "-c:a", "mp2", "-b:a", "64k", "-f", "mp2"}, 48000},
+      {"f22", 22050, 2, {"ffmpeg", "-v", "error", "-y", "-c:a", "mp2", "-b:a", "64k", "-f", "mp2"}, 22050},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const std::string wav = Ton(c.rate, c.canaux), mp = dir.Sub(std::string(c.nom) + ".mp3");
+    std::vector<std::string> args = c.encodeur;
+    if (args[0] == "ffmpeg") {
+      args.insert(args.begin() + 4, {"-i", wav});
+      args.push_back(mp);
+    } else {
+      args.push_back(wav);
+      args.push_back(mp);
+    }
+    ASSERT_EQ(testsupport::RunProgram(args, "", dir.Sub("enc.err")), 0) << testsupport::ReadFileText(dir.Sub("enc.err"));
+    ASSERT_EQ(testsupport::RunProgram({"mpg123", "-q", "--no-gapless", "-w", dir.Sub("ref.wav"), mp}, "",
+                                      dir.Sub("ref.err")),
+              0);
+    const std::vector<int16_t> ref = EchantillonsWav(testsupport::ReadFile(dir.Sub("ref.wav")));
+    const Decode d = Decode1(testsupport::ReadFile(mp));
+    ASSERT_EQ(d.resultat, 0);
+    EXPECT_EQ(d.rate, c.rateLue);
+    EXPECT_EQ(d.stereo, c.canaux == 2);
+    ASSERT_EQ(d.valeurs.size(), ref.size());
+    double somme = 0;
+    for (size_t i = 0; i < ref.size(); ++i) somme += std::pow(static_cast<double>(d.valeurs[i]) - ref[i], 2);
+    EXPECT_LT(std::sqrt(somme / std::max<size_t>(1, ref.size())), 32768.0 / 1000);
+    // Blocks of 576 sample frames but the last.
+    for (size_t i = 0; i + 1 < d.blocs.size(); ++i) ASSERT_EQ(d.blocs[i], 576 * c.canaux) << i;
+  }
+}
+
+TEST_F(DecodageMpeg, StrayBytesBeforeTheFirstHeaderAreSkippedAndACutStreamGivesWhatArrived) {
+  const std::string wav = Ton(44100, 1), mp = dir.Sub("m.mp3");
+  ASSERT_EQ(testsupport::RunProgram({"lame", "--quiet", "-b", "128", wav, mp}, "", dir.Sub("enc.err")), 0);
+  const std::vector<uint8_t> b = testsupport::ReadFile(mp);
+  const Decode net = Decode1(b);
+  ASSERT_EQ(net.resultat, 0);
+  // Text and a run of 0xFF bytes first: the same samples.
+  const std::string texte = "garbage before the stream ";
+  std::vector<uint8_t> sale(texte.begin(), texte.end());
+  sale.insert(sale.end(), 40, 0xFF);
+  sale.insert(sale.end(), b.begin(), b.end());
+  const Decode d = Decode1(sale);
+  ASSERT_EQ(d.resultat, 0);
+  EXPECT_EQ(d.valeurs, net.valeurs);
+  // Cut in the middle of a frame: what arrived, and success.
+  const Decode coupe = Decode1(std::vector<uint8_t>(b.begin(), b.begin() + static_cast<long>(b.size() / 2 + 100)));
+  EXPECT_EQ(coupe.resultat, 0);
+  EXPECT_GT(coupe.valeurs.size(), net.valeurs.size() / 3);
+  EXPECT_LT(coupe.valeurs.size(), net.valeurs.size());
+  // Bytes without any header.
+  EXPECT_EQ(Decode1(std::vector<uint8_t>(4000, 0xFF)).resultat, -1);
+  EXPECT_EQ(Decode1(std::vector<uint8_t>(4000, 0x00)).resultat, -1);
+}
+
+TEST_F(DecodageMpeg, AnMpeg25StreamIsRefused) {
+  const std::string wav = Ton(8000, 1), mp = dir.Sub("8k.mp3");
+  // lame writes 8 kHz as MPEG 2.5.
+  ASSERT_EQ(testsupport::RunProgram({"lame", "--quiet", "-b", "16", wav, mp}, "", dir.Sub("enc.err")), 0);
+  const Decode d = Decode1(testsupport::ReadFile(mp));
+  EXPECT_EQ(d.resultat, -1);
+  EXPECT_TRUE(d.valeurs.empty());
+}
+
+struct Imbrique {
+  const std::vector<uint8_t>* octets;
+  int32_t interieur = 1;
+  bool fait = false;
+};
+
+void DecodeDansLeBloc(const int16_t*, int32_t, void* user) {
+  auto* i = static_cast<Imbrique*>(user);
+  if (i->fait) return;
+  i->fait = true;
+  Decode d;
+  i->interieur = DecodeMpegMemoire(i->octets->data(), static_cast<int32_t>(i->octets->size()), Collecte, &d, &d.rate,
+                                   &d.stereo);
+}
+
+TEST_F(DecodageMpeg, ASecondDecodingWhileOneRunsIsRefusedAndTheFirstGoesOn) {
+  const std::string wav = Ton(44100, 2), mp = dir.Sub("s.mp3");
+  ASSERT_EQ(testsupport::RunProgram({"lame", "--quiet", wav, mp}, "", dir.Sub("enc.err")), 0);
+  const std::vector<uint8_t> b = testsupport::ReadFile(mp);
+  Imbrique i{&b};
+  int32_t rate = 0;
+  bool stereo = false;
+  EXPECT_EQ(DecodeMpegMemoire(b.data(), static_cast<int32_t>(b.size()), DecodeDansLeBloc, &i, &rate, &stereo), 0);
+  EXPECT_TRUE(i.fait);
+  EXPECT_EQ(i.interieur, -1);
+  EXPECT_EQ(rate, 44100);
+  // Once it ended, the next decoding runs.
+  EXPECT_EQ(Decode1(b).resultat, 0);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The staves that play a chord-name line: notes, lengths, arpeggios, held chords, the
+// generated staff's fields, and the regeneration while the score plays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/language/Language.h"
+#include "engine/score/Score.h"
+#include "engine/text/Text.h"
+#include "support/PartitionGravee.h"
+#include "support/ScoreHelpers.h"
+
+namespace portees_jeu_accords {
+namespace {
+
+using testsupport::kNoire;
+constexpr int32_t kMesure = 161280;
+
+bool gJouee = false;
+
+class PorteesJeuAccords : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  PorteeHandle source = nullptr;
+
+  void SetUp() override {
+    InstalleLigneAccordsPortee();
+    PoseEtatLectureAccords([](PartitionHandle) { return gJouee; });
+    doc = testsupport::NouveauDocumentMesures(2, &score);
+    ASSERT_NE(score, nullptr);
+    source = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    ASSERT_NE(source, nullptr);
+    for (int i = 0; i < 8; ++i) testsupport::AjouteNotesGravees(source, {{60, kNoire}});
+    SetNomPortee(source, "Guitar");
+    ReglagesFichierPortee& f = (*source)->fichier;
+    (*source)->secondTextLine = 1;
+    f.IsChord = 1, f.IsPlayChord = 1;
+    f.ParamAccords5 = 0;
+    ReprendCalculs(score);
+    RecalculePartition(score, RecalculTemps);
+  }
+  void TearDown() override {
+    PoseEtatLectureAccords(nullptr);
+    InstalleRappelsLigneAccords(RappelsLigneAccords{});
+    gJouee = false;
+    testsupport::LiberePartitionGravee(doc);
+  }
+  void Ligne(int16_t mesure, const char* texte) { ASSERT_GE(InsertTextBlock(source, mesure, 0, 2, texte, nullptr), 0); }
+  struct Note {
+    int32_t debut, duree, hauteur;
+    float retard;
+    bool operator==(const Note&) const = default;
+  };
+  static std::vector<Note> Notes(PorteeHandle s) {
+    std::vector<Note> out;
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+      const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*s)->events)[i];
+      if (e.pitch >= 0) out.push_back({GetDebutEvenement(s, i), e.duration, e.pitch, e.startDelay});
+    }
+    return out;
+  }
+  int Generees() const {
+    int n = 0;
+    for (int16_t k = 0; k < (*score)->staffCount; ++k) n += (*(*score)->staves[k])->origin == 5;
+    return n;
+  }
+};
+
+// "[a-30]C" in bar 1, F in bar 2: the chords' notes (C at 48 in octave 4) from the highest down,
+// 30 ticks apart, the tag holding for F; C lasts until F, F keeps the length before it.
+TEST_F(PorteesJeuAccords, AnArpeggioOfMinusThirtyStartsFromTheHighestNoteDown) {
+  Ligne(0, "[a-30]C");
+  Ligne(1, "F");
+  PorteeHandle jeu = GenerePorteeAccords(source, false);
+  ASSERT_NE(jeu, nullptr);
+  std::vector<Note> n = Notes(jeu);
+  std::sort(n.begin(), n.end(), [](const Note& a, const Note& b) {
+    return a.debut != b.debut ? a.debut < b.debut : a.hauteur > b.hauteur;
+  });
+  const std::vector<Note> attendu = {{0, kMesure, 55, 0.0f},       {0, kMesure, 52, 30.0f},
+                                     {0, kMesure, 48, 60.0f},      {kMesure, kMesure, 60, 0.0f},
+                                     {kMesure, kMesure, 57, 30.0f}, {kMesure, kMesure, 53, 60.0f}};
+  EXPECT_EQ(n, attendu);
+  EXPECT_EQ(std::string((*jeu)->name), std::string("Guitar (") + GetChaineMessage(51) + ")");
+  EXPECT_EQ((*jeu)->origin, 5);
+  EXPECT_EQ((*jeu)->value16a, -1);
+  EXPECT_EQ((*jeu)->value8a, 0);
+  EXPECT_EQ((*jeu)->instrumentIndex, 0);
+  EXPECT_EQ((*jeu)->sourceIndex, (*source)->index);
+}
+
+// "C _ G": C on place 1, an underscore place, an empty one, G on place 4. With HeldChords the
+// underscore place holds C (empty places never end a chord); without, C stops there.
+TEST_F(PorteesJeuAccords, HeldChordsLengthenTheChordOverAnUnderscorePlace) {
+  Ligne(0, "C _ G");
+  for (const bool tenus : {true, false}) {
+    (*source)->fichier.HeldChords = tenus ? 1 : 0;
+    PorteeHandle jeu = GenerePorteeAccords(source, false);
+    ASSERT_NE(jeu, nullptr);
+    const std::vector<Note> n = Notes(jeu);
+    ASSERT_EQ(n.size(), 6u);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(n[i].debut, 0);
+      EXPECT_EQ(n[i].duree, tenus ? 3 * kNoire : kNoire) << tenus;
+      EXPECT_EQ(n[i + 3].debut, 3 * kNoire) << tenus;
+    }
+    SupprimePorteesParOrigine(score, 5);
+  }
+}
+
+TEST_F(PorteesJeuAccords, UnreadableSymbolsMakeTheStaffWithoutNotesAndNoLineMakesNone) {
+  EXPECT_EQ(GenerePorteeAccords(source, false), nullptr) << "no symbol";
+  Ligne(0, "Xq Zz");
+  PorteeHandle jeu = GenerePorteeAccords(source, false);
+  ASSERT_NE(jeu, nullptr);
+  EXPECT_TRUE(Notes(jeu).empty());
+  (*source)->fichier.IsPlayChord = 0;
+  EXPECT_EQ(GenerePorteeAccords(source, false), nullptr) << "the staff does not play its chords";
+}
+
+TEST_F(PorteesJeuAccords, APermanentStaffIsTheUsersAndRegenerationWaitsForPlay) {
+  Ligne(0, "C");
+  PorteeHandle permanent = GenerePorteeAccords(source, true);
+  ASSERT_NE(permanent, nullptr);
+  EXPECT_EQ((*permanent)->origin, 0);
+  EXPECT_EQ((*permanent)->value8a, 1);
+  // The permanent staff, of origin 0 without a line of its own, makes no staff of its own.
+  GenerePorteeAccords(source, false);
+  ASSERT_EQ(Generees(), 1);
+  const int16_t avant = (*score)->staffCount;
+  Ligne(1, "G");
+  RegenerePorteesAccords(source);  // not played: nothing changes
+  EXPECT_EQ((*score)->staffCount, avant);
+  gJouee = true;
+  RegenerePorteesAccords(source);
+  EXPECT_EQ((*score)->staffCount, avant);
+  ASSERT_EQ(Generees(), 1);
+  PorteeHandle jeu = nullptr;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k)
+    if ((*(*score)->staves[k])->origin == 5) jeu = (*score)->staves[k];
+  const std::vector<Note> n = Notes(jeu);
+  ASSERT_FALSE(n.empty());
+  EXPECT_EQ(n.back().debut, kMesure);  // G of the second bar, made again
+}
+
+}  // namespace
+}  // namespace portees_jeu_accords

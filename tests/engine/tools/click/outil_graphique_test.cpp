@@ -1,0 +1,140 @@
+// The graphic-line tool: a click off the staff's objects places a line through the line dialog
+// (nothing when cancelled), a double click on a line edits it, a single click selects it.
+#include <gtest/gtest.h>
+
+#include "engine/CablageMoteur.h"
+#include "engine/ObservateursMoteur.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Recalcul.h"
+#include "engine/tools/click/Click.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DrawingPort.h"
+#include "support/PartitionGravee.h"
+
+namespace {
+
+struct DialogueLigne {
+  bool accepte = true;
+  int32_t appels = 0;
+  ObjetGraphique vu{};
+  int32_t nombreVu = 0;
+} gDialogueLigne;
+
+// The stand-in line dialog: what it was shown, then a thickness of 3 and the wavy kind.
+bool DialogueLigneFactice(PartitionHandle, PorteeHandle staff, int16_t n) {
+  ++gDialogueLigne.appels;
+  ObjetGraphique* o = GetGraphiquePortee(staff, n);
+  if (o == nullptr) return false;
+  gDialogueLigne.vu = *o;
+  gDialogueLigne.nombreVu = NbGraphiquesPortee(staff);
+  if (!gDialogueLigne.accepte) return false;
+  o->lineWidth = 3;
+  o->lineKind = 2;
+  return true;
+}
+
+class OutilGraphiqueTest : public ::testing::Test {
+ protected:
+  DocumentPartition* doc = nullptr;
+  PorteeHandle staff = nullptr;
+  ObservateursModele avant{};
+  DialogHooks hooks{};
+  void SetUp() override {
+    avant = Observateurs();
+    ObservateursModele t = avant;
+    RemplitObservateursMoteur(&t);
+    InstalleObservateurs(t);
+    hooks = GetDialogHooks();
+    DialogHooks h = hooks;
+    h.objetLigne = DialogueLigneFactice;
+    InstallDialogHooks(h);
+    gDialogueLigne = DialogueLigne{};
+    PartitionHandle score = nullptr;
+    doc = testsupport::NouveauDocumentMesures(2, &score);
+    ASSERT_NE(score, nullptr);
+    staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    testsupport::AjouteNotesGravees(staff, {{67, testsupport::kNoire}, {71, testsupport::kNoire}});
+    ReprendCalculs(score);
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    testsupport::PrepareVueDefilee(doc, 72, 600, 300);
+    RecalculePartition(score, 7);
+  }
+  void TearDown() override {
+    SetExtraClicks(-1);
+    LibereGraphiquesPortee(staff);
+    testsupport::LiberePartitionGravee(doc);
+    InstallDialogHooks(hooks);
+    InstalleObservateurs(avant);
+  }
+  Point PointPortee(int32_t x, int32_t sousHaut) const {
+    return Point{static_cast<int16_t>((*staff)->metriquesVue.bande.top + sousHaut),
+                 static_cast<int16_t>((*staff)->metriquesVue.bande.left + x)};
+  }
+  int16_t Index() const { return static_cast<int16_t>((*staff)->index); }
+};
+
+TEST_F(OutilGraphiqueTest, AClickPlacesALineAtTheClickAfterTheDialog) {
+  (*staff)->fichier.IsHideGraphic = 1;
+  const Point p = PointPortee(200, 20);
+  EXPECT_EQ(OutilGraphique(doc, Index(), p, true), 1);
+  ASSERT_EQ(gDialogueLigne.appels, 1);
+  EXPECT_EQ(gDialogueLigne.vu.resource, 999) << "the dialog edits a graphic line";
+  EXPECT_EQ(gDialogueLigne.vu.fixedScale, 1);
+  EXPECT_EQ(gDialogueLigne.vu.selected, 1);
+  EXPECT_EQ((*staff)->fichier.IsHideGraphic, 0) << "the staff's objects are shown";
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  const ObjetGraphique o = *GetGraphiquePortee(staff, 0);
+  EXPECT_EQ(o.lineWidth, 3);
+  EXPECT_EQ(o.lineKind, 2);
+  LongRect r{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &r));
+  EXPECT_NEAR(r.left, p.h, 1);
+  EXPECT_NEAR(r.right - r.left, PointsToViewUnits((*staff)->score, 120), 2);
+  // The next line starts from this one.
+  EXPECT_EQ(OutilGraphique(doc, Index(), PointPortee(400, 20), true), 1);
+  EXPECT_EQ(gDialogueLigne.vu.lineWidth, 3);
+  EXPECT_EQ(NbGraphiquesPortee(staff), 2);
+}
+
+TEST_F(OutilGraphiqueTest, ACancelledDialogAddsNothingAndBadStavesAreRefused) {
+  gDialogueLigne.accepte = false;
+  EXPECT_EQ(OutilGraphique(doc, Index(), PointPortee(200, 20), true), 1);
+  EXPECT_EQ(gDialogueLigne.appels, 1);
+  EXPECT_EQ(gDialogueLigne.nombreVu, 1) << "the dialog saw the line in the list";
+  EXPECT_EQ(NbGraphiquesPortee(staff), 0);
+  EXPECT_EQ(OutilGraphique(doc, -1, PointPortee(200, 20), true), 0);
+  EXPECT_EQ(OutilGraphique(doc, 99, PointPortee(200, 20), true), 0);
+  EXPECT_EQ(gDialogueLigne.appels, 1);
+}
+
+TEST_F(OutilGraphiqueTest, ADoubleClickEditsALineAndASingleClickSelectsIt) {
+  ASSERT_EQ(OutilGraphique(doc, Index(), PointPortee(200, 20), true), 1);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  GetGraphiquePortee(staff, 0)->lineWidth = 1;
+  GetGraphiquePortee(staff, 0)->selected = 0;
+  LongRect r{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &r));
+  const Point dedans{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  SetExtraClicks(0);
+  EXPECT_EQ(OutilGraphique(doc, Index(), dedans, true), 1);
+  EXPECT_EQ(gDialogueLigne.appels, 1) << "a single click opens nothing";
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->selected, 1);
+  // Cancelled, the line stays as it was; confirmed, it takes the dialog's change in place.
+  SetExtraClicks(1);
+  gDialogueLigne.accepte = false;
+  EXPECT_EQ(OutilGraphique(doc, Index(), dedans, true), 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->lineWidth, 1);
+  gDialogueLigne.accepte = true;
+  EXPECT_EQ(OutilGraphique(doc, Index(), dedans, true), 1);
+  EXPECT_EQ(gDialogueLigne.appels, 3);
+  EXPECT_EQ(NbGraphiquesPortee(staff), 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->lineWidth, 3);
+  LongRect apres{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &apres));
+  EXPECT_NEAR(apres.left, r.left, 1) << "edited where it stands";
+}
+
+}  // namespace
