@@ -166,6 +166,7 @@ void Reconstruit(PartitionHandle score) {
     RegenerePorteesOrigine9(score, 1);
   }
   SupprimePorteesParOrigine(score, 5);
+  ConstruitPorteesJeuAccords(score);
   for (int16_t i = 0; i < NbPorteesKit(score); ++i) {
     PorteeHandle staff = PorteeKit(score, i);
     if (staff == nullptr) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/chords/Chords.h"
 #include "engine/devices/Devices.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
@@ -332,6 +333,9 @@ bool PrepareLecturePartition(PartitionHandle score) {
   SupprimePorteesAccompagnement(score);
   if ((*score)->playbackOptions[OptionAccompagnementsActifs] && (*score)->accompanimentCount > 0)
     GenereAccompagnement(score, 0, 1);
+  // The staves that play the chord-name lines of the staves that play their chords.
+  SupprimePorteesDiagrammes(score);
+  ConstruitPorteesJeuAccords(score);
   CalculeExclusionsJeu(score);
   // The ornaments sound from their pitches in the key at their place (a trill's upper note).
   ActualiseOrnementsPartition(score);
@@ -363,6 +367,7 @@ void NettoiePorteesLecture(PartitionHandle score) {
   SupprimePorteesDeveloppees(score);
   SupprimePorteesParOrigine(score, kOriginePorteeLecture);
   SupprimePorteesAccompagnement(score);
+  SupprimePorteesDiagrammes(score);
   if (gLecteur.metronomePrepare) {
     gLecteur.metronomePrepare = false;
     SetMetronomeActive(score, false);

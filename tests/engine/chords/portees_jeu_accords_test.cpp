@@ -9,6 +9,7 @@
 #include "engine/chords/ligne/LigneAccordsPortee.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/language/Language.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/text/Text.h"
 #include "support/PartitionGravee.h"
@@ -147,6 +148,19 @@ TEST_F(PorteesJeuAccords, APermanentStaffIsTheUsersAndRegenerationWaitsForPlay) 
   const std::vector<Note> n = Notes(jeu);
   ASSERT_FALSE(n.empty());
   EXPECT_EQ(n.back().debut, kMesure);  // G of the second bar, made again
+}
+
+// The play of the score brings the staff that plays the symbols; its end takes it away.
+TEST_F(PorteesJeuAccords, PlayMakesTheChordStaffAndItsEndRemovesIt) {
+  Ligne(0, "C G");
+  ASSERT_TRUE(PrepareLecturePartition(score));
+  ASSERT_EQ(Generees(), 1);
+  NettoiePorteesLecture(score);
+  EXPECT_EQ(Generees(), 0);
+  (*source)->fichier.IsPlayChord = 0;
+  ASSERT_TRUE(PrepareLecturePartition(score));
+  EXPECT_EQ(Generees(), 0);
+  NettoiePorteesLecture(score);
 }
 
 }  // namespace
