@@ -183,8 +183,6 @@ void GardeRectDansEcran(IxelWindowRecord* window, Rect* content, const Rect* min
   GardeRectDansEcranDonne(window, content, &ecran, minimum);
 }
 
-// The highlight colour and mode are not kept by the toolkit: a plain inversion.
-// Least form: a plain inversion (no highlight colour or mode).
 void SurligneRect(const Rect* r) { HiliteRect(r); }
 
 // The size is the extent of the items; the new size is returned, not given to the window.
