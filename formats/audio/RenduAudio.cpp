@@ -20,6 +20,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/text/Text.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/EngineUtils.h"

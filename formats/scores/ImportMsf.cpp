@@ -22,6 +22,7 @@
 #include "engine/tools/fit/AjustementContenu.h"
 #include "formats/scores/FichiersAbc.h"
 #include "formats/scores/FichiersMsf.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
