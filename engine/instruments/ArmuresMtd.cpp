@@ -124,6 +124,8 @@ bool EcritFichierMtd(const ArmureRecord* key) {
     PopPath("EcritFichierMtd");
     return false;
   }
+  // The file selector opens on the current folder, the user's Modes.
+  VaDossierTypeFichier(FourCC("CURE"));
   // Room for the extension beyond the reply's 255 characters.
   char nom[sizeof(StandardFileReply::name) + 8] = "";
   std::snprintf(nom, sizeof nom - 8, "%s", key->nom[0] != 0 ? key->nom : GetChaineMessage(kMessageNomMode));
@@ -135,7 +137,9 @@ bool EcritFichierMtd(const ArmureRecord* key) {
   bool ok = StandardPutFileDialog(Point{-1, -1}, texte, &reponse, false, nullptr, nullptr) && reponse.good &&
             CheminReponse(reponse, chemin, static_cast<int32_t>(sizeof chemin) - 8);
   if (ok) {
-    ChangeExtension(chemin, "mtd");
+    // The extension goes on the file's name, never on a dotted folder above it.
+    char* fichier = std::strrchr(chemin, '/');
+    ChangeExtension(fichier != nullptr ? fichier + 1 : chemin, "mtd");
     ok = EcritArmureMtd(chemin, key);
   }
   PopPath("EcritFichierMtd");

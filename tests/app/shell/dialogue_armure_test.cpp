@@ -7,6 +7,8 @@
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -425,7 +427,9 @@ TEST_F(DialogueMesure, TheStoredKeysAreListedAndAClickedOnePutsItsStepsOnTheKey)
   IxelAppHooks h{};
   h.saveFileDialog = ChoisitNomMode;
   InstallIxelHooks(h);
-  gReponseMode = dir.path + "/Rast";
+  // A dotted folder above the file keeps its name.
+  ASSERT_EQ(mkdir((dir.path + "/keys.v1").c_str(), 0700), 0);
+  gReponseMode = dir.path + "/keys.v1/Rast";
   SetReponseConfirmation(true);
   script = {};
   script.pas = {{65, nullptr}, {2, nullptr}};
@@ -433,7 +437,7 @@ TEST_F(DialogueMesure, TheStoredKeysAreListedAndAClickedOnePutsItsStepsOnTheKey)
   InstallIxelHooks(IxelAppHooks{});
   EXPECT_EQ(gNomProposeMode, "Maqam.mtd");
   ArmureRecord lue{};
-  ASSERT_TRUE(LitArmureMtd((dir.path + "/Rast.mtd").c_str(), &lue));
+  ASSERT_TRUE(LitArmureMtd((dir.path + "/keys.v1/Rast.mtd").c_str(), &lue));
   EXPECT_EQ(lue.degres[2], DegreExplicite);
   EXPECT_EQ(lue.explicites[6].cents, -50);
   gReponseMode.clear();
