@@ -15,7 +15,7 @@
 namespace {
 
 struct ReglagesEntetes {
-  EspacementsEntete espacements = {4, 4, 4, 2, 4, 1, 2};
+  EspacementsEntete espacements = {4, 4, 4, 4, 4, 1, 2};
 };
 ReglagesEntetes gReglagesEntetes;
 void ResetReglagesEntetes() { gReglagesEntetes = ReglagesEntetes{}; }

@@ -641,7 +641,9 @@ int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t n, int32_t x, bool 
     if (flags & ReglageSignature) {
       SignatureMesure sig{};
       GetSignatureMesure(score, n, &sig);
-      pen = DessineChiffrageTexte(staff, pen, milieu, -9999, &sig);
+      // The header zone's end: the signatures of a system's staves end there together.
+      const int32_t zone = n < NbEntreesTableMesures(score) ? GetLargeurEnteteMesure(score, n) : 0;
+      pen = DessineChiffrageTexte(staff, pen, milieu, zone > 0 ? x + zone : -9999, &sig);
     }
   }
   // A line's start also starts the staff's tablature (its capo, letters and string names).

@@ -199,11 +199,11 @@ TEST_F(Geometrie, KeyAndTimeWidths) {
   EXPECT_EQ(LargeurEnteteReglage(s, &bemol1, &diese3, 2, nullptr), 4 + 6 + 4 + 1);
   EXPECT_EQ(LargeurEnteteReglage(s, &diese3, nullptr, 2, nullptr), 4 + 18 + 2 + 4 + 1);
   EXPECT_EQ(LargeurEnteteReglage(s, &vide, nullptr, 2, nullptr), 1);
-  // Clef: glyph width (43 at size 72 here) - 3 + gap 4; time: lead 2 + "4" + tail 4.
+  // Clef: glyph width (43 at size 72 here) - 3 + gap 4; time: lead 4 + "4" + tail 4.
   SignatureMesure sig;
   GetSignatureMesure(score, 0, &sig);
   EXPECT_EQ(LargeurEnteteReglage(s, &vide, nullptr, 1, nullptr), 44);
-  EXPECT_EQ(LargeurEnteteReglage(s, &vide, nullptr, 4, &sig), 49);
+  EXPECT_EQ(LargeurEnteteReglage(s, &vide, nullptr, 4, &sig), 51);
 
   // A key change stored at measure 2 widens that measure's start area.
   SetReglagePorteeMesure(s, 0, &diese3, nullptr, 2, 0, -1);
