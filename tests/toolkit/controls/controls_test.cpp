@@ -22,6 +22,7 @@
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/themes/IxelThemeBrushes.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/windows/IxelDrag.h"
@@ -700,6 +701,55 @@ TEST_F(ThemedControls, StaticTextsDrawTheThemeEffect) {
       for (int x = r.left; x < r.right; ++x) matching += PixelAt(wp, x, y) == k.colour;
     EXPECT_GT(matching, 20) << int(k.hilite) << " " << k.effects;
     DisposeControl(c);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Labels redrawn over a theme brush background (opaque or not) match one draw: each draw
+// erases its area first, so antialiased text is never blended over itself.
+TEST_F(ThemedControls, LabelsDrawnAgainMatchOneDraw) {
+  PortRecord* wp = &window->port;
+  const Rect r{10, 10, 40, 200};
+  for (uint8_t alpha : {uint8_t{255}, uint8_t{0x80}}) {
+    std::vector<uint8_t> item(4 + 4 * 4);
+    const int16_t w = 2, h = 2;
+    std::memcpy(item.data(), &w, 2);
+    std::memcpy(item.data() + 2, &h, 2);
+    for (int i = 0; i < 4; ++i) {
+      std::memset(item.data() + 4 + 4 * i, 0xE0, 3);
+      item[4 + 4 * i + 3] = alpha;
+    }
+    AddCollectionItem(GetCurrentTheme(), FourCC("tbrh"), 1, static_cast<int32_t>(item.size()), item.data());
+    IxelFreeThemeBrushCache();
+    IxelSetWindowThemeBackground(window, 1, true);
+    for (int16_t proc : {kStaticTextProc, kThemeRadioButtonProc, kThemeCheckBoxProc}) {
+      ControlHandle c = NewControl(window, &r, "Line: Start: End:", false, 1, 0, 1, proc, 0);
+      ASSERT_NE(c, nullptr);
+      CFStringRef text = CFStringCreateWithUTF8("Line: Start: End:");
+      SetControlData(c, 0, FourCC("cfst"), sizeof text, &text);
+      CFRelease(text);
+      (*c)->visible = kControlVisible;
+      Draw1Control(c);
+      std::vector<uint32_t> once;
+      int inked = 0;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+          once.push_back(PixelAt(wp, x, y));
+          inked += once.back() != 0xE0E0E0u;
+        }
+      EXPECT_GT(inked, 50) << proc;
+      Draw1Control(c);
+      Draw1Control(c);
+      int differ = 0;
+      size_t i = 0;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) differ += PixelAt(wp, x, y) != once[i++];
+      EXPECT_EQ(differ, 0) << proc << " alpha " << int(alpha);
+      DisposeControl(c);
+    }
   }
 }
 
