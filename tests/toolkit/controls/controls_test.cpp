@@ -712,7 +712,7 @@ namespace {
 // erases its area first, so antialiased text is never blended over itself.
 TEST_F(ThemedControls, LabelsDrawnAgainMatchOneDraw) {
   PortRecord* wp = &window->port;
-  const Rect r{10, 10, 40, 200};
+  const Rect r{64, 12, 80, 106};
   for (uint8_t alpha : {uint8_t{255}, uint8_t{0x80}}) {
     std::vector<uint8_t> item(4 + 4 * 4);
     const int16_t w = 2, h = 2;
@@ -726,27 +726,39 @@ TEST_F(ThemedControls, LabelsDrawnAgainMatchOneDraw) {
     IxelFreeThemeBrushCache();
     IxelSetWindowThemeBackground(window, 1, true);
     for (int16_t proc : {kStaticTextProc, kThemeRadioButtonProc, kThemeCheckBoxProc}) {
-      ControlHandle c = NewControl(window, &r, "Line: Start: End:", false, 1, 0, 1, proc, 0);
+      ControlHandle c = NewControl(window, &r, "Start:", false, 1, 0, 1, proc, 0);
       ASSERT_NE(c, nullptr);
-      CFStringRef text = CFStringCreateWithUTF8("Line: Start: End:");
-      SetControlData(c, 0, FourCC("cfst"), sizeof text, &text);
-      CFRelease(text);
+      if (proc == kStaticTextProc) {
+        CFStringRef text = CFStringCreateWithUTF8("Start:");
+        SetControlData(c, 0, FourCC("cfst"), sizeof text, &text);
+        CFRelease(text);
+      }
       (*c)->visible = kControlVisible;
+      SetPort(wp);
+      ApplyWindowBackground(window);
+      EraseRect(&wp->portRect);
       Draw1Control(c);
-      std::vector<uint32_t> once;
+      // The window around the control (the grow box's corner aside).
+      auto pixels = [&] {
+        std::vector<uint32_t> all;
+        for (int y = 0; y < 250; ++y)
+          for (int x = 0; x < 350; ++x) all.push_back(PixelAt(wp, x, y));
+        return all;
+      };
+      const std::vector<uint32_t> once = pixels();
       int inked = 0;
-      for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-          once.push_back(PixelAt(wp, x, y));
-          inked += once.back() != 0xE0E0E0u;
-        }
+      for (uint32_t p : once) inked += p != 0xE0E0E0u;
       EXPECT_GT(inked, 50) << proc;
       Draw1Control(c);
-      Draw1Control(c);
+      // An update over part of the label, as when a popup menu closes over it.
+      RgnHandle covered = NewRgn();
+      const Rect menu{70, 40, 200, 160};
+      RectRgn(covered, &menu);
+      UpdateControls(window, covered);
+      DisposeRgn(covered);
+      const std::vector<uint32_t> thrice = pixels();
       int differ = 0;
-      size_t i = 0;
-      for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) differ += PixelAt(wp, x, y) != once[i++];
+      for (size_t i = 0; i < once.size(); ++i) differ += once[i] != thrice[i];
       EXPECT_EQ(differ, 0) << proc << " alpha " << int(alpha);
       DisposeControl(c);
     }
