@@ -79,6 +79,9 @@ bool IsPushButton(int16_t procId) { return procId == kPushButtonProc || procId =
 // A button's title on one line in the content rect, in the control's font and the colour
 // the theme chose for the state; a title "ICON:name,label" has the named picture left of the
 // label, the two centred together on push buttons.
+// The theme's erase callback: the rectangle erased with the current background.
+void EraseButtonArea(const Rect* r, int32_t, int16_t, Boolean) { EraseRectProc(r); }
+
 void ButtonTitle(const Rect* content, int32_t, const ThemeButtonRecord* record, void* user, int16_t, Boolean) {
   auto c = static_cast<ControlHandle>(user);
   if (c == nullptr || content == nullptr || Rec(c)->title == nullptr || Rec(c)->title[0] == 0) return;
@@ -130,7 +133,7 @@ int32_t ButtonDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       ThemeButtonRecord rec{info.state, info.value, info.adornment};
       if (info.state == 1 && IsRedessinSurvolControle())
         rec.adornment = static_cast<int16_t>(rec.adornment | kThemeAdornHover);
-      DrawThemeButton(&r->bounds, static_cast<int32_t>(kind), &rec, nullptr, nullptr, ButtonTitle, c);
+      DrawThemeButton(&r->bounds, static_cast<int32_t>(kind), &rec, nullptr, EraseButtonArea, ButtonTitle, c);
       return 0;
     }
     case kTestCntl: {

@@ -22,6 +22,7 @@
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/themes/IxelThemeBrushes.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/windows/IxelDrag.h"
@@ -700,6 +701,67 @@ TEST_F(ThemedControls, StaticTextsDrawTheThemeEffect) {
       for (int x = r.left; x < r.right; ++x) matching += PixelAt(wp, x, y) == k.colour;
     EXPECT_GT(matching, 20) << int(k.hilite) << " " << k.effects;
     DisposeControl(c);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Labels redrawn over a theme brush background (opaque or not) match one draw: each draw
+// erases its area first, so antialiased text is never blended over itself.
+TEST_F(ThemedControls, LabelsDrawnAgainMatchOneDraw) {
+  PortRecord* wp = &window->port;
+  const Rect r{64, 12, 80, 106};
+  for (uint8_t alpha : {uint8_t{255}, uint8_t{0x80}}) {
+    std::vector<uint8_t> item(4 + 4 * 4);
+    const int16_t w = 2, h = 2;
+    std::memcpy(item.data(), &w, 2);
+    std::memcpy(item.data() + 2, &h, 2);
+    for (int i = 0; i < 4; ++i) {
+      std::memset(item.data() + 4 + 4 * i, 0xE0, 3);
+      item[4 + 4 * i + 3] = alpha;
+    }
+    AddCollectionItem(GetCurrentTheme(), FourCC("tbrh"), 1, static_cast<int32_t>(item.size()), item.data());
+    IxelFreeThemeBrushCache();
+    IxelSetWindowThemeBackground(window, 1, true);
+    for (int16_t proc : {kStaticTextProc, kThemeRadioButtonProc, kThemeCheckBoxProc}) {
+      ControlHandle c = NewControl(window, &r, "Start:", false, 1, 0, 1, proc, 0);
+      ASSERT_NE(c, nullptr);
+      if (proc == kStaticTextProc) {
+        CFStringRef text = CFStringCreateWithUTF8("Start:");
+        SetControlData(c, 0, FourCC("cfst"), sizeof text, &text);
+        CFRelease(text);
+      }
+      (*c)->visible = kControlVisible;
+      SetPort(wp);
+      ApplyWindowBackground(window);
+      EraseRect(&wp->portRect);
+      Draw1Control(c);
+      // The window around the control (the grow box's corner aside).
+      auto pixels = [&] {
+        std::vector<uint32_t> all;
+        for (int y = 0; y < 250; ++y)
+          for (int x = 0; x < 350; ++x) all.push_back(PixelAt(wp, x, y));
+        return all;
+      };
+      const std::vector<uint32_t> once = pixels();
+      int inked = 0;
+      for (uint32_t p : once) inked += p != 0xE0E0E0u;
+      EXPECT_GT(inked, 50) << proc;
+      Draw1Control(c);
+      // An update over part of the label, as when a popup menu closes over it.
+      RgnHandle covered = NewRgn();
+      const Rect menu{70, 40, 200, 160};
+      RectRgn(covered, &menu);
+      UpdateControls(window, covered);
+      DisposeRgn(covered);
+      const std::vector<uint32_t> thrice = pixels();
+      int differ = 0;
+      for (size_t i = 0; i < once.size(); ++i) differ += once[i] != thrice[i];
+      EXPECT_EQ(differ, 0) << proc << " alpha " << int(alpha);
+      DisposeControl(c);
+    }
   }
 }
 
