@@ -1,5 +1,6 @@
 // The scripted MIDI input of test runs: raw MIDI bytes that another process appends to a
-// file, read as they come and handed to the MIDI driver as its sequencer input's events.
+// file, read by a thread as they come and handed to the MIDI driver as its sequencer input's
+// events, stamped with the moment they were read.
 #pragma once
 
 #include <cstdint>
@@ -32,3 +33,5 @@ void FermeEntreeMidiScriptee();
 bool IsEntreeMidiScripteeOuverte();
 // The source: the next message of the file, false when none has come yet.
 bool LitMessageMidiScripte(uint8_t bytes[3]);
+// Messages read from the file and not yet given.
+int32_t NbMessagesMidiScriptesEnAttente();

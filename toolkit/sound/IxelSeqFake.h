@@ -35,7 +35,9 @@ void SeqFakeAjouteAbonnement(SeqAdresse source, SeqAdresse dest);
 bool SeqFakeAbonnementExiste(SeqAdresse source, SeqAdresse dest);
 // Input: events waiting (given from our port's side), and a source asked when none waits.
 void SeqFakeAjouteEntree(const SeqEvenement& event);
-void SeqFakeSetSourceEntree(bool (*source)(SeqEvenement* out));
+// The source gives how many milliseconds ago its event arrived (0: now); the test runs'
+// device stamps the event with the tick of that moment.
+void SeqFakeSetSourceEntree(bool (*source)(SeqEvenement* out, uint32_t* retardMs));
 // Every event sent from now on is appended to the file as one line:
 //   "<slot> <tick|direct> <bytes in hex>"
 void SeqFakeSetFichier(const char* path);

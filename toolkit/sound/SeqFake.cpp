@@ -1,5 +1,6 @@
 #include "toolkit/sound/IxelSeqFake.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +48,7 @@ struct EtatFake {
   std::vector<Abonnement> abonnements;
   std::vector<SeqEnvoiEnregistre> envois;
   std::vector<SeqEvenement> entrees;
-  bool (*sourceEntree)(SeqEvenement*) = nullptr;
+  bool (*sourceEntree)(SeqEvenement*, uint32_t*) = nullptr;
   std::vector<std::pair<std::string, int32_t>> echecs;
   bool horlogeFixe = false;
   uint32_t horloge = 0;
@@ -285,9 +286,13 @@ int32_t JetteSortie(SeqClient*) {
 bool ProchaineEntree(EtatFake& e, SeqEvenement* out, bool prendre) {
   if (e.entrees.empty() && e.sourceEntree != nullptr) {
     SeqEvenement event{};
-    if (e.sourceEntree(&event)) {
-      if (const QueueFake* q = Queue(e, e.queueHorodatage); e.queuesSurHorloge && q != nullptr)
-        event.tick = TickHorloge(e, *q);
+    uint32_t retard = 0;
+    if (e.sourceEntree(&event, &retard)) {
+      if (const QueueFake* q = Queue(e, e.queueHorodatage); e.queuesSurHorloge && q != nullptr) {
+        // Stamped at the moment it arrived, never before the queue started.
+        const uint32_t depuisDebut = HeureFake(e) - q->debut;
+        event.tick = (depuisDebut - std::min(retard, depuisDebut)) / 5;
+      }
       e.entrees.push_back(event);
     }
   }
@@ -454,7 +459,7 @@ void SeqFakeAjouteEntree(const SeqEvenement& event) {
   e.entrees.push_back(event);
 }
 
-void SeqFakeSetSourceEntree(bool (*source)(SeqEvenement* out)) {
+void SeqFakeSetSourceEntree(bool (*source)(SeqEvenement* out, uint32_t* retardMs)) {
   EtatFake& e = Etat();
   std::lock_guard<std::mutex> garde(e.verrou);
   e.sourceEntree = source;

@@ -2,18 +2,32 @@
 // while the MIDI driver reads it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/devices/EntreeMidiScriptee.h"
 #include "engine/devices/EntreesEnregistrement.h"
+#include "engine/devices/PiloteMidi.h"
 #include "engine/devices/Recording.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using Message = std::vector<int>;
+
+// Waits (at most 10 s) until the condition holds.
+template <typename F>
+bool AttendQue(F condition) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > fin) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 std::vector<Message> Analyse(const std::vector<int>& octets) {
   AnalyseurMidi a{};
@@ -99,6 +113,34 @@ TEST_F(EntreeMidiScripteeFichier, TheDriverReadsWhatIsAppendedAsItComes) {
     EXPECT_EQ(v[i].channel, 3);
     EXPECT_EQ(v[i].data1, i);
   }
+}
+
+// A note held 100 ms keeps its length in the recording when the program takes both of its
+// messages only later, at once: each is stamped when it came in, not when it was taken.
+TEST_F(EntreeMidiScripteeFichier, MessagesTakenLateKeepTheTimeTheyCameIn) {
+  const auto horloge = [] { return std::chrono::steady_clock::now(); };
+  const auto avant = horloge();
+  Ajoute({0x90, 60, 100});
+  ASSERT_TRUE(AttendQue([] { return NbMessagesMidiScriptesEnAttente() == 1; }));
+  const auto appui = horloge();
+  ASSERT_TRUE(AttendQue([&] { return horloge() - appui >= std::chrono::milliseconds(100); }));
+  Ajoute({0x80, 60, 64});
+  ASSERT_TRUE(AttendQue([] { return NbMessagesMidiScriptesEnAttente() == 2; }));
+  const auto relache = horloge();
+  // The program is busy a while before it looks at its input.
+  ASSERT_TRUE(AttendQue([&] { return horloge() - relache >= std::chrono::milliseconds(200); }));
+  int32_t n = 0, delta = 0;
+  uint8_t octets[3] = {};
+  ASSERT_TRUE(LitEvenementEnregistrementMidi(nullptr, &n, octets, &delta));
+  EXPECT_EQ(octets[0], 0x90);
+  ASSERT_TRUE(LitEvenementEnregistrementMidi(nullptr, &n, octets, &delta));
+  EXPECT_EQ(octets[0], 0x80);
+  // 100 ms at a quarter a 500 ms and 192 a quarter: 38, less a 5 ms tick of the queue.
+  EXPECT_GE(delta, 36) << "both messages were stamped when they were taken";
+  // At most the time from before the note on was written to after the note off was read.
+  const double ms = std::chrono::duration<double, std::milli>(relache - avant).count() + 5;
+  EXPECT_LE(delta, ms * 0.384 + 1) << "the note off was stamped when it was taken";
+  EXPECT_FALSE(LitEvenementEnregistrementMidi(nullptr, &n, octets, &delta));
 }
 
 TEST_F(EntreeMidiScripteeFichier, ClosingUninstallsTheSourceAndAnEmptyPathOpensNothing) {
