@@ -808,7 +808,7 @@ bool DialogueReglagesVoicings(PorteeHandle staff) {
   int16_t item = 0;
   for (;;) {
     item = EtapeDialogue(d);
-    if (item <= 0 || item == kVoicOK || item == kVoicAnnuler) break;
+    if (item == 0 || item == kVoicOK || item == kVoicAnnuler) break;
     if (item == kVoicDefauts) {
       TournePotard(d, kVoicCommunes, 2);
       TournePotard(d, kVoicBasse, 8);
