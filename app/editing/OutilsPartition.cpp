@@ -19,6 +19,7 @@
 #include "app/shell/Panneaux.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/pitch/Pitch.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
@@ -527,6 +528,14 @@ void InstalleOutilsPartition() {
   // A click on the tab below a staff's notes enters on its strings.
   g.surTablature = [](PorteeHandle staff, int32_t x, int32_t y) {
     return PointDansZoneTablature(staff, (static_cast<int64_t>(y) << 32) | static_cast<uint32_t>(x));
+  };
+  // A second-button insertion builds the current chord on the new note, or the chord type chosen
+  // with the current inversion.
+  g.construitAccordSurNote = [](DocumentPartition* doc, PorteeHandle staff, int32_t symbol) {
+    if (staff != nullptr) AjouteNotesAccordOutil(doc, (*staff)->index, symbol, false);
+  };
+  g.choisitAccord = [](DocumentPartition* doc, int16_t chord, int16_t staff, int32_t symbol, uint8_t) {
+    return AjouteNotesTypeAccord(chord, GetRenversementCourant(), doc, staff, symbol, false);
   };
   InstalleRappelsGestes(g);
 }

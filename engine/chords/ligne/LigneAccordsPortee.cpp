@@ -789,3 +789,38 @@ bool PopupVoicingAccord(PorteeHandle staff, int16_t measure, char* text) {
   Copie(text, 256, nouveau.c_str());
   return true;
 }
+
+namespace {
+constexpr int16_t kDialogueVoicings = 1192;
+enum : int16_t { kVoicOK = 1, kVoicAnnuler = 2, kVoicDefauts = 3, kVoicCommunes = 4, kVoicBasse = 5, kVoicFenetre = 6 };
+}  // namespace
+
+bool DialogueReglagesVoicings(PorteeHandle staff) {
+  if (staff == nullptr) return false;
+  DialogPtr d = OuvreDialog(kDialogueVoicings);
+  if (d == nullptr) return false;
+  SetDialogDefaultItem(d, kVoicOK);
+  SetDialogCancelItem(d, kVoicAnnuler);
+  ReglagesFichierPortee& f = (*staff)->fichier;
+  CreePotardItem(d, kVoicCommunes, f.ParamAccords1);
+  CreePotardItem(d, kVoicBasse, f.ParamAccords2);
+  CreePotardItem(d, kVoicFenetre, f.ParamAccords3);
+  int16_t item = 0;
+  for (;;) {
+    item = EtapeDialogue(d);
+    if (item == 0 || item == kVoicOK || item == kVoicAnnuler) break;
+    if (item == kVoicDefauts) {
+      TournePotard(d, kVoicCommunes, 2);
+      TournePotard(d, kVoicBasse, 8);
+      TournePotard(d, kVoicFenetre, 8);
+    }
+  }
+  const bool ok = item == kVoicOK;
+  if (ok) {
+    f.ParamAccords1 = GetShortPotardItem(d, kVoicCommunes);
+    f.ParamAccords2 = GetShortPotardItem(d, kVoicBasse);
+    f.ParamAccords3 = GetShortPotardItem(d, kVoicFenetre);
+  }
+  FermeDialog(d);
+  return ok;
+}

@@ -72,6 +72,9 @@ bool MenuVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, st
 bool TexteVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, int32_t item, std::string* out);
 // The pop-up at the mouse; the text (256 bytes) changed and true when an item was chosen.
 bool PopupVoicingAccord(PorteeHandle staff, int16_t measure, char* text);
+// Dialog 1192: knobs 4, 5 and 6 on the held-tone weight, the held-bass weight (tenths) and the
+// window (ParamAccords1, 2, 3); 3 puts back 2, 8 and 8; OK (true) stores them, Cancel leaves them.
+bool DialogueReglagesVoicings(PorteeHandle staff);
 
 // Installs the line's builders under the chords module's entries.
 void InstalleLigneAccordsPortee();

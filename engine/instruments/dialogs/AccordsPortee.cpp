@@ -7,6 +7,7 @@
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/chords/Chords.h"
+#include "engine/chords/ligne/LigneAccordsPortee.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
@@ -275,8 +276,6 @@ void Remplit(DialogPtr d, PorteeHandle staff) {
     GetDialogItemAsControl(d, p[1], &cadre);
     if (c != nullptr && cadre != nullptr) SetControlParent(c, cadre);
   }
-  // The display values wait for the voicing settings dialog.
-  ActiveItem(d, kAccValeursAffichage, 0);
   const bool normale = (*staff)->kind == TypePorteeNotation;
   MontreItem(d, kAccAuto, normale);
   MontreItem(d, kAccTransposeAuto, normale);
@@ -329,8 +328,7 @@ void LitReglagesAccords(DialogPtr d, PorteeHandle staff) {
   f.IsComputeInvertChords = static_cast<uint8_t>(GetValItem(d, kAccRenversements) > 0);
 }
 
-// Least form: the saving of a neck's diagrams (34, the neck's diagram editor) and the three display
-//   values (39, the voicing settings dialog 1192) are dimmed; item 5
+// Least form: the saving of a neck's diagrams (34, the neck's diagram editor) is dimmed; item 5
 //   always pops up the names' alignment (the text dialog on the chord font for automatic chords and
 //   its picture are missing); the accompaniment is not regenerated while the score plays.
 bool DialogueAccordsPortee(PorteeHandle staff) {
@@ -378,6 +376,8 @@ bool DialogueAccordsPortee(PorteeHandle staff) {
       FixeAccords(d, staff);
     } else if (item == kAccOptionsDetection) {
       OptionsDetection(staff);
+    } else if (item == kAccValeursAffichage) {
+      DialogueReglagesVoicings(staff);
     } else if (item == kAccMode) {
       const int16_t choix = PopupListeAccords(kListeModesAccords, EntreeMode(f.AutoChordComputationMode));
       if (choix > 0) f.AutoChordComputationMode = ModeEntree(choix);

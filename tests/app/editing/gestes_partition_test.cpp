@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "engine/CablageMoteur.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -491,3 +492,29 @@ TEST_F(Gestes, DeletingAStaffSettingRunsTheToolOnTheStaffOrOnEveryStaffAsOneUndo
 }
 
 }  // namespace
+
+// The program's second-button insertion builds a chord on the new note: the current chord (a
+// triad of the key's degrees by default) or the chord type chosen in the popup.
+TEST_F(Gestes, TheProgramBuildsTheChordOfASecondButtonInsertion) {
+  InstalleOutilsPartition();
+  const RappelsGestes& g = RappelsGestesCourants();
+  auto hauteurs = [&](int32_t t) {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < (*Portee0())->eventCount; i++) {
+      const EvenementRecord& ev = acces_evenements::Evts(Portee0())[i];
+      if (ev.pitch > 0 && GetDebutEvenement(Portee0(), i) == t) v.push_back(ev.pitch);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const int32_t a = GetTempsDebutMesure(score, 1), b = GetTempsDebutMesure(score, 2);
+  const int32_t n = InsereNoteAuTemps(Portee0(), 64, 64, 2, a, false, false);
+  ASSERT_GE(n, 0);
+  g.construitAccordSurNote(d, Portee0(), n);
+  EXPECT_EQ(hauteurs(a), (std::vector<int32_t>{64, 67, 71}));
+  const int32_t m = InsereNoteAuTemps(Portee0(), 60, 64, 2, b, false, false);
+  ASSERT_GE(m, 0);
+  EXPECT_TRUE(g.choisitAccord(d, 0, 0, m, 0));
+  EXPECT_EQ(hauteurs(b), (std::vector<int32_t>{60, 64, 67}));
+  EXPECT_FALSE(g.choisitAccord(d, 999, 0, m, 0)) << "a chord type outside the table builds nothing";
+}

@@ -20,6 +20,7 @@
 #include "engine/chords/ligne/LigneAccordsPortee.h"
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Partition.h"
@@ -255,4 +256,33 @@ TEST_F(AccordsPortee, FixingKeepsTheFoundChordsAndTheOptionsRemakeTheLine) {
   InstalleRappelsLigneAccords(RappelsLigneAccords{});
   DisposeTextBlocks(portee);
   (*portee)->chordCache = IxelDisposeHandle((*portee)->chordCache);
+}
+
+// Item 39 opens the voicing settings (dialog 1192): its knobs show the staff's two weights and its
+// window; Defaults gives 2, 8 and 8; OK stores the knobs, Cancel leaves the staff as it was.
+TEST_F(AccordsPortee, TheVoicingSettingsShowStoreAndResetTheWeights) {
+  F().ParamAccords1 = 5, F().ParamAccords2 = 30, F().ParamAccords3 = 4;
+  std::vector<int16_t> vus;
+  auto lit = [&](DialogPtr d) {
+    for (int16_t i = 4; i <= 6; ++i) vus.push_back(GetShortPotardItem(d, i));
+  };
+  testsupport::ScriptDialogue ok{{{39, nullptr},
+                                  {3, lit},
+                                  {1, [&](DialogPtr d) {
+                                     lit(d);
+                                     TournePotard(d, 4, 12);
+                                   }},
+                                  {2, nullptr}}};
+  Lance(ok);
+  EXPECT_EQ(vus, (std::vector<int16_t>{5, 30, 4, 2, 8, 8}));
+  EXPECT_EQ(F().ParamAccords1, 12);
+  EXPECT_EQ(F().ParamAccords2, 8);
+  EXPECT_EQ(F().ParamAccords3, 8);
+
+  testsupport::ScriptDialogue annule{{{39, nullptr}, {3, nullptr}, {2, nullptr}, {2, nullptr}}};
+  Lance(annule);
+  EXPECT_EQ(F().ParamAccords1, 12) << "Cancel keeps the staff's weights";
+  EXPECT_EQ(F().ParamAccords2, 8);
+  EXPECT_EQ(F().ParamAccords3, 8);
+  EXPECT_FALSE(DialogueReglagesVoicings(nullptr));
 }
