@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include <vorbis/vorbisenc.h>
 
 #include "engine/audio/BlocsVorbis.h"
+#include "engine/audio/Flux.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/stream/Stream.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -43,48 +46,183 @@ namespace {
 
 bool gDecodageMpeg = false;  // one decoding at a time
 
-// Where the first frame header of the stream starts, past an ID3 version 2 tag, searched byte
-// by byte: 0 and its offset for an MPEG-1 or MPEG-2 header, 2 for an MPEG 2.5 one (not
-// decoded), 1 when none is found.
-int32_t PremiereEnteteMpeg(const uint8_t* data, size_t length, size_t* at) {
+// The fields of a frame header, in the order of the standard.
+struct EnteteMpeg {
+  uint32_t ID, layer, protection_bit, bitrate_index, sampling_frequency, padding_bit, private_bit, mode, mode_extension;
+};
+
+// Bit rates in kbit/s by ID (0 LSF, 1 MPEG-1), layer code (3 = I, 2 = II, 1 = III) and index.
+constexpr int16_t kDebitsMpeg[2][4][15] = {
+    {{0},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+     {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}},
+    {{0},
+     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
+     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+     {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}}};
+constexpr int32_t kFrequencesMpeg[2][3] = {{22050, 24000, 16000}, {44100, 48000, 32000}};
+
+EnteteMpeg ChampsEntete(uint32_t h) {
+  EnteteMpeg e{};
+  e.ID = (h >> 19) & 1;
+  e.layer = (h >> 17) & 3;
+  e.protection_bit = (h >> 16) & 1;
+  e.bitrate_index = (h >> 12) & 15;
+  e.sampling_frequency = (h >> 10) & 3;
+  e.padding_bit = (h >> 9) & 1;
+  e.private_bit = (h >> 8) & 1;
+  e.mode = (h >> 6) & 3;
+  e.mode_extension = e.mode == 0 ? 0 : (h >> 4) & 3;
+  return e;
+}
+
+// 0 for an MPEG-1 or MPEG-2 header, 2 for a valid MPEG 2.5 one, 1 for no header.
+int32_t StatutEntete(uint32_t h) {
+  const EnteteMpeg e = ChampsEntete(h);
+  // A run of set bits (Layer I code with ID 1 and no CRC) is no header.
+  const bool valide = e.bitrate_index != 15 && e.layer != 0 && e.sampling_frequency != 3 &&
+                      !(e.layer == 3 && e.ID == 1 && e.protection_bit == 1);
+  if (!valide) return 1;
+  if ((h >> 20) == 0xFFF) return 0;
+  if ((h >> 20) == 0xFFE) return 2;
+  return 1;
+}
+
+uint32_t MotEntete(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The next frame header at or after *at, searched byte by byte: its status as StatutEntete
+// gives it (1 at the end of the data), *at on its first byte.
+int32_t ChercheEnteteMpeg(const uint8_t* data, size_t length, size_t* at) {
+  for (size_t i = *at; i + 4 <= length; ++i) {
+    const int32_t s = StatutEntete(MotEntete(data + i));
+    if (s == 1) continue;
+    *at = i;
+    return s;
+  }
+  *at = length;
+  return 1;
+}
+
+// The frame's length in bytes, header included (0 for free format).
+size_t LongueurTrame(const EnteteMpeg& e) {
+  const int32_t debit = kDebitsMpeg[e.ID][e.layer][e.bitrate_index];
+  const int32_t f = kFrequencesMpeg[e.ID][e.sampling_frequency];
+  if (debit == 0) return 0;
+  if (e.layer == 3) return static_cast<size_t>((12000 * debit / f + static_cast<int32_t>(e.padding_bit)) * 4);
+  const int32_t k = e.layer == 1 && e.ID == 0 ? 72000 : 144000;
+  return static_cast<size_t>(k * debit / f + static_cast<int32_t>(e.padding_bit));
+}
+
+// The Layer II allocation table of the frame: 'a', 'b', 'c' (the MPEG-1 tables), 'l' (the LSF
+// table), 0 when the rate per channel has none.
+char TableCoucheII(const EnteteMpeg& e) {
+  if (e.ID == 0) return 'l';
+  const int32_t debit = kDebitsMpeg[1][2][e.bitrate_index] / (e.mode == 3 ? 1 : 2);
+  const int32_t f = kFrequencesMpeg[1][e.sampling_frequency];
+  if (debit == 32 || debit == 48) return f == 32000 ? 0 : 'c';
+  for (int32_t d : {56, 64, 80})
+    if (debit == d) return f == 32000 ? 0 : 'a';
+  for (int32_t d : {96, 112, 128, 160, 192})
+    if (debit == d) return f == 48000 ? 'a' : f == 44100 ? 'b' : 0;
+  return 0;
+}
+
+bool DebitDesListes(const EnteteMpeg& e) {
+  const int32_t debit = kDebitsMpeg[1][2][e.bitrate_index] / (e.mode == 3 ? 1 : 2);
+  for (int32_t d : {32, 48, 56, 64, 80, 96, 112, 128, 160, 192})
+    if (debit == d) return true;
+  return false;
+}
+
+// Asks whether the Layer II frame that has no allocation table is skipped.
+bool SauteTrameRefusee(const EnteteMpeg& e, bool* signale) {
+  const int32_t f = kFrequencesMpeg[1][e.sampling_frequency];
+  const char* question = "Impossible to process this frame (unknown bitrate#1). Skip ?";
+  if (f == 48000) question = "Impossible to process this frame  (unknown bitrate#2). Skip ?";
+  if (f == 32000) {
+    question = "Impossible to process this frame  (unknown bitrate#3). Skip ?";
+    if (DebitDesListes(e)) {
+      question = "Impossible to process this frame  (unknown sample rate). Skip ?";
+      // Said once a decoding: the question follows for every frame.
+      if (!*signale) IxelErreur("sampling freq. not ok\n");
+      *signale = true;
+    }
+  }
+  return (ConfirmeTexte(nullptr, 0, question) & 0xFF) != 0;
+}
+
+// The frames the decoder takes, from the first header on: Layer I frames, frames of free
+// format and Layer II frames skipped at the question are left out. 0 with the rate and the
+// stereo flag of the last header, -1 without a first header, for an MPEG 2.5 one, or when
+// a question was declined.
+int32_t TramesDecodees(const uint8_t* data, size_t length, std::vector<uint8_t>* trames, int32_t* rate, bool* stereo) {
   size_t i = 0;
   if (length >= 10 && std::memcmp(data, "ID3", 3) == 0) {
     const size_t n = static_cast<size_t>(data[6] & 0x7F) << 21 | static_cast<size_t>(data[7] & 0x7F) << 14 |
                      static_cast<size_t>(data[8] & 0x7F) << 7 | (data[9] & 0x7F);
     i = std::min(length, 10 + n + ((data[5] & 0x10) ? 10 : 0));
   }
-  for (; i + 4 <= length; ++i) {
-    const uint32_t h = static_cast<uint32_t>(data[i]) << 24 | static_cast<uint32_t>(data[i + 1]) << 16 |
-                       static_cast<uint32_t>(data[i + 2]) << 8 | data[i + 3];
-    const uint32_t synchro = h >> 20, id = (h >> 19) & 1, layer = (h >> 17) & 3, protection = (h >> 16) & 1;
-    const uint32_t debit = (h >> 12) & 15, frequence = (h >> 10) & 3;
-    // A run of set bits (Layer I code with ID 1 and no CRC) is no header.
-    const bool valide = debit != 15 && layer != 0 && frequence != 3 && !(layer == 3 && id == 1 && protection == 1);
-    if (!valide) continue;
-    if ((h >> 21) == 0x7FF && synchro == 0xFFE) return 2;
-    if (synchro == 0xFFF) {
-      *at = i;
-      return 0;
+  bool premiere = true, signale = false;
+  for (;;) {
+    const int32_t s = ChercheEnteteMpeg(data, length, &i);
+    if (s != 0) return premiere ? -1 : 0;
+    premiere = false;
+    const EnteteMpeg e = ChampsEntete(MotEntete(data + i));
+    *rate = kFrequencesMpeg[e.ID][e.sampling_frequency];
+    *stereo = e.mode != 3;
+    const size_t n = LongueurTrame(e);
+    if (e.layer == 3 || n == 0) {
+      // Passed over by the search.
+      i += e.protection_bit == 0 ? 6 : 4;
+      continue;
     }
+    const size_t fin = std::min(length, i + n);
+    if (e.layer == 2 && TableCoucheII(e) == 0) {
+      if (!SauteTrameRefusee(e, &signale)) return -1;
+    } else {
+      trames->insert(trames->end(), data + i, data + fin);
+    }
+    i = fin;
   }
-  return 1;
 }
 
 }  // namespace
 
-// Least form: the frames are decoded by Debian's MPEG audio decoder library (libmpg123), not by a
-//   decoder of the program's own; Layer I frames are decoded too and a 32 kHz Layer II stream
-//   asks no question.
+char TableAllocationCoucheII(const uint8_t header[4]) {
+  if (StatutEntete(MotEntete(header)) != 0) return 0;
+  const EnteteMpeg e = ChampsEntete(MotEntete(header));
+  return e.layer == 2 ? TableCoucheII(e) : 0;
+}
+
+// Least form: the frames the program's own frame walk takes are decoded by Debian's MPEG audio
+//   decoder library (libmpg123), not by a decoder of the program's own.
 int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode block, void* user, int32_t* rate,
                           bool* stereo) {
   *rate = 0;
   *stereo = false;
   if (data == nullptr || length <= 0 || gDecodageMpeg) return -1;
-  size_t debut = 0;
-  if (PremiereEnteteMpeg(data, static_cast<size_t>(length), &debut) != 0) return -1;
-  mpg123_handle* mh = mpg123_new(nullptr, nullptr);
-  if (mh == nullptr) return -1;
   gDecodageMpeg = true;
+  std::vector<uint8_t> trames;
+  int32_t frequence = 0;
+  bool deux = false;
+  if (TramesDecodees(data, static_cast<size_t>(length), &trames, &frequence, &deux) != 0) {
+    gDecodageMpeg = false;
+    return -1;
+  }
+  if (trames.empty()) {
+    *rate = frequence;
+    *stereo = deux;
+    gDecodageMpeg = false;
+    return 0;
+  }
+  mpg123_handle* mh = mpg123_new(nullptr, nullptr);
+  if (mh == nullptr) {
+    gDecodageMpeg = false;
+    return -1;
+  }
   mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
   // The lead-in stays: the caller drops it.
   mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
@@ -92,7 +230,7 @@ int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode blo
   for (long r : {16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
     mpg123_format(mh, r, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   int32_t result = -1;
-  if (mpg123_open_feed(mh) == MPG123_OK && mpg123_feed(mh, data, static_cast<size_t>(length)) == MPG123_OK) {
+  if (mpg123_open_feed(mh) == MPG123_OK && mpg123_feed(mh, trames.data(), trames.size()) == MPG123_OK) {
     std::vector<int16_t> buffer(576 * 2);
     int channels = 1;
     bool format = false;
@@ -103,8 +241,6 @@ int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode blo
         long r = 0;
         int enc = 0;
         mpg123_getformat(mh, &r, &channels, &enc);
-        *rate = static_cast<int32_t>(r);
-        *stereo = channels == 2;
         format = true;
       }
       if (done > 0) block(buffer.data(), static_cast<int32_t>(done / 2), user);
@@ -116,8 +252,95 @@ int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode blo
     }
   }
   mpg123_delete(mh);
+  if (result == 0) {
+    *rate = frequence;
+    *stereo = deux;
+  }
   gDecodageMpeg = false;
   return result;
+}
+
+int32_t DecodeMpegFichier(FILE* file, BlocMp3Decode block, void* user, int32_t* rate, bool* stereo) {
+  *rate = 0;
+  *stereo = false;
+  if (file == nullptr) return -1;
+  std::vector<uint8_t> octets;
+  uint8_t tampon[65536];
+  for (;;) {
+    const size_t n = std::fread(tampon, 1, sizeof tampon, file);
+    octets.insert(octets.end(), tampon, tampon + n);
+    if (n < sizeof tampon) break;
+    if (octets.size() > 0x7FFF0000u) return -1;
+  }
+  // A read error ends the data there, as the end of the file does.
+  if (octets.empty()) return -1;
+  return DecodeMpegMemoire(octets.data(), static_cast<int32_t>(octets.size()), block, user, rate, stereo);
+}
+
+namespace {
+
+struct SortieFlux {
+  int16_t flux = 0;
+  int32_t aEcrire = 0, aSauter = 0, fondu = 0;
+  bool echec = false;
+  std::vector<int32_t> valeurs;
+};
+
+// The block's first channel: the samples to drop go, the first 104 rise from 0, the rest
+// is written up to the expected count.
+void EcritBlocFlux(const int16_t* samples, int32_t values, void* user, bool stereo) {
+  auto* s = static_cast<SortieFlux*>(user);
+  if (s->echec) return;
+  const int32_t pas = stereo ? 2 : 1;
+  s->valeurs.clear();
+  for (int32_t i = 0; i < values; i += pas) {
+    if (s->aSauter > 0) {
+      --s->aSauter;
+      continue;
+    }
+    if (s->aEcrire <= 0) break;
+    int32_t v = samples[i];
+    if (s->fondu < 104) v = s->fondu++ * v / 104;
+    s->valeurs.push_back(v * 65536);
+    --s->aEcrire;
+  }
+  const int32_t n = static_cast<int32_t>(s->valeurs.size());
+  if (n > 0 && WriteFlux32b(s->valeurs.data(), n, s->flux) != n) s->echec = true;
+}
+
+bool gSortieStereo = false;
+void EcritBlocFluxMpeg(const int16_t* samples, int32_t values, void* user) {
+  EcritBlocFlux(samples, values, user, gSortieStereo);
+}
+
+}  // namespace
+
+int32_t DecodeMpegFluxMemoire(int16_t stream, const uint8_t* data, int32_t length, int32_t expected, int32_t drop) {
+  if (expected < 0) return -1;
+  const int32_t debut = PositionFlux(stream);
+  if (data == nullptr || length <= 0 || gDecodageMpeg) return -1;
+  int32_t rate = 0;
+  bool stereo = false;
+  SortieFlux s;
+  s.flux = stream;
+  s.aEcrire = expected;
+  s.aSauter = std::max(drop, 0);
+  // The channel count, from the first header, before any block.
+  size_t at = 0;
+  gSortieStereo = ChercheEnteteMpeg(data, static_cast<size_t>(length), &at) == 0 &&
+                  ChampsEntete(MotEntete(data + at)).mode != 3;
+  if (DecodeMpegMemoire(data, length, EcritBlocFluxMpeg, &s, &rate, &stereo) != 0 || s.echec) return -1;
+  const int32_t d = PositionFlux(stream) - debut;
+  if (d < expected && AjouteSilenceFlux(stream, expected - d) == 0) return -1;
+  if (d > expected) SetPosFlux(stream, debut + expected);
+  return 0;
+}
+
+int32_t DecodeMpegFlux(int16_t stream, int32_t byteCount, int32_t expected, int32_t drop) {
+  if (byteCount <= 0 || byteCount > OctetsRestantsFlux()) return -1;
+  std::vector<uint8_t> octets(static_cast<size_t>(byteCount));
+  if (!ReadBlock(octets.data(), byteCount)) return -1;
+  return DecodeMpegFluxMemoire(stream, octets.data(), byteCount, expected, drop);
 }
 
 Handle EncodeMp3Memoire(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "toolkit/core/IxelTypes.h"
 
@@ -11,10 +12,24 @@ typedef void (*BlocMp3Decode)(const int16_t* samples, int32_t values, void* user
 // Decodes an MPEG-1 or MPEG-2 audio stream of Layer II or III, handing each block of 576 sample
 // frames to block; 0 on success, sets the rate in hertz and the stereo flag. The whole stream is
 // decoded from its first frame header (past an ID3 tag and other bytes), with the coder's
-// lead-in kept. -1 for a stream without a header, an MPEG 2.5 stream, or while another decoding
-// runs.
+// lead-in kept. Layer I frames give no output; a Layer II frame without an allocation table
+// (MPEG-1 at 32 kHz, or a bit rate per channel of none) asks whether it is skipped, and a "no"
+// fails the decoding. -1 for a stream without a header, an MPEG 2.5 stream, a declined
+// question, or while another decoding runs.
 int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode block, void* user, int32_t* rate,
                          bool* stereo);
+// Decodes the MPEG audio stream read from the open file, as DecodeMpegMemoire does.
+int32_t DecodeMpegFichier(FILE* file, BlocMp3Decode block, void* user, int32_t* rate, bool* stereo);
+// Decodes byteCount bytes of the current input stream of the file layer into the sample
+// stream at its position, its first channel: the first `drop` samples go, the next 104 fade in
+// from 0, and exactly `expected` samples are written (silence past what the data gave); 0 on
+// success, -1 on failure. DecodeMpegFluxMemoire does the same from bytes in memory.
+int32_t DecodeMpegFlux(int16_t stream, int32_t byteCount, int32_t expected, int32_t drop);
+int32_t DecodeMpegFluxMemoire(int16_t stream, const uint8_t* data, int32_t length, int32_t expected, int32_t drop);
+// The Layer II allocation table of the frame whose 4 header bytes are given: 'a', 'b' or 'c'
+// (MPEG-1 by rate and bit rate per channel), 'l' (MPEG-2 LSF), 0 when none applies (such a
+// frame asks whether it is skipped) or the bytes are no Layer II header.
+char TableAllocationCoucheII(const uint8_t header[4]);
 // The MPEG stream of byteCount bytes of 16-bit mono samples at the rate; quality 0 to 4 (the
 // export setting); null on failure.
 Handle EncodeMp3Memoire(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality);

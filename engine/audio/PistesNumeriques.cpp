@@ -388,16 +388,6 @@ void EchangeOctets16(uint8_t* p, int32_t n) {
   for (int32_t i = 0; i + 1 < n; i += 2) std::swap(p[i], p[i + 1]);
 }
 
-struct Collecte16 {
-  std::vector<int16_t> valeurs;
-  bool stereo = false;
-};
-
-void AjouteMp3(const int16_t* samples, int32_t values, void* user) {
-  auto* c = static_cast<Collecte16*>(user);
-  c->valeurs.insert(c->valeurs.end(), samples, samples + values);
-}
-
 // Exactly n samples of 16-bit values from `from` on; silence past what the decoder gave.
 bool Ecrit16VersFlux(int16_t flux, const int16_t* values, int32_t available, int32_t n) {
   std::vector<int32_t> v(static_cast<size_t>(n), 0);
@@ -408,18 +398,8 @@ bool Ecrit16VersFlux(int16_t flux, const int16_t* values, int32_t available, int
 
 // A coded audio chunk of b bytes decoded into n samples at the stream's position.
 bool DecodeMorceau(int16_t flux, int32_t mode, int32_t retard, const uint8_t* data, int32_t b, int32_t n) {
-  if (mode == kStockagePisteMp3) {
-    Collecte16 c;
-    int32_t rate = 0;
-    bool stereo = false;
-    if (b <= 0 || DecodeMpegMemoire(data, b, AjouteMp3, &c, &rate, &stereo) != 0) return false;
-    if (stereo) {
-      for (size_t i = 0; i * 2 < c.valeurs.size(); ++i) c.valeurs[i] = c.valeurs[i * 2];
-      c.valeurs.resize(c.valeurs.size() / 2);
-    }
-    const int32_t debut = std::clamp<int32_t>(retard, 0, static_cast<int32_t>(c.valeurs.size()));
-    return Ecrit16VersFlux(flux, c.valeurs.data() + debut, static_cast<int32_t>(c.valeurs.size()) - debut, n);
-  }
+  // The decoder drops the coder's delay and fades the chunk in.
+  if (mode == kStockagePisteMp3) return b > 0 && DecodeMpegFluxMemoire(flux, data, b, n, retard) == 0;
   if (mode == kStockagePisteOgg) {
     int32_t rate = 0;
     bool stereo = false;

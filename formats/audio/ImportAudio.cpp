@@ -51,20 +51,6 @@ uint32_t Be32Import(const uint8_t* p) {
 }
 uint16_t Be16Import(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
-// The whole file, at most 2 GiB; false when it cannot be read.
-bool LitToutImport(const char* path, std::vector<uint8_t>* out) {
-  FILE* f = OpenFileByPathAlt(path, "rb");
-  if (f == nullptr) return false;
-  const int64_t n = TailleFichierImport(f);
-  bool ok = n >= 0 && n < 0x7FFFFFF0;
-  if (ok) {
-    out->resize(static_cast<size_t>(n));
-    ok = n == 0 || std::fread(out->data(), 1, out->size(), f) == out->size();
-  }
-  std::fclose(f);
-  return ok;
-}
-
 // 16-bit host-order samples appended to a temporary file "Import"; each block reports the
 // position and may stop.
 struct SortieImportMp3 {
@@ -205,17 +191,20 @@ int16_t ImporteMP3(const char* path, FormatImporte* out) {
   if (!HasExtension(path, "mp3") && !HasExtension(path, "mpga") && !HasExtension(path, "mpg") &&
       !HasExtension(path, "mp2"))
     return 0;
-  std::vector<uint8_t> octets;
-  if (!LitToutImport(path, &octets)) return 0;
+  FILE* f = OpenFileByPathAlt(path, "rb");
+  if (f == nullptr) return 0;
   SortieImportMp3 s;
   s.slot = CreeFichierTemporaire("MP3", 0);
-  if (s.slot <= 0) return -1;
-  DebutProgression(0, static_cast<int32_t>(std::max<size_t>(octets.size(), 1)), kProprietaireMp3);
+  if (s.slot <= 0) {
+    std::fclose(f);
+    return -1;
+  }
+  const int64_t taille = TailleFichierImport(f);
+  DebutProgression(0, static_cast<int32_t>(std::clamp<int64_t>(taille, 1, INT32_MAX)), kProprietaireMp3);
   int32_t rate = 0;
   bool stereo = false;
-  const bool ok = !octets.empty() &&
-                  DecodeMpegMemoire(octets.data(), static_cast<int32_t>(octets.size()), EcritBloc16Import, &s, &rate, &stereo) == 0 &&
-                  !s.echec && rate > 0;
+  const bool ok = DecodeMpegFichier(f, EcritBloc16Import, &s, &rate, &stereo) == 0 && !s.echec && rate > 0;
+  std::fclose(f);
   FinProgression(kProprietaireMp3);
   if (!ok) {
     TempDispose(s.slot);

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <tuple>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/Codecs.h"
+#include "engine/hooks/Hooks.h"
+#include "support/FluxBytes.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 
@@ -54,6 +59,7 @@ bool Present(const char* p) { return testsupport::RunProgram({"sh", "-c", std::s
 class DecodageMpeg : public ::testing::Test {
  protected:
   testsupport::TempFolder dir;
+  void TearDown() override { ResetServicesDialogues(); }
   void SetUp() override {
     for (const char* p : {"sox", "lame", "mpg123", "ffmpeg"})
       if (!Present(p)) GTEST_SKIP() << p << " is not installed";
@@ -66,6 +72,16 @@ class DecodageMpeg : public ::testing::Test {
                                       "", dir.Sub("sox.err")),
               0);
     return wav;
+  }
+  // The bytes ffmpeg's Layer II encoder writes of a tone at the rate, channels and kbit/s.
+  std::vector<uint8_t> CoucheII(int32_t rate, int canaux, int32_t kbits) {
+    const std::string wav = Ton(rate, canaux), mp = dir.Sub("l2_" + std::to_string(kbits) + ".mp2");
+    EXPECT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", wav, "-c:a", "mp2", "-b:a",
+                                       std::to_string(kbits) + "k", "-f", "mp2", mp},
+                                      "", dir.Sub("enc.err")),
+              0)
+        << testsupport::ReadFileText(dir.Sub("enc.err"));
+    return testsupport::ReadFile(mp);
   }
 };
 
@@ -180,6 +196,151 @@ TEST_F(DecodageMpeg, ASecondDecodingWhileOneRunsIsRefusedAndTheFirstGoesOn) {
   EXPECT_EQ(rate, 44100);
   // Once it ended, the next decoding runs.
   EXPECT_EQ(Decode1(b).resultat, 0);
+}
+
+TEST_F(DecodageMpeg, LayerIIFramesTakeTheirAllocationTableByRateAndBitRatePerChannel) {
+  struct Cas {
+    uint8_t octets[4];
+    char table;
+  };
+  // MPEG-1 Layer II without CRC: bit rate index, rate index, mode.
+  const Cas cas[] = {
+      {{0xFF, 0xFD, 0x80, 0x00}, 'a'},  // 44.1 kHz stereo 128: 64 a channel
+      {{0xFF, 0xFD, 0xA0, 0x00}, 'b'},  // 44.1 kHz stereo 192
+      {{0xFF, 0xFD, 0x44, 0x00}, 'c'},  // 48 kHz stereo 64
+      {{0xFF, 0xFD, 0x44, 0xC0}, 'a'},  // 48 kHz mono 64
+      {{0xFF, 0xFD, 0xA4, 0x80}, 'a'},  // 48 kHz dual channel 192
+      {{0xFF, 0xFD, 0x10, 0x00}, 0},    // 44.1 kHz stereo 32: 16 a channel
+      {{0xFF, 0xFD, 0xE0, 0xC0}, 0},    // 44.1 kHz mono 384
+      {{0xFF, 0xFD, 0x88, 0x00}, 0},    // 32 kHz
+      {{0xFF, 0xF5, 0x80, 0x00}, 'l'},  // MPEG-2 LSF
+      {{0xFF, 0xFB, 0x90, 0x00}, 0},    // Layer III
+      {{0xFF, 0xFD, 0xF0, 0x00}, 0},    // bit rate index 15
+  };
+  for (const Cas& c : cas) EXPECT_EQ(TableAllocationCoucheII(c.octets), c.table) << int(c.octets[2]);
+  // What the outside encoder writes reads the same.
+  for (auto [rate, kbits, table] : {std::tuple{44100, 128, 'a'}, {44100, 192, 'b'}, {48000, 64, 'c'}}) {
+    const std::vector<uint8_t> b = CoucheII(rate, 2, kbits);
+    ASSERT_GE(b.size(), 4u);
+    EXPECT_EQ(TableAllocationCoucheII(b.data()), table) << rate << " " << kbits;
+  }
+}
+
+TEST_F(DecodageMpeg, A32kHzLayerIIStreamAsksForEachFrameAndDecodesNothing) {
+  const std::vector<uint8_t> b = CoucheII(32000, 2, 192);
+  // 144000 * 192 / 32000 bytes a frame, no padding at this rate.
+  ASSERT_EQ(b.size() % 864, 0u);
+  SetReponseConfirmeTexte(1);
+  Decode d = Decode1(b);
+  EXPECT_EQ(d.resultat, 0);
+  EXPECT_TRUE(d.valeurs.empty());
+  EXPECT_EQ(d.rate, 32000);
+  EXPECT_EQ(GetNbQuestionsConfirmees(), static_cast<int32_t>(b.size() / 864));
+  EXPECT_STREQ(GetDerniereQuestionConfirmee(), "Impossible to process this frame  (unknown sample rate). Skip ?");
+  // No: the first frame fails the decoding.
+  ResetServicesDialogues();
+  SetReponseConfirmeTexte(0);
+  EXPECT_EQ(Decode1(b).resultat, -1);
+  EXPECT_EQ(GetNbQuestionsConfirmees(), 1);
+  // A bit rate per channel without a table at 44.1 kHz asks its own question.
+  ResetServicesDialogues();
+  SetReponseConfirmeTexte(1);
+  const std::vector<uint8_t> bas = CoucheII(44100, 2, 32);
+  d = Decode1(bas);
+  EXPECT_EQ(d.resultat, 0);
+  EXPECT_TRUE(d.valeurs.empty());
+  EXPECT_GT(GetNbQuestionsConfirmees(), 10);
+  EXPECT_STREQ(GetDerniereQuestionConfirmee(), "Impossible to process this frame (unknown bitrate#1). Skip ?");
+}
+
+TEST_F(DecodageMpeg, LayerIFramesGiveNoOutput) {
+  const std::vector<uint8_t> b = CoucheII(44100, 1, 128);
+  const Decode net = Decode1(b);
+  ASSERT_EQ(net.resultat, 0);
+  ASSERT_FALSE(net.valeurs.empty());
+  // A silent MPEG-1 Layer I mono frame at 44.1 kHz and 128 kbit/s, with a CRC: 136 bytes.
+  std::vector<uint8_t> trame(136, 0);
+  trame[0] = 0xFF;
+  trame[1] = 0xFE;
+  trame[2] = 0x40;
+  trame[3] = 0xC0;
+  std::vector<uint8_t> mixte;
+  for (int i = 0; i < 3; ++i) mixte.insert(mixte.end(), trame.begin(), trame.end());
+  mixte.insert(mixte.end(), b.begin(), b.end());
+  for (int i = 0; i < 2; ++i) mixte.insert(mixte.end(), trame.begin(), trame.end());
+  const Decode d = Decode1(mixte);
+  EXPECT_EQ(d.resultat, 0);
+  EXPECT_EQ(d.valeurs, net.valeurs);
+  // Only Layer I frames: success without output.
+  const Decode seul = Decode1(std::vector<uint8_t>(mixte.begin(), mixte.begin() + 3 * 136));
+  EXPECT_EQ(seul.resultat, 0);
+  EXPECT_TRUE(seul.valeurs.empty());
+  EXPECT_EQ(seul.rate, 44100);
+  EXPECT_FALSE(seul.stereo);
+}
+
+TEST_F(DecodageMpeg, AStreamDecodingWritesTheExpectedCountAfterTheDroppedSamplesFadedIn) {
+  const std::string wav = Ton(44100, 1), mp = dir.Sub("f.mp3");
+  ASSERT_EQ(testsupport::RunProgram({"lame", "--quiet", "-b", "128", wav, mp}, "", dir.Sub("enc.err")), 0);
+  const std::vector<uint8_t> b = testsupport::ReadFile(mp);
+  const Decode ref = Decode1(b);
+  ASSERT_EQ(ref.resultat, 0);
+  const int32_t total = static_cast<int32_t>(ref.valeurs.size());
+  struct Cas {
+    int32_t avant, attendus, sautes;
+  };
+  // More data than expected (the drop spans blocks), less (silence after), none dropped.
+  for (const Cas& c : {Cas{0, 5000, 1105}, Cas{200, total + 1000, 576}, Cas{0, 300, 0}}) {
+    SCOPED_TRACE(c.attendus);
+    const int16_t flux = CreeFlux("mp", 0, 1, 44100, 16);
+    ASSERT_NE(flux, 0);
+    std::vector<int32_t> zeros(static_cast<size_t>(c.avant), 7);
+    if (c.avant > 0) {
+      ASSERT_EQ(WriteFlux32b(zeros.data(), c.avant, flux), c.avant);
+    }
+    int32_t r = 1;
+    const std::vector<unsigned char> octets(b.begin(), b.end());
+    const auto decode = [&] { r = DecodeMpegFlux(flux, static_cast<int32_t>(b.size()), c.attendus, c.sautes); };
+    EXPECT_EQ(testsupport::LitOctets(octets, decode), 0);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(PositionFlux(flux), c.avant + c.attendus);
+    std::vector<int32_t> v(static_cast<size_t>(c.attendus));
+    ASSERT_EQ(ReadFlux32Pos(flux, c.avant, v.data(), c.attendus), c.attendus);
+    for (int32_t i = 0; i < c.attendus; ++i) {
+      const int32_t k = i + c.sautes;
+      const int32_t s = k < total ? ref.valeurs[static_cast<size_t>(k)] : 0;
+      ASSERT_EQ(v[static_cast<size_t>(i)], (i < 104 ? i * s / 104 : s) * 65536) << i;
+    }
+    LibereFlux(flux);
+  }
+  // Bytes without a header fail.
+  const std::vector<unsigned char> vide(500, 0);
+  const int16_t flux = CreeFlux("mp", 0, 1, 44100, 16);
+  int32_t r = 0;
+  testsupport::LitOctets(vide, [&] { r = DecodeMpegFlux(flux, 500, 100, 0); });
+  EXPECT_EQ(r, -1);
+  LibereFlux(flux);
+}
+
+TEST_F(DecodageMpeg, AnOpenFileDecodesAsItsBytesDo) {
+  const std::string wav = Ton(48000, 2), mp = dir.Sub("o.mp3");
+  ASSERT_EQ(testsupport::RunProgram({"lame", "--quiet", "-b", "160", wav, mp}, "", dir.Sub("enc.err")), 0);
+  const Decode ref = Decode1(testsupport::ReadFile(mp));
+  ASSERT_EQ(ref.resultat, 0);
+  FILE* f = std::fopen(mp.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  Decode d;
+  d.resultat = DecodeMpegFichier(f, Collecte, &d, &d.rate, &d.stereo);
+  std::fclose(f);
+  EXPECT_EQ(d.resultat, 0);
+  EXPECT_EQ(d.rate, 48000);
+  EXPECT_TRUE(d.stereo);
+  EXPECT_EQ(d.valeurs, ref.valeurs);
+  // An empty file has no header.
+  f = std::fopen(dir.Sub("vide.mp3").c_str(), "wb+");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(DecodeMpegFichier(f, Collecte, &d, &d.rate, &d.stereo), -1);
+  std::fclose(f);
 }
 
 }  // namespace

@@ -316,7 +316,7 @@ TEST_F(PistesNumeriques, OlderVersionsReadTheirLayouts) {
   ASSERT_EQ(Lit(b, &lu, false, 38000), 0);
   const std::vector<int32_t> r = Contenu(lu);
   ASSERT_EQ(r.size(), 6000u);
-  // The track is the decode less its first 576 samples.
+  // The track is the decode less its first 576 samples, its first 104 rising from 0.
   std::vector<int16_t> decode;
   int32_t rate = 0;
   bool stereo = false;
@@ -326,7 +326,10 @@ TEST_F(PistesNumeriques, OlderVersionsReadTheirLayouts) {
                 &decode, &rate, &stereo),
             0);
   ASSERT_GE(decode.size(), 6576u);
-  for (size_t i = 0; i < 6000; i += 250) EXPECT_EQ(r[i], decode[i + 576] * 65536) << i;
+  for (size_t i : {0, 1, 52, 103, 104, 250, 3000, 5999}) {
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(i, 104));
+    EXPECT_EQ(r[i], n * decode[i + 576] / 104 * 65536) << i;
+  }
 }
 
 TEST_F(PistesNumeriques, DamagedBlocksFailWithoutAStreamAndSkipPassesTheWholeBlock) {
