@@ -103,8 +103,11 @@ Ouverture LitOuverture(const Image& image, const PixelStaff& s, int threshold) {
   return o;
 }
 
-void VerifieOuvertures(const Image& ecran, const std::vector<PixelStaff>& staves, const char* vue) {
-  ASSERT_EQ(staves.size(), 2u) << vue << ": the new score shows a treble and a bass staff";
+void VerifieOuvertures(const Image& ecran, std::vector<PixelStaff> staves, const char* vue) {
+  // The first system's two staves (the page view shows the later systems below, without time).
+  std::sort(staves.begin(), staves.end(), [](const PixelStaff& a, const PixelStaff& b) { return a.Top() < b.Top(); });
+  ASSERT_GE(staves.size(), 2u) << vue << ": the new score shows a treble and a bass staff";
+  staves.resize(2);
   std::vector<Ouverture> ouvertures;
   for (const PixelStaff& s : staves) {
     const Ouverture o = LitOuverture(ecran, s, 150);
@@ -131,7 +134,7 @@ TEST_F(Acceptance, TheTimeSignatureStandsClearOfTheClefInBothViews) {
   if (HasFailure()) s.Garde(defilee, "ouverture-defilee");
   ASSERT_TRUE(s.Menu(kMenuPartition, kItemModePage));
   const Image page = s.AttendStable();
-  // The page's one measure is short: its lines are shorter than half the window.
+  // The page's systems are short: their lines are shorter than half the window.
   VerifieOuvertures(page, Portees(page, 60), "page view");
   if (HasFailure()) s.Garde(page, "ouverture-page");
   s.QuitteSansSauver();
