@@ -4,6 +4,7 @@
 # that clashes could instead be renamed where that is small and clearly safe.
 set(TESSARO_UNITY_SKIP
   engine/instruments/dialogs/ChoixAlteration.cpp          # kept out so the ordinary batches do not shift
+  engine/editing/PorteesMicrotonales.cpp                  # kept out so the ordinary batches do not shift
   engine/utils/TableauDynamique.cpp                       # kept out so the ordinary batches do not shift
   engine/editing/accompagnements/GenerationAccompagnement.cpp  # kept out so the ordinary batches do not shift
   engine/dialoghelpers/CheminsCategories.cpp              # kept out so the ordinary batches do not shift

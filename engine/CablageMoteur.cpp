@@ -726,6 +726,9 @@ void CableListeInstruments() {
   };
   rappels.supprimePorteesGenerees = SupprimePorteesGenerees;
   InstalleRappelsListeInstruments(rappels);
+  ServicesDocuments documents{};
+  documents.actualisePorteesMicrotonales = ActualisePorteesMicrotonales;
+  InstalleServicesDocuments(documents);
 }
 
 void CableLecture() {

@@ -118,6 +118,7 @@ void Reconstruit(PartitionHandle score) {
     SupprimePorteesOrigine9(score);
     RegenerePorteesOrigine9(score, 1);
   }
+  ActualisePorteesMicrotonalesFinBlocage(score);
   SupprimePorteesParOrigine(score, 5);
   for (int16_t i = 0; i < NbPorteesKit(score); ++i) {
     PorteeHandle staff = PorteeKit(score, i);
