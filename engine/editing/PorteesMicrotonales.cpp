@@ -8,6 +8,14 @@
 
 namespace {
 
+// While the staves are removed or made: their own update blocks make nothing again.
+bool gEnCours = false;
+struct Garde {
+  bool avant = gEnCours;
+  Garde() { gEnCours = true; }
+  ~Garde() { gEnCours = avant; }
+};
+
 constexpr int32_t kOrigineMicrotonale = 8;
 constexpr int16_t kSymboleMicrotonal = 1051;
 constexpr uint8_t kDegreClasse[12] = {0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6};
@@ -40,7 +48,7 @@ void PorteDeviations(PartitionHandle score, PorteeHandle copie) {
   for (int32_t i = 0; i < (*copie)->eventCount; ++i) {
     const EvenementRecord ev = Evts(copie)[i];
     if (ev.pitch < 0) continue;
-    const int32_t m = GetMesureAtTemps(score, GetDebutEvenement(copie, i));
+    const int32_t m = acces_evenements::MesureDe(score, GetDebutEvenement(copie, i));
     if (m != mesure) {
       mesure = m;
       ArmureRecord key;
@@ -71,11 +79,13 @@ void PorteDeviations(PartitionHandle score, PorteeHandle copie) {
 
 void SupprimePorteesMicrotonales(PartitionHandle score) {
   if (score == nullptr) return;
+  Garde garde;
   SupprimePorteesParOrigine(score, kOrigineMicrotonale);
 }
 
 void GenerePorteesMicrotonales(PartitionHandle score, bool generated) {
   if (score == nullptr || (*score)->staves == nullptr) return;
+  Garde garde;
   for (int16_t i = static_cast<int16_t>((*score)->staffCount - 1); i >= 0; --i) {
     PorteeHandle source = (*score)->staves[i];
     const int32_t origine = (*source)->origin;
@@ -100,7 +110,7 @@ void GenerePorteesMicrotonales(PartitionHandle score, bool generated) {
 }
 
 void ActualisePorteesMicrotonales(PartitionHandle score) {
-  if (score == nullptr || (*score)->porteesMicrotonalesFaites) return;
+  if (gEnCours || score == nullptr || (*score)->porteesMicrotonalesFaites) return;
   SupprimePorteesMicrotonales(score);
   GenerePorteesMicrotonales(score, true);
 }
