@@ -726,9 +726,6 @@ void CableListeInstruments() {
   };
   rappels.supprimePorteesGenerees = SupprimePorteesGenerees;
   InstalleRappelsListeInstruments(rappels);
-  ServicesDocuments documents{};
-  documents.actualisePorteesMicrotonales = ActualisePorteesMicrotonales;
-  InstalleServicesDocuments(documents);
 }
 
 void CableLecture() {
