@@ -102,7 +102,7 @@ int32_t SupprimePorteesGenerees(PartitionHandle score) {
   SupprimePorteesRythmes(score);
   LibereLiensPartitionReconnue(score);
   SupprimePorteesInstrumentStandard(score);
-  SupprimePorteesAccordage(score);
+  SupprimePorteesMicrotonales(score);
   SupprimePorteesOrigine9(score);
   SupprimePorteesParOrigine(score, 5);
   PorteesGenereesStub();
@@ -119,7 +119,7 @@ void RegenerePorteesGenerees(DocumentPartition* doc) {
   if ((*score)->playbackOptions[OptionRythmesActifs]) GenereRythmes(score, 0);
   RazMarquesEclatement(score);
   GenerePorteesLois(score);
-  RegenerePorteesAccordage(score, 1);
+  GenerePorteesMicrotonales(score, true);
   RegenerePorteesOrigine9(score, 1);
   ActualiseSymbolesAccords(score, 0);
   ConstruitPorteesJeuAccords(score);

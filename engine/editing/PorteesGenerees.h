@@ -10,3 +10,12 @@ void SupprimePorteesVides(PartitionHandle score, bool keepGroupHeads, bool ask);
 bool SupprimePorteesVidesGroupe(PorteeHandle staff, bool testOnly);
 int32_t SupprimePorteesGenerees(PartitionHandle score);
 void RegenerePorteesGenerees(DocumentPartition* doc);
+
+// The staves (origin 8) that carry every microtonal deviation of the staves of origin 0, 2
+// and 4 whose keys have microtonal steps or whose notes have deviations; their sources are
+// not played. With the generated flag the vertical layout is left as it is.
+void GenerePorteesMicrotonales(PartitionHandle score, bool generated);
+void SupprimePorteesMicrotonales(PartitionHandle score);
+// At the end of an update block: the microtonal staves made again while the score's flag is
+// clear.
+void ActualisePorteesMicrotonales(PartitionHandle score);

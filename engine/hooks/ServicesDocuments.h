@@ -38,6 +38,8 @@ struct ServicesDocuments {
   void (*regenerePorteesOrigine9)(PartitionHandle score, int16_t option);
   // Takes the staves of origin 9 away. Default: SupprimePorteesParOrigine(score, 9).
   void (*supprimePorteesOrigine9)(PartitionHandle score);
+  // The microtonal staves made again while the score's flag is clear. Default: nothing.
+  void (*actualisePorteesMicrotonales)(PartitionHandle score);
 };
 
 // Installs the members the table gives; the others keep what is installed.
@@ -61,3 +63,4 @@ void RafraichitDock(int16_t filter, int16_t flag);
 int32_t DessineLigneAccords(PorteeHandle staff, int32_t measure, int32_t index, int32_t v);
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option);
 void SupprimePorteesOrigine9(PartitionHandle score);
+void ActualisePorteesMicrotonalesFinBlocage(PartitionHandle score);

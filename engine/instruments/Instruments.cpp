@@ -97,10 +97,6 @@ void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t
   }
 }
 
-// Least form: regeneration does nothing.
-void SupprimePorteesAccordage(PartitionHandle score) { SupprimePorteesParOrigine(score, 8); }
-// Least form: regeneration does nothing.
-void RegenerePorteesAccordage(PartitionHandle, int16_t) {}
 // The staves split by rules (origin 4).
 void SupprimePorteesInstrumentStandard(PartitionHandle score) {
   SupprimePorteesParOrigine(score, 4);

@@ -178,8 +178,6 @@ int16_t CreeInstrumentAccompagnement(PartitionHandle score, int16_t n);
 PorteeHandle GetPorteeDialogueInstrument();
 void SetPorteeDialogueInstrument(PorteeHandle staff);
 void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
-void SupprimePorteesAccordage(PartitionHandle score);
-void RegenerePorteesAccordage(PartitionHandle score, int16_t option);
 void SupprimePorteesInstrumentStandard(PartitionHandle score);
 
 // The metronome: its bell and click instruments (the result of the last device check, or the

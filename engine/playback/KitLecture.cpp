@@ -165,6 +165,7 @@ void Reconstruit(PartitionHandle score) {
     SupprimePorteesOrigine9(score);
     RegenerePorteesOrigine9(score, 1);
   }
+  ActualisePorteesMicrotonalesFinBlocage(score);
   SupprimePorteesParOrigine(score, 5);
   ConstruitPorteesJeuAccords(score);
   for (int16_t i = 0; i < NbPorteesKit(score); ++i) {
@@ -224,7 +225,7 @@ bool DebutBlocageMajJeu(PartitionHandle score) {
 //   the figured-bass staves, deletes origin 5, opens the outputs of new staves, recomputes the
 //   left-out staves, ornaments, effect records and the digital-output need, and resumes at the
 //   position reached; the chord grid, the accompaniment lines' generated-staff links, the staves of
-//   origins 4 and 8, the derived staves, the frozen flags, the sung parts and the play control
+//   origin 4, the derived staves, the frozen flags, the sung parts and the play control
 //   dialog's refresh are missing; a staff's active byte is not copied from its play switch (the
 //   staff record keeps no no-output byte).
 bool FinBlocageMajJeu(PartitionHandle score) {

@@ -390,7 +390,9 @@ bool SauvePresetFx(const ObjetFX* fx) {
     RestorePath();
     return false;
   }
-  ChangeExtension(chemin, "fx");
+  // The extension goes on the file's name, never on a dotted folder above it.
+  char* fichier = std::strrchr(chemin, '/');
+  ChangeExtension(fichier != nullptr ? fichier + 1 : chemin, "fx");
   const bool ok = EcritFichierPresetFx(chemin, fx);
   RestorePath();
   return ok;

@@ -7,6 +7,7 @@
 
 #include "engine/score/Clef.h"
 #include "engine/score/Diatonique.h"
+#include "engine/score/EvenementRecord.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Microtons.h"
@@ -18,6 +19,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/ReglagesPortee.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -576,4 +578,29 @@ void DeviationPasArmure(PartitionHandle score, PorteeHandle staff, int16_t pitch
   GetArmurePortee(staff, static_cast<int16_t>(std::clamp<int32_t>(GetMesureAtTemps(score, time), 0, 32767)), &key);
   const int32_t d = kDegreClasse[Classe(pitch)];
   if (key.degres[d] == DegreExplicite) slot->microtone = key.explicites[d].cents;
+}
+
+void DeviationPasArmure(PartitionHandle score, PorteeHandle staff, const EvenementRecord* note,
+                        int32_t time, ObjetPortee* slot) {
+  if (note == nullptr || note->pitch < 0) return;
+  DeviationPasArmure(score, staff, note->pitch, note->notation, time, slot);
+}
+
+int16_t DeviationPasArmure(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount) return 0;
+  const EvenementRecord note = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+  if (note.pitch < 0) return 0;
+  ObjetPortee* slot = GetObjetSymbole(staff, n);
+  if (slot != nullptr) {
+    DeviationPasArmure((*staff)->score, staff, &note, GetDebutEvenement(staff, n), slot);
+    return slot->microtone;
+  }
+  ObjetPortee essai;
+  std::memset(&essai, 0, sizeof essai);
+  DeviationPasArmure((*staff)->score, staff, &note, GetDebutEvenement(staff, n), &essai);
+  if (essai.microtone == 0 || GetOuCreeObjetSymbole(staff, n) < 0) return 0;
+  slot = GetObjetSymbole(staff, n);
+  if (slot == nullptr) return 0;
+  slot->microtone = essai.microtone;
+  return slot->microtone;
 }

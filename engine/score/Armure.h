@@ -131,3 +131,10 @@ bool ArmureMicrotonale(PartitionHandle score, PorteeHandle staff, int32_t time);
 // and 6) takes the deviation of its step when the key in force makes that step microtonal.
 void DeviationPasArmure(PartitionHandle score, PorteeHandle staff, int16_t pitch, int16_t code,
                         int32_t time, ObjetPortee* slot);
+struct EvenementRecord;
+// The same for a note record (its pitch and accidental byte) at the time.
+void DeviationPasArmure(PartitionHandle score, PorteeHandle staff, const EvenementRecord* note,
+                        int32_t time, ObjetPortee* slot);
+// The same for event n of the staff, in its own slot (made when the step gives a deviation);
+// the slot's deviation afterwards, 0 for none.
+int16_t DeviationPasArmure(PorteeHandle staff, int32_t n);

@@ -150,6 +150,7 @@ struct PartitionRecord {
   uint8_t modeSolo;                  // the solo staves dialog's mode, taken at its next opening
   uint8_t AffichageSonsReels;        // shown at sounding pitch
   uint8_t basseChiffreeRealisee;     // the figured-bass staves are realised; clear: rebuilt at the end of updates
+  uint8_t porteesMicrotonalesFaites; // the microtonal staves are made; clear: rebuilt at the end of updates
   int32_t anticipation;              // lead of the early notes from the play start, 5 ms units
   // Where every staff stands at the start of some measures ('T042'): per record the measure
   // (i16), then per staff its event index (i16) and that event's start (i32).

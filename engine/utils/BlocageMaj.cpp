@@ -31,6 +31,8 @@ bool ABasseChiffree(PartitionHandle score) {
 void InstalleBlocageJeu(const BlocageJeu& b) { gJeu = b; }
 
 void DebutBlocageMaj(PartitionHandle score) {
+  // The microtonal staves follow the changes of the block.
+  if (score != nullptr) (*score)->porteesMicrotonalesFaites = 0;
   if (gJeu.debut != nullptr && gJeu.debut(score)) return;
   ++gEtatBlocage.niveau;
 }
@@ -44,6 +46,7 @@ void FinBlocageMaj(PartitionHandle score) {
     SupprimePorteesOrigine9(score);
     RegenerePorteesOrigine9(score, 1);
   }
+  if (score != nullptr) ActualisePorteesMicrotonalesFinBlocage(score);
 }
 
 int16_t GetNiveauBlocageMaj() { return gJeu.niveau != nullptr ? gJeu.niveau() : 0; }

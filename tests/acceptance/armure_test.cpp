@@ -90,6 +90,7 @@ TEST_F(Acceptance, AStoredKeyChosenInTheKeyTabIsSavedWithItsQuarterTones) {
   std::vector<std::string> vus;
   ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
     PartitionHandle score = d->currentScore;
+    EXPECT_EQ((*score)->staffCount, 2) << "the file holds the score's own staves only";
     for (int i = 0; i < 2; ++i) {
       ArmureRecord k{};
       GetArmurePortee((*score)->staves[i], 0, &k);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -317,7 +319,9 @@ TEST_F(ReglagesFx, SavingProposesTheNameAsAnFxFileAndWritesThePresetWithThatExte
       {"Big.reverb", "Big.fx", "grande.txt", "grande.fx"},
       {"A name longer than twenty-five letters", "A name longer than twenty.fx", "long.fx", "long.fx"},
       {"", nullptr, "sans titre", "sans titre.fx"},
+      {"Room", "Room.fx", "presets.v2/chambre", "presets.v2/chambre.fx"},  // a dotted folder keeps its name
   };
+  ASSERT_EQ(mkdir((dir.path + "/presets.v2").c_str(), 0700), 0);
   for (const Cas& c : cas) {
     std::snprintf(fx.Title, sizeof fx.Title, "%s", c.titre);
     gReponseFx = dir.path + "/" + c.choisi;
