@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/stream/Stream.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -17,14 +18,7 @@ void UnionSelectionNuances(PartitionHandle score, LongRect* rect) {
     for (int32_t i = 0; i < n; ++i) {
       if (!d[i].IsSelected || d[i].Etat == 1) continue;
       const int32_t debut = d[i].AreaLeft, fin = d[i].AreaRight;
-      if (rect->left > rect->right) {
-        *rect = LongRect{debut, fin, k, k};
-        continue;
-      }
-      rect->left = std::min(rect->left, debut);
-      rect->right = std::max(rect->right, fin);
-      rect->top = std::min<int32_t>(rect->top, k);
-      rect->bottom = std::max<int32_t>(rect->bottom, k);
+      EtendRectLignes(rect, debut, fin, k);
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/selection/Selection.h"
 #include "engine/stream/Stream.h"
 #include "toolkit/core/StateResets.h"
@@ -80,14 +81,7 @@ void UnionSelectionDiagrammes(PartitionHandle score, LongRect* rect) {
       if (!d.Selectionne || d.EtatDiagramme == 1) continue;
       const int32_t debut = d.IsFixedScale ? PositionVersTemps(score, d.AreaLeft) : d.AreaLeft;
       const int32_t fin = d.IsFixedScale ? PositionVersTemps(score, d.AreaRight) : d.AreaRight;
-      if (rect->left > rect->right) {
-        *rect = LongRect{debut, fin, k, k};
-        continue;
-      }
-      rect->left = std::min(rect->left, debut);
-      rect->right = std::max(rect->right, fin);
-      rect->top = std::min<int32_t>(rect->top, k);
-      rect->bottom = std::max<int32_t>(rect->bottom, k);
+      EtendRectLignes(rect, debut, fin, k);
     }
   }
 }

@@ -32,6 +32,9 @@ void SetLongRect(LongRect* r, int32_t left, int32_t top, int32_t right, int32_t 
 bool EmptyLongRect(const LongRect* r);
 bool SectLongRect(const LongRect* a, const LongRect* b, LongRect* out);
 void UnionLongRect(const LongRect* a, const LongRect* b, LongRect* out);
+// Widens r to the span first..last and the row k; a rectangle whose left lies past its right
+// holds nothing yet and becomes that span and row.
+void EtendRectLignes(LongRect* r, int32_t first, int32_t last, int32_t k);
 bool EqualLongRect(const LongRect* a, const LongRect* b);
 // False (nothing written) when both offsets are 0.
 bool OffsetLongRect(LongRect* r, int32_t dh, int32_t dv);

@@ -45,6 +45,17 @@ void UnionLongRect(const LongRect* a, const LongRect* b, LongRect* out) {
   }
 }
 
+void EtendRectLignes(LongRect* r, int32_t first, int32_t last, int32_t k) {
+  if (r->left > r->right) {
+    *r = LongRect{first, last, k, k};
+    return;
+  }
+  r->left = std::min(r->left, first);
+  r->right = std::max(r->right, last);
+  r->top = std::min(r->top, k);
+  r->bottom = std::max(r->bottom, k);
+}
+
 bool EqualLongRect(const LongRect* a, const LongRect* b) {
   return a->left == b->left && a->right == b->right && a->top == b->top && a->bottom == b->bottom;
 }
