@@ -317,8 +317,13 @@ TEST_F(Acceptance, TheOpenDialogPreviewsTheChosenScoreAsItsPage) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   const Image dialogue = s.AttendStable();
   EXPECT_LE(PageApercue(dialogue).right, PageApercue(dialogue).left) << "a page is previewed before a score is chosen";
-  Image choisi;
-  ASSERT_TRUE(s.Change([&] { testsupport::Xdotool({"type", "--delay", "60", "Apercu"}); }, &choisi));
+  testsupport::Xdotool({"type", "--delay", "60", "Apercu"});
+  // The typed name shows first; the preview follows once the selector has read the score.
+  testsupport::AttendQue([&] {
+    const Rect p = PageApercue(s.Ecran());
+    return p.right > p.left;
+  }, 10000);
+  const Image choisi = s.AttendStable();
   const Rect page = PageApercue(choisi);
   ASSERT_GT(page.right, page.left) << "no page in the preview";
   const std::vector<BandeApercue> bandes = BandesApercues(choisi, page);
