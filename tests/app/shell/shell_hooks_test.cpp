@@ -114,9 +114,12 @@ TEST(ResourceMemory, ThresholdFollowsVirtualMemorySetting) {
 namespace {
 // Engine internal errors reach the shell's report with the source name and number.
 TEST(ShellReports, InternalErrorsNameTheSourceAndNumber) {
+  // Its own hooks: a test before it may have reset the tables the start-up filled.
+  InstallShellHooks();
   testing::internal::CaptureStderr();
   EngineBigBadError("OstItems", 2);
-  EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(" BigBadError 'Fichier 'OstItems' : erreur 2'\n"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(err.ends_with(" BigBadError 'Fichier 'OstItems' : erreur 2'\n")) << err;
 }
 }  // namespace
 
