@@ -424,7 +424,8 @@ TEST_F(DialogueMesure, TheStoredKeysAreListedAndAClickedOnePutsItsStepsOnTheKey)
 
   // Saved under a name of the user's choice, with the extension the files carry.
   testsupport::TempFolder dir;
-  IxelAppHooks h{};
+  const IxelAppHooks avant = IxelHooks();
+  IxelAppHooks h = avant;
   h.saveFileDialog = ChoisitNomMode;
   InstallIxelHooks(h);
   // A dotted folder above the file keeps its name.
@@ -434,7 +435,7 @@ TEST_F(DialogueMesure, TheStoredKeysAreListedAndAClickedOnePutsItsStepsOnTheKey)
   script = {};
   script.pas = {{65, nullptr}, {2, nullptr}};
   EXPECT_FALSE(Lance(&p));
-  InstallIxelHooks(IxelAppHooks{});
+  InstallIxelHooks(avant);
   EXPECT_EQ(gNomProposeMode, "Maqam.mtd");
   ArmureRecord lue{};
   ASSERT_TRUE(LitArmureMtd((dir.path + "/keys.v1/Rast.mtd").c_str(), &lue));

@@ -60,6 +60,8 @@ uint32_t Pixel(const PortRecord* port, int x, int y) {
 }
 
 TEST(ResourceImages, DecodesPngFilesIntoOffscreens) {
+  // Its own hooks: a test before it may have reset the tables the start-up filled.
+  InstallShellHooks();
   TempFolder dir;
   // 2 x 2 RGBA: row 0 unfiltered, row 1 with the Up filter (adds row 0).
   std::string rows = std::string("\0", 1) + std::string("\x10\x20\x30\xFF\x01\x02\x03\x80", 8) +
@@ -102,6 +104,7 @@ TEST(ResourceImages, DecodesPngFilesIntoOffscreens) {
 }
 
 TEST(ResourceMemory, ThresholdFollowsVirtualMemorySetting) {
+  InstallShellHooks();
   EXPECT_EQ(SeuilMemoireVirtuelle(), 0);
   SetMemoireVirtuelle(true);
   EXPECT_EQ(SeuilMemoireVirtuelle(), 16000000);
