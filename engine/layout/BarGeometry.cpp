@@ -95,13 +95,15 @@ int64_t MulDiv(int64_t a, int32_t b, int32_t c) {
 
 }  // namespace
 
-int32_t TimeToPixel(PartitionHandle score, int32_t t) {
+int32_t TimeToPixel(PartitionHandle score, int32_t t) { return TimeToPixelDansMesure(score, t, -1); }
+
+int32_t TimeToPixelDansMesure(PartitionHandle score, int32_t t, int32_t mesure) {
   if (score == nullptr || *score == nullptr) return 0;
   RecalculePartition(score, kBitsTemps);
   const TableBarres tb = Propre(score);
   if ((*score)->engraverSettings.actif && tb.t != nullptr) return TimeToPixelGraveur(score, t);
   if (tb.t == nullptr) return 0;
-  int32_t b = std::max<int32_t>(GetMesureAtTemps(score, t), 0);
+  int32_t b = mesure >= 0 ? mesure : std::max<int32_t>(GetMesureAtTemps(score, t), 0);
   int64_t temps = t, extra = 0;
   const int32_t n = tb.n;
   if (b >= n) {

@@ -10,6 +10,8 @@
 // Time geometry over the score's own bar table (TabEltMesure), in view units at the score's
 // zoom; bars past the last record are extrapolated. A score without records gives 0.
 int32_t TimeToPixel(PartitionHandle score, int32_t t);
+// The same for a time whose measure the caller has found (GetMesureAtTemps, at least 0).
+int32_t TimeToPixelDansMesure(PartitionHandle score, int32_t t, int32_t mesure);
 // A point in the left half of a bar's header gives the bar's start time minus 2.
 int32_t PixelToTime(PartitionHandle score, int32_t x);
 int32_t PixelToBarIndex(PartitionHandle score, int32_t x);

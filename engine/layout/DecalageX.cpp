@@ -138,6 +138,9 @@ int32_t GetDecalageXSymbole(PartitionHandle score, PorteeHandle staff, int32_t n
   if (staff == nullptr || n < 0 || n >= Nb(staff) || SansDecalage(staff)) return 0;
   PartitionHandle s = score != nullptr ? score : (*staff)->score;
   if (s == nullptr) return 0;
+  // Most chords have no shift: its times are read only for one that has.
+  const EvenementRecord* ev = Evts(staff);
+  if (ev[DernierMembre(ev, Nb(staff), n)].shift == 0) return 0;
   Accord a = LitAccord(s, staff, n);
   if (a.p == 0) return 0;
   if (score != nullptr) return CalculeDecalageXAccordVue(s, staff, Evts(staff), n, a.p, a.t, a.m, a.versFin);

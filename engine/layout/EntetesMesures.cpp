@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
@@ -234,9 +235,48 @@ int32_t LargeurEnteteReglage(PorteeHandle staff, const ArmureRecord* key,
   return w;
 }
 
+namespace {
+
+// The header widths found in the span of unchanged content running: the page-count search's
+// layouts ask again for the same measures at the same resolution.
+struct MemoEntetes {
+  PartitionHandle score = nullptr;
+  uint64_t serie = 0;
+  int16_t resolution = 0;
+  int16_t vue = 0;
+  std::vector<int32_t> largeurs;  // -1: not asked yet
+};
+MemoEntetes gMemoEntetes;
+void ResetMemoEntetes() { gMemoEntetes = MemoEntetes{}; }
+[[maybe_unused]] const bool kMemoEntetesReset = RegisterStateReset(StateLayer::kEngine, ResetMemoEntetes);
+
+int32_t CalculeLargeurEnteteMesure(PartitionHandle score, int16_t m);
+
+}  // namespace
+
 int32_t LargeurEnteteMesure(PartitionHandle score, int16_t m) {
   if (score == nullptr) return 0;
   GetMiseEnPageVue(score);
+  const uint64_t serie = SerieContenuFige(score);
+  if (serie == 0 || m < 0) return CalculeLargeurEnteteMesure(score, m);
+  MemoEntetes& memo = gMemoEntetes;
+  if (memo.score != score || memo.serie != serie || memo.resolution != (*score)->resolutionH ||
+      memo.vue != (*score)->viewKind) {
+    memo.score = score;
+    memo.serie = serie;
+    memo.resolution = (*score)->resolutionH;
+    memo.vue = (*score)->viewKind;
+    memo.largeurs.clear();
+  }
+  if (static_cast<size_t>(m) >= memo.largeurs.size()) memo.largeurs.resize(static_cast<size_t>(m) + 1, -1);
+  int32_t& l = memo.largeurs[static_cast<size_t>(m)];
+  if (l < 0) l = CalculeLargeurEnteteMesure(score, m);
+  return l;
+}
+
+namespace {
+
+int32_t CalculeLargeurEnteteMesure(PartitionHandle score, int16_t m) {
   SignatureMesure s;
   GetSignatureMesure(score, m, &s);
   return PlusLarge(score, [&](PorteeHandle staff) -> int32_t {
@@ -253,6 +293,8 @@ int32_t LargeurEnteteMesure(PartitionHandle score, int16_t m) {
     return LargeurEnteteReglage(staff, &cle, cleTrouvee ? &precedente : nullptr, flags, &s);
   });
 }
+
+}  // namespace
 
 int32_t LargeurEnteteParametreMesure(PartitionHandle score, int16_t m) {
   if (score == nullptr || m <= 0) return 0;

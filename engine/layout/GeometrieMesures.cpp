@@ -137,7 +137,7 @@ int32_t XVueEvenement(PorteeHandle staff, int32_t n) {
       int32_t xm = BarContentStartX(score, m) - BarNotesOffset(score, m);
       x = xm + static_cast<int32_t>((w + BarHeaderWidth(score, m)) / 2);
     } else {
-      x = TimeToPixel(score, debut);
+      x = TimeToPixelDansMesure(score, debut, m);
     }
   }
   return x + GetDecalageXSymbole(score, staff, n);

@@ -567,14 +567,8 @@ bool ALiaisonTypee(PorteeHandle staff, int32_t n) {
 }
 
 int32_t GetLongueurHampeVisible(PorteeHandle staff, int32_t n) {
-  Handle pieces = DecoupeNoteEnLiees(staff, n);
-  if (pieces == nullptr) return 0;
-  int32_t longueur = 0;
-  if (IxelGetHandleSize(pieces) >= static_cast<int32_t>(sizeof(EvenementRecord)) &&
-      reinterpret_cast<const EvenementRecord*>(*pieces)[0].duration < kTicksRonde)
-    longueur = GetLongueurHampe(staff, n);
-  IxelDisposeHandle(pieces);
-  return longueur;
+  const ApercuPieces a = ApercuDecoupe(staff, n);
+  return a.nb >= 1 && a.dureePremiere < kTicksRonde ? GetLongueurHampe(staff, n) : 0;
 }
 
 bool TremoloDeuxNotesDebut(PorteeHandle staff, int32_t n) {

@@ -477,16 +477,14 @@ bool GetPointAccrocheSymbole(PorteeHandle staff, int32_t n, int16_t a, bool piec
   *x = dessin ? GetXEvenementDocument(staff, n) : GetXEvenement(staff, n);
   float tete = LargeurTetePortee(*staff);
   if (piece) {
-    Handle pieces = DecoupeNoteEnLiees(staff, n);
-    int32_t nb = pieces ? IxelGetHandleSize(pieces) / static_cast<int32_t>(sizeof(EvenementRecord)) : 0;
-    if (nb >= 2) {
-      int32_t t = reinterpret_cast<const EvenementRecord*>(*pieces)[nb - 1].cachedStart;
+    const ApercuPieces pieces = ApercuDecoupe(staff, n);
+    if (pieces.nb >= 2) {
+      const int32_t t = pieces.debutDerniere;
       *x = (dessin ? GetXOfTemps(score, t) : TimeToPixel(score, t)) +
            GetDecalageXSymbole(score, staff, n);
       if (!dessin && (MotDrapeaux(EvtDe(staff, n)) & 0x108) != 0)
         *x -= static_cast<int32_t>(tete);
     }
-    IxelDisposeHandle(pieces);
   }
   if (a == 0) {
     ReglagesCoulees reg;

@@ -48,13 +48,8 @@ bool EstNoteOuNolet(const EvenementRecord& e) {
 }
 
 int32_t PremierePartie(PorteeHandle staff, int32_t n) {
-  Handle pieces = DecoupeNoteEnLiees(staff, n);
-  if (pieces == nullptr) return 0;
-  int32_t d = 0;
-  if (IxelGetHandleSize(pieces) >= static_cast<int32_t>(sizeof(EvenementRecord)))
-    d = reinterpret_cast<const EvenementRecord*>(*pieces)->duration;
-  IxelDisposeHandle(pieces);
-  return d;
+  const ApercuPieces a = ApercuDecoupe(staff, n);
+  return a.nb >= 1 ? a.dureePremiere : 0;
 }
 
 // Written length of a next note for the tuplet beam test; 0 when it raises no objection.

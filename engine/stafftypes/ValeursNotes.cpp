@@ -247,6 +247,16 @@ Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n) {
   return pieces;
 }
 
+ApercuPieces ApercuDecoupe(PorteeHandle staff, int32_t n) {
+  ApercuPieces a{0, 0, 0};
+  PourChaquePiece(staff, n, [&a](const EvenementRecord& p) {
+    if (a.nb++ == 0) a.dureePremiere = p.duration;
+    a.debutDerniere = p.cachedStart;
+    return true;
+  });
+  return a;
+}
+
 int32_t DureeDernierePartie(PorteeHandle staff, int32_t n) {
   int32_t derniere = 0;
   PourChaquePiece(staff, n, [&derniere](const EvenementRecord& p) {

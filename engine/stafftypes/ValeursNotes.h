@@ -57,6 +57,14 @@ int16_t NbPointsSymbole(PorteeHandle staff, const EvenementRecord* rec);
 // of range or no duration, the symbol alone for kinds below -1, null when memory runs out.
 // The caller frees it.
 Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n);
+// What DecoupeNoteEnLiees would give, without building it: the number of pieces, the first's
+// duration and the last's start.
+struct ApercuPieces {
+  int32_t nb;
+  int32_t dureePremiere;
+  int32_t debutDerniere;
+};
+ApercuPieces ApercuDecoupe(PorteeHandle staff, int32_t n);
 // Duration of the last piece DecoupeNoteEnLiees would give (0 when none).
 int32_t DureeDernierePartie(PorteeHandle staff, int32_t n);
 // True when a piece list can be made.

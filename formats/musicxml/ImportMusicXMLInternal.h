@@ -105,6 +105,15 @@ enum : int32_t {
   kListeOctaves = 5,
   kNbListesEnAttente = 6,
 };
+// A copy of src cut to fit size bytes with its terminating zero (no formatting: called for
+// every pending span).
+inline void XMLCopieNom(char* dst, size_t size, const char* src) {
+  if (size == 0) return;
+  const size_t n = src != nullptr ? strnlen(src, size - 1) : 0;
+  if (n > 0) std::memcpy(dst, src, n);
+  dst[n] = 0;
+}
+
 struct XMLPendingRecord {
   char name[256];
   EvenementRecord event;

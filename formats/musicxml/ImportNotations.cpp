@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <string>
@@ -280,7 +281,14 @@ void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, Port
   const int32_t voix = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
   const char* number = XMLGetAttr(beam, "number");
   char cle[256];
-  std::snprintf(cle, sizeof cle, "%d-%d-%s", static_cast<int>(part), static_cast<int>(voix), number ? number : "");
+  {
+    // "part-voice-number", as a formatted key would read.
+    char* fin = std::to_chars(cle, cle + 24, part).ptr;
+    *fin++ = '-';
+    fin = std::to_chars(fin, fin + 12, voix).ptr;
+    *fin++ = '-';
+    XMLCopieNom(fin, sizeof cle - static_cast<size_t>(fin - cle), number);
+  }
   const EvenementRecord ev = acces_evenements::Evts(staff)[n];
   const int32_t tick = GetDebutEvenement(staff, n);
   int32_t divisions = XMLGetAttrInt(note, "curdiv");

@@ -104,7 +104,7 @@ void XMLPushPending(ImportXML* im, int32_t list, int16_t kind, XMLNode* element,
   if (list < 0 || list >= kNbListesEnAttente) return;
   XMLPendingRecord r;
   std::memset(&r, 0, sizeof r);
-  if (name != nullptr) std::snprintf(r.name, sizeof r.name, "%s", name);
+  if (name != nullptr) XMLCopieNom(r.name, sizeof r.name, name);
   if (event != nullptr) r.event = *event;
   r.divisions = divisions;
   r.tick = tick;
@@ -357,7 +357,7 @@ void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, 
     if (type == nullptr) continue;
     const char* number = XMLGetAttr(c, "number");
     char nom[256];
-    std::snprintf(nom, sizeof nom, "%s", number != nullptr ? number : "");
+    XMLCopieNom(nom, sizeof nom, number);
     const char* cle = number != nullptr ? nom : nullptr;
     const bool vide = im->pending[kListeCoulees].empty();
     const bool connu = cle != nullptr && XMLPeekPending(im, kListeCoulees, nullptr, -2, cle, nullptr);

@@ -45,11 +45,13 @@ namespace {
 // The name's one copy in the tree.
 XMLTree::NomConnu NomInterne(XMLTree* t, const char* name) {
   const std::string_view v(name);
-  // A few names make most of a file: each is tried first in a slot chosen by its length and
-  // first bytes.
+  // A few names make most of a file: each is tried first in a slot chosen by its length, its
+  // first bytes and its last.
   uint64_t tete = 0;
   std::memcpy(&tete, name, std::min<size_t>(v.size() + 1, sizeof tete));
-  const size_t k = static_cast<size_t>(((tete ^ v.size()) * 0x9E3779B97F4A7C15ull) >> 58);
+  // The last byte too: long names often share their first eight ("default-x", "default-y").
+  const uint64_t fin = v.empty() ? 0 : static_cast<unsigned char>(v.back());
+  const size_t k = static_cast<size_t>(((tete ^ v.size() ^ (fin << 48)) * 0x9E3779B97F4A7C15ull) >> 54);
   XMLTree::NomConnu& rapide = t->recentNames[k];
   if (rapide.s != nullptr && *rapide.s == v) return rapide;
   auto f = t->names.find(v);

@@ -137,7 +137,7 @@ struct XMLTree {
   static constexpr uint16_t kNumeroPartage = 0xFFFF;
   std::deque<std::string> nameStore;
   std::unordered_map<std::string_view, NomConnu> names;
-  NomConnu recentNames[64] = {};
+  NomConnu recentNames[1024] = {};
   // The name number of each element of `nodes`: a select lists its target's elements from
   // these few bytes instead of visiting every element.
   std::vector<uint16_t> nodeNames;

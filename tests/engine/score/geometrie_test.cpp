@@ -217,6 +217,30 @@ TEST_F(Geometrie, KeyAndTimeWidths) {
   EXPECT_EQ(LargeurChangementsMesure(score, nullptr, 2), 0);
 }
 
+// Within a span of unchanged content a header width asked again is the measure's; a later span
+// sees the settings changed between them.
+TEST_F(Geometrie, HeaderWidthsKeptForASpanOfUnchangedContent) {
+  MakeScore(4);
+  PorteeHandle s = Staff();
+  ArmureRecord diese3{}, bemol1{};
+  diese3.degres[3] = diese3.degres[0] = diese3.degres[4] = 1;
+  bemol1.degres[6] = 2;
+  SetReglagePorteeMesure(s, 0, &diese3, nullptr, 2, 0, -1);
+  SetReglagePorteeMesure(s, 2, &bemol1, nullptr, 2, 0, -1);
+  Layout();
+  const int32_t avant = LargeurEnteteMesure(score, 2);
+  {
+    ContenuFige fige(score);
+    EXPECT_EQ(LargeurEnteteMesure(score, 2), avant);
+    EXPECT_EQ(LargeurEnteteMesure(score, 2), avant);
+  }
+  SetReglagePorteeMesure(s, 2, &diese3, nullptr, 2, 0, -1);
+  const int32_t apres = LargeurEnteteMesure(score, 2);
+  EXPECT_NE(apres, avant);
+  ContenuFige fige(score);
+  EXPECT_EQ(LargeurEnteteMesure(score, 2), apres);
+}
+
 // A layout from a later measure finds the changes of any staff past it, as a whole one does.
 TEST_F(Geometrie, ChangesOfAnyStaffInALayoutFromALaterMeasure) {
   MakeScore(6);
