@@ -84,6 +84,7 @@ int16_t BoucleListe(DialogPtr d, int16_t listItem, bool (*autre)(DialogPtr, int1
 
 void RemplitBanques() {
   gChoix.banques.clear();
+  LSetDrawingMode(false, gChoix.liste);
   int16_t choisie = -1;
   for (int16_t i = 0; i < NbEntreesBanqueSons(); ++i) {
     const EntreeBanqueSons* e = GetEntreeBanqueSons(i);
@@ -94,6 +95,7 @@ void RemplitBanques() {
     if (e->number == gChoix.banqueCourante && choisie < 0) choisie = static_cast<int16_t>(gChoix.banques.size());
     gChoix.banques.push_back(e->number);
   }
+  LSetDrawingMode(true, gChoix.liste);
   if (choisie >= 0) SetListeSelection(gChoix.liste, choisie);
 }
 
@@ -144,6 +146,7 @@ int32_t ChoisitManche(int32_t current, bool piano) {
     AjouteListeLigneConv(gChoix.liste, lignes[i].texte.c_str());
     if (lignes[i].key == current) choisie = static_cast<int16_t>(i);
   }
+  LSetDrawingMode(true, gChoix.liste);
   SetListeSelection(gChoix.liste, choisie);
   AutoScrollListe(gChoix.liste);
   DefFiltreTouchesDialogue(d, FiltreChoix);
