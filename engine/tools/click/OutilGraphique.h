@@ -1,5 +1,7 @@
 // The graphic-line tool of the score area: a click off the staff's objects places a new line
-// through the line dialog, a click on one selects it, a double click edits it.
+// through the line dialog, a click on one selects and drags it (an edge within 3 units resizes
+// it), a double click edits it; the second button's popup puts it on a layer (entries 2 to 4:
+// behind the staff lines, under the symbols, in front) without the dialog.
 #pragma once
 
 #include <cstdint>
