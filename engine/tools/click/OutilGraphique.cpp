@@ -1,6 +1,8 @@
 #include "engine/tools/click/OutilGraphique.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr int16_t kAnnulNouvelObjet = 213, kAnnulObjet = 214;
+constexpr int16_t kAnnulNouvelObjet = 213, kAnnulObjet = 214, kAnnulPoignee = 73;
 constexpr int16_t kListeCouches = 2154;  // "Settings...", then the three layers
 constexpr int32_t kToleranceBord = 3;
 constexpr int16_t kRessourceLigne = 999;
@@ -165,7 +167,108 @@ int32_t DeplaceObjet(PorteeHandle staff, PorteeHandle target, int32_t i, const L
   return k;
 }
 
+// The handle of a selected graphic line under the point: its object, -1 when none.
+int32_t PoigneeAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, int16_t* handle) {
+  for (int32_t i = 0; i < NbGraphiquesPortee(staff); ++i) {
+    const ObjetGraphique* o = GetGraphiquePortee(staff, i);
+    if (o->resource != kRessourceLigne || o->selected == 0) continue;
+    Rect poignees[5];
+    PoigneesGraphique(doc, staff, i, poignees);
+    for (int16_t k = 0; k < 5; ++k) {
+      const Rect& r = poignees[k];
+      if (r.right > r.left && PtInRect(click, &r)) {
+        *handle = k;
+        return i;
+      }
+    }
+  }
+  return -1;
+}
+
+// The mouse as a score position (the window point itself off the score).
+bool PositionSouris(DocumentPartition* doc, Point souris, Point* p) {
+  PointPartition s{};
+  *p = souris;
+  if (PointToScorePosition32(doc, PackePointFenetre(souris.h, souris.v), &s, false))
+    *p = Point{static_cast<int16_t>(std::clamp(s.y, -32768, 32767)), static_cast<int16_t>(std::clamp(s.x, -32768, 32767))};
+  return true;
+}
+
 }  // namespace
+
+int16_t DeplacePoigneeGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t handle) {
+  ObjetGraphique* o = staff != nullptr ? GetGraphiquePortee(staff, n) : nullptr;
+  if (doc == nullptr || o == nullptr || o->resource != kRessourceLigne) return 1;
+  EngineRememberUndoStepForPart(staff, kAnnulPoignee);
+  PartitionHandle score = doc->currentScore;
+  const int16_t debutY = o->beginY, finY = o->endY;
+  const int16_t courbeL = o->curveWidth, courbeH = o->curveHeight;
+  InvalideZonePartition(doc, 15);
+  LongRect r0{};
+  RectGraphique(doc, staff, n, &r0);
+  const LongRect origine = r0;
+  int16_t baseDebut = debutY, baseFin = finY;
+  Point souris{};
+  GetMouse(&souris);
+  Point depart{};
+  if (!PositionSouris(doc, souris, &depart)) return 1;
+  const Point departFenetre = souris;
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  while (StillDownWait(&souris)) {
+    Point p{};
+    if (!PositionSouris(doc, souris, &p)) continue;
+    o = GetGraphiquePortee(staff, n);
+    if (o == nullptr) break;
+    const int32_t dx = p.h - depart.h, dy = p.v - depart.v;
+    LongRect r = r0;
+    o->beginY = baseDebut;
+    o->endY = baseFin;
+    if (handle == 0) {
+      r.left += dx;
+      o->beginY = static_cast<int16_t>(baseDebut + ViewUnitsToPoints(score, dy));
+    } else if (handle == 1) {
+      r.right += dx;
+      o->endY = static_cast<int16_t>(baseFin + ViewUnitsToPoints(score, dy));
+    } else if (handle == 2) {
+      const double h = souris.h - departFenetre.h, v = souris.v - departFenetre.v;
+      o->bracketSize = static_cast<int16_t>(std::max<long>(1, std::lround(std::sqrt(h * h + v * v))));
+    } else if (handle == 4) {
+      o->curveWidth = static_cast<int16_t>(courbeL + ScreenToDoc(dx));
+      o->curveHeight = static_cast<int16_t>(courbeH + ScreenToDoc(dy));
+    }
+    if (r.right < r.left) {
+      // Past the other end: the ends change places and the drag goes on with the other handle.
+      std::swap(r.left, r.right);
+      std::swap(o->beginY, o->endY);
+      if (handle == 0 || handle == 1) handle = static_cast<int16_t>(1 - handle);
+      r0 = r;
+      depart = p;
+      baseDebut = o->beginY;
+      baseFin = o->endY;
+    }
+    if (r.bottom < r.top) std::swap(r.top, r.bottom);
+    SetRectGraphique(staff, n, &r);
+    RedrawScoreArea(doc, &zone);
+  }
+  o = GetGraphiquePortee(staff, n);
+  if (o == nullptr) return 1;
+  AjusteLigneGraphique(o);
+  // Let go wholly off its staff: back where it was.
+  LongRect vue{}, portee{};
+  RectGraphique(doc, staff, n, &vue);
+  GetRectPorteeOuVoisine(doc, (*staff)->index, &portee);
+  if (vue.right < portee.left || vue.left > portee.right || vue.bottom < portee.top || vue.top > portee.bottom) {
+    o->beginY = debutY;
+    o->endY = finY;
+    SetRectGraphique(staff, n, &origine);
+    AjusteLigneGraphique(o);
+  }
+  PrendModele(*o);
+  InvalideZonePartition(doc, 15);
+  EngineActiveDocument(doc, staff);
+  return 1;
+}
 
 // Least form: the picture tool (graphicLine false) is missing: it needs the picture dialog.
 int16_t OutilGraphique(DocumentPartition* doc, int16_t staffIndex, Point click, bool graphicLine) {
@@ -182,6 +285,9 @@ int16_t OutilGraphique(DocumentPartition* doc, int16_t staffIndex, Point click, 
   const int32_t h = ObjetAuPoint(doc, staff, click, &bord);
   const int16_t choix = ChoixCouche(h >= 0 ? GetGraphiquePortee(staff, h)->layer : Modele().layer);
   if (choix < 0) return 1;
+  int16_t poignee = -1;
+  const int32_t p = choix == 0 ? PoigneeAuPoint(doc, staff, click, &poignee) : -1;
+  if (p >= 0) return DeplacePoigneeGraphique(doc, staff, p, poignee);
   if (h < 0) return NouvelleLigne(doc, staff, click, choix);
   ObjetGraphique* o = GetGraphiquePortee(staff, h);
   if (choix == 0) {

@@ -12,3 +12,8 @@
 // The tool's click at a view point of staff `staffIndex`: 1, 0 when the staff index is
 // negative or outside the score.
 int16_t OutilGraphique(DocumentPartition* doc, int16_t staffIndex, Point click, bool graphicLine);
+// Drags handle `handle` of graphic line n (0 its start, 1 its end, 2 the bracket, 4 the curve)
+// until the button is released, in one undo step; past the other end the ends change places
+// and the drag goes on with the other handle; a line let go wholly off its staff goes back.
+// Always 1.
+int16_t DeplacePoigneeGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t handle);

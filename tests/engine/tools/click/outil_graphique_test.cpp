@@ -206,4 +206,50 @@ TEST_F(OutilGraphiqueTest, ASingleClickDragsTheObjectAndAnEdgeResizesIt) {
   EXPECT_NEAR(q.right, p.right + 30, 1);
 }
 
+TEST_F(OutilGraphiqueTest, AStartHandleDraggedPastTheEndSwapsTheEndsAndTheEndHandleMovesItsEndAlone) {
+  ASSERT_EQ(OutilGraphique(doc, Index(), PointPortee(200, 20), true), 1);
+  ObjetGraphique* o = GetGraphiquePortee(staff, 0);
+  ASSERT_NE(o, nullptr);
+  o->beginY = -2;
+  o->endY = 2;
+  LongRect avant{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &avant));
+  const int32_t largeur = avant.right - avant.left;
+  Rect poignees[5];
+  PoigneesGraphique(doc, staff, 0, poignees);
+  const Point debut{static_cast<int16_t>((poignees[0].top + poignees[0].bottom) / 2),
+                    static_cast<int16_t>((poignees[0].left + poignees[0].right) / 2)};
+  Point souris{};
+  GetMouse(&souris);
+  // The start dragged right past the end by 40 units.
+  const Point chemin[] = {Point{souris.v, static_cast<int16_t>(souris.h + largeur / 2)},
+                          Point{souris.v, static_cast<int16_t>(souris.h + largeur + 40)}};
+  SetSuiviSouris(chemin, 2);
+  SetExtraClicks(0);
+  (*staff)->shown = 1;  // as a window's layout leaves it: the staff's rectangle is known
+  EXPECT_EQ(OutilGraphique(doc, Index(), debut, true), 1);
+  LongRect apres{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &apres));
+  EXPECT_NEAR(apres.left, avant.right, 1) << "the end stays, now on the left";
+  EXPECT_NEAR(apres.right, avant.right + 40, 1);
+  o = GetGraphiquePortee(staff, 0);
+  EXPECT_GT(o->beginY, o->endY) << "the ends' heights changed places";
+  EXPECT_EQ(gDialogueLigne.appels, 1) << "a handle's drag opens nothing";
+  // The end handle (now on the right) dragged 10 units right and 6 down: that end alone moves.
+  const int16_t finAvant = o->endY, debutAvant = o->beginY;
+  PoigneesGraphique(doc, staff, 0, poignees);
+  const Point fin{static_cast<int16_t>((poignees[1].top + poignees[1].bottom) / 2),
+                  static_cast<int16_t>((poignees[1].left + poignees[1].right) / 2)};
+  const Point bas[] = {Point{static_cast<int16_t>(souris.v + 6), static_cast<int16_t>(souris.h + 10)}};
+  SetSuiviSouris(bas, 1);
+  (*staff)->shown = 1;
+  EXPECT_EQ(OutilGraphique(doc, Index(), fin, true), 1);
+  LongRect ensuite{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &ensuite));
+  EXPECT_NEAR(ensuite.left, apres.left, 1);
+  EXPECT_NEAR(ensuite.right, apres.right + 10, 1);
+  o = GetGraphiquePortee(staff, 0);
+  EXPECT_GT(o->endY - o->beginY, finAvant - debutAvant) << "the end went down against the start";
+}
+
 }  // namespace
