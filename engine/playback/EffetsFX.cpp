@@ -237,6 +237,9 @@ void DessineFXPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int3
   PartitionHandle score = (*staff)->score;
   DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
   auto court = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32000, 32000)); };
+  // Printing and exports leave the effect objects out: they edit playback, not the page.
+  if (score != nullptr && (*score)->printing) return;
+  const bool page = score != nullptr && IsVueMode1(score);
   for (int16_t i = 0; i < n; ++i) {
     const ObjetFX* fx = GetFX(staff, i);
     const bool chevauche = (fx->AreaLeft >= from && fx->AreaLeft <= to) ||
@@ -244,6 +247,15 @@ void DessineFXPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int3
     if (!chevauche) continue;
     LongRect lr{};
     GetRectFX(doc, staff, i, &lr);
+    if (page) {
+      // The page view parks the staff's view band: the object stands in the frame the staff is
+      // drawn in, at the x its line gives its times (as the dynamics take theirs).
+      const int32_t h = lr.bottom - lr.top;
+      lr.top = (*staff)->frame.top + PointsToViewUnits(score, fx->AreaTop);
+      lr.bottom = lr.top + h;
+      lr.left = GetXOfTemps(score, fx->AreaLeft) + PointsToViewUnits(score, fx->decalageGauche);
+      lr.right = std::max(GetXOfTemps(score, fx->AreaRight) + PointsToViewUnits(score, fx->decalageDroite), lr.left + 1);
+    }
     const Rect r{court(lr.top), court(int64_t{lr.left} + xOffset), court(lr.bottom), court(int64_t{lr.right} + xOffset)};
     Rect dedans{};
     if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;

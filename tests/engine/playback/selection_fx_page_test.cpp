@@ -1,5 +1,5 @@
-// The frame of a selected effect object in the page view, where the staves' frames are parked
-// between drawings: drawn around the object's window rectangle on the system that shows it.
+// An effect object in the page view, where the staves' frames are parked between drawings: the
+// object and the frame of a selected one drawn at its window rectangle on the system that shows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +26,7 @@ class SelectionFXPage : public drawingtest::PagesPartitionGeneree {
   }
 };
 
-TEST_F(SelectionFXPage, ASelectedObjectIsFramedOnItsSystemInThePageView) {
+TEST_F(SelectionFXPage, TheObjectAndItsSelectionFrameStandOnItsSystemInThePageView) {
   const int16_t k = AjouteFX(staff);
   ASSERT_GE(k, 0);
   ObjetFX* e = GetFX(staff, k);
@@ -74,6 +74,22 @@ TEST_F(SelectionFXPage, ASelectedObjectIsFramedOnItsSystemInThePageView) {
   EXPECT_NEAR(boite.right, attendu.right + 2, 2);
   EXPECT_NEAR(boite.top, attendu.top - 2, 2);
   EXPECT_NEAR(boite.bottom, attendu.bottom + 2, 2);
+  // The object itself shows there too: its icon and name inside that rectangle.
+  {
+    drawingtest::WhitePort cache(kLargeur, kHauteur);
+    (*staff)->fichier.IsHideFXProcessor = 1;
+    DrawScoreView(&doc, cache.get(), &tout);
+    (*staff)->fichier.IsHideFXProcessor = 0;
+    Rect objet{32767, 32767, -32768, -32768};
+    for (int y = 0; y < kHauteur; ++y)
+      for (int x = 0; x < kLargeur; ++x)
+        if (pixel(cache, x, y) != pixel(sans, x, y)) {
+          objet.left = std::min<int16_t>(objet.left, static_cast<int16_t>(x));
+          objet.top = std::min<int16_t>(objet.top, static_cast<int16_t>(y));
+        }
+    EXPECT_NEAR(objet.left, attendu.left, 2) << "the icon at the object's corner";
+    EXPECT_NEAR(objet.top, attendu.top, 2);
+  }
   const int32_t perimetre = 2 * (attendu.right - attendu.left + attendu.bottom - attendu.top);
   EXPECT_GE(differences, perimetre / 2);
   EXPECT_LE(differences, perimetre + 4 * 25 + 8);
