@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/diagrams/Diagrams.h"
-#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/samples/Samples.h"
@@ -60,12 +60,24 @@ TEST_F(ChoixManche, ThePianoComesFirstAndNoNeckOfMoreThanSixStringsIsListed) {
   EXPECT_EQ(LignesChoixManche(false).size(), 2u);
 }
 
+// The list of a dialog's item, drawing its rows: null when none or when it draws nothing.
+ListHandle ListeQuiDessine(DialogPtr d, int16_t item) {
+  Rect r{};
+  GetItemRect(d, item, &r);
+  ListHandle l = ListeMoletteSousPoint(d, Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.left + 8)});
+  return l != nullptr && (*l)->drawingOn ? l : nullptr;
+}
+
 TEST_F(ChoixManche, TheDialogOpensOnTheCurrentNeckAndGivesTheChosenKey) {
-  // OK as it opens: the current neck.
+  // OK as it opens: the current neck; the list draws its four rows.
+  int16_t lignes = -1;
   testsupport::ScriptDialogue ok;
-  ok.pas = {{1, nullptr}};
+  ok.pas = {{1, [&](DialogPtr d) {
+              if (ListHandle l = ListeQuiDessine(d, 3)) lignes = NbLignesListe(l);
+            }}};
   SetDialogScript(testsupport::JoueScriptDialogue, &ok);
   EXPECT_EQ(ChoisitManche(1010, true), 1010);
+  EXPECT_EQ(lignes, 3) << "the piano and the two necks, drawn";
   // One row down from the piano: the guitar.
   testsupport::ScriptDialogue bas;
   bas.pas = {{1, [](DialogPtr) { Bas(); }}};
@@ -126,16 +138,19 @@ class ChoixBanque : public ::testing::Test {
 
 TEST_F(ChoixBanque, ApplyAndOkHandTheSelectedBankOnCancelGivesMinusOne) {
   bool appliquer = true;
+  int16_t lignes = -1;
   // The current bank selected; one row down, Apply, then OK.
   testsupport::ScriptDialogue s;
   s.pas = {{3, [&](DialogPtr d) {
               appliquer = IsItemVisible(d, 3);
+              if (ListHandle l = ListeQuiDessine(d, 4)) lignes = NbLignesListe(l);
               Bas();
             }},
            {1, nullptr}};
   SetDialogScript(testsupport::JoueScriptDialogue, &s);
   EXPECT_EQ(ChoisitBaseSons(score, 2, Applique), 3);
   EXPECT_TRUE(appliquer);
+  EXPECT_EQ(lignes, 3) << "the three banks, drawn";
   EXPECT_EQ(gApplications.banques, (std::vector<int16_t>{3, 3}));
   // Without a procedure "Apply" is hidden; Cancel gives -1 even after a move.
   testsupport::ScriptDialogue c;
