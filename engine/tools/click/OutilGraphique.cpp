@@ -12,6 +12,7 @@
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/fit/Quantification.h"
 #include "engine/tools/settings/ReglagesOutils.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
