@@ -329,6 +329,7 @@ void DessineManche(DialogPtr, int16_t) {
   const AccordRecord* pa = Choisi();
   if (pa == nullptr) return;
   const AccordRecord a = *pa;
+  TextFace(0);
   TextSize(9);
   for (int32_t k = 0; k < std::min<int32_t>(a.NumberOfFingers, kDoigtsDiagramme); ++k) {
     const DoigtAccord& f = a.fingers[k];
@@ -403,6 +404,7 @@ void DessineNotes(DialogPtr d, int16_t item) {
   const AccordRecord a = *pa;
   const int32_t n = NbCordes();
   const int32_t racine = ClasseRacine(a.chord);
+  TextFace(0);
   TextSize(9);
   FontInfo fi{};
   GetFontInfo(&fi);
@@ -452,6 +454,7 @@ void DessineNomsCordes(DialogPtr d, int16_t item) {
   GetItemRect(d, item, &r);
   EraseRect(&r);
   const int32_t n = NbCordes();
+  TextFace(0);
   TextSize(9);
   FontInfo fi{};
   GetFontInfo(&fi);
