@@ -18,6 +18,7 @@
 #include "support/DialogScript.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -286,6 +287,72 @@ TEST_F(EditeurManche, TheLibraryDialogsPreviewOpensTheEditorAndTakesItsChoice) {
   SetDialogScript(nullptr, nullptr);
   EXPECT_EQ(script.pos, 3u);
   EXPECT_STREQ(d.chord.name, "E");
+}
+
+// The file selector's answers: the path the save and open dialogs give, and the name proposed.
+struct Selecteur {
+  std::string chemin, propose;
+} gSelecteur;
+
+int16_t SauveVers(Point, const char*, const char* defaultName, StandardFileReply* reply, FileFilterProc, void*) {
+  gSelecteur.propose = defaultName != nullptr ? defaultName : "";
+  *reply = StandardFileReply{};
+  reply->good = 1;
+  std::snprintf(reply->name, sizeof reply->name, "%s", gSelecteur.chemin.c_str());
+  return 1;
+}
+
+int16_t OuvreDepuis(Point, const char*, StandardFileReply* reply, FileFilterProc, void*, IxelPreviewProc, uint64_t) {
+  *reply = StandardFileReply{};
+  reply->good = 1;
+  std::snprintf(reply->name, sizeof reply->name, "%s", gSelecteur.chemin.c_str());
+  return 1;
+}
+
+TEST_F(EditeurManche, ExportWritesTheNecksDiagramsAndImportAddsTheNewNames) {
+  testsupport::TempFolder dossier;
+  static std::vector<std::string> rapports;
+  rapports.clear();
+  IxelAppHooks ih = IxelHooks();
+  const IxelAppHooks sauve = ih;
+  ih.saveFileDialog = SauveVers;
+  ih.openFileTyped = OuvreDepuis;
+  ih.collapse = [](const char* m) { rapports.push_back(m); };
+  InstallIxelHooks(ih);
+  AccordRecord autreNeck = Record("D", 1, 0, "XX0   ", {{{1, 3, 3}}});
+  autreNeck.chord.neck = 2001;
+  Handle l = Liste({Record("E", 2, 0, "0    0", {{{0, 3, 3}}}), autreNeck, Record("G", 4, 0, "      ", {{{2, 0, 0}}})});
+  // Exported without the extension: ".chd" is added and only the guitar's diagrams are written.
+  gSelecteur.chemin = dossier.path + "/guitare";
+  EXPECT_EQ(Lance(&l, {{27, nullptr}, {1, nullptr}}), 0);
+  EXPECT_EQ(gSelecteur.propose, "Guitar.chd");
+  Handle lu = LitFichierAccords((dossier.path + "/guitare.chd").c_str());
+  ASSERT_NE(lu, nullptr);
+  ASSERT_EQ(GetNbAccords(lu), 2);
+  EXPECT_TRUE(MemeDoigte(&Rec(lu, 0), &Rec(l, 0)) || MemeDoigte(&Rec(lu, 0), &Rec(l, 1)));
+  IxelDisposeHandle(lu);
+  // A file that cannot be created is reported and the list stays as it was.
+  const std::vector<uint8_t> avant = Octets(l);
+  gSelecteur.chemin = dossier.path + "/absent/x.chd";
+  EXPECT_EQ(Lance(&l, {{27, nullptr}, {1, nullptr}}), 0);
+  EXPECT_EQ(rapports, std::vector<std::string>{"SauveDiagrammesNeck: Can't write the chord file."});
+  EXPECT_EQ(Octets(l), avant);
+  // Imported into a list holding E: G is new, E already there (question answered no: kept).
+  Handle m = Liste({Record("E", 2, 0, "0    0", {{{1, 4, 4}}})});
+  gSelecteur.chemin = dossier.path + "/guitare.chd";
+  EXPECT_GE(Lance(&m, {{26, nullptr}, {1, nullptr}}), 0);
+  InstallIxelHooks(sauve);
+  ASSERT_EQ(GetNbAccords(m), 2);
+  std::set<std::string> noms;
+  for (int32_t i = 0; i < 2; ++i) noms.insert(Rec(m, i).chord.name);
+  EXPECT_EQ(noms, (std::set<std::string>{"E", "G"}));
+  for (int32_t i = 0; i < 2; ++i) {
+    if (std::string(Rec(m, i).chord.name) == "E") {
+      EXPECT_EQ(Doigt(Rec(m, i), 0), (std::vector<uint8_t>{1, 4, 4})) << "kept: the question answered no";
+    }
+  }
+  IxelDisposeHandle(l);
+  IxelDisposeHandle(m);
 }
 
 TEST(FusionneListes, TakesTheFirstListUnlessItIsTheSecond) {
