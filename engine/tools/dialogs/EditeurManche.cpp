@@ -33,6 +33,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -163,6 +164,17 @@ void AfficheChamps() {
     char t[2] = {0, 0};
     if (montre && std::isprint(a->frets[j]) && a->frets[j] != ' ') t[0] = static_cast<char>(a->frets[j]);
     SetTexteItem(d, i, t);
+    // Hiding leaves the item's pixels (its frame lies outside it): its place is redrawn.
+    if (!montre && IsItemVisible(d, i)) {
+      Rect r{};
+      GetItemRect(d, i, &r);
+      InsetRect(&r, -4, -4);
+      GrafPtr avant = nullptr;
+      GetPort(&avant);
+      SetPort(&d->window.port);
+      InvalRect(&r);
+      SetPort(avant);
+    }
     MontreItem(d, i, montre);
   }
   if (a != nullptr) {
