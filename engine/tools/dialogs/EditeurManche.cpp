@@ -28,6 +28,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/files/IxelFiles.h"
@@ -402,9 +403,23 @@ std::string MessageAvec(int16_t n, const char* text) {
   return m.replace(p, 2, text);
 }
 
-void DessineTexteCentre(const std::string& t, int16_t cx, int16_t base) {
-  MoveTo(static_cast<int16_t>(cx - CStringWidth(t.c_str()) / 2), base);
-  DrawCString(t.c_str());
+// Interface text (Mac Roman) in UTF-8, as the port draws it.
+std::string EnUTF8(const std::string& macRoman) {
+  std::vector<char> b(macRoman.size() * 3 + 1, 0);
+  std::memcpy(b.data(), macRoman.c_str(), macRoman.size() + 1);
+  MacRomanToUTF8InPlace(b.data());
+  return b.data();
+}
+
+void DessineTexte(const std::string& macRoman, int16_t h, int16_t base) {
+  MoveTo(h, base);
+  IxelDrawUTF8String(EnUTF8(macRoman).c_str());
+}
+
+void DessineTexteCentre(const std::string& macRoman, int16_t cx, int16_t base) {
+  const std::string t = EnUTF8(macRoman);
+  MoveTo(static_cast<int16_t>(cx - IxelUTF8StringWidth(t.c_str()) / 2), base);
+  IxelDrawUTF8String(t.c_str());
 }
 
 void DessineNotes(DialogPtr d, int16_t item) {
@@ -457,8 +472,8 @@ void DessineNotes(DialogPtr d, int16_t item) {
   char nom[256] = "";
   IdentifieAccord(nullptr, 0, static_cast<int16_t>(std::clamp(distinctes, 3, 5)), true, sons.data(), nullptr, nom,
                   nullptr, 1, false);
-  MoveTo(static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.top + 2 * ligne + fi.ascent + 3));
-  DrawCString(MessageAvec(kMessageAccordReconnu, nom).c_str());
+  DessineTexte(MessageAvec(kMessageAccordReconnu, nom), static_cast<int16_t>(r.left + 2),
+               static_cast<int16_t>(r.top + 2 * ligne + fi.ascent + 3));
 }
 
 void DessineNomsCordes(DialogPtr d, int16_t item) {
@@ -490,8 +505,9 @@ void DessineNomManche(DialogPtr d, int16_t item) {
   GetItemRect(d, item, &r);
   EraseRect(&r);
   ForeColor(kBlackColor);
+  // Neck names are UTF-8 already.
   MoveTo(static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.bottom - 4));
-  DrawCString(nom);
+  IxelDrawUTF8String(nom);
 }
 
 void DessineModes(DialogPtr d, int16_t item) {
