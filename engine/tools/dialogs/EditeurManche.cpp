@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/chords/Chords.h"
@@ -82,6 +83,10 @@ struct EtatEditeur {
   Handle propositions = nullptr;
   Handle sauvegarde = nullptr;  // the list at opening, for Cancel
   int32_t doigtDeplace = -1;    // the finger drawn as moved
+  // The necks' diagrams-loaded flags at opening, and whether loading a neck's diagrams
+  // rewrote the library's file meanwhile: Cancel puts both back with the list.
+  std::vector<std::pair<int32_t, bool>> necksCharges;
+  bool bibliothequeEcrite = false;
 };
 EtatEditeur gE;
 
@@ -816,6 +821,7 @@ void ChangeManche(int32_t neck) {
   ValideChamps();
   gE.neck = neck;
   SetCurseurNum(kCurseurAttente);
+  if (Liste() == GetListeAccords()) gE.bibliothequeEcrite = true;
   VerifieDiagrammesNeck(gE.liste, neck);
   gE.sel = PremierNeck();
   RemplitListe();
@@ -828,6 +834,7 @@ void Recharge() {
   LacheAnnulation();
   SetCurseurNum(kCurseurAttente);
   SupprimeAccordsNeck(Liste(), gE.neck);
+  if (Liste() == GetListeAccords()) gE.bibliothequeEcrite = true;
   VerifieDiagrammesNeck(gE.liste, gE.neck);
   gE.modifie = true;
   gE.sel = PremierNeck();
@@ -956,6 +963,8 @@ int32_t SauveDiagrammesNeck(Handle* list, int32_t neck, int32_t selected, bool h
   CopieDans(gE.sauvegarde, *list);
   gE.masquePrefere = hidePreferred;
   gE.changeNeck = neckChange;
+  for (int32_t i = 0; i < GetNbNecks(); ++i)
+    if (const NeckRecord* n = GetNeck(i); n != nullptr) gE.necksCharges.emplace_back(n->ID, n->diagramsLoaded != 0);
   gE.modifie = false;
   LacheAnnulation();
   DialogPtr d = OuvreDialog(kDialogueEditeurManche);
@@ -1072,7 +1081,12 @@ int32_t SauveDiagrammesNeck(Handle* list, int32_t neck, int32_t selected, bool h
   const bool ok = item == kOK;
   ValideChamps();
   DefFiltreTouchesDialogue(d, nullptr);
-  if (!ok) CopieDans(*list, gE.sauvegarde);
+  if (!ok) {
+    CopieDans(*list, gE.sauvegarde);
+    // The necks whose diagrams were loaded meanwhile are not loaded in the list put back.
+    for (const auto& [id, charge] : gE.necksCharges) SetNeckDiagrammesCharges(id, charge);
+    if (gE.bibliothequeEcrite && *list == GetListeAccords()) EcritFichierAccords("accguit.dat", *list);
+  }
   if (neckOut != nullptr) *neckOut = gE.neck;
   const int32_t resultat = ok ? gE.sel : -1;
   gP.selection = gE.sel;

@@ -18,6 +18,7 @@
 #include "support/DialogScript.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScriptPopup.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -353,6 +354,40 @@ TEST_F(EditeurManche, ExportWritesTheNecksDiagramsAndImportAddsTheNewNames) {
   }
   IxelDisposeHandle(l);
   IxelDisposeHandle(m);
+}
+
+TEST_F(EditeurManche, CancelAfterAnotherNecksDiagramsWereLoadedLeavesThatNeckUnloaded) {
+  NeckRecord u{};
+  u.ID = 2001;
+  u.stringCount = 4;
+  std::strcpy(u.Name, "Uke");
+  const int16_t cordes[4] = {69, 64, 60, 67};
+  for (int i = 0; i < 4; ++i) u.strings[i] = CordeNeck{cordes[i], 15, 0};
+  ASSERT_TRUE(AjouteNeck(&u));
+  Handle l = Liste({Record("E", 2, 0, "0    0", {{{0, 3, 3}}})});
+  const std::vector<uint8_t> origine = Octets(l);
+  testsupport::ScriptPopup popup;
+  popup.answer = 2;  // the necks: the guitar, then the uke
+  SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+  int32_t chargesPendant = -1, cordes4 = -1;
+  testsupport::ScriptDialogue script;
+  script.pas = {{24, [](DialogPtr d) { testsupport::SourisSurItem(d, 24); }},
+                {2, [&](DialogPtr d) {
+                   chargesPendant = GetNbAccords(l);
+                   cordes4 = IsItemVisible(d, 12) && !IsItemVisible(d, 13) ? 1 : 0;
+                 }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  int32_t neck = 0;
+  EXPECT_EQ(SauveDiagrammesNeck(&l, 1001, 0, false, &neck, true), -1);
+  SetDialogScript(nullptr, nullptr);
+  SetPopUpMenuScript(nullptr, nullptr);
+  EXPECT_EQ(neck, 2001);
+  EXPECT_GT(chargesPendant, 1) << "the uke's diagrams made for the editor";
+  EXPECT_EQ(cordes4, 1) << "four string fields for four strings";
+  EXPECT_EQ(Octets(l), origine);
+  EXPECT_FALSE(NeckDiagrammesCharges(2001)) << "its diagrams left with the cancelled list";
+  EXPECT_TRUE(NeckDiagrammesCharges(1001));
+  IxelDisposeHandle(l);
 }
 
 TEST(FusionneListes, TakesTheFirstListUnlessItIsTheSecond) {
