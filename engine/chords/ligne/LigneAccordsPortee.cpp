@@ -558,14 +558,26 @@ void OptimiseVoicingsPortee(PorteeHandle staff, int16_t keep, int32_t first, int
   // The work list: every syllable of the line, its symbol cut at its first slash, parsed in
   // root position.
   std::vector<PlaceVoicing> places;
-  std::vector<TextStyleRecord> styles(static_cast<size_t>(std::max<int32_t>((*score)->measureCount, 0)));
+  const size_t nbMesures = static_cast<size_t>(std::max<int32_t>((*score)->measureCount, 0));
+  std::vector<TextStyleRecord> styles(nbMesures);
+  // What a measure holds past its places (kept as typed, MacRoman), and whether it held no text.
+  std::vector<std::string> restes(nbMesures);
+  std::vector<bool> vides(nbMesures, true);
   int16_t octave = 4, arpege = arpegeDefaut;
   PositionSyllabe items[kPositionsSyllabesMax];
   char texte[kTexteMesure];
   for (int32_t m = 0; m < (*score)->measureCount; ++m) {
     const int16_t n = CollectLineItems(items, staff, kLigne, static_cast<int16_t>(m), false);
     if (n <= 0) continue;
+    texte[0] = 0;
     GetTextBlockPlain(staff, kLigne, static_cast<int16_t>(m), 0, texte, &styles[static_cast<size_t>(m)]);
+    vides[static_cast<size_t>(m)] = std::strspn(texte, " _") == std::strlen(texte);
+    if (size_t a = 0, b = 0; BornesSyllabe(texte, n, &a, &b) && texte[a] != 0) {
+      char reste[kTexteMesure * 3] = {};
+      Copie(reste, kTexteMesure, texte + a);
+      UTF8ToMacRomanInPlace(reste);
+      restes[static_cast<size_t>(m)] = reste;
+    }
     ArmureRecord cle{};
     GetArmureConcertMesure(score, static_cast<int16_t>(m), &cle);
     for (int16_t i = 0; i < n; ++i) {
@@ -628,7 +640,10 @@ void OptimiseVoicingsPortee(PorteeHandle staff, int16_t keep, int32_t first, int
   bool touchee = false;
   auto ecrit = [&]() {
     if (courante < 0 || !touchee) return;
+    mesure += restes[static_cast<size_t>(courante)];
     while (!mesure.empty() && (mesure.back() == ' ')) mesure.pop_back();
+    // A measure without text and without chords stays without a block.
+    if (mesure.empty() && vides[static_cast<size_t>(courante)]) return;
     mesure += ' ';
     char utf8[kTexteMesure * 3];
     Copie(utf8, kTexteMesure, mesure.c_str());

@@ -218,6 +218,17 @@ TEST_F(LigneAccordsPortee, VoicingsOfARangeLeaveTheSymbolsAfterIt) {
   EXPECT_EQ(Texte(s, 0), "C Am/C F/A ");
 }
 
+// Symbols past a measure's places are kept as typed, and a measure without text or chords gets no
+// block of its own.
+TEST_F(LigneAccordsPortee, VoicingsKeepTheSymbolsPastAMeasuresPlaces) {
+  PorteeHandle s = Portee({{60, 2 * kNoire}, {62, 2 * kNoire}, {60, kMesure}});
+  (*s)->fichier.ParamAccords1 = 2, (*s)->fichier.ParamAccords2 = 8, (*s)->fichier.ParamAccords3 = 8;
+  ASSERT_GE(InsertTextBlock(s, 0, 0, 2, "C Am F G7", nullptr), 0);
+  OptimiseVoicingsPortee(s, 0, 0, 99999);
+  EXPECT_EQ(Texte(s, 0), "C Am\\C F G7 ");
+  EXPECT_EQ(Texte(s, 1), "");
+}
+
 namespace {
 std::string gAlerteVoicings;
 int16_t NoteAlerteVoicings(int16_t, const char* text) {
