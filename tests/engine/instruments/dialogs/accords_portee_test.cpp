@@ -286,3 +286,11 @@ TEST_F(AccordsPortee, TheVoicingSettingsShowStoreAndResetTheWeights) {
   EXPECT_EQ(F().ParamAccords3, 8);
   EXPECT_FALSE(DialogueReglagesVoicings(nullptr));
 }
+
+// A new staff's diagrams are for the default neck (the six-string guitar), not for no neck.
+TEST_F(AccordsPortee, ANewStaffsDiagramsAreForTheDefaultNeck) {
+  EXPECT_EQ(F().ChordDiagramNeck, 1001);
+  PorteeHandle autre = CreePorteeAvecClef(score, TypePorteeNotation, 2, false);
+  ASSERT_NE(autre, nullptr);
+  EXPECT_EQ((*autre)->fichier.ChordDiagramNeck, 1001);
+}
