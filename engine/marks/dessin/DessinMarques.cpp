@@ -17,6 +17,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/render/IxelPathFill.h"
 
 namespace {
 
@@ -316,6 +317,43 @@ void CouleurMarque(const TraceMarque& d) {
   RGBForeColor(&c);
 }
 
+// The kinds drawn with the pen's lines and ovals alone, from the anchor, the symbol size, the
+// zoom, the dot size and the line thickness: each is written from a stamp once drawn.
+bool MarqueGeometrique(int16_t type) {
+  switch (type) {
+    case 13: case 20: case 21: case 35: case 40: case 41: case 42: case 43: case 57: case 58:
+    case 59: case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68:
+    case 73: case 74: case 75: case 76: case 94: case 103: case 104: case 105: case 107: case 108:
+    case 109:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Everything a geometric mark's drawing reads besides the port's pen and colour.
+struct CleMarque {
+  int32_t genre;
+  int32_t type, taille, tailleMarque, portee, zoom;
+  float u, t, point, pt1, pt4;
+};
+
+CleMarque CleMarqueGeometrique(const TraceMarque& d) {
+  CleMarque c{};
+  c.genre = 0x4D4B5354;  // 'MKST'
+  c.type = d.m->Type;
+  c.taille = d.size;
+  c.tailleMarque = d.m->Size;
+  c.portee = PorteeValideDessin(d.staff) ? 1 : 0;
+  c.zoom = GetZoomResolution();
+  c.u = d.u;
+  c.t = d.t;
+  c.point = TaillePointMarque();
+  c.pt1 = PtDessin(1);
+  c.pt4 = PtDessin(4);
+  return c;
+}
+
 void DessineSelonType(TraceMarque& d, float noteX, float noteY) {
   const MarqueRecord& m = *d.m;
   const float u = d.u;
@@ -556,7 +594,14 @@ void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, 
   TraceMarque d{staff, event, slot, mark, n, x, y, PtDessin(size / 72.0f), EpaisseurLignesMarque(staff), size};
   IxelPenSizeF(PtDessin(d.t / 8), PtDessin(d.t / 8));
   CouleurMarque(d);
-  DessineSelonType(d, noteX, noteY);
+  if (MarqueGeometrique(mark->Type) && !IsDessinMiroir()) {
+    const CleMarque cle = CleMarqueGeometrique(d);
+    IxelStamp tampon{};
+    if (IxelBeginStamp(&tampon, &cle, sizeof cle, x, y) == kStampDraw) DessineSelonType(d, noteX, noteY);
+    IxelEndStamp(&tampon);
+  } else {
+    DessineSelonType(d, noteX, noteY);
+  }
   if (mark->IsFramed && PorteeValideDessin(staff)) {
     LongRect r{};
     GetRectMarque(staff, mark, static_cast<int32_t>(x), static_cast<int32_t>(y), &r, slot);

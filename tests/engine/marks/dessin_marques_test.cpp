@@ -39,6 +39,7 @@
 #include "support/GoldenImage.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/render/IxelPathFill.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "engine/utils/EngineUtils.h"
@@ -188,6 +189,44 @@ TEST_F(DessinMarques, EveryKindOnItsNoteAgainstTheGoldenImages) {
   for (int16_t dpi : {72, 144}) {
     const testsupport::Image image = Dessine(dpi, 1300, 760);
     EXPECT_TRUE(testsupport::MatchesGolden("marks_every_kind_" + std::to_string(dpi), image, 40, dpi / 4));
+  }
+}
+
+// The marks drawn with lines and ovals alone are written from stamps when the score is drawn
+// again: every pixel stays what drawing them gives, coloured and hidden ones included, at 72 and
+// 144 dpi.
+TEST_F(DessinMarques, MarksRedrawnFromTheirStampsKeepTheirPixels) {
+  const int16_t kinds[] = {13, 20, 21, 35, 40, 41, 42, 43, 57, 58, 59, 60, 61, 62, 63, 64,
+                           65, 66, 67, 68, 73, 74, 75, 76, 94, 103, 104, 105, 107, 108, 109};
+  std::vector<MarqueNote> notes;
+  for (int16_t k : kinds) {
+    notes.push_back({67, k, 64});
+    notes.push_back({71, k, 128});
+  }
+  Partition(notes, 4);
+  for (PorteeHandle s : portees)
+    for (int32_t i = 0; i < (*s)->eventCount; i += 5) {
+      Marque(s, i)->Color = 5;
+      if (i % 3 == 0) Marque(s, i)->IsInvisible = 1;
+    }
+  doc->showHiddenMarks = 1;
+  for (int16_t dpi : {72, 144}) {
+    SetStampsEnabled(false);
+    Dessine(dpi, 1100, 480);  // the view settles at its new resolution
+    const testsupport::Image plain = Dessine(dpi, 1100, 480);
+    SetStampsEnabled(true);
+    const testsupport::Image first = Dessine(dpi, 1100, 480);
+    const int32_t avant = IxelStampsWritten();
+    const testsupport::Image again = Dessine(dpi, 1100, 480);
+    EXPECT_GT(IxelStampsWritten() - avant, static_cast<int32_t>(notes.size()) / 2) << dpi;
+    ASSERT_EQ(plain.pixels.size(), again.pixels.size());
+    int32_t differing = 0, ink = 0;
+    for (size_t i = 0; i < plain.pixels.size(); ++i) {
+      differing += (plain.pixels[i] != first.pixels[i]) + (plain.pixels[i] != again.pixels[i]);
+      ink += (plain.pixels[i] & 0xFFFFFF) != 0xFFFFFF;
+    }
+    EXPECT_GT(ink, 5000) << dpi;
+    EXPECT_EQ(differing, 0) << dpi;
   }
 }
 
