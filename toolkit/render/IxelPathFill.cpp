@@ -841,7 +841,7 @@ void ReplayStampOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, 
 // coordinates only through their differences while each stays in one power-of-two range, so the
 // key holds the anchor's fractions and ranges, and a stamp is kept and used only where its whole
 // extent, with a margin, stays in the anchor's ranges.
-constexpr int32_t kStampSlots = 1024;
+constexpr int32_t kStampSlots = 2048;
 constexpr size_t kStampOps = size_t{1} << 19;
 constexpr int32_t kStampMargin = 8;
 
@@ -851,7 +851,7 @@ struct StampRun {
 };
 
 struct StampEntry {
-  uint8_t key[kStampKeyBytes + 80];  // the caller's bytes, the port's, the place's; zero after
+  uint8_t key[kStampKeyBytes + 88];  // the caller's bytes, the port's, the place's; then 8 zeros
   int32_t keyBytes;
   uint32_t hash;
   int32_t firstRun, runs;
@@ -965,7 +965,7 @@ void StampPathOps(const PathOp* ops, int32_t n, int32_t originX, int32_t originY
   }
 }
 
-// Eight bytes a step: the key's bytes past its length are zero.
+// Eight bytes a step: the eight bytes past the key's length are zero.
 uint32_t StampHash(const uint8_t* key, int32_t bytes) {
   uint64_t h = 0x9E3779B97F4A7C15u;
   for (int32_t i = 0; i < bytes; i += 8) {
@@ -995,6 +995,7 @@ void PlaceStampKey(StampEntry* e, int32_t wholeH, int32_t wholeV, int32_t offH, 
   const int32_t place[4] = {wholeH, wholeV, offH, offV};
   std::memcpy(e->key + e->keyBytes, place, sizeof place);
   e->keyBytes += static_cast<int32_t>(sizeof place);
+  std::memset(e->key + e->keyBytes, 0, 8);
   e->hash = StampHash(e->key, e->keyBytes);
 }
 
@@ -1245,7 +1246,7 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
   int32_t offH, offV;
   LocalToStoreOffset(p, &offH, &offV);
   // The caller's bytes, then the port's pen, colour, scale and the anchor's fractions and ranges.
-  StampEntry e{};
+  StampEntry e;
   std::memcpy(e.key, key, static_cast<size_t>(keyBytes));
   int32_t n = keyBytes;
   auto put = [&](const void* bytes, size_t size) {
@@ -1267,6 +1268,7 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
   const uint32_t ranges[4] = {FloatRange(h), FloatRange(v), FloatRange((h + static_cast<float>(offH)) * fs),
                               FloatRange((v + static_cast<float>(offV)) * fs)};
   put(ranges, sizeof ranges);
+  std::memset(e.key + n, 0, 8);
   e.keyBytes = n;
   e.hash = StampHash(e.key, n);
   StampCache& cache = gStamps;

@@ -92,7 +92,7 @@ struct IxelStamp {
   Point pnLoc, pnSize;
 };
 enum : int16_t { kStampDraw = 0, kStampWritten = 1 };
-constexpr int32_t kStampKeyBytes = 64;
+constexpr int32_t kStampKeyBytes = 320;
 // kStampWritten when the piece was written from its stamp (the caller draws nothing); else
 // kStampDraw, and the caller draws it. keyBytes is at most kStampKeyBytes.
 int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, float h, float v);

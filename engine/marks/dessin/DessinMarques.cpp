@@ -297,12 +297,9 @@ void AlterationMarque(const TraceMarque& d) {
   DessineAlteration(d.m->Type - 1000, static_cast<float>(d.size) / 72.0f);
 }
 
-void CouleurMarque(const TraceMarque& d) {
+// The colour of a visible mark.
+RGBColor CouleurMarqueVisible(const TraceMarque& d) {
   const MarqueRecord& m = *d.m;
-  if (m.IsInvisible) {
-    ForeColor(kCouleurMarqueCachee);
-    return;
-  }
   RGBColor c{0, 0, 0};
   if (PorteeValideDessin(d.staff) && (*d.staff)->groupRole == 1) {
     GetPaletteColor(kCouleurMarqueCachee, &c);
@@ -314,6 +311,15 @@ void CouleurMarque(const TraceMarque& d) {
   } else {
     GetPaletteColor(kCouleurMarqueSansPortee, &c);
   }
+  return c;
+}
+
+void CouleurMarque(const TraceMarque& d) {
+  if (d.m->IsInvisible) {
+    ForeColor(kCouleurMarqueCachee);
+    return;
+  }
+  const RGBColor c = CouleurMarqueVisible(d);
   RGBForeColor(&c);
 }
 
@@ -338,12 +344,11 @@ struct CleMarque {
   float u, t, point, pt1, pt4;
 };
 
-CleMarque CleMarqueGeometrique(const TraceMarque& d) {
+// The key's share of the staff, the size and the zoom, the same for every mark of an event.
+CleMarque CleCommuneMarque(const TraceMarque& d) {
   CleMarque c{};
   c.genre = 0x4D4B5354;  // 'MKST'
-  c.type = d.m->Type;
   c.taille = d.size;
-  c.tailleMarque = d.m->Size;
   c.portee = PorteeValideDessin(d.staff) ? 1 : 0;
   c.zoom = GetZoomResolution();
   c.u = d.u;
@@ -351,6 +356,13 @@ CleMarque CleMarqueGeometrique(const TraceMarque& d) {
   c.point = TaillePointMarque();
   c.pt1 = PtDessin(1);
   c.pt4 = PtDessin(4);
+  return c;
+}
+
+CleMarque CleMarqueGeometrique(const TraceMarque& d, const CleMarque& commune) {
+  CleMarque c = commune;
+  c.type = d.m->Type;
+  c.tailleMarque = d.m->Size;
   return c;
 }
 
@@ -595,7 +607,7 @@ void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, 
   IxelPenSizeF(PtDessin(d.t / 8), PtDessin(d.t / 8));
   CouleurMarque(d);
   if (MarqueGeometrique(mark->Type) && !IsDessinMiroir()) {
-    const CleMarque cle = CleMarqueGeometrique(d);
+    const CleMarque cle = CleMarqueGeometrique(d, CleCommuneMarque(d));
     IxelStamp tampon{};
     if (IxelBeginStamp(&tampon, &cle, sizeof cle, x, y) == kStampDraw) DessineSelonType(d, noteX, noteY);
     IxelEndStamp(&tampon);
@@ -621,6 +633,90 @@ void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, 
   RGBForeColor(&avant);
 }
 
+namespace {
+
+// The geometric marks of one event, placed and waiting to be drawn together.
+constexpr int32_t kMarquesGroupe = 4;
+struct MarquePlacee {
+  int32_t i;
+  float x, y;
+};
+
+// What a mark adds to its event's stamp: its own key and colour, its anchor's fractions and
+// its whole units from the first mark's anchor.
+struct CleMarqueGroupe {
+  CleMarque cle;
+  int32_t cachee;
+  uint16_t rouge, vert, bleu, rien;
+  float fractionX, fractionY;
+  int32_t ecartX, ecartY;
+};
+
+TraceMarque TraceDe(PorteeHandle staff, int32_t n, const EvenementRecord* event, const MarqueRecord* mark,
+                    const ObjetPortee* slot, float x, float y, int16_t size) {
+  if (size <= 0) size = 72;
+  return TraceMarque{staff, event, slot, mark, n, x, y, PtDessin(size / 72.0f), EpaisseurLignesMarque(staff), size};
+}
+
+// Draws the waiting marks in their order, as one stamp when the event's marks allow it; the pen
+// and the colour are left as drawing them one by one leaves them.
+void DessineMarquesPlacees(PorteeHandle staff, int32_t n, const EvenementRecord* event, int16_t slot, float noteX,
+                           float noteY, int16_t taille, const MarquePlacee* placees, int32_t nb) {
+  if (nb <= 0) return;
+  auto une = [&](const MarquePlacee& p) {
+    const ObjetPortee* o = GetSlotPortee(staff, slot);
+    const MarqueRecord* mp = o != nullptr && o->marques != nullptr ? GetMarqueListe(o->marques, p.i) : nullptr;
+    if (mp != nullptr) DessineMarque(staff, n, event, mp, o, noteX, noteY, p.x, p.y, taille);
+    return mp;
+  };
+  const ObjetPortee* o = GetSlotPortee(staff, slot);
+  if (nb == 1 || o == nullptr || o->marques == nullptr) {
+    for (int32_t k = 0; k < nb; ++k) une(placees[k]);
+    return;
+  }
+  CleMarqueGroupe cles[kMarquesGroupe];
+  std::memset(cles, 0, sizeof cles);
+  const float x0 = std::floor(placees[0].x), y0 = std::floor(placees[0].y);
+  // The staff's share of the key, the same for every mark of the event.
+  const TraceMarque d0 = TraceDe(staff, n, event, nullptr, o, placees[0].x, placees[0].y, taille);
+  const CleMarque commune = CleCommuneMarque(d0);
+  const float dernier = d0.t;
+  for (int32_t k = 0; k < nb; ++k) {
+    const MarqueRecord* mp = GetMarqueListe(o->marques, placees[k].i);
+    if (mp == nullptr) return;
+    TraceMarque d = d0;
+    d.m = mp;
+    CleMarqueGroupe& c = cles[k];
+    c.cle = CleMarqueGeometrique(d, commune);
+    c.cachee = mp->IsInvisible ? 1 : 0;
+    if (!mp->IsInvisible) {
+      const RGBColor rgb = CouleurMarqueVisible(d);
+      c.rouge = rgb.red;
+      c.vert = rgb.green;
+      c.bleu = rgb.blue;
+    }
+    const float fx = std::floor(placees[k].x), fy = std::floor(placees[k].y);
+    c.fractionX = placees[k].x - fx;
+    c.fractionY = placees[k].y - fy;
+    c.ecartX = static_cast<int32_t>(fx - x0);
+    c.ecartY = static_cast<int32_t>(fy - y0);
+  }
+  RGBColor avant{};
+  GetForeColor(&avant);
+  IxelStamp tampon{};
+  const int32_t octets = static_cast<int32_t>(sizeof(CleMarqueGroupe)) * nb;
+  if (IxelBeginStamp(&tampon, cles, octets, placees[0].x, placees[0].y) == kStampDraw) {
+    for (int32_t k = 0; k < nb; ++k) une(placees[k]);
+    IxelEndStamp(&tampon);
+  } else {
+    IxelEndStamp(&tampon);
+    RGBForeColor(&avant);
+  }
+  IxelPenSizeF(PtDessin(dernier / 8), PtDessin(dernier / 8));
+}
+
+}  // namespace
+
 void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecord* event, bool onTablature,
                              int16_t slot, float x, float y) {
   if (slot < 0 || !PorteeValideDessin(staff)) return;
@@ -635,12 +731,16 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
     Memo(PorteeHandle s, const EvenementRecord* e, int32_t k) { DebutMarquesEvenement(s, e, k); }
     ~Memo() { FinMarquesEvenement(); }
   } memo(staff, event, n);
+  // Geometric marks wait, placed, to be drawn together before any other mark and at the end.
+  MarquePlacee placees[kMarquesGroupe];
+  int32_t attente = 0;
+  const bool groupe = nb <= kMarquesGroupe && !IsDessinMiroir();
   for (int32_t i = 0; i < nb; ++i) {
     o = GetSlotPortee(staff, slot);
-    if (o == nullptr || o->marques == nullptr) return;
+    if (o == nullptr || o->marques == nullptr) break;
     // Drawing changes neither the slot nor its marks: both are read in place.
     const MarqueRecord* mp = GetMarqueListe(o->marques, i);
-    if (mp == nullptr) return;
+    if (mp == nullptr) break;
     if (mp->IsInvisible && !cachees) continue;
     float ax = x, ay = y;
     if (!PositionMarqueEvenement(kUnitesDessin, staff, event, n, i, x, y, onTablature, &ax, &ay, slot)) continue;
@@ -648,7 +748,14 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
     ChoisitPolice(staff, static_cast<int16_t>(taille * echelle / 100));
     o = GetSlotPortee(staff, slot);
     mp = o != nullptr && o->marques != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
-    if (mp == nullptr) return;
+    if (mp == nullptr) break;
+    if (groupe && MarqueGeometrique(mp->Type) && !mp->IsFramed) {
+      placees[attente++] = MarquePlacee{i, ax, ay};
+      continue;
+    }
+    DessineMarquesPlacees(staff, n, event, slot, x, y, taille, placees, attente);
+    attente = 0;
     DessineMarque(staff, n, event, mp, o, x, y, ax, ay, taille);
   }
+  DessineMarquesPlacees(staff, n, event, slot, x, y, taille, placees, attente);
 }
