@@ -639,7 +639,5 @@ void InstalleServicesFenetresDocuments() {
     RecalculePortees(doc->currentScore);
     InvalideZonePartition(doc, 15);
   };
-  // The writer leaves the microtonal copies out, so they can follow every update block.
-  t.actualisePorteesMicrotonales = ActualisePorteesMicrotonales;
   InstalleServicesDocuments(t);
 }
