@@ -55,7 +55,9 @@ void TexteCentre(const std::string& t, const Rect& r, int32_t taille, bool inver
   const int16_t n = static_cast<int16_t>(std::min<size_t>(t.size(), 255));
   taille = std::max<int32_t>(taille, 4);
   TextSize(static_cast<float>(taille));
-  while (taille > 4 && TextWidth(t.c_str(), 0, n) > r.right - r.left) TextSize(static_cast<float>(--taille));
+  // A little room on each side, so that names do not touch the lines between them.
+  const int32_t place = r.right - r.left - 2 * std::max<int32_t>(U(2), 1);
+  while (taille > 4 && TextWidth(t.c_str(), 0, n) > place) TextSize(static_cast<float>(--taille));
   const int32_t x = (r.left + r.right - TextWidth(t.c_str(), 0, n)) / 2;
   const int32_t y = (r.top + r.bottom) / 2 + taille / 3;
   if (inverse) {

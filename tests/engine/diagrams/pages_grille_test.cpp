@@ -14,8 +14,11 @@
 #include "engine/score/Document.h"
 #include "engine/score/Score.h"
 #include "support/DrawingPort.h"
+#include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -112,6 +115,34 @@ TEST_F(PagesGrille, ThePointFindsItsCellAndNeverOnePastTheEnd) {
   ASSERT_TRUE(MiseEnPageGrille("", score, &g, 4, 7, 2, false, false, &zone));
   EXPECT_EQ(g.premiere, 3);
   EXPECT_EQ(CelluleGrilleAt(&g, Point{12, 22}), 3);
+}
+
+// A page of eight bars: one, two, three, four and six chords, a bar repeating the one before and
+// a chord repeating the chord before it, the second bar's second beat highlighted.
+TEST_F(PagesGrille, AGridPageDrawsItsBoxesAsTheGoldenShows) {
+  SetNbCasesGrille(score, 8);
+  const std::vector<std::vector<const char*>> bars = {
+      {"C"}, {"G7", "C"}, {"G7", "C"}, {"Am", "Dm", "E7"}, {"F", "G", "Em", "Am"},
+      {"D", "D"}, {"C", "F", "G", "C", "F", "G"}, {"C"}};
+  for (int32_t m = 0; m < 8; ++m) {
+    CaseGrille* c = GetCaseGrille(score, m);
+    c->count = static_cast<uint8_t>(bars[static_cast<size_t>(m)].size());
+    for (size_t k = 0; k < bars[static_cast<size_t>(m)].size(); ++k)
+      std::snprintf(c->chords[k].name, sizeof c->chords[k].name, "%s", bars[static_cast<size_t>(m)][k]);
+  }
+  const int16_t w = 560, h = 320;
+  testsupport::CurrentDrawingPort port(w, h);
+  const Rect tout{0, 0, h, w};
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&blanc);
+  PaintRect(&tout);
+  MiseEnPageGrilleRecord g;
+  const Rect zone{10, 10, static_cast<int16_t>(h - 10), static_cast<int16_t>(w - 10)};
+  ASSERT_TRUE(MiseEnPageGrille("Grid", score, &g, 1, 8, 4, false, false, &zone));
+  EXPECT_EQ(SurligneGrille(score, &g, GetTempsDebutMesure(score, 1) + GetDureeMesure(score, 1) / 2), 1);
+  PortRecord* p = port.get();
+  const testsupport::Image image = testsupport::ImageOf32(p->drawBase, w, h, p->rowBytes);
+  EXPECT_TRUE(testsupport::MatchesGolden("chord_grid_page", image, 40, 60));
 }
 
 }  // namespace
