@@ -1,13 +1,17 @@
-// A palette button of the kinds DessineIconePalette draws from fonts, plain and pressed, into a
-// white offscreen: a glyph of the music font (the quarter note), a text of list 103 (the
-// jumps' "D.S.") and a tuplet ratio (3:2), against their golden image. (Picture buttons are in
-// the program's palette goldens: the object palette's.)
+// A palette button of each kind DessineIconePalette draws, plain and pressed, into a white
+// offscreen: a glyph of the music font (the quarter note), a picture of the icon set (the
+// duration palette's picture 249), a text of list 103 (the jumps' "D.S.") and a tuplet ratio
+// (3:2), against their golden image.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/palettes/PalettesNotes.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/PoliceMusicale.h"
+#include "engine/paths/Paths.h"
+#include "formats/export/PngDecode.h"
+#include "toolkit/core/IxelHooks.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/GoldenImage.h"
@@ -39,9 +43,21 @@ class IconesPalette : public ::testing::Test {
     }
   }
   RessourcesApplication res;
+  JeuPictures avant = nullptr;
   void SetUp() override {
     TESSARO_NEED_DISPLAY();
     ASSERT_GT(res.ref, 0);
+    IxelAppHooks hooks{};
+    hooks.decodeImage = DecodePNGToOffscreen;  // the shell's picture decoder
+    InstallIxelHooks(hooks);
+    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);  // the build tree's icons
+    avant = InstallePictures(ChargeJeuPictures("", ""));
+    ASSERT_GE(IndexPicture(249, 1), 0);
+  }
+  void TearDown() override {
+    LiberePictures();
+    InstallePictures(avant);
+    InstallIxelHooks(IxelAppHooks{});
   }
 };
 
@@ -53,6 +69,7 @@ TEST_F(IconesPalette, EachKindOfButtonPlainAndPressed) {
     int16_t font;
   } boutons[] = {
       {113, 2, -13, 54, kNumeroPoliceMusicale},  // the quarter note's glyph
+      {1249, 0, 0, 0, 0},                        // picture 249
       {2003, 0, 4, 10, 3},                       // string 3 of list 103
       {3302, 0, -12, 54, 0},                     // three in the time of two
   };
