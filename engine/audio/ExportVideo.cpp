@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/files/IxelPrograms.h"
 
 namespace {
 ReglagesExportVideo gVideo;
@@ -22,17 +21,3 @@ ReglagesExportVideo& ReglagesVideo() {
   return gVideo;
 }
 
-int16_t GetVersionFFmpeg(char* buffer) {
-  if (buffer == nullptr) return 1;
-  buffer[0] = 0;
-  const char* const argv[] = {"ffmpeg", "-version", nullptr};
-  int status = -1;
-  Ptr out = RunProgramForOutput(5000, argv, &status);
-  if (out == nullptr) return 1;
-  char version[256] = "";
-  const bool lu = status == 0 && std::sscanf(out, "%*s %*s %255s", version) == 1;
-  IxelDisposePtr(out);
-  if (!lu) return 1;
-  std::snprintf(buffer, 256, "%s", version);
-  return 0;
-}

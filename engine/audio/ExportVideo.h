@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "toolkit/movie/IxelMovie.h"
+
 enum : int16_t { kExportPartition = 0, kExportGrilleAccords = 1, kExportParoles = 2 };
 
 struct ReglagesExportVideo {
@@ -17,7 +19,3 @@ struct ReglagesExportVideo {
 
 ReglagesExportVideo& ReglagesVideo();
 int32_t ResetReglagesVideo();
-
-// The encoder's version (the third word of "ffmpeg -version") into buffer (256 bytes):
-// 0, or 1 when the encoder cannot be run.
-int16_t GetVersionFFmpeg(char* buffer);
