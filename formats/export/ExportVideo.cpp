@@ -404,18 +404,31 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
     LogFilm(5, "*** Creating score frames for %.2f seconds", fin);
     const int32_t clip = AjouteClipImage(movie, images, 100, 0, position, static_cast<float>(fin - debut));
     const uint8_t suivi = SetEtatDefilement(doc, 1);
+    // The document draws into the frame while the frames are made.
+    PortRecord* portAvant = doc->portDessin;
+    doc->portDessin = frame;
+    // The played symbols take the play's own colour.
+    const int16_t couleurAvant = GetCouleurNotesJouees();
+    SetCouleurNotesJouees(r->colorSymbols ? ReglagesGeneraux().CouleurNoteJouee : 0);
     for (double t = debut; ok && clip >= 0 && t < fin; t += 1.0 / r->fps) {
       const int32_t ticks = MillisecondesEnTicks(score, static_cast<int32_t>(t * 1000), 1);
       DeplacePositionLecture(doc, r->colorSymbols, ticks);
       RemplitCouleur(frame, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
       DrawScoreView(doc, frame, &zone);
       if (r->colorSymbols) MajNotesJouees(doc, frame, ticks, 0);
+      GrafPtr portCourant = nullptr;
+      GetPort(&portCourant);
+      SetPort(frame);
+      DessineCurseurLecture(doc, ticks, &zone);
+      SetPort(portCourant);
       if (AjouteImageClip(movie, images, clip, frame, 0, 0) == 0) {
         AvertissementStr(kMsgImageRatee);
         ok = false;
       }
       if (AvanceProgression(static_cast<int32_t>(t * 1000), kOwnerVideo) || UserAbortRequested()) ok = false;
     }
+    doc->portDessin = portAvant;
+    SetCouleurNotesJouees(couleurAvant);
     SetEtatDefilement(doc, suivi);
     OublieNotesJouees(doc);
     FinProgression(kOwnerVideo);
