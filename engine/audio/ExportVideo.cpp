@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/paths/Dossiers.h"
-#include "engine/paths/FichiersCfg.h"
+#include "engine/paths/Paths.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -86,7 +86,7 @@ bool LitCleVideo(const char* cle, ReglagesExportVideo* r, int* avant, int* apres
 }
 
 bool LitFichierVideo(const char* path, std::string* out) {
-  FILE* f = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  FILE* f = path != nullptr ? OpenFileExact(path, "rb") : nullptr;
   if (f == nullptr) return false;
   char buffer[8192];
   size_t n;

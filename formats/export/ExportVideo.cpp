@@ -8,20 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/TempsLecture.h"
+#include "engine/audio/Audio.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/ZonePartition.h"
-#include "engine/editing/EntetesPages.h"
-#include "engine/files/ProtectionDocument.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Messages.h"
-#include "engine/layout/CurseurLecture.h"
-#include "engine/layout/DessinPages.h"
-#include "engine/prefs/Interruption.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Score.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "formats/audio/RenduAudio.h"
 #include "toolkit/core/StateResets.h"
@@ -31,6 +29,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/movie/IxelMovie.h"
@@ -339,9 +338,12 @@ bool AjoutePisteSonVideo(DocumentPartition* doc, MovieRecord* movie, int32_t tra
   return ajoute;
 }
 
+// Least form: display modes 1 (chord grid) and 2 (lyrics display) draw the score view as mode 0
+//   does; the background picture is not drawn; the play start is the score's start; question 718
+//   about an encoder already running is not asked (the export stops only the encoder it started).
 bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const char* destination, float preview) {
   if (doc == nullptr || doc->currentScore == nullptr || r == nullptr || destination == nullptr) return false;
-  FILE* essai = std::fopen(destination, "wb");
+  FILE* essai = OpenFileExact(destination, "wb");
   if (essai == nullptr) {
     Avertissement(nullptr, 0, Remplace(Texte(kMsgDestination, "The movie cannot be written to \"%s\"."), destination).c_str());
     return false;
@@ -470,6 +472,9 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
   return resultat == 0;
 }
 
+// Least form: items 4 (preview), 5 and 6 (settings files), 8 (display mode), 16 (font), 17 (header
+//   codes), 25 and 26 (lyrics staff and scale) and 30 to 43 (colours, title preview, background
+//   picture) are not built: the dialog edits the size, rate, title texts, durations and switches.
 int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool hasTitles) {
   (void)doc;
   DialogPtr d = OuvreDialog(kDialogueVideo);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/audio/ExportVideo.h"
+#include "engine/audio/Audio.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
