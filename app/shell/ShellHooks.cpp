@@ -403,6 +403,7 @@ void InstallShellHooks() {
   InstalleIndexPartitions();
   InstalleExportTablaturePortee();
   InstalleRenduAudio();
+  InstalleDemandeFichierAudio(AskAudioExportFile);
   InstalleImportAudio();
   InstalleDocumentSVG();
   InstalleRappelsExportGraphique(RappelsExportGraphique{AskFileNameSaveTyped, nullptr, MontrePalettes});
