@@ -408,6 +408,7 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
     const uint8_t suivi = SetEtatDefilement(doc, 1);
     // The document draws into the frame while the frames are made.
     PortRecord* portAvant = doc->portDessin;
+    const int32_t positionAvant = doc->positionLectureTenue;
     doc->portDessin = frame;
     // The played symbols take the play's own colour.
     const int16_t couleurAvant = GetCouleurNotesJouees();
@@ -429,7 +430,14 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
       }
       if (AvanceProgression(static_cast<int32_t>(t * 1000), kOwnerVideo) || UserAbortRequested()) ok = false;
     }
+    // The cursor and the played notes are forgotten in the frame; the held position returns.
+    GrafPtr portCourant = nullptr;
+    GetPort(&portCourant);
+    SetPort(frame);
+    EffaceCurseurLectureDoc(doc);
+    SetPort(portCourant);
     doc->portDessin = portAvant;
+    doc->positionLectureTenue = positionAvant;
     SetCouleurNotesJouees(couleurAvant);
     SetEtatDefilement(doc, suivi);
     OublieNotesJouees(doc);
