@@ -419,7 +419,16 @@ void InstallShellHooks() {
         return true;
       },
       [](const char* pathOrUrl) { return static_cast<bool>(IxelLaunchDocument(pathOrUrl)); },
-      [](const char*, const char* text) { Avertissement(nullptr, 0, text); }});
+      [](const char*, const char* text) { Avertissement(nullptr, 0, text); },
+      [](char* path, size_t size) {
+        char nom[1024] = "";
+        if (!AskOpenFileName(nom, sizeof nom, "export_video_cfg", nullptr, FourCC("CfEV"))) return false;
+        char dossier[1024] = "";
+        GetCurrentDirPath(dossier, sizeof dossier);
+        std::snprintf(path, size, "%s%s%s", nom[0] == '/' ? "" : dossier, nom[0] == '/' ? "" : "/", nom);
+        return true;
+      },
+      [](char* name, size_t size) { return AskSaveFileName(name, size, FourCC("CfEV")); }});
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();
   InstalleDialogueNombre();

@@ -29,6 +29,9 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/events/IxelInputState.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -61,6 +64,9 @@ enum : int16_t {
   kItemOK = 1,
   kItemAnnuler = 2,
   kItemDefauts = 3,
+  kItemApercu = 4,
+  kItemCharge = 5,
+  kItemSauve = 6,
   kItemVersion = 7,
   kItemTailleFenetre = 9,
   kItemLargeur = 11,
@@ -86,6 +92,8 @@ const RappelsExportVideo kDefauts{
     [](char*, size_t) { return false; },
     [](const char*) { return false; },
     [](const char*, const char*) {},
+    [](char*, size_t) { return false; },
+    [](char*, size_t) { return false; },
 };
 RappelsExportVideo gRappels = kDefauts;
 bool gArret = false;
@@ -161,6 +169,8 @@ void InstalleRappelsExportVideo(const RappelsExportVideo& r) {
   gRappels.localiseFichier = r.localiseFichier != nullptr ? r.localiseFichier : kDefauts.localiseFichier;
   gRappels.ouvre = r.ouvre != nullptr ? r.ouvre : kDefauts.ouvre;
   gRappels.montreTexte = r.montreTexte != nullptr ? r.montreTexte : kDefauts.montreTexte;
+  gRappels.fichierReglages = r.fichierReglages != nullptr ? r.fichierReglages : kDefauts.fichierReglages;
+  gRappels.nomReglages = r.nomReglages != nullptr ? r.nomReglages : kDefauts.nomReglages;
 }
 
 void ResetExportVideo() { Reset(); }
@@ -480,11 +490,10 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
   return resultat == 0;
 }
 
-// Least form: items 4 (preview), 5 and 6 (settings files), 8 (display mode), 16 (font), 17 (header
+// Least form: items 8 (display mode), 16 (font), 17 (header
 //   codes), 25 and 26 (lyrics staff and scale) and 30 to 43 (colours, title preview, background
 //   picture) are not built: the dialog edits the size, rate, title texts, durations and switches.
 int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool hasTitles) {
-  (void)doc;
   DialogPtr d = OuvreDialog(kDialogueVideo);
   if (d == nullptr) return kItemAnnuler;
   SetDialogDefaultItem(d, kItemOK);
@@ -518,6 +527,31 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
     ActiveItem(d, kItemDureeTexte, hasTitles);
   };
   remplit();
+  // The items into a settings record.
+  auto lit = [&](ReglagesExportVideo* out) {
+    char texte[256];
+    out->useWindowSize = static_cast<uint8_t>(GetValItem(d, kItemTailleFenetre) != 0);
+    GetTexteItem(d, kItemLargeur, texte);
+    out->sizeX = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
+    GetTexteItem(d, kItemHauteur, texte);
+    out->sizeY = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
+    out->fps = GetFloatTexteItem(d, kItemFps);
+    out->isInfos = static_cast<uint8_t>(GetValItem(d, kItemInfos) != 0);
+    for (int i = 0; i < 3; ++i) {
+      GetTexteItem(d, static_cast<int16_t>(kItemAvant + i), out->avant[i], 256);
+      GetTexteItem(d, static_cast<int16_t>(kItemApres + i), out->apres[i], 256);
+    }
+    out->addAudioTrack = static_cast<uint8_t>(GetValItem(d, kItemSon) != 0);
+    out->invertVideo = static_cast<uint8_t>(GetValItem(d, kItemInverse) != 0);
+    out->colorSymbols = static_cast<uint8_t>(GetValItem(d, kItemCouleurs) != 0);
+    out->lyricsAddStaff = static_cast<uint8_t>(GetValItem(d, kItemAjouteParoles) != 0);
+    out->fadeDuration = GetFloatTexteItem(d, kItemFondu);
+    out->textDuration = GetFloatTexteItem(d, kItemDureeTexte);
+    out->crossFadeDuration = GetFloatTexteItem(d, kItemEnchaine);
+    out->multiProcesseur = static_cast<uint8_t>(GetValItem(d, kItemMultiProc) != 0);
+    out->openResult = static_cast<uint8_t>(GetValItem(d, kItemOuvre) != 0);
+    out->createLogs = static_cast<uint8_t>(GetValItem(d, kItemLog) != 0);
+  };
   int16_t item = 0;
   for (;;) {
     item = DialogueModal(d);
@@ -543,29 +577,49 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
       }
       continue;
     }
-    if (item != kItemOK) continue;
-    char texte[256];
-    r->useWindowSize = static_cast<uint8_t>(GetValItem(d, kItemTailleFenetre) != 0);
-    GetTexteItem(d, kItemLargeur, texte);
-    r->sizeX = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
-    GetTexteItem(d, kItemHauteur, texte);
-    r->sizeY = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
-    r->fps = GetFloatTexteItem(d, kItemFps);
-    r->isInfos = static_cast<uint8_t>(GetValItem(d, kItemInfos) != 0);
-    for (int i = 0; i < 3; ++i) {
-      GetTexteItem(d, static_cast<int16_t>(kItemAvant + i), r->avant[i], 256);
-      GetTexteItem(d, static_cast<int16_t>(kItemApres + i), r->apres[i], 256);
+    if (item == kItemApercu) {
+      // Four seconds (sixteen with Shift) into a private folder, then the desktop's player.
+      ReglagesExportVideo essai = *r;
+      lit(&essai);
+      VerifieReglagesVideo(&essai);
+      char dossier[1024];
+      if (MakePrivateTemporaryFolder("preview", dossier, sizeof dossier)) {
+        const std::string film = std::string(dossier) + "/preview.mp4";
+        if (ExporteVideoDocument(doc, &essai, film.c_str(), (GetCurrentKeyModifiers() & shiftKey) ? 16 : 4))
+          gRappels.ouvre(film.c_str());
+      }
+      continue;
     }
-    r->addAudioTrack = static_cast<uint8_t>(GetValItem(d, kItemSon) != 0);
-    r->invertVideo = static_cast<uint8_t>(GetValItem(d, kItemInverse) != 0);
-    r->colorSymbols = static_cast<uint8_t>(GetValItem(d, kItemCouleurs) != 0);
-    r->lyricsAddStaff = static_cast<uint8_t>(GetValItem(d, kItemAjouteParoles) != 0);
-    r->fadeDuration = GetFloatTexteItem(d, kItemFondu);
-    r->textDuration = GetFloatTexteItem(d, kItemDureeTexte);
-    r->crossFadeDuration = GetFloatTexteItem(d, kItemEnchaine);
-    r->multiProcesseur = static_cast<uint8_t>(GetValItem(d, kItemMultiProc) != 0);
-    r->openResult = static_cast<uint8_t>(GetValItem(d, kItemOuvre) != 0);
-    r->createLogs = static_cast<uint8_t>(GetValItem(d, kItemLog) != 0);
+    if (item == kItemCharge) {
+      char chemin[1024] = "";
+      if (!gRappels.fichierReglages(chemin, sizeof chemin)) continue;
+      ReglagesExportVideo lu{};
+      if (!LitReglagesVideo(chemin, &lu)) {
+        IxelCollapse("Can't load file '%s'", chemin);
+        continue;
+      }
+      *r = lu;
+      remplit();
+      continue;
+    }
+    if (item == kItemSauve) {
+      char nom[1024] = "MySetup.export_video_cfg";
+      ReglagesExportVideo copie = *r;
+      lit(&copie);
+      if (gRappels.nomReglages(nom, sizeof nom)) {
+        std::string chemin = nom;
+        if (nom[0] != '/') {
+          char dossier[1024] = "";
+          GetCurrentDirPath(dossier, sizeof dossier);
+          chemin = std::string(dossier) + "/" + nom;
+        }
+        if (chemin.find('.', chemin.rfind('/') + 1) == std::string::npos) chemin += ".export_video_cfg";
+        EcritReglagesVideo(chemin.c_str(), copie);
+      }
+      continue;
+    }
+    if (item != kItemOK) continue;
+    lit(r);
     VerifieReglagesVideo(r);
     break;
   }

@@ -23,6 +23,10 @@ struct RappelsExportVideo {
   bool (*ouvre)(const char* pathOrUrl);
   // A text window with its title (the encoder's output).
   void (*montreTexte)(const char* title, const char* text);
+  // A settings file to read (extension "export_video_cfg"): its full path.
+  bool (*fichierReglages)(char* path, size_t size);
+  // The name of a settings file to write (proposed "MySetup"); the chosen folder current.
+  bool (*nomReglages)(char* name, size_t size);
 };
 void InstalleRappelsExportVideo(const RappelsExportVideo& rappels);
 

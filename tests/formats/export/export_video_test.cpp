@@ -22,11 +22,14 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
 #include "engine/playback/TableTempo.h"
+#include "support/DialogScript.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -189,8 +192,9 @@ TEST_F(VideoFixture, TheFakeEncoderGetsOnlyPrivateFilesAndItsFailureIsShown) {
   fakes.AddRecorder("recorder", record);
   fakes.Add("ffmpeg", "recorder \"$@\"\necho 'broken pipe' >&2\nexit 1\n");
   gTitreMontre.clear();
-  InstalleRappelsExportVideo(RappelsExportVideo{nullptr, nullptr, nullptr,
-                                                [](const char* title, const char*) { gTitreMontre = title; }});
+  RappelsExportVideo rappels{};
+  rappels.montreTexte = [](const char* title, const char*) { gTitreMontre = title; };
+  InstalleRappelsExportVideo(rappels);
   SetReponseConfirmeTexte(1);
   const std::string dest = out.File("movie.mp4");
   EXPECT_FALSE(ExporteVideoDocument(doc, &r, dest.c_str(), -1));
@@ -233,6 +237,53 @@ TEST_F(VideoFixture, AnUnwritableDestinationIsRefusedBeforeAnythingIsMade) {
   EXPECT_FALSE(ExporteVideoDocument(doc, &r, out.File("no/such/folder/m.mp4").c_str(), -1));
   EXPECT_NE(std::string(GetDernierAvertissement()).find("no/such/folder"), std::string::npos);
   EXPECT_TRUE(NothingLeft());
+}
+
+// Dialog 1185: Save writes the items as a settings file, Load puts a file's settings into the
+// items, Cancel keeps the record, OK stores the items checked.
+std::string gFichierReglages;
+TEST_F(VideoFixture, TheDialogSavesLoadsAndStoresItsSettings) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  gFichierReglages = out.File("Mine.export_video_cfg");
+  RappelsExportVideo rappels{};
+  rappels.nomReglages = [](char* name, size_t size) {
+    std::snprintf(name, size, "%s", gFichierReglages.c_str());
+    return true;
+  };
+  rappels.fichierReglages = [](char* path, size_t size) {
+    std::snprintf(path, size, "%s", gFichierReglages.c_str());
+    return true;
+  };
+  InstalleRappelsExportVideo(rappels);
+  const ReglagesExportVideo avant = r;
+  testsupport::ScriptDialogue sauve{{{6, [](DialogPtr d) {
+                                        SetTexteItem(d, 14, "12");
+                                        SetTexteItem(d, 18, "Saved text");
+                                      }},
+                                     {2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &sauve);
+  EXPECT_EQ(DialogueExportVideo(doc, &r, false), 2);
+  EXPECT_EQ(std::memcmp(&r, &avant, sizeof r), 0);
+  ReglagesExportVideo lu{};
+  ASSERT_TRUE(LitReglagesVideo(gFichierReglages.c_str(), &lu));
+  EXPECT_FLOAT_EQ(lu.fps, 12);
+  EXPECT_STREQ(lu.avant[0], "Saved text");
+  // Load, then OK with a frame rate out of bounds and a wider movie.
+  std::string vu;
+  testsupport::ScriptDialogue charge{{{5, nullptr},
+                                      {1, [&](DialogPtr d) {
+                                         vu = testsupport::DialogItemText(d, 18);
+                                         SetTexteItem(d, 14, "500");
+                                         SetTexteItem(d, 11, "20");
+                                       }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &charge);
+  EXPECT_EQ(DialogueExportVideo(doc, &r, true), 1);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(vu, "Saved text");
+  EXPECT_STREQ(r.avant[0], "Saved text");
+  EXPECT_FLOAT_EQ(r.fps, 25);
+  EXPECT_EQ(r.sizeX, 32);
 }
 
 }  // namespace
