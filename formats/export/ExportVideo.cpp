@@ -350,7 +350,8 @@ bool AjoutePisteSonVideo(DocumentPartition* doc, MovieRecord* movie, int32_t tra
 
 // Least form: display modes 1 (chord grid) and 2 (lyrics display) draw the score view as mode 0
 //   does; the background picture is not drawn; the play start is the score's start; question 718
-//   about an encoder already running is not asked (the export stops only the encoder it started).
+//   about an encoder already running is not asked (the export stops only the encoder it started);
+//   with use_window_size off the movie takes the set size but the window is not resized to it.
 bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const char* destination, float preview) {
   if (doc == nullptr || doc->currentScore == nullptr || r == nullptr || destination == nullptr) return false;
   FILE* essai = OpenFileExact(destination, "wb");
