@@ -428,7 +428,15 @@ void InstallShellHooks() {
         std::snprintf(path, size, "%s%s%s", nom[0] == '/' ? "" : dossier, nom[0] == '/' ? "" : "/", nom);
         return true;
       },
-      [](char* name, size_t size) { return AskSaveFileName(name, size, FourCC("CfEV")); }});
+      [](char* name, size_t size) { return AskSaveFileName(name, size, FourCC("CfEV")); },
+      [](char* path, size_t size) {
+        char nom[1024] = "";
+        if (!AskOpenFileName(nom, sizeof nom, "bmp,png,jpg,gif,tif,tiff", nullptr, FourCC("PICT"))) return false;
+        char dossier[1024] = "";
+        GetCurrentDirPath(dossier, sizeof dossier);
+        std::snprintf(path, size, "%s%s%s", nom[0] == '/' ? "" : dossier, nom[0] == '/' ? "" : "/", nom);
+        return true;
+      }});
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();
   InstalleDialogueNombre();

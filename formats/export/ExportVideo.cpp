@@ -34,6 +34,7 @@
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/movie/IxelMovie.h"
 #include "toolkit/prefs/IxelPrefs.h"
@@ -79,6 +80,10 @@ enum : int16_t {
   kItemCouleurs = 23,
   kItemAjouteParoles = 24,
   kItemApres = 27,
+  kItemAjuste = 34,
+  kItemProportions = 35,
+  kItemChoisitImage = 41,
+  kItemSansImage = 42,
   kItemFondu = 45,
   kItemDureeTexte = 46,
   kItemEnchaine = 47,
@@ -92,6 +97,7 @@ const RappelsExportVideo kDefauts{
     [](char*, size_t) { return false; },
     [](const char*) { return false; },
     [](const char*, const char*) {},
+    [](char*, size_t) { return false; },
     [](char*, size_t) { return false; },
     [](char*, size_t) { return false; },
 };
@@ -155,6 +161,52 @@ void DessineTexteCentre(const ReglagesExportVideo* r, PortRecord* port, const ch
   SetPort(avant);
 }
 
+// The background picture over the frame: fitted (one factor for both sides with the ratio
+// kept), scaled, centred, moved by its offsets and kept a tenth inside; false without one.
+bool DessineImageFondVideo(const ReglagesExportVideo* r, PortRecord* frame) {
+  if (r->imageFond[0] == 0) return false;
+  FILE* f = OpenFileExact(r->imageFond, "rb");
+  if (f == nullptr) return false;
+  std::vector<uint8_t> octets;
+  uint8_t tampon[65536];
+  size_t n;
+  while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0 && octets.size() < (64u << 20))
+    octets.insert(octets.end(), tampon, tampon + n);
+  std::fclose(f);
+  int32_t w = 0, h = 0;
+  uint8_t* rgba = DecodeImageFile(octets.data(), octets.size(), nullptr, &w, &h);
+  if (rgba == nullptr || w <= 0 || h <= 0) {
+    std::free(rgba);
+    return false;
+  }
+  const int32_t W = frame->deviceWidth, H = frame->deviceHeight;
+  double fx = 1, fy = 1;
+  if (r->imageFitFrame) {
+    fx = static_cast<double>(W) / w;
+    fy = static_cast<double>(H) / h;
+    if (r->imageRespectRatio) fx = fy = std::min(fx, fy);
+  }
+  const double sw = w * fx * r->imageScale, sh = h * fy * r->imageScale;
+  double x = (W - sw) / 2 + r->imageXOffset * sw, y = (H - sh) / 2 + r->imageYOffset * sh;
+  x = std::clamp(x, -0.9 * sw, W - 0.1 * sw);
+  y = std::clamp(y, -0.9 * sh, H - 0.1 * sh);
+  std::vector<uint8_t> px(static_cast<size_t>(W) * H * 4);
+  ReadPortBGRA(frame, px.data());
+  for (int32_t dy = std::max(0, static_cast<int32_t>(y)); dy < std::min<double>(H, y + sh); ++dy) {
+    const int32_t sy = std::clamp(static_cast<int32_t>((dy - y) / sh * h), 0, h - 1);
+    for (int32_t dx = std::max(0, static_cast<int32_t>(x)); dx < std::min<double>(W, x + sw); ++dx) {
+      const int32_t sx = std::clamp(static_cast<int32_t>((dx - x) / sw * w), 0, w - 1);
+      const uint8_t* src = rgba + (static_cast<size_t>(sy) * w + sx) * 4;
+      uint8_t* dst = &px[(static_cast<size_t>(dy) * W + dx) * 4];
+      const int a = src[3];
+      for (int k = 0; k < 3; ++k) dst[k] = static_cast<uint8_t>((src[2 - k] * a + dst[k] * (255 - a)) / 255);
+    }
+  }
+  WritePortBGRA(frame, px.data());
+  std::free(rgba);
+  return true;
+}
+
 // Seconds of the score's music (ticks to the end).
 double SecondesPartition(PartitionHandle score, int32_t ticks) { return TicksEnMillisecondes(score, ticks, 1) / 1000.0; }
 
@@ -171,6 +223,7 @@ void InstalleRappelsExportVideo(const RappelsExportVideo& r) {
   gRappels.montreTexte = r.montreTexte != nullptr ? r.montreTexte : kDefauts.montreTexte;
   gRappels.fichierReglages = r.fichierReglages != nullptr ? r.fichierReglages : kDefauts.fichierReglages;
   gRappels.nomReglages = r.nomReglages != nullptr ? r.nomReglages : kDefauts.nomReglages;
+  gRappels.fichierImage = r.fichierImage != nullptr ? r.fichierImage : kDefauts.fichierImage;
 }
 
 void ResetExportVideo() { Reset(); }
@@ -260,6 +313,7 @@ float CreeGenerique(const ReglagesExportVideo* r, DocumentPartition* doc, MovieR
     if (longueur <= 0) continue;
     std::printf("posTempsDebut= %f\n", static_cast<double>(pos));
     RemplitCouleur(frame, r->couleurFond);
+    DessineImageFondVideo(r, frame);
     DessineTexteCentre(r, frame, textes[i]);
     const int32_t clip = AjouteClipImage(movie, track, 100, 0, -1, longueur);
     if (clip < 0 || AjouteImageClip(movie, track, clip, frame, 0, 0) == 0) break;
@@ -349,9 +403,10 @@ bool AjoutePisteSonVideo(DocumentPartition* doc, MovieRecord* movie, int32_t tra
 }
 
 // Least form: display modes 1 (chord grid) and 2 (lyrics display) draw the score view as mode 0
-//   does; the background picture is not drawn; the play start is the score's start; question 718
-//   about an encoder already running is not asked (the export stops only the encoder it started);
-//   with use_window_size off the movie takes the set size but the window is not resized to it.
+//   does; the background picture is drawn on the title screens only; the play start is the score's
+//   start; question 718 about an encoder already running is not asked (the export stops only the
+//   encoder it started); with use_window_size off the movie takes the set size but the window is
+//   not resized to it.
 bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const char* destination, float preview) {
   if (doc == nullptr || doc->currentScore == nullptr || r == nullptr || destination == nullptr) return false;
   FILE* essai = OpenFileExact(destination, "wb");
@@ -491,9 +546,10 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
   return resultat == 0;
 }
 
-// Least form: items 8 (display mode), 16 (font), 17 (header
-//   codes), 25 and 26 (lyrics staff and scale) and 30 to 43 (colours, title preview, background
-//   picture) are not built: the dialog edits the size, rate, title texts, durations and switches.
+// Least form: items 8 (display mode), 16 (font), 17 (header codes), 25 and 26 (lyrics staff and
+//   scale), 30 to 33 (colours, title preview), 37, 39 and 40 (picture scale and offsets) and 43
+//   (show the picture) are not built: the dialog edits the size, rate, title texts, durations,
+//   switches and the background picture.
 int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool hasTitles) {
   DialogPtr d = OuvreDialog(kDialogueVideo);
   if (d == nullptr) return kItemAnnuler;
@@ -502,6 +558,7 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
   char version[256];
   const std::string v = GetVersionFFmpeg(version) == 0 ? std::string("ffmpeg vers ") + version : "ffmpeg not found";
   SetTexteItem(d, kItemVersion, v.c_str());
+  char image[780] = "";
   auto remplit = [&] {
     SetValItem(d, kItemTailleFenetre, r->useWindowSize);
     SetValTexteItem(d, kItemLargeur, r->sizeX);
@@ -522,6 +579,9 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
     SetValItem(d, kItemMultiProc, r->multiProcesseur);
     SetValItem(d, kItemOuvre, r->openResult);
     SetValItem(d, kItemLog, r->createLogs);
+    SetValItem(d, kItemAjuste, r->imageFitFrame);
+    SetValItem(d, kItemProportions, r->imageRespectRatio);
+    std::snprintf(image, sizeof image, "%s", r->imageFond);
     ActiveItem(d, kItemLargeur, !r->useWindowSize);
     ActiveItem(d, kItemHauteur, !r->useWindowSize);
     ActiveItem(d, kItemInfos, hasTitles);
@@ -552,6 +612,9 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
     out->multiProcesseur = static_cast<uint8_t>(GetValItem(d, kItemMultiProc) != 0);
     out->openResult = static_cast<uint8_t>(GetValItem(d, kItemOuvre) != 0);
     out->createLogs = static_cast<uint8_t>(GetValItem(d, kItemLog) != 0);
+    out->imageFitFrame = static_cast<uint8_t>(GetValItem(d, kItemAjuste) != 0);
+    out->imageRespectRatio = static_cast<uint8_t>(GetValItem(d, kItemProportions) != 0);
+    std::snprintf(out->imageFond, sizeof out->imageFond, "%s", image);
   };
   int16_t item = 0;
   for (;;) {
@@ -569,13 +632,23 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
     }
     if (item == kItemTailleFenetre || item == kItemInfos || item == kItemSon || item == kItemInverse ||
         item == kItemCouleurs || item == kItemAjouteParoles || item == kItemMultiProc || item == kItemOuvre ||
-        item == kItemLog) {
+        item == kItemLog || item == kItemAjuste || item == kItemProportions) {
       InverseValItem(d, item);
       if (item == kItemTailleFenetre) {
         const bool fenetre = GetValItem(d, kItemTailleFenetre) != 0;
         ActiveItem(d, kItemLargeur, !fenetre);
         ActiveItem(d, kItemHauteur, !fenetre);
       }
+      continue;
+    }
+    if (item == kItemChoisitImage) {
+      char chemin[1024] = "";
+      if (gRappels.fichierImage(chemin, sizeof chemin) && std::strlen(chemin) < sizeof image)
+        std::memcpy(image, chemin, std::strlen(chemin) + 1);
+      continue;
+    }
+    if (item == kItemSansImage) {
+      image[0] = 0;
       continue;
     }
     if (item == kItemApercu) {

@@ -27,6 +27,8 @@ struct RappelsExportVideo {
   bool (*fichierReglages)(char* path, size_t size);
   // The name of a settings file to write (proposed "MySetup"); the chosen folder current.
   bool (*nomReglages)(char* name, size_t size);
+  // A background picture (bmp, png, jpg, gif, tif, tiff): its full path.
+  bool (*fichierImage)(char* path, size_t size);
 };
 void InstalleRappelsExportVideo(const RappelsExportVideo& rappels);
 

@@ -30,7 +30,9 @@
 #include "support/TempFolder.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -239,6 +241,43 @@ TEST_F(VideoFixture, AnUnwritableDestinationIsRefusedBeforeAnythingIsMade) {
   EXPECT_TRUE(NothingLeft());
 }
 
+// A title screen shows the background picture fitted to the frame under its text.
+TEST_F(VideoFixture, TheBackgroundPictureFillsTheTitleScreen) {
+  std::vector<uint8_t> rouge(4 * 4 * 4);
+  for (size_t i = 0; i < rouge.size(); i += 4) {
+    rouge[i] = 255;
+    rouge[i + 3] = 255;
+  }
+  size_t n = 0;
+  uint8_t* png = EncodeImageFile(rouge.data(), 4, 4, "png", 0, &n);
+  ASSERT_NE(png, nullptr);
+  const std::string image = out.File("fond.png");
+  testsupport::WriteFile(image, png, n);
+  std::free(png);
+  std::snprintf(r.imageFond, sizeof r.imageFond, "%s", image.c_str());
+  std::snprintf(r.avant[0], sizeof r.avant[0], "Title");
+  r.isInfos = 0;
+  PortRecord* frame = NewOffscreenPort(64, 48, 32, 1);
+  std::vector<uint8_t> rgba(64 * 48 * 4);
+  for (uint8_t fit : {0, 1}) {
+    r.imageFitFrame = fit;
+    MovieRecord* movie = NouveauFilm(64, 48, 10);
+    ASSERT_NE(movie, nullptr);
+    const int32_t piste = AjoutePisteFilm(movie, kPisteFilmImage);
+    const float fin = CreeGenerique(&r, doc, movie, piste, frame, 0);
+    EXPECT_TRUE(ComposeImageFilm(movie, fin - 0.5, rgba.data()));
+    LibereFilm(movie);
+    IxelDisposePtr(reinterpret_cast<Ptr>(movie));
+    // Unfitted, the 4 x 4 picture sits in the middle on the background colour; fitted, it
+    // fills the corner too.
+    EXPECT_EQ(rgba[0], 255) << int(fit);
+    EXPECT_EQ(rgba[2], fit ? 0 : 0xE0) << int(fit);
+    const size_t milieu = (24 * 64 + 31) * 4;
+    EXPECT_EQ(rgba[milieu + 1], 0) << int(fit);
+  }
+  DisposeOffscreenPort(frame);
+}
+
 // Dialog 1185: Save writes the items as a settings file, Load puts a file's settings into the
 // items, Cancel keeps the record, OK stores the items checked.
 std::string gFichierReglages;
@@ -253,6 +292,10 @@ TEST_F(VideoFixture, TheDialogSavesLoadsAndStoresItsSettings) {
   };
   rappels.fichierReglages = [](char* path, size_t size) {
     std::snprintf(path, size, "%s", gFichierReglages.c_str());
+    return true;
+  };
+  rappels.fichierImage = [](char* path, size_t size) {
+    std::snprintf(path, size, "%s", "/pictures/back.png");
     return true;
   };
   InstalleRappelsExportVideo(rappels);
@@ -272,6 +315,7 @@ TEST_F(VideoFixture, TheDialogSavesLoadsAndStoresItsSettings) {
   // Load, then OK with a frame rate out of bounds and a wider movie.
   std::string vu;
   testsupport::ScriptDialogue charge{{{5, nullptr},
+                                      {41, nullptr},
                                       {1, [&](DialogPtr d) {
                                          vu = testsupport::DialogItemText(d, 18);
                                          SetTexteItem(d, 14, "500");
@@ -284,6 +328,7 @@ TEST_F(VideoFixture, TheDialogSavesLoadsAndStoresItsSettings) {
   EXPECT_STREQ(r.avant[0], "Saved text");
   EXPECT_FLOAT_EQ(r.fps, 25);
   EXPECT_EQ(r.sizeX, 32);
+  EXPECT_STREQ(r.imageFond, "/pictures/back.png");
 }
 
 }  // namespace
