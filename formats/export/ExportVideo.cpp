@@ -481,13 +481,14 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
     SetCouleurNotesJouees(r->colorSymbols ? ReglagesGeneraux().CouleurNoteJouee : 0);
     for (double t = debut; ok && clip >= 0 && t < fin; t += 1.0 / r->fps) {
       const int32_t ticks = MillisecondesEnTicks(score, static_cast<int32_t>(t * 1000), 1);
+      // Every drawing of the step goes into the frame, none into the window or a dialog.
+      GrafPtr portCourant = nullptr;
+      GetPort(&portCourant);
+      SetPort(frame);
       DeplacePositionLecture(doc, r->colorSymbols, ticks);
       RemplitCouleur(frame, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
       DrawScoreView(doc, frame, &zone);
       if (r->colorSymbols) MajNotesJouees(doc, frame, ticks, 0);
-      GrafPtr portCourant = nullptr;
-      GetPort(&portCourant);
-      SetPort(frame);
       DessineCurseurLecture(doc, ticks, &zone);
       SetPort(portCourant);
       if (AjouteImageClip(movie, images, clip, frame, 0, 0) == 0) {
@@ -541,7 +542,8 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
   LibereFilm(movie);
   IxelDisposePtr(reinterpret_cast<Ptr>(movie));
   DisposeOffscreenPort(frame);
-  RedessinePartition(doc, 15);
+  // The window draws itself again at its next update, not into whatever port is current.
+  InvalideZonePartition(doc, 15);
   DebutLogFilm(nullptr, -1, false);
   return resultat == 0;
 }
