@@ -3,6 +3,8 @@
 # packs at configure time (files whose internal names could meet never share one). A name
 # that clashes could instead be renamed where that is small and clearly safe.
 set(TESSARO_UNITY_SKIP
+  formats/export/ExportVideo.cpp                          # kept out so the ordinary batches do not shift
+  toolkit/movie/IxelMovie.cpp                             # kept out so the ordinary batches do not shift
   engine/tools/dialogs/ChoixPorteeChantee.cpp             # kept out so the ordinary batches do not shift
   engine/tools/dialogs/EditeurManche.cpp                  # kept out so the ordinary batches do not shift
   engine/tools/click/OutilGraphique.cpp                   # kept out so the ordinary batches do not shift

@@ -40,6 +40,7 @@
 #include "formats/audio/ImportAudio.h"
 #include "formats/audio/RenduAudio.h"
 #include "formats/export/ExportGraphique.h"
+#include "formats/export/ExportVideo.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/samples/edition/EditionEchantillons.h"
@@ -366,6 +367,11 @@ void CommandeExportAudioCode(const ContexteCommande& c) {
 // The audio renders open their dialog, then ask the file's name.
 void CommandeRenduAudio(const ContexteCommande& c) {
   if (c.doc != nullptr && !IsExportProtege(c.doc, true)) RenduAudioFichier(c.doc, c.parametre, nullptr, nullptr, 0);
+}
+
+// The movie of the score, unless its export is protected.
+void CommandeExportVideo(const ContexteCommande& c) {
+  if (c.doc != nullptr && !IsExportProtege(c.doc, true)) ExporteVideo(c.doc);
 }
 
 // A sound file into the score's audio tracks.
@@ -768,6 +774,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdExportScoreWithCodedAudioMu3, CommandeExportAudioCode, 0, kFichierAudioCode), {1154}),
     R(kCmdExportModel, CommandeExport, 0, kExportFormat5),
     R(kCmdExportWebPage, CommandeExportWeb, 0, kExportWeb),
+    Dialogues(R(kCmdExportVideo, CommandeExportVideo), {1185}),
     R(kCmdExportMIDIFileSingleTrack, CommandeExportProtegee, 0, kExportFormat8),
     R(kCmdExportMIDIFile, CommandeExportProtegee, 0, kExportFormat8 + 1),
     R(kCmdExportKaraokeFile, CommandeExportProtegee, 0, kExportFormat8 + 2),

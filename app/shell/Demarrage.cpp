@@ -38,6 +38,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "app/shell/MenuBasesSons.h"
 #include "engine/samples/Samples.h"
+#include "engine/audio/Audio.h"
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
@@ -448,6 +449,7 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesInputDigit);
   LitFichierReglages(kReglagesPostProcess);
   LitFichierReglages(kReglagesAdvanMidi);
+  ChargeReglagesVideo();
   ChargeNecks();
   // accguit.dat is the chord library's binary file, not a settings file.
   ChargeListeAccords();

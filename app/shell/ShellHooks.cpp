@@ -65,6 +65,7 @@
 #include "dialogs/printing/FormatPage.h"
 #include "dialogs/printing/Impression.h"
 #include "formats/export/ExportGraphique.h"
+#include "formats/export/ExportVideo.h"
 #include "app/filedialogs/FileDialogs.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/layout/Layout.h"
@@ -107,6 +108,7 @@
 #include "formats/scores/IndexPartitions.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "app/shell/ChoixMorceauAbc.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
@@ -403,10 +405,40 @@ void InstallShellHooks() {
   InstalleIndexPartitions();
   InstalleExportTablaturePortee();
   InstalleRenduAudio();
+  InstalleDemandeFichierAudio(AskAudioExportFile);
   InstalleImportAudio();
   InstalleDocumentSVG();
   InstalleRappelsExportGraphique(RappelsExportGraphique{AskFileNameSaveTyped, nullptr, MontrePalettes});
   InstalleExportVorWeb();
+  InstalleRappelsExportVideo(RappelsExportVideo{
+      [](char* name, size_t size) { return AskSaveFileName(name, size, FourCC("DIGI")); },
+      [](char* path, size_t size) {
+        char nom[1024] = "";
+        if (!AskOpenFileName(nom, sizeof nom, "", nullptr, FourCC("APPL"))) return false;
+        char dossier[1024] = "";
+        GetCurrentDirPath(dossier, sizeof dossier);
+        std::snprintf(path, size, "%s%s%s", nom[0] == '/' ? "" : dossier, nom[0] == '/' ? "" : "/", nom);
+        return true;
+      },
+      [](const char* pathOrUrl) { return static_cast<bool>(IxelLaunchDocument(pathOrUrl)); },
+      [](const char*, const char* text) { Avertissement(nullptr, 0, text); },
+      [](char* path, size_t size) {
+        char nom[1024] = "";
+        if (!AskOpenFileName(nom, sizeof nom, "export_video_cfg", nullptr, FourCC("CfEV"))) return false;
+        char dossier[1024] = "";
+        GetCurrentDirPath(dossier, sizeof dossier);
+        std::snprintf(path, size, "%s%s%s", nom[0] == '/' ? "" : dossier, nom[0] == '/' ? "" : "/", nom);
+        return true;
+      },
+      [](char* name, size_t size) { return AskSaveFileName(name, size, FourCC("CfEV")); },
+      [](char* path, size_t size) {
+        char nom[1024] = "";
+        if (!AskOpenFileName(nom, sizeof nom, "bmp,png,jpg,gif,tif,tiff", nullptr, FourCC("PICT"))) return false;
+        char dossier[1024] = "";
+        GetCurrentDirPath(dossier, sizeof dossier);
+        std::snprintf(path, size, "%s%s%s", nom[0] == '/' ? "" : dossier, nom[0] == '/' ? "" : "/", nom);
+        return true;
+      }});
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();
   InstalleDialogueNombre();

@@ -231,6 +231,16 @@ void FormateDateCourante(char* out, int32_t size, const char* modele, int16_t la
   FormateDate(maintenant, modele, out, size, false, langue, true);
 }
 
+void TexteDateCourante(int16_t format, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return;
+  uint32_t maintenant = 0;
+  GetDateTime(&maintenant);
+  const int16_t interface = gRappels.langueInterface();
+  const int16_t langue = interface >= 0 ? interface : 1;
+  if (format == 1) FormateDatePourcent(maintenant, "%A, %B %d, %Y", langue, out, size);
+  else FormateDate(maintenant, nullptr, out, size, false, langue, false);
+}
+
 void FormateHeureCourante(char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;
   DateTimeRec d{};

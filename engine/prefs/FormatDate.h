@@ -21,6 +21,9 @@ void FormateDate(uint32_t secondes1904, const char* modele, char* out, int32_t s
                  bool allowSystem);
 // FormateDate of now, without the time, the system's text allowed.
 void FormateDateCourante(char* out, int32_t size, const char* modele, int16_t langue);
+// Today's date in date format n of the interface language (English without one); format 1 is
+// "weekday, month day, year", the others the language's own layout.
+void TexteDateCourante(int16_t format, char* out, int32_t size);
 // The time now as "%2d:%02d:%02d".
 void FormateHeureCourante(char* out, int32_t size);
 // The date now in the language's layout (or the system's text when the preference asks for

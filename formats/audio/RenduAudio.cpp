@@ -36,6 +36,7 @@ constexpr int32_t kMsApresFin = 2000;
 constexpr int32_t kBufferMin = 65536;
 constexpr int32_t kTicksSelectionMin = 1260;
 constexpr int16_t kMessageDisquePlein = 286;
+constexpr int32_t kTypeAudioDemande = -1;
 
 struct EtatRendu {
   bool silencieux = false;
@@ -52,6 +53,7 @@ struct EtatRendu {
 };
 
 EtatRendu gRendu;
+int32_t (*gDemandeFichierAudio)(char* name, size_t size) = nullptr;
 [[maybe_unused]] const bool kRenduReset = RegisterStateReset(StateLayer::kUpper, ResetRenduAudio);
 int16_t EncodageID3() {
   const int32_t e = gRendu.id3 != -2 ? gRendu.id3 : ReglagesGeneraux().id3Data;
@@ -342,8 +344,26 @@ bool RenduInteractif(DocumentPartition* doc, int32_t kind, const char* path, uin
   bool ok = false;
   while (DemandeOptionsRendu(doc, kind, &o)) {
     gRendu.lance = false;
-    if (path != nullptr && path[0] != 0) ok = RenduAudioFichier(doc, kind, &o, path, maxBytes);
-    else ok = SauveDocument(doc, true, false, kind, &o, false, true, nullptr, false);
+    if (kind == kTypeAudioDemande) {
+      // The export file dialog gives the kind with the name; a cancel returns to the dialog.
+      char nom[1024];
+      const char* source = doc->path[0] != 0 ? doc->path : "Anonyme";
+      const char* barre = std::strrchr(source, '/');
+      std::snprintf(nom, sizeof nom, "%s", barre != nullptr ? barre + 1 : source);
+      const int32_t choisi = gDemandeFichierAudio != nullptr ? gDemandeFichierAudio(nom, sizeof nom) : -1;
+      if (!TypeEcrit(choisi)) continue;
+      std::string chemin = nom;
+      if (nom[0] != '/') {
+        char dossier[1024] = "";
+        GetCurrentDirPath(dossier, sizeof dossier);
+        chemin = std::string(dossier) + "/" + nom;
+      }
+      ok = RenduAudioFichier(doc, choisi, &o, chemin.c_str(), maxBytes);
+    } else if (path != nullptr && path[0] != 0) {
+      ok = RenduAudioFichier(doc, kind, &o, path, maxBytes);
+    } else {
+      ok = SauveDocument(doc, true, false, kind, &o, false, true, nullptr, false);
+    }
     if (gRendu.lance) break;
   }
   FermeDialogueRendu();
@@ -488,10 +508,13 @@ int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before
   return OctetsDeMs(ms, rate, GetNbCanauxSortie(r), GetNbBitsSortie(r) > 8 ? 16 : 8);
 }
 
-// Least form: no singing step; kind -1 (the export file dialog choosing the kind) is not offered.
+// Least form: no singing step.
 bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
                        uint32_t maxBytes) {
   if (doc == nullptr || doc->currentScore == nullptr || EstRenduEnCours()) return false;
+  // Kind -1 asks the kind with the name, after the dialog.
+  if (kind == kTypeAudioDemande && options == nullptr && !gRendu.silencieux)
+    return RenduInteractif(doc, kind, path, maxBytes);
   if (!TypeEcrit(kind)) {
     Avertissement(nullptr, 0, "This kind of audio file cannot be written.");
     return false;
@@ -589,8 +612,11 @@ void InstalleRenduAudio() {
   InstalleServicesLecture(lecture);
 }
 
+void InstalleDemandeFichierAudio(int32_t (*ask)(char* name, size_t size)) { gDemandeFichierAudio = ask; }
+
 void ResetRenduAudio() {
   gRendu = EtatRendu{};
+  gDemandeFichierAudio = nullptr;
   ResetEcrituresAudio();
 }
 

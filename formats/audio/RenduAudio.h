@@ -5,6 +5,7 @@
 //   RenduAudio.h
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/audio/Audio.h"
@@ -100,6 +101,9 @@ int16_t IndexDispositionHP(uint32_t mask);
 bool SetModeRendu(bool on);
 bool GetModeRendu();
 
+// The export file dialog of kind -1: the name (proposed in, chosen out, its folder current) and
+// the kind chosen among WAV, AIFF, MP3, raw and Ogg, -1 when cancelled. Null: never chosen.
+void InstalleDemandeFichierAudio(int32_t (*ask)(char* name, size_t size));
 // The render as the save dispatcher's audio writer.
 void InstalleRenduAudio();
 void ResetRenduAudio();

@@ -13,6 +13,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Paths.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
@@ -166,10 +167,8 @@ std::string TexteTablatureAscii(DocumentPartition* doc, PorteeHandle staff) {
     const std::string t = TexteSansRetours(titres[k].text);
     if (!t.empty()) out += etiquettes[k] + t + "\n";
   }
-  char date[64] = "";
-  const std::time_t maintenant = std::time(nullptr);
-  std::tm tm{};
-  if (localtime_r(&maintenant, &tm) != nullptr) std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
+  char date[256] = "";
+  TexteDateCourante(1, date, sizeof date);
   out += std::string("#Export date   : ") + date + "\n";
   const char* barre = std::strrchr(doc->path, '/');
   out += std::string("#File          : ") + (barre != nullptr ? barre + 1 : doc->path) + "\n";

@@ -47,7 +47,12 @@ void Vers(Window w, Point p) {
 Point OuvreExport(Seance& s, Image* vu) {
   const Image avant = s.AttendStable();
   s.Touche("ctrl+shift+x");
-  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) > 20000; }, 8000);
+  // Under load the dialog may come late: wait for its default button itself, then for its
+  // preview to settle.
+  testsupport::AttendQue([&] {
+    const Image e = s.Ecran();
+    return testsupport::NbPixelsDifferents(e, avant) > 20000 && CentreBoutonParDefautBas(e, 30).h >= 0;
+  }, 30000);
   *vu = s.AttendStable();
   const Point bouton = CentreBoutonParDefautBas(*vu, 30);
   if (bouton.h < 0) return bouton;

@@ -83,7 +83,7 @@ TEST(RapportDiagnostic, LinesFollowTheLanguageThePasteModeAndTheVideoSize) {
   r = Rapport();
   EXPECT_TRUE(ContientTexte(r, "\nLangue : Francais\n"));
   EXPECT_TRUE(ContientTexte(r, "    ModeCopierColler : NOTES TEXTES_PAROLES BATTERIES\n")) << r;
-  EXPECT_TRUE(ContientTexte(r, "    size_x_video  : 1280\n    size_y_video  : 720\n    fpsVideo"));
+  EXPECT_TRUE(ContientTexte(r, "    size_x_video  : 640\n    size_y_video  : 480\n    fpsVideo"));
 }
 
 // The single-document form names the mode's first line and its last script error, and leaves

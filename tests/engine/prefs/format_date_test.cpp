@@ -102,3 +102,16 @@ TEST_F(FormatDate, TheSystemTextReplacesTheLayoutInTheInterfaceLanguageOnly) {
   FormateDateCourante(courante, sizeof courante, "$e/$m", 0);
   EXPECT_STREQ(courante, "5/3");
 }
+
+// Date format 1: weekday, month day, year in the interface language, English without one.
+TEST_F(FormatDate, FormatOneNamesTheWeekdayAndTheMonthBeforeTheDay) {
+  SetFixedDateTime(Mardi());
+  char out[128];
+  TexteDateCourante(1, out, sizeof out);
+  EXPECT_STREQ(out, "Tuesday, March 5, 2024");
+  Interface(0);
+  TexteDateCourante(1, out, sizeof out);
+  EXPECT_STREQ(out, "mardi, mars 5, 2024");
+  TexteDateCourante(1, out, 8);
+  EXPECT_STREQ(out, "mardi, ");
+}

@@ -749,6 +749,34 @@ TEST_F(DialogueRendu, OkRendersWithWhatTheDialogSetAndKeepsItsTimesCancelWritesN
   EXPECT_FALSE(GetModeRendu());
 }
 
+// Kind -1: after OK the export file dialog gives the name and the kind; its cancel returns to
+// the render dialog, and the chosen kind is what the file holds.
+std::string gNomAudio;
+int32_t gKindAudio = -1;
+int gDemandesAudio = 0;
+TEST_F(DialogueRendu, KindMinusOneTakesTheKindFromTheExportFileDialog) {
+  gNomAudio = dir.Sub("choisi.aif");
+  gDemandesAudio = 0;
+  InstalleDemandeFichierAudio([](char* name, size_t size) {
+    // The first answer is a cancel.
+    if (++gDemandesAudio == 1) return int32_t{-1};
+    std::snprintf(name, size, "%s", gNomAudio.c_str());
+    return gKindAudio;
+  });
+  gKindAudio = kTypeAudioAiff;
+  int dialogues = 0;
+  testsupport::ScriptDialogue ok{{{1, [&](DialogPtr) { ++dialogues; }}, {1, [&](DialogPtr) { ++dialogues; }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &ok);
+  ASSERT_TRUE(RenduAudioFichier(doc, -1, nullptr, nullptr, 0)) << GetDernierAvertissement();
+  EXPECT_EQ(dialogues, 2);
+  EXPECT_EQ(gDemandesAudio, 2);
+  const auto b = testsupport::ReadFile(gNomAudio);
+  ASSERT_GE(b.size(), 12u);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "FORM");
+  EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "AIFF");
+  InstalleDemandeFichierAudio(nullptr);
+}
+
 TEST_F(DialogueRendu, ItsItemsFollowTheKind) {
   struct Cas {
     int32_t kind;

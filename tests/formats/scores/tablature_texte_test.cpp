@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "toolkit/clock/IxelClock.h"
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,7 +118,14 @@ TEST_F(TablatureTexte, AnEmptyStaffGivesHeaderDashMeasuresAndEnd) {
   InitSymbole(&e, 60, 40320);
   ASSERT_GE(AjouteNoteAuTemps(autre, &e, 2 * 161280, true), 0);
   Mesures(3);
+  // Tuesday 5 March 2024.
+  DateTimeRec jour{2024, 3, 5, 9, 7, 3, 0};
+  uint32_t secondes = 0;
+  DateToSeconds(&jour, &secondes);
+  SetFixedDateTime(secondes);
   const std::string t = Texte();
+  SetFixedDateTime(0);
+  EXPECT_NE(t.find("#Export date   : Tuesday, March 5, 2024\n"), std::string::npos) << t;
   const std::vector<std::string> l = Lignes(t);
   ASSERT_GT(l.size(), 20u);
   EXPECT_EQ(l[0], "#" + std::string(78, '-') + "#");

@@ -1,0 +1,334 @@
+// The video export: its settings file and checks, the movie's size, the title screens' texts,
+// the encoder check's questions, and the export core run with a fake encoder (its argument
+// vector, its failure shown with its output) and with Debian's (the movie's length read back).
+#include "formats/export/ExportVideo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
+#include "engine/playback/TableTempo.h"
+#include "support/DialogScript.h"
+#include "support/FakePrograms.h"
+#include "support/FilesAndPrograms.h"
+#include "support/PartitionGravee.h"
+#include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/images/IxelImageCodec.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using testsupport::TempFolder;
+
+std::string TexteDe(const ReglagesExportVideo& r) {
+  TempFolder t;
+  const std::string chemin = t.File("ExportVideo.cfg");
+  EXPECT_TRUE(EcritReglagesVideo(chemin.c_str(), r));
+  return testsupport::ReadFileText(chemin);
+}
+
+TEST(ReglagesVideo, TheFileReadsBackAndTheChecksBoundWhatItHolds) {
+  ReglagesExportVideo r{};
+  DefautsReglagesVideo(&r);
+  EXPECT_EQ(r.sizeX, 640);
+  EXPECT_EQ(r.sizeY, 480);
+  EXPECT_STREQ(r.destFileFormat, "mp4");
+  r.mode = kExportGrilleAccords;
+  r.fps = 30;
+  std::snprintf(r.avant[1], sizeof r.avant[1], "Before two");
+  std::snprintf(r.apres[2], sizeof r.apres[2], "The end");
+  r.couleurFond = RGBColor{1, 2, 3};
+  const std::string texte = TexteDe(r);
+  // The keys in the file's order, the texts in their blocks.
+  EXPECT_LT(texte.find("sourceFileFormat"), texte.find("destFileFormat"));
+  EXPECT_LT(texte.find("multiProcesseur"), texte.find("fadeDuration"));
+  EXPECT_NE(texte.find("debutStrAfter"), std::string::npos);
+  ReglagesExportVideo lu{};
+  ASSERT_TRUE(LitTexteReglagesVideo(texte.data(), static_cast<int32_t>(texte.size()), &lu));
+  EXPECT_EQ(lu.mode, kExportGrilleAccords);
+  EXPECT_FLOAT_EQ(lu.fps, 30);
+  EXPECT_STREQ(lu.avant[0], "");
+  EXPECT_STREQ(lu.avant[1], "Before two");
+  EXPECT_STREQ(lu.apres[2], "The end");
+  EXPECT_EQ(lu.couleurFond.blue, 3);
+
+  // fps 1 gives 25, a width of 20 gives 32, durations stop at 16, and a text colour equal to
+  // the background gets its red inverted.
+  const std::string court = "Debut\n\tfps 1.0\n\tsize_x_video 20\n\tsize_y_video 2000\n\ttextDuration 40\n"
+                            "\tcouleurTexteGenerique 10 20 30\n\tcouleurFondGenerique 10 20 30\nFin\n";
+  ASSERT_TRUE(LitTexteReglagesVideo(court.data(), static_cast<int32_t>(court.size()), &lu));
+  EXPECT_FLOAT_EQ(lu.fps, 1);
+  EXPECT_EQ(lu.sizeY, 2000);
+  VerifieReglagesVideo(&lu);
+  EXPECT_FLOAT_EQ(lu.fps, 25);
+  EXPECT_EQ(lu.sizeX, 32);
+  EXPECT_FLOAT_EQ(lu.textDuration, 16);
+  EXPECT_EQ(lu.couleurTexte.red, static_cast<uint16_t>(~10));
+  EXPECT_EQ(lu.couleurTexte.green, 20);
+  // At most three texts of each kind; a damaged file keeps the defaults for the rest.
+  std::string quatre = "Debut\n";
+  for (int i = 0; i < 4; ++i) quatre += "\tdebutStrBefore\n\t\tstr \"T" + std::to_string(i) + "\"\n\tfinStr\n";
+  quatre += "Fin\n";
+  ASSERT_TRUE(LitTexteReglagesVideo(quatre.data(), static_cast<int32_t>(quatre.size()), &lu));
+  EXPECT_STREQ(lu.avant[2], "T2");
+  EXPECT_FLOAT_EQ(lu.fps, 25);
+  EXPECT_FALSE(LitTexteReglagesVideo("nothing", 7, &lu));
+  EXPECT_EQ(lu.sizeX, 640);
+}
+
+TEST(TailleFilm, TheScoreAreaGivesAnEvenSize) {
+  const struct {
+    Rect zone;
+    int16_t w, h;
+  } cas[] = {{{0, 0, 481, 641}, 642, 482}, {{20, 16, 480, 640}, 640, 480}, {{0, 0, 1, 1}, 2, 2}};
+  for (const auto& c : cas) {
+    int16_t w = 0, h = 0;
+    TailleFilmZone(&c.zone, &w, &h);
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+  }
+}
+
+// A document of one bar of four quarter notes.
+struct VideoFixture : ::testing::Test {
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  TempFolder tmp, out;
+  std::string savedTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  ReglagesExportVideo r{};
+  void SetUp() override {
+    setenv("TMPDIR", tmp.path.c_str(), 1);
+    ResetFolderChoices();
+    ResetMovie();
+    ResetExportVideo();
+    ResetServicesDialogues();
+    doc = testsupport::NouveauDocumentMesures(1, &score);
+    ASSERT_NE(score, nullptr);
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+    for (int k = 0; k < 4; ++k) testsupport::AjouteEvenement(staff, 60 + k, kTicksNoire);
+    PorteeHandle tempo = CreePorteeTempo(score);
+    testsupport::AjouteEvenement(tempo, 60, kTicksRonde);
+    SetTempoEvenement(reinterpret_cast<EvenementRecord*>(*(*tempo)->events), 120.0f);
+    ReprendCalculs(score);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    doc->rectVue = Rect{0, 0, 120, 200};
+    DefautsReglagesVideo(&r);
+    r.addAudioTrack = 0;
+    r.fadeDuration = 0;
+    r.crossFadeDuration = 0;
+    r.fps = 10;
+  }
+  void TearDown() override {
+    testsupport::LiberePartitionGravee(doc);
+    ResetExportVideo();
+    ResetServicesDialogues();
+    ResetMovie();
+    if (savedTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", savedTmp.c_str(), 1);
+    ResetFolderChoices();
+  }
+  bool NothingLeft() const { return std::filesystem::is_empty(tmp.path); }
+};
+
+TEST_F(VideoFixture, TitleScreensComeFromTheTitlesOnlyWithIsInfos) {
+  char textes[6][1100];
+  EXPECT_EQ(TextesGenerique(&r, doc, 0, textes), 0);
+  std::snprintf(doc->fichier.titles[0].text, 1025, "The title");
+  std::snprintf(doc->fichier.titles[1].text, 1025, "The composer");
+  std::snprintf(r.avant[2], sizeof r.avant[2], "Third before");
+  std::snprintf(r.apres[0], sizeof r.apres[0], "After");
+  ASSERT_EQ(TextesGenerique(&r, doc, 0, textes), 3);
+  EXPECT_STREQ(textes[0], "The composer");
+  EXPECT_STREQ(textes[1], "The title");
+  EXPECT_STREQ(textes[2], "Third before");
+  r.isInfos = 0;
+  ASSERT_EQ(TextesGenerique(&r, doc, 0, textes), 1);
+  ASSERT_EQ(TextesGenerique(&r, doc, -1, textes), 1);
+  EXPECT_STREQ(textes[0], "After");
+}
+
+TEST_F(VideoFixture, AnOldOrMissingEncoderStopsTheCheckAfterItsQuestions) {
+  testsupport::FakePrograms fakes;
+  fakes.Add("ffmpeg", "echo 'ffmpeg version 3.4.8 Copyright'\n");
+  SetReponseConfirmation(false);
+  EXPECT_EQ(VerifieEncodeurVideo(false), 0);
+  EXPECT_EQ(GetDernierMessageConfirme(), 715);
+  SetReponseConfirmation(true);
+  EXPECT_EQ(VerifieEncodeurVideo(false), 1);
+  EXPECT_EQ(VerifieEncodeurVideo(true), 0);
+  // A development build counts as recent.
+  fakes.Add("ffmpeg", "echo 'ffmpeg version N-109 Copyright'\n");
+  EXPECT_EQ(VerifieEncodeurVideo(true), 1);
+  // Missing: the question, then the locating, which the user cancels.
+  SetEncodeurFilm(tmp.File("none").c_str());
+  fakes.Add("ffmpeg", "exit 127\n");
+  EXPECT_EQ(VerifieEncodeurVideo(true), 0);
+  SetReponseConfirmation(true);
+  EXPECT_EQ(VerifieEncodeurVideo(false), 0);
+  EXPECT_EQ(GetDernierMessageConfirme(), 711);
+}
+
+std::string gTitreMontre;
+TEST_F(VideoFixture, TheFakeEncoderGetsOnlyPrivateFilesAndItsFailureIsShown) {
+  testsupport::FakePrograms fakes;
+  const std::string record = out.File("argv.txt");
+  fakes.AddRecorder("recorder", record);
+  fakes.Add("ffmpeg", "recorder \"$@\"\necho 'broken pipe' >&2\nexit 1\n");
+  gTitreMontre.clear();
+  RappelsExportVideo rappels{};
+  rappels.montreTexte = [](const char* title, const char*) { gTitreMontre = title; };
+  InstalleRappelsExportVideo(rappels);
+  SetReponseConfirmeTexte(1);
+  const std::string dest = out.File("movie.mp4");
+  EXPECT_FALSE(ExporteVideoDocument(doc, &r, dest.c_str(), -1));
+  const std::string args = testsupport::ReadFileText(record);
+  const std::string premiere = args.substr(0, args.find('\n'));
+  // No audio input: one "-i" and the frames inside the movie's private folder.
+  EXPECT_EQ(premiere.find("[-i]"), premiere.rfind("[-i]")) << premiere;
+  EXPECT_NE(premiere.find("[" + tmp.path + "/movie"), std::string::npos) << premiere;
+  EXPECT_NE(premiere.find("[" + dest + "]"), std::string::npos) << premiere;
+  EXPECT_NE(std::string(GetDerniereQuestionConfirmee()).find("ffmpeg error = "), std::string::npos);
+  EXPECT_NE(std::string(GetDerniereQuestionConfirmee()).find("broken pipe"), std::string::npos);
+  EXPECT_EQ(gTitreMontre, "Ffmpeg error");
+  EXPECT_TRUE(NothingLeft());
+  EXPECT_FALSE(std::filesystem::exists(dest + ".txt"));
+}
+
+TEST_F(VideoFixture, APreviewLongerThanTheScoreLastsTheMusicAndTheTitles) {
+  if (testsupport::RunProgram({"ffprobe", "-version"}, "/dev/null", "/dev/null") != 0) GTEST_SKIP() << "no ffmpeg";
+  std::snprintf(r.avant[0], sizeof r.avant[0], "Opening");
+  r.textDuration = 1;
+  const double musique = TicksEnMillisecondes(score, GetTempsFinPartition(score), 1) / 1000.0;
+  ASSERT_GT(musique, 1);
+  const std::string dest = out.File("preview.mp4");
+  ASSERT_TRUE(ExporteVideoDocument(doc, &r, dest.c_str(), static_cast<float>(musique + 2)));
+  const std::string probe = out.File("probe.txt");
+  ASSERT_EQ(testsupport::RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,duration", "-of",
+                                     "compact", dest},
+                                    probe),
+            0);
+  const std::string info = testsupport::ReadFileText(probe);
+  EXPECT_EQ(info.find("aac"), std::string::npos) << info;
+  const size_t at = info.find("duration=");
+  ASSERT_NE(at, std::string::npos) << info;
+  // One title screen of a second, then the music alone.
+  EXPECT_NEAR(std::atof(info.c_str() + at + 9), 1 + musique, 0.15) << info;
+  EXPECT_TRUE(NothingLeft());
+}
+
+TEST_F(VideoFixture, AnUnwritableDestinationIsRefusedBeforeAnythingIsMade) {
+  EXPECT_FALSE(ExporteVideoDocument(doc, &r, out.File("no/such/folder/m.mp4").c_str(), -1));
+  EXPECT_NE(std::string(GetDernierAvertissement()).find("no/such/folder"), std::string::npos);
+  EXPECT_TRUE(NothingLeft());
+}
+
+// A title screen shows the background picture fitted to the frame under its text.
+TEST_F(VideoFixture, TheBackgroundPictureFillsTheTitleScreen) {
+  std::vector<uint8_t> rouge(4 * 4 * 4);
+  for (size_t i = 0; i < rouge.size(); i += 4) {
+    rouge[i] = 255;
+    rouge[i + 3] = 255;
+  }
+  size_t n = 0;
+  uint8_t* png = EncodeImageFile(rouge.data(), 4, 4, "png", 0, &n);
+  ASSERT_NE(png, nullptr);
+  const std::string image = out.File("fond.png");
+  testsupport::WriteFile(image, png, n);
+  std::free(png);
+  std::snprintf(r.imageFond, sizeof r.imageFond, "%s", image.c_str());
+  std::snprintf(r.avant[0], sizeof r.avant[0], "Title");
+  r.isInfos = 0;
+  PortRecord* frame = NewOffscreenPort(64, 48, 32, 1);
+  std::vector<uint8_t> rgba(64 * 48 * 4);
+  for (uint8_t fit : {0, 1}) {
+    r.imageFitFrame = fit;
+    MovieRecord* movie = NouveauFilm(64, 48, 10);
+    ASSERT_NE(movie, nullptr);
+    const int32_t piste = AjoutePisteFilm(movie, kPisteFilmImage);
+    const float fin = CreeGenerique(&r, doc, movie, piste, frame, 0);
+    EXPECT_TRUE(ComposeImageFilm(movie, fin - 0.5, rgba.data()));
+    LibereFilm(movie);
+    IxelDisposePtr(reinterpret_cast<Ptr>(movie));
+    // Unfitted, the 4 x 4 picture sits in the middle on the background colour; fitted, it
+    // fills the corner too.
+    EXPECT_EQ(rgba[0], 255) << int(fit);
+    EXPECT_EQ(rgba[2], fit ? 0 : 0xE0) << int(fit);
+    const size_t milieu = (24 * 64 + 31) * 4;
+    EXPECT_EQ(rgba[milieu + 1], 0) << int(fit);
+  }
+  DisposeOffscreenPort(frame);
+}
+
+// Dialog 1185: Save writes the items as a settings file, Load puts a file's settings into the
+// items, Cancel keeps the record, OK stores the items checked.
+std::string gFichierReglages;
+TEST_F(VideoFixture, TheDialogSavesLoadsAndStoresItsSettings) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  gFichierReglages = out.File("Mine.export_video_cfg");
+  RappelsExportVideo rappels{};
+  rappels.nomReglages = [](char* name, size_t size) {
+    std::snprintf(name, size, "%s", gFichierReglages.c_str());
+    return true;
+  };
+  rappels.fichierReglages = [](char* path, size_t size) {
+    std::snprintf(path, size, "%s", gFichierReglages.c_str());
+    return true;
+  };
+  rappels.fichierImage = [](char* path, size_t size) {
+    std::snprintf(path, size, "%s", "/pictures/back.png");
+    return true;
+  };
+  InstalleRappelsExportVideo(rappels);
+  const ReglagesExportVideo avant = r;
+  testsupport::ScriptDialogue sauve{{{6, [](DialogPtr d) {
+                                        SetTexteItem(d, 14, "12");
+                                        SetTexteItem(d, 18, "Saved text");
+                                      }},
+                                     {2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &sauve);
+  EXPECT_EQ(DialogueExportVideo(doc, &r, false), 2);
+  EXPECT_EQ(std::memcmp(&r, &avant, sizeof r), 0);
+  ReglagesExportVideo lu{};
+  ASSERT_TRUE(LitReglagesVideo(gFichierReglages.c_str(), &lu));
+  EXPECT_FLOAT_EQ(lu.fps, 12);
+  EXPECT_STREQ(lu.avant[0], "Saved text");
+  // Load, then OK with a frame rate out of bounds and a wider movie.
+  std::string vu;
+  testsupport::ScriptDialogue charge{{{5, nullptr},
+                                      {41, nullptr},
+                                      {1, [&](DialogPtr d) {
+                                         vu = testsupport::DialogItemText(d, 18);
+                                         SetTexteItem(d, 14, "500");
+                                         SetTexteItem(d, 11, "20");
+                                       }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &charge);
+  EXPECT_EQ(DialogueExportVideo(doc, &r, true), 1);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(vu, "Saved text");
+  EXPECT_STREQ(r.avant[0], "Saved text");
+  EXPECT_FLOAT_EQ(r.fps, 25);
+  EXPECT_EQ(r.sizeX, 32);
+  EXPECT_STREQ(r.imageFond, "/pictures/back.png");
+}
+
+}  // namespace
