@@ -118,7 +118,7 @@ struct Seance {
   // Waits until the window stops changing for 500 ms while the program's main thread rests
   // (on a loaded machine a drawing may pause longer than that while the thread waits for its
   // turn), at most ms; the last capture.
-  Image AttendStable(int ms = 15000) {
+  Image AttendStable(int ms = 8000) {
     XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
     Image courante = Ecran();
     auto depuis = std::chrono::steady_clock::now();
