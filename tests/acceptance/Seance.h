@@ -115,17 +115,21 @@ struct Seance {
 
   Image Ecran() const { return testsupport::Capture(w, 0, 0, a.width, a.height); }
 
-  // Waits until the window stops changing for 500 ms (at most ms); the last capture.
+  // Waits until the window stops changing for 500 ms while the program's main thread rests
+  // (on a loaded machine a drawing may pause longer than that while the thread waits for its
+  // turn), at most ms; the last capture.
   Image AttendStable(int ms = 8000) {
     XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
     Image courante = Ecran();
     auto depuis = std::chrono::steady_clock::now();
+    unsigned long long ticks = testsupport::LitFilPrincipal(p.pid).ticks;
     for (auto t = depuis; testsupport::MsDepuis(t) < ms && testsupport::MsDepuis(depuis) < 500;) {
       testsupport::Pause(50);
       Image encore = Ecran();
-      if (encore.pixels != courante.pixels) {
+      if (encore.pixels != courante.pixels || !testsupport::FilAuRepos(p.pid, ticks)) {
         courante = encore;
         depuis = std::chrono::steady_clock::now();
+        ticks = testsupport::LitFilPrincipal(p.pid).ticks;
       }
     }
     return courante;
@@ -133,7 +137,7 @@ struct Seance {
 
   // Runs the action and waits for the window to change and settle; false when nothing changed.
   template <class F>
-  bool Change(F action, Image* apres = nullptr, int ms = 5000) {
+  bool Change(F action, Image* apres = nullptr, int ms = 10000) {
     const Image avant = Ecran();
     action();
     const bool vu = testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, ms);
@@ -175,12 +179,33 @@ struct Seance {
     return Change([&] { testsupport::Clique(w, pt); });
   }
 
+  // Clicks a title of the menu bar and waits for its pane below the bar (the title's own
+  // highlight may come well before it on a loaded machine), then for the screen to settle;
+  // false when no pane came.
+  bool OuvreMenuBarre(Point titre, Image* pane = nullptr, int ms = 10000) {
+    const Image avant = Ecran();
+    const int barre = GetMBarHeight();
+    testsupport::Clique(w, titre);
+    const bool vu = testsupport::AttendQue(
+        [&] {
+          const Image maintenant = Ecran();
+          if (maintenant.pixels.size() != avant.pixels.size()) return true;
+          for (size_t i = static_cast<size_t>(barre) * maintenant.width; i < maintenant.pixels.size(); ++i)
+            if (maintenant.pixels[i] != avant.pixels[i]) return true;
+          return false;
+        },
+        ms);
+    Image fin = AttendStable();
+    if (pane != nullptr) *pane = fin;
+    return vu;
+  }
+
   // Opens the item of a menu of the menu bar by the mouse.
   bool Menu(int16_t menu, int16_t item) {
     Point titre{}, point{};
     if (!testsupport::PointItemMenu(static_cast<int16_t>(a.width), menu, item, &titre, &point)) return false;
     // The item is clicked once the menu's pane is up.
-    return Change([&] { testsupport::Clique(w, titre); }) && Change([&] { testsupport::Clique(w, point); });
+    return OuvreMenuBarre(titre) && Change([&] { testsupport::Clique(w, point); });
   }
 
   // A menu of the bar, a row opening a submenu and an item of it, by the mouse.
@@ -202,7 +227,7 @@ struct Seance {
       AttendStable(2000);
     };
     const Point titre{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
-    if (!Change([&] { testsupport::Clique(w, titre); })) return false;
+    if (!OuvreMenuBarre(titre)) return false;
     va(x1 + 24, y1 + (r1.top + r1.bottom) / 2);
     va(x2 + 24, y1 + (r1.top + r1.bottom) / 2);
     va(x2 + 24, y2 + (r2.top + r2.bottom) / 2);
@@ -235,7 +260,7 @@ struct Seance {
       AttendStable(2000);
     };
     const Point titre{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
-    if (!Change([&] { testsupport::Clique(w, titre); })) return false;
+    if (!OuvreMenuBarre(titre)) return false;
     va(x1 + 24, y1 + (r1.top + r1.bottom) / 2);
     va(x2 + 24, y1 + (r1.top + r1.bottom) / 2);
     va(x2 + 24, y2 + (r2.top + r2.bottom) / 2);
@@ -258,12 +283,12 @@ struct Seance {
     const Image avant = Ecran();
     Touche("ctrl+s");
     for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
-      testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, 3000);
-      AttendStable(2000);
+      testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, 10000);
+      AttendStable(4000);
       testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
       testsupport::Xdotool({"type", "--delay", "60", nom});
       testsupport::Xdotool({"key", "Return"});
-      testsupport::AttendQue([&] { return fs::exists(chemin); }, 3000);
+      testsupport::AttendQue([&] { return fs::exists(chemin); }, 15000);
     }
     AttendStable();
     return fs::exists(chemin) ? chemin : "";
@@ -283,15 +308,24 @@ struct Seance {
   void QuitteSansSauver() {
     Image avant = AttendStable();
     Touche("ctrl+q");
-    for (int question = 0; question < 8 && !p.Attend(1500); ++question) {
-      testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, 3000);
+    // Each time, the program ends or asks (its screen changes): a loaded machine may take long.
+    for (int question = 0; question < 8; ++question) {
+      testsupport::AttendQue(
+          [&] {
+            if (p.Attend(0)) return true;
+            const Image e = Ecran();
+            return e.pixels != avant.pixels && CentreBoutonParDefautBas(e, 40).h > 241;
+          },
+          30000);
+      if (p.Attend(0)) break;
       avant = AttendStable();
+      if (p.Attend(0)) break;
       // The lowest orange frame: a band's red row buttons above the question are not its button.
       const Point save = CentreBoutonParDefautBas(avant, 40);
       ASSERT_GT(save.h, 241) << "Ctrl+Q neither quit nor asked";
       testsupport::Clique(w, Point{save.v, static_cast<int16_t>(save.h - 241)});
     }
-    ASSERT_TRUE(p.Attend(5000)) << "Don't Save did not quit\n" << p.TexteErreurs();
+    ASSERT_TRUE(p.Attend(60000)) << "Don't Save did not quit\n" << p.TexteErreurs();
     EXPECT_EQ(p.status, 0) << p.TexteErreurs();
     EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
   }

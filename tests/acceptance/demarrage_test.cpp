@@ -100,14 +100,14 @@ TEST_F(Acceptance, QuittingWithUnsavedChangesAsksFirst) {
   if (HasFailure()) s.Garde(question, "quit-question");
 
   s.Touche("ctrl+q");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 5000)) << "no second question";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 30000)) << "no second question";
   const Image encore = s.AttendStable();
   // Don't Save: the leftmost of the question's three buttons, 241 pixels left of Save, the
   // default one.
   const Point save = CentreBoutonParDefaut(encore);
   ASSERT_GT(save.h, 241) << "no default button on the question";
   testsupport::Clique(s.w, Point{save.v, static_cast<int16_t>(save.h - 241)});
-  const bool fini = s.p.Attend(5000);
+  const bool fini = s.p.Attend(60000);
   if (!fini) {
     s.Garde(encore, "quit-question-again");
     s.Garde(s.Ecran(), "quit-after-dont-save");

@@ -220,7 +220,7 @@ TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
   ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(s.a.width), kMenuWindows, 1, &titre, &point));
   const Image avant = s.AttendStable();
   Image pane;
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, titre); }, &pane)) << "the Windows menu did not open";
+  ASSERT_TRUE(s.OuvreMenuBarre(titre, &pane)) << "the Windows menu did not open";
   // The pane: the rows below the bar where the screen changed, from the title's left edge.
   int gauche = pane.width, droite = -1, bas = -1;
   for (int y = GetMBarHeight(); y < pane.height; ++y)

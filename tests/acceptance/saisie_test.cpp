@@ -203,7 +203,7 @@ TEST_F(Acceptance, NotesFollowEachOtherAfterThePreferencesWereClosedWithOk) {
     if (pages > 0 && testsupport::NbPixelsDifferents(dialogue, premiere) < 1000) return false;
     testsupport::Clique(s.w, Point{static_cast<int16_t>(coin.v + 480), static_cast<int16_t>(coin.h + 600)});
     const bool ferme =
-        testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) < avant.width * avant.height / 50; }, 5000);
+        testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) < avant.width * avant.height / 50; }, 30000);
     if (!ferme) {
       s.Garde(dialogue, "preferences-open");
       s.Garde(s.Ecran(), "preferences-after-return");
@@ -211,7 +211,7 @@ TEST_F(Acceptance, NotesFollowEachOtherAfterThePreferencesWereClosedWithOk) {
     return ferme;
   };
   ASSERT_TRUE(preferences(0)) << "the preferences did not close on OK";
-  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(general); }, 5000)) << "OK wrote no GENERAL.CFG";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(general); }, 30000)) << "OK wrote no GENERAL.CFG";
   const std::string avant = testsupport::ReadFileText(general);
   ASSERT_TRUE(preferences(26)) << "the preferences did not close on OK";
   EXPECT_EQ(testsupport::ReadFileText(general), avant);

@@ -5,9 +5,14 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
-#include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "support/FenetreDeTitre.h"
@@ -36,6 +41,45 @@ inline Window AttendFenetre(Display* d, const char* title, int ms = kAttenteMs) 
   Window w = 0;
   AttendQue([&] { return (w = FenetreDeTitre(d, title)) != 0; }, ms);
   return w;
+}
+
+// The main thread of a running program: its state letter and the clock ticks it has run,
+// from /proc/PID/task/PID/stat (its other threads, such as sound and MIDI, are left out).
+struct FilPrincipal {
+  char etat = 0;  // 0 when unreadable
+  unsigned long long ticks = 0;
+};
+
+inline FilPrincipal LitFilPrincipal(pid_t pid) {
+  FilPrincipal f;
+  if (pid <= 0) return f;
+  const std::string chemin = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat";
+  FILE* in = std::fopen(chemin.c_str(), "r");
+  if (in == nullptr) return f;
+  char texte[1024];
+  const size_t n = std::fread(texte, 1, sizeof texte - 1, in);
+  std::fclose(in);
+  texte[n] = 0;
+  // The name in parentheses may hold blanks: the fields count from its end.
+  const char* p = std::strrchr(texte, ')');
+  if (p == nullptr || p[1] != ' ' || p[2] == 0) return f;
+  f.etat = p[2];
+  for (int champ = 0; champ < 11 && p != nullptr; ++champ) p = std::strchr(p + 1, ' ');  // to utime
+  if (p == nullptr) return f;
+  char* fin = nullptr;
+  const unsigned long long utime = std::strtoull(p + 1, &fin, 10);
+  const unsigned long long stime = fin != nullptr ? std::strtoull(fin, nullptr, 10) : 0;
+  f.ticks = utime + stime;
+  return f;
+}
+
+// Whether the program's main thread is at rest: waiting (not running or waiting for its
+// turn on a loaded machine) and not past `ticks` by more than a tenth of a second of work.
+// A program that ended, or whose thread cannot be read, counts as at rest.
+inline bool FilAuRepos(pid_t pid, unsigned long long depuisTicks) {
+  const FilPrincipal f = LitFilPrincipal(pid);
+  if (f.etat == 0) return true;
+  return f.etat != 'R' && f.etat != 'D' && f.ticks <= depuisTicks + 10;
 }
 
 // Waits until the file exists.

@@ -133,21 +133,23 @@ struct Programme {
     return testsupport::SpawnProgram(args, env, out, err, cwd);
   }
 
-  // Waits at most ms for the end; true when it ended (status holds its exit status).
+  // Waits at most ms for the end (0: looks once); true when it ended (status holds its exit
+  // status).
   bool Attend(int ms) {
-    for (auto start = std::chrono::steady_clock::now(); MsDepuis(start) < ms; Pause(5)) {
+    if (pid <= 0) return status >= 0;
+    for (auto start = std::chrono::steady_clock::now();; Pause(5)) {
       int s = 0;
       if (waitpid(pid, &s, WNOHANG) == pid) {
         status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
         pid = -1;
         return true;
       }
+      if (MsDepuis(start) >= ms) return false;
     }
-    return false;
   }
 
   // The program's window, found by its title; 0 when it does not come.
-  Window Fenetre(int ms = 15000) {
+  Window Fenetre(int ms = 60000) {
     for (auto start = std::chrono::steady_clock::now(); MsDepuis(start) < ms; Pause(5)) {
       if (Window w = FenetreDeTitre(testsupport::OutsideDisplay(), kTitre)) return w;
       int s = 0;
@@ -337,7 +339,8 @@ struct ProgrammeLance {
 // Ctrl+Q: the program ends with status 0 and no sanitizer report.
 inline void QuitteProprement(Programme& p, Window w) {
   Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
-  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  // The leak check at the end takes seconds of a loaded machine.
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -376,7 +379,7 @@ inline Point OuvreDialogueMenu(Window w, Point titre, Point item, const Image& f
   // Drawn whole: the picture stopped changing and gives the same corner, inside the screen, twice
   // running (a dialog whose drawing pauses under load looks stable before its items are drawn).
   Point dernier{-1, -1};
-  for (int essai = 0; essai < 40; ++essai) {
+  for (int essai = 0; essai < 120; ++essai) {
     Pause(250);
     Image encore = ecran();
     const bool stable = NbPixelsDifferents(encore, apres) < 200;

@@ -9,7 +9,7 @@
 // Called by main before anything else of the toolkit. outPath (kIxelPathBufferSize
 // bytes) is empty when the running instance took the paths (main ends with status 0),
 // or holds the executable's path: this start runs, as the running instance, or alone
-// when the one running took nothing for a second.
+// when the one running took nothing for five seconds.
 void StartSingleInstance(int argc, char** argv, char* outPath);
 
 // Exit handler of the running instance: closes and removes its queue.

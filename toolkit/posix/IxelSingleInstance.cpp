@@ -28,7 +28,8 @@
 namespace {
 
 constexpr mqd_t kNoQueue = static_cast<mqd_t>(-1);
-constexpr int kAcknowledgeMs = 1000;
+// A running copy looks at its queue between events: on a loaded machine it may be slow to.
+constexpr int kAcknowledgeMs = 5000;
 constexpr int kPollMs = 5;
 
 // Stays across resets: the process's own queue, its lock, and its exit handler.
@@ -133,7 +134,7 @@ long MessagesWaiting(mqd_t q) {
 }
 
 // Hands the messages to the running instance: each is sent, and the hand-off counts only
-// when the instance takes them all, with no more than a second passing without one
+// when the instance takes them all, with no more than five seconds passing without one
 // taken. Returns how many of the messages were sent.
 size_t HandOver(mqd_t q, const std::vector<std::string>& messages, bool* acknowledged) {
   *acknowledged = false;

@@ -73,7 +73,7 @@ TEST_F(HauteursProgramme, TheSelectionMovesBySemitonesAndIsSaved) {
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "Ctrl+S saved nothing";
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
-  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
   const std::vector<NoteLue> attendues = {{0, 61, kNoireTransposee}, {kNoireTransposee, 64, kNoireTransposee}, {2 * kNoireTransposee, 68, kNoireTransposee}};

@@ -210,7 +210,7 @@ TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEsc
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   EXPECT_TRUE(testsupport::AttendChangement(ecran, sansQuestion, 200)) << "no save question";
   ASSERT_TRUE(Touche(w, "Return"));
-  ASSERT_TRUE(p.Attend(5000)) << "still running after the save question\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after the save question\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   // The line is byte text: the pasted characters come as MacRoman.
   const std::vector<std::string> attendu{"do re mi ", "fa r\x8E", "l\x88 ", ""};

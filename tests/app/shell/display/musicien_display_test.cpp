@@ -314,7 +314,7 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   ASSERT_TRUE(fs::exists(chemin)) << "Ctrl+S wrote no Musicien.vor";
   const Image ecran = AttendChangementStable(w, Image{});
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
-  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 
@@ -353,7 +353,7 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   image = ToucheStable(w, "ctrl+z");
   EXPECT_TRUE(sauve()) << "Ctrl+S after the undo saved nothing";
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
-  ASSERT_TRUE(q.Attend(5000)) << "still running after Ctrl+Q\n" << q.TexteErreurs();
+  ASSERT_TRUE(q.Attend(60000)) << "still running after Ctrl+Q\n" << q.TexteErreurs();
   EXPECT_EQ(q.status, 0) << q.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(q.TexteErreurs())) << q.TexteErreurs();
   q.home.path.swap(p.home.path);

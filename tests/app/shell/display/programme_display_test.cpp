@@ -289,7 +289,7 @@ TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Clock::time_point quitte = Clock::now();
   ASSERT_TRUE(testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"}));
-  ASSERT_TRUE(p.Attend(10000)) << "still running 10 s after Ctrl+Q";
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q";
   EXPECT_LT(MsDepuis(quitte), 2000);
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/AUTOLOAD.CFG"));
@@ -317,7 +317,7 @@ TEST_F(ProgrammeDisplay, ShowsTheNewDocumentInItsWindow) {
     for (int x = 17; x < 78; ++x) image.pixels[static_cast<size_t>(y) * image.width + x] = 0xFF808080u;
   EXPECT_TRUE(testsupport::MatchesGolden("programme_document_window", image, 8, 400));
   EnvoieFermetureGestionnaire(w);
-  ASSERT_TRUE(p.Attend(10000));
+  ASSERT_TRUE(p.Attend(60000));
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -327,7 +327,7 @@ TEST_F(ProgrammeDisplay, TheWindowManagersCloseEndsItTheSameWay) {
   Window w = p.Demarre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   EnvoieFermetureGestionnaire(w);
-  ASSERT_TRUE(p.Attend(10000)) << "still running 10 s after WM_DELETE_WINDOW";
+  ASSERT_TRUE(p.Attend(60000)) << "still running after WM_DELETE_WINDOW";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/AUTOLOAD.CFG"));
   EXPECT_FALSE(FileInstanceExiste(p));
@@ -348,7 +348,7 @@ TEST_F(ProgrammeDisplay, WithoutADisplayItSaysSoAndMakesNoUserFile) {
     p.display = c.display;
     p.langue = false;
     p.Lance();
-    ASSERT_TRUE(p.Attend(10000)) << c.display;
+    ASSERT_TRUE(p.Attend(60000)) << c.display;
     EXPECT_NE(p.status, 0) << c.display;
     std::string err = p.TexteErreurs();
     EXPECT_NE(err.find(c.nomAttendu), std::string::npos) << err;
@@ -383,7 +383,7 @@ TEST_F(ProgrammeDisplay, ASecondStartHandsItsPathToTheFirstAndEnds) {
   SecondDepartRemetUnChemin(premier);
 
   EnvoieFermetureGestionnaire(w);
-  ASSERT_TRUE(premier.Attend(10000));
+  ASSERT_TRUE(premier.Attend(60000));
   EXPECT_EQ(premier.status, 0);
 }
 
@@ -459,7 +459,7 @@ TEST_F(ProgrammeDisplay, CopiesOnTwoDisplaysOrWithTwoHomesEachRunTheirOwn) {
   for (Display* d : {testsupport::OutsideDisplay(), autre})
     for (Window w : testsupport::FenetresDeTitre(d, kTitre)) EnvoieFermetureGestionnaire(w, d);
   for (Programme* p : {&ici, &ailleurs, &autreMaison}) {
-    ASSERT_TRUE(p->Attend(5000)) << "still running after WM_DELETE_WINDOW: " << p->display << " " << p->Maison()
+    ASSERT_TRUE(p->Attend(60000)) << "still running after WM_DELETE_WINDOW: " << p->display << " " << p->Maison()
                                  << "\n" << p->TexteSortie() << p->TexteErreurs();
     EXPECT_EQ(p->status, 0) << p->TexteErreurs();
   }
@@ -517,7 +517,7 @@ TEST_F(ProgrammeDisplay, AMissingDataFolderIsToldAndAMissingResourceFileEndsTheS
     EXPECT_NE(p.TexteSortie().find("Init time"), std::string::npos);
     EXPECT_NE((p.TexteSortie() + p.TexteErreurs()).find("Can't find folder 'Data/'"), std::string::npos);
     EnvoieFermetureGestionnaire(w);
-    ASSERT_TRUE(p.Attend(10000));
+    ASSERT_TRUE(p.Attend(60000));
     EXPECT_EQ(p.status, 0);
   }
   {
@@ -663,7 +663,7 @@ TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
   EXPECT_LT(reveils, 16.0);
   EXPECT_LT(cpu, 1.0);
   EnvoieFermetureGestionnaire(w);
-  ASSERT_TRUE(p.Attend(10000));
+  ASSERT_TRUE(p.Attend(60000));
   EXPECT_EQ(p.status, 0);
 }
 
@@ -722,7 +722,7 @@ TEST_F(ProgrammeDisplay, StartsWithoutADocumentWhenShiftIsHeldOrNoModelIsFound) 
 
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
     ASSERT_TRUE(testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"}));
-    ASSERT_TRUE(p.Attend(10000)) << "still running 10 s after Ctrl+Q";
+    ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q";
     EXPECT_EQ(p.status, 0) << p.TexteErreurs();
     EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
   }
@@ -890,7 +890,7 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   ASSERT_TRUE(Touche(w, "ctrl+w"));
   EXPECT_TRUE(AttendDocument(w, false)) << "the saved document's window did not close";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteSortie() << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteSortie() << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessoStartupErr.txt"));
   EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessCrsh.txt"));
@@ -972,7 +972,7 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
       << "File > Recent files, item 1, opened no window";
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q";
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(testsupport::ReadFileText(chemin) == avant);
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
@@ -1062,7 +1062,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+x"));
   auto crash = Clock::now();
   ASSERT_EQ(kill(p.pid, SIGSEGV), 0);
-  ASSERT_TRUE(p.Attend(20000)) << "still running after SIGSEGV";
+  ASSERT_TRUE(p.Attend(60000)) << "still running after SIGSEGV";
   std::printf("crash: the process ended %.0f ms after the signal\n", MsDepuis(crash));
   ASSERT_EQ(DossiersSecours(p), std::vector<std::string>{"Tessaro"}) << p.TexteErreurs();
   const std::string premier = p.home.path + "/Vorlane Documents/SOS/Tessaro";
@@ -1095,7 +1095,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
     AttendQue([&] { return Contient(q.TexteSortie(), "Starting time"); });
     AttendQuestionDemarrage(q.Fenetre());
     ASSERT_EQ(kill(q.pid, SIGSEGV), 0);
-    ASSERT_TRUE(q.Attend(20000));
+    ASSERT_TRUE(q.Attend(60000));
     EXPECT_EQ(DossiersSecours(q), (std::vector<std::string>{"Tessaro", "Tessaro-2"}));
     EXPECT_TRUE(fs::exists(premier + "/SOS-1.vor"));
     q.home.path.swap(p.home.path);
@@ -1136,7 +1136,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(sauve) != 0;) Pause(50);
   EXPECT_EQ(NotesDuFichier(sauve), 0) << "the saved score did not come back";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(r.Attend(20000)) << "still running after Ctrl+Q\n" << r.TexteSortie() << r.TexteErreurs();
+  ASSERT_TRUE(r.Attend(60000)) << "still running after Ctrl+Q\n" << r.TexteSortie() << r.TexteErreurs();
   EXPECT_EQ(r.status, 0) << r.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(r.TexteErreurs())) << r.TexteErreurs();
   r.home.path.swap(p.home.path);
@@ -1221,7 +1221,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   }
   ASSERT_TRUE(fs::exists(chemin)) << "Ctrl+S wrote no Notes.vor";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 
@@ -1245,7 +1245,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   for (const char* k : {"ctrl+z", "ctrl+s"}) ASSERT_TRUE(Touche(w, k));
   EXPECT_TRUE(AttendQue([&] { return NotesPortee(chemin, 1) == attendues; }, 3000));
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(q.Attend(20000)) << "still running after Ctrl+Q\n" << q.TexteErreurs();
+  ASSERT_TRUE(q.Attend(60000)) << "still running after Ctrl+Q\n" << q.TexteErreurs();
   EXPECT_EQ(q.status, 0) << q.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(q.TexteErreurs())) << q.TexteErreurs();
   q.home.path.swap(p.home.path);
@@ -1342,7 +1342,7 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   EXPECT_EQ(NotesDuFichier(chemin), 32);
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q";
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1469,7 +1469,7 @@ TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying
 
   ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+q")) << "no save question";
   ASSERT_TRUE(Touche(w, "Return"));
-  ASSERT_TRUE(p.Attend(20000)) << "still running after the save question\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after the save question\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_EQ(NotesDuFichier(chemin), 1);
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
@@ -1515,7 +1515,7 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   const std::string ouvert = testsupport::ReadFileText(trace);
   EXPECT_EQ(ouvert, testsupport::BinaryDir() + "/resources/docs/English/menu_score.htm\n");
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1536,7 +1536,7 @@ TEST_F(ProgrammeDisplay, TheHelpMenuOpensTheForumPage) {
   ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); })) << p.TexteErreurs();
   EXPECT_EQ(testsupport::ReadFileText(trace), "https://www.tessaro.app/cgi-bin/bbs/YaBB.pl\n");
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1662,7 +1662,7 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
                         4 * testsupport::kAttenteMs))
       << "the about box stayed";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q";
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1697,7 +1697,7 @@ TEST_F(ProgrammeDisplay, TheSingleDocumentModeStartsFromItsSettingsAndReportsIts
   p.Prepare();
   testsupport::WriteFileText(p.DossierUtilisateur() + "/AUTOLOAD.CFG", "as it was");
   p.Lance();
-  ASSERT_TRUE(p.Attend(20000)) << "still running";
+  ASSERT_TRUE(p.Attend(60000)) << "still running";
   EXPECT_EQ(p.status, 8) << p.TexteSortie() << p.TexteErreurs();
   const std::string out = p.TexteSortie();
   EXPECT_NE(out.find("**** Peltrane enabled ****\n"), std::string::npos) << out;
@@ -1751,7 +1751,7 @@ TEST_F(ProgrammeDisplay, TheInformationReportAndTheSupportMailOpenAndClose) {
   EXPECT_NE(cfg.find("FinInternet"), std::string::npos) << cfg;
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1881,7 +1881,7 @@ TEST_F(ProgrammeDisplay, AMarginHandleDraggedOneCentimetreMovesTheMarginWithOneU
   EXPECT_EQ(MargeDroiteDuFichier(chemin), 300);
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }

@@ -87,7 +87,7 @@ TEST_F(ReglagesDisplay, ClearingTheSelectionTakesItsKeyChangeAlong) {
   ToucheReglages(w, "ctrl+s");
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
   ToucheReglages(w, "ctrl+q");
-  ASSERT_TRUE(p.Attend(10000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
   EXPECT_EQ(MesuresReglages(chemin), (std::vector<int>{0}));

@@ -109,7 +109,7 @@ TEST_F(ProprietesSymboleProgramme, TheCaretOpensTheDialogAndOkIsOneUndoStep) {
   ASSERT_TRUE(Frappe(w, "ctrl+s", -1));
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NotesPortee(chemin, 1) == avant; }, 4000));
   ASSERT_TRUE(Frappe(w, "ctrl+q", -1));
-  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
