@@ -481,12 +481,12 @@ void CableEngineHooks() {
   engine.xDefilement = GetXDefilement;
   engine.hauteurBandeaux = HauteurBandeaux;
   engine.zonePartition = ZonePartition;
-  // The range selection, then the frames of the selected dynamics and effect objects; the page
-  // view draws only the dynamics' frames.
+  // The range selection (the scrolled view's), then the frames of the selected dynamics and
+  // effect objects.
   engine.dessineSelection = [](DocumentPartition* doc) {
     if (!IsVueMode1(doc->currentScore)) DrawSelection(doc);
     DessineSelectionNuances(doc);
-    if (!IsVueMode1(doc->currentScore)) InvalideFXSelectionnes(doc);
+    InvalideFXSelectionnes(doc);
   };
   engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
     Rect grille{}, zone{};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/filedialogs/FileDialogs.h"
+#include "app/shell/FenetresDocuments.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
@@ -610,10 +611,56 @@ void SetFichierObjet(PartitionHandle score, const char* path, int32_t n) {
   if (date > 0) o->linkedFileDate = static_cast<uint32_t>(date);
 }
 
-// Least form: a page of another score (kind 2) is not rendered (false); PICT files are kept as
-//   their bytes like the other formats.
+namespace {
+
+// A page of another native score as a picture: the file read into a hidden document in its
+// source view, the page rendered, the document closed. Null on any failure.
+PicHandle RendPageAutrePartition(const char* path, int16_t view, int16_t page) {
+  if (path == nullptr || page < 0) return nullptr;
+  FILE* f = OpenFileExact(path, "rb");
+  if (f == nullptr) return nullptr;
+  DocumentPartition* autre = CreeDocumentCache();
+  const bool lu = autre != nullptr && LitFichierPartitionDepuis(autre, f, 1, 0);
+  std::fclose(f);
+  PicHandle image = nullptr;
+  if (lu && autre->currentScore != nullptr) {
+    RecalculeDocument(autre);
+    if (view >= 0) OnViewChange(autre, view, 0);
+    Rect r{};
+    GetRectPageDocumentCache(autre, &r, nullptr);
+    image = DessinePageDocumentCache(autre, static_cast<int16_t>(page + 1), 0, &r);
+  }
+  if (autre != nullptr) FermeDocumentCache(autre);
+  return image;
+}
+
+// A picture that the classic recorder wrote: "00 11" and its mark after the size and frame.
+bool EstImageClassique(Handle h) {
+  if (h == nullptr || IxelGetHandleSize(h) < 14) return false;
+  const auto* b = reinterpret_cast<const uint8_t*>(*h);
+  return b[10] == 0x00 && b[11] == 0x11 && b[12] == 0xCA && b[13] == 0xFE;
+}
+
+}  // namespace
+
+// Least form: PICT files are kept as their bytes like the other formats.
 bool ChargeImageObjet(PartitionHandle score, int32_t n) {
   ObjetGraphiquePage* o = GetObjetGraphique(score, n);
+  if (o != nullptr && o->kind == ObjetExtrait) {
+    const std::string chemin = CheminLisible(score, *o);
+    if (chemin.empty()) return false;
+    const int16_t vue = o->excerptView, page = o->excerptPage;
+    PicHandle image = RendPageAutrePartition(chemin.c_str(), vue, page);
+    if (image == nullptr) return false;
+    o = GetObjetGraphique(score, n);
+    IxelDisposeHandle(o->data);
+    o->data = image;
+    o->pictureFormat = EstImageClassique(image) ? 1 : 7;
+    LibereOffscreenObjetGraphique(o);
+    const int64_t date = GetFileModDate(chemin.c_str());
+    if (date > 0) o->linkedFileDate = static_cast<uint32_t>(date);
+    return true;
+  }
   if (o == nullptr || o->kind != ObjetImage) return false;
   const std::string chemin = CheminLisible(score, *o);
   if (chemin.empty()) return false;

@@ -16,8 +16,10 @@ struct ObjetGraphiquePage;
 bool DialogueObjetsPage(DocumentPartition* doc, int32_t n, bool noUndo);
 void InstalleDialogueObjetsPage();
 
-// Loads object n's file into its data (pictures: only bytes of a known format; a file outside
-// the score's own folder only after the user agreed once for the score); true on success.
+// Loads object n's file into its data (pictures: only bytes of a known format; a page of
+// another score: that native score's page, in its source view, rendered as a picture; a file
+// outside the score's own folder only after the user agreed once for the score); true on
+// success.
 bool ChargeImageObjet(PartitionHandle score, int32_t n);
 // The format a file name's extension gives: 2 bmp, 3 png, 4 jpg, 5 gif, 6 tif, 8 svg, 1 pct,
 // 7 anything else (any case).

@@ -6,6 +6,7 @@
 #include "engine/diagrams/Diagrams.h"
 #include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/page/Page.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelRegions.h"
@@ -74,7 +75,7 @@ void PrepareImpressionDiagrammes(Handle list, int32_t neck) {
 
 bool ImprimeDiagrammes(Handle list, int32_t neck) {
   if (neck < 0) {
-    neck = ChoisitNeckMenu(nullptr, 0, gImpression.dernierNeck, true);
+    neck = ChoisitManche(gImpression.dernierNeck, true);
     if (neck < 0) return false;
   }
   gImpression.dernierNeck = neck;

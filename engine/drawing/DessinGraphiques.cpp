@@ -148,13 +148,11 @@ void TraitF(float x1, float y1, float x2, float y2, float pen) {
 }
 
 // Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; the vertical origin is the staff frame's top; `ZonesGraphique`,
-//   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
-//   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
-//   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and
-//   `ChargeGraphiqueLie` (no contextual menu, picture dialogs, drag protocol or picture-file
-//   chooser yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation
-//   out.
+//   pictures come from the current resource file; the vertical origin is the staff frame's top;
+//   `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
+//   `DessinePoigneesSelection` are missing, and so are the tools `OutilRotationGraphique`,
+//   `TrouveGraphiqueAuPoint` and `ChargeGraphiqueLie` (no picture dialogs or picture-file chooser
+//   yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
   if (rect == nullptr || o == nullptr) return;
   if (o->eraseBackground) {
@@ -180,13 +178,11 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
 }
 
 // Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; the vertical origin is the staff frame's top; `ZonesGraphique`,
-//   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
-//   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
-//   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and
-//   `ChargeGraphiqueLie` (no contextual menu, picture dialogs, drag protocol or picture-file
-//   chooser yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation
-//   out.
+//   pictures come from the current resource file; the vertical origin is the staff frame's top;
+//   `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
+//   `DessinePoigneesSelection` are missing, and so are the tools `OutilRotationGraphique`,
+//   `TrouveGraphiqueAuPoint` and `ChargeGraphiqueLie` (no picture dialogs or picture-file chooser
+//   yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
   *out = {0, 0, 32, 32};
   if (o == nullptr) return 0;
@@ -219,13 +215,11 @@ int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
 }
 
 // Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; the vertical origin is the staff frame's top; `ZonesGraphique`,
-//   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
-//   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
-//   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and
-//   `ChargeGraphiqueLie` (no contextual menu, picture dialogs, drag protocol or picture-file
-//   chooser yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation
-//   out.
+//   pictures come from the current resource file; the vertical origin is the staff frame's top;
+//   `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
+//   `DessinePoigneesSelection` are missing, and so are the tools `OutilRotationGraphique`,
+//   `TrouveGraphiqueAuPoint` and `ChargeGraphiqueLie` (no picture dialogs or picture-file chooser
+//   yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t RectGraphique(DocumentPartition*, PorteeHandle staff, int32_t index, LongRect* out) {
   const ObjetGraphique* o = GetGraphiquePortee(staff, index);
   if (o == nullptr) return 0;
@@ -263,13 +257,11 @@ void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
 }
 
 // Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; the vertical origin is the staff frame's top; `ZonesGraphique`,
-//   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
-//   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
-//   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and
-//   `ChargeGraphiqueLie` (no contextual menu, picture dialogs, drag protocol or picture-file
-//   chooser yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation
-//   out.
+//   pictures come from the current resource file; the vertical origin is the staff frame's top;
+//   `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
+//   `DessinePoigneesSelection` are missing, and so are the tools `OutilRotationGraphique`,
+//   `TrouveGraphiqueAuPoint` and `ChargeGraphiqueLie` (no picture dialogs or picture-file chooser
+//   yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t first,
                                 int32_t last, int32_t layer) {
   if (staff == nullptr) return 1;

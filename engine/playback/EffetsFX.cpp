@@ -1,4 +1,5 @@
 #include "engine/playback/EffetsFX.h"
+#include "engine/playback/SelectionFX.h"
 
 #include <algorithm>
 #include <cstring>
@@ -237,6 +238,9 @@ void DessineFXPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int3
   PartitionHandle score = (*staff)->score;
   DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
   auto court = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32000, 32000)); };
+  // Printing and exports leave the effect objects out: they edit playback, not the page.
+  if (score != nullptr && (*score)->printing) return;
+  const bool page = score != nullptr && IsVueMode1(score);
   for (int16_t i = 0; i < n; ++i) {
     const ObjetFX* fx = GetFX(staff, i);
     const bool chevauche = (fx->AreaLeft >= from && fx->AreaLeft <= to) ||
@@ -244,6 +248,22 @@ void DessineFXPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int3
     if (!chevauche) continue;
     LongRect lr{};
     GetRectFX(doc, staff, i, &lr);
+    if (page && doc != nullptr) {
+      // On a page: the x its line gives the times (as the dynamics take theirs), and the heights
+      // that line of the system gives the object's frame (the view's units differ from the
+      // drawing's by the page's scale), from the staff's frame drawn now.
+      lr.left = GetXOfTemps(score, fx->AreaLeft) + PointsToViewUnits(score, fx->decalageGauche);
+      lr.right = std::max(GetXOfTemps(score, fx->AreaRight) + PointsToViewUnits(score, fx->decalageDroite), lr.left + 1);
+      Rect ligne{};
+      Point haut{};
+      const int32_t origine = (*staff)->frame.top;
+      if (GetRectFXPage(doc, staff, i, &ligne) &&
+          StaffPointToWindow(doc, staff, PointPartition{TimeToPixel(score, fx->AreaLeft), (*staff)->metriquesVue.bande.top},
+                             &haut, nullptr)) {
+        lr.top = origine + ligne.top - haut.v;
+        lr.bottom = std::max(origine + ligne.bottom - haut.v, lr.top + 1);
+      }
+    }
     const Rect r{court(lr.top), court(int64_t{lr.left} + xOffset), court(lr.bottom), court(int64_t{lr.right} + xOffset)};
     Rect dedans{};
     if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;

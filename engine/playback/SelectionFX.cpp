@@ -100,8 +100,46 @@ void RectFXSelectionnes(PartitionHandle score, LongRect* rect) {
   }
 }
 
-// Least form: the frames of the selected effect objects are drawn in the scrolled view only; the
-//   page view draws none.
+namespace {
+
+// The frame of a selected object and its four corner handles.
+void CadrePoigneesFX(const Rect& r) {
+  FrameRect(&r);
+  for (int16_t x : {r.left, static_cast<int16_t>(r.right - 1)})
+    for (int16_t y : {r.top, static_cast<int16_t>(r.bottom - 1)}) {
+      const Rect poignee{static_cast<int16_t>(y - 2), static_cast<int16_t>(x - 2), static_cast<int16_t>(y + 3),
+                         static_cast<int16_t>(x + 3)};
+      PaintRect(&poignee);
+    }
+}
+
+int16_t Court16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32000, 32000)); }
+
+}  // namespace
+
+bool GetRectFXPage(DocumentPartition* doc, PorteeHandle staff, int16_t n, Rect* out) {
+  const ObjetFX* e = staff != nullptr ? GetFX(staff, n) : nullptr;
+  if (doc == nullptr || e == nullptr || out == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  const int32_t haut = (*staff)->metriquesVue.bande.top;
+  const int32_t x = TimeToPixel(score, e->AreaLeft);
+  Point coin{}, bas{}, fin{};
+  int16_t ligne = -1, ligneFin = -1;
+  if (!StaffPointToWindow(doc, staff, PointPartition{x, haut + PointsToViewUnits(score, e->AreaTop)}, &coin, &ligne) ||
+      !StaffPointToWindow(doc, staff, PointPartition{x, haut + PointsToViewUnits(score, e->AreaBottom)}, &bas, nullptr))
+    return false;
+  // The right edge on the same page line, else the object's width from its left edge.
+  int64_t droite = int64_t{coin.h} + TimeToPixel(score, e->AreaRight) - x;
+  if (StaffPointToWindow(doc, staff, PointPartition{TimeToPixel(score, e->AreaRight), haut}, &fin, &ligneFin) &&
+      ligneFin == ligne)
+    droite = fin.h;
+  out->left = Court16(int64_t{coin.h} + PointsToViewUnits(score, e->decalageGauche));
+  out->right = Court16(std::max<int64_t>(droite + PointsToViewUnits(score, e->decalageDroite), out->left + 1));
+  out->top = coin.v;
+  out->bottom = std::max<int16_t>(bas.v, static_cast<int16_t>(coin.v + 1));
+  return true;
+}
+
 void InvalideFXSelectionnes(DocumentPartition* doc) {
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr) return;
@@ -112,11 +150,19 @@ void InvalideFXSelectionnes(DocumentPartition* doc) {
   GetPenState(&pen);
   PenNormal();
   PaletteForeColor(2);
+  // The page view parks the staves' frames between drawings: there each object is placed on
+  // the page line that shows it.
+  const bool page = IsVueMode1(score);
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle staff = (*score)->staves[k];
-    if (staff == nullptr || !(*staff)->shown || (*staff)->fichier.IsHideFXProcessor) continue;
+    if (staff == nullptr || (!page && !(*staff)->shown) || (*staff)->fichier.IsHideFXProcessor) continue;
     for (int16_t i = 0; i < NbFX(staff); ++i) {
       if (!FXDansSelection(score, k, GetFX(staff, i))) continue;
+      if (page) {
+        Rect r{}, dedans{};
+        if (GetRectFXPage(doc, staff, i, &r) && SectRect(&r, &zone, &dedans)) CadrePoigneesFX(r);
+        continue;
+      }
       LongRect lr{};
       GetRectFX(doc, staff, i, &lr);
       ListeRects zones = NouvelleListeRects();
@@ -125,14 +171,7 @@ void InvalideFXSelectionnes(DocumentPartition* doc) {
       for (int32_t j = 0; j < NbRectsListe(zones); ++j) {
         const Rect r = *GetRectListe(zones, j);
         Rect dedans{};
-        if (!SectRect(&r, &zone, &dedans)) continue;
-        FrameRect(&r);
-        for (int16_t x : {r.left, static_cast<int16_t>(r.right - 1)})
-          for (int16_t y : {r.top, static_cast<int16_t>(r.bottom - 1)}) {
-            const Rect poignee{static_cast<int16_t>(y - 2), static_cast<int16_t>(x - 2), static_cast<int16_t>(y + 3),
-                               static_cast<int16_t>(x + 3)};
-            PaintRect(&poignee);
-          }
+        if (SectRect(&r, &zone, &dedans)) CadrePoigneesFX(r);
       }
       LibereListeRects(zones);
     }

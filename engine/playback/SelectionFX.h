@@ -3,6 +3,7 @@
 
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
 
 void UnionSelectionFX(PartitionHandle score, LongRect* rect);
 
@@ -28,6 +29,10 @@ bool ExisteFXSelectionnes(PartitionHandle score);
 // The box (time across, staff index down) grown to cover {start, end, k, k + 1} of each object
 // taking part in the selection; an empty box (left >= right) is replaced by the first.
 void RectFXSelectionnes(PartitionHandle score, LongRect* rect);
-// The scrolled view's score area, with its port current: a frame with corner handles over the
-// part of each selected object's area inside it, on the shown staves that show their effects.
+// The score area, with its port current: a frame with corner handles over the part of each
+// selected object's area inside it, on the staves that show their effects (in the page view on
+// the page line that shows the object's start).
 void InvalideFXSelectionnes(DocumentPartition* doc);
+// Object n's window rectangle in the page view: on the page line of its start, its right edge
+// there too when that line shows it; false when no line shows its start.
+bool GetRectFXPage(DocumentPartition* doc, PorteeHandle staff, int16_t n, Rect* out);

@@ -1,18 +1,24 @@
 #include "engine/tools/click/OutilGraphique.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-constexpr int16_t kAnnulNouvelObjet = 213, kAnnulObjet = 214;
+constexpr int16_t kAnnulNouvelObjet = 213, kAnnulObjet = 214, kAnnulPoignee = 73;
+constexpr int16_t kListeCouches = 2154;  // "Settings...", then the three layers
+constexpr int32_t kToleranceBord = 3;
 constexpr int16_t kRessourceLigne = 999;
 constexpr int32_t kLargeurLigne = 120, kHauteurLigne = 8;  // a graphic line's natural size, points
 
@@ -41,14 +47,48 @@ void PrendModele(const ObjetGraphique& o) {
   Modele().selected = 0;
 }
 
-// The first object (list order) whose view rectangle holds the point; -1 when none.
-int32_t ObjetAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click) {
+// The first object (list order) whose view rectangle holds the point; -1 when none. *bord gets
+// the edges within 3 units of the point (none for a graphic line, whose handles resize it).
+int32_t ObjetAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, int32_t* bord = nullptr) {
+  if (bord != nullptr) *bord = 0;
   for (int32_t i = 0; i < NbGraphiquesPortee(staff); ++i) {
     LongRect r{};
-    if (RectGraphique(doc, staff, i, &r) && PtInLongRect(LongPoint{click.h, click.v}, &r)) return i;
+    if (!RectGraphique(doc, staff, i, &r) || !PtInLongRect(LongPoint{click.h, click.v}, &r)) continue;
+    if (bord != nullptr && GetGraphiquePortee(staff, i)->resource != kRessourceLigne) {
+      if (r.right - click.h <= kToleranceBord) *bord |= kBordDroit;
+      if (r.bottom - click.v <= kToleranceBord) *bord |= kBordBas;
+      if (click.h - r.left <= kToleranceBord) *bord |= kBordGauche;
+      if (click.v - r.top <= kToleranceBord) *bord |= kBordHaut;
+    }
+    return i;
   }
   return -1;
 }
+
+// The click's choice: with the second button the popup of "Settings..." and the three layers,
+// the layer's entry checked (1 the settings, 2 to 4 the layers -1 to 1, -1 none); otherwise 1
+// for a double click and 0 for a single one.
+int16_t ChoixCouche(int32_t layer) {
+  if (!IsSecondButtonDown()) return AskChoiceOrDefault(0);
+  uint8_t coches[4] = {0, 0, 0, 0};
+  if (layer >= -1 && layer <= 1) coches[layer + 2] = 1;
+  return PopupChaines(kListeCouches, Point{0, 0}, coches, 4);
+}
+
+// The drag protocol's operations on graphic objects.
+void SelectionneObjet(PorteeHandle staff, int32_t i, bool v) { SetEtatSelectGraphique(staff, i, v ? 1 : 0); }
+void RectObjet(PorteeHandle staff, int32_t i, LongRect* out) {
+  if (!RectGraphique(nullptr, staff, i, out)) *out = LongRect{};
+}
+int32_t DeplaceObjet(PorteeHandle staff, PorteeHandle target, int32_t i, const LongRect* r);
+bool ObjetChoisi(PorteeHandle staff, int32_t i, bool* selected) {
+  const ObjetGraphique* o = GetGraphiquePortee(staff, i);
+  if (o == nullptr) return false;
+  *selected = o->selected != 0;
+  return true;
+}
+int32_t NombreObjets(PorteeHandle staff) { return NbGraphiquesPortee(staff); }
+const OpsObjetsSuivis kOpsGraphiques{SelectionneObjet, RectObjet, DeplaceObjet, nullptr, ObjetChoisi, NombreObjets};
 
 void Termine(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
   if (const ObjetGraphique* o = GetGraphiquePortee(staff, n)) PrendModele(*o);
@@ -58,8 +98,9 @@ void Termine(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
   EngineMetAJourPalettes();
 }
 
-// A new line at the click: the dialog on it, then one undo step; nothing when cancelled.
-int16_t NouvelleLigne(DocumentPartition* doc, PorteeHandle staff, Point click) {
+// A new line at the click: the dialog on it (none when a layer was chosen from the popup), then
+// one undo step; nothing when cancelled.
+int16_t NouvelleLigne(DocumentPartition* doc, PorteeHandle staff, Point click, int16_t choix) {
   PartitionHandle score = doc->currentScore;
   ObjetGraphique copie = Modele();
   copie.resource = kRessourceLigne;
@@ -68,15 +109,20 @@ int16_t NouvelleLigne(DocumentPartition* doc, PorteeHandle staff, Point click) {
   copie.top = 0;
   copie.bottom = kHauteurLigne;
   copie.selected = 1;
-  int16_t n = AjouteGraphiquePortee(staff);
-  if (n < 0) return 1;
-  *GetGraphiquePortee(staff, n) = copie;
-  const bool ok = GetDialogHooks().objetLigne(score, staff, n);
-  if (const ObjetGraphique* o = GetGraphiquePortee(staff, n)) copie = *o;
-  copie.dessinCache = OffscreenSlot{};
-  // The step is taken without the object, which is appended again after it.
-  DeleteObjetGraphique(staff, n);
-  if (!ok) return 1;
+  int16_t n = -1;
+  if (choix >= 2) {
+    copie.layer = choix - 3;
+  } else {
+    n = AjouteGraphiquePortee(staff);
+    if (n < 0) return 1;
+    *GetGraphiquePortee(staff, n) = copie;
+    const bool ok = GetDialogHooks().objetLigne(score, staff, n);
+    if (const ObjetGraphique* o = GetGraphiquePortee(staff, n)) copie = *o;
+    copie.dessinCache = OffscreenSlot{};
+    // The step is taken without the object, which is appended again after it.
+    DeleteObjetGraphique(staff, n);
+    if (!ok) return 1;
+  }
   EngineRememberUndoStepForPart(staff, kAnnulNouvelObjet);
   n = AjouteGraphiquePortee(staff);
   if (n < 0) return 1;
@@ -94,10 +140,138 @@ int16_t NouvelleLigne(DocumentPartition* doc, PorteeHandle staff, Point click) {
   return 1;
 }
 
+// Moves object i to the rectangle: in place on its own staff, else copied onto the target and
+// taken off its staff. The template follows the moved object; its new index.
+int32_t DeplaceObjet(PorteeHandle staff, PorteeHandle target, int32_t i, const LongRect* r) {
+  ObjetGraphique* o = GetGraphiquePortee(staff, i);
+  if (o == nullptr || r == nullptr) return i;
+  int32_t k = i;
+  if (target != staff && target != nullptr) {
+    ObjetGraphique copie{};
+    if (!CopieObjetGraphique(o, &copie)) return i;
+    const int16_t n = AjouteGraphiquePortee(target);
+    if (n < 0) {
+      if (copie.donnees != nullptr) IxelDisposeHandle(copie.donnees);
+      return i;
+    }
+    DeleteObjetGraphique(staff, i);
+    *GetGraphiquePortee(target, n) = copie;
+    k = n;
+  } else {
+    target = staff;
+  }
+  SetRectGraphique(target, k, r);
+  if (ObjetGraphique* m = GetGraphiquePortee(target, k)) {
+    AjusteLigneGraphique(m);
+    PrendModele(*m);
+  }
+  return k;
+}
+
+// The handle of a selected graphic line under the point: its object, -1 when none.
+int32_t PoigneeAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, int16_t* handle) {
+  for (int32_t i = 0; i < NbGraphiquesPortee(staff); ++i) {
+    const ObjetGraphique* o = GetGraphiquePortee(staff, i);
+    if (o->resource != kRessourceLigne || o->selected == 0) continue;
+    Rect poignees[5];
+    PoigneesGraphique(doc, staff, i, poignees);
+    for (int16_t k = 0; k < 5; ++k) {
+      const Rect& r = poignees[k];
+      if (r.right > r.left && PtInRect(click, &r)) {
+        *handle = k;
+        return i;
+      }
+    }
+  }
+  return -1;
+}
+
+// The mouse as a score position (the window point itself off the score).
+bool PositionSouris(DocumentPartition* doc, Point souris, Point* p) {
+  PointPartition s{};
+  *p = souris;
+  if (PointToScorePosition32(doc, PackePointFenetre(souris.h, souris.v), &s, false))
+    *p = Point{static_cast<int16_t>(std::clamp(s.y, -32768, 32767)), static_cast<int16_t>(std::clamp(s.x, -32768, 32767))};
+  return true;
+}
+
 }  // namespace
 
-// Least form: only the graphic-line tool: the picture tool (graphicLine false), the layer menu of
-//   the second button and the drag of a clicked object are missing (a click selects it).
+int16_t DeplacePoigneeGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t handle) {
+  ObjetGraphique* o = staff != nullptr ? GetGraphiquePortee(staff, n) : nullptr;
+  if (doc == nullptr || o == nullptr || o->resource != kRessourceLigne) return 1;
+  EngineRememberUndoStepForPart(staff, kAnnulPoignee);
+  PartitionHandle score = doc->currentScore;
+  const int16_t debutY = o->beginY, finY = o->endY;
+  const int16_t courbeL = o->curveWidth, courbeH = o->curveHeight;
+  InvalideZonePartition(doc, 15);
+  LongRect r0{};
+  RectGraphique(doc, staff, n, &r0);
+  const LongRect origine = r0;
+  int16_t baseDebut = debutY, baseFin = finY;
+  Point souris{};
+  GetMouse(&souris);
+  Point depart{};
+  if (!PositionSouris(doc, souris, &depart)) return 1;
+  const Point departFenetre = souris;
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  while (StillDownWait(&souris)) {
+    Point p{};
+    if (!PositionSouris(doc, souris, &p)) continue;
+    o = GetGraphiquePortee(staff, n);
+    if (o == nullptr) break;
+    const int32_t dx = p.h - depart.h, dy = p.v - depart.v;
+    LongRect r = r0;
+    o->beginY = baseDebut;
+    o->endY = baseFin;
+    if (handle == 0) {
+      r.left += dx;
+      o->beginY = static_cast<int16_t>(baseDebut + ViewUnitsToPoints(score, dy));
+    } else if (handle == 1) {
+      r.right += dx;
+      o->endY = static_cast<int16_t>(baseFin + ViewUnitsToPoints(score, dy));
+    } else if (handle == 2) {
+      const double h = souris.h - departFenetre.h, v = souris.v - departFenetre.v;
+      o->bracketSize = static_cast<int16_t>(std::max<long>(1, std::lround(std::sqrt(h * h + v * v))));
+    } else if (handle == 4) {
+      o->curveWidth = static_cast<int16_t>(courbeL + ScreenToDoc(dx));
+      o->curveHeight = static_cast<int16_t>(courbeH + ScreenToDoc(dy));
+    }
+    if (r.right < r.left) {
+      // Past the other end: the ends change places and the drag goes on with the other handle.
+      std::swap(r.left, r.right);
+      std::swap(o->beginY, o->endY);
+      if (handle == 0 || handle == 1) handle = static_cast<int16_t>(1 - handle);
+      r0 = r;
+      depart = p;
+      baseDebut = o->beginY;
+      baseFin = o->endY;
+    }
+    if (r.bottom < r.top) std::swap(r.top, r.bottom);
+    SetRectGraphique(staff, n, &r);
+    RedrawScoreArea(doc, &zone);
+  }
+  o = GetGraphiquePortee(staff, n);
+  if (o == nullptr) return 1;
+  AjusteLigneGraphique(o);
+  // Let go wholly off its staff: back where it was.
+  LongRect vue{}, portee{};
+  RectGraphique(doc, staff, n, &vue);
+  GetRectPorteeOuVoisine(doc, (*staff)->index, &portee);
+  if (vue.right < portee.left || vue.left > portee.right || vue.bottom < portee.top || vue.top > portee.bottom) {
+    o->beginY = debutY;
+    o->endY = finY;
+    SetRectGraphique(staff, n, &origine);
+    AjusteLigneGraphique(o);
+  }
+  PrendModele(*o);
+  InvalideZonePartition(doc, 15);
+  EngineActiveDocument(doc, staff);
+  return 1;
+}
+
+// Least form: the picture tool (graphicLine false) is missing: it needs the picture dialog.
 int16_t OutilGraphique(DocumentPartition* doc, int16_t staffIndex, Point click, bool graphicLine) {
   if (doc == nullptr || doc->currentScore == nullptr || staffIndex < 0) return 0;
   PartitionHandle score = doc->currentScore;
@@ -108,12 +282,31 @@ int16_t OutilGraphique(DocumentPartition* doc, int16_t staffIndex, Point click, 
     (*staff)->fichier.IsHideGraphic = 0;
     InvalideZonePartition(doc, 15);
   }
-  const int32_t h = ObjetAuPoint(doc, staff, click);
-  const int16_t choix = AskChoiceOrDefault(0);
+  int32_t bord = 0;
+  const int32_t h = ObjetAuPoint(doc, staff, click, &bord);
+  const int16_t choix = ChoixCouche(h >= 0 ? GetGraphiquePortee(staff, h)->layer : Modele().layer);
   if (choix < 0) return 1;
-  if (h < 0) return NouvelleLigne(doc, staff, click);
-  const ObjetGraphique* o = GetGraphiquePortee(staff, h);
-  if (choix == 0 || o->resource != kRessourceLigne) {
+  int16_t poignee = -1;
+  const int32_t p = choix == 0 ? PoigneeAuPoint(doc, staff, click, &poignee) : -1;
+  if (p >= 0) return DeplacePoigneeGraphique(doc, staff, p, poignee);
+  if (h < 0) return NouvelleLigne(doc, staff, click, choix);
+  ObjetGraphique* o = GetGraphiquePortee(staff, h);
+  if (choix == 0) {
+    // Selected, then dragged (by an edge near one) while the button is held.
+    SetEtatSelectGraphique(staff, h, 1);
+    SuitDeplacementObjets(doc, bord, o->rotation, staff, h, kAnnulObjet, kOpsGraphiques);
+    TrieGraphiquesPortee(staff);
+    InvalideZonePartition(doc, 15);
+    EngineMetAJourPalettes();
+    return 1;
+  }
+  if (choix >= 2) {
+    EngineRememberUndoStepForPart(staff, kAnnulObjet);
+    GetGraphiquePortee(staff, h)->layer = choix - 3;
+    Termine(doc, staff, h);
+    return 1;
+  }
+  if (o->resource != kRessourceLigne) {
     SetEtatSelectGraphique(staff, h, 1);
     InvalideZonePartition(doc, 15);
     return 1;

@@ -1,5 +1,7 @@
 // The graphic-line tool of the score area: a click off the staff's objects places a new line
-// through the line dialog, a click on one selects it, a double click edits it.
+// through the line dialog, a click on one selects and drags it (an edge within 3 units resizes
+// it), a double click edits it; the second button's popup puts it on a layer (entries 2 to 4:
+// behind the staff lines, under the symbols, in front) without the dialog.
 #pragma once
 
 #include <cstdint>
@@ -10,3 +12,8 @@
 // The tool's click at a view point of staff `staffIndex`: 1, 0 when the staff index is
 // negative or outside the score.
 int16_t OutilGraphique(DocumentPartition* doc, int16_t staffIndex, Point click, bool graphicLine);
+// Drags handle `handle` of graphic line n (0 its start, 1 its end, 2 the bracket, 4 the curve)
+// until the button is released, in one undo step; past the other end the ends change places
+// and the drag goes on with the other handle; a line let go wholly off its staff goes back.
+// Always 1.
+int16_t DeplacePoigneeGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t handle);

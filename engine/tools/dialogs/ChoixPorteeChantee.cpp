@@ -82,6 +82,7 @@ int16_t DialoguePorteeChantee(PartitionHandle score, const int16_t* staves, int1
     const char* nom = s != nullptr ? GetNomPortee(s) : "";
     AjouteListeLigneConv(gChantee.liste, nom[0] != 0 ? nom : "<...>");
   }
+  LSetDrawingMode(true, gChantee.liste);
   SetListeSelection(gChantee.liste, 0);
   DefFiltreTouchesDialogue(d, FiltreChantee);
   int16_t choisie = 0;

@@ -1,10 +1,12 @@
 // Property dialogs of a score: its views and their settings, a staff's singing voice, the chord
-// dialog, the object list, the solo staves and the speaker layout.
+// dialog, the object list, the solo staves, the speaker layout and the neck and sound-bank
+// choosers.
 //
 // Public headers of engine/tools/dialogs/:
 //   Dialogues.h
 #pragma once
 
+#include "engine/tools/dialogs/ChoixListes.h"
 #include "engine/tools/dialogs/ChoixPorteeChantee.h"
 #include "engine/tools/dialogs/DialogueAccord.h"
 #include "engine/tools/dialogs/DialogueDiagramme.h"

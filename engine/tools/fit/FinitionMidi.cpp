@@ -10,6 +10,7 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
@@ -21,6 +22,7 @@
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/fit/Quantification.h"
 #include "engine/tools/settings/ReglagesOutils.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -350,6 +352,37 @@ bool FinaliseImportMidi(DocumentPartition* doc, bool separePiano, bool ornements
 
 namespace {
 
+// The group fields of a staff and its two neighbours, put back when a split changes nothing.
+struct GroupeAvantScission {
+  PorteeHandle staves[3] = {nullptr, nullptr, nullptr};
+  uint8_t join[3] = {0, 0, 0};
+  int32_t role[3] = {0, 0, 0};
+};
+
+GroupeAvantScission MemoriseGroupe(PartitionHandle score, PorteeHandle staff) {
+  GroupeAvantScission g;
+  const int16_t i = GetIndexPortee(score, staff);
+  for (int16_t k = 0; k < 3 && i >= 0; ++k) {
+    PorteeHandle s = Portee(score, static_cast<int16_t>(i - 1 + k));
+    if (s == nullptr) continue;
+    g.staves[k] = s;
+    g.join[k] = (*s)->joinToNext;
+    g.role[k] = (*s)->groupRole;
+  }
+  return g;
+}
+
+void RestaureGroupe(const GroupeAvantScission& g) {
+  for (int k = 0; k < 3; ++k) {
+    PorteeHandle s = g.staves[k];
+    if (s == nullptr || ((*s)->joinToNext == g.join[k] && (*s)->groupRole == g.role[k])) continue;
+    (*s)->joinToNext = g.join[k];
+    (*s)->groupRole = g.role[k];
+    MajMetriquesEcranPortee(s);
+    AjusteHauteurPortee(s);
+  }
+}
+
 // The copies of the split staff: upper u keeps the name, lower l is "<name>-2" (an unnamed
 // staff's lower one is named as a new staff there); both empty.
 // Outside a piano-roll group they become plain staves, the lower one in the bass clef. The
@@ -426,6 +459,10 @@ void TermineScission(DocumentPartition* doc, PartitionHandle score, PorteeHandle
   }
   FinBlocageMaj(score);
   RecalculeDocument(doc);
+  if (garde && i >= 0) {
+    EngineActiveDocument(doc, nullptr);
+    RappelsGestesCourants().signaleChangementPartition(doc);
+  }
 }
 
 }  // namespace
@@ -434,10 +471,16 @@ int16_t ScindePorteeAuto(DocumentPartition* doc, PorteeHandle staff) {
   if (doc == nullptr || doc->currentScore == nullptr || staff == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
   PorteeHandle u = nullptr, l = nullptr;
-  if (!PrepareScission(score, staff, true, &u, &l)) return 0;
+  const GroupeAvantScission groupe = MemoriseGroupe(score, staff);
+  if (!PrepareScission(score, staff, true, &u, &l)) {
+    RestaureGroupe(groupe);
+    return 0;
+  }
   const int16_t r = static_cast<int16_t>(RepartitDeuxMains(staff, u, l));
-  // A hand left empty: the staff stays as it was.
-  TermineScission(doc, score, staff, u, l, (*u)->eventCount > 0 && (*l)->eventCount > 0);
+  // A hand left empty: the staff stays as it was, in its group too.
+  const bool garde = (*u)->eventCount > 0 && (*l)->eventCount > 0;
+  if (!garde) RestaureGroupe(groupe);
+  TermineScission(doc, score, staff, u, l, garde);
   return r;
 }
 
@@ -451,7 +494,11 @@ int16_t ScindePortee(DocumentPartition* doc, PorteeHandle staff, int16_t pitch) 
   if (doc == nullptr || doc->currentScore == nullptr || staff == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
   PorteeHandle u = nullptr, l = nullptr;
-  if (!PrepareScission(score, staff, false, &u, &l)) return 0;
+  const GroupeAvantScission groupe = MemoriseGroupe(score, staff);
+  if (!PrepareScission(score, staff, false, &u, &l)) {
+    RestaureGroupe(groupe);
+    return 0;
+  }
   for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
     EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
     if (e.pitch < 0) continue;

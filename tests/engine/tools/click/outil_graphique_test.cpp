@@ -64,6 +64,8 @@ class OutilGraphiqueTest : public ::testing::Test {
   }
   void TearDown() override {
     SetExtraClicks(-1);
+    SetReponsesPopup(nullptr, 0);
+    SetSuiviSouris(nullptr, 0);
     LibereGraphiquesPortee(staff);
     testsupport::LiberePartitionGravee(doc);
     InstallDialogHooks(hooks);
@@ -135,6 +137,119 @@ TEST_F(OutilGraphiqueTest, ADoubleClickEditsALineAndASingleClickSelectsIt) {
   LongRect apres{};
   ASSERT_TRUE(RectGraphique(doc, staff, 0, &apres));
   EXPECT_NEAR(apres.left, r.left, 1) << "edited where it stands";
+}
+
+TEST_F(OutilGraphiqueTest, ThePopupsLayerEntriesSetTheLayerWithoutTheDialog) {
+  // A new line from entry 4: in front, no dialog.
+  const int16_t devant[] = {4};
+  SetReponsesPopup(devant, 1);
+  EXPECT_EQ(OutilGraphique(doc, Index(), PointPortee(200, 20), true), 1);
+  EXPECT_EQ(gDialogueLigne.appels, 0);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->layer, 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->resource, 999);
+  // Entry 3 on it: layer 0; entry 2: behind the lines.
+  LongRect r{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &r));
+  const Point dedans{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  for (const auto& [entree, couche] : {std::pair<int16_t, int32_t>{3, 0}, {2, -1}}) {
+    SetReponsesPopup(&entree, 1);
+    EXPECT_EQ(OutilGraphique(doc, Index(), dedans, true), 1);
+    EXPECT_EQ(GetGraphiquePortee(staff, 0)->layer, couche) << "entry " << entree;
+  }
+  EXPECT_EQ(gDialogueLigne.appels, 0);
+  EXPECT_EQ(NbGraphiquesPortee(staff), 1);
+  // Nothing chosen: nothing changes.
+  const int16_t rien[] = {-1};
+  SetReponsesPopup(rien, 1);
+  EXPECT_EQ(OutilGraphique(doc, Index(), dedans, true), 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->layer, -1);
+}
+
+TEST_F(OutilGraphiqueTest, ASingleClickDragsTheObjectAndAnEdgeResizesIt) {
+  ASSERT_EQ(OutilGraphique(doc, Index(), PointPortee(200, 20), true), 1);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  // A picture beside it, at fixed scale, 40 units wide.
+  const int16_t n = AjouteGraphiquePortee(staff);
+  ASSERT_GE(n, 0);
+  GetGraphiquePortee(staff, n)->fixedScale = 1;
+  const LongRect image{(*staff)->metriquesVue.bande.left + 400, (*staff)->metriquesVue.bande.left + 440,
+                       (*staff)->metriquesVue.bande.top + 10, (*staff)->metriquesVue.bande.top + 30};
+  SetRectGraphique(staff, n, &image);
+  LongRect avant{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &avant));
+  Point depart{};
+  GetMouse(&depart);
+  const Point chemin[] = {Point{depart.v, static_cast<int16_t>(depart.h + 30)}};
+  SetSuiviSouris(chemin, 1);
+  SetExtraClicks(0);
+  const Point dedans{static_cast<int16_t>((avant.top + avant.bottom) / 2), static_cast<int16_t>((avant.left + avant.right) / 2)};
+  EXPECT_EQ(OutilGraphique(doc, Index(), dedans, true), 1);
+  LongRect apres{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &apres));
+  EXPECT_NEAR(apres.left, avant.left + 30, 1) << "moved with the pointer";
+  EXPECT_NEAR(apres.right - apres.left, avant.right - avant.left, 1);
+  EXPECT_EQ(gDialogueLigne.appels, 1) << "a drag opens nothing";
+  // The picture's right edge, 2 units inside: a resize.
+  LongRect p{};
+  int32_t k = -1;
+  for (int32_t i = 0; i < NbGraphiquesPortee(staff); ++i)
+    if (GetGraphiquePortee(staff, i)->resource != 999) k = i;
+  ASSERT_GE(k, 0);
+  ASSERT_TRUE(RectGraphique(doc, staff, k, &p));
+  SetSuiviSouris(chemin, 1);
+  const Point bord{static_cast<int16_t>((p.top + p.bottom) / 2), static_cast<int16_t>(p.right - 2)};
+  EXPECT_EQ(OutilGraphique(doc, Index(), bord, true), 1);
+  LongRect q{};
+  ASSERT_TRUE(RectGraphique(doc, staff, k, &q));
+  EXPECT_NEAR(q.left, p.left, 1) << "the left edge stays";
+  EXPECT_NEAR(q.right, p.right + 30, 1);
+}
+
+TEST_F(OutilGraphiqueTest, AStartHandleDraggedPastTheEndSwapsTheEndsAndTheEndHandleMovesItsEndAlone) {
+  ASSERT_EQ(OutilGraphique(doc, Index(), PointPortee(200, 20), true), 1);
+  ObjetGraphique* o = GetGraphiquePortee(staff, 0);
+  ASSERT_NE(o, nullptr);
+  o->beginY = -2;
+  o->endY = 2;
+  LongRect avant{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &avant));
+  const int32_t largeur = avant.right - avant.left;
+  Rect poignees[5];
+  PoigneesGraphique(doc, staff, 0, poignees);
+  const Point debut{static_cast<int16_t>((poignees[0].top + poignees[0].bottom) / 2),
+                    static_cast<int16_t>((poignees[0].left + poignees[0].right) / 2)};
+  Point souris{};
+  GetMouse(&souris);
+  // The start dragged right past the end by 40 units.
+  const Point chemin[] = {Point{souris.v, static_cast<int16_t>(souris.h + largeur / 2)},
+                          Point{souris.v, static_cast<int16_t>(souris.h + largeur + 40)}};
+  SetSuiviSouris(chemin, 2);
+  SetExtraClicks(0);
+  (*staff)->shown = 1;  // as a window's layout leaves it: the staff's rectangle is known
+  EXPECT_EQ(OutilGraphique(doc, Index(), debut, true), 1);
+  LongRect apres{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &apres));
+  EXPECT_NEAR(apres.left, avant.right, 1) << "the end stays, now on the left";
+  EXPECT_NEAR(apres.right, avant.right + 40, 1);
+  o = GetGraphiquePortee(staff, 0);
+  EXPECT_GT(o->beginY, o->endY) << "the ends' heights changed places";
+  EXPECT_EQ(gDialogueLigne.appels, 1) << "a handle's drag opens nothing";
+  // The end handle (now on the right) dragged 10 units right and 6 down: that end alone moves.
+  const int16_t finAvant = o->endY, debutAvant = o->beginY;
+  PoigneesGraphique(doc, staff, 0, poignees);
+  const Point fin{static_cast<int16_t>((poignees[1].top + poignees[1].bottom) / 2),
+                  static_cast<int16_t>((poignees[1].left + poignees[1].right) / 2)};
+  const Point bas[] = {Point{static_cast<int16_t>(souris.v + 6), static_cast<int16_t>(souris.h + 10)}};
+  SetSuiviSouris(bas, 1);
+  (*staff)->shown = 1;
+  EXPECT_EQ(OutilGraphique(doc, Index(), fin, true), 1);
+  LongRect ensuite{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &ensuite));
+  EXPECT_NEAR(ensuite.left, apres.left, 1);
+  EXPECT_NEAR(ensuite.right, apres.right + 10, 1);
+  o = GetGraphiquePortee(staff, 0);
+  EXPECT_GT(o->endY - o->beginY, finAvant - debutAvant) << "the end went down against the start";
 }
 
 }  // namespace

@@ -111,9 +111,14 @@ TEST_F(PorteeChantee, TheDialogShowsTheSelectedStaffsFirstLyricLine) {
     GetTexteItemUTF8(d, 5, t);
     extraits.push_back(t);
   };
+  bool dessine = false;
   script.pas = {{6, [&](DialogPtr d) {
                    lit(d);
                    toutes = IsItemVisible(d, 4);
+                   Rect r{};
+                   GetItemRect(d, 3, &r);
+                   ListHandle l = ListeMoletteSousPoint(d, Point{static_cast<int16_t>(r.top + 8), static_cast<int16_t>(r.left + 8)});
+                   dessine = l != nullptr && (*l)->drawingOn;
                  }},
                 {2, nullptr}};
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
@@ -121,6 +126,7 @@ TEST_F(PorteeChantee, TheDialogShowsTheSelectedStaffsFirstLyricLine) {
   ASSERT_EQ(extraits.size(), 1u);
   EXPECT_EQ(extraits[0], "do re mi");
   EXPECT_FALSE(toutes) << "'all' hidden when not offered";
+  EXPECT_TRUE(dessine) << "the list draws its rows";
   // Item 4 when offered gives every staff.
   testsupport::ScriptDialogue tous;
   tous.pas = {{4, nullptr}};

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/editing/ActionsMesure.h"
+#include "engine/editing/Editing.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/Clef.h"
@@ -304,6 +306,42 @@ TEST_F(ImportMidi, AnAutomaticSplitKeepsTheObjectsAboveAndLeavesAOneHandStaffAlo
   EXPECT_FALSE(Notes(Staff(0)).empty());
   EXPECT_FALSE(Notes(Staff(1)).empty());
   EXPECT_LT(Notes(Staff(1)).front().first, Notes(Staff(0)).front().first);
+}
+
+TEST_F(ImportMidi, AnAutomaticSplitThatChangesNothingLeavesTheStaffInItsGroup) {
+  PorteeHandle haut = Ajoute(1, {{72, 40320}, {76, 40320}});
+  PorteeHandle bas = Ajoute(2, {{40, 40320}, {43, 40320}});
+  (*score)->firstSelectedStaff = 0;
+  (*score)->lastSelectedStaff = 1;
+  GroupePorteesSelection(doc, false);
+  ASSERT_NE((*haut)->joinToNext, 0);
+  const int32_t roleHaut = (*haut)->groupRole, roleBas = (*bas)->groupRole;
+  ScindePorteeAuto(doc, haut);
+  ASSERT_EQ((*score)->staffCount, 2);
+  EXPECT_EQ(Staff(0), haut);
+  EXPECT_NE((*haut)->joinToNext, 0) << "still joined to the staff below";
+  EXPECT_EQ((*haut)->groupRole, roleHaut);
+  EXPECT_EQ((*bas)->groupRole, roleBas);
+}
+
+TEST_F(ImportMidi, APianoRollStaffSplitStaysOfItsKindInItsGroupAndTellsTheScripts) {
+  static int signale = 0;
+  signale = 0;
+  RappelsGestes r{};
+  r.signaleChangementPartition = [](DocumentPartition*) { ++signale; };
+  InstalleRappelsGestes(r);
+  PorteeHandle t = Ajoute(1, {{76, 40320}, {40, 40320}}, TypePorteePianoRoll);
+  SetNomPortee(t, "Roll");
+  ScindePortee(doc, t, 60);
+  InstalleRappelsGestes(RappelsGestes{});
+  ASSERT_EQ((*score)->staffCount, 2);
+  EXPECT_EQ((*Staff(0))->kind, TypePorteePianoRoll);
+  EXPECT_EQ((*Staff(1))->kind, TypePorteePianoRoll);
+  EXPECT_NE((*Staff(0))->joinToNext, 0) << "the two copies form one group";
+  EXPECT_EQ(TypeClef(Staff(1)), TypeClef(Staff(0))) << "no bass clef given in a group";
+  EXPECT_EQ(Notes(Staff(0)), (std::vector<std::pair<int, int>>{{76, 0}}));
+  EXPECT_EQ(Notes(Staff(1)), (std::vector<std::pair<int, int>>{{40, 40320}}));
+  EXPECT_EQ(signale, 1);
 }
 
 }  // namespace
