@@ -400,11 +400,11 @@ bool EditeGrilleAccords(DocumentPartition* doc, int16_t measure, bool modelsButt
   GetValCell();
 
   bool ok = false;
+  // The dialog services show the dialog and hand its keys to the grid's filter.
+  DefFiltreTouchesDialogue(gEd.dialog, FiltreGrille);
   for (;;) {
-    if (ModalDialogCannotBeAnswered(gEd.dialog, FiltreGrille)) break;
-    int16_t item = 0;
-    ModalDialog(FiltreGrille, &item);
-    if (item == kItemAnnuler) break;
+    const int16_t item = DialogueModal(gEd.dialog);
+    if (item <= 0 || item == kItemAnnuler) break;
     if (item == kItemOK) {
       if (SetValCell()) {
         ok = true;

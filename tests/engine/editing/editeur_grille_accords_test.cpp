@@ -251,12 +251,14 @@ TEST_F(EditeurGrille, ARefusedNameWarnsAndKeepsTheUserOnTheCell) {
 }
 
 TEST_F(EditeurGrille, TheGridDrawsItsCellsWhenTheDialogIsUpdated) {
-  // Cells 1 and 3 hold chords: an update of the dialog draws their numbers and names.
+  // The dialog shows; cells 1 and 3 hold chords: an update draws their numbers and names.
   ASSERT_EQ(StockeTexteCase(score, 0, "Cm7").avertissement, 0);
   ASSERT_EQ(StockeTexteCase(score, 2, "F#").avertissement, 0);
   std::string trace;
+  bool visible = false;
   testsupport::ScriptDialogue s;
   s.pas = {{2, [&](DialogPtr d) {
+              visible = d->window.visible != 0;
               const bool avant = DrawLogTraceOn();
               SetDrawLogTrace(true);
               IxelDrawLogClear();
@@ -269,6 +271,7 @@ TEST_F(EditeurGrille, TheGridDrawsItsCellsWhenTheDialogIsUpdated) {
               SetDrawLogTrace(avant);
             }}};
   EXPECT_FALSE(Lance(s, 1));
+  EXPECT_TRUE(visible) << "the dialog shows while it waits";
   for (const char* texte : {"\"Cm7\"", "\"F#\"", "\" 1\"", "\" 3\""})
     EXPECT_NE(trace.find(texte), std::string::npos) << texte << " not drawn:\n" << trace.substr(0, 2000);
   EXPECT_EQ(trace.find("\" 2\""), std::string::npos) << "an empty cell shows no number";
