@@ -49,6 +49,7 @@ struct Glisse {
   int16_t index;
   int16_t bords;
   std::vector<MembreGlisse> groupe;
+  bool page;  // the page view: the mouse's moves are in the page's scale
 };
 
 void RectFXGlisse(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) { GetRectFX(doc, staff, n, out); }
@@ -81,10 +82,11 @@ void GlisseFX(void* data, PorteeHandle staff, Point start, Point now) {
   PartitionHandle score = (*staff)->score;
   if (e == nullptr || score == nullptr) return;
   const ObjetFX& o = g->origine;
-  const int32_t dy = ViewUnitsToPoints(score, now.v - start.v);
+  auto unites = [&](int32_t pixels) { return g->page ? PixelsPageEnUnites(g->doc, staff, pixels) : pixels; };
+  const int32_t dx = unites(now.h - start.h);
+  const int32_t dy = ViewUnitsToPoints(score, unites(now.v - start.v));
   if (g->bords != 0) {
     // Each edge taken follows the mouse; the box stays a sixteenth long and 8 points high.
-    const int32_t dx = now.h - start.h;
     e->AreaLeft = o.AreaLeft, e->AreaRight = o.AreaRight, e->AreaTop = o.AreaTop, e->AreaBottom = o.AreaBottom;
     if (g->bords & 1)
       e->AreaRight = std::max(PixelToTime(score, TimeToPixel(score, o.AreaRight) + dx), o.AreaLeft + kSeiziemeFX);
@@ -98,7 +100,7 @@ void GlisseFX(void* data, PorteeHandle staff, Point start, Point now) {
     return;
   }
   const int32_t x = TimeToPixel(score, o.AreaLeft);
-  int32_t dt = PixelToTime(score, x + now.h - start.h) - PixelToTime(score, x);
+  int32_t dt = PixelToTime(score, x + dx) - PixelToTime(score, x);
   // The whole group keeps its spacing: no object is pushed before the score's start.
   int32_t premier = o.AreaLeft;
   for (const MembreGlisse& m : g->groupe) premier = std::min(premier, m.origine.AreaLeft);
@@ -136,6 +138,7 @@ void DeplaceFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, int16_t pa
   g->origine = *GetFX(staff, n);
   g->index = n;
   g->bords = part;
+  g->page = IsVueMode1(score);
   // A plain click has reset the score's selection first; with Shift it is kept, and a box of
   // the selection moved by its body takes the selection's other boxes along, while a box
   // outside it joins it. Without Shift the box is selected alone.
@@ -147,7 +150,10 @@ void DeplaceFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, int16_t pa
   else
     SetEtatSelectFX(staff, n, 1);
   // A group stays on its staves; a box alone may go to the staff under the mouse.
+  // In the page view the score's rectangles are not the window's: no frame from them, and the
+  // box stays on its staff.
   OpsGlisseObjet ops{RectFXGlisse, g->groupe.empty() ? FXVersPortee : nullptr, staff, n};
+  if (g->page) ops = OpsGlisseObjet{nullptr, nullptr, staff, n};
   if (!GlisseObjet(doc, UnpackPoint(windowPoint), staff, n, 0, 0, GlisseFX, g.get(), &ops)) return;
   if (ops.staffFinal != staff) return;  // carried to another staff with its undo step
   // The undo step takes every box as it was, then the drag's result is put back.
@@ -189,7 +195,10 @@ int16_t ClicOutilEffet(DocumentPartition* doc, int16_t staffIndex, int32_t windo
   PartitionHandle score = doc->currentScore;
   PorteeHandle staff = Portee(score, staffIndex);
   int16_t part = 0;
-  const int16_t n = staff != nullptr ? FXSousSouris(doc, staff, point.x, point.y, &part) : int16_t{-1};
+  int16_t n = -1;
+  if (staff != nullptr)
+    n = IsVueMode1(score) ? FXSousSourisPage(doc, staff, UnpackPoint(windowPoint), &part)
+                          : FXSousSouris(doc, staff, point.x, point.y, &part);
   if (n < 0) {
     if (staff == nullptr) return 0;
     EngineRememberUndoStep(doc, kMasqueEffets, kEtapeAjout, 0);

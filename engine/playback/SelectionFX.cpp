@@ -140,6 +140,37 @@ bool GetRectFXPage(DocumentPartition* doc, PorteeHandle staff, int16_t n, Rect* 
   return true;
 }
 
+int16_t FXSousSourisPage(DocumentPartition* doc, PorteeHandle staff, Point window, int16_t* part) {
+  if (part != nullptr) *part = 0;
+  if (doc == nullptr || staff == nullptr || (*staff)->fichier.IsHideFXProcessor) return -1;
+  const bool poignees = IsPoigneesAffichees((*staff)->score);
+  const LongPoint p{window.h, window.v};
+  for (int16_t i = 0; i < NbFX(staff); ++i) {
+    if (!GetFX(staff, i)->shown && !poignees) continue;
+    Rect r{};
+    if (!GetRectFXPage(doc, staff, i, &r)) continue;
+    const LongRect lr{r.left, r.right, r.top, r.bottom};
+    if (!PtInLongRect(p, &lr)) continue;
+    if (part != nullptr) *part = PartieRectSousPoint(p, &lr, 3);
+    return i;
+  }
+  return -1;
+}
+
+int32_t PixelsPageEnUnites(DocumentPartition* doc, PorteeHandle staff, int32_t pixels) {
+  if (doc == nullptr || staff == nullptr) return pixels;
+  // The page's scale from a height of the staff, which a line never breaks.
+  constexpr int32_t kEtalon = 1000;
+  PartitionHandle score = (*staff)->score;
+  const int32_t haut = (*staff)->metriquesVue.bande.top;
+  const int32_t x = TimeToPixel(score, 0);
+  Point a{}, b{};
+  if (!StaffPointToWindow(doc, staff, PointPartition{x, haut}, &a, nullptr) ||
+      !StaffPointToWindow(doc, staff, PointPartition{x, haut + kEtalon}, &b, nullptr) || b.v <= a.v)
+    return pixels;
+  return static_cast<int32_t>(int64_t{pixels} * kEtalon / (b.v - a.v));
+}
+
 void InvalideFXSelectionnes(DocumentPartition* doc) {
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr) return;

@@ -36,3 +36,9 @@ void InvalideFXSelectionnes(DocumentPartition* doc);
 // Object n's window rectangle in the page view: on the page line of its start, its right edge
 // there too when that line shows it; false when no line shows its start.
 bool GetRectFXPage(DocumentPartition* doc, PorteeHandle staff, int16_t n, Rect* out);
+// In the page view: the first object of the staff whose rectangle there holds the window point,
+// -1 when none; the same objects as FXSousSouris and part the edges within 3 pixels.
+int16_t FXSousSourisPage(DocumentPartition* doc, PorteeHandle staff, Point window, int16_t* part);
+// A distance of the page view's window in the staff's view units (the page's scale); the
+// distance itself when no page line shows the staff.
+int32_t PixelsPageEnUnites(DocumentPartition* doc, PorteeHandle staff, int32_t pixels);

@@ -231,6 +231,8 @@ void DessineCaseGrille(int16_t message, Boolean selected, Rect* rect, uint32_t c
   if (selected) InvertRect(rect);
 }
 
+void DessineItemGrille(DialogPtr d, int16_t) { DessineListe(d, gEd.liste); }
+
 void LibereTextes() {
   if (gEd.textes == nullptr) return;
   for (int32_t i = 0; i < kCasesEditeurGrille; ++i)
@@ -370,7 +372,7 @@ bool EditeGrilleAccords(DocumentPartition* doc, int16_t measure, bool modelsButt
     IxelCollapse("Pas assez de memoire pour editer la grille d'accord");
     return false;
   }
-  gEd.liste = CreeListeItem(gEd.dialog, kItemListe, nullptr, DessineCaseGrille, nullptr, nullptr, nullptr);
+  gEd.liste = CreeListeItem(gEd.dialog, kItemListe, DessineItemGrille, DessineCaseGrille, nullptr, nullptr, nullptr);
   if (gEd.liste != nullptr) {
     const int16_t colonnes = static_cast<int16_t>((*gEd.liste)->dataBounds.right - (*gEd.liste)->dataBounds.left);
     if (colonnes < 4) LAddColumn(static_cast<int16_t>(4 - colonnes), colonnes, gEd.liste);
@@ -380,6 +382,7 @@ bool EditeGrilleAccords(DocumentPartition* doc, int16_t measure, bool modelsButt
   }
   RemplitGrille();
   AssureLignes(NbLignesGrille((*score)->measureCount) * 4 - 1);
+  if (gEd.liste != nullptr) LSetDrawingMode(true, gEd.liste);
   for (int16_t i = kItemImage; i <= kItemJoue; ++i) DefAfficheItem(gEd.dialog, i, DessineBoutonGrille);
   if (!modelsButton) MontreItem(gEd.dialog, kItemModele, false);
   ActiveItem(gEd.dialog, kItemImage, 0);
@@ -397,11 +400,11 @@ bool EditeGrilleAccords(DocumentPartition* doc, int16_t measure, bool modelsButt
   GetValCell();
 
   bool ok = false;
+  // The dialog services show the dialog and hand its keys to the grid's filter.
+  DefFiltreTouchesDialogue(gEd.dialog, FiltreGrille);
   for (;;) {
-    if (ModalDialogCannotBeAnswered(gEd.dialog, FiltreGrille)) break;
-    int16_t item = 0;
-    ModalDialog(FiltreGrille, &item);
-    if (item == kItemAnnuler) break;
+    const int16_t item = DialogueModal(gEd.dialog);
+    if (item <= 0 || item == kItemAnnuler) break;
     if (item == kItemOK) {
       if (SetValCell()) {
         ok = true;

@@ -13,6 +13,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/SelectionFX.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/marks/edition/EditionMarques.h"
 #include "engine/prefs/Prefs.h"
@@ -586,7 +587,9 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
   }
   if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 15)) {
     int16_t part = 0;
-    const int16_t effet = FXSousSouris(doc, staff, sp.h, sp.v, &part);
+    // The page view places the objects on the line that shows them.
+    const int16_t effet = IsVueMode1(doc->currentScore) ? FXSousSourisPage(doc, staff, local, &part)
+                                                        : FXSousSouris(doc, staff, sp.h, sp.v, &part);
     if (effet >= 0) {
       cible->objectIndex = effet;
       cible->objectPart = static_cast<uint32_t>(part);

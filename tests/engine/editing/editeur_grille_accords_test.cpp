@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/chords/NomsAccords.h"
-#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -19,6 +19,8 @@
 #include "support/ScoreRecords.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -246,6 +248,33 @@ TEST_F(EditeurGrille, ARefusedNameWarnsAndKeepsTheUserOnTheCell) {
   EXPECT_EQ(vu, (std::vector<std::string>{"D  Am", "5 :"}));
   EXPECT_EQ(GetNbAvertissements(), avertissements + 1);
   EXPECT_EQ(TexteCase(score, 4), "A");
+}
+
+TEST_F(EditeurGrille, TheGridDrawsItsCellsWhenTheDialogIsUpdated) {
+  // The dialog shows; cells 1 and 3 hold chords: an update draws their numbers and names.
+  ASSERT_EQ(StockeTexteCase(score, 0, "Cm7").avertissement, 0);
+  ASSERT_EQ(StockeTexteCase(score, 2, "F#").avertissement, 0);
+  std::string trace;
+  bool visible = false;
+  testsupport::ScriptDialogue s;
+  s.pas = {{2, [&](DialogPtr d) {
+              visible = d->window.visible != 0;
+              const bool avant = DrawLogTraceOn();
+              SetDrawLogTrace(true);
+              IxelDrawLogClear();
+              PortRecord* saved = CurrentPort();
+              SetPort(&d->window.port);
+              InvalRect(&d->window.port.portRect);
+              UpdateDialog(d, nullptr);
+              SetPort(saved);
+              trace = IxelDrawLogText();
+              SetDrawLogTrace(avant);
+            }}};
+  EXPECT_FALSE(Lance(s, 1));
+  EXPECT_TRUE(visible) << "the dialog shows while it waits";
+  for (const char* texte : {"\"Cm7\"", "\"F#\"", "\" 1\"", "\" 3\""})
+    EXPECT_NE(trace.find(texte), std::string::npos) << texte << " not drawn:\n" << trace.substr(0, 2000);
+  EXPECT_EQ(trace.find("\" 2\""), std::string::npos) << "an empty cell shows no number";
 }
 
 }  // namespace

@@ -97,4 +97,59 @@ TEST_F(SelectionFXPage, TheObjectAndItsSelectionFrameStandOnItsSystemInThePageVi
   EXPECT_LE(differences, perimetre + 4 * 25 + 8);
 }
 
+TEST_F(SelectionFXPage, AClickFindsTheObjectWhereThePageShowsItAndItsMovesTakeThePageScale) {
+  const int16_t k = AjouteFX(staff);
+  ASSERT_GE(k, 0);
+  ObjetFX* e = GetFX(staff, k);
+  e->AreaTop = 4;
+  e->AreaBottom = 36;
+  e->shown = 1;
+  // At half scale a pixel of the page is two units of the view.
+  doc.metriquesPages.echellePage = 0.5f;
+  doc.documentScale = 0.5f;
+  Vue(true);
+  drawingtest::WhitePort port(kLargeur, kHauteur);
+  const Rect tout{0, 0, kHauteur, kLargeur};
+  DrawScoreView(&doc, port.get(), &tout);
+  // On the second system, where the scrolled view's rectangle is not.
+  Rect premier{}, r{};
+  bool trouve = false;
+  for (int32_t bar = 0; bar < 24 && !trouve; ++bar) {
+    e = GetFX(staff, k);
+    e->AreaLeft = GetTempsDebutMesure(score, bar) + 10080;
+    e->AreaRight = e->AreaLeft + 40320;
+    if (!GetRectFXPage(&doc, staff, k, &r)) continue;
+    if (bar == 0) premier = r;
+    trouve = r.top > premier.bottom + 20 && r.right < kLargeur - 10 && r.bottom < kHauteur;
+  }
+  ASSERT_TRUE(trouve) << "no bar of a second system in the window";
+  ASSERT_GT(r.right - r.left, 12);
+  ASSERT_GT(r.bottom - r.top, 12);
+  const int16_t mx = static_cast<int16_t>((r.left + r.right) / 2), my = static_cast<int16_t>((r.top + r.bottom) / 2);
+  struct Cas {
+    Point p;
+    int16_t objet, bords;
+  };
+  for (const Cas& c : {Cas{{my, mx}, k, 0}, Cas{{my, static_cast<int16_t>(r.right - 1)}, k, 1},
+                       Cas{{static_cast<int16_t>(r.bottom - 1), mx}, k, 2}, Cas{{my, r.left}, k, 4},
+                       Cas{{static_cast<int16_t>(r.top - 6), mx}, -1, 0},
+                       Cas{{my, static_cast<int16_t>(r.right + 6)}, -1, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.p.h << "," << c.p.v);
+    int16_t bords = -1;
+    EXPECT_EQ(FXSousSourisPage(&doc, staff, c.p, &bords), c.objet);
+    EXPECT_EQ(bords, c.bords);
+  }
+  // Hidden: found only while the handles show; a staff hiding its effects finds nothing.
+  GetFX(staff, k)->shown = 0;
+  EXPECT_EQ(FXSousSourisPage(&doc, staff, Point{my, mx}, nullptr), IsPoigneesAffichees(score) ? k : -1);
+  GetFX(staff, k)->shown = 1;
+  (*staff)->fichier.IsHideFXProcessor = 1;
+  EXPECT_EQ(FXSousSourisPage(&doc, staff, Point{my, mx}, nullptr), -1);
+  (*staff)->fichier.IsHideFXProcessor = 0;
+  // The object's height on the page, in view units, is its height in the score.
+  const int32_t hauteur = PointsToViewUnits(score, 36 - 4);
+  EXPECT_NEAR(r.bottom - r.top, hauteur / 2, 1);
+  EXPECT_NEAR(PixelsPageEnUnites(&doc, staff, r.bottom - r.top), hauteur, 2);
+}
+
 }  // namespace
