@@ -4,6 +4,7 @@
 # that clashes could instead be renamed where that is small and clearly safe.
 set(TESSARO_UNITY_SKIP
   engine/tools/dialogs/ChoixPorteeChantee.cpp             # kept out so the ordinary batches do not shift
+  engine/tools/dialogs/EditeurManche.cpp                  # kept out so the ordinary batches do not shift
   engine/tools/click/OutilGraphique.cpp                   # kept out so the ordinary batches do not shift
   engine/editing/dialogs/EffaceMetriquesLocales.cpp      # kept out so the ordinary batches do not shift
   engine/instruments/dialogs/ChoixAlteration.cpp          # kept out so the ordinary batches do not shift

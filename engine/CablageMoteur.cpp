@@ -526,6 +526,7 @@ void CableDialoguesOutils() {
   h.diagrammePortee = DialogueDiagrammePortee;
   h.porteeChantee = DialoguePorteeChantee;
   h.accord = DialogueAccord;
+  h.editeurManche = SauveDiagrammesNeck;
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
   h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {

@@ -14,8 +14,10 @@
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
+#include "engine/tools/dialogs/Dialogues.h"
 #include "formats/audio/RenduAudio.h"
 #include "script/MenusScripts.h"
 #include "toolkit/core/IxelPaths.h"
@@ -32,9 +34,13 @@ namespace {
 constexpr const char* kSiteDefaut = "https://www.tessaro.app/";
 constexpr const char* kEspaceDefaut = "https://space.tessaro.app/";
 
-// Least form: the chord library dialog (3) is missing: the item goes to the script items.
+// The chord library (item 3): the neck editor on the library, its choice and neck remembered;
+// accguit.dat is written when it is confirmed.
+void DialogueBibliothequeAccords();
+
 void DialogueConfiguration(int16_t item) {
   if (item == 1) DialoguePreferences();
+  else if (item == 3) DialogueBibliothequeAccords();
   else if (item == 4) DialogueClavier();
   else if (item == 6) DialogueConfigHard();
   else if (item == 7) DialogueReglagesDigit();
@@ -47,6 +53,8 @@ bool RequeteCompteEspace(const char*) { return false; }
 
 struct EtatMenusReglages {
   void (*dialogue)(int16_t) = DialogueConfiguration;
+  int32_t choixAccord = -1;       // the library's diagram chosen last
+  int32_t neckAccords = kNeckDefaut;
   bool (*requeteCompte)(const char*) = RequeteCompteEspace;
   char site[256] = "";
   char espace[256] = "";
@@ -55,6 +63,13 @@ struct EtatMenusReglages {
 EtatMenusReglages gReglages;
 
 void OublieMenusReglages() { gReglages = EtatMenusReglages{}; }
+
+void DialogueBibliothequeAccords() {
+  int32_t neck = gReglages.neckAccords;
+  const int32_t choix = EditeBibliothequeNeck(neck, gReglages.choixAccord, &neck, true);
+  gReglages.neckAccords = neck;
+  if (choix >= 0) gReglages.choixAccord = choix;
+}
 const bool kMenusReglagesReset = RegisterStateReset(StateLayer::kUpper, OublieMenusReglages);
 
 const char* Site() { return gReglages.site[0] ? gReglages.site : kSiteDefaut; }

@@ -4,6 +4,7 @@
 
 #include "dialogs/printing/Impression.h"
 #include "engine/diagrams/Diagrams.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tools/page/Page.h"
@@ -85,4 +86,10 @@ bool ImprimeDiagrammes(Handle list, int32_t neck) {
     imprime = DoPrint(nullptr, nullptr, DessinePageFeuilleDiagrammes, ReglagesFeuille, nullptr, nullptr, nullptr, 0);
   gImpression.liste = nullptr;
   return imprime;
+}
+
+void InstalleImpressionDiagrammes() {
+  DialogHooks h = GetDialogHooks();
+  h.imprimeDiagrammes = ImprimeDiagrammes;
+  InstallDialogHooks(h);
 }

@@ -15,3 +15,5 @@ void PrepareImpressionDiagrammes(Handle list, int32_t neck);
 // The print engine's page callback of the sheet: page `index` at the paper's resolution.
 int32_t DessinePageFeuilleDiagrammes(DocumentPartition* doc, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
                                      const InfoPapier* paper);
+// Installs ImprimeDiagrammes as the dialog hooks' print of a neck's sheet (the neck editor's).
+void InstalleImpressionDiagrammes();

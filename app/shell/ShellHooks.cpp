@@ -4,6 +4,7 @@
 #include "engine/tools/page/Page.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/settings/ReglagesOutils.h"
+#include "app/shell/ImpressionDiagrammes.h"
 #include "app/shell/ModeleHarmonica.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/VuesShell.h"
@@ -415,5 +416,6 @@ void InstallShellHooks() {
   InstalleDialogueChoixPortee();
   InstalleChoixPredefinis();
   InstalleModeleHarmonica();
+  InstalleImpressionDiagrammes();
   InstalleDialogueChoixCarte(ChoisitMidiMap);
 }

@@ -37,6 +37,8 @@ bool SansImpressionTexte(TERec**) { return false; }
 bool SansDiagramme(DocumentPartition*, PorteeHandle, DiagrammePortee*) { return false; }
 bool SansModeleHarmonica(ModeleHarmonica*) { return false; }
 bool SansAccord(DocumentPartition*, PartieAccord*, bool, const ArmureRecord*, int32_t) { return false; }
+int32_t SansEditeurManche(Handle*, int32_t, int32_t, bool, int32_t*, bool) { return -1; }
+bool SansImpressionDiagrammes(Handle, int32_t) { return false; }
 bool SansEffetPredefini(char* path, int32_t size) {
   if (path != nullptr && size > 0) path[0] = 0;
   return false;
@@ -66,6 +68,8 @@ const DialogHooks kDefauts = {
     .diagrammePortee = SansDiagramme,
     .accord = SansAccord,
     .modeleHarmonica = SansModeleHarmonica,
+    .editeurManche = SansEditeurManche,
+    .imprimeDiagrammes = SansImpressionDiagrammes,
 };
 
 // Stays across resets: installed once by the shell.

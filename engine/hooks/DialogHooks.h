@@ -80,6 +80,12 @@ struct DialogHooks {
                  int32_t flags) = nullptr;
   // The custom harmonica model editor on a copy; true when confirmed, the copy then edited.
   bool (*modeleHarmonica)(ModeleHarmonica* model) = nullptr;
+  // The neck's chord-diagram editor (SauveDiagrammesNeck) on the list at `list` for the neck:
+  // the selected index on OK, -1 when cancelled (the list then as it was).
+  int32_t (*editeurManche)(Handle* list, int32_t neck, int32_t selected, bool hidePreferred, int32_t* neckOut,
+                           bool neckChange) = nullptr;
+  // Prints the sheet of a neck's diagrams of the list (null: the library); true when printed.
+  bool (*imprimeDiagrammes)(Handle list, int32_t neck) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

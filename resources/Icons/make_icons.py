@@ -4,7 +4,7 @@ page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the objects palette's buttons 188 to 192 and 197 to 199, the tablature palette's kinds 1117 to 1119 and breath directions 910 and 911, the palette launcher's pictures 6000 to 6033, the mixing console's family icons 3000 to 3009 and its
-general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312, the solo staves dialog's buttons 630 to 634) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312, the solo staves dialog's buttons 630 to 634, the neck editor's mouse modes 624 and 625) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
 import os
@@ -1064,6 +1064,26 @@ def solo_icon(kind):
     return fn
 
 
+# The neck editor's mouse modes, 24 x 24: 624 places and moves fingers (a finger on a string
+# between two frets), 625 erases them (the finger crossed out in red).
+def neck_mode_icon(kind):
+    dark, grey, red = (40, 40, 40, 255), (150, 150, 150, 255), (200, 30, 30, 255)
+
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        if kind == 625 and 4 <= px <= 20 and (abs((px - 4) - (py - 4)) <= 1.2 or abs((px - 4) - (20 - py)) <= 1.2) \
+                and 4 <= py <= 20:
+            return red
+        if ((px - 12) / 6.0) ** 2 + ((py - 12) / 4.0) ** 2 <= 1:
+            return dark if kind == 624 else grey
+        if abs(px - 12) <= 0.6 and 2 <= py <= 22:
+            return grey
+        if (abs(py - 5) <= 0.6 or abs(py - 19) <= 0.6) and 4 <= px <= 20:
+            return grey
+        return CLEAR
+    return fn
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -1147,6 +1167,8 @@ def main():
         save(common, "%d.png" % n, 32, 24, swing_icon(n))
     for n in range(630, 635):
         save(common, "%d.png" % n, 24, 24, solo_icon(n))
+    for n in (624, 625):
+        save(common, "%d.png" % n, 24, 24, neck_mode_icon(n))
 
 
 if __name__ == "__main__":

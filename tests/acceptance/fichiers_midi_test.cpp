@@ -80,7 +80,7 @@ std::vector<NoteCsv> NotesDuFichier(const std::string& vor) {
 struct NoteJouee {
   int canal, cle, velocite;
 };
-std::vector<NoteJouee> NotesJouees(const std::string& capture) {
+std::vector<NoteJouee> NotesJoueesMidi(const std::string& capture) {
   std::vector<NoteJouee> r;
   std::ifstream f(capture);
   for (std::string ligne; std::getline(f, ligne);) {
@@ -206,7 +206,7 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
   std::remove(capture.c_str());
   s.Touche("space");
   std::vector<NoteJouee> jouees;
-  testsupport::AttendQue([&] { return (jouees = NotesJouees(capture)).size() >= 32; }, 30000);
+  testsupport::AttendQue([&] { return (jouees = NotesJoueesMidi(capture)).size() >= 32; }, 30000);
   ASSERT_EQ(jouees.size(), 32u) << "the play did not send the file's 32 notes";
   std::vector<int> piano, basse;
   int canalPiano = -1, canalBasse = -1;

@@ -18,6 +18,7 @@
 #include "engine/score/Score.h"
 #include "engine/score/SelectionPartition.h"
 #include "engine/score/Tablature.h"
+#include "engine/tools/dialogs/Dialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -203,8 +204,17 @@ void ChoisitMancheAccords(DialogPtr d, PorteeHandle staff) {
   InvalItem(d, kAccManche);
 }
 
+// The neck editor on the staff's own diagrams, for its neck.
+void EditeDiagrammesPortee(PorteeHandle staff) {
+  const int32_t neck = F(staff).ChordDiagramNeck != 0 ? F(staff).ChordDiagramNeck : kNeckDefaut;
+  if (neck == kManchePiano) return;
+  Handle propre = (*staff)->staffChords;
+  SauveDiagrammesNeck(&propre, neck, -1, false, nullptr, false);
+  (*staff)->staffChords = propre;
+}
+
 void ActualiseItems(DialogPtr d, PorteeHandle staff) {
-  ActiveItem(d, kAccSauveDiagrammes, 0);  // waits for the neck diagrams' saving
+  ActiveItem(d, kAccSauveDiagrammes, F(staff).ChordDiagramNeck != kManchePiano ? 1 : 0);
   ActiveItem(d, kAccTransposeAuto, F(staff).IsAutoChord ? 0 : 1);
   ActiveItem(d, kAccRenversements, F(staff).IsAutoChord ? 1 : 0);
   InvalItem(d, kAccAlignement);
@@ -328,8 +338,7 @@ void LitReglagesAccords(DialogPtr d, PorteeHandle staff) {
   f.IsComputeInvertChords = static_cast<uint8_t>(GetValItem(d, kAccRenversements) > 0);
 }
 
-// Least form: the saving of a neck's diagrams (34, the neck's diagram editor) is dimmed; item 5
-//   always pops up the names' alignment (the text dialog on the chord font for automatic chords and
+// Least form: item 5 always pops up the names' alignment (the text dialog on the chord font for automatic chords and
 //   its picture are missing); the accompaniment is not regenerated while the score plays.
 bool DialogueAccordsPortee(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->score == nullptr) return false;
@@ -372,6 +381,8 @@ bool DialogueAccordsPortee(PorteeHandle staff) {
       ChoisitInstrumentAccords(d, staff);
     } else if (item == kAccManche) {
       ChoisitMancheAccords(d, staff);
+    } else if (item == kAccSauveDiagrammes) {
+      EditeDiagrammesPortee(staff);
     } else if (item == kAccFixe) {
       FixeAccords(d, staff);
     } else if (item == kAccOptionsDetection) {

@@ -9,6 +9,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -20,13 +21,18 @@ constexpr int16_t kAnnulGrille = 49, kAnnulLibereGrille = 50, kAnnulTempsGrille 
 constexpr int16_t kMessageConfirmeLibere = 31;
 constexpr uint32_t kPorteeAnnulGrille = 16;
 // Items of list 1022 (the popup's first rows) and where list 1160 follows them.
-enum : int16_t { kItemDiagrammes = 1, kItemFixe = 3, kItemLibere = 4, kItemUnTemps = 9, kItemQuatreTemps = 12,
+enum : int16_t { kItemDiagrammes = 1, kItemEditeurManche = 2, kItemFixe = 3, kItemLibere = 4, kItemUnTemps = 9, kItemQuatreTemps = 12,
                  kItemGauche = 14, kPremierRecherche = 20 };
 // The items whose actions are not offered yet.
-constexpr int16_t kItemsAbsents[] = {2, 5, 6, 7, 8, 15, 16, 17, 18, 19};
+constexpr int16_t kItemsAbsents[] = {5, 6, 7, 8, 15, 16, 17, 18, 19};
 
 // Recherche rows: modes 1, 0, 2.
 constexpr uint8_t kModes[3] = {1, 0, 2};
+
+// The diagram edited last in the neck editor from the grid.
+int32_t gDernierDiagrammeGrille = -1;
+[[maybe_unused]] const bool kDernierDiagrammeGrilleReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gDernierDiagrammeGrille = -1; });
 
 void Rafraichit(DocumentPartition* doc) {
   InvalideBandeGrilleDocument(doc);
@@ -37,7 +43,8 @@ void Rafraichit(DocumentPartition* doc) {
 }  // namespace
 
 // Least form: the diagrams are shown on the grid's neck (the default neck when none) without the
-// neck chooser; the neck editor (2), the chord-grid editor (5), moving bars (6), octaves (7),
+// neck chooser; the neck editor (2) edits the library (the score keeps no diagram list of its own)
+// and writes it to accguit.dat when confirmed; the chord-grid editor (5), moving bars (6), octaves (7),
 // inversions (8), the font (17), transposing (18), the print options (19, 20) and the naming
 // options (21) are dimmed.
 int16_t MenuGrilleAccords(DocumentPartition* doc, Point where) {
@@ -63,6 +70,7 @@ int16_t MenuGrilleAccords(DocumentPartition* doc, Point where) {
   CheckItem(menu, kItemGauche, f.IsChordGridLeftAligned != 0);
   for (int16_t i = 0; i < 3; ++i) CheckItem(menu, static_cast<int16_t>(kPremierRecherche + i), f.ChordGridComputationMode == kModes[i]);
   for (int16_t i : kItemsAbsents) DesactiveItemMenu(menu, i);
+  if (!f.IsChordGridDisplayDiagrams || f.ChordGridDiagramNeck == kNeckPiano) DesactiveItemMenu(menu, kItemEditeurManche);
   const int16_t choix = TrackPopupTemp(menu, 0);
   DisposePopupTemp(menu);
   if (choix <= 0) return 0;
@@ -70,6 +78,15 @@ int16_t MenuGrilleAccords(DocumentPartition* doc, Point where) {
     EngineRememberUndoStep(doc, kPorteeAnnulGrille, kAnnulGrille, 1);
     if (!f.IsChordGridDisplayDiagrams && f.ChordGridDiagramNeck == 0) f.ChordGridDiagramNeck = kNeckDefaut;
     f.IsChordGridDisplayDiagrams = f.IsChordGridDisplayDiagrams ? 0 : 1;
+  } else if (choix == kItemEditeurManche) {
+    EngineRememberUndoStep(doc, kPorteeAnnulGrille, kAnnulGrille, 1);
+    Handle lib = GetListeAccords();
+    const int32_t neck = f.ChordGridDiagramNeck != 0 ? f.ChordGridDiagramNeck : kNeckDefaut;
+    const int32_t r = GetDialogHooks().editeurManche(&lib, neck, gDernierDiagrammeGrille, false, nullptr, false);
+    if (lib != GetListeAccords()) SetListeAccords(lib);
+    if (r < 0) return 0;
+    gDernierDiagrammeGrille = r;
+    EcritFichierAccords("accguit.dat", lib);
   } else if (choix == kItemFixe) {
     EngineRememberUndoStep(doc, kPorteeAnnulGrille, kAnnulGrille, 1);
     FixeGrilleAccords(score, true);

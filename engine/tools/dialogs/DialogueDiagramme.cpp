@@ -13,6 +13,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
+#include "engine/tools/dialogs/EditeurManche.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -222,10 +223,27 @@ void EcouteBib(DialogPtr d) {
   SetTexteItem(d, kBibEcoute, titre);
 }
 
+// A click on the preview: the neck editor on the library for a neck other than the piano; the
+// chord it returns is taken and the working list rebuilt from the library it edited.
+void EditeNeckBib(DialogPtr d) {
+  if (gB.neck == kNeckPiano) return;
+  Handle lib = GetListeAccords();
+  const int32_t depart = gB.choisi >= 0 && gB.choisi < gB.nbBibliotheque && gB.choisi < GetNbAccords(lib)
+                             ? gB.choisi
+                             : GetIndexAccordNeck(lib, gB.neck, 0);
+  const int32_t r = EditeBibliothequeNeck(gB.neck, depart, nullptr, false);
+  if (r < 0) return;
+  Handle travail = ConstruitTravailBib(gB.staff, &gB.nbBibliotheque);
+  if (travail == nullptr) return;
+  IxelDisposeHandle(gB.travail);
+  gB.travail = travail;
+  gB.choisi = r < gB.nbBibliotheque ? r : PremierAccordNeckBib();
+  RemplitListeBib(d);
+  for (int16_t i : {kBibApercu, kBibListe, kBibManche}) InvalItem(d, i);
+}
+
 }  // namespace
 
-// Least form: a click on the preview does not open the neck's diagram editor (`SauveDiagrammesNeck`
-//   is not built yet).
 int32_t DialogueDiagrammesManche(PartitionHandle score, PorteeHandle staff, Handle* list, DiagrammePortee* diagram) {
   if (list == nullptr || diagram == nullptr) return -1;
   gB.score = score;
@@ -277,10 +295,12 @@ int32_t DialogueDiagrammesManche(PartitionHandle score, PorteeHandle staff, Hand
       case kBibListe: {
         Point ou{};
         GetMouse(&ou);
-        ClicListe(gB.liste, kBibListe, false, ou);
+        const bool double_ = ClicListe(gB.liste, kBibListe, false, ou);
         PrendLigneBib(d);
+        if (double_) EditeNeckBib(d);
         break;
       }
+      case kBibApercu: EditeNeckBib(d); break;
       case kBibNom:
         gB.nom = gB.nom ? 0 : 1;
         SetValItem(d, kBibNom, gB.nom);

@@ -11,10 +11,12 @@
 #include "engine/tools/dialogs/DialogueVoixChant.h"
 #include "engine/tools/dialogs/DispositionHautParleurs.h"
 #include "engine/tools/dialogs/DialogueVues.h"
+#include "engine/tools/dialogs/EditeurManche.h"
 #include "engine/tools/dialogs/ListeObjets.h"
 #include "engine/tools/dialogs/SoloPortees.h"
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/tools/dialogs/DialogueAccord.h"
 #include "engine/tools/dialogs/DialogueDiagramme.h"
+#include "engine/tools/dialogs/EditeurManche.h"
 #include "engine/tools/dialogs/DialogueVues.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/diagrams/Diagrams.h"
 #include "engine/diagrams/GrilleCalcul.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/editing/measures/InsertionMesures.h"
@@ -13,6 +14,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/MenuGrille.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/FenetreShellDefilee.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -229,6 +231,51 @@ TEST_F(ClicsGrilleAccords, TheSlotMenuListsEachChordOnceAndCopiesTheChosenOne) {
   popups.reponses.push_back(2);
   MenuCaseGrille(d, Bord(1, 1), 1, 1);
   EXPECT_EQ(Case(1).chords[1].User, 0);
+}
+
+// The neck editor as the grid's menu opens it: the list, neck and selection it was given.
+struct EditeurFactice {
+  Handle* liste = nullptr;
+  int32_t neck = 0, selection = 0, appels = 0, reponse = 3;
+} gEditeurGrille;
+
+int32_t EditeurGrilleFactice(Handle* list, int32_t neck, int32_t selected, bool, int32_t*, bool) {
+  ++gEditeurGrille.appels;
+  gEditeurGrille.liste = list, gEditeurGrille.neck = neck, gEditeurGrille.selection = selected;
+  return gEditeurGrille.reponse;
+}
+
+int32_t ItemDeuxActif(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
+  *static_cast<bool*>(user) = IsMenuItemEnabled(menu, 2);
+  return 2;
+}
+
+TEST_F(ClicsGrilleAccords, TheMenusNeckEditorItemEditsTheLibraryOnlyWhileDiagramsShow) {
+  DialogHooks h = GetDialogHooks();
+  h.editeurManche = EditeurGrilleFactice;
+  InstallDialogHooks(h);
+  gEditeurGrille = EditeurFactice{};
+  Rect band{}, zone{};
+  RectGrilleAccords(d, &band);
+  ZonePartition(d, 15, &zone);
+  const Point bouton{static_cast<int16_t>(band.top + 2), static_cast<int16_t>(zone.left + 4)};
+  bool actif = true;
+  SetPopupScript(ItemDeuxActif, &actif);
+  ChampsFichierPartition& f = (*score)->fichier;
+  f.IsChordGridDisplayDiagrams = 0;
+  MenuGrilleAccords(d, bouton);
+  EXPECT_FALSE(actif) << "dimmed while the diagrams are hidden";
+  f.IsChordGridDisplayDiagrams = 1;
+  f.ChordGridDiagramNeck = 1001;
+  EXPECT_EQ(MenuGrilleAccords(d, bouton), 2);
+  EXPECT_TRUE(actif);
+  ASSERT_EQ(gEditeurGrille.appels, 1);
+  EXPECT_EQ(gEditeurGrille.neck, 1001);
+  EXPECT_EQ(gEditeurGrille.selection, -1) << "the editor's own last choice the first time";
+  // The choice is remembered for the next opening; a cancelled editor changes nothing.
+  gEditeurGrille.reponse = -1;
+  EXPECT_EQ(MenuGrilleAccords(d, bouton), 0);
+  EXPECT_EQ(gEditeurGrille.selection, 3);
 }
 
 TEST_F(ClicsGrilleAccords, TheHitTestGivesTheBandsKinds) {

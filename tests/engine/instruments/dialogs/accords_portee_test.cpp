@@ -286,3 +286,25 @@ TEST_F(AccordsPortee, TheVoicingSettingsShowStoreAndResetTheWeights) {
   EXPECT_EQ(F().ParamAccords3, 8);
   EXPECT_FALSE(DialogueReglagesVoicings(nullptr));
 }
+
+TEST_F(AccordsPortee, SavingTheDiagramsEditsTheStaffsOwnListExceptForThePiano) {
+  F().ChordDiagramNeck = kManchePiano;
+  bool actif = true, actifGuitare = false;
+  testsupport::ScriptDialogue piano;
+  piano.pas = {{1, [&](DialogPtr dlg) { actif = IsItemActif(dlg, 34); }}};
+  ASSERT_TRUE(Lance(piano));
+  EXPECT_FALSE(actif) << "no neck editor for the piano";
+  F().ChordDiagramNeck = 1001;
+  ASSERT_EQ((*portee)->staffChords, nullptr);
+  int16_t items = 0;
+  testsupport::ScriptDialogue s;
+  // Item 34 opens the neck editor (its OK first), then the chord settings' OK.
+  s.pas = {{34, [&](DialogPtr dlg) { actifGuitare = IsItemActif(dlg, 34); }},
+           {1, [&](DialogPtr dlg) { items = CountDialogItems(dlg); }},
+           {1, nullptr}};
+  ASSERT_TRUE(Lance(s));
+  EXPECT_TRUE(actifGuitare);
+  EXPECT_EQ(items, 31) << "the neck editor's items";
+  ASSERT_NE((*portee)->staffChords, nullptr) << "the staff's list made by the editor";
+  EXPECT_EQ(GetNbAccords((*portee)->staffChords), 0);
+}
