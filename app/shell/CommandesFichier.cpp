@@ -33,12 +33,14 @@
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "jukebox/AlbumDat.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/sound/IxelBeep.h"
 
 namespace {
 
@@ -99,6 +101,11 @@ bool QuitRequest() {
   // A modal dialog or a nested editing window holds the program while the File menu is off.
   MenuRef fichier = GetMenuHandle(kMenuFile);
   if (fichier != nullptr && !IsMenuItemEnabled(fichier, 0)) return false;
+  // So does the pattern window, which shows the menus: it is closed with its own buttons first.
+  if (EditionMotifRythmeOuverte()) {
+    SysBeep(1);
+    return false;
+  }
   if (!IsKioskModeOn()) SaveAutoloadWindows();
   if (!FermeToutesFenetres()) return false;
   VaDossierDepart();

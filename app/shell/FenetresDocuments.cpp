@@ -26,6 +26,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "engine/prefs/accompagnement/BibliothequeMotifs.h"
 #include "engine/score/Score.h"
 #include "toolkit/strings/StringUtilities.h"
@@ -41,6 +42,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/sound/IxelBeep.h"
 
 namespace {
 
@@ -475,6 +477,13 @@ void FermeDocument(DocumentPartition* doc) {
 
 int16_t DemandeFermeture(DocumentPartition* doc) {
   if (doc == nullptr) return 0;
+  // The pattern window holds its score's instruments until its own loop ends: it is asked to end
+  // as Cancel, and the score it edits stays while it is open.
+  if (DocumentEditionMotif(doc)) {
+    if (EstFenetreEditionMotif(doc)) FermeEditionMotifRythme();
+    else SysBeep(1);
+    return 0;
+  }
   StoppeEcouteNotes(true);
   if (EstPartitionCourante(doc)) StoppeLecture(1, 0);
   // Departs from a silent close of a hidden or protected window: unsaved changes are never

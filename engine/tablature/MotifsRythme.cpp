@@ -58,6 +58,9 @@ RappelsMotifsRythme gRappels = kDefauts;
 // The window while it is open, and its bounds kept between openings.
 struct Edition {
   bool enCours = false;
+  bool fin = false;                      // asked to end at its next turn, as Cancel
+  DocumentPartition* motif = nullptr;    // the window's document
+  DocumentPartition* principal = nullptr;  // the document of the edited score
   Rect fenetre{0, 0, 0, 0};
 };
 Edition gEdition;
@@ -461,6 +464,18 @@ bool StockeMotifRythme(PartitionHandle editing, PartitionHandle score, int16_t n
   return true;
 }
 
+bool EditionMotifRythmeOuverte() { return gEdition.enCours; }
+
+bool DocumentEditionMotif(const DocumentPartition* doc) {
+  return gEdition.enCours && doc != nullptr && (doc == gEdition.motif || doc == gEdition.principal);
+}
+
+bool EstFenetreEditionMotif(const DocumentPartition* doc) { return gEdition.enCours && doc != nullptr && doc == gEdition.motif; }
+
+void FermeEditionMotifRythme() {
+  if (gEdition.enCours) gEdition.fin = true;
+}
+
 PorteeHandle FusionnePorteesMotif(PartitionHandle score, const char* name, int16_t first, int16_t last) {
   if (score == nullptr || first < 0 || last < first || last >= (*score)->staffCount) return nullptr;
   PorteeHandle cible = CreePorteeAvecClef(score, TypePorteeSansArmure, ClefSol, false);
@@ -503,6 +518,9 @@ void EditeMotifRythme(PartitionHandle score, int16_t n) {
     return;
   }
   gEdition.enCours = true;
+  gEdition.fin = false;
+  gEdition.motif = doc;
+  gEdition.principal = (*score)->document;
   (*motif)->tempo = (*score)->tempo;
   (*motif)->instrumentClic = (*score)->instrumentClic;
   (*motif)->noteClic = (*score)->noteClic;
@@ -559,6 +577,7 @@ void EditeMotifRythme(PartitionHandle score, int16_t n) {
       code = item;
       break;
     }
+    if (gEdition.fin) break;
     // The lent table is the pattern score's while the window is open: when it moved (an
     // instrument added in the window) or the main score's staves changed, both scores' staves
     // point into it again.
@@ -583,6 +602,8 @@ void EditeMotifRythme(PartitionHandle score, int16_t n) {
   if (doc->window != nullptr) GetWindowContentBounds(&doc->window->window, &gEdition.fenetre);
   gRappels.fermeDocument(doc);
   gEdition.enCours = false;
+  gEdition.fin = false;
+  gEdition.motif = gEdition.principal = nullptr;
   SetCurseurNum(kCurseurFleche);
   gRappels.metAJourMenus();
   EngineMetAJourPalettes();

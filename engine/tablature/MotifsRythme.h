@@ -8,6 +8,8 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
+struct DocumentPartition;
+
 // The default pattern, a native score in the installation's drum bank folder.
 constexpr const char* kMotifRythmeDefaut = "DefaultDrumPattern.vor";
 
@@ -40,3 +42,12 @@ PorteeHandle FusionnePorteesMotif(PartitionHandle score, const char* name, int16
 // Pattern n in a modal score window: one drum staff per line (one percussion staff when the
 // pattern is merged); closing with code 5 stores the staves back into the pattern.
 void EditeMotifRythme(PartitionHandle score, int16_t n);
+// The pattern window is open.
+bool EditionMotifRythmeOuverte();
+// doc is the open pattern window's document or the one whose score it edits a pattern of: the
+// shell closes neither behind the window's back.
+bool DocumentEditionMotif(const DocumentPartition* doc);
+// doc is the open pattern window's document.
+bool EstFenetreEditionMotif(const DocumentPartition* doc);
+// The open pattern window closes at its next turn as with Cancel (the pattern unchanged).
+void FermeEditionMotifRythme();

@@ -16,6 +16,8 @@
 #include "engine/editing/Editing.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
+#include "engine/marks/Marks.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -454,6 +456,37 @@ std::vector<int32_t> RangeesCherchees(int32_t code, bool chromatique) {
 }
 
 
+// With the first label option, the shown technique marks of event n are stacked away from its
+// number: below it downward (from 4 points), above it upward (from the number's height), each
+// next mark moved on by the one before's height; marks 55 and 56 go 4 points further (2 back
+// upward); with the second label option and a link on the note the stack starts 4 points
+// further. Marks the user placed keep their place.
+void EmpileMarquesHarmonica(PorteeHandle staff, TablatureRecord** r, const EvenementRecord* ev, float hauteurNumero,
+                            bool haut) {
+  if ((*r)->affichage.ornaments == 0 || ev == nullptr || ev->objectSlot < 0) return;
+  ObjetPortee* o = GetSlotPortee(staff, ev->objectSlot);
+  if (o == nullptr || o->libre || o->marques == nullptr) return;
+  const int32_t nb = NbMarques(o->marques);
+  const bool lien = o->liaison.lienSortant != 0 || o->liaison.lienEntrant != 0;
+  const float unite = std::max(DocToScreenF(1), 0.01f);
+  float decalage = haut ? -hauteurNumero / unite : 4.0f;
+  if ((*r)->affichage.slurs != 0 && lien) decalage += haut ? -4.0f : 4.0f;
+  for (int32_t i = 0; i < nb; ++i) {
+    MarqueRecord* m = GetMarqueListe(o->marques, i);
+    if (m == nullptr || m->IsInvisible != 0 || m->LockedPosition != 0) continue;
+    float ici = decalage;
+    if (m->Type == 55 || m->Type == 56) ici += haut ? 2.0f : 4.0f;
+    m->Origin = GetOrigineMarqueIndex(3);
+    m->YOffsetTablature = static_cast<int8_t>(std::clamp(std::lround(ici), -128L, 127L));
+    LongRect rect{};
+    GetRectMarque(staff, m, 0, 0, &rect, o);
+    const float h = (*staff)->score != nullptr
+                        ? ViewUnitsToPointsF((*staff)->score, static_cast<float>(rect.bottom - rect.top))
+                        : static_cast<float>(rect.bottom - rect.top);
+    decalage += haut ? -std::max(h, 0.0f) : std::max(h, 0.0f);
+  }
+}
+
 // Slot 4 (staff, x, measure x, n, event, link): a note's hole number, stacked in its chord,
 // and the breath mark of a single note or the last note of a chord.
 intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
@@ -507,6 +540,7 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
   }
   DessineNotesSupplementairesHarmonica(staff, n, x);
   RGBForeColor(&avant);
+  EmpileMarquesHarmonica(staff, r, place != nullptr ? place : ev, static_cast<float>(fi.ascent), g.haut);
   MarquesSymbole(staff, n, ev, true, ev->objectSlot, x, y);
   return 0;
 }
@@ -588,9 +622,28 @@ void DessineNotesSupplementairesHarmonica(PorteeHandle staff, int32_t n, float x
   else std::snprintf(texte, sizeof texte, "?");
   const float w = static_cast<float>(CStringWidth(texte));
   const float gauche = x + DocToScreenF(3) - w / 2, droite = gauche + w;
+  // The glide: with the slot's grace slur and the second label option, a curve under the labels
+  // from the farthest one to the note's number (over them in an upward layout).
+  const ObjetPortee* objet = ev->objectSlot >= 0 ? GetSlotPortee(staff, ev->objectSlot) : nullptr;
+  const bool courbe = objet != nullptr && !objet->libre && objet->IsGraceNoteSlur != 0 && (*r)->affichage.slurs != 0;
+  const Ligne ln = Lignes(staff, false, Cote(r, *ev));
+  const float yNote = YNumero(r, ln, *ev, DocToScreenF(1));
   for (bool apres : {false, true}) {
     NoteSupplementaireHarmonica notes[16];
     const int32_t nb = NotesSupplementairesHarmonica(staff, n, apres, notes);
+    if (courbe && nb > 0) {
+      float loin = apres ? droite + pas : gauche - pas;
+      for (int32_t k = 0; k < nb; ++k) {
+        const float lw = static_cast<float>(CStringWidth(notes[k].label));
+        loin += apres ? lw + pas : -lw - pas;
+      }
+      const float xLoin = apres ? loin - pas / 2 : loin + pas / 2, xNote = x + DocToScreenF(3);
+      const float sens = ln.haut ? -1.0f : 1.0f;
+      const float y0 = ln.haut ? yNote - ln.s - DocToScreenF(1) : yNote + DocToScreenF(3);
+      const int32_t x1 = static_cast<int32_t>(apres ? xNote : xLoin), x2 = static_cast<int32_t>(apres ? xLoin : xNote);
+      DessineCourbeLiaison(0, x1, static_cast<int32_t>(y0), x2, static_cast<int32_t>(y0), (x1 + x2) / 2, 1.0f,
+                           static_cast<int32_t>(y0 + sens * DocToScreenF(4)), std::max<int32_t>(DocToScreen(20), 10));
+    }
     // From the note outward: the list before leftward from its last, the list after rightward.
     float bord = apres ? droite + pas : gauche - pas;
     for (int32_t k = 0; k < nb; ++k) {
@@ -1099,7 +1152,6 @@ void PlaceMarqueHarmonica(int32_t units, PorteeHandle staff, const EvenementReco
   *y = static_cast<int32_t>(fy + U(staff, view, static_cast<float>(dy)));
 }
 
-// Least form: technique marks are not stacked away from the number.
 void InstalleRappelsHarmonica(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;

@@ -70,3 +70,13 @@ void AppliqueReglagesAccordeon(DialogPtr dialog, TablatureRecord** part, int16_t
 // The model comes from the Accordions folder's chooser; "Save as default" writes the user's
 // default part after a confirmation. True when closed with OK or Remove.
 bool DialogueReglagesAccordeon(DocumentPartition* doc, PorteeHandle staff, bool recordUndo);
+
+// The accordion definition editor (dialog 8100, tabs 1004: general, left hand, right hand) on a
+// copy of the definition; true, the definition replaced, when confirmed.
+bool EditeAccordeon(DefinitionAccordeon* definition);
+// A tab's items from the definition, and back: false (the note's text selected, "Bad input"
+// shown, the record unchanged) for a right-hand note that is no note name.
+void RemplitOngletAccordeon(DialogPtr dialog, int16_t tab, const DefinitionAccordeon& definition);
+bool ValideOngletAccordeon(DialogPtr dialog, int16_t tab, DefinitionAccordeon* definition);
+// The name the save proposes: the French name with the extension "acc".
+void NomFichierAccordeonPropose(const DefinitionAccordeon& definition, char* out, int32_t size);

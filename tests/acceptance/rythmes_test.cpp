@@ -100,3 +100,49 @@ TEST_F(Acceptance, TheRhythmBandsMenuTurnsTheCellIntoDrumStaves) {
 
 }  // namespace
 }  // namespace acceptance
+
+namespace acceptance {
+namespace {
+
+// The pattern window lends the score's instruments to its own score: Ctrl+Q while it is open
+// quits nothing and asks nothing (before, the program freed the lent table twice), Ctrl+W
+// closes it as Cancel, and the program then quits as usual.
+TEST_F(Acceptance, ThePatternWindowStaysUntilItsOwnCloseAndTheProgramThenQuits) {
+  Seance s;
+  const std::string chemin = s.travail.path + "/Rythmes.vor";
+  ASSERT_TRUE(EcritPartitionRythmes(chemin));
+  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
+  s.AttendStable();
+  const Image vue = s.VueDefilee();
+  int y = 0, gauche = 0;
+  ASSERT_TRUE(BandeVerte(vue, &y, &gauche)) << "no rhythm band in view";
+  // A right click on the cell, then "Edit as a drum pattern", the popup's second item.
+  ASSERT_TRUE(s.Change([&] {
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(gauche + 60), std::to_string(y),
+                          "mousedown", "3", "sleep", "0.06", "mouseup", "3"});
+  })) << "the cell's menu did not open";
+  const Image menu = s.Ecran();
+  Image fenetre;
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(y + 19), static_cast<int16_t>(gauche + 80)}); },
+                       &fenetre))
+      << "the pattern window did not open";
+  int yb = 0, gb = 0;
+  EXPECT_FALSE(BandeVerte(fenetre, &yb, &gb)) << "the pattern window is not in front";
+  s.Touche("ctrl+q");
+  const Image apresQ = s.AttendStable();
+  EXPECT_FALSE(s.p.Attend(10)) << "Ctrl+Q ended the program\n" << s.p.TexteErreurs();
+  EXPECT_EQ(apresQ.pixels, fenetre.pixels) << "Ctrl+Q changed the screen";
+  Image principal;
+  EXPECT_TRUE(s.Change([&] { s.Touche("ctrl+w"); }, &principal)) << "Ctrl+W left the pattern window";
+  EXPECT_TRUE(BandeVerte(principal, &yb, &gb)) << "the score is not back in front";
+  if (HasFailure()) {
+    s.Garde(menu, "pattern-menu");
+    s.Garde(fenetre, "pattern-window");
+    s.Garde(apresQ, "pattern-ctrl-q");
+    s.Garde(principal, "pattern-ctrl-w");
+  }
+  s.QuitteSansSauver();
+}
+
+}  // namespace
+}  // namespace acceptance

@@ -747,3 +747,73 @@ TEST_F(PorteeHarmonica, MeasureRepeatsDrawTheirSignsOnTheRepeatLine) {
 }
 
 }  // namespace
+
+namespace portee_harmonica {
+
+// With the first label option the shown marks of a note are stacked away from its number: each
+// below the one before, anchored below the number (origin 64), from 4 points downward and from
+// the number's height upward; a mark 55 goes 4 points further; hidden and placed marks keep
+// their place. Without the option nothing moves.
+TEST_F(PorteeHarmonica, TheFirstLabelOptionStacksTheMarksAwayFromTheNumber) {
+  testsupport::AjouteNotesGravees(staff, {{64, kNoire}});
+  CalculeDoigtesHarmonica(staff);
+  ASSERT_GE(GetOuCreeObjetSymbole(staff, 0), 0);
+  ObjetPortee* o = GetObjetSymbole(staff, 0);
+  ASSERT_NE(o, nullptr);
+  for (int16_t kind : {int16_t{23}, int16_t{24}, int16_t{55}, int16_t{25}, int16_t{26}}) ASSERT_GE(AjouteMarqueSlot(o, kind), 0);
+  GetMarqueListe(o->marques, 1)->IsInvisible = 1;
+  GetMarqueListe(o->marques, 4)->LockedPosition = 1;
+  GetMarqueListe(o->marques, 4)->Origin = 128;
+  auto dessine = [&] {
+    testsupport::CurrentDrawingPort port(800, 300);
+    (*r)->ops.slots[OpTabDessineEvenement](reinterpret_cast<intptr_t>(staff), 100, 100, 0, reinterpret_cast<intptr_t>(Ev(staff)),
+                                            0, 0);
+  };
+  auto m = [&](int i) { return *GetMarqueListe(GetObjetSymbole(staff, 0)->marques, i); };
+  (*r)->affichage.ornaments = 0;
+  dessine();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(m(i).YOffsetTablature, 0) << i;
+  (*r)->affichage.ornaments = 1;
+  dessine();
+  EXPECT_EQ(m(0).Origin, 64);
+  EXPECT_EQ(m(0).YOffsetTablature, 4);
+  EXPECT_EQ(m(1).YOffsetTablature, 0) << "hidden";
+  EXPECT_EQ(m(1).Origin, 0);
+  const int h0 = m(2).YOffsetTablature - 4 - 4;  // the first mark's height, 55's extra 4
+  EXPECT_GT(h0, 0);
+  EXPECT_EQ(m(2).Origin, 64);
+  EXPECT_GT(m(3).YOffsetTablature, m(2).YOffsetTablature + 2) << "moved on by mark 55's height";
+  EXPECT_EQ(m(4).YOffsetTablature, 0) << "placed by the user";
+  EXPECT_EQ(m(4).Origin, 128);
+  // Upward (reversed): above the number, each further up.
+  D().reversed = 1;
+  dessine();
+  EXPECT_LT(m(0).YOffsetTablature, -4);
+  EXPECT_LT(m(2).YOffsetTablature, m(0).YOffsetTablature);
+  EXPECT_LT(m(3).YOffsetTablature, m(2).YOffsetTablature);
+}
+
+// A note's grace notes with the slot's grace slur and the second label option are joined to the
+// number by a curve; without either, only the labels are drawn.
+TEST_F(PorteeHarmonica, TheGlideJoinsTheExtraNotesToTheNoteWithTheSecondLabelOption) {
+  testsupport::AjouteNotesGravees(staff, {{64, kNoire}});
+  CalculeDoigtesHarmonica(staff);
+  ASSERT_GE(GetOuCreeObjetSymbole(staff, 0), 0);
+  ObjetPortee* o = GetObjetSymbole(staff, 0);
+  ASSERT_NE(o, nullptr);
+  o->appogiatures[0].used = 1;
+  o->appogiatures[0].PitchOffset = 3;
+  auto encre = [&](uint8_t glisse, uint8_t option) {
+    GetObjetSymbole(staff, 0)->IsGraceNoteSlur = glisse;
+    (*r)->affichage.slurs = option;
+    drawingtest::WhitePort port(300, 200);
+    (*r)->ops.slots[OpTabDessineEvenement](reinterpret_cast<intptr_t>(staff), 150, 150, 0, reinterpret_cast<intptr_t>(Ev(staff)),
+                                            0, 0);
+    return port.Ink(Rect{0, 0, 200, 300});
+  };
+  const int seul = encre(0, 1);
+  EXPECT_EQ(encre(1, 0), seul) << "no curve without the second label option";
+  EXPECT_GT(encre(1, 1), seul + 10) << "the curve adds ink";
+}
+
+}  // namespace portee_harmonica
