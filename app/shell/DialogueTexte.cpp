@@ -183,6 +183,8 @@ char* DialogueEditeTexte(const char* title, const char* text, OptionsTexteDialog
   if (options->montre & kTexteMontreBascule) p.bascule = &options->transparent;
   if (options->montre & kTexteMontreVue) p.vue = &options->vue;
   p.proprietaire = score;
+  p.rappelItem = options->rappelItem;
+  p.donneesRappel = options->donneesRappel;
   char* resultat = nullptr;
   if (DialogueEditeurTexte(te, p)) {
     resultat = TexteDuRecord(te);

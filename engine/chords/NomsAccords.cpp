@@ -503,6 +503,35 @@ struct Candidat {
 };
 
 // The winner of the free search over the twelve roots; false without notes.
+// The pitch classes of the notes (at most kNotesSonnantesMax, up to the first negative pitch).
+void HistogrammeNotes(const NoteSonnante* notes, int32_t h[12]) {
+  for (int32_t c = 0; c < 12; ++c) h[c] = 0;
+  for (int32_t i = 0; i < kNotesSonnantesMax && notes[i].pitch >= 0; ++i) ++h[Mod12Id(notes[i].pitch)];
+}
+
+// ScoreAccordNotes from the notes' pitch classes: the same counts, read once per class.
+float ScoreAccordHistogramme(int16_t degree, const int32_t h[12], int16_t mode, int16_t previous, const int16_t tones[5]) {
+  bool classeDuTon[12] = {};
+  int32_t m = 0;
+  for (int k = 0; k < 5; ++k) {
+    if (tones[k] < 0) continue;
+    const int32_t c = Mod12Id(tones[k]);
+    classeDuTon[c] = true;
+    if (h[c] == 0) ++m;
+  }
+  const int32_t r = tones[0] >= 0 ? h[Mod12Id(tones[0])] : 0;
+  int32_t e = 0;
+  for (int32_t c = 0; c < 12; ++c)
+    if (!classeDuTon[c]) e += h[c];
+  float s = static_cast<float>(r - 10 * e - 100 * m + 1000);
+  if (mode == 2) {
+    const int32_t ligne = previous >= 0 && previous <= 6 ? previous + 1 : 0;
+    const int32_t colonne = std::clamp<int32_t>(degree, 0, 6);
+    s += static_cast<float>(8 * r + 4 * kBonusProgression[ligne][colonne]);
+  }
+  return s;
+}
+
 bool RechercheLibre(int16_t size, bool bassBonus, const NoteSonnante* notes, int32_t nb, Candidat* out) {
   int32_t meilleur = 0;
   for (int32_t racine = 0; racine < 12; ++racine) {
@@ -568,8 +597,10 @@ bool RechercheDiatonique(const ArmureRecord* key, int16_t size, const NoteSonnan
   const int32_t* gamme = key != nullptr && key->mode == ModeMineur ? kGammeMineure : kGammeMajeure;
   float meilleur = 0.0f;
   bool trouve = false;
+  int32_t h[12];
+  HistogrammeNotes(notes, h);
   auto essaie = [&](const int16_t tons[5], int16_t degre, float retrait) {
-    const float s = ScoreAccordNotes(degre, notes, mode, precedent, tons) - retrait;
+    const float s = ScoreAccordHistogramme(degre, h, mode, precedent, tons) - retrait;
     if (s <= meilleur) return;
     meilleur = s;
     trouve = true;
@@ -596,28 +627,9 @@ bool RechercheDiatonique(const ArmureRecord* key, int16_t size, const NoteSonnan
 
 float ScoreAccordNotes(int16_t degree, const NoteSonnante* notes, int16_t mode, int16_t previous, const int16_t tones[5]) {
   if (notes == nullptr || tones == nullptr) return 0.0f;
-  int32_t r = 0, e = 0, m = 0;
-  bool sonne[5] = {};
-  for (int32_t i = 0; i < kNotesSonnantesMax && notes[i].pitch >= 0; ++i) {
-    const int32_t c = Mod12Id(notes[i].pitch);
-    bool dans = false;
-    for (int k = 0; k < 5; ++k)
-      if (tones[k] >= 0 && Mod12Id(tones[k]) == c) {
-        dans = true;
-        sonne[k] = true;
-      }
-    if (tones[0] >= 0 && c == Mod12Id(tones[0])) ++r;
-    if (!dans) ++e;
-  }
-  for (int k = 0; k < 5; ++k)
-    if (tones[k] >= 0 && !sonne[k]) ++m;
-  float s = static_cast<float>(r - 10 * e - 100 * m + 1000);
-  if (mode == 2) {
-    const int32_t ligne = previous >= 0 && previous <= 6 ? previous + 1 : 0;
-    const int32_t colonne = std::clamp<int32_t>(degree, 0, 6);
-    s += static_cast<float>(8 * r + 4 * kBonusProgression[ligne][colonne]);
-  }
-  return s;
+  int32_t h[12];
+  HistogrammeNotes(notes, h);
+  return ScoreAccordHistogramme(degree, h, mode, previous, tones);
 }
 
 int16_t IdentifieAccord(const ArmureRecord* key, int32_t flags, int16_t size, bool bassBonus, const NoteSonnante* notes,

@@ -70,21 +70,23 @@ bool CalculeGrilleAccords(PartitionHandle score) {
       int32_t n = 0;
       for (PorteeGrille& p : portees) {
         const int32_t nb = (*p.staff)->eventCount;
-        int32_t i = p.reprise, premiere = -1;
+        // The next beat resumes at the first note still sounding at this beat's end.
+        int32_t i = p.reprise, suite = -1;
         for (; i < nb; ++i) {
           const int64_t depart = GetDebutEvenement(p.staff, i);
           if (depart >= e) break;
-          const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*p.staff)->events)[i];
+          const EvenementRecord& ev = reinterpret_cast<const EvenementRecord*>(*(*p.staff)->events)[i];
           const int32_t duree = ev.duration;  // a packed record: read before use
-          if (ev.pitch < 0 || depart + std::max(duree, 0) <= s) continue;
-          if (premiere < 0) premiere = i;
+          const int16_t pitch = ev.pitch;
+          if (pitch < 0 || depart + std::max(duree, 0) <= s) continue;
+          if (suite < 0 && depart + std::max(duree, 0) > e) suite = i;
           if (n >= kHauteursParTemps - 1) {
             EngineBigBadError("OSTGRILL", 1);
             n = 0;
           }
-          hauteurs[static_cast<size_t>(n++)].pitch = AjouteDecalageInstrument(score, p.staff, ev.pitch);
+          hauteurs[static_cast<size_t>(n++)].pitch = AjouteDecalageInstrument(score, p.staff, pitch);
         }
-        p.reprise = premiere >= 0 ? premiere : i;
+        p.reprise = suite >= 0 ? suite : i;
       }
       PartieAccord slot = avant;
       if (n > 0) {

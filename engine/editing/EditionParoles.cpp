@@ -1,11 +1,15 @@
 #include "engine/editing/EditionParoles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/paths/Paths.h"
 #include "engine/files/ScoreFiles.h"
@@ -18,6 +22,7 @@
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
 
 namespace {
 
@@ -87,8 +92,8 @@ void NomFichierParoles(const char* documentName, const char* staffName, char* ou
   std::snprintf(out, static_cast<size_t>(size), "%s", r.c_str());
 }
 
-// Least form: the editor gets the title and the text only (no file name, style, window settings,
-//   initial position, background or callback: `EditeTexteDialogue` takes none).
+// Least form: the editor gets the title, the text and the chord line's item callback only (no file
+//   name, style, window settings, initial position or background: `EditeTexteDialogue` takes none); the lyrics get no item of their own.
 //   `ImprimeParolesPortee`, `AjouteItemsMenuParoles` and `TraiteMenuParoles` are missing, and so is
 //   `CopieParolesVersPortee` that the menu calls.
 bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
@@ -103,6 +108,13 @@ bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
                 NomPortee(staff).c_str());
   OptionsTexteDialogue options{};
   (void)position;
+  // The chord names get the chord line's own menu on the editor's extra button.
+  if (kind == BlocTexteAccords) {
+    options.rappelItem = [](void* data, int16_t request, TEHandle te) {
+      return MenuLigneAccords(static_cast<PorteeHandle>(data), request, te);
+    };
+    options.donneesRappel = staff;
+  }
   char* edite = EditeTexteDialogue(titre, score, texte.c_str(), &options);
   if (edite == nullptr) return false;
   StoppeLecture(1, 0);
@@ -203,4 +215,142 @@ int32_t PositionApresSeparateur(const char* text, int32_t n) {
   for (; text[i]; ++i)
     if ((text[i] == ' ' || text[i] == '_') && ++vus == n) return i + 1;
   return i;
+}
+
+// ---- The chord-name line's menu in the text editor ----
+
+namespace {
+
+constexpr int16_t kMessageTitreVoicings = 726;
+constexpr int16_t kMessageAideVoicings = 728;
+constexpr int16_t kDialogueReglagesVoicings = 1192;
+
+bool SeparateurLigne(char c) { return c == ' ' || c == '_'; }
+
+// The chord-line places of each measure, as the voicing choice counts them.
+int32_t PlacesMesure(PorteeHandle staff, int16_t measure) {
+  PositionSyllabe items[kPositionsSyllabesMax];
+  return std::max<int32_t>(CollectLineItems(items, staff, BlocTexteAccords, measure, false), 0);
+}
+
+std::string TexteRecord(TEHandle te) {
+  if (te == nullptr || (*te)->hText == nullptr) return std::string();
+  return std::string(reinterpret_cast<const char*>(*(*te)->hText), static_cast<size_t>(std::max((*te)->length, 0)));
+}
+
+void RemplaceTexteRecord(TEHandle te, int32_t debut, int32_t fin, const std::string& texte) {
+  TESetSelect(debut, fin, te);
+  TEDelete(te);
+  TEInsert(texte.data(), static_cast<int32_t>(texte.size()), te);
+}
+
+}  // namespace
+
+int32_t SyllabeLigneAccordsAuCaractere(PorteeHandle staff, const char* text, int32_t position) {
+  if (staff == nullptr || text == nullptr) return 0;
+  int32_t base = 0, local = 0;
+  int16_t mesure = 0;
+  for (int32_t i = 0; i < position && text[i] != 0; ++i) {
+    if (text[i] == '/') {
+      base += PlacesMesure(staff, mesure++);
+      local = 0;
+    } else if (SeparateurLigne(text[i])) {
+      ++local;
+    }
+  }
+  const int32_t places = PlacesMesure(staff, mesure);
+  return base + std::clamp<int32_t>(local, 0, std::max<int32_t>(places - 1, 0));
+}
+
+int32_t CaractereSyllabeLigneAccords(PorteeHandle staff, const char* text, int32_t syllable, bool end) {
+  if (staff == nullptr || text == nullptr) return 0;
+  const int32_t n = static_cast<int32_t>(std::strlen(text));
+  int32_t base = 0;
+  int16_t mesure = 0;
+  int32_t debutEntree = 0;
+  for (;;) {
+    int32_t finEntree = debutEntree;
+    while (finEntree < n && text[finEntree] != '/') ++finEntree;
+    const int32_t places = PlacesMesure(staff, mesure);
+    if (syllable < base + places || finEntree >= n) {
+      // The syllable's start after its separators, or its end before the next one.
+      int32_t p = debutEntree;
+      for (int32_t k = std::max<int32_t>(syllable - base, 0); k > 0 && p < finEntree; ++p)
+        if (SeparateurLigne(text[p])) --k;
+      if (end)
+        while (p < finEntree && !SeparateurLigne(text[p])) ++p;
+      return p;
+    }
+    base += places;
+    ++mesure;
+    debutEntree = finEntree + 1;
+  }
+}
+
+void EtatMenuLigneAccords(PorteeHandle staff, TEHandle te, int32_t* first, int32_t* last, bool* slashes, bool* tags) {
+  const std::string t = TexteRecord(te);
+  int32_t a = te != nullptr ? (*te)->selStart : 0, b = te != nullptr ? (*te)->selEnd : 0;
+  if (a >= b) a = 0, b = static_cast<int32_t>(t.size());
+  a = std::clamp<int32_t>(a, 0, static_cast<int32_t>(t.size()));
+  b = std::clamp<int32_t>(b, a, static_cast<int32_t>(t.size()));
+  const std::string plage = t.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+  if (slashes != nullptr) *slashes = plage.find('\\') != std::string::npos;
+  if (tags != nullptr) *tags = plage.find('[') != std::string::npos;
+  if (first != nullptr) *first = SyllabeLigneAccordsAuCaractere(staff, t.c_str(), a);
+  if (last != nullptr) *last = SyllabeLigneAccordsAuCaractere(staff, t.c_str(), std::max(a, b - 1));
+}
+
+bool AppliqueMenuLigneAccords(PorteeHandle staff, int16_t item, TEHandle te) {
+  if (staff == nullptr || te == nullptr || item < 1 || item > 4) return false;
+  if (item == 4) {
+    // The bracketed tags of the selection (of the whole text when nothing is selected).
+    const std::string t = TexteRecord(te);
+    int32_t a = (*te)->selStart, b = (*te)->selEnd;
+    if (a >= b) a = 0, b = static_cast<int32_t>(t.size());
+    std::string sans;
+    int32_t profondeur = 0;
+    for (int32_t i = a; i < b; ++i) {
+      const char c = t[static_cast<size_t>(i)];
+      if (c == '[') ++profondeur;
+      else if (c == ']' && profondeur > 0) --profondeur;
+      else if (profondeur == 0) sans += c;
+    }
+    RemplaceTexteRecord(te, a, b, sans);
+    TESetSelect(a, a + static_cast<int32_t>(sans.size()), te);
+    return true;
+  }
+  if (item == 3 && !DialogueReglagesVoicings(staff)) return false;
+  int32_t premiere = 0, derniere = 0;
+  EtatMenuLigneAccords(staff, te, &premiere, &derniere, nullptr, nullptr);
+  const std::string t = TexteRecord(te);
+  EngineRememberUndoStepForPart(staff, kAnnulEdition);
+  SetScoreTextElement(staff, BlocTexteAccords, t.c_str(), static_cast<int32_t>(t.size()), nullptr, true);
+  OptimiseVoicingsPortee(staff, item == 2 ? 1 : 0, premiere, derniere + 1);
+  // The line read back, the selection around the same syllables.
+  const std::string relu = Texte(AnalyseParoles(staff, BlocTexteAccords, true, true, nullptr, 0, 0, 0, false));
+  RemplaceTexteRecord(te, 0, (*te)->length, relu);
+  TESetSelect(CaractereSyllabeLigneAccords(staff, relu.c_str(), premiere, false),
+              CaractereSyllabeLigneAccords(staff, relu.c_str(), derniere, true), te);
+  return true;
+}
+
+int32_t MenuLigneAccords(PorteeHandle staff, int16_t request, TEHandle te) {
+  switch (request) {
+    case 0: return kMessageTitreVoicings;
+    case 2: EngineLigneAide(GetChaineMessage(kMessageAideVoicings)); return 0;
+    case 3: return kDialogueReglagesVoicings;
+    case 1: break;
+    default: return 0;
+  }
+  if (staff == nullptr || te == nullptr) return 0;
+  bool basses = false, etiquettes = false;
+  EtatMenuLigneAccords(staff, te, nullptr, nullptr, &basses, &etiquettes);
+  MenuRef menu = NewPopupTempSouris();
+  if (menu == nullptr) return 0;
+  for (int16_t m = 728; m <= 731; ++m) AppendMenuItemTextUTF8(menu, GetChaineMessage(m));
+  if (!basses) DesactiveItemMenu(menu, 2);
+  if (!etiquettes) DesactiveItemMenu(menu, 4);
+  const int16_t choix = TrackPopupTemp(menu, 0);
+  DisposePopupTemp(menu);
+  return AppliqueMenuLigneAccords(staff, choix, te) ? 1 : 0;
 }

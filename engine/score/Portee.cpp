@@ -23,6 +23,8 @@
 OptionsAffichage gOptionsAffichage = {};
 
 namespace {
+
+constexpr int32_t kNeckDefautPortee = 1001;  // the diagrams' neck of a new staff
 void ResetOptionsAffichage() { gOptionsAffichage = {}; }
 [[maybe_unused]] const bool kOptionsAffichageReset =
     RegisterStateReset(StateLayer::kEngine, ResetOptionsAffichage);
@@ -83,6 +85,7 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   f.IsDisplayWholeRests = 1;
   f.LyricsNumberOfLines = 1;
   f.ParamAccords1 = 2, f.ParamAccords2 = 4, f.ParamAccords3 = 8;
+  f.ChordDiagramNeck = kNeckDefautPortee;  // the six-string guitar, the default neck
   const ReglagesGenerauxRecord& prefs = ReglagesGeneraux();
   s->basseChiffree = ReglagesBasseChiffree{prefs.FB_premierMot, prefs.FB_playMode, prefs.FB_noHole,
                                            prefs.FB_arpeggioSpeed, prefs.FB_startDelay};

@@ -6,6 +6,7 @@
 #include "engine/language/Language.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/AccordsPortee.h"
+#include "engine/stafftypes/LigneAccordsPortee.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/core/StateResets.h"
@@ -213,7 +214,8 @@ namespace {
 
 // The items the lyrics and chord-line sections appended to the last staff menu filled.
 int16_t gItemsCommunsNotes = 0;
-void ResetMenuNotes() { gItemsCommunsNotes = 0; }
+int16_t gItemsLignesNotes = 0;  // the items the lyrics hook put before the chord-line section
+void ResetMenuNotes() { gItemsCommunsNotes = gItemsLignesNotes = 0; }
 [[maybe_unused]] const bool kMenuNotesReset = RegisterStateReset(StateLayer::kEngine, ResetMenuNotes);
 constexpr int32_t kItemsPropresNotes = 12;
 
@@ -242,6 +244,8 @@ void RemplitMenuPorteeNotes(PorteeHandle staff, void* menu) {
   }
   const int16_t avant = CountMenuItems(m);
   RappelsNotes().ajouteItemsMenu(staff, menu);
+  gItemsLignesNotes = static_cast<int16_t>(std::max(0, CountMenuItems(m) - avant));
+  AjouteItemsMenuAccords(staff, m);
   gItemsCommunsNotes = static_cast<int16_t>(std::max(0, CountMenuItems(m) - avant));
   AppendMenuItemTextUTF8(m, GetChaineMessage(319));
   AppendMenuItemTextUTF8(m, GetChaineMessage(323));
@@ -261,6 +265,11 @@ int32_t CommandeMenuPorteeNotes(PorteeHandle staff, int32_t item) {
   }
   if (label != 0) r.etapeAnnulation(staff, label);
   if (item == 8) r.etapeAnnulationDocument((*staff)->score, 512, 112);
+  // The chord-line section after the lyrics hook's items.
+  if (item > kItemsPropresNotes + gItemsLignesNotes && item <= kItemsPropresNotes + gItemsCommunsNotes) {
+    int32_t n = item - kItemsPropresNotes - gItemsLignesNotes;
+    if (CommandeMenuAccords(staff, &n)) return true;
+  }
   if (item == kItemsPropresNotes + gItemsCommunsNotes + 1) {
     RappelsRoll().verifieChevauchements(staff);
     return true;

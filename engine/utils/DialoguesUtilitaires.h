@@ -70,12 +70,18 @@ bool DialogueReglageMesure(ParamsReglageMesure* params);
 int16_t ChoisitKitPercussion(PartitionHandle score, int16_t kit, void* callback);
 
 // What the text dialog edits besides the text.
+struct TERec;
+// The caller's item of the text dialog: request 0 the message number of its label, 1 a click
+// (with the dialog's edit record), 2 the pointer over it, 3 its help page; data the caller's.
+typedef int32_t (*RappelItemTexte)(void* data, int16_t request, TERec** te);
 struct OptionsTexteDialogue {
   TextStyleRecord style;
   int16_t angle;
   uint8_t transparent;
   int32_t vue;
   uint8_t montre;  // the values the dialog shows beside the style: kTexteMontre... bits
+  RappelItemTexte rappelItem;  // null: no item of the caller's
+  void* donneesRappel;
 };
 // kTexteModePalette: the styles come from the floating text-style palette in place of the popups.
 enum : uint8_t { kTexteMontreAngle = 1, kTexteMontreBascule = 2, kTexteMontreVue = 4, kTexteModePalette = 8 };

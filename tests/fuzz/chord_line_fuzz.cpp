@@ -1,13 +1,16 @@
 // Chord-name line text of a staff (tags, backslashes, underscores, any bytes), read into the
 // staff's chord cache, rewritten by a transposition and a renaming, then by the voicing choice
-// over part of the line and over all of it, and made into the staff that plays it.
+// over part of the line and over all of it, made into the staff that plays it, and edited
+// through the text editor's chord-line menu on a selection of the same bytes.
 #include <string>
 
 #include "FuzzScore.h"
 #include "FuzzSupport.h"
 #include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/editing/Editing.h"
 #include "engine/score/Score.h"
 #include "engine/text/Text.h"
+#include "toolkit/text/IxelTextEdit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -44,6 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (*staff)->fichier.IsPlayChord = 1;
   (*staff)->fichier.HeldChords = data[0] & 2;
   if (GenerePorteeAccords(staff, false) != nullptr) SupprimePorteesParOrigine(s.score, 5);
+  // The editor's record: the bytes with a selection the first byte picks; the menu's items
+  // other than the settings dialog.
+  Rect r{0, 0, 300, 500};
+  if (TEHandle te = TEStyleNew(&r, &r)) {
+    TEInsert(texte.data(), static_cast<int32_t>(texte.size()), te);
+    const int32_t longueur = (*te)->length;
+    TESetSelect(data[0] % (longueur + 1), longueur - (data[0] >> 4) % (longueur + 1), te);
+    int32_t premiere = 0, derniere = 0;
+    bool basses = false, etiquettes = false;
+    EtatMenuLigneAccords(staff, te, &premiere, &derniere, &basses, &etiquettes);
+    FUZZ_CHECK(premiere >= 0 && premiere <= derniere);
+    const int16_t item = static_cast<int16_t>(data[0] % 3 == 2 ? 4 : 1 + data[0] % 3);
+    AppliqueMenuLigneAccords(staff, item, te);
+    FUZZ_CHECK((*te)->selStart >= 0 && (*te)->selStart <= (*te)->selEnd && (*te)->selEnd <= (*te)->length);
+    TEDispose(te);
+  }
   DisposeTextBlocks(staff);
   (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
   return 0;

@@ -444,6 +444,7 @@ struct PlaceVoicing {
   PartieAccord accord{};
   std::vector<int16_t> hauteurs;  // CalcNotesAccord's, in root position; empty without chord
   int32_t rotation = -1;
+  ArmureRecord cle{};  // the measure's key in concert pitch
 };
 
 std::vector<int16_t> Rotation(const std::vector<int16_t>& h, int32_t k) {
@@ -517,15 +518,28 @@ int32_t ChercheVoicingsOptimaux(const PlaceVoicing* places, int32_t count, const
   return r.trouve ? 1 : 0;
 }
 
-// "/" and the bass of the rotation (default spelling, no octave); nothing for rotation 0.
-void AjouteBasseAccord(const std::vector<int16_t>& hauteurs, int32_t rotation, std::string* texte) {
+constexpr const char* kDegresBasse[7] = {"i", "ii", "iii", "iv", "v", "vi", "vii"};
+constexpr int16_t kDegreDemiTon[12] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
+
+// "/" and the bass of the rotation: its name (default spelling, no octave), or with degree
+// names (flag 0x001) its scale degree in the key as a small roman numeral; nothing for
+// rotation 0.
+void AjouteBasseAccord(const std::vector<int16_t>& hauteurs, const ArmureRecord* cle, int32_t flags,
+                       int32_t rotation, std::string* texte) {
   if (rotation <= 0 || rotation >= static_cast<int32_t>(hauteurs.size())) return;
   const int16_t basse = static_cast<int16_t>(60 + hauteurs[static_cast<size_t>(rotation)] % 12);
+  *texte += "/";
+  if ((flags & NomsAccordsDegres) != 0 && cle != nullptr) {
+    int32_t tonique = GetToniqueMajeureArmure(cle);
+    if (cle->mode == 0) tonique += 9;
+    const int32_t intervalle = (((basse - tonique) % 12) + 12) % 12;
+    *texte += kDegresBasse[kDegreDemiTon[intervalle]];
+    return;
+  }
   int16_t octave = 0;
   EpelleNote(basse, 2, nullptr, &octave);
   char nom[16] = {};
   NomDeNote(basse, 2, octave, nom);
-  *texte += "/";
   *texte += nom;
 }
 
@@ -544,19 +558,32 @@ void OptimiseVoicingsPortee(PorteeHandle staff, int16_t keep, int32_t first, int
   // The work list: every syllable of the line, its symbol cut at its first slash, parsed in
   // root position.
   std::vector<PlaceVoicing> places;
-  std::vector<TextStyleRecord> styles(static_cast<size_t>(std::max<int32_t>((*score)->measureCount, 0)));
+  const size_t nbMesures = static_cast<size_t>(std::max<int32_t>((*score)->measureCount, 0));
+  std::vector<TextStyleRecord> styles(nbMesures);
+  // What a measure holds past its places (kept as typed, MacRoman), and whether it held no text.
+  std::vector<std::string> restes(nbMesures);
+  std::vector<bool> vides(nbMesures, true);
   int16_t octave = 4, arpege = arpegeDefaut;
   PositionSyllabe items[kPositionsSyllabesMax];
   char texte[kTexteMesure];
   for (int32_t m = 0; m < (*score)->measureCount; ++m) {
     const int16_t n = CollectLineItems(items, staff, kLigne, static_cast<int16_t>(m), false);
     if (n <= 0) continue;
+    texte[0] = 0;
     GetTextBlockPlain(staff, kLigne, static_cast<int16_t>(m), 0, texte, &styles[static_cast<size_t>(m)]);
+    vides[static_cast<size_t>(m)] = std::strspn(texte, " _") == std::strlen(texte);
+    if (size_t a = 0, b = 0; BornesSyllabe(texte, n, &a, &b) && texte[a] != 0) {
+      char reste[kTexteMesure * 3] = {};
+      Copie(reste, kTexteMesure, texte + a);
+      UTF8ToMacRomanInPlace(reste);
+      restes[static_cast<size_t>(m)] = reste;
+    }
     ArmureRecord cle{};
     GetArmureConcertMesure(score, static_cast<int16_t>(m), &cle);
     for (int16_t i = 0; i < n; ++i) {
       PlaceVoicing p;
       p.mesure = static_cast<int16_t>(m);
+      p.cle = cle;
       size_t a = 0, b = 0;
       char symbole[kTexteMesure * 3] = {};
       if (BornesSyllabe(texte, i, &a, &b)) {
@@ -613,7 +640,10 @@ void OptimiseVoicingsPortee(PorteeHandle staff, int16_t keep, int32_t first, int
   bool touchee = false;
   auto ecrit = [&]() {
     if (courante < 0 || !touchee) return;
+    mesure += restes[static_cast<size_t>(courante)];
     while (!mesure.empty() && (mesure.back() == ' ')) mesure.pop_back();
+    // A measure without text and without chords stays without a block.
+    if (mesure.empty() && vides[static_cast<size_t>(courante)]) return;
     mesure += ' ';
     char utf8[kTexteMesure * 3];
     Copie(utf8, kTexteMesure, mesure.c_str());
@@ -646,7 +676,7 @@ void OptimiseVoicingsPortee(PorteeHandle staff, int16_t keep, int32_t first, int
       mesure += tag;
     }
     std::string nom = dansPlage ? p.nom : p.complet;
-    if (dansPlage && !keep) AjouteBasseAccord(p.hauteurs, p.rotation, &nom);
+    if (dansPlage && !keep) AjouteBasseAccord(p.hauteurs, &p.cle, flags, p.rotation, &nom);
     if (dansPlage) std::replace(nom.begin(), nom.end(), '/', '\\');
     mesure += nom;
     mesure += p.separateur;
@@ -678,6 +708,8 @@ struct SymboleVoicing {
   std::string nom;   // cut at its first slash
   int16_t octave = 4, arpege = 0, renversement = -1;
   std::vector<int16_t> hauteurs;
+  ArmureRecord cle{};
+  int32_t flags = 0;
 };
 
 bool LitSymboleVoicing(PorteeHandle staff, int16_t measure, const char* text, SymboleVoicing* out) {
@@ -693,11 +725,10 @@ bool LitSymboleVoicing(PorteeHandle staff, int16_t measure, const char* text, Sy
   out->tape = symbole;
   out->nom = out->tape.substr(0, out->tape.find('/'));
   if (out->nom.empty()) return false;
-  ArmureRecord cle{};
-  GetArmureConcertMesure((*staff)->score, measure, &cle);
+  GetArmureConcertMesure((*staff)->score, measure, &out->cle);
+  out->flags = (*(*staff)->score)->chordNaming.style;
   PartieAccord accord{};
-  if (ParseNomAccord(out->nom.c_str(), &cle, static_cast<int16_t>((*(*staff)->score)->chordNaming.style), &accord) != 1)
-    return false;
+  if (ParseNomAccord(out->nom.c_str(), &out->cle, static_cast<int16_t>(out->flags), &accord) != 1) return false;
   accord.Inversion = 0;
   accord.Octave = out->octave;
   int16_t h[6];
@@ -733,7 +764,7 @@ bool MenuVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, st
     *withoutTags = s.octave != 4 || s.arpege != (*staff)->fichier.ChordArpeggioDelay || s.renversement >= 0;
   for (int32_t k = 0; k < static_cast<int32_t>(s.hauteurs.size()); ++k) {
     std::string t = s.nom;
-    AjouteBasseAccord(s.hauteurs, k, &t);
+    AjouteBasseAccord(s.hauteurs, &s.cle, s.flags, k, &t);
     if (checked != nullptr && *checked < 0 && MemeTexteSansCasse(t, s.tape)) *checked = k;
     items->push_back(VersUTF8(t));
   }
@@ -762,7 +793,7 @@ bool TexteVoicingAccord(PorteeHandle staff, int16_t measure, const char* text, i
   std::snprintf(tag, sizeof tag, "[r%d]", k);
   t += tag;
   std::string nom = s.nom;
-  AjouteBasseAccord(s.hauteurs, k, &nom);
+  AjouteBasseAccord(s.hauteurs, &s.cle, s.flags, k, &nom);
   std::replace(nom.begin(), nom.end(), '/', '\\');
   *out = VersUTF8(t + nom);
   return true;

@@ -21,6 +21,7 @@ constexpr int16_t kMessageAccords = 51;  // "Chords", after the source staff's n
 constexpr int32_t kClefSol = 2;
 constexpr int32_t kRonde = 161280;
 constexpr int32_t kMaxHauteurs = 128;
+constexpr int32_t kPartieAccordeon = 3000;
 
 bool PasJouee(PartitionHandle) { return false; }
 bool (*gEstJouee)(PartitionHandle) = PasJouee;
@@ -31,8 +32,10 @@ void ResetJeu() { gEstJouee = PasJouee; }
 std::vector<int16_t> Hauteurs(PorteeHandle staff, const EntreeAccordPortee& e) {
   std::vector<int16_t> h;
   const ReglagesFichierPortee& f = (*staff)->fichier;
-  if (e.accord.RootNote > 6) return h;
-  if (f.IsDrawChordDiagram && f.ChordDiagramNeck != kNeckPiano) {
+  // An accordion's button names have no root but the buttons' own notes.
+  const bool sansRacine = e.accord.RootNote > 6;
+  if (sansRacine && e.hauteurs[0] < 0) return h;
+  if (!sansRacine && f.IsDrawChordDiagram && f.ChordDiagramNeck != kNeckPiano) {
     int32_t decalage = 0;
     const PartieAccord accord = e.accord;  // the entry is packed
     const int32_t n = FindAccordDocument(staff, &accord, &decalage, false);
@@ -56,6 +59,16 @@ std::vector<int32_t> EvenementsAuTemps(PorteeHandle staff, int32_t temps) {
   for (int32_t i = 0; i < n; ++i)
     if (GetDebutEvenement(staff, i) == temps) out.push_back(i);
   return out;
+}
+
+// An accordion staff's chord-length limit: its window of left-hand chords when the right hand
+// follows them (the flag and the window in ticks of its part), else 0.
+int32_t LimiteAccordsAccordeon(PorteeHandle staff) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || *part == nullptr || (*part)->partKind < kPartieAccordeon) return 0;
+  const DonneesAccordeon* a = DonneesAccordeonPartie(*part);
+  if (a == nullptr || a->ComputeRightHandAlongLeftHand == 0) return 0;
+  return std::max<int32_t>(a->LeftHandChordDuration, 0);
 }
 
 }  // namespace
@@ -96,11 +109,13 @@ PorteeHandle GenerePorteeAccords(PorteeHandle staff, bool permanent) {
   (*jeu)->instrument = instrument >= 0 && instrument < (*score)->instrumentCount && (*score)->instruments != nullptr
                            ? (*score)->instruments + instrument
                            : nullptr;
-  int32_t longueur = kRonde;
+  const int32_t limite = LimiteAccordsAccordeon(staff);
+  int32_t longueurSuivante = kRonde;
   int32_t dernierAccord = -1;  // time of the last chord written
   for (size_t i = 0; i < entrees.size(); ++i) {
     const EntreeAccordPortee& e = entrees[i];
-    if (i + 1 < entrees.size()) longueur = std::max(entrees[i + 1].temps - e.temps, 1);
+    if (i + 1 < entrees.size()) longueurSuivante = std::max(entrees[i + 1].temps - e.temps, 1);
+    const int32_t longueur = limite > 0 ? std::min(longueurSuivante, limite) : longueurSuivante;
     const std::vector<int16_t> h = Hauteurs(staff, e);
     if (!h.empty()) {
       const int16_t arpege = e.arpege;

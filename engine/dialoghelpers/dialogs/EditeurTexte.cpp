@@ -122,6 +122,7 @@ enum : int16_t {
   kEtZoom = 32,
   kEtRetour = 33,
   kEtVue = 34,
+  kEtAppelant = 35,
 };
 constexpr int16_t kDialogueEditeur = 1036;
 constexpr int16_t kListeStyles = 1016;
@@ -149,6 +150,7 @@ struct EtatEditeur {
   Instantane courant, annulation;
   bool annulationExiste = false;
   int32_t selection = -1;  // the caret's place at the last turn
+  bool survolAppelant = false;  // the pointer was over the caller's item
 };
 EtatEditeur* gEditeur = nullptr;
 
@@ -310,11 +312,20 @@ void Dispose(EtatEditeur* e) {
   place(kEtCouleur, 48, 28, 88, 46);
   // Above OK and Cancel: the view, the dial, the toggle, the zoom slider and the wrap button.
   const int16_t rang = static_cast<int16_t>(bouton - 26);
-  place(kEtVue, 8, rang, 160, static_cast<int16_t>(rang + 20));
-  place(kEtAngle, 166, rang, 236, static_cast<int16_t>(rang + 20));
-  place(kEtBascule, 240, rang, 260, static_cast<int16_t>(rang + 20));
+  // Placing an item shows it: the ones the caller did not ask for stay hidden.
+  const bool vue = e->p->vue != nullptr, angle = e->p->angle != nullptr && IsUnicodeTextMode(),
+             bascule = e->p->bascule != nullptr;
+  if (vue) place(kEtVue, 8, rang, 160, static_cast<int16_t>(rang + 20));
+  if (angle) place(kEtAngle, 166, rang, 236, static_cast<int16_t>(rang + 20));
+  if (bascule) place(kEtBascule, 240, rang, 260, static_cast<int16_t>(rang + 20));
   place(kEtZoom, static_cast<int16_t>(w - 176), static_cast<int16_t>(rang + 4), static_cast<int16_t>(w - 56), static_cast<int16_t>(rang + 16));
   place(kEtRetour, static_cast<int16_t>(w - 48), rang, static_cast<int16_t>(w - 28), static_cast<int16_t>(rang + 20));
+  // The caller's item, after the view, the dial and the toggle when they are shown.
+  if (e->p->rappelItem != nullptr) {
+    const int16_t gauche = vue || angle || bascule ? 266 : 8;
+    place(kEtAppelant, gauche, rang, static_cast<int16_t>(std::max<int>(gauche + 60, std::min<int>(gauche + 170, w - 184))),
+          static_cast<int16_t>(rang + 20));
+  }
   const bool rangMontre = IsItemVisible(d, kEtVue) || IsItemVisible(d, kEtAngle) || IsItemVisible(d, kEtBascule) || true;
   int16_t bas = static_cast<int16_t>(rangMontre ? rang - 6 : bouton - 6);
   if (IsItemVisible(d, kEtSegments)) {
@@ -385,6 +396,20 @@ void DessineBascule(DialogPtr d, int16_t item) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
   DessineBoutonIcone(&r, gEditeur->bascule != 0);
+}
+
+// The caller's item: a button with the label its callback names.
+void DessineAppelant(DialogPtr d, int16_t item) {
+  if (gEditeur == nullptr || gEditeur->p->rappelItem == nullptr) return;
+  Rect r{};
+  GetDialogItemRect(d, item, &r);
+  DessineBoutonIcone(&r, false);
+  const int32_t message = gEditeur->p->rappelItem(gEditeur->p->donneesRappel, 0, nullptr);
+  const char* t = message > 0 ? GetChaineMessage(static_cast<int16_t>(message)) : "";
+  TextFont(GetInterfaceFontNum());
+  TextSize(10);
+  MoveToDrawCString(static_cast<int16_t>(std::max<int>(r.left + 4, (r.left + r.right - CStringWidth(t)) / 2)),
+                    static_cast<int16_t>(r.bottom - 6), t);
 }
 
 void DessineAngle(DialogPtr d, int16_t item) {
@@ -960,8 +985,8 @@ bool EstFenetreEditionTexte(WindowPtr window) { return window != nullptr && gEdi
 
 // Least form: palette mode shows the tool buttons drawn with letters in place of icons 218 to 859, and the toggle and wrap buttons are drawn without icons 392, 393,
 //   337 and 338; the segment line shows the segment's number without its measure; no mouse-wheel
-//   handler (`InstalleMoletteDialogue`, `RetireMoletteDialogue` are missing); no window zoom box,
-//   help key or item 35 callback; the size popup does not outline the bitmap sizes; Shift+Space and
+//   handler (`InstalleMoletteDialogue`, `RetireMoletteDialogue` are missing); no window zoom box
+//   or help key (the caller's item gives no help page); the size popup does not outline the bitmap sizes; Shift+Space and
 //   Shift+"-" type themselves.
 bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   if (te == nullptr || gEditeur != nullptr) return false;
@@ -1004,6 +1029,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   MontreItem(d, kEtBascule, params.bascule != nullptr);
   MontreItem(d, kEtVue, params.vue != nullptr);
   MontreItem(d, kEtSegments, false);
+  MontreItem(d, kEtAppelant, params.rappelItem != nullptr);
   ActiveItem(d, kEtChercheEncore, gRecherche.etat != 0 ? 1 : 0);
   DefAfficheItem(d, kEtPolice, DessinePolice);
   DefAfficheItem(d, kEtTaille, DessineTaille);
@@ -1016,6 +1042,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   DefAfficheItem(d, kEtZoom, DessineZoom);
   DefAfficheItem(d, kEtRetour, DessineRetour);
   DefAfficheItem(d, kEtVue, DessineVue);
+  DefAfficheItem(d, kEtAppelant, DessineAppelant);
   DefAfficheItem(d, kEtGrow, ProcItemGrowBox);
   // The text area: a styled field with the caller's text and styles.
   TextStyle s0{};
@@ -1077,6 +1104,13 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
     }
     Point souris{};
     GetMouse(&souris);
+    if (params.rappelItem != nullptr) {
+      Rect r{};
+      GetDialogItemRect(d, kEtAppelant, &r);
+      const bool dessus = PtInRect(souris, &r);
+      if (dessus && !etat.survolAppelant) params.rappelItem(params.donneesRappel, 2, nullptr);
+      etat.survolAppelant = dessus;
+    }
     switch (item) {
       case kEtPolice: ChoisitPolice(&etat); break;
       case kEtTaille: ChoisitTaille(&etat); break;
@@ -1154,6 +1188,14 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
         DessineItemDialogue(d, kEtBascule);
         break;
       case kEtZoom: Zoom(&etat); break;
+      case kEtAppelant:
+        if (params.rappelItem != nullptr) {
+          PrendAnnulation(&etat);
+          params.rappelItem(params.donneesRappel, 1, etat.te);
+          InvalItem(d, kEtTexte);
+          Vue(&etat);
+        }
+        break;
       case kEtRetour:
         SetOptionEditeurTexte(GetOptionEditeurTexte() ? 0 : 1);
         Dispose(&etat);

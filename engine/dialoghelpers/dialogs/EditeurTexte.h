@@ -53,6 +53,10 @@ struct ParamsEditeurTexte {
   int16_t listeAlignement = 0;         // 0: 1041
   int16_t segmentInitial = -1;
   const char* fond = nullptr;  // "RRGGBB"
+  // Item 35, the caller's: (data, 0, null) its label's message number, (data, 1, record) a
+  // click on it, (data, 2, null) the pointer over it. Null: the item is hidden.
+  int32_t (*rappelItem)(void* data, int16_t request, TEHandle te) = nullptr;
+  void* donneesRappel = nullptr;
 };
 // Runs dialog 1036 on a copy of the record: true on OK, the record then holds the edited text
 // and styles and the in/out values are written.

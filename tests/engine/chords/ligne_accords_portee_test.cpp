@@ -1,9 +1,11 @@
 #include "engine/chords/ligne/LigneAccordsPortee.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/editing/Editing.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/prefs/Prefs.h"
@@ -11,6 +13,8 @@
 #include "engine/text/Text.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/text/IxelTextEdit.h"
 
 namespace {
 
@@ -214,6 +218,17 @@ TEST_F(LigneAccordsPortee, VoicingsOfARangeLeaveTheSymbolsAfterIt) {
   EXPECT_EQ(Texte(s, 0), "C Am/C F/A ");
 }
 
+// Symbols past a measure's places are kept as typed, and a measure without text or chords gets no
+// block of its own.
+TEST_F(LigneAccordsPortee, VoicingsKeepTheSymbolsPastAMeasuresPlaces) {
+  PorteeHandle s = Portee({{60, 2 * kNoire}, {62, 2 * kNoire}, {60, kMesure}});
+  (*s)->fichier.ParamAccords1 = 2, (*s)->fichier.ParamAccords2 = 8, (*s)->fichier.ParamAccords3 = 8;
+  ASSERT_GE(InsertTextBlock(s, 0, 0, 2, "C Am F G7", nullptr), 0);
+  OptimiseVoicingsPortee(s, 0, 0, 99999);
+  EXPECT_EQ(Texte(s, 0), "C Am\\C F G7 ");
+  EXPECT_EQ(Texte(s, 1), "");
+}
+
 namespace {
 std::string gAlerteVoicings;
 int16_t NoteAlerteVoicings(int16_t, const char* text) {
@@ -242,7 +257,7 @@ TEST_F(LigneAccordsPortee, ALongVoicingChoiceIsReportedWithTheStaffsName) {
   OptimiseVoicingsPortee(s, 0, 0, 99999);
   PoseHorlogeVoicings(nullptr);
   InstallEngineHooks(EngineHooks{});
-  EXPECT_NE(gAlerteVoicings.find("Lead %s"), std::string::npos) << gAlerteVoicings;
+  EXPECT_NE(gAlerteVoicings.find("Lead %s"), std::string::npos) << "[" << gAlerteVoicings << "]";
 }
 
 // The pop-up of "[o3]C\E": item 1 strips the tags, the rotations C, C/E, C/G with C/E checked;
@@ -270,6 +285,99 @@ TEST_F(LigneAccordsPortee, TheVoicingPopupListsTheRotationsAndWritesTheChosenOne
   char texte[256] = "[r1]Xq";
   EXPECT_FALSE(PopupVoicingAccord(s, 0, texte));
   EXPECT_STREQ(texte, "[r1]Xq");
+}
+
+
+// With degree names (naming flag 0x001) a bass is the scale degree of the key as a small roman
+// numeral: G7's rotations in C major are G7, G7/vii, G7/ii, G7/iv.
+TEST_F(LigneAccordsPortee, DegreeNamesWriteTheBassAsTheKeysScaleDegree) {
+  PorteeHandle s = Portee({{60, kMesure}});
+  const int32_t avant = (*score)->chordNaming.style;
+  (*score)->chordNaming.style = 0x001;
+  std::vector<std::string> items;
+  int32_t coche = -1;
+  bool etiquettes = false;
+  ASSERT_TRUE(MenuVoicingAccord(s, 0, "G7", &items, &coche, &etiquettes));
+  EXPECT_EQ(items, (std::vector<std::string>{"G7", "G7/vii", "G7/ii", "G7/iv"}));
+  std::string t;
+  ASSERT_TRUE(TexteVoicingAccord(s, 0, "G7", 3, &t));
+  EXPECT_EQ(t, "[r1]G7\\vii");
+  (*score)->chordNaming.style = avant;
+  ASSERT_TRUE(MenuVoicingAccord(s, 0, "C", &items, &coche, &etiquettes));
+  EXPECT_EQ(items, (std::vector<std::string>{"C", "C/E", "C/G"})) << "letter names without the flag";
+}
+
+namespace {
+TEHandle RecordTexte(const std::string& texte) {
+  Rect r{0, 0, 300, 500};
+  TEHandle te = TEStyleNew(&r, &r);
+  TEInsert(texte.data(), static_cast<int32_t>(texte.size()), te);
+  TESetSelect(0, 0, te);
+  return te;
+}
+std::string TexteDe(TEHandle te) {
+  return std::string(reinterpret_cast<const char*>(*(*te)->hText), static_cast<size_t>((*te)->length));
+}
+}  // namespace
+
+// The chord line's menu in the text editor: its title, help and settings numbers; the range of a
+// selection in syllables and the items it enables; choosing the voicings of the second measure
+// alone, the line read back with the selection around the same syllables; removing the basses of
+// the whole text; removing the tags of the selection only.
+TEST_F(LigneAccordsPortee, TheTextEditorsChordLineMenuWorksOnTheSelectedSyllables) {
+  PorteeHandle s = Portee({{60, kNoire}, {62, kNoire}, {64, kNoire}, {65, kNoire},
+                           {60, kNoire}, {62, kNoire}, {64, kNoire}, {65, kNoire}});
+  (*s)->fichier.ParamAccords1 = 2, (*s)->fichier.ParamAccords2 = 8, (*s)->fichier.ParamAccords3 = 8;
+  EXPECT_EQ(MenuLigneAccords(s, 0, nullptr), 726);
+  EXPECT_EQ(MenuLigneAccords(s, 3, nullptr), 1192);
+  TEHandle te = RecordTexte("C G C G/C Am F C/");
+  int32_t premiere = -1, derniere = -1;
+  bool basses = true, etiquettes = true;
+  EtatMenuLigneAccords(s, te, &premiere, &derniere, &basses, &etiquettes);
+  EXPECT_EQ(premiere, 0);
+  EXPECT_EQ(derniere, 7);
+  EXPECT_FALSE(basses);
+  EXPECT_FALSE(etiquettes);
+  TESetSelect(8, 16, te);  // "C Am F C" of the second measure
+  EtatMenuLigneAccords(s, te, &premiere, &derniere, nullptr, nullptr);
+  EXPECT_EQ(premiere, 4);
+  EXPECT_EQ(derniere, 7);
+  // Item 1 through the pop-up: the first measure keeps its symbols, A minor goes over C.
+  static std::vector<bool> gActifs;
+  gActifs.clear();
+  SetPopUpMenuScript(
+      [](MenuRef menu, void*) -> int16_t {
+        for (int16_t i = 1; i <= CountMenuItems(menu); ++i) gActifs.push_back(IsMenuItemEnabled(menu, i));
+        return 1;
+      },
+      nullptr);
+  EXPECT_EQ(MenuLigneAccords(s, 1, te), 1);
+  SetPopUpMenuScript(nullptr, nullptr);
+  EXPECT_EQ(gActifs, (std::vector<bool>{true, false, true, false})) << "no slash bass, no tag";
+  const std::string choisi = TexteDe(te);
+  EXPECT_EQ(choisi.substr(0, choisi.find('/')), "C G C G");
+  EXPECT_NE(choisi.find("Am\\C"), std::string::npos) << choisi;
+  EXPECT_EQ(Texte(s, 0).substr(0, 7), "C G C G");
+  // The selection: the second measure's symbols, without the blank after the last one.
+  const size_t mesure2 = choisi.find('/') + 1;
+  std::string symboles = choisi.substr(mesure2, choisi.find('/', mesure2) - mesure2);
+  while (!symboles.empty() && symboles.back() == ' ') symboles.pop_back();
+  EXPECT_EQ((*te)->selStart, static_cast<int32_t>(mesure2)) << choisi;
+  EXPECT_EQ((*te)->selEnd, static_cast<int32_t>(mesure2 + symboles.size())) << choisi;
+  TESetSelect(0, 0, te);
+  EtatMenuLigneAccords(s, te, nullptr, nullptr, &basses, nullptr);
+  EXPECT_TRUE(basses);
+  // Item 2 over the whole text: no slash bass is left.
+  ASSERT_TRUE(AppliqueMenuLigneAccords(s, 2, te));
+  EXPECT_EQ(TexteDe(te).find('\\'), std::string::npos) << TexteDe(te);
+  EXPECT_EQ(Texte(s, 1).find('\\'), std::string::npos);
+  // Item 4: the tags of the selection go, the others stay.
+  TEDispose(te);
+  te = RecordTexte("[o3]C G/[r1]F C/");
+  TESetSelect(0, 7, te);
+  ASSERT_TRUE(AppliqueMenuLigneAccords(s, 4, te));
+  EXPECT_EQ(TexteDe(te), "C G/[r1]F C/");
+  TEDispose(te);
 }
 
 }  // namespace

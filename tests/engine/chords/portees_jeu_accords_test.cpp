@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,50 @@ TEST_F(PorteesJeuAccords, HeldChordsLengthenTheChordOverAnUnderscorePlace) {
       EXPECT_EQ(n[i].duree, tenus ? 3 * kNoire : kNoire) << tenus;
       EXPECT_EQ(n[i + 3].debut, 3 * kNoire) << tenus;
     }
+    SupprimePorteesParOrigine(score, 5);
+  }
+}
+
+// An accordion staff's button names sound their buttons' notes (they have no root), and its
+// chords last at most its left-hand chord window while the right hand follows the left (the
+// window's switch); a window of -1 or 0 sets no limit.
+TEST_F(PorteesJeuAccords, AnAccordionsChordWindowLimitsTheChordsLength) {
+  TablatureRecord** part = GetStaffTable(source, 3000);
+  ASSERT_NE(part, nullptr);
+  (*source)->fichier.IsAutoChord = 0;  // typed button names
+  Ligne(0, "C");
+  Ligne(1, "G");
+  struct Cas {
+    uint8_t suit;
+    int32_t fenetre, duree;
+  } cas[] = {{1, kNoire, kNoire}, {1, 2 * kMesure, kMesure}, {0, kNoire, kMesure}, {1, -1, kMesure}, {1, 0, kMesure}};
+  {
+    DonneesAccordeon* a = DonneesAccordeonPartie(*part);
+    ASSERT_NE(a, nullptr);
+    // Two left-hand buttons: C and G.
+    std::snprintf(a->definition.mainGauche[0][0].pousse.nom, 12, "C");
+    std::snprintf(a->definition.mainGauche[0][0].pousse.notes, 36, "C3 E3 G3");
+    std::snprintf(a->definition.mainGauche[0][1].pousse.nom, 12, "G");
+    std::snprintf(a->definition.mainGauche[0][1].pousse.notes, 36, "G2 B2 D3");
+  }
+  ConstruitListeAccordsPortee(source);
+  int32_t nb = 0;
+  const EntreeAccordPortee* e = CellulesAccords(source, &nb);
+  ASSERT_GE(nb, 5);
+
+  ASSERT_NE(e, nullptr);
+  EXPECT_GE(e[0].hauteurs[0], 0) << "the button's notes";
+  for (const Cas& c : cas) {
+    DonneesAccordeon* a = DonneesAccordeonPartie(*part);
+    ASSERT_NE(a, nullptr);
+    a->ComputeRightHandAlongLeftHand = c.suit;
+    a->LeftHandChordDuration = c.fenetre;
+    PorteeHandle jeu = GenerePorteeAccords(source, false);
+    ASSERT_NE(jeu, nullptr);
+    const std::vector<Note> n = Notes(jeu);
+    ASSERT_EQ(n.size(), 6u);
+    for (const Note& note : n) EXPECT_EQ(note.duree, c.duree) << int(c.suit) << " " << c.fenetre;
+    EXPECT_EQ(n.back().debut, kMesure);
     SupprimePorteesParOrigine(score, 5);
   }
 }

@@ -6,12 +6,14 @@
 #include "engine/audio/Flux.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/language/Language.h"
 #include "engine/score/Document.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/stafftypes/EntetesPortees.h"
+#include "engine/stafftypes/LigneAccordsPortee.h"
 #include "engine/stafftypes/PorteesParticulieres.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/Courbes.h"
@@ -231,6 +233,34 @@ TEST_F(EntetesPortees, KindItemsGoToTheKind) {
   int16_t entry = 0;
   EXPECT_EQ(AideMenuPortee(staff, 18, &entry), 314);
   EXPECT_EQ(entry, 2);
+}
+
+// A notation staff's menu holds the chord-line section after the kind's twelve items, and its
+// items run the chord line's commands (item 3 edits the line in the text editor).
+std::vector<int32_t> gCommandesLigne;
+TEST_F(EntetesPortees, ANotationStaffsMenuOffersTheChordLineSection) {
+  RessourcesApplication res;
+  PorteeHandle staff = Portee(TypePorteeNotation);
+  (*staff)->fichier.IsChord = 1;
+  MenuRecord* menu = ConstruitMenuPortee(&doc, staff);
+  ASSERT_NE(menu, nullptr);
+  char texte[256];
+  GetMenuItemTextUTF8(menu, 15 + 12 + 1, texte, sizeof texte);
+  EXPECT_STREQ(texte, GetChaineMessage(19));
+  GetMenuItemTextUTF8(menu, 15 + 12 + 3, texte, sizeof texte);
+  EXPECT_STREQ(texte, GetChaineMessage(432));
+  GetMenuItemTextUTF8(menu, 15 + 12 + kItemsMenuAccords + 1, texte, sizeof texte);
+  EXPECT_STREQ(texte, GetChaineMessage(319)) << "the overlap report after the section";
+  const int16_t items = static_cast<int16_t>(NbItems(menu) - 15);
+  DisposeMenu(menu);
+  EngineHooks h{};
+  h.commandeLigneAccords = [](PorteeHandle, int32_t n) { gCommandesLigne.push_back(n); };
+  InstallEngineHooks(h);
+  gCommandesLigne.clear();
+  ChoixMenuPortee(&doc, staff, 15 + 12 + 3, items);
+  ChoixMenuPortee(&doc, staff, 15 + 12 + 8, items);
+  InstallEngineHooks(EngineHooks{});
+  EXPECT_EQ(gCommandesLigne, (std::vector<int32_t>{3, 8}));
 }
 
 TEST_F(EntetesPortees, EffectPopupSetsTheModeAndRemovesTheEffect) {

@@ -208,10 +208,15 @@ TEST_F(PorteeStandard, StaffPopupItemsAndTheSymbolPopup) {
   MenuRef menu = NewMenu(300, "Staff");
   ASSERT_NE(menu, nullptr);
   (*staff)->ops.remplitMenu(staff, menu);
-  ASSERT_EQ(CountMenuItems(menu), 14);
+  ASSERT_EQ(CountMenuItems(menu), 12 + 10 + 2);
   // The tablature export needs a fretted part, the rules staff rules, the dynamics items
-  // dynamics; the separator stays off; the overlap report and the organ adaptation end it.
-  for (int16_t i = 1; i <= 14; i++) EXPECT_EQ(IsMenuItemEnabled(menu, i), i != 6 && i != 8 && i != 9 && i != 11) << i;
+  // dynamics; the separator stays off; the chord-line section follows (without a line only its
+  // instrument and play items and the section's closing separator off); the overlap report and
+  // the organ adaptation end it.
+  for (int16_t i = 1; i <= 12; i++) EXPECT_EQ(IsMenuItemEnabled(menu, i), i != 6 && i != 8 && i != 9 && i != 11) << i;
+  for (int16_t i = 13; i <= 22; i++) EXPECT_EQ(IsMenuItemEnabled(menu, i), i == 13 || i == 21) << i;
+  EXPECT_TRUE(IsMenuItemEnabled(menu, 23));
+  EXPECT_TRUE(IsMenuItemEnabled(menu, 24));
   DisposeMenu(menu);
 
   // "Louder" on a selected note: every selected symbol of the score, then the clicked copy.

@@ -580,6 +580,28 @@ TEST(TablatureFretteeVue, ALineStartsWithTheLettersAndTheStringsNames) {
   EXPECT_GE(boite.top, haut - 13);
   EXPECT_LE(boite.bottom, haut + 5 * 13 + 13);
   EXPECT_LT(boite.right, 200);
+  // "Capo 2" only when the capo is shown and not 0.
+  auto pixelsDifferents = [&](drawingtest::WhitePort& a, drawingtest::WhitePort& b) {
+    int32_t n = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 600; ++x)
+        n += (reinterpret_cast<const uint32_t*>(a->drawBase + static_cast<int64_t>(y) * a->rowBytes)[x] & 0xFFFFFF) !=
+             (reinterpret_cast<const uint32_t*>(b->drawBase + static_cast<int64_t>(y) * b->rowBytes)[x] & 0xFFFFFF);
+    return n;
+  };
+  struct Cas {
+    uint8_t montre;
+    int16_t capo;
+    bool dessine;
+  } cas[] = {{1, 2, true}, {0, 2, false}, {1, 0, false}};
+  for (const Cas& c : cas) {
+    r = GetPartStaffRecord(staff);
+    (*r)->affichage.capo = c.montre;
+    Frettees(r)->capo = c.capo;
+    drawingtest::WhitePort capo(600, 300);
+    dessine(capo);
+    EXPECT_EQ(pixelsDifferents(capo, sans) > 20, c.dessine) << int(c.montre) << " " << c.capo;
+  }
   testsupport::LiberePartitionGravee(doc);
   InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
   InstalleRappelsLigatures(RappelsLigatures{});

@@ -2,6 +2,7 @@
 // bracket removal, export name, background and text files in several encodings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -247,6 +248,57 @@ TEST_F(EditeurTexteTest, CancelLeavesTheRecordAndOkGivesTheStylesBackUnzoomed) {
   script.pos = 0;
   Edite(te, p);
   EXPECT_FLOAT_EQ(zoom, 0.75f);
+  TEDispose(te);
+}
+
+// Item 35 is the caller's: hidden without a callback; with one, a button in the row above OK
+// whose click hands the callback the dialog's own record, the change it makes coming back on OK.
+struct AppelsItem {
+  std::vector<int16_t> requetes;
+  TEHandle vu = nullptr;
+};
+int32_t RappelItem(void* data, int16_t request, TEHandle te) {
+  auto* a = static_cast<AppelsItem*>(data);
+  a->requetes.push_back(request);
+  if (request == 0) return 726;
+  if (request == 1 && te != nullptr) {
+    a->vu = te;
+    TESetSelect(0, (*te)->length, te);
+    TEDelete(te);
+    TEInsert("C\\E", 3, te);
+  }
+  return 1;
+}
+
+TEST_F(EditeurTexteTest, TheCallersItemIsShownOnlyWithItsCallbackAndEditsTheDialogsRecord) {
+  TEHandle te = NouveauTexte("C/");
+  ParamsEditeurTexte p;
+  bool montre = true;
+  script.pas = {{1, [&](DialogPtr d) { montre = IsItemVisible(d, 35); }}};
+  script.pos = 0;
+  EXPECT_TRUE(Edite(te, p));
+  EXPECT_FALSE(montre);
+  AppelsItem appels;
+  p.rappelItem = RappelItem;
+  p.donneesRappel = &appels;
+  Rect r{}, ok{};
+  TEHandle champ = nullptr;
+  script.pas = {{35, [&](DialogPtr d) {
+                   montre = IsItemVisible(d, 35);
+                   GetDialogItemRect(d, 35, &r);
+                   GetDialogItemRect(d, 1, &ok);
+                   champ = TrouveTexteStyleItem(d, 9);
+                 }},
+                {1, nullptr}};
+  script.pos = 0;
+  EXPECT_TRUE(Edite(te, p));
+  EXPECT_TRUE(montre);
+  EXPECT_GT(r.right - r.left, 50);
+  EXPECT_LT(r.bottom, ok.top) << "above OK and Cancel";
+  EXPECT_NE(std::find(appels.requetes.begin(), appels.requetes.end(), 0), appels.requetes.end()) << "its label";
+  EXPECT_EQ(std::count(appels.requetes.begin(), appels.requetes.end(), 1), 1);
+  EXPECT_EQ(appels.vu, champ);
+  EXPECT_EQ(Texte(te), "C\\E");
   TEDispose(te);
 }
 

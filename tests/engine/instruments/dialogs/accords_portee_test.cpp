@@ -308,3 +308,11 @@ TEST_F(AccordsPortee, SavingTheDiagramsEditsTheStaffsOwnListExceptForThePiano) {
   ASSERT_NE((*portee)->staffChords, nullptr) << "the staff's list made by the editor";
   EXPECT_EQ(GetNbAccords((*portee)->staffChords), 0);
 }
+
+// A new staff's diagrams are for the default neck (the six-string guitar), not for no neck.
+TEST_F(AccordsPortee, ANewStaffsDiagramsAreForTheDefaultNeck) {
+  EXPECT_EQ(F().ChordDiagramNeck, 1001);
+  PorteeHandle autre = CreePorteeAvecClef(score, TypePorteeNotation, 2, false);
+  ASSERT_NE(autre, nullptr);
+  EXPECT_EQ((*autre)->fichier.ChordDiagramNeck, 1001);
+}
