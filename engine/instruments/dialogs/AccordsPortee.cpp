@@ -327,6 +327,8 @@ void ReplacePortees(PorteeHandle staff) {
   if (score == nullptr) return;
   RecalculePortees(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+  // The staves' headers move with them.
+  if (DocumentPartition* doc = DocumentDe(staff)) InvalideZonePartition(doc, 15);
 }
 
 }  // namespace
