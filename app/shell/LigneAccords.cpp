@@ -204,11 +204,11 @@ void MajLigneAccords(PorteeHandle staff) {
     if (f.IsDrawChordDiagram && !f.IsHideChordDiagram) {
       const bool clavier = f.ChordDiagramNeck == kMancheClavier;
       const int16_t place = static_cast<int16_t>(clavier ? kHauteurClavierLigne + 3 + 2 : kHauteurDiagrammeLigne + 2 + 2);
-      // Diagrams above the names stay below the bar numbers at the band's top.
+      // The names, and diagrams above them, stay below the bar numbers at the band's top.
       const ReglagesNumerotationMesures& n = (*staff)->barNumbering;
       const int32_t taille = n.style.size > 0 ? n.style.size : 12;  // a style of no size draws at 12 points
       const int32_t numeros = n.type != 0 ? std::max<int32_t>(n.yPosition + taille, 0) : 0;
-      FaitPlaceLigneAccords(staff, static_cast<int16_t>(f.IsDrawChordDiagramAbove ? place + numeros : 0),
+      FaitPlaceLigneAccords(staff, static_cast<int16_t>(f.IsDrawChordDiagramAbove ? place + numeros : numeros),
                             f.IsDrawChordDiagramAbove ? 0 : place);
     }
   } else {

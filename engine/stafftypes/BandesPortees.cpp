@@ -195,6 +195,10 @@ void AjusteYLigneAccords(PorteeHandle staff) {
   StockeYAccordsEcran(staff, y);
 }
 
+namespace {
+constexpr int32_t kHautLigneAccordsMin = 2;  // points
+}  // namespace
+
 void FaitPlaceLigneAccords(PorteeHandle staff, int16_t dessus, int16_t dessous) {
   if (staff == nullptr || *staff == nullptr || (dessus <= 0 && dessous <= 0)) return;
   if ((*staff)->kind == TypePorteeTablature) return;
@@ -209,7 +213,9 @@ void FaitPlaceLigneAccords(PorteeHandle staff, int16_t dessus, int16_t dessous) 
   const int32_t hautPortee = base - 4 * interligne;
   if (dessous > 0 && y + rangee + dessous > hautPortee) y = hautPortee - rangee - dessous;
   // Above the names, or when the line had to rise past the band's top: the staff moves down.
-  const int32_t manque = std::max<int32_t>(dessus, 0) - y;
+  // The line stays below the band's top: an offset of 0 would hang the names from the
+  // frame's bottom, over the staff below.
+  const int32_t manque = std::max<int32_t>(dessus, kHautLigneAccordsMin) - y;
   if (manque > 0) {
     y += manque;
     base += manque;

@@ -923,10 +923,36 @@ int32_t MenuTrouHarmonica(PorteeHandle staff, int32_t n, EvenementRecord* ev) {
 
 namespace {
 
+// A chord's stacked numbers reach past the tab area's bottom: the staff's band grows to hold
+// them, so that the staff below starts under the deepest stack.
+void LaissePlacePiles(PorteeHandle staff) {
+  static bool enCours = false;  // the height's update asks for the metrics again
+  TablatureRecord** r = Record(staff);
+  if (enCours || r == nullptr || D(r) == nullptr || (*staff)->events == nullptr) return;
+  const float un = U(staff, false, 1);
+  const float t = static_cast<float>((*staff)->frame.top + (*r)->screenExtra);
+  const float aire = t + static_cast<float>((*r)->screenValue);
+  float bas = aire;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    const EvenementRecord* e = EvenementPartie(staff, i);
+    if (e == nullptr || e->pitch <= 0 || !APosition(*e) || RangeeEvt(*e) == kAucun || (RangeeEvt(*e) >> 4) == 0) continue;
+    const Ligne g = Lignes(staff, false, Cote(r, *e));
+    bas = std::max(bas, YNumero(r, g, *e, un) + 2 * un);
+  }
+  if (bas <= aire) return;
+  const int32_t besoin = (*r)->extraSpace + ScreenToDoc(static_cast<int32_t>(std::ceil(bas - t)));
+  if ((*staff)->staffHeight >= besoin) return;
+  enCours = true;
+  RetablitHauteurPortee(staff, static_cast<int16_t>(std::min(besoin, 32767)));
+  enCours = false;
+}
+
 intptr_t OpMetriques(intptr_t a0, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
   TablatureRecord** r = Record(S(a0));
   if (r != nullptr && (D(r)->fingeringDone == 0 || (*r)->upToDate == 0)) CalculeDoigtesHarmonica(S(a0));
-  return MetriquesHarmonica(S(a0));
+  const int32_t v = MetriquesHarmonica(S(a0));
+  LaissePlacePiles(S(a0));
+  return v;
 }
 
 intptr_t OpHauteur(intptr_t a0, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {

@@ -306,9 +306,37 @@ int16_t InstrumentAccordsInitial(PorteeHandle staff) {
   return SlotAccordsUtilise(score, n) ? n : PremierAutreInstrument(score, -1);
 }
 
+namespace {
+
+// What decides the room the chord line takes over the staff.
+struct PlaceLigneAccords {
+  uint8_t chord, diagrammes, dessus;
+  int32_t neck;
+  bool operator==(const PlaceLigneAccords&) const = default;
+};
+
+PlaceLigneAccords PlaceDe(PorteeHandle staff) {
+  const ReglagesFichierPortee& f = F(staff);
+  return {f.IsChord, f.IsDrawChordDiagram, f.IsDrawChordDiagramAbove, f.ChordDiagramNeck};
+}
+
+// The chord line makes its room again and the score's staves are placed anew around it.
+void ReplacePortees(PorteeHandle staff) {
+  EngineMajLigneAccordsPortee(staff);
+  PartitionHandle score = (*staff)->score;
+  if (score == nullptr) return;
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+  // The staves' headers move with them.
+  if (DocumentPartition* doc = DocumentDe(staff)) InvalideZonePartition(doc, 15);
+}
+
+}  // namespace
+
 void LitReglagesAccords(DialogPtr d, PorteeHandle staff) {
   if (d == nullptr || staff == nullptr) return;
   ReglagesFichierPortee& f = F(staff);
+  const PlaceLigneAccords place = PlaceDe(staff);
   const bool normale = (*staff)->kind == TypePorteeNotation;
   f.IsAutoChord = normale ? static_cast<uint8_t>(GetValItem(d, kAccAuto) > 0) : 1;
   f.IsAutoTranspose = static_cast<uint8_t>(GetValItem(d, kAccTransposeAuto) > 0);
@@ -336,6 +364,7 @@ void LitReglagesAccords(DialogPtr d, PorteeHandle staff) {
   f.IsChordFrame = static_cast<uint8_t>(GetValItem(d, kAccCadre) > 0);
   f.HeldChords = static_cast<uint8_t>(GetValItem(d, kAccTenus) > 0);
   f.IsComputeInvertChords = static_cast<uint8_t>(GetValItem(d, kAccRenversements) > 0);
+  if (f.IsChord && !(PlaceDe(staff) == place)) ReplacePortees(staff);
 }
 
 // Least form: item 5 always pops up the names' alignment (the text dialog on the chord font for automatic chords and
@@ -358,6 +387,7 @@ bool DialogueAccordsPortee(PorteeHandle staff) {
   int16_t item = 0;
   do {
     item = DialogueModal(d);
+    const PlaceLigneAccords avant = PlaceDe(staff);
     if (item <= 0 || item == kAccAnnuler) break;
     // Any item below the first check box leaves the staff carrying chords.
     if (item > kAccPortee && item != kAccOK) SetValItem(d, kAccPortee, 1);
@@ -394,6 +424,8 @@ bool DialogueAccordsPortee(PorteeHandle staff) {
       if (choix > 0) f.AutoChordComputationMode = ModeEntree(choix);
       InvalItem(d, kAccMode);
     }
+    // A neck chosen after the items were read (piano diagrams take another height).
+    if (F(staff).IsChord && !(PlaceDe(staff) == avant)) ReplacePortees(staff);
     ActualiseItems(d, staff);
     if (doc != nullptr) InvalideZonePartition(doc, 1);
   } while (item != kAccOK);
@@ -401,7 +433,7 @@ bool DialogueAccordsPortee(PorteeHandle staff) {
   if (ok) {
     LitReglagesAccords(d, staff);
     (*score)->recalcPending |= 4;
-    EngineMajLigneAccordsPortee(staff);
+    ReplacePortees(staff);
   }
   FermeDialog(d);
   gPorteeAccords = precedente;

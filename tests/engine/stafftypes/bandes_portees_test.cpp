@@ -110,7 +110,8 @@ TEST_F(Bandes, TheChordLineMakesRoomForItsDiagrams) {
       {9, 0, 49, 9, 61, 72},       // the room is there
       {50, 0, 90, 50, 102, 113},   // above: 41 points missing
       {0, 5, 49, 4, 61, 72},       // below: the line rises 5 points, the top still clear
-      {0, 52, 92, 0, 104, 115},    // below: rises to the top, the staff moves down 43
+      {0, 52, 94, 2, 106, 117},    // below: rises to 2 points under the top (0 would hang the names
+                                   // from the frame's bottom), the staff moves down 45
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(testing::Message() << c.dessus << " " << c.dessous);

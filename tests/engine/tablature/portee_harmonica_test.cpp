@@ -746,6 +746,24 @@ TEST_F(PorteeHarmonica, MeasureRepeatsDrawTheirSignsOnTheRepeatLine) {
   InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
 }
 
+// A chord's holes stacked under its first reach below the tab area: the staff's band takes
+// them, so that a staff placed below starts under the deepest number.
+TEST_F(PorteeHarmonica, TheBandHoldsAChordsStackedNumbers) {
+  D().layout = 2;
+  testsupport::AjouteNotesGravees(staff, {{60, kNoire, EvtChaine}, {64, kNoire, EvtChaine}, {67, kNoire}, {62, kNoire}});
+  CalculeDoigtesHarmonica(staff);
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  AjusteHauteurPortee(staff);
+  RecalculePartition(score, RecalculHorizontal);
+  LongRect premier{}, seul{};
+  ASSERT_TRUE(RectNumeroHarmonica(staff, 0, &premier));
+  ASSERT_TRUE(RectNumeroHarmonica(staff, 3, &seul));
+  ASSERT_GT(premier.bottom, seul.bottom) << "the chord's first hole is the deepest";
+  const int32_t bande = static_cast<int32_t>(PointsToViewUnits(score, (*staff)->staffHeight));
+  EXPECT_GE((*staff)->metriquesVue.bande.top + bande, premier.bottom);
+}
+
 }  // namespace
 
 namespace portee_harmonica {
@@ -817,3 +835,4 @@ TEST_F(PorteeHarmonica, TheGlideJoinsTheExtraNotesToTheNoteWithTheSecondLabelOpt
 }
 
 }  // namespace portee_harmonica
+

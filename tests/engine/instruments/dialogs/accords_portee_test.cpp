@@ -26,8 +26,10 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "engine/stafftypes/BandesPortees.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "support/DialogScript.h"
+#include "support/ModelObservers.h"
 #include "support/DossierUtilisateur.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptPopup.h"
@@ -315,4 +317,36 @@ TEST_F(AccordsPortee, ANewStaffsDiagramsAreForTheDefaultNeck) {
   PorteeHandle autre = CreePorteeAvecClef(score, TypePorteeNotation, 2, false);
   ASSERT_NE(autre, nullptr);
   EXPECT_EQ((*autre)->fichier.ChordDiagramNeck, 1001);
+}
+
+// Diagrams turned on in the dialog make their room at once, and the staves below move down
+// as when a score is opened with them on.
+TEST_F(AccordsPortee, TurningTheDiagramsOnPlacesTheStavesBelowAnew) {
+  const EngineHooks avant = *static_cast<const EngineHooks*>(TableEngineHooks().courante);
+  EngineHooks h = avant;
+  // The chord line's room, as the shell's line update gives it.
+  h.majLigneAccordsPortee = [](PorteeHandle p) {
+    if ((*p)->fichier.IsChord && (*p)->fichier.IsDrawChordDiagram) FaitPlaceLigneAccords(p, 0, 120);
+  };
+  InstallEngineHooks(h);
+  (*score)->resolutionH = 72;  // view units as points
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) (*(*score)->staves[i])->shown = 1;
+  F().IsChord = 1, F().IsDrawChordDiagram = 0, F().ChordDiagramNeck = 1001;
+  RecalculePortees(score);
+  PorteeHandle dessous = (*score)->staves[1];
+  const int32_t hauteur = (*portee)->hauteurPortee;
+  ASSERT_EQ((*dessous)->metriquesVue.bande.top, hauteur);
+  struct Vu { int32_t hauteur = 0, haut = 0; } boucle, ok;
+  auto lit = [&](Vu* v) { v->hauteur = (*portee)->hauteurPortee, v->haut = static_cast<int32_t>((*dessous)->metriquesVue.bande.top); };
+  testsupport::ScriptDialogue s;
+  s.pas = {{21, nullptr}, {1, [&](DialogPtr) { lit(&boucle); }}};
+  const bool fini = Lance(s);
+  lit(&ok);
+  InstallEngineHooks(avant);
+  ASSERT_TRUE(fini);
+  ASSERT_EQ(F().IsDrawChordDiagram, 1);
+  EXPECT_GT(boucle.hauteur, hauteur) << "the staff grows while the dialog is open";
+  EXPECT_EQ(boucle.haut, boucle.hauteur) << "the staff below starts under the grown staff";
+  EXPECT_GT(ok.hauteur, hauteur);
+  EXPECT_EQ(ok.haut, ok.hauteur);
 }
