@@ -25,6 +25,7 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/DiagrammesPortee.cpp                    # kept out so the ordinary batches do not shift
   engine/diagrams/GrilleCalcul.cpp                        # kept out so the ordinary batches do not shift
   engine/diagrams/BandeGrille.cpp                         # kept out so the ordinary batches do not shift
+  engine/diagrams/PagesGrille.cpp                         # kept out so the ordinary batches do not shift
   engine/diagrams/FeuilleDiagrammes.cpp                   # kept out so the ordinary batches do not shift
   engine/selection/PressePapiersGrille.cpp                # kept out so the ordinary batches do not shift
   engine/selection/PressePapiersDiagrammes.cpp            # kept out so the ordinary batches do not shift

@@ -762,6 +762,10 @@ void CableLecture() {
 }
 
 void InstalleHooksMoteur() {
+  // The microtonal copies follow every update block: the score writer leaves them out.
+  ServicesDocuments documents = GetServicesDocuments();
+  documents.actualisePorteesMicrotonales = ActualisePorteesMicrotonales;
+  InstalleServicesDocuments(documents);
   // A long WAV reading stops when the user asks.
   SetArretLectureWav(UserAbortRequested);
   // The samples' packed form goes through the native files' coder.

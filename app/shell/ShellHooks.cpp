@@ -377,8 +377,8 @@ void InstallShellHooks() {
   motifs.metAJourMenus = MetAJourMenus;
   InstalleRappelsMotifsRythme(motifs);
 
-  // The document services come from two parts of the shell, each adding its members.
-  ResetServicesDocuments();
+  // The document services come from several parts of the shell, each adding its members to the
+  // engine's (the microtonal copies made at the end of update blocks).
   InstalleServicesFenetresDocuments();
   InstalleServicesEvenements();
   InstalleServicesLigneAccords();

@@ -1,7 +1,7 @@
 // Necks of fretted instruments and their chord diagrams.
 //
 // Public headers of engine/diagrams/:
-//   BandeGrille.h DessinDiagrammes.h Diagrammes.h DiagrammesNecks.h DiagrammesPortee.h DoigtesDiagrammes.h FeuilleDiagrammes.h FichiersAccords.h GrilleCalcul.h Manches.h
+//   BandeGrille.h DessinDiagrammes.h Diagrammes.h DiagrammesNecks.h DiagrammesPortee.h DoigtesDiagrammes.h FeuilleDiagrammes.h FichiersAccords.h GrilleCalcul.h Manches.h PagesGrille.h
 #pragma once
 
 #include "engine/diagrams/BandeGrille.h"
@@ -14,3 +14,4 @@
 #include "engine/diagrams/FichiersAccords.h"
 #include "engine/diagrams/GrilleCalcul.h"
 #include "engine/diagrams/Manches.h"
+#include "engine/diagrams/PagesGrille.h"

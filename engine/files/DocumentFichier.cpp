@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/files/ChainesFichier.h"
 #include "engine/diagrams/Diagrams.h"
@@ -907,6 +908,10 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
     if (!Rappels().question(659, nullptr)) return false;
     doc->fichier.olderVersionAccepted = 1;
   }
+  // The microtonal copies are made again once written: the file keeps their sources.
+  std::vector<PartitionHandle> copies;
+  for (int16_t i = 0; i < doc->scoreCount; ++i)
+    if (RetirePorteesMicrotonalesEcriture(doc->scores[i])) copies.push_back(doc->scores[i]);
   // Staves are numbered as a load numbers them, so that the file reads back as written.
   PartitionHandle courante = doc->currentScore;
   for (int16_t i = 0; i < doc->scoreCount; ++i) {
@@ -948,6 +953,7 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
   if (keepUndo && GetWriteVersion() > 39231 && doc->fichier.undoMode == 2) EcritMarqueHistorique(doc->fichier);
   SetWriteVersion(avant);
   ok = ok && !GetErreurFlux();
+  for (PartitionHandle score : copies) FinBlocageMaj(score);
   if (ok) doc->fichier.damaged = 0;
   return ok;
 }

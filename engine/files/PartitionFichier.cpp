@@ -23,6 +23,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -686,12 +687,34 @@ Handle LitListeAccompagnements(PartitionHandle score, int16_t* count) {
   return h;
 }
 
+namespace {
+bool WritePartitionSansCopies(PartitionHandle score, bool exportVariant, int16_t audioCoding);
+}  // namespace
+
+bool RetirePorteesMicrotonalesEcriture(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return false;
+  bool copies = false;
+  for (int16_t i = 0; i < (*score)->staffCount && !copies; ++i) copies = (*(*score)->staves[i])->origin == 8;
+  if (!copies) return false;
+  DebutBlocageMaj(score);
+  SupprimePorteesParOrigine(score, 8);
+  return true;
+}
+
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
-//   some is damaged; every staff is written (staves carry no keep flag yet); the view's score
-//   appearance block is kept as stored bytes (a 32-bit length and its bytes); the old rhythm
-//   range list of files before 768 is skipped.
+//   some is damaged; every staff but the microtonal copies (origin 8) is written (staves carry no
+//   keep flag yet); the view's score appearance block is kept as stored bytes (a 32-bit length and
+//   its bytes); the old rhythm range list of files before 768 is skipped.
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
   if (score == nullptr) return false;
+  const bool copies = RetirePorteesMicrotonalesEcriture(score);
+  const bool ok = WritePartitionSansCopies(score, exportVariant, audioCoding);
+  if (copies) FinBlocageMaj(score);
+  return ok;
+}
+
+namespace {
+bool WritePartitionSansCopies(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
   const Champs c{true};
   ParcourtEntete(c, *score, nullptr);
   const int16_t n = (*score)->staves ? (*score)->staffCount : 0;
@@ -761,11 +784,12 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
   WriteZeros(61);
   return ok && !GetErreurFlux();
 }
+}  // namespace
 
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
-//   some is damaged; every staff is written (staves carry no keep flag yet); the view's score
-//   appearance block is kept as stored bytes (a 32-bit length and its bytes); the old rhythm
-//   range list of files before 768 is skipped.
+//   some is damaged; every staff but the microtonal copies (origin 8) is written (staves carry no
+//   keep flag yet); the view's score appearance block is kept as stored bytes (a 32-bit length and
+//   its bytes); the old rhythm range list of files before 768 is skipped.
 bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics) {
   if (score == nullptr) return false;
   (void)doc;

@@ -91,7 +91,4 @@ int32_t DessineLigneAccords(PorteeHandle staff, int32_t measure, int32_t index, 
 // Least form: no dock, nothing regenerated.
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option) { gServices.regenerePorteesOrigine9(score, option); }
 void SupprimePorteesOrigine9(PartitionHandle score) { gServices.supprimePorteesOrigine9(score); }
-// Least form: nothing installs it: the end of an update block makes no microtonal staves in the
-//   program, as the score writer writes every staff (staves carry no keep flag) and the copies
-//   would be saved as the user's own staves.
 void ActualisePorteesMicrotonalesFinBlocage(PartitionHandle score) { gServices.actualisePorteesMicrotonales(score); }

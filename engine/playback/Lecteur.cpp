@@ -326,6 +326,8 @@ void SetEclatementLoisLecture(EclatementLoisLecture split) { gEclatementLois = s
 //   plays; the instruments are not set up.
 bool PrepareLecturePartition(PartitionHandle score) {
   if (score == nullptr) return false;
+  // A score not edited since it was read has no microtonal copies yet.
+  ActualisePorteesMicrotonalesFinBlocage(score);
   if (!DeveloppeRepetitionsPartition(score)) return false;
   // A failed split leaves the staves to play as they are.
   if (gEclatementLois != nullptr) gEclatementLois(score);

@@ -295,8 +295,11 @@ void SupprimeToutesPortees(PartitionHandle score) {
     views = doc->views;
     doc->views = nullptr;
   }
+  // One update block: the end of each staff's own would make the generated staves again.
+  Observateurs().debutBlocageMaj(score);
   while ((*score)->staves != nullptr && (*score)->staffCount > 0)
     SupprimePortee(score, static_cast<int16_t>((*score)->staffCount - 1), 0);
+  Observateurs().finBlocageMaj(score);
   if (doc != nullptr) doc->views = views;
 }
 

@@ -170,6 +170,8 @@ TablatureRecord** GetStaffTable(PorteeHandle staff, int32_t partKind) {
     if (h != nullptr) {
       (*staff)->partRecord = h;
       Propre(staff)[0]->heightBefore = (*staff)->staffHeight;
+      Propre(staff)[0]->chordYBefore = (*staff)->fichier.ChordYPosition;
+      Propre(staff)[0]->chordYKnown = 1;
     }
   }
   if (GetPartStaffRecord(staff) != nullptr) InitStylesTablature(staff);

@@ -121,6 +121,10 @@ struct TablatureRecord {
   // The staff's height (document units) when the record was made, given back when the
   // tablature is removed; 0 unknown (a record read from a file).
   int16_t heightBefore;
+  // The place of the staff's chord line (document units) when the record was made, given back
+  // with the height; known only for a record made here.
+  int16_t chordYBefore;
+  uint8_t chordYKnown;
 };
 static_assert(offsetof(TablatureRecord, styles) == 24);
 static_assert(offsetof(TablatureRecord, flags) == 66);

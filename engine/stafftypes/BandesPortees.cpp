@@ -175,6 +175,13 @@ int16_t RetablitHauteurPortee(PorteeHandle staff, int16_t height) {
   return 1;
 }
 
+void RetablitYLigneAccords(PorteeHandle staff, int16_t y) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->fichier.ChordYPosition == y) return;
+  PoseYAccords(staff, y);
+  Invalide(staff);
+  MajLigneAccordsPortee(staff);
+}
+
 void AjusteYLigneAccords(PorteeHandle staff) {
   if (staff == nullptr) return;
   TablatureRecord** tab = Tablature(staff);

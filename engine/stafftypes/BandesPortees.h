@@ -23,6 +23,8 @@ int16_t AjusteHauteurPortee(PorteeHandle staff);
 // After its tablature was removed: the staff's height back to `height` (its height before the
 // tablature; 0 unknown), never below the minimum of what it now holds. 1 when it changed.
 int16_t RetablitHauteurPortee(PorteeHandle staff, int16_t height);
+// After its tablature was removed: the chord-name line back at `y` (document units).
+void RetablitYLigneAccords(PorteeHandle staff, int16_t y);
 // Default places of the chord-name line and of the lyric line.
 void AjusteYLigneAccords(PorteeHandle staff);
 void AjusteYParoles(PorteeHandle staff);

@@ -186,11 +186,12 @@ bool DialogueReglagesAccordeon(DocumentPartition* doc, PorteeHandle staff, bool 
     AssigneBoutonsPortee(staff);
     if (tablature != ((*staff)->kind == TypePorteeTablature)) ChangeAffichageTablature(staff, tablature);
   } else if (item == kRetirer) {
-    // The staff gets back the height it had before the part was made.
-    const int16_t hauteur = (*GetPartStaffRecord(staff))->heightBefore;
+    // The staff gets back the height and the chord line's place it had before the part was made.
+    const TablatureRecord avant = **GetPartStaffRecord(staff);
     SupprimeTablatureGroupe(staff);
     FinEditionPortee(staff);
-    RetablitHauteurPortee(staff, hauteur);
+    if (avant.chordYKnown) RetablitYLigneAccords(staff, avant.chordYBefore);
+    RetablitHauteurPortee(staff, avant.heightBefore);
   }
   FermeDialog(d);
   AjusteHauteurPortee(staff);

@@ -851,6 +851,10 @@ void LigneAccordsAccordeon(PorteeHandle staff, const DefinitionAccordeon* defini
   titre[n] = 0;
   ConvertitChaineInterface(titre);
   StrCopyN(f.ChordTitle, titre, static_cast<int32_t>(sizeof f.ChordTitle));
+  // The room above the staff for the chord line: 40 points at the current zoom and the part's
+  // band offset.
+  TablatureRecord** r = Record(staff);
+  SetYLigneAccords(staff, DocToScreen(40) + (r != nullptr ? (*r)->screenExtra : 0));
   MajLigneAccordsPortee(staff);
   RazEditionPortee(staff);
 }

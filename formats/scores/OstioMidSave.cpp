@@ -33,6 +33,7 @@ namespace {
 
 constexpr int32_t kPasDepart = 420;  // a ninety-sixth of a quarter
 constexpr int32_t kPasMinimal = 105;
+constexpr int32_t kOrigineCopieMicrotonale = 8;
 
 struct PisteEcrite {
   std::vector<uint8_t> corps;
@@ -211,10 +212,14 @@ int16_t PisteMessage(PorteeHandle staff) {
   PartitionHandle score = gC->score;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     if ((*score)->staves[i] != staff) continue;
-    const PorteeRecord& p = **staff;
-    // A play copy of a staff plays in its source's track.
+    // A play copy or a microtonal copy of a staff plays in its source's track.
     int16_t n = i;
-    if (p.origin == OriginePorteeDeveloppee && p.sourceIndex >= 0 && p.sourceIndex < gC->nbPortees) n = p.sourceIndex;
+    for (int32_t pas = 0; pas < 4; ++pas) {
+      const PorteeRecord& q = **(*score)->staves[n];
+      if (q.origin != OriginePorteeDeveloppee && q.origin != kOrigineCopieMicrotonale) break;
+      if (q.sourceIndex < 0 || q.sourceIndex >= (*score)->staffCount || q.sourceIndex == n) break;
+      n = q.sourceIndex;
+    }
     if (n < gC->nbPortees) return PisteDePortee(score, n);
     break;
   }
@@ -476,7 +481,12 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   c.doc = doc;
   c.score = score;
   c.kind = kind;
+  // Every microtonal deviation is written from the copies that carry it explicitly; they play in
+  // their sources' tracks.
+  SupprimePorteesMicrotonales(score);
+  GenerePorteesMicrotonales(score, true);
   c.nbPortees = (*score)->staffCount;
+  while (c.nbPortees > 0 && (*(*score)->staves[c.nbPortees - 1])->origin == kOrigineCopieMicrotonale) --c.nbPortees;
   for (int16_t i = 0; i < c.nbPortees; ++i) c.nbParties = std::max<int16_t>(c.nbParties, static_cast<int16_t>(PisteDePortee(score, i) + 1));
   if (kind == 0) c.nbParties = 1;
   // Lyrics need a selected staff.

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/editing/PorteesGenerees.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/playback/Playback.h"
+#include "engine/stream/Stream.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Evenements.h"
@@ -158,6 +164,56 @@ TEST_F(PorteesMicrotonales, TheDeviationOfANoteRecordAndOfAStaffEvent) {
   EXPECT_EQ(GetObjetSymbole(p, 2), nullptr);  // no slot for nothing
   EXPECT_EQ(DeviationPasArmure(p, 3), 0);     // past the end
   EXPECT_EQ(DeviationPasArmure(nullptr, 0), 0);
+}
+
+// A save keeps the sources only: the file reads back with the user's staves and the key, the
+// saved score keeps its copies, and reading the file makes them once.
+TEST_F(PorteesMicrotonales, ASavedScoreKeepsItsSourcesOnlyAndTheCopiesComeBack) {
+  ASSERT_NE(score, nullptr);
+  PorteeHandle micro = Portee({64, 62, 64});
+  Portee({60});
+  CleMicrotonale(micro);
+  DebutBlocageMaj(score);
+  FinBlocageMaj(score);
+  ASSERT_EQ(Generees().size(), 1u);
+  ASSERT_EQ((*score)->staffCount, 3);
+
+  const std::string chemin = testing::TempDir() + "/portees_microtonales.mus";
+  for (int fois = 0; fois < 2; ++fois) {  // a second save finds the copies made again
+    ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+    ASSERT_TRUE(WriteNativeScore(d.doc, false, 0, 0, false, false));
+    CloseFile();
+    EXPECT_EQ(Generees().size(), 1u) << fois;
+    EXPECT_EQ((*score)->staffCount, 3) << fois;
+    EXPECT_EQ((*Generees()[0])->sourceIndex, 0) << fois;
+  }
+  DocumentUnePartition lu;
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+  const bool ok = LitFichierPartition(lu.doc, true, false, false);
+  CloseFile();
+  std::remove(chemin.c_str());
+  ASSERT_TRUE(ok);
+  PartitionHandle relu = lu.doc->currentScore;
+  auto compte = [relu](int32_t origine) {
+    int n = 0;
+    for (int16_t i = 0; i < (*relu)->staffCount; ++i) n += (*(*relu)->staves[i])->origin == origine;
+    return n;
+  };
+  // The user's two staves, and one copy made by the read's update blocks, not two.
+  EXPECT_EQ(compte(0), 2);
+  EXPECT_EQ(compte(8), 1);
+  ArmureRecord k;
+  GetArmurePortee((*relu)->staves[0], 0, &k);
+  EXPECT_EQ(k.degres[2], DegreExplicite);
+  EXPECT_EQ(k.explicites[2].cents, -40);
+
+  // A score whose copies are not made yet gets them at the play start.
+  SupprimePorteesMicrotonales(relu);
+  (*relu)->porteesMicrotonalesFaites = 0;
+  ASSERT_EQ(compte(8), 0);
+  ASSERT_TRUE(PrepareLecturePartition(relu));
+  EXPECT_EQ(compte(8), 1);
+  NettoiePorteesLecture(relu);
 }
 
 }  // namespace

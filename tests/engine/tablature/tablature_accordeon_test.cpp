@@ -261,6 +261,10 @@ TEST_F(TablatureAccordeon, TheChordLineNamesTheLeftHandButtonsTheNotesFit) {
   EXPECT_EQ(f.AutoChordComputationMode, 2);
   EXPECT_EQ(f.ParamAccords5, (*staff)->instrumentIndex);
   EXPECT_STREQ(f.ChordTitle, "Bass");
+  // The room above the staff: 40 points and the band's offset (the test's zoom is 72).
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(f.ChordYPosition, 40 + (*part)->extraSpace);
   InstalleLigneAccordsPortee();
   (*staff)->secondTextLine = 1;
   // C E G C, G B D G, A C E A, then an empty bar: the bar's start is a bass beat, so the single
@@ -673,15 +677,18 @@ TEST_F(TablatureAccordeon, RemovingThePartGivesTheStaffItsHeightBack) {
   PorteeHandle p = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
   ASSERT_NE(p, nullptr);
   const int16_t avantTab = (*p)->staffHeight;
+  const int16_t accordsAvant = (*p)->fichier.ChordYPosition;
   ASSERT_NE(GetStaffTable(p, PartieAccordeon), nullptr);
   AjusteHauteurPortee(p);
   EXPECT_GT((*p)->staffHeight, avantTab);
+  EXPECT_NE((*p)->fichier.ChordYPosition, accordsAvant) << "the part makes room for its chord line";
   testsupport::ScriptDialogue script{{{3, nullptr}}, 0};
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_TRUE(DialogueReglagesAccordeon(doc, p, false));
   SetDialogScript(nullptr, nullptr);
   EXPECT_EQ((*p)->partRecord, nullptr);
   EXPECT_EQ((*p)->staffHeight, avantTab);
+  EXPECT_EQ((*p)->fichier.ChordYPosition, accordsAvant);
 }
 
 }  // namespace

@@ -509,6 +509,27 @@ TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimpor
   EXPECT_EQ(NotesDe(Score()), avant);
 }
 
+// A staff with a microtonal key plays through its copy, made before the write, in its own track:
+// the file has no track more and the notes once.
+TEST_F(ImportMidi, AMicrotonalStaffIsWrittenFromItsCopyInItsOwnTrack) {
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  PorteeHandle piano = (*Score())->staves[0];
+  ASSERT_GT((*piano)->settingsCount, 0);
+  ArmureRecord& k = reinterpret_cast<PorteeDescription*>(*(*piano)->settings)[0].key;
+  k.degres[1] = DegreExplicite;  // D at -40 cents
+  k.explicites[1] = {52, -40};
+  const std::string csv = ExporteCsv(dir, doc, 1);
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ(Lignes(csv, "Header").at(0), "0, 0, Header, 1, 3, 192");
+  int copies = 0;
+  for (int16_t i = 0; i < (*Score())->staffCount; ++i) copies += (*(*Score())->staves[i])->origin == 8;
+  EXPECT_EQ(copies, 1);
+  std::vector<std::string> piste2;
+  for (const std::string& l : Lignes(csv, "Note_on_c"))
+    if (l.rfind("2, ", 0) == 0) piste2.push_back(l);
+  EXPECT_EQ(piste2.size(), 2u) << csv;
+}
+
 // The import instrument map gives the instruments' numbers: a listed program takes its element's
 // number, an unlisted one the number of its program.
 TEST_F(ImportMidi, TheImportMapGivesTheInstrumentsTheirNumbers) {

@@ -1,0 +1,283 @@
+#include "engine/diagrams/PagesGrille.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
+
+namespace {
+
+int16_t C16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+int32_t U(int32_t n) { return DocToScreen(n); }
+
+int32_t NbCellules(PartitionHandle score) { return score != nullptr ? (*score)->chordGridCount : 0; }
+
+int32_t NbAccords(PartitionHandle score, int32_t cell) {
+  const CaseGrille* c = GetCaseGrille(score, cell);
+  return c != nullptr ? std::clamp<int32_t>(c->count, 0, kMaxAccordsCase) : 0;
+}
+
+bool AccordVide(const PartieAccord& a) {
+  const size_t n = strnlen(a.name, sizeof a.name);
+  return n == 0 || std::strncmp(a.name, "...", n) == 0;
+}
+
+// A cell past the music: no slot names a chord.
+bool CelluleVide(PartitionHandle score, int32_t cell) {
+  const CaseGrille* c = GetCaseGrille(score, cell);
+  if (c == nullptr) return true;
+  for (int32_t k = 0; k < NbAccords(score, cell); ++k)
+    if (!AccordVide(c->chords[k])) return false;
+  return true;
+}
+
+std::string Nom(const PartieAccord& a) { return std::string(a.name, strnlen(a.name, sizeof a.name)); }
+
+void Couleur(bool inverse, bool vert) {
+  RGBColor c = vert ? RGBColor{0, 0xD000, 0} : RGBColor{0, 0, 0};
+  if (inverse) c = RGBColor{static_cast<uint16_t>(~c.red), static_cast<uint16_t>(~c.green), static_cast<uint16_t>(~c.blue)};
+  RGBForeColor(&c);
+}
+
+// The text centred in r at the size, made smaller down to 4 until it fits the width.
+void TexteCentre(const std::string& t, const Rect& r, int32_t taille, bool inverse, bool vert) {
+  if (t.empty()) return;
+  const int16_t n = static_cast<int16_t>(std::min<size_t>(t.size(), 255));
+  taille = std::max<int32_t>(taille, 4);
+  TextSize(static_cast<float>(taille));
+  // A little room on each side, so that names do not touch the lines between them.
+  const int32_t place = r.right - r.left - 2 * std::max<int32_t>(U(2), 1);
+  while (taille > 4 && TextWidth(t.c_str(), 0, n) > place) TextSize(static_cast<float>(--taille));
+  const int32_t x = (r.left + r.right - TextWidth(t.c_str(), 0, n)) / 2;
+  const int32_t y = (r.top + r.bottom) / 2 + taille / 3;
+  if (inverse) {
+    Couleur(false, false);
+    MoveTo(C16(x + U(2)), C16(y + U(2)));
+    IxelDrawText(t.c_str(), 0, n);
+  }
+  Couleur(inverse, vert);
+  MoveTo(C16(x), C16(y));
+  IxelDrawText(t.c_str(), 0, n);
+}
+
+// A diagonal stroke with a dot on each side, in the middle of r.
+void SigneRepetition(const Rect& r, bool inverse, bool vert) {
+  const int32_t cote = std::max<int32_t>(std::min(r.right - r.left, r.bottom - r.top) / 2, 4);
+  const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  Couleur(inverse, vert);
+  const int16_t trait = C16(std::max<int32_t>(cote / 8, 1));
+  PenSize(trait, trait);
+  MoveTo(C16(cx - cote / 2), C16(cy + cote / 2));
+  LineTo(C16(cx + cote / 2), C16(cy - cote / 2));
+  PenSize(1, 1);
+  const int32_t p = std::max<int32_t>(cote / 6, 2);
+  const Rect haut{C16(cy - cote / 2), C16(cx - cote / 2), C16(cy - cote / 2 + p), C16(cx - cote / 2 + p)};
+  const Rect bas{C16(cy + cote / 2 - p), C16(cx + cote / 2 - p), C16(cy + cote / 2), C16(cx + cote / 2)};
+  PaintOval(&haut);
+  PaintOval(&bas);
+}
+
+}  // namespace
+
+bool CelluleRepeteePrecedente(PartitionHandle score, int16_t cell) {
+  if (cell <= 0 || cell >= NbCellules(score)) return false;
+  const int32_t n = NbAccords(score, cell);
+  if (n == 0 || n != NbAccords(score, cell - 1) || CelluleVide(score, cell)) return false;
+  const CaseGrille* a = GetCaseGrille(score, cell);
+  const CaseGrille* b = GetCaseGrille(score, cell - 1);
+  for (int32_t k = 0; k < n; ++k)
+    if (!MemeAccordGrille(&a->chords[k], &b->chords[k])) return false;
+  return true;
+}
+
+bool RectCelluleGrille(const MiseEnPageGrilleRecord* g, int16_t cell, Rect* out) {
+  if (g == nullptr || out == nullptr || g->colonnes <= 0 || cell < g->premiere || cell >= g->fin) return false;
+  const int32_t i = cell - g->premiere;
+  const int32_t x = g->gauche + g->margeH + (i % g->colonnes) * g->largeurCellule;
+  const int32_t y = g->haut + g->margeV + (i / g->colonnes) * g->hauteurCellule;
+  *out = Rect{C16(y), C16(x), C16(y + g->hauteurCellule), C16(x + g->largeurCellule)};
+  return true;
+}
+
+void DessineCelluleGrille(PartitionHandle score, const MiseEnPageGrilleRecord* g, const Rect* rect, int16_t cell,
+                          int16_t beat, bool inverted) {
+  if (score == nullptr || g == nullptr || rect == nullptr || GetCaseGrille(score, cell) == nullptr) return;
+  const bool surlignee = beat >= 0;
+  Couleur(inverted, false);
+  const int16_t trait = C16(std::max<int32_t>(U(1), 1));
+  PenSize(trait, trait);
+  FrameRect(rect);
+  PenSize(1, 1);
+  Rect dedans = *rect;
+  InsetRect(&dedans, C16((rect->right - rect->left) / 16), C16((rect->bottom - rect->top) / 16));
+  const int32_t l = dedans.right - dedans.left, h = dedans.bottom - dedans.top;
+  if (l <= 0 || h <= 0) return;
+  TextFont(GetInterfaceFontNum());
+  char numero[16];
+  std::snprintf(numero, sizeof numero, "%d", cell - g->premiere + 1);
+  const int32_t tailleNumero = std::max<int32_t>(l / 10, 8);
+  TextSize(static_cast<float>(tailleNumero));
+  Couleur(inverted, surlignee);
+  MoveTo(dedans.left, C16(dedans.top + tailleNumero));
+  IxelDrawText(numero, 0, static_cast<int16_t>(std::strlen(numero)));
+  const int32_t n = NbAccords(score, cell);
+  if (n == 0 || CelluleVide(score, cell)) return;
+  const int32_t taille = std::min<int32_t>(static_cast<int32_t>(0.8 * h), U(64));
+  if (CelluleRepeteePrecedente(score, cell)) {
+    SigneRepetition(dedans, inverted, surlignee);
+    return;
+  }
+  const CaseGrille* c = GetCaseGrille(score, cell);
+  auto partie = [&](int32_t k, const Rect& r, int32_t t) {
+    const bool vert = surlignee && beat == k;
+    if (k > 0 && MemeAccordGrille(&c->chords[k], &c->chords[k - 1])) {
+      SigneRepetition(r, inverted, vert);
+      return;
+    }
+    TexteCentre(Nom(c->chords[k]), r, t, inverted, vert);
+  };
+  const int16_t x0 = dedans.left, y0 = dedans.top, x1 = dedans.right, y1 = dedans.bottom;
+  const int16_t xm = C16((x0 + x1) / 2), ym = C16((y0 + y1) / 2);
+  switch (n) {
+    case 1: partie(0, dedans, taille); break;
+    case 2:
+      Couleur(inverted, false);
+      MoveTo(x0, y1);
+      LineTo(x1, y0);
+      partie(0, Rect{y0, x0, ym, xm}, taille / 2);
+      partie(1, Rect{ym, xm, y1, x1}, taille / 2);
+      break;
+    case 3: {
+      const int32_t tiers = l / 3;
+      for (int32_t k = 0; k < 3; ++k) {
+        const Rect r{y0, C16(x0 + k * tiers), y1, C16(x0 + (k + 1) * tiers)};
+        if (k > 0) {
+          Couleur(inverted, false);
+          MoveTo(r.left, y0);
+          LineTo(r.left, y1);
+        }
+        partie(k, r, taille / 2);
+      }
+      break;
+    }
+    case 4:
+      Couleur(inverted, false);
+      MoveTo(xm, y0);
+      LineTo(xm, y1);
+      MoveTo(x0, ym);
+      LineTo(x1, ym);
+      partie(0, Rect{y0, x0, ym, xm}, taille / 2);
+      partie(1, Rect{y0, xm, ym, x1}, taille / 2);
+      partie(2, Rect{ym, x0, y1, xm}, taille / 2);
+      partie(3, Rect{ym, xm, y1, x1}, taille / 2);
+      break;
+    default: {
+      std::string tout;
+      for (int32_t k = 0; k < n; ++k) {
+        if (!tout.empty()) tout += ' ';
+        tout += Nom(c->chords[k]);
+      }
+      TexteCentre(tout, dedans, taille / 2, inverted, surlignee);
+      break;
+    }
+  }
+}
+
+// Least form: the title's text style is the interface font's; a cell's chords are drawn by name
+//   (no chord diagrams) and the repeat and volta decorations of the bars are not drawn.
+bool MiseEnPageGrille(const char* title, PartitionHandle score, MiseEnPageGrilleRecord* g, int32_t firstBar,
+                      int32_t lastBar, int16_t columns, bool inverted, bool centreVertically, const Rect* area) {
+  if (score == nullptr || g == nullptr || area == nullptr) return false;
+  *g = MiseEnPageGrilleRecord{};
+  g->inverse = inverted ? 1 : 0;
+  Rect zone = *area;
+  TextFont(GetInterfaceFontNum());
+  if (title != nullptr && title[0] != 0) {
+    const Rect titre{zone.top, zone.left, C16(zone.top + U(32)), zone.right};
+    TexteCentre(title, titre, U(24), inverted, false);
+    zone.top = titre.bottom;
+  }
+  const int32_t premiere = std::max<int32_t>(firstBar - 1, 0);
+  int32_t fin = std::min<int32_t>(lastBar, NbCellules(score));
+  while (fin - premiere > 2 && CelluleVide(score, fin - 1)) --fin;
+  const int32_t cellules = fin - premiere;
+  const int32_t largeur = zone.right - zone.left, hauteur = zone.bottom - zone.top;
+  if (cellules <= 0 || largeur <= 0 || hauteur <= 0) return false;
+  int32_t colonnes = 0, hc = 0, lc = 0;
+  if (columns < 1) {
+    const int32_t pas = std::max<int32_t>(U(1), 1);
+    for (hc = U(250); hc > 0; hc -= pas) {
+      colonnes = static_cast<int32_t>(largeur / (2.8 * hc));
+      const int32_t rangees = hauteur / hc;
+      if (colonnes > 0 && colonnes % 2 == 0 && colonnes * rangees >= cellules) break;
+    }
+    if (hc <= 0) return false;
+    lc = static_cast<int32_t>(2.8 * hc);
+  } else {
+    colonnes = std::min<int32_t>(cellules, columns);
+    lc = largeur / colonnes;
+    hc = hauteur / std::max<int32_t>(cellules / colonnes, 1);
+  }
+  const int32_t rangees = (cellules + colonnes - 1) / colonnes;
+  hc = std::min<int32_t>(hc, U(96));
+  g->haut = zone.top, g->gauche = zone.left, g->bas = zone.bottom, g->droite = zone.right;
+  g->largeur = C16(largeur), g->hauteur = C16(hauteur);
+  g->largeurCellule = C16(lc), g->hauteurCellule = C16(hc);
+  g->margeH = C16(std::max<int32_t>((largeur - colonnes * lc) / 2, 0));
+  g->margeV = C16(centreVertically ? std::max<int32_t>((hauteur - rangees * hc) / 2, 0) : 0);
+  g->premiere = C16(premiere), g->fin = C16(fin);
+  g->colonnes = C16(colonnes), g->rangees = C16(rangees);
+  ForeColor(inverted ? 30 : 33);  // the classic white and black
+  for (int32_t c = premiere; c < fin; ++c) {
+    Rect r;
+    if (RectCelluleGrille(g, C16(c), &r)) DessineCelluleGrille(score, g, &r, C16(c), -1, inverted);
+  }
+  g->celluleSurlignee = -1;
+  g->tempsSurligne = 0;
+  return true;
+}
+
+int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* g, int32_t tick) {
+  if (score == nullptr || g == nullptr) return 0;
+  const int32_t cell = GetMesureAtTemps(score, tick);
+  if (cell < 0) return 0;
+  int32_t beat = 0;
+  const int32_t n = NbAccords(score, cell);
+  if (n > 0 && !CelluleVide(score, cell)) {
+    const int32_t part = std::max<int32_t>(GetDureeMesure(score, cell) / n, 1);
+    beat = std::clamp<int32_t>((tick - GetTempsDebutMesure(score, cell)) / part, 0, n - 1);
+  }
+  if (cell == g->celluleSurlignee && beat == g->tempsSurligne) return 0;
+  int16_t dessinees = 0;
+  Rect r;
+  if (g->celluleSurlignee >= 0 && RectCelluleGrille(g, g->celluleSurlignee, &r)) {
+    DessineCelluleGrille(score, g, &r, g->celluleSurlignee, -1, g->inverse != 0);
+    ++dessinees;
+  }
+  if (RectCelluleGrille(g, C16(cell), &r)) {
+    DessineCelluleGrille(score, g, &r, C16(cell), C16(beat), g->inverse != 0);
+    ++dessinees;
+  }
+  g->celluleSurlignee = C16(cell);
+  g->tempsSurligne = C16(beat);
+  return dessinees;
+}
+
+int16_t CelluleGrilleAt(const MiseEnPageGrilleRecord* g, Point where) {
+  if (g == nullptr || g->colonnes <= 0 || g->hauteurCellule <= 0 || g->largeurCellule <= 0 || g->fin <= g->premiere)
+    return -1;
+  const int32_t rangee = std::max<int32_t>((where.v - g->haut - g->margeV) / g->hauteurCellule, 0);
+  const int32_t colonne = std::clamp<int32_t>((where.h - g->gauche - g->margeH) / g->largeurCellule, 0, g->colonnes - 1);
+  const int32_t cell = rangee * g->colonnes + colonne + g->premiere;
+  return C16(std::min<int32_t>(cell, g->fin - 1));
+}

@@ -1,0 +1,148 @@
+// A chord grid laid out on a page: the automatic columns, the repeat sign of a bar that repeats
+// the one before, the play highlight and the box under a point.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
+#include "engine/drawing/GrilleAccords.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Document.h"
+#include "engine/score/Score.h"
+#include "support/DrawingPort.h"
+#include "support/GoldenImage.h"
+#include "support/PartitionGravee.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelShapes.h"
+
+namespace {
+
+class PagesGrille : public ::testing::Test {
+ protected:
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  // Bars of two chords each; bar 2 repeats bar 1.
+  void SetUp() override {
+    doc = testsupport::NouveauDocumentMesures(7, &score);
+    ASSERT_NE(score, nullptr);
+    SetNbCasesGrille(score, 7);
+    for (int32_t m = 0; m < 7; ++m) {
+      CaseGrille* c = GetCaseGrille(score, m);
+      c->count = 2;
+      for (int k = 0; k < 2; ++k)
+        std::snprintf(c->chords[k].name, sizeof c->chords[k].name, "N%d%d", m == 2 ? 1 : m, k);
+    }
+  }
+  void TearDown() override { testsupport::LiberePartitionGravee(doc); }
+};
+
+TEST_F(PagesGrille, SevenBarsGetAnEvenColumnCountAndARepeatedBarShowsOnlyTheSign) {
+  testsupport::CurrentDrawingPort port(600, 400);
+  IxelDrawLogClear();
+  MiseEnPageGrilleRecord g;
+  const Rect zone{0, 0, 300, 400};
+  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 0, false, false, &zone));
+  EXPECT_EQ(g.premiere, 0);
+  EXPECT_EQ(g.fin, 7);
+  EXPECT_GT(g.colonnes, 0);
+  EXPECT_EQ(g.colonnes % 2, 0);
+  EXPECT_GE(g.colonnes * g.rangees, 7);
+  EXPECT_LE(g.colonnes * g.largeurCellule, 400);
+  EXPECT_LE(g.rangees * g.hauteurCellule, 300);
+  EXPECT_EQ(g.celluleSurlignee, -1);
+
+  EXPECT_TRUE(CelluleRepeteePrecedente(score, 2));
+  EXPECT_FALSE(CelluleRepeteePrecedente(score, 1));
+  EXPECT_FALSE(CelluleRepeteePrecedente(score, 0));
+  // Bar 1's names are drawn once (bar 2 shows the sign), the other bars' each once.
+  const std::string log = IxelDrawLogText();
+  auto fois = [&](const std::string& nom) {
+    int n = 0;
+    for (size_t p = log.find("\"" + nom + "\""); p != std::string::npos; p = log.find("\"" + nom + "\"", p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(fois("N10"), 1) << log;
+  EXPECT_EQ(fois("N11"), 1);
+  EXPECT_EQ(fois("N30"), 1);
+  EXPECT_EQ(fois("N61"), 1);
+  // A set column count: 3 columns of equal width.
+  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 3, false, false, &zone));
+  EXPECT_EQ(g.colonnes, 3);
+  EXPECT_EQ(g.largeurCellule, 133);
+  EXPECT_EQ(g.rangees, 3);
+}
+
+TEST_F(PagesGrille, ThePlayHighlightRedrawsOnlyWhenTheBeatChanges) {
+  testsupport::CurrentDrawingPort port(600, 400);
+  MiseEnPageGrilleRecord g;
+  const Rect zone{0, 0, 300, 400};
+  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 0, false, false, &zone));
+  const int32_t bar1 = GetTempsDebutMesure(score, 1);
+  const int32_t demi = GetDureeMesure(score, 1) / 2;
+  EXPECT_EQ(SurligneGrille(score, &g, bar1), 1);  // nothing highlighted before
+  EXPECT_EQ(g.celluleSurlignee, 1);
+  EXPECT_EQ(g.tempsSurligne, 0);
+  EXPECT_EQ(SurligneGrille(score, &g, bar1 + demi - 1), 0);  // within the same beat
+  EXPECT_EQ(SurligneGrille(score, &g, bar1 + demi), 2);      // the second beat: old and new
+  EXPECT_EQ(g.tempsSurligne, 1);
+  EXPECT_EQ(SurligneGrille(score, &g, GetTempsDebutMesure(score, 3)), 2);
+  EXPECT_EQ(g.celluleSurlignee, 3);
+}
+
+TEST_F(PagesGrille, ThePointFindsItsCellAndNeverOnePastTheEnd) {
+  testsupport::CurrentDrawingPort port(600, 400);
+  MiseEnPageGrilleRecord g;
+  const Rect zone{10, 20, 310, 420};
+  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 3, false, false, &zone));
+  for (int16_t c = 0; c < 7; ++c) {
+    Rect r;
+    ASSERT_TRUE(RectCelluleGrille(&g, c, &r)) << c;
+    const Point milieu{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    EXPECT_EQ(CelluleGrilleAt(&g, milieu), c);
+  }
+  // Right of the last box of the last row and below every row: the last cell.
+  EXPECT_EQ(CelluleGrilleAt(&g, Point{305, 415}), 6);
+  EXPECT_EQ(CelluleGrilleAt(&g, Point{32000, 32000}), 6);
+  EXPECT_EQ(CelluleGrilleAt(&g, Point{0, 0}), 0);
+  MiseEnPageGrilleRecord vide;
+  EXPECT_EQ(CelluleGrilleAt(&vide, Point{10, 10}), -1);
+  // The page's first bar: a grid from bar 4 shows cells 3 to 6.
+  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 4, 7, 2, false, false, &zone));
+  EXPECT_EQ(g.premiere, 3);
+  EXPECT_EQ(CelluleGrilleAt(&g, Point{12, 22}), 3);
+}
+
+// A page of eight bars: one, two, three, four and six chords, a bar repeating the one before and
+// a chord repeating the chord before it, the second bar's second beat highlighted.
+TEST_F(PagesGrille, AGridPageDrawsItsBoxesAsTheGoldenShows) {
+  SetNbCasesGrille(score, 8);
+  const std::vector<std::vector<const char*>> bars = {
+      {"C"}, {"G7", "C"}, {"G7", "C"}, {"Am", "Dm", "E7"}, {"F", "G", "Em", "Am"},
+      {"D", "D"}, {"C", "F", "G", "C", "F", "G"}, {"C"}};
+  for (int32_t m = 0; m < 8; ++m) {
+    CaseGrille* c = GetCaseGrille(score, m);
+    c->count = static_cast<uint8_t>(bars[static_cast<size_t>(m)].size());
+    for (size_t k = 0; k < bars[static_cast<size_t>(m)].size(); ++k)
+      std::snprintf(c->chords[k].name, sizeof c->chords[k].name, "%s", bars[static_cast<size_t>(m)][k]);
+  }
+  const int16_t w = 560, h = 320;
+  testsupport::CurrentDrawingPort port(w, h);
+  const Rect tout{0, 0, h, w};
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&blanc);
+  PaintRect(&tout);
+  MiseEnPageGrilleRecord g;
+  const Rect zone{10, 10, static_cast<int16_t>(h - 10), static_cast<int16_t>(w - 10)};
+  ASSERT_TRUE(MiseEnPageGrille("Grid", score, &g, 1, 8, 4, false, false, &zone));
+  EXPECT_EQ(SurligneGrille(score, &g, GetTempsDebutMesure(score, 1) + GetDureeMesure(score, 1) / 2), 1);
+  PortRecord* p = port.get();
+  const testsupport::Image image = testsupport::ImageOf32(p->drawBase, w, h, p->rowBytes);
+  EXPECT_TRUE(testsupport::MatchesGolden("chord_grid_page", image, 40, 60));
+}
+
+}  // namespace
