@@ -908,10 +908,10 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
     if (!Rappels().question(659, nullptr)) return false;
     doc->fichier.olderVersionAccepted = 1;
   }
-  // The microtonal copies are made again once written: the file keeps their sources.
+  // The generated staves are made again once written: the file keeps their sources.
   std::vector<PartitionHandle> copies;
   for (int16_t i = 0; i < doc->scoreCount; ++i)
-    if (RetirePorteesMicrotonalesEcriture(doc->scores[i])) copies.push_back(doc->scores[i]);
+    if (RetirePorteesGenereesEcriture(doc->scores[i])) copies.push_back(doc->scores[i]);
   // Staves are numbered as a load numbers them, so that the file reads back as written.
   PartitionHandle courante = doc->currentScore;
   for (int16_t i = 0; i < doc->scoreCount; ++i) {

@@ -691,23 +691,32 @@ namespace {
 bool WritePartitionSansCopies(PartitionHandle score, bool exportVariant, int16_t audioCoding);
 }  // namespace
 
-bool RetirePorteesMicrotonalesEcriture(PartitionHandle score) {
+bool RetirePorteesGenereesEcriture(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return false;
-  bool copies = false;
-  for (int16_t i = 0; i < (*score)->staffCount && !copies; ++i) copies = (*(*score)->staves[i])->origin == 8;
-  if (!copies) return false;
+  bool micro = false, basse = false;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    const int32_t o = (*(*score)->staves[i])->origin;
+    micro = micro || o == 8;
+    basse = basse || o == 9;
+  }
+  if (!micro && !basse) return false;
   DebutBlocageMaj(score);
-  SupprimePorteesParOrigine(score, 8);
+  if (micro) SupprimePorteesParOrigine(score, 8);
+  if (basse) {
+    // Not realised: the end of the block realises the figured bass again.
+    SupprimePorteesParOrigine(score, 9);
+    (*score)->basseChiffreeRealisee = 0;
+  }
   return true;
 }
 
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
-//   some is damaged; every staff but the microtonal copies (origin 8) is written (staves carry no
+//   some is damaged; every staff but the microtonal copies (origin 8) and the figured-bass realisations (origin 9) is written (staves carry no
 //   keep flag yet); the view's score appearance block is kept as stored bytes (a 32-bit length and
 //   its bytes); the old rhythm range list of files before 768 is skipped.
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
   if (score == nullptr) return false;
-  const bool copies = RetirePorteesMicrotonalesEcriture(score);
+  const bool copies = RetirePorteesGenereesEcriture(score);
   const bool ok = WritePartitionSansCopies(score, exportVariant, audioCoding);
   if (copies) FinBlocageMaj(score);
   return ok;
@@ -787,7 +796,7 @@ bool WritePartitionSansCopies(PartitionHandle score, bool exportVariant, int16_t
 }  // namespace
 
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
-//   some is damaged; every staff but the microtonal copies (origin 8) is written (staves carry no
+//   some is damaged; every staff but the microtonal copies (origin 8) and the figured-bass realisations (origin 9) is written (staves carry no
 //   keep flag yet); the view's score appearance block is kept as stored bytes (a 32-bit length and
 //   its bytes); the old rhythm range list of files before 768 is skipped.
 bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics) {

@@ -23,9 +23,10 @@ PorteeHandle ReadPortee(PartitionHandle score, bool readGraphics, int32_t refere
 
 // Writes one score record; false when a staff record could not be written.
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding);
-// Takes the microtonal copies (origin 8) out of the score inside an update block, so that a file
-// keeps their sources only; true when some were taken: the caller's FinBlocageMaj makes them again.
-bool RetirePorteesMicrotonalesEcriture(PartitionHandle score);
+// Takes the microtonal copies (origin 8) and the figured-bass realisations (origin 9) out of the
+// score inside an update block, so that a file keeps their sources only; true when some were
+// taken: the caller's FinBlocageMaj makes them again.
+bool RetirePorteesGenereesEcriture(PartitionHandle score);
 // Reads one score record into the score (a fresh one; doc null outside a document).
 // A staff that fails ends the record early with true and raises the damaged-load flag.
 bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics);

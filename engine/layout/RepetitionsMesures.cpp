@@ -42,6 +42,17 @@ bool ASymbole(PorteeHandle staff) {
   return false;
 }
 
+constexpr int32_t kOrigineMicrotonaleRepetee = 8;
+
+// The score holds a microtonal copy of the staff.
+bool ACopieMicrotonale(PartitionHandle score, PorteeHandle staff) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    const PorteeRecord& p = **(*score)->staves[i];
+    if (p.origin == kOrigineMicrotonaleRepetee && p.sourceIndex == (*staff)->index) return true;
+  }
+  return false;
+}
+
 // Event rec goes in at index i of the staff, with its own copy of its object slot whose
 // non-zero link numbers are raised by `decalage`.
 bool InsereCopieEvenement(PorteeHandle staff, int32_t i, EvenementRecord rec, int32_t decalage) {
@@ -123,8 +134,11 @@ int32_t MesureSourceRepetition(PorteeHandle staff, int32_t bar) {
 
 bool DeveloppeRepetitionsPortee(PartitionHandle score, PorteeHandle staff, bool hidden) {
   if (score == nullptr || staff == nullptr) return false;
-  if ((*staff)->origin != 0 || Nb(staff) == 0 || !ASymbole(staff) || (*staff)->playbackSwitch2 == 0)
-    return true;
+  // A microtonal copy plays in place of its source: for a play, the copy is written out.
+  const int32_t origine = (*staff)->origin;
+  if (origine != 0 && !(hidden && origine == kOrigineMicrotonaleRepetee)) return true;
+  if (hidden && origine == 0 && ACopieMicrotonale(score, staff)) return true;
+  if (Nb(staff) == 0 || !ASymbole(staff) || (*staff)->playbackSwitch2 == 0) return true;
   PorteeHandle copie = DupliquePortee(score, staff, 0);
   if (copie == nullptr) return false;
   if (InserePortee(score, copie, (*score)->staffCount) == 0) {

@@ -21,7 +21,8 @@ int32_t MesuresRepetition(int8_t pitch);
 int32_t MesureSourceRepetition(PorteeHandle staff, int32_t bar);
 // Writes the staff's symbols out into a new staff. Hidden: the new staff (origin tag 6,
 // for playback) is added after the others and the old one is no longer played; otherwise
-// the new staff takes the old one's place. False when the new staff cannot be made.
+// the new staff takes the old one's place. Hidden, a staff with a microtonal copy (origin 8)
+// is left to its copy, which is written out in its place. False when the new staff cannot be made.
 bool DeveloppeRepetitionsPortee(PartitionHandle score, PorteeHandle staff, bool hidden);
 // Hidden play copies of every staff; stops at the first failure.
 bool DeveloppeRepetitionsPartition(PartitionHandle score);

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/shell/Shell.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/Zoom.h"
 #include "engine/utils/BlocageMaj.h"
@@ -23,6 +27,7 @@
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/DrawingPort.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 
@@ -270,6 +275,48 @@ TEST_F(BasseChiffree, ExtensionRunsHoldThePreviousFigures) {
     if (std::get<0>(n) >= kNoireBasse && std::get<0>(n) < 2 * kNoireBasse) deuxieme.push_back(n);
   const int q = kNoireBasse / 4;
   EXPECT_EQ(deuxieme, (NotesRealisees{{kNoireBasse, 50, q}, {kNoireBasse + q, 53, q}, {kNoireBasse + 2 * q, 59, q}}));
+}
+
+// A save keeps the figured bass and not its realisation: the file reads back with the bass staff
+// and one realisation made by the read, never a second one left as a hidden staff of the user's.
+TEST_F(BasseChiffree, ASavedFiguredBassComesBackRealisedOnce) {
+  DocumentUnePartition d;
+  ASSERT_NE(d.score, nullptr);
+  PorteeHandle b = CreePorteeAvecClef(d.score, 0, 1, true);
+  ASSERT_NE(b, nullptr);
+  Remplit(b, {{48, kNoireBasse, {"6"}}, {50, kNoireBasse, {}}});
+  SetBasseChiffreePortee(b, 1);
+  DebutBlocageMaj(d.score);
+  FinBlocageMaj(d.score);
+  auto compte = [](PartitionHandle s, int32_t origine) {
+    int n = 0;
+    for (int16_t i = 0; i < (*s)->staffCount; ++i) n += (*(*s)->staves[i])->origin == origine;
+    return n;
+  };
+  ASSERT_EQ(compte(d.score, 9), 1);
+  const NotesRealisees attendu = Contenu((*d.score)->staves[1]);
+
+  const std::string chemin = testing::TempDir() + "/basse_chiffree.mus";
+  for (int fois = 0; fois < 2; ++fois) {  // the second save finds the realisation made again
+    ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+    ASSERT_TRUE(WriteNativeScore(d.doc, false, 0, 0, false, false));
+    CloseFile();
+    EXPECT_EQ((*d.score)->staffCount, 2) << fois;
+    EXPECT_EQ(compte(d.score, 9), 1) << fois;
+  }
+  DocumentUnePartition lu;
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+  const bool ok = LitFichierPartition(lu.doc, true, false, false);
+  CloseFile();
+  std::remove(chemin.c_str());
+  ASSERT_TRUE(ok);
+  PartitionHandle relu = lu.doc->currentScore;
+  DebutBlocageMaj(relu);
+  FinBlocageMaj(relu);
+  EXPECT_EQ(compte(relu, 0), 1);
+  ASSERT_EQ(compte(relu, 9), 1);
+  EXPECT_EQ((*relu)->staffCount, 2);
+  EXPECT_EQ(Contenu((*relu)->staves[1]), attendu);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/editing/PorteesGenerees.h"
 #include "engine/layout/RepetitionsMesures.h"
+#include "engine/score/Armure.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
@@ -124,6 +127,38 @@ TEST(RepetitionsDeveloppees, StavesWithoutSymbolsAreLeftAlone) {
   ASSERT_TRUE(DeveloppeRepetitionsPartition(p.score));
   EXPECT_EQ((*p.score)->staffCount, 1);
   EXPECT_EQ((*p.staff)->playbackSwitch2, 1);
+}
+
+// A staff with microtonal steps plays through its microtonal copy: the play copy writes out the
+// copy's bars, deviations included, and the source is not written out a second time.
+TEST(RepetitionsDeveloppees, AMicrotonalCopyIsWrittenOutInPlaceOfItsSource) {
+  PartitionRepetee p({{64, kRepRonde}, {-3, kRepRonde}, {-2, kRepRonde}});
+  ASSERT_GT((*p.staff)->settingsCount, 0);
+  ArmureRecord& k = reinterpret_cast<PorteeDescription*>(*(*p.staff)->settings)[0].key;
+  k.degres[2] = DegreExplicite;
+  k.explicites[2] = {52, -40};
+  GenerePorteesMicrotonales(p.score, true);
+  ASSERT_EQ((*p.score)->staffCount, 2);
+  PorteeHandle micro = (*p.score)->staves[1];
+  ASSERT_EQ((*micro)->origin, 8);
+
+  ASSERT_TRUE(DeveloppeRepetitionsPartition(p.score));
+  ASSERT_EQ((*p.score)->staffCount, 3);
+  PorteeHandle copie = (*p.score)->staves[2];
+  EXPECT_EQ((*copie)->origin, OriginePorteeDeveloppee);
+  EXPECT_EQ((*copie)->sourceIndex, 1);
+  EXPECT_EQ((*micro)->playbackSwitch2, 0);
+  EXPECT_EQ((*p.staff)->playbackSwitch2, 1);
+  EXPECT_EQ(ContenuRepete(copie), "64@0 64@4 -1@8 ");
+  for (int32_t n : {0, 1}) {
+    const ObjetPortee* o = GetObjetSymbole(copie, n);
+    EXPECT_EQ(o != nullptr ? o->microtone : 0, -40) << n;
+  }
+  // The command that replaces a staff by its written-out form leaves the copies alone.
+  SupprimePorteesDeveloppees(p.score);
+  EXPECT_TRUE(DeveloppeRepetitionsPortee(p.score, micro, false));
+  EXPECT_EQ((*p.score)->staffCount, 2);
+  EXPECT_EQ((*p.score)->staves[1], micro);
 }
 
 }  // namespace
