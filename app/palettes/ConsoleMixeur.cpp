@@ -1034,6 +1034,10 @@ void ClicTranche(DialogPtr d, ConsoleMixeur* c, Point souris) {
 // A press on the stage: the toggles, the axis buttons of live mode, or a circle, selected and
 // dragged (pan and volume, or in live mode while the score plays the axes' curves at the play
 // position); elsewhere the window is dragged.
+// Least form: the stage takes a click on a singer (singing turned on, the drag of pan and depth)
+//   and the switch; the singer's pop-up menu (list 10002), the language markers, the info, settings
+//   and shape-note buttons and the voice editor on an empty stage wait for the singing module,
+//   whose resources are never installed.
 void ClicScene(DialogPtr d, ConsoleMixeur* c, Point souris) {
   const Rect scene = SceneMixeur(&c->zone);
   const Rect curseur = CurseurVolumeScene(&c->zone, &scene, c->doc != nullptr);

@@ -1,6 +1,8 @@
-// The singing module's palette ("Vocalith", 6025): without the module's resources, or with
-// the module disabled by VCDisable.txt, it shows the install page: message 423 on the stage and
-// a button that re-enables the module or opens its product page.
+// The singing module's palette ("Vocalith", 6025): the sung staves of the front document as
+// singers on a stage (pan left to right, depth front to back), dragged to change both, and the
+// singing switch. Without the module's resources, or with the module disabled by
+// VCDisable.txt, it shows the install page: message 423 on the stage and a button that
+// re-enables the module or opens its product page.
 #pragma once
 
 #include <cstdint>
@@ -28,3 +30,15 @@ const char* PageProduitVocalith();
 void RafraichitPaletteVocalith();
 void InvalCurseurVocalith();
 void InvalidePaletteChant();
+// A staff the singers' stage shows.
+bool EstPorteeChantanteVocalith(PorteeHandle staff);
+// Singer geometry on a stage rectangle: the figure of a staff of that pan and depth (factor
+// 0.75 + depth / 508), and the pan and depth a drag to the mouse (with its grip offset from the
+// figure's bottom centre) gives, each 0..127.
+Rect RectChanteur(const Rect& scene, int16_t pan, int16_t profondeur);
+double FacteurChanteur(int16_t profondeur);
+void PlaceChanteurSouris(const Rect& scene, Point souris, Point prise, int16_t profondeur, int16_t* pan, int16_t* prof);
+// The singing on/off switch at the stage's top-left.
+Rect RectInterrupteurVocalith(const Rect& scene);
+// The window at that size, at least 216 x 244: the stage above the 33-pixel slider.
+void PlaceFenetreVocalith(DialogPtr d, int16_t largeur, int16_t hauteur);

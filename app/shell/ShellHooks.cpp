@@ -295,6 +295,7 @@ void InstalleEngineHooksShell() {
   engine.serviceAudioInterface = [] {
     FinSignalPalette();
     ServiceEnregistrementMidi();
+    ServiceAffichagePortees(GetDocumentOfWindow(FrontNonFloatingWindow()));
   };
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);

@@ -634,9 +634,18 @@ void MontreBarresListe(ListHandle list, bool show) {
 
 void DessineTexteCoupe(const char* text, const Rect* rect) {
   if (text == nullptr || rect == nullptr) return;
+  // Within the row and within the clip already set (a list's view cuts its last row).
   RgnHandle clip = NewRgn();
+  RgnHandle zone = NewRgn();
   if (clip != nullptr) GetClip(clip);
-  ClipRect(rect);
+  if (zone != nullptr) {
+    RectRgn(zone, rect);
+    if (clip != nullptr) SectRgn(zone, clip, zone);
+    SetClip(zone);
+    DisposeRgn(zone);
+  } else {
+    ClipRect(rect);
+  }
   FontInfo fi{};
   GetFontInfo(&fi);
   const int16_t h = static_cast<int16_t>(rect->bottom - rect->top);

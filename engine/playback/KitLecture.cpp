@@ -16,6 +16,8 @@
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPorts.h"
 
 namespace {
 
@@ -374,6 +376,28 @@ void ServiceAudio(bool avecInterface) {
     EngineServiceAudioInterface();
   }
   gServiceAudioActif.clear(std::memory_order_release);
+}
+
+bool ServiceAffichagePortees(DocumentPartition* devant) {
+  DocumentPartition* doc = GetDocumentJoue();
+  PartitionHandle score = doc != nullptr ? GetPartitionJouee() : nullptr;
+  if (score == nullptr) {
+    doc = devant;
+    score = doc != nullptr ? doc->currentScore : nullptr;
+  }
+  if (score == nullptr || doc == nullptr || doc->window == nullptr || (*score)->staves == nullptr) return false;
+  bool fait = false;
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr || (*staff)->ops.hookPianoRoll == nullptr) continue;
+    SetPort(&doc->window->window.port);
+    (*staff)->ops.hookPianoRoll(staff);
+    fait = true;
+  }
+  SetPort(avant);
+  return fait;
 }
 
 void GetNiveauSortiePortee(PorteeHandle staff, int32_t* gauche, int32_t* droite) {

@@ -49,9 +49,13 @@ void GetNiveauSortieGroupe(PartitionHandle score, PorteeHandle staff, int32_t* g
 int32_t GetTempsDepartJeu(PartitionHandle score);
 // One pass of the sound service: the audio tracks' rings filled under lock 256 (without the
 // interface, on the timer thread, only when lock 257 is free at once); with the interface (main
-// thread) then the shell's services (delayed palette redraws, the recording drains). A call
+// thread) then the shell's services (delayed palette redraws, the recording drains, the staves'
+// display hooks). A call
 // while another pass runs, on either thread, returns at once.
 void ServiceAudio(bool avecInterface);
+// The staves' display hooks of the played score, else of the front document's current score,
+// each called with the staff's document window port current; true when one ran.
+bool ServiceAffichagePortees(DocumentPartition* devant);
 // The outputs are paused (a bracket is open): the sequencer step does nothing.
 bool IsSortiesEnPause();
 // The sequencer step enters (false while paused: it does nothing) and leaves; the pause

@@ -117,6 +117,8 @@ bool ChoisitSortieLecture(PartitionHandle score, PorteeHandle staff) {
   return ChoisitSortiePortee(score, staff);
 }
 
+}  // namespace
+
 void LibereSonsPartition(PartitionHandle score) {
   for (int16_t i = 0; score != nullptr && i < (*score)->staffCount; ++i) {
     PorteeHandle staff = Portee(score, i);
@@ -126,6 +128,8 @@ void LibereSonsPartition(PartitionHandle score) {
     (*staff)->sortieOuverte = 0;
   }
 }
+
+namespace {
 
 // The snapshots of the measures a jump of the play order reaches, each once.
 void ConstruitEtatsMesures(PartitionHandle score) {
@@ -153,12 +157,27 @@ bool AUnePisteAudio(PartitionHandle score) {
 }
 }  // namespace
 
+// A failed start gives back what staves 0 to `dernier` took: their open outputs and the use
+// count each one's instrument took (never below 0).
+void RelacheSonsJusque(PartitionHandle score, int16_t dernier) {
+  LibereSonsPartition(score);
+  for (int16_t i = 0; i <= dernier && i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = Portee(score, i);
+    // The metronome's staff keeps the instrument its own setup took.
+    if (staff == nullptr || (*staff)->sortieKind == kSortieMetronome) continue;
+    InstrumentRecord* r = (*staff)->instrument;
+    if (r != nullptr && r->nbUtilisations > 0) --r->nbUtilisations;
+  }
+}
+
+}  // namespace
+
 bool ChargeSonsPartition(PartitionHandle score) {
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle staff = Portee(score, i);
     if (staff == nullptr) continue;
     if (!OpenStaffOutput(score, staff)) {
-      LibereSonsPartition(score);
+      RelacheSonsJusque(score, i);
       return false;
     }
   }
@@ -166,11 +185,13 @@ bool ChargeSonsPartition(PartitionHandle score) {
   // Audio tracks are heard through the digital output even when no staff plays on the synthesizer
   // (the synthesizer's staves open it themselves; one that fell back to another output needs none).
   if (AUnePisteAudio(score) && !OuvreSortieDigitPartition(score)) {
-    LibereSonsPartition(score);
+    RelacheSonsJusque(score, static_cast<int16_t>((*score)->staffCount - 1));
     return false;
   }
   return true;
 }
+
+namespace {
 
 bool PrepareLecture(PartitionHandle score, int16_t mode) {
   EtatLecture& e = GetEtatLecture();

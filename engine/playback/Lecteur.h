@@ -56,6 +56,11 @@ void FlushMisesAJour(PorteeHandle staff);
 // Installs and opens the staff's output back end; false (after messages 193 or 194 with the
 // staff's name) when it cannot play.
 bool OpenStaffOutput(PartitionHandle score, PorteeHandle staff);
+// Opens every staff's output; on a failure releases what the staves opened so far and the
+// failed one took (their outputs and their instruments' use counts) and answers false.
+bool ChargeSonsPartition(PartitionHandle score);
+// Closes the outputs the staves opened.
+void LibereSonsPartition(PartitionHandle score);
 void LibereSonInstrumentPortee(PorteeHandle staff);
 // Queues the staff's events again from a time of the score.
 void RejoueEvenementsPorteeDepuis(PorteeHandle staff, int32_t time);

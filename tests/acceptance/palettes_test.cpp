@@ -13,7 +13,11 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/Score.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/text/TexteStyle.h"
+#include "toolkit/text/IxelTEStyle.h"
 
 namespace acceptance {
 namespace {
@@ -86,12 +90,16 @@ constexpr PaletteUsine kPalettesSaisie[] = {
     {"Silence", 440, 300, 666, 382}, {"Menu", 700, 300, 902, 396},     {"Doigte", 440, 420, 834, 468},
     {"Styles", 650, 496, 950, 560},  {"ModePage", 440, 496, 620, 556},
 };
+// The object palette, in the free corner below the score window.
+constexpr PaletteUsine kPaletteObjets = {"Divers", 966, 660, 1264, 701};
 
 // The factory layout with the input palettes open at their places, as the user's Palettes.cfg.
 void EcritDispositionSaisie(const std::string& chemin) {
   std::ifstream f(testsupport::BinaryDir() + "/resources/Data/Palettes.cfg");
   std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  for (const PaletteUsine& pal : kPalettesSaisie) {
+  std::vector<PaletteUsine> ouvertes(std::begin(kPalettesSaisie), std::end(kPalettesSaisie));
+  ouvertes.push_back(kPaletteObjets);
+  for (const PaletteUsine& pal : ouvertes) {
     const std::string section = "\t " + std::string(pal.nom) + " \n";
     const std::string valeurs = section + "\t \t Open 1 \n\t \t Sens 0 \n\t \t Evite 1 \n\t \t Posx " +
                                 std::to_string(pal.left) + " \n\t \t Poxy " + std::to_string(pal.top) +
@@ -288,14 +296,20 @@ Point ItemGrille(int x, int y, int rangee, int colonne) {
 // quarter rest enters a rest; the quarter and the staccato of the mark palette a quarter with
 // its mark; a preset added in the style palette and applied after another value was chosen
 // gives the quarter and the staccato back; the eraser of the edit palette takes a clicked note
-// out and the pen comes back; the menu palette's New opens a second score window. The edit
-// palette's raw mode is kept in Palettes.cfg, the user's Styles.dat holds the new preset.
+// out and the pen comes back; the text tool of "Divers" and a click above bar 3 open the text
+// editor with the text style palette, whose "Bold" makes the typed text bold; in the page view
+// a click low in the page map scrolls the score window; the menu palette's New opens a second
+// score window. The edit palette's raw mode is kept in Palettes.cfg, the user's Styles.dat
+// holds the new preset, FontStylesv102.cfg the bold style as the most recent.
 TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   constexpr int kEditeX = 18, kEditeY = 356, kDureeX = 18, kDureeY = 448;
   // Content top-left of the palettes of the factory layout; items as their item lists place
   // them, less the title strip.
   constexpr int kSilenceX = 440, kSilenceY = 300, kDoigteX = 440, kDoigteY = 420, kStylesX = 650, kStylesY = 496;
-  constexpr int kMenuX = 700, kMenuY = 300;
+  constexpr int kMenuX = 700, kMenuY = 300, kModePageX = 440, kModePageY = 496, kDiversX = kPaletteObjets.left, kDiversY = kPaletteObjets.top;
+  // A chosen row of the text style palette's lists, and the face list's row height.
+  constexpr uint32_t kVertListe = 0x92F857;
+  constexpr int kHauteurLigneFaces = 14;
   const Point silenceNoire{static_cast<int16_t>(kSilenceY + 20), static_cast<int16_t>(kSilenceX + 126)};
   // The staccato (mark 60) is the mark palette's 24th symbol, item 27: column 11, row 1.
   const Point staccato{static_cast<int16_t>(kDoigteY + 36), static_cast<int16_t>(kDoigteX + 24 + 11 * 24 + 12)};
@@ -313,6 +327,7 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   const Image ouvertes = s.AttendStable();
   for (const PaletteUsine& pal : kPalettesSaisie)
     EXPECT_TRUE(testsupport::MatchesGolden(std::string("palette_saisie_") + pal.nom, Fenetre(ouvertes, pal), 8, 60));
+  EXPECT_TRUE(testsupport::MatchesGolden("palette_saisie_Divers", Fenetre(ouvertes, kPaletteObjets), 8, 60));
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 0, 5))) << "the eighth did not light";
   ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 1, 4))) << "the dot did not light";
@@ -350,6 +365,56 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   ASSERT_TRUE(s.Touches({"g"}));
   if (HasFailure()) s.Garde(s.AttendStable(), "palettes-typed");
 
+  // The text button of "Divers", a click above bar 3: the text editor opens with the text
+  // style palette beside it; its "Bold" (the row under "Plain", the face list's first row,
+  // shown chosen in the lists' green), "Hi" and Enter.
+  const Image avantTexte = s.AttendStable();
+  const std::vector<PixelStaff> lignes = Portees(avantTexte);
+  ASSERT_FALSE(lignes.empty());
+  const std::vector<int> barres = BarresDe(avantTexte, lignes[0]);
+  ASSERT_GE(barres.size(), 3u) << (s.Garde(avantTexte, "palettes-bars"), "fewer than three bar lines");
+  ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDiversX, kDiversY, 0, 0))) << "the text button did not light";
+  const Point dessusMesure3{static_cast<int16_t>(lignes[0].Top() - lignes[0].space),
+                            static_cast<int16_t>((barres[1] + barres[2]) / 2)};
+  Image editeur;
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, dessusMesure3); }, &editeur)) << "the text editor did not open";
+  editeur = s.AttendStable();
+  int vertGauche = editeur.width, vertHaut = editeur.height, vertBas = -1;
+  for (int y = 0; y < editeur.height; ++y)
+    for (int x = 0; x < editeur.width; ++x)
+      if ((editeur.At(x, y) & 0xFFFFFF) == kVertListe && x < vertGauche) vertGauche = x;
+  for (int y = 0; y < editeur.height; ++y)
+    for (int x = vertGauche; x < vertGauche + 20 && x < editeur.width; ++x)
+      if ((editeur.At(x, y) & 0xFFFFFF) == kVertListe) {
+        vertHaut = std::min(vertHaut, y);
+        vertBas = std::max(vertBas, y);
+      }
+  ASSERT_GE(vertBas, 0) << (s.Garde(editeur, "palettes-text-editor"), "no text style palette with its face list");
+  const Point gras{static_cast<int16_t>((vertHaut + vertBas) / 2 + kHauteurLigneFaces),
+                   static_cast<int16_t>(vertGauche + 12)};
+  ASSERT_TRUE(CliqueBouton(s, gras)) << (s.Garde(s.Ecran(), "palettes-bold"), "Bold did not light");
+  testsupport::Xdotool({"type", "--delay", "60", "Hi"});
+  s.AttendStable();
+  ASSERT_TRUE(s.Change([&] { s.Touche("KP_Enter"); })) << "Enter did not close the text editor";
+  s.AttendStable();
+
+  // The page view, then a click low in the page map: the score window shows a later part of
+  // the page.
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";
+  const Image avantCarte = s.AttendStable();
+  const Point basCarte{static_cast<int16_t>(kModePageY + 52), static_cast<int16_t>(kModePageX + 18)};
+  testsupport::Clique(s.w, basCarte);
+  const Image apresCarte = s.AttendStable();
+  auto zoneScore = [](const Image& image) {
+    std::vector<uint32_t> out;
+    for (int y = 120; y < 280; ++y)
+      for (int x = 200; x < 880; ++x) out.push_back(image.At(x, y));
+    return out;
+  };
+  EXPECT_NE(zoneScore(apresCarte), zoneScore(avantCarte))
+      << (s.Garde(apresCarte, "palettes-page-map"), "the click in the page map did not scroll the score window");
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the score view again";
+
   // New in the menu palette: a second score window, which Ctrl+W closes.
   const Image avantNouveau = s.AttendStable();
   ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, nouveau); })) << "New opened nothing";
@@ -386,6 +451,47 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   lues.resize(4);
   EXPECT_EQ(lues, (std::vector<Lue>{{60, 30240, false}, {-1, 40320, false}, {65, 40320, true}, {67, 40320, true}}))
       << "a dotted eighth C, a quarter rest, a quarter F and G with the staccato, the D erased: " << texteLues;
+  // The free text: "Hi" in bold, in bar 3 of the upper staff.
+  std::string textes;
+  int hiGras = 0;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* doc) {
+    PorteeHandle staff = (*doc->currentScore)->staves[0];
+    for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+      const BlocTexte* b = GetBlocTexte(staff, i);
+      if (b == nullptr || b->type != BlocTexteLibre || b->texte == nullptr) continue;
+      std::string brut(*b->texte);
+      const std::string plain = StyledTextPlainPart(brut.c_str());
+      bool enGras = (b->style.face & 1) != 0;
+      if (TEStyleRecordHandle r = CvtTextDataToStyleHandle(brut.data())) {
+        for (int16_t k = 0; k < (*r)->nStyles; ++k) enGras = enGras || (TEStyleEntries(r)[k].face & 1) != 0;
+        TEDisposeStyle(r);
+      }
+      textes += "\"" + plain + "\" at " + std::to_string(b->debut) + (enGras ? " bold; " : "; ");
+      if (plain == "Hi" && enGras && b->debut >= 2 * 4 * kNoire && b->debut < 3 * 4 * kNoire) ++hiGras;
+    }
+  }));
+  EXPECT_EQ(hiGras, 1) << "one bold \"Hi\" in bar 3: " << textes;
+  // The text style palette kept the one style applied: bold (i16 mask, i16 length, the font's
+  // name, u8 face, f32 size, three u16 of colour, little-endian).
+  std::ifstream fst(s.p.DossierUtilisateur() + "/FontStylesv102.cfg", std::ios::binary);
+  const std::string recents((std::istreambuf_iterator<char>(fst)), std::istreambuf_iterator<char>());
+  std::vector<std::pair<int, int>> masquesFaces;
+  std::string decrits;
+  for (size_t k = 0; k + 4 <= recents.size();) {
+    auto u16 = [&](size_t at) { return static_cast<int>(static_cast<uint8_t>(recents[at]) | static_cast<uint8_t>(recents[at + 1]) << 8); };
+    const size_t nom = static_cast<size_t>(u16(k + 2));
+    if (k + 4 + nom + 11 > recents.size()) break;
+    masquesFaces.emplace_back(u16(k), static_cast<uint8_t>(recents[k + 4 + nom]));
+    decrits += recents.substr(k + 4, nom) + " mask " + std::to_string(u16(k)) + " face " +
+               std::to_string(static_cast<uint8_t>(recents[k + 4 + nom])) + "; ";
+    k += 4 + nom + 11;
+  }
+  // The editor showed its plain style when it opened, then the bold one: the bold style is the
+  // most recent, held once.
+  ASSERT_FALSE(masquesFaces.empty()) << "no recent style";
+  EXPECT_EQ(masquesFaces[0].second & 1, 1) << "the most recent style is bold: " << decrits;
+  EXPECT_EQ(std::count_if(masquesFaces.begin(), masquesFaces.end(), [](const auto& m) { return (m.second & 1) != 0; }), 1)
+      << decrits;
   std::ifstream f(etat);
   const std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_EQ(ValeurEtat(texte, "Edite", "ModeEdite"), 1) << texte;

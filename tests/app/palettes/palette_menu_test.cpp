@@ -11,6 +11,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteMenu.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -56,7 +57,7 @@ TEST_F(PaletteMenu, WithoutAScoreOnlyFileOptionsAndResetCanRun) {
   EXPECT_EQ(EtatItemPalette(TrouvePalette(6009), 8), -1) << "cut is dimmed";
 }
 
-TEST_F(PaletteMenu, AScoreEnablesByItsSelectionClipboardAndProtection) {
+TEST_F(PaletteMenu, AScoreEnablesByItsSelectionClipboardUndoStepsAndProtection) {
   DocumentPartition* d = testsupport::NouveauDocumentMontre(docs);
   ASSERT_NE(d, nullptr);
   // A fresh score: nothing selected, nothing to paste, nothing to undo.
@@ -75,6 +76,15 @@ TEST_F(PaletteMenu, AScoreEnablesByItsSelectionClipboardAndProtection) {
   EXPECT_TRUE(IsItemMenuActif(8)) << "cut";
   EXPECT_TRUE(IsItemMenuActif(19)) << "up a semitone";
   (*d->currentScore)->measureSelection = 0;
+
+  // An undo step enables undo (item 7); undone, it enables redo (item 30) and dims undo.
+  ASSERT_TRUE(RememberUndoStep(d, ContenuTout, 7, 0));
+  EXPECT_TRUE(IsItemMenuActif(7)) << "undo";
+  EXPECT_FALSE(IsItemMenuActif(30)) << "redo";
+  UndoLastStep(d, 0);
+  EXPECT_FALSE(IsItemMenuActif(7)) << "undo after undoing the only step";
+  EXPECT_TRUE(IsItemMenuActif(30)) << "redo";
+  ClearUndoHistory(d);
 
   // Protected against editing: new and open too are dimmed, though they need no score.
   d->fichier.protection[0] = 1;

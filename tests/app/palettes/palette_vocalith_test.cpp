@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,12 @@
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/SortiesLecture.h"
+#include "support/SourisMinutee.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "engine/paths/Paths.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -114,6 +122,120 @@ TEST_F(PaletteVocalithTest, AnotherMarkerLeavesTheModuleOn) {
   EXPECT_FALSE(LitDesactivationVocalith());
   EXPECT_EQ(ReglagesGeneraux().VocalithActivate, 1);
   EXPECT_FALSE(OpenVocalithResources(true)) << "not installed";
+}
+
+// Singer geometry: pan left to right, depth front to back; a drag to the stage's left edge
+// gives pan 0, to the back depth 0 and the smallest figure.
+TEST(PaletteVocalithGeometrie, SingersStandByTheirPanAndDepthAndADragPinsThemAtTheEdges) {
+  const Rect scene{10, 0, 210, 216};  // sx = 1, sy = 1
+  const Rect devant = RectChanteur(scene, 64, 127), fond = RectChanteur(scene, 64, 0);
+  EXPECT_EQ(devant.bottom, 160);
+  EXPECT_EQ(devant.right - devant.left, 32);
+  EXPECT_EQ(devant.bottom - devant.top, 64);
+  EXPECT_EQ(fond.bottom, 147);
+  EXPECT_EQ(fond.right - fond.left, 24);  // 32 x 0.75
+  EXPECT_LT(RectChanteur(scene, 0, 127).left, RectChanteur(scene, 127, 127).left);
+  EXPECT_DOUBLE_EQ(FacteurChanteur(0), 0.75);
+  int16_t pan = -1, prof = -1;
+  PlaceChanteurSouris(scene, Point{150, 0}, Point{0, 0}, 127, &pan, &prof);
+  EXPECT_EQ(pan, 0);
+  PlaceChanteurSouris(scene, Point{10, 108}, Point{0, 0}, 64, &pan, &prof);
+  EXPECT_EQ(prof, 0);
+  EXPECT_EQ(pan, 64);
+  PlaceChanteurSouris(scene, Point{32000, 32000}, Point{0, 0}, 0, &pan, &prof);
+  EXPECT_EQ(pan, 127);
+  EXPECT_EQ(prof, 127);
+  // Where a singer stands is where a drag to its bottom centre puts it.
+  const Rect r = RectChanteur(scene, 30, 90);
+  PlaceChanteurSouris(scene, Point{r.bottom, static_cast<int16_t>((r.left + r.right) / 2)}, Point{0, 0}, 90, &pan, &prof);
+  EXPECT_NEAR(pan, 30, 1);
+  EXPECT_NEAR(prof, 90, 10);
+}
+
+// The module's resources in an install folder of the test's own (the build's resources linked
+// into it): the palette opens its stage; a window made too small keeps 216 x 244; a click on a
+// singer while singing is off turns it on; a singer dragged to the back left corner gets
+// depth 0 and pan 0.
+class PaletteVocalithScene : public PaletteVocalithTest {
+ protected:
+  testsupport::TempFolder installation;
+  PorteeHandle chanteur = nullptr;
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::directory_iterator(testsupport::BinaryDir() + "/resources"))
+      fs::create_symlink(e.path(), fs::path(installation.path) / e.path().filename());
+    fs::create_directories(installation.path + "/Vocalith/Data");
+    FILE* f = std::fopen((installation.path + "/Vocalith/Data/Vocalith.rsr").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    setenv("WIXEL", (installation.path + "/").c_str(), 1);
+    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
+    PaletteVocalithTest::SetUp();
+    PartitionHandle score = docs[0]->currentScore;
+    ASSERT_NE(score, nullptr);
+    ASSERT_GT((*score)->staffCount, 0);
+    chanteur = (*score)->staves[0];
+    (*chanteur)->kind = TypePorteeNotation;
+    (*chanteur)->sung = 1;
+    (*chanteur)->pan = 64;
+    (*chanteur)->volume = 127;
+    (*chanteur)->playbackSwitch2 = 1;
+  }
+  void TearDown() override {
+    PaletteVocalithTest::TearDown();
+    setenv("WIXEL", (testsupport::BinaryDir() + "/resources/").c_str(), 1);
+    InitDossiersInstallation(nullptr, 0);
+  }
+  // The global point of a point of the palette's window.
+  static Point Global(DialogPtr d, Point local) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(&d->window.port);
+    LocalToGlobal(&local);
+    SetPort(saved);
+    return local;
+  }
+};
+
+TEST_F(PaletteVocalithScene, TheStageTakesClicksAndDragsOfItsSingers) {
+  ReglagesGeneraux().VocalithActivate = 0;
+  EnregistrePalettes();
+  OuvrePaletteId(6025);
+  PaletteRecord* p = TrouvePalette(6025);
+  ASSERT_NE(p, nullptr);
+  DialogPtr d = p->Fenetre;
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(EstPageInstallationVocalith());
+  EXPECT_FALSE(IsItemVisible(d, 2));
+  EXPECT_TRUE(IsItemVisible(d, 4));
+  // Too small a size keeps the smallest.
+  PlaceFenetreVocalith(d, 100, 120);
+  EXPECT_EQ(d->window.port.portRect.right - d->window.port.portRect.left, 216);
+  EXPECT_EQ(d->window.port.portRect.bottom - d->window.port.portRect.top, 244);
+  p->ProcDessine(d);  // follows the front document
+  Rect scene{};
+  GetDialogItemRect(d, 3, &scene);
+  const Rect figure = RectChanteur(scene, 64, 127);
+  const Point centre{static_cast<int16_t>((figure.top + figure.bottom) / 2), static_cast<int16_t>((figure.left + figure.right) / 2)};
+  // A click (no button held) on the singer while singing is off turns it on.
+  UpdatePlatformInputState(0, Global(d, centre), 0);
+  p->ProcClic(d, 3);
+  EXPECT_EQ(ReglagesGeneraux().VocalithActivate, 1);
+  EXPECT_EQ((*chanteur)->pan, 64) << "a click moves nothing";
+  // Pressed on the singer and dragged past the stage's top-left corner: pan 0, depth 0.
+  {
+    testsupport::SourisMinutee souris(Global(d, centre), 1,
+                                      {{20, Global(d, Point{static_cast<int16_t>(scene.top - 40), static_cast<int16_t>(scene.left - 40)}), 1},
+                                       {20, Global(d, Point{static_cast<int16_t>(scene.top - 40), static_cast<int16_t>(scene.left - 40)}), 0}});
+    p->ProcClic(d, 3);
+  }
+  EXPECT_EQ((*chanteur)->pan, 0);
+  EXPECT_EQ((*chanteur)->volume, 0);
+  // The switch turns singing off again.
+  const Rect interrupteur = RectInterrupteurVocalith(scene);
+  UpdatePlatformInputState(0, Global(d, Point{static_cast<int16_t>(interrupteur.top + 10), static_cast<int16_t>(interrupteur.left + 10)}), 0);
+  p->ProcClic(d, 3);
+  EXPECT_EQ(ReglagesGeneraux().VocalithActivate, 0);
 }
 
 }  // namespace

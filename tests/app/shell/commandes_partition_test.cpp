@@ -437,6 +437,52 @@ TEST_F(CommandesPartition, TheFrontDocumentPlaysAndOneAlreadyPlayingGoesOn) {
   EXPECT_EQ(GetPositionLecture(), position);
 }
 
+// The sound service's interface pass calls each staff's display hook once, with the staff's
+// document window port current: the played score's, else the front document's.
+std::vector<std::pair<PorteeHandle, GrafPtr>> gAffichages;
+void NoteAffichage(PorteeHandle staff) {
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  gAffichages.emplace_back(staff, port);
+}
+
+TEST_F(CommandesPartition, TheSoundServiceCallsEachStaffsDisplayHookInItsWindow) {
+  DocumentPartition* joue = Document();
+  DocumentPartition* devant = Document();
+  ASSERT_NE(joue, nullptr);
+  ASSERT_NE(devant, nullptr);
+  PorteeHandle a = (*joue->currentScore)->staves[0], b = (*devant->currentScore)->staves[0];
+  (*a)->ops.hookPianoRoll = NoteAffichage;
+  (*b)->ops.hookPianoRoll = NoteAffichage;
+  gAffichages.clear();
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  ServiceAudio(true);
+  ASSERT_EQ(gAffichages.size(), 1u);
+  EXPECT_EQ(gAffichages[0].first, b);
+  EXPECT_EQ(gAffichages[0].second, &devant->window->window.port);
+  GrafPtr apres = nullptr;
+  GetPort(&apres);
+  EXPECT_EQ(apres, avant);
+  ServiceAudio(false);
+  EXPECT_EQ(gAffichages.size(), 1u) << "without the interface no hook runs";
+  (*b)->ops.hookPianoRoll = nullptr;
+  EXPECT_FALSE(ServiceAffichagePortees(devant));
+  // While a score plays, its staves are served, not the front one's.
+  (*b)->ops.hookPianoRoll = NoteAffichage;
+  SelectWindow(&joue->window->window);
+  ASSERT_TRUE(JoueDocumentDevant());
+  SelectWindow(&devant->window->window);
+  gAffichages.clear();
+  EXPECT_TRUE(ServiceAffichagePortees(devant));
+  ASSERT_EQ(gAffichages.size(), 1u);
+  EXPECT_EQ(gAffichages[0].first, a);
+  EXPECT_EQ(gAffichages[0].second, &joue->window->window.port);
+  StoppeLecture(0, 0);
+  (*a)->ops.hookPianoRoll = nullptr;
+  (*b)->ops.hookPianoRoll = nullptr;
+}
+
 // An auxiliary file plays in a hidden document of its own; one that cannot be read leaves no
 // document behind; the preferences come back as they were on both paths.
 TEST_F(CommandesPartition, AnAuxiliaryFilePlaysHiddenAndItsCloseStopsIt) {

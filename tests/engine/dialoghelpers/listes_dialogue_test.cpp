@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "DialogFixture.h"
 #include "support/DrawingPort.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPalette.h"
 
 using testsupport::DialogOfItems;
@@ -80,6 +82,43 @@ TEST_F(Listes, RowProceduresDrawTheTextAfterTheirMark) {
     c.row(kListDraw, false, &cell, 0, 0, 4, list);
     EXPECT_NE(std::string(IxelDrawLogText()).find(c.drawn), std::string::npos) << IxelDrawLogText();
   }
+}
+
+// A row's text stays within the clip its caller set as well as within the row: the cut last
+// row of a list draws nothing below the list's view.
+Rect gClipDuTexte{};
+void NoteClipDuTexte(const char* line) {
+  if (std::strncmp(line, "DrawText", 8) != 0) return;
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  gClipDuTexte = (*clip)->rgnBBox;
+  DisposeRgn(clip);
+}
+
+TEST_F(Listes, RowTextKeepsTheCallersClip) {
+  testsupport::CurrentDrawingPort port(200, 80);
+  const Rect tout{0, 0, 80, 200};
+  const struct {
+    Rect appelant, attendu;
+  } cas[] = {
+      {{10, 10, 31, 190}, {20, 10, 31, 190}},  // the view ends 11 pixels into the row
+      {tout, {20, 10, 40, 190}},               // no clip of the caller's: the row's
+  };
+  const Rect ligne{20, 10, 40, 190};
+  for (const auto& c : cas) {
+    ClipRect(&c.appelant);
+    gClipDuTexte = Rect{};
+    SetDrawLogRecorder(NoteClipDuTexte);
+    DessineTexteCoupe("WWWW", &ligne);
+    SetDrawLogRecorder(nullptr);
+    EXPECT_TRUE(EqualRect(&gClipDuTexte, &c.attendu))
+        << gClipDuTexte.top << " " << gClipDuTexte.left << " " << gClipDuTexte.bottom << " " << gClipDuTexte.right;
+    RgnHandle clip = NewRgn();
+    GetClip(clip);
+    EXPECT_TRUE(EqualRect(&(*clip)->rgnBBox, &c.appelant)) << "the caller's clip comes back";
+    DisposeRgn(clip);
+  }
+  ClipRect(&tout);
 }
 
 TEST_F(Listes, IdsInBaseTwentySixLetters) {

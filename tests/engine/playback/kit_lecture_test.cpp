@@ -269,6 +269,45 @@ TEST_F(KitLecture, WhichScoresNeedTheDigitalOutput) {
   EXPECT_FALSE(BesoinSortieDigit(score));
 }
 
+// A staff whose output cannot be opened stops the start: the staves opened before it and the
+// failed one give back their instruments' use counts, whichever way the failure came.
+bool gInstalleEchoue = false;
+bool OuvreEchoue(PorteeHandle, PorteeRecord*, EvenementRecord*, int32_t) { return false; }
+bool InstalleSortieEssai(PorteeRecord* bloc) {
+  if (gInstalleEchoue) return false;
+  if (!InstalleSortieMuette(bloc)) return false;
+  SetSlotSortie(bloc, kSlotOuvre, &OuvreEchoue);
+  return true;
+}
+
+TEST_F(KitLecture, AStaffThatCannotOpenLeavesEveryUseCountAsItWas) {
+  auto* ins = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(2 * sizeof(InstrumentRecord), FourCC("inst")));
+  ins[0] = (*score)->instruments[0];
+  ins[1].enService = 1;
+  ins[1].source = FourCC("exmo");  // the synthesizer's: the test's installer below
+  IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
+  (*score)->instruments = ins;
+  (*score)->instrumentCount = 2;
+  for (int k = 0; k < 3; ++k) (*AddStaff())->instrumentIndex = static_cast<int16_t>(k < 2 ? 0 : 1);
+  ServicesLecture services = GetServicesLecture();
+  services.installeSortieSynthe = InstalleSortieEssai;
+  InstalleServicesLecture(services);
+  ins[0].nbUtilisations = 2;  // held elsewhere before the start
+  for (const bool installeEchoue : {true, false}) {  // the back end refused, or its open failed
+    gInstalleEchoue = installeEchoue;
+    EXPECT_FALSE(ChargeSonsPartition(score)) << installeEchoue;
+    EXPECT_EQ((*score)->instruments[0].nbUtilisations, 2) << installeEchoue;
+    EXPECT_EQ((*score)->instruments[1].nbUtilisations, 0) << installeEchoue;
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) EXPECT_EQ((*(*score)->staves[i])->sortieOuverte, 0) << i;
+  }
+  // A count already at 0 stays there.
+  ins[0].nbUtilisations = 0;
+  (*(*score)->staves[0])->instrument = &ins[0];
+  (*(*score)->staves[0])->sortieKind = 0;
+  EXPECT_FALSE(ChargeSonsPartition(score));
+  EXPECT_EQ((*score)->instruments[0].nbUtilisations, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -37,7 +37,8 @@ void PoseImages(DockIconDef* catalogue, PortRecord* image) {
 class DockDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!testsupport::HasDisplay()) return;
+    // One display window for the program: another suite may have opened it.
+    if (!testsupport::HasDisplay() || X11DisplayWindow() != 0) return;
     SetPreferredDisplayWindowSize(640, 480);
     testsupport::OpenTestDisplayWindowWithFonts("Tessaro Dock");
   }
