@@ -412,7 +412,6 @@ bool TourDeBoucle(int16_t* item) {
   IdleRechercheAide();
   ReapEndedPrograms();
   TacheSaisieClavier();
-  DessineNotesTenues();
   if (IsAppActive()) {
     ActualiseChampsNavigation(DocumentDeFenetre(FrontNonFloatingWindow()));
     VerifieModificationsDocuments();

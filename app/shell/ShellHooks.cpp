@@ -28,6 +28,7 @@
 #include "app/palettes/TexteAide.h"
 #include "app/editing/CurseurClavier.h"
 #include "app/editing/OutilsPartition.h"
+#include "app/editing/ToucheSensitive.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/DialogueArmureSignature.h"
 #include "app/shell/DialogueObjetLigne.h"
@@ -298,6 +299,8 @@ void InstalleEngineHooksShell() {
     FinSignalPalette();
     ServiceEnregistrementMidi();
     ServiceAffichagePortees(GetDocumentOfWindow(FrontNonFloatingWindow()));
+    // The sensitive keyboard's held notes: once a turn, from the playback idle's pass.
+    DessineNotesTenues();
   };
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);

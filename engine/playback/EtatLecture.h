@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/score/Portee.h"
 #include "engine/score/PorteeOps.h"
 
 // One instance (`GetEtatLecture`). The fields both threads touch are atomic; the main thread
@@ -94,6 +95,8 @@ int16_t GetReglageDecompte();
 void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan,
                          int32_t retard = 0);
 void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau);
+// A played note's key lit (or put up) on its piano-roll staff's keyboard; nothing for other staves.
+void SignaleTouchePianoRoll(PorteeHandle staff, const NoteJouee& note, bool enfoncee);
 void CoupeNotesPortees(PartitionHandle score);
 
 // The staves' written dynamics copied on the main thread before play (made when missing), and

@@ -362,9 +362,9 @@ bool BesoinSortieDigit(PartitionHandle score) {
   return false;
 }
 
-// Least form: the interface pass runs the recorded audio input's flow, the delayed palette
-//   redraws and the MIDI recording drain; the staves' display hooks (`ServiceAffichagePortees`)
-//   and the sensitive keyboard's display are missing.
+// The interface pass runs the recorded audio input's flow, then the shell's services: the
+// delayed palette redraws, the MIDI recording drain, the staves' display hooks and the
+// sensitive keyboard's held notes.
 void ServiceAudio(bool avecInterface) {
   if (gServiceAudioActif.test_and_set(std::memory_order_acquire)) return;
   VerrouilleSon();

@@ -15,6 +15,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
+#include "engine/playback/EtatLecture.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/PostProcess.h"
 #include "engine/prefs/Prefs.h"
@@ -586,6 +587,8 @@ void FlushMisesAJour(PorteeHandle staff) {
         arrete(staff, p, &ev[n.evenement], n.code, 1, n.fin);
     }
   }
+  for (int32_t i = 0; i < p->nbNotesJouees; ++i)
+    if (p->notesJouees[i].sonne) SignaleTouchePianoRoll(staff, p->notesJouees[i], false);
   for (int32_t i = 0; i < p->nbNotesJouees; ++i) p->notesJouees[i] = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
   p->nbNotesJouees = 0;
 }

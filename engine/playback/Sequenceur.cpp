@@ -15,6 +15,7 @@
 #include "engine/playback/TableTempo.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -132,6 +133,20 @@ void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, 
   ExpandeEvenement(staff, &table, static_cast<int16_t>(index), &e, leadSpan, true);
 }
 
+void SignaleTouchePianoRoll(PorteeHandle staff, const NoteJouee& note, bool enfoncee) {
+  if (staff == nullptr || (*staff)->kind != TypePorteePianoRoll || note.evenement < 0) return;
+  EvenementRecord* ev = Evenements(staff);
+  if (ev == nullptr || note.evenement >= (*staff)->eventCount) return;
+  const int32_t hauteur = note.explicite != 0 && note.hauteur >= 0 ? note.hauteur : ev[note.evenement].pitch;
+  if (hauteur < 0) return;
+  // The keyboard takes the sounding pitch: the written one and the instrument's offset.
+  const int32_t sonnante = hauteur + AjouteDecalageInstrument((*staff)->score, staff, 0);
+  if (enfoncee)
+    PianoRollNoteOn(staff, sonnante);
+  else
+    SignaleNoteOffPianoRoll(staff, sonnante);
+}
+
 // Ends the sounding notes whose end the clock has reached.
 void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau) {
   PorteeRecord* p = *staff;
@@ -142,6 +157,7 @@ void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau) {
     const NoteJouee n = p->notesJouees[i];
     if (n.evenement < 0 || !n.sonne || n.fin > pas) continue;
     if (arrete != nullptr && ev != nullptr && n.evenement < p->eventCount) arrete(staff, p, &ev[n.evenement], n.code, drapeau, n.fin);
+    SignaleTouchePianoRoll(staff, n, false);
     EnleveNote(p, i);
   }
 }

@@ -47,6 +47,8 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TimeModel.h"
+#include "engine/score/Evenements.h"
+#include "engine/stafftypes/PianoRollPortee.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
@@ -481,6 +483,47 @@ TEST_F(CommandesPartition, TheSoundServiceCallsEachStaffsDisplayHookInItsWindow)
   StoppeLecture(0, 0);
   (*a)->ops.hookPianoRoll = nullptr;
   (*b)->ops.hookPianoRoll = nullptr;
+}
+
+// While a piano-roll staff plays, its keyboard holds each key down while the key's note sounds
+// and lets it up when the note ends or the play stops.
+TEST_F(CommandesPartition, APlayedPianoRollHoldsEachKeyDownWhileItsNoteSounds) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PorteeHandle staff = (*d->currentScore)->staves[0];
+  InstallePianoRoll(staff);
+  ASSERT_EQ((*staff)->pianoRoll.rollShowKeyboard, 1);
+  // The keyboard lights outside the page view only.
+  if (IsDocVueMode1(d)) BasculeVueMode1(d);
+  ASSERT_FALSE(IsDocVueMode1(d));
+  for (int pitch : {60, 64, 67}) {
+    const int32_t i = (*staff)->eventCount;
+    ASSERT_TRUE(InsereEvenement(staff, i));
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, pitch, 40320);
+  }
+  const auto enfoncees = [staff] {
+    std::vector<int> k;
+    for (int i = 0; i < 128; ++i)
+      if ((*staff)->pianoRoll.rollKeyDown[i] != 0) k.push_back(i);
+    return k;
+  };
+  const auto avanceJusqua = [&](int touche) {
+    for (int i = 0; i < 4000; ++i) {
+      AvanceLectureHorsLigne();
+      ServiceAudio(true);
+      if ((*staff)->pianoRoll.rollKeyDown[touche] != 0) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(JoueDocumentDevant());
+  EXPECT_TRUE(enfoncees().empty());
+  ASSERT_TRUE(avanceJusqua(60));
+  EXPECT_EQ(enfoncees(), std::vector<int>{60});
+  ASSERT_TRUE(avanceJusqua(64));
+  EXPECT_EQ(enfoncees(), std::vector<int>{64}) << "the first note has ended";
+  StoppeLecture(0, 0);
+  ServiceAudio(true);
+  EXPECT_TRUE(enfoncees().empty()) << "the stop lets the sounding key up";
 }
 
 // An auxiliary file plays in a hidden document of its own; one that cannot be read leaves no

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/score/Document.h"
 #include "support/SaisieClavierFixture.h"
@@ -105,6 +106,31 @@ TEST_F(ToucheSensitive, KeysHeldTogetherMakeOneChordAsTheyAreReleased) {
   for (const Evenement& e : v) EXPECT_EQ(e.start, 0);
   EXPECT_EQ(Curseur(d), 40320);
   EXPECT_EQ(NbTouchesTenues(), 0);
+}
+
+// The held notes are drawn by the sound service's interface pass, never by its pass without
+// interface (the timer thread's).
+int gDessins = 0;
+int32_t CompteDessin(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t, int32_t, int32_t, int32_t, int16_t,
+                     int32_t, int32_t) {
+  ++gDessins;
+  return 0;
+}
+
+TEST_F(ToucheSensitive, TheSoundServicesInterfacePassDrawsTheHeldNotes) {
+  DocumentPartition* d = Soixante();
+  ASSERT_NE(d, nullptr);
+  const auto dessin = (*Portee(d))->ops.dessineSymboles;
+  (*Portee(d))->ops.dessineSymboles = CompteDessin;
+  gDessins = 0;
+  Enfonce(d, 60);
+  gTicks = 1030;
+  ServiceAudio(false);
+  EXPECT_EQ(gDessins, 0);
+  ServiceAudio(true);
+  EXPECT_GE(gDessins, 1);
+  (*Portee(d))->ops.dessineSymboles = dessin;
+  LibereTouchesTenues();
 }
 
 TEST_F(ToucheSensitive, ReleasesThatMustNotInsert) {

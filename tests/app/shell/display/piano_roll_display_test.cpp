@@ -157,3 +157,30 @@ TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
   EXPECT_EQ(NbDans(i, clavier, kNoireEnfoncee) + NbDans(i, clavier, kBlancheEnfoncee), 0) << "a key stays down";
   testsupport::QuitteProprement(p, w);
 }
+
+// Played, the roll's keyboard holds the key of each note down while it sounds, and every key
+// is up once the score has ended.
+TEST_F(PianoRollDisplay, PlayingTheRollHoldsTheSoundingKeysDown) {
+  testsupport::ProgrammeLance s;
+  testsupport::Programme& p = s.p;
+  p.vueDefilee = true;
+  const std::string chemin = p.home.path + "/Roll.vor";
+  EcritPartitionPianoRoll(chemin);
+  ASSERT_TRUE(s.Lance({chemin}, false)) << p.TexteErreurs();
+  Window w = s.w;
+  const XWindowAttributes& a = s.a;
+  auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixelsRoll(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
+  testsupport::AttendStable(ecran, 300);
+  const Clavier clavier = ColonnesClavier(ecran());
+  ASSERT_GT(clavier.droite, clavier.gauche);
+  const uint32_t kBlancheEnfoncee = 0xFF0000;
+  EXPECT_EQ(NbDans(ecran(), clavier, kBlancheEnfoncee), 0);
+  // Every note of the score is on a white key.
+  testsupport::Xdotool({"key", "--window", std::to_string(w), "space"});
+  EXPECT_TRUE(testsupport::AttendQue([&] { return NbDans(ecran(), clavier, kBlancheEnfoncee) > 20; }, 8000))
+      << "no key held down while the score plays";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return NbDans(ecran(), clavier, kBlancheEnfoncee) == 0; }, 15000))
+      << "a key stays down after the end";
+  testsupport::QuitteProprement(p, w);
+}
