@@ -168,6 +168,18 @@ bool CellVisible(const ListRecord* l, Cell c) {
          c.h < l->visible.right;
 }
 
+// The frame goes round the cells and the scroll bars beside them.
+void DrawFrame(ListRecord* l) {
+  if (l->frameProc == nullptr) return;
+  Rect r = l->viewRect;
+  if (l->vScroll) r.right = static_cast<int16_t>(r.right + 15);
+  if (l->hScroll) r.bottom = static_cast<int16_t>(r.bottom + 15);
+  GrafPtr saved = GetPort(nullptr);
+  SetPort(l->port);
+  l->frameProc(&r, l->active != 0, 0);
+  SetPort(saved);
+}
+
 void DrawCellsInRgn(ListHandle list, RgnHandle region) {
   ListRecord* l = *list;
   if (!l->shown || !l->port) return;
@@ -189,6 +201,7 @@ void DrawCellsInRgn(ListHandle list, RgnHandle region) {
     }
   }
   SetBars(l);
+  DrawFrame(l);
   if (l->vScroll) Draw1Control(l->vScroll);
   if (l->hScroll) Draw1Control(l->hScroll);
 }

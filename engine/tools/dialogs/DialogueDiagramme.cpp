@@ -138,36 +138,30 @@ void DessineApercuBib(DialogPtr d, int16_t item) {
   FrameRect(&r);
   const AccordRecord* a = ChoisiBib();
   if (a == nullptr) return;
+  // Colours of 0 fall back as the score draws them: the staff's, then the one before.
+  const int16_t ligne = gB.couleurs[0] != 0 ? gB.couleurs[0] : gB.staff != nullptr ? (*gB.staff)->fichier.DiagramColor : 0;
+  const int16_t doigt = gB.couleurs[1] != 0 ? gB.couleurs[1] : ligne;
+  const int16_t texte = gB.couleurs[2] != 0 ? gB.couleurs[2] : doigt;
   const int16_t zoom = SetZoomResolution(72);
   Rect zone = r;
   if (gB.neck == kNeckPiano) {
     // The name goes under the keyboard, inside the item.
     InsetRect(&zone, 8, 8);
     if (gB.nom) zone.bottom = static_cast<int16_t>(zone.bottom - 24);
-    DessineDiagrammePiano(&a->chord, &zone, gB.nom != 0, false, gB.couleurs[0], gB.couleurs[1], gB.couleurs[2]);
+    DessineDiagrammePiano(&a->chord, &zone, gB.nom != 0, false, ligne, doigt, texte);
   } else {
     if (gB.nom) zone.bottom = static_cast<int16_t>(zone.bottom + 24);
     const int16_t cx = static_cast<int16_t>((zone.left + zone.right) / 2);
     const int16_t cy = static_cast<int16_t>((zone.top + zone.bottom) / 2 - 16);
     const Rect boite{static_cast<int16_t>(cy - 50), static_cast<int16_t>(cx - 50), static_cast<int16_t>(cy + 50),
                      static_cast<int16_t>(cx + 50)};
-    DessineDiagrammeAccord(a, nullptr, 0, &boite, gB.nom != 0, gB.couleurs[0], gB.couleurs[1], gB.couleurs[2], 8);
+    DessineDiagrammeAccord(a, nullptr, 0, &boite, gB.nom != 0, ligne, doigt, texte, 8);
   }
   SetZoomResolution(zoom);
 }
 
-void DessineCouleurBib(DialogPtr d, int16_t item) {
-  Rect r;
-  GetItemRect(d, item, &r);
-  PenNormal();
-  FrameRect(&r);
-  InsetRect(&r, 2, 2);
-  RGBColor c{};
-  GetPaletteColor(gB.couleurs[item - kBibCouleurLignes], &c);
-  RGBForeColor(&c);
-  PaintRect(&r);
-  ForeColor(kBlackColor);
-}
+// Index 0 is the staff's colour, not a palette entry: the swatch says so as every swatch does.
+void DessineCouleurBib(DialogPtr d, int16_t item) { DessineCadreItem(d, item, gB.couleurs[item - kBibCouleurLignes]); }
 
 void DessineMancheBib(DialogPtr d, int16_t item) {
   char nom[160] = "???";

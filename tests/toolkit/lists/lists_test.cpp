@@ -342,3 +342,42 @@ TEST_F(Lists, RowDrawersPaintOnlyInsideTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list draws its frame round the cells and the scroll bar on every update; without a frame
+// procedure nothing is drawn outside the view and the bar.
+TEST_F(Lists, AnUpdateFramesTheListAndItsScrollBar) {
+  for (const bool cadre : {true, false}) {
+    SCOPED_TRACE(cadre);
+    SetPort(&window_->port);
+    const RGBColor gris{0x8080, 0x8080, 0x8080};
+    RGBForeColor(&gris);
+    Rect all{0, 0, 200, 200};
+    PaintRect(&all);
+    const uint32_t fond = drawingtest::Pixel32(&window_->port, 5, 5) & 0xFFFFFF;
+    const Rect view{20, 20, 100, 120};
+    const Rect data{0, 0, 2, 1};
+    const ListDefSpec def{0, nullptr};
+    ASSERT_EQ(CreateCustomList(&view, &data, Point{16, 100}, &def, window_, true, false, false, true, &list_), noErr);
+    LSetFrameProc(cadre, list_);
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &view);
+    LUpdate(rgn, list_);
+    DisposeRgn(rgn);
+    const PortRecord* port = &window_->port;
+    // One and two pixels outside the cells: left, top and bottom.
+    struct {
+      int x, y, dx, dy;
+    } bords[] = {{19, 60, -1, 0}, {60, 19, 0, -1}, {60, 101, 0, 1}};
+    for (auto p : bords) {
+      const bool change = (drawingtest::Pixel32(port, p.x, p.y) & 0xFFFFFF) != fond ||
+                          (drawingtest::Pixel32(port, p.x + p.dx, p.y + p.dy) & 0xFFFFFF) != fond;
+      EXPECT_EQ(change, cadre) << p.x << "," << p.y;
+    }
+    LDispose(list_);
+    list_ = nullptr;
+  }
+}
+
+}  // namespace

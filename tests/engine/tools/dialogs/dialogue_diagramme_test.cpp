@@ -14,8 +14,11 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/tools/dialogs/Dialogues.h"
 #include "support/DialogScript.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -119,6 +122,36 @@ TEST_F(DialogueDiagramme, OkTakesTheChosenChordWithTheOptionsAndColours) {
   EXPECT_EQ(d.AreaLeft, 100) << "its place stays";
   EXPECT_EQ(d.AreaRight, 200);
   EXPECT_EQ((*staff)->staffChords, nullptr) << "a chord of the library adds nothing to the staff";
+}
+
+// Colour 0 is the staff's colour: its swatch says so and is not painted black.
+TEST_F(DialogueDiagramme, AColourOfZeroIsNotShownAsBlack) {
+  DiagrammePortee d{};
+  d.chord = Accord("E", 2, 0, 2);
+  d.LineColor = 0, d.FingerColor = 0, d.TextColor = 0;
+  int noirs[3] = {-1, -1, -1}, aire[3] = {0, 0, 0};
+  auto mesure = [&](DialogPtr dlg) {
+    testsupport::CurrentDrawingPort port(800, 600);  // the swatches draw in the current port
+    for (int16_t item = 9; item <= 11; ++item) {
+      DessineItemDialogue(dlg, item);
+      Rect r{};
+      GetItemRect(dlg, item, &r);
+      InsetRect(&r, 3, 3);
+      int n = 0;
+      for (int16_t v = r.top; v < r.bottom; v++)
+        for (int16_t h = r.left; h < r.right; h++) {
+          RGBColor c{};
+          GetCPixel(h, v, &c);
+          n += (c.red >> 8) < 0x40 && (c.green >> 8) < 0x40 && (c.blue >> 8) < 0x40;
+        }
+      noirs[item - 9] = n;
+      aire[item - 9] = (r.bottom - r.top) * (r.right - r.left);
+    }
+  };
+  EXPECT_EQ(Lance(staff, &d, {{2, mesure}}), 0);
+  ASSERT_GT(aire[0], 0);
+  EXPECT_LT(noirs[0], aire[0] / 3) << "line colour 0";
+  EXPECT_LT(noirs[2], aire[2] / 3) << "text colour 0";
 }
 
 TEST_F(DialogueDiagramme, CancelAndEscapeLeaveTheDiagramAsItWas) {
