@@ -9,6 +9,7 @@
 #include "toolkit/drawing/IxelPixelMath.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/render/IxelPathFill.h"
 
 namespace {
 constexpr RGBColor kDefaultHilite = {0x0000, 0xF000, 0x8000};
@@ -247,6 +248,16 @@ bool DeviceRect(const Store& s, int16_t left, int16_t top, int16_t right, int16_
 void FillPortSpan(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t, int16_t) {
   Store s;
   if (!OpenStore(&s)) return;
+  if (IxelStampRecording()) {
+    // A stamp repeats a solid opaque span of the fore colour written whole.
+    int32_t x0, y0, x1, y1, sc = GetWindowScale(s.port);
+    const bool inside = DeviceRect(s, left, top, right, bottom, &x0, &y0, &x1, &y1) && x0 == left * sc &&
+                        y0 == top * sc && x1 == (right + 1) * sc - 1 && y1 == (bottom + 1) * sc - 1;
+    bool fore = false;
+    const bool plain = s.port->depth >= 32 && (s.port->pnMode & ~8) == 0 && SolidPattern(s.port->pnPat, false, &fore) &&
+                       fore && s.port->foreAlpha > 254 && !s.port->penPixPat;
+    IxelStampSpan(s.port, x0, y0, x1, y1, inside && plain);
+  }
   InvalRectCoords(left, top, right, bottom);
   int32_t x0, y0, x1, y1;
   if (!DeviceRect(s, left, top, right, bottom, &x0, &y0, &x1, &y1)) return;

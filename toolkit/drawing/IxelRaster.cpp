@@ -11,6 +11,7 @@
 #include "toolkit/drawing/RegionInternal.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/render/IxelPathFill.h"
 
 namespace {
 // Stays across resets: the rasterizer's scratch state.
@@ -189,6 +190,8 @@ void ClipAndEmitRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   PortRecord* p = CurrentPort();
   if (!gDrawClip || !p || !gCallbacks.fill || !gCachedRow || !InitRgnScratch()) return;
   const Rect b = (*gDrawClip)->rgnBBox;
+  if (IxelStampRecording() && x1 <= x2 && y1 <= y2)
+    IxelStampNeedsClip(x1, y1, static_cast<int16_t>(x2 + 1), static_cast<int16_t>(y2 + 1));
   if (!(x1 < b.right && x2 >= b.left && y1 < b.bottom && y2 >= b.top) || x1 > x2 || y1 > y2) return;
   if (x1 < b.left) x1 = b.left;
   if (x2 > b.right - 1) x2 = static_cast<int16_t>(b.right - 1);

@@ -17,6 +17,7 @@
 #include "toolkit/platform/IxelRefresh.h"
 #include "toolkit/platform/IxelWindowGeometry.h"
 #include "toolkit/platform/KelvoDrawArea.h"
+#include "toolkit/render/IxelPathFill.h"
 
 namespace {
 // Stays across resets: the screen port, set up once with the display.
@@ -182,6 +183,7 @@ void CopyPortBackEndState(PortRecord* dst, const PortRecord* src) {
 int32_t GetDevicePercent() { return 100; }
 
 void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  if (IxelStampRecording()) IxelStampInvalidated(left, top, right, bottom);
   PortRecord* port = CurrentPort();
   if (!port || (left == 0 && top == 0 && right == 0 && bottom == 0)) return;
   ++gUpdateRects.invalCount;

@@ -15,12 +15,15 @@
 
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPixelMath.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/windows/IxelPortAccessors.h"
 #include "toolkit/render/RenderInternal.h"
 
 namespace {
@@ -734,11 +737,16 @@ uint32_t HashSmallPath(const SmallPathKey& key) {
   return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
+// Writes wholly inside 32-bit pixels need no test each.
+bool ReachInside(const PathPixelBuffer* store, int32_t originX, int32_t originY, int32_t left, int32_t top,
+                 int32_t right, int32_t bottom) {
+  return store->bytesPerPixel == 4 && originX + left >= 0 && originY + top >= 0 && originX + right < PixelWidth(store) &&
+         originY + bottom < PixelHeight(store);
+}
+
 void ReplayPathOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, int32_t originX, int32_t originY,
-                   const PathColour* colour, const SmallPathEntry* reach) {
-  // Writes wholly inside 32-bit pixels need no test each.
-  if (reach != nullptr && store->bytesPerPixel == 4 && originX + reach->left >= 0 && originY + reach->top >= 0 &&
-      originX + reach->right < PixelWidth(store) && originY + reach->bottom < PixelHeight(store)) {
+                   const PathColour* colour, bool inside) {
+  if (inside) {
 #ifdef IXEL_PATH_SSE2
     const __m128 target = _mm_set_ps(255.0f, static_cast<float>(colour->red), static_cast<float>(colour->green),
                                      static_cast<float>(colour->blue));
@@ -785,6 +793,234 @@ void ReplayPathOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, i
   }
 }
 
+// The writes of a stamp, wholly inside 32-bit pixels at full opacity: ReplayPathOps' blends,
+// with the runs written in place.
+void ReplayStampOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, int32_t originX, int32_t originY,
+                    const PathColour* colour) {
+  uint8_t* const base = store->data + static_cast<int64_t>(originY) * store->rowBytes + static_cast<int64_t>(originX) * 4;
+  const int64_t rowBytes = store->rowBytes;
+  const uint8_t bytes4[4] = {static_cast<uint8_t>(colour->blue), static_cast<uint8_t>(colour->green),
+                             static_cast<uint8_t>(colour->red), 255};
+  uint32_t solid;
+  std::memcpy(&solid, bytes4, sizeof solid);
+#ifdef IXEL_PATH_SSE2
+  const __m128 target = _mm_set_ps(255.0f, static_cast<float>(colour->red), static_cast<float>(colour->green),
+                                   static_cast<float>(colour->blue));
+  const __m128i zero = _mm_setzero_si128();
+#endif
+  for (int32_t i = 0; i < n; ++i) {
+    const PathOp& op = ops[i];
+    uint8_t* px = base + op.y * rowBytes + static_cast<int64_t>(op.x) * 4;
+    if (op.run != 0) {
+      const int64_t step = op.run == 1 ? 4 : rowBytes;
+      const int32_t count = op.to - (op.run == 1 ? op.x : op.y);
+      for (int32_t k = 0; k < count; ++k, px += step) std::memcpy(px, &solid, 4);
+      continue;
+    }
+#ifdef IXEL_PATH_SSE2
+    const float tp = static_cast<float>((static_cast<double>(op.t) - 1) * colour->opacityFactor + 1);
+    const float u = 1 - tp;
+    uint32_t word;
+    std::memcpy(&word, px, sizeof word);
+    const __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(word)), zero), zero);
+    const __m128 mixed = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(tp)), _mm_mul_ps(target, _mm_set1_ps(u)));
+    __m128i packed = _mm_cvttps_epi32(mixed);
+    packed = _mm_packus_epi16(_mm_packs_epi32(packed, packed), packed);
+    word = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+    std::memcpy(px, &word, sizeof word);
+#else
+    BlendPixelBytes(px, 4, colour, op.t);
+#endif
+  }
+}
+
+// ---- Stamps ---------------------------------------------------------------------------------
+// A stamp's writes are kept in store pixels from its origin (the anchor's whole unit in the
+// store), in runs of one colour; its invalidated and clip-bound rectangles from the anchor's
+// whole unit in bounds-relative local coordinates. The drawing of a piece depends on its
+// coordinates only through their differences while each stays in one power-of-two range, so the
+// key holds the anchor's fractions and ranges, and a stamp is kept and used only where its whole
+// extent, with a margin, stays in the anchor's ranges.
+constexpr int32_t kStampSlots = 2048;
+constexpr size_t kStampOps = size_t{1} << 19;
+constexpr int32_t kStampMargin = 8;
+
+struct StampRun {
+  PathColour colour;
+  int32_t first, count;
+};
+
+struct StampEntry {
+  uint8_t key[kStampKeyBytes + 88];  // the caller's bytes, the port's, the place's; then 8 zeros
+  int32_t keyBytes;
+  uint32_t hash;
+  int32_t firstRun, runs;
+  int16_t left, top, right, bottom;      // store pixels reached, from the origin
+  Rect inval, clip;                       // bounds-relative units, from the anchor's whole unit
+  bool used;
+};
+
+struct StampCache {
+  std::vector<StampEntry> slots;
+  std::vector<PathOp> ops;
+  std::vector<StampRun> runs;
+  int32_t used = 0;
+  int32_t written = 0;
+  bool disabled = false;
+};
+thread_local StampCache gStamps;
+
+// The piece being recorded.
+struct StampCapture {
+  bool on = false, failed = false, pending = false;
+  PortRecord* port = nullptr;
+  int32_t originX = 0, originY = 0;      // store pixels
+  int32_t anchorH = 0, anchorV = 0;      // the anchor's whole unit, bounds-relative
+  int32_t firstOp = 0, firstRun = 0;
+  int32_t left = 0, top = 0, right = -1, bottom = -1;
+  Rect inval{}, clip{};
+  bool anyInval = false, anyClip = false;
+  StampEntry entry{};  // the key for every place of the same fractions and ranges
+  float h = 0, v = 0;
+  int32_t offH = 0, offV = 0, scale = 1;
+};
+thread_local StampCapture gCapture;
+
+void ResetStamps() {
+  gStamps.slots.clear();
+  gStamps.slots.shrink_to_fit();
+  gStamps.ops.clear();
+  gStamps.ops.shrink_to_fit();
+  gStamps.runs.clear();
+  gStamps.runs.shrink_to_fit();
+  gStamps.used = 0;
+  gStamps.written = 0;
+  gStamps.disabled = false;
+  gCapture = StampCapture{};
+}
+[[maybe_unused]] const bool kStampsReset = RegisterStateReset(StateLayer::kToolkit, ResetStamps);
+
+void IxelStampFail() { gCapture.failed = true; }
+
+void UnionRect16(Rect* into, bool* any, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  auto c = [](int32_t v) { return static_cast<int16_t>(v < -32767 ? -32767 : v > 32767 ? 32767 : v); };
+  if (!*any) {
+    *into = Rect{c(top), c(left), c(bottom), c(right)};
+    *any = true;
+    return;
+  }
+  into->left = std::min<int16_t>(into->left, c(left));
+  into->top = std::min<int16_t>(into->top, c(top));
+  into->right = std::max<int16_t>(into->right, c(right));
+  into->bottom = std::max<int16_t>(into->bottom, c(bottom));
+}
+
+// One write of the piece: it must be followed by its invalidation before the next.
+bool StampWrite() {
+  if (gCapture.pending) gCapture.failed = true;
+  gCapture.pending = true;
+  return !gCapture.failed && gStamps.ops.size() < kStampOps;
+}
+
+void StampRunOf(const PathColour* c) {
+  std::vector<StampRun>& runs = gStamps.runs;
+  const bool same = static_cast<int32_t>(runs.size()) > gCapture.firstRun && runs.back().colour.red == c->red &&
+                    runs.back().colour.green == c->green && runs.back().colour.blue == c->blue &&
+                    runs.back().colour.opacityFactor == c->opacityFactor;
+  if (!same) runs.push_back(StampRun{*c, static_cast<int32_t>(gStamps.ops.size()), 0});
+}
+
+void StampOp(const PathOp& op) {
+  // A blend keeping all of the old value writes the same bytes: px x 1 + colour x 0.
+  if (op.run == 0 && op.t == 1.0f) return;
+  gStamps.ops.push_back(op);
+  ++gStamps.runs.back().count;
+  const int32_t right = op.run == 1 ? op.to - 1 : op.x, bottom = op.run == 2 ? op.to - 1 : op.y;
+  gCapture.left = std::min<int32_t>(gCapture.left, op.x);
+  gCapture.top = std::min<int32_t>(gCapture.top, op.y);
+  gCapture.right = std::max<int32_t>(gCapture.right, right);
+  gCapture.bottom = std::max<int32_t>(gCapture.bottom, bottom);
+}
+
+// The writes of a small path at its origin, moved to the stamp's.
+void StampPathOps(const PathOp* ops, int32_t n, int32_t originX, int32_t originY, const PathColour* colour) {
+  if (!StampWrite()) return;
+  if (colour->opacityFactor != 1.0f) {
+    gCapture.failed = true;
+    return;
+  }
+  const int32_t dx = originX - gCapture.originX, dy = originY - gCapture.originY;
+  if (std::abs(dx) > 8192 || std::abs(dy) > 8192) {
+    gCapture.failed = true;
+    return;
+  }
+  StampRunOf(colour);
+  for (int32_t i = 0; i < n; ++i) {
+    PathOp op = ops[i];
+    op.x = static_cast<int16_t>(op.x + dx);
+    op.y = static_cast<int16_t>(op.y + dy);
+    if (op.run == 1) op.to = static_cast<int16_t>(op.to + dx);
+    else if (op.run == 2) op.to = static_cast<int16_t>(op.to + dy);
+    StampOp(op);
+  }
+}
+
+// Eight bytes a step: the eight bytes past the key's length are zero.
+uint32_t StampHash(const uint8_t* key, int32_t bytes) {
+  uint64_t h = 0x9E3779B97F4A7C15u;
+  for (int32_t i = 0; i < bytes; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, key + i, sizeof w);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+    h ^= h >> 29;
+  }
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+// The slot holding the key, or the free slot where it would go.
+uint32_t FindStamp(const StampEntry& e) {
+  const std::vector<StampEntry>& slots = gStamps.slots;
+  uint32_t slot = e.hash & (kStampSlots - 1);
+  while (slots[slot].used) {
+    const StampEntry& o = slots[slot];
+    if (o.hash == e.hash && o.keyBytes == e.keyBytes && std::memcmp(o.key, e.key, static_cast<size_t>(e.keyBytes)) == 0)
+      break;
+    slot = (slot + 1) & (kStampSlots - 1);
+  }
+  return slot;
+}
+
+// The key made for one place only: the anchor's whole units and the port's offsets added.
+void PlaceStampKey(StampEntry* e, int32_t wholeH, int32_t wholeV, int32_t offH, int32_t offV) {
+  const int32_t place[4] = {wholeH, wholeV, offH, offV};
+  std::memcpy(e->key + e->keyBytes, place, sizeof place);
+  e->keyBytes += static_cast<int32_t>(sizeof place);
+  std::memset(e->key + e->keyBytes, 0, 8);
+  e->hash = StampHash(e->key, e->keyBytes);
+}
+
+uint32_t FloatRange(float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits >> 23;  // sign and exponent
+}
+
+// True when every value from whole + low - margin to whole + high + margin (units), in local
+// and in store coordinates, has the range of the anchor a.
+bool InRanges(float a, int32_t whole, int32_t low, int32_t high, int32_t off, int32_t scale) {
+  const float lo = static_cast<float>(whole + low - kStampMargin), hi = static_cast<float>(whole + high + kStampMargin);
+  const uint32_t r = FloatRange(a);
+  if (FloatRange(lo) != r || FloatRange(hi) != r) return false;
+  const float sc = static_cast<float>(scale), o = static_cast<float>(off);
+  const uint32_t s = FloatRange((a + o) * sc);
+  return FloatRange((lo + o) * sc) == s && FloatRange((hi + o) * sc) == s;
+}
+
+Rect MovedRect(const Rect& r, int32_t h, int32_t v) {
+  auto c = [](int32_t x) { return static_cast<int16_t>(x < -32767 ? -32767 : x > 32767 ? 32767 : x); };
+  return Rect{c(r.top + v), c(r.left + h), c(r.bottom + v), c(r.right + h)};
+}
+
 // Draws a small opaque path from the cache (recording it first when new); false when the path
 // is not one the cache takes, so the caller renders it.
 bool DrawSmallPathFromCache(const PathPixelBuffer* store, int32_t offH, int32_t offV, const CurvePointF* points,
@@ -808,7 +1044,9 @@ bool DrawSmallPathFromCache(const PathPixelBuffer* store, int32_t offH, int32_t 
                           static_cast<uint16_t>(blue >> 8), width * static_cast<float>(scale), 1.0f};
   if (cache.slots[slot].used) {
     const SmallPathEntry& e = cache.slots[slot];
-    ReplayPathOps(store, cache.ops.data() + e.first, e.count, originX, originY, &colour, &e);
+    ReplayPathOps(store, cache.ops.data() + e.first, e.count, originX, originY, &colour,
+                  ReachInside(store, originX, originY, e.left, e.top, e.right, e.bottom));
+    if (IxelStampRecording()) StampPathOps(cache.ops.data() + e.first, e.count, originX, originY, &colour);
     return true;
   }
   if (cache.used >= kSmallPathSlots * 3 / 4 || cache.ops.size() > kSmallPathOps) {
@@ -826,7 +1064,11 @@ bool DrawSmallPathFromCache(const PathPixelBuffer* store, int32_t offH, int32_t 
                                    kind, cap);
   gRecorder = PathRecorder{};
   const int32_t n = static_cast<int32_t>(cache.ops.size() - first);
-  ReplayPathOps(store, cache.ops.data() + first, n, originX, originY, &colour, nullptr);
+  ReplayPathOps(store, cache.ops.data() + first, n, originX, originY, &colour, false);
+  if (IxelStampRecording()) {
+    if (ok) StampPathOps(cache.ops.data() + first, n, originX, originY, &colour);
+    else IxelStampFail();
+  }
   if (ok) {
     SmallPathEntry e{};
     std::memcpy(&e.key, &key, keyBytes);
@@ -888,6 +1130,7 @@ void DrawPathInPort(PortRecord* port, const CurvePointF* points, int32_t count, 
   if (GetDrawClipRgn() && RectInsideRgn(&inClip, GetDrawClipRgn()) && port->depth > 23 &&
       PortStoreBuffer(port, &store)) {
     if (opacity == 255) {
+      if (IxelStampRecording()) IxelStampNeedsClip(inClip.left, inClip.top, inClip.right, inClip.bottom);
       if (!DrawSmallPathFromCache(&store, offH, offV, points, count, red, green, blue, scale, w, kind, cap))
         RenderPathPixels(&store, static_cast<float>(offH), static_cast<float>(offV), points,
                          static_cast<int16_t>(count), red, static_cast<float>(scale), w, green, blue, kind, cap);
@@ -931,4 +1174,212 @@ void DrawLineInPort(PortRecord* port, uint16_t red, uint16_t green, uint16_t blu
   CurvePointF line[2] = {{{startH, startV}, {startH, startV}, {startH, startV}},
                          {{endH, endV}, {endH, endV}, {endH, endV}}};
   DrawPathInPort(port, line, 2, red, green, blue, width, 1.0f, opacity, kPathOpenStroke, cap, 0, flag, 0);
+}
+
+// ---- Stamps ---------------------------------------------------------------------------------
+
+void SetStampsEnabled(bool on) { gStamps.disabled = !on; }
+
+int32_t IxelStampsWritten() { return gStamps.written; }
+
+bool IxelStampRecording() { return gCapture.on; }
+
+void IxelStampInvalidated(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  if (!gCapture.on) return;
+  if (!gCapture.pending || CurrentPort() != gCapture.port) gCapture.failed = true;
+  gCapture.pending = false;
+  UnionRect16(&gCapture.inval, &gCapture.anyInval, left - gCapture.anchorH, top - gCapture.anchorV,
+              right - gCapture.anchorH, bottom - gCapture.anchorV);
+}
+
+void IxelStampNeedsClip(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  if (!gCapture.on) return;
+  const Rect r{top, left, bottom, right};
+  RgnHandle clip = GetDrawClipRgn();
+  if (!clip || !RectInsideRgn(&r, clip)) gCapture.failed = true;
+  UnionRect16(&gCapture.clip, &gCapture.anyClip, left - gCapture.anchorH, top - gCapture.anchorV,
+              right - gCapture.anchorH, bottom - gCapture.anchorV);
+}
+
+void IxelStampSpan(const PortRecord* port, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool whole) {
+  if (!gCapture.on || !StampWrite()) return;
+  if (!whole || port != gCapture.port || !port->drawBase || !port->pixelBuffer || port->rowBytes <= 0 || x1 < x0 ||
+      y1 < y0) {
+    gCapture.failed = true;
+    return;
+  }
+  const int64_t offset = port->drawBase - port->pixelBuffer;
+  const int32_t dx = static_cast<int32_t>((offset % port->rowBytes) / 4) - gCapture.originX;
+  const int32_t dy = static_cast<int32_t>(offset / port->rowBytes) - gCapture.originY;
+  if (std::abs(x0 + dx) > 8192 || std::abs(x1 + dx) > 8192 || std::abs(y0 + dy) > 8192 || std::abs(y1 + dy) > 8192) {
+    gCapture.failed = true;
+    return;
+  }
+  const PathColour c{0, static_cast<uint16_t>(port->foreColor.red >> 8), static_cast<uint16_t>(port->foreColor.green >> 8),
+                     static_cast<uint16_t>(port->foreColor.blue >> 8), 0.0f, 1.0f};
+  StampRunOf(&c);
+  for (int32_t y = y0; y <= y1; ++y)
+    StampOp(PathOp{static_cast<int16_t>(x0 + dx), static_cast<int16_t>(y + dy), static_cast<int16_t>(x1 + 1 + dx), 1, 0});
+}
+
+int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, float h, float v) {
+  if (!stamp) return kStampDraw;
+  *stamp = IxelStamp{};
+  PortRecord* p = CurrentPort();
+  if (!p) return kStampDraw;
+  stamp->port = p;
+  stamp->penLoc[0] = p->penLocF[0];
+  stamp->penLoc[1] = p->penLocF[1];
+  stamp->penSize[0] = p->penSizeF[0];
+  stamp->penSize[1] = p->penSizeF[1];
+  stamp->pnLoc = p->pnLoc;
+  stamp->pnSize = p->pnSize;
+  const int32_t scale = GetWindowScale(p);
+  if (gStamps.disabled || gCapture.on || gRecorder.buffer != nullptr || !key || keyBytes < 0 ||
+      keyBytes > kStampKeyBytes || p->classicDrawing || p->pnVis < 0 || p->penPixPat ||
+      IxelIsPortPictureBeingDefined(p) || DrawLogTraceOn() || DrawLogHasRecorder() || scale < 1 || scale > 4 ||
+      !(h > -16384 && h < 16384 && v > -16384 && v < 16384))
+    return kStampDraw;
+  PathPixelBuffer store;
+  if (!PortStoreBuffer(p, &store) || store.bytesPerPixel != 4) return kStampDraw;
+  const int32_t wholeH = static_cast<int32_t>(std::floor(h)), wholeV = static_cast<int32_t>(std::floor(v));
+  int32_t offH, offV;
+  LocalToStoreOffset(p, &offH, &offV);
+  // The caller's bytes, then the port's pen, colour, scale and the anchor's fractions and ranges.
+  StampEntry e;
+  std::memcpy(e.key, key, static_cast<size_t>(keyBytes));
+  int32_t n = keyBytes;
+  auto put = [&](const void* bytes, size_t size) {
+    std::memcpy(e.key + n, bytes, size);
+    n += static_cast<int32_t>(size);
+  };
+  const uint16_t colour[3] = {p->foreColor.red, p->foreColor.green, p->foreColor.blue};
+  put(colour, sizeof colour);
+  put(&p->foreAlpha, sizeof p->foreAlpha);
+  put(&p->pnMode, sizeof p->pnMode);
+  put(p->pnPat, sizeof p->pnPat);
+  put(p->penSizeF, sizeof p->penSizeF);
+  const int16_t cap = static_cast<int16_t>(p->lineCap), sc = static_cast<int16_t>(scale);
+  put(&cap, sizeof cap);
+  put(&sc, sizeof sc);
+  const float frac[2] = {h - static_cast<float>(wholeH), v - static_cast<float>(wholeV)};
+  put(frac, sizeof frac);
+  const float fs = static_cast<float>(scale);
+  const uint32_t ranges[4] = {FloatRange(h), FloatRange(v), FloatRange((h + static_cast<float>(offH)) * fs),
+                              FloatRange((v + static_cast<float>(offV)) * fs)};
+  put(ranges, sizeof ranges);
+  std::memset(e.key + n, 0, 8);
+  e.keyBytes = n;
+  e.hash = StampHash(e.key, n);
+  StampCache& cache = gStamps;
+  if (cache.slots.empty()) cache.slots.resize(kStampSlots);
+  const int32_t originX = (wholeH + offH) * scale, originY = (wholeV + offV) * scale;
+  const int32_t anchorH = wholeH - p->bounds.left, anchorV = wholeV - p->bounds.top;
+  auto units = [&](int32_t px) { return px >= 0 ? px / scale : -((-px + scale - 1) / scale); };
+  // Written from the stamp when its writes stay in the store and its rectangles in the clip.
+  auto write = [&](const StampEntry& o) {
+    ValidateDrawClip();
+    RgnHandle clip = GetDrawClipRgn();
+    const Rect need = MovedRect(o.clip, anchorH, anchorV);
+    if (!ReachInside(&store, originX, originY, o.left, o.top, o.right, o.bottom) || !clip || !RectInsideRgn(&need, clip))
+      return false;
+    for (int32_t i = 0; i < o.runs; ++i) {
+      const StampRun& run = cache.runs[static_cast<size_t>(o.firstRun + i)];
+      ReplayStampOps(&store, cache.ops.data() + run.first, run.count, originX, originY, &run.colour);
+    }
+    const Rect in = MovedRect(o.inval, anchorH, anchorV);
+    InvalRectCoords(in.left, in.top, in.right, in.bottom);
+    stamp->state = 2;
+    ++cache.written;
+    return true;
+  };
+  const uint32_t slot = FindStamp(e);
+  if (cache.slots[slot].used) {
+    const StampEntry& o = cache.slots[slot];
+    if (InRanges(h, wholeH, units(o.left), units(o.right) + 1, offH, scale) &&
+        InRanges(v, wholeV, units(o.top), units(o.bottom) + 1, offV, scale))
+      return write(o) ? kStampWritten : kStampDraw;
+  }
+  // Across a power of two the piece is written from a stamp of this place only.
+  StampEntry placed = e;
+  PlaceStampKey(&placed, wholeH, wholeV, offH, offV);
+  const uint32_t here = FindStamp(placed);
+  if (cache.slots[here].used) return write(cache.slots[here]) ? kStampWritten : kStampDraw;
+  if (cache.used >= kStampSlots * 3 / 4 || cache.ops.size() > kStampOps) {
+    for (StampEntry& o : cache.slots) o.used = false;
+    cache.used = 0;
+    cache.ops.clear();
+    cache.runs.clear();
+  }
+  gCapture = StampCapture{};
+  gCapture.on = true;
+  gCapture.port = p;
+  gCapture.originX = originX;
+  gCapture.originY = originY;
+  gCapture.anchorH = anchorH;
+  gCapture.anchorV = anchorV;
+  gCapture.firstOp = static_cast<int32_t>(cache.ops.size());
+  gCapture.firstRun = static_cast<int32_t>(cache.runs.size());
+  gCapture.left = gCapture.top = INT32_MAX;
+  gCapture.right = gCapture.bottom = INT32_MIN;
+  gCapture.entry = e;
+  gCapture.h = h;
+  gCapture.v = v;
+  gCapture.offH = offH;
+  gCapture.offV = offV;
+  gCapture.scale = scale;
+  stamp->state = 1;
+  return kStampDraw;
+}
+
+void IxelEndStamp(IxelStamp* stamp) {
+  if (!stamp) return;
+  PortRecord* p = stamp->port;
+  if (stamp->state == 1 && gCapture.on) {
+    StampCapture& c = gCapture;
+    c.on = false;
+    StampCache& cache = gStamps;
+    const int32_t runs = static_cast<int32_t>(cache.runs.size()) - c.firstRun;
+    const bool whole = !c.failed && !c.pending && CurrentPort() == p && runs > 0 && c.anyInval && c.anyClip &&
+                       c.left <= c.right && c.top <= c.bottom && c.right - c.left < 512 && c.bottom - c.top < 512;
+    bool kept = false;
+    if (whole) {
+      const int32_t scale = c.scale;
+      auto units = [&](int32_t px) { return px >= 0 ? px / scale : -((-px + scale - 1) / scale); };
+      const int32_t wholeH = c.anchorH + p->bounds.left, wholeV = c.anchorV + p->bounds.top;
+      StampEntry e = c.entry;
+      if (!InRanges(c.h, wholeH, units(c.left), units(c.right) + 1, c.offH, scale) ||
+          !InRanges(c.v, wholeV, units(c.top), units(c.bottom) + 1, c.offV, scale))
+        PlaceStampKey(&e, wholeH, wholeV, c.offH, c.offV);
+      const uint32_t slot = FindStamp(e);
+      if (!cache.slots[slot].used) {
+        e.firstRun = c.firstRun;
+        e.runs = runs;
+        e.left = static_cast<int16_t>(c.left);
+        e.top = static_cast<int16_t>(c.top);
+        e.right = static_cast<int16_t>(c.right);
+        e.bottom = static_cast<int16_t>(c.bottom);
+        e.inval = c.inval;
+        e.clip = c.clip;
+        e.used = true;
+        cache.slots[slot] = e;
+        ++cache.used;
+        kept = true;
+      }
+    }
+    if (!kept) {
+      cache.ops.resize(static_cast<size_t>(c.firstOp));
+      cache.runs.resize(static_cast<size_t>(c.firstRun));
+    }
+    c = StampCapture{};
+  }
+  if (p) {
+    p->penLocF[0] = stamp->penLoc[0];
+    p->penLocF[1] = stamp->penLoc[1];
+    p->penSizeF[0] = stamp->penSize[0];
+    p->penSizeF[1] = stamp->penSize[1];
+    p->pnLoc = stamp->pnLoc;
+    p->pnSize = stamp->pnSize;
+  }
+  stamp->state = 0;
 }

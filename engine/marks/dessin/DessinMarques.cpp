@@ -17,6 +17,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/render/IxelPathFill.h"
 
 namespace {
 
@@ -296,12 +297,9 @@ void AlterationMarque(const TraceMarque& d) {
   DessineAlteration(d.m->Type - 1000, static_cast<float>(d.size) / 72.0f);
 }
 
-void CouleurMarque(const TraceMarque& d) {
+// The colour of a visible mark.
+RGBColor CouleurMarqueVisible(const TraceMarque& d) {
   const MarqueRecord& m = *d.m;
-  if (m.IsInvisible) {
-    ForeColor(kCouleurMarqueCachee);
-    return;
-  }
   RGBColor c{0, 0, 0};
   if (PorteeValideDessin(d.staff) && (*d.staff)->groupRole == 1) {
     GetPaletteColor(kCouleurMarqueCachee, &c);
@@ -313,7 +311,59 @@ void CouleurMarque(const TraceMarque& d) {
   } else {
     GetPaletteColor(kCouleurMarqueSansPortee, &c);
   }
+  return c;
+}
+
+void CouleurMarque(const TraceMarque& d) {
+  if (d.m->IsInvisible) {
+    ForeColor(kCouleurMarqueCachee);
+    return;
+  }
+  const RGBColor c = CouleurMarqueVisible(d);
   RGBForeColor(&c);
+}
+
+// The kinds drawn with the pen's lines and ovals alone, from the anchor, the symbol size, the
+// zoom, the dot size and the line thickness: each is written from a stamp once drawn.
+bool MarqueGeometrique(int16_t type) {
+  switch (type) {
+    case 13: case 20: case 21: case 35: case 40: case 41: case 42: case 43: case 57: case 58:
+    case 59: case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68:
+    case 73: case 74: case 75: case 76: case 94: case 103: case 104: case 105: case 107: case 108:
+    case 109:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Everything a geometric mark's drawing reads besides the port's pen and colour.
+struct CleMarque {
+  int32_t genre;
+  int32_t type, taille, tailleMarque, portee, zoom;
+  float u, t, point, pt1, pt4;
+};
+
+// The key's share of the staff, the size and the zoom, the same for every mark of an event.
+CleMarque CleCommuneMarque(const TraceMarque& d) {
+  CleMarque c{};
+  c.genre = 0x4D4B5354;  // 'MKST'
+  c.taille = d.size;
+  c.portee = PorteeValideDessin(d.staff) ? 1 : 0;
+  c.zoom = GetZoomResolution();
+  c.u = d.u;
+  c.t = d.t;
+  c.point = TaillePointMarque();
+  c.pt1 = PtDessin(1);
+  c.pt4 = PtDessin(4);
+  return c;
+}
+
+CleMarque CleMarqueGeometrique(const TraceMarque& d, const CleMarque& commune) {
+  CleMarque c = commune;
+  c.type = d.m->Type;
+  c.tailleMarque = d.m->Size;
+  return c;
 }
 
 void DessineSelonType(TraceMarque& d, float noteX, float noteY) {
@@ -556,7 +606,14 @@ void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, 
   TraceMarque d{staff, event, slot, mark, n, x, y, PtDessin(size / 72.0f), EpaisseurLignesMarque(staff), size};
   IxelPenSizeF(PtDessin(d.t / 8), PtDessin(d.t / 8));
   CouleurMarque(d);
-  DessineSelonType(d, noteX, noteY);
+  if (MarqueGeometrique(mark->Type) && !IsDessinMiroir()) {
+    const CleMarque cle = CleMarqueGeometrique(d, CleCommuneMarque(d));
+    IxelStamp tampon{};
+    if (IxelBeginStamp(&tampon, &cle, sizeof cle, x, y) == kStampDraw) DessineSelonType(d, noteX, noteY);
+    IxelEndStamp(&tampon);
+  } else {
+    DessineSelonType(d, noteX, noteY);
+  }
   if (mark->IsFramed && PorteeValideDessin(staff)) {
     LongRect r{};
     GetRectMarque(staff, mark, static_cast<int32_t>(x), static_cast<int32_t>(y), &r, slot);
@@ -576,6 +633,90 @@ void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, 
   RGBForeColor(&avant);
 }
 
+namespace {
+
+// The geometric marks of one event, placed and waiting to be drawn together.
+constexpr int32_t kMarquesGroupe = 4;
+struct MarquePlacee {
+  int32_t i;
+  float x, y;
+};
+
+// What a mark adds to its event's stamp: its own key and colour, its anchor's fractions and
+// its whole units from the first mark's anchor.
+struct CleMarqueGroupe {
+  CleMarque cle;
+  int32_t cachee;
+  uint16_t rouge, vert, bleu, rien;
+  float fractionX, fractionY;
+  int32_t ecartX, ecartY;
+};
+
+TraceMarque TraceDe(PorteeHandle staff, int32_t n, const EvenementRecord* event, const MarqueRecord* mark,
+                    const ObjetPortee* slot, float x, float y, int16_t size) {
+  if (size <= 0) size = 72;
+  return TraceMarque{staff, event, slot, mark, n, x, y, PtDessin(size / 72.0f), EpaisseurLignesMarque(staff), size};
+}
+
+// Draws the waiting marks in their order, as one stamp when the event's marks allow it; the pen
+// and the colour are left as drawing them one by one leaves them.
+void DessineMarquesPlacees(PorteeHandle staff, int32_t n, const EvenementRecord* event, int16_t slot, float noteX,
+                           float noteY, int16_t taille, const MarquePlacee* placees, int32_t nb) {
+  if (nb <= 0) return;
+  auto une = [&](const MarquePlacee& p) {
+    const ObjetPortee* o = GetSlotPortee(staff, slot);
+    const MarqueRecord* mp = o != nullptr && o->marques != nullptr ? GetMarqueListe(o->marques, p.i) : nullptr;
+    if (mp != nullptr) DessineMarque(staff, n, event, mp, o, noteX, noteY, p.x, p.y, taille);
+    return mp;
+  };
+  const ObjetPortee* o = GetSlotPortee(staff, slot);
+  if (nb == 1 || o == nullptr || o->marques == nullptr) {
+    for (int32_t k = 0; k < nb; ++k) une(placees[k]);
+    return;
+  }
+  CleMarqueGroupe cles[kMarquesGroupe];
+  std::memset(cles, 0, sizeof cles);
+  const float x0 = std::floor(placees[0].x), y0 = std::floor(placees[0].y);
+  // The staff's share of the key, the same for every mark of the event.
+  const TraceMarque d0 = TraceDe(staff, n, event, nullptr, o, placees[0].x, placees[0].y, taille);
+  const CleMarque commune = CleCommuneMarque(d0);
+  const float dernier = d0.t;
+  for (int32_t k = 0; k < nb; ++k) {
+    const MarqueRecord* mp = GetMarqueListe(o->marques, placees[k].i);
+    if (mp == nullptr) return;
+    TraceMarque d = d0;
+    d.m = mp;
+    CleMarqueGroupe& c = cles[k];
+    c.cle = CleMarqueGeometrique(d, commune);
+    c.cachee = mp->IsInvisible ? 1 : 0;
+    if (!mp->IsInvisible) {
+      const RGBColor rgb = CouleurMarqueVisible(d);
+      c.rouge = rgb.red;
+      c.vert = rgb.green;
+      c.bleu = rgb.blue;
+    }
+    const float fx = std::floor(placees[k].x), fy = std::floor(placees[k].y);
+    c.fractionX = placees[k].x - fx;
+    c.fractionY = placees[k].y - fy;
+    c.ecartX = static_cast<int32_t>(fx - x0);
+    c.ecartY = static_cast<int32_t>(fy - y0);
+  }
+  RGBColor avant{};
+  GetForeColor(&avant);
+  IxelStamp tampon{};
+  const int32_t octets = static_cast<int32_t>(sizeof(CleMarqueGroupe)) * nb;
+  if (IxelBeginStamp(&tampon, cles, octets, placees[0].x, placees[0].y) == kStampDraw) {
+    for (int32_t k = 0; k < nb; ++k) une(placees[k]);
+    IxelEndStamp(&tampon);
+  } else {
+    IxelEndStamp(&tampon);
+    RGBForeColor(&avant);
+  }
+  IxelPenSizeF(PtDessin(dernier / 8), PtDessin(dernier / 8));
+}
+
+}  // namespace
+
 void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecord* event, bool onTablature,
                              int16_t slot, float x, float y) {
   if (slot < 0 || !PorteeValideDessin(staff)) return;
@@ -590,12 +731,16 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
     Memo(PorteeHandle s, const EvenementRecord* e, int32_t k) { DebutMarquesEvenement(s, e, k); }
     ~Memo() { FinMarquesEvenement(); }
   } memo(staff, event, n);
+  // Geometric marks wait, placed, to be drawn together before any other mark and at the end.
+  MarquePlacee placees[kMarquesGroupe];
+  int32_t attente = 0;
+  const bool groupe = nb <= kMarquesGroupe && !IsDessinMiroir();
   for (int32_t i = 0; i < nb; ++i) {
     o = GetSlotPortee(staff, slot);
-    if (o == nullptr || o->marques == nullptr) return;
+    if (o == nullptr || o->marques == nullptr) break;
     // Drawing changes neither the slot nor its marks: both are read in place.
     const MarqueRecord* mp = GetMarqueListe(o->marques, i);
-    if (mp == nullptr) return;
+    if (mp == nullptr) break;
     if (mp->IsInvisible && !cachees) continue;
     float ax = x, ay = y;
     if (!PositionMarqueEvenement(kUnitesDessin, staff, event, n, i, x, y, onTablature, &ax, &ay, slot)) continue;
@@ -603,7 +748,14 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
     ChoisitPolice(staff, static_cast<int16_t>(taille * echelle / 100));
     o = GetSlotPortee(staff, slot);
     mp = o != nullptr && o->marques != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
-    if (mp == nullptr) return;
+    if (mp == nullptr) break;
+    if (groupe && MarqueGeometrique(mp->Type) && !mp->IsFramed) {
+      placees[attente++] = MarquePlacee{i, ax, ay};
+      continue;
+    }
+    DessineMarquesPlacees(staff, n, event, slot, x, y, taille, placees, attente);
+    attente = 0;
     DessineMarque(staff, n, event, mp, o, x, y, ax, ay, taille);
   }
+  DessineMarquesPlacees(staff, n, event, slot, x, y, taille, placees, attente);
 }

@@ -39,6 +39,7 @@
 #include "support/GoldenImage.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/render/IxelPathFill.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "engine/utils/EngineUtils.h"
@@ -189,6 +190,81 @@ TEST_F(DessinMarques, EveryKindOnItsNoteAgainstTheGoldenImages) {
     const testsupport::Image image = Dessine(dpi, 1300, 760);
     EXPECT_TRUE(testsupport::MatchesGolden("marks_every_kind_" + std::to_string(dpi), image, 40, dpi / 4));
   }
+}
+
+// The marks drawn with lines and ovals alone are written from stamps when the score is drawn
+// again, alone or with the other such marks of their note: every pixel stays what drawing them
+// gives, coloured and hidden ones and a fermata drawn between them included, at 72 and 144 dpi.
+TEST_F(DessinMarques, MarksRedrawnFromTheirStampsKeepTheirPixels) {
+  const int16_t kinds[] = {13, 20, 21, 35, 40, 41, 42, 43, 57, 58, 59, 60, 61, 62, 63, 64,
+                           65, 66, 67, 68, 73, 74, 75, 76, 94, 103, 104, 105, 107, 108, 109};
+  std::vector<MarqueNote> notes;
+  for (int16_t k : kinds) {
+    notes.push_back({67, k, 64});
+    notes.push_back({71, k, 128});
+  }
+  Partition(notes, 4);
+  for (PorteeHandle s : portees)
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+      // Marks drawn together as one stamp, and a fermata drawn between two of them.
+      if (i % 3 == 0) {
+        ASSERT_GE(AjouteMarqueEvenement(s, i, 60, 0, 0, 0, false), 0);
+        ASSERT_GE(AjouteMarqueEvenement(s, i, 94, 0, 0, 0, false), 0);
+      } else if (i % 3 == 1) {
+        ASSERT_GE(AjouteMarqueEvenement(s, i, 49, 0, 0, 128, false), 0);
+        ASSERT_GE(AjouteMarqueEvenement(s, i, 59, 0, 0, 64, false), 0);
+      }
+      if (i % 5 == 0) Marque(s, i)->Color = 5;
+      if (i % 15 == 0) Marque(s, i, 1)->IsInvisible = 1;
+    }
+  doc->showHiddenMarks = 1;
+  for (int16_t dpi : {72, 144}) {
+    SetStampsEnabled(false);
+    Dessine(dpi, 1100, 480);  // the view settles at its new resolution
+    const testsupport::Image plain = Dessine(dpi, 1100, 480);
+    SetStampsEnabled(true);
+    const testsupport::Image first = Dessine(dpi, 1100, 480);
+    const int32_t avant = IxelStampsWritten();
+    const testsupport::Image again = Dessine(dpi, 1100, 480);
+    EXPECT_GT(IxelStampsWritten() - avant, static_cast<int32_t>(notes.size()) * 2 / 3) << dpi;
+    ASSERT_EQ(plain.pixels.size(), again.pixels.size());
+    int32_t differing = 0, ink = 0;
+    for (size_t i = 0; i < plain.pixels.size(); ++i) {
+      differing += (plain.pixels[i] != first.pixels[i]) + (plain.pixels[i] != again.pixels[i]);
+      ink += (plain.pixels[i] & 0xFFFFFF) != 0xFFFFFF;
+    }
+    EXPECT_GT(ink, 5000) << dpi;
+    EXPECT_EQ(differing, 0) << dpi;
+  }
+}
+
+// Notes alike whose second marks sit at different heights or take another colour: each note's
+// marks are written from a stamp of their own placing, never from another note's.
+TEST_F(DessinMarques, AlikeNotesWithMarksPlacedApartKeepTheirOwnStamps) {
+  // Four staves of the same notes, evenly spaced: the notes share their fractions of a pixel.
+  Partition(std::vector<MarqueNote>(24, MarqueNote{67, 60, 64}), 4);
+  for (PorteeHandle s : portees)
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) ASSERT_GE(AjouteMarqueEvenement(s, i, 94, 0, 0, 64, false), 0);
+  Dessine(72, 600, 480);  // the marks are placed as a new score places them, then moved
+  for (size_t p = 0; p < portees.size(); ++p)
+    for (int32_t i = 0; i < (*portees[p])->eventCount; ++i) {
+      MarqueRecord* m = Marque(portees[p], i, 1);
+      ASSERT_NE(m, nullptr);
+      // Pairs of notes alike but for the colour.
+      m->YOffset = static_cast<int8_t>(2 + ((i / 2 + static_cast<int32_t>(p)) % 4) * 3);
+      m->LockedPosition = 1;
+      if (i % 2 == 1) m->Color = 5;
+    }
+  SetStampsEnabled(false);
+  const testsupport::Image plain = Dessine(72, 600, 480);
+  SetStampsEnabled(true);
+  Dessine(72, 600, 480);
+  const int32_t avant = IxelStampsWritten();
+  const testsupport::Image again = Dessine(72, 600, 480);
+  EXPECT_GE(IxelStampsWritten() - avant, 12);
+  int32_t differing = 0;
+  for (size_t i = 0; i < plain.pixels.size(); ++i) differing += plain.pixels[i] != again.pixels[i];
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(DessinMarques, NothingIsDrawnWithoutASlotOrAMarkList) {

@@ -7,6 +7,9 @@
 
 #include "RenderTestSupport.h"
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelFloatShapes.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -205,6 +208,72 @@ TEST(PathFill, RepeatedSmallShapesDrawAsRenderedAfresh) {
   EXPECT_EQ(drawn, 750);
   EXPECT_GT(set, 5000);
   EXPECT_EQ(differing, 0);
+}
+
+// A piece drawn through the pen (a stroke, a dot and a whole-pixel line, as marks are) again
+// and again, from its stamp once kept: every pixel is what drawing it without stamps gives, at
+// scales 1 and 2, across powers of two, over earlier pieces, and where the clip cuts it at its
+// first drawing or at a later one.
+TEST(PathFill, StampedPiecesWriteWhatDrawingThemGives) {
+  constexpr int16_t kWidth = 700, kHeight = 300;
+  for (int16_t scale : {1, 2}) {
+    SetStampsEnabled(true);
+    const int32_t before = IxelStampsWritten();
+    drawingtest::CurrentOffscreen stamped(kWidth, kHeight, 32, scale, false), plain(kWidth, kHeight, 32, scale, false);
+    uint32_t seed = 777;
+    auto next = [&](float lo, float hi) {
+      seed = seed * 1103515245u + 12345u;
+      return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFF) / 65536.0f;
+    };
+    struct Piece {
+      float x, y, r, w;
+      uint16_t grey;
+    };
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 60; ++i)
+      pieces.push_back({next(20, 600), next(20, 240), next(1, 4), next(0.5f, 2), static_cast<uint16_t>(i % 3 * 0x5000)});
+    // The same pieces at whole-unit shifts, some across 256 and 512, part of the run clipped.
+    const PointF shifts[] = {{0, 0}, {0, 0}, {1, 0}, {7, 3}, {-5, 11}, {256, 0}, {0, 40}, {0, 0}};
+    for (int pass = 0; pass < 8; ++pass) {
+      for (const Piece& q : pieces) {
+        for (PortRecord* port : {stamped.get(), plain.get()}) {
+          SetPort(port);
+          SetStampsEnabled(port == stamped.get());
+          const Rect clip = pass == 4 || pass == 6 ? Rect{60, 100, 200, 420} : Rect{0, 0, kHeight, kWidth};
+          ClipRect(&clip);
+          const RGBColor c{q.grey, 0, static_cast<uint16_t>(0xFFFF - q.grey)};
+          RGBForeColor(&c);
+          IxelPenSizeF(q.w, q.w);
+          const float x = q.x + shifts[pass].h, y = q.y + shifts[pass].v;
+          const float key[3] = {q.r, q.w, static_cast<float>(q.grey)};
+          IxelStamp s{};
+          if (IxelBeginStamp(&s, key, sizeof key, x, y) == kStampDraw) {
+            IxelMoveToF(x - 2 * q.r, y - q.r);
+            IxelLineToF(x + 2 * q.r, y);
+            const RectF dot{x - q.r / 2, y + q.r, x + q.r / 2, y + 2 * q.r};
+            IxelPaintOvalF(&dot);
+            IxelPenSizeF(1, 1);
+            IxelMoveToF(std::floor(x) - 3, std::floor(y) + 6);
+            IxelLineToF(std::floor(x) + 3, std::floor(y) + 6);
+          }
+          IxelEndStamp(&s);
+          EXPECT_EQ(port->penSizeF[0], q.w);
+        }
+      }
+    }
+    SetStampsEnabled(true);
+    int differing = 0, set = 0;
+    for (int y = 0; y < kHeight * scale; ++y)
+      for (int x = 0; x < kWidth * scale; ++x) {
+        set += drawingtest::Pixel32(plain.get(), x, y) != 0;
+        differing += drawingtest::Pixel32(stamped.get(), x, y) != drawingtest::Pixel32(plain.get(), x, y);
+      }
+    EXPECT_GT(set, 5000) << scale;
+    EXPECT_EQ(differing, 0) << scale;
+    // Of the 420 drawings after the first pass, those in a wide power-of-two range and inside the
+    // clip come from stamps.
+    EXPECT_GT(IxelStampsWritten() - before, 150) << scale;
+  }
 }
 
 }  // namespace
