@@ -226,6 +226,8 @@ void SetViewZoom(PartitionHandle score, float zoom) {
       return;
     }
   }
+  // The layout is in the old zoom's units: it is redone before the headers' width is taken.
+  InvalideCalculsPartition(score, RecalculHorizontal);
   RecalculePortees(score);
   InvalideCalculsPartition(score, RecalculHorizontal);
 }

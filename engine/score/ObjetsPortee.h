@@ -138,6 +138,7 @@ struct MarqueRecord {
   int8_t Face;
   int16_t Color;
   int16_t Rotation;
+  uint8_t IsFramed;             // beside the fields drawing reads, not after the text
   // Text of kinds 99, 100 and 112, or the fields below for the others.
   union {
     char texte[512];
@@ -152,7 +153,6 @@ struct MarqueRecord {
       int16_t SlideTension;
     } p;
   } zone;
-  uint8_t IsFramed;
   char Tag[129];
 };
 static_assert(sizeof(MarqueRecord) == 662);

@@ -159,6 +159,8 @@ inline void PrepareVueDefilee(DocumentPartition* doc, int16_t dpi, int16_t width
   (*score)->scrollZoom = dpi;
   doc->rectVue = Rect{0, 0, height, width};
   SetZoomFromView(score);
+  // As a zoom does: the layout is redone at the new zoom before the headers' width is taken.
+  InvalideCalculsPartition(score, RecalculHorizontal);
   RecalculePortees(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   PlacePorteesVueDefilee(doc);

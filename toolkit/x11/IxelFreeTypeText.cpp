@@ -246,6 +246,16 @@ void BlendGlyphBitmap(const uint8_t* bitmap, int32_t x, int32_t y, int32_t width
     int32_t ox = x + static_cast<int32_t>(j * ca), oy = y - static_cast<int32_t>(j * sa);
     // The columns inside the area.
     const int32_t c0 = std::max(0, -ox), c1 = std::min(width, maxX - ox);
+    // The rows' pixels are asked for all at once: far apart in the store, they would otherwise
+    // come from memory one row after another.
+    if (c0 < c1)
+      for (int32_t r = 0; r < rows; ++r) {
+        const int32_t py = oy + r;
+        if (py < 0 || py >= maxY) continue;
+        const uint8_t* row = a->pixels + static_cast<int64_t>(py) * a->rowBytes;
+        __builtin_prefetch(row + static_cast<int64_t>(ox + c0) * a->bytesPerPixel, 1);
+        __builtin_prefetch(row + static_cast<int64_t>(ox + c1) * a->bytesPerPixel - 1, 1);
+      }
     for (int32_t r = 0; r < rows; ++r) {
       int32_t py = oy + r;
       if (py < 0 || py >= maxY) continue;

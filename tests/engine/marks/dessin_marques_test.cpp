@@ -31,6 +31,7 @@
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/marks/edition/EditionMarques.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/Ligatures.h"
@@ -1150,6 +1151,37 @@ TEST_F(DessinMarques, TurningATextMarksHandleWritesItsRotation) {
   SetSuiviSouris(nullptr, 0);
   UpdatePlatformInputState(0, Point{}, 0);
   EXPECT_EQ(Marque(staff, 0)->Rotation, 90) << "turned away and back";
+}
+
+// A zoom lays the score out again before the headers' width is taken: the first picture at the
+// new zoom is the one every later redraw gives, both ways between 100 % and 200 %.
+TEST_F(DessinMarques, FirstRedrawAfterAZoomIsTheSettledOne) {
+  std::vector<MarqueNote> notes;
+  for (int16_t k : {13, 20, 40, 60, 94, 103}) {
+    notes.push_back({67, k, 64});
+    notes.push_back({71, k, 128});
+  }
+  Partition(notes, 3);
+  Dessine(72, 1100, 480);
+  for (int16_t zoom : {144, 72}) {
+    SCOPED_TRACE(zoom);
+    SetViewZoom(doc->currentScore, zoom);
+    const int16_t w = static_cast<int16_t>(1100 * zoom / 72), h = static_cast<int16_t>(480 * zoom / 72);
+    doc->rectVue = Rect{0, 0, h, w};
+    PlacePorteesVueDefilee(doc);
+    const int16_t entetes = (*doc->currentScore)->widestHeader;
+    const Rect tout{0, 0, h, w};
+    drawingtest::WhitePort premier(w, h), second(w, h);
+    DrawScoreView(doc, premier.get(), &tout);
+    RecalculePortees(doc->currentScore);
+    EXPECT_EQ((*doc->currentScore)->widestHeader, entetes);
+    DrawScoreView(doc, second.get(), &tout);
+    const testsupport::Image a = testsupport::ImageOf32(premier->drawBase, w, h, premier->rowBytes);
+    const testsupport::Image b = testsupport::ImageOf32(second->drawBase, w, h, second->rowBytes);
+    int32_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace
