@@ -34,10 +34,10 @@ bool Qualifie(PorteeHandle staff) {
   const auto* e = (*staff)->settings != nullptr ? reinterpret_cast<const PorteeDescription*>(*(*staff)->settings) : nullptr;
   for (int32_t i = 0; e != nullptr && i < (*staff)->settingsCount; ++i)
     if (CleMicrotonale(e[i].key)) return true;
-  for (int32_t i = 0; i < (*staff)->objectSlotCount; ++i) {
-    const ObjetPortee* o = GetSlotPortee(staff, i);
-    if (o != nullptr && o->microtone != 0) return true;
-  }
+  // The slots are one array: read in place (this runs at the end of every update block).
+  const ObjetPortee* slots = (*staff)->objectSlotCount > 0 ? GetSlotPortee(staff, 0) : nullptr;
+  for (int32_t i = 0; slots != nullptr && i < (*staff)->objectSlotCount; ++i)
+    if (slots[i].microtone != 0) return true;
   return false;
 }
 

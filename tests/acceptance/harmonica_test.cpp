@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "acceptance/BandeRythmes.h"
 #include "acceptance/Seance.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "engine/chords/Chords.h"
@@ -84,33 +85,7 @@ bool EcritPartitionHarmonica(const std::string& path, std::vector<Position>* hol
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
   CalculeDoigtesHarmonica(staff);
   *holes = Positions(staff);
-  if (ChargeMotifRythme(motif, score, -1) != 0) return false;
-  if ((*score)->rangeList1 == nullptr) (*score)->rangeList1 = NouvelleListePlages(1);
-  if ((*score)->rangeList1 == nullptr || AjoutePlage((*score)->rangeList1, -1, 0, 0, 3, 0) < 0) return false;
-  (*score)->playbackOptions[OptionRythmesActifs] = 1;
-  doc->fichier.IsRythmMatrixDisplayed = 1;
-  return testsupport::EcritEtLibereDocument(path, doc);
-}
-
-// The first row crossed by the band's light cells and the band's left end there.
-bool BandeVerte(const Image& image, int* y, int* gauche) {
-  for (int j = 0; j < image.height; ++j) {
-    int n = 0, premier = -1;
-    for (int i = 0; i < image.width; ++i) {
-      const uint32_t c = image.At(i, j);
-      const int rr = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF;
-      if (g > 200 && rr < g - 15) {
-        ++n;
-        if (premier < 0) premier = i;
-      }
-    }
-    if (n > 300) {
-      *y = j + 2;
-      *gauche = premier;
-      return true;
-    }
-  }
-  return false;
+  return EcritAvecCelluleRythme(path, doc, motif);
 }
 
 // The bindings of a shortcut file read with the program's reader: command, key, modifiers and
@@ -151,7 +126,7 @@ TEST_F(Acceptance, AHarmonicaStaffTakesANoteFromAShortcutBoundToC4BesideTheDrumS
   const PixelStaff& h = portees[0];
   const int x0 = h.left - 8, y0 = static_cast<int>(h.Top() - 4 * h.space);
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/harmonica_staff_blow_draw",
-                                         testsupport::Decoupe(vue, x0, y0, 560, static_cast<int>(h.Bottom() + 16 * h.space) - y0), 40, 200));
+                                         testsupport::Decoupe(vue, x0, y0, 560, static_cast<int>(h.Bottom() + 20 * h.space) - y0), 40, 200));
 
   // The rhythm band's menu: its second item makes the drum staves.
   int y = 0, gauche = 0;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "acceptance/BandeRythmes.h"
 #include "acceptance/Seance.h"
 #include "engine/chords/Chords.h"
 #include "engine/links/ScoreLinks.h"
@@ -25,35 +26,7 @@ bool EcritPartitionRythmes(const std::string& path) {
   if (!CheminMotifRythmeDefaut(motif, sizeof motif)) return false;
   DocumentPartition* doc = testsupport::GenerePartitionPiano(4);
   if (doc == nullptr || doc->currentScore == nullptr) return false;
-  PartitionHandle score = doc->currentScore;
-  if (ChargeMotifRythme(motif, score, -1) != 0) return false;
-  if ((*score)->rangeList1 == nullptr) (*score)->rangeList1 = NouvelleListePlages(1);
-  if ((*score)->rangeList1 == nullptr || AjoutePlage((*score)->rangeList1, -1, 0, 0, 3, 0) < 0) return false;
-  (*score)->playbackOptions[OptionRythmesActifs] = 1;
-  doc->fichier.IsRythmMatrixDisplayed = 1;
-  return testsupport::EcritEtLibereDocument(path, doc);
-}
-
-// The first row of the capture crossed by the band's light cells (green, or blue where a cell
-// holds a rhythm) and the band's left end there; false when there is none.
-bool BandeVerte(const Image& image, int* y, int* gauche) {
-  for (int j = 0; j < image.height; ++j) {
-    int n = 0, premier = -1;
-    for (int i = 0; i < image.width; ++i) {
-      const uint32_t c = image.At(i, j);
-      const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF;
-      if (g > 200 && r < g - 15) {
-        ++n;
-        if (premier < 0) premier = i;
-      }
-    }
-    if (n > 300) {
-      *y = j + 2;
-      *gauche = premier;
-      return true;
-    }
-  }
-  return false;
+  return EcritAvecCelluleRythme(path, doc, motif);
 }
 
 // The band's menu turns the cell into drum staves of their own: four bars of the groove, 8 bass

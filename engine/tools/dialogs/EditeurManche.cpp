@@ -1,6 +1,7 @@
 #include "engine/tools/dialogs/EditeurManche.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -745,10 +746,13 @@ void Vide() {
   if (a == nullptr) return;
   SauveAnnulation();
   a = Choisi();
-  std::memset(a->frets, ' ', sizeof a->frets);
-  a->firstFret = 1;
-  a->NumberOfFingers = 0;
-  std::memset(a->fingers, 0, sizeof a->fingers);
+  // Emptied in a copy: the optimiser cannot size the handle's records.
+  AccordRecord vide = *a;
+  std::fill(std::begin(vide.frets), std::end(vide.frets), ' ');
+  vide.firstFret = 1;
+  vide.NumberOfFingers = 0;
+  std::fill(std::begin(vide.fingers), std::end(vide.fingers), DoigtAccord{});
+  *a = vide;
   a->key = SignatureAccord(a);
   AfficheChamps();
   ActiveBoutons();
