@@ -837,7 +837,7 @@ void ReplayStampOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, 
 // ---- Stamps ---------------------------------------------------------------------------------
 // A stamp's writes are kept in store pixels from its origin (the anchor's whole unit in the
 // store), in runs of one colour; its invalidated and clip-bound rectangles from the anchor's
-// whole unit in bounds-relative local coordinates. The drawing of a piece depends on its
+// whole unit in bounds-relative local coordinates. A stamped drawing depends on its
 // coordinates only through their differences while each stays in one power-of-two range, so the
 // key holds the anchor's fractions and ranges, and a stamp is kept and used only where its whole
 // extent, with a margin, stays in the anchor's ranges.
@@ -870,7 +870,7 @@ struct StampCache {
 };
 thread_local StampCache gStamps;
 
-// The piece being recorded.
+// The drawing being recorded.
 struct StampCapture {
   bool on = false, failed = false, pending = false;
   PortRecord* port = nullptr;
@@ -915,7 +915,7 @@ void UnionRect16(Rect* into, bool* any, int32_t left, int32_t top, int32_t right
   into->bottom = std::max<int16_t>(into->bottom, c(bottom));
 }
 
-// One write of the piece: it must be followed by its invalidation before the next.
+// One write of the drawing recorded: its invalidation comes before the next write.
 bool StampWrite() {
   if (gCapture.pending) gCapture.failed = true;
   gCapture.pending = true;
@@ -1300,7 +1300,7 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
         InRanges(v, wholeV, units(o.top), units(o.bottom) + 1, offV, scale))
       return write(o) ? kStampWritten : kStampDraw;
   }
-  // Across a power of two the piece is written from a stamp of this place only.
+  // Across a power of two the drawing is written from a stamp of this place only.
   StampEntry placed = e;
   PlaceStampKey(&placed, wholeH, wholeV, offH, offV);
   const uint32_t here = FindStamp(placed);

@@ -79,10 +79,10 @@ void BlendPixel(const PathPixelBuffer* buffer, int16_t x, int16_t y, const PathC
 // 1: drawing code may use the curve renderer.
 int16_t IxelCurvesAvailable();
 
-// Stamps: the pixels one piece of drawing writes (a mark of a score, say), kept at its first
-// drawing and written again with one call where the same piece is drawn at the same fractions
-// of a pixel. The key holds everything the piece's drawing depends on besides the port's pen,
-// colour and place, which the stamp adds itself. A piece is kept only when every write of its
+// Stamps: the pixels one drawing writes (a mark of a score, say), kept the first time and
+// written again with one call where the same drawing is made at the same fractions of a
+// pixel. The key holds everything the drawing depends on besides the port's pen, colour and
+// place, which the stamp adds itself. A drawing is kept only when every write of its
 // drawing was one the stamp can repeat (opaque small paths, solid opaque spans), wholly inside
 // the drawing clip and the store, and is written again only where that still holds.
 struct IxelStamp {
@@ -93,16 +93,16 @@ struct IxelStamp {
 };
 enum : int16_t { kStampDraw = 0, kStampWritten = 1 };
 constexpr int32_t kStampKeyBytes = 320;
-// kStampWritten when the piece was written from its stamp (the caller draws nothing); else
+// kStampWritten when the drawing was written from its stamp (the caller draws nothing); else
 // kStampDraw, and the caller draws it. keyBytes is at most kStampKeyBytes.
 int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, float h, float v);
-// Keeps the piece when it was recorded whole; puts the pen back as IxelBeginStamp found it.
+// Keeps the drawing when it was recorded whole; puts the pen back as IxelBeginStamp found it.
 void IxelEndStamp(IxelStamp* stamp);
-// Stamps on (the default) or off, for tests drawing both ways; pieces written from stamps since
+// Stamps on (the default) or off, for tests drawing both ways; drawings written from stamps since
 // the toolkit's state was last reset.
 void SetStampsEnabled(bool on);
 int32_t IxelStampsWritten();
-// For the writers of the toolkit while a piece is recorded: every invalidation (bounds-relative
+// For the writers of the toolkit while a drawing is recorded: every invalidation (bounds-relative
 // units, inclusive), each following the one write reported before it; a rectangle a write needs
 // wholly inside the drawing clip (bounds-relative, right and bottom excluded); a write of solid
 // opaque rows in the port's fore colour (device pixels from drawBase, inclusive), whole when

@@ -210,9 +210,9 @@ TEST(PathFill, RepeatedSmallShapesDrawAsRenderedAfresh) {
   EXPECT_EQ(differing, 0);
 }
 
-// A piece drawn through the pen (a stroke, a dot and a whole-pixel line, as marks are) again
+// A drawing made through the pen (a stroke, a dot and a whole-pixel line, as marks are) again
 // and again, from its stamp once kept: every pixel is what drawing it without stamps gives, at
-// scales 1 and 2, across powers of two, over earlier pieces, and where the clip cuts it at its
+// scales 1 and 2, across powers of two, over earlier traces, and where the clip cuts it at its
 // first drawing or at a later one.
 TEST(PathFill, StampedPiecesWriteWhatDrawingThemGives) {
   constexpr int16_t kWidth = 700, kHeight = 300;
@@ -225,17 +225,17 @@ TEST(PathFill, StampedPiecesWriteWhatDrawingThemGives) {
       seed = seed * 1103515245u + 12345u;
       return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFF) / 65536.0f;
     };
-    struct Piece {
+    struct Trace {
       float x, y, r, w;
       uint16_t grey;
     };
-    std::vector<Piece> pieces;
+    std::vector<Trace> traces;
     for (int i = 0; i < 60; ++i)
-      pieces.push_back({next(20, 600), next(20, 240), next(1, 4), next(0.5f, 2), static_cast<uint16_t>(i % 3 * 0x5000)});
-    // The same pieces at whole-unit shifts, some across 256 and 512, part of the run clipped.
+      traces.push_back({next(20, 600), next(20, 240), next(1, 4), next(0.5f, 2), static_cast<uint16_t>(i % 3 * 0x5000)});
+    // The same traces at whole-unit shifts, some across 256 and 512, part of the run clipped.
     const PointF shifts[] = {{0, 0}, {0, 0}, {1, 0}, {7, 3}, {-5, 11}, {256, 0}, {0, 40}, {0, 0}};
     for (int pass = 0; pass < 8; ++pass) {
-      for (const Piece& q : pieces) {
+      for (const Trace& q : traces) {
         for (PortRecord* port : {stamped.get(), plain.get()}) {
           SetPort(port);
           SetStampsEnabled(port == stamped.get());
