@@ -139,10 +139,17 @@ void Remplit(TEHandle te, const Assemblage& a) {
   MergeStyleRuns(record, 0, (*record)->nRuns - 1);
 }
 
-// The text's style runs, each filtered (normal form) or with "/" as a backslash (export
-// form), gathered in its own style.
-void AjouteRuns(PorteeHandle staff, TEHandle temp, Assemblage& a, const char* texte, const TextStyleRecord& style,
-                int16_t line, bool exportMode, bool tirets) {
+// A run of text, filtered (normal form) or with "/" as a backslash (export form).
+std::string PieceParoles(const char* p, int32_t n, int16_t line, bool exportMode, bool tirets) {
+  if (!exportMode) return FiltreParoles(p, n, line, tirets);
+  std::string piece(p, static_cast<size_t>(n));
+  std::replace(piece.begin(), piece.end(), '/', '\\');
+  return piece;
+}
+
+// A styled text's runs split by the work record.
+void AjouteRunsStyles(PorteeHandle staff, TEHandle temp, Assemblage& a, const char* texte, const TextStyleRecord& style,
+                      int16_t line, bool exportMode, bool tirets) {
   SetTextFromStyledData(temp, texte, static_cast<int32_t>(std::strlen(texte)), &style);
   auto record = reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(temp));
   Handle h = TEGetText(temp);
@@ -165,15 +172,36 @@ void AjouteRuns(PorteeHandle staff, TEHandle temp, Assemblage& a, const char* te
       StyleEntryToTextStyle(&TEStyleEntries(record)[run.style], &t);
       s = TextStyleRecord{t.font, t.face, t.size, t.color.red, t.color.green, t.color.blue, t.lineSpacing};
     }
-    std::string piece;
-    if (exportMode) {
-      piece.assign(*h + run.start, static_cast<size_t>(fin - run.start));
-      std::replace(piece.begin(), piece.end(), '/', '\\');
-    } else {
-      piece = FiltreParoles(*h + run.start, fin - run.start, line, tirets);
-    }
-    a.Ajoute(piece, s);
+    a.Ajoute(PieceParoles(*h + run.start, fin - run.start, line, exportMode, tirets), s);
   }
+}
+
+// A bar's text as the work record's one run of the line's style would give it back.
+TextStyleRecord StyleRunUnique(const TextStyleRecord& style) {
+  const TextStyle edition = StyleEdition(style);
+  TEStyleEntry e{};
+  ApplyTextStyleToEntry(kTEStyleAll, &edition, &e);
+  TextStyle t{};
+  StyleEntryToTextStyle(&e, &t);
+  return TextStyleRecord{t.font, t.face, t.size, t.color.red, t.color.green, t.color.blue, t.lineSpacing};
+}
+
+// The text's style runs, each filtered (normal form) or with "/" as a backslash (export
+// form), gathered in its own style.
+void AjouteRuns(PorteeHandle staff, TEHandle temp, Assemblage& a, const char* texte, const TextStyleRecord& style,
+                int16_t line, bool exportMode, bool tirets) {
+  if (*texte == 0) return;
+  // Plain text is one run of the line's style: no need to split it.
+  if (!IsStyledText(texte)) {
+    const size_t n = std::strlen(texte);
+    if (n > static_cast<size_t>(kRunMax)) {
+      Signale(staff, "Bad data in lyrics, staff '%s'");
+      return;
+    }
+    a.Ajoute(PieceParoles(texte, static_cast<int32_t>(n), line, exportMode, tirets), StyleRunUnique(style));
+    return;
+  }
+  AjouteRunsStyles(staff, temp, a, texte, style, line, exportMode, tirets);
 }
 
 }  // namespace
@@ -477,7 +505,8 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
     IndexTexteMesures index;
     PrepareIndexTexteMesures(staff, c->kind, &index);
     c->index = &index;
-    for (int32_t i = 0; i < n; ++i) {
+    // Without a text of the line, no bar holds a syllable to make room for.
+    for (int32_t i = 0; i < n && !index.blocs.empty(); ++i) {
       const int32_t b = ordre ? GetMesureOrdreJeu(score, i) : i;
       if (b < 0 || b >= static_cast<int32_t>(passes.size())) continue;
       c->mesure = static_cast<int16_t>(b);

@@ -1,7 +1,9 @@
 #include "engine/layout/GeometrieMesures.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/BarGeometry.h"
@@ -425,8 +427,18 @@ int32_t GetXEvenementVue(PorteeHandle staff, int32_t n) {
   return XVueEvenement(staff, n);
 }
 
-int32_t GetXEvenement(PorteeHandle staff, int32_t n) {
-  if (staff == nullptr) return 0;
+namespace {
+
+// The xs of one staff's events while they are held (INT32_MIN: not computed yet).
+struct XGardes {
+  int profondeur = 0;
+  PorteeHandle staff = nullptr;
+  int16_t resolution = 0;
+  std::vector<int32_t> x;
+};
+XGardes gXGardes;
+
+int32_t XEvenementCalcule(PorteeHandle staff, int32_t n) {
   int32_t x = XVueEvenement(staff, n);
   int32_t kind = (*staff)->kind;
   if (kind == TypePorteePianoRoll || kind == TypePorteeBatterie) return x;
@@ -437,6 +449,29 @@ int32_t GetXEvenement(PorteeHandle staff, int32_t n) {
     float tete = LargeurTete(staff);
     x = static_cast<int32_t>((mot & 4) ? static_cast<float>(x) - tete : static_cast<float>(x) + tete);
   }
+  return x;
+}
+
+}  // namespace
+
+XEvenementsFiges::XEvenementsFiges() { ++gXGardes.profondeur; }
+
+XEvenementsFiges::~XEvenementsFiges() {
+  if (--gXGardes.profondeur == 0) gXGardes = XGardes{};
+}
+
+int32_t GetXEvenement(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr) return 0;
+  if (gXGardes.profondeur <= 0 || n < 0 || n >= (*staff)->eventCount) return XEvenementCalcule(staff, n);
+  const int16_t resolution = GetZoomResolution();
+  if (gXGardes.staff != staff || gXGardes.resolution != resolution ||
+      gXGardes.x.size() != static_cast<size_t>((*staff)->eventCount)) {
+    gXGardes.staff = staff;
+    gXGardes.resolution = resolution;
+    gXGardes.x.assign(static_cast<size_t>((*staff)->eventCount), INT32_MIN);
+  }
+  int32_t& x = gXGardes.x[static_cast<size_t>(n)];
+  if (x == INT32_MIN) x = XEvenementCalcule(staff, n);
   return x;
 }
 

@@ -58,6 +58,14 @@ int32_t GetXOfTempsDocument(DocumentPartition* doc, int32_t t);
 
 // x of event n of a staff.
 int32_t GetXEvenement(PorteeHandle staff, int32_t n);
+// While one lives, the events and the layout stay as they are: each event's x is computed
+// once (per staff and resolution).
+struct XEvenementsFiges {
+  XEvenementsFiges();
+  ~XEvenementsFiges();
+  XEvenementsFiges(const XEvenementsFiges&) = delete;
+  XEvenementsFiges& operator=(const XEvenementsFiges&) = delete;
+};
 int32_t GetXEvenementVue(PorteeHandle staff, int32_t n);
 void GetXEtendueSymbole(PorteeHandle staff, int32_t n, int32_t* x, int32_t* y);
 int32_t GetXEvenementDocument(PorteeHandle staff, int32_t n);

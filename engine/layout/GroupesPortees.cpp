@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -281,15 +282,19 @@ float CalculeLiensGroupePortee(PorteeHandle staff) {
 void LiensLignesSysteme(PartitionHandle score, const int16_t* systemStaves, int16_t lineCount,
                         LiensLigneSysteme* out) {
   if (systemStaves == nullptr || out == nullptr) return;
-  for (int16_t i = 0; i < lineCount; ++i)
+  // Whether each line's staff heads its own group, found once for every group below.
+  std::vector<uint8_t> tetes(static_cast<size_t>(std::max<int16_t>(lineCount, 0)));
+  for (int16_t i = 0; i < lineCount; ++i) {
     out[i] = LiensLigneSysteme{LienLimiteHaute, LienLimiteBasse, LienLimiteBasse, LienLimiteHaute};
+    tetes[static_cast<size_t>(i)] = Tete(score, systemStaves[i]) == systemStaves[i];
+  }
   for (int16_t j = 0; j < Nb(score); ++j) {
     const GroupePortees g = Groupes(score)[j];
     if (g.JoinMode == 0) continue;
     int16_t precedente = -1;
     for (int16_t i = 0; i < lineCount; ++i) {
       const int16_t s = systemStaves[i];
-      if (Tete(score, s) != s || !Contient(g, s)) continue;
+      if (!tetes[static_cast<size_t>(i)] || !Contient(g, s)) continue;
       if (g.JoinMode == 2) {
         out[i].barreHaut = s == g.StaffBegin ? LienLimiteBasse : LienLignePrecedente;
         out[i].barreBas = s == g.StaffBegin ? LienBasCadre : LienLimiteHaute;

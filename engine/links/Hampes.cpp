@@ -69,7 +69,22 @@ void PlageHampes(PorteeHandle staff, int32_t n, int32_t avant, int32_t apres, in
   *fin = std::clamp(*fin, *debut, Nb(staff));
 }
 
+// The last beam line computed while the lines are held.
+struct LigneGardee {
+  int profondeur = 0;
+  bool valide = false;
+  PorteeHandle staff = nullptr;
+  int32_t b = 0, i = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+LigneGardee gLigne;
+
 }  // namespace
+
+LignesLigaturesFigees::LignesLigaturesFigees() { ++gLigne.profondeur; }
+
+LignesLigaturesFigees::~LignesLigaturesFigees() {
+  if (--gLigne.profondeur == 0) gLigne = LigneGardee{};
+}
 
 bool PorteeTestable(PorteeHandle staff) {
   return staff != nullptr && (*staff)->shown && (*staff)->groupRole != 1 &&
@@ -110,12 +125,17 @@ int32_t GetLongueurHampe(PorteeHandle staff, int32_t n) {
   int32_t i = n;
   while (i < Nb(staff) - 1 && Ligature(Ev(staff, i))) ++i;
   float tete = LargeurTetePortee(*staff);
-  int32_t x1 = static_cast<int32_t>(GetXEvenement(staff, b) + (Bas(Ev(staff, b)) ? 0 : tete));
-  int32_t y1 = BoutHampePropre(staff, b);
-  int32_t x2 = static_cast<int32_t>(GetXEvenement(staff, i) + DecalageHampeFinPortee(*staff) +
-                                    (Bas(Ev(staff, i)) ? 0 : tete));
-  int32_t y2 = BoutHampePropre(staff, i);
-  AjusteLigneLigature(GetDialogPortee(staff), staff, b, i, x1, &y1, x2, &y2);
+  int32_t x1, y1, x2, y2;
+  if (gLigne.valide && gLigne.staff == staff && gLigne.b == b && gLigne.i == i) {
+    x1 = gLigne.x1, y1 = gLigne.y1, x2 = gLigne.x2, y2 = gLigne.y2;
+  } else {
+    x1 = static_cast<int32_t>(GetXEvenement(staff, b) + (Bas(Ev(staff, b)) ? 0 : tete));
+    y1 = BoutHampePropre(staff, b);
+    x2 = static_cast<int32_t>(GetXEvenement(staff, i) + DecalageHampeFinPortee(*staff) + (Bas(Ev(staff, i)) ? 0 : tete));
+    y2 = BoutHampePropre(staff, i);
+    AjusteLigneLigature(GetDialogPortee(staff), staff, b, i, x1, &y1, x2, &y2);
+    if (gLigne.profondeur > 0) gLigne = LigneGardee{gLigne.profondeur, true, staff, b, i, x1, y1, x2, y2};
+  }
   int32_t xn = static_cast<int32_t>(GetXEvenement(staff, n) + tete + (Bas(e) ? 0 : tete));
   int32_t y = Interpole(xn, x1, y1, x2, y2);
   return std::abs(y - Position(staff, n));

@@ -23,6 +23,14 @@ void RetirePositionStandard(const PositionStandard& p);
 
 // Stem length of event n in view units (to the beam line inside a beamed group).
 int32_t GetLongueurHampe(PorteeHandle staff, int32_t n);
+// While one lives, events and their positions stay as they are: a beamed group's line is
+// computed once for all its stems.
+struct LignesLigaturesFigees {
+  LignesLigaturesFigees();
+  ~LignesLigaturesFigees();
+  LignesLigaturesFigees(const LignesLigaturesFigees&) = delete;
+  LignesLigaturesFigees& operator=(const LignesLigaturesFigees&) = delete;
+};
 // Limits the slope of the beam over events b..i and moves it clear of the inner notes.
 void AjusteLigneLigature(DocumentPartition* doc, PorteeHandle staff, int32_t b, int32_t i,
                          int32_t x1, int32_t* y1, int32_t x2, int32_t* y2);

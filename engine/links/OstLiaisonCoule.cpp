@@ -8,6 +8,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/layout/Layout.h"
+#include "engine/links/Hampes.h"
 #include "engine/links/LiensLigatures.h"
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/links/OstLiaison.h"
@@ -693,6 +694,9 @@ void AjusteLiaisonsAutomatiques(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return;
   MiseEnPageCoulees tout;
   Prepare((*score)->staves[0], &tout);
+  // Shaping the slurs moves no note: both ends of a slur share their beam's line.
+  const LignesLigaturesFigees lignes;
+  const XEvenementsFiges xs;
   for (int16_t k = 0; k < (*score)->staffCount && gReglagesCoule.ajusteAuto; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     MiseEnPageCoulees m;

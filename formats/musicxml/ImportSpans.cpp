@@ -1,6 +1,7 @@
 // The pending-span lists of the MusicXML reader: ties, slurs and beams resolved into links,
 // and the grace notes collected over the import and attached at its end.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,11 +59,12 @@ int32_t ExtremiteLibreSpan(PorteeHandle staff, int32_t i, bool sortante, bool* t
 bool HampeBasSpan(const XMLPendingRecord& r) { return (r.event.flags & EvtHampeBas) != 0; }
 
 // The tie shape on the link block leaving `earlier`.
+// The step is the earlier note's staff step when the caller has it (INT32_MIN: not yet).
 void FormeLiaisonSpan(PorteeHandle staff, int32_t earlier, bool over, const XMLPendingRecord& debut,
-                  const XMLPendingRecord& fin) {
+                  const XMLPendingRecord& fin, int32_t etape = INT32_MIN) {
   BlocLiaison bloc;
   if (!GetDonneesLiaison(staff, earlier, &bloc)) return;
-  const int16_t step = static_cast<int16_t>(XMLNoteStaffStep(staff, earlier));
+  const int16_t step = static_cast<int16_t>(etape != INT32_MIN ? etape : XMLNoteStaffStep(staff, earlier));
   XMLSetTieShape(&bloc, over, NbPointsSymbole(staff, &acces_evenements::Evts(staff)[earlier]), HampeBasSpan(debut), HampeBasSpan(fin),
                  (debut.event.flags & EvtChaine) != 0, step);
   SetDonneesLiaison(staff, earlier, &bloc);
@@ -203,8 +205,9 @@ void XMLResolveTie(ImportXML* im, PorteeHandle staff, int32_t pitch) {
     const int32_t ia = RelieSpan(r, plusTard, false);
     if (ia >= 0) {
       const char* o = XMLGetAttr(r.element, "orientation");
-      const bool over = o != nullptr ? std::strcmp(o, "over") == 0 : XMLNoteStaffStep(staff, ia) >= -3;
-      FormeLiaisonSpan(staff, ia, over, r, plusTard);
+      const int32_t etape = XMLNoteStaffStep(staff, ia);
+      const bool over = o != nullptr ? std::strcmp(o, "over") == 0 : etape >= -3;
+      FormeLiaisonSpan(staff, ia, over, r, plusTard, etape);
     }
     if (std::strcmp(r.name, "start") == 0) break;
     plusTard = r;

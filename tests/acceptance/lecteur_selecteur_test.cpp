@@ -58,22 +58,33 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
     FAIL() << "the space bar played nothing";
   }
 
-  // Two captures 400 ms apart: a bar 2 pixels wide that moved right within one system.
-  testsupport::Pause(100);
-  const Image a = s.Ecran();
-  testsupport::Pause(400);
-  const Image b = s.Ecran();
+  // A bar 2 pixels wide that moves right within one system: captures are taken until the
+  // bar shows, then until it has moved (a loaded machine draws late).
   const Zone z = ZonePortees(portees1);
-  const std::vector<int> ca = ColonnesCurseur(a, page1, z, 30), cb = ColonnesCurseur(b, page1, z, 30);
-  if (ca.empty() || cb.empty() || cb.front() <= ca.back()) {
+  Image a, b;
+  std::vector<int> ca, cb;
+  const bool vu = testsupport::AttendQue(
+      [&] {
+        a = s.Ecran();
+        ca = ColonnesCurseur(a, page1, z, 30);
+        return !ca.empty();
+      },
+      10000);
+  const bool bouge = vu && testsupport::AttendQue(
+                               [&] {
+                                 b = s.Ecran();
+                                 cb = ColonnesCurseur(b, page1, z, 30);
+                                 return !cb.empty() && cb.front() > ca.back();
+                               },
+                               10000);
+  if (!vu || !bouge) {
     s.Garde(a, "lecteur-a");
     s.Garde(b, "lecteur-b");
   }
-  ASSERT_FALSE(ca.empty()) << "no cursor in the first capture";
-  ASSERT_FALSE(cb.empty()) << "no cursor in the second capture";
+  ASSERT_TRUE(vu) << "no cursor in the first capture";
+  ASSERT_TRUE(bouge) << "the cursor did not move right";
   EXPECT_EQ(ca.back() - ca.front(), 1) << "the cursor is not 2 pixels wide";
   EXPECT_EQ(cb.back() - cb.front(), 1) << "the cursor is not 2 pixels wide";
-  EXPECT_GT(cb.front(), ca.back()) << "the cursor did not move right";
   // Apart from the cursor, the page is the same.
   EXPECT_TRUE(EgalesSaufColonnes(a, page1, ca, z.y0));
 
@@ -88,18 +99,26 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
       },
       20000))
       << "the view never left page 1";
-  testsupport::Pause(400);
-  const Image d = s.Ecran();
-  const std::vector<PixelStaff> portees2 = Portees(d, 200);
+  const std::vector<PixelStaff> portees2 = Portees(c, 200);
   ASSERT_FALSE(portees2.empty());
   const Zone z2 = ZonePortees(portees2);
-  std::vector<int> cc = ColonnesCurseur(c, d, z2, 30), cd = ColonnesCurseur(d, c, z2, 30);
-  if (cc.empty() || cd.empty()) {
+  // Later captures until the cursor has moved on page 2.
+  Image d;
+  std::vector<int> cc, cd;
+  const bool avance = testsupport::AttendQue(
+      [&] {
+        d = s.Ecran();
+        if (Hauteurs(Portees(d, 200)) != Hauteurs(portees2)) return false;
+        cc = ColonnesCurseur(c, d, z2, 30);
+        cd = ColonnesCurseur(d, c, z2, 30);
+        return !cc.empty() && !cd.empty();
+      },
+      10000);
+  if (!avance) {
     s.Garde(c, "lecteur-page2-c");
     s.Garde(d, "lecteur-page2-d");
   }
-  ASSERT_FALSE(cc.empty()) << "no cursor on page 2";
-  ASSERT_FALSE(cd.empty()) << "the cursor stands still on page 2";
+  ASSERT_TRUE(avance) << "no cursor moving on page 2";
   std::vector<int> colonnes = cc;
   colonnes.insert(colonnes.end(), cd.begin(), cd.end());
   EXPECT_TRUE(EgalesSaufColonnes(c, d, colonnes));
