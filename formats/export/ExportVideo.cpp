@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
@@ -16,10 +17,12 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Score.h"
+#include "engine/text/Text.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "formats/audio/RenduAudio.h"
 #include "toolkit/core/StateResets.h"
@@ -29,6 +32,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelInputState.h"
@@ -57,6 +61,7 @@ enum : int16_t {
   kMsgVersionInconnue = 714,
   kMsgEncodeurAncien = 715,
   kMsgImages = 717,
+  kMsgEncodeurEnCours = 718,
   kMsgDefauts = 724,
   kMsgImageRatee = 750,
   kMsgDestination = 751,
@@ -209,6 +214,97 @@ bool DessineImageFondVideo(const ReglagesExportVideo* r, PortRecord* frame) {
 
 // Seconds of the score's music (ticks to the end).
 double SecondesPartition(PartitionHandle score, int32_t ticks) { return TicksEnMillisecondes(score, ticks, 1) / 1000.0; }
+
+// The frame's background: its colour, then the picture when one is set.
+void FondVideo(const ReglagesExportVideo* r, PortRecord* frame) {
+  RemplitCouleur(frame, r->couleurFond);
+  DessineImageFondVideo(r, frame);
+}
+
+// The chord grid of the score in the frame inset by a twentieth of its width, the bar and
+// beat played at that play time marked.
+void DessineGrilleVideo(const ReglagesExportVideo* r, PortRecord* frame, PartitionHandle score, int32_t ticks) {
+  FondVideo(r, frame);
+  const int16_t w = GetPortLogicalWidth(frame), h = GetPortLogicalHeight(frame), marge = static_cast<int16_t>(w / 20);
+  const Rect zone{marge, marge, static_cast<int16_t>(h - marge), static_cast<int16_t>(w - marge)};
+  MiseEnPageGrilleRecord grille{};
+  if (MiseEnPageGrille("", score, &grille, 1, INT32_MAX, 0, r->invertVideo != 0, true, &zone))
+    SurligneGrille(score, &grille, MapTemps(score, ticks));
+}
+
+// The play-order position of a play time, the bar it plays and its pass.
+void MesureJouee(PartitionHandle score, int32_t ticks, int32_t* position, int16_t* bar, int16_t* pass) {
+  int32_t decalage = 0;
+  *position = std::max<int32_t>(0, MapTempsIndex(score, ticks, &decalage));
+  const int32_t m = GetMesureOrdreJeu(score, *position);
+  *bar = static_cast<int16_t>(std::max<int32_t>(m, 0));
+  int16_t n = 0;
+  for (int32_t j = 0; j < *position; ++j)
+    if (GetMesureOrdreJeu(score, j) == m) ++n;
+  *pass = n;
+}
+
+// The plain lyrics of a bar's pass (UTF-8), line ends as blanks.
+std::string ParolesMesure(PorteeHandle staff, int16_t bar, int16_t pass) {
+  char texte[1024];
+  GetTexteEntreeTexteMesure(staff, BlocTexteParoles, bar, pass, texte, sizeof texte, kCharsetUTF8);
+  std::string s = texte;
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// One line centred at the baseline y, shrunk until it fits the width less margins.
+void LigneCentreeVideo(const std::string& text, int16_t w, int16_t y, float size, const RGBColor& colour) {
+  if (text.empty()) return;
+  for (; size > 8 && IxelUTF8StringWidth(text.c_str()) > w - w / 16; size *= 0.9f) TextSize(size);
+  TextSize(std::max(8.0f, size));
+  const float largeur = IxelUTF8StringWidth(text.c_str());
+  RGBForeColor(&colour);
+  MoveTo(static_cast<int16_t>((w - largeur) / 2), y);
+  IxelDrawUTF8String(text.c_str());
+}
+
+// The lyrics display: the bar being sung and the next bar with lyrics below it, on the
+// background, in the title screens' font scaled by the lyrics text scale.
+void DessineParolesVideo(const ReglagesExportVideo* r, PortRecord* frame, PartitionHandle score, PorteeHandle staff,
+                         int32_t ticks) {
+  FondVideo(r, frame);
+  if (staff == nullptr) return;
+  int32_t position = 0;
+  int16_t bar = 0, pass = 0;
+  MesureJouee(score, ticks, &position, &bar, &pass);
+  const std::string courante = ParolesMesure(staff, bar, pass);
+  std::string suivante;
+  for (int32_t j = position + 1; j < position + 16 && suivante.empty(); ++j) {
+    const int32_t m = GetMesureOrdreJeu(score, j);
+    if (m < 0) break;
+    int16_t n = 0;
+    for (int32_t k = 0; k < j; ++k)
+      if (GetMesureOrdreJeu(score, k) == m) ++n;
+    suivante = ParolesMesure(staff, static_cast<int16_t>(m), n);
+  }
+  const int16_t w = GetPortLogicalWidth(frame), h = GetPortLogicalHeight(frame);
+  const float taille = h / 20.0f * std::clamp(r->lyricsTextScale, 0.25f, 8.0f);
+  TextFont(r->police);
+  TextFace(0);
+  // The next line in the text colour halfway to the background.
+  const RGBColor& t = r->couleurTexte;
+  const RGBColor& f = r->couleurFond;
+  const RGBColor pale{static_cast<uint16_t>((t.red + f.red) / 2), static_cast<uint16_t>((t.green + f.green) / 2),
+                      static_cast<uint16_t>((t.blue + f.blue) / 2)};
+  LigneCentreeVideo(courante, w, static_cast<int16_t>(h * 9 / 20), taille, t);
+  LigneCentreeVideo(suivante, w, static_cast<int16_t>(h * 13 / 20), taille * 0.8f, pale);
+}
+
+// The staves whose lyrics line is on, in score order.
+std::vector<PorteeHandle> PorteesParoles(PartitionHandle score) {
+  std::vector<PorteeHandle> v;
+  for (int16_t i = 0; score != nullptr && i < (*score)->staffCount; ++i)
+    if (PorteeHandle s = (*score)->staves[i]; s != nullptr && (*s)->lyricsFlag != 0) v.push_back(s);
+  return v;
+}
 
 struct Sauvegardes {
   uint8_t showResult;
@@ -402,11 +498,9 @@ bool AjoutePisteSonVideo(DocumentPartition* doc, MovieRecord* movie, int32_t tra
   return ajoute;
 }
 
-// Least form: display modes 1 (chord grid) and 2 (lyrics display) draw the score view as mode 0
-//   does; the background picture is drawn on the title screens only; the play start is the score's
-//   start; question 718 about an encoder already running is not asked (the export stops only the
-//   encoder it started); with use_window_size off the movie takes the set size but the window is
-//   not resized to it.
+// Least form: display mode 2 draws the bar being sung and the next one as text on the frame,
+//   without the player's display and its added lyrics staff; with use_window_size off the movie
+//   takes the set size but the window is not resized to it.
 bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const char* destination, float preview) {
   if (doc == nullptr || doc->currentScore == nullptr || r == nullptr || destination == nullptr) return false;
   FILE* essai = OpenFileExact(destination, "wb");
@@ -426,8 +520,22 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
     DebutLogFilm(nullptr, -1, false);
     return false;
   }
+  // Only an encoder this program started is ever stopped, never another program's.
+  if (EncodeurFilmEnCours() && ConfirmeMessage(kMsgEncodeurEnCours)) ArreteEncodeurFilm(5000);
   VerifieReglagesVideo(r);
   PartitionHandle score = doc->currentScore;
+  // No play start and no played range for the time of the export: the frames and the sound
+  // both follow the whole score.
+  const int16_t departAvant = (*score)->playStartMeasure, passeAvant = (*score)->playStartPass;
+  const uint8_t plageAvant = (*score)->playbackOptions[OptionModePlageLecture];
+  (*score)->playStartMeasure = -1;
+  (*score)->playStartPass = -1;
+  (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  auto restaureDepart = [&] {
+    (*score)->playStartMeasure = departAvant;
+    (*score)->playStartPass = passeAvant;
+    (*score)->playbackOptions[OptionModePlageLecture] = plageAvant;
+  };
   Rect zone{};
   ZonePartition(doc, 15, &zone);
   int16_t largeur = 0, hauteur = 0;
@@ -443,12 +551,13 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
   MovieRecord* movie = frame != nullptr ? NouveauFilm(largeur, hauteur, r->fps) : nullptr;
   if (movie == nullptr) {
     if (frame != nullptr) DisposeOffscreenPort(frame);
+    restaureDepart();
     DebutLogFilm(nullptr, -1, false);
     return false;
   }
   gArret = false;
   const int32_t images = AjoutePisteFilm(movie, kPisteFilmImage);
-  const double debut = 0;
+  const double debut = SecondesPartition(score, GetTempsDepartJeu(score));
   double fin = SecondesPartition(score, GetTempsFinPartition(score));
   if (preview > 0) fin = debut + std::min<double>(preview, fin - debut);
   const RGBColor noir{0, 0, 0};
@@ -479,17 +588,30 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
     // The played symbols take the play's own colour.
     const int16_t couleurAvant = GetCouleurNotesJouees();
     SetCouleurNotesJouees(r->colorSymbols ? ReglagesGeneraux().CouleurNoteJouee : 0);
+    const int32_t mode = r->mode;
+    PorteeHandle paroles = nullptr;
+    if (mode == kExportParoles) {
+      const std::vector<PorteeHandle> v = PorteesParoles(score);
+      if (!v.empty()) paroles = v[static_cast<size_t>(std::clamp<int32_t>(r->lyricsStaffIndex, 0, static_cast<int32_t>(v.size()) - 1))];
+    }
+    if (mode == kExportGrilleAccords) CalculeGrilleAccords(score);
     for (double t = debut; ok && clip >= 0 && t < fin; t += 1.0 / r->fps) {
       const int32_t ticks = MillisecondesEnTicks(score, static_cast<int32_t>(t * 1000), 1);
       // Every drawing of the step goes into the frame, none into the window or a dialog.
       GrafPtr portCourant = nullptr;
       GetPort(&portCourant);
       SetPort(frame);
-      DeplacePositionLecture(doc, r->colorSymbols, ticks);
-      RemplitCouleur(frame, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
-      DrawScoreView(doc, frame, &zone);
-      if (r->colorSymbols) MajNotesJouees(doc, frame, ticks, 0);
-      DessineCurseurLecture(doc, ticks, &zone);
+      if (mode == kExportGrilleAccords) {
+        DessineGrilleVideo(r, frame, score, ticks);
+      } else if (mode == kExportParoles) {
+        DessineParolesVideo(r, frame, score, paroles, ticks);
+      } else {
+        DeplacePositionLecture(doc, r->colorSymbols, ticks);
+        RemplitCouleur(frame, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+        DrawScoreView(doc, frame, &zone);
+        if (r->colorSymbols) MajNotesJouees(doc, frame, ticks, 0);
+        DessineCurseurLecture(doc, ticks, &zone);
+      }
       SetPort(portCourant);
       if (AjouteImageClip(movie, images, clip, frame, 0, 0) == 0) {
         AvertissementStr(kMsgImageRatee);
@@ -542,6 +664,7 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
   LibereFilm(movie);
   IxelDisposePtr(reinterpret_cast<Ptr>(movie));
   DisposeOffscreenPort(frame);
+  restaureDepart();
   // The window draws itself again at its next update, not into whatever port is current.
   InvalideZonePartition(doc, 15);
   DebutLogFilm(nullptr, -1, false);
