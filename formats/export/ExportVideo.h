@@ -29,6 +29,8 @@ struct RappelsExportVideo {
   bool (*nomReglages)(char* name, size_t size);
   // A background picture (bmp, png, jpg, gif, tif, tiff): its full path.
   bool (*fichierImage)(char* path, size_t size);
+  // Shows a file in the desktop's file manager.
+  bool (*montreDansDossier)(const char* path);
 };
 void InstalleRappelsExportVideo(const RappelsExportVideo& rappels);
 
