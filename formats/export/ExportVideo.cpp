@@ -107,6 +107,7 @@ enum : int16_t {
   kItemChoisitImage = 41,
   kItemSansImage = 42,
   kItemMontreImage = 43,
+  kItemEtiquetteParoles = 61,
   kItemFondu = 45,
   kItemDureeTexte = 46,
   kItemEnchaine = 47,
@@ -894,6 +895,7 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
     MontreItem(d, kItemPorteeParoles, modeParoles && NomsPorteesParoles(doc).size() > 1);
     ActiveItem(d, kItemAjouteParoles, modeParoles);
     ActiveItem(d, kItemTailleParoles, modeParoles);
+    ActiveItem(d, kItemEtiquetteParoles, modeParoles);
     ActiveItem(d, kItemInverse, w.mode == kExportGrilleAccords);
     ActiveItem(d, kItemCouleurs, w.mode == kExportPartition);
     const bool fenetre = GetValItem(d, kItemTailleFenetre) != 0;
@@ -976,7 +978,8 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
       break;
     }
     // A click already released leaves its mouse-up behind; the popups wait for their own.
-    if (item == kItemMode || item == kItemPolice || item == kItemPorteeParoles) FlushEvents(1u << mouseUp, 0);
+    if (item == kItemMode || item == kItemPolice || item == kItemPorteeParoles || item == kItemCodes)
+      FlushEvents(1u << mouseUp, 0);
     if (item == kItemDefauts) {
       if (ConfirmeMessage(kMsgDefauts)) {
         DefautsReglagesVideo(&w);

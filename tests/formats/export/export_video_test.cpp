@@ -32,10 +32,13 @@
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
 #include "support/PartitionGravee.h"
+#include "support/ScriptPopup.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/utils/EngineUtils.h"
+#include "engine/drawing/Drawing.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/images/IxelImageCodec.h"
@@ -482,6 +485,90 @@ TEST_F(VideoFixture, AnEncoderStillRunningIsStoppedAfterQuestion718) {
   LibereFilm(autre);
   IxelDisposePtr(reinterpret_cast<Ptr>(autre));
   DisposeOffscreenPort(image);
+}
+
+// Dialog 1185's display mode (the lyrics only with a lyrics staff), lyrics staff and size,
+// header codes typed into the title being edited, picture scale and offsets, the picture
+// dragged in the preview and shown in the file manager.
+std::string gMontre;
+TEST_F(VideoFixture, TheDialogSetsTheModeTheLyricsTheCodesAndThePicture) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  std::vector<uint8_t> rouge(4 * 4 * 4, 255);
+  size_t n = 0;
+  uint8_t* png = EncodeImageFile(rouge.data(), 4, 4, "png", 0, &n);
+  ASSERT_NE(png, nullptr);
+  const std::string image = out.File("fond.png");
+  testsupport::WriteFile(image, png, n);
+  std::free(png);
+  gMontre.clear();
+  RappelsExportVideo rappels{};
+  rappels.montreDansDossier = [](const char* path) {
+    gMontre = path;
+    return true;
+  };
+  InstalleRappelsExportVideo(rappels);
+  testsupport::ScriptPopup popup;
+  SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+  // Without a lyrics staff the lyrics display is offered disabled and refused.
+  std::vector<std::string> vus;
+  testsupport::ScriptDialogue sans{{{8, [&](DialogPtr) { popup.answer = 3; }}, {1, [&](DialogPtr) { vus = popup.items; }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &sans);
+  EXPECT_EQ(DialogueExportVideo(doc, &r, true), 1);
+  ASSERT_EQ(vus.size(), 3u);
+  EXPECT_EQ(vus[0].back(), '*');
+  EXPECT_EQ(vus[2].find('+'), std::string::npos) << vus[2];
+  EXPECT_EQ(r.mode, kExportPartition);
+
+  for (int k = 0; k < 2; ++k) {
+    PorteeHandle chant = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+    (*chant)->lyricsFlag = 1;
+  }
+  std::snprintf(r.imageFond, sizeof r.imageFond, "%s", image.c_str());
+  r.imageFitFrame = 1;
+  r.imageRespectRatio = 1;
+  r.useWindowSize = 0;
+  std::string texte;
+  bool porteeVisible = false;
+  const Point glisse[] = {{50, 50}, {50, 60}, {50, 60}};
+  testsupport::ScriptDialogue avec{{{8, [&](DialogPtr) { popup.answer = 3; }},
+                                    {25, [&](DialogPtr d) {
+                                       porteeVisible = IsItemVisible(d, 25);
+                                       popup.answer = 2;
+                                     }},
+                                    {17, [&](DialogPtr d) {
+                                       SetTexteItem(d, 19, "Page ");
+                                       // As a click in the field: the focus and the caret after the text.
+                                       d->focusItem = 19;
+                                       SelectTexteItem(d, 19);
+                                       SelectDialogItemText(d, 19, 5, 5);
+                                       popup.answer = 1;
+                                     }},
+                                    {33, [&](DialogPtr) { SetSuiviSouris(glisse, 3); }},
+                                    {43, nullptr},
+                                    {1, [&](DialogPtr d) {
+                                       SetSuiviSouris(nullptr, 0);
+                                       texte = testsupport::DialogItemText(d, 19);
+                                       TournePotard(d, 26, 350);
+                                       SetTexteItem(d, 37, "150");
+                                       SetTexteItem(d, 40, "-20");
+                                     }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &avec);
+  EXPECT_EQ(DialogueExportVideo(doc, &r, true), 1);
+  SetDialogScript(nullptr, nullptr);
+  SetPopUpMenuScript(nullptr, nullptr);
+  EXPECT_EQ(r.mode, kExportParoles);
+  EXPECT_TRUE(porteeVisible);
+  EXPECT_EQ(r.lyricsStaffIndex, 1);
+  EXPECT_FLOAT_EQ(r.lyricsTextScale, 3.5f);
+  EXPECT_EQ(texte, "Page $P");
+  EXPECT_STREQ(r.avant[1], "Page $P");
+  EXPECT_FLOAT_EQ(r.imageScale, 1.5f);
+  EXPECT_FLOAT_EQ(r.imageYOffset, -0.2f);
+  // Ten pixels right in the preview move the picture by that part of its scaled width there.
+  EXPECT_GT(r.imageXOffset, 0.05f);
+  EXPECT_LT(r.imageXOffset, 0.3f);
+  EXPECT_EQ(gMontre, image);
 }
 
 }  // namespace
