@@ -373,6 +373,12 @@ void InstalleRappelsExportVideo(const RappelsExportVideo& r) {
 
 void ResetExportVideo() { Reset(); }
 
+void ZoneFilmDocument(DocumentPartition* doc, Rect* zone) {
+  ZonePartition(doc, 15, zone);
+  // The page view's area has no end: the movie shows the window's view.
+  if (zone->right >= 32000 || zone->bottom >= 32000) *zone = doc->rectVue;
+}
+
 void TailleFilmZone(const Rect* zone, int16_t* width, int16_t* height) {
   *width = static_cast<int16_t>((zone->right + 1) / 2 * 2);
   *height = static_cast<int16_t>((zone->bottom + 1) / 2 * 2);
@@ -548,8 +554,8 @@ bool AjoutePisteSonVideo(DocumentPartition* doc, MovieRecord* movie, int32_t tra
 }
 
 // Least form: display mode 2 draws the bar being sung and the next one as text on the frame,
-//   without the player's display and its added lyrics staff; with use_window_size off the movie
-//   takes the set size but the window is not resized to it.
+//   without the player's display and its added lyrics staff; with use_window_size off the view
+//   takes the set size for the export, the window itself is not resized.
 bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const char* destination, float preview) {
   if (doc == nullptr || doc->currentScore == nullptr || r == nullptr || destination == nullptr) return false;
   FILE* essai = OpenFileExact(destination, "wb");
@@ -585,14 +591,20 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
     (*score)->playStartPass = passeAvant;
     (*score)->playbackOptions[OptionModePlageLecture] = plageAvant;
   };
+  // With a set size the view takes it for the time of the export, as a window of that size.
+  const Rect vueAvant = doc->rectVue;
+  if (!r->useWindowSize) {
+    doc->rectVue.right = static_cast<int16_t>(std::max<int32_t>(r->sizeX, doc->rectVue.left + 32));
+    doc->rectVue.bottom = static_cast<int16_t>(std::max<int32_t>(r->sizeY, doc->rectVue.top + 32));
+  }
+  auto restaureVue = [&] {
+    doc->rectVue = vueAvant;
+    restaureDepart();
+  };
   Rect zone{};
-  ZonePartition(doc, 15, &zone);
+  ZoneFilmDocument(doc, &zone);
   int16_t largeur = 0, hauteur = 0;
   TailleFilmZone(&zone, &largeur, &hauteur);
-  if (!r->useWindowSize) {
-    largeur = static_cast<int16_t>((r->sizeX + 1) / 2 * 2);
-    hauteur = static_cast<int16_t>((r->sizeY + 1) / 2 * 2);
-  }
   largeur = std::max<int16_t>(largeur, 32);
   hauteur = std::max<int16_t>(hauteur, 32);
   LogFilm(5, "*** Creating movie %dx%d", largeur, hauteur);
@@ -600,7 +612,7 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
   MovieRecord* movie = frame != nullptr ? NouveauFilm(largeur, hauteur, r->fps) : nullptr;
   if (movie == nullptr) {
     if (frame != nullptr) DisposeOffscreenPort(frame);
-    restaureDepart();
+    restaureVue();
     DebutLogFilm(nullptr, -1, false);
     return false;
   }
@@ -713,7 +725,7 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
   LibereFilm(movie);
   IxelDisposePtr(reinterpret_cast<Ptr>(movie));
   DisposeOffscreenPort(frame);
-  restaureDepart();
+  restaureVue();
   // The window draws itself again at its next update, not into whatever port is current.
   InvalideZonePartition(doc, 15);
   DebutLogFilm(nullptr, -1, false);
@@ -772,7 +784,7 @@ void TailleApercuVideo(const ReglagesExportVideo* w, DocumentPartition* doc, int
   *hauteur = 480;
   if (w->useWindowSize && doc != nullptr) {
     Rect zone{};
-    ZonePartition(doc, 15, &zone);
+    ZoneFilmDocument(doc, &zone);
     TailleFilmZone(&zone, largeur, hauteur);
   } else {
     *largeur = w->sizeX;

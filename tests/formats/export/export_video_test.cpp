@@ -571,4 +571,30 @@ TEST_F(VideoFixture, TheDialogSetsTheModeTheLyricsTheCodesAndThePicture) {
   EXPECT_EQ(gMontre, image);
 }
 
+// The movie's size: the score area of the window, the set size with use_window_size off (the
+// view back after), and in page view the window's view rather than the endless page area.
+TEST_F(VideoImages, TheMovieTakesTheSetSizeOrTheWindowsViewInPageView) {
+  const struct {
+    uint8_t fenetre;
+    int32_t vue;
+    int32_t w, h;
+  } cas[] = {{0, 0, 300, 200}, {1, 2, 200, 120}};
+  for (const auto& c : cas) {
+    for (const std::string& f : Images()) std::filesystem::remove(f);
+    r.useWindowSize = c.fenetre;
+    r.sizeX = 300;
+    r.sizeY = 200;
+    const int32_t vueAvant = (*score)->viewKind;
+    (*score)->viewKind = static_cast<decltype((*score)->viewKind)>(c.vue);
+    ASSERT_TRUE(ExporteVideoDocument(doc, &r, out.File("m.mp4").c_str(), -1));
+    (*score)->viewKind = static_cast<decltype((*score)->viewKind)>(vueAvant);
+    int32_t w = 0, h = 0;
+    ASSERT_FALSE(Image(3, &w, &h).empty());
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+    EXPECT_EQ(doc->rectVue.right, 200);
+    EXPECT_EQ(doc->rectVue.bottom, 120);
+  }
+}
+
 }  // namespace
