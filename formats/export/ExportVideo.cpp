@@ -586,7 +586,13 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
   (*score)->playStartMeasure = -1;
   (*score)->playStartPass = -1;
   (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  // Neither the selection nor the editing frames' handles show in the movie.
+  const uint8_t selectionAvant = (*score)->selectionShown, poigneesAvant = doc->showGraphicFrames;
+  (*score)->selectionShown = 0;
+  doc->showGraphicFrames = 0;
   auto restaureDepart = [&] {
+    (*score)->selectionShown = selectionAvant;
+    doc->showGraphicFrames = poigneesAvant;
     (*score)->playStartMeasure = departAvant;
     (*score)->playStartPass = passeAvant;
     (*score)->playbackOptions[OptionModePlageLecture] = plageAvant;
