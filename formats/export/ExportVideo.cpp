@@ -995,8 +995,10 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
       item = kItemAnnuler;
       break;
     }
-    // A click already released leaves its mouse-up behind; the popups wait for their own.
-    if (item == kItemMode || item == kItemPolice || item == kItemPorteeParoles || item == kItemCodes)
+    // A click already released leaves its mouse-up behind; the popups and the colour picker
+    // wait for their own.
+    if (item == kItemMode || item == kItemPolice || item == kItemPorteeParoles || item == kItemCodes ||
+        item == kItemCouleurFond || item == kItemCouleurTexte || item == kItemCouleurOmbre)
       FlushEvents(1u << mouseUp, 0);
     if (item == kItemDefauts) {
       if (ConfirmeMessage(kMsgDefauts)) {
