@@ -441,7 +441,8 @@ void InstallShellHooks() {
         GetCurrentDirPath(dossier, sizeof dossier);
         std::snprintf(path, size, "%s%s%s", nom[0] == '/' ? "" : dossier, nom[0] == '/' ? "" : "/", nom);
         return true;
-      }});
+      },
+      nullptr});
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();
   InstalleDialogueNombre();

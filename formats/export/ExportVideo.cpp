@@ -9,26 +9,33 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Score.h"
+#include "engine/text/Text.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/utils/EngineUtils.h"
 #include "formats/audio/RenduAudio.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelInputState.h"
@@ -36,9 +43,11 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/movie/IxelMovie.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/render/IxelAlpha.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 
@@ -57,6 +66,7 @@ enum : int16_t {
   kMsgVersionInconnue = 714,
   kMsgEncodeurAncien = 715,
   kMsgImages = 717,
+  kMsgEncodeurEnCours = 718,
   kMsgDefauts = 724,
   kMsgImageRatee = 750,
   kMsgDestination = 751,
@@ -69,21 +79,35 @@ enum : int16_t {
   kItemCharge = 5,
   kItemSauve = 6,
   kItemVersion = 7,
+  kItemMode = 8,
   kItemTailleFenetre = 9,
   kItemLargeur = 11,
   kItemHauteur = 13,
   kItemFps = 14,
   kItemInfos = 15,
+  kItemPolice = 16,
+  kItemCodes = 17,
   kItemAvant = 18,
   kItemSon = 21,
   kItemInverse = 22,
   kItemCouleurs = 23,
   kItemAjouteParoles = 24,
+  kItemPorteeParoles = 25,
+  kItemTailleParoles = 26,
   kItemApres = 27,
+  kItemCouleurFond = 30,
+  kItemCouleurTexte = 31,
+  kItemCouleurOmbre = 32,
+  kItemApercuTitre = 33,
   kItemAjuste = 34,
   kItemProportions = 35,
+  kItemEchelle = 37,
+  kItemDecalageX = 39,
+  kItemDecalageY = 40,
   kItemChoisitImage = 41,
   kItemSansImage = 42,
+  kItemMontreImage = 43,
+  kItemEtiquetteParoles = 61,
   kItemFondu = 45,
   kItemDureeTexte = 46,
   kItemEnchaine = 47,
@@ -100,6 +124,7 @@ const RappelsExportVideo kDefauts{
     [](char*, size_t) { return false; },
     [](char*, size_t) { return false; },
     [](char*, size_t) { return false; },
+    [](const char* path) { return IxelRevealInFileManager(path) != 0; },
 };
 RappelsExportVideo gRappels = kDefauts;
 bool gArret = false;
@@ -161,32 +186,60 @@ void DessineTexteCentre(const ReglagesExportVideo* r, PortRecord* port, const ch
   SetPort(avant);
 }
 
-// The background picture over the frame: fitted (one factor for both sides with the ratio
-// kept), scaled, centred, moved by its offsets and kept a tenth inside; false without one.
-bool DessineImageFondVideo(const ReglagesExportVideo* r, PortRecord* frame) {
-  if (r->imageFond[0] == 0) return false;
+// The background picture's pixels (RGBA, freed by the caller); null without one.
+uint8_t* LitImageFondVideo(const ReglagesExportVideo* r, int32_t* w, int32_t* h) {
+  if (r->imageFond[0] == 0) return nullptr;
   FILE* f = OpenFileExact(r->imageFond, "rb");
-  if (f == nullptr) return false;
+  if (f == nullptr) return nullptr;
   std::vector<uint8_t> octets;
   uint8_t tampon[65536];
   size_t n;
   while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0 && octets.size() < (64u << 20))
     octets.insert(octets.end(), tampon, tampon + n);
   std::fclose(f);
-  int32_t w = 0, h = 0;
-  uint8_t* rgba = DecodeImageFile(octets.data(), octets.size(), nullptr, &w, &h);
-  if (rgba == nullptr || w <= 0 || h <= 0) {
+  uint8_t* rgba = DecodeImageFile(octets.data(), octets.size(), nullptr, w, h);
+  if (rgba != nullptr && (*w <= 0 || *h <= 0)) {
     std::free(rgba);
-    return false;
+    return nullptr;
   }
-  const int32_t W = frame->deviceWidth, H = frame->deviceHeight;
+  return rgba;
+}
+
+// The picture's size in a frame of W x H: fitted (one factor for both sides with the ratio
+// kept), then scaled.
+void TailleEchelleImageFond(const ReglagesExportVideo* r, int32_t w, int32_t h, int32_t W, int32_t H, double* sw,
+                            double* sh) {
   double fx = 1, fy = 1;
   if (r->imageFitFrame) {
     fx = static_cast<double>(W) / w;
     fy = static_cast<double>(H) / h;
     if (r->imageRespectRatio) fx = fy = std::min(fx, fy);
   }
-  const double sw = w * fx * r->imageScale, sh = h * fy * r->imageScale;
+  *sw = w * fx * r->imageScale;
+  *sh = h * fy * r->imageScale;
+}
+
+bool TailleImageFondVideo(const ReglagesExportVideo* r, int32_t W, int32_t H, int32_t* sw, int32_t* sh) {
+  int32_t w = 0, h = 0;
+  uint8_t* rgba = LitImageFondVideo(r, &w, &h);
+  if (rgba == nullptr) return false;
+  std::free(rgba);
+  double x = 0, y = 0;
+  TailleEchelleImageFond(r, w, h, W, H, &x, &y);
+  *sw = static_cast<int32_t>(x);
+  *sh = static_cast<int32_t>(y);
+  return true;
+}
+
+// The background picture over the frame: fitted, scaled, centred, moved by its offsets and
+// kept a tenth inside; false without one.
+bool DessineImageFondVideo(const ReglagesExportVideo* r, PortRecord* frame) {
+  int32_t w = 0, h = 0;
+  uint8_t* rgba = LitImageFondVideo(r, &w, &h);
+  if (rgba == nullptr) return false;
+  const int32_t W = frame->deviceWidth, H = frame->deviceHeight;
+  double sw = 0, sh = 0;
+  TailleEchelleImageFond(r, w, h, W, H, &sw, &sh);
   double x = (W - sw) / 2 + r->imageXOffset * sw, y = (H - sh) / 2 + r->imageYOffset * sh;
   x = std::clamp(x, -0.9 * sw, W - 0.1 * sw);
   y = std::clamp(y, -0.9 * sh, H - 0.1 * sh);
@@ -210,6 +263,97 @@ bool DessineImageFondVideo(const ReglagesExportVideo* r, PortRecord* frame) {
 // Seconds of the score's music (ticks to the end).
 double SecondesPartition(PartitionHandle score, int32_t ticks) { return TicksEnMillisecondes(score, ticks, 1) / 1000.0; }
 
+// The frame's background: its colour, then the picture when one is set.
+void FondVideo(const ReglagesExportVideo* r, PortRecord* frame) {
+  RemplitCouleur(frame, r->couleurFond);
+  DessineImageFondVideo(r, frame);
+}
+
+// The chord grid of the score in the frame inset by a twentieth of its width, the bar and
+// beat played at that play time marked.
+void DessineGrilleVideo(const ReglagesExportVideo* r, PortRecord* frame, PartitionHandle score, int32_t ticks) {
+  FondVideo(r, frame);
+  const int16_t w = GetPortLogicalWidth(frame), h = GetPortLogicalHeight(frame), marge = static_cast<int16_t>(w / 20);
+  const Rect zone{marge, marge, static_cast<int16_t>(h - marge), static_cast<int16_t>(w - marge)};
+  MiseEnPageGrilleRecord grille{};
+  if (MiseEnPageGrille("", score, &grille, 1, INT32_MAX, 0, r->invertVideo != 0, true, &zone))
+    SurligneGrille(score, &grille, MapTemps(score, ticks));
+}
+
+// The play-order position of a play time, the bar it plays and its pass.
+void MesureJouee(PartitionHandle score, int32_t ticks, int32_t* position, int16_t* bar, int16_t* pass) {
+  int32_t decalage = 0;
+  *position = std::max<int32_t>(0, MapTempsIndex(score, ticks, &decalage));
+  const int32_t m = GetMesureOrdreJeu(score, *position);
+  *bar = static_cast<int16_t>(std::max<int32_t>(m, 0));
+  int16_t n = 0;
+  for (int32_t j = 0; j < *position; ++j)
+    if (GetMesureOrdreJeu(score, j) == m) ++n;
+  *pass = n;
+}
+
+// The plain lyrics of a bar's pass (UTF-8), line ends as blanks.
+std::string ParolesMesure(PorteeHandle staff, int16_t bar, int16_t pass) {
+  char texte[1024];
+  GetTexteEntreeTexteMesure(staff, BlocTexteParoles, bar, pass, texte, sizeof texte, kCharsetUTF8);
+  std::string s = texte;
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// One line centred at the baseline y, shrunk until it fits the width less margins.
+void LigneCentreeVideo(const std::string& text, int16_t w, int16_t y, float size, const RGBColor& colour) {
+  if (text.empty()) return;
+  for (; size > 8 && IxelUTF8StringWidth(text.c_str()) > w - w / 16; size *= 0.9f) TextSize(size);
+  TextSize(std::max(8.0f, size));
+  const float largeur = IxelUTF8StringWidth(text.c_str());
+  RGBForeColor(&colour);
+  MoveTo(static_cast<int16_t>((w - largeur) / 2), y);
+  IxelDrawUTF8String(text.c_str());
+}
+
+// The lyrics display: the bar being sung and the next bar with lyrics below it, on the
+// background, in the title screens' font scaled by the lyrics text scale.
+void DessineParolesVideo(const ReglagesExportVideo* r, PortRecord* frame, PartitionHandle score, PorteeHandle staff,
+                         int32_t ticks) {
+  FondVideo(r, frame);
+  if (staff == nullptr) return;
+  int32_t position = 0;
+  int16_t bar = 0, pass = 0;
+  MesureJouee(score, ticks, &position, &bar, &pass);
+  const std::string courante = ParolesMesure(staff, bar, pass);
+  std::string suivante;
+  for (int32_t j = position + 1; j < position + 16 && suivante.empty(); ++j) {
+    const int32_t m = GetMesureOrdreJeu(score, j);
+    if (m < 0) break;
+    int16_t n = 0;
+    for (int32_t k = 0; k < j; ++k)
+      if (GetMesureOrdreJeu(score, k) == m) ++n;
+    suivante = ParolesMesure(staff, static_cast<int16_t>(m), n);
+  }
+  const int16_t w = GetPortLogicalWidth(frame), h = GetPortLogicalHeight(frame);
+  const float taille = h / 20.0f * std::clamp(r->lyricsTextScale, 0.25f, 8.0f);
+  TextFont(r->police);
+  TextFace(0);
+  // The next line in the text colour halfway to the background.
+  const RGBColor& t = r->couleurTexte;
+  const RGBColor& f = r->couleurFond;
+  const RGBColor pale{static_cast<uint16_t>((t.red + f.red) / 2), static_cast<uint16_t>((t.green + f.green) / 2),
+                      static_cast<uint16_t>((t.blue + f.blue) / 2)};
+  LigneCentreeVideo(courante, w, static_cast<int16_t>(h * 9 / 20), taille, t);
+  LigneCentreeVideo(suivante, w, static_cast<int16_t>(h * 13 / 20), taille * 0.8f, pale);
+}
+
+// The staves whose lyrics line is on, in score order.
+std::vector<PorteeHandle> PorteesParoles(PartitionHandle score) {
+  std::vector<PorteeHandle> v;
+  for (int16_t i = 0; score != nullptr && i < (*score)->staffCount; ++i)
+    if (PorteeHandle s = (*score)->staves[i]; s != nullptr && (*s)->lyricsFlag != 0) v.push_back(s);
+  return v;
+}
+
 struct Sauvegardes {
   uint8_t showResult;
 };
@@ -224,9 +368,16 @@ void InstalleRappelsExportVideo(const RappelsExportVideo& r) {
   gRappels.fichierReglages = r.fichierReglages != nullptr ? r.fichierReglages : kDefauts.fichierReglages;
   gRappels.nomReglages = r.nomReglages != nullptr ? r.nomReglages : kDefauts.nomReglages;
   gRappels.fichierImage = r.fichierImage != nullptr ? r.fichierImage : kDefauts.fichierImage;
+  gRappels.montreDansDossier = r.montreDansDossier != nullptr ? r.montreDansDossier : kDefauts.montreDansDossier;
 }
 
 void ResetExportVideo() { Reset(); }
+
+void ZoneFilmDocument(DocumentPartition* doc, Rect* zone) {
+  ZonePartition(doc, 15, zone);
+  // The page view's area has no end: the movie shows the window's view.
+  if (zone->right >= 32000 || zone->bottom >= 32000) *zone = doc->rectVue;
+}
 
 void TailleFilmZone(const Rect* zone, int16_t* width, int16_t* height) {
   *width = static_cast<int16_t>((zone->right + 1) / 2 * 2);
@@ -402,11 +553,9 @@ bool AjoutePisteSonVideo(DocumentPartition* doc, MovieRecord* movie, int32_t tra
   return ajoute;
 }
 
-// Least form: display modes 1 (chord grid) and 2 (lyrics display) draw the score view as mode 0
-//   does; the background picture is drawn on the title screens only; the play start is the score's
-//   start; question 718 about an encoder already running is not asked (the export stops only the
-//   encoder it started); with use_window_size off the movie takes the set size but the window is
-//   not resized to it.
+// Least form: display mode 2 draws the bar being sung and the next one as text on the frame,
+//   without the player's display and its added lyrics staff; with use_window_size off the view
+//   takes the set size for the export, the window itself is not resized.
 bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const char* destination, float preview) {
   if (doc == nullptr || doc->currentScore == nullptr || r == nullptr || destination == nullptr) return false;
   FILE* essai = OpenFileExact(destination, "wb");
@@ -426,16 +575,42 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
     DebutLogFilm(nullptr, -1, false);
     return false;
   }
+  // Only an encoder this program started is ever stopped, never another program's.
+  if (EncodeurFilmEnCours() && ConfirmeMessage(kMsgEncodeurEnCours)) ArreteEncodeurFilm(5000);
   VerifieReglagesVideo(r);
   PartitionHandle score = doc->currentScore;
+  // No play start and no played range for the time of the export: the frames and the sound
+  // both follow the whole score.
+  const int16_t departAvant = (*score)->playStartMeasure, passeAvant = (*score)->playStartPass;
+  const uint8_t plageAvant = (*score)->playbackOptions[OptionModePlageLecture];
+  (*score)->playStartMeasure = -1;
+  (*score)->playStartPass = -1;
+  (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  // Neither the selection nor the editing frames' handles show in the movie.
+  const uint8_t selectionAvant = (*score)->selectionShown, poigneesAvant = doc->showGraphicFrames;
+  (*score)->selectionShown = 0;
+  doc->showGraphicFrames = 0;
+  auto restaureDepart = [&] {
+    (*score)->selectionShown = selectionAvant;
+    doc->showGraphicFrames = poigneesAvant;
+    (*score)->playStartMeasure = departAvant;
+    (*score)->playStartPass = passeAvant;
+    (*score)->playbackOptions[OptionModePlageLecture] = plageAvant;
+  };
+  // With a set size the view takes it for the time of the export, as a window of that size.
+  const Rect vueAvant = doc->rectVue;
+  if (!r->useWindowSize) {
+    doc->rectVue.right = static_cast<int16_t>(std::max<int32_t>(r->sizeX, doc->rectVue.left + 32));
+    doc->rectVue.bottom = static_cast<int16_t>(std::max<int32_t>(r->sizeY, doc->rectVue.top + 32));
+  }
+  auto restaureVue = [&] {
+    doc->rectVue = vueAvant;
+    restaureDepart();
+  };
   Rect zone{};
-  ZonePartition(doc, 15, &zone);
+  ZoneFilmDocument(doc, &zone);
   int16_t largeur = 0, hauteur = 0;
   TailleFilmZone(&zone, &largeur, &hauteur);
-  if (!r->useWindowSize) {
-    largeur = static_cast<int16_t>((r->sizeX + 1) / 2 * 2);
-    hauteur = static_cast<int16_t>((r->sizeY + 1) / 2 * 2);
-  }
   largeur = std::max<int16_t>(largeur, 32);
   hauteur = std::max<int16_t>(hauteur, 32);
   LogFilm(5, "*** Creating movie %dx%d", largeur, hauteur);
@@ -443,12 +618,13 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
   MovieRecord* movie = frame != nullptr ? NouveauFilm(largeur, hauteur, r->fps) : nullptr;
   if (movie == nullptr) {
     if (frame != nullptr) DisposeOffscreenPort(frame);
+    restaureVue();
     DebutLogFilm(nullptr, -1, false);
     return false;
   }
   gArret = false;
   const int32_t images = AjoutePisteFilm(movie, kPisteFilmImage);
-  const double debut = 0;
+  const double debut = SecondesPartition(score, GetTempsDepartJeu(score));
   double fin = SecondesPartition(score, GetTempsFinPartition(score));
   if (preview > 0) fin = debut + std::min<double>(preview, fin - debut);
   const RGBColor noir{0, 0, 0};
@@ -479,17 +655,30 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
     // The played symbols take the play's own colour.
     const int16_t couleurAvant = GetCouleurNotesJouees();
     SetCouleurNotesJouees(r->colorSymbols ? ReglagesGeneraux().CouleurNoteJouee : 0);
+    const int32_t mode = r->mode;
+    PorteeHandle paroles = nullptr;
+    if (mode == kExportParoles) {
+      const std::vector<PorteeHandle> v = PorteesParoles(score);
+      if (!v.empty()) paroles = v[static_cast<size_t>(std::clamp<int32_t>(r->lyricsStaffIndex, 0, static_cast<int32_t>(v.size()) - 1))];
+    }
+    if (mode == kExportGrilleAccords) CalculeGrilleAccords(score);
     for (double t = debut; ok && clip >= 0 && t < fin; t += 1.0 / r->fps) {
       const int32_t ticks = MillisecondesEnTicks(score, static_cast<int32_t>(t * 1000), 1);
       // Every drawing of the step goes into the frame, none into the window or a dialog.
       GrafPtr portCourant = nullptr;
       GetPort(&portCourant);
       SetPort(frame);
-      DeplacePositionLecture(doc, r->colorSymbols, ticks);
-      RemplitCouleur(frame, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
-      DrawScoreView(doc, frame, &zone);
-      if (r->colorSymbols) MajNotesJouees(doc, frame, ticks, 0);
-      DessineCurseurLecture(doc, ticks, &zone);
+      if (mode == kExportGrilleAccords) {
+        DessineGrilleVideo(r, frame, score, ticks);
+      } else if (mode == kExportParoles) {
+        DessineParolesVideo(r, frame, score, paroles, ticks);
+      } else {
+        DeplacePositionLecture(doc, r->colorSymbols, ticks);
+        RemplitCouleur(frame, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+        DrawScoreView(doc, frame, &zone);
+        if (r->colorSymbols) MajNotesJouees(doc, frame, ticks, 0);
+        DessineCurseurLecture(doc, ticks, &zone);
+      }
       SetPort(portCourant);
       if (AjouteImageClip(movie, images, clip, frame, 0, 0) == 0) {
         AvertissementStr(kMsgImageRatee);
@@ -542,16 +731,161 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
   LibereFilm(movie);
   IxelDisposePtr(reinterpret_cast<Ptr>(movie));
   DisposeOffscreenPort(frame);
+  restaureVue();
   // The window draws itself again at its next update, not into whatever port is current.
   InvalideZonePartition(doc, 15);
   DebutLogFilm(nullptr, -1, false);
   return resultat == 0;
 }
 
-// Least form: items 8 (display mode), 16 (font), 17 (header codes), 25 and 26 (lyrics staff and
-//   scale), 30 to 33 (colours, title preview), 37, 39 and 40 (picture scale and offsets) and 43
-//   (show the picture) are not built: the dialog edits the size, rate, title texts, durations,
-//   switches and the background picture.
+namespace {
+
+// The dialog's working settings, read by its item drawings.
+struct EtatDialogueVideo {
+  ReglagesExportVideo* w = nullptr;
+  DocumentPartition* doc = nullptr;
+};
+EtatDialogueVideo gDlg;
+
+constexpr int16_t kListeModes = 1161, kPotardParoles = 1185, kMsgCodes = 596, kMenuTemporaireVideo = 302;
+
+// A popup of texts at the mouse: the chosen 1-based entry, 0 for none.
+int16_t PopupTextes(const std::vector<std::string>& textes, int16_t courant) {
+  if (textes.empty()) return 0;
+  MenuRef menu = NewMenu(kMenuTemporaireVideo, "");
+  if (menu == nullptr) return 0;
+  for (const std::string& t : textes) AppendMenuItemTextUTF8(menu, t.empty() ? " " : t.c_str());
+  Point ou{};
+  GetMouse(&ou);
+  LocalToGlobal(&ou);
+  InsertMenu(menu, -1);
+  const int32_t choix = PopUpMenuSelect(menu, ou.v, ou.h, courant);
+  DeleteMenu(kMenuTemporaireVideo);
+  DisposeMenu(menu);
+  return static_cast<int16_t>(choix & 0xFFFF);
+}
+
+std::vector<std::string> NomsPorteesParoles(DocumentPartition* doc) {
+  std::vector<std::string> noms;
+  for (PorteeHandle s : PorteesParoles(doc != nullptr ? doc->currentScore : nullptr)) {
+    const char* n = GetNomPortee(s);
+    noms.emplace_back(n != nullptr ? n : "");
+  }
+  return noms;
+}
+
+// The installed families in the order of the font table, with their numbers.
+void TablePolicesVideo(std::vector<std::string>* noms, std::vector<int16_t>* numeros) {
+  for (int16_t i = 0; i < CountFonts(); ++i) {
+    const FontEntry* f = GetFontEntryByIndex(i);
+    if (f == nullptr || f->name[0] == 0 || f->name[0] == '~') continue;
+    noms->emplace_back(f->name);
+    numeros->push_back(f->number);
+  }
+}
+
+// The movie's size the dialog previews: the set size, or the score area's.
+void TailleApercuVideo(const ReglagesExportVideo* w, DocumentPartition* doc, int16_t* largeur, int16_t* hauteur) {
+  *largeur = 640;
+  *hauteur = 480;
+  if (w->useWindowSize && doc != nullptr) {
+    Rect zone{};
+    ZoneFilmDocument(doc, &zone);
+    TailleFilmZone(&zone, largeur, hauteur);
+  } else {
+    *largeur = w->sizeX;
+    *hauteur = w->sizeY;
+  }
+  *largeur = std::max<int16_t>(*largeur, 32);
+  *hauteur = std::max<int16_t>(*hauteur, 32);
+}
+
+void DessineModeVideo(DialogPtr d, int16_t item) {
+  DessineItemPopup(d, item, GetChaineListe(kListeModes, static_cast<int16_t>(std::clamp<int32_t>(gDlg.w->mode, 0, 2) + 1)));
+}
+
+void DessinePoliceVideo(DialogPtr d, int16_t item) {
+  const char* nom = FontIDToName(gDlg.w->police);
+  DessineItemPopup(d, item, nom != nullptr ? nom : "");
+}
+
+void DessinePorteeParolesVideo(DialogPtr d, int16_t item) {
+  const std::vector<std::string> noms = NomsPorteesParoles(gDlg.doc);
+  const size_t i = static_cast<size_t>(std::max<int16_t>(gDlg.w->lyricsStaffIndex, 0));
+  DessineItemPopup(d, item, i < noms.size() ? noms[i].c_str() : "");
+}
+
+// A colour swatch; the shadow's is crossed while the shadow is off.
+void DessineCouleurVideo(DialogPtr d, int16_t item) {
+  const ReglagesExportVideo* w = gDlg.w;
+  const RGBColor& c = item == kItemCouleurFond ? w->couleurFond : item == kItemCouleurTexte ? w->couleurTexte : w->couleurOmbre;
+  DessineCaseChoix(d, item, &c);
+  if (item == kItemCouleurOmbre && !w->ombreTexte) {
+    Rect r{};
+    GetItemRect(d, item, &r);
+    const RGBColor noir{0, 0, 0};
+    RGBForeColor(&noir);
+    MoveTo(r.left, r.top);
+    LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
+    MoveTo(static_cast<int16_t>(r.right - 1), r.top);
+    LineTo(r.left, static_cast<int16_t>(r.bottom - 1));
+  }
+}
+
+// A title screen in the movie's proportions: background, picture and the first title text.
+void DessineApercuVideo(DialogPtr d, int16_t item) {
+  Rect r{};
+  GetItemRect(d, item, &r);
+  int16_t largeur = 0, hauteur = 0;
+  TailleApercuVideo(gDlg.w, gDlg.doc, &largeur, &hauteur);
+  PortRecord* ecran = NewOffscreenPort(largeur, hauteur, 32, 1);
+  if (ecran == nullptr) return;
+  FondVideo(gDlg.w, ecran);
+  char textes[6][1100];
+  if (TextesGenerique(gDlg.w, gDlg.doc, 0, textes) > 0) DessineTexteCentre(gDlg.w, ecran, textes[0]);
+  // The preview keeps the movie's proportions inside the item.
+  const double f = std::min(static_cast<double>(r.right - r.left) / largeur, static_cast<double>(r.bottom - r.top) / hauteur);
+  const int16_t w = static_cast<int16_t>(largeur * f), h = static_cast<int16_t>(hauteur * f);
+  const Rect dst{r.top, r.left, static_cast<int16_t>(r.top + h), static_cast<int16_t>(r.left + w)};
+  const Rect src{0, 0, hauteur, largeur};
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  CopyBits(GetPortBitMapForCopyBits(ecran), GetPortBitMapForCopyBits(port), &src, &dst, kCopyModeRaw, nullptr);
+  DisposeOffscreenPort(ecran);
+  FrameRect(&dst);
+}
+
+void SetPourcentItem(DialogPtr d, int16_t item, float value) { SetValTexteItemLong(d, item, std::lround(value * 100)); }
+
+float GetPourcentItem(DialogPtr d, int16_t item) {
+  char texte[256] = "";
+  GetTexteItem(d, item, texte);
+  return static_cast<float>(std::atof(texte) / 100.0);
+}
+
+// Dragging in the preview moves the picture by the fraction of its scaled size the mouse moved.
+void GlisseImageApercu(DialogPtr d, ReglagesExportVideo* w) {
+  Rect r{};
+  GetItemRect(d, kItemApercuTitre, &r);
+  int16_t largeur = 0, hauteur = 0;
+  TailleApercuVideo(w, gDlg.doc, &largeur, &hauteur);
+  int32_t iw = 0, ih = 0;
+  if (!TailleImageFondVideo(w, largeur, hauteur, &iw, &ih) || iw <= 0 || ih <= 0) return;
+  const double f = std::min(static_cast<double>(r.right - r.left) / largeur, static_cast<double>(r.bottom - r.top) / hauteur);
+  Point depart{}, p{};
+  if (!StillDownWait(&depart)) return;
+  const float x0 = w->imageXOffset, y0 = w->imageYOffset;
+  while (StillDownWait(&p)) {
+    w->imageXOffset = static_cast<float>(x0 + (p.h - depart.h) / (iw * f));
+    w->imageYOffset = static_cast<float>(y0 + (p.v - depart.v) / (ih * f));
+    SetPourcentItem(d, kItemDecalageX, w->imageXOffset);
+    SetPourcentItem(d, kItemDecalageY, w->imageYOffset);
+    DessineItemDialogue(d, kItemApercuTitre);
+  }
+}
+
+}  // namespace
+
 int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool hasTitles) {
   DialogPtr d = OuvreDialog(kDialogueVideo);
   if (d == nullptr) return kItemAnnuler;
@@ -560,63 +894,99 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
   char version[256];
   const std::string v = GetVersionFFmpeg(version) == 0 ? std::string("ffmpeg vers ") + version : "ffmpeg not found";
   SetTexteItem(d, kItemVersion, v.c_str());
-  char image[780] = "";
+  SetTexteItem(d, kItemCodes, Texte(kMsgCodes, "Codes").c_str());
+  // The working copy the items edit until OK.
+  ReglagesExportVideo w = *r;
+  const EtatDialogueVideo avant = gDlg;
+  gDlg.w = &w;
+  gDlg.doc = doc;
+  const bool paroles = !PorteesParoles(doc != nullptr ? doc->currentScore : nullptr).empty();
+  DefAfficheItem(d, kItemMode, DessineModeVideo);
+  DefAfficheItem(d, kItemPolice, DessinePoliceVideo);
+  DefAfficheItem(d, kItemPorteeParoles, DessinePorteeParolesVideo);
+  for (int16_t i : {kItemCouleurFond, kItemCouleurTexte, kItemCouleurOmbre}) DefAfficheItem(d, i, DessineCouleurVideo);
+  DefAfficheItem(d, kItemApercuTitre, DessineApercuVideo);
+  CreePotard(d, kItemTailleParoles, static_cast<int32_t>(std::lround(w.lyricsTextScale * 100)), kPotardParoles);
+  // Items that follow the mode and the switches.
+  auto etats = [&] {
+    const bool modeParoles = w.mode == kExportParoles;
+    MontreItem(d, kItemPorteeParoles, modeParoles && NomsPorteesParoles(doc).size() > 1);
+    ActiveItem(d, kItemAjouteParoles, modeParoles);
+    ActiveItem(d, kItemTailleParoles, modeParoles);
+    ActiveItem(d, kItemEtiquetteParoles, modeParoles);
+    ActiveItem(d, kItemInverse, w.mode == kExportGrilleAccords);
+    ActiveItem(d, kItemCouleurs, w.mode == kExportPartition);
+    const bool fenetre = GetValItem(d, kItemTailleFenetre) != 0;
+    ActiveItem(d, kItemLargeur, !fenetre);
+    ActiveItem(d, kItemHauteur, !fenetre);
+    for (int16_t i : {kItemInfos, kItemCouleurFond, kItemCouleurTexte, kItemCouleurOmbre, kItemApercuTitre, kItemAjuste,
+                      kItemProportions, kItemEchelle, kItemDecalageX, kItemDecalageY, kItemDureeTexte})
+      ActiveItem(d, i, hasTitles);
+    ActiveItem(d, kItemMontreImage, w.imageFond[0] != 0);
+    for (int16_t i : {kItemMode, kItemPolice, kItemPorteeParoles, kItemCouleurFond, kItemCouleurTexte, kItemCouleurOmbre,
+                      kItemApercuTitre})
+      InvalItem(d, i);
+  };
   auto remplit = [&] {
-    SetValItem(d, kItemTailleFenetre, r->useWindowSize);
-    SetValTexteItem(d, kItemLargeur, r->sizeX);
-    SetValTexteItem(d, kItemHauteur, r->sizeY);
-    SetFloatTexteItem(d, kItemFps, r->fps);
-    SetValItem(d, kItemInfos, r->isInfos);
+    SetValItem(d, kItemTailleFenetre, w.useWindowSize);
+    SetValTexteItem(d, kItemLargeur, w.sizeX);
+    SetValTexteItem(d, kItemHauteur, w.sizeY);
+    SetFloatTexteItem(d, kItemFps, w.fps);
+    SetValItem(d, kItemInfos, w.isInfos);
     for (int i = 0; i < 3; ++i) {
-      SetTexteItem(d, static_cast<int16_t>(kItemAvant + i), r->avant[i]);
-      SetTexteItem(d, static_cast<int16_t>(kItemApres + i), r->apres[i]);
+      SetTexteItem(d, static_cast<int16_t>(kItemAvant + i), w.avant[i]);
+      SetTexteItem(d, static_cast<int16_t>(kItemApres + i), w.apres[i]);
     }
-    SetValItem(d, kItemSon, r->addAudioTrack);
-    SetValItem(d, kItemInverse, r->invertVideo);
-    SetValItem(d, kItemCouleurs, r->colorSymbols);
-    SetValItem(d, kItemAjouteParoles, r->lyricsAddStaff);
-    SetFloatTexteItem(d, kItemFondu, r->fadeDuration);
-    SetFloatTexteItem(d, kItemDureeTexte, r->textDuration);
-    SetFloatTexteItem(d, kItemEnchaine, r->crossFadeDuration);
-    SetValItem(d, kItemMultiProc, r->multiProcesseur);
-    SetValItem(d, kItemOuvre, r->openResult);
-    SetValItem(d, kItemLog, r->createLogs);
-    SetValItem(d, kItemAjuste, r->imageFitFrame);
-    SetValItem(d, kItemProportions, r->imageRespectRatio);
-    std::snprintf(image, sizeof image, "%s", r->imageFond);
-    ActiveItem(d, kItemLargeur, !r->useWindowSize);
-    ActiveItem(d, kItemHauteur, !r->useWindowSize);
-    ActiveItem(d, kItemInfos, hasTitles);
-    ActiveItem(d, kItemDureeTexte, hasTitles);
+    SetValItem(d, kItemSon, w.addAudioTrack);
+    SetValItem(d, kItemInverse, w.invertVideo);
+    SetValItem(d, kItemCouleurs, w.colorSymbols);
+    SetValItem(d, kItemAjouteParoles, w.lyricsAddStaff);
+    SetFloatTexteItem(d, kItemFondu, w.fadeDuration);
+    SetFloatTexteItem(d, kItemDureeTexte, w.textDuration);
+    SetFloatTexteItem(d, kItemEnchaine, w.crossFadeDuration);
+    SetValItem(d, kItemMultiProc, w.multiProcesseur);
+    SetValItem(d, kItemOuvre, w.openResult);
+    SetValItem(d, kItemLog, w.createLogs);
+    SetValItem(d, kItemAjuste, w.imageFitFrame);
+    SetValItem(d, kItemProportions, w.imageRespectRatio);
+    SetPourcentItem(d, kItemEchelle, w.imageScale);
+    SetPourcentItem(d, kItemDecalageX, w.imageXOffset);
+    SetPourcentItem(d, kItemDecalageY, w.imageYOffset);
+    SetValeurControleItem(d, kItemTailleParoles, static_cast<int32_t>(std::lround(w.lyricsTextScale * 100)));
+    if (!paroles && w.mode == kExportParoles) w.mode = kExportPartition;
+    etats();
   };
   remplit();
-  // The items into a settings record.
-  auto lit = [&](ReglagesExportVideo* out) {
+  // The items into the working copy.
+  auto lit = [&] {
     char texte[256];
-    out->useWindowSize = static_cast<uint8_t>(GetValItem(d, kItemTailleFenetre) != 0);
+    w.useWindowSize = static_cast<uint8_t>(GetValItem(d, kItemTailleFenetre) != 0);
     GetTexteItem(d, kItemLargeur, texte);
-    out->sizeX = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
+    w.sizeX = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
     GetTexteItem(d, kItemHauteur, texte);
-    out->sizeY = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
-    out->fps = GetFloatTexteItem(d, kItemFps);
-    out->isInfos = static_cast<uint8_t>(GetValItem(d, kItemInfos) != 0);
+    w.sizeY = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
+    w.fps = GetFloatTexteItem(d, kItemFps);
+    w.isInfos = static_cast<uint8_t>(GetValItem(d, kItemInfos) != 0);
     for (int i = 0; i < 3; ++i) {
-      GetTexteItem(d, static_cast<int16_t>(kItemAvant + i), out->avant[i], 256);
-      GetTexteItem(d, static_cast<int16_t>(kItemApres + i), out->apres[i], 256);
+      GetTexteItem(d, static_cast<int16_t>(kItemAvant + i), w.avant[i], 256);
+      GetTexteItem(d, static_cast<int16_t>(kItemApres + i), w.apres[i], 256);
     }
-    out->addAudioTrack = static_cast<uint8_t>(GetValItem(d, kItemSon) != 0);
-    out->invertVideo = static_cast<uint8_t>(GetValItem(d, kItemInverse) != 0);
-    out->colorSymbols = static_cast<uint8_t>(GetValItem(d, kItemCouleurs) != 0);
-    out->lyricsAddStaff = static_cast<uint8_t>(GetValItem(d, kItemAjouteParoles) != 0);
-    out->fadeDuration = GetFloatTexteItem(d, kItemFondu);
-    out->textDuration = GetFloatTexteItem(d, kItemDureeTexte);
-    out->crossFadeDuration = GetFloatTexteItem(d, kItemEnchaine);
-    out->multiProcesseur = static_cast<uint8_t>(GetValItem(d, kItemMultiProc) != 0);
-    out->openResult = static_cast<uint8_t>(GetValItem(d, kItemOuvre) != 0);
-    out->createLogs = static_cast<uint8_t>(GetValItem(d, kItemLog) != 0);
-    out->imageFitFrame = static_cast<uint8_t>(GetValItem(d, kItemAjuste) != 0);
-    out->imageRespectRatio = static_cast<uint8_t>(GetValItem(d, kItemProportions) != 0);
-    std::snprintf(out->imageFond, sizeof out->imageFond, "%s", image);
+    w.addAudioTrack = static_cast<uint8_t>(GetValItem(d, kItemSon) != 0);
+    w.invertVideo = static_cast<uint8_t>(GetValItem(d, kItemInverse) != 0);
+    w.colorSymbols = static_cast<uint8_t>(GetValItem(d, kItemCouleurs) != 0);
+    w.lyricsAddStaff = static_cast<uint8_t>(GetValItem(d, kItemAjouteParoles) != 0);
+    w.fadeDuration = GetFloatTexteItem(d, kItemFondu);
+    w.textDuration = GetFloatTexteItem(d, kItemDureeTexte);
+    w.crossFadeDuration = GetFloatTexteItem(d, kItemEnchaine);
+    w.multiProcesseur = static_cast<uint8_t>(GetValItem(d, kItemMultiProc) != 0);
+    w.openResult = static_cast<uint8_t>(GetValItem(d, kItemOuvre) != 0);
+    w.createLogs = static_cast<uint8_t>(GetValItem(d, kItemLog) != 0);
+    w.imageFitFrame = static_cast<uint8_t>(GetValItem(d, kItemAjuste) != 0);
+    w.imageRespectRatio = static_cast<uint8_t>(GetValItem(d, kItemProportions) != 0);
+    w.imageScale = std::clamp(GetPourcentItem(d, kItemEchelle), 0.01f, 100.0f);
+    w.imageXOffset = std::clamp(GetPourcentItem(d, kItemDecalageX), -10.0f, 10.0f);
+    w.imageYOffset = std::clamp(GetPourcentItem(d, kItemDecalageY), -10.0f, 10.0f);
+    w.lyricsTextScale = std::clamp(GetShortPotardItem(d, kItemTailleParoles) / 100.0f, 0.25f, 8.0f);
   };
   int16_t item = 0;
   for (;;) {
@@ -625,9 +995,14 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
       item = kItemAnnuler;
       break;
     }
+    // A click already released leaves its mouse-up behind; the popups and the colour picker
+    // wait for their own.
+    if (item == kItemMode || item == kItemPolice || item == kItemPorteeParoles || item == kItemCodes ||
+        item == kItemCouleurFond || item == kItemCouleurTexte || item == kItemCouleurOmbre)
+      FlushEvents(1u << mouseUp, 0);
     if (item == kItemDefauts) {
       if (ConfirmeMessage(kMsgDefauts)) {
-        DefautsReglagesVideo(r);
+        DefautsReglagesVideo(&w);
         remplit();
       }
       continue;
@@ -636,27 +1011,84 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
         item == kItemCouleurs || item == kItemAjouteParoles || item == kItemMultiProc || item == kItemOuvre ||
         item == kItemLog || item == kItemAjuste || item == kItemProportions) {
       InverseValItem(d, item);
-      if (item == kItemTailleFenetre) {
-        const bool fenetre = GetValItem(d, kItemTailleFenetre) != 0;
-        ActiveItem(d, kItemLargeur, !fenetre);
-        ActiveItem(d, kItemHauteur, !fenetre);
+      lit();
+      etats();
+      continue;
+    }
+    if (item == kItemMode) {
+      const int16_t choix = PopupListeChainesMasque(kListeModes, static_cast<int16_t>(w.mode + 1), paroles ? 7u : 3u);
+      if (choix >= 1 && choix <= 3 && (choix != 3 || paroles)) w.mode = choix - 1;
+      etats();
+      continue;
+    }
+    if (item == kItemPolice) {
+      std::vector<std::string> noms;
+      std::vector<int16_t> numeros;
+      TablePolicesVideo(&noms, &numeros);
+      int16_t courant = 0;
+      for (size_t i = 0; i < numeros.size(); ++i)
+        if (numeros[i] == w.police) courant = static_cast<int16_t>(i + 1);
+      const int16_t choix = PopupTextes(noms, courant);
+      if (choix >= 1 && static_cast<size_t>(choix) <= numeros.size()) w.police = numeros[static_cast<size_t>(choix - 1)];
+      etats();
+      continue;
+    }
+    if (item == kItemPorteeParoles) {
+      const int16_t choix = PopupTextes(NomsPorteesParoles(doc), static_cast<int16_t>(w.lyricsStaffIndex + 1));
+      if (choix >= 1) w.lyricsStaffIndex = static_cast<int16_t>(choix - 1);
+      etats();
+      continue;
+    }
+    if (item == kItemCodes) {
+      // The code goes into the title text being typed.
+      char code[8];
+      const int16_t focus = d->focusItem;
+      const bool texte = (focus >= kItemAvant && focus < kItemAvant + 3) || (focus >= kItemApres && focus < kItemApres + 3);
+      if (ChoisitVariableTexte(0, code) && texte) DialogInsertText(d, code);
+      continue;
+    }
+    if (item == kItemCouleurFond || item == kItemCouleurTexte || item == kItemCouleurOmbre) {
+      RGBColor* c = item == kItemCouleurFond ? &w.couleurFond : item == kItemCouleurTexte ? &w.couleurTexte : &w.couleurOmbre;
+      OptionCouleur o{1, *c};
+      if (ChoisitCouleurSouris(nullptr, &o)) {
+        if (o.enabled) *c = o.color;
+        // The shadow's swatch also switches the shadow: a colour on, none off.
+        if (item == kItemCouleurOmbre) w.ombreTexte = o.enabled;
       }
+      etats();
+      continue;
+    }
+    if (item == kItemApercuTitre) {
+      lit();
+      GlisseImageApercu(d, &w);
+      etats();
+      continue;
+    }
+    if (item == kItemEchelle || item == kItemDecalageX || item == kItemDecalageY) {
+      lit();
+      InvalItem(d, kItemApercuTitre);
       continue;
     }
     if (item == kItemChoisitImage) {
       char chemin[1024] = "";
-      if (gRappels.fichierImage(chemin, sizeof chemin) && std::strlen(chemin) < sizeof image)
-        std::memcpy(image, chemin, std::strlen(chemin) + 1);
+      if (gRappels.fichierImage(chemin, sizeof chemin) && std::strlen(chemin) < sizeof w.imageFond)
+        std::memcpy(w.imageFond, chemin, std::strlen(chemin) + 1);
+      etats();
       continue;
     }
     if (item == kItemSansImage) {
-      image[0] = 0;
+      w.imageFond[0] = 0;
+      etats();
+      continue;
+    }
+    if (item == kItemMontreImage) {
+      if (w.imageFond[0] != 0) gRappels.montreDansDossier(w.imageFond);
       continue;
     }
     if (item == kItemApercu) {
       // Four seconds (sixteen with Shift) into a private folder, then the desktop's player.
-      ReglagesExportVideo essai = *r;
-      lit(&essai);
+      lit();
+      ReglagesExportVideo essai = w;
       VerifieReglagesVideo(&essai);
       char dossier[1024];
       if (MakePrivateTemporaryFolder("preview", dossier, sizeof dossier)) {
@@ -674,14 +1106,13 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
         IxelCollapse("Can't load file '%s'", chemin);
         continue;
       }
-      *r = lu;
+      w = lu;
       remplit();
       continue;
     }
     if (item == kItemSauve) {
       char nom[1024] = "MySetup.export_video_cfg";
-      ReglagesExportVideo copie = *r;
-      lit(&copie);
+      lit();
       if (gRappels.nomReglages(nom, sizeof nom)) {
         std::string chemin = nom;
         if (nom[0] != '/') {
@@ -690,16 +1121,18 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
           chemin = std::string(dossier) + "/" + nom;
         }
         if (chemin.find('.', chemin.rfind('/') + 1) == std::string::npos) chemin += ".export_video_cfg";
-        EcritReglagesVideo(chemin.c_str(), copie);
+        EcritReglagesVideo(chemin.c_str(), w);
       }
       continue;
     }
     if (item != kItemOK) continue;
-    lit(r);
-    VerifieReglagesVideo(r);
+    lit();
+    VerifieReglagesVideo(&w);
+    *r = w;
     break;
   }
   FermeDialog(d);
+  gDlg = avant;
   return item;
 }
 

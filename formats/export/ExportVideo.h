@@ -29,6 +29,8 @@ struct RappelsExportVideo {
   bool (*nomReglages)(char* name, size_t size);
   // A background picture (bmp, png, jpg, gif, tif, tiff): its full path.
   bool (*fichierImage)(char* path, size_t size);
+  // Shows a file in the desktop's file manager.
+  bool (*montreDansDossier)(const char* path);
 };
 void InstalleRappelsExportVideo(const RappelsExportVideo& rappels);
 
@@ -53,6 +55,8 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* setting
 // The progress handed to the compositor: false once the user asked to stop.
 Boolean ProgressionVideo(int32_t count);
 
+// The score area a movie shows: the view's, or in page view the window's view.
+void ZoneFilmDocument(DocumentPartition* doc, Rect* zone);
 // The movie's size for a score area: its right and bottom, each rounded up to even.
 void TailleFilmZone(const Rect* zone, int16_t* width, int16_t* height);
 // The texts of the title screens before (position 0) or after (-1) the music, as shown.

@@ -305,6 +305,14 @@ void DialogPaste(DialogPtr d) {
   if (EditTextActive(d)) WithEditRecord(d, [&] { TEPaste(d->editRecord); });
 }
 
+void DialogInsertText(DialogPtr d, const char* text) {
+  if (text == nullptr || !EditTextActive(d)) return;
+  WithEditRecord(d, [&] {
+    TEDelete(d->editRecord);
+    TEInsert(text, static_cast<int32_t>(std::strlen(text)), d->editRecord);
+  });
+}
+
 void DialogDelete(DialogPtr d) {
   if (EditTextActive(d)) WithEditRecord(d, [&] { TEDelete(d->editRecord); });
 }

@@ -208,6 +208,8 @@ Boolean IsDialogEditTextActive(DialogPtr dialog);
 void DialogCut(DialogPtr dialog);
 void DialogCopy(DialogPtr dialog);
 void DialogPaste(DialogPtr dialog);
+// Replaces the active edit text's selection with the text (as typed).
+void DialogInsertText(DialogPtr dialog, const char* text);
 void DialogDelete(DialogPtr dialog);
 void SelectAllDialogEditText(DialogPtr dialog);
 void SetDialogTextColors(ControlHandle control);

@@ -33,11 +33,15 @@ namespace fs = std::filesystem;
 std::string gEncodeur = "ffmpeg";
 std::string gCheminLog;
 int16_t gSeuilLog = 0;
+// The encoder this program is running (0 none) and a stop asked from another thread.
+std::atomic<int32_t> gPidEncodeur{0};
+std::atomic<bool> gArretEncodeur{false};
 
 void ResetMovieState() {
   gEncodeur = "ffmpeg";
   gCheminLog.clear();
   gSeuilLog = 0;
+  gArretEncodeur = false;
 }
 [[maybe_unused]] const bool kMovieReset = RegisterStateReset(StateLayer::kToolkit, ResetMovieState);
 
@@ -302,7 +306,7 @@ int16_t Attend(int32_t pid, IxelMTProgressProc progress, int32_t* step) {
     const int r = WaitWatchedProgram(pid, false, &code);
     if (r == 1) return static_cast<int16_t>(code);
     if (r < 0) return -1;
-    if (progress != nullptr && !progress((*step)++ % 100)) {
+    if (gArretEncodeur.exchange(false) || (progress != nullptr && !progress((*step)++ % 100))) {
       StopWatchedProgram(pid);
       return -2;
     }
@@ -319,7 +323,10 @@ int16_t LanceEncodeur(const std::vector<std::string>& args, const std::string& e
   argv.push_back(nullptr);
   const int32_t pid = StartWatchedProgram(argv.data(), errorPath.c_str());
   if (pid < 0) return -1;
-  return Attend(pid, progress, step);
+  gPidEncodeur = pid;
+  const int16_t r = Attend(pid, progress, step);
+  gPidEncodeur = 0;
+  return r;
 }
 
 void AjouteAuLog(Handle log, const std::string& text) {
@@ -738,6 +745,16 @@ int16_t IxelMovieGenerate(MovieRecord* movie, const char* destination, Handle lo
 
 void SetEncodeurFilm(const char* program) { gEncodeur = program != nullptr && program[0] != 0 ? program : "ffmpeg"; }
 const char* GetEncodeurFilm() { return gEncodeur.c_str(); }
+
+bool EncodeurFilmEnCours() { return gPidEncodeur.load() > 0; }
+
+bool ArreteEncodeurFilm(int32_t waitMs) {
+  if (!EncodeurFilmEnCours()) return true;
+  gArretEncodeur = true;
+  for (int32_t t = 0; EncodeurFilmEnCours() && t < waitMs; t += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!EncodeurFilmEnCours()) gArretEncodeur = false;
+  return !EncodeurFilmEnCours();
+}
 
 int16_t GetVersionFFmpeg(char* out) {
   if (out == nullptr) return -1;

@@ -106,6 +106,11 @@ bool MixeSonFilm(const MovieRecord* movie, char* path, int32_t size);
 // The encoder program: a name found through PATH ("ffmpeg") or a full path.
 void SetEncodeurFilm(const char* program);
 const char* GetEncodeurFilm();
+// Whether an encoder this program started is running (on any thread).
+bool EncodeurFilmEnCours();
+// Asks the running encoder's generation to stop it (its own pid only) and waits at most
+// waitMs for it to end; true when none runs any more.
+bool ArreteEncodeurFilm(int32_t waitMs);
 // The encoder's version (the word after "ffmpeg version") into out (256 bytes): 0, -1 when
 // not found.
 int16_t GetVersionFFmpeg(char* out);

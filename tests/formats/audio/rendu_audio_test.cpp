@@ -43,10 +43,12 @@
 #include "engine/text/OSTTEXT.h"
 #include "formats/audio/ImportAudio.h"
 #include "formats/audio/RenduAudio.h"
+#include "formats/export/ExportVideo.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "support/TempFolder.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "support/DialogScript.h"
+#include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
 #include "support/PartitionGravee.h"
 #include "support/PartitionsGenerees.h"
@@ -192,6 +194,40 @@ TEST_F(RenduAudio, AStrictWavHoldsTheMusicExactlyAsTheOfflineLoopPlaysIt) {
     EXPECT_EQ(testsupport::RunProgram({"sox", "--i", "-D", chemin}, dir.Sub("d.out"), dir.Sub("d.err")), 0);
     EXPECT_EQ(testsupport::ReadFileText(dir.Sub("d.out")), "8.000000\n");
   }
+}
+
+// A movie's sound track follows the whole score as its frames do, whatever the play start and
+// the played range: the first bar sounds at the movie's start and the last bar at its end.
+TEST_F(RenduAudio, AVideoSoundTrackFollowsTheWholeScoreWhateverThePlayStart) {
+  testsupport::TempFolder sortie;
+  testsupport::FakePrograms fakes;
+  fakes.Add("ffmpeg", "for a in \"$@\"; do case \"$a\" in *.wav) cp \"$a\" '" + sortie.path +
+                          "/sound.wav';; esac; done\nexit 0\n");
+  doc->rectVue = Rect{0, 0, 120, 200};
+  (*score)->playStartMeasure = 2;
+  (*score)->playStartPass = 0;
+  ReglagesExportVideo r{};
+  DefautsReglagesVideo(&r);
+  r.fadeDuration = 0;
+  r.crossFadeDuration = 0;
+  r.fps = 2;
+  ASSERT_TRUE(ExporteVideoDocument(doc, &r, sortie.File("m.mp4").c_str(), -1));
+  EXPECT_EQ((*score)->playStartMeasure, 2);
+  const std::string son = testsupport::ReadFileText(sortie.File("sound.wav"));
+  const size_t data = son.find("data");
+  ASSERT_NE(data, std::string::npos);
+  const auto* p = reinterpret_cast<const int16_t*>(son.data() + data + 8);
+  const size_t n = (son.size() - data - 8) / 4;
+  auto niveau = [&](double from, double to) {
+    double somme = 0;
+    const size_t a = static_cast<size_t>(from * 44100), b = std::min(n, static_cast<size_t>(to * 44100));
+    for (size_t i = a; i < b; ++i) somme += std::abs(p[2 * i]) + std::abs(p[2 * i + 1]);
+    return b > a ? somme / static_cast<double>(b - a) : 0.0;
+  };
+  ASSERT_GE(n, static_cast<size_t>(7.5 * 44100));
+  // Four bars of two seconds.
+  EXPECT_GT(niveau(0.1, 1.9), 100);
+  EXPECT_GT(niveau(6.1, 7.5), 100);
 }
 
 TEST_F(RenduAudio, TheOutputIsAtMostStereo44100AndTheCapsEndTheFileCleanly) {
