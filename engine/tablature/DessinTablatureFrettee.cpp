@@ -156,7 +156,7 @@ intptr_t OpBarre(intptr_t a0, intptr_t, intptr_t a2, intptr_t a3, intptr_t a4, i
   float haut = static_cast<float>(a3), bas = static_cast<float>(a4);
   if (a3 == a4) {
     haut = static_cast<float>((*staff)->frame.top + (*r)->screenExtra);
-    bas = haut + static_cast<float>(GetHauteurTablature(staff, false));
+    bas = haut + static_cast<float>(GetHauteurTablaturePartie(r));
   }
   const float w = std::max(1.0f, DocToScreenF(g->StaffLineThickNess * 0.25f));
   RGBColor avant{};
