@@ -950,8 +950,8 @@ TEST_F(DoigteAutomatique, AHarmonicNineteenSemitonesUpIsAtFretSeven) {
 
 }  // namespace
 
-// A treble staff with a guitar tab below, and the same notes as a lute tab in letters: frets 0
-// to 12 on each string, a chord, a harmonic and a dead note, against their goldens. Each bar
+// A treble staff with a guitar tab below, and the same notes as a lute tab in letters: frets 0,
+// 3, 7 and 12 on each string, a chord, a harmonic and a dead note, against their goldens. Each bar
 // line runs unbroken from the staff's top line down to the tab's last line.
 TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
   ObservateursModele avant = Observateurs();
