@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/MetriquesVue.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
@@ -155,8 +156,9 @@ Zone ChercheZone(PorteeHandle staff, int32_t x) {
   int32_t m = std::max<int32_t>(PixelToBarIndex(score, x), 0);
   int32_t debut = BarStartX(score, m);
   int32_t flags = GetFlagsPortee(staff, m);
-  Police avant = PoliceMusique(static_cast<int16_t>(PointsToViewUnits(score, (*staff)->staffHeight)));
-  int32_t h = PointsToViewUnits(score, (*staff)->staffHeight);
+  // The staff size the header is drawn at, not its band's height.
+  int32_t h = PointsToViewUnits(score, TailleDiviseurPortee(staff));
+  Police avant = PoliceMusique(static_cast<int16_t>(h));
   z.index = GetIndexReglagePorteeMesure(staff, static_cast<int16_t>(m));
   int32_t cur = debut;
   if (z.index >= 0) {
@@ -208,7 +210,9 @@ int32_t LargeurEnteteReglage(PorteeHandle staff, const ArmureRecord* key,
                              const ArmureRecord* previous, int32_t flags,
                              const SignatureMesure* signature) {
   if (staff == nullptr) return 0;
-  int16_t hauteur = (*staff)->staffHeight;
+  // The staff size the clef, key and time signature are drawn at: a band grown for lyrics,
+  // diagrams or a tablature draws them no larger.
+  int16_t hauteur = TailleDiviseurPortee(staff);
   int32_t h = DocToScreen(hauteur);
   Police avant = PoliceMusique(static_cast<int16_t>(h));
   int32_t w = 0;

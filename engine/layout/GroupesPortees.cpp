@@ -219,8 +219,6 @@ int16_t NiveauGroupePortees(PartitionHandle score, const int16_t* systemStaves, 
   return LargeurSignesGroupes(score, systemStaves, 0, first, last);
 }
 
-// Least form: codes 1 and 2 take the bar-line limits only; a staff's tablature part does not
-//   move them (its height is not known here).
 float PositionLienPortee(PorteeHandle staff, int32_t code) {
   if (staff == nullptr) return 0;
   // Every y is in the units of the staff's drawn rectangle: its bottom line and line spacing
@@ -235,9 +233,19 @@ float PositionLienPortee(PorteeHandle staff, int32_t code) {
     case LienHautCadre:
       return s.frame.top;
     case LienLimiteHaute:
-      return ligneBasse - static_cast<float>(haute) * interligne;
-    case LienLimiteBasse:
-      return ligneBasse - static_cast<float>(basse) * interligne;
+    case LienLimiteBasse: {
+      const float limite = ligneBasse - static_cast<float>(code == LienLimiteHaute ? haute : basse) * interligne;
+      // A tablature drawn with the staff: a tab staff showing no notes starts at the tab's top
+      // and one showing them ends at its bottom; otherwise the bar line reaches over the tab.
+      TablatureRecord** tab = GetPartStaffRecord(staff);
+      if (tab == nullptr || *tab == nullptr) return limite;
+      const bool notes = ((*tab)->flags & DrapeauTablatureNotation) != 0;
+      const bool portee = s.kind == TypePorteeTablature;
+      const float haut = static_cast<float>(s.frame.top + (*tab)->screenExtra);
+      if (code == LienLimiteHaute) return portee && !notes ? haut : std::min(limite, haut);
+      const float bas = haut + static_cast<float>(GetHauteurTablaturePartie(tab));
+      return portee && notes ? bas : std::max(limite, bas);
+    }
     case LienBasCadre:
       return s.frame.bottom;
     default: {

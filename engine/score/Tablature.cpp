@@ -1,5 +1,6 @@
 #include "engine/score/Tablature.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -146,6 +147,16 @@ TablatureRecord** GetPartStaffRecord(PorteeHandle staff) {
     if (!(*member)->joinToNext) break;
   }
   return nullptr;
+}
+
+int32_t GetHauteurTablaturePartie(TablatureRecord** part) {
+  if (part == nullptr || *part == nullptr) return 0;
+  const TablatureRecord& t = **part;
+  if (t.partKind < PartieHarmonica) {
+    if (t.notationKind == 1) return static_cast<int32_t>(t.screenScale * std::clamp<int32_t>(t.stringCount - 1, 0, 5));
+    if (t.notationKind == 4) return static_cast<int32_t>(t.screenScale);
+  }
+  return t.screenValue;
 }
 
 bool HasStaffTable(PorteeHandle staff) { return GetPartStaffRecord(staff) != nullptr; }

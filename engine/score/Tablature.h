@@ -109,8 +109,8 @@ struct TablatureRecord {
   int16_t stemOffset;      // points the stems move away from the heads
   AffichageTablature affichage;
   int16_t stringCount;     // fretted parts: strings
-  int16_t notationKind;    // fretted parts: 1 lines for the strings, 4 a single line
-  int16_t storedHeight;    // height of the other notations, screen units
+  int16_t notationKind;    // fretted parts: 1 letters, 4 a single line
+  int16_t reserve;         // keeps the kind data aligned
   uint8_t kindData[3611];
   uint8_t servesGroup;
   TablatureOps ops;
@@ -256,6 +256,10 @@ TablatureRecord** GetPartStaffRecord(PorteeHandle staff);
 bool HasStaffTable(PorteeHandle staff);
 bool AUneTablature(PorteeHandle staff);
 bool PorteeAPartiePropre(PorteeHandle staff);
+// The vertical extent of a part's tablature in drawing units: 0 without a part; for a fretted
+// part, the line spacing times the strings less one (at most 5) in the letter notation, one
+// line spacing in the single-line notation; else the height its metrics stored.
+int32_t GetHauteurTablaturePartie(TablatureRecord** part);
 // The record pitch of open string i of the staff's part (its MIDI key + 12), -1 outside
 // its strings.
 int32_t GetHauteurCordeTablature(PorteeHandle staff, int16_t corde);

@@ -564,16 +564,6 @@ TableHooks TableRappelsPorteesParticulieres() {
 }
 const RappelsPorteesParticulieres& RappelsParticulieres() { return gRappels; }
 
-int32_t GetHauteurTablaturePartie(TablatureRecord** part) {
-  if (part == nullptr || *part == nullptr) return 0;
-  const TablatureRecord& t = **part;
-  if (t.partKind != PartieHarmonica && t.partKind != PartieAccordeon) {
-    if (t.notationKind == 1) return static_cast<int32_t>(t.screenScale * std::clamp<int32_t>(t.stringCount - 1, 0, 5));
-    if (t.notationKind == 4) return static_cast<int32_t>(t.screenScale);
-  }
-  return t.storedHeight;
-}
-
 float TempoMaxPortee(PorteeHandle staff) {
   float m = 240.0f;
   if (!Valide(staff) || Evts(staff) == nullptr) return m;

@@ -9,11 +9,6 @@
 
 struct TablatureRecord;
 
-// The vertical extent of a part's tablature: 0 without a part; for the parts other than
-// harmonica and accordion, the line spacing times the strings less one (at most 5) in the
-// string notation, one line spacing in the single-line notation; else the stored height.
-int32_t GetHauteurTablaturePartie(TablatureRecord** part);
-
 // Scale top of a tempo staff: 240 or its largest tempo when that is higher.
 float TempoMaxPortee(PorteeHandle staff);
 // Tempos of tempo marks and tempo-staff events stay within these.

@@ -27,6 +27,9 @@ TablatureRecord** Record(PorteeHandle staff) {
   return Frettees(r) != nullptr ? r : nullptr;
 }
 
+constexpr uint8_t kNoteMorte = 3;       // the event's note kind of a dead note
+constexpr int16_t kCroixMorte = 192;    // its cross in the music font
+
 int8_t CordeEvt(const EvenementRecord& e) { return static_cast<int8_t>(static_cast<uint16_t>(e.secondLink) >> 8); }
 
 // The figures' font at the zoom, in the style of the event (or of the staff without one).
@@ -156,7 +159,7 @@ intptr_t OpBarre(intptr_t a0, intptr_t, intptr_t a2, intptr_t a3, intptr_t a4, i
   float haut = static_cast<float>(a3), bas = static_cast<float>(a4);
   if (a3 == a4) {
     haut = static_cast<float>((*staff)->frame.top + (*r)->screenExtra);
-    bas = haut + static_cast<float>(GetHauteurTablature(staff, false));
+    bas = haut + static_cast<float>(GetHauteurTablaturePartie(r));
   }
   const float w = std::max(1.0f, DocToScreenF(g->StaffLineThickNess * 0.25f));
   RGBColor avant{};
@@ -203,7 +206,18 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
   }
   const float base = (*r)->notationKind == ModeTabLettres ? static_cast<float>(cadre.bottom - fi.descent)
                                                           : y + static_cast<float>(fi.ascent - fi.descent) / 2;
-  Texte(x, base, label);
+  if (ev->style == kNoteMorte) {
+    // A dead note: the music font's cross in place of the label.
+    PoliceSymboles(staff, TailleMusiquePortee(staff));
+    IxelMoveToF(x, static_cast<float>(cadre.top) + DocToScreenF(5));
+    CaractereSymbole(kCroixMorte);
+    StyleChiffres(staff, r, ev);
+  } else {
+    Texte(x, base, label);
+    // The augmentation dots after the label, when the tab shows no stems of its own.
+    if (((*r)->flags & 0x0D) == 0x01)
+      for (int16_t k = NbPointsSymbole(staff, ev); k > 0; --k) IxelDrawText(".", 0, 1);
+  }
   if (cercle) {
     const Rect ovale{static_cast<int16_t>(cadre.top - 3), static_cast<int16_t>(cadre.left - 3),
                      static_cast<int16_t>(cadre.bottom + 3), static_cast<int16_t>(cadre.right + 3)};

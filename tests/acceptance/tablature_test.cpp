@@ -1,6 +1,7 @@
 // A guitar tab under a treble staff, as a musician enters a note on it: a click on a string.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/diagrams/Diagrams.h"
 #include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "support/PartitionGravee.h"
 #include "support/PartitionPiano.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -113,6 +115,32 @@ bool EcritPartitionGuitareUkulele(const std::string& path) {
     ReinitPartie(tab);
     if (neck == kUkulele) ok = CopieMancheTablature(GetIndexNeck(kUkulele), tab) && ok;
     (*staff)->fichier.ChordDiagramNeck = neck;
+    // The guitar: a bar of single notes, then an open C chord; the ukulele: its C chord. Each
+    // note on its string and fret (string 0 the first tab line), fixed there.
+    struct Place {
+      int pitch, string, fret;
+      uint8_t flags;
+    };
+    const uint8_t C = EvtChaine;
+    const std::vector<Place> guitare = {{55, 2, 0, 0}, {57, 2, 2, 0}, {59, 1, 0, 0}, {62, 1, 3, 0},
+                                        {48, 4, 3, C}, {52, 3, 2, C}, {55, 2, 0, C}, {60, 1, 1, C}, {64, 0, 0, 0}};
+    const std::vector<Place> ukulele = {{72, 0, 3, C}, {64, 1, 0, C}, {60, 2, 0, C}, {67, 3, 0, 0}};
+    const std::vector<Place>& places = neck == kUkulele ? ukulele : guitare;
+    if (neck != kUkulele) {
+      // The guitar written an octave above its sound, as guitarists read it.
+      ClefRecord clef{};
+      CalcPositionClef(ClefSol, &clef);
+      clef.octaveOffset = -1;
+      ChangeClefPortee(score, staff, 0, &clef, TranspositionAucune);
+    }
+    std::vector<testsupport::NoteGravee> notes;
+    for (const Place& n : places) notes.push_back({n.pitch, testsupport::kNoire, n.flags});
+    testsupport::AjouteNotesGravees(staff, notes);
+    auto* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+    for (size_t i = 0; i < places.size(); ++i) {
+      ev[i].secondLink = static_cast<int16_t>(static_cast<uint16_t>((places[i].fret & 0xFF) | ((places[i].string & 0xFF) << 8)));
+      ev[i].flags |= 0x20;
+    }
   }
   LibereNecks();
   ReprendCalculs(score);
@@ -138,11 +166,22 @@ TEST_F(Acceptance, AUkulelesFirstUseGeneratesItsDiagramsIntoTheLibraryOnce) {
   ASSERT_TRUE(EcritPartitionGuitareUkulele(chemin));
   const std::string bibliotheque = s.p.DossierUtilisateur() + "/accguit.dat";
   ASSERT_FALSE(std::filesystem::exists(bibliotheque));
-  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
-  s.AttendStable();
+  // Opened and zoomed in on the page.
+  const Image vue = OuvreEtAgrandit(s, chemin);
+  ASSERT_GT(vue.width, 0) << s.p.TexteErreurs();
   ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(bibliotheque); }, 5000))
       << "the ukulele's diagrams were not written";
-  s.Quitte();
+  // Both staves with their tabs: the frets on their strings, "TAB" and the strings' names at
+  // the start, each bar line from the staff's top line to its tab's last line.
+  const std::vector<PixelStaff> portees = Portees(vue);
+  if (portees.size() < 2) s.Garde(vue, "guitar-ukulele");
+  ASSERT_GE(portees.size(), 2u) << "the two staves are not in view";
+  const PixelStaff& g = portees[0];
+  const int x0 = g.left - 8, y0 = static_cast<int>(g.Top() - 4 * g.space);
+  const int y1 = std::min(vue.height, static_cast<int>(portees[1].Bottom() + 14 * portees[1].space));
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/guitar_ukulele_tabs", testsupport::Decoupe(vue, x0, y0, 560, y1 - y0),
+                                         40, 200));
+  s.QuitteSansSauver();
   const std::map<int32_t, int32_t> attendu{{kNeckDefaut, 161}, {kUkulele, 161}};
   EXPECT_EQ(RecordsParNeck(bibliotheque), attendu);
   const auto ecrit = std::filesystem::last_write_time(bibliotheque);

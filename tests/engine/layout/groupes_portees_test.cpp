@@ -14,7 +14,9 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/Tablature.h"
 #include "support/FluxBytes.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/ModelObservers.h"
 #include "support/ScoreGroups.h"
 #include "support/ScoreHelpers.h"
@@ -177,6 +179,58 @@ TEST(GroupesPortees, BarLineJoinsOfStavesAndSystemLines) {
   EXPECT_EQ(codes[0].barreBas, 3);
   EXPECT_EQ(codes[2].barreHaut, 4);
   EXPECT_EQ(codes[2].barreBas, 1);
+}
+
+// A staff carrying a tablature: its bar lines reach over the tab below (or above) the notes; a
+// tab staff showing only the tab starts them at its first line, one showing the notes too ends
+// them at its last line.
+TEST(GroupesPortees, BarLinesReachOverTheStaffsTablature) {
+  DocPortees d(1);
+  PorteeRecord* s = *d.Staff(0);
+  // Bottom line 160, spacing 10: the limits 4 and 0 lie at 120 and 160.
+  s->frame = Rect{100, 0, 400, 500};
+  s->formesBande.ligneBaseEcran = 60;
+  s->layoutValues[1] = 10;
+  s->fichier.UpperBarlineLimit = 4;
+  Handle h = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("tabl"));
+  ASSERT_NE(h, nullptr);
+  (*d.Staff(0))->partRecord = h;
+  TablatureRecord** tab = reinterpret_cast<TablatureRecord**>(h);
+  struct Cas {
+    int32_t kind;
+    uint8_t flags;
+    int16_t offset, lower, mode, strings;
+    float top, bottom;
+  } cas[] = {
+      {TypePorteeNotation, 0x01, 80, 0, 0, 6, 120, 230},             // tab below: 180 .. 230
+      {TypePorteeNotation, 0x01, 5, 0, 0, 6, 105, 160},              // a band above the notes
+      {TypePorteeNotation, 0x01, 80, -10, 0, 6, 120, 260},           // a lower limit past the tab
+      {TypePorteeTablature, 0x01, 80, 0, 0, 6, 180, 230},            // the tab alone
+      {TypePorteeTablature, 0x01, 80, -10, 0, 6, 180, 260},
+      {TypePorteeTablature, 0x03, 80, -10, 0, 6, 120, 230},          // notes and tab
+      {TypePorteeNotation, 0x01, 80, 0, 1, 12, 120, 180 + 5 * 8},    // six of twelve courses drawn
+      {TypePorteeNotation, 0x01, 80, 0, 4, 6, 120, 180 + 8},         // a single line
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << int(c.flags) << " " << c.offset << " " << c.lower << " mode "
+                                    << c.mode);
+    (*d.Staff(0))->kind = c.kind;
+    (*d.Staff(0))->fichier.LowerBarlineLimit = c.lower;
+    (*tab)->flags = c.flags;
+    (*tab)->screenExtra = c.offset;
+    (*tab)->screenScale = 8;
+    (*tab)->screenValue = 50;
+    (*tab)->notationKind = c.mode;
+    (*tab)->stringCount = c.strings;
+    EXPECT_FLOAT_EQ(PositionLienPortee(d.Staff(0), LienLimiteHaute), c.top);
+    EXPECT_FLOAT_EQ(PositionLienPortee(d.Staff(0), LienLimiteBasse), c.bottom);
+    // The frame's own codes stay the frame's.
+    EXPECT_FLOAT_EQ(PositionLienPortee(d.Staff(0), LienHautCadre), 100);
+    EXPECT_FLOAT_EQ(PositionLienPortee(d.Staff(0), LienBasCadre), 400);
+  }
+  CalculeLiensGroupePortee(d.Staff(0));
+  EXPECT_FLOAT_EQ((*d.Staff(0))->liensBarres[0], 120);
+  EXPECT_FLOAT_EQ((*d.Staff(0))->liensBarres[1], 180 + 8);
 }
 
 TEST(GroupesPortees, BraceQueriesAndTitle) {

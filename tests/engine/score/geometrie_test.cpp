@@ -217,6 +217,46 @@ TEST_F(Geometrie, KeyAndTimeWidths) {
   EXPECT_EQ(LargeurChangementsMesure(score, nullptr, 2), 0);
 }
 
+// The header is as wide as what it draws at the staff's size: a band grown for lyrics or
+// diagrams leaves it as it was, a larger staff widens its clef and key signs.
+TEST_F(Geometrie, HeaderWidthsFollowTheStaffSizeNotItsBand) {
+  MakeScore(3);
+  PorteeHandle s = Staff();
+  ArmureRecord diese3{};
+  diese3.degres[3] = diese3.degres[0] = diese3.degres[4] = 1;
+  SignatureMesure sig;
+  GetSignatureMesure(score, 0, &sig);
+  const int32_t cle = LargeurEnteteReglage(s, &diese3, nullptr, 1, nullptr);
+  const int32_t chiffrage = LargeurEnteteReglage(s, &diese3, nullptr, 4, &sig);
+  struct Cas {
+    int16_t band, size;
+    int32_t key;  // lead 4 + 3 signs of size / 12 + 2 gaps + tail 4 + 1
+    bool sameGlyphs;
+  } cas[] = {
+      {72, 72, 4 + 18 + 2 + 4 + 1, true},
+      {150, 72, 4 + 18 + 2 + 4 + 1, true},  // room for lyrics
+      {400, 0, 4 + 18 + 2 + 4 + 1, true},   // size never set: 72
+      {72, 96, 4 + 24 + 2 + 4 + 1, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.band << " " << c.size);
+    (*s)->staffHeight = c.band;
+    (*s)->fichier.SymbolDefaultSize = c.size;
+    EXPECT_EQ(LargeurEnteteReglage(s, &diese3, nullptr, 2, nullptr), c.key);
+    EXPECT_EQ(LargeurEnteteReglage(s, &diese3, nullptr, 1, nullptr) == cle, c.sameGlyphs);
+    EXPECT_EQ(LargeurEnteteReglage(s, &diese3, nullptr, 4, &sig) == chiffrage, c.sameGlyphs);
+  }
+  // The measure's start area, the widest header over the staves, as well.
+  (*s)->fichier.SymbolDefaultSize = 72;
+  SetReglagePorteeMesure(s, 0, &diese3, nullptr, 2, 0, -1);
+  (*s)->staffHeight = 72;
+  Layout();
+  const int32_t avant = LargeurEnteteMesure(score, 0);
+  (*s)->staffHeight = 200;
+  Layout();
+  EXPECT_EQ(LargeurEnteteMesure(score, 0), avant);
+}
+
 // Within a span of unchanged content a header width asked again is the measure's; a later span
 // sees the settings changed between them.
 TEST_F(Geometrie, HeaderWidthsKeptForASpanOfUnchangedContent) {

@@ -100,7 +100,7 @@ TEST_F(PorteesParticulieres, TablatureHeightsOfParts) {
   PorteeHandle staff = AddStaff();
   TablatureRecord** part = DonnePartie(staff, PartieFrettee);
   (*part)->screenScale = 8;
-  (*part)->storedHeight = 33;
+  (*part)->screenValue = 33;  // what the metrics stored
   struct Cas {
     int32_t kind;
     int16_t strings, notation;

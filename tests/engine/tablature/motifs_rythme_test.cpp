@@ -23,6 +23,7 @@
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "support/HooksSauves.h"
 #include "support/PartitionGravee.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -43,8 +44,11 @@ class MotifsRythmeTest : public ::testing::Test {
   PartitionHandle score = nullptr;
   ObservateursModele avant{};
   ServicesDocuments services{};
+  // The engine's hooks as the test found them: the program's other tests draw without them.
+  testsupport::HooksSauves hooks;
 
   void SetUp() override {
+    hooks.Sauve();
     InstalleHooksMoteur();
     avant = Observateurs();
     ObservateursModele t = avant;
@@ -64,6 +68,7 @@ class MotifsRythmeTest : public ::testing::Test {
     LibereMatriceRythmes(score);
     testsupport::LiberePartitionGravee(doc);
     InstalleObservateurs(avant);
+    hooks.Restaure();
   }
 
   // A drum staff of the score playing drum key `key` (an instrument of its own), with hits

@@ -416,11 +416,12 @@ TEST_F(TablatureAccordeon, TheBandDrawsEachFigureInItsCellAndUnderlinesAPull) {
     const int32_t haut = (*staff)->metriquesVue.bande.top + (*r)->pointExtra;
     const int32_t e = static_cast<int32_t>((*r)->pointScale);
     // Right of the header column, so that only the note's figure counts.
+    const int16_t gauche = static_cast<int16_t>(GetXDebutNotesMesureVue(doc, 0) - 2);
     for (int k = 0; k < 3; ++k) {
-      const Rect cellule{static_cast<int16_t>(haut + k * e), 150, static_cast<int16_t>(haut + (k + 1) * e), 600};
+      const Rect cellule{static_cast<int16_t>(haut + k * e), gauche, static_cast<int16_t>(haut + (k + 1) * e), 600};
       cellules[k] = Rect{};
       port.Ink(cellule, &cellules[k]);
-      if (k == 0) *encre = Rect{static_cast<int16_t>(haut), 150, static_cast<int16_t>(haut + LignesAccordeon(r) * e), 600};
+      if (k == 0) *encre = Rect{static_cast<int16_t>(haut), gauche, static_cast<int16_t>(haut + LignesAccordeon(r) * e), 600};
     }
     return port.Ink(*encre, encre);
   };

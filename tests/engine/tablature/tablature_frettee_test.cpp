@@ -21,7 +21,9 @@
 #include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
+#include "support/ScorePixels.h"
 #include "support/ScoreHelpers.h"
 #include "engine/CablageMoteur.h"
 #include "engine/drawing/ZonePartition.h"
@@ -947,3 +949,78 @@ TEST_F(DoigteAutomatique, AHarmonicNineteenSemitonesUpIsAtFretSeven) {
 }
 
 }  // namespace
+
+// A treble staff with a guitar tab below, and the same notes as a lute tab in letters: frets 0,
+// 3, 7 and 12 on each string, a chord, a harmonic and a dead note, against their goldens. Each bar
+// line runs unbroken from the staff's top line down to the tab's last line.
+TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  CableSymbolesPortee();
+  CableLigatures();
+  CableDessinPortee();
+  constexpr int16_t kLargeur = 900, kHauteur = 260;
+  const int16_t ouverte[6] = {64, 59, 55, 50, 45, 40};
+  for (const int16_t mode : {ModeTabChiffres, ModeTabLettres}) {
+    SCOPED_TRACE(mode);
+    PartitionHandle score = nullptr;
+    DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
+    ASSERT_NE(doc, nullptr);
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    (*r)->notationKind = mode;
+    Frettees(r)->harmonicsPresent = 1;
+    struct Place {
+      int fret, string;
+      uint8_t flags, style;
+    };
+    std::vector<Place> places;
+    for (int s = 0; s < 6; ++s)
+      for (int f : {0, 3, 7, 12}) places.push_back({f, s, 0, 0});
+    places.push_back({3, 4, EvtChaine, 0});  // C, E, G
+    places.push_back({2, 3, EvtChaine, 0});
+    places.push_back({0, 2, 0, 0});
+    places.push_back({12, 5, 0, 2});  // a harmonic
+    places.push_back({5, 2, 0, 3});   // a dead note
+    std::vector<testsupport::NoteGravee> notes;
+    for (const Place& p : places)
+      notes.push_back({ouverte[p.string] + p.fret, testsupport::kCroche, p.flags});
+    testsupport::AjouteNotesGravees(staff, notes);
+    auto* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+    for (size_t i = 0; i < places.size(); ++i) {
+      ev[i].secondLink = PositionTab(places[i].fret, places[i].string);
+      ev[i].flags |= 0x20;
+      ev[i].style = places[i].style;
+    }
+    ReprendCalculs(score);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    testsupport::PrepareVueDefilee(doc, 72, kLargeur, kHauteur);
+    drawingtest::WhitePort port(kLargeur, kHauteur);
+    const Rect tout{0, 0, kHauteur, kLargeur};
+    DrawScoreView(doc, port.get(), &tout);
+    const testsupport::Image image = testsupport::ImageOf32(port->drawBase, kLargeur, kHauteur, port->rowBytes);
+    EXPECT_TRUE(testsupport::MatchesGolden(mode == ModeTabChiffres ? "guitar_tab_72" : "lute_tab_72", image, 40, 40));
+    r = GetPartStaffRecord(staff);
+    const int32_t hautTab = (*staff)->metriquesVue.bande.top + (*r)->pointExtra;
+    const int32_t basTab = hautTab + GetHauteurTablaturePartie(r);
+    const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(image);
+    ASSERT_FALSE(portees.empty());
+    const int haut = static_cast<int>(portees[0].Top() + 0.5);
+    ASSERT_LT(haut, hautTab);
+    int barres = 0;
+    for (int x = static_cast<int>(GetXDebutNotesMesureVue(doc, 0)); x < kLargeur; ++x) {
+      bool pleine = true;
+      for (int y = haut; y <= basTab && pleine; ++y) pleine = testsupport::IsDarkPixel(image.At(x, y));
+      barres += pleine ? 1 : 0;
+    }
+    EXPECT_GE(barres, 3) << "bar lines from the staff's top line to the tab's last line";
+    testsupport::LiberePartitionGravee(doc);
+  }
+  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+  InstalleRappelsLigatures(RappelsLigatures{});
+  InstalleRappelsDessinPortee(RappelsDessinPortee{});
+  InstalleObservateurs(avant);
+}
