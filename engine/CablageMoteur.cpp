@@ -39,6 +39,7 @@
 #include "engine/tools/ScoreTools.h"
 #include "engine/tools/click/Click.h"
 #include "engine/devices/Devices.h"
+#include "engine/tools/dialogs/ChoixListes.h"
 #include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/interpretation/Interpretation.h"
@@ -527,6 +528,7 @@ void CableDialoguesOutils() {
   h.porteeChantee = DialoguePorteeChantee;
   h.accord = DialogueAccord;
   h.editeurManche = SauveDiagrammesNeck;
+  h.choixManche = ChoisitManche;
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
   h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {
