@@ -39,7 +39,6 @@
 #include "engine/tools/ScoreTools.h"
 #include "engine/tools/click/Click.h"
 #include "engine/devices/Devices.h"
-#include "engine/tools/dialogs/ChoixListes.h"
 #include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/interpretation/Interpretation.h"

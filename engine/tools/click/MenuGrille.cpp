@@ -11,7 +11,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
-#include "engine/tools/page/DialogueMiseEnPage.h"
+#include "engine/tools/page/Page.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
