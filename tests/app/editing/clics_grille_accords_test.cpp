@@ -368,6 +368,20 @@ TEST_F(ClicsGrilleAccords, TheMenusRowsActOnTheWholeGrid) {
   gReponsesMenu.drapeaux = (*score)->chordNaming.style | 1;
   EXPECT_EQ(rang(19), 19);
   EXPECT_EQ((*score)->chordNaming.style & 1, 1);
+  // Rows 9 to 12 give every bar 1 to 4 beats, rows 20 to 22 the search modes 1, 0 and 2; each
+  // marks the grid out of date.
+  for (int16_t r = 9; r <= 12; ++r) {
+    (*score)->chordGridUpToDate = 1;
+    EXPECT_EQ(rang(r), r);
+    for (int32_t m = 0; m < (*score)->chordGridCount; ++m) ASSERT_EQ(Case(m).count, r - 8) << r << " " << m;
+    EXPECT_EQ((*score)->chordGridUpToDate, 0) << r;
+  }
+  for (const auto& [r, mode] : {std::pair<int16_t, uint8_t>{20, 1}, {21, 0}, {22, 2}}) {
+    (*score)->chordGridUpToDate = 1;
+    EXPECT_EQ(rang(r), r);
+    EXPECT_EQ(f.ChordGridComputationMode, mode) << r;
+    EXPECT_EQ((*score)->chordGridUpToDate, 0) << r;
+  }
   // Row 1: hidden diagrams ask for a neck (the grid's, else the default, proposed); cancelled
   // they stay hidden; shown, they are hidden without asking.
   f.IsChordGridDisplayDiagrams = 0;
