@@ -396,6 +396,13 @@ TEST_F(Diagrammes, LookupByNameKindAndShiftedBarre) {
   EXPECT_EQ(FindAccordPartition(nullptr, &dm, &decalage, false), 2);
   SetListeAccords(nullptr);
   LiberePartition(score);
+  // An empty grid slot ("...") has no root: no diagram answers it, not even a shape of its kind.
+  PartieAccord vide{};
+  InitAccordGrille(&vide);
+  vide.neck = 1001;
+  Handle formes = Liste({barre(2, 3, "E")});
+  EXPECT_EQ(ChercheAccordProche(formes, &vide, &decalage, false), -1);
+  IxelDisposeHandle(formes);
 }
 
 struct Reponses {
