@@ -368,6 +368,16 @@ TEST_F(ClicsGrilleAccords, TheMenusRowsActOnTheWholeGrid) {
   gReponsesMenu.drapeaux = (*score)->chordNaming.style | 1;
   EXPECT_EQ(rang(19), 19);
   EXPECT_EQ((*score)->chordNaming.style & 1, 1);
+  // Row 15: the style dialog's font size becomes the grid's, and the row height follows it.
+  h.styleTexte = [](StyleTexte* style) {
+    style->size = 30;
+    return true;
+  };
+  InstallDialogHooks(h);
+  const int16_t rangee = (*score)->chordGridRowHeight;
+  EXPECT_EQ(rang(15), 15);
+  EXPECT_EQ(f.chordGridStyle.size, 30);
+  EXPECT_GT((*score)->chordGridRowHeight, rangee);
   // Rows 9 to 12 give every bar 1 to 4 beats, rows 20 to 22 the search modes 1, 0 and 2; each
   // marks the grid out of date.
   for (int16_t r = 9; r <= 12; ++r) {
