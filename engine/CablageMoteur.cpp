@@ -527,6 +527,7 @@ void CableDialoguesOutils() {
   h.porteeChantee = DialoguePorteeChantee;
   h.accord = DialogueAccord;
   h.editeurManche = SauveDiagrammesNeck;
+  h.choixManche = ChoisitManche;
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
   h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {

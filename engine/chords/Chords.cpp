@@ -350,7 +350,32 @@ int16_t NbDiagrammes(PorteeHandle staff) {
   return static_cast<int16_t>(std::clamp<int32_t>((*staff)->chordDiagramCount, 0, tenus));
 }
 
-// Least form: the strum and rhythm pattern entries carry no instrument yet: none is used or replaced.
-bool InstrumentUtiliseParMotifs(PartitionHandle, int16_t) { return false; }
-// Least form: the strum and rhythm pattern entries carry no instrument yet: none is used or replaced.
-void RemplaceInstrumentMotifs(PartitionHandle, int16_t, int16_t) {}
+namespace {
+// The lines of pattern n, their count out.
+VarianteMotif* LignesRythme(PartitionHandle score, int16_t n, int32_t* count) {
+  const MotifRythme* r = GetRythme(score, n);
+  *count = 0;
+  if (r == nullptr || r->variants == nullptr) return nullptr;
+  *count = std::clamp<int32_t>(r->variantCount, 0, IxelGetHandleSize(r->variants) / kTaillePiste);
+  return reinterpret_cast<VarianteMotif*>(*r->variants);
+}
+}  // namespace
+
+bool InstrumentUtiliseParMotifs(PartitionHandle score, int16_t n) {
+  for (int16_t m = 0; m < NbRythmes(score); ++m) {
+    int32_t count = 0;
+    const VarianteMotif* lignes = LignesRythme(score, m, &count);
+    for (int32_t i = 0; i < count; ++i)
+      if (lignes[i].value == n) return true;
+  }
+  return false;
+}
+
+void RemplaceInstrumentMotifs(PartitionHandle score, int16_t old, int16_t replacement) {
+  for (int16_t m = 0; m < NbRythmes(score); ++m) {
+    int32_t count = 0;
+    VarianteMotif* lignes = LignesRythme(score, m, &count);
+    for (int32_t i = 0; i < count; ++i)
+      if (lignes[i].value == old) lignes[i].value = replacement;
+  }
+}

@@ -11,8 +11,8 @@
 // The score's rhythms: MotifRythme records in its rhythmMatrix block, rhythmCount of them.
 struct MotifRythme;
 
-// Whether an entry of the score's strum and rhythm patterns names instrument n; every entry
-// naming old names replacement instead.
+// Whether a line of the score's rhythm patterns plays instrument n; every line playing old
+// plays replacement instead.
 bool InstrumentUtiliseParMotifs(PartitionHandle score, int16_t n);
 void RemplaceInstrumentMotifs(PartitionHandle score, int16_t old, int16_t replacement);
 // The count within the block; record n, null out of range (re-read after memory moves).

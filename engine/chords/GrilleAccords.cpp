@@ -136,9 +136,10 @@ CaseGrille* GetCaseGrille(PartitionHandle score, int32_t i) {
 
 void InitAccordGrille(PartieAccord* a) {
   std::memcpy(a->name, kAccordVide, sizeof kAccordVide);
-  // The five chord values 767, 0, 2, 0, 2: root and accidental bytes, then the four degrees.
-  a->RootNote = 2;
-  a->Accidental = 0xFF;
+  // The five chord values 767, 0, 2, 0, 2, their low byte first: no root (-1) and accidental 2,
+  // then the four degrees.
+  a->RootNote = 0xFF;
+  a->Accidental = 2;
   a->Third = 0;
   a->Seventh = 2;
   a->Fifth = 0;

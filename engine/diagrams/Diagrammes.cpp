@@ -296,9 +296,10 @@ const AccordRecord* GetAccord(PorteeHandle staff, int32_t number) {
   return Entree(GetListeAccords(), number);
 }
 
-// Least form: the score keeps no chord list of its own: numbers from 10000 address the library and
-//   the library alone is searched.
-const AccordRecord* GetAccordPartition(PartitionHandle, int32_t number) { return GetAccord(nullptr, number); }
+const AccordRecord* GetAccordPartition(PartitionHandle score, int32_t number) {
+  if (number < kNumeroListePropre || score == nullptr) return GetAccord(nullptr, number);
+  return Entree((*score)->fichier.chordDiagrams, number - kNumeroListePropre);
+}
 
 int32_t ChercheAccordListe(Handle list, const PartieAccord* chord) {
   if (chord == nullptr) return -1;
@@ -360,8 +361,6 @@ int32_t FindAccordDocument(PorteeHandle staff, const PartieAccord* chord, int32_
   return CherchePropreEtBibliotheque(ListePortee(staff), chord, shift, movableFirst);
 }
 
-// Least form: the score keeps no chord list of its own: numbers from 10000 address the library and
-//   the library alone is searched.
-int32_t FindAccordPartition(PartitionHandle, const PartieAccord* chord, int32_t* shift, bool movableFirst) {
-  return CherchePropreEtBibliotheque(nullptr, chord, shift, movableFirst);
+int32_t FindAccordPartition(PartitionHandle score, const PartieAccord* chord, int32_t* shift, bool movableFirst) {
+  return CherchePropreEtBibliotheque(score != nullptr ? (*score)->fichier.chordDiagrams : nullptr, chord, shift, movableFirst);
 }

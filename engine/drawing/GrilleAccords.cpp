@@ -208,6 +208,17 @@ void InvalideBandeGrilleDocument(DocumentPartition* doc) {
   ResetDocFlag(doc);
 }
 
+void InvalideEnteteGrille(DocumentPartition* doc) {
+  if (!GrilleAffichee(doc) || VuePage(doc)) return;
+  Rect band{}, zone{};
+  RectGrilleAccords(doc, &band);
+  ZonePartition(doc, 15, &zone);
+  const Rect entete{band.top, zone.left, band.bottom, static_cast<int16_t>(zone.left + (IsIconeZoomAffichee() ? 24 : 12))};
+  ListeRects liste = NouvelleListeRectsAvec(&entete);
+  InvalideListeRects(doc, liste);
+  LibereListeRects(liste);
+}
+
 void InvalideZoneGrille(DocumentPartition* doc) {
   if (GrilleAffichee(doc)) InvalideZonePartition(doc, 15);
 }

@@ -36,5 +36,8 @@ bool ClicEnteteGrille(DocumentPartition* doc, Point where);
 void InvalideGrilleAccords(PartitionHandle score);
 void InvalideBandeGrilleDocument(DocumentPartition* doc);
 void InvalideZoneGrille(DocumentPartition* doc);
+// The band's menu-button column (the score area's left edge, 12 or 24 wide) marked for redraw
+// while the grid shows.
+void InvalideEnteteGrille(DocumentPartition* doc);
 // Invalidates the chord grid and ends the editing of every staff.
 void FinEditionPortees(PartitionHandle score);

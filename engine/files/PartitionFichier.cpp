@@ -751,7 +751,9 @@ bool WritePartitionSansCopies(PartitionHandle score, bool exportVariant, int16_t
   WriteShort(s);
   for (int16_t i = 0; i < s; ++i) {
     InstrumentRecord* ins = &(*score)->instruments[i];
-    if (!ins->enService || (audioCoding != 0 && !InstrumentUtiliseParPortee(score, i))) WriteShort(0);
+    // A compact save leaves out the slots nothing plays; patterns, sound maps, accompaniments
+    // and the metronome play theirs too.
+    if (!ins->enService || (audioCoding != 0 && !EstInstrumentUtilise(score, i))) WriteShort(0);
     else if (!WriteInstrument(ins, exportVariant, audioCoding)) ok = false;
   }
   EcritGrille(*score);

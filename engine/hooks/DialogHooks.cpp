@@ -39,6 +39,7 @@ bool SansModeleHarmonica(ModeleHarmonica*) { return false; }
 bool SansAccord(DocumentPartition*, PartieAccord*, bool, const ArmureRecord*, int32_t) { return false; }
 int32_t SansEditeurManche(Handle*, int32_t, int32_t, bool, int32_t*, bool) { return -1; }
 bool SansImpressionDiagrammes(Handle, int32_t) { return false; }
+int32_t SansChoixManche(int32_t, bool) { return -1; }
 bool SansEffetPredefini(char* path, int32_t size) {
   if (path != nullptr && size > 0) path[0] = 0;
   return false;
@@ -70,6 +71,7 @@ const DialogHooks kDefauts = {
     .modeleHarmonica = SansModeleHarmonica,
     .editeurManche = SansEditeurManche,
     .imprimeDiagrammes = SansImpressionDiagrammes,
+    .choixManche = SansChoixManche,
 };
 
 // Stays across resets: installed once by the shell.

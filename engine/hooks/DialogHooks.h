@@ -86,6 +86,9 @@ struct DialogHooks {
                            bool neckChange) = nullptr;
   // Prints the sheet of a neck's diagrams of the list (null: the library); true when printed.
   bool (*imprimeDiagrammes)(Handle list, int32_t neck) = nullptr;
+  // The neck chooser ("Piano" first with `piano`, then the necks of at most 6 strings), the
+  // current neck selected: the chosen neck, -1 when cancelled.
+  int32_t (*choixManche)(int32_t current, bool piano) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

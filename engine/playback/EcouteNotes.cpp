@@ -17,6 +17,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -569,7 +570,12 @@ PorteeHandle GetPremierePorteeJouable(PartitionHandle score) {
   return nullptr;
 }
 
-// Answers null: no window carries its document yet, so the front-most document window with a playable staff cannot be found.
-// Least form: answers null: no window carries its document yet, so the front-most document window
-//   with a playable staff cannot be found.
-PartitionHandle GetPartitionJouableDevant() { return nullptr; }
+PartitionHandle GetPartitionJouableDevant() {
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
+    if (!w->visible || w->windowClass == kFloatingClass) continue;
+    DocumentPartition* doc = GetDocumentOfWindow(static_cast<void*>(w));
+    if (doc != nullptr && doc->currentScore != nullptr && GetPremierePorteeJouable(doc->currentScore) != nullptr)
+      return doc->currentScore;
+  }
+  return nullptr;
+}

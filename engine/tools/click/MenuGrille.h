@@ -10,6 +10,12 @@
 // list 1022, then the search modes of list 1160), the chosen row done; a double click beside
 // it opens the chord-grid editor. The row chosen, 0 when none.
 int16_t MenuGrilleAccords(DocumentPartition* doc, Point where);
+// Dialog 1044: the chords of a bar moved to another bar (counted from 1), empty cells inserted
+// before it or the cells between removed, in one undo step. True on OK with a change.
+bool DialogueDecalageGrille(DocumentPartition* doc);
+// The cells from `from` (0-based) moved to start at `to`: to - from empty cells inserted at
+// from, or the from - to cells before it removed. False when nothing moves.
+bool DecaleGrilleAccords(PartitionHandle score, int32_t from, int32_t to);
 
 // A press in the band's cells (delete mode: the dispatcher's slot-delete zone): in listen mode
 // the slot's chord heard; the second button the slot's menu; a double click the slot's chord

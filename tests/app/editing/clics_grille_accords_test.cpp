@@ -17,6 +17,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/FenetreShellDefilee.h"
+#include "engine/files/ScoreFiles.h"
 #include "toolkit/menus/IxelMenus.h"
 
 using namespace testsupport;
@@ -250,7 +251,7 @@ int32_t ItemDeuxActif(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
   return 2;
 }
 
-TEST_F(ClicsGrilleAccords, TheMenusNeckEditorItemEditsTheLibraryOnlyWhileDiagramsShow) {
+TEST_F(ClicsGrilleAccords, TheMenusNeckEditorItemEditsTheScoresOwnListOnlyWhileDiagramsShow) {
   DialogHooks h = GetDialogHooks();
   h.editeurManche = EditeurGrilleFactice;
   InstallDialogHooks(h);
@@ -272,10 +273,163 @@ TEST_F(ClicsGrilleAccords, TheMenusNeckEditorItemEditsTheLibraryOnlyWhileDiagram
   ASSERT_EQ(gEditeurGrille.appels, 1);
   EXPECT_EQ(gEditeurGrille.neck, 1001);
   EXPECT_EQ(gEditeurGrille.selection, -1) << "the editor's own last choice the first time";
+  EXPECT_EQ((*score)->fichier.chordDiagrams, nullptr) << "the score's own list, made by the editor when it has none";
   // The choice is remembered for the next opening; a cancelled editor changes nothing.
   gEditeurGrille.reponse = -1;
   EXPECT_EQ(MenuGrilleAccords(d, bouton), 0);
   EXPECT_EQ(gEditeurGrille.selection, 3);
+}
+
+// The answers the menu's questions get: the number asked, the alert's button, the neck chosen,
+// the naming flags given back.
+struct ReponsesMenu {
+  int16_t nombre = 0;
+  bool nombreDonne = true;
+  int16_t bouton = 0;
+  int32_t neck = -1;
+  int32_t neckPropose = 0;
+  int neckAppels = 0;
+  int32_t drapeaux = 0;
+} gReponsesMenu;
+
+TEST_F(ClicsGrilleAccords, TheMenusRowsActOnTheWholeGrid) {
+  DialogHooks h = GetDialogHooks();
+  h.valeurCourte = [](int16_t, int16_t* v) {
+    if (gReponsesMenu.nombreDonne) *v = gReponsesMenu.nombre;
+    return gReponsesMenu.nombreDonne;
+  };
+  h.choixManche = [](int32_t current, bool) {
+    ++gReponsesMenu.neckAppels;
+    gReponsesMenu.neckPropose = current;
+    return gReponsesMenu.neck;
+  };
+  InstallDialogHooks(h);
+  const EngineHooks moteur = MembresInstalles<EngineHooks>(TableEngineHooks());
+  EngineHooks e = moteur;
+  e.alerteRessource = [](int16_t id, const char*) { return id == 204 ? gReponsesMenu.bouton : int16_t{0}; };
+  InstallEngineHooks(e);
+  const RappelsDialoguesPartie noms = MembresInstalles<RappelsDialoguesPartie>(TableRappelsDialoguesPartie());
+  RappelsDialoguesPartie n = noms;
+  n.optionsNomsAccords = [](int32_t) { return gReponsesMenu.drapeaux; };
+  InstalleRappelsDialoguesPartie(n);
+  Rect band{}, zone{};
+  RectGrilleAccords(d, &band);
+  ZonePartition(d, 15, &zone);
+  const Point bouton{static_cast<int16_t>(band.top + 2), static_cast<int16_t>(zone.left + 4)};
+  ChampsFichierPartition& f = (*score)->fichier;
+  auto rang = [&](int16_t r) {
+    popups.reponses.assign(1, r);
+    popups.textes.clear();
+    return MenuGrilleAccords(d, bouton);
+  };
+  // A fixed C over E in bar 1, two beats; the other slots automatic.
+  Temps(1, 2, "G");
+  PartieAccord& c = Case(1).chords[0];
+  std::memset(c.name, 0, sizeof c.name);
+  std::strcpy(c.name, "C/E");
+  c.RootNote = 0, c.Accidental = 2, c.Third = 0, c.Fifth = 0, c.Seventh = 2, c.Ninth = 2, c.User = 1, c.Octave = 4;
+
+  // Row 7, octave 5 asked: every slot of every bar (all 16) gets Octave 6; cancelled, nothing.
+  gReponsesMenu = ReponsesMenu{};
+  gReponsesMenu.nombreDonne = false;
+  EXPECT_EQ(rang(7), 0);
+  EXPECT_EQ(Case(1).chords[0].Octave, 4);
+  gReponsesMenu.nombreDonne = true;
+  gReponsesMenu.nombre = 5;
+  EXPECT_EQ(rang(7), 7);
+  for (int32_t m = 0; m < (*score)->chordGridCount; ++m)
+    for (int k = 0; k < 16; ++k) ASSERT_EQ(Case(m).chords[k].Octave, 6) << m << " " << k;
+  // Row 8: alert 204's buttons 3 to 6 give the used slots inversions 0 to 3; its Cancel nothing.
+  gReponsesMenu.bouton = 1;
+  EXPECT_EQ(rang(8), 0);
+  gReponsesMenu.bouton = 5;
+  EXPECT_EQ(rang(8), 8);
+  EXPECT_EQ(Case(1).chords[0].Inversion, 2);
+  EXPECT_EQ(Case(1).chords[1].Inversion, 2);
+  EXPECT_EQ(Case(1).chords[2].Inversion, 0) << "an unused slot keeps its inversion";
+  // Row 16: 0 semitones changes nothing; 2 fixes every slot and moves C/E to D/F#.
+  gReponsesMenu.nombre = 0;
+  EXPECT_EQ(rang(16), 0);
+  EXPECT_STREQ(Case(1).chords[0].name, "C/E");
+  gReponsesMenu.nombre = 2;
+  EXPECT_EQ(rang(16), 16);
+  EXPECT_STREQ(Case(1).chords[0].name, "D/F#");
+  EXPECT_EQ(Case(2).chords[0].User, 1) << "every slot fixed first";
+  // Row 17 toggles the chord grid page of the printout.
+  PageSetup principal{};
+  ASSERT_TRUE(GetPageSetupDocument(d, 0, &principal));
+  const uint8_t avant = principal.AddChordGrid;
+  EXPECT_EQ(rang(17), 17);
+  ASSERT_TRUE(GetPageSetupDocument(d, 0, &principal));
+  EXPECT_EQ(principal.AddChordGrid, avant ? 0 : 1);
+  // Row 19: new naming flags are the grid's.
+  gReponsesMenu.drapeaux = (*score)->chordNaming.style;
+  EXPECT_EQ(rang(19), 0) << "the same flags change nothing";
+  gReponsesMenu.drapeaux = (*score)->chordNaming.style | 1;
+  EXPECT_EQ(rang(19), 19);
+  EXPECT_EQ((*score)->chordNaming.style & 1, 1);
+  // Row 15: the style dialog's font size becomes the grid's, and the row height follows it.
+  h.styleTexte = [](StyleTexte* style) {
+    style->size = 30;
+    return true;
+  };
+  InstallDialogHooks(h);
+  const int16_t rangee = (*score)->chordGridRowHeight;
+  EXPECT_EQ(rang(15), 15);
+  EXPECT_EQ(f.chordGridStyle.size, 30);
+  EXPECT_GT((*score)->chordGridRowHeight, rangee);
+  // Rows 9 to 12 give every bar 1 to 4 beats, rows 20 to 22 the search modes 1, 0 and 2; each
+  // marks the grid out of date.
+  for (int16_t r = 9; r <= 12; ++r) {
+    (*score)->chordGridUpToDate = 1;
+    EXPECT_EQ(rang(r), r);
+    for (int32_t m = 0; m < (*score)->chordGridCount; ++m) ASSERT_EQ(Case(m).count, r - 8) << r << " " << m;
+    EXPECT_EQ((*score)->chordGridUpToDate, 0) << r;
+  }
+  for (const auto& [r, mode] : {std::pair<int16_t, uint8_t>{20, 1}, {21, 0}, {22, 2}}) {
+    (*score)->chordGridUpToDate = 1;
+    EXPECT_EQ(rang(r), r);
+    EXPECT_EQ(f.ChordGridComputationMode, mode) << r;
+    EXPECT_EQ((*score)->chordGridUpToDate, 0) << r;
+  }
+  // Row 1: hidden diagrams ask for a neck (the grid's, else the default, proposed); cancelled
+  // they stay hidden; shown, they are hidden without asking.
+  f.IsChordGridDisplayDiagrams = 0;
+  f.ChordGridDiagramNeck = 0;
+  gReponsesMenu.neck = -1;
+  EXPECT_EQ(rang(1), 0);
+  EXPECT_EQ(f.IsChordGridDisplayDiagrams, 0);
+  EXPECT_EQ(gReponsesMenu.neckPropose, 1001);
+  gReponsesMenu.neck = 4000;
+  EXPECT_EQ(rang(1), 1);
+  EXPECT_EQ(f.IsChordGridDisplayDiagrams, 1);
+  EXPECT_EQ(f.ChordGridDiagramNeck, 4000);
+  const int appels = gReponsesMenu.neckAppels;
+  EXPECT_EQ(rang(1), 1);
+  EXPECT_EQ(f.IsChordGridDisplayDiagrams, 0);
+  EXPECT_EQ(gReponsesMenu.neckAppels, appels);
+  InstalleRappelsDialoguesPartie(noms);
+  InstallEngineHooks(moteur);
+}
+
+// Moving bar 2 to bar 5 opens three empty cells before it; backward the cells between go;
+// a bar moved onto itself changes nothing.
+TEST_F(ClicsGrilleAccords, MovingTheGridsBarsInsertsOrRemovesCells) {
+  SetNbCasesGrille(score, 8);
+  for (int32_t m = 0; m < 8; ++m) Temps(m, 1, std::string(1, static_cast<char>('A' + m)).c_str());
+  EXPECT_FALSE(DecaleGrilleAccords(score, 1, 1));
+  EXPECT_EQ((*score)->chordGridCount, 8);
+  ASSERT_TRUE(DecaleGrilleAccords(score, 1, 4));
+  ASSERT_EQ((*score)->chordGridCount, 11);
+  EXPECT_STREQ(Case(0).chords[0].name, "A0");
+  for (int32_t m = 1; m <= 3; ++m) EXPECT_STREQ(Case(m).chords[0].name, "...") << m;
+  EXPECT_STREQ(Case(4).chords[0].name, "B0");
+  EXPECT_STREQ(Case(10).chords[0].name, "H0");
+  ASSERT_TRUE(DecaleGrilleAccords(score, 4, 1));
+  ASSERT_EQ((*score)->chordGridCount, 8);
+  EXPECT_STREQ(Case(1).chords[0].name, "B0");
+  EXPECT_STREQ(Case(7).chords[0].name, "H0");
+  EXPECT_FALSE(DecaleGrilleAccords(score, 20, 1)) << "a bar past the grid";
 }
 
 TEST_F(ClicsGrilleAccords, TheHitTestGivesTheBandsKinds) {

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "engine/chords/NomsAccords.h"
+#include "engine/diagrams/Diagrams.h"
+#include "engine/tools/dialogs/Dialogues.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -192,6 +196,63 @@ TEST_F(DialogueAccordTest, TheLiteralBoxInTheShortFormKeepsTheTextAsTyped) {
   EXPECT_STREQ(a.name, "Am7");
   EXPECT_EQ(a.User, 1);
   EXPECT_EQ(a.RootNote, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The neck editor's listen button plays the selected diagram's strings, lowest first, on the
+// instrument of the front score's first playable staff: a C of the guitar as 48, 52, 55, 60, 64.
+TEST_F(DialogueAccordTest, TheNeckEditorsListenButtonPlaysTheDiagramsStrings) {
+  LibereNecks();
+  NeckRecord guitare{};
+  guitare.ID = 1001;
+  guitare.stringCount = 6;
+  guitare.diagramsLoaded = 1;
+  std::strcpy(guitare.Name, "Guitar");
+  const int16_t cordes[6] = {64, 59, 55, 50, 45, 40};
+  for (int i = 0; i < 6; ++i) guitare.strings[i] = CordeNeck{cordes[i], 24, 0};
+  ASSERT_TRUE(AjouteNeck(&guitare));
+  AccordRecord c{};
+  c.chord = Accord("C", 0, 2, 0, 0, 2, 2);
+  std::memcpy(c.frets, "X     ", 6);
+  c.firstFret = 1;
+  // Fret 1 on the B string, 2 on the D string, 3 on the A string (columns from the low E).
+  const DoigtAccord doigts[] = {{{0, 4, 4}}, {{1, 2, 2}}, {{2, 1, 1}}};
+  c.NumberOfFingers = 3;
+  for (int i = 0; i < 3; ++i) c.fingers[i] = doigts[i];
+  c.key = SignatureAccord(&c);
+  Handle liste = IxelNewHandle(0, FourCC("diag"));
+  IxelPtrAndHand(&c, liste, static_cast<int32_t>(sizeof c));
+  int16_t attendues[17];
+  CalcNotesDiagramme(&c, 0, nullptr, attendues);
+  // The score's window shown, its staves holding their instruments as an opened score's do:
+  // the front score with a playable staff.
+  ASSERT_NE(doc->window, nullptr);
+  IxelShowWindow(&doc->window->window);
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    (*s)->instrument = (*score)->instruments + (*s)->instrumentIndex;
+  }
+  bool visible = false;
+  PartitionHandle devant = nullptr;
+  auto ecoute = [&](DialogPtr d) {
+    visible = IsItemVisible(d, 3);
+    devant = GetPartitionJouableDevant();
+  };
+  script = testsupport::ScriptDialogue{{{3, ecoute}, {1, nullptr}}, 0};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  SauveDiagrammesNeck(&liste, 1001, 0, false, nullptr, false);
+  SetDialogScript(nullptr, nullptr);
+  std::vector<int> calculees;
+  for (int i = 0; attendues[i] >= 0; ++i) calculees.push_back(attendues[i]);
+  EXPECT_EQ(calculees, (std::vector<int>{48, 52, 55, 60, 64}));
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(devant, doc->currentScore);
+  EXPECT_EQ(gEntenduesAccord, calculees);
+  IxelDisposeHandle(liste);
+  LibereNecks();
 }
 
 }  // namespace

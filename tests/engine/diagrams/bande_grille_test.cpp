@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
@@ -72,6 +74,55 @@ TEST_F(BandeGrillePage, ASystemsBandNamesItsBarsFromTheBandsLeft) {
   EXPECT_EQ(log.find("FrameRect"), std::string::npos);         // no frames on a page
   // The score view's band stays hidden with the display flag off.
   EXPECT_EQ(DessineGrilleAccords(doc, &band, false, 0, GetTempsDebutMesure(score, 2) - 3, nullptr), 0);
+}
+
+}  // namespace
+namespace {
+
+// With diagrams shown, a bar wider than a diagram gets one 48 points wide: centred in its slot,
+// or from 2 points right of the slot's left with the names at the left (a C on the piano neck,
+// whose keyboard is the one frame a page draws).
+TEST_F(BandeGrillePage, AWideSlotsDiagramIsFortyEightPointsCentredOrAtTheLeft) {
+  testsupport::CurrentDrawingPort port(800, 200);
+  for (int32_t m = 0; m < 4; ++m) {
+    PartieAccord& c = GetCaseGrille(score, m)->chords[0];
+    GetCaseGrille(score, m)->count = 1;
+    std::snprintf(c.name, sizeof c.name, "C");
+    c.RootNote = 0, c.Accidental = 2, c.Third = 0, c.Fifth = 0, c.Seventh = 2, c.Ninth = 2, c.Octave = 4;
+  }
+  (*score)->fichier.IsChordGridDisplayDiagrams = 1;
+  (*score)->fichier.ChordGridDiagramNeck = 4000;
+  doc->fichier.IsChordGridDisplayed = 1;
+  const Rect band{40, 100, 120, 700};
+  auto cadres = [] {
+    std::vector<std::array<int, 4>> r;
+    const std::string log = IxelDrawLogText();
+    for (size_t p = log.find("FrameRect "); p != std::string::npos; p = log.find("FrameRect ", p + 1)) {
+      std::array<int, 4> v{};
+      std::sscanf(log.c_str() + p, "FrameRect %d %d %d %d", &v[0], &v[1], &v[2], &v[3]);
+      r.push_back(v);
+    }
+    return r;
+  };
+  // On a page the bars run from the band's left; bar 0 ends where bar 1 starts.
+  const int32_t b1 = band.left + GetXDebutMesure(score, 1) - GetXDebutMesure(score, 0);
+  ASSERT_GT(b1 - band.left, 60);
+  for (const bool gauche : {false, true}) {
+    SCOPED_TRACE(gauche ? "left" : "centred");
+    (*score)->fichier.IsChordGridLeftAligned = gauche ? 1 : 0;
+    IxelDrawLogClear();
+    EXPECT_GT(DessineGrilleAccords(doc, &band, false, 0, GetTempsDebutMesure(score, 1) - 3, nullptr, true), 48);
+    const auto r = cadres();
+    ASSERT_EQ(r.size(), 1u) << "the keyboard's frame alone on a page\n" << IxelDrawLogText();
+    const auto& clavier = r.back();
+    EXPECT_EQ(clavier[2] - clavier[0], 48);
+    if (gauche) {
+      EXPECT_GE(clavier[0] - band.left, 2);
+      EXPECT_LE(clavier[0] - band.left, 4);
+    } else {
+      EXPECT_LE(std::abs((clavier[0] + clavier[2]) / 2 - (band.left + b1) / 2), 2);
+    }
+  }
 }
 
 }  // namespace

@@ -383,7 +383,26 @@ TEST_F(Diagrammes, LookupByNameKindAndShiftedBarre) {
   SetListeAccords(nullptr);
   EXPECT_EQ(FindAccordDocument(staff, &em, &decalage, true), 10000);
   EXPECT_EQ(decalage, 0);
+  // The score's own list (the chord grid's) answers the same way for the score: its name match
+  // first, 10000 and more; without it the library.
+  SetListeAccords(Liste({barre(0, 3, "Cm"), a, b}));
+  EXPECT_EQ(FindAccordPartition(score, &dm, &decalage, false), 2);
+  (*score)->fichier.chordDiagrams = Liste({barre(1, 3, "Dm")});
+  EXPECT_EQ(FindAccordPartition(score, &dm, &decalage, false), 10000);
+  ASSERT_NE(GetAccordPartition(score, 10000), nullptr);
+  EXPECT_EQ(GetAccordPartition(score, 10000)->firstFret, 3);
+  EXPECT_EQ(GetAccordPartition(score, 10001), nullptr);
+  EXPECT_EQ(GetAccordPartition(score, 1)->firstFret, 5) << "below 10000 the library";
+  EXPECT_EQ(FindAccordPartition(nullptr, &dm, &decalage, false), 2);
+  SetListeAccords(nullptr);
   LiberePartition(score);
+  // An empty grid slot ("...") has no root: no diagram answers it, not even a shape of its kind.
+  PartieAccord vide{};
+  InitAccordGrille(&vide);
+  vide.neck = 1001;
+  Handle formes = Liste({barre(2, 3, "E")});
+  EXPECT_EQ(ChercheAccordProche(formes, &vide, &decalage, false), -1);
+  IxelDisposeHandle(formes);
 }
 
 struct Reponses {

@@ -44,14 +44,14 @@ TEST_F(GrilleAccords, NewCellsHoldOneEmptySlot) {
 TEST_F(GrilleAccords, InsertingAndDeletingCellsShiftsTheRest) {
   SetNbCasesGrille(score, 8);
   for (int32_t i = 0; i < 8; ++i) Mark(i, static_cast<uint8_t>(10 + i));
-  InsereCasesGrille(score, 10, 2);  // past the end: the gap is filled with empty cells
-  EXPECT_EQ(Marks(), (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 2, 2, 2, 2}));
+  InsereCasesGrille(score, 10, 2);  // past the end: the gap is filled with empty cells (no root, 255)
+  EXPECT_EQ(Marks(), (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 255, 255, 255, 255}));
 
   LibereCasesGrille(score);
   SetNbCasesGrille(score, 8);
   for (int32_t i = 0; i < 8; ++i) Mark(i, static_cast<uint8_t>(10 + i));
   InsereCasesGrille(score, 3, 2);
-  EXPECT_EQ(Marks(), (std::vector<int>{10, 11, 12, 2, 2, 13, 14, 15, 16, 17}));
+  EXPECT_EQ(Marks(), (std::vector<int>{10, 11, 12, 255, 255, 13, 14, 15, 16, 17}));
   SupprimeCasesGrille(score, 3, 2);
   EXPECT_EQ(Marks(), (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17}));
   SupprimeCasesGrilleApres(score, 5, 3);  // keeps 5, removes 6 and 7

@@ -100,6 +100,15 @@ TEST_F(ZonePartitionTest, BandsStackUnderTheRulerRightOfTheHeader) {
   InvalideBandeGrilleDocument(&doc);
   EXPECT_NE(std::string(IxelDrawLogText()).find("InvalideRect 78 119 700 138"), std::string::npos);
   EXPECT_EQ(doc.copieFenetreValide, 0);
+  // The header column of the band: from the area's left edge, the menu button's width.
+  IxelDrawLogClear();
+  InvalideEnteteGrille(&doc);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("InvalideRect 50 119 62 138"), std::string::npos) << IxelDrawLogText();
+  doc.fichier.IsChordGridDisplayed = 0;
+  IxelDrawLogClear();
+  InvalideEnteteGrille(&doc);
+  EXPECT_EQ(std::string(IxelDrawLogText()).find("InvalideRect"), std::string::npos) << "a hidden grid marks nothing";
+  doc.fichier.IsChordGridDisplayed = 1;
   doc.fichier.IsRythmMatrixDisplayed = 0;
   EXPECT_EQ(HauteurMatriceRythmes(&doc), 0);
   LibereListePlages(&(*score)->rangeList0);

@@ -23,8 +23,12 @@
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/prefs/Prefs.h"
 #include "support/HooksSauves.h"
 #include "support/PartitionGravee.h"
+#include "support/ProgrammeTessaro.h"
+#include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace motifsrythmetest {
@@ -258,6 +262,72 @@ TEST_F(MotifsRythmeTest, ThePatternWindowStoresOnlyWhatCodeFiveAccepts) {
   gFenetre = nullptr;
   EditeMotifRythme(score, 9);
   EXPECT_EQ(gFenetre, nullptr);
+}
+
+// A compact save keeps the instruments only the pattern's lines play: read back, the pattern
+// edited as a score puts each drum where the drum rules place it (the old save dropped them and
+// the window drew the hi-hat's F sharps). Deleting an instrument moves its lines on.
+TEST_F(MotifsRythmeTest, TheDefaultGrooveKeepsItsDrumsThroughACompactSave) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  ASSERT_EQ(NouveauRythme(score), 0);
+  ASSERT_EQ(GetRythme(score, 0)->variantCount, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(InstrumentUtiliseParPortee(score, Ligne(0, i).value));
+  const bool compacte = IsCompacteSave();
+  SetCompacteSave(true);
+  testsupport::TempFolder dossier;
+  const std::string chemin = dossier.File("groove.vor");
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+  const bool ecrit = WriteNativeScore(doc, false, 0, 0, false, false);
+  CloseFile();
+  SetCompacteSave(compacte);
+  ASSERT_TRUE(ecrit);
+
+  ServicesDocuments s = services;
+  s.creeFenetreDocument = [](int16_t) { return gFenetre = CreeDocumentCache(); };
+  InstalleServicesDocuments(s);
+  RappelsMotifsRythme r{};
+  r.tourDeBoucle = [](int16_t* item) { return gTour(item); };
+  InstalleRappelsMotifsRythme(r);
+  const int32_t sons[] = {NumeroInstrumentPercussion(0, 36), NumeroInstrumentPercussion(0, 38),
+                          NumeroInstrumentPercussion(0, 42)};
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PartitionHandle lu = d->currentScore;
+    ASSERT_EQ(NbRythmes(lu), 1);
+    const MotifRythme* m = GetRythme(lu, 0);
+    ASSERT_EQ(m->variantCount, 3);
+    for (int i = 0; i < 3; ++i) {
+      const int16_t k = reinterpret_cast<const VarianteMotif*>(*m->variants)[i].value;
+      ASSERT_GE(k, 0);
+      ASSERT_LT(k, (*lu)->instrumentCount);
+      EXPECT_TRUE((*lu)->instruments[k].enService) << i;
+      EXPECT_EQ((*lu)->instruments[k].numero, sons[i]) << i;
+    }
+    GetRythme(lu, 0)->octet = 1;
+    std::vector<int16_t> places, hauteurs;
+    gTour = [&](int16_t* item) {
+      PartitionHandle e = gFenetre->currentScore;
+      if ((*e)->staffCount == 1) {
+        PorteeHandle p = (*e)->staves[0];
+        for (int16_t k = 0; k < GetNbLoisPortee(p); ++k) places.push_back(GetLoiPortee(p, k)->PitchCriterion);
+        for (int32_t i = 0; i < (*p)->eventCount; ++i) hauteurs.push_back(reinterpret_cast<const EvenementRecord*>(*(*p)->events)[i].pitch);
+      }
+      *item = 6;
+      return false;
+    };
+    EditeMotifRythme(lu, 0);
+    EXPECT_EQ(places, (std::vector<int16_t>{65, 72, 79}));
+    EXPECT_EQ(std::count(hauteurs.begin(), hauteurs.end(), 79), 8);
+    EXPECT_EQ(std::count(hauteurs.begin(), hauteurs.end(), 65) + std::count(hauteurs.begin(), hauteurs.end(), 72), 4);
+    EXPECT_EQ(hauteurs.size(), 12u);
+    // The snare's instrument deleted: its line plays another slot in service.
+    const int16_t caisse = reinterpret_cast<const VarianteMotif*>(*GetRythme(lu, 0)->variants)[1].value;
+    EXPECT_TRUE(EstInstrumentUtilise(lu, caisse));
+    DeleteInstrument(lu, caisse);
+    const int16_t apres = reinterpret_cast<const VarianteMotif*>(*GetRythme(lu, 0)->variants)[1].value;
+    EXPECT_NE(apres, caisse);
+    ASSERT_GE(apres, 0);
+    EXPECT_TRUE((*lu)->instruments[apres].enService);
+  }));
 }
 
 // Renaming asks again while another pattern has the name (without case) and keeps the name
