@@ -512,6 +512,8 @@ bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
   CloseFile();
   // The model's description is not the new score's remarks.
   if (doc->fichier.titles[2].text[0] == '$') doc->fichier.titles[2].text[0] = 0;
+  // A score made from a model takes the preferences' engraver settings, switched on when they are.
+  for (int16_t i = 0; ok && i < doc->scoreCount; ++i) CopieReglagesGraveurDefaut(doc->scores[i], true);
   doc->path[0] = 0;
   // The score made from it is new: created now, opened once, never edited, with no history.
   ChampsFichierDocument& f = doc->fichier;

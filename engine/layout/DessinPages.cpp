@@ -19,6 +19,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -453,27 +454,49 @@ void DessineSelectionSysteme(PartitionHandle score, PorteeHandle staff, int16_t 
   const int32_t fin = std::min((*score)->selectionEnd, end);
   if (fin < debut) return;
   const int32_t x0 = GetXDebutMesure(score, firstMeasure);
-  // An edge two ticks before a measure start is drawn at that start.
-  auto x = [&](int32_t t) {
+  // An edge two ticks before a measure start is drawn at that start; so is an end on a measure
+  // start or up to two ticks before it (a selection of the whole score ends one tick before its
+  // end): the system's end stops at its last bar line, not at the next measure's notes.
+  auto x = [&](int32_t t, bool bout) {
     const int32_t m = GetMesureAtTemps(score, t + 2);
-    const int32_t u = GetTempsDebutMesure(score, m) == t + 2 ? GetXDebutMesure(score, m) : GetXOfTemps(score, t);
+    // The measure after the one holding the end's last ticks (past the score's last measure too;
+    // a time one tick before a measure start already counts in that measure).
+    const int32_t apres = GetMesureAtTemps(score, t - 2) + 1;
+    int32_t u;
+    if (GetTempsDebutMesure(score, m) == t + 2) u = GetXDebutMesure(score, m);
+    else if (bout && GetTempsDebutMesure(score, apres) - t >= 0 && GetTempsDebutMesure(score, apres) - t <= 2)
+      u = GetXDebutMesure(score, apres);
+    else u = GetXOfTemps(score, t);
     return (*staff)->frame.left + u - x0;
   };
-  int32_t gauche = x(debut), droite = fin - debut <= 1 ? gauche + 1 : x(fin);
+  int32_t gauche = x(debut, false), droite = fin - debut <= 1 ? gauche + 1 : x(fin, true);
   if (IsDessinMiroir()) {
     gauche = XMiroir(gauche);
     droite = XMiroir(droite);
     if (gauche > droite) std::swap(gauche, droite);
   }
   Rect r{(*staff)->frame.top, C16(gauche), (*staff)->frame.bottom, C16(std::max(droite, gauche + 1))};
-  InvertRect(&r);
   if (fin == debut) {
-    // The insertion mark: a short bar across the staff's top and bottom.
+    // The insertion mark: a line across the staff with short bars across its top and bottom.
+    InvertRect(&r);
     Rect haut{r.top, C16(gauche - 2), C16(r.top + 2), C16(gauche + 3)};
     Rect bas{C16(r.bottom - 2), C16(gauche - 2), r.bottom, C16(gauche + 3)};
     InvertRect(&haut);
     InvertRect(&bas);
+    return;
   }
+  // A range is tinted with the selection colour, as in the score view: the notes stay readable.
+  const RGBColor c = ReglagesGeneraux().CouleurSelectionRGB;
+  const RGBColor complement{static_cast<uint16_t>(65535 - c.red), static_cast<uint16_t>(65535 - c.green),
+                            static_cast<uint16_t>(65535 - c.blue)};
+  DrawingState etat;
+  SaveDrawingState(&etat);
+  OpColor(&complement);
+  RGBForeColor(&c);
+  PenMode(kModeBlend);
+  PenPat(gPatBlack);
+  PaintRect(&r);
+  RestoreDrawingState(&etat);
 }
 
 void DessineNumerosMesures(DocumentPartition* doc, const ItemMiseEnPage* system, int32_t start, int32_t end) {

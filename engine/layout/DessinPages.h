@@ -27,8 +27,9 @@ int32_t DessinePageRendu(DocumentPartition* doc, PageSetup* setup, void* unused,
                          int16_t count, const InfoPapier* paper);
 
 // The score's selection over the staff within a system whose first measure is given,
-// between two times: inverted across the staff's drawing rectangle; a selection of one point
-// draws an insertion mark. Nothing while a picture records.
+// between two times: tinted with the selection colour across the staff's drawing rectangle,
+// from bar line to bar line where an edge falls on a measure start; a selection of one point
+// draws an inverted insertion mark. Nothing while a picture records.
 void DessineSelectionSysteme(PartitionHandle score, PorteeHandle staff, int16_t firstMeasure, int32_t start,
                              int32_t end);
 // Large measure numbers across a system between two times (font 13, bold, one size for the

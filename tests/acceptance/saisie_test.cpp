@@ -66,11 +66,16 @@ TEST_F(Acceptance, AMelodyTypedAndABassLineClickedAreSavedAndShownOnTheirSteps) 
   s.Choisit("period");
   const Image melodie = s.AttendStable();
 
-  // The bass: G2, B2, D3 and F3 on the lower staff's lines, left to right.
+  // The bass: G2, B2, D3 and F3 on the lower staff's lines, left to right, each under a beat of
+  // the melody (its C, D, E and G, the filled heads 0, 1, 2 and 4), where the bar's spacing
+  // puts that beat.
   const PixelStaff& basse = staves[1];
-  const int x0 = basse.left + static_cast<int>(10 * basse.space);
+  const std::vector<PixelHead> chant = TetesDe(NouvellesTetes(vide, melodie, Portees(melodie)), 0);
+  if (chant.size() < 5) s.Garde(melodie, "melody-typed");
+  ASSERT_GE(chant.size(), 5u) << "the melody's filled heads";
+  const size_t temps[4] = {0, 1, 2, 4};
   for (int i = 0; i < 4; ++i)
-    EXPECT_TRUE(s.Clic(PointSurPas(basse, 2 * i, x0 + static_cast<int>(i * 6 * basse.space)))) << "click " << i;
+    EXPECT_TRUE(s.Clic(PointSurPas(basse, 2 * i, chant[temps[i]].left + 1))) << "click " << i;
   const Image ecran = s.AttendStable();
 
   const std::vector<PixelHead> tetes = NouvellesTetes(vide, ecran, Portees(ecran));

@@ -32,6 +32,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesGraveurPartition.h"
 #include "jukebox/AlbumDat.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
@@ -170,6 +171,11 @@ TEST_F(CommandesFichier, NewOpensAnotherDocumentWindow) {
   ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
   testsupport::ScriptDialogue modele{{{1, nullptr}}};
   SetDialogScript(testsupport::JoueScriptDialogue, &modele);
+  // The engraver settings of the preferences, switched on, with a unit the model does not have.
+  ReglagesGraveur* graveur = ReglagesGraveurDefaut();
+  const ReglagesGraveur graveurAvant = *graveur;
+  graveur->actif = 1;
+  graveur->noire = 150;
   SetFixedDateTime(kMaintenant);
   CommandeMenuFichier(&doc->window->window, 1);
   SetFixedDateTime(0);
@@ -185,6 +191,10 @@ TEST_F(CommandesFichier, NewOpensAnotherDocumentWindow) {
   EXPECT_EQ(nouveau->fichier.CreationDate, kMaintenant);
   EXPECT_EQ(nouveau->fichier.ModificationDate, kMaintenant);
   EXPECT_EQ(nouveau->fichier.timeSpentMs, 0);
+  // The new score is made from the model: the engraver keeps the preferences' settings, on.
+  EXPECT_EQ((*nouveau->currentScore)->engraverSettings.actif, 1);
+  EXPECT_EQ((*nouveau->currentScore)->engraverSettings.noire, 150);
+  *graveur = graveurAvant;
 }
 
 // Measures... in the chooser asks the measure count and the measures per system; the new score

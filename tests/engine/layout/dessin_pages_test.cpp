@@ -317,33 +317,61 @@ TEST_F(DessinPages, ProtectedDocumentsGiveNoOutputPage) {
   EXPECT_EQ((*score)->printing, 0);
 }
 
+// A range is tinted across the staff's rectangle, from bar line to bar line where an edge falls
+// two ticks before a measure start, or the end on one or up to two ticks before it (as a
+// whole-score selection ends): a system's end is never drawn past its last bar line into the
+// next measure's notes offset. The notes under the tint stay dark. A point is an inverted
+// insertion mark.
 TEST_F(DessinPages, SelectionHighlightSpansItsTimesOverTheStaff) {
-  testsupport::CurrentDrawingPort port(600, 200);
-  (*staff)->frame = Rect{100, 50, 130, 550};
+  testsupport::CurrentDrawingPort port(1300, 200);
+  (*staff)->frame = Rect{100, 50, 130, 1250};
   (*score)->selectionShown = 1;
   (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
+  auto blanc = [&](int x, int y) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(port.get()->drawBase) + y * port.get()->rowBytes + x * 4;
+    return p[0] > 250 && p[1] > 250 && p[2] > 250;
+  };
   struct Cas {
+    const char* nom;
     int32_t debut, fin;
-    int32_t colonnes;  // inverted columns on the staff's middle row; -1 more than one
-  } cas[] = {{161280, 2 * 161280 - 2, -1}, {161280 + 40320, 161280 + 40321, 1}, {161280, 161280, 1}};
+    int32_t premiere, derniere;  // marked columns on the staff's middle row
+    bool fonce;                  // inverted (the insertion mark) rather than tinted
+  } cas[] = {
+      {"from bar 1's notes to two ticks before bar 2", 161280, 2 * 161280 - 2, 50 + 230, 50 + 400 - 1, false},
+      {"up to bar 2's start", 161280, 2 * 161280, 50 + 230, 50 + 400 - 1, false},
+      {"to the score's end less a tick", 161280, 6 * 161280 - 1, 50 + 230, 50 + 1200 - 1, false},
+      {"one tick", 161280 + 40320, 161280 + 40321, 360, 360, false},
+      {"one point", 161280, 161280, 50 + 230, 50 + 230, true},
+  };
   for (const Cas& c : cas) {
-    SCOPED_TRACE(c.debut);
+    SCOPED_TRACE(c.nom);
     EraseRect(&port.get()->portRect);
+    // A row of ink under the selection, as a staff line is.
+    const Rect ligne{120, 0, 121, 1300};
+    PaintRect(&ligne);
     (*score)->selectionStart = c.debut;
     (*score)->selectionEnd = c.fin;
-    DessineSelectionSysteme(score, staff, 0, 0, 4 * 161280);
-    int32_t n = 0, derniere = -1;
-    for (int x = 0; x < 600; ++x)
-      if (Encre(port.get(), x, 115)) ++n, derniere = x;
-    if (c.colonnes > 0) EXPECT_EQ(n, c.colonnes);
-    else EXPECT_EQ(derniere, 50 + 400 - 1);  // two ticks before bar 2 ends at its bar line
+    DessineSelectionSysteme(score, staff, 0, 0, 6 * 161280);
+    int32_t premiere = -1, derniere = -1;
+    for (int x = 0; x < 1300; ++x)
+      if (!blanc(x, 115)) {
+        if (premiere < 0) premiere = x;
+        derniere = x;
+      }
+    EXPECT_EQ(premiere, c.premiere);
+    EXPECT_EQ(derniere, c.derniere);
+    if (premiere < 0) continue;
+    EXPECT_EQ(Encre(port.get(), premiere, 115), c.fonce) << "the mark's colour";
+    if (!c.fonce) {
+      EXPECT_TRUE(Encre(port.get(), premiere, 120)) << "the ink under the tint";
+    }
   }
   (*score)->selectionStart = 0;
   (*score)->selectionEnd = 161280;
   (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 1;
   EraseRect(&port.get()->portRect);
   DessineSelectionSysteme(score, staff, 0, 0, 4 * 161280);
-  EXPECT_FALSE(Encre(port.get(), 100, 115));  // another staff's selection
+  EXPECT_TRUE(blanc(100, 115));  // another staff's selection
 }
 
 }  // namespace

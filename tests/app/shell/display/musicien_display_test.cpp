@@ -96,13 +96,41 @@ Image AttendChangementStable(Window w, const Image& avant, int ms = 8000, bool* 
   return courante;
 }
 
-// The rightmost column where ink came or went from row `haut` down, -1 when none did: the
-// caret's tint is no ink, and the measure numbers stand above `haut`.
-int DerniereColonneEncreChangee(const Image& a, const Image& b, int haut) {
-  for (int x = a.width - 1; x >= 0; --x)
-    for (int y = std::max(haut, 0); y < a.height; ++y)
-      if (Encre(a.pixels[static_cast<size_t>(y) * a.width + x]) != Encre(b.pixels[static_cast<size_t>(y) * b.width + x]))
-        return x;
+// The caret's column: the first pixel of the insertion point's tint (the shipped selection
+// colour, a light green) between the staff's top two lines; -1 when none shows.
+int ColonneCurseur(const Image& im, const Lignes& l) {
+  const int y = l.haut + l.interligne / 2;
+  for (int x = 0; x < im.width; ++x) {
+    const uint32_t p = im.pixels[static_cast<size_t>(y) * im.width + x];
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if (g > 180 && g > r + 60 && g > b + 60) return x;
+  }
+  return -1;
+}
+
+// The first bar line right of column x: a column inked from the staff's top line to its
+// bottom one; -1 when there is none.
+int BarreApres(const Image& im, const Lignes& l, int x) {
+  for (int c = std::max(x + 1, 0); c < im.width; ++c) {
+    bool pleine = true;
+    for (int y = l.haut; y <= l.haut + 4 * l.interligne && pleine; ++y)
+      pleine = Encre(im.pixels[static_cast<size_t>(y) * im.width + c]);
+    if (pleine) return c;
+  }
+  return -1;
+}
+
+// The rightmost column between x and the bar line after it with ink off the staff's lines
+// (a head, a stem, a flag), from a space above the staff down to middle C's ledger line; -1
+// when there is none.
+int FinEncreAvantBarre(const Image& im, const Lignes& l, int x) {
+  const int barre = BarreApres(im, l, x);
+  if (barre < 0) return -1;
+  for (int c = barre - 1; c > x; --c)
+    for (int y = std::max(l.haut - l.interligne, 0); y <= std::min(l.haut + 6 * l.interligne, im.height - 1); ++y) {
+      const bool ligne = y >= l.haut && (y - l.haut) % l.interligne == 0 && y <= l.haut + 4 * l.interligne;
+      if (!ligne && Encre(im.pixels[static_cast<size_t>(y) * im.width + c])) return c;
+    }
   return -1;
 }
 
@@ -275,24 +303,22 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   Lignes l;
   ASSERT_TRUE(TrouveLignes(image, &l)) << "no staff in the new score's window";
 
-  // Each note's place: the rightmost column whose ink its entry changed on the staff.
-  std::vector<int> notes;
-  auto entre = [&](const std::string& quoi, auto&& action) {
-    const Image avant = image;
-    image = Montre(w, quoi, action);
-    notes.push_back(DerniereColonneEncreChangee(avant, image, l.haut - l.interligne));
-  };
+  // Each entry shown once the score area has settled.
+  auto entre = [&](const std::string& quoi, auto&& action) { image = Montre(w, quoi, action); };
   testsupport::Xdotool({"key", "--window", std::to_string(w), "3"});
   for (const char* k : {"c", "d", "e"})
     entre(k, [&] { testsupport::Xdotool({"key", "--window", std::to_string(w), k}); });
   testsupport::Xdotool({"key", "--window", std::to_string(w), "4"});
-  // G on the second line and B on the third, each clicked half a quarter's width right of
-  // the note before it.
-  const int demi = (notes[2] - notes[1]) / 2;
-  for (int pas : {2, 4}) {
-    const Point p{static_cast<int16_t>(kZoneY + l.Y(pas)), static_cast<int16_t>(kZoneX + notes.back() + demi)};
-    entre("a click", [&] { testsupport::Clique(w, p); });
-  }
+  // G on the second line where the caret stands after E, then B on the third just right of
+  // G's head and flag: however the bar is spaced, G goes on E's next beat and B after G.
+  const int curseur = ColonneCurseur(image, l);
+  ASSERT_GT(curseur, l.gauche) << "no caret after the typed notes";
+  const Point g{static_cast<int16_t>(kZoneY + l.Y(2)), static_cast<int16_t>(kZoneX + curseur)};
+  entre("a click", [&] { testsupport::Clique(w, g); });
+  const int finG = FinEncreAvantBarre(image, l, curseur - 1);
+  ASSERT_GT(finG, curseur) << "G's ink not found before the bar line";
+  const Point b{static_cast<int16_t>(kZoneY + l.Y(4)), static_cast<int16_t>(kZoneX + finG + 2)};
+  entre("a click", [&] { testsupport::Clique(w, b); });
   // Each MIDI note shows as it goes in, as a typed one does.
   for (int note : {72, 74})
     entre("MIDI note " + std::to_string(note), [&] { JoueMidi(midi, {0x90, note, 100, 0x80, note, 64}); });
