@@ -340,8 +340,10 @@ void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset,
   const bool poignees = IsPoigneesAffichees(score);
   const bool tempos = VueMontreTempos(doc);
   for (int32_t i = 0; i < n; ++i) {
-    const NuanceRecord d = ListeNu(staff)[i];
-    if (d.Etat != 0 || !NuanceDansIntervalle(&d, from, to)) continue;
+    // Read in place, the time range first: most objects of a staff lie outside the view, and a
+    // copy would read every line of a record whose drawing reads a few (drawing changes no list).
+    const NuanceRecord& d = ListeNu(staff)[i];
+    if (!NuanceDansIntervalle(&d, from, to) || d.Etat != 0) continue;
     if (CategorieNuance(d.Type) == 4 && !tempos) continue;
     LongRect lr{};
     GetRectNuance(doc, staff, i, &lr);

@@ -808,6 +808,15 @@ void ReplayStampOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, 
                                    static_cast<float>(colour->blue));
   const __m128i zero = _mm_setzero_si128();
 #endif
+  // Every store line the ops start in is asked for first, so that their misses overlap: a
+  // stamp's rows lie a store row apart and seldom in the cache.
+  uintptr_t ligne = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t* px = base + ops[i].y * rowBytes + static_cast<int64_t>(ops[i].x) * 4;
+    if ((reinterpret_cast<uintptr_t>(px) >> 6) == ligne) continue;
+    ligne = reinterpret_cast<uintptr_t>(px) >> 6;
+    __builtin_prefetch(px, 1);
+  }
   for (int32_t i = 0; i < n; ++i) {
     const PathOp& op = ops[i];
     uint8_t* px = base + op.y * rowBytes + static_cast<int64_t>(op.x) * 4;

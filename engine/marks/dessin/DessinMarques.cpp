@@ -724,6 +724,9 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
   if (o == nullptr || o->libre || o->marques == nullptr || *o->marques == nullptr) return;
   const int32_t nb = NbMarques(o->marques);
   if (nb <= 0) return;
+  // The records' first lines, asked for together: each record is long and seldom in the cache.
+  for (int32_t i = 0; i < std::min(nb, kMarquesGroupe); ++i)
+    __builtin_prefetch(reinterpret_cast<const MarqueRecord*>(*o->marques) + i);
   const bool cachees = MontreMarquesInvisibles((*staff)->score);
   const int16_t taille = static_cast<int16_t>(TailleMusiquePortee(staff));
   const int32_t echelle = event != nullptr ? EchelleSymbole(*event) : 100;
