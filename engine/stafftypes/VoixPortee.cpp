@@ -252,8 +252,10 @@ int32_t DessineAttachesSymbole(PorteeHandle staff, int32_t time, float x, int32_
                                bool hasAccidental, float y, int32_t index, EvenementRecord* symbol,
                                bool useCallback, int16_t slotIndex, bool withMarks, bool withLinks) {
   if (slotIndex < 0 || useCallback) return -1;
+  AnnonceSlotPortee(staff, slotIndex);
   const int32_t r = DessineNotesGraces(staff, time, x, measureX, hasAccidental, y, index, symbol,
                                        slotIndex, nullptr, nullptr);
+  AnnonceSlotsSuivants(staff, index);
   if (withLinks && symbol != nullptr) LiaisonsSymbole(staff, measureX, index, symbol, false, slotIndex);
   return withMarks ? 0 : r;
 }
