@@ -20,6 +20,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelPathFill.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -340,8 +341,11 @@ void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset,
   const bool poignees = IsPoigneesAffichees(score);
   const bool tempos = VueMontreTempos(doc);
   for (int32_t i = 0; i < n; ++i) {
-    const NuanceRecord d = ListeNu(staff)[i];
-    if (d.Etat != 0 || !NuanceDansIntervalle(&d, from, to)) continue;
+    // Read in place, the time range first: most objects of a staff lie outside the view, and a
+    // copy would read every line of a record whose drawing reads a few (drawing changes no list).
+    const NuanceRecord& d = ListeNu(staff)[i];
+    if (i + 4 < n) __builtin_prefetch(&ListeNu(staff)[i + 4].AreaLeft);
+    if (!NuanceDansIntervalle(&d, from, to) || d.Etat != 0) continue;
     if (CategorieNuance(d.Type) == 4 && !tempos) continue;
     LongRect lr{};
     GetRectNuance(doc, staff, i, &lr);
@@ -360,6 +364,8 @@ void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset,
     Rect dedans{};
     if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;
     if (!d.IsPrinted && !poignees) continue;
+    // Its pixels are asked for while its font and glyphs are found.
+    IxelPrefetchArea(r.left, r.top, r.right, r.bottom);
     DessineNuance(staff, &d, &r);
   }
 }

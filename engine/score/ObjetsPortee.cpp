@@ -128,6 +128,35 @@ ObjetPortee* GetSlotPortee(PorteeHandle staff, int32_t i) {
   return s ? s + i : nullptr;
 }
 
+void AnnonceSlotPortee(PorteeHandle staff, int32_t i) {
+  const ObjetPortee* o = GetSlotPortee(staff, i);
+  if (o == nullptr) return;
+  const char* debut = reinterpret_cast<const char*>(o);
+  for (size_t k = 0; k < sizeof(ObjetPortee); k += 64) __builtin_prefetch(debut + k);
+  __builtin_prefetch(debut + sizeof(ObjetPortee) - 1);
+}
+
+void AnnonceSlotsSuivants(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || *staff == nullptr || n < 0) return;
+  const int32_t nb = NbEvts(staff);
+  auto slot = [&](int32_t k) -> const ObjetPortee* {
+    return k < nb ? GetSlotPortee(staff, Evts(staff)[k].objectSlot) : nullptr;
+  };
+  if (n + 4 < nb) __builtin_prefetch(&Evts(staff)[n + 4].objectSlot);
+  if (n + 3 < nb) AnnonceSlotPortee(staff, Evts(staff)[n + 3].objectSlot);
+  const ObjetPortee* o = slot(n + 2);
+  if (o != nullptr && !o->libre && o->marques != nullptr) __builtin_prefetch(o->marques);
+  o = slot(n + 1);
+  if (o == nullptr || o->libre || o->marques == nullptr || *o->marques == nullptr) return;
+  // The fields drawing reads lie in a record's first 24 bytes: one line, or two.
+  constexpr size_t kTaille = sizeof(MarqueRecord);
+  const char* marques = *o->marques;
+  for (size_t i = 0; i < 3 && (i + 1) * kTaille <= static_cast<size_t>(IxelGetHandleSize(o->marques)); ++i) {
+    __builtin_prefetch(marques + i * kTaille);
+    __builtin_prefetch(marques + i * kTaille + 23);
+  }
+}
+
 int16_t GetOuCreeObjetSymbole(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || n < 0 || n >= NbEvts(staff)) return -1;
   int16_t i = Evts(staff)[n].objectSlot;

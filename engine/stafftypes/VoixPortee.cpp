@@ -225,6 +225,8 @@ int32_t DessineNotesGraces(PorteeHandle staff, int32_t time, float x, int32_t me
   if (staff == nullptr || *staff == nullptr || symbol == nullptr || slotIndex < 0) return -1;
   const ObjetPortee* o = GetSlotPortee(staff, slotIndex);
   if (o == nullptr || o->appogiaturesCachees || symbol->pitch < 0) return -1;
+  // A slot without grace notes (most, as marks and links have slots) is not copied.
+  if (!o->appogiatures[0].used) return -1;
   const ObjetPortee slot = *o;
   NoteGraceTemp avant[kGraceMax], apres[kGraceMax];
   int32_t nbAvant = 0, nbApres = 0;
@@ -250,8 +252,10 @@ int32_t DessineAttachesSymbole(PorteeHandle staff, int32_t time, float x, int32_
                                bool hasAccidental, float y, int32_t index, EvenementRecord* symbol,
                                bool useCallback, int16_t slotIndex, bool withMarks, bool withLinks) {
   if (slotIndex < 0 || useCallback) return -1;
+  AnnonceSlotPortee(staff, slotIndex);
   const int32_t r = DessineNotesGraces(staff, time, x, measureX, hasAccidental, y, index, symbol,
                                        slotIndex, nullptr, nullptr);
+  AnnonceSlotsSuivants(staff, index);
   if (withLinks && symbol != nullptr) LiaisonsSymbole(staff, measureX, index, symbol, false, slotIndex);
   return withMarks ? 0 : r;
 }

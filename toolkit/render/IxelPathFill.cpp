@@ -808,6 +808,15 @@ void ReplayStampOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, 
                                    static_cast<float>(colour->blue));
   const __m128i zero = _mm_setzero_si128();
 #endif
+  // Every store line the ops start in is asked for first, so that their misses overlap: a
+  // stamp's rows lie a store row apart and seldom in the cache.
+  uintptr_t ligne = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t* px = base + ops[i].y * rowBytes + static_cast<int64_t>(ops[i].x) * 4;
+    if ((reinterpret_cast<uintptr_t>(px) >> 6) == ligne) continue;
+    ligne = reinterpret_cast<uintptr_t>(px) >> 6;
+    __builtin_prefetch(px, 1);
+  }
   for (int32_t i = 0; i < n; ++i) {
     const PathOp& op = ops[i];
     uint8_t* px = base + op.y * rowBytes + static_cast<int64_t>(op.x) * 4;
@@ -850,14 +859,16 @@ struct StampRun {
   int32_t first, count;
 };
 
+// What a probe reads comes first, in the line the key starts in: the table is seldom in the
+// cache when a drawing looks a stamp up.
 struct StampEntry {
-  uint8_t key[kStampKeyBytes + 88];  // the caller's bytes, the port's, the place's; then 8 zeros
+  bool used;
   int32_t keyBytes;
   uint32_t hash;
+  uint8_t key[kStampKeyBytes + 88];  // the caller's bytes, the port's, the place's; then 8 zeros
   int32_t firstRun, runs;
   int16_t left, top, right, bottom;      // store pixels reached, from the origin
   Rect inval, clip;                       // bounds-relative units, from the anchor's whole unit
-  bool used;
 };
 
 struct StampCache {
@@ -1177,6 +1188,27 @@ void DrawLineInPort(PortRecord* port, uint16_t red, uint16_t green, uint16_t blu
 }
 
 // ---- Stamps ---------------------------------------------------------------------------------
+
+void IxelPrefetchArea(float left, float top, float right, float bottom) {
+  PortRecord* p = CurrentPort();
+  if (!p || !(left <= right && top <= bottom && left > -16384 && right < 16384 && top > -16384 && bottom < 16384))
+    return;
+  PathPixelBuffer store;
+  if (!PortStoreBuffer(p, &store) || store.bytesPerPixel != 4) return;
+  int32_t offH, offV;
+  LocalToStoreOffset(p, &offH, &offV);
+  const int32_t scale = GetWindowScale(p);
+  // Cut toward zero, one unit wider on each side.
+  const int32_t x0 = std::max(0, (static_cast<int32_t>(left) + offH - 1) * scale);
+  const int32_t x1 = std::min(PixelWidth(&store) - 1, (static_cast<int32_t>(right) + offH + 2) * scale - 1);
+  const int32_t y0 = std::max(0, (static_cast<int32_t>(top) + offV - 1) * scale);
+  const int32_t y1 = std::min({PixelHeight(&store) - 1, (static_cast<int32_t>(bottom) + offV + 2) * scale - 1, y0 + 63});
+  if (x0 > x1) return;
+  for (int32_t y = y0; y <= y1; ++y) {
+    const uint8_t* row = store.data + static_cast<int64_t>(y) * store.rowBytes;
+    for (int32_t x = x0 & ~15; x <= x1; x += 16) __builtin_prefetch(row + static_cast<int64_t>(x) * 4, 1);
+  }
+}
 
 void SetStampsEnabled(bool on) { gStamps.disabled = !on; }
 

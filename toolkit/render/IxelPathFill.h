@@ -98,6 +98,9 @@ constexpr int32_t kStampKeyBytes = 320;
 int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, float h, float v);
 // Keeps the drawing when it was recorded whole; puts the pen back as IxelBeginStamp found it.
 void IxelEndStamp(IxelStamp* stamp);
+// Asks the memory for the current port's store pixels under a local rectangle, ahead of a
+// drawing there (a hint: nothing is read or written; at most 64 rows).
+void IxelPrefetchArea(float left, float top, float right, float bottom);
 // Stamps on (the default) or off, for tests drawing both ways; drawings written from stamps since
 // the toolkit's state was last reset.
 void SetStampsEnabled(bool on);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/drawing/Drawing.h"
@@ -642,14 +643,18 @@ struct MarquePlacee {
   float x, y;
 };
 
-// What a mark adds to its event's stamp: its own key and colour, its anchor's fractions and
-// its whole units from the first mark's anchor.
+// What a mark adds to its event's stamp, after the share common to the event's marks: its kind,
+// size and colour, its anchor's fractions and its whole units from the first mark's anchor.
 struct CleMarqueGroupe {
-  CleMarque cle;
-  int32_t cachee;
-  uint16_t rouge, vert, bleu, rien;
+  int16_t type;
+  uint8_t taille, cachee;
+  uint16_t rouge, vert, bleu;
   float fractionX, fractionY;
   int32_t ecartX, ecartY;
+};
+struct CleGroupe {
+  CleMarque commune;
+  CleMarqueGroupe marques[kMarquesGroupe];
 };
 
 TraceMarque TraceDe(PorteeHandle staff, int32_t n, const EvenementRecord* event, const MarqueRecord* mark,
@@ -674,20 +679,21 @@ void DessineMarquesPlacees(PorteeHandle staff, int32_t n, const EvenementRecord*
     for (int32_t k = 0; k < nb; ++k) une(placees[k]);
     return;
   }
-  CleMarqueGroupe cles[kMarquesGroupe];
-  std::memset(cles, 0, sizeof cles);
+  CleGroupe cles;
+  std::memset(&cles, 0, sizeof cles);
   const float x0 = std::floor(placees[0].x), y0 = std::floor(placees[0].y);
   // The staff's share of the key, the same for every mark of the event.
   const TraceMarque d0 = TraceDe(staff, n, event, nullptr, o, placees[0].x, placees[0].y, taille);
-  const CleMarque commune = CleCommuneMarque(d0);
+  cles.commune = CleCommuneMarque(d0);
   const float dernier = d0.t;
   for (int32_t k = 0; k < nb; ++k) {
     const MarqueRecord* mp = GetMarqueListe(o->marques, placees[k].i);
     if (mp == nullptr) return;
     TraceMarque d = d0;
     d.m = mp;
-    CleMarqueGroupe& c = cles[k];
-    c.cle = CleMarqueGeometrique(d, commune);
+    CleMarqueGroupe& c = cles.marques[k];
+    c.type = mp->Type;
+    c.taille = mp->Size;
     c.cachee = mp->IsInvisible ? 1 : 0;
     if (!mp->IsInvisible) {
       const RGBColor rgb = CouleurMarqueVisible(d);
@@ -704,8 +710,8 @@ void DessineMarquesPlacees(PorteeHandle staff, int32_t n, const EvenementRecord*
   RGBColor avant{};
   GetForeColor(&avant);
   IxelStamp tampon{};
-  const int32_t octets = static_cast<int32_t>(sizeof(CleMarqueGroupe)) * nb;
-  if (IxelBeginStamp(&tampon, cles, octets, placees[0].x, placees[0].y) == kStampDraw) {
+  const int32_t octets = static_cast<int32_t>(offsetof(CleGroupe, marques) + sizeof(CleMarqueGroupe) * nb);
+  if (IxelBeginStamp(&tampon, &cles, octets, placees[0].x, placees[0].y) == kStampDraw) {
     for (int32_t k = 0; k < nb; ++k) une(placees[k]);
     IxelEndStamp(&tampon);
   } else {
@@ -724,6 +730,12 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
   if (o == nullptr || o->libre || o->marques == nullptr || *o->marques == nullptr) return;
   const int32_t nb = NbMarques(o->marques);
   if (nb <= 0) return;
+  // The records' first lines, asked for together: each record is long and seldom in the cache.
+  for (int32_t i = 0; i < std::min(nb, kMarquesGroupe); ++i) {
+    const char* m = reinterpret_cast<const char*>(reinterpret_cast<const MarqueRecord*>(*o->marques) + i);
+    __builtin_prefetch(m);
+    __builtin_prefetch(m + offsetof(MarqueRecord, IsFramed));
+  }
   const bool cachees = MontreMarquesInvisibles((*staff)->score);
   const int16_t taille = static_cast<int16_t>(TailleMusiquePortee(staff));
   const int32_t echelle = event != nullptr ? EchelleSymbole(*event) : 100;
@@ -735,6 +747,7 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
   MarquePlacee placees[kMarquesGroupe];
   int32_t attente = 0;
   const bool groupe = nb <= kMarquesGroupe && !IsDessinMiroir();
+  bool policeApres = false;
   for (int32_t i = 0; i < nb; ++i) {
     o = GetSlotPortee(staff, slot);
     if (o == nullptr || o->marques == nullptr) break;
@@ -745,7 +758,15 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
     float ax = x, ay = y;
     if (!PositionMarqueEvenement(kUnitesDessin, staff, event, n, i, x, y, onTablature, &ax, &ay, slot)) continue;
     ax = XMiroirF(ax);
+    // A waiting mark draws no text or glyph: the event's font is chosen before a mark drawn at
+    // once and after the last waiting one (placing a mark measures in the shared offscreen).
+    if (groupe && !onTablature && MarqueGeometrique(mp->Type) && !mp->IsFramed) {
+      placees[attente++] = MarquePlacee{i, ax, ay};
+      policeApres = true;
+      continue;
+    }
     ChoisitPolice(staff, static_cast<int16_t>(taille * echelle / 100));
+    policeApres = false;
     o = GetSlotPortee(staff, slot);
     mp = o != nullptr && o->marques != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
     if (mp == nullptr) break;
@@ -757,5 +778,6 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
     attente = 0;
     DessineMarque(staff, n, event, mp, o, x, y, ax, ay, taille);
   }
+  if (policeApres) ChoisitPolice(staff, static_cast<int16_t>(taille * echelle / 100));
   DessineMarquesPlacees(staff, n, event, slot, x, y, taille, placees, attente);
 }
