@@ -162,6 +162,21 @@ void InstalleRappelsPorteesParticulieresShell() {
 
 namespace {
 
+// A file chosen in the selector, its whole path; false when cancelled.
+bool CheminChoisi(char* path, size_t size, const char* extensions, OSType type) {
+  char nom[1024] = "";
+  if (!AskOpenFileName(nom, sizeof nom, extensions, nullptr, type)) return false;
+  char dossier[1024] = "";
+  GetCurrentDirPath(dossier, sizeof dossier);
+  std::snprintf(path, size, "%s%s%s", nom[0] == '/' ? "" : dossier, nom[0] == '/' ? "" : "/", nom);
+  return true;
+}
+bool ChoisitApplication(char* path, size_t size) { return CheminChoisi(path, size, "", FourCC("APPL")); }
+bool ChoisitReglagesVideo(char* path, size_t size) { return CheminChoisi(path, size, "export_video_cfg", FourCC("CfEV")); }
+bool ChoisitImageFond(char* path, size_t size) {
+  return CheminChoisi(path, size, "bmp,png,jpg,gif,tif,tiff", FourCC("PICT"));
+}
+
 // The print record's paper and page, made with its defaults when there is none yet.
 bool PapierEnregistrementImpression(Rect* paper, Rect* page) {
   const EnregistrementImpression* r = GetEnregistrementImpression();
@@ -415,33 +430,12 @@ void InstallShellHooks() {
   InstalleExportVorWeb();
   InstalleRappelsExportVideo(RappelsExportVideo{
       [](char* name, size_t size) { return AskSaveFileName(name, size, FourCC("DIGI")); },
-      [](char* path, size_t size) {
-        char nom[1024] = "";
-        if (!AskOpenFileName(nom, sizeof nom, "", nullptr, FourCC("APPL"))) return false;
-        char dossier[1024] = "";
-        GetCurrentDirPath(dossier, sizeof dossier);
-        std::snprintf(path, size, "%s%s%s", nom[0] == '/' ? "" : dossier, nom[0] == '/' ? "" : "/", nom);
-        return true;
-      },
+      ChoisitApplication,
       [](const char* pathOrUrl) { return static_cast<bool>(IxelLaunchDocument(pathOrUrl)); },
       [](const char*, const char* text) { Avertissement(nullptr, 0, text); },
-      [](char* path, size_t size) {
-        char nom[1024] = "";
-        if (!AskOpenFileName(nom, sizeof nom, "export_video_cfg", nullptr, FourCC("CfEV"))) return false;
-        char dossier[1024] = "";
-        GetCurrentDirPath(dossier, sizeof dossier);
-        std::snprintf(path, size, "%s%s%s", nom[0] == '/' ? "" : dossier, nom[0] == '/' ? "" : "/", nom);
-        return true;
-      },
+      ChoisitReglagesVideo,
       [](char* name, size_t size) { return AskSaveFileName(name, size, FourCC("CfEV")); },
-      [](char* path, size_t size) {
-        char nom[1024] = "";
-        if (!AskOpenFileName(nom, sizeof nom, "bmp,png,jpg,gif,tif,tiff", nullptr, FourCC("PICT"))) return false;
-        char dossier[1024] = "";
-        GetCurrentDirPath(dossier, sizeof dossier);
-        std::snprintf(path, size, "%s%s%s", nom[0] == '/' ? "" : dossier, nom[0] == '/' ? "" : "/", nom);
-        return true;
-      },
+      ChoisitImageFond,
       nullptr});
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();
