@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/GrilleCalcul.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
@@ -85,6 +86,24 @@ void SigneRepetition(const Rect& r, bool inverse, bool vert) {
   const Rect bas{C16(cy + cote / 2 - p), C16(cx + cote / 2 - p), C16(cy + cote / 2), C16(cx + cote / 2)};
   PaintOval(&haut);
   PaintOval(&bas);
+}
+
+// A box drawn again goes on a clean ground: the page's white, black under an inverted grid.
+void EffaceCellule(const Rect& r, bool inverse) {
+  const RGBColor fond = inverse ? RGBColor{0, 0, 0} : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&fond);
+  PaintRect(&r);
+}
+
+// The page may have scrolled since the grid was drawn: its layout follows the item's area, at
+// the size it was drawn with (another size waits for the next drawing). False when not laid out.
+bool SuitItem(MiseEnPageGrilleRecord* g, const Rect& f) {
+  if (g->colonnes <= 0 || f.right - f.left != g->droite - g->gauche || f.bottom - f.top != g->bas - g->haut)
+    return false;
+  const int32_t dv = f.top - g->haut, dh = f.left - g->gauche;
+  g->haut = C16(g->haut + dv), g->bas = C16(g->bas + dv);
+  g->gauche = C16(g->gauche + dh), g->droite = C16(g->droite + dh);
+  return true;
 }
 
 }  // namespace
@@ -261,10 +280,12 @@ int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* g, int32_t
   int16_t dessinees = 0;
   Rect r;
   if (g->celluleSurlignee >= 0 && RectCelluleGrille(g, g->celluleSurlignee, &r)) {
+    EffaceCellule(r, g->inverse != 0);
     DessineCelluleGrille(score, g, &r, g->celluleSurlignee, -1, g->inverse != 0);
     ++dessinees;
   }
   if (RectCelluleGrille(g, C16(cell), &r)) {
+    EffaceCellule(r, g->inverse != 0);
     DessineCelluleGrille(score, g, &r, C16(cell), C16(beat), g->inverse != 0);
     ++dessinees;
   }
@@ -280,4 +301,50 @@ int16_t CelluleGrilleAt(const MiseEnPageGrilleRecord* g, Point where) {
   const int32_t colonne = std::clamp<int32_t>((where.h - g->gauche - g->margeH) / g->largeurCellule, 0, g->colonnes - 1);
   const int32_t cell = rangee * g->colonnes + colonne + g->premiere;
   return C16(std::min<int32_t>(cell, g->fin - 1));
+}
+
+bool DessineGrillePartition(PartitionHandle score, const Rect* rect, const PageSetup* page, bool inverted) {
+  if (score == nullptr || *score == nullptr || rect == nullptr) return false;
+  CalculeGrilleAccords(score);
+  const int32_t premiere = page != nullptr ? std::max<int32_t>(page->FirstBar, 1) : 1;
+  const int32_t derniere = page != nullptr && page->LastBar > 0 ? page->LastBar : INT16_MAX;
+  const int16_t colonnes = page != nullptr ? page->NumberOfColumns : 0;
+  const bool centre = page != nullptr && page->JustifyGroup != 0;
+  MiseEnPageGrilleRecord g{};
+  const bool dessinee = MiseEnPageGrille(nullptr, score, &g, premiere, derniere, colonnes, inverted, centre, rect);
+  (*score)->grillePage = g;
+  ForeColor(33);
+  return dessinee;
+}
+
+int16_t SurligneGrillesDocument(DocumentPartition* doc, int32_t tick, bool inverted) {
+  if (doc == nullptr || doc->currentScore == nullptr || !IsDocVueMode1(doc)) return 0;
+  PartitionHandle score = doc->currentScore;
+  PageSetup principal{};
+  if (!Observateurs().reglagesPageDocument(doc, 0, &principal) || principal.AddChordGrid == 0) return 0;
+  int16_t dessinees = 0;
+  const int32_t pages = NbEntreesTablePages(score);
+  RgnHandle avant = PushClipRect(&doc->rectVue);
+  for (int32_t p = 0; p < pages; ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    if (e == nullptr || e->shown == 0) continue;
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it == nullptr || it->kind != ItemGrilleAccords) continue;
+      MiseEnPageGrilleRecord copie = (*score)->grillePage;
+      if (!SuitItem(&copie, it->displayFrame)) continue;
+      copie.inverse = inverted ? 1 : 0;
+      dessinees = C16(dessinees + SurligneGrille(score, &copie, tick));
+      (*score)->grillePage = copie;
+    }
+  }
+  PopClip(avant);
+  if (dessinees > 0) ForeColor(33);
+  return dessinees;
+}
+
+int16_t CelluleGrillePartitionAt(PartitionHandle score, const Rect* drawn, Point where) {
+  if (score == nullptr || *score == nullptr || drawn == nullptr) return -1;
+  MiseEnPageGrilleRecord g = (*score)->grillePage;
+  return SuitItem(&g, *drawn) ? CelluleGrilleAt(&g, where) : -1;
 }

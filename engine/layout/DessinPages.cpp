@@ -562,7 +562,7 @@ int32_t DessinePage(DocumentPartition* doc, int16_t n, int16_t a, int16_t b) {
         else gRappels.grillePortee(doc, staff, &page, e->pageSetup);
         break;
       }
-      case ItemGrilleAccords: gRappels.grilleAccords(doc, &page, e->pageSetup); break;
+      case ItemGrilleAccords: gRappels.grilleAccords(doc, &it->displayFrame, e->pageSetup); break;
       case ItemBandeHaut:
       case ItemBandeBas: {
         const PageSetup* ps = e->pageSetup != nullptr ? e->pageSetup : &principal;
