@@ -348,6 +348,9 @@ void CableDessinPage() {
   page.grilleAccords = [](DocumentPartition* doc, const Rect* drawn, const PageSetup* setup) {
     if (doc != nullptr) DessineGrillePartition(doc->currentScore, drawn, setup, false);
   };
+  page.grillePortee = [](DocumentPartition*, PorteeHandle staff, const Rect* drawn, const PageSetup* setup) {
+    DessineGrillePortee(staff, drawn, setup, false);
+  };
   page.rectMesure = [](DocumentPartition* doc, int32_t bar, Rect* out, Rect* band) {
     return GetBarItemRect(doc, bar, out, band, false);
   };

@@ -15,6 +15,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -313,6 +314,40 @@ bool DessineGrillePartition(PartitionHandle score, const Rect* rect, const PageS
   MiseEnPageGrilleRecord g{};
   const bool dessinee = MiseEnPageGrille(nullptr, score, &g, premiere, derniere, colonnes, inverted, centre, rect);
   (*score)->grillePage = g;
+  ForeColor(33);
+  return dessinee;
+}
+
+bool DessineGrillePortee(PorteeHandle staff, const Rect* rect, const PageSetup* page, bool inverted) {
+  if (staff == nullptr || *staff == nullptr || rect == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  if (score == nullptr || *score == nullptr) return false;
+  const int32_t mesures = std::max<int32_t>((*score)->measureCount, 0);
+  Handle cases = IxelNewHandleClear(std::max<int32_t>(mesures, 1) * static_cast<int32_t>(sizeof(CaseGrille)), FourCC("grip"));
+  if (cases == nullptr) return false;
+  int32_t n = 0;
+  const EntreeAccordPortee* entrees = CellulesAccords(staff, &n);
+  for (int32_t i = 0; entrees != nullptr && i < n; ++i) {
+    const EntreeAccordPortee& e = entrees[i];
+    if (e.mesure < 0 || e.mesure >= mesures) continue;
+    CaseGrille& c = reinterpret_cast<CaseGrille*>(*cases)[e.mesure];
+    if (c.count >= kMaxAccordsCase) continue;
+    c.chords[c.count++] = e.accord;
+  }
+  // The score's own grid steps aside while the staff's is drawn.
+  Handle propre = (*score)->chordGrid;
+  const int16_t nbPropre = (*score)->chordGridCount;
+  (*score)->chordGrid = cases;
+  (*score)->chordGridCount = C16(mesures);
+  const int32_t premiere = page != nullptr ? std::max<int32_t>(page->FirstBar, 1) : 1;
+  const int32_t derniere = page != nullptr && page->LastBar > 0 ? page->LastBar : INT16_MAX;
+  MiseEnPageGrilleRecord g{};
+  const bool dessinee = MiseEnPageGrille((*staff)->name, score, &g, premiere, derniere,
+                                         page != nullptr ? page->NumberOfColumns : 0, inverted,
+                                         page != nullptr && page->JustifyGroup != 0, rect);
+  (*score)->chordGrid = propre;
+  (*score)->chordGridCount = nbPropre;
+  IxelDisposeHandle(cases);
   ForeColor(33);
   return dessinee;
 }

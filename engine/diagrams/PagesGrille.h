@@ -30,6 +30,10 @@ bool CelluleRepeteePrecedente(PartitionHandle score, int16_t cell);
 // rows; null: every bar, automatic columns); the layout is kept with the score for the play
 // highlight and clicks. False when nothing was drawn.
 bool DessineGrillePartition(PartitionHandle score, const Rect* rect, const PageSetup* page, bool inverted);
+// A staff's chord-grid page: the chords of its chord-name line, bar by bar, laid out under the
+// staff's name in rect as the page setup says (see DessineGrillePartition). False when nothing
+// was drawn.
+bool DessineGrillePortee(PorteeHandle staff, const Rect* rect, const PageSetup* page, bool inverted);
 // For a document in page view whose main page setup adds the chord-grid page: the highlight of
 // the grid on each shown page moved to the tick; the number of boxes drawn again.
 int16_t SurligneGrillesDocument(DocumentPartition* doc, int32_t tick, bool inverted);

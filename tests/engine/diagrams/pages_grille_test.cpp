@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -178,6 +179,46 @@ TEST_F(PagesGrille, TheChordGridPageDrawsTheScoresGridAndThePlayHighlightFollows
   ASSERT_TRUE(SetPageSetupDocument(doc, 0, &principal));
   EXPECT_EQ(SurligneGrillesDocument(doc, GetTempsDebutMesure(score, 5), false), 0);
   (*score)->viewKind = 0;
+}
+
+// A staff's chord-grid page shows its chord line bar by bar under its name, the score's own
+// grid left as it was.
+TEST_F(PagesGrille, AStaffsGridPageShowsItsChordLineUnderItsName) {
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(staff, nullptr);
+  std::snprintf((*staff)->name, sizeof (*staff)->name, "%s", "Guitar");
+  const struct {
+    int16_t mesure;
+    const char* nom;
+  } ligne[] = {{0, "Cmaj7"}, {1, "G7"}, {1, "Fm6"}, {3, "Bb9"}, {40, "Ebm"}};  // bar 41 lies past the score
+  Handle cache = IxelNewHandleClear(static_cast<int32_t>(sizeof ligne / sizeof ligne[0] * sizeof(EntreeAccordPortee)),
+                                    FourCC("ccal"));
+  ASSERT_NE(cache, nullptr);
+  for (size_t i = 0; i < sizeof ligne / sizeof ligne[0]; ++i) {
+    EntreeAccordPortee& e = reinterpret_cast<EntreeAccordPortee*>(*cache)[i];
+    e.mesure = ligne[i].mesure;
+    e.temps = GetTempsDebutMesure(score, std::min<int16_t>(ligne[i].mesure, 6));
+    std::snprintf(e.accord.name, sizeof e.accord.name, "%s", ligne[i].nom);
+  }
+  IxelDisposeHandle((*staff)->chordCache);
+  (*staff)->chordCache = cache;
+  Handle propre = (*score)->chordGrid;
+  testsupport::CurrentDrawingPort port(600, 400);
+  IxelDrawLogClear();
+  const Rect zone{10, 10, 390, 590};
+  PageSetup page{};
+  page.FirstBar = 1;
+  page.LastBar = 9999;
+  page.NumberOfColumns = 4;
+  ASSERT_TRUE(DessineGrillePortee(staff, &zone, &page, false));
+  const std::string log = IxelDrawLogText();
+  for (const char* attendu : {"\"Guitar\"", "\"Cmaj7\"", "\"G7\"", "\"Fm6\"", "\"Bb9\""})
+    EXPECT_NE(log.find(attendu), std::string::npos) << attendu << "\n" << log;
+  EXPECT_EQ(log.find("\"Ebm\""), std::string::npos);
+  EXPECT_EQ(log.find("\"N00\""), std::string::npos);  // the score's own grid is not drawn
+  EXPECT_EQ((*score)->chordGrid, propre);
+  EXPECT_EQ((*score)->chordGridCount, 7);
+  EXPECT_EQ(std::string(GetCaseGrille(score, 0)->chords[0].name), "N00");
 }
 
 // A page of eight bars: one, two, three, four and six chords, a bar repeating the one before and

@@ -372,6 +372,36 @@ TEST_F(MiseEnPage, TheChordGridPageComesAfterTheMusicWithItsOwnSetup) {
   verifie();
 }
 
+// AddStavesChordGrid appends a page for each staff that shows chords, before the score's grid
+// page, each with the lyrics-and-diagrams setup and a line for its staff.
+TEST_F(MiseEnPage, EachStaffShowingChordsGetsAChordGridPage) {
+  Genere({3, 40, 4, 0, 5, {}});
+  ASSERT_EQ(Dispose(), MiseEnPageFaite);
+  const int32_t musique = Pages();
+  (*(*score)->staves[0])->fichier.IsChord = 1;
+  (*(*score)->staves[2])->fichier.IsChord = 1;
+  ps.AddStavesChordGrid = 1;
+  ps.AddChordGrid = 1;
+  ASSERT_EQ(Dispose(), MiseEnPageFaite);
+  ASSERT_EQ(Pages(), musique + 3);
+  const int16_t portees[2] = {0, 2};
+  for (int32_t k = 0; k < 2; ++k) {
+    const int32_t p = musique + k;
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    EXPECT_EQ(e->pageSetup, &doc.paginationParoles);
+    const ItemMiseEnPage* it = GetItemPage(score, p, 0);
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(it->kind, ItemGrillePortee);
+    EXPECT_EQ(it->index, 1);
+    EXPECT_EQ(it->pageCount, 1);
+    ASSERT_EQ(NbLignesItem(it), 1);
+    EXPECT_EQ(GetLigneItem(it, 0)->staff, portees[k]);
+    EXPECT_NE(TrouveItemEntreeMiseEnPage(score, p, ItemBandeBas), nullptr);
+  }
+  EXPECT_EQ(doc.paginationParoles.kind, 5u);
+  EXPECT_EQ(GetItemPage(score, musique + 2, 0)->kind, ItemGrilleAccords);
+}
+
 TEST_F(MiseEnPage, EveryBarIsFoundOnThePageThatHoldsIt) {
   EXPECT_EQ(EntreeDeMesure(nullptr, 0), -1);
   Genere({8, 60, 4, 0, 1, {}});
