@@ -2,16 +2,26 @@
 // staff (aim: under 50 ms), on the installed G/C model: quarters and eighths of a G major tune,
 // every fourth note a two-note chord, ties across bar lines. The microtonal staves of a 40-staff,
 // 200-bar score with a microtonal key, made again as at the end of an update block (aim: under
-// 20 ms).
+// 20 ms). The drawing of a 400-bar chord grid page (aim: under 16 ms).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/ObservateursMoteur.h"
+#include "engine/diagrams/Diagrams.h"
+#include "engine/drawing/GrilleAccords.h"
 #include "engine/editing/Editing.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "bench/BenchPages.h"
 #include "bench/BenchScore.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -84,6 +94,67 @@ void BM_MicrotonalStavesOf40Staves200Bars(benchmark::State& state) {
   benchscore::LibereDocument(doc);
 }
 BENCHMARK(BM_MicrotonalStavesOf40Staves200Bars)->Unit(benchmark::kMillisecond);
+
+// The whole grid on one A4 page at 144 dpi: bars of one, two and four chords, every eighth bar
+// repeating the one before.
+void BM_ChordGridPageOf400Bars(benchmark::State& state) {
+  IxelInitGraphics(nullptr, 0);
+  benchpages::CableDessin();
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  PartitionHandle score = NouvellePartition(doc);
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 400);
+  (*score)->measureCount = 400;
+  SetNbCasesGrille(score, 400);
+  static const char* const noms[] = {"C", "Am7", "Dm7", "G7", "Fmaj7", "E7b9", "A7", "Bm7b5"};
+  for (int32_t m = 0; m < 400; ++m) {
+    CaseGrille* c = GetCaseGrille(score, m);
+    if (m % 8 == 7) {
+      *c = *GetCaseGrille(score, m - 1);
+      continue;
+    }
+    c->count = static_cast<uint8_t>(m % 3 == 0 ? 1 : m % 3 == 1 ? 2 : 4);
+    for (int k = 0; k < c->count; ++k) std::snprintf(c->chords[k].name, sizeof c->chords[k].name, "%s", noms[(m + k) % 8]);
+  }
+  (*score)->chordGridUpToDate = 1;
+  constexpr int16_t kLargeur = 1190, kHauteur = 1684;
+  PortRecord* port = NewOffscreenPort(kLargeur, kHauteur, 32, 1);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(port);
+  PageSetup page{};
+  page.FirstBar = 1;
+  page.LastBar = 9999;
+  const Rect zone{72, 72, kHauteur - 72, kLargeur - 72};
+  const Rect feuille{0, 0, kHauteur, kLargeur};
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&blanc);
+  PaintRect(&feuille);
+  for (auto _ : state) DessineGrillePartition(score, &zone, &page, false);
+  const MiseEnPageGrilleRecord g = (*score)->grillePage;
+  if (g.fin - g.premiere != 400) state.SkipWithError("not every bar on the page");
+  // TESSARO_BENCH_PICTURE names a PPM file that gets the page, to look at.
+  if (const char* chemin = std::getenv("TESSARO_BENCH_PICTURE"); chemin != nullptr) {
+    if (FILE* f = std::fopen(chemin, "wb")) {
+      std::fprintf(f, "P6\n%d %d\n255\n", kLargeur, kHauteur);
+      for (int y = 0; y < kHauteur; ++y)
+        for (int x = 0; x < kLargeur; ++x) {
+          const uint32_t v = reinterpret_cast<const uint32_t*>(port->drawBase + static_cast<int64_t>(y) * port->rowBytes)[x];
+          const unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
+                                        static_cast<unsigned char>(v)};
+          std::fwrite(rgb, 1, 3, f);
+        }
+      std::fclose(f);
+    }
+  }
+  state.counters["columns"] = g.colonnes;
+  state.counters["rows"] = g.rangees;
+  SetPort(avant);
+  DisposePort(port);
+  ReprendCalculs(score);
+  benchscore::LibereDocument(doc);
+}
+BENCHMARK(BM_ChordGridPageOf400Bars)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -344,6 +344,13 @@ void CableDessinPage() {
       default: return 0;
     }
   };
+  // The chord-grid page: the score's grid over the item, as its page setup lays it out.
+  page.grilleAccords = [](DocumentPartition* doc, const Rect* drawn, const PageSetup* setup) {
+    if (doc != nullptr) DessineGrillePartition(doc->currentScore, drawn, setup, false);
+  };
+  page.grillePortee = [](DocumentPartition*, PorteeHandle staff, const Rect* drawn, const PageSetup* setup) {
+    DessineGrillePortee(staff, drawn, setup, false);
+  };
   page.rectMesure = [](DocumentPartition* doc, int32_t bar, Rect* out, Rect* band) {
     return GetBarItemRect(doc, bar, out, band, false);
   };
@@ -358,6 +365,7 @@ void CableCurseurLecture() {
     return PreparePorteePourMesure(staff, measure, 0, offset);
   };
   curseur.redessinePartition = RedessinePartition;
+  curseur.grillesAccords = [](DocumentPartition* doc, int32_t time) { SurligneGrillesDocument(doc, time, false); };
   curseur.dessineVue = [](DocumentPartition* doc, PortRecord* port, const Rect* area) { DrawScoreView(doc, port, area); };
   curseur.resetDocFlag = ResetDocFlag;
   curseur.tempsDefilement = [](DocumentPartition* doc) { return GetTempsDefilement(doc->currentScore); };

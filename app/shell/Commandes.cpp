@@ -613,7 +613,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdScoreEngraverSettings, CommandeReglagesGraveur), {1143}),
     Dialogues(R(kCmdScoreGraphicSetup, CommandeGraphicSetup), {5200}),
     Dialogues(R(kCmdScoreKeySignature, CommandeArmure, -990), {2010}),
-    Dialogues(R(kCmdScoreTuning, nullptr, -989), {1114}),
+    Dialogues(R(kCmdScoreTempo, CommandeTempo, -989), {1114}),
     Dialogues(R(kCmdScoreNoteProperties, CommandeActionsMesure), {1132}),
     Dialogues(R(kCmdScoreScoreSettings, CommandeReglagesPartition), {1145}),
     R(kCmdScoreChordGrid, CommandeGrilleAccords),

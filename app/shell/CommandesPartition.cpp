@@ -358,6 +358,12 @@ void CommandeAssignationInstruments(const ContexteCommande& c) {
 }
 
 void CommandeMetronome(const ContexteCommande& c) { DialogueMetronome(c.doc); }
+// Dialog 1114 on the score; confirmed, the score area is invalidated and the document made current.
+void CommandeTempo(const ContexteCommande& c) {
+  if (c.doc == nullptr || !DialogueTempo(c.doc->currentScore)) return;
+  InvalideZonePartition(c.doc, 1);
+  EngineActiveDocument(c.doc, nullptr);
+}
 
 void CommandePostTraitement(const ContexteCommande& c) { DialoguePostTraitement(c.doc); }
 

@@ -55,6 +55,7 @@ void CommandeAssignationInstruments(const ContexteCommande& c);
 void CommandePurgeInstruments(const ContexteCommande& c);
 // Score > Metronome...: the metronome dialog (1030).
 void CommandeMetronome(const ContexteCommande& c);
+void CommandeTempo(const ContexteCommande& c);
 void CommandePostTraitement(const ContexteCommande& c);
 
 // Display menu: the commands show the page view first.

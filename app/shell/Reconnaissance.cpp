@@ -60,6 +60,38 @@ const char* MediaPeut(const char* capability) {
 
 int16_t LanceApplication(const char*, const char*) { return -1; }
 
+void InitialiseFilm(FilmScript*) {}
+void CreeFichierFilm(const char*, FilmScript*) {}
+void FermeFilm(FilmScript*) {}
+void PrepareFilm(FilmScript*) {}
+void ArreteFilm(FilmScript*) {}
+void DemarreFilm(FilmScript*) {}
+void IdleFilm(FilmScript*) {}
+void SetVolumeFilm(FilmScript*, int16_t) {}
+void GetVolumeFilm(FilmScript*) {}
+void SetTempsFilm(FilmScript*, double) {}
+void GetTempsFilm(FilmScript*) {}
+double GetDureeFilm(FilmScript*) { return 0.0; }
+void GetCadreFilm(FilmScript*) {}
+void SetCadreFilm(FilmScript*, const void*) {}
+void EstTexteFilm(FilmScript*) {}
+int16_t EstSonFilm(FilmScript*) { return 0; }
+int16_t EstVideoFilm(FilmScript*) { return 0; }
+int16_t ChoisitCompressionSon(FilmScript*) { return 0; }
+int16_t GetCompressionSon(FilmScript*) { return 0; }
+int16_t ImportePisteFilm(FilmScript*) { return 0; }
+void ExportePisteFilm(FilmScript*) {}
+void AjouteTexteFilm(FilmScript*) {}
+int16_t EnleveTextesFilm(FilmScript*) { return 0; }
+int16_t EnleveSonsFilm(FilmScript*) { return 0; }
+void EnleveVideoFilm(FilmScript*, double, double) {}
+void AjouteImageFilm(FilmScript*) {}
+int16_t ValideFilm(FilmScript*) { return 0; }
+void ChoisitEffetFilm(FilmScript*) {}
+int16_t AjouteEffetFilm(FilmScript*) { return 0; }
+int16_t EnleveEffetsFilm(FilmScript*) { return 0; }
+int16_t AttacheFilmDialogue(FilmScript*) { return 0; }
+
 void EcritFichierLienReconnaissance() {
   char application[kIxelPathBufferSize] = "";
   GetApplicationPath(application);

@@ -22,6 +22,44 @@ bool LienReconnaissancePret();
 // name, so the launcher answers -1.
 const char* MediaPeut(const char* capability);
 int16_t LanceApplication(const char* program, const char* argument);
+// The movie operations of the scripting layer's Movie object: no movie is ever opened on this
+// system, so each changes nothing and answers nothing or 0 (the scripting layer then reports no
+// movie and no track). The record is the scripting layer's, beginning with the file name; any
+// record, null too, in any order.
+struct FilmScript {
+  char fichier[256];
+};
+void InitialiseFilm(FilmScript* film);
+void CreeFichierFilm(const char* name, FilmScript* film);
+void FermeFilm(FilmScript* film);
+void PrepareFilm(FilmScript* film);
+void ArreteFilm(FilmScript* film);
+void DemarreFilm(FilmScript* film);
+void IdleFilm(FilmScript* film);
+void SetVolumeFilm(FilmScript* film, int16_t volume);
+void GetVolumeFilm(FilmScript* film);
+void SetTempsFilm(FilmScript* film, double time);
+void GetTempsFilm(FilmScript* film);
+double GetDureeFilm(FilmScript* film);
+void GetCadreFilm(FilmScript* film);
+void SetCadreFilm(FilmScript* film, const void* area);
+void EstTexteFilm(FilmScript* film);
+int16_t EstSonFilm(FilmScript* film);
+int16_t EstVideoFilm(FilmScript* film);
+int16_t ChoisitCompressionSon(FilmScript* film);
+int16_t GetCompressionSon(FilmScript* film);
+int16_t ImportePisteFilm(FilmScript* film);
+void ExportePisteFilm(FilmScript* film);
+void AjouteTexteFilm(FilmScript* film);
+int16_t EnleveTextesFilm(FilmScript* film);
+int16_t EnleveSonsFilm(FilmScript* film);
+void EnleveVideoFilm(FilmScript* film, double from, double to);
+void AjouteImageFilm(FilmScript* film);
+int16_t ValideFilm(FilmScript* film);
+void ChoisitEffetFilm(FilmScript* film);
+int16_t AjouteEffetFilm(FilmScript* film);
+int16_t EnleveEffetsFilm(FilmScript* film);
+int16_t AttacheFilmDialogue(FilmScript* film);
 // Starts the recognition program; false (after the warning "Can't locate %s") when it
 // cannot be started.
 bool LanceReconnaissance();

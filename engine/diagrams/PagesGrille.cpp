@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/GrilleCalcul.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
@@ -14,6 +15,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -85,6 +87,24 @@ void SigneRepetition(const Rect& r, bool inverse, bool vert) {
   const Rect bas{C16(cy + cote / 2 - p), C16(cx + cote / 2 - p), C16(cy + cote / 2), C16(cx + cote / 2)};
   PaintOval(&haut);
   PaintOval(&bas);
+}
+
+// A box drawn again goes on a clean ground: the page's white, black under an inverted grid.
+void EffaceCellule(const Rect& r, bool inverse) {
+  const RGBColor fond = inverse ? RGBColor{0, 0, 0} : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&fond);
+  PaintRect(&r);
+}
+
+// The page may have scrolled since the grid was drawn: its layout follows the item's area, at
+// the size it was drawn with (another size waits for the next drawing). False when not laid out.
+bool SuitItem(MiseEnPageGrilleRecord* g, const Rect& f) {
+  if (g->colonnes <= 0 || f.right - f.left != g->droite - g->gauche || f.bottom - f.top != g->bas - g->haut)
+    return false;
+  const int32_t dv = f.top - g->haut, dh = f.left - g->gauche;
+  g->haut = C16(g->haut + dv), g->bas = C16(g->bas + dv);
+  g->gauche = C16(g->gauche + dh), g->droite = C16(g->droite + dh);
+  return true;
 }
 
 }  // namespace
@@ -261,10 +281,12 @@ int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* g, int32_t
   int16_t dessinees = 0;
   Rect r;
   if (g->celluleSurlignee >= 0 && RectCelluleGrille(g, g->celluleSurlignee, &r)) {
+    EffaceCellule(r, g->inverse != 0);
     DessineCelluleGrille(score, g, &r, g->celluleSurlignee, -1, g->inverse != 0);
     ++dessinees;
   }
   if (RectCelluleGrille(g, C16(cell), &r)) {
+    EffaceCellule(r, g->inverse != 0);
     DessineCelluleGrille(score, g, &r, C16(cell), C16(beat), g->inverse != 0);
     ++dessinees;
   }
@@ -280,4 +302,84 @@ int16_t CelluleGrilleAt(const MiseEnPageGrilleRecord* g, Point where) {
   const int32_t colonne = std::clamp<int32_t>((where.h - g->gauche - g->margeH) / g->largeurCellule, 0, g->colonnes - 1);
   const int32_t cell = rangee * g->colonnes + colonne + g->premiere;
   return C16(std::min<int32_t>(cell, g->fin - 1));
+}
+
+bool DessineGrillePartition(PartitionHandle score, const Rect* rect, const PageSetup* page, bool inverted) {
+  if (score == nullptr || *score == nullptr || rect == nullptr) return false;
+  CalculeGrilleAccords(score);
+  const int32_t premiere = page != nullptr ? std::max<int32_t>(page->FirstBar, 1) : 1;
+  const int32_t derniere = page != nullptr && page->LastBar > 0 ? page->LastBar : INT16_MAX;
+  const int16_t colonnes = page != nullptr ? page->NumberOfColumns : 0;
+  const bool centre = page != nullptr && page->JustifyGroup != 0;
+  MiseEnPageGrilleRecord g{};
+  const bool dessinee = MiseEnPageGrille(nullptr, score, &g, premiere, derniere, colonnes, inverted, centre, rect);
+  (*score)->grillePage = g;
+  ForeColor(33);
+  return dessinee;
+}
+
+bool DessineGrillePortee(PorteeHandle staff, const Rect* rect, const PageSetup* page, bool inverted) {
+  if (staff == nullptr || *staff == nullptr || rect == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  if (score == nullptr || *score == nullptr) return false;
+  const int32_t mesures = std::max<int32_t>((*score)->measureCount, 0);
+  Handle cases = IxelNewHandleClear(std::max<int32_t>(mesures, 1) * static_cast<int32_t>(sizeof(CaseGrille)), FourCC("grip"));
+  if (cases == nullptr) return false;
+  int32_t n = 0;
+  const EntreeAccordPortee* entrees = CellulesAccords(staff, &n);
+  for (int32_t i = 0; entrees != nullptr && i < n; ++i) {
+    const EntreeAccordPortee& e = entrees[i];
+    if (e.mesure < 0 || e.mesure >= mesures) continue;
+    CaseGrille& c = reinterpret_cast<CaseGrille*>(*cases)[e.mesure];
+    if (c.count >= kMaxAccordsCase) continue;
+    c.chords[c.count++] = e.accord;
+  }
+  // The score's own grid steps aside while the staff's is drawn.
+  Handle propre = (*score)->chordGrid;
+  const int16_t nbPropre = (*score)->chordGridCount;
+  (*score)->chordGrid = cases;
+  (*score)->chordGridCount = C16(mesures);
+  const int32_t premiere = page != nullptr ? std::max<int32_t>(page->FirstBar, 1) : 1;
+  const int32_t derniere = page != nullptr && page->LastBar > 0 ? page->LastBar : INT16_MAX;
+  MiseEnPageGrilleRecord g{};
+  const bool dessinee = MiseEnPageGrille((*staff)->name, score, &g, premiere, derniere,
+                                         page != nullptr ? page->NumberOfColumns : 0, inverted,
+                                         page != nullptr && page->JustifyGroup != 0, rect);
+  (*score)->chordGrid = propre;
+  (*score)->chordGridCount = nbPropre;
+  IxelDisposeHandle(cases);
+  ForeColor(33);
+  return dessinee;
+}
+
+int16_t SurligneGrillesDocument(DocumentPartition* doc, int32_t tick, bool inverted) {
+  if (doc == nullptr || doc->currentScore == nullptr || !IsDocVueMode1(doc)) return 0;
+  PartitionHandle score = doc->currentScore;
+  PageSetup principal{};
+  if (!Observateurs().reglagesPageDocument(doc, 0, &principal) || principal.AddChordGrid == 0) return 0;
+  int16_t dessinees = 0;
+  const int32_t pages = NbEntreesTablePages(score);
+  RgnHandle avant = PushClipRect(&doc->rectVue);
+  for (int32_t p = 0; p < pages; ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    if (e == nullptr || e->shown == 0) continue;
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it == nullptr || it->kind != ItemGrilleAccords) continue;
+      MiseEnPageGrilleRecord copie = (*score)->grillePage;
+      if (!SuitItem(&copie, it->displayFrame)) continue;
+      copie.inverse = inverted ? 1 : 0;
+      dessinees = C16(dessinees + SurligneGrille(score, &copie, tick));
+      (*score)->grillePage = copie;
+    }
+  }
+  PopClip(avant);
+  if (dessinees > 0) ForeColor(33);
+  return dessinees;
+}
+
+int16_t CelluleGrillePartitionAt(PartitionHandle score, const Rect* drawn, Point where) {
+  if (score == nullptr || *score == nullptr || drawn == nullptr) return -1;
+  MiseEnPageGrilleRecord g = (*score)->grillePage;
+  return SuitItem(&g, *drawn) ? CelluleGrilleAt(&g, where) : -1;
 }

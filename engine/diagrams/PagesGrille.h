@@ -5,21 +5,9 @@
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
+#include "engine/score/ReglagesPage.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/IxelTypes.h"
-
-// The layout kept with a grid (screen units).
-struct MiseEnPageGrilleRecord {
-  int16_t celluleSurlignee = -1;  // -1 none
-  int16_t tempsSurligne = 0;
-  int16_t haut = 0, gauche = 0, bas = 0, droite = 0;
-  int16_t largeurCellule = 0, hauteurCellule = 0;
-  int16_t largeur = 0, hauteur = 0;
-  int16_t margeH = 0, margeV = 0;
-  int16_t premiere = 0, fin = 0;  // first cell shown, one past the last
-  int16_t colonnes = 0, rangees = 0;
-  uint8_t inverse = 0;
-  uint8_t diagrammes = 0;
-};
 
 // Lays the grid's bars firstBar (1-based, the page's first) to lastBar out in the area and draws
 // them, under the title when it is not empty; columns below 1 choose them. False when nothing fits.
@@ -36,3 +24,19 @@ int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* grid, int3
 int16_t CelluleGrilleAt(const MiseEnPageGrilleRecord* grid, Point where);
 // Whether a cell shows the repeat sign in place of its chords: the same chords as the bar before.
 bool CelluleRepeteePrecedente(PartitionHandle score, int16_t cell);
+
+// The score's grid brought up to date (CalculeGrilleAccords) and drawn without title in rect, as
+// the page setup lays it out (its first and last bar, NumberOfColumns, JustifyGroup centres the
+// rows; null: every bar, automatic columns); the layout is kept with the score for the play
+// highlight and clicks. False when nothing was drawn.
+bool DessineGrillePartition(PartitionHandle score, const Rect* rect, const PageSetup* page, bool inverted);
+// A staff's chord-grid page: the chords of its chord-name line, bar by bar, laid out under the
+// staff's name in rect as the page setup says (see DessineGrillePartition). False when nothing
+// was drawn.
+bool DessineGrillePortee(PorteeHandle staff, const Rect* rect, const PageSetup* page, bool inverted);
+// For a document in page view whose main page setup adds the chord-grid page: the highlight of
+// the grid on each shown page moved to the tick; the number of boxes drawn again.
+int16_t SurligneGrillesDocument(DocumentPartition* doc, int32_t tick, bool inverted);
+// The cell of the score's grid under a point of its page item drawn in `drawn`, -1 when the
+// grid is not laid out there.
+int16_t CelluleGrillePartitionAt(PartitionHandle score, const Rect* drawn, Point where);

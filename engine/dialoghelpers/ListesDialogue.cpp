@@ -1,5 +1,6 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -518,6 +519,22 @@ void DessineListe(DialogPtr dialog, ListHandle list) {
   if (dialog == nullptr || list == nullptr) return;
   PortRecord* saved = CurrentPort();
   SetPort(&dialog->window.port);
+  // The view below the last row takes the rows' ground, not the dialog's.
+  const ListRecord& l = **list;
+  if (l.drawingOn && l.cellSize.v > 0) {
+    Rect vide = l.viewRect;
+    const int32_t bas = l.viewRect.top + static_cast<int32_t>(l.dataBounds.bottom - l.visible.top) * l.cellSize.v;
+    if (bas < vide.bottom) {
+      vide.top = static_cast<int16_t>(std::max<int32_t>(bas, vide.top));
+      const CouleursListe* c = Couleurs(list);
+      const RGBColor fond = c != nullptr ? c->pair : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+      RGBColor avant;
+      GetForeColor(&avant);
+      RGBForeColor(&fond);
+      PaintRect(&vide);
+      RGBForeColor(&avant);
+    }
+  }
   RgnHandle rgn = NewRgn();
   if (rgn != nullptr) {
     RectRgn(rgn, &(*list)->viewRect);

@@ -92,7 +92,7 @@ void DefautsPage(ReglagesPageDocument* r) {
   r->LeftMargin = r->TopMargin = r->RightMargin = r->BottomMargin = 36;
   r->FirstBar = 1;
   r->LastBar = 9999;
-  r->NumberOfColumns = 1;
+  r->NumberOfColumns = 0;  // a chord grid chooses its columns
   r->clefFlags = 1;     // RepeatClef
   r->justifyFlags = 1;  // JustifyGroup
   for (TroisTextes* t : {&r->BottomPageHeader, &r->TopPageHeader})

@@ -749,7 +749,7 @@ struct RappelsDessinPage {
   // A staff name in its box, with the staff's name style and the line's name attribute.
   void (*nomPortee)(PorteeHandle staff, const char* name, const Rect* box, bool nameChoice, int16_t attribute);
   // Page items above the layout: graphic objects, lyrics pages, chord grids, chord-diagram
-  // pages, a staff's chord-grid page.
+  // pages, a staff's chord-grid page (the chord grid in its item's drawn area).
   void (*objetPage)(DocumentPartition* doc, int32_t page, const PageSetup* setup, const Rect* drawn, int16_t item);
   void (*pageParoles)(DocumentPartition* doc, PorteeHandle staff, int16_t page, const Rect* drawn);
   void (*grilleAccords)(DocumentPartition* doc, const Rect* drawn, const PageSetup* setup);

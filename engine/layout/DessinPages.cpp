@@ -582,10 +582,10 @@ int32_t DessinePage(DocumentPartition* doc, int16_t n, int16_t a, int16_t b) {
         PorteeHandle staff = (*score)->staves[l->staff];
         if (it->kind == ItemPageParoles) gRappels.pageParoles(doc, staff, it->index, &page);
         else if (it->kind == ItemPageDiagrammes) gRappels.pageDiagrammes(doc, staff, it->index, it->pageCount, &page);
-        else gRappels.grillePortee(doc, staff, &page, e->pageSetup);
+        else gRappels.grillePortee(doc, staff, &it->displayFrame, e->pageSetup);
         break;
       }
-      case ItemGrilleAccords: gRappels.grilleAccords(doc, &page, e->pageSetup); break;
+      case ItemGrilleAccords: gRappels.grilleAccords(doc, &it->displayFrame, e->pageSetup); break;
       case ItemBandeHaut:
       case ItemBandeBas: {
         const PageSetup* ps = e->pageSetup != nullptr ? e->pageSetup : &principal;

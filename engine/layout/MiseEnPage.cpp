@@ -471,6 +471,64 @@ void AjouteBandes(Etat& s, int32_t from) {
   }
 }
 
+// The chord-grid page after the music: laid out with the document's chord-grid page setup at
+// the main setup's scale, one item over its printable area.
+void AjoutePageGrille(Etat& s) {
+  if (!s.ps->AddChordGrid || s.doc == nullptr) return;
+  PageSetup& grille = s.doc->paginationGrille;
+  if (!Observateurs().reglagesPageDocument(s.doc, 3, &grille)) InitReglagesPage(&grille, 3);
+  grille.Scale = s.ps->Scale;
+  Rect zone = ZonePage(s, &grille, NbEntreesTablePages(s.score));
+  const int32_t p = AjoutePageMiseEnPage(s.score, &grille, &zone);
+  if (p < 0) {
+    s.resultat = MiseEnPageEchec;
+    return;
+  }
+  ItemMiseEnPage it{};
+  it.kind = ItemGrilleAccords;
+  it.frame = zone;
+  it.index = 1;
+  it.pageCount = 1;
+  if (AjouteItemMiseEnPage(s.score, p, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
+}
+
+// A page for the chord grid of each laid-out staff that shows chords, with the lyrics-and-diagrams
+// page setup at the main setup's scale: one item over its printable area and a line for the staff.
+void AjoutePagesGrillesPortees(Etat& s) {
+  if (!s.ps->AddStavesChordGrid || s.doc == nullptr) return;
+  PageSetup& paroles = s.doc->paginationParoles;
+  if (!Observateurs().reglagesPageDocument(s.doc, 5, &paroles)) InitReglagesPage(&paroles, 5);
+  paroles.Scale = s.ps->Scale;
+  for (int32_t i = 0; i < NbPortees(s) && s.resultat != MiseEnPageEchec; ++i) {
+    PorteeHandle staff = Portee(s, i);
+    if (!Disposee(staff) || !(*staff)->shown || !IsPorteeVisibleDansVue(s.score, staff) || !(*staff)->fichier.IsChord)
+      continue;
+    Rect zone = ZonePage(s, &paroles, NbEntreesTablePages(s.score));
+    const int32_t p = AjoutePageMiseEnPage(s.score, &paroles, &zone);
+    if (p < 0) {
+      s.resultat = MiseEnPageEchec;
+      return;
+    }
+    ItemMiseEnPage it{};
+    it.kind = ItemGrillePortee;
+    it.frame = zone;
+    it.index = 1;
+    it.pageCount = 1;
+    LignePorteeMiseEnPage ligne{};
+    ligne.staff = C16(i);
+    ligne.groupHead = 1;
+    ligne.area = zone;
+    it.staffLines = IxelNewHandle(static_cast<int32_t>(sizeof ligne), FourCC("mpor"));
+    if (it.staffLines == nullptr) {
+      s.resultat = MiseEnPageEchec;
+      return;
+    }
+    std::memcpy(*it.staffLines, &ligne, sizeof ligne);
+    if (AjouteItemMiseEnPage(s.score, p, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
+    IxelDisposeHandle(it.staffLines);
+  }
+}
+
 void JustifieVerticalement(Etat& s, int32_t from) {
   const int32_t pages = NbEntreesTablePages(s.score);
   const int32_t fin = s.finPages >= 0 ? s.finPages : pages;
@@ -802,6 +860,9 @@ int32_t Dispose(Etat& s, int32_t depuis, int32_t pageDepuis, bool premier) {
   }
   ComposeSystemes(s, std::max(depuis, s.first), premier);
   if (s.ps->JustifyGroup) JustifieVerticalement(s, premier ? 0 : pageDepuis);
+  // Pages taken back from the earlier layout hold its chord-grid pages already.
+  if (s.finPages < 0 && s.resultat != MiseEnPageEchec) AjoutePagesGrillesPortees(s);
+  if (s.finPages < 0 && s.resultat != MiseEnPageEchec) AjoutePageGrille(s);
   AjouteBandes(s, premier ? 0 : pageDepuis);
   if (premier) Observateurs().objetsPagesAPlacer(s.doc, s.ps, &s.papier.paper);
   return s.resultat;

@@ -106,6 +106,8 @@ struct DocumentPartition {
   uint8_t pageEditIcons;         // small edit icons beside the bands of page systems (off while printing)
   MetriquesPagesDocument metriquesPages;
   PageSetup pagination;  // the setup of the last pagination, which its pages point at
+  PageSetup paginationGrille;  // the chord-grid setup its chord-grid page points at
+  PageSetup paginationParoles;  // the lyrics-and-diagrams setup its staves' chord-grid pages point at
   int32_t positionLectureTenue;  // held playback position (ticks), 0 none; playback restarts there
   // pane of a split window
   uint8_t panneauActif;          // the group's active pane (set on exactly one)

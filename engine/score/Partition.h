@@ -14,6 +14,21 @@
 
 struct InstrumentRecord;
 
+// Where a chord grid was last laid out on a page (screen units), kept with the grid for its
+// play highlight and its clicks.
+struct MiseEnPageGrilleRecord {
+  int16_t celluleSurlignee;  // -1 none
+  int16_t tempsSurligne;
+  int16_t haut, gauche, bas, droite;
+  int16_t largeurCellule, hauteurCellule;
+  int16_t largeur, hauteur;
+  int16_t margeH, margeV;
+  int16_t premiere, fin;  // first cell shown, one past the last
+  int16_t colonnes, rangees;
+  uint8_t inverse;
+  uint8_t diagrammes;
+};
+
 // Content mask: parts of a score selected for freeing, copying and moving.
 enum : uint32_t {
   ContenuActionsMesure = 0x1,
@@ -137,6 +152,7 @@ struct PartitionRecord {
   uint8_t chordGridChanged;          // set by chord changes, cleared once the band is invalidated
   uint8_t chordGridUpToDate;         // the grid's automatic slots were named since the last edit (not stored)
   int16_t chordGridRowHeight;        // pixels, at least 16
+  MiseEnPageGrilleRecord grillePage; // the grid on its page (not stored)
   uint8_t horizontalMirror;          // drawn right to left in the page modes
   int16_t couleursSuperposees;       // non-zero: the staves that share a band take their own colours
   int16_t couleursPortees[8];        // palette entries of those colours, by place in the band

@@ -37,7 +37,7 @@ void LigneAccords(PorteeHandle staff, bool automatique) {
 // Two treble staves over four 4/4 bars: the upper one plays C, A minor, F and G7 in quarters
 // and names them itself, one name a bar with its guitar diagram; the lower one has an empty
 // line of typed names. The chord grid's band is shown.
-bool EcritPartitionAccords(const std::string& path) {
+bool EcritPartitionAccords(const std::string& path, bool pageGrille = false) {
   PartitionHandle score = nullptr;
   DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
   if (score == nullptr) return false;
@@ -56,6 +56,12 @@ bool EcritPartitionAccords(const std::string& path) {
   (*haut)->fichier.IsDrawChordDiagramAbove = 1;
   LigneAccords(bas, false);
   doc->fichier.IsChordGridDisplayed = 1;
+  if (pageGrille) {
+    PageSetup principal{};
+    if (!GetPageSetupDocument(doc, 0, &principal)) return false;
+    principal.AddChordGrid = 1;
+    SetPageSetupDocument(doc, 0, &principal);
+  }
   ReprendCalculs(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
@@ -126,6 +132,36 @@ TEST_F(Acceptance, TheChordNamesOfAStaffShowWithTheirDiagramsAboveIt) {
   EXPECT_EQ(temps, (std::vector<int>{2, 2, 2, 2})) << "every bar of the grid has two beats";
   EXPECT_NE(texte.find("Dm7"), std::string::npos) << "the lower staff's first bar holds \"" << texte << "\"";
   if (HasFailure()) s.Garde(tape, "chords-typed");
+}
+
+// With the chord-grid page asked for in the page options, the page view shows after the music a
+// page of the grid: one box a bar with the names the staff gives the grid, C, Am, F and G7.
+TEST_F(Acceptance, ThePageViewEndsWithTheChordGridPage) {
+  Seance s;
+  const std::string chemin = s.travail.path + "/Grille.mus";
+  ASSERT_TRUE(EcritPartitionAccords(chemin, true));
+  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
+  const Image ouvert = s.AttendStable();
+  ASSERT_GT(ouvert.width, 0);
+  s.Touche("End");
+  const Image vue = s.AttendStable();
+  // The grid: the ink of the right-hand page, below the window's title bar and above its scroll bar.
+  int gauche = vue.width, droite = -1, dessus = vue.height, dessous = -1;
+  for (int y = 70; y < vue.height - 30; ++y)
+    for (int x = vue.width / 2 + 40; x < vue.width - 40; ++x) {
+      const uint32_t c = vue.At(x, y);
+      if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) >= 200) continue;
+      gauche = std::min(gauche, x), droite = std::max(droite, x);
+      dessus = std::min(dessus, y), dessous = std::max(dessous, y);
+    }
+  if (droite < gauche + 200 || dessous < dessus + 100) s.Garde(vue, "grid-page");
+  ASSERT_GT(droite, gauche + 200) << "no chord grid on the last page";
+  ASSERT_GT(dessous, dessus + 100);
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/chord_grid_last_page",
+                                         testsupport::Decoupe(vue, gauche - 6, dessus - 6, droite - gauche + 13,
+                                                              dessous - dessus + 13),
+                                         40, 120));
+  s.Quitte();
 }
 
 }  // namespace

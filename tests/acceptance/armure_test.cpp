@@ -113,5 +113,40 @@ TEST_F(Acceptance, AStoredKeyChosenInTheKeyTabIsSavedWithItsQuarterTones) {
   }
 }
 
+// Score > Tempo... with 72 typed names the tempo Adagio; OK keeps it as the score's base tempo,
+// which the saved file holds.
+TEST_F(Acceptance, TheTempoDialogNamesTheTypedTempoAndTheSavedScoreKeepsIt) {
+  constexpr int16_t kItemTempo = 9;
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image avant = s.AttendStable();
+  ASSERT_TRUE(s.Menu(kMenuPartition, kItemTempo)) << "Score > Tempo... opened nothing";
+  s.AttendStable();
+  // The tempo field has the focus, its number selected: 72 replaces it.
+  ASSERT_TRUE(s.Change([&] { testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "60", "72"}); }))
+      << "typing the tempo changed nothing";
+  const Image tape = s.AttendStable();
+  int gauche = tape.width, droite = -1, dessus = tape.height, dessous = -1;
+  for (int y = 0; y < tape.height; ++y)
+    for (int x = 0; x < tape.width; ++x)
+      if (tape.At(x, y) != avant.At(x, y)) {
+        gauche = std::min(gauche, x), droite = std::max(droite, x);
+        dessus = std::min(dessus, y), dessous = std::max(dessous, y);
+      }
+  ASSERT_GT(droite, gauche + 100) << "no dialog came";
+  ASSERT_GT(dessous, dessus + 100);
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/tempo_dialog_72",
+                                         testsupport::Decoupe(tape, gauche, dessus, droite - gauche + 1, dessous - dessus + 1),
+                                         40, 60));
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the dialog open";
+  const std::string chemin = s.SauveSous("Tempo");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  int16_t tempo = 0;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) { tempo = (*d->currentScore)->tempo; }));
+  EXPECT_EQ(tempo, 72);
+  if (HasFailure()) s.Garde(tape, "tempo-dialog");
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -33,6 +33,18 @@ void CableDialogueInstrument();
 // and, when confirmed, out. A value that is no number from -32768 to 32767 keeps the dialog open.
 bool DialogueValeursSon(bool tremolo, int16_t values[4]);
 
+// ---- The score's tempo (dialog 1114)
+// The item of string list 1015 naming a tempo: 1 below 60, 2 to 71, 3 to 82, 4 to 101, 5 to
+// 124, 6 to 176, 7 to 197, 8 from 198 on.
+int16_t ItemNomTempo(int32_t tempo);
+// The name of the dialog's tempo in the item: interface font at size 9, centred, on the
+// dialog's ground.
+void DessineNomTempo(DialogPtr dialog, int16_t item);
+// The tempo knob (3) with the tempo typed (4) and named (7), the volume knob in percent (5),
+// the tempo marks following the tempo (6, on at opening). Every change applies at once, in one
+// undo step; Cancel puts the score back. True on OK.
+bool DialogueTempo(PartitionHandle score);
+
 // ---- Microtonal accidentals
 // A microtonal accidental: a kind of the list and its deviation in cents.
 struct ChoixAlteration {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
@@ -61,7 +62,7 @@ bool ClicTitre(DocumentPartition* doc, int32_t n) {
   return true;
 }
 
-void ClicGrilleAccords(DocumentPartition* doc, const EntreeMiseEnPage* e, int32_t point) {
+void ClicGrilleAccords(DocumentPartition* doc, const EntreeMiseEnPage* e, Rect cadre, int32_t point) {
   const int32_t type = TypeReglages(e);
   PageSetup page{};
   const bool lu = GetPageSetupDocument(doc, type, &page);
@@ -70,11 +71,13 @@ void ClicGrilleAccords(DocumentPartition* doc, const EntreeMiseEnPage* e, int32_
     if (lu && page.JustifyGroup != 0) CochePopupSuivant(3);
     choix = PopupListeChaines(kListeGrilleAccords, 0);
   }
-  (void)point;
   switch (choix) {
-    case 1:
-      if (EditeGrilleAccordsInstalle(doc, -1, false)) Redessine(doc);
+    case 1: {
+      // The editor opens on the bar of the box under the click.
+      const int16_t cellule = CelluleGrillePartitionAt(doc->currentScore, &cadre, Point{V(point), H(point)});
+      if (EditeGrilleAccordsInstalle(doc, cellule, false)) Redessine(doc);
       break;
+    }
     case 2:
       RappelsMiseEnPageInstalles().imprime(doc);
       break;
@@ -257,7 +260,7 @@ bool ClicElementPage(DocumentPartition* doc, int32_t point) {
       }
       return false;
     case ItemGrilleAccords:
-      ClicGrilleAccords(doc, e, point);
+      ClicGrilleAccords(doc, e, it->displayFrame, point);
       return true;
     case ItemBandeHaut:
     case ItemBandeBas:

@@ -164,3 +164,53 @@ TEST(MediaPlateforme, ImagesAreTheOnlyMediaCapabilityAndNoProgramIsLaunched) {
   EXPECT_EQ(LanceApplication("Glimmet.exe", ""), -1);
   EXPECT_EQ(LanceApplication(nullptr, nullptr), -1);
 }
+
+// Every movie operation, on a named record and on none, twice over in two orders: the answers
+// are the platform's fixed ones and the record stays as it was.
+TEST(MediaPlateforme, MovieOperationsAnswerTheirFixedValuesAndChangeNothing) {
+  FilmScript film{};
+  std::snprintf(film.fichier, sizeof film.fichier, "%s", "Clip.mov");
+  const FilmScript avant = film;
+  using Operation = int (*)(FilmScript*);
+  const Operation operations[] = {
+      [](FilmScript* f) { InitialiseFilm(f); return 0; },
+      [](FilmScript* f) { CreeFichierFilm("New.mov", f); return 0; },
+      [](FilmScript* f) { PrepareFilm(f); return 0; },
+      [](FilmScript* f) { DemarreFilm(f); return 0; },
+      [](FilmScript* f) { ArreteFilm(f); return 0; },
+      [](FilmScript* f) { IdleFilm(f); return 0; },
+      [](FilmScript* f) { SetVolumeFilm(f, 200); return 0; },
+      [](FilmScript* f) { GetVolumeFilm(f); return 0; },
+      [](FilmScript* f) { SetTempsFilm(f, 12.5); return 0; },
+      [](FilmScript* f) { GetTempsFilm(f); return 0; },
+      [](FilmScript* f) { return GetDureeFilm(f) == 0.0 ? 0 : 1; },
+      [](FilmScript* f) { GetCadreFilm(f); return 0; },
+      [](FilmScript* f) { const int16_t zone[4] = {0, 0, 100, 100}; SetCadreFilm(f, zone); return 0; },
+      [](FilmScript* f) { EstTexteFilm(f); return 0; },
+      [](FilmScript* f) { return static_cast<int>(EstSonFilm(f)); },
+      [](FilmScript* f) { return static_cast<int>(EstVideoFilm(f)); },
+      [](FilmScript* f) { return static_cast<int>(ChoisitCompressionSon(f)); },
+      [](FilmScript* f) { return static_cast<int>(GetCompressionSon(f)); },
+      [](FilmScript* f) { return static_cast<int>(ImportePisteFilm(f)); },
+      [](FilmScript* f) { ExportePisteFilm(f); return 0; },
+      [](FilmScript* f) { AjouteTexteFilm(f); return 0; },
+      [](FilmScript* f) { return static_cast<int>(EnleveTextesFilm(f)); },
+      [](FilmScript* f) { return static_cast<int>(EnleveSonsFilm(f)); },
+      [](FilmScript* f) { EnleveVideoFilm(f, 1.0, 2.0); return 0; },
+      [](FilmScript* f) { AjouteImageFilm(f); return 0; },
+      [](FilmScript* f) { return static_cast<int>(ValideFilm(f)); },
+      [](FilmScript* f) { ChoisitEffetFilm(f); return 0; },
+      [](FilmScript* f) { return static_cast<int>(AjouteEffetFilm(f)); },
+      [](FilmScript* f) { return static_cast<int>(EnleveEffetsFilm(f)); },
+      [](FilmScript* f) { return static_cast<int>(AttacheFilmDialogue(f)); },
+      [](FilmScript* f) { FermeFilm(f); return 0; },
+  };
+  const size_t n = sizeof operations / sizeof operations[0];
+  for (int tour = 0; tour < 2; ++tour)
+    for (size_t k = 0; k < n; ++k) {
+      const size_t i = tour == 0 ? k : n - 1 - k;
+      EXPECT_EQ(operations[i](&film), 0) << i;
+      EXPECT_EQ(operations[i](nullptr), 0) << i;
+      EXPECT_EQ(std::memcmp(&film, &avant, sizeof film), 0) << i;
+    }
+}

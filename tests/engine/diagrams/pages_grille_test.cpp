@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/CablageMoteur.h"
 #include "engine/chords/Chords.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/GrilleAccords.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Document.h"
 #include "engine/score/Score.h"
@@ -109,12 +113,112 @@ TEST_F(PagesGrille, ThePointFindsItsCellAndNeverOnePastTheEnd) {
   EXPECT_EQ(CelluleGrilleAt(&g, Point{305, 415}), 6);
   EXPECT_EQ(CelluleGrilleAt(&g, Point{32000, 32000}), 6);
   EXPECT_EQ(CelluleGrilleAt(&g, Point{0, 0}), 0);
-  MiseEnPageGrilleRecord vide;
+  MiseEnPageGrilleRecord vide{};
   EXPECT_EQ(CelluleGrilleAt(&vide, Point{10, 10}), -1);
   // The page's first bar: a grid from bar 4 shows cells 3 to 6.
   ASSERT_TRUE(MiseEnPageGrille("", score, &g, 4, 7, 2, false, false, &zone));
   EXPECT_EQ(g.premiere, 3);
   EXPECT_EQ(CelluleGrilleAt(&g, Point{12, 22}), 3);
+}
+
+// The layout's chord-grid page draws the score's grid in its item; the play highlight moves only
+// with the beat, follows the page where it has scrolled, and waits at another size; a click finds
+// the box under it. None of it without AddChordGrid on the main page setup.
+TEST_F(PagesGrille, TheChordGridPageDrawsTheScoresGridAndThePlayHighlightFollowsIt) {
+  (*score)->chordGridUpToDate = 1;  // the cells the fixture named stay as they are
+  PageSetup principal{};
+  ASSERT_TRUE(GetPageSetupDocument(doc, 0, &principal));
+  principal.AddChordGrid = 1;
+  ASSERT_TRUE(SetPageSetupDocument(doc, 0, &principal));
+  CalculePagination(doc);
+  const int32_t pages = NbEntreesTablePages(score);
+  ASSERT_GE(pages, 2);
+  const int32_t p = pages - 1;
+  ItemMiseEnPage* it = TrouveItemEntreeMiseEnPage(score, p, ItemGrilleAccords);
+  ASSERT_NE(it, nullptr);
+  for (int32_t k = 0; k < pages; ++k) GetEntreeMiseEnPage(score, k)->shown = k == p ? 1 : 0;
+  it->displayFrame = it->unmirroredFrame = Rect{20, 20, 320, 420};
+  (*score)->viewKind = 1;
+  doc->rectVue = Rect{0, 0, 400, 600};
+  testsupport::CurrentDrawingPort port(600, 400);
+  IxelDrawLogClear();
+  CableDessinPage();
+  EXPECT_EQ(DessinePage(doc, static_cast<int16_t>(p + 1), 1, 1), -pages);
+  InstalleRappelsDessinPage(RappelsDessinPage{});
+  const std::string log = IxelDrawLogText();
+  EXPECT_NE(log.find("\"N60\""), std::string::npos) << log;
+  it = TrouveItemEntreeMiseEnPage(score, p, ItemGrilleAccords);
+  ASSERT_NE(it, nullptr);
+  const MiseEnPageGrilleRecord g = (*score)->grillePage;
+  EXPECT_EQ(g.haut, 20);
+  EXPECT_EQ(g.gauche, 20);
+  EXPECT_EQ(g.fin, 7);
+  EXPECT_EQ(g.colonnes % 2, 0);  // the chord-grid setup's columns: automatic
+  EXPECT_EQ(g.celluleSurlignee, -1);
+
+  const int32_t bar1 = GetTempsDebutMesure(score, 1);
+  EXPECT_EQ(SurligneGrillesDocument(doc, bar1, false), 1);
+  EXPECT_EQ(SurligneGrillesDocument(doc, bar1 + 1, false), 0);
+  // Scrolled 30 down: the highlight's boxes move with the page.
+  it->displayFrame = Rect{50, 20, 350, 420};
+  EXPECT_EQ(SurligneGrillesDocument(doc, GetTempsDebutMesure(score, 3), false), 2);
+  EXPECT_EQ((*score)->grillePage.haut, 50);
+  EXPECT_EQ((*score)->grillePage.celluleSurlignee, 3);
+  Rect boite{};
+  MiseEnPageGrilleRecord suivie = (*score)->grillePage;
+  ASSERT_TRUE(RectCelluleGrille(&suivie, 4, &boite));
+  const Point milieu{static_cast<int16_t>((boite.top + boite.bottom) / 2), static_cast<int16_t>((boite.left + boite.right) / 2)};
+  EXPECT_EQ(CelluleGrillePartitionAt(score, &it->displayFrame, milieu), 4);
+  // Zoomed: another size waits for the next drawing.
+  const Rect zoom{50, 20, 650, 820};
+  EXPECT_EQ(CelluleGrillePartitionAt(score, &zoom, milieu), -1);
+  it->displayFrame = zoom;
+  EXPECT_EQ(SurligneGrillesDocument(doc, GetTempsDebutMesure(score, 5), false), 0);
+  it->displayFrame = Rect{50, 20, 350, 420};
+  principal.AddChordGrid = 0;
+  ASSERT_TRUE(SetPageSetupDocument(doc, 0, &principal));
+  EXPECT_EQ(SurligneGrillesDocument(doc, GetTempsDebutMesure(score, 5), false), 0);
+  (*score)->viewKind = 0;
+}
+
+// A staff's chord-grid page shows its chord line bar by bar under its name, the score's own
+// grid left as it was.
+TEST_F(PagesGrille, AStaffsGridPageShowsItsChordLineUnderItsName) {
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(staff, nullptr);
+  std::snprintf((*staff)->name, sizeof (*staff)->name, "%s", "Guitar");
+  const struct {
+    int16_t mesure;
+    const char* nom;
+  } ligne[] = {{0, "Cmaj7"}, {1, "G7"}, {1, "Fm6"}, {3, "Bb9"}, {40, "Ebm"}};  // bar 41 lies past the score
+  Handle cache = IxelNewHandleClear(static_cast<int32_t>(sizeof ligne / sizeof ligne[0] * sizeof(EntreeAccordPortee)),
+                                    FourCC("ccal"));
+  ASSERT_NE(cache, nullptr);
+  for (size_t i = 0; i < sizeof ligne / sizeof ligne[0]; ++i) {
+    EntreeAccordPortee& e = reinterpret_cast<EntreeAccordPortee*>(*cache)[i];
+    e.mesure = ligne[i].mesure;
+    e.temps = GetTempsDebutMesure(score, std::min<int16_t>(ligne[i].mesure, 6));
+    std::snprintf(e.accord.name, sizeof e.accord.name, "%s", ligne[i].nom);
+  }
+  IxelDisposeHandle((*staff)->chordCache);
+  (*staff)->chordCache = cache;
+  Handle propre = (*score)->chordGrid;
+  testsupport::CurrentDrawingPort port(600, 400);
+  IxelDrawLogClear();
+  const Rect zone{10, 10, 390, 590};
+  PageSetup page{};
+  page.FirstBar = 1;
+  page.LastBar = 9999;
+  page.NumberOfColumns = 4;
+  ASSERT_TRUE(DessineGrillePortee(staff, &zone, &page, false));
+  const std::string log = IxelDrawLogText();
+  for (const char* attendu : {"\"Guitar\"", "\"Cmaj7\"", "\"G7\"", "\"Fm6\"", "\"Bb9\""})
+    EXPECT_NE(log.find(attendu), std::string::npos) << attendu << "\n" << log;
+  EXPECT_EQ(log.find("\"Ebm\""), std::string::npos);
+  EXPECT_EQ(log.find("\"N00\""), std::string::npos);  // the score's own grid is not drawn
+  EXPECT_EQ((*score)->chordGrid, propre);
+  EXPECT_EQ((*score)->chordGridCount, 7);
+  EXPECT_EQ(std::string(GetCaseGrille(score, 0)->chords[0].name), "N00");
 }
 
 // A page of eight bars: one, two, three, four and six chords, a bar repeating the one before and

@@ -121,6 +121,38 @@ TEST_F(Listes, RowTextKeepsTheCallersClip) {
   ClipRect(&tout);
 }
 
+// Below its last row a list shows the rows' ground, not the dialog's grey: the view under the
+// rows is painted before the rows are drawn; a list whose rows fill its view paints nothing more.
+std::string gTraces;
+void NoteTrace(const char* line) {
+  gTraces += line;
+  gTraces += '\n';
+}
+
+TEST_F(Listes, TheViewBelowTheLastRowTakesTheRowsGround) {
+  LSetDrawingMode(true, list);
+  const Rect& vue = (*list)->viewRect;
+  const int16_t ligne = (*list)->cellSize.v;
+  const int16_t rangees = static_cast<int16_t>((vue.bottom - vue.top + ligne - 1) / ligne);
+  for (int16_t n : {int16_t{3}, rangees}) {
+    while (NbLignesListe(list) < n) SetListeLigneTexte(list, static_cast<int16_t>(NbLignesListe(list)), "row");
+    gTraces.clear();
+    SetDrawLogRecorder(NoteTrace);
+    DessineListe(d, list);
+    SetDrawLogRecorder(nullptr);
+    char attendu[64];
+    std::snprintf(attendu, sizeof attendu, "PaintRect %d %d %d %d", vue.left, vue.top + n * ligne, vue.right, vue.bottom);
+    const std::string& log = gTraces;
+    if (vue.top + n * ligne < vue.bottom) {
+      EXPECT_NE(log.find(attendu), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find(std::string("PaintRect ") + std::to_string(vue.left) + " " + std::to_string(vue.top + n * ligne)),
+                std::string::npos)
+          << log;
+    }
+  }
+}
+
 TEST_F(Listes, IdsInBaseTwentySixLetters) {
   const struct {
     int16_t id;

@@ -328,6 +328,80 @@ TEST_F(MiseEnPage, APageBreakOnTheLastMeasureLeavesAnEmptyPageWithBands) {
   EXPECT_EQ(GetItemPage(score, pages, 1)->kind, ItemBandeBas);
 }
 
+// AddChordGrid appends one page after the music, laid out with the chord-grid setup at the main
+// setup's scale: a chord-grid item over its printable area, then its header and footer bands. A
+// relayout after an edit keeps that one page.
+TEST_F(MiseEnPage, TheChordGridPageComesAfterTheMusicWithItsOwnSetup) {
+  Genere({3, 60, 4, 0, 5, {}});
+  ps.Scale = 0.8f;
+  ASSERT_EQ(Dispose(), MiseEnPageFaite);
+  const int32_t musique = Pages();
+  for (int32_t p = 0; p < musique; ++p) EXPECT_EQ(TrouveItemEntreeMiseEnPage(score, p, ItemGrilleAccords), nullptr);
+  ps.AddChordGrid = 1;
+  ASSERT_EQ(Dispose(), MiseEnPageFaite);
+  ASSERT_EQ(Pages(), musique + 1);
+  Invariants();
+  auto verifie = [&] {
+    const int32_t g = Pages() - 1;
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, g);
+    EXPECT_EQ(e->pageSetup, &doc.paginationGrille);
+    EXPECT_EQ(doc.paginationGrille.kind, 3u);
+    EXPECT_FLOAT_EQ(doc.paginationGrille.Scale, 0.8f);
+    EXPECT_EQ(e->firstSystem, -1);
+    ASSERT_EQ(NbItemsPage(score, g), 3);
+    const ItemMiseEnPage* it = GetItemPage(score, g, 0);
+    EXPECT_EQ(it->kind, ItemGrilleAccords);
+    const Rect zone = Imprimable(g);
+    EXPECT_EQ(it->frame.top, zone.top);
+    EXPECT_EQ(it->frame.left, zone.left);
+    EXPECT_EQ(it->frame.bottom, zone.bottom);
+    EXPECT_EQ(it->frame.right, zone.right);
+    EXPECT_GT(zone.bottom - zone.top, 100);
+    EXPECT_EQ(GetItemPage(score, g, 1)->kind, ItemBandeHaut);
+    EXPECT_EQ(GetItemPage(score, g, 2)->kind, ItemBandeBas);
+    for (int32_t p = 0; p < g; ++p) EXPECT_EQ(TrouveItemEntreeMiseEnPage(score, p, ItemGrilleAccords), nullptr) << p;
+  };
+  verifie();
+  const auto systemes = Systemes();
+  InfoPapier a4 = kA4;
+  Rect papier{};
+  GetRectPapierEchelle(&ps, &a4, &papier);
+  a4.paper = papier;
+  ASSERT_EQ(CalculeMiseEnPageDepuis(&doc, &ps, &a4, systemes[systemes.size() / 2].item->firstMeasure + 1), MiseEnPageFaite);
+  ASSERT_EQ(Pages(), musique + 1);
+  verifie();
+}
+
+// AddStavesChordGrid appends a page for each staff that shows chords, before the score's grid
+// page, each with the lyrics-and-diagrams setup and a line for its staff.
+TEST_F(MiseEnPage, EachStaffShowingChordsGetsAChordGridPage) {
+  Genere({3, 40, 4, 0, 5, {}});
+  ASSERT_EQ(Dispose(), MiseEnPageFaite);
+  const int32_t musique = Pages();
+  (*(*score)->staves[0])->fichier.IsChord = 1;
+  (*(*score)->staves[2])->fichier.IsChord = 1;
+  ps.AddStavesChordGrid = 1;
+  ps.AddChordGrid = 1;
+  ASSERT_EQ(Dispose(), MiseEnPageFaite);
+  ASSERT_EQ(Pages(), musique + 3);
+  const int16_t portees[2] = {0, 2};
+  for (int32_t k = 0; k < 2; ++k) {
+    const int32_t p = musique + k;
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    EXPECT_EQ(e->pageSetup, &doc.paginationParoles);
+    const ItemMiseEnPage* it = GetItemPage(score, p, 0);
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(it->kind, ItemGrillePortee);
+    EXPECT_EQ(it->index, 1);
+    EXPECT_EQ(it->pageCount, 1);
+    ASSERT_EQ(NbLignesItem(it), 1);
+    EXPECT_EQ(GetLigneItem(it, 0)->staff, portees[k]);
+    EXPECT_NE(TrouveItemEntreeMiseEnPage(score, p, ItemBandeBas), nullptr);
+  }
+  EXPECT_EQ(doc.paginationParoles.kind, 5u);
+  EXPECT_EQ(GetItemPage(score, musique + 2, 0)->kind, ItemGrilleAccords);
+}
+
 TEST_F(MiseEnPage, EveryBarIsFoundOnThePageThatHoldsIt) {
   EXPECT_EQ(EntreeDeMesure(nullptr, 0), -1);
   Genere({8, 60, 4, 0, 1, {}});
