@@ -305,11 +305,19 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   const Point nouveau{static_cast<int16_t>(kMenuY + 12), static_cast<int16_t>(kMenuX + 12)};
   Seance s;
   s.p.palettesUsine = true;
-  // Palettes stay where they are put: no magnet.
+  // Palettes stay where they are put (no magnet); the score opens in the score view.
   fs::create_directories(s.p.DossierUtilisateur());
-  testsupport::WriteFileText(s.p.DossierUtilisateur() + "/GENERAL.CFG", "\nDebutPref \nPaletteMagnetique 0 \nFinPref \n");
+  testsupport::WriteFileText(s.p.DossierUtilisateur() + "/GENERAL.CFG",
+                             "\nDebutPref \nPaletteMagnetique 0 \nForcerModePage 2 \nFinPref \n");
+  // One staff of 8 empty bars in 4/4.
+  const std::string chemin = s.travail.path + "/Huit.vor";
+  PorteeHandle portee = nullptr;
+  DocumentPartition* huit = testsupport::NouveauDocumentUnePortee(8, &portee);
+  ASSERT_NE(huit, nullptr);
+  ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, huit));
+  const auto ecrit = fs::last_write_time(chemin);
   testsupport::Xdotool({"mousemove", "1270", "1014"});
-  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
   EXPECT_FALSE(fs::exists(s.p.DossierUtilisateur() + "/Palettes.cfg")) << "a first start reads the factory layout";
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "450"});
   // The object palette from the Windows menu, as it looks with nothing chosen.
@@ -412,8 +420,9 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   EXPECT_NE(deuxieme.pixels, avantNouveau.pixels) << "no second score window";
   ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+w"); })) << "Ctrl+W closed nothing";
 
-  const std::string chemin = s.SauveSous("Pointees");
-  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Touche("ctrl+s");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 15000)) << "Ctrl+S wrote no file";
+  s.AttendStable();
   const std::string etat = s.p.DossierUtilisateur() + "/Palettes.cfg";
   s.Quitte();
 
