@@ -427,8 +427,16 @@ void PlaceScene(ConsoleMixeur* c, bool joue) {
     const int16_t rayon = RayonScene(&e.niveau, static_cast<int16_t>(std::max({g, dr, t, q, int32_t{0}})), gConsole.modeAireFixe != 0);
     int32_t h = GetPanMixage(p) * 1000 / 127, l = GetVolumeMixage(p) * 1000 / 127;
     if (gConsole.modeLive != 0) {
-      if (c->axeH != kCodePan) h = c->axeH == kCodeVolume ? l : 500;
-      if (c->axeV != kCodeVolume) l = c->axeV == kCodePan ? GetPanMixage(p) * 1000 / 127 : 500;
+      // Each axis: the parameter's value while the score plays, else the mix value or the middle.
+      auto valeur = [&](OSType code) -> int32_t {
+        const int16_t v = joue && code != 0 ? GetParamEffet(p, code) : kSansValeurCourbe;
+        if (v != kSansValeurCourbe) return std::clamp<int32_t>(v, 0, 1000);
+        if (code == kCodePan) return GetPanMixage(p) * 1000 / 127;
+        if (code == kCodeVolume) return GetVolumeMixage(p) * 1000 / 127;
+        return 500;
+      };
+      h = valeur(c->axeH);
+      l = valeur(c->axeV);
     }
     e.cercle = CercleScene(&scene, h, l, rayon);
     CopieNomPortee(p, e.nom);
@@ -1132,6 +1140,8 @@ void ClicScene(DialogPtr d, ConsoleMixeur* c, Point souris) {
     DessineScene(c);
     SetPort(saved);
   } while (Button());
+  // The values set while dragging give way to the recorded curves.
+  ReinitValeursLive(score);
   RedessineConsole();
 }
 

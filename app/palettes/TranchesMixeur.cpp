@@ -161,7 +161,7 @@ void SetValeurCourbeMixeur(WindowPtr window, PorteeHandle staff, int32_t end, in
   if (ConsoleDe(window) == nullptr || staff == nullptr) return;
   if (toCurve) {
     if (start >= 0 && start < end) SupprimePointsCourbe(staff, kind, start + 1, end, 0);
-    EcritPointCourbe(staff, kind, end, static_cast<int16_t>(value));
+    SetParamEffet(staff, kind, end, static_cast<int16_t>(value));
     return;
   }
   const int16_t v = static_cast<int16_t>(value * 127 / 1000);

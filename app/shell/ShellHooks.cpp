@@ -21,6 +21,7 @@
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PaletteModePage.h"
 #include "app/palettes/PaletteTexteStyle.h"
@@ -316,6 +317,12 @@ void InstalleEngineHooksShell() {
     ServiceAffichagePortees(GetDocumentOfWindow(FrontNonFloatingWindow()));
     // The sensitive keyboard's held notes: once a turn, from the playback idle's pass.
     DessineNotesTenues();
+  };
+  engine.noteOnClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch, int16_t velocity) {
+    NoteOnClavierVirtuel(instrument, nullptr, canal, pitch, velocity, 255, 0, false);
+  };
+  engine.noteOffClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch) {
+    NoteOffClavierVirtuel(instrument, nullptr, canal, pitch, false, 0);
   };
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);

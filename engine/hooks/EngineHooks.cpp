@@ -122,6 +122,8 @@ const EngineHooks kDefauts = {
     .serviceAudioInterface = [] {},
     .ouvreFenetreKaraoke = [](DocumentPartition*) { return false; },
     .dialogueSoloPortees = [](DocumentPartition*) {},
+    .noteOnClavierVirtuel = [](int16_t, int16_t, int16_t, int16_t) {},
+    .noteOffClavierVirtuel = [](int16_t, int16_t, int16_t) {},
 };
 
 // Stays across resets: installed once by the shell.
@@ -192,6 +194,12 @@ void EngineServiceAudioInterface() { gHooks.serviceAudioInterface(); }
 bool EngineOuvreFenetreKaraoke(DocumentPartition* doc) { return doc != nullptr && gHooks.ouvreFenetreKaraoke(doc); }
 void EngineDialogueSoloPortees(DocumentPartition* doc) {
   if (doc != nullptr) gHooks.dialogueSoloPortees(doc);
+}
+void EngineNoteOnClavierVirtuel(int16_t instrument, int16_t channel, int16_t pitch, int16_t velocity) {
+  gHooks.noteOnClavierVirtuel(instrument, channel, pitch, velocity);
+}
+void EngineNoteOffClavierVirtuel(int16_t instrument, int16_t channel, int16_t pitch) {
+  gHooks.noteOffClavierVirtuel(instrument, channel, pitch);
 }
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure) {
   return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);

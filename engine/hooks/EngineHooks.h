@@ -159,6 +159,11 @@ struct EngineHooks {
   bool (*ouvreFenetreKaraoke)(DocumentPartition* doc);
   // The play control dialog (the solo staves) opened on the document. Default: nothing.
   void (*dialogueSoloPortees)(DocumentPartition* doc);
+  // A played note's key down and up on the keyboards that show the notes heard (the keyboard
+  // palette, the jukebox's), from the playback timer task: the staff's instrument index, its
+  // channel, the sounding pitch. Default: nothing.
+  void (*noteOnClavierVirtuel)(int16_t instrument, int16_t channel, int16_t pitch, int16_t velocity);
+  void (*noteOffClavierVirtuel)(int16_t instrument, int16_t channel, int16_t pitch);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -196,6 +201,8 @@ void EngineIdleLecture();
 void EngineServiceAudioInterface();
 bool EngineOuvreFenetreKaraoke(DocumentPartition* doc);
 void EngineDialogueSoloPortees(DocumentPartition* doc);
+void EngineNoteOnClavierVirtuel(int16_t instrument, int16_t channel, int16_t pitch, int16_t velocity);
+void EngineNoteOffClavierVirtuel(int16_t instrument, int16_t channel, int16_t pitch);
 void EngineOuvrePageAide(const char* page);
 void EngineSupprimeChangementsSelection(PartitionHandle score);
 void EngineCopieReglagesSelection(PartitionHandle score);

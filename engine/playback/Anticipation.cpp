@@ -113,7 +113,7 @@ void JoueNotesEnAttente() {
       joue(staff, p, &ev[n.evenement], n.code, hauteur, velocite, 1, ms);
       e.placeNoteBloc = 0.0;
       n.sonne = 1;
-      SignaleTouchePianoRoll(staff, n, true);
+      SignaleToucheJouee(staff, n, true);
     }
     while (p->nbNotesJouees > 0 && p->notesJouees[p->nbNotesJouees - 1].evenement < 0) --p->nbNotesJouees;
   }

@@ -95,8 +95,9 @@ int16_t GetReglageDecompte();
 void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan,
                          int32_t retard = 0);
 void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau);
-// A played note's key lit (or put up) on its piano-roll staff's keyboard; nothing for other staves.
-void SignaleTouchePianoRoll(PorteeHandle staff, const NoteJouee& note, bool enfoncee);
+// A played note's key lit (or put up) on the keyboards of the notes heard, and on its
+// piano-roll staff's own keyboard.
+void SignaleToucheJouee(PorteeHandle staff, const NoteJouee& note, bool enfoncee);
 void CoupeNotesPortees(PartitionHandle score);
 
 // The staves' written dynamics copied on the main thread before play (made when missing), and

@@ -588,7 +588,7 @@ void FlushMisesAJour(PorteeHandle staff) {
     }
   }
   for (int32_t i = 0; i < p->nbNotesJouees; ++i)
-    if (p->notesJouees[i].sonne) SignaleTouchePianoRoll(staff, p->notesJouees[i], false);
+    if (p->notesJouees[i].sonne) SignaleToucheJouee(staff, p->notesJouees[i], false);
   for (int32_t i = 0; i < p->nbNotesJouees; ++i) p->notesJouees[i] = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
   p->nbNotesJouees = 0;
 }

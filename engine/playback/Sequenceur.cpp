@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/devices/Devices.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/ExpansionNotes.h"
@@ -133,14 +134,28 @@ void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, 
   ExpandeEvenement(staff, &table, static_cast<int16_t>(index), &e, leadSpan, true);
 }
 
-void SignaleTouchePianoRoll(PorteeHandle staff, const NoteJouee& note, bool enfoncee) {
-  if (staff == nullptr || (*staff)->kind != TypePorteePianoRoll || note.evenement < 0) return;
+void SignaleToucheJouee(PorteeHandle staff, const NoteJouee& note, bool enfoncee) {
+  if (staff == nullptr || note.evenement < 0) return;
   EvenementRecord* ev = Evenements(staff);
   if (ev == nullptr || note.evenement >= (*staff)->eventCount) return;
   const int32_t hauteur = note.explicite != 0 && note.hauteur >= 0 ? note.hauteur : ev[note.evenement].pitch;
   if (hauteur < 0) return;
-  // The keyboard takes the sounding pitch: the written one and the instrument's offset.
+  // The keyboards take the sounding pitch: the written one and the instrument's offset.
   const int32_t sonnante = hauteur + AjouteDecalageInstrument((*staff)->score, staff, 0);
+  const int16_t instrument = (*staff)->instrumentIndex;
+  PartitionHandle score = (*staff)->score;
+  const int16_t canal = score != nullptr && (*score)->instruments != nullptr && instrument >= 0 &&
+                                instrument < (*score)->instrumentCount
+                            ? (*score)->instruments[instrument].canal
+                            : int16_t{0};
+  if (enfoncee) {
+    const int16_t velocite = note.explicite != 0 && note.velocite >= 0 ? note.velocite : ev[note.evenement].velocity;
+    EngineNoteOnClavierVirtuel(instrument, canal, static_cast<int16_t>(sonnante), velocite);
+  } else {
+    EngineNoteOffClavierVirtuel(instrument, canal, static_cast<int16_t>(sonnante));
+  }
+  // A piano-roll staff lights its own keyboard too.
+  if ((*staff)->kind != TypePorteePianoRoll) return;
   if (enfoncee)
     PianoRollNoteOn(staff, sonnante);
   else
@@ -157,7 +172,7 @@ void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau) {
     const NoteJouee n = p->notesJouees[i];
     if (n.evenement < 0 || !n.sonne || n.fin > pas) continue;
     if (arrete != nullptr && ev != nullptr && n.evenement < p->eventCount) arrete(staff, p, &ev[n.evenement], n.code, drapeau, n.fin);
-    SignaleTouchePianoRoll(staff, n, false);
+    SignaleToucheJouee(staff, n, false);
     EnleveNote(p, i);
   }
 }

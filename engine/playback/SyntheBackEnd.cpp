@@ -418,7 +418,10 @@ bool ChargeSonSynthe(PorteeHandle, PorteeRecord* bloc, EvenementRecord*, int32_t
   return ChargeSonInstrument(bloc->score, bloc->instrument, true);
 }
 
-// Least form: the on-screen keyboard does not show the note.
+// Least form: the instrument record carries no velocity curve, gain scale, exclusive group,
+//   pitch-wheel value or pedal value: the gain is the plain velocity gain, no group is exclusive
+//   and the pedal starts up; the note's attached staff object (envelope, pitch, vibrato and tremolo
+//   settings) and the tied continuation are not used.
 void JoueNoteSynthe(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, int32_t cle, int16_t hauteur,
                     int16_t velocite, uint8_t nouvelle, int32_t dureeMs) {
   if (bloc == nullptr || bloc->instrument == nullptr || ev == nullptr || ev->pitch < 0) return;

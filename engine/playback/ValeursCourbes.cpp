@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/paths/Paths.h"
+#include "engine/playback/CourbesEffets.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Score.h"
@@ -247,5 +248,90 @@ void SignaleModelesCourbes(PartitionHandle score) {
       EcritJournal("Curve %s of staff %d: its template \"%s\" makes no whole MIDI message; nothing is sent", code,
                    s + 1, c.MidiCommand);
     }
+  }
+}
+
+namespace {
+
+const InstrumentRecord* InstrumentDe(PorteeHandle staff) {
+  PartitionHandle score = (*staff)->score;
+  const int16_t k = (*staff)->instrumentIndex;
+  if (score == nullptr || (*score)->instruments == nullptr || k < 0 || k >= (*score)->instrumentCount) return nullptr;
+  return &(*score)->instruments[k];
+}
+
+}  // namespace
+
+int16_t ValeurControleParametre(PorteeHandle staff, OSType code) {
+  if (staff == nullptr) return kSansValeurCourbe;
+  const InstrumentRecord* ins = InstrumentDe(staff);
+  const bool ster = code == Code("Ster"), volu = code == Code("Volu"), freq = code == Code("Freq");
+  int32_t base = kSansValeurCourbe;
+  if (ster) base = ins != nullptr && ins->IsPanning ? ins->Panning : 64;
+  if (volu) base = ins != nullptr && ins->IsVolume ? ins->Volume : 127;
+  if (freq) base = 0;
+  PartitionHandle score = (*staff)->score;
+  int16_t reglage = kSansValeurCourbe;
+  if ((*staff)->valeursEffets.present) reglage = GetValeurEffet(&(*staff)->valeursEffets, code);
+  if (reglage == kSansValeurCourbe && score != nullptr && (*score)->valeursEffets.present)
+    reglage = GetValeurEffet(&(*score)->valeursEffets, code);
+  int32_t v = 0;
+  if (reglage == kSansValeurCourbe) {
+    if (ster || volu) return static_cast<int16_t>(std::clamp(base, 0, 127) * 1000 / 127);
+    if (!freq) return kSansValeurCourbe;
+    v = base;
+  } else if (ster) {
+    v = base + reglage * 64 / 100;
+    return static_cast<int16_t>(v < 0 ? 0 : v > 127 ? 1000 : v * 1000 / 127);
+  } else if (volu) {
+    v = base * reglage / 100;
+    return static_cast<int16_t>(v < 0 ? 0 : std::min(v, 127) * 1000 / 127);
+  } else {
+    v = freq ? reglage * 256 / 100 : reglage;
+  }
+  const int32_t n = FindParamEffet(staff, code);
+  if (n < 0) return static_cast<int16_t>(std::clamp(v, -32767, 32767));
+  const ParamEffetRecord& c = reinterpret_cast<const ParamEffetRecord*>(*(*staff)->effectCurves)[n];
+  if (v < c.MinValue || c.MaxValue <= c.MinValue) return 0;
+  return static_cast<int16_t>((std::min<int32_t>(v, c.MaxValue) - c.MinValue) * 1000 / (c.MaxValue - c.MinValue));
+}
+
+void PoseValeurControleParametre(PorteeHandle staff, OSType code, int32_t tick, int16_t control) {
+  const int32_t n = GetOuCreeCourbe(staff, code);
+  if (n < 0) return;
+  const InstrumentRecord* ins = InstrumentDe(staff);
+  const int32_t u = std::clamp<int32_t>(control, 0, 1000);
+  ParamEffetRecord* c = &reinterpret_cast<ParamEffetRecord*>(*(*staff)->effectCurves)[n];
+  int32_t v = 0;
+  if (code == Code("Ster")) {
+    const int32_t p = ins != nullptr && ins->IsPanning ? (ins->Panning * 5 - 320) * 20 / 64 : 0;
+    v = u / 5 - 100 - p;
+  } else if (code == Code("Volu") && ins != nullptr && ins->IsVolume && ins->Volume != 0) {
+    v = u * 12700 / (ins->Volume * 1000);
+  } else if (code == Code("Volu")) {
+    v = u * 12700 / 127000;
+  } else {
+    v = c->MinValue + u * (c->MaxValue - c->MinValue) / 1000;
+  }
+  // A value past the range widens it as far as the code's defaults allow.
+  const EntreeParamEffet& defaut = EntreeParamEffetDe(code);
+  if (v < c->MinValue) {
+    if (defaut.min < c->MinValue) c->MinValue = defaut.min;
+    v = std::max<int32_t>(v, c->MinValue);
+  }
+  if (v > c->MaxValue) {
+    if (defaut.max > c->MaxValue) c->MaxValue = defaut.max;
+    v = std::min<int32_t>(v, c->MaxValue);
+  }
+  AjoutePointCourbe(staff, n, tick, static_cast<int16_t>(v), 0);
+  reinterpret_cast<ParamEffetRecord*>(*(*staff)->effectCurves)[n].valeurFixe = static_cast<int16_t>(v);
+}
+
+void OublieValeursCourbes(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    for (int32_t i = 0; staff != nullptr && i < NbCourbes((*staff)->effectCurves); ++i)
+      reinterpret_cast<ParamEffetRecord*>(*(*staff)->effectCurves)[i].valeurFixe = kSansValeurCourbe;
   }
 }

@@ -33,3 +33,19 @@ void SignaleModelesCourbes(PartitionHandle score);
 // The audio curves only give values while the digital output's effect switch is on.
 bool IsEffetsDigitActifs();
 void SetEffetsDigitActifs(bool on);
+
+// The staff's parameter of the code as a control position 0..1000 (the staff's value, else
+// the score's, around the instrument's pan and volume for 'Ster' and 'Volu', scaled to the
+// curve's range); -32768 when the code gives none.
+int16_t ValeurControleParametre(PorteeHandle staff, OSType code);
+// The control position 0..1000 converted to the code's values, stored as the curve's point at
+// the tick and as its live value (the curve, its list too, made when missing).
+void PoseValeurControleParametre(PorteeHandle staff, OSType code, int32_t tick, int16_t control);
+// Every curve of every staff of the score loses its live value.
+void OublieValeursCourbes(PartitionHandle score);
+// The mixers' names for the three.
+inline int16_t GetParamEffet(PorteeHandle staff, OSType code) { return ValeurControleParametre(staff, code); }
+inline void SetParamEffet(PorteeHandle staff, OSType code, int32_t tick, int16_t control) {
+  PoseValeurControleParametre(staff, code, tick, control);
+}
+inline void ReinitValeursLive(PartitionHandle score) { OublieValeursCourbes(score); }

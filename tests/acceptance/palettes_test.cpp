@@ -24,8 +24,8 @@ namespace {
 
 // The factory layout (resources/Data/Palettes.cfg): content top-left of the accidentals and
 // clef palettes; items are 36 x 41, the title strip down the left side of the content.
-constexpr int kAlterationX = 18, kAlterationY = 164, kClefX = 18, kClefY = 214;
-constexpr int kAspectX = 18, kAspectY = 566;
+constexpr int kAlterationX = 14, kAlterationY = 33, kClefX = 14, kClefY = 80;
+constexpr int kAspectX = 254, kAspectY = 18;
 constexpr int kCase = 36, kHauteurCase = 41;
 // The keyboard palette's key G4 (MIDI 67: from C2, the 19th white key of 10 pixels), low in
 // its white part.
@@ -80,44 +80,18 @@ struct PaletteUsine {
   int left, top, right, bottom;
 };
 constexpr PaletteUsine kPalettesUsine[] = {
-    {"Alteration", 18, 164, 234, 205}, {"TeteNote", 18, 581, 414, 663},  {"Clavier", 578, 618, 958, 710},
-    {"Clef", 18, 214, 162, 255},       {"CibleSaut", 18, 33, 274, 156}, {"BarLine", 18, 264, 198, 346},
-    {"Edite", 18, 356, 244, 438},      {"Duree", 18, 448, 244, 571},
+    {"Alteration", 14, 33, 230, 74},  {"TeteNote", 254, 33, 650, 115},  {"Clavier", 578, 618, 958, 710},
+    {"Clef", 14, 80, 158, 121},       {"CibleSaut", 244, 546, 500, 669}, {"BarLine", 14, 127, 194, 209},
+    {"Edite", 14, 215, 230, 297},     {"Duree", 14, 303, 230, 426},     {"Silence", 14, 432, 230, 514},
+    {"Doigte", 254, 122, 638, 170},   {"Styles", 666, 33, 956, 97},     {"Menu", 14, 520, 206, 616},
+    {"ModePage", 666, 105, 956, 169}, {"Joue", 514, 571, 958, 613},     {"TimeSlider", 514, 549, 958, 565},
 };
-// The input palettes the factory layout keeps closed, opened by the test's layout below the
-// score window (the factory layout must leave a 960 x 720 desk room for documents).
-constexpr PaletteUsine kPalettesSaisie[] = {
-    {"Silence", 440, 300, 666, 382}, {"Menu", 700, 300, 902, 396},     {"Doigte", 440, 420, 834, 468},
-    {"Styles", 650, 496, 950, 560},  {"ModePage", 440, 496, 620, 556},
-};
-// The object palette, in the free corner below the score window.
-constexpr PaletteUsine kPaletteObjets = {"Divers", 966, 660, 1264, 701};
+// The object palette where the Windows menu opens it, over the score window.
+constexpr PaletteUsine kPaletteObjets = {"Divers", 600, 371, 888, 412};
+constexpr int16_t kMenuFenetres = 1006, kItemObjets = 30;
 
-// The factory layout with the input palettes open at their places, as the user's Palettes.cfg.
-void EcritDispositionSaisie(const std::string& chemin) {
-  std::ifstream f(testsupport::BinaryDir() + "/resources/Data/Palettes.cfg");
-  std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  std::vector<PaletteUsine> ouvertes(std::begin(kPalettesSaisie), std::end(kPalettesSaisie));
-  ouvertes.push_back(kPaletteObjets);
-  for (const PaletteUsine& pal : ouvertes) {
-    const std::string section = "\t " + std::string(pal.nom) + " \n";
-    const std::string valeurs = section + "\t \t Open 1 \n\t \t Sens 0 \n\t \t Evite 1 \n\t \t Posx " +
-                                std::to_string(pal.left) + " \n\t \t Poxy " + std::to_string(pal.top) +
-                                " \n\t \t Taillex " + std::to_string(pal.right) + " \n\t \t Tailley " +
-                                std::to_string(pal.bottom) + " \n";
-    const size_t debut = texte.find(section);
-    if (debut != std::string::npos) {
-      const size_t fin = texte.find("\t FinPalette", debut);
-      texte.replace(debut, fin - debut, valeurs);
-    } else {
-      texte.insert(texte.rfind("FinPalette \nDebutPalettesUser"), valeurs + "\t FinPalette \n");
-    }
-  }
-  testsupport::WriteFile(chemin, texte.data(), texte.size());
-}
-
-Image Fenetre(const Image& image, const PaletteUsine& pal, int dx = 0) {
-  const int left = pal.left - 16 + dx, top = pal.top - 4, w = pal.right - pal.left + 20, h = pal.bottom - pal.top + 8;
+Image Fenetre(const Image& image, const PaletteUsine& pal) {
+  const int left = pal.left - 16, top = pal.top - 4, w = pal.right - pal.left + 20, h = pal.bottom - pal.top + 8;
   Image out;
   out.width = w;
   out.height = h;
@@ -154,7 +128,7 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
 
   // Each palette where the factory layout puts it, as it looks with nothing chosen; the help
   // palette (its pale yellow text area) at the bottom-left of the desk.
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "400"});
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "450"});
   const Image usine = s.AttendStable();
   // The keyboard palette, which the desk's bottom edge places, is left out.
   for (const PaletteUsine& pal : kPalettesUsine) {
@@ -210,12 +184,14 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   };
   EXPECT_TRUE(testsupport::AttendQue([&] { return jaunes() > 200; }, 4000)) << "no help balloon by the flat button";
 
-  // The accidentals palette dragged 100 pixels right by its title strip.
+  // The accidentals palette dragged by its title strip 240 pixels right and down, onto the
+  // free middle of the desk.
+  constexpr int kDeplacement = 240;
   const Point strip{static_cast<int16_t>(kAlterationY + 8), static_cast<int16_t>(kAlterationX - 8)};
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(strip.h), std::to_string(strip.v)});
   testsupport::Xdotool({"mousedown", "1"});
-  for (int d = 20; d <= 100; d += 20)
-    testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(strip.h + d), std::to_string(strip.v)});
+  for (int d = 20; d <= kDeplacement; d += 20)
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(strip.h + d), std::to_string(strip.v + d)});
   testsupport::Xdotool({"mouseup", "1"});
   ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(etat); }, 5000)) << "the drag wrote no Palettes.cfg";
   s.AttendStable();
@@ -252,9 +228,9 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   std::ifstream f(etat);
   const std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_EQ(ValeurEtat(texte, "Alteration", "Open"), 1);
-  const int posx = ValeurEtat(texte, "Alteration", "Posx");
-  EXPECT_GE(posx, kAlterationX + 100 - 6) << texte;
-  EXPECT_LE(posx, kAlterationX + 100 + 6) << texte;
+  const int posx = ValeurEtat(texte, "Alteration", "Posx"), poxy = ValeurEtat(texte, "Alteration", "Poxy");
+  EXPECT_NEAR(posx, kAlterationX + kDeplacement, 6) << texte;
+  EXPECT_NEAR(poxy, kAlterationY + kDeplacement, 6) << texte;
 
   // A second start opens the accidentals palette at its new place, drawn as before.
   Seance deux;
@@ -263,23 +239,33 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   // The pointer away from every palette, so that no help balloon covers one.
   testsupport::Xdotool({"mousemove", "1270", "1014"});
   ASSERT_TRUE(deux.Demarre()) << deux.p.TexteErreurs();
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(deux.w), "900", "400"});
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(deux.w), "900", "450"});
   const Image ensuite = deux.AttendStable();
-  // Where along its row the palette now matches its first look best.
-  const Image premiere = Fenetre(usine, kPalettesUsine[0]);
-  int meilleur = -1, moins = 1 << 30;
-  for (int dx = 0; dx <= 300; ++dx) {
-    const Image seconde = Fenetre(ensuite, kPalettesUsine[0], dx);
-    int differents = 0;
-    for (size_t i = 0; i < premiere.pixels.size() && differents < moins; ++i)
-      if (testsupport::ChannelDifference(premiere.pixels[i], seconde.pixels[i]) > 8) ++differents;
-    if (differents < moins) {
-      moins = differents;
-      meilleur = dx;
+  // Where near its stored place the palette's buttons match their first look best.
+  const PaletteUsine& alteration = kPalettesUsine[0];
+  auto boutons = [&](const Image& image, int dx, int dy) {
+    std::vector<uint32_t> out;
+    for (int y = alteration.top + dy; y < alteration.bottom + dy; ++y)
+      for (int x = alteration.left + dx; x < alteration.right + dx; ++x) out.push_back(image.At(x, y));
+    return out;
+  };
+  const std::vector<uint32_t> premiere = boutons(usine, 0, 0);
+  int meilleurX = -1, meilleurY = -1, moins = 1 << 30;
+  for (int dy = poxy - kAlterationY - 6; dy <= poxy - kAlterationY + 6; ++dy)
+    for (int dx = posx - kAlterationX - 6; dx <= posx - kAlterationX + 6; ++dx) {
+      const std::vector<uint32_t> seconde = boutons(ensuite, dx, dy);
+      int differents = 0;
+      for (size_t i = 0; i < premiere.size() && differents < moins; ++i)
+        if (testsupport::ChannelDifference(premiere[i], seconde[i]) > 8) ++differents;
+      if (differents < moins) {
+        moins = differents;
+        meilleurX = dx;
+        meilleurY = dy;
+      }
     }
-  }
   EXPECT_LE(moins, 60) << "the accidentals palette is not drawn as before";
-  EXPECT_NEAR(meilleur, posx - kAlterationX, 6) << "the accidentals palette is not at Posx " << posx;
+  EXPECT_NEAR(meilleurX, posx - kAlterationX, 2) << "the accidentals palette is not at Posx " << posx;
+  EXPECT_NEAR(meilleurY, poxy - kAlterationY, 2) << "the accidentals palette is not at Poxy " << poxy;
   if (HasFailure()) s.Garde(ensuite, "palettes-second-start");
   deux.Quitte();
 }
@@ -292,7 +278,8 @@ Point ItemGrille(int x, int y, int rangee, int colonne) {
 }
 
 // The input palettes give typed notes their value, rest, mark and
-// preset: the note-value palette's eighth and dot make a dotted eighth; the rest palette's
+// preset, as the factory layout opens them: the note-value palette's eighth and dot make a
+// dotted eighth; the rest palette's
 // quarter rest enters a rest; the quarter and the staccato of the mark palette a quarter with
 // its mark; a preset added in the style palette and applied after another value was chosen
 // gives the quarter and the staccato back; the eraser of the edit palette takes a clicked note
@@ -302,11 +289,11 @@ Point ItemGrille(int x, int y, int rangee, int colonne) {
 // score window. The edit palette's raw mode is kept in Palettes.cfg, the user's Styles.dat
 // holds the new preset, FontStylesv102.cfg the bold style as the most recent.
 TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
-  constexpr int kEditeX = 18, kEditeY = 356, kDureeX = 18, kDureeY = 448;
+  constexpr int kEditeX = 14, kEditeY = 215, kDureeX = 14, kDureeY = 303;
   // Content top-left of the palettes of the factory layout; items as their item lists place
   // them, less the title strip.
-  constexpr int kSilenceX = 440, kSilenceY = 300, kDoigteX = 440, kDoigteY = 420, kStylesX = 650, kStylesY = 496;
-  constexpr int kMenuX = 700, kMenuY = 300, kModePageX = 440, kModePageY = 496, kDiversX = kPaletteObjets.left, kDiversY = kPaletteObjets.top;
+  constexpr int kSilenceX = 14, kSilenceY = 432, kDoigteX = 254, kDoigteY = 122, kStylesX = 666, kStylesY = 33;
+  constexpr int kMenuX = 14, kMenuY = 520, kModePageX = 666, kModePageY = 105, kDiversX = kPaletteObjets.left, kDiversY = kPaletteObjets.top;
   // A chosen row of the text style palette's lists, and the face list's row height.
   constexpr uint32_t kVertListe = 0x92F857;
   constexpr int kHauteurLigneFaces = 14;
@@ -318,16 +305,25 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   const Point nouveau{static_cast<int16_t>(kMenuY + 12), static_cast<int16_t>(kMenuX + 12)};
   Seance s;
   s.p.palettesUsine = true;
+  // Palettes stay where they are put (no magnet); the score opens in the score view.
   fs::create_directories(s.p.DossierUtilisateur());
-  EcritDispositionSaisie(s.p.DossierUtilisateur() + "/Palettes.cfg");
+  testsupport::WriteFileText(s.p.DossierUtilisateur() + "/GENERAL.CFG",
+                             "\nDebutPref \nPaletteMagnetique 0 \nForcerModePage 2 \nFinPref \n");
+  // One staff of 8 empty bars in 4/4.
+  const std::string chemin = s.travail.path + "/Huit.vor";
+  PorteeHandle portee = nullptr;
+  DocumentPartition* huit = testsupport::NouveauDocumentUnePortee(8, &portee);
+  ASSERT_NE(huit, nullptr);
+  ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, huit));
+  const auto ecrit = fs::last_write_time(chemin);
   testsupport::Xdotool({"mousemove", "1270", "1014"});
-  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
-  // Each input palette as it looks with nothing chosen.
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "200"});
-  const Image ouvertes = s.AttendStable();
-  for (const PaletteUsine& pal : kPalettesSaisie)
-    EXPECT_TRUE(testsupport::MatchesGolden(std::string("palette_saisie_") + pal.nom, Fenetre(ouvertes, pal), 8, 60));
-  EXPECT_TRUE(testsupport::MatchesGolden("palette_saisie_Divers", Fenetre(ouvertes, kPaletteObjets), 8, 60));
+  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
+  EXPECT_FALSE(fs::exists(s.p.DossierUtilisateur() + "/Palettes.cfg")) << "a first start reads the factory layout";
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "450"});
+  // The object palette from the Windows menu, as it looks with nothing chosen.
+  ASSERT_TRUE(s.Menu(kMenuFenetres, kItemObjets)) << "Windows > Objects showed nothing";
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "500"});
+  EXPECT_TRUE(testsupport::MatchesGolden("palette_saisie_Divers", Fenetre(s.AttendStable(), kPaletteObjets), 8, 60));
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 0, 5))) << "the eighth did not light";
   ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 1, 4))) << "the dot did not light";
@@ -402,7 +398,7 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   // the page.
   ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";
   const Image avantCarte = s.AttendStable();
-  const Point basCarte{static_cast<int16_t>(kModePageY + 52), static_cast<int16_t>(kModePageX + 18)};
+  const Point basCarte{static_cast<int16_t>(kModePageY + 56), static_cast<int16_t>(kModePageX + 18)};
   testsupport::Clique(s.w, basCarte);
   const Image apresCarte = s.AttendStable();
   auto zoneScore = [](const Image& image) {
@@ -424,8 +420,9 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   EXPECT_NE(deuxieme.pixels, avantNouveau.pixels) << "no second score window";
   ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+w"); })) << "Ctrl+W closed nothing";
 
-  const std::string chemin = s.SauveSous("Pointees");
-  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Touche("ctrl+s");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 15000)) << "Ctrl+S wrote no file";
+  s.AttendStable();
   const std::string etat = s.p.DossierUtilisateur() + "/Palettes.cfg";
   s.Quitte();
 

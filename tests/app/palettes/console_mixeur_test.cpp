@@ -313,6 +313,57 @@ TEST_F(ConsoleMixeurTest, TheStageSliderSetsTheVolumeAndTheRubberBandSelects) {
   SetModeScene(0);
 }
 
+// In live mode a drag on a circle of a score that does not play sets the mix values, and the
+// release clears the live values the staves' curves held (their points stay).
+TEST_F(ConsoleMixeurTest, ALiveDragEndsWithTheLiveValuesCleared) {
+  testsupport::TempFolder dossier;
+  const std::string chemin = dossier.Sub("Palettes.cfg");
+  SetModeScene(1);
+  ASSERT_TRUE(SauveEtatPalettes(chemin.c_str()));
+  const std::string texte = testsupport::ReadFileText(chemin);
+  const size_t live = texte.find("ModeLive 0");
+  ASSERT_NE(live, std::string::npos) << texte;
+  std::string enDirect = texte;
+  enDirect.replace(live, 10, "ModeLive 1");
+  ASSERT_TRUE(testsupport::WriteFileText(chemin, enDirect));
+  ASSERT_TRUE(ChargeEtatPalettes(chemin.c_str()));
+  ASSERT_EQ(GetModeLive(), 1);
+  auto fixe = [&](int16_t k) {
+    const int32_t n = FindParamEffet(Portee(k), FourCC("Volu"));
+    return n >= 0 ? reinterpret_cast<ParamEffetRecord*>(*(*Portee(k))->effectCurves)[n].valeurFixe : int16_t{0};
+  };
+  for (int16_t k = 0; k < (*Score())->staffCount; ++k) {
+    EcritPointCourbe(Portee(k), FourCC("Volu"), 0, 50);
+    reinterpret_cast<ParamEffetRecord*>(*(*Portee(k))->effectCurves)[FindParamEffet(Portee(k), FourCC("Volu"))].valeurFixe = 70;
+  }
+  OuvrePaletteId(6022);
+  ASSERT_EQ(TableMixeursOuverts()->nb, 1);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  ASSERT_GE(c.nbTranches, 1);
+  // The circles of pan 64 and volume 127, dragged 80 pixels left.
+  const Rect scene = SceneMixeur(&c.zone);
+  const Rect cercle = CercleScene(&scene, 64 * 1000 / 127, 1000, 10);
+  const Point centre{static_cast<int16_t>((cercle.top + cercle.bottom) / 2), static_cast<int16_t>((cercle.left + cercle.right) / 2)};
+  const Point tirage[] = {{static_cast<int16_t>(centre.v - 10), static_cast<int16_t>(centre.h - 40)},
+                          {static_cast<int16_t>(centre.v - 20), static_cast<int16_t>(centre.h - 80)}};
+  SetSuiviSouris(tirage, 2);
+  ClicSceneMixeur(c.fenetre, centre);
+  SetSuiviSouris(nullptr, 0);
+  int16_t tiree = -1;
+  for (int16_t k = 0; k < (*Score())->staffCount; ++k)
+    if ((*Portee(k))->mixerSelection != 0) tiree = k;
+  ASSERT_GE(tiree, 0) << "no circle was taken";
+  EXPECT_LT(GetPanMixage(Portee(tiree)), 60) << "the drag to the left sets the pan";
+  for (int16_t k = 0; k < (*Score())->staffCount; ++k) {
+    EXPECT_EQ(fixe(k), -32768) << "staff " << k << " keeps its live value";
+    EXPECT_EQ(NbCourbesPortee(Portee(k)), 1);
+  }
+  FermePaletteId(6022, false);
+  ASSERT_TRUE(testsupport::WriteFileText(chemin, texte));
+  ASSERT_TRUE(ChargeEtatPalettes(chemin.c_str()));
+  SetModeScene(0);
+}
+
 // The stage shows the score's title centred above it, light grey over a dark shadow, and the
 // composer 16 pixels lower only when the room above the stage allows; a double click on a
 // circle opens its staff's instrument dialog (a staff without an instrument is selected).

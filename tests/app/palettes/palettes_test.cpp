@@ -354,6 +354,10 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
     EXPECT_LE(r.bottom, 720) << p->Id;
   }
   EXPECT_GE(cadres.size(), 5u);
+  // The input palettes open at a first start: edit tools, note values, rests, marks, presets,
+  // page map, menu commands.
+  for (int16_t id : {6000, 6002, 6004, 6013, 6029, 6027, 6009})
+    EXPECT_TRUE(std::any_of(cadres.begin(), cadres.end(), [&](const auto& c) { return c.first == id; })) << id;
   // The help palette in the bottom-left corner of the usable area, its strip on the screen.
   PaletteRecord* aide = TrouvePalette(6007);
   ASSERT_NE(aide, nullptr);
@@ -376,8 +380,10 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
                                          << a.bottom << ") " << cadres[j].first << " (" << b.left << "," << b.top << ","
                                          << b.right << "," << b.bottom << ")";
     }
-  // New score windows keep clear of every palette, with room for a page, on a 960 x 720
-  // screen below its menu bar: the palettes stand along its edges, none across its middle.
+  // New score windows keep clear of every palette on a 960 x 720 screen below its menu bar:
+  // the palettes stand along its edges, none across its middle. With the input palettes open
+  // (rests, marks, presets, page map, menu commands) the room left is a page wide and about
+  // 370 high: a system or two of the page view.
   const Rect ecran{20, 0, 720, 960};
   std::vector<Rect> seuls;
   for (const auto& c : cadres) seuls.push_back(c.second);
@@ -387,7 +393,7 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
     EXPECT_FALSE(SectRect(&r, &documents, &x)) << id << " under the documents' zone";
   }
   EXPECT_GE(documents.right - documents.left, 640);
-  EXPECT_GE(documents.bottom - documents.top, 520);
+  EXPECT_GE(documents.bottom - documents.top, 360);
 
   // The palettes the layout keeps closed have their own places: opened from the Windows menu,
   // none covers another or one of the open ones.
@@ -395,7 +401,7 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
   for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante)
     if (p->Fenetre == nullptr && !IsPaletteUtilisateur(p->Id) && p->Position.right > p->Position.left)
       fermees.push_back(p->Id);
-  EXPECT_GE(fermees.size(), 11u);
+  EXPECT_GE(fermees.size(), 8u);
   for (int16_t id : fermees) {
     OuvrePaletteId(id);
     PaletteRecord* p = TrouvePalette(id);
@@ -410,6 +416,9 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
     }
     cadres.push_back({id, r});
   }
+  // Closed again, as a person closes them: the page map frees its offscreen.
+  for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante)
+    if (p->Fenetre != nullptr) FermePaletteFenetre(&p->Fenetre->window);
 }
 
 TEST(Palettes, StateFileWordsOrderAndZoomRoundTrip) {

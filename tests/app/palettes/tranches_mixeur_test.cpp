@@ -111,7 +111,8 @@ TEST_F(TranchesMixeur, TheStripValuesAreScaledAndTheCurveRangeIsRewritten) {
   EXPECT_EQ(DernierParametreTranche().appels, appels);
 
   // Points at 0, 100, 200 and 300; the value written at 300 after 100 drops 200 and keeps
-  // the curve's value just after 100.
+  // the curve's value just after 100. The position 150 of 1000 is a volume of 15 %, the
+  // curve's live value until the live values are cleared.
   for (int32_t t : {0, 100, 200, 300}) EcritPointCourbe(a, Code("Volu"), t, static_cast<int16_t>(t / 10));
   SetValeurCourbeMixeur(&fenetre, a, 300, 100, true, Code("Volu"), 150);
   const int32_t n = FindParamEffet(a, Code("Volu"));
@@ -120,11 +121,14 @@ TEST_F(TranchesMixeur, TheStripValuesAreScaledAndTheCurveRangeIsRewritten) {
   ASSERT_EQ(c.NumberOfValues, 4);
   const PointCourbe* p = reinterpret_cast<const PointCourbe*>(*c.points);
   const int32_t temps[] = {0, 100, 101, 300};
-  const int16_t valeurs[] = {0, 10, 10, 150};
+  const int16_t valeurs[] = {0, 10, 10, 15};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(p[i].temps, temps[i]) << i;
     EXPECT_EQ(p[i].valeur, valeurs[i]) << i;
   }
+  EXPECT_EQ(c.valeurFixe, 15);
+  ReinitValeursLive((*a)->score);
+  EXPECT_EQ(reinterpret_cast<ParamEffetRecord*>(*(*a)->effectCurves)[n].valeurFixe, -32768);
 }
 
 TEST(TranchesMixeurMenu, TheCurveMenuGivesNoneItsKindsOrTheCurrentKind) {

@@ -2,6 +2,7 @@
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -49,6 +50,11 @@
 #include "engine/score/TimeModel.h"
 #include "engine/score/Evenements.h"
 #include "engine/stafftypes/PianoRollPortee.h"
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteClavier.h"
+#include "engine/drawing/ClavierVirtuel.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
@@ -524,6 +530,44 @@ TEST_F(CommandesPartition, APlayedPianoRollHoldsEachKeyDownWhileItsNoteSounds) {
   StoppeLecture(0, 0);
   ServiceAudio(true);
   EXPECT_TRUE(enfoncees().empty()) << "the stop lets the sounding key up";
+}
+
+// While a score plays, the keyboard palette holds the key of each note heard and lets it up
+// at the note's end.
+TEST_F(CommandesPartition, TheKeyboardPaletteHoldsTheKeyOfEachNoteHeard) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PorteeHandle staff = (*d->currentScore)->staves[0];
+  for (int pitch : {60, 64}) {
+    const int32_t i = (*staff)->eventCount;
+    ASSERT_TRUE(InsereEvenement(staff, i));
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, pitch, 40320);
+  }
+  EnregistrePalettes();
+  OuvrePaletteId(6011);
+  ASSERT_NE(TrouvePalette(6011)->Fenetre, nullptr);
+  const Clavier* clavier = GetClavierPalette();
+  const auto tenue = [clavier](int pitch) {
+    for (const EtatToucheClavier& e : clavier->etats)
+      if (e.touche == pitch - 12 * clavier->premiereOctave && e.fin == INT32_MAX) return true;
+    return false;
+  };
+  const auto avanceJusqua = [&](int pitch) {
+    for (int i = 0; i < 4000; ++i) {
+      AvanceLectureHorsLigne();
+      ServiceAudio(true);
+      if (tenue(pitch)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(JoueDocumentDevant());
+  EXPECT_FALSE(tenue(60));
+  ASSERT_TRUE(avanceJusqua(60)) << "the first note's key never went down";
+  ASSERT_TRUE(avanceJusqua(64)) << "the second note's key never went down";
+  EXPECT_FALSE(tenue(60)) << "the first note has ended";
+  StoppeLecture(0, 0);
+  EXPECT_FALSE(tenue(64)) << "the stop lets the sounding key up";
+  FermePaletteId(6011, false);
 }
 
 // An auxiliary file plays in a hidden document of its own; one that cannot be read leaves no

@@ -189,4 +189,89 @@ TEST_F(ValeursCourbes, TheSwitchAndTheScoreLevelCurves) {
   EXPECT_EQ(Message(a), (std::vector<uint8_t>{0xB2, 0x01, 0x64}));
 }
 
+// A control position (a mixer's 0..1000) and a curve's value, both ways: around the
+// instrument's pan and volume for 'Ster' and 'Volu', across the curve's range for the others;
+// a recorded value is the curve's point and its live value until the live values are cleared.
+TEST_F(ValeursCourbes, ControlPositionsBecomeCurveValuesAndLiveValues) {
+  InstrumentRecord instruments[2]{};
+  instruments[1].IsVolume = 1;
+  instruments[1].Volume = 64;
+  instruments[1].IsPanning = 1;
+  instruments[1].Panning = 96;
+  (*score)->instruments = instruments;
+  (*score)->instrumentCount = 2;
+  (*a)->instrumentIndex = 0;
+  (*b)->instrumentIndex = 1;
+  const struct {
+    PorteeHandle staff;
+    const char* code;
+    int16_t position, valeur;
+  } poses[] = {
+      {a, "Volu", 500, 50},  {b, "Volu", 500, 99},  {a, "Volu", 1000, 100}, {a, "Ster", 0, -100},
+      {a, "Ster", 500, 0},   {a, "Ster", 1000, 100}, {b, "Ster", 500, -50},  {a, "Equg", 250, -600},
+  };
+  for (const auto& c : poses) {
+    LibereCourbesPortee(c.staff);
+    const int32_t n = GetOuCreeCourbe(c.staff, CodeDe(c.code));
+    if (std::string(c.code) == "Equg") {
+      R(c.staff, n).MinValue = -1000;
+      R(c.staff, n).MaxValue = 600;
+    }
+    PoseValeurControleParametre(c.staff, CodeDe(c.code), 480, c.position);
+    int16_t v = 0;
+    ASSERT_TRUE(ValeurCourbe(c.staff, n, 480, &v)) << c.code << " " << c.position;
+    EXPECT_EQ(v, c.valeur) << c.code << " " << c.position;
+    EXPECT_EQ(R(c.staff, n).valeurFixe, c.valeur) << "the live value";
+    ASSERT_EQ(R(c.staff, n).NumberOfValues, 1);
+    EXPECT_EQ(reinterpret_cast<const PointCourbe*>(*R(c.staff, n).points)[0].valeur, c.valeur);
+  }
+  // A value past a narrowed range widens it as far as the code's defaults.
+  LibereCourbesPortee(a);
+  const int32_t n = GetOuCreeCourbe(a, FourCC("Volu"));
+  R(a, n).MinValue = 20;
+  R(a, n).MaxValue = 80;
+  PoseValeurControleParametre(a, FourCC("Volu"), 0, 1000);
+  PoseValeurControleParametre(a, FourCC("Volu"), 960, 0);
+  EXPECT_EQ(R(a, n).MaxValue, 200);
+  EXPECT_EQ(R(a, n).MinValue, 0);
+  // The live value holds at every time; cleared, the points speak.
+  int16_t v = 0;
+  ASSERT_TRUE(ValeurCourbe(a, n, 100, &v));
+  EXPECT_EQ(v, 0);
+  ReinitValeursLive(score);
+  EXPECT_EQ(R(a, n).valeurFixe, kRien);
+  ASSERT_TRUE(ValeurCourbe(a, n, 480, &v));
+  EXPECT_EQ(v, 50) << "halfway between 100 at 0 and 0 at 960";
+
+  // Back to control positions: with no value at playback, the mix values.
+  LibereCourbesPortee(a);
+  LibereCourbesPortee(b);
+  const struct {
+    PorteeHandle staff;
+    const char* code;
+    int16_t reglage, position;  // reglage: the staff's value at the last step (kRien none)
+  } lues[] = {
+      {a, "Volu", kRien, 1000}, {b, "Volu", kRien, 503}, {a, "Ster", kRien, 503}, {b, "Ster", kRien, 755},
+      {a, "Revp", kRien, kRien}, {b, "Volu", 50, 251},   {b, "Volu", -10, 0},     {a, "Ster", 50, 755},
+      {a, "Ster", 200, 1000},   {a, "Ster", -200, 0},    {a, "Revp", 33, 33},
+  };
+  for (const auto& c : lues) {
+    InitValeursEffets(&(*c.staff)->valeursEffets);
+    if (c.reglage != kRien) {
+      SetValeurEffet(&(*c.staff)->valeursEffets, CodeDe(c.code), c.reglage);
+      (*c.staff)->valeursEffets.present = 1;
+    }
+    EXPECT_EQ(GetParamEffet(c.staff, CodeDe(c.code)), c.position) << c.code << " " << c.reglage;
+  }
+  // A curve of the code scales the value to its range.
+  const int32_t e = GetOuCreeCourbe(a, FourCC("Revp"));
+  R(a, e).MinValue = 0;
+  R(a, e).MaxValue = 66;
+  EXPECT_EQ(GetParamEffet(a, FourCC("Revp")), 500);
+  InitValeursEffets(&(*a)->valeursEffets);
+  InitValeursEffets(&(*b)->valeursEffets);
+  (*score)->instruments = nullptr;
+  (*score)->instrumentCount = 0;
+}
+
 }  // namespace
