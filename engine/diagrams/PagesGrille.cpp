@@ -89,9 +89,10 @@ void SigneRepetition(const Rect& r, bool inverse, bool vert) {
   PaintOval(&bas);
 }
 
-// A box drawn again goes on a clean ground: the page's white, black under an inverted grid.
-void EffaceCellule(const Rect& r, bool inverse) {
-  const RGBColor fond = inverse ? RGBColor{0, 0, 0} : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+// A box drawn again goes on a clean ground: the given one, else the page's white, black under
+// an inverted grid.
+void EffaceCellule(const Rect& r, bool inverse, const RGBColor* sol) {
+  const RGBColor fond = sol != nullptr ? *sol : inverse ? RGBColor{0, 0, 0} : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
   RGBForeColor(&fond);
   PaintRect(&r);
 }
@@ -267,7 +268,7 @@ bool MiseEnPageGrille(const char* title, PartitionHandle score, MiseEnPageGrille
   return true;
 }
 
-int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* g, int32_t tick) {
+int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* g, int32_t tick, const RGBColor* ground) {
   if (score == nullptr || g == nullptr) return 0;
   const int32_t cell = GetMesureAtTemps(score, tick);
   if (cell < 0) return 0;
@@ -281,12 +282,12 @@ int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* g, int32_t
   int16_t dessinees = 0;
   Rect r;
   if (g->celluleSurlignee >= 0 && RectCelluleGrille(g, g->celluleSurlignee, &r)) {
-    EffaceCellule(r, g->inverse != 0);
+    EffaceCellule(r, g->inverse != 0, ground);
     DessineCelluleGrille(score, g, &r, g->celluleSurlignee, -1, g->inverse != 0);
     ++dessinees;
   }
   if (RectCelluleGrille(g, C16(cell), &r)) {
-    EffaceCellule(r, g->inverse != 0);
+    EffaceCellule(r, g->inverse != 0, ground);
     DessineCelluleGrille(score, g, &r, C16(cell), C16(beat), g->inverse != 0);
     ++dessinees;
   }

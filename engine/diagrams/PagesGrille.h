@@ -19,7 +19,9 @@ void DessineCelluleGrille(PartitionHandle score, const MiseEnPageGrilleRecord* g
 // The rectangle of a shown cell; false for a cell not shown.
 bool RectCelluleGrille(const MiseEnPageGrilleRecord* grid, int16_t cell, Rect* out);
 // Moves the play highlight to the bar and beat of the tick; the number of boxes drawn again.
-int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* grid, int32_t tick);
+// A box drawn again is first painted with the ground (null: the page's white, black inverted).
+int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* grid, int32_t tick,
+                       const RGBColor* ground = nullptr);
 // The cell under a point, never past the last one shown.
 int16_t CelluleGrilleAt(const MiseEnPageGrilleRecord* grid, Point where);
 // Whether a cell shows the repeat sign in place of its chords: the same chords as the bar before.

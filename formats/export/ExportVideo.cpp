@@ -277,7 +277,7 @@ void DessineGrilleVideo(const ReglagesExportVideo* r, PortRecord* frame, Partiti
   const Rect zone{marge, marge, static_cast<int16_t>(h - marge), static_cast<int16_t>(w - marge)};
   MiseEnPageGrilleRecord grille{};
   if (MiseEnPageGrille("", score, &grille, 1, INT32_MAX, 0, r->invertVideo != 0, true, &zone))
-    SurligneGrille(score, &grille, MapTemps(score, ticks));
+    SurligneGrille(score, &grille, MapTemps(score, ticks), r->invertVideo != 0 ? nullptr : &r->couleurFond);
 }
 
 // The play-order position of a play time, the bar it plays and its pass.
