@@ -139,8 +139,9 @@ bool AppliqueReglagesModele(DocumentPartition* doc) {
   }
   // The base tempo, the tempo marks following it.
   if (gReglages.tempo > 0 && gReglages.tempo != (*score)->tempo) {
-    AjusteMarquesTempo(score, gReglages.tempo);
+    const float ancien = static_cast<float>((*score)->tempo);
     (*score)->tempo = gReglages.tempo;
+    AjusteMarquesTempo(score, ancien);
     TempoPartitionModifie(score);
   }
   if (gReglages.titresChoisis)

@@ -438,8 +438,9 @@ bool EditeGrilleAccords(DocumentPartition* doc, int16_t measure, bool modelsButt
       case kItemTempo: {
         const int16_t tempo = GetShortPotardItem(gEd.dialog, kItemTempo);
         if (tempo > 0 && tempo != (*score)->tempo) {
-          AjusteMarquesTempo(score, tempo);
+          const float ancien = static_cast<float>((*score)->tempo);
           (*score)->tempo = tempo;
+          AjusteMarquesTempo(score, ancien);
           TempoPartitionModifie(score);
         }
         break;

@@ -49,8 +49,9 @@ void AppliqueTempo(int32_t valeur, bool montreValeur) {
   if (score == nullptr) return;
   const int16_t tempo = static_cast<int16_t>(std::clamp<int32_t>(valeur, kTempoPlusLent, kTempoPlusVif));
   if (tempo != (*score)->tempo) {
-    if (gTempo.marques) AjusteMarquesTempo(score, tempo);
+    const float ancien = static_cast<float>((*score)->tempo);
     (*score)->tempo = tempo;
+    if (gTempo.marques) AjusteMarquesTempo(score, ancien);
     TempoPartitionModifie(score);
   }
   if (gTempo.dialog == nullptr) return;

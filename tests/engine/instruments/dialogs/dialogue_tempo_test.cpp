@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/chords/Chords.h"
+#include "engine/chords/Dynamiques.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/language/Language.h"
@@ -92,6 +94,31 @@ TEST_F(Tempo, ATypedTextOutsideTheRangeChangesNothing) {
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_TRUE(DialogueTempo(score));
   EXPECT_EQ((*score)->tempo, 100);
+}
+
+// With the tempo marks following, a base tempo doubled doubles each mark; unticked, the marks
+// stay.
+TEST_F(Tempo, TheTempoMarksFollowTheNewBaseTempo) {
+  PorteeHandle s = CreePorteeAvecClef(score, 0, ClefSol, true);
+  ASSERT_NE(s, nullptr);
+  const int16_t k = AjouteNuance(s);
+  ASSERT_GE(k, 0);
+  NuanceRecord& m = reinterpret_cast<NuanceRecord*>(*(*s)->dynamics)[k];
+  m.Type = 22;
+  m.StartValue = 90, m.EndValue = 0;
+  m.TempoReferenceNote = 40320;
+  for (const bool suit : {true, false}) {
+    (*score)->tempo = 100;
+    SetTempoCentiemes(s, 0, 90.0f);
+    testsupport::ScriptDialogue script;
+    if (!suit) script.pas.push_back({6, nullptr});  // the box is ticked at opening
+    script.pas.push_back({3, [](DialogPtr dlg) { SetShortRotatif(dlg, 3, 200); }});
+    script.pas.push_back({1, nullptr});
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    EXPECT_TRUE(DialogueTempo(score));
+    EXPECT_EQ((*score)->tempo, 200);
+    EXPECT_FLOAT_EQ(GetTempoCentiemes(s, 0), suit ? 180.0f : 90.0f) << suit;
+  }
 }
 
 }  // namespace
