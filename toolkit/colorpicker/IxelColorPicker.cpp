@@ -7,7 +7,9 @@
 #include <initializer_list>
 
 #include "toolkit/colorpicker/ColorPickerInternal.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -19,6 +21,7 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/platform/PlatformTimer.h"
@@ -50,8 +53,9 @@ struct PickerState {
   RGBColor table2[256];
   RGBColor table3[256];
   int16_t pendingItem;
-  // The dialog: until the dialog manager shows windows, a port of the dialog's size at its
-  // global place, and the picker's own items.
+  // The dialog's window (its port is the picker's port; an offscreen port of the dialog's
+  // size at its global place when no window can be made), and the picker's own items.
+  DialogPtr dialog;
   PortRecord* port;
   PickerItem items[kPickerItemCount + 1];
   int16_t focus;
@@ -326,7 +330,21 @@ void DrawItem(int16_t item) {
       break;
     }
     case kPickerSelector: DrawSelector(r); break;
-    default: break;
+    default: {
+      // Labels, edit texts and buttons: the text in black, edit texts and buttons framed.
+      const PickerItem& it = gPicker.items[item];
+      if (it.kind == kAbsent) break;
+      ForeBlack();
+      if (it.kind == kEdit) FrameRect(&r);
+      int16_t h = static_cast<int16_t>(r.left + 3);
+      if (it.kind == kButton) {
+        FrameRoundRect(&r, 8, 8);
+        if (item == kPickerOKItem) FrameGrown(r, 1);
+        h = static_cast<int16_t>((r.left + r.right - CStringWidth(it.text)) / 2);
+      }
+      MoveToDrawCString(h, static_cast<int16_t>(r.bottom - 5), it.text);
+      break;
+    }
   }
   if (clip != nullptr) {
     SetClip(clip);
@@ -356,6 +374,12 @@ void ShowTexts() {
   std::snprintf(buf, sizeof buf, "#%02X%02X%02X", ShownValue(gPicker.rgb[0], 255.0f),
                 ShownValue(gPicker.rgb[1], 255.0f), ShownValue(gPicker.rgb[2], 255.0f));
   SetItemText(kPickerHtml, buf);
+  for (int16_t i = kPickerRed; i <= kPickerHtml; i += 2) DrawItem(i);
+}
+
+// Every item, as after the window showed or was uncovered.
+void DrawAllItems() {
+  for (int16_t item = 1; item <= kPickerItemCount; item++) DrawItem(item);
 }
 
 // After a change of the colour: the field, slider, swatch and grid, then the texts.
@@ -468,6 +492,7 @@ int16_t DialogHandle(const EventRecord& event) {
       text[len] = static_cast<char>(ch);
       text[len + 1] = 0;
     }
+    DrawItem(gPicker.focus);
     return gPicker.focus;
   }
   return 0;
@@ -481,6 +506,13 @@ int16_t ModalRound(EventRecord& event) {
     int16_t item = 0;
     if (Filter(event, &item)) return item;
     if (gSource == nullptr) SleepMicroseconds(1000);
+    return 0;
+  }
+  if (event.what == updateEvt && gPicker.dialog != nullptr &&
+      reinterpret_cast<WindowPtr>(event.message) == &gPicker.dialog->window) {
+    BeginUpdate(&gPicker.dialog->window);
+    DrawAllItems();
+    EndUpdate(&gPicker.dialog->window);
     return 0;
   }
   int16_t item = 0;
@@ -631,6 +663,15 @@ void BuildItems(const char* ok, const char* cancel, const char* none) {
   AddItem(22, kButton, 223, 463, 300, 485, ok);
   AddItem(23, none != nullptr ? kButton : kAbsent, 57, 463, 134, 485, none);
   gPicker.focus = kPickerRed;
+}
+
+void ClosePickerWindow() {
+  if (gPicker.dialog != nullptr)
+    DisposeDialog(gPicker.dialog);
+  else if (gPicker.port != nullptr)
+    DisposePort(gPicker.port);
+  gPicker.dialog = nullptr;
+  gPicker.port = nullptr;
 }
 
 void WriteSettings() {
@@ -811,7 +852,7 @@ void GetColorPickerItemRect(int16_t item, Rect* out) {
 }
 
 void ResetColorPickerState() {
-  if (gPicker.port != nullptr) DisposePort(gPicker.port);
+  ClosePickerWindow();
   gPicker = PickerState{};
   SetColorPickerInputSource(nullptr, nullptr);
 }
@@ -858,20 +899,29 @@ int16_t IxelColorPicker(const Point* where, const char* title, const char* okLab
   Labels defaults = DefaultLabels();
   char fullTitle[300];
   std::snprintf(fullTitle, sizeof fullTitle, "ICON:color, %s", OrDefault(title, "Color Picker"));
-  (void)fullTitle;  // shown once the dialog manager has windows
   BuildItems(OrDefault(okLabel, defaults.ok), OrDefault(cancelLabel, defaults.cancel),
              noneLabel == nullptr ? nullptr : OrDefault(noneLabel, defaults.none));
 
   PortRecord* saved = CurrentPort();
-  gPicker.port = NewOffscreenPort(kWidth, kHeight, 32, 1);
-  if (gPicker.port == nullptr) {
-    SetPort(saved);
-    return kColorPickerCancel;
+  const Rect bounds{top, left, static_cast<int16_t>(top + kHeight), static_cast<int16_t>(left + kWidth)};
+  gPicker.dialog = NewDialog(nullptr, &bounds, fullTitle, false, 4, kInFront, true, nullptr, nullptr);
+  if (gPicker.dialog != nullptr) {
+    WindowPtr w = &gPicker.dialog->window;
+    IxelSetWindowClass(w, 103);
+    IxelShowWindow(w);
+    IxelSelectWindow(w);
+    gPicker.port = &w->port;
+  } else {
+    gPicker.port = NewOffscreenPort(kWidth, kHeight, 32, 1);
+    if (gPicker.port == nullptr) {
+      SetPort(saved);
+      return kColorPickerCancel;
+    }
+    gPicker.port->globalOrigin = Point{top, left};
   }
-  gPicker.port->globalOrigin = Point{top, left};
   SetPort(gPicker.port);
-  for (int16_t item = kPickerModeButton; item <= kPickerSwatch; item++) DrawItem(item);
   ShowTexts();
+  DrawAllItems();
 
   int16_t hit = 0;
   for (;;) {
@@ -894,8 +944,7 @@ int16_t IxelColorPicker(const Point* where, const char* title, const char* okLab
   }
 
   SetPort(saved);
-  DisposePort(gPicker.port);
-  gPicker.port = nullptr;
+  ClosePickerWindow();
   if (hit == kPickerCancelItem) return kColorPickerCancel;
   *color = CurrentColor();
   PushRecentColor(&s, color);
