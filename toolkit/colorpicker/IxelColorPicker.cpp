@@ -9,6 +9,7 @@
 #include "toolkit/colorpicker/ColorPickerInternal.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -186,24 +187,33 @@ void DrawGrid(const RGBColor* colors, int32_t n, const Rect& r, bool markCurrent
   }
 }
 
+// Colour byte of a component as the field's pixels take it (components x 65535 + 0.5).
+uint8_t FieldByte(float v) { return static_cast<uint8_t>(To16(v) >> 8); }
+
 void DrawField(const Rect& r) {
-  PortRecord* port = CurrentPort();
-  uint8_t classic = port->classicDrawing;
-  port->classicDrawing = 1;
-  PenNormal();
   int16_t w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(r.bottom - r.top);
-  for (int16_t y = 0; y < h; y++) {
-    for (int16_t x = 0; x < w; x++) {
-      float hsl[3], rgb[3];
-      FieldHSL(static_cast<float>(x) / static_cast<float>(w - 1),
-               1.0f - static_cast<float>(y) / static_cast<float>(h - 1), hsl);
-      PickerHSLToRGB(hsl, rgb);
-      ForeRGB(rgb[0], rgb[1], rgb[2]);
-      MoveTo(static_cast<int16_t>(r.left + x), static_cast<int16_t>(r.top + y));
-      Line(1, 0);
+  // The pixels are written into an offscreen of the field's size and copied at once: one
+  // pen stroke per pixel takes too long for the field to follow the mouse.
+  PortRecord* off = NewOffscreenPort(w, h, 32, 1);
+  if (off != nullptr) {
+    for (int16_t y = 0; y < h; y++) {
+      uint8_t* row = reinterpret_cast<uint8_t*>(off->drawBase) + static_cast<int64_t>(y) * off->rowBytes;
+      for (int16_t x = 0; x < w; x++) {
+        float hsl[3], rgb[3];
+        FieldHSL(static_cast<float>(x) / static_cast<float>(w - 1),
+                 1.0f - static_cast<float>(y) / static_cast<float>(h - 1), hsl);
+        PickerHSLToRGB(hsl, rgb);
+        row[4 * x] = FieldByte(rgb[2]);
+        row[4 * x + 1] = FieldByte(rgb[1]);
+        row[4 * x + 2] = FieldByte(rgb[0]);
+        row[4 * x + 3] = 255;
+      }
     }
+    const Rect src{0, 0, h, w};
+    PenNormal();
+    CopyBits(GetPortBitMapForCopyBits(off), GetPortBitMapForCopyBits(CurrentPort()), &src, &r, kCopyMode, nullptr);
+    DisposePort(off);
   }
-  port->classicDrawing = classic;
   int mode = gPicker.settings.sliderMode;
   float across = mode == 2 ? gPicker.hsl[1] : gPicker.hsl[0];
   float up = mode == 0 ? gPicker.hsl[1] : gPicker.hsl[2];
@@ -862,12 +872,11 @@ void SetColorPickerInputSource(ColorPickerInputSource source, void* user) {
   gSourceUser = user;
 }
 
-// Least form: the dialog is a port of its size at its global place with the picker's own items and
-//   modal round over the event queue (clicks hit items, keys edit the focused text); `NewDialog`,
-//   `ModalDialog`, the controls and the window are not used, so the static texts, edit texts and
-//   buttons are not drawn, the title is not shown, the window is not dragged nor closed by its box,
-//   the menus are not disabled, the cursor is not set and the items are erased in white, not in the
-//   theme background.
+// Least form: the dialog's window holds no dialog items: the picker keeps its own items and modal
+//   round over the event queue (clicks hit items, keys edit the focused text) and draws its labels,
+//   edit texts and buttons as plain framed text; `ModalDialog` and the controls are not used, so the
+//   window is not dragged nor closed by its box, the menus are not disabled, the cursor is not set
+//   and the items are erased in white, not in the theme background.
 int16_t IxelColorPicker(const Point* where, const char* title, const char* okLabel,
                         const char* cancelLabel, const char* noneLabel, const RGBColor* colors,
                         int16_t count, RGBColor* color) {
@@ -952,12 +961,11 @@ int16_t IxelColorPicker(const Point* where, const char* title, const char* okLab
   return hit == kPickerOKItem ? kColorPickerOK : kColorPickerNone;
 }
 
-// Least form: the dialog is a port of its size at its global place with the picker's own items and
-//   modal round over the event queue (clicks hit items, keys edit the focused text); `NewDialog`,
-//   `ModalDialog`, the controls and the window are not used, so the static texts, edit texts and
-//   buttons are not drawn, the title is not shown, the window is not dragged nor closed by its box,
-//   the menus are not disabled, the cursor is not set and the items are erased in white, not in the
-//   theme background.
+// Least form: the dialog's window holds no dialog items: the picker keeps its own items and modal
+//   round over the event queue (clicks hit items, keys edit the focused text) and draws its labels,
+//   edit texts and buttons as plain framed text; `ModalDialog` and the controls are not used, so the
+//   window is not dragged nor closed by its box, the menus are not disabled, the cursor is not set
+//   and the items are erased in white, not in the theme background.
 Boolean ColorPickerDialog(int16_t v, int16_t h, const char* title, const RGBColor* colors,
                           int16_t count, RGBColor* color) {
   Point centre{v, h};
