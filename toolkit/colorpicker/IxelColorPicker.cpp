@@ -536,9 +536,7 @@ bool ButtonDown() {
   return QueryMouseButtons() != 0;
 }
 
-void ItemMouse(const Rect& r, int16_t* x, int16_t* y) {
-  Point p;
-  GetMousePosition(&p);
+void ItemPoint(const Rect& r, Point p, int16_t* x, int16_t* y) {
   GlobalToLocal(&p);
   int32_t w = r.right - r.left, h = r.bottom - r.top;
   int32_t px = p.h - r.left, py = p.v - r.top;
@@ -546,15 +544,18 @@ void ItemMouse(const Rect& r, int16_t* x, int16_t* y) {
   *y = static_cast<int16_t>(py < 0 ? 0 : (py > h - 1 ? h - 1 : py));
 }
 
-// Follows the mouse over the field (field true) or the slider while the button is down.
-void TrackColour(int16_t itemNumber, bool field) {
+// Follows the mouse over the field (field true) or the slider while the button is down; the
+// point of the mouse-down counts first, so a click released before the first poll picks too.
+void TrackColour(int16_t itemNumber, bool field, Point down) {
   const Rect& r = gPicker.items[itemNumber].rect;
   float w = static_cast<float>(r.right - r.left - 1), h = static_cast<float>(r.bottom - r.top - 1);
   int16_t lastX = -1, lastY = -1;
   int32_t still = 0;
-  while (ButtonDown()) {
+  for (bool first = true; first || ButtonDown(); first = false) {
     int16_t x, y;
-    ItemMouse(r, &x, &y);
+    Point p = down;
+    if (!first) GetMousePosition(&p);
+    ItemPoint(r, p, &x, &y);
     if (x == lastX && y == lastY) {
       if (++still > kIdlePolls) SleepMicroseconds(100);
       continue;
@@ -939,8 +940,8 @@ int16_t IxelColorPicker(const Point* where, const char* title, const char* okLab
     if (hit < 1) continue;
     if (hit == kPickerOKItem || hit == kPickerCancelItem || hit == kPickerNoneItem) break;
     switch (hit) {
-      case kPickerField: TrackColour(kPickerField, true); break;
-      case kPickerSlider: TrackColour(kPickerSlider, false); break;
+      case kPickerField: TrackColour(kPickerField, true, event.where); break;
+      case kPickerSlider: TrackColour(kPickerSlider, false, event.where); break;
       case kPickerModeButton:
         s.sliderMode = static_cast<int16_t>(s.sliderMode >= 2 ? 0 : s.sliderMode + 1);
         DrawItem(kPickerModeButton);
