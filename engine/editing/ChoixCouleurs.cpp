@@ -1,5 +1,7 @@
 #include "engine/editing/ChoixCouleurs.h"
 
+#include <cstdio>
+
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
@@ -192,8 +194,12 @@ bool ChoisitCouleurSouris(const char* prompt, OptionCouleur* option) {
   if (option == nullptr) return false;
   const Point souris = SourisGlobale();
   RGBColor c = option->color;
-  const int16_t r = IxelColorPicker(&souris, prompt != nullptr ? prompt : GetChaineMessage(524),
-                                    GetChaineMessage(525), nullptr, GetChaineMessage(249), nullptr, 0, &c);
+  // The messages share one buffer (the prompt may be one of them): each is copied first.
+  char titre[kTailleTamponChaine], choisir[kTailleTamponChaine], aucune[kTailleTamponChaine];
+  std::snprintf(titre, sizeof titre, "%s", prompt != nullptr ? prompt : GetChaineMessage(524));
+  std::snprintf(choisir, sizeof choisir, "%s", GetChaineMessage(525));
+  std::snprintf(aucune, sizeof aucune, "%s", GetChaineMessage(249));
+  const int16_t r = IxelColorPicker(&souris, titre, choisir, nullptr, aucune, nullptr, 0, &c);
   if (r == kColorPickerOK) {
     option->enabled = 1;
     option->color = c;

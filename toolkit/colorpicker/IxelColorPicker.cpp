@@ -7,7 +7,10 @@
 #include <initializer_list>
 
 #include "toolkit/colorpicker/ColorPickerInternal.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelCopyBits.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -19,6 +22,7 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/platform/PlatformTimer.h"
@@ -50,8 +54,9 @@ struct PickerState {
   RGBColor table2[256];
   RGBColor table3[256];
   int16_t pendingItem;
-  // The dialog: until the dialog manager shows windows, a port of the dialog's size at its
-  // global place, and the picker's own items.
+  // The dialog's window (its port is the picker's port; an offscreen port of the dialog's
+  // size at its global place when no window can be made), and the picker's own items.
+  DialogPtr dialog;
   PortRecord* port;
   PickerItem items[kPickerItemCount + 1];
   int16_t focus;
@@ -182,24 +187,33 @@ void DrawGrid(const RGBColor* colors, int32_t n, const Rect& r, bool markCurrent
   }
 }
 
+// Colour byte of a component as the field's pixels take it (components x 65535 + 0.5).
+uint8_t FieldByte(float v) { return static_cast<uint8_t>(To16(v) >> 8); }
+
 void DrawField(const Rect& r) {
-  PortRecord* port = CurrentPort();
-  uint8_t classic = port->classicDrawing;
-  port->classicDrawing = 1;
-  PenNormal();
   int16_t w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(r.bottom - r.top);
-  for (int16_t y = 0; y < h; y++) {
-    for (int16_t x = 0; x < w; x++) {
-      float hsl[3], rgb[3];
-      FieldHSL(static_cast<float>(x) / static_cast<float>(w - 1),
-               1.0f - static_cast<float>(y) / static_cast<float>(h - 1), hsl);
-      PickerHSLToRGB(hsl, rgb);
-      ForeRGB(rgb[0], rgb[1], rgb[2]);
-      MoveTo(static_cast<int16_t>(r.left + x), static_cast<int16_t>(r.top + y));
-      Line(1, 0);
+  // The pixels are written into an offscreen of the field's size and copied at once: one
+  // pen stroke per pixel takes too long for the field to follow the mouse.
+  PortRecord* off = NewOffscreenPort(w, h, 32, 1);
+  if (off != nullptr) {
+    for (int16_t y = 0; y < h; y++) {
+      uint8_t* row = reinterpret_cast<uint8_t*>(off->drawBase) + static_cast<int64_t>(y) * off->rowBytes;
+      for (int16_t x = 0; x < w; x++) {
+        float hsl[3], rgb[3];
+        FieldHSL(static_cast<float>(x) / static_cast<float>(w - 1),
+                 1.0f - static_cast<float>(y) / static_cast<float>(h - 1), hsl);
+        PickerHSLToRGB(hsl, rgb);
+        row[4 * x] = FieldByte(rgb[2]);
+        row[4 * x + 1] = FieldByte(rgb[1]);
+        row[4 * x + 2] = FieldByte(rgb[0]);
+        row[4 * x + 3] = 255;
+      }
     }
+    const Rect src{0, 0, h, w};
+    PenNormal();
+    CopyBits(GetPortBitMapForCopyBits(off), GetPortBitMapForCopyBits(CurrentPort()), &src, &r, kCopyMode, nullptr);
+    DisposePort(off);
   }
-  port->classicDrawing = classic;
   int mode = gPicker.settings.sliderMode;
   float across = mode == 2 ? gPicker.hsl[1] : gPicker.hsl[0];
   float up = mode == 0 ? gPicker.hsl[1] : gPicker.hsl[2];
@@ -326,7 +340,21 @@ void DrawItem(int16_t item) {
       break;
     }
     case kPickerSelector: DrawSelector(r); break;
-    default: break;
+    default: {
+      // Labels, edit texts and buttons: the text in black, edit texts and buttons framed.
+      const PickerItem& it = gPicker.items[item];
+      if (it.kind == kAbsent) break;
+      ForeBlack();
+      if (it.kind == kEdit) FrameRect(&r);
+      int16_t h = static_cast<int16_t>(r.left + 3);
+      if (it.kind == kButton) {
+        FrameRoundRect(&r, 8, 8);
+        if (item == kPickerOKItem) FrameGrown(r, 1);
+        h = static_cast<int16_t>((r.left + r.right - CStringWidth(it.text)) / 2);
+      }
+      MoveToDrawCString(h, static_cast<int16_t>(r.bottom - 5), it.text);
+      break;
+    }
   }
   if (clip != nullptr) {
     SetClip(clip);
@@ -356,6 +384,12 @@ void ShowTexts() {
   std::snprintf(buf, sizeof buf, "#%02X%02X%02X", ShownValue(gPicker.rgb[0], 255.0f),
                 ShownValue(gPicker.rgb[1], 255.0f), ShownValue(gPicker.rgb[2], 255.0f));
   SetItemText(kPickerHtml, buf);
+  for (int16_t i = kPickerRed; i <= kPickerHtml; i += 2) DrawItem(i);
+}
+
+// Every item, as after the window showed or was uncovered.
+void DrawAllItems() {
+  for (int16_t item = 1; item <= kPickerItemCount; item++) DrawItem(item);
 }
 
 // After a change of the colour: the field, slider, swatch and grid, then the texts.
@@ -468,6 +502,7 @@ int16_t DialogHandle(const EventRecord& event) {
       text[len] = static_cast<char>(ch);
       text[len + 1] = 0;
     }
+    DrawItem(gPicker.focus);
     return gPicker.focus;
   }
   return 0;
@@ -483,6 +518,13 @@ int16_t ModalRound(EventRecord& event) {
     if (gSource == nullptr) SleepMicroseconds(1000);
     return 0;
   }
+  if (event.what == updateEvt && gPicker.dialog != nullptr &&
+      reinterpret_cast<WindowPtr>(event.message) == &gPicker.dialog->window) {
+    BeginUpdate(&gPicker.dialog->window);
+    DrawAllItems();
+    EndUpdate(&gPicker.dialog->window);
+    return 0;
+  }
   int16_t item = 0;
   if (Filter(event, &item)) return item;
   return DialogHandle(event);
@@ -494,9 +536,7 @@ bool ButtonDown() {
   return QueryMouseButtons() != 0;
 }
 
-void ItemMouse(const Rect& r, int16_t* x, int16_t* y) {
-  Point p;
-  GetMousePosition(&p);
+void ItemPoint(const Rect& r, Point p, int16_t* x, int16_t* y) {
   GlobalToLocal(&p);
   int32_t w = r.right - r.left, h = r.bottom - r.top;
   int32_t px = p.h - r.left, py = p.v - r.top;
@@ -504,15 +544,18 @@ void ItemMouse(const Rect& r, int16_t* x, int16_t* y) {
   *y = static_cast<int16_t>(py < 0 ? 0 : (py > h - 1 ? h - 1 : py));
 }
 
-// Follows the mouse over the field (field true) or the slider while the button is down.
-void TrackColour(int16_t itemNumber, bool field) {
+// Follows the mouse over the field (field true) or the slider while the button is down; the
+// point of the mouse-down counts first, so a click released before the first poll picks too.
+void TrackColour(int16_t itemNumber, bool field, Point down) {
   const Rect& r = gPicker.items[itemNumber].rect;
   float w = static_cast<float>(r.right - r.left - 1), h = static_cast<float>(r.bottom - r.top - 1);
   int16_t lastX = -1, lastY = -1;
   int32_t still = 0;
-  while (ButtonDown()) {
+  for (bool first = true; first || ButtonDown(); first = false) {
     int16_t x, y;
-    ItemMouse(r, &x, &y);
+    Point p = down;
+    if (!first) GetMousePosition(&p);
+    ItemPoint(r, p, &x, &y);
     if (x == lastX && y == lastY) {
       if (++still > kIdlePolls) SleepMicroseconds(100);
       continue;
@@ -631,6 +674,15 @@ void BuildItems(const char* ok, const char* cancel, const char* none) {
   AddItem(22, kButton, 223, 463, 300, 485, ok);
   AddItem(23, none != nullptr ? kButton : kAbsent, 57, 463, 134, 485, none);
   gPicker.focus = kPickerRed;
+}
+
+void ClosePickerWindow() {
+  if (gPicker.dialog != nullptr)
+    DisposeDialog(gPicker.dialog);
+  else if (gPicker.port != nullptr)
+    DisposePort(gPicker.port);
+  gPicker.dialog = nullptr;
+  gPicker.port = nullptr;
 }
 
 void WriteSettings() {
@@ -811,7 +863,7 @@ void GetColorPickerItemRect(int16_t item, Rect* out) {
 }
 
 void ResetColorPickerState() {
-  if (gPicker.port != nullptr) DisposePort(gPicker.port);
+  ClosePickerWindow();
   gPicker = PickerState{};
   SetColorPickerInputSource(nullptr, nullptr);
 }
@@ -821,12 +873,11 @@ void SetColorPickerInputSource(ColorPickerInputSource source, void* user) {
   gSourceUser = user;
 }
 
-// Least form: the dialog is a port of its size at its global place with the picker's own items and
-//   modal round over the event queue (clicks hit items, keys edit the focused text); `NewDialog`,
-//   `ModalDialog`, the controls and the window are not used, so the static texts, edit texts and
-//   buttons are not drawn, the title is not shown, the window is not dragged nor closed by its box,
-//   the menus are not disabled, the cursor is not set and the items are erased in white, not in the
-//   theme background.
+// Least form: the dialog's window holds no dialog items: the picker keeps its own items and modal
+//   round over the event queue (clicks hit items, keys edit the focused text) and draws its labels,
+//   edit texts and buttons as plain framed text; `ModalDialog` and the controls are not used, so the
+//   window is not dragged nor closed by its box, the menus are not disabled, the cursor is not set
+//   and the items are erased in white, not in the theme background.
 int16_t IxelColorPicker(const Point* where, const char* title, const char* okLabel,
                         const char* cancelLabel, const char* noneLabel, const RGBColor* colors,
                         int16_t count, RGBColor* color) {
@@ -858,20 +909,29 @@ int16_t IxelColorPicker(const Point* where, const char* title, const char* okLab
   Labels defaults = DefaultLabels();
   char fullTitle[300];
   std::snprintf(fullTitle, sizeof fullTitle, "ICON:color, %s", OrDefault(title, "Color Picker"));
-  (void)fullTitle;  // shown once the dialog manager has windows
   BuildItems(OrDefault(okLabel, defaults.ok), OrDefault(cancelLabel, defaults.cancel),
              noneLabel == nullptr ? nullptr : OrDefault(noneLabel, defaults.none));
 
   PortRecord* saved = CurrentPort();
-  gPicker.port = NewOffscreenPort(kWidth, kHeight, 32, 1);
-  if (gPicker.port == nullptr) {
-    SetPort(saved);
-    return kColorPickerCancel;
+  const Rect bounds{top, left, static_cast<int16_t>(top + kHeight), static_cast<int16_t>(left + kWidth)};
+  gPicker.dialog = NewDialog(nullptr, &bounds, fullTitle, false, 4, kInFront, true, nullptr, nullptr);
+  if (gPicker.dialog != nullptr) {
+    WindowPtr w = &gPicker.dialog->window;
+    IxelSetWindowClass(w, 103);
+    IxelShowWindow(w);
+    IxelSelectWindow(w);
+    gPicker.port = &w->port;
+  } else {
+    gPicker.port = NewOffscreenPort(kWidth, kHeight, 32, 1);
+    if (gPicker.port == nullptr) {
+      SetPort(saved);
+      return kColorPickerCancel;
+    }
+    gPicker.port->globalOrigin = Point{top, left};
   }
-  gPicker.port->globalOrigin = Point{top, left};
   SetPort(gPicker.port);
-  for (int16_t item = kPickerModeButton; item <= kPickerSwatch; item++) DrawItem(item);
   ShowTexts();
+  DrawAllItems();
 
   int16_t hit = 0;
   for (;;) {
@@ -880,8 +940,8 @@ int16_t IxelColorPicker(const Point* where, const char* title, const char* okLab
     if (hit < 1) continue;
     if (hit == kPickerOKItem || hit == kPickerCancelItem || hit == kPickerNoneItem) break;
     switch (hit) {
-      case kPickerField: TrackColour(kPickerField, true); break;
-      case kPickerSlider: TrackColour(kPickerSlider, false); break;
+      case kPickerField: TrackColour(kPickerField, true, event.where); break;
+      case kPickerSlider: TrackColour(kPickerSlider, false, event.where); break;
       case kPickerModeButton:
         s.sliderMode = static_cast<int16_t>(s.sliderMode >= 2 ? 0 : s.sliderMode + 1);
         DrawItem(kPickerModeButton);
@@ -894,8 +954,7 @@ int16_t IxelColorPicker(const Point* where, const char* title, const char* okLab
   }
 
   SetPort(saved);
-  DisposePort(gPicker.port);
-  gPicker.port = nullptr;
+  ClosePickerWindow();
   if (hit == kPickerCancelItem) return kColorPickerCancel;
   *color = CurrentColor();
   PushRecentColor(&s, color);
@@ -903,12 +962,11 @@ int16_t IxelColorPicker(const Point* where, const char* title, const char* okLab
   return hit == kPickerOKItem ? kColorPickerOK : kColorPickerNone;
 }
 
-// Least form: the dialog is a port of its size at its global place with the picker's own items and
-//   modal round over the event queue (clicks hit items, keys edit the focused text); `NewDialog`,
-//   `ModalDialog`, the controls and the window are not used, so the static texts, edit texts and
-//   buttons are not drawn, the title is not shown, the window is not dragged nor closed by its box,
-//   the menus are not disabled, the cursor is not set and the items are erased in white, not in the
-//   theme background.
+// Least form: the dialog's window holds no dialog items: the picker keeps its own items and modal
+//   round over the event queue (clicks hit items, keys edit the focused text) and draws its labels,
+//   edit texts and buttons as plain framed text; `ModalDialog` and the controls are not used, so the
+//   window is not dragged nor closed by its box, the menus are not disabled, the cursor is not set
+//   and the items are erased in white, not in the theme background.
 Boolean ColorPickerDialog(int16_t v, int16_t h, const char* title, const RGBColor* colors,
                           int16_t count, RGBColor* color) {
   Point centre{v, h};

@@ -1,6 +1,7 @@
 #include "engine/editing/ChoixCouleurs.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -8,6 +9,12 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "engine/language/Messages.h"
+#include "toolkit/colorpicker/ColorPickerInternal.h"
+#include "toolkit/colorpicker/IxelColorPicker.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -124,4 +131,51 @@ TEST_F(ChoixCouleurs, ShortPaletteComesFromResource129) {
   v = 7;
   EXPECT_FALSE(PopupGrilleChoix(kGrillePaletteCourte, &v));
   EXPECT_EQ(v, 7);
+}
+
+namespace {
+struct PickerSeen {
+  std::string title, ok, none;
+  uint32_t key;  // the key posted to end the picker
+};
+void AnswerPicker(void* user) {
+  PickerSeen* seen = static_cast<PickerSeen*>(user);
+  char title[256] = "";
+  if (FrontWindow() != nullptr) GetWTitleText(FrontWindow(), title);
+  seen->title = title;
+  seen->ok = GetColorPickerItemText(kPickerOKItem);
+  seen->none = GetColorPickerItemText(kPickerNoneItem);
+  PostEvent(keyDown, seen->key);
+}
+}  // namespace
+
+// The picker at the mouse shows the caller's prompt and messages 525 and 249 on its buttons
+// (the messages share one buffer, the prompt too); OK enables the option, cancel clears it.
+TEST_F(ChoixCouleurs, PickerAtTheMouseShowsItsTextsAndSetsTheOption) {
+  testsupport::TempFolder home;
+  setenv("HOME", home.path.c_str(), 1);
+  const std::string prompt = GetChaineMessage(257), ok = GetChaineMessage(525), none = GetChaineMessage(249);
+  ASSERT_FALSE(prompt.empty());
+  ASSERT_NE(ok, none);
+  struct Cas {
+    uint32_t key;
+    bool result;
+    uint8_t enabled;
+    RGBColor color;
+  };
+  const RGBColor start{0x1200, 0x3400, 0x5600};
+  for (const Cas& cas : {Cas{76 << 8 | 3, true, 1, start}, Cas{27, false, 0, RGBColor{0, 0, 0}}}) {
+    PickerSeen seen{"", "", "", cas.key};
+    SetColorPickerInputSource(AnswerPicker, &seen);
+    OptionCouleur option{};
+    option.color = start;
+    EXPECT_EQ(ChoisitCouleurSouris(GetChaineMessage(257), &option), cas.result) << cas.key;
+    SetColorPickerInputSource(nullptr, nullptr);
+    EXPECT_NE(seen.title.find(prompt), std::string::npos) << seen.title;
+    EXPECT_EQ(seen.ok, ok);
+    EXPECT_EQ(seen.none, none);
+    EXPECT_EQ(option.enabled, cas.enabled) << cas.key;
+    const RGBColor got = option.color;  // the record is packed
+    EXPECT_EQ(RGBColorToRGB24(&got) & 0xF0F0F0, RGBColorToRGB24(&cas.color) & 0xF0F0F0) << cas.key;
+  }
 }

@@ -246,6 +246,15 @@ TEST_F(ColorPickerTest, DraggingTheFieldAndSliderFollowsTheMouse) {
   EXPECT_EQ(mid.green, mid.blue);
   EXPECT_GT(mid.red, 0xFF00);
   EXPECT_LT(mid.green, 0x0200);
+
+  // A click released before the first poll picks the point of the mouse-down: on the field
+  // the top-left corner (red), on the slider its bottom (lightness 0).
+  for (int16_t item : {kPickerField, kPickerSlider}) {
+    RGBColor clicked{0x8000, 0x8000, 0x8000};
+    ASSERT_EQ(Run({Click(item, 0, item == kPickerField ? 0 : 255), Idle(), Click(kPickerOKItem)}, &clicked), kColorPickerOK) << item;
+    EXPECT_EQ(clicked.red, item == kPickerField ? 0xFFFF : 0) << item;
+    EXPECT_LE(clicked.green, 0x0200) << item;
+  }
 }
 
 TEST_F(ColorPickerTest, GridAndSelectorPickPaletteColours) {
