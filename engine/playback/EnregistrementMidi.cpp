@@ -136,8 +136,12 @@ bool DemarreEnregistrementMidi(DocumentPartition* doc, bool fromInput, bool thro
       if (gSession.pilote != nullptr) DemarreEntree(gSession.pilote);
     };
     bool demarre = false;
+    int32_t debut = -1;  // where the recording starts; -1 for the running play's position
     if (GetModeJoue() == 0) {
       if (DemarreLecturePartition(score, 1)) {
+        // Before the outputs start, so that the clock's first steps (as many as a busy
+        // machine lets pass) do not move the recorded notes.
+        debut = GetPositionLecture();
         ouvreEntree();
         StoppeLectureAuCurseur();
         if (through && OuvreSortieMidi(kSortieThru)) {
@@ -164,7 +168,7 @@ bool DemarreEnregistrementMidi(DocumentPartition* doc, bool fromInput, bool thro
       e.enregistre = 1;
       gSession.sansPortee = (*score)->staffCount == 0;
       gSession.abandon = false;
-      gSession.debut = std::max(GetPositionLecture(), 0);
+      gSession.debut = std::max(debut >= 0 ? debut : GetPositionLecture(), 0);
       e.fichier = CreeFichierTemporaire("Midi", 1048576);
       static const uint8_t kEntete[kTailleEntete] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0xC0,
                                                      'M', 'T', 'r', 'k', 0, 0, 0, 0};

@@ -124,6 +124,9 @@ TEST_F(Acceptance, ARecordKeyRecordsTheNotesPlayedAndTheSecondPressPutsThemInThe
   for (const NoteLue& n : joues) hauteurs.push_back(n.pitch);
   EXPECT_EQ(hauteurs, (std::vector<int>{60, 62, 64})) << s.p.TexteErreurs();
   for (size_t i = 1; i < joues.size(); ++i) EXPECT_GT(joues[i].start, joues[i - 1].start) << i;
+  // The recording goes through the MIDI import, which quantizes it; the notes keep no offset from
+  // the clock steps the start of play took (as many as a busy machine lets pass).
+  for (const NoteLue& n : joues) EXPECT_EQ(n.start % 10080, 0) << n.pitch << " recorded at " << n.start;
   // Quantized: the same pitches, each starting on a sixteenth and lasting a written value.
   const std::vector<NoteLue> ecrits = Notes(quantifie);
   std::vector<int> hauteursEcrites;
@@ -135,7 +138,6 @@ TEST_F(Acceptance, ARecordKeyRecordsTheNotesPlayedAndTheSecondPressPutsThemInThe
         << n.pitch << " lasts " << n.duration;
   }
   EXPECT_EQ(hauteursEcrites, hauteurs);
-  EXPECT_NE(ecrits, joues) << "the recorded notes were already on the grid";
   EXPECT_EQ(Notes(annule), joues) << "Undo did not put the played notes back";
   if (HasFailure()) {
     s.Garde(avant, "recording-before");

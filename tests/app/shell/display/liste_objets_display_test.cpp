@@ -127,15 +127,19 @@ TEST_F(ListeObjetsDisplay, RepairAllDeletesTheUselessHairpinAndCancelKeepsEveryt
     EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < total / 50; }, 5000)) << key;
   };
 
+  // The list's rows can come after the dialog's frame and buttons: waits for the red row drawn.
+  auto rangeeRouge = [&](Point origine) {
+    return testsupport::AttendQue([&] { return PixelsRouges(ouvert = ecran(), origine) > 20; });
+  };
   Point origine = ouvre();
   ASSERT_GT(origine.h, 0);
   ASSERT_GT(origine.v, 0);
-  EXPECT_GT(PixelsRouges(ouvert, origine), 20) << "no red row";
+  EXPECT_TRUE(rangeeRouge(origine)) << "no red row";
   bouton(origine, kSupprimerTout);
   ferme("Escape");
 
   origine = ouvre();
-  EXPECT_GT(PixelsRouges(ouvert, origine), 20) << "Cancel lost the hairpin";
+  EXPECT_TRUE(rangeeRouge(origine)) << "Cancel lost the hairpin";
   bouton(origine, kCorrigerTout);
   EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsRouges(ecran(), origine) == 0; }, 5000)) << "a red row is left";
   ferme("Return");
