@@ -142,9 +142,9 @@ void Remplit(TEHandle te, const Assemblage& a) {
 // A run of text, filtered (normal form) or with "/" as a backslash (export form).
 std::string PieceParoles(const char* p, int32_t n, int16_t line, bool exportMode, bool tirets) {
   if (!exportMode) return FiltreParoles(p, n, line, tirets);
-  std::string piece(p, static_cast<size_t>(n));
-  std::replace(piece.begin(), piece.end(), '/', '\\');
-  return piece;
+  std::string morceau(p, static_cast<size_t>(n));
+  std::replace(morceau.begin(), morceau.end(), '/', '\\');
+  return morceau;
 }
 
 // A styled text's runs split by the work record.
