@@ -801,6 +801,7 @@ void InstalleHooksMoteur() {
   CableServicesMidi();
   CableListeInstruments();
   CableDialogueInstrument();
+  CableDialogueImageObjet();
   InstalleRappelsPageEchantillons(RappelsPageEchantillons{OuvrePageEchantillons, CommandePageEchantillons,
                                                           LitPageEchantillons, FermePageEchantillons,
                                                           TouchePageEchantillons});

@@ -361,6 +361,10 @@ void CommandeMetronome(const ContexteCommande& c) { DialogueMetronome(c.doc); }
 
 void CommandePostTraitement(const ContexteCommande& c) { DialoguePostTraitement(c.doc); }
 
+// Instruments > "Clean up the instruments": every sampled instrument moved to the bank chosen
+// in dialog 1098, in one undo step.
+void CommandeNettoieInstruments(const ContexteCommande& c) { CommandeBaseSons(c.doc); }
+
 void CommandePurgeInstruments(const ContexteCommande& c) {
   PartitionHandle score = c.doc->currentScore;
   if (score == nullptr) return;

@@ -1,4 +1,5 @@
 #include "engine/tools/click/CibleClic.h"
+#include "engine/tools/click/OutilGraphique.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -381,6 +382,16 @@ bool CibleOutil(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, co
       default: break;
     }
     return true;
+  }
+  // With Option a picture under the point turns (the rotation tool).
+  if ((mode == 8 || mode == 9) && IsOptionDownIfEnabled()) {
+    const int32_t g = TrouveGraphiqueAuPoint(doc, staff, sp);
+    const ObjetGraphique* o = g >= 0 ? GetGraphiquePortee(staff, g) : nullptr;
+    if (o != nullptr && o->resource != kRessourceLigneGraphique) {
+      cible->objectIndex = g;
+      cible->kind = 137;
+      return false;
+    }
   }
   switch (mode) {
     case 6: cible->kind = 124; break;
