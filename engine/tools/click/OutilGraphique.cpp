@@ -427,8 +427,8 @@ int16_t OutilRotationGraphique(DocumentPartition* doc, int16_t staffIndex, Point
     SetRotationGraphique(o, avant);
     EngineRememberUndoStepForPart(staff, kAnnulObjet);
     SetRotationGraphique(GetGraphiquePortee(staff, i), angle);
-  } else {
-    SetRotationGraphique(o, avant);
+  } else if (o->rotation != angle) {
+    SetRotationGraphique(o, angle);
   }
   Termine(doc, staff, i);
   return 1;
