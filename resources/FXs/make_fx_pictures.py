@@ -18,10 +18,10 @@ TARGET = os.path.join(os.path.dirname(HERE), "TesAriFxUn.rsrc.txt")
 BEGIN = "# ---- pictures drawn by FXs/make_fx_pictures.py (do not edit below) ----"
 END = "# ---- end of the drawn pictures ----"
 
-# Unit colours (0..65535) and their variant counts, in the editor's order: reverb, delay,
-# filter, equalizer, panning, resonator.
-UNITS = [("Reverb", (20000, 42000, 20000)), ("Delay", (52000, 40000, 0)), ("Filter", (52000, 16000, 40000)),
-         ("Equalizer", (0, 30000, 56000)), ("Panning", (0, 44000, 44000)), ("Resonator", (48000, 12000, 12000))]
+# Unit colours (0..65535) and their variant counts, in the editor's order: resonator,
+# distortion, flanger, equalizer, panning, reverb.
+UNITS = [("Resonator", (20000, 42000, 20000)), ("Distortion", (52000, 40000, 0)), ("Flanger", (52000, 16000, 40000)),
+         ("Equalizer", (0, 30000, 56000)), ("Panning", (0, 44000, 44000)), ("Reverb", (48000, 12000, 12000))]
 VARIANTS = [5, 4, 4, 4, 4, 5]
 
 
@@ -85,17 +85,26 @@ def glyph(p, j, rgb, s=1.0, ox=0.0, oy=0.0):
     Y = lambda y: oy + y * s
     p.brush(rgb)
     p.pen(max(1.0, 2 * s))
-    if j == 0:  # reverb: a sound and its dying reflections
-        for k, h in enumerate([20, 15, 11, 8, 5, 3]):
-            x = 7 + 4 * k
-            p.line(X(x), Y(26), X(x), Y(26 - h))
-    elif j == 1:  # delay: one note and its echoes
-        for k, r in enumerate([4.5, 3.5, 2.5]):
-            p.oval("PAINT", X(8 + 8 * k), Y(18), r * s, r * s)
-    elif j == 2:  # filter: a response curve that falls off
-        pts = [(5, 12), (14, 12), (18, 13), (21, 17), (24, 24), (27, 27)]
+    def wave(f, amp, y0=16, clip=None, phase=0.0, x0=4, n=25):
+        pts = []
+        for k in range(n):
+            v = amp * math.sin(phase + k / (n - 1) * f * 2 * math.pi)
+            if clip is not None:
+                v = max(-clip, min(clip, v))
+            pts.append((x0 + k, y0 - v))
         for a, b in zip(pts, pts[1:]):
             p.line(X(a[0]), Y(a[1]), X(b[0]), Y(b[1]))
+
+    if j == 0:  # resonator: a wave that rings on and dies away
+        pts = [(4 + k, 16 - 9 * math.sin(k / 24 * 3 * 2 * math.pi) * (1 - k / 30)) for k in range(25)]
+        for a, b in zip(pts, pts[1:]):
+            p.line(X(a[0]), Y(a[1]), X(b[0]), Y(b[1]))
+    elif j == 1:  # distortion: a wave clipped flat at its tops
+        wave(2, 11, clip=6)
+    elif j == 2:  # flanger: a wave and its shifted copy
+        wave(2, 7, y0=13)
+        p.brush(light(rgb, 0.4))
+        wave(2, 7, y0=19, phase=1.2)
     elif j == 3:  # equalizer: three sliders
         for k, y in enumerate([12, 20, 15]):
             x = 9 + 7 * k
@@ -106,10 +115,10 @@ def glyph(p, j, rgb, s=1.0, ox=0.0, oy=0.0):
         p.line(X(6), Y(16), X(26), Y(16))
         p.poly("PAINT", [(X(5), Y(16)), (X(11), Y(11)), (X(11), Y(21))])
         p.poly("PAINT", [(X(27), Y(16)), (X(21), Y(11)), (X(21), Y(21))])
-    else:  # resonator: a ringing wave
-        pts = [(4 + k, 16 - 8 * math.sin(k / 24 * 3 * 2 * math.pi) * (1 - k / 30)) for k in range(25)]
-        for a, b in zip(pts, pts[1:]):
-            p.line(X(a[0]), Y(a[1]), X(b[0]), Y(b[1]))
+    else:  # reverb: a sound and its dying reflections
+        for k, h in enumerate([20, 15, 11, 8, 5, 3]):
+            x = 7 + 4 * k
+            p.line(X(x), Y(26), X(x), Y(26 - h))
 
 
 def pictures():
