@@ -566,6 +566,17 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
       return;
     }
   }
+  if (cible->kind == 9 && mode == 2) {
+    // The deletion tool on a graphic object. Its rectangles hang from the staff's frame: in the
+    // scrolled view the window's height, not the score point's.
+    const Point q = IsVueMode1(doc->currentScore) ? sp : Point{local.v, sp.h};
+    const int32_t g = TrouveGraphiqueAuPoint(doc, staff, q);
+    if (g >= 0) {
+      cible->objectIndex = static_cast<int16_t>(g);
+      cible->kind = 136;
+      return;
+    }
+  }
   if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 8 || mode == 9)) {
     int32_t bords = 0;
     // Score x, window y: the rectangles' own coordinates; the window point in the page view.

@@ -342,6 +342,12 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       OutilNuance(doc, t.staff, p, c.secondButton(), false);
       return true;
     }
+    case 136:
+      EngineRememberUndoStepForPart(t.staff, 215);
+      DeleteObjetGraphique(t.staff, t.objectIndex);
+      EngineActiveDocument(doc, nullptr);
+      RedessinePartition(doc, 15);
+      return true;
     case 142:
       EngineRememberUndoStepForPart(t.staff, 218);
       DeleteNuance(t.staff, t.objectIndex, 1);
