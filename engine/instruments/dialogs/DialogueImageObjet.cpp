@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 #include "engine/dialoghelpers/DialogHelpers.h"
@@ -66,12 +67,24 @@ EtatDialogue gEtat;
 ObjetGraphique& Copie() { return gEtat.copie; }
 bool AFichier() { return Copie().donnees != nullptr; }
 
+// The application's resource file (Tessaro.rsrc or .rsr) in the chain; the current file when
+// it is not open.
+int16_t FichierApplication() {
+  for (ResourceMap* m = GetResFileMap(TopResFile()); m != nullptr; m = m->next)
+    if (strncasecmp(m->fileName, "Tessaro.rsr", 11) == 0) return m->refNum;
+  return CurResFile();
+}
+
 // The stepper and the items that depend on the picture, after each change of it.
 void ActualiseImage(DialogPtr d) {
   gEtat.ids.clear();
   gEtat.choix = 0;
   if (!AFichier()) {
+    // The built-in pictures: the application file's 'PICT' resources, counted without loading.
     const OSType pict = FourCC("PICT");
+    const int16_t avant = CurResFile();
+    UseResFile(FichierApplication());
+    SetResLoad(false);
     const int16_t n = Count1Resources(pict);
     for (int16_t i = 1; i <= n; ++i) {
       Handle h = Get1IndResource(pict, i);
@@ -82,6 +95,8 @@ void ActualiseImage(DialogPtr d) {
       gEtat.ids.push_back(id);
       if (id == Copie().resource) gEtat.choix = static_cast<int16_t>(gEtat.ids.size());
     }
+    SetResLoad(true);
+    UseResFile(avant);
   }
   ActiveItem(d, kEnregistre, AFichier() ? 1 : 0);
   ActiveItem(d, kRetireFichier, Copie().kind != 0 ? 1 : 0);
@@ -147,8 +162,10 @@ void DessineChoix(DialogPtr d, int16_t item) {
     MoveTo(static_cast<int16_t>(dr.right - 6 - k), static_cast<int16_t>(mv - k));
     LineTo(static_cast<int16_t>(dr.right - 6 - k), static_cast<int16_t>(mv + k));
   }
+  // The number of the built-in picture shown among them, "-" when none is.
   char texte[32] = "-";
   if (gEtat.choix > 0) std::snprintf(texte, sizeof texte, "%d / %d", gEtat.choix, static_cast<int>(gEtat.ids.size()));
+  else if (!gEtat.ids.empty()) std::snprintf(texte, sizeof texte, "- / %d", static_cast<int>(gEtat.ids.size()));
   Rect t{r.top, static_cast<int16_t>(g.right + 2), r.bottom, static_cast<int16_t>(dr.left - 2)};
   DessineTexteCentre(texte, &t);
 }

@@ -20,6 +20,7 @@
 #include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/resources/IxelResources.h"
 
 #include <cstdlib>
 
@@ -165,6 +166,36 @@ TEST_F(DialogueImage1072, AConvertedPictureIsSavedAfterItsFileHeader) {
   for (size_t i = 0; i < 512; ++i) ASSERT_EQ(lu[i], 0) << i;
   EXPECT_EQ(std::memcmp(lu.data() + 512, octets, sizeof octets), 0);
   EXPECT_EQ(Objet().kind, 1) << "Cancel keeps the picture";
+}
+
+// The stepper goes through the application file's built-in pictures, whichever file is current
+// when the dialog opens; a file picture leaves it still.
+TEST_F(DialogueImage1072, TheStepperTurnsThroughTheApplicationsBuiltInPictures) {
+  const int16_t langue = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
+  ASSERT_GT(langue, 0);
+  UseResFile(langue);
+  ASSERT_EQ(Count1Resources(FourCC("PICT")), 0);
+  Objet().resource = 2018;
+  auto droite = [](DialogPtr d) {
+    int16_t kind = 0;
+    Handle h = nullptr;
+    Rect r{};
+    GetDialogItem(d, 4, &kind, &h, &r);
+    testsupport::SourisSurDialogue(d, Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.right - 3)});
+  };
+  script.pas = {{4, droite}, {1, nullptr}};
+  ASSERT_TRUE(Lance());
+  EXPECT_EQ(Objet().resource, 140);
+  EXPECT_EQ(Objet().kind, 0);
+  EXPECT_EQ(CurResFile(), langue);
+
+  gFichiers.ouvre = Png();
+  script = {};
+  script.pas = {{5, nullptr}, {4, droite}, {1, nullptr}};
+  ASSERT_TRUE(Lance());
+  EXPECT_EQ(Objet().kind, 3);
+  EXPECT_EQ(Objet().resource, 140);
+  CloseResFile(langue);
 }
 
 }  // namespace
