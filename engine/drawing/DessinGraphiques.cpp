@@ -142,7 +142,8 @@ PortRecord* ImageGraphique(ObjetGraphique* o) {
   return static_cast<PortRecord*>(o->dessinCache);
 }
 
-Handle PictureRessource(int16_t id) { return id == 0 ? nullptr : Get1Resource(FourCC("PICT"), id); }
+// Through the chain of open files, where the application's file holds the built-in pictures.
+Handle PictureRessource(int16_t id) { return id == 0 ? nullptr : GetResource(FourCC("PICT"), id); }
 
 int32_t EnPoints(PartitionHandle score, int32_t units) { return score ? ViewUnitsToPoints(score, units) : units; }
 int32_t EnUnites(PartitionHandle score, int32_t points) { return score ? PointsToViewUnits(score, points) : points; }
@@ -158,7 +159,7 @@ void TraitF(float x1, float y1, float x2, float y2, float pen) {
   LineCap(CAP_QD);
 }
 
-// Least form: resource pictures come from the current resource file; the vertical origin is the
+// Least form: resource pictures come from the first open file holding the id; the vertical origin is the
 //   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
 //   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
@@ -189,7 +190,7 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
     Croix(rect);
 }
 
-// Least form: resource pictures come from the current resource file; the vertical origin is the
+// Least form: resource pictures come from the first open file holding the id; the vertical origin is the
 //   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
 //   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
@@ -231,7 +232,7 @@ int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
   return 1;
 }
 
-// Least form: resource pictures come from the current resource file; the vertical origin is the
+// Least form: resource pictures come from the first open file holding the id; the vertical origin is the
 //   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
 //   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
@@ -271,7 +272,7 @@ void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
   o->bottom = EnPoints(score, bottom - origin);
 }
 
-// Least form: resource pictures come from the current resource file; the vertical origin is the
+// Least form: resource pictures come from the first open file holding the id; the vertical origin is the
 //   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
 //   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.

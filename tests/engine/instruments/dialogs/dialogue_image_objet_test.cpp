@@ -188,6 +188,10 @@ TEST_F(DialogueImage1072, TheStepperTurnsThroughTheApplicationsBuiltInPictures) 
   EXPECT_EQ(Objet().resource, 140);
   EXPECT_EQ(Objet().kind, 0);
   EXPECT_EQ(CurResFile(), langue);
+  // The built-in picture shows, though it is not in the current file.
+  Rect nature{};
+  EXPECT_NE(GetImageObjetGraphique(&Objet(), &nature), 0);
+  EXPECT_GT(nature.right - nature.left, 0);
 
   gFichiers.ouvre = Png();
   script = {};
