@@ -8,6 +8,7 @@ set(TESSARO_UNITY_SKIP
   engine/tools/dialogs/ChoixPorteeChantee.cpp             # kept out so the ordinary batches do not shift
   engine/tools/dialogs/EditeurManche.cpp                  # kept out so the ordinary batches do not shift
   engine/tools/click/OutilGraphique.cpp                   # kept out so the ordinary batches do not shift
+  engine/instruments/dialogs/DialogueImageObjet.cpp       # kept out so the ordinary batches do not shift
   engine/editing/dialogs/EffaceMetriquesLocales.cpp      # kept out so the ordinary batches do not shift
   engine/instruments/dialogs/ChoixAlteration.cpp          # kept out so the ordinary batches do not shift
   engine/instruments/dialogs/DialogueTempo.cpp            # kept out so the ordinary batches do not shift

@@ -810,6 +810,7 @@ void InstalleHooksMoteur() {
   CableServicesMidi();
   CableListeInstruments();
   CableDialogueInstrument();
+  CableDialogueImageObjet();
   InstalleRappelsPageEchantillons(RappelsPageEchantillons{OuvrePageEchantillons, CommandePageEchantillons,
                                                           LitPageEchantillons, FermePageEchantillons,
                                                           TouchePageEchantillons});

@@ -677,7 +677,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdInstrumentsImportInstruments, nullptr), {1150}),
     R(kCmdInstrumentsRemoveUnusedInstruments, CommandePurgeInstruments),
     R(kCmdInstrumentsInstruments, CommandeDialogueInstruments),
-    Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, nullptr), {1098}),
+    Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, CommandeNettoieInstruments), {1098}),
     R(kCmdInstrumentsMIDIPanic, CommandePaniqueMidi),
 
     Dialogues(R(kCmdSettingsGeneralSettings, CommandeReglages, 0, 1), {5000}),

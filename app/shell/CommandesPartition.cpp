@@ -367,6 +367,10 @@ void CommandeTempo(const ContexteCommande& c) {
 
 void CommandePostTraitement(const ContexteCommande& c) { DialoguePostTraitement(c.doc); }
 
+// Instruments > "Clean up the instruments": every sampled instrument moved to the bank chosen
+// in dialog 1098, in one undo step.
+void CommandeNettoieInstruments(const ContexteCommande& c) { CommandeBaseSons(c.doc); }
+
 void CommandePurgeInstruments(const ContexteCommande& c) {
   PartitionHandle score = c.doc->currentScore;
   if (score == nullptr) return;

@@ -53,6 +53,7 @@ void CommandePaniqueMidi(const ContexteCommande& c);
 void CommandeAssignationInstruments(const ContexteCommande& c);
 // Instruments > Remove unused instruments: the purge, telling the names removed (message 228).
 void CommandePurgeInstruments(const ContexteCommande& c);
+void CommandeNettoieInstruments(const ContexteCommande& c);
 // Score > Metronome...: the metronome dialog (1030).
 void CommandeMetronome(const ContexteCommande& c);
 void CommandeTempo(const ContexteCommande& c);

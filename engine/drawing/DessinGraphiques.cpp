@@ -5,6 +5,7 @@
 
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/FormesTournees.h"
+#include "engine/drawing/Offscreens.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "toolkit/drawing/IxelFloatPen.h"
@@ -12,6 +13,7 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -131,7 +133,17 @@ void DessineLigne(const Rect* r, const ObjetGraphique* o) {
   PenNormal();
 }
 
-Handle PictureRessource(int16_t id) { return id == 0 ? nullptr : Get1Resource(FourCC("PICT"), id); }
+// The rendered image of a bitmap kind, made into the record's cache on first use (turned by
+// minus the rotation); null when the data cannot be read.
+PortRecord* ImageGraphique(ObjetGraphique* o) {
+  if (o == nullptr || o->donnees == nullptr || !EstGraphiqueBitmap(o->kind)) return nullptr;
+  if (o->dessinCache == nullptr)
+    o->dessinCache = OffscreenDePicture(static_cast<int16_t>(o->kind), o->donnees, o->rotation);
+  return static_cast<PortRecord*>(o->dessinCache);
+}
+
+// Through the chain of open files, where the application's file holds the built-in pictures.
+Handle PictureRessource(int16_t id) { return id == 0 ? nullptr : GetResource(FourCC("PICT"), id); }
 
 int32_t EnPoints(PartitionHandle score, int32_t units) { return score ? ViewUnitsToPoints(score, units) : units; }
 int32_t EnUnites(PartitionHandle score, int32_t points) { return score ? PointsToViewUnits(score, points) : points; }
@@ -147,12 +159,10 @@ void TraitF(float x1, float y1, float x2, float y2, float pen) {
   LineCap(CAP_QD);
 }
 
-// Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; the vertical origin is the staff frame's top;
-//   `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
-//   `DessinePoigneesSelection` are missing, and so are the tools `OutilRotationGraphique`,
-//   `TrouveGraphiqueAuPoint` and `ChargeGraphiqueLie` (no picture dialogs or picture-file chooser
-//   yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
+// Least form: resource pictures come from the first open file holding the id; the vertical origin is the
+//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
+//   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
+//   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
   if (rect == nullptr || o == nullptr) return;
   if (o->eraseBackground) {
@@ -160,10 +170,13 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
     EraseRect(rect);
   }
   if (o->donnees != nullptr) {
-    if (EstGraphiqueVectoriel(o->kind))
+    if (EstGraphiqueVectoriel(o->kind)) {
       DessineVectoriel(o->donnees, o, rect);
-    else
-      Croix(rect);  // bitmap kinds need the image decoder of the picture sets
+    } else if (PortRecord* image = ImageGraphique(o)) {
+      CopieOffscreenDansRect(image, rect);
+    } else {
+      Croix(rect);
+    }
     return;
   }
   if (o->resource == kRessourceLigneGraphique) {
@@ -177,16 +190,21 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
     Croix(rect);
 }
 
-// Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; the vertical origin is the staff frame's top;
-//   `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
-//   `DessinePoigneesSelection` are missing, and so are the tools `OutilRotationGraphique`,
-//   `TrouveGraphiqueAuPoint` and `ChargeGraphiqueLie` (no picture dialogs or picture-file chooser
-//   yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
+// Least form: resource pictures come from the first open file holding the id; the vertical origin is the
+//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
+//   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
+//   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
   *out = {0, 0, 32, 32};
   if (o == nullptr) return 0;
   if (o->donnees != nullptr) {
+    if (EstGraphiqueBitmap(o->kind)) {
+      PortRecord* image = ImageGraphique(const_cast<ObjetGraphique*>(o));
+      if (image == nullptr) return 0;
+      BornesOffscreen(image, out);
+      OffsetRect(out, static_cast<int16_t>(-out->left), static_cast<int16_t>(-out->top));
+      return 1;
+    }
     if (!EstGraphiqueVectoriel(o->kind) || IxelGetHandleSize(o->donnees) < 10) return 0;
     Rect f{};
     GetPictureFrame(o->donnees, &f);
@@ -214,12 +232,10 @@ int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
   return 1;
 }
 
-// Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; the vertical origin is the staff frame's top;
-//   `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
-//   `DessinePoigneesSelection` are missing, and so are the tools `OutilRotationGraphique`,
-//   `TrouveGraphiqueAuPoint` and `ChargeGraphiqueLie` (no picture dialogs or picture-file chooser
-//   yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
+// Least form: resource pictures come from the first open file holding the id; the vertical origin is the
+//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
+//   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
+//   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t RectGraphique(DocumentPartition*, PorteeHandle staff, int32_t index, LongRect* out) {
   const ObjetGraphique* o = GetGraphiquePortee(staff, index);
   if (o == nullptr) return 0;
@@ -256,12 +272,10 @@ void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
   o->bottom = EnPoints(score, bottom - origin);
 }
 
-// Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
-//   pictures come from the current resource file; the vertical origin is the staff frame's top;
-//   `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
-//   `DessinePoigneesSelection` are missing, and so are the tools `OutilRotationGraphique`,
-//   `TrouveGraphiqueAuPoint` and `ChargeGraphiqueLie` (no picture dialogs or picture-file chooser
-//   yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
+// Least form: resource pictures come from the first open file holding the id; the vertical origin is the
+//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
+//   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
+//   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t first,
                                 int32_t last, int32_t layer) {
   if (staff == nullptr) return 1;

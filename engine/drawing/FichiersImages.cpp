@@ -1,8 +1,12 @@
 #include "engine/drawing/FichiersImages.h"
 
+#include <cctype>
 #include <cstring>
 
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/Offscreens.h"
 #include "engine/hooks/Hooks.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -175,8 +179,87 @@ void DessineItemPaletteTexte(DialogPtr dialog, int16_t paletteId, int16_t item, 
 
 bool IntervallesSeChevauchent(int32_t a1, int32_t a2, int32_t b1, int32_t b2) { return b2 >= a1 && a2 >= b1; }
 
-// Least form: no picture file is asked for: false.
+int32_t GenreImageFichier(const char* path) {
+  if (path == nullptr) return 1;
+  const char* point = std::strrchr(path, '.');
+  const char* barre = std::strrchr(path, '/');
+  if (point == nullptr || (barre != nullptr && point < barre)) return 1;
+  char ext[6] = {};
+  const size_t n = std::strlen(point + 1);
+  if (n == 0 || n >= sizeof ext) return 1;
+  for (size_t i = 0; i < n; ++i) ext[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(point[1 + i])));
+  static const struct {
+    const char* ext;
+    int32_t kind;
+  } kGenres[] = {{"bmp", 2}, {"png", 3}, {"jpg", 4}, {"jpeg", 4}, {"gif", 5}, {"fpct", 7}};
+  for (const auto& g : kGenres)
+    if (std::strcmp(ext, g.ext) == 0) return g.kind;
+  return 1;
+}
+
+namespace {
+
+// Whether the bytes start as files of the kind do.
+bool SignatureConnue(int32_t kind, const uint8_t* b, int32_t n) {
+  switch (kind) {
+    case 2: return n >= 2 && b[0] == 'B' && b[1] == 'M';
+    case 3: return n >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0;
+    case 4: return n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+    case 5: return n >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0);
+    case 7: return n >= 4 && std::memcmp(b, "FPCT", 4) == 0;
+    default: return false;
+  }
+}
+
+constexpr const char* kFiltreImages = "bmp,pct,fpct,png,jpg,gif,tif";
+constexpr int16_t kMessageFormatIlisible = 931;  // "Can't read this file format."
+
+}  // namespace
+
+bool LitImageFichier(const char* path, ObjetGraphique* record) {
+  if (path == nullptr || path[0] == 0 || record == nullptr) return false;
+  const int32_t kind = GenreImageFichier(path);
+  Handle data = nullptr;
+  if (kind == 1) {
+    data = ChargeFichierPicture(path);
+  } else {
+    data = ReadFileToHandle(path);
+    if (data != nullptr &&
+        !SignatureConnue(kind, reinterpret_cast<const uint8_t*>(*data), IxelGetHandleSize(data)))
+      data = IxelDisposeHandle(data);
+  }
+  if (data == nullptr) return false;
+  IxelDisposeHandle(record->donnees);
+  LibereOffscreen(&record->dessinCache);
+  record->donnees = data;
+  record->kind = kind;
+  return true;
+}
+
+bool ChoisitImageFichier(ObjetGraphique* record) {
+  if (record == nullptr) return false;
+  char dossier[kSavedFolderSize] = "";
+  SaveCurrentFolder(dossier);
+  char nom[1024] = "";
+  bool lu = false;
+  if (RappelsDialogues().demandeFichierOuvrir(nom, static_cast<int32_t>(sizeof nom), kFiltreImages, FourCC("NONE"))) {
+    lu = LitImageFichier(nom, record);
+    if (!lu) AvertissementStr(kMessageFormatIlisible);
+  }
+  SetCurrentFolder(dossier);
+  return lu;
+}
+
 bool ChoisitImageFichier(PicHandle* out) {
-  if (out) *out = nullptr;
+  if (out == nullptr) return false;
+  *out = nullptr;
+  ObjetGraphique image{};
+  if (!ChoisitImageFichier(&image)) return false;
+  LibereOffscreen(&image.dessinCache);
+  if (image.kind == 1 || image.kind == 7) {
+    *out = image.donnees;
+    return true;
+  }
+  IxelDisposeHandle(image.donnees);
   return false;
 }

@@ -1,5 +1,7 @@
 #include "engine/drawing/Offscreens.h"
 
+#include "toolkit/images/IxelPortImages.h"
+
 #include <cstring>
 
 #include "engine/layout/Layout.h"
@@ -161,6 +163,8 @@ PortRecord* OffscreenDePicture(int16_t kind, Handle data, int16_t angle) {
   if (data == nullptr) return nullptr;
   PortRecord* port = nullptr;
   if (kind == 3 && IxelHooks().decodeImage != nullptr) port = IxelHooks().decodeImage(data);
+  // BMP, PNG, JPEG and GIF bytes through the image decoder, anything else as a picture.
+  if (port == nullptr && kind >= 2 && kind <= 5) port = PortFromImageData(data);
   if (port == nullptr) port = PictureToOffscreen(static_cast<PicHandle>(data));
   if (port != nullptr && angle != 0) {
     PortRecord* turned = RotateOffscreen(port, 255, 255, 255, 0, static_cast<float>(-angle));

@@ -29,7 +29,8 @@ void CopieOffscreenDansRect(PortRecord* port, const Rect* r);
 void PaveOffscreen(PortRecord* port, const Rect* r);
 // Covers r with tiles of the image, one tile's top-left corner on (x, y).
 void PaveImageOrigine(const Rect* r, int32_t x, int32_t y, PortRecord* port);
-// A picture as an offscreen (kind 3: PNG data), turned by minus the angle. Null when none.
+// A picture as an offscreen (kinds 2 to 5: BMP, PNG, JPEG or GIF data, else a picture),
+// turned by minus the angle. Null when none.
 PortRecord* OffscreenDePicture(int16_t kind, Handle data, int16_t angle);
 // The image turned: 1 a quarter turn counter-clockwise, 2 a half turn, 3 a quarter turn
 // clockwise. Null for another kind or depth.

@@ -10,6 +10,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "engine/stream/Stream.h"
@@ -312,7 +313,8 @@ int32_t NuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int
 // the rectangle's centre.
 void CadrePoigneesNuance(const Rect& r, int16_t angle) {
   PenNormal();
-  PaletteForeColor(2);
+  // The colour of the other objects' selection frames.
+  PaletteForeColor(CouleurSelectionDiscontinue());
   FrameRectTourne(&r, angle);
   RectF f{};
   RectToRectF(&r, &f);

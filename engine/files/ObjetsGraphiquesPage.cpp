@@ -11,6 +11,8 @@
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/images/IxelPortImages.h"
+#include "toolkit/render/IxelOffscreenTransform.h"
 
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
@@ -272,13 +274,24 @@ void SelectionneObjetGraphique(PartitionHandle score, int32_t n) {
   for (int32_t i = 0; i < NbObjetsGraphiques(score); ++i) Objets(score)[i].selected = i == n ? 1 : 0;
 }
 
-// Least form: decodes through the toolkit's image hook (none by default); the rotation is not
-//   applied.
 void PrepareImageObjetGraphique(ObjetGraphiquePage* objet) {
   if (objet == nullptr || objet->kind != ObjetImage || objet->offscreen != nullptr || objet->data == nullptr)
     return;
   if (objet->pictureFormat < 2 || objet->pictureFormat > 6) return;
-  objet->offscreen = reinterpret_cast<OffscreenSlot>(IxelHooks().decodeImage(objet->data));
+  // PNG through the shell's decoder, the others (and a PNG it refuses) through the toolkit's.
+  PortRecord* port = nullptr;
+  if (objet->pictureFormat == 3 && IxelHooks().decodeImage != nullptr) port = IxelHooks().decodeImage(objet->data);
+  if (port == nullptr) port = PortFromImageData(objet->data);
+  if (port == nullptr && IxelHooks().decodeImage != nullptr) port = IxelHooks().decodeImage(objet->data);
+  if (port != nullptr && objet->rotation != 0) {
+    // Turned as the staves' pictures are, on a clear ground.
+    PortRecord* turned = RotateOffscreen(port, 255, 255, 255, 0, static_cast<float>(-objet->rotation));
+    if (turned != nullptr) {
+      DisposePort(port);
+      port = turned;
+    }
+  }
+  objet->offscreen = reinterpret_cast<OffscreenSlot>(port);
 }
 
 int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n) {

@@ -32,6 +32,7 @@ bool SansReglage(ParamsReglageMesure*) { return false; }
 bool SansGraphisme(DocumentPartition*, int16_t, int16_t, int16_t, int16_t) { return false; }
 bool SansMarqueTempo(PartitionHandle, NuanceRecord*) { return false; }
 bool SansIconeEffet(uint8_t*, uint8_t*) { return false; }
+bool SansImageObjet(PartitionHandle, PorteeHandle, int16_t, float*, float*) { return false; }
 int16_t SansChoixIconeEffet(int16_t) { return -1; }
 bool SansImpressionTexte(TERec**) { return false; }
 bool SansDiagramme(DocumentPartition*, PorteeHandle, DiagrammePortee*) { return false; }
@@ -50,6 +51,7 @@ const DialogHooks kDefauts = {
     .editeTexte = SansTexte,
     .editionTexte = SansEdition,
     .objetGraphique = SansObjet,
+    .imageObjet = SansImageObjet,
     .objetLigne = SansLigne,
     .choixPortee = SansChoixPortee,
     .porteeChantee = PremierePorteeChantee,

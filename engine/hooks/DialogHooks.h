@@ -29,6 +29,10 @@ struct DialogHooks {
   int16_t (*editionTexte)(const DialogueTexteStyle* params, TERec** te, int16_t* alignment) = nullptr;
   // The graphic-object dialogs (ScoreSettingsDialog, EditeObjetGraphique).
   bool (*objetGraphique)(DocumentPartition* doc, int32_t n) = nullptr;
+  // The picture dialog (DialogueImageObjet) on graphic object n of the staff, the width and
+  // height scales (percent) in and out; true on OK, the object then changed.
+  bool (*imageObjet)(PartitionHandle score, PorteeHandle staff, int16_t n, float* widthScale,
+                     float* heightScale) = nullptr;
   // The line-object dialog (DialogueForme) on object n of the staff: true when confirmed.
   bool (*objetLigne)(PartitionHandle score, PorteeHandle staff, int16_t n) = nullptr;
   // The staff choice (ChooseStavesDialog) among the staves that pass the filter, asked when

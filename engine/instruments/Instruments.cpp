@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -121,8 +122,12 @@ bool DemandeNomInstrument(PartitionHandle score, char* name) {
   return r.demandeNom != nullptr && r.demandeNom(score, name);
 }
 
-// Least form: no dialog; nothing changes (false).
-bool DialogueImage(PartitionHandle, PorteeHandle, int16_t, float, float) { return false; }
+bool DialogueImage(PartitionHandle score, PorteeHandle staff, int16_t n, float scaleH, float scaleV) {
+  if (score == nullptr || staff == nullptr) return false;
+  // Factors of at most 10 are shown in percent.
+  float h = scaleH > 0 && scaleH <= 10 ? scaleH * 100 : scaleH, v = scaleV > 0 && scaleV <= 10 ? scaleV * 100 : scaleV;
+  return GetDialogHooks().imageObjet(score, staff, n, &h, &v);
+}
 
 void LibereBanquesEchantillons(InstrumentRecord* instrument) {
   if (instrument == nullptr) return;

@@ -25,6 +25,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -131,6 +132,11 @@ const LigneParametreFx kReverb4[] = {
 #undef CHAMP
 
 constexpr int16_t kNbVariantes[kNbUnitesFx] = {5, 4, 4, 4, 4, 5};
+// The pictures of TesAriFxUn.rsrc: the signal's ends, the units (+ unit), the variants (+ 5 x unit
+// + variant), the two frames, the neutral mark and the buttons.
+constexpr int16_t kPictureBout = 10001, kPictureBoutChange = 10002, kPictureUnites = 10003, kPictureVariantes = 10009,
+                  kPictureCadreUnite = 10044, kPictureCadreVariante = 10045, kPictureNeutre = 10046;
+constexpr int16_t kPictureEcoute = 11010, kPictureStyle = 305, kPictureCopie = 910, kPictureColle = 911;
 const RGBColor kFondVariantes[kNbUnitesFx] = {{52428, 65535, 44564}, {65535, 65535, 41942}, {65535, 48496, 62258},
                                               {52428, 57671, 63569}, {65535, 52428, 28835}, {39321, 65535, 65535}};
 const RGBColor kFondChaine{65535, 63853, 51116}, kSignal{0, 65535, 0}, kLien{65535, 0, 0}, kOmbre{50000, 50000, 50000};
@@ -310,9 +316,16 @@ void PoliceGraphe(int16_t face = 0) {
 }
 const char* Libelle(int16_t n) { return n > 0 ? GetChaineListeBrute(kListeLibelles, n) : ""; }
 const char* TexteUnite(int16_t u) { return u > 0 ? GetChaineListeBrute(kListeLibelles, u) : ""; }
-// A handle: a small white square with a dark centre (pictures 6100 to 6102 stand-in), drawn
-// centred on the point.
+// Picture id of the editor's resource files played into r; false when there is none.
+bool Image(int16_t id, const Rect& r) { return DessinePictureEchelle(&r, id, 100); }
+Rect Carre(int16_t left, int16_t top, int16_t size) {
+  return Rect{top, left, static_cast<int16_t>(top + size), static_cast<int16_t>(left + size)};
+}
+
+// A handle centred on the point: picture 6100 (filled) or 6101; without them a small white
+// square, with a dark centre when filled.
 void Poignee(Point p, bool pleine) {
+  if (Image(pleine ? 6100 : 6101, Carre(static_cast<int16_t>(p.h - 16), static_cast<int16_t>(p.v - 16), 32))) return;
   const Rect r{static_cast<int16_t>(p.v - 4), static_cast<int16_t>(p.h - 4), static_cast<int16_t>(p.v + 5), static_cast<int16_t>(p.h + 5)};
   Remplit(r, kBlanc);
   FrameRect(&r);
@@ -647,8 +660,23 @@ void DessineBoite(const Rect& r, const char* texte, bool cadre) {
   }
 }
 
-// Least form: the unit, variant, handle and button pictures (10001 to 10046, 6100 to 6102, 11010,
-//   305, 910 and 911) are not authored: the editor draws its boxes and letters.
+// A unit or variant box: its picture, else a framed box with a letter; the frame picture (or a
+// drawn frame) around it when it is the current one.
+void DessineBoiteImage(const Rect& r, int16_t picture, const char* texte, bool cadre, int16_t pictureCadre) {
+  if (!Image(picture, r)) {
+    DessineBoite(r, texte, false);
+  }
+  if (!cadre) return;
+  Rect c = r;
+  InsetRect(&c, -3, -3);
+  if (Image(pictureCadre, c)) return;
+  Couleur(kLien);
+  PenSize(2, 2);
+  FrameRect(&c);
+  PenSize(1, 1);
+  Couleur(kNoir);
+}
+
 void DessineChaine(DialogPtr d, int16_t) {
   if (gEditeur == nullptr) return;
   Rect c{};
@@ -681,11 +709,13 @@ void DessineChaine(DialogPtr d, int16_t) {
     const Rect b = RectUniteChaineFx(c, j);
     const int32_t a = *ActiviteUniteFx(p, j);
     static const char* const kInitiales[kNbUnitesFx] = {"R", "D", "F", "E", "P", "V"};
-    DessineBoite(b, kInitiales[j], j == gUniteCourante);
+    DessineBoiteImage(b, static_cast<int16_t>(kPictureUnites + j), kInitiales[j], j == gUniteCourante, kPictureCadreUnite);
     if (a == 1) {
       const Rect n{static_cast<int16_t>(b.top + 10), static_cast<int16_t>(b.right + 4), static_cast<int16_t>(b.top + 22), static_cast<int16_t>(b.right + 16)};
-      Remplit(n, kOmbre);
-      FrameOval(&n);
+      if (!Image(kPictureNeutre, n)) {
+        Remplit(n, kOmbre);
+        FrameOval(&n);
+      }
     }
     TextFont(GetInterfaceFontNum());
     TextSize(9);
@@ -707,8 +737,11 @@ void DessineChaine(DialogPtr d, int16_t) {
       Couleur(kNoir);
     }
   }
-  // The output: filled when some unit changes the sound.
+  // The input, and the output: green when some unit changes the sound.
+  Image(kPictureBout, Carre(static_cast<int16_t>(axe - 16), static_cast<int16_t>(c.top - 6), 32));
   const Rect s{static_cast<int16_t>(c.bottom - 14), static_cast<int16_t>(axe - 6), static_cast<int16_t>(c.bottom - 2), static_cast<int16_t>(axe + 6)};
+  if (Image(sortie ? kPictureBoutChange : kPictureBout, Carre(static_cast<int16_t>(axe - 16), static_cast<int16_t>(c.bottom - 24), 32)))
+    return;
   Remplit(s, sortie ? kSignal : kOmbre);
   FrameOval(&s);
 }
@@ -726,7 +759,7 @@ void DessineVariantes(DialogPtr d, int16_t) {
     if (i == 0) std::snprintf(t, sizeof t, "-");
     else if (i == 1) std::snprintf(t, sizeof t, "=");
     else std::snprintf(t, sizeof t, "%d", i - 1);
-    DessineBoite(b, t, i == a);
+    DessineBoiteImage(b, static_cast<int16_t>(kPictureVariantes + 5 * gUniteCourante + i), t, i == a, kPictureCadreVariante);
     if (i == a) {
       Couleur(kLien);
       PenSize(2, 2);
@@ -807,12 +840,27 @@ void DessineIconeFX(DialogPtr d, int16_t item) {
 
 // A push button drawn by the editor: a rounded frame, its text, filled while pressed and
 // dimmed while inactive.
-void DessineBoutonTexte(DialogPtr d, int16_t item, const char* texte, bool enfonce, bool actif) {
+void DessineBoutonTexte(DialogPtr d, int16_t item, const char* texte, bool enfonce, bool actif, int16_t picture = 0) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
   EraseRect(&r);
   Remplit(r, enfonce ? kOmbre : kBlanc);
   FrameRoundRect(&r, 8, 8);
+  // The button's picture centred in it, veiled while inactive; its text without one.
+  const int16_t cote = static_cast<int16_t>(std::min(24, std::min(r.right - r.left, r.bottom - r.top) - 2));
+  if (picture > 0 && cote > 4 &&
+      Image(picture, Carre(static_cast<int16_t>((r.left + r.right - cote) / 2), static_cast<int16_t>((r.top + r.bottom - cote) / 2), cote))) {
+    if (!actif) {
+      PenPat(gPatGray);
+      Couleur(kBlanc);
+      Rect v = r;
+      InsetRect(&v, 1, 1);
+      PaintRect(&v);
+      PenNormal();
+      Couleur(kNoir);
+    }
+    return;
+  }
   TextFont(GetInterfaceFontNum());
   TextSize(10);
   TextFace(enfonce ? 1 : 0);
@@ -823,13 +871,13 @@ void DessineBoutonTexte(DialogPtr d, int16_t item, const char* texte, bool enfon
 
 void DessineBoutonEcoute(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr) return;
-  DessineBoutonTexte(d, item, ">", gEditeur->ecoute, true);
+  DessineBoutonTexte(d, item, ">", gEditeur->ecoute, true, kPictureEcoute);
 }
 void DessineBoutonCopie(DialogPtr d, int16_t item) {
   DessineBoutonTexte(d, item, GetChaineListeBrute(kListeUnites, item == kItemCopie ? 9 : 10), false,
-                     item == kItemCopie || gCopieFX != nullptr);
+                     item == kItemCopie || gCopieFX != nullptr, item == kItemCopie ? kPictureCopie : kPictureColle);
 }
-void DessineBoutonStyle(DialogPtr d, int16_t item) { DessineBoutonTexte(d, item, "A", false, true); }
+void DessineBoutonStyle(DialogPtr d, int16_t item) { DessineBoutonTexte(d, item, "A", false, true, kPictureStyle); }
 
 // ---- Layout ----
 void ConstruitLignesParametres(DialogPtr d, int16_t unite, int32_t activite) {

@@ -1,5 +1,7 @@
 #include "engine/playback/SelectionFX.h"
 
+#include "engine/prefs/Prefs.h"
+
 #include <algorithm>
 
 #include "engine/drawing/Drawing.h"
@@ -180,7 +182,9 @@ void InvalideFXSelectionnes(DocumentPartition* doc) {
   PenState pen{};
   GetPenState(&pen);
   PenNormal();
-  PaletteForeColor(2);
+  // The colour of the other objects' selection frames (palette entry 2, a pale yellow, could
+  // not be seen on the page).
+  PaletteForeColor(CouleurSelectionDiscontinue());
   // The page view parks the staves' frames between drawings: there each object is placed on
   // the page line that shows it.
   const bool page = IsVueMode1(score);

@@ -17,6 +17,7 @@
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/instruments/dialogs/AccordsPortee.h"
+#include "engine/instruments/dialogs/DialogueImageObjet.h"
 
 struct DocumentPartition;
 struct TablatureRecord;

@@ -1,4 +1,5 @@
 #include "engine/tools/click/CibleClic.h"
+#include "engine/tools/click/OutilGraphique.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -382,6 +383,16 @@ bool CibleOutil(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, co
     }
     return true;
   }
+  // With Option a picture under the point turns (the rotation tool).
+  if ((mode == 8 || mode == 9) && IsOptionDownIfEnabled()) {
+    const int32_t g = TrouveGraphiqueAuPoint(doc, staff, sp);
+    const ObjetGraphique* o = g >= 0 ? GetGraphiquePortee(staff, g) : nullptr;
+    if (o != nullptr && o->resource != kRessourceLigneGraphique) {
+      cible->objectIndex = g;
+      cible->kind = 137;
+      return false;
+    }
+  }
   switch (mode) {
     case 6: cible->kind = 124; break;
     case 7: cible->kind = 129; break;
@@ -552,6 +563,17 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
         return;
       }
       cible->kind = bord != 0 ? 130 : 131;
+      return;
+    }
+  }
+  if (cible->kind == 9 && mode == 2) {
+    // The deletion tool on a graphic object. Its rectangles hang from the staff's frame: in the
+    // scrolled view the window's height, not the score point's.
+    const Point q = IsVueMode1(doc->currentScore) ? sp : Point{local.v, sp.h};
+    const int32_t g = TrouveGraphiqueAuPoint(doc, staff, q);
+    if (g >= 0) {
+      cible->objectIndex = static_cast<int16_t>(g);
+      cible->kind = 136;
       return;
     }
   }

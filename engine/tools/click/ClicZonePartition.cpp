@@ -298,11 +298,18 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
                         Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
                               static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
       return true;
+    case 133:
     case 138:
+      if (kind == 133) GesteObjet(Geste(c));
       OutilGraphique(doc, t.staff != nullptr ? static_cast<int16_t>((*t.staff)->index) : int16_t{-1},
                      Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
                            static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))},
-                     true);
+                     kind == 138);
+      return true;
+    case 137:
+      OutilRotationGraphique(doc, t.staff != nullptr ? static_cast<int16_t>((*t.staff)->index) : int16_t{-1},
+                             Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
+                                   static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
       return true;
     case 132:
       SupprimeDiagrammeClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));
@@ -335,6 +342,12 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       OutilNuance(doc, t.staff, p, c.secondButton(), false);
       return true;
     }
+    case 136:
+      EngineRememberUndoStepForPart(t.staff, 215);
+      DeleteObjetGraphique(t.staff, t.objectIndex);
+      EngineActiveDocument(doc, nullptr);
+      RedessinePartition(doc, 15);
+      return true;
     case 142:
       EngineRememberUndoStepForPart(t.staff, 218);
       DeleteNuance(t.staff, t.objectIndex, 1);

@@ -21,6 +21,7 @@ constexpr int16_t kListeCouches = 2154;  // "Settings...", then the three layers
 constexpr int32_t kToleranceBord = 3;
 constexpr int16_t kRessourceLigne = 999;
 constexpr int32_t kLargeurLigne = 120, kHauteurLigne = 8;  // a graphic line's natural size, points
+constexpr int32_t kLargeurImageMax = 200, kHauteurImageMax = 100;  // a new picture's largest size, points
 
 // The object the next new one starts from: cleared, at fixed scale.
 struct ModeleGraphique {
@@ -138,6 +139,119 @@ int16_t NouvelleLigne(DocumentPartition* doc, PorteeHandle staff, Point click, i
   AjusteLigneGraphique(o);
   Termine(doc, staff, n);
   return 1;
+}
+
+// Runs the picture dialog on a working copy appended to the staff for its time; the copy
+// comes back with its own data (none when the dialog could not run). False when cancelled.
+bool DialogueCopie(PartitionHandle score, PorteeHandle staff, ObjetGraphique* copie, float* h, float* v) {
+  const int16_t n = AjouteGraphiquePortee(staff);
+  if (n < 0) return false;
+  *GetGraphiquePortee(staff, n) = *copie;
+  const bool ok = GetDialogHooks().imageObjet(score, staff, n, h, v);
+  ObjetGraphique* o = GetGraphiquePortee(staff, n);
+  *copie = *o;
+  // The record leaves the list without its data, which the copy keeps.
+  o->donnees = nullptr;
+  o->dessinCache = OffscreenSlot{};
+  DeleteObjetGraphique(staff, n);
+  return ok;
+}
+
+void LibereCopie(ObjetGraphique* copie) {
+  copie->donnees = IxelDisposeHandle(copie->donnees);
+  LibereOffscreen(&copie->dessinCache);
+}
+
+int32_t Arrondi(double v) { return static_cast<int32_t>(std::lround(v)); }
+
+// A new picture at the click, from the template (or from the dialog's copy); one undo step.
+int16_t NouvelleImage(DocumentPartition* doc, PorteeHandle staff, Point click, int16_t choix) {
+  PartitionHandle score = doc->currentScore;
+  ObjetGraphique copie = Modele();
+  copie.resource = 0;
+  copie.kind = 0;
+  copie.donnees = nullptr;
+  copie.dessinCache = OffscreenSlot{};
+  copie.selected = 1;
+  float eh = 100, ev = 100;
+  if (choix >= 2) {
+    copie.layer = choix - 3;
+  } else if (!DialogueCopie(score, staff, &copie, &eh, &ev)) {
+    LibereCopie(&copie);
+    return 1;
+  }
+  EngineRememberUndoStepForPart(staff, kAnnulNouvelObjet);
+  const int16_t n = AjouteGraphiquePortee(staff);
+  if (n < 0) {
+    LibereCopie(&copie);
+    return 1;
+  }
+  Rect nature{};
+  GetImageObjetGraphique(&copie, &nature);
+  const int32_t w = std::clamp(Arrondi((nature.right - nature.left) * eh / 100.0), 1, kLargeurImageMax);
+  const int32_t h = std::clamp(Arrondi((nature.bottom - nature.top) * ev / 100.0), 1, kHauteurImageMax);
+  const int32_t x = click.h;
+  if (copie.fixedScale) {
+    copie.left = ViewUnitsToPoints(score, x) * 32;
+    copie.right = (ViewUnitsToPoints(score, x) + w) * 32;
+  } else {
+    // The new object starts as wide as the picture at the document's zoom.
+    copie.left = PixelToTime(score, x - PointsToViewUnits(score, copie.leftOffset));
+    copie.right = PixelToTime(score, x + PointsToViewUnits(score, w) - PointsToViewUnits(score, copie.rightOffset));
+  }
+  const int32_t haut = ViewUnitsToPoints(score, click.v - (*staff)->frame.top - PointsToViewUnits(score, h) / 2);
+  copie.top = std::clamp<int32_t>(haut, 0, std::max<int32_t>((*staff)->staffHeight - h, 0));
+  copie.bottom = copie.top + h;
+  *GetGraphiquePortee(staff, n) = copie;
+  Termine(doc, staff, n);
+  return 1;
+}
+
+// The current scales of object h: the view width against the natural width at the view, the
+// height in points against the natural height.
+void EchellesObjet(DocumentPartition* doc, PorteeHandle staff, int32_t i, float* eh, float* ev) {
+  PartitionHandle score = doc->currentScore;
+  const ObjetGraphique* o = GetGraphiquePortee(staff, i);
+  Rect nature{};
+  GetImageObjetGraphique(o, &nature);
+  const int32_t nw = std::max(1, nature.right - nature.left), nh = std::max(1, nature.bottom - nature.top);
+  LongRect r{};
+  RectGraphique(doc, staff, i, &r);
+  o = GetGraphiquePortee(staff, i);
+  if (o->fixedScale)
+    *eh = static_cast<float>((o->right - o->left) * 3.125 / nw);
+  else
+    *eh = static_cast<float>((r.right - r.left) * 100.0 / std::max(1, PointsToViewUnits(score, nw)));
+  *ev = static_cast<float>((o->bottom - o->top) * 100.0 / nh);
+}
+
+// The picture dialog on existing object i; one undo step when confirmed.
+void EditeImage(DocumentPartition* doc, PorteeHandle staff, int32_t i) {
+  PartitionHandle score = doc->currentScore;
+  float eh = 100, ev = 100;
+  EchellesObjet(doc, staff, i, &eh, &ev);
+  ObjetGraphique copie{};
+  if (!CopieObjetGraphique(GetGraphiquePortee(staff, i), &copie)) return;
+  copie.selected = 1;
+  if (!DialogueCopie(score, staff, &copie, &eh, &ev)) {
+    LibereCopie(&copie);
+    return;
+  }
+  EngineRememberUndoStepForPart(staff, kAnnulObjet);
+  ObjetGraphique* o = GetGraphiquePortee(staff, i);
+  if (o->fixedScale != copie.fixedScale) InvalideZonePartition(doc, 15);
+  LongRect r{};
+  RectGraphique(doc, staff, i, &r);
+  Rect nature{};
+  GetImageObjetGraphique(&copie, &nature);
+  r.right = r.left + PointsToViewUnits(score, std::max(8, Arrondi((nature.right - nature.left) * eh / 100.0)));
+  r.bottom = r.top + PointsToViewUnits(score, std::max(8, Arrondi((nature.bottom - nature.top) * ev / 100.0)));
+  o = GetGraphiquePortee(staff, i);
+  IxelDisposeHandle(o->donnees);
+  LibereOffscreen(&o->dessinCache);
+  *o = copie;
+  SetRectGraphique(staff, i, &r);
+  AjusteLigneGraphique(GetGraphiquePortee(staff, i));
 }
 
 // Moves object i to the rectangle: in place on its own staff, else copied onto the target and
@@ -271,13 +385,61 @@ int16_t DeplacePoigneeGraphique(DocumentPartition* doc, PorteeHandle staff, int3
   return 1;
 }
 
-// Least form: the picture tool (graphicLine false) is missing: it needs the picture dialog.
+int32_t TrouveGraphiqueAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click) {
+  if (doc == nullptr || staff == nullptr || (*staff)->fichier.IsHideGraphic) return -1;
+  return ObjetAuPoint(doc, staff, click);
+}
+
+int16_t OutilRotationGraphique(DocumentPartition* doc, int16_t staffIndex, Point click) {
+  if (doc == nullptr || doc->currentScore == nullptr || staffIndex < 0) return 1;
+  PartitionHandle score = doc->currentScore;
+  if (staffIndex >= (*score)->staffCount || (*score)->staves == nullptr) return 1;
+  PorteeHandle staff = (*score)->staves[staffIndex];
+  const int32_t i = TrouveGraphiqueAuPoint(doc, staff, click);
+  if (i < 0) return 1;
+  ObjetGraphique* o = GetGraphiquePortee(staff, i);
+  const int16_t avant = o->rotation;
+  int16_t angle = static_cast<int16_t>(((avant % 360) + 360) % 360);
+  SetRotationGraphique(o, angle);
+  LongRect l{};
+  RectGraphique(doc, staff, i, &l);
+  const int32_t dx = XFenetreDeXScore(doc, 0);
+  Rect cadre{static_cast<int16_t>(std::clamp(l.top, -32767, 32767)),
+             static_cast<int16_t>(std::clamp<int64_t>(int64_t{l.left} + dx, -32767, 32767)),
+             static_cast<int16_t>(std::clamp(l.bottom, -32767, 32767)),
+             static_cast<int16_t>(std::clamp<int64_t>(int64_t{l.right} + dx, -32767, 32767))};
+  struct Suivi {
+    DocumentPartition* doc;
+    PorteeHandle staff;
+    int32_t i;
+  } suivi{doc, staff, i};
+  // Each new angle is written and the image made again at the next drawing.
+  auto rappel = [](void* data, int16_t a) {
+    auto* s = static_cast<Suivi*>(data);
+    if (ObjetGraphique* g = GetGraphiquePortee(s->staff, s->i)) SetRotationGraphique(g, a);
+    InvalideZonePartition(s->doc, 15);
+  };
+  const bool change = DeplacePoignee(doc, &cadre, &angle, rappel, &suivi, 360);
+  o = GetGraphiquePortee(staff, i);
+  if (o == nullptr) return 1;
+  if (change && angle != avant) {
+    // The step keeps the angle from before the turn.
+    SetRotationGraphique(o, avant);
+    EngineRememberUndoStepForPart(staff, kAnnulObjet);
+    SetRotationGraphique(GetGraphiquePortee(staff, i), angle);
+  } else if (o->rotation != angle) {
+    SetRotationGraphique(o, angle);
+  }
+  Termine(doc, staff, i);
+  return 1;
+}
+
 int16_t OutilGraphique(DocumentPartition* doc, int16_t staffIndex, Point click, bool graphicLine) {
   if (doc == nullptr || doc->currentScore == nullptr || staffIndex < 0) return 0;
   PartitionHandle score = doc->currentScore;
   if (staffIndex >= (*score)->staffCount || (*score)->staves == nullptr) return 0;
   PorteeHandle staff = (*score)->staves[staffIndex];
-  if (staff == nullptr || !graphicLine) return 0;
+  if (staff == nullptr) return 0;
   if ((*staff)->fichier.IsHideGraphic) {
     (*staff)->fichier.IsHideGraphic = 0;
     InvalideZonePartition(doc, 15);
@@ -289,7 +451,7 @@ int16_t OutilGraphique(DocumentPartition* doc, int16_t staffIndex, Point click, 
   int16_t poignee = -1;
   const int32_t p = choix == 0 ? PoigneeAuPoint(doc, staff, click, &poignee) : -1;
   if (p >= 0) return DeplacePoigneeGraphique(doc, staff, p, poignee);
-  if (h < 0) return NouvelleLigne(doc, staff, click, choix);
+  if (h < 0) return graphicLine ? NouvelleLigne(doc, staff, click, choix) : NouvelleImage(doc, staff, click, choix);
   ObjetGraphique* o = GetGraphiquePortee(staff, h);
   if (choix == 0) {
     // Selected, then dragged (by an edge near one) while the button is held.
@@ -308,7 +470,8 @@ int16_t OutilGraphique(DocumentPartition* doc, int16_t staffIndex, Point click, 
   }
   if (o->resource != kRessourceLigne) {
     SetEtatSelectGraphique(staff, h, 1);
-    InvalideZonePartition(doc, 15);
+    EditeImage(doc, staff, h);
+    Termine(doc, staff, h);
     return 1;
   }
   // The dialog edits the object in place: the step is taken from its state before, after OK.

@@ -17,6 +17,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/windows/IxelWindows.h"

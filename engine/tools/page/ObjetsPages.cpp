@@ -213,19 +213,31 @@ void DessineImage(DocumentPartition* doc, ObjetGraphiquePage* o, const Rect* R) 
     auto* source = static_cast<PortRecord*>(o->offscreen);
     PortRecord* cible = nullptr;
     GetPort(&cible);
+    // The turned image fills the frame turned about its centre.
+    Rect tourne = *R;
+    const Rect* Z = &tourne;
+    if (o->rotation % 360 != 0) {
+      const double a = o->rotation * 3.14159265358979323846 / 180.0;
+      const double w = R->right - R->left, h = R->bottom - R->top;
+      const double tw = std::abs(w * std::cos(a)) + std::abs(h * std::sin(a));
+      const double th = std::abs(w * std::sin(a)) + std::abs(h * std::cos(a));
+      const double cx = (R->left + R->right) / 2.0, cy = (R->top + R->bottom) / 2.0;
+      tourne = Rect{Court(std::lround(cy - th / 2)), Court(std::lround(cx - tw / 2)), Court(std::lround(cy + th / 2)),
+                    Court(std::lround(cx + tw / 2))};
+    }
     if (source != nullptr && cible != nullptr) {
       const Rect naturel = source->portRect;
       const int32_t w = naturel.right - naturel.left, h = naturel.bottom - naturel.top;
       if (o->option && w > 0 && h > 0) {
         // Tiled at its natural size over the frame.
-        for (int32_t y = R->top; y < R->bottom; y += h)
-          for (int32_t x = R->left; x < R->right; x += w) {
-            Rect d{Court(y), Court(x), Court(std::min<int32_t>(y + h, R->bottom)), Court(std::min<int32_t>(x + w, R->right))};
+        for (int32_t y = Z->top; y < Z->bottom; y += h)
+          for (int32_t x = Z->left; x < Z->right; x += w) {
+            Rect d{Court(y), Court(x), Court(std::min<int32_t>(y + h, Z->bottom)), Court(std::min<int32_t>(x + w, Z->right))};
             Rect s{naturel.top, naturel.left, Court(naturel.top + (d.bottom - d.top)), Court(naturel.left + (d.right - d.left))};
             CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(cible), &s, &d, 0, nullptr);
           }
       } else {
-        CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(cible), &naturel, R, 0, nullptr);
+        CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(cible), &naturel, Z, 0, nullptr);
       }
       return;
     }
@@ -514,7 +526,10 @@ void ClicObjetGraphique(DocumentPartition* doc, int32_t flags, const ItemMiseEnP
       int16_t angle = t->rotation;
       Rect r = item->frame;
       DeplacePoignee(doc, &r, &angle, nullptr, nullptr, 360);
-      if ((t = GetObjetGraphique(score, n)) != nullptr) t->rotation = angle;
+      if ((t = GetObjetGraphique(score, n)) != nullptr && t->rotation != angle) {
+        t->rotation = angle;
+        LibereOffscreenObjetGraphique(t);  // the image is turned when it is made
+      }
     } else {
       const int16_t bords = std::max<int16_t>(CodeBordsCadre(&item->frame, DetourneRotation(item, click)), 0);
       const char* texte = TexteObjet(o);

@@ -8,12 +8,15 @@
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "app/editing/OutilsPartition.h"
 #include "app/editing/SaisieNotes.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/score/Recalcul.h"
+#include "engine/drawing/DessinGraphiques.h"
+#include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/RappelsModules.h"
@@ -411,6 +414,47 @@ TEST_F(Clics, ABarActionIsFoundByItsBarlineAndAClickInTheDeletionModeDeletesIt) 
   SetModeEditionCourant(2);
   Clic(barre);
   EXPECT_EQ(NbActions(score), 0);
+}
+
+// The deletion mode on a picture: the click finds it by its rectangle and deletes it alone (one
+// undo step); a staff whose graphic objects are hidden, or another mode, leaves it.
+TEST_F(Clics, TheDeletionModeDeletesTheGraphicObjectUnderTheClick) {
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  const int32_t debut[2] = {GetTempsDebutMesure(score, 1), GetTempsDebutMesure(score, 3)};
+  for (int32_t t : debut) {
+    const int16_t n = AjouteGraphiquePortee(staff);
+    ASSERT_GE(n, 0);
+    ObjetGraphique* o = GetGraphiquePortee(staff, n);
+    o->kind = 1;
+    o->resource = 128;
+    o->left = t;
+    o->right = t + 20160;
+    o->top = 4;
+    o->bottom = 16;
+  }
+  ASSERT_EQ(NbGraphiquesPortee(staff), 2);
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  LongRect r{};
+  ASSERT_TRUE(RectGraphique(d, staff, 0, &r));
+  Point w{};
+  ScoreToWindowPoint(d, staff, EngineXDefilement(d), PointPartition{(r.left + r.right) / 2, 0}, &w);
+  const Point milieu{static_cast<int16_t>((r.top + r.bottom) / 2), w.h};
+  SetModeEditionCourant(2);
+  EXPECT_EQ(Kind(milieu), 136u);
+  (*staff)->fichier.IsHideGraphic = 1;
+  EXPECT_NE(Kind(milieu), 136u);
+  (*staff)->fichier.IsHideGraphic = 0;
+  SetModeEditionCourant(4);
+  EXPECT_NE(Kind(milieu), 136u);
+  Clic(milieu);
+  EXPECT_EQ(NbGraphiquesPortee(staff), 2);
+  SetModeEditionCourant(2);
+  Clic(milieu);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->left, debut[1]);
+  EXPECT_EQ(GetLastUndoStepKind(d), 215);
 }
 
 // A kind chosen in the bar-line or jump palette: a click in a staff puts that bar action at

@@ -3,6 +3,10 @@
 // place in the music when bars are inserted before them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/prefs/Prefs.h"
+
 #include <string>
 #include <vector>
 
@@ -331,7 +335,9 @@ TEST_F(OutilEffets, ASelectedBoxIsFramedAndTheScoresSelectionGivesOrTakesItsFlag
   PlacePorteesVueDefilee(d);
   const Point coin{static_cast<int16_t>((*staff)->frame.top + PointsToViewUnits(score, 4)), AuTemps(t).h};
   RGBColor attendu{};
-  GetPaletteColor(2, &attendu);
+  GetPaletteColor(CouleurSelectionDiscontinue(), &attendu);
+  // The frame shows on white: some channel at least a quarter darker.
+  EXPECT_LT(std::min({attendu.red, attendu.green, attendu.blue}), 0xC000);
   auto marque = [&]() {
     GrafPtr avant = nullptr;
     GetPort(&avant);

@@ -125,3 +125,163 @@ TEST_F(FichiersImages, DocksCornersAndOverlap) {
 }
 
 }  // namespace
+
+// ---- Picture files read into a graphic object's picture ----
+
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/DessinGraphiques.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+#include "toolkit/images/IxelImageCodec.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A real image file of the format, w x h, red.
+std::vector<uint8_t> ImageFichier(const char* format, int32_t w, int32_t h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w * h * 4));
+  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 255, rgba[i + 3] = 255;
+  size_t n = 0;
+  uint8_t* octets = EncodeImageFile(rgba.data(), w, h, format, 90, &n);
+  std::vector<uint8_t> out(octets, octets + n);
+  std::free(octets);
+  return out;
+}
+
+void Ecrit(const std::string& path, const std::vector<uint8_t>& octets) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(octets.data(), 1, octets.size(), f);
+  std::fclose(f);
+}
+
+struct ChoixFichier {
+  std::string nom;
+  int32_t appels = 0;
+  std::string extensions;
+} gChoix;
+
+class ImagesObjet : public ::testing::Test {
+ protected:
+  testsupport::TempFolder dir;
+  void SetUp() override {
+    gChoix = ChoixFichier{};
+    RappelsDialoguesPartie r = MembresInstalles<RappelsDialoguesPartie>(TableRappelsDialoguesPartie());
+    r.demandeFichierOuvrir = [](char* name, int32_t size, const char* extensions, OSType) {
+      ++gChoix.appels;
+      gChoix.extensions = extensions;
+      if (gChoix.nom.empty()) return false;
+      std::snprintf(name, static_cast<size_t>(size), "%s", gChoix.nom.c_str());
+      return true;
+    };
+    InstalleRappelsDialoguesPartie(r);
+    ResetServicesDialogues();
+  }
+  void TearDown() override {
+    InstalleRappelsDialoguesPartie(RappelsDialoguesPartie{});
+    ResetServicesDialogues();
+  }
+};
+
+TEST_F(ImagesObjet, TheExtensionGivesTheKind) {
+  const struct {
+    const char* nom;
+    int32_t genre;
+  } kCas[] = {{"a.bmp", 2}, {"a.PNG", 3}, {"a.jpg", 4}, {"b.JPEG", 4}, {"a.gif", 5}, {"a.fpct", 7},
+              {"a.tif", 1}, {"a.pct", 1}, {"png", 1},  {"dir.png/x", 1}, {"a.", 1}};
+  for (const auto& c : kCas) EXPECT_EQ(GenreImageFichier(c.nom), c.genre) << c.nom;
+}
+
+// Each bitmap file is kept whole with its kind and drawn from its decoded image; bytes that do
+// not start as the extension's format, and a TIFF the picture reader cannot convert, are
+// refused and leave the record as it was.
+TEST_F(ImagesObjet, FilesAreKeptWholeByKindAndRefusedWhenTheirBytesDisagree) {
+  for (const auto& [format, genre] : {std::pair<const char*, int32_t>{"png", 3}, {"bmp", 2}, {"jpg", 4}}) {
+    const std::string path = dir.Sub(std::string("image.") + format);
+    const auto octets = ImageFichier(format, 50, 30);
+    Ecrit(path, octets);
+    ObjetGraphique o{};
+    ASSERT_TRUE(LitImageFichier(path.c_str(), &o)) << format;
+    EXPECT_EQ(o.kind, genre);
+    ASSERT_NE(o.donnees, nullptr);
+    ASSERT_EQ(IxelGetHandleSize(o.donnees), static_cast<int32_t>(octets.size()));
+    EXPECT_EQ(std::memcmp(*o.donnees, octets.data(), octets.size()), 0);
+    Rect nature{};
+    EXPECT_EQ(GetImageObjetGraphique(&o, &nature), 1) << format;
+    EXPECT_EQ(nature.right - nature.left, 50);
+    EXPECT_EQ(nature.bottom - nature.top, 30);
+    // A quarter turn gives the image its other proportions.
+    SetRotationGraphique(&o, 90);
+    GetImageObjetGraphique(&o, &nature);
+    EXPECT_NEAR(nature.right - nature.left, 30, 2) << format;
+    IxelDisposeHandle(o.donnees);
+    LibereOffscreen(&o.dessinCache);
+  }
+  // PNG bytes named ".jpg", text named ".png", a TIFF: refused, the record untouched.
+  Ecrit(dir.Sub("faux.jpg"), ImageFichier("png", 4, 4));
+  Ecrit(dir.Sub("texte.png"), std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'});
+  Ecrit(dir.Sub("scan.tif"), std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0});
+  ObjetGraphique o{};
+  o.kind = 3;
+  o.donnees = IxelNewHandle(3, FourCC("test"));
+  const Handle avant = o.donnees;
+  for (const char* nom : {"faux.jpg", "texte.png", "scan.tif", "absent.png"}) {
+    EXPECT_FALSE(LitImageFichier(dir.Sub(nom).c_str(), &o)) << nom;
+    EXPECT_EQ(o.donnees, avant);
+    EXPECT_EQ(o.kind, 3);
+  }
+  IxelDisposeHandle(o.donnees);
+}
+
+// The chooser offers the picture extensions, reads the file chosen, warns about one it cannot
+// read, and gives the current folder back.
+TEST_F(ImagesObjet, TheChooserReadsTheFileAndWarnsAboutAnUnreadableOne) {
+  Ecrit(dir.Sub("photo.png"), ImageFichier("png", 8, 8));
+  Ecrit(dir.Sub("casse.gif"), std::vector<uint8_t>{'G', 'I', 'F'});
+  char avant[kSavedFolderSize] = "";
+  SaveCurrentFolder(avant);
+  ObjetGraphique o{};
+  EXPECT_FALSE(ChoisitImageFichier(&o)) << "cancelled";
+  EXPECT_EQ(gChoix.extensions, "bmp,pct,fpct,png,jpg,gif,tif");
+  gChoix.nom = dir.Sub("photo.png");
+  ASSERT_TRUE(ChoisitImageFichier(&o));
+  EXPECT_EQ(o.kind, 3);
+  EXPECT_EQ(GetNbAvertissements(), 0);
+  gChoix.nom = dir.Sub("casse.gif");
+  EXPECT_FALSE(ChoisitImageFichier(&o));
+  EXPECT_EQ(GetNbAvertissements(), 1);
+  EXPECT_EQ(o.kind, 3) << "the picture read before stays";
+  char apres[kSavedFolderSize] = "";
+  SaveCurrentFolder(apres);
+  EXPECT_STREQ(apres, avant);
+  IxelDisposeHandle(o.donnees);
+  LibereOffscreen(&o.dessinCache);
+}
+
+// A PNG object draws its decoded pixels scaled into the rectangle, not the crossed box.
+TEST_F(ImagesObjet, ABitmapObjectDrawsItsPixels) {
+  const std::string path = dir.Sub("rouge.png");
+  Ecrit(path, ImageFichier("png", 20, 10));
+  ObjetGraphique o{};
+  ASSERT_TRUE(LitImageFichier(path.c_str(), &o));
+  testsupport::CurrentDrawingPort port(80, 40);
+  Rect r{5, 5, 25, 45};
+  DessineObjetGraphique(&r, &o);
+  int32_t ligne = 0;
+  const auto* base = reinterpret_cast<const uint8_t*>(GetPortPixels(port.get(), nullptr, &ligne));
+  ASSERT_NE(base, nullptr);
+  const uint8_t* px = base + 15 * ligne + 25 * 4;  // blue, green, red, alpha
+  EXPECT_GT(px[2], 200) << "red inside the rectangle";
+  EXPECT_LT(px[1], 60);
+  const uint8_t* dehors = base + 35 * ligne + 70 * 4;
+  EXPECT_FALSE(dehors[2] > 200 && dehors[1] < 60) << "nothing red outside it";
+  EXPECT_NE(o.dessinCache, nullptr) << "kept for the next drawing";
+  IxelDisposeHandle(o.donnees);
+  LibereOffscreen(&o.dessinCache);
+}
+
+}  // namespace

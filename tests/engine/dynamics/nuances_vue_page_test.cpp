@@ -13,7 +13,11 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/VuePage.h"
 #include "engine/links/NiveauxNuances.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "support/PartitionGravee.h"
 #include "support/PartitionsGenerees.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
@@ -128,6 +132,27 @@ TEST_F(NuancesVuePage, ASelectedObjectIsFramedInThePageView) {
     const int32_t perimetre = 2 * (attendu.right - attendu.left + attendu.bottom - attendu.top);
     EXPECT_GE(differences, perimetre / 2);
     EXPECT_LE(differences, perimetre + 4 * 25 + 8);
+    // In the colour of the other objects' frames, which shows on white: the corner handle's
+    // centre and the middle of the top side.
+    RGBColor vert{};
+    GetPaletteColor(CouleurSelectionDiscontinue(), &vert);
+    EXPECT_LT(std::min({vert.red, vert.green, vert.blue}), 0xC000);
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(avec.get());
+    auto couleur = [&](int h, int v) {
+      int n = 0;
+      for (int dv = -1; dv <= 1; ++dv)
+        for (int dh = -1; dh <= 1; ++dh) {
+          RGBColor c{};
+          GetCPixel(static_cast<int16_t>(h + dh), static_cast<int16_t>(v + dv), &c);
+          n += (c.red >> 8) == (vert.red >> 8) && (c.green >> 8) == (vert.green >> 8) && (c.blue >> 8) == (vert.blue >> 8);
+        }
+      return n;
+    };
+    EXPECT_GE(couleur(attendu.left, attendu.top), 4);
+    EXPECT_GE(couleur((attendu.left + attendu.right) / 2, attendu.top), 1);
+    SetPort(avant);
   }
 }
 

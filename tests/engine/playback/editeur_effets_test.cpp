@@ -24,6 +24,10 @@
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/platform/PlatformInput.h"
 
@@ -509,6 +513,43 @@ TEST_F(EditeurEffetsPorteeTest, TheStyleButtonGivesTheNamesStyleToTheTextStyleDi
   EXPECT_EQ(apres->style.red, 0xFF00);
   EXPECT_EQ(apres->style.font, 3);
 }
+
+// Every picture the editor draws is in its shared file and plays into its box: the units, each
+// unit's variants, the frames, the marks, the handles and the buttons' faces.
+TEST_F(EditeurEffetsTest, TheSharedFileHoldsEveryPictureTheEditorDraws) {
+  ASSERT_TRUE(OuvreRessourcesEffets());
+  std::vector<int16_t> ids = {10001, 10002, 10044, 10045, 10046, 6100, 6101, 6102, 11010, 305, 910, 911};
+  for (int16_t j = 0; j < kNbUnitesFx; ++j) {
+    ids.push_back(static_cast<int16_t>(10003 + j));
+    for (int16_t i = 0; i < NbVariantesFx(j); ++i) ids.push_back(static_cast<int16_t>(10009 + 5 * j + i));
+  }
+  PortRecord* port = NewOffscreenPort(40, 40, 32, 1);
+  ASSERT_NE(port, nullptr);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(port);
+  for (const int16_t id : ids) {
+    const Rect r{0, 0, 32, 32};
+    RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&blanc);
+    EraseRect(&r);
+    ASSERT_TRUE(DessinePictureEchelle(&r, id, 100)) << "picture " << id;
+    int32_t ligne = 0;
+    const auto* base = reinterpret_cast<const uint8_t*>(GetPortPixels(port, nullptr, &ligne));
+    ASSERT_NE(base, nullptr);
+    int32_t marques = 0;
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t x = 0; x < 32; ++x) {
+        const uint8_t* px = base + y * ligne + x * 4;
+        if (px[0] < 200 || px[1] < 200 || px[2] < 200) ++marques;
+      }
+    EXPECT_GT(marques, 8) << "picture " << id << " draws something";
+  }
+  SetPort(avant);
+  DisposePort(port);
+  FermeRessourcesEffets();
+}
+
 
 }  // namespace
 }  // namespace editeur_effets

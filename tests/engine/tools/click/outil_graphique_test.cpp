@@ -253,3 +253,150 @@ TEST_F(OutilGraphiqueTest, AStartHandleDraggedPastTheEndSwapsTheEndsAndTheEndHan
 }
 
 }  // namespace
+
+// ---- The picture tool and the rotation tool ----
+
+#include "toolkit/images/IxelImageCodec.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct DialogueImageEssai {
+  bool accepte = true;
+  int32_t appels = 0;
+  int32_t largeur = 500, hauteur = 300;  // the PNG the dialog reads
+  float echelleVue = 0;                  // the width scale the dialog was shown
+  float echelleRendue = 0;               // the width scale it gives back (0: as shown)
+} gImage;
+
+Handle PNG(int32_t w, int32_t h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w * h * 4), 200);
+  size_t n = 0;
+  uint8_t* octets = EncodeImageFile(rgba.data(), w, h, "png", 90, &n);
+  Handle out = IxelNewHandle(static_cast<int32_t>(n), FourCC("test"));
+  std::memcpy(*out, octets, n);
+  std::free(octets);
+  return out;
+}
+
+// The stand-in picture dialog: the object takes a PNG file's bytes.
+bool DialogueImageFactice(PartitionHandle, PorteeHandle staff, int16_t n, float* h, float* v) {
+  ++gImage.appels;
+  gImage.echelleVue = *h;
+  if (!gImage.accepte) return false;
+  ObjetGraphique* o = GetGraphiquePortee(staff, n);
+  IxelDisposeHandle(o->donnees);
+  LibereOffscreen(&o->dessinCache);
+  o->donnees = PNG(gImage.largeur, gImage.hauteur);
+  o->kind = 3;
+  if (gImage.echelleRendue > 0) *h = *v = gImage.echelleRendue;
+  return true;
+}
+
+class OutilImageTest : public OutilGraphiqueTest {
+ protected:
+  void SetUp() override {
+    OutilGraphiqueTest::SetUp();
+    DialogHooks h = GetDialogHooks();
+    h.imageObjet = DialogueImageFactice;
+    InstallDialogHooks(h);
+    gImage = DialogueImageEssai{};
+  }
+};
+
+// A new fixed-scale picture of 500 x 300 at 100 % is placed 200 points wide and 100 high; a
+// cancelled dialog adds nothing.
+TEST_F(OutilImageTest, ANewPictureIsPlacedAtMostTwoHundredByOneHundredPoints) {
+  gImage.accepte = false;
+  EXPECT_EQ(OutilGraphique(doc, Index(), PointPortee(200, 20), false), 1);
+  EXPECT_EQ(gImage.appels, 1);
+  EXPECT_EQ(NbGraphiquesPortee(staff), 0);
+  gImage.accepte = true;
+  const Point p = PointPortee(200, 20);
+  EXPECT_EQ(OutilGraphique(doc, Index(), p, false), 1);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  const ObjetGraphique* o = GetGraphiquePortee(staff, 0);
+  EXPECT_EQ(o->kind, 3);
+  EXPECT_EQ(o->fixedScale, 1);
+  EXPECT_EQ(o->right - o->left, 200 * 32);
+  EXPECT_EQ(o->bottom - o->top, 100);
+  EXPECT_EQ(o->left, ViewUnitsToPoints((*staff)->score, p.h) * 32);
+  EXPECT_EQ(gImage.echelleVue, 100.0f);
+  // A small picture keeps its own size.
+  gImage.largeur = 40;
+  gImage.hauteur = 20;
+  EXPECT_EQ(OutilGraphique(doc, Index(), PointPortee(500, 20), false), 1);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 2);
+  const ObjetGraphique* petit = GetGraphiquePortee(staff, 1);
+  EXPECT_EQ(petit->right - petit->left, 40 * 32);
+  EXPECT_EQ(petit->bottom - petit->top, 20);
+}
+
+// The popup's third entry puts a new picture on layer 0 without the dialog; a double click on
+// a picture opens the dialog at its current scale, and the scale given back resizes it.
+TEST_F(OutilImageTest, TheThirdEntryPlacesWithoutTheDialogAndADoubleClickRescales) {
+  const int16_t entree[] = {3};
+  SetReponsesPopup(entree, 1);
+  EXPECT_EQ(OutilGraphique(doc, Index(), PointPortee(200, 20), false), 1);
+  EXPECT_EQ(gImage.appels, 0);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->layer, 0);
+  SetReponsesPopup(nullptr, 0);
+  LibereGraphiquesPortee(staff);
+
+  gImage.largeur = 40;
+  gImage.hauteur = 20;
+  ASSERT_EQ(OutilGraphique(doc, Index(), PointPortee(200, 20), false), 1);
+  LongRect r{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &r));
+  const Point dedans{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  SetExtraClicks(1);
+  gImage.echelleRendue = 50;
+  EXPECT_EQ(OutilGraphique(doc, Index(), dedans, false), 1);
+  EXPECT_EQ(gImage.appels, 2);
+  EXPECT_NEAR(gImage.echelleVue, 100.0f, 1.0f) << "shown at its current scale";
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  const ObjetGraphique* o = GetGraphiquePortee(staff, 0);
+  EXPECT_NEAR(o->right - o->left, 20 * 32, 32);
+  EXPECT_NEAR(o->bottom - o->top, 10, 1);
+  EXPECT_EQ(o->left, GetGraphiquePortee(staff, 0)->left);
+}
+
+// The rotation tool brings a negative angle into 0..359 and, turned by the mouse, writes the
+// new angle in one undo step and makes the image again.
+TEST_F(OutilImageTest, TheRotationToolTurnsThePicture) {
+  gImage.largeur = 40;
+  gImage.hauteur = 20;
+  ASSERT_EQ(OutilGraphique(doc, Index(), PointPortee(200, 20), false), 1);
+  ObjetGraphique* o = GetGraphiquePortee(staff, 0);
+  o->rotation = -90;
+  LongRect r{};
+  ASSERT_TRUE(RectGraphique(doc, staff, 0, &r));
+  const Point dedans{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_EQ(OutilRotationGraphique(doc, Index(), dedans), 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->rotation, 270);
+  Rect nature{};
+  GetImageObjetGraphique(GetGraphiquePortee(staff, 0), &nature);
+  EXPECT_NE(GetGraphiquePortee(staff, 0)->dessinCache, nullptr);
+  // A quarter turn of the mouse around the picture's centre.
+  const int32_t dx = XFenetreDeXScore(doc, 0);
+  const int16_t cx = static_cast<int16_t>((r.left + r.right) / 2 + dx), cy = static_cast<int16_t>((r.top + r.bottom) / 2);
+  Point souris{};
+  GetMouse(&souris);
+  const Point chemin[] = {Point{static_cast<int16_t>(cy - 40), cx}, Point{cy, static_cast<int16_t>(cx + 40)}};
+  SetSuiviSouris(chemin, 2);
+  EXPECT_EQ(OutilRotationGraphique(doc, Index(), dedans), 1);
+  const int16_t angle = GetGraphiquePortee(staff, 0)->rotation;
+  EXPECT_NE(angle, 270);
+  EXPECT_GE(angle, 0);
+  EXPECT_LT(angle, 360);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->dessinCache, nullptr) << "made again at the next drawing";
+  // Nothing under the point: nothing happens.
+  EXPECT_EQ(OutilRotationGraphique(doc, Index(), PointPortee(550, 20)), 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->rotation, angle);
+}
+
+}  // namespace

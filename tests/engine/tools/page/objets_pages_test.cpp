@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/links/links_fixture.h"
+#include "engine/drawing/Offscreens.h"
 #include "support/DrawingPort.h"
+#include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/drawing/IxelPictPlayer.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -157,6 +160,61 @@ TEST_F(ObjetsPages, ShapesDrawInTheirFrameWithTheSelectionAndEditingFrames) {
   SetRenduApercu(false);
   DessineObjetGraphiquePage(&doc, 0, nullptr, &item);
   EXPECT_LT(Pixel(30, 170).red, 0x8000);
+}
+
+// A PNG picture on the page, red on its left half and blue on its right: unturned it fills its
+// frame; a quarter turn draws it upright about the frame's centre, as the staves' pictures turn,
+// and the frame's ends outside the turned box stay white.
+TEST_F(ObjetsPages, APictureTurnsAboutItsFramesCentre) {
+  std::vector<uint8_t> rgba(40 * 10 * 4, 255);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 40; ++x) {
+      uint8_t* p = rgba.data() + (y * 40 + x) * 4;
+      p[0] = x < 20 ? 255 : 0;
+      p[1] = 0;
+      p[2] = x < 20 ? 0 : 255;
+    }
+  size_t taille = 0;
+  uint8_t* octets = EncodeImageFile(rgba.data(), 40, 10, "png", 90, &taille);
+  ASSERT_NE(octets, nullptr);
+  Handle png = IxelNewHandle(static_cast<int32_t>(taille), FourCC("test"));
+  std::memcpy(*png, octets, taille);
+  std::free(octets);
+  const int32_t n = Objet(ObjetImage, 0, 0);
+  ObjetGraphiquePage* o = GetObjetGraphique(score, n);
+  IxelDisposeHandle(o->data);
+  o->data = png;
+  o->pictureFormat = 3;
+  PlaceObjetsGraphiquesPages(&doc, nullptr, &page, &page);
+  ItemMiseEnPage item = Item(n);
+  item.frame = Rect{95, 60, 105, 140};  // 80 x 10 about (100, 100)
+  auto rouge = [](RGBColor c) { return c.red > 0xC000 && c.blue < 0x4000; };
+  auto bleu = [](RGBColor c) { return c.blue > 0xC000 && c.red < 0x4000; };
+  auto blanc = [](RGBColor c) { return c.red > 0xF000 && c.green > 0xF000 && c.blue > 0xF000; };
+  DessineObjetGraphiquePage(&doc, 0, nullptr, &item);
+  EXPECT_TRUE(rouge(Pixel(70, 100)));
+  EXPECT_TRUE(bleu(Pixel(130, 100)));
+
+  Rect all{0, 0, 200, 200};
+  EraseRect(&all);
+  o = GetObjetGraphique(score, n);
+  o->rotation = 90;
+  LibereOffscreenObjetGraphique(o);
+  DessineObjetGraphiquePage(&doc, 0, nullptr, &item);
+  // The staves' pictures give the direction: which end of the turned image is red.
+  PortRecord* staves = OffscreenDePicture(3, png, 90);
+  ASSERT_NE(staves, nullptr);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(staves);
+  const Rect t = staves->portRect;
+  const bool rougeEnHaut = rouge(Pixel(static_cast<int16_t>((t.left + t.right) / 2), static_cast<int16_t>(t.top + 2)));
+  SetPort(avant);
+  DisposePort(staves);
+  const RGBColor haut = Pixel(100, 70), bas = Pixel(100, 130);
+  EXPECT_TRUE(rougeEnHaut ? rouge(haut) && bleu(bas) : bleu(haut) && rouge(bas));
+  EXPECT_TRUE(blanc(Pixel(65, 100)));
+  EXPECT_TRUE(blanc(Pixel(135, 100)));
 }
 
 TEST_F(ObjetsPages, EveryShapeKindInksOnlyItsFrame) {
