@@ -56,7 +56,9 @@ struct EventQueueHeader {
   EvQEl* qTail;
 };
 
-constexpr int kEventQueueSize = 20;
+// Room for every key typed while the main thread is busy for a while (a key gives a key-down
+// and a key-up); only past that does a new event take the oldest one's place.
+constexpr int kEventQueueSize = 1024;
 
 // Mask bit of an event kind: 1 << k up to 15, 1 for 24 and 25, 0x400 for the others.
 uint16_t EventKindMask(uint32_t kind);

@@ -38,9 +38,10 @@ std::vector<uint16_t> DrainKinds() {
 }  // namespace
 
 TEST(EventQueue, FullQueueDropsTheOldestEvent) {
-  for (uint64_t i = 1; i <= 21; i++) ASSERT_EQ(PostEvent(keyUp, i), 0);
+  const uint64_t n = kEventQueueSize + 1;
+  for (uint64_t i = 1; i <= n; i++) ASSERT_EQ(PostEvent(keyUp, i), 0);
   std::vector<uint64_t> expected;
-  for (uint64_t i = 2; i <= 21; i++) expected.push_back(i);
+  for (uint64_t i = 2; i <= n; i++) expected.push_back(i);
   EXPECT_EQ(DrainMessages(), expected);
   // The pool is usable again afterwards.
   PostEvent(keyUp, 99);

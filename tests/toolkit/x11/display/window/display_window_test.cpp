@@ -388,6 +388,31 @@ TEST_F(DisplayWindow, AKeyHeldWithoutPumpingReadsAsHeld) {
   FlushEvents(everyEvent, 0);
 }
 
+// Keys typed while the main thread is busy (nothing pumps) wait in the connection; pumped
+// at last, every one reaches the queue once, in order, capitals and blanks included.
+TEST_F(DisplayWindow, KeysTypedWhileBusyAllArriveInOrder) {
+  const std::string id = std::to_string(Win());
+  Xdotool({"windowfocus", "--sync", id});
+  PumpFor(osEvt, 0x01000001);
+  ASSERT_TRUE(IsAppFocused());
+  FlushEvents(everyEvent, 0);
+  const std::string text = "Sonata in C by Clara Weber for Piano and Strings";
+  Xdotool({"type", "--delay", "1", text});
+  XSync(Outside(), False);
+  auto keyDowns = [] {
+    size_t n = 0;
+    for (EvQEl* e = GetEvQHdr()->qHead; e; e = e->qLink) n += e->evt.what == keyDown;
+    return n;
+  };
+  for (int i = 0; i < 1000 && keyDowns() < text.size(); ++i) X11WaitEvent(1), X11PumpEvents();
+  std::string typed;
+  EventRecord e;
+  while (GetNextEvent(everyEvent, &e, 0))
+    if (e.what == keyDown) typed += static_cast<char>(e.message & 0xFF);
+  EXPECT_EQ(typed, text);
+  EXPECT_EQ(GetModifierState() & 0x2200, 0) << "Shift left held";
+}
+
 // Alt let go while Shift is still held (its key then reads Meta) is let go: the selection
 // tool's Shift+Alt click must not leave Alt held for the keys that follow.
 TEST_F(DisplayWindow, AltReleasedUnderShiftReadsAsReleased) {
