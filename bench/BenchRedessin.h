@@ -20,6 +20,7 @@
 #include "engine/score/Score.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "bench/BenchImage.h"
 #include "tests/support/PartitionGravee.h"
 #include "toolkit/drawing/IxelPorts.h"
 
@@ -74,21 +75,7 @@ inline void RedessineVue(const VueDefilee& v) {
 }
 
 // The offscreen into the PPM file TESSARO_BENCH_PICTURE names, if any.
-inline void EcritImage(const PortRecord* port) {
-  const char* chemin = std::getenv("TESSARO_BENCH_PICTURE");
-  if (chemin == nullptr || port == nullptr) return;
-  FILE* f = std::fopen(chemin, "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", kLargeur, kHauteur);
-  for (int y = 0; y < kHauteur; ++y)
-    for (int x = 0; x < kLargeur; ++x) {
-      const uint32_t v = reinterpret_cast<const uint32_t*>(port->drawBase + static_cast<int64_t>(y) * port->rowBytes)[x];
-      const unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
-                                    static_cast<unsigned char>(v)};
-      std::fwrite(rgb, 1, 3, f);
-    }
-  std::fclose(f);
-}
+inline void EcritImage(const PortRecord* port) { EcritImageBanc(port, kLargeur, kHauteur); }
 
 // Times each run of `redessine` over the state's iterations; the median and the 99th
 // percentile in ms as counters.

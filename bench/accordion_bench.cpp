@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/BenchImage.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/GrilleAccords.h"
@@ -134,19 +135,7 @@ void BM_ChordGridPageOf400Bars(benchmark::State& state) {
   const MiseEnPageGrilleRecord g = (*score)->grillePage;
   if (g.fin - g.premiere != 400) state.SkipWithError("not every bar on the page");
   // TESSARO_BENCH_PICTURE names a PPM file that gets the page, to look at.
-  if (const char* chemin = std::getenv("TESSARO_BENCH_PICTURE"); chemin != nullptr) {
-    if (FILE* f = std::fopen(chemin, "wb")) {
-      std::fprintf(f, "P6\n%d %d\n255\n", kLargeur, kHauteur);
-      for (int y = 0; y < kHauteur; ++y)
-        for (int x = 0; x < kLargeur; ++x) {
-          const uint32_t v = reinterpret_cast<const uint32_t*>(port->drawBase + static_cast<int64_t>(y) * port->rowBytes)[x];
-          const unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
-                                        static_cast<unsigned char>(v)};
-          std::fwrite(rgb, 1, 3, f);
-        }
-      std::fclose(f);
-    }
-  }
+  EcritImageBanc(port, kLargeur, kHauteur);
   state.counters["columns"] = g.colonnes;
   state.counters["rows"] = g.rangees;
   SetPort(avant);

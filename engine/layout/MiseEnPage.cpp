@@ -471,6 +471,36 @@ void AjouteBandes(Etat& s, int32_t from) {
   }
 }
 
+// A page of the setup with one item of the kind over its printable area, the staff's line on
+// it when staff >= 0; a failure fails the layout.
+void AjoutePageUnItem(Etat& s, PageSetup* setup, uint32_t kind, int32_t staff) {
+  Rect zone = ZonePage(s, setup, NbEntreesTablePages(s.score));
+  const int32_t p = AjoutePageMiseEnPage(s.score, setup, &zone);
+  if (p < 0) {
+    s.resultat = MiseEnPageEchec;
+    return;
+  }
+  ItemMiseEnPage it{};
+  it.kind = kind;
+  it.frame = zone;
+  it.index = 1;
+  it.pageCount = 1;
+  if (staff >= 0) {
+    LignePorteeMiseEnPage ligne{};
+    ligne.staff = C16(staff);
+    ligne.groupHead = 1;
+    ligne.area = zone;
+    it.staffLines = IxelNewHandle(static_cast<int32_t>(sizeof ligne), FourCC("mpor"));
+    if (it.staffLines == nullptr) {
+      s.resultat = MiseEnPageEchec;
+      return;
+    }
+    std::memcpy(*it.staffLines, &ligne, sizeof ligne);
+  }
+  if (AjouteItemMiseEnPage(s.score, p, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
+  IxelDisposeHandle(it.staffLines);
+}
+
 // The chord-grid page after the music: laid out with the document's chord-grid page setup at
 // the main setup's scale, one item over its printable area.
 void AjoutePageGrille(Etat& s) {
@@ -478,18 +508,7 @@ void AjoutePageGrille(Etat& s) {
   PageSetup& grille = s.doc->paginationGrille;
   if (!Observateurs().reglagesPageDocument(s.doc, 3, &grille)) InitReglagesPage(&grille, 3);
   grille.Scale = s.ps->Scale;
-  Rect zone = ZonePage(s, &grille, NbEntreesTablePages(s.score));
-  const int32_t p = AjoutePageMiseEnPage(s.score, &grille, &zone);
-  if (p < 0) {
-    s.resultat = MiseEnPageEchec;
-    return;
-  }
-  ItemMiseEnPage it{};
-  it.kind = ItemGrilleAccords;
-  it.frame = zone;
-  it.index = 1;
-  it.pageCount = 1;
-  if (AjouteItemMiseEnPage(s.score, p, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
+  AjoutePageUnItem(s, &grille, ItemGrilleAccords, -1);
 }
 
 // A page for the chord grid of each laid-out staff that shows chords, with the lyrics-and-diagrams
@@ -503,29 +522,7 @@ void AjoutePagesGrillesPortees(Etat& s) {
     PorteeHandle staff = Portee(s, i);
     if (!Disposee(staff) || !(*staff)->shown || !IsPorteeVisibleDansVue(s.score, staff) || !(*staff)->fichier.IsChord)
       continue;
-    Rect zone = ZonePage(s, &paroles, NbEntreesTablePages(s.score));
-    const int32_t p = AjoutePageMiseEnPage(s.score, &paroles, &zone);
-    if (p < 0) {
-      s.resultat = MiseEnPageEchec;
-      return;
-    }
-    ItemMiseEnPage it{};
-    it.kind = ItemGrillePortee;
-    it.frame = zone;
-    it.index = 1;
-    it.pageCount = 1;
-    LignePorteeMiseEnPage ligne{};
-    ligne.staff = C16(i);
-    ligne.groupHead = 1;
-    ligne.area = zone;
-    it.staffLines = IxelNewHandle(static_cast<int32_t>(sizeof ligne), FourCC("mpor"));
-    if (it.staffLines == nullptr) {
-      s.resultat = MiseEnPageEchec;
-      return;
-    }
-    std::memcpy(*it.staffLines, &ligne, sizeof ligne);
-    if (AjouteItemMiseEnPage(s.score, p, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
-    IxelDisposeHandle(it.staffLines);
+    AjoutePageUnItem(s, &paroles, ItemGrillePortee, i);
   }
 }
 
