@@ -5,6 +5,7 @@
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
+#include "toolkit/core/IxelFunctionTables.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -23,15 +24,7 @@ RappelsLigneAccords gLigne = kDefautsLigne;
 
 }  // namespace
 
-void InstalleRappelsLigneAccords(const RappelsLigneAccords& r) {
-  gLigne.genere = r.genere != nullptr ? r.genere : kDefautsLigne.genere;
-  gLigne.construit = r.construit != nullptr ? r.construit : kDefautsLigne.construit;
-  gLigne.transpose = r.transpose != nullptr ? r.transpose : kDefautsLigne.transpose;
-  gLigne.renomme = r.renomme != nullptr ? r.renomme : kDefautsLigne.renomme;
-  gLigne.voicings = r.voicings != nullptr ? r.voicings : kDefautsLigne.voicings;
-  gLigne.jeu = r.jeu != nullptr ? r.jeu : kDefautsLigne.jeu;
-  gLigne.rafraichitJeu = r.rafraichitJeu != nullptr ? r.rafraichitJeu : kDefautsLigne.rafraichitJeu;
-}
+void InstalleRappelsLigneAccords(const RappelsLigneAccords& r) { InstalleTableHooks(gLigne, r, kDefautsLigne); }
 
 TableHooks TableRappelsLigneAccords() {
   return {"RappelsLigneAccords", &gLigne, &kDefautsLigne, sizeof(RappelsLigneAccords)};

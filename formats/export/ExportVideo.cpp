@@ -27,6 +27,7 @@
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/EngineUtils.h"
 #include "formats/audio/RenduAudio.h"
+#include "toolkit/core/IxelFunctionTables.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -360,16 +361,7 @@ struct Sauvegardes {
 
 }  // namespace
 
-void InstalleRappelsExportVideo(const RappelsExportVideo& r) {
-  gRappels.nomFichier = r.nomFichier != nullptr ? r.nomFichier : kDefauts.nomFichier;
-  gRappels.localiseFichier = r.localiseFichier != nullptr ? r.localiseFichier : kDefauts.localiseFichier;
-  gRappels.ouvre = r.ouvre != nullptr ? r.ouvre : kDefauts.ouvre;
-  gRappels.montreTexte = r.montreTexte != nullptr ? r.montreTexte : kDefauts.montreTexte;
-  gRappels.fichierReglages = r.fichierReglages != nullptr ? r.fichierReglages : kDefauts.fichierReglages;
-  gRappels.nomReglages = r.nomReglages != nullptr ? r.nomReglages : kDefauts.nomReglages;
-  gRappels.fichierImage = r.fichierImage != nullptr ? r.fichierImage : kDefauts.fichierImage;
-  gRappels.montreDansDossier = r.montreDansDossier != nullptr ? r.montreDansDossier : kDefauts.montreDansDossier;
-}
+void InstalleRappelsExportVideo(const RappelsExportVideo& r) { InstalleTableHooks(gRappels, r, kDefauts); }
 
 void ResetExportVideo() { Reset(); }
 

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Seance.h"
+#include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenusProgramme.h"
 
@@ -34,6 +37,16 @@ inline bool PointsExport(int16_t largeur, int16_t item, Point* titre, Point* exp
   *point = Point{static_cast<int16_t>(exporter->v + ((rk.top + rk.bottom) - (r1.top + r1.bottom)) / 2),
                  static_cast<int16_t>(gauche + fichier->menuWidth + 40)};
   return true;
+}
+
+// The first file of that name under the folder, searched down; empty when none.
+inline std::string TrouveSous(const std::string& dossier, const std::string& nom) {
+  std::error_code e;
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           dossier, std::filesystem::directory_options::skip_permission_denied, e);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(e))
+    if (it->path().filename() == nom) return it->path().string();
+  return "";
 }
 
 inline void Vers(Window w, Point p) {
@@ -83,6 +96,26 @@ inline std::string Exporte(Seance& s, int16_t item, const std::string& nom, cons
       30000);
   s.AttendStable();
   return chemin;
+}
+
+// A piano and a bass staff of four 4/4 bars of quarters, titled "Duo en sol".
+inline bool EcritDuo(const std::string& path) {
+  PorteeHandle haut = nullptr, bas = nullptr;
+  DocumentPartition* d = acceptance::NouveauDuoPianoBasse(
+      FourCC("exmo"),
+      [](int i, InstrumentRecord* ins) {
+        ins->indexSlot = static_cast<int16_t>(i);
+        ins->numero = 3200 * i;
+      },
+      &haut, &bas);
+  if (d == nullptr) return false;
+  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", "Duo en sol");
+  bool ok = true;
+  for (int k = 0; k < 16; ++k) {
+    ok = ok && testsupport::AjouteEvenementsPortee(haut, {60 + 2 * (k % 5)}, 40320);
+    ok = ok && testsupport::AjouteEvenementsPortee(bas, {k % 2 == 0 ? 48 : 43}, 40320);
+  }
+  return ok && testsupport::EcritEtLibereDocument(path, d);
 }
 
 }  // namespace acceptance

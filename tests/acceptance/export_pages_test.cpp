@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Exports.h"
 #include "Seance.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenusProgramme.h"
@@ -20,26 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int16_t kMenuExport = 136, kMenuPagesImages = 161;
-constexpr int16_t kItemExport = 11, kItemPagesImages = 24, kItemRuban = 2;
-
-// The first file of that name under the folder, searched down; empty when none.
-std::string Trouve(const std::string& dossier, const std::string& nom) {
-  std::error_code e;
-  for (auto it = fs::recursive_directory_iterator(dossier, fs::directory_options::skip_permission_denied, e);
-       it != fs::recursive_directory_iterator(); it.increment(e))
-    if (it->path().filename() == nom) return it->path().string();
-  return "";
-}
+constexpr int16_t kMenuPagesImages = 161;
+constexpr int16_t kItemPagesImages = 24, kItemRuban = 2;
 
 std::string Sortie(const std::string& dossier, const std::vector<std::string>& args) {
   if (testsupport::RunProgram(args, dossier + "/out.txt", dossier + "/err.txt") != 0) return "failed";
   return testsupport::ReadFileText(dossier + "/out.txt");
-}
-
-void Vers(Window w, Point p) {
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
-  testsupport::Pause(200);
 }
 
 // Ctrl+Shift+X: the export dialog, settled; the top left of its content from the centre of its
@@ -61,14 +48,14 @@ Point OuvreExport(Seance& s, Image* vu) {
 
 // Export (Return), then the name typed into the save dialog; the written file's path once it
 // exists and has stopped growing, empty when none came.
-std::string Exporte(Seance& s, const std::string& nom, const std::string& attendu) {
+std::string ExportePages(Seance& s, const std::string& nom, const std::string& attendu) {
   s.Touche("Return");
   s.AttendStable(3000);
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", nom});
   testsupport::Xdotool({"key", "Return"});
   std::string chemin;
-  testsupport::AttendQue([&] { return !(chemin = Trouve(s.p.Maison(), attendu)).empty(); }, 30000);
+  testsupport::AttendQue([&] { return !(chemin = TrouveSous(s.p.Maison(), attendu)).empty(); }, 30000);
   if (chemin.empty()) return "";
   int64_t avant = -1;
   testsupport::AttendQue(
@@ -124,7 +111,7 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
   testsupport::Xdotool({"type", "--delay", "60", "150"});
   ASSERT_TRUE(s.Change([&] { s.Touche("Return"); }));
   s.AttendStable();
-  const std::string pdf = Exporte(s, "trois.pdf", "trois.pdf");
+  const std::string pdf = ExportePages(s, "trois.pdf", "trois.pdf");
   ASSERT_FALSE(pdf.empty()) << s.p.TexteErreurs();
   const std::string info = Sortie(s.travail.path, {"pdfinfo", pdf});
   const size_t k = info.find("Pages:");
@@ -135,7 +122,7 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
 
   // The same pages as PNG files, one a page, of the PDF's pixels.
   ASSERT_GE(OuvreExport(s, &vu).h, 0);
-  const std::string png = Exporte(s, "trois.png", "trois-" + std::to_string(pages) + ".png");
+  const std::string png = ExportePages(s, "trois.png", "trois-" + std::to_string(pages) + ".png");
   ASSERT_FALSE(png.empty()) << s.p.TexteErreurs();
   const std::string dossier = fs::path(png).parent_path().string();
   ASSERT_EQ(testsupport::RunProgram({"pdfimages", "-png", pdf, s.travail.path + "/im"}), 0);
@@ -193,8 +180,8 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
   testsupport::Xdotool({"type", "--delay", "60", "ruban.png"});
   testsupport::Xdotool({"key", "Return"});
   std::string ruban;
-  testsupport::AttendQue([&] { return !(ruban = Trouve(s.p.Maison(), "ruban.png")).empty() ||
-                                      !(ruban = Trouve(s.p.Maison(), "ruban-1.png")).empty(); },
+  testsupport::AttendQue([&] { return !(ruban = TrouveSous(s.p.Maison(), "ruban.png")).empty() ||
+                                      !(ruban = TrouveSous(s.p.Maison(), "ruban-1.png")).empty(); },
                          20000);
   ASSERT_FALSE(ruban.empty()) << s.p.TexteErreurs();
   s.AttendStable();

@@ -21,25 +21,6 @@
 namespace acceptance {
 namespace {
 
-bool EcritDuo(const std::string& path) {
-  PorteeHandle haut = nullptr, bas = nullptr;
-  DocumentPartition* d = acceptance::NouveauDuoPianoBasse(
-      FourCC("exmo"),
-      [](int i, InstrumentRecord* ins) {
-        ins->indexSlot = static_cast<int16_t>(i);
-        ins->numero = 3200 * i;
-      },
-      &haut, &bas);
-  if (d == nullptr) return false;
-  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", "Duo en sol");
-  bool ok = true;
-  for (int k = 0; k < 16; ++k) {
-    ok = ok && testsupport::AjouteEvenementsPortee(haut, {60 + 2 * (k % 5)}, 40320);
-    ok = ok && testsupport::AjouteEvenementsPortee(bas, {k % 2 == 0 ? 48 : 43}, 40320);
-  }
-  return ok && testsupport::EcritEtLibereDocument(path, d);
-}
-
 // What `sox --i` reports: rate, channels, bits and duration in seconds, one line.
 std::string SoxInfo(const std::string& dir, const std::string& path) {
   std::string out;

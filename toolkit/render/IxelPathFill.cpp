@@ -744,6 +744,23 @@ bool ReachInside(const PathPixelBuffer* store, int32_t originX, int32_t originY,
          originY + bottom < PixelHeight(store);
 }
 
+#ifdef IXEL_PATH_SSE2
+// One 32-bit pixel blended toward the colour: BlendPixelBytes' products and sums, lane by lane
+// in the same order and rounding.
+inline void BlendPixel32(uint8_t* px, const PathColour* colour, float t, __m128 target, __m128i zero) {
+  const float tp = static_cast<float>((static_cast<double>(t) - 1) * colour->opacityFactor + 1);
+  const float u = 1 - tp;
+  uint32_t word;
+  std::memcpy(&word, px, sizeof word);
+  const __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(word)), zero), zero);
+  const __m128 mixed = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(tp)), _mm_mul_ps(target, _mm_set1_ps(u)));
+  __m128i packed = _mm_cvttps_epi32(mixed);
+  packed = _mm_packus_epi16(_mm_packs_epi32(packed, packed), packed);
+  word = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+  std::memcpy(px, &word, sizeof word);
+}
+#endif
+
 void ReplayPathOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, int32_t originX, int32_t originY,
                    const PathColour* colour, bool inside) {
   if (inside) {
@@ -762,18 +779,7 @@ void ReplayPathOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, i
       }
       uint8_t* px = store->data + static_cast<int64_t>(y) * store->rowBytes + static_cast<int64_t>(x) * 4;
 #ifdef IXEL_PATH_SSE2
-      // BlendPixelBytes' products and sums, lane by lane in the same order and rounding.
-      const float tp = static_cast<float>((static_cast<double>(op.t) - 1) * colour->opacityFactor + 1);
-      const float u = 1 - tp;
-      uint32_t word;
-      std::memcpy(&word, px, sizeof word);
-      const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(word)), zero), zero);
-      const __m128 mixed = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(bytes), _mm_set1_ps(tp)),
-                                      _mm_mul_ps(target, _mm_set1_ps(u)));
-      __m128i packed = _mm_cvttps_epi32(mixed);
-      packed = _mm_packus_epi16(_mm_packs_epi32(packed, packed), packed);
-      word = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
-      std::memcpy(px, &word, sizeof word);
+      BlendPixel32(px, colour, op.t, target, zero);
 #else
       BlendPixelBytes(px, 4, colour, op.t);
 #endif
@@ -827,16 +833,7 @@ void ReplayStampOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, 
       continue;
     }
 #ifdef IXEL_PATH_SSE2
-    const float tp = static_cast<float>((static_cast<double>(op.t) - 1) * colour->opacityFactor + 1);
-    const float u = 1 - tp;
-    uint32_t word;
-    std::memcpy(&word, px, sizeof word);
-    const __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(word)), zero), zero);
-    const __m128 mixed = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(tp)), _mm_mul_ps(target, _mm_set1_ps(u)));
-    __m128i packed = _mm_cvttps_epi32(mixed);
-    packed = _mm_packus_epi16(_mm_packs_epi32(packed, packed), packed);
-    word = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
-    std::memcpy(px, &word, sizeof word);
+    BlendPixel32(px, colour, op.t, target, zero);
 #else
     BlendPixelBytes(px, 4, colour, op.t);
 #endif
