@@ -83,6 +83,7 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   // Ledger lines reach this many points past each side of the head.
   f.LedgerLineSize = 2;
   f.IsDisplayWholeRests = 1;
+  f.IsRestCentered = 1;
   f.LyricsNumberOfLines = 1;
   f.ParamAccords1 = 2, f.ParamAccords2 = 4, f.ParamAccords3 = 8;
   f.ChordDiagramNeck = kNeckDefautPortee;  // the six-string guitar, the default neck

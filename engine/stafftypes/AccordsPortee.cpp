@@ -445,8 +445,23 @@ void EtendEntreeHampe(const AccordEnCours& a, PieceEnCours& pc, int32_t k, const
   entree->bas = std::max(entree->bas, bout);
 }
 
-// The head's shape: its own, or the shape note of its scale degree.
-uint8_t FormeTete(const AccordEnCours& a, const EvenementRecord& e) {
+// A rest at its measure's start lasting the measure (or the block of measures it opens),
+// where the measure before does not run on into it.
+bool SilencePleineMesure(const AccordEnCours& a, const EvenementRecord& e, int32_t temps, int32_t mesure) {
+  if (!a.avecMesure || !acces_evenements::EstSilence(e) || a.score == nullptr || mesure < 0) return false;
+  if (temps != GetTempsDebutMesure(a.score, mesure)) return false;
+  if (mesure > 0 && EstMesureDansGroupeSilence(a.score, mesure - 1)) return false;
+  return e.duration == GetDureeGroupeSilence(a.score, mesure);
+}
+
+constexpr uint8_t kSilenceDureeReelle = 0x10;  // a rest drawn at its own value
+
+// The head's shape: its own, or the shape note of its scale degree; a rest filling its
+// measure takes the whole-measure rest when the staff shows those.
+uint8_t FormeTete(const AccordEnCours& a, const PieceEnCours& pc, const EvenementRecord& e) {
+  if (e.pitch < 0 && pc.piece == 0 && (*a.staff)->fichier.IsDisplayWholeRests &&
+      !(e.notation & kSilenceDureeReelle) && SilencePleineMesure(a, e, pc.temps, pc.mesure))
+    return 1;
   uint8_t forme = FormeSymbole(e);
   if (e.pitch >= 0 && forme == 0 && a.systeme >= 1 && a.systeme <= 6) {
     const int32_t pas = EtapeHauteur(e.pitch, a.bemols);
@@ -539,7 +554,7 @@ void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
   tete.y = y;
   tete.dureePiece = pc.couvert;
   CouleurSymbole(a.staff, e, &tete.couleur);
-  const uint8_t forme = FormeTete(a, e);
+  const uint8_t forme = FormeTete(a, pc, e);
   const int32_t echelle = EchelleSymbole(e);
   tete.echelle = static_cast<int16_t>(echelle);
   float largeur = a.largeurTeteStaff * echelle / 100.0f;
@@ -558,7 +573,8 @@ void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
   pc.valeur.xPoint = 0;
   pc.valeur.yPoint = 0;
   tete.x = DessineNoteOuSilence(a.staff, s, &pc.valeur, nullptr);
-  tete.nbPoints = pc.valeur.nbPoints;
+  // A rest's dots are drawn with it.
+  tete.nbPoints = e.pitch < 0 ? int16_t{0} : pc.valeur.nbPoints;
   tete.xPoint = static_cast<float>(pc.valeur.xPoint);
   tete.yPoint = static_cast<float>(pc.valeur.yPoint);
   tete.xAlteration = std::min(xTete, static_cast<float>(s.x)) - DocToScreenF(EcartAlteration) - tete.decalageAlteration;
@@ -682,6 +698,14 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
     pc.x += CalculeDecalageXAccord(a.score, staff, a.ev, a.debut, a.ev[a.fin].shift, p.time, p.measure, versFin);
   }
   ToniqueFormesNotes(a);
+  // With the staff's centre option a rest filling its measure stands in the middle of the
+  // measure's note area, where its x is found.
+  if (a.nbAccord == 1 && !p.foreign && (*staff)->fichier.IsRestCentered &&
+      SilencePleineMesure(a, premier, p.time, p.measure)) {
+    const int32_t centre = GetXEvenementVue(staff, a.debut) - GetDecalageXSymbole(a.score, staff, a.debut);
+    PoliceSymboles(staff, static_cast<int16_t>(TailleMusiquePortee(staff) * EchelleSymbole(premier) / 100));
+    pc.x += static_cast<float>(centre - GetXOfTemps(a.score, p.time)) - LargeurSymbole(183) / 2;
+  }
 
   const int32_t premiereTete = NbTetesAccord();
   pc.temps = p.time;

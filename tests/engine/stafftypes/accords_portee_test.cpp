@@ -8,7 +8,10 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesAlterations.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/GeometrieVue.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "support/ScoreGroups.h"
 #include "tests/engine/stafftypes/SymbolesFixture.h"
 
@@ -293,3 +296,58 @@ TEST_F(Accords, GraceNotesStandLeftOfTheirNoteAndStopAtTheFirstAbsentEntry) {
 }
 
 }  // namespace
+
+// A rest filling its bar takes the whole-measure rest with the staff's option, unless it asks
+// for its own value; with the centre option it stands where the bar's hit test finds it. A
+// rest's dots are drawn once, beside it.
+TEST_F(Accords, ARestFillingItsBarIsAWholeMeasureRestInTheMiddleOfTheBar) {
+  MesuresRegulieres(4);
+  // Bar 0 in 3/4, the others 4/4.
+  for (int32_t m = 0; m < 4; m++) {
+    MesureRecord& r = Mesure(score, m);
+    r.signature.ActualTimeSignatureNumerator = m == 0 ? 3 : 4;
+    r.signature.ActualTimeSignatureDenominator = 4;
+    r.tempsDebut = m == 0 ? 0 : 120960 + (m - 1) * 161280;
+  }
+  const std::vector<int16_t> entiere{183}, blanchePointee{238, 46}, blanche{238};
+  struct Cas {
+    int32_t duree, temps, mesure;
+    bool entieres, centre, dureeReelle;
+    std::vector<int16_t> codes;
+    bool auMilieu;
+  } cas[] = {
+      {120960, 0, 0, true, false, false, entiere, false},        // dotted half filling 3/4
+      {120960, 0, 0, true, false, true, blanchePointee, false},  // its own value asked
+      {120960, 0, 0, false, false, false, blanchePointee, false},  // whole-measure rests off
+      {120960, 0, 0, true, true, false, entiere, true},          // centred
+      {161280, 120960, 1, true, true, false, entiere, true},     // a 4/4 bar
+      {80640, 120960, 1, true, true, false, blanche, false},     // half a bar: neither
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.duree << " at " << c.temps << " centre " << c.centre);
+    (*staff)->eventCount = 0;
+    IxelSetHandleSize((*staff)->events, 0);
+    if (c.temps > 0) Ajoute(-1, c.temps);
+    EvenementRecord& e = Ajoute(-1, c.duree);
+    if (c.dureeReelle) e.notation |= 0x10;
+    for (int32_t k = 0; k < (*staff)->eventCount; k++) Symboles()[k].cachedStart = -1;  // starts from the durations
+    (*staff)->fichier.IsDisplayWholeRests = c.entieres;
+    (*staff)->fichier.IsRestCentered = c.centre;
+    const int32_t n = (*staff)->eventCount - 1;
+    symbolestest::gTraces.clear();
+    VideTetesAccord();
+    int32_t i = n;
+    const float x = 100;
+    Dessine(&i, c.temps, c.mesure, 0, 0, x);
+    EXPECT_EQ(symbolestest::Codes(), c.codes);
+    ASSERT_FALSE(symbolestest::gTraces.empty());
+    const int32_t decalage = GetXEvenementVue(staff, n) - GetXOfTemps(score, c.temps);
+    if (c.auMilieu) {
+      EXPECT_GT(decalage, 0);
+      // The glyph (4 units wide in the fixture) is centred on the hit test's x.
+      EXPECT_EQ(symbolestest::gTraces[0].h, static_cast<int16_t>(x + decalage - 2));
+    } else {
+      EXPECT_EQ(symbolestest::gTraces[0].h, static_cast<int16_t>(x));
+    }
+  }
+}
