@@ -702,7 +702,7 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
   // measure's note area, where its x is found.
   if (a.nbAccord == 1 && !p.foreign && (*staff)->fichier.IsRestCentered &&
       SilencePleineMesure(a, premier, p.time, p.measure)) {
-    const int32_t centre = GetXEvenementVue(staff, a.debut) - GetDecalageXSymbole(a.score, staff, a.debut);
+    const int32_t centre = GetXEvenementDocument(staff, a.debut) - GetDecalageXSymbole(nullptr, staff, a.debut);
     PoliceSymboles(staff, static_cast<int16_t>(TailleMusiquePortee(staff) * EchelleSymbole(premier) / 100));
     pc.x += static_cast<float>(centre - GetXOfTemps(a.score, p.time)) - LargeurSymbole(183) / 2;
   }

@@ -298,7 +298,7 @@ TEST_F(Accords, GraceNotesStandLeftOfTheirNoteAndStopAtTheFirstAbsentEntry) {
 }  // namespace
 
 // A rest filling its bar takes the whole-measure rest with the staff's option, unless it asks
-// for its own value; with the centre option it stands where the bar's hit test finds it. A
+// for its own value; with the centre option it stands at the x the layout gives the event. A
 // rest's dots are drawn once, beside it.
 TEST_F(Accords, ARestFillingItsBarIsAWholeMeasureRestInTheMiddleOfTheBar) {
   MesuresRegulieres(4);
@@ -341,10 +341,10 @@ TEST_F(Accords, ARestFillingItsBarIsAWholeMeasureRestInTheMiddleOfTheBar) {
     Dessine(&i, c.temps, c.mesure, 0, 0, x);
     EXPECT_EQ(symbolestest::Codes(), c.codes);
     ASSERT_FALSE(symbolestest::gTraces.empty());
-    const int32_t decalage = GetXEvenementVue(staff, n) - GetXOfTemps(score, c.temps);
+    const int32_t decalage = GetXEvenementDocument(staff, n) - GetXOfTemps(score, c.temps);
     if (c.auMilieu) {
       EXPECT_GT(decalage, 0);
-      // The glyph (4 units wide in the fixture) is centred on the hit test's x.
+      // The glyph (4 units wide in the fixture) is centred on that x.
       EXPECT_EQ(symbolestest::gTraces[0].h, static_cast<int16_t>(x + decalage - 2));
     } else {
       EXPECT_EQ(symbolestest::gTraces[0].h, static_cast<int16_t>(x));
