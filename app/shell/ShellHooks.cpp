@@ -177,6 +177,16 @@ bool ChoisitReglagesVideo(char* path, size_t size) { return CheminChoisi(path, s
 bool ChoisitImageFond(char* path, size_t size) {
   return CheminChoisi(path, size, "bmp,png,jpg,gif,tif,tiff", FourCC("PICT"));
 }
+// The score window sized for a movie and laid out; its content size before in the outs.
+bool RetailleFenetreFilm(DocumentPartition* doc, int16_t width, int16_t height, int16_t* oldWidth, int16_t* oldHeight) {
+  if (doc == nullptr || doc->window == nullptr) return false;
+  Rect port{};
+  GetWindowPortBounds(&doc->window->window, &port);
+  if (oldWidth != nullptr) *oldWidth = static_cast<int16_t>(port.right - port.left);
+  if (oldHeight != nullptr) *oldHeight = static_cast<int16_t>(port.bottom - port.top);
+  RedimensionneFenetreDocument(doc->window, width, height);
+  return true;
+}
 
 // The print record's paper and page, made with its defaults when there is none yet.
 bool PapierEnregistrementImpression(Rect* paper, Rect* page) {
@@ -443,7 +453,8 @@ void InstallShellHooks() {
       ChoisitReglagesVideo,
       [](char* name, size_t size) { return AskSaveFileName(name, size, FourCC("CfEV")); },
       ChoisitImageFond,
-      nullptr});
+      nullptr,
+      RetailleFenetreFilm});
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();
   InstalleDialogueNombre();
