@@ -893,6 +893,8 @@ void GlisseImageApercu(DialogPtr d, ReglagesExportVideo* w) {
 
 }  // namespace
 
+// Least form: item 16 (the title-screen font) pops up the installed families, since the toolkit's
+//   font chooser (`RunFontChooser`, `ChooseFontWithDialog`) is not built.
 int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool hasTitles) {
   DialogPtr d = OuvreDialog(kDialogueVideo);
   if (d == nullptr) return kItemAnnuler;
