@@ -15,6 +15,7 @@
 #include "dialogs/printing/Impression.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/ApercuPage.h"
 #include "engine/layout/Impression.h"
@@ -330,6 +331,34 @@ TEST_F(ExportGraphique, AFileThatCannotBeOpenedFailsTheExport) {
   EXPECT_EQ(DoExportGraphiqueCustom(doc, kExportPDF, 2000, 2800, 72, chemin, 1, 9, 90, false), 0);
   ASSERT_EQ(gRapports.size(), 1u);
   EXPECT_NE(gRapports[0].find("Open error on '"), std::string::npos);
+}
+
+// "Generating PDF file..." is shown while the pages are made; the Stop of the progress display
+// (the abort key, then yes to question 675) ends the export with no file written.
+uint32_t gHorloge = 0;
+std::vector<std::string> gMessagesArret;
+TEST_F(ExportGraphique, ThePdfProgressShowsItsTextAndItsStopEndsTheExport) {
+  Piano(200);
+  if (HasFatalFailure()) return;
+  gHorloge = 0;
+  gMessagesArret.clear();
+  RappelsProgression r{};
+  r.maintenant = [] { return gHorloge += 100; };
+  r.abandonDemande = [] { return true; };
+  r.confirmeMessage = [](int16_t m) {
+    gMessagesArret.push_back(std::to_string(m) + " " + GetEtatProgression().message);
+    return true;
+  };
+  InstalleRappelsProgression(r);
+  const int16_t resultat = Exporte(kExportPDF, 72, 1, 99);
+  InstalleRappelsProgression(RappelsProgression{});
+  EXPECT_EQ(resultat, 0);
+  EXPECT_EQ(gMessagesArret, std::vector<std::string>{"675 Generating PDF file..."});
+  EXPECT_FALSE(std::filesystem::exists(dossier.Sub("score.pdf")));
+  EXPECT_FALSE(IsProgressionEnCours());
+  // Without a stop the same export writes its file.
+  ASSERT_EQ(Exporte(kExportPDF, 72, 1, 99), 1);
+  EXPECT_TRUE(std::filesystem::exists(dossier.Sub("score.pdf")));
 }
 
 TEST(ImagesPages, PdfInformationStringsAreUtf16WithTheirMark) {
