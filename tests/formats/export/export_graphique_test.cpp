@@ -23,9 +23,11 @@
 #include "engine/layout/MiseEnPage.h"
 #include "formats/export/ExportGraphique.h"
 #include "formats/export/ImagesPages.h"
+#include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionPiano.h"
+#include "support/ScoreHelpers.h"
 #include "support/ScorePixels.h"
 #include "support/TempFolder.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
@@ -141,6 +143,48 @@ TEST(NomsExport, TheAreaIsTheSizeAtTheResolutionTruncatedAndTheSizeDialogRefuses
   } cas[] = {{9, 100, 300, 3}, {10, 10, 10, 0}, {100, 9, 300, 4}, {100, 100, 9, 5}, {200, 280, 300, 0}};
   for (const auto& c : cas) EXPECT_EQ(ItemTailleRefuse(c.l, c.h, c.dpi), c.refuse) << c.l << " " << c.h << " " << c.dpi;
   EXPECT_STREQ(MessageExportGraphique(1, "?"), "?");  // no resource file open here: the default
+}
+
+// Dialog 1076: a size below 10 mm or a resolution below 10 dpi is refused with its warning and
+// the dialog stays; a valid size is stored in tenths of millimetres.
+TEST(DialogueTaille, ASizeBelowTenMillimetresOrTenDpiIsRefusedWithItsWarning) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  const struct {
+    const char *largeur, *hauteur, *dpi;
+    const char* refus;  // null: accepted
+  } cas[] = {{"9", "280", "150", "Illegal X data"},
+             {"200", "9.5", "150", "Illegal Y data"},
+             {"200", "280", "9", "Illegal DPI "},
+             {"10", "10", "10", nullptr},
+             {"200", "280", "150", nullptr}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.largeur + std::string(" ") + c.hauteur + " " + c.dpi);
+    ResetServicesDialogues();
+    testsupport::ScriptDialogue s{{{1, [&](DialogPtr d) {
+                                      SetTexteItem(d, 3, c.largeur);
+                                      SetTexteItem(d, 4, c.hauteur);
+                                      SetTexteItem(d, 5, c.dpi);
+                                    }},
+                                   {2, nullptr}}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    int16_t largeur = 2000, hauteur = 2800, dpi = 72;
+    const bool ok = DialogueTailleExport(&largeur, &hauteur, &dpi);
+    SetDialogScript(nullptr, nullptr);
+    if (c.refus != nullptr) {
+      EXPECT_FALSE(ok);  // cancelled after the warning
+      EXPECT_EQ(GetNbAvertissements(), 1);
+      EXPECT_STREQ(GetDernierAvertissement(), c.refus);
+      EXPECT_EQ(largeur, 2000);
+    } else {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(GetNbAvertissements(), 0);
+      EXPECT_EQ(largeur, static_cast<int16_t>(std::atof(c.largeur) * 10));
+      EXPECT_EQ(hauteur, static_cast<int16_t>(std::atof(c.hauteur) * 10));
+      EXPECT_EQ(dpi, std::atoi(c.dpi));
+    }
+  }
+  ResetServicesDialogues();
 }
 
 TEST_F(ExportGraphique, APdfHoldsEveryPageAtTheExportSizeAndItsPixelsAreTheProgramsOwnPage) {
