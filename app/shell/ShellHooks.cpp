@@ -20,6 +20,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
@@ -185,7 +186,14 @@ bool RetailleFenetreFilm(DocumentPartition* doc, int16_t width, int16_t height, 
   if (oldWidth != nullptr) *oldWidth = static_cast<int16_t>(port.right - port.left);
   if (oldHeight != nullptr) *oldHeight = static_cast<int16_t>(port.bottom - port.top);
   RedimensionneFenetreDocument(doc->window, width, height);
+  RedessineZoomEdite();
   return true;
+}
+void RestaureFenetreFilm(DocumentPartition* doc, int16_t width, int16_t height, float zoom) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  RedimensionneFenetreDocument(doc->window, width, height);
+  if (doc->currentScore != nullptr) SetViewZoom(doc->currentScore, zoom);
+  RedessineZoomEdite();
 }
 
 // The print record's paper and page, made with its defaults when there is none yet.
@@ -454,7 +462,8 @@ void InstallShellHooks() {
       [](char* name, size_t size) { return AskSaveFileName(name, size, FourCC("CfEV")); },
       ChoisitImageFond,
       nullptr,
-      RetailleFenetreFilm});
+      RetailleFenetreFilm,
+      RestaureFenetreFilm});
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();
   InstalleDialogueNombre();

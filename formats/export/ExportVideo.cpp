@@ -127,6 +127,7 @@ const RappelsExportVideo kDefauts{
     [](char*, size_t) { return false; },
     [](const char* path) { return IxelRevealInFileManager(path) != 0; },
     [](DocumentPartition*, int16_t, int16_t, int16_t*, int16_t*) { return false; },
+    [](DocumentPartition*, int16_t, int16_t, float) {},
 };
 RappelsExportVideo gRappels = kDefauts;
 bool gArret = false;
@@ -607,10 +608,7 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
     }
   }
   auto restaureVue = [&] {
-    if (retaillee) {
-      gRappels.retailleFenetre(doc, largeurFenetre, hauteurFenetre, nullptr, nullptr);
-      SetViewZoom(score, zoomAvant);
-    }
+    if (retaillee) gRappels.restaureFenetre(doc, largeurFenetre, hauteurFenetre, zoomAvant);
     doc->rectVue = vueAvant;
     restaureDepart();
   };

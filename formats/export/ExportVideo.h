@@ -35,6 +35,8 @@ struct RappelsExportVideo {
   // previous content size in the outs when given; false when the document has no window.
   bool (*retailleFenetre)(DocumentPartition* doc, int16_t width, int16_t height, int16_t* oldWidth,
                           int16_t* oldHeight);
+  // Gives the window back its content size and the view its zoom, shown where the zoom is shown.
+  void (*restaureFenetre)(DocumentPartition* doc, int16_t width, int16_t height, float zoom);
 };
 void InstalleRappelsExportVideo(const RappelsExportVideo& rappels);
 
