@@ -295,15 +295,27 @@ TEST_F(ExportGraphique, EachPictureKindIsReadByItsOutsideReader) {
     EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
     EXPECT_EQ(testsupport::ReadFileText(dossier.Sub("tout.svg")).find("data:image/png"), std::string::npos);
   }
-  if (Installe("picttoppm")) {
+  // The PICT file with its 512-byte header, read by netpbm's reader, else by ImageMagick's
+  // (Debian's netpbm has no picttoppm); both expect that header. Its pixels are the PNG's.
+  {
     ASSERT_EQ(Exporte(kExportPICT, 72, 1, 1), 1);
     const auto octets = testsupport::ReadFile(dossier.Sub("score-1.pct"));
     ASSERT_GT(octets.size(), 522u);
-    ASSERT_EQ(testsupport::RunProgram({"picttoppm", dossier.Sub("score-1.pct")}, dossier.Sub("pict.ppm"),
-                                      dossier.Sub("pict.err")),
-              0)
+    const std::string pct = dossier.Sub("score-1.pct");
+    const std::vector<std::string> lecteur = Installe("picttoppm")
+                                                 ? std::vector<std::string>{"picttoppm", pct}
+                                                 : std::vector<std::string>{"convert", "PICT:" + pct, "ppm:-"};
+    ASSERT_EQ(testsupport::RunProgram(lecteur, dossier.Sub("pict.ppm"), dossier.Sub("pict.err")), 0)
         << testsupport::ReadFileText(dossier.Sub("pict.err"));
     EXPECT_EQ(Sortie({"identify", "-format", "%w %h", dossier.Sub("pict.ppm")}), "566 793");
+    ASSERT_EQ(testsupport::RunProgram({"convert", dossier.Sub("pict.ppm"), dossier.Sub("pict.png")}), 0);
+    testsupport::Image pict;
+    ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("pict.png"), &pict));
+    ASSERT_EQ(pict.pixels.size(), png.pixels.size());
+    int autres = 0;
+    for (size_t i = 0; i < pict.pixels.size(); ++i)
+      if (testsupport::ChannelDifference(pict.pixels[i], png.pixels[i]) > 0) ++autres;
+    EXPECT_EQ(autres, 0);
   }
 }
 
