@@ -20,6 +20,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
@@ -176,6 +177,23 @@ bool ChoisitApplication(char* path, size_t size) { return CheminChoisi(path, siz
 bool ChoisitReglagesVideo(char* path, size_t size) { return CheminChoisi(path, size, "export_video_cfg", FourCC("CfEV")); }
 bool ChoisitImageFond(char* path, size_t size) {
   return CheminChoisi(path, size, "bmp,png,jpg,gif,tif,tiff", FourCC("PICT"));
+}
+// The score window sized for a movie and laid out; its content size before in the outs.
+bool RetailleFenetreFilm(DocumentPartition* doc, int16_t width, int16_t height, int16_t* oldWidth, int16_t* oldHeight) {
+  if (doc == nullptr || doc->window == nullptr) return false;
+  Rect port{};
+  GetWindowPortBounds(&doc->window->window, &port);
+  if (oldWidth != nullptr) *oldWidth = static_cast<int16_t>(port.right - port.left);
+  if (oldHeight != nullptr) *oldHeight = static_cast<int16_t>(port.bottom - port.top);
+  RedimensionneFenetreDocument(doc->window, width, height);
+  RedessineZoomEdite();
+  return true;
+}
+void RestaureFenetreFilm(DocumentPartition* doc, int16_t width, int16_t height, float zoom) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  RedimensionneFenetreDocument(doc->window, width, height);
+  if (doc->currentScore != nullptr) SetViewZoom(doc->currentScore, zoom);
+  RedessineZoomEdite();
 }
 
 // The print record's paper and page, made with its defaults when there is none yet.
@@ -443,7 +461,9 @@ void InstallShellHooks() {
       ChoisitReglagesVideo,
       [](char* name, size_t size) { return AskSaveFileName(name, size, FourCC("CfEV")); },
       ChoisitImageFond,
-      nullptr});
+      nullptr,
+      RetailleFenetreFilm,
+      RestaureFenetreFilm});
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();
   InstalleDialogueNombre();

@@ -145,6 +145,9 @@ PicHandle PicturePage(PortRecord* port) {
   if (enregistreur == nullptr) return nullptr;
   SetPort(enregistreur);
   SetPortClassicDrawing(1);
+  // The picture's clip is the page, not the port's open plane (readers refuse negative
+  // coordinates).
+  ClipRect(&bounds);
   PicHandle p = OpenPicture(&bounds);
   if (p != nullptr) {
     CopyBits(GetPortBitMapForCopyBits(port), GetPortBitMapForCopyBits(enregistreur), &bounds, &bounds, kCopyMode,

@@ -126,6 +126,8 @@ const RappelsExportVideo kDefauts{
     [](char*, size_t) { return false; },
     [](char*, size_t) { return false; },
     [](const char* path) { return IxelRevealInFileManager(path) != 0; },
+    [](DocumentPartition*, int16_t, int16_t, int16_t*, int16_t*) { return false; },
+    [](DocumentPartition*, int16_t, int16_t, float) {},
 };
 RappelsExportVideo gRappels = kDefauts;
 bool gArret = false;
@@ -546,8 +548,7 @@ bool AjoutePisteSonVideo(DocumentPartition* doc, MovieRecord* movie, int32_t tra
 }
 
 // Least form: display mode 2 draws the bar being sung and the next one as text on the frame,
-//   without the player's display and its added lyrics staff; with use_window_size off the view
-//   takes the set size for the export, the window itself is not resized.
+//   without the player's display and its added lyrics staff.
 bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const char* destination, float preview) {
   if (doc == nullptr || doc->currentScore == nullptr || r == nullptr || destination == nullptr) return false;
   FILE* essai = OpenFileExact(destination, "wb");
@@ -589,13 +590,25 @@ bool ExporteVideoDocument(DocumentPartition* doc, ReglagesExportVideo* r, const 
     (*score)->playStartPass = passeAvant;
     (*score)->playbackOptions[OptionModePlageLecture] = plageAvant;
   };
-  // With a set size the view takes it for the time of the export, as a window of that size.
+  // With a set size the window takes it, its scroll bars around it, for the time of the export;
+  // a document without a window gives its view that size.
   const Rect vueAvant = doc->rectVue;
+  // The zoom of the view's kind, which a view fitted to the window's width changes.
+  const float zoomAvant = IsVueMode1(score)               ? (*score)->resolution
+                          : IsPartitionVueModePage(score) ? static_cast<float>((*score)->resolutionH)
+                                                          : static_cast<float>((*score)->scrollZoom);
+  int16_t largeurFenetre = 0, hauteurFenetre = 0;
+  bool retaillee = false;
   if (!r->useWindowSize) {
-    doc->rectVue.right = static_cast<int16_t>(std::max<int32_t>(r->sizeX, doc->rectVue.left + 32));
-    doc->rectVue.bottom = static_cast<int16_t>(std::max<int32_t>(r->sizeY, doc->rectVue.top + 32));
+    retaillee = gRappels.retailleFenetre(doc, static_cast<int16_t>(r->sizeX + 16), static_cast<int16_t>(r->sizeY + 16),
+                                         &largeurFenetre, &hauteurFenetre);
+    if (!retaillee) {
+      doc->rectVue.right = static_cast<int16_t>(std::max<int32_t>(r->sizeX, doc->rectVue.left + 32));
+      doc->rectVue.bottom = static_cast<int16_t>(std::max<int32_t>(r->sizeY, doc->rectVue.top + 32));
+    }
   }
   auto restaureVue = [&] {
+    if (retaillee) gRappels.restaureFenetre(doc, largeurFenetre, hauteurFenetre, zoomAvant);
     doc->rectVue = vueAvant;
     restaureDepart();
   };
@@ -878,6 +891,8 @@ void GlisseImageApercu(DialogPtr d, ReglagesExportVideo* w) {
 
 }  // namespace
 
+// Least form: item 16 (the title-screen font) pops up the installed families, since the toolkit's
+//   font chooser (`RunFontChooser`, `ChooseFontWithDialog`) is not built.
 int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool hasTitles) {
   DialogPtr d = OuvreDialog(kDialogueVideo);
   if (d == nullptr) return kItemAnnuler;

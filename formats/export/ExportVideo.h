@@ -31,6 +31,12 @@ struct RappelsExportVideo {
   bool (*fichierImage)(char* path, size_t size);
   // Shows a file in the desktop's file manager.
   bool (*montreDansDossier)(const char* path);
+  // Resizes the document's window to a content of width by height and lays it out, the
+  // previous content size in the outs when given; false when the document has no window.
+  bool (*retailleFenetre)(DocumentPartition* doc, int16_t width, int16_t height, int16_t* oldWidth,
+                          int16_t* oldHeight);
+  // Gives the window back its content size and the view its zoom, shown where the zoom is shown.
+  void (*restaureFenetre)(DocumentPartition* doc, int16_t width, int16_t height, float zoom);
 };
 void InstalleRappelsExportVideo(const RappelsExportVideo& rappels);
 

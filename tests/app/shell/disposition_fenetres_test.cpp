@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/shell/FenetresDocuments.h"
@@ -12,12 +17,18 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/Panes.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/score/Partition.h"
+#include "formats/export/ExportVideo.h"
+#include "support/DrawingPort.h"
+#include "support/FakePrograms.h"
+#include "support/GoldenImage.h"
 #include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -181,6 +192,95 @@ TEST_F(DispositionFenetres, ASplitWindowIsLeftAlone) {
   ASSERT_TRUE(RectIdealFenetreDocument(doc, &ideal));
   const Rect r = Contenu(doc);
   EXPECT_EQ(r.bottom - r.top, ideal.bottom - ideal.top);
+}
+
+// The columns of an image that hold dark ink: the widths drawn, whatever the vertical scroll.
+std::vector<bool> ColonnesEncrees(const testsupport::Image& image) {
+  std::vector<bool> v(static_cast<size_t>(image.width), false);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (((image.At(x, y) >> 8) & 0xFF) < 128) v[static_cast<size_t>(x)] = true;
+  return v;
+}
+
+// A movie of a set size (use_window_size off) is the movie of a window of that size, its scroll
+// bars around it: the window takes the size for the time of the export (in view mode 1 the zoom
+// follows the window's width, so the widths drawn show it), and the window, its view and its
+// zoom come back after.
+TEST_F(DispositionFenetres, AMovieOfASetSizeSizesTheWindowForTheExport) {
+  testsupport::CurrentDrawingPort dessin;
+  DocumentPartition* doc = Nouveau();
+  ASSERT_NE(doc, nullptr);
+  testsupport::TempFolder tmp, out;
+  const std::string tmpAvant = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  setenv("TMPDIR", tmp.path.c_str(), 1);
+  // The fake encoder keeps the frames it is given.
+  testsupport::FakePrograms fakes;
+  fakes.Add("ffmpeg", "for a in \"$@\"; do case \"$a\" in *.png) d=$(dirname \"$a\");; esac; done\ncp \"$d\"/*.png '" +
+                          out.path + "/'\nexit 0\n");
+  // A frame of the music (after the two seconds of the title screen at 10 a second).
+  auto film = [&](bool fenetre, testsupport::Image* image) {
+    for (const auto& e : std::filesystem::directory_iterator(out.path)) std::filesystem::remove(e.path());
+    ReglagesExportVideo r{};
+    DefautsReglagesVideo(&r);
+    r.addAudioTrack = 0;
+    r.fadeDuration = 0;
+    r.crossFadeDuration = 0;
+    r.isInfos = 0;
+    r.fps = 10;
+    r.useWindowSize = fenetre ? 1 : 0;
+    r.sizeX = 300;
+    r.sizeY = 200;
+    std::strcpy(r.avant[0], "Title");
+    ASSERT_TRUE(ExporteVideoDocument(doc, &r, out.File("m.mp4").c_str(), 1));
+    std::vector<std::string> images;
+    for (const auto& e : std::filesystem::directory_iterator(out.path))
+      if (e.path().extension() == ".png") images.push_back(e.path().string());
+    std::sort(images.begin(), images.end());
+    ASSERT_GT(images.size(), 25u);
+    ASSERT_TRUE(testsupport::ReadPng(images[25], image));
+  };
+  const struct {
+    int32_t vue;
+    bool zoomAuto;
+  } cas[] = {{0, false}, {1, true}, {2, true}};
+  const bool zoomAutoAvant = IsZoomAutoLargeur();
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.vue);
+    SetZoomAutoLargeur(c.zoomAuto);
+    SetVueMode(doc->currentScore, c.vue);
+    // The movie of a window made 316 x 216 by hand.
+    RedimensionneFenetreDocument(doc->window, 520, 410);
+    SetViewZoom(doc->currentScore, 72.0f);
+    testsupport::Image attendue;
+    RedimensionneFenetreDocument(doc->window, 316, 216);
+    film(true, &attendue);
+    if (HasFatalFailure()) break;
+    EXPECT_EQ(attendue.width, 300);
+    EXPECT_EQ(attendue.height, 200);
+    // The same from a larger window with the set size.
+    RedimensionneFenetreDocument(doc->window, 520, 410);
+    SetViewZoom(doc->currentScore, 72.0f);
+    const Rect contenu = Contenu(doc), vue = doc->rectVue;
+    testsupport::Image image;
+    film(false, &image);
+    if (HasFatalFailure()) break;
+    EXPECT_EQ(image.width, 300);
+    EXPECT_EQ(image.height, 200);
+    EXPECT_EQ(ColonnesEncrees(image), ColonnesEncrees(attendue));
+    const Rect apres = Contenu(doc);
+    EXPECT_EQ(apres.right - apres.left, contenu.right - contenu.left);
+    EXPECT_EQ(apres.bottom - apres.top, contenu.bottom - contenu.top);
+    EXPECT_EQ(doc->rectVue.right, vue.right);
+    EXPECT_EQ(doc->rectVue.bottom, vue.bottom);
+    EXPECT_EQ((*doc->currentScore)->resolutionH, 72);
+    if (c.vue == 1) {
+      EXPECT_EQ((*doc->currentScore)->resolution, 72.0f);
+    }
+  }
+  SetZoomAutoLargeur(zoomAutoAvant);
+  if (tmpAvant.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", tmpAvant.c_str(), 1);
 }
 
 TEST(DispositionEcran, StoredRectanglesStayOnTheUsableScreen) {

@@ -224,6 +224,32 @@ TEST_F(ImportAudio, CompressedFilesDecodeLikeTheirReferenceDecoders) {
   }
 }
 
+// ChargeSonEnMemoire: a sound file's samples in a handle with their format; data only the raw
+// dialog could read gives nothing, and no dialog opens.
+TEST_F(ImportAudio, LoadingASoundIntoMemoryGivesItsSamplesWithoutTheRawDialog) {
+  if (!Programme("sox")) GTEST_SKIP() << "sox missing";
+  const std::string chemin = Sox("stereo.wav", {"-r", "44100", "-c", "2", "-b", "16"});
+  FormatImporte f;
+  Handle h = ChargeSonEnMemoire(chemin.c_str(), &f);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(f.rate, 44100);
+  EXPECT_TRUE(f.stereo);
+  EXPECT_EQ(f.bits, 16);
+  const std::vector<int16_t> v(reinterpret_cast<const int16_t*>(*h),
+                               reinterpret_cast<const int16_t*>(*h) + IxelGetHandleSize(h) / 2);
+  IxelDisposeHandle(h);
+  EXPECT_EQ(v, Reference(chemin));
+  SetProgrammeConvertisseur("/nonexistent/converter");
+  const std::string brut = dossier.File("data.xyz");
+  ASSERT_TRUE(testsupport::WriteFileText(brut, std::string(4000, '\x11')));
+  testsupport::ScriptDialogue script{{{1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  FormatImporte g;
+  EXPECT_EQ(ChargeSonEnMemoire(brut.c_str(), &g), nullptr);
+  EXPECT_EQ(script.pos, 0u);
+  EXPECT_EQ(g.rate, 0);
+}
+
 // A file of no known kind: the outside converter's MP3 when it runs, else the raw dialog 1070
 // when raw data is allowed; raw ranges are bounded by the file and read in each format.
 TEST_F(ImportAudio, AFileOfAnotherKindIsConvertedElseReadAsRawData) {

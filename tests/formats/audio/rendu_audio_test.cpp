@@ -591,6 +591,26 @@ class ConversionPiste : public RenduAudio {
 TEST_F(ConversionPiste, AStaffConvertedIntoAnAudioTrackHoldsItsOwnSoundAlone) { Verifie(false); }
 TEST_F(ConversionPiste, AStaffAttachedToTheConvertedOneIsHeardInTheTrack) { Verifie(true); }
 
+// A play that cannot start: false, and the staff keeps its notes, its kind and its stream.
+TEST_F(RenduAudio, AConversionWhosePlayCannotStartLeavesTheStaffAsItWas) {
+  PorteeHandle piano = (*score)->staves[0];
+  const int32_t evenements = (*piano)->eventCount;
+  const int16_t kind = (*piano)->kind, flux = (*piano)->streamNumber;
+  const ReglagesDigit avant = *GetReglagesDigit();
+  SetDemarrageLectureReussit(false);
+  const bool ok = ConvertitPorteeEnAudio(piano);
+  SetDemarrageLectureReussit(true);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ((*piano)->kind, kind);
+  EXPECT_EQ((*piano)->eventCount, evenements);
+  EXPECT_GT(evenements, 0);
+  EXPECT_EQ((*piano)->streamNumber, flux);
+  EXPECT_EQ(std::memcmp(GetReglagesDigit(), &avant, sizeof avant), 0);
+  EXPECT_FALSE(EstRenduEnCours());
+  // Once the play starts again the staff converts.
+  EXPECT_TRUE(ConvertitPorteeEnAudio(piano));
+}
+
 TEST_F(RenduAudio, AStopDuringAConversionLeavesTheSoundRenderedSoFar) {
   PorteeHandle piano = (*score)->staves[0];
   // Fills of 64 KiB (under half a second); the stop is seen after the first.

@@ -15,6 +15,7 @@
 #include "dialogs/printing/Impression.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/ApercuPage.h"
 #include "engine/layout/Impression.h"
@@ -22,9 +23,11 @@
 #include "engine/layout/MiseEnPage.h"
 #include "formats/export/ExportGraphique.h"
 #include "formats/export/ImagesPages.h"
+#include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionPiano.h"
+#include "support/ScoreHelpers.h"
 #include "support/ScorePixels.h"
 #include "support/TempFolder.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
@@ -142,6 +145,48 @@ TEST(NomsExport, TheAreaIsTheSizeAtTheResolutionTruncatedAndTheSizeDialogRefuses
   EXPECT_STREQ(MessageExportGraphique(1, "?"), "?");  // no resource file open here: the default
 }
 
+// Dialog 1076: a size below 10 mm or a resolution below 10 dpi is refused with its warning and
+// the dialog stays; a valid size is stored in tenths of millimetres.
+TEST(DialogueTaille, ASizeBelowTenMillimetresOrTenDpiIsRefusedWithItsWarning) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  const struct {
+    const char *largeur, *hauteur, *dpi;
+    const char* refus;  // null: accepted
+  } cas[] = {{"9", "280", "150", "Illegal X data"},
+             {"200", "9.5", "150", "Illegal Y data"},
+             {"200", "280", "9", "Illegal DPI "},
+             {"10", "10", "10", nullptr},
+             {"200", "280", "150", nullptr}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.largeur + std::string(" ") + c.hauteur + " " + c.dpi);
+    ResetServicesDialogues();
+    testsupport::ScriptDialogue s{{{1, [&](DialogPtr d) {
+                                      SetTexteItem(d, 3, c.largeur);
+                                      SetTexteItem(d, 4, c.hauteur);
+                                      SetTexteItem(d, 5, c.dpi);
+                                    }},
+                                   {2, nullptr}}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    int16_t largeur = 2000, hauteur = 2800, dpi = 72;
+    const bool ok = DialogueTailleExport(&largeur, &hauteur, &dpi);
+    SetDialogScript(nullptr, nullptr);
+    if (c.refus != nullptr) {
+      EXPECT_FALSE(ok);  // cancelled after the warning
+      EXPECT_EQ(GetNbAvertissements(), 1);
+      EXPECT_STREQ(GetDernierAvertissement(), c.refus);
+      EXPECT_EQ(largeur, 2000);
+    } else {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(GetNbAvertissements(), 0);
+      EXPECT_EQ(largeur, static_cast<int16_t>(std::atof(c.largeur) * 10));
+      EXPECT_EQ(hauteur, static_cast<int16_t>(std::atof(c.hauteur) * 10));
+      EXPECT_EQ(dpi, std::atoi(c.dpi));
+    }
+  }
+  ResetServicesDialogues();
+}
+
 TEST_F(ExportGraphique, APdfHoldsEveryPageAtTheExportSizeAndItsPixelsAreTheProgramsOwnPage) {
   if (!Installe("pdfinfo") || !Installe("pdftoppm")) GTEST_SKIP() << "poppler-utils is missing";
   Piano(48);
@@ -250,15 +295,27 @@ TEST_F(ExportGraphique, EachPictureKindIsReadByItsOutsideReader) {
     EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
     EXPECT_EQ(testsupport::ReadFileText(dossier.Sub("tout.svg")).find("data:image/png"), std::string::npos);
   }
-  if (Installe("picttoppm")) {
+  // The PICT file with its 512-byte header, read by netpbm's reader, else by ImageMagick's
+  // (Debian's netpbm has no picttoppm); both expect that header. Its pixels are the PNG's.
+  {
     ASSERT_EQ(Exporte(kExportPICT, 72, 1, 1), 1);
     const auto octets = testsupport::ReadFile(dossier.Sub("score-1.pct"));
     ASSERT_GT(octets.size(), 522u);
-    ASSERT_EQ(testsupport::RunProgram({"picttoppm", dossier.Sub("score-1.pct")}, dossier.Sub("pict.ppm"),
-                                      dossier.Sub("pict.err")),
-              0)
+    const std::string pct = dossier.Sub("score-1.pct");
+    const std::vector<std::string> lecteur = Installe("picttoppm")
+                                                 ? std::vector<std::string>{"picttoppm", pct}
+                                                 : std::vector<std::string>{"convert", "PICT:" + pct, "ppm:-"};
+    ASSERT_EQ(testsupport::RunProgram(lecteur, dossier.Sub("pict.ppm"), dossier.Sub("pict.err")), 0)
         << testsupport::ReadFileText(dossier.Sub("pict.err"));
     EXPECT_EQ(Sortie({"identify", "-format", "%w %h", dossier.Sub("pict.ppm")}), "566 793");
+    ASSERT_EQ(testsupport::RunProgram({"convert", dossier.Sub("pict.ppm"), dossier.Sub("pict.png")}), 0);
+    testsupport::Image pict;
+    ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("pict.png"), &pict));
+    ASSERT_EQ(pict.pixels.size(), png.pixels.size());
+    int autres = 0;
+    for (size_t i = 0; i < pict.pixels.size(); ++i)
+      if (testsupport::ChannelDifference(pict.pixels[i], png.pixels[i]) > 0) ++autres;
+    EXPECT_EQ(autres, 0);
   }
 }
 
@@ -330,6 +387,34 @@ TEST_F(ExportGraphique, AFileThatCannotBeOpenedFailsTheExport) {
   EXPECT_EQ(DoExportGraphiqueCustom(doc, kExportPDF, 2000, 2800, 72, chemin, 1, 9, 90, false), 0);
   ASSERT_EQ(gRapports.size(), 1u);
   EXPECT_NE(gRapports[0].find("Open error on '"), std::string::npos);
+}
+
+// "Generating PDF file..." is shown while the pages are made; the Stop of the progress display
+// (the abort key, then yes to question 675) ends the export with no file written.
+uint32_t gHorloge = 0;
+std::vector<std::string> gMessagesArret;
+TEST_F(ExportGraphique, ThePdfProgressShowsItsTextAndItsStopEndsTheExport) {
+  Piano(200);
+  if (HasFatalFailure()) return;
+  gHorloge = 0;
+  gMessagesArret.clear();
+  RappelsProgression r{};
+  r.maintenant = [] { return gHorloge += 100; };
+  r.abandonDemande = [] { return true; };
+  r.confirmeMessage = [](int16_t m) {
+    gMessagesArret.push_back(std::to_string(m) + " " + GetEtatProgression().message);
+    return true;
+  };
+  InstalleRappelsProgression(r);
+  const int16_t resultat = Exporte(kExportPDF, 72, 1, 99);
+  InstalleRappelsProgression(RappelsProgression{});
+  EXPECT_EQ(resultat, 0);
+  EXPECT_EQ(gMessagesArret, std::vector<std::string>{"675 Generating PDF file..."});
+  EXPECT_FALSE(std::filesystem::exists(dossier.Sub("score.pdf")));
+  EXPECT_FALSE(IsProgressionEnCours());
+  // Without a stop the same export writes its file.
+  ASSERT_EQ(Exporte(kExportPDF, 72, 1, 99), 1);
+  EXPECT_TRUE(std::filesystem::exists(dossier.Sub("score.pdf")));
 }
 
 TEST(ImagesPages, PdfInformationStringsAreUtf16WithTheirMark) {
