@@ -142,18 +142,18 @@ void EnfonceToucheSensitive(DocumentPartition* doc, PorteeHandle staff, int16_t 
       t.accidental = accidental;
       Ajoute(t);
     }
-    // Notes already queued with their modifiers join the held chord.
+    // Notes already queued with their modifiers join the held chord. The next key is looked at
+    // in place and taken only when it joins: any other stays where it is, ahead of the events
+    // behind it and behind the releases before it.
     EventRecord e{};
-    if (IxelWaitEventOrTimeout(kMasqueToucheEnfoncee, &e, 0, nullptr) == 0) break;
+    if (!EventAvail(kMasqueToucheEnfoncee, &e)) break;
     const ToucheClavier* entree =
         e.modifiers == 0
             ? nullptr
             : GetRaccourci(ChercheRaccourciTouche(static_cast<int16_t>((e.message >> 8) & 0xFF),
                                                   static_cast<int16_t>(e.modifiers & kModifiersRaccourci), true));
-    if (entree == nullptr || entree->commande < -744) {
-      PostEventFull(e.what, e.message, e.modifiers, e.when, nullptr);
-      break;
-    }
+    if (entree == nullptr || entree->commande < -744) break;
+    GetNextEvent(kMasqueToucheEnfoncee, &e, 0);
     pitch = static_cast<int16_t>(entree->commande + 12 * SaisieNotes().decalageOctave);
   }
   if (listen && Nb() > 0) Ecoute(doc, staff);

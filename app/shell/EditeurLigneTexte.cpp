@@ -173,10 +173,13 @@ int16_t ToucheCommande(ContexteSaisieLigne* c, const EventRecord& e, bool* chang
       CollePressePapiersSaisie(c->kind, c);
       *change = true;
       return kResteMesure;
-    default:
+    default: {
+      // Read next by the command dispatcher, before any key typed after it.
+      const uint16_t extra = GetEventKeyExtra();
       ValideTexteMesure(c->kind, c);
-      PostEventFull(e.what, e.message, e.modifiers, e.when, &e.where);
+      PostEventFront(&e, extra);
       return kCommande;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/hooks/Hooks.h"
+#include "engine/layout/MetriquesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/IxelSaturate.h"
@@ -433,7 +434,8 @@ int32_t CalculeTaquets(PartitionHandle score, int32_t n, int32_t scanStart, Coup
     const auto s = static_cast<int16_t>(si);
     const int16_t premier = AddPositionTaquet(debut, s, mode, -1);
     AddPositionTaquet(suivant, s, mode, premier);
-    taille = std::max<int32_t>(taille, (*staff)->staffHeight);
+    // The staff size its notes are drawn at; its band grows for lyrics, diagrams or a tablature.
+    taille = std::max<int32_t>(taille, TailleDiviseurPortee(staff));
     const int32_t e0 = GetEvenementDebutMesure(score, staff, scanStart);
     const int32_t e1 = std::min(GetEvenementDebutMesure(score, staff, n + 1), NbEvts(staff));
     *syl = Syllabes{};

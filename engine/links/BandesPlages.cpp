@@ -529,6 +529,19 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
   return true;
 }
 
+Rect AncrePopupPlage(DocumentPartition* doc, int32_t point) {
+  Point p{V(point), H(point)};
+  DocumentPartition* head = doc != nullptr && doc->groupHead != nullptr ? doc->groupHead : doc;
+  if (head != nullptr && head->window != nullptr) {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&head->window->window.port);
+    LocalToGlobal(&p);
+    SetPort(avant);
+  }
+  return Rect{p.v, p.h, Court(p.v + 100), Court(p.h + 260)};
+}
+
 bool ClicBandePlages(DocumentPartition* doc, Handle list, int32_t point, RappelCellulePlage cell,
                      RappelEditionPlage edit, RappelPopupPlage popup, RappelAnnulationPlages undo) {
   PartitionHandle score = ScoreDe(doc);

@@ -39,6 +39,9 @@ void DessinePlage(PartitionHandle score, Handle list, int32_t range, int16_t fir
 void DessineBoutonsPlages(DocumentPartition* doc, Handle list, const Rect* band, const Rect* update);
 
 // Mouse.
+// The anchor of a range's popup for a window point of the band, in the screen coordinates the
+// temporary popups take.
+Rect AncrePopupPlage(DocumentPartition* doc, int32_t point);
 bool ClicBandePlages(DocumentPartition* doc, Handle list, int32_t point, RappelCellulePlage cell,
                      RappelEditionPlage edit, RappelPopupPlage popup, RappelAnnulationPlages undo);
 bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, RappelEditionPlage edit,

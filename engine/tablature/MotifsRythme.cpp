@@ -497,6 +497,9 @@ PorteeHandle FusionnePorteesMotif(PartitionHandle score, const char* name, int16
       InsereNoteGeneree(&n.note, n.aObjet ? &n.objet : nullptr, cible, n.temps);
     }
   }
+  // The copies lost their beams with their chord flags: the merged staff is beamed again by
+  // the beat groups of its bars, so that its eighths do not each stand with a flag.
+  if ((*cible)->eventCount > 0) LigatureAutoPlage(cible, 0, (*cible)->eventCount, true, true, false);
   for (int16_t i = last; i >= first; --i) SupprimePortee(score, i, 0);
   SetHauteurPortee(cible, 200);
   SetLigneBasePortee(cible, 100);

@@ -131,6 +131,18 @@ EvQEl* TakeElement() {
   return element;
 }
 
+// Moves the element just appended to the head of the queue; lock 0 held.
+void MoveTailToHead(EvQEl* element) {
+  if (gQueue.qHead == element) return;
+  EvQEl* prev = gQueue.qHead;
+  while (prev != nullptr && prev->qLink != element) prev = prev->qLink;
+  if (prev == nullptr) return;
+  prev->qLink = element->qLink;
+  if (gQueue.qTail == element) gQueue.qTail = prev;
+  element->qLink = gQueue.qHead;
+  gQueue.qHead = element;
+}
+
 // Unlinks an element; lock 0 held.
 void Unlink(EvQEl* element) {
   EvQEl* prev = nullptr;
@@ -243,6 +255,18 @@ OSErr PostEventFull(uint16_t kind, uint64_t message, uint16_t modifiers, uint32_
   if (where != nullptr) event.where = *where;
   // Counted once, on the values as given.
   CountClicksOnce(&event);
+  ReleaseLock0();
+  return 0;
+}
+
+OSErr PostEventFront(const EventRecord* event, uint16_t keyExtra) {
+  if (event == nullptr) return 1;
+  TakeLock0();
+  EvQEl* element = TakeElement();
+  element->evt = *event;
+  if (event->what == keyDown || event->what == autoKey)
+    element->evt.message = (event->message & 0xFFFF) | (uint64_t{keyExtra} << 16);
+  MoveTailToHead(element);
   ReleaseLock0();
   return 0;
 }

@@ -66,6 +66,9 @@ uint16_t EventKindMask(uint32_t kind);
 OSErr PostEvent(uint16_t kind, uint64_t message);
 OSErr PostEventFull(uint16_t kind, uint64_t message, uint16_t modifiers, uint32_t when,
                     const Point* where);
+// Puts an event just taken from the queue back at its head, so that it is read next, before
+// the events queued behind it; a key event gets back the key extra it was handed out with.
+OSErr PostEventFront(const EventRecord* event, uint16_t keyExtra);
 void FlushEvents(uint16_t removeMask, uint16_t stopMask);
 // An empty queue, every kind let through, no click counted, no activation pending.
 void ResetEventState();

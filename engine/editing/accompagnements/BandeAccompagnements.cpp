@@ -262,8 +262,8 @@ int16_t MenuCaseAccompagnement(PartitionHandle score, int32_t point, int32_t ran
           b != nullptr && b->name[0] != 0)
         precedente = i;
     }
-    const Point p = UnpackPoint(point);
-    const Rect ancre{p.v, p.h, Court(p.v + 100), Court(p.h + 260)};
+    // At the click, on the screen.
+    const Rect ancre = AncrePopupPlage(doc, point);
     MenuRef menu = NewPopupTemp(&ancre, 0);
     if (menu == nullptr) return 0;
     InsertMenuItem(menu, GetChaineMessage(kMessageNouveau), CountMenuItems(menu));

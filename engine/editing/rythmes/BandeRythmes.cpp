@@ -364,8 +364,8 @@ int16_t MenuRangeeRythme(PartitionHandle score, int32_t point, int32_t range) {
   if (range < 0 || range >= NbPlages(list)) return 0;
   DocumentPartition* doc = (*score)->document;
   Entete(list)->selected = static_cast<int16_t>(range);
-  const Point p = UnpackPoint(point);
-  const Rect ancre{p.v, p.h, Court(p.v + 100), Court(p.h + 260)};
+  // At the click, on the screen.
+  const Rect ancre = AncrePopupPlage(doc, point);
   const Plage plage = PlagesDe(list)[range];
   const MotifRythme* r = GetRythme(score, plage.key);
   bool change = false;

@@ -46,8 +46,10 @@ int16_t RepondChoix(DialogPtr dialog) {
 }
 
 std::vector<std::vector<std::string>> gPopups;
+std::vector<int16_t> gGauchesPopups;  // the screen x each popup opened at
 int32_t gReponsePopup = 0;
-int32_t RepondPopup(MenuRef menu, int16_t, int16_t, int16_t, void*) {
+int32_t RepondPopup(MenuRef menu, int16_t, int16_t left, int16_t, void*) {
+  gGauchesPopups.push_back(left);
   std::vector<std::string> t;
   for (int16_t i = 1; i <= CountMenuItems(menu); i++) {
     char s[256];
@@ -172,8 +174,12 @@ TEST_F(ClicsBandeAccompagnements, ADoubleClickOnARangeEditsItAndCancelKeepsIt) {
 
 TEST_F(ClicsBandeAccompagnements, AnOptionClickOnAnEmptyCellGivesItAnAccompaniment) {
   gReponsePopup = 4;  // "New accompaniment...", "-", "Strings", "Bass": Bass
+  gGauchesPopups.clear();
   Clic(Cellule(2), true);
   ASSERT_EQ(gPopups.size(), 1u);
+  // At the click on the screen, not at the window's own coordinates.
+  ASSERT_EQ(gGauchesPopups.size(), 1u);
+  EXPECT_EQ(gGauchesPopups[0], Global(Cellule(2)).h);
   ASSERT_EQ(gPopups[0].size(), 4u);
   EXPECT_EQ(gPopups[0][2], "Strings");
   EXPECT_EQ(gChoix.dialogues, 0);

@@ -30,10 +30,12 @@ namespace {
 struct Popups {
   std::vector<int32_t> reponses;  // one per popup, in order
   std::vector<std::vector<std::string>> textes;
+  std::vector<int16_t> gauches;  // the screen x each popup opened at
 };
 
-int32_t RepondBande(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
+int32_t RepondBande(MenuRef menu, int16_t, int16_t left, int16_t, void* user) {
   auto* p = static_cast<Popups*>(user);
+  p->gauches.push_back(left);
   std::vector<std::string> t;
   for (int16_t i = 1; i <= CountMenuItems(menu); i++) {
     char s[256];
@@ -126,6 +128,10 @@ TEST_F(ClicsBandeRythmes, AnOptionClickOnAnEmptyCellChoosesItsRhythm) {
   popups.reponses.push_back(6);
   Clic(cellule, true);
   ASSERT_EQ(popups.textes.size(), 2u);
+  // Both open at the click on the screen (the rhythm's menu 4 pixels right of the pointer).
+  ASSERT_EQ(popups.gauches.size(), 2u);
+  EXPECT_EQ(popups.gauches[0], Global(cellule).h);
+  EXPECT_EQ(popups.gauches[1], Global(cellule).h + 4);
   EXPECT_EQ(popups.textes[1].size(), 6u);
   EXPECT_EQ(NbPlages(Liste()), 0);
 }

@@ -60,4 +60,26 @@ TEST_F(LigneAccordsEnPlace, ReturnKeepsTheSymbolAndMovesOnEscapeEnds) {
   EXPECT_FALSE(EventAvail(1 << keyDown, &e));  // Return left the editor running: Escape ended it
 }
 
+// A command key the editor does not take ends the edit and is read next by the command
+// dispatcher, before the keys typed after it, with its character as typed.
+TEST_F(LigneAccordsEnPlace, ACommandKeyEndsTheEditAndIsReadBeforeTheKeysBehindIt) {
+  const Point p = SurLigne();
+  // Command-N (its character in the key extra, as the platform gives it), then x and y.
+  PostEventFull(keyDown, uint64_t{'n'} << 16 | uint64_t{0x2D} << 8 | 'n', cmdKey, TickCount(), nullptr);
+  for (const char* k = "xy"; *k != 0; ++k) PostEventFull(keyDown, static_cast<uint8_t>(*k), 0, TickCount(), nullptr);
+  PointPartition sp{-1, -1};
+  WindowXToScoreX(d, PackePointFenetre(p.h, p.v), &sp);
+  EditeLigneTexteEnPlace(d, staff, 2, p, sp.x, nullptr);
+  std::string lus;
+  EventRecord e{};
+  while (GetNextEvent(1 << keyDown, &e, 0)) {
+    lus += static_cast<char>(e.message & 0xFF);
+    if ((e.message & 0xFF) == 'n') {
+      EXPECT_EQ(e.modifiers, cmdKey);
+      EXPECT_EQ(GetEventKeyExtra(), 'n');
+    }
+  }
+  EXPECT_EQ(lus, "nxy");
+}
+
 }  // namespace

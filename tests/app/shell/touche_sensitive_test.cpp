@@ -108,6 +108,37 @@ TEST_F(ToucheSensitive, KeysHeldTogetherMakeOneChordAsTheyAreReleased) {
   EXPECT_EQ(NbTouchesTenues(), 0);
 }
 
+// A queued key that does not join the chord stays where it was: the release and the keys
+// queued around it are read in the order they came.
+TEST_F(ToucheSensitive, AKeyThatDoesNotJoinStaysInItsPlaceInTheQueue) {
+  ASSERT_TRUE(Table(Raccourci("Note 64", 0, 0, kE) + Raccourci("Commande \"New\"", 0, 0, kJ)));
+  DocumentPartition* d = Soixante();
+  ASSERT_NE(d, nullptr);
+  struct Cas {
+    const char* nom;
+    std::vector<std::pair<uint16_t, uint64_t>> queue;  // kind, message
+    int touches;
+    std::vector<uint64_t> reste;
+  } cas[] = {
+      {"a release, then a plain key", {{keyUp, 'c'}, {keyDown, 'd'}, {keyDown, 'f'}}, 1, {'c', 'd', 'f'}},
+      {"a command key, then keys", {{keyDown, kJ << 8 | 'j'}, {keyDown, 'a'}, {keyDown, 'b'}}, 1,
+       {kJ << 8 | 'j', 'a', 'b'}},
+      {"a note joins, the key behind it stays", {{keyDown, kE << 8 | 'e'}, {keyUp, 'c'}, {keyDown, 'a'}}, 2,
+       {'c', 'a'}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    for (auto [kind, message] : c.queue) PostEventFull(kind, message, activeFlag, 0, nullptr);
+    Enfonce(d, 60);
+    EXPECT_EQ(NbTouchesTenues(), c.touches);
+    std::vector<uint64_t> reste;
+    EventRecord e{};
+    while (GetNextEvent(1 << keyDown | 1 << keyUp, &e, 0)) reste.push_back(e.message);
+    EXPECT_EQ(reste, c.reste);
+    RazClavierSensitif(nullptr);
+  }
+}
+
 // The held notes are drawn by the sound service's interface pass, never by its pass without
 // interface (the timer thread's).
 int gDessins = 0;

@@ -100,15 +100,33 @@ TEST_F(Graveur, FourQuartersInBothModes) {
   }
 }
 
+// The units scale with the staff size the notes are drawn at; a band grown for lyrics,
+// diagrams or a tablature spaces its notes as the staff without them.
 TEST_F(Graveur, StaffSizeAccidentalsAndFlagsWiden) {
-  // A sharp on the second note, unbeamed eighths, a staff at 200 %.
+  // A sharp on the second note, unbeamed eighths.
   PorteeHandle s = Portee({{60, kCroche}, {61, kCroche}, {62, 120960}});
-  (*s)->staffHeight = 144;
   Reglages().modeAmeliore = 0;
-  CalculeTaquetsMesure(score, 0, 0);
-  // 0; (72 + 8 flag) x 2 = 160, + 40 accidental x 2 = 240; + 80 x 2 = 400, + 8 x 2 = 416;
-  // + 180 x 2 = 776.
-  EXPECT_EQ(Taquets(), (Points{{0, 0}, {kCroche, 240}, {kNoire, 416}, {kRonde, 776}}));
+  // At 100 %: 0; 72 + 8 flag = 80, + 40 accidental = 120; + 80 = 200, + 8 = 208; + 180 = 388.
+  const Points cent{{0, 0}, {kCroche, 120}, {kNoire, 208}, {kRonde, 388}};
+  const Points double_{{0, 0}, {kCroche, 240}, {kNoire, 416}, {kRonde, 776}};
+  struct Cas {
+    int16_t band, size;
+    const Points& stops;
+  } cas[] = {
+      {72, 72, cent},
+      {150, 72, cent},     // room for lyrics under the staff
+      {400, 72, cent},     // a tablature below it
+      {400, 0, cent},      // size never set: 100 %
+      {144, 144, double_}, // a staff at 200 %
+      {72, 144, double_},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.band << " " << c.size);
+    (*s)->staffHeight = c.band;
+    (*s)->fichier.SymbolDefaultSize = c.size;
+    CalculeTaquetsMesure(score, 0, 0);
+    EXPECT_EQ(Taquets(), c.stops);
+  }
 }
 
 TEST_F(Graveur, StavesShareTheirTimes) {

@@ -200,6 +200,18 @@ TEST_F(MotifsRythmeTest, MergingDrumStavesGivesOnePercussionStaff) {
   std::vector<int16_t> places;
   for (int16_t k = 0; k < 3; ++k) places.push_back(GetLoiPortee(p, k)->PitchCriterion);
   EXPECT_EQ(places, (std::vector<int16_t>{65, 72, 79}));
+  // The hi-hat's eighths are beamed in pairs by the beat groups of the bar, not each with its
+  // flag (L: beamed to the next).
+  std::string poutres;
+  int32_t debut = 0;
+  for (int32_t i = 0; i < (*p)->eventCount; ++i) {
+    const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*p)->events)[i];
+    if (e.pitch >= 0 && e.duration == kCroche && (e.flags & EvtChaine) == 0)
+      poutres += (e.flags & EvtLigature) != 0 ? 'L' : '-';
+    if ((e.flags & EvtChaine) == 0) debut += e.duration;
+  }
+  EXPECT_EQ(debut, 4 * kNoire);
+  EXPECT_EQ(poutres, "L-L-L-L-");
 }
 
 // The window shows the lines as drum staves; code 5 stores the edit, any other code keeps the

@@ -172,6 +172,54 @@ TEST(EventQueue, SystemMaskAndKeyExtra) {
   EXPECT_EQ(GetEventKeyExtra(), 0x1234);
 }
 
+// An event taken and put back is read next, ahead of the keys already queued behind it, with
+// its key extra and its own time, modifiers and click count.
+TEST(EventQueue, AnEventPutBackIsReadBeforeTheOnesQueuedBehindIt) {
+  for (uint64_t k : {0x00410001u, 0x00420002u, 0x00430003u}) PostEvent(keyDown, k);
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e, 0));
+  ASSERT_EQ(uint64_t(e.message), 0x0001u);
+  const uint16_t extra = GetEventKeyExtra();
+  e.modifiers = shiftKey;
+  e.when = 7;
+  PostEvent(keyUp, 4);  // arrives while the first key is looked at
+  ASSERT_EQ(PostEventFront(&e, extra), 0);
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e, 0));
+  EXPECT_EQ(uint64_t(e.message), 0x0001u);
+  EXPECT_EQ(GetEventKeyExtra(), 0x0041);
+  EXPECT_EQ(e.modifiers, shiftKey);
+  EXPECT_EQ(e.when, 7u);
+  EXPECT_EQ(DrainMessages(), (std::vector<uint64_t>{0x0002, 0x0003, 4}));
+
+  // Into an empty queue, then with an event posted after it.
+  ASSERT_EQ(PostEventFront(&e, 0x0041), 0);
+  PostEvent(keyUp, 5);
+  EXPECT_EQ(DrainMessages(), (std::vector<uint64_t>{0x0001, 5}));
+
+  // A mouse-down put back keeps its click count: it is not counted again.
+  SetEventTick(5000);
+  SetMouse(10, 10);
+  PostEvent(mouseDown, 0);
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e, 0));
+  const int16_t clicks = e.clickCount;
+  PostEventFront(&e, 0);
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e, 0));
+  EXPECT_EQ(e.clickCount, clicks);
+  EXPECT_EQ(GetClickCount(), clicks);
+  DrainKinds();
+  SetPlatformEventTime(0);
+
+  // A full queue loses its oldest event, never the one put back.
+  for (uint64_t i = 1; i <= kEventQueueSize; i++) PostEvent(keyUp, i);
+  e.what = keyUp;
+  e.message = 999;
+  PostEventFront(&e, 0);
+  std::vector<uint64_t> expected{999};
+  for (uint64_t i = 2; i <= kEventQueueSize; i++) expected.push_back(i);
+  EXPECT_EQ(DrainMessages(), expected);
+  EXPECT_EQ(PostEventFront(nullptr, 0), 1);
+}
+
 TEST(EventQueue, GeneratedFieldsAndNullEvent) {
   SetMouse(33, 44, 2, shiftKey);
   SetPlatformEventTime(0);
