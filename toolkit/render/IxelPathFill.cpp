@@ -893,20 +893,26 @@ struct StampRun {
   int32_t first, count;
 };
 
-// What a probe reads comes first, in the line the key starts in: the table is seldom in the
-// cache when a drawing looks a stamp up.
+// What a write reads comes first, in the line the key starts in.
 struct StampEntry {
-  bool used;
   int32_t keyBytes;
   uint32_t hash;
-  uint8_t key[kStampKeyBytes + 88];  // the caller's bytes, the port's, the place's; then 8 zeros
   int32_t firstRun, runs;
   int16_t left, top, right, bottom;      // store pixels reached, from the origin
   Rect inval, clip;                       // bounds-relative units, from the anchor's whole unit
+  uint8_t key[kStampKeyBytes + 88];  // the caller's bytes, the port's, the place's; then 8 zeros
+};
+
+// A slot of the table: its key's hash and its stamp's entry, or -1 when free. The slots are
+// small and the entries dense, so that a look-up reads little beside the stamp it finds.
+struct StampSlot {
+  uint32_t hash;
+  int32_t entry;
 };
 
 struct StampCache {
-  std::vector<StampEntry> slots;
+  std::vector<StampSlot> slots;
+  std::vector<StampEntry> entries;
   std::vector<StampedOp> ops;
   std::vector<StampRun> runs;
   int32_t used = 0;
@@ -934,6 +940,8 @@ thread_local StampCapture gCapture;
 void ResetStamps() {
   gStamps.slots.clear();
   gStamps.slots.shrink_to_fit();
+  gStamps.entries.clear();
+  gStamps.entries.shrink_to_fit();
   gStamps.ops.clear();
   gStamps.ops.shrink_to_fit();
   gStamps.runs.clear();
@@ -1024,15 +1032,22 @@ uint32_t StampHash(const uint8_t* key, int32_t bytes) {
 
 // The slot holding the key, or the free slot where it would go.
 uint32_t FindStamp(const StampEntry& e) {
-  const std::vector<StampEntry>& slots = gStamps.slots;
+  const std::vector<StampSlot>& slots = gStamps.slots;
   uint32_t slot = e.hash & (kStampSlots - 1);
-  while (slots[slot].used) {
-    const StampEntry& o = slots[slot];
-    if (o.hash == e.hash && o.keyBytes == e.keyBytes && std::memcmp(o.key, e.key, static_cast<size_t>(e.keyBytes)) == 0)
-      break;
+  while (slots[slot].entry >= 0) {
+    if (slots[slot].hash == e.hash) {
+      const StampEntry& o = gStamps.entries[static_cast<size_t>(slots[slot].entry)];
+      if (o.keyBytes == e.keyBytes && std::memcmp(o.key, e.key, static_cast<size_t>(e.keyBytes)) == 0) break;
+    }
     slot = (slot + 1) & (kStampSlots - 1);
   }
   return slot;
+}
+
+// The stamp of a slot FindStamp gave, or null when the slot is free.
+const StampEntry* StampOfSlot(uint32_t slot) {
+  const int32_t i = gStamps.slots[slot].entry;
+  return i >= 0 ? &gStamps.entries[static_cast<size_t>(i)] : nullptr;
 }
 
 // The key made for one place only: the anchor's whole units and the port's offsets added.
@@ -1338,7 +1353,7 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
   e.keyBytes = n;
   e.hash = StampHash(e.key, n);
   StampCache& cache = gStamps;
-  if (cache.slots.empty()) cache.slots.resize(kStampSlots);
+  if (cache.slots.empty()) cache.slots.assign(kStampSlots, StampSlot{0, -1});
   const int32_t originX = (wholeH + offH) * scale, originY = (wholeV + offV) * scale;
   const int32_t anchorH = wholeH - p->bounds.left, anchorV = wholeV - p->bounds.top;
   auto units = [&](int32_t px) { return px >= 0 ? px / scale : -((-px + scale - 1) / scale); };
@@ -1362,9 +1377,8 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
     ++cache.written;
     return true;
   };
-  const uint32_t slot = FindStamp(e);
-  if (cache.slots[slot].used) {
-    const StampEntry& o = cache.slots[slot];
+  if (const StampEntry* found = StampOfSlot(FindStamp(e))) {
+    const StampEntry& o = *found;
     if (InRanges(h, wholeH, units(o.left), units(o.right) + 1, offH, scale) &&
         InRanges(v, wholeV, units(o.top), units(o.bottom) + 1, offV, scale))
       return write(o) ? kStampWritten : kStampDraw;
@@ -1373,9 +1387,10 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
   StampEntry placed = e;
   PlaceStampKey(&placed, wholeH, wholeV, offH, offV);
   const uint32_t here = FindStamp(placed);
-  if (cache.slots[here].used) return write(cache.slots[here]) ? kStampWritten : kStampDraw;
+  if (const StampEntry* found = StampOfSlot(here)) return write(*found) ? kStampWritten : kStampDraw;
   if (cache.used >= kStampSlots * 3 / 4 || cache.ops.size() > kStampOps) {
-    for (StampEntry& o : cache.slots) o.used = false;
+    cache.slots.assign(kStampSlots, StampSlot{0, -1});
+    cache.entries.clear();
     cache.used = 0;
     cache.ops.clear();
     cache.runs.clear();
@@ -1421,7 +1436,7 @@ void IxelEndStamp(IxelStamp* stamp) {
           !InRanges(c.v, wholeV, units(c.top), units(c.bottom) + 1, c.offV, scale))
         PlaceStampKey(&e, wholeH, wholeV, c.offH, c.offV);
       const uint32_t slot = FindStamp(e);
-      if (!cache.slots[slot].used) {
+      if (cache.slots[slot].entry < 0) {
         e.firstRun = c.firstRun;
         e.runs = runs;
         e.left = static_cast<int16_t>(c.left);
@@ -1430,8 +1445,8 @@ void IxelEndStamp(IxelStamp* stamp) {
         e.bottom = static_cast<int16_t>(c.bottom);
         e.inval = c.inval;
         e.clip = c.clip;
-        e.used = true;
-        cache.slots[slot] = e;
+        cache.slots[slot] = StampSlot{e.hash, static_cast<int32_t>(cache.entries.size())};
+        cache.entries.push_back(e);
         ++cache.used;
         kept = true;
       }
