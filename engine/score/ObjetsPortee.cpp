@@ -142,8 +142,8 @@ void AnnonceSlotsSuivants(PorteeHandle staff, int32_t n) {
   auto slot = [&](int32_t k) -> const ObjetPortee* {
     return k < nb ? GetSlotPortee(staff, Evts(staff)[k].objectSlot) : nullptr;
   };
-  if (n + 4 < nb) __builtin_prefetch(&Evts(staff)[n + 4].objectSlot);
-  if (n + 3 < nb) AnnonceSlotPortee(staff, Evts(staff)[n + 3].objectSlot);
+  if (n + 6 < nb) __builtin_prefetch(&Evts(staff)[n + 6].objectSlot);
+  if (n + 4 < nb) AnnonceSlotPortee(staff, Evts(staff)[n + 4].objectSlot);
   const ObjetPortee* o = slot(n + 2);
   if (o != nullptr && !o->libre && o->marques != nullptr) __builtin_prefetch(o->marques);
   o = slot(n + 1);

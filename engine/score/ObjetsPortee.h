@@ -180,8 +180,9 @@ ObjetPortee* GetSlotPortee(PorteeHandle staff, int32_t i);
 // Asks the memory for every line of slot i ahead of its use (a drawing reads several apart).
 void AnnonceSlotPortee(PorteeHandle staff, int32_t i);
 // Asks ahead for what drawing the next events reads, each step from lines asked for at an
-// earlier event: the record of event n + 4, the slot of n + 3, the mark list's master pointer
-// of n + 2 and the first mark records of n + 1.
+// earlier event: the record of event n + 6, the slot of n + 4, the mark list's master pointer
+// of n + 2 and the first mark records of n + 1 (two events between the slot and its read: one
+// was too short for the memory of a busy machine).
 void AnnonceSlotsSuivants(PorteeHandle staff, int32_t n);
 int16_t GetObjetPortee(PorteeHandle staff, int32_t i, ObjetPortee* out);
 void SetObjetPortee(PorteeHandle staff, int32_t i, const ObjetPortee* o);

@@ -799,9 +799,31 @@ void ReplayPathOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, i
   }
 }
 
+// A stamp's write, with what it leaves on an opaque white pixel.
+struct StampedOp {
+  PathOp op;
+  uint32_t onWhite;
+};
+constexpr uint32_t kWhite32 = 0xFFFFFFFFu;
+
+// The word a blend of the colour at `t` leaves on `word`, as ReplayStampOps blends it.
+uint32_t BlendedWord(uint32_t word, const PathColour* colour, float t) {
+  uint8_t px[4];
+  std::memcpy(px, &word, sizeof px);
+#ifdef IXEL_PATH_SSE2
+  const __m128 target = _mm_set_ps(255.0f, static_cast<float>(colour->red), static_cast<float>(colour->green),
+                                   static_cast<float>(colour->blue));
+  BlendPixel32(px, colour, t, target, _mm_setzero_si128());
+#else
+  BlendPixelBytes(px, 4, colour, t);
+#endif
+  std::memcpy(&word, px, sizeof word);
+  return word;
+}
+
 // The writes of a stamp, wholly inside 32-bit pixels at full opacity: ReplayPathOps' blends,
-// with the runs written in place.
-void ReplayStampOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, int32_t originX, int32_t originY,
+// with the runs written in place and a blend onto opaque white written as its known result.
+void ReplayStampOps(const PathPixelBuffer* store, const StampedOp* ops, int32_t n, int32_t originX, int32_t originY,
                     const PathColour* colour) {
   uint8_t* const base = store->data + static_cast<int64_t>(originY) * store->rowBytes + static_cast<int64_t>(originX) * 4;
   const int64_t rowBytes = store->rowBytes;
@@ -814,17 +836,8 @@ void ReplayStampOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, 
                                    static_cast<float>(colour->blue));
   const __m128i zero = _mm_setzero_si128();
 #endif
-  // Every store line the ops start in is asked for first, so that their misses overlap: a
-  // stamp's rows lie a store row apart and seldom in the cache.
-  uintptr_t ligne = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const uint8_t* px = base + ops[i].y * rowBytes + static_cast<int64_t>(ops[i].x) * 4;
-    if ((reinterpret_cast<uintptr_t>(px) >> 6) == ligne) continue;
-    ligne = reinterpret_cast<uintptr_t>(px) >> 6;
-    __builtin_prefetch(px, 1);
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    const PathOp& op = ops[i];
+    const PathOp& op = ops[i].op;
     uint8_t* px = base + op.y * rowBytes + static_cast<int64_t>(op.x) * 4;
     if (op.run != 0) {
       const int64_t step = op.run == 1 ? 4 : rowBytes;
@@ -832,11 +845,35 @@ void ReplayStampOps(const PathPixelBuffer* store, const PathOp* ops, int32_t n, 
       for (int32_t k = 0; k < count; ++k, px += step) std::memcpy(px, &solid, 4);
       continue;
     }
+    uint32_t word;
+    std::memcpy(&word, px, sizeof word);
+    if (word == kWhite32) {
+      std::memcpy(px, &ops[i].onWhite, sizeof word);
+      continue;
+    }
 #ifdef IXEL_PATH_SSE2
     BlendPixel32(px, colour, op.t, target, zero);
 #else
     BlendPixelBytes(px, 4, colour, op.t);
 #endif
+  }
+}
+
+// Every store line a stamp's rectangle (store pixels from its origin) covers is asked for
+// first, so that their misses overlap: its rows lie a store row apart and seldom in the cache.
+// A rectangle holding many more lines than the stamp has writes is left alone.
+void PrefetchStampLines(const PathPixelBuffer* store, int32_t originX, int32_t originY, int32_t left, int32_t top,
+                        int32_t right, int32_t bottom, int32_t writes) {
+  if (static_cast<int64_t>(bottom - top + 1) * ((right - left) / 16 + 2) > 2 * static_cast<int64_t>(writes)) return;
+  const uint8_t* const base =
+      store->data + static_cast<int64_t>(originY) * store->rowBytes + static_cast<int64_t>(originX) * 4;
+  for (int32_t y = top; y <= bottom; ++y) {
+    const uint8_t* row = base + static_cast<int64_t>(y) * store->rowBytes;
+    const uintptr_t last = reinterpret_cast<uintptr_t>(row + static_cast<int64_t>(right) * 4) >> 6;
+    for (const uint8_t* px = row + static_cast<int64_t>(left) * 4;; px += 64) {
+      __builtin_prefetch(px, 1);
+      if ((reinterpret_cast<uintptr_t>(px) >> 6) >= last) break;
+    }
   }
 }
 
@@ -856,21 +893,27 @@ struct StampRun {
   int32_t first, count;
 };
 
-// What a probe reads comes first, in the line the key starts in: the table is seldom in the
-// cache when a drawing looks a stamp up.
+// What a write reads comes first, in the line the key starts in.
 struct StampEntry {
-  bool used;
   int32_t keyBytes;
   uint32_t hash;
-  uint8_t key[kStampKeyBytes + 88];  // the caller's bytes, the port's, the place's; then 8 zeros
   int32_t firstRun, runs;
   int16_t left, top, right, bottom;      // store pixels reached, from the origin
   Rect inval, clip;                       // bounds-relative units, from the anchor's whole unit
+  uint8_t key[kStampKeyBytes + 88];  // the caller's bytes, the port's, the place's; then 8 zeros
+};
+
+// A slot of the table: its key's hash and its stamp's entry, or -1 when free. The slots are
+// small and the entries dense, so that a look-up reads little beside the stamp it finds.
+struct StampSlot {
+  uint32_t hash;
+  int32_t entry;
 };
 
 struct StampCache {
-  std::vector<StampEntry> slots;
-  std::vector<PathOp> ops;
+  std::vector<StampSlot> slots;
+  std::vector<StampEntry> entries;
+  std::vector<StampedOp> ops;
   std::vector<StampRun> runs;
   int32_t used = 0;
   int32_t written = 0;
@@ -897,6 +940,8 @@ thread_local StampCapture gCapture;
 void ResetStamps() {
   gStamps.slots.clear();
   gStamps.slots.shrink_to_fit();
+  gStamps.entries.clear();
+  gStamps.entries.shrink_to_fit();
   gStamps.ops.clear();
   gStamps.ops.shrink_to_fit();
   gStamps.runs.clear();
@@ -941,7 +986,7 @@ void StampRunOf(const PathColour* c) {
 void StampOp(const PathOp& op) {
   // A blend keeping all of the old value writes the same bytes: px x 1 + colour x 0.
   if (op.run == 0 && op.t == 1.0f) return;
-  gStamps.ops.push_back(op);
+  gStamps.ops.push_back(StampedOp{op, op.run == 0 ? BlendedWord(kWhite32, &gStamps.runs.back().colour, op.t) : 0});
   ++gStamps.runs.back().count;
   const int32_t right = op.run == 1 ? op.to - 1 : op.x, bottom = op.run == 2 ? op.to - 1 : op.y;
   gCapture.left = std::min<int32_t>(gCapture.left, op.x);
@@ -987,15 +1032,22 @@ uint32_t StampHash(const uint8_t* key, int32_t bytes) {
 
 // The slot holding the key, or the free slot where it would go.
 uint32_t FindStamp(const StampEntry& e) {
-  const std::vector<StampEntry>& slots = gStamps.slots;
+  const std::vector<StampSlot>& slots = gStamps.slots;
   uint32_t slot = e.hash & (kStampSlots - 1);
-  while (slots[slot].used) {
-    const StampEntry& o = slots[slot];
-    if (o.hash == e.hash && o.keyBytes == e.keyBytes && std::memcmp(o.key, e.key, static_cast<size_t>(e.keyBytes)) == 0)
-      break;
+  while (slots[slot].entry >= 0) {
+    if (slots[slot].hash == e.hash) {
+      const StampEntry& o = gStamps.entries[static_cast<size_t>(slots[slot].entry)];
+      if (o.keyBytes == e.keyBytes && std::memcmp(o.key, e.key, static_cast<size_t>(e.keyBytes)) == 0) break;
+    }
     slot = (slot + 1) & (kStampSlots - 1);
   }
   return slot;
+}
+
+// The stamp of a slot FindStamp gave, or null when the slot is free.
+const StampEntry* StampOfSlot(uint32_t slot) {
+  const int32_t i = gStamps.slots[slot].entry;
+  return i >= 0 ? &gStamps.entries[static_cast<size_t>(i)] : nullptr;
 }
 
 // The key made for one place only: the anchor's whole units and the port's offsets added.
@@ -1301,7 +1353,7 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
   e.keyBytes = n;
   e.hash = StampHash(e.key, n);
   StampCache& cache = gStamps;
-  if (cache.slots.empty()) cache.slots.resize(kStampSlots);
+  if (cache.slots.empty()) cache.slots.assign(kStampSlots, StampSlot{0, -1});
   const int32_t originX = (wholeH + offH) * scale, originY = (wholeV + offV) * scale;
   const int32_t anchorH = wholeH - p->bounds.left, anchorV = wholeV - p->bounds.top;
   auto units = [&](int32_t px) { return px >= 0 ? px / scale : -((-px + scale - 1) / scale); };
@@ -1312,6 +1364,9 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
     const Rect need = MovedRect(o.clip, anchorH, anchorV);
     if (!ReachInside(&store, originX, originY, o.left, o.top, o.right, o.bottom) || !clip || !RectInsideRgn(&need, clip))
       return false;
+    int32_t writes = 0;
+    for (int32_t i = 0; i < o.runs; ++i) writes += cache.runs[static_cast<size_t>(o.firstRun + i)].count;
+    PrefetchStampLines(&store, originX, originY, o.left, o.top, o.right, o.bottom, writes);
     for (int32_t i = 0; i < o.runs; ++i) {
       const StampRun& run = cache.runs[static_cast<size_t>(o.firstRun + i)];
       ReplayStampOps(&store, cache.ops.data() + run.first, run.count, originX, originY, &run.colour);
@@ -1322,9 +1377,8 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
     ++cache.written;
     return true;
   };
-  const uint32_t slot = FindStamp(e);
-  if (cache.slots[slot].used) {
-    const StampEntry& o = cache.slots[slot];
+  if (const StampEntry* found = StampOfSlot(FindStamp(e))) {
+    const StampEntry& o = *found;
     if (InRanges(h, wholeH, units(o.left), units(o.right) + 1, offH, scale) &&
         InRanges(v, wholeV, units(o.top), units(o.bottom) + 1, offV, scale))
       return write(o) ? kStampWritten : kStampDraw;
@@ -1333,9 +1387,10 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
   StampEntry placed = e;
   PlaceStampKey(&placed, wholeH, wholeV, offH, offV);
   const uint32_t here = FindStamp(placed);
-  if (cache.slots[here].used) return write(cache.slots[here]) ? kStampWritten : kStampDraw;
+  if (const StampEntry* found = StampOfSlot(here)) return write(*found) ? kStampWritten : kStampDraw;
   if (cache.used >= kStampSlots * 3 / 4 || cache.ops.size() > kStampOps) {
-    for (StampEntry& o : cache.slots) o.used = false;
+    cache.slots.assign(kStampSlots, StampSlot{0, -1});
+    cache.entries.clear();
     cache.used = 0;
     cache.ops.clear();
     cache.runs.clear();
@@ -1381,7 +1436,7 @@ void IxelEndStamp(IxelStamp* stamp) {
           !InRanges(c.v, wholeV, units(c.top), units(c.bottom) + 1, c.offV, scale))
         PlaceStampKey(&e, wholeH, wholeV, c.offH, c.offV);
       const uint32_t slot = FindStamp(e);
-      if (!cache.slots[slot].used) {
+      if (cache.slots[slot].entry < 0) {
         e.firstRun = c.firstRun;
         e.runs = runs;
         e.left = static_cast<int16_t>(c.left);
@@ -1390,8 +1445,8 @@ void IxelEndStamp(IxelStamp* stamp) {
         e.bottom = static_cast<int16_t>(c.bottom);
         e.inval = c.inval;
         e.clip = c.clip;
-        e.used = true;
-        cache.slots[slot] = e;
+        cache.slots[slot] = StampSlot{e.hash, static_cast<int32_t>(cache.entries.size())};
+        cache.entries.push_back(e);
         ++cache.used;
         kept = true;
       }

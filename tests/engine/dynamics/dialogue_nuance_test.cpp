@@ -3,6 +3,7 @@
 // box dims what follows it and keeps the values).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,12 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "support/DialogScript.h"
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/ScoreHelpers.h"
 
 namespace {
@@ -126,6 +130,44 @@ TEST_F(DialogueNuanceTest, UncheckingPlayedDimsTheKnobsScopeAndPassesButKeepsThe
   EXPECT_EQ(record.ValeurNuance32, 0x5);
   EXPECT_EQ(record.AppliedTo, 3);
   EXPECT_EQ(record.Type, 7);
+}
+
+// The pass boxes follow the play order: a mark in a measure played three times (a repeat and a
+// second ending back to it) offers passes 1 to 3 only, one in a measure played once pass 1, and
+// unchecking "played" dims them all.
+TEST_F(DialogueNuanceTest, ThePassBoxesFollowTheTimesItsMeasureIsPlayed) {
+  constexpr int32_t kMesure = 161280;  // one 4/4 measure
+  const int32_t ordre[] = {0, 1, 0, 1, 0, 2};
+  const int32_t n = static_cast<int32_t>(std::size(ordre));
+  (*score)->playOrder = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(EntreeOrdreJeu)), FourCC("T099"));
+  ASSERT_NE((*score)->playOrder, nullptr);
+  auto* e = reinterpret_cast<EntreeOrdreJeu*>(*(*score)->playOrder);
+  for (int32_t i = 0; i < n; ++i) e[i] = EntreeOrdreJeu{i * kMesure, 0, ordre[i], ordre[i] * kMesure};
+  (*score)->playOrderCount = static_cast<int16_t>(n);
+  ASSERT_EQ(NbPassagesMesure(score, 0), 3);
+  struct Cas {
+    int32_t mesure;
+    int16_t passes;
+  };
+  for (const Cas c : {Cas{0, 3}, Cas{2, 1}}) {
+    InitNuance(&record, 7);
+    record.AreaLeft = c.mesure * kMesure;
+    record.AreaRight = record.AreaLeft + kMesure / 2;
+    bool actif[30] = {}, apres[30] = {};
+    testsupport::ScriptDialogue s;
+    s.pas = {{3,
+              [&](DialogPtr d) {
+                for (int16_t i = 0; i < 30; ++i) actif[i] = IsItemActif(d, static_cast<int16_t>(13 + i));
+              }},
+             {1, [&](DialogPtr d) {
+                for (int16_t i = 0; i < 30; ++i) apres[i] = IsItemActif(d, static_cast<int16_t>(13 + i));
+              }}};
+    ASSERT_TRUE(Lance(s)) << c.mesure;
+    for (int16_t i = 0; i < 30; ++i) {
+      EXPECT_EQ(actif[i], i < c.passes) << "measure " << c.mesure << " pass " << i + 1;
+      EXPECT_FALSE(apres[i]) << "measure " << c.mesure << " pass " << i + 1;
+    }
+  }
 }
 
 // Kind 23's level is a knob of its own showing its value, kind 24 has none; a fixed-level mark

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -213,13 +214,22 @@ TEST(PathFill, RepeatedSmallShapesDrawAsRenderedAfresh) {
 // A drawing made through the pen (a stroke, a dot and a whole-pixel line, as marks are) again
 // and again, from its stamp once kept: every pixel is what drawing it without stamps gives, at
 // scales 1 and 2, across powers of two, over earlier traces, and where the clip cuts it at its
-// first drawing or at a later one.
+// first drawing or at a later one, on a clear ground and on an opaque white one (whose blends a
+// stamp writes as their known results).
 TEST(PathFill, StampedPiecesWriteWhatDrawingThemGives) {
   constexpr int16_t kWidth = 700, kHeight = 300;
-  for (int16_t scale : {1, 2}) {
+  struct Cas {
+    int16_t scale;
+    uint8_t ground;  // every byte of every pixel
+  };
+  for (const Cas cas : {Cas{1, 0x00}, Cas{2, 0x00}, Cas{1, 0xFF}, Cas{2, 0xFF}}) {
+    const int16_t scale = cas.scale;
+    const uint32_t ground = cas.ground == 0 ? 0u : 0xFFFFFFFFu;
     SetStampsEnabled(true);
     const int32_t before = IxelStampsWritten();
     drawingtest::CurrentOffscreen stamped(kWidth, kHeight, 32, scale, false), plain(kWidth, kHeight, 32, scale, false);
+    for (PortRecord* port : {stamped.get(), plain.get()})
+      std::memset(GetPortPixels(port), cas.ground, static_cast<size_t>(port->rowBytes) * kHeight * scale);
     uint32_t seed = 777;
     auto next = [&](float lo, float hi) {
       seed = seed * 1103515245u + 12345u;
@@ -265,14 +275,14 @@ TEST(PathFill, StampedPiecesWriteWhatDrawingThemGives) {
     int differing = 0, set = 0;
     for (int y = 0; y < kHeight * scale; ++y)
       for (int x = 0; x < kWidth * scale; ++x) {
-        set += drawingtest::Pixel32(plain.get(), x, y) != 0;
+        set += drawingtest::Pixel32(plain.get(), x, y) != ground;
         differing += drawingtest::Pixel32(stamped.get(), x, y) != drawingtest::Pixel32(plain.get(), x, y);
       }
-    EXPECT_GT(set, 5000) << scale;
-    EXPECT_EQ(differing, 0) << scale;
+    EXPECT_GT(set, 5000) << scale << " " << ground;
+    EXPECT_EQ(differing, 0) << scale << " " << ground;
     // Of the 420 drawings after the first pass, those in a wide power-of-two range and inside the
     // clip come from stamps.
-    EXPECT_GT(IxelStampsWritten() - before, 150) << scale;
+    EXPECT_GT(IxelStampsWritten() - before, 150) << scale << " " << ground;
   }
 }
 
