@@ -546,6 +546,11 @@ void InitTablatureFrettee(PorteeHandle staff) {
     d->showTAB = 1;
     d->showTuningNames = 1;
     (*r)->affichage.eraseBackground = 1;
+    CalculeMetriquesTablature(staff);
+    // A tab below the notes starts one spacing under the staff's band, which leaves the notes
+    // their ledger lines; a tablature staff keeps its place under the base line.
+    if ((*staff)->kind != TypePorteeTablature)
+      SetMargePortee(staff, static_cast<int16_t>(std::clamp(DocToScreen((*r)->heightBefore) + static_cast<int32_t>((*r)->screenScale), 0, 32767)));
   }
   CalculeMetriquesTablature(staff);
   // The staff's band makes room for the tab below its notes, and the staves below move down.

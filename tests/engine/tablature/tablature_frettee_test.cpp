@@ -17,6 +17,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
 #include "engine/layout/Layout.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
@@ -969,6 +970,12 @@ TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
     DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
     ASSERT_NE(doc, nullptr);
     PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    // A guitar is written an octave above its sound: the treble clef with an 8 below.
+    ClefRecord octave{};
+    CalcPositionClef(ClefSol, &octave);
+    octave.octaveOffset = -1;
+    octave.baseNote = GetHauteurClef(&octave);
+    ChangeClefPorteeEntiere(score, staff, &octave);
     ASSERT_NE(GetStaffTable(staff, 0), nullptr);
     TablatureRecord** r = GetPartStaffRecord(staff);
     (*r)->notationKind = mode;
@@ -985,6 +992,9 @@ TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
     places.push_back({0, 2, 0, 0});
     places.push_back({12, 5, 0, 2});  // a harmonic
     places.push_back({5, 2, 0, 3});   // a dead note
+    places.push_back({5, 1, 0, 0});   // a circled label
+    places.push_back({7, 3, 0, 0});   // a hammer-on above the tab
+    places.push_back({2, 4, 0, 0});   // a palm mute below it
     std::vector<testsupport::NoteGravee> notes;
     for (const Place& p : places)
       notes.push_back({ouverte[p.string] + p.fret, testsupport::kCroche, p.flags});
@@ -994,6 +1004,18 @@ TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
       ev[i].secondLink = PositionTab(places[i].fret, places[i].string);
       ev[i].flags |= 0x20;
       ev[i].style = places[i].style;
+    }
+    // The marks as note entry makes them: their defaults, then their places.
+    const int32_t n = static_cast<int32_t>(places.size());
+    const struct {
+      int32_t event;
+      int16_t kind;
+      uint8_t origin;
+    } marques[] = {{n - 3, 6, 0}, {n - 2, 1, 128}, {n - 1, 12, 192}};
+    for (const auto& m : marques) {
+      const int32_t i = AjouteMarqueEvenement(staff, m.event, m.kind, 0, 0, m.origin, false);
+      ASSERT_GE(i, 0);
+      InitMarque(staff, EvenementPartie(staff, m.event), m.event, GetMarqueListe(GetObjetSymbole(staff, m.event)->marques, i));
     }
     ReprendCalculs(score);
     RecalculePartition(score, RecalculHorizontal | RecalculTemps);
