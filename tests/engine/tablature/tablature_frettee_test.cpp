@@ -16,6 +16,7 @@
 #include "engine/files/EcritureNative.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
+#include "engine/editing/DialoguesPortee.h"
 #include "engine/layout/Layout.h"
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/layout/Zoom.h"
@@ -950,6 +951,42 @@ TEST_F(DoigteAutomatique, AHarmonicNineteenSemitonesUpIsAtFretSeven) {
 }
 
 }  // namespace
+
+// Where a new tab goes: below a notation staff one spacing under the staff's band, which leaves
+// the notes' ledger lines their room (a written E3, the guitar's low E, reaches 24 points below
+// the bottom line); a tablature staff keeps its tab 16 points under its base line.
+TEST(TablatureFretteePlace, ANewTabLeavesTheNotesTheirLedgerLines) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  const struct {
+    const char* what;
+    bool seule;
+    int32_t kind;
+  } cas[] = {{"tab below the notes", false, TypePorteeNotation}, {"tablature staff", true, TypePorteeTablature}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.what);
+    PartitionHandle score = nullptr;
+    DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+    ASSERT_NE(doc, nullptr);
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    const int16_t bande = (*staff)->staffHeight, base = (*staff)->baseLine;
+    ASSERT_TRUE(AppliqueTypePortee(doc, staff, ChoixDepuisItems(10, c.seule, true)));
+    EXPECT_EQ((*staff)->kind, c.kind);
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    ASSERT_NE(Frettees(r), nullptr);
+    if (c.kind == TypePorteeTablature) {
+      EXPECT_EQ((*r)->extraSpace, base + 16);
+    } else {
+      EXPECT_EQ((*r)->extraSpace, bande + 13);
+      EXPECT_GE((*r)->extraSpace - base, 24 + 6) << "a written E3 and its ledger lines clear the first tab line";
+    }
+    EXPECT_GE((*staff)->staffHeight, (*r)->extraSpace + static_cast<int16_t>(5 * 13)) << "the band holds the tab";
+    testsupport::LiberePartitionGravee(doc);
+  }
+  InstalleObservateurs(avant);
+}
 
 // A treble staff with a guitar tab below, and the same notes as a lute tab in letters: frets 0,
 // 3, 7 and 12 on each string, a chord, a harmonic and a dead note, against their goldens. Each bar
