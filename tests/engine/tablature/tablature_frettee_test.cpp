@@ -503,6 +503,42 @@ TEST_F(TablatureFrettee, AMarksAnchorOnTheTab) {
 }
 
 
+// The rectangle of an event's label (slot 20, view units): a note's on its string, one spacing
+// high; a rest's only with the rests' values shown, taller for each flag of its value; none
+// without an event. The tablature staff's symbol rectangles are these.
+TEST_F(TablatureFrettee, AnEventsLabelRectangle) {
+  Cordes({64, 59, 55, 50, 45, 40});
+  D().textSize = 0;
+  testsupport::AjouteNotesGravees(staff, {{59, testsupport::kCroche}, {-1, testsupport::kCroche}, {-1, testsupport::kDouble}});
+  EvenementPartie(staff, 0)->secondLink = static_cast<int16_t>(0 | (1 << 8));
+  InstallePartiePortee(staff, 0);
+  drawingtest::WhitePort port(100, 100);  // the label is measured in a port
+  CalculeMetriquesTablature(staff);
+  const float e = (*r)->pointScale;
+  const float ligne = static_cast<float>(GetYTabSymbole(staff, EvenementPartie(staff, 0), true));
+  LongRect note{}, silence{}, double_{};
+  ASSERT_TRUE(GetRectTabSymbole(staff, 0, &note));
+  EXPECT_NEAR(note.top, ligne - e / 2, 1);
+  EXPECT_NEAR(note.bottom, ligne + e / 2, 1);
+  EXPECT_GT(note.right, note.left) << "the figure's width";
+  ASSERT_NE((*staff)->ops.rectSymbole, nullptr);
+  LongRect parPortee{};
+  (*staff)->ops.rectSymbole(staff, 0, &parPortee, 0);
+  EXPECT_EQ(parPortee.top, note.top);
+  EXPECT_EQ(parPortee.right, note.right);
+  ASSERT_TRUE(GetRectTabSymbole(staff, 1, &silence));
+  EXPECT_EQ(silence.top, -1) << "a rest's value is not on the tab";
+  (*r)->flags |= 0x10;
+  ASSERT_TRUE(GetRectTabSymbole(staff, 1, &silence));
+  ASSERT_TRUE(GetRectTabSymbole(staff, 2, &double_));
+  EXPECT_GT(silence.bottom, silence.top);
+  EXPECT_EQ(silence.bottom, double_.bottom);
+  EXPECT_LT(double_.top, silence.top) << "a sixteenth's flags reach higher";
+  EXPECT_GT(double_.right - double_.left, silence.right - silence.left);
+  EXPECT_FALSE(GetRectTabSymbole(staff, 3, &note));
+  EXPECT_EQ(note.left, -1);
+}
+
 // A treble staff given a fretted tab above another staff: its band grows, the score asks for
 // its layout again, and then the tab's last line lies above the next staff.
 TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
@@ -531,6 +567,66 @@ TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
   InstalleObservateurs(avant);
 }
 
+
+// A tablature staff draws a rest's value one spacing below its first line only when it shows
+// the values of rests, and a one-measure repeat sign about the middle of its strings.
+TEST(TablatureFretteeVue, ARestsValueAndARepeatSignOnTheTab) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  CableSymbolesPortee();
+  CableLigatures();
+  CableDessinPortee();
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeTablature, ClefSol, false);
+  TablatureRecord** r = GetPartStaffRecord(staff);
+  ASSERT_NE(Frettees(r), nullptr);
+  Frettees(r)->showTAB = 0;
+  Frettees(r)->showTuningNames = 0;
+  // Bar 1: a half rest then a note; bar 2: a one-measure repeat.
+  testsupport::AjouteNotesGravees(staff, {{-1, testsupport::kBlanche}, {64, testsupport::kBlanche}, {-3, 161280}});
+  EvenementPartie(staff, 1)->secondLink = static_cast<int16_t>(0);
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  testsupport::PrepareVueDefilee(doc, 72, 700, 300);
+  auto dessine = [&](uint8_t flags, drawingtest::WhitePort& port) {
+    r = GetPartStaffRecord(staff);
+    (*r)->flags = flags;
+    const Rect tout{0, 0, 300, 700};
+    DrawScoreView(doc, port.get(), &tout);
+  };
+  r = GetPartStaffRecord(staff);
+  const int16_t premiere = static_cast<int16_t>((*staff)->frame.top + (*r)->screenExtra);
+  // About the second line: the rest's symbol, one spacing below the first line.
+  const Rect silence{static_cast<int16_t>(premiere + 2), 0, static_cast<int16_t>(premiere + 24), 700};
+  drawingtest::WhitePort sans(700, 300), avec(700, 300);
+  dessine(0, sans);
+  dessine(0x10, avec);
+  int ajout = 0;
+  for (int16_t y = silence.top; y < silence.bottom; ++y)
+    for (int16_t x = silence.left; x < silence.right; ++x)
+      ajout += (reinterpret_cast<const uint32_t*>(avec->drawBase + static_cast<int64_t>(y) * avec->rowBytes)[x] & 0xFFFFFF) !=
+               (reinterpret_cast<const uint32_t*>(sans->drawBase + static_cast<int64_t>(y) * sans->rowBytes)[x] & 0xFFFFFF);
+  EXPECT_GT(ajout, 4) << "the half rest's symbol, only with the rests' values";
+  // The repeat sign in bar 2, about the middle of the six strings.
+  const int16_t milieu = static_cast<int16_t>(premiere + 3 * 13);
+  const int16_t debut2 = static_cast<int16_t>(GetXDebutNotesMesureVue(doc, 1)), fin2 = static_cast<int16_t>(GetXFinMesureVue(doc, 1));
+  int signe = 0;
+  for (int16_t y = static_cast<int16_t>(milieu - 16); y < milieu + 16; ++y) {
+    const int k = (y - premiere) % 13;
+    if (k <= 1 || k == 12) continue;  // the string lines
+    signe += sans.Ink(Rect{y, static_cast<int16_t>(debut2 + 4), static_cast<int16_t>(y + 1), static_cast<int16_t>(fin2 - 4)});
+  }
+  EXPECT_GT(signe, 20) << "the repeat sign between the strings";
+  testsupport::LiberePartitionGravee(doc);
+  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+  InstalleRappelsLigatures(RappelsLigatures{});
+  InstalleRappelsDessinPortee(RappelsDessinPortee{});
+  InstalleObservateurs(avant);
+}
 
 // The start of a line draws the tab's letters T, A, B and its strings' names left of the
 // notes, inside the tab, and nothing there once both are switched off.
