@@ -283,7 +283,21 @@ intptr_t OpRetourSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_
   TablatureRecord** r = Record(staff);
   const DonneesFrettees* d = Frettees(r);
   const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a2);
-  if (d == nullptr || ev == nullptr || ev->pitch < 0) return -1;  // a rest
+  if (d == nullptr || ev == nullptr) return -1;
+  if (ev->pitch < 0) {
+    // A rest: its value symbol at the pointer, one spacing below the first line; no string.
+    RGBColor avant{};
+    GetForeColor(&avant);
+    SetStyleDessinTablature(staff, nullptr);
+    const int16_t taille = GetTailleJeu();
+    ChoisitPolice(staff, TailleMusiquePortee(staff));
+    const float y = static_cast<float>((*staff)->metriquesVue.bande.top + (*r)->pointExtra) + (*r)->pointScale;
+    DessineValeurNote(static_cast<int16_t>(XPointTablature(a1)), static_cast<int16_t>(std::lround(y)), ev->duration,
+                      static_cast<int16_t>(TailleMusiquePortee(staff)));
+    SetTailleJeu(taille);
+    RGBForeColor(&avant);
+    return -1;
+  }
   const int32_t string = CordeAuPointTab(staff, YPointTablature(a1));
   if (string < 0) return -1;
   const int32_t fret = GetPosCaseTablature();

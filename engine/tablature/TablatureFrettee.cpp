@@ -532,8 +532,7 @@ intptr_t OpAccepteAccord(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4,
 
 }  // namespace
 
-// Least form: slots 1 (later time signatures) and 25 (extra-note lists) are not installed; the
-//   entry's feedback at the pointer shows no value symbol for a rest.
+// Least form: slots 1 (later time signatures) and 25 (extra-note lists) are not installed.
 void InstalleTablatureFrettee(PorteeHandle staff) {
   if (!Valide(staff) || (*staff)->partRecord == nullptr) return;
   TablatureRecord** r = reinterpret_cast<TablatureRecord**>((*staff)->partRecord);

@@ -748,13 +748,20 @@ TEST(TablatureFretteeVue, TheEntryFeedbackDrawsThePalettesFretOnThePointersStrin
   Rect large{};
   harmonique.Ink(droite, &large);
   EXPECT_GT(large.right - large.left, boite.right - boite.left);
-  // Above the first line, and a rest: nothing.
+  // Above the first line: nothing.
   drawingtest::WhitePort rien(600, 300);
   EXPECT_EQ(retour(rien, YCorde(staff, r, 0) - 2 * e, note), -1);
+  EXPECT_EQ(rien.Ink(Rect{0, 0, 300, 600}), 0);
+  // A rest: its value symbol at the pointer, about the second line, on no string.
   EvenementRecord silence{};
   silence.pitch = -1;
-  EXPECT_EQ(retour(rien, y3, silence), -1);
-  EXPECT_EQ(rien.Ink(Rect{0, 0, 300, 600}), 0);
+  silence.duration = 40320;
+  drawingtest::WhitePort pause(600, 300);
+  EXPECT_EQ(retour(pause, y3, silence), -1);
+  Rect valeur{};
+  EXPECT_GT(pause.Ink(droite, &valeur), 5);
+  EXPECT_GE(valeur.left, 299);
+  EXPECT_LE(std::abs((valeur.top + valeur.bottom) / 2 - YCorde(staff, r, 1)), 2 * e) << valeur.top << " " << valeur.bottom;
   SetPosCaseTablature(0);
   SetCordeCaseTablature(-1);
   testsupport::LiberePartitionGravee(doc);
