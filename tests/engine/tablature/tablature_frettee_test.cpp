@@ -215,6 +215,15 @@ TEST_F(TablatureFrettee, PitchesOfPositionsAndPositionsOfPitches) {
   EXPECT_EQ(HauteurCaseTab(r, 7, 2), 55) << "a string label sounds its open string";
 }
 
+// The tuning the exports write: each string's open pitch (12 above, as the writers take it), the
+// capo left out; -1 for a string the part does not have.
+TEST_F(TablatureFrettee, TheTuningOfTheExportsIsTheOpenStringsWithoutTheCapo) {
+  Cordes({67, 60, 64, 69});  // a re-entrant ukulele, first line down
+  D().capo = 2;
+  const int32_t attendu[5] = {67 + 12, 60 + 12, 64 + 12, 69 + 12, -1};
+  for (int16_t k = 0; k < 5; ++k) EXPECT_EQ(GetHauteurCordeTablature(staff, k), attendu[k]) << k;
+}
+
 TEST_F(TablatureFrettee, NaturalHarmonics) {
   Cordes({64, 59, 55, 50, 45, 40});
   EXPECT_EQ(HauteurFlageolet(r, 7, 5), 59);
