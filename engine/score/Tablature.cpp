@@ -88,9 +88,9 @@ void InstalleOpsPartie(PorteeHandle staff, int32_t partKind) {
 
 }  // namespace
 
-// Least form: an imported custom tuning, else a fretted part's open string (the capo is no part of
-//   the tuning), else the part's pitch slot at fret 0 when installed, else the standard six-string
-//   guitar tuning.
+// Least form: an imported custom tuning, else a fretted part's open string, else the part's pitch
+//   slot at fret 0 when installed, else the standard six-string guitar tuning (a harmonica or
+//   accordion part has no strings of its own).
 int32_t GetHauteurCordeTablature(PorteeHandle staff, int16_t corde) {
   TablatureRecord** part = GetPartStaffRecord(staff);
   if (part == nullptr || corde < 0 || corde >= (*part)->stringCount) return -1;
