@@ -16,6 +16,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/Layout.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/text/Text.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"

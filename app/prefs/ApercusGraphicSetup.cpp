@@ -382,6 +382,9 @@ void ApercuTablature(DocumentPartition* doc, PorteeHandle staff, ReglageApercu* 
   if (GetStaffTable(staff, genre) == nullptr) return;
   SetTypePortee(staff, TypePorteeTablature);
   InstallePartiePortee(staff, genre);
+  // A tablature staff's tab lies 16 points under its base line.
+  SetMargePortee(staff, static_cast<int16_t>(DocToScreen((*staff)->baseLine) + DocToScreen(16)));
+  if (TablatureRecord** part = GetPartStaffRecord(staff)) RetablitHauteurPortee(staff, (*part)->heightBefore);
   if (item == 9) EcritNotes(staff, 1, {{72, kNoire}, {74, kNoire}, {76, kNoire}});
   else if (item == 11) EcritNotes(staff, 1, {{72, kNoire}, {75, kNoire}, {76, kNoire}, {77, kNoire}});
   else EcritNotes(staff, 1, {{62, kNoire}, {63, kNoire}, {64, kNoire}});

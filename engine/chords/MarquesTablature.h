@@ -7,8 +7,6 @@
 
 struct MarqueRecord;
 
-// Draws a mark of event n on the tablature.
-void DessineMarqueTablature(PorteeHandle staff, const EvenementRecord* ev, int32_t n,
-                            const MarqueRecord* mark);
+// DessineMarqueTablature, a mark drawn for the tablature or as a preview: engine/marks/dessin/DessinMarques.h.
 // A guitar technique of tablature (mark kinds 1 to 11).
 bool EstMarqueGuitare(int32_t kind);

@@ -38,6 +38,24 @@ const char* const kLecteur = "ReadPortee";
 constexpr int32_t kStyleMin = 13;      // bytes of the smallest stored text style
 constexpr int32_t kBlocTexteMin = 16 + kStyleMin + 2;
 constexpr int32_t kDiagrammeMin = 16;
+
+// The file keeps no margin above a tab below the notes, but its band was saved grown to hold
+// the tab: the tab goes back to the band's bottom, no higher than a new part's old place under
+// the base line and no lower than a new part's place one spacing under the notes' band. Lyrics
+// may lie below the tab: that staff keeps the place under the base line.
+void PlaceTablatureEnBasDeBande(PorteeHandle staff) {
+  TablatureRecord** r = reinterpret_cast<TablatureRecord**>((*staff)->partRecord);
+  if (r == nullptr || (*staff)->kind == TypePorteeTablature || (*staff)->lyricsFlag || (*r)->partKind >= PartieHarmonica)
+    return;
+  const OpTablature metriques = (*r)->ops.slots[OpTabMiseEnPage], hauteur = (*r)->ops.slots[OpTabHauteurEcran];
+  if (metriques == nullptr || hauteur == nullptr) return;
+  const intptr_t s = reinterpret_cast<intptr_t>(staff);
+  metriques(s, 0, 0, 0, 0, 0, 0);
+  const int32_t tab = static_cast<int32_t>(hauteur(s, 1, 0, 0, 0, 0, 0));
+  const int32_t sousNotes = HauteurDefautPortee(staff) - tab + static_cast<int32_t>((*r)->screenScale);
+  const int32_t bas = std::min(DocToScreen((*staff)->staffHeight) - tab, sousNotes);
+  if (bas > (*r)->screenExtra) SetMargePortee(staff, static_cast<int16_t>(std::min(bas, 32767)));
+}
 constexpr int32_t kObjetMin = 16;
 constexpr int32_t kLoiMin = 8;
 constexpr int32_t kNuanceMin = 16;
@@ -695,8 +713,10 @@ bool LitListes(PorteeHandle staff, bool readGraphics) {
       CorpsTablatureVersPartie(&t, reinterpret_cast<TablatureRecord*>(*(*staff)->partRecord));
       // The file keeps no margin above the tab: a record without one takes a new part's, so
       // the tab lies below the notes rather than over them.
-      if (reinterpret_cast<TablatureRecord*>(*(*staff)->partRecord)->extraSpace == 0) Observateurs().partieCreee(staff);
+      const bool sansMarge = reinterpret_cast<TablatureRecord*>(*(*staff)->partRecord)->extraSpace == 0;
+      if (sansMarge) Observateurs().partieCreee(staff);
       InstallePartiePortee(staff, t.kind);
+      if (sansMarge) PlaceTablatureEnBasDeBande(staff);
     }
   }
   FinEditionPortee(staff);

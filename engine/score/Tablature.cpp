@@ -88,14 +88,18 @@ void InstalleOpsPartie(PorteeHandle staff, int32_t partKind) {
 
 }  // namespace
 
-// Least form: an imported custom tuning, else the part's pitch slot at fret 0 when installed, else
-//   the standard six-string guitar tuning (no fretted part installs the slot or keeps a tuning of
-//   its own yet).
+// Least form: an imported custom tuning, else a fretted part's open string, else the part's pitch
+//   slot at fret 0 when installed, else the standard six-string guitar tuning (a harmonica or
+//   accordion part has no strings of its own).
 int32_t GetHauteurCordeTablature(PorteeHandle staff, int16_t corde) {
   TablatureRecord** part = GetPartStaffRecord(staff);
   if (part == nullptr || corde < 0 || corde >= (*part)->stringCount) return -1;
   if ((*part)->tuningKind == kAccordagePersonnalise && corde < (*part)->tuningStrings && corde < kCordesAccordageImport)
     return (*part)->tuningPitch[corde] < 0 ? -1 : (*part)->tuningPitch[corde] + 12;
+  if (const DonneesFrettees* d = DonneesFretteesPartie(*part); d != nullptr && corde < kCordesFretteesMax) {
+    const int32_t ouverte = d->strings[corde].pitch;
+    if (ouverte > 0 && ouverte <= 127) return ouverte + 12;
+  }
   if (OpTablature op = (*part)->ops.slots[OpTabHauteur]; op != nullptr) {
     const intptr_t p = op(reinterpret_cast<intptr_t>(staff), 0, corde, -1, 0, 0, 0);
     if (p >= 0 && p <= 127) return static_cast<int32_t>(p) + 12;

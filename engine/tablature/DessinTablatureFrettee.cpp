@@ -1,10 +1,12 @@
 #include "engine/tablature/DessinTablatureFrettee.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
@@ -171,12 +173,57 @@ intptr_t OpBarre(intptr_t a0, intptr_t, intptr_t a2, intptr_t a3, intptr_t a4, i
   return 0;
 }
 
+constexpr int8_t kRepetitionUneMesure = -3, kRepetitionDeuxMesures = -4, kRepetitionQuatreMesures = -5;
+
+// A pitchless event of slot 4: a repeat sign at the middle of the strings, or a rest's value
+// symbol one spacing below the first line when the tab shows the values of rests.
+void DessineSilenceOuRepetition(PorteeHandle staff, TablatureRecord** r, int32_t x, int32_t n, const EvenementRecord* ev) {
+  CalculeMetriquesTablature(staff);
+  const float e = (*r)->screenScale;
+  const float haut = static_cast<float>((*staff)->frame.top + (*r)->screenExtra);
+  if (ev->pitch <= kRepetitionUneMesure && ev->pitch >= kRepetitionQuatreMesures) {
+    PartitionHandle score = (*staff)->score;
+    if (score == nullptr) return;
+    const int16_t y = static_cast<int16_t>(std::lround(haut + static_cast<float>(std::clamp<int32_t>((*r)->stringCount, 0, kCordesFretteesMax)) * e / 2));
+    const int32_t m = GetMesureAtTemps(score, GetDebutEvenement(staff, n));
+    const int32_t largeur = GetLargeurMesure(score, m);
+    const int32_t decalage = GetDecalageNotesMesureBrut(score, m);
+    if (ev->pitch == kRepetitionUneMesure) {
+      const int16_t taille = GetTailleJeu();
+      ChoisitPolice(staff, TailleMusiquePortee(staff));
+      MoveTo(static_cast<int16_t>(x + largeur / 2 - decalage - DocToScreen(7)), y);
+      CaractereSymbole(212);
+      SetTailleJeu(taille);
+    } else if (ev->pitch == kRepetitionDeuxMesures) {
+      DessineRepetition2Mesures(staff, static_cast<int16_t>(x + largeur - decalage), y);
+    } else {
+      DessineRepetition4Mesures(staff, static_cast<int16_t>(x + largeur + GetLargeurMesure(score, m + 1) - decalage), y);
+    }
+    return;
+  }
+  if ((ev->pitch == HauteurSilence || ev->pitch == HauteurSilenceMesure) && ((*r)->flags & 0x10) != 0) {
+    RGBColor avant{};
+    GetForeColor(&avant);
+    SetStyleDessinTablature(staff, ev);
+    const int16_t taille = GetTailleJeu();
+    ChoisitPolice(staff, TailleMusiquePortee(staff));
+    DessineValeurNote(static_cast<int16_t>(x), static_cast<int16_t>(std::lround(haut + e)), ev->duration,
+                      static_cast<int16_t>(TailleMusiquePortee(staff)));
+    SetTailleJeu(taille);
+    RGBForeColor(&avant);
+  }
+}
+
 // Slot 4 (staff, x, measure x, n, event, link): one event's label on its string.
 intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
   PorteeHandle staff = S(a0);
   TablatureRecord** r = Record(staff);
   const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a4);
-  if (r == nullptr || ev == nullptr || ev->pitch < 0) return 0;
+  if (r == nullptr || ev == nullptr) return 0;
+  if (ev->pitch < 0) {
+    DessineSilenceOuRepetition(staff, r, static_cast<int32_t>(a1), static_cast<int32_t>(a3), ev);
+    return 0;
+  }
   const float e = (*r)->screenScale;
   float y = static_cast<float>(GetYTabSymbole(staff, ev, false));
   // A course beyond the sixth goes one spacing lower for each chord note before it that is one.
@@ -236,7 +283,21 @@ intptr_t OpRetourSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_
   TablatureRecord** r = Record(staff);
   const DonneesFrettees* d = Frettees(r);
   const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a2);
-  if (d == nullptr || ev == nullptr || ev->pitch < 0) return -1;  // a rest
+  if (d == nullptr || ev == nullptr) return -1;
+  if (ev->pitch < 0) {
+    // A rest: its value symbol at the pointer, one spacing below the first line; no string.
+    RGBColor avant{};
+    GetForeColor(&avant);
+    SetStyleDessinTablature(staff, nullptr);
+    const int16_t taille = GetTailleJeu();
+    ChoisitPolice(staff, TailleMusiquePortee(staff));
+    const float y = static_cast<float>((*staff)->metriquesVue.bande.top + (*r)->pointExtra) + (*r)->pointScale;
+    DessineValeurNote(static_cast<int16_t>(XPointTablature(a1)), static_cast<int16_t>(std::lround(y)), ev->duration,
+                      static_cast<int16_t>(TailleMusiquePortee(staff)));
+    SetTailleJeu(taille);
+    RGBForeColor(&avant);
+    return -1;
+  }
   const int32_t string = CordeAuPointTab(staff, YPointTablature(a1));
   if (string < 0) return -1;
   const int32_t fret = GetPosCaseTablature();

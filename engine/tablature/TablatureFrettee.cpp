@@ -276,6 +276,44 @@ int32_t GetYTabSymbole(PorteeHandle staff, const EvenementRecord* ev, bool view)
   return static_cast<int32_t>(y + DecalageExtra(staff, r, view));
 }
 
+bool GetRectTabSymbole(PorteeHandle staff, int32_t n, LongRect* out) {
+  TablatureRecord** r = Valide(staff) ? GetPartStaffRecord(staff) : nullptr;
+  const EvenementRecord* ev = EvenementPartie(staff, n);
+  if (out == nullptr) return false;
+  *out = LongRect{-1, -1, -1, -1};
+  if (Frettees(r) == nullptr || ev == nullptr) return false;
+  CalculeMetriquesTablature(staff);
+  r = GetPartStaffRecord(staff);
+  const float e = Espacement(r, true), haut = PremiereLigne(staff, r, true) + DecalageExtra(staff, r, true);
+  float interligne = InterlignePortee(*staff);
+  if (GetZoomResolution() > 0)
+    interligne = interligne * static_cast<float>((*(*staff)->score)->resolutionH) / static_cast<float>(GetZoomResolution());
+  const float x = static_cast<float>(GetXEvenement(staff, n));
+  const uint8_t code = static_cast<uint8_t>(ev->pitch);
+  RectF f{};
+  if (code == 251 || code == 252 || code == 253) {
+    // A repeat sign: two staff spacings above the middle of the strings.
+    const float milieu = haut + e * static_cast<float>(std::max(LignesTablature(r) - 1, 0)) / 2;
+    f = RectF{x, milieu - 2 * interligne, x + 2 * interligne, milieu};
+  } else if (ev->pitch < 0) {
+    // A rest shows a rectangle only with its value on the tab: its symbol one spacing below the
+    // first line, raised and widened for each flag of its value.
+    if (((*r)->flags & 0x10) == 0) return true;
+    const int32_t d = ev->duration;
+    const int32_t pas = d >= 20160 ? 0 : d >= 10080 ? 1 : d >= 5040 ? 2 : d >= 2520 ? 3 : 4;
+    const float base = haut + e;
+    f = RectF{x, base - interligne * static_cast<float>(1 + pas),
+              x + (*staff)->metriquesVue.largeurTete + interligne * static_cast<float>(pas) / 3, base + interligne / 2};
+  } else {
+    const float y = static_cast<float>(GetYTabSymbole(staff, ev, true));
+    f = RectF{x, y - e / 2, x + LargeurLibelleTab(staff, ev, true), y + e / 2};
+  }
+  LongRect rect{static_cast<int32_t>(f.left), static_cast<int32_t>(f.right), static_cast<int32_t>(f.top), static_cast<int32_t>(f.bottom)};
+  AdapteRectLargeurMesure(staff, GetMesureEvenement(staff, n), 0, &rect);
+  *out = rect;
+  return true;
+}
+
 int32_t CordeAuPointTab(PorteeHandle staff, int32_t y) {
   TablatureRecord** r = Valide(staff) ? GetPartStaffRecord(staff) : nullptr;
   if (Frettees(r) == nullptr || (*r)->pointScale <= 0) return -1;
@@ -423,6 +461,11 @@ void ZoneTab(PorteeHandle staff, bool view, int32_t* l, int32_t* rt, int32_t* t,
   *b = static_cast<int32_t>(haut + static_cast<float>(h) + e);
 }
 
+// (staff, n, LongRect* out): the rectangle of event n's label, view units.
+intptr_t OpRectSymbole(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
+  return GetRectTabSymbole(Tab(a0), static_cast<int32_t>(a1), reinterpret_cast<LongRect*>(a2)) ? 1 : 0;
+}
+
 intptr_t OpZoneVue(intptr_t a0, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
   if (a1 == 0 || Frettees(GetPartStaffRecord(Tab(a0))) == nullptr) return 0;
   int32_t* z = reinterpret_cast<int32_t*>(a1);
@@ -489,9 +532,7 @@ intptr_t OpAccepteAccord(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4,
 
 }  // namespace
 
-// Least form: slots 1 (later time signatures), 20 (label rectangles) and 25 (extra-note lists) are
-//   not installed; a dead note draws its label, a rest shows no value
-//   symbol (nor does the entry's feedback at the pointer).
+// Least form: slots 1 (later time signatures) and 25 (extra-note lists) are not installed.
 void InstalleTablatureFrettee(PorteeHandle staff) {
   if (!Valide(staff) || (*staff)->partRecord == nullptr) return;
   TablatureRecord** r = reinterpret_cast<TablatureRecord**>((*staff)->partRecord);
@@ -509,6 +550,7 @@ void InstalleTablatureFrettee(PorteeHandle staff) {
   s[13] = OpDecalageX;
   s[15] = OpDialogue;
   InstalleSlotsCasePalette(s);
+  s[20] = OpRectSymbole;
   s[21] = OpZoneVue;
   s[22] = OpZoneDessin;
   s[23] = OpHauteurCase;
@@ -546,6 +588,11 @@ void InitTablatureFrettee(PorteeHandle staff) {
     d->showTAB = 1;
     d->showTuningNames = 1;
     (*r)->affichage.eraseBackground = 1;
+    CalculeMetriquesTablature(staff);
+    // A tab below the notes starts one spacing under the staff's band, which leaves the notes
+    // their ledger lines; a tablature staff keeps its place under the base line.
+    if ((*staff)->kind != TypePorteeTablature)
+      SetMargePortee(staff, static_cast<int16_t>(std::clamp(DocToScreen((*r)->heightBefore) + static_cast<int32_t>((*r)->screenScale), 0, 32767)));
   }
   CalculeMetriquesTablature(staff);
   // The staff's band makes room for the tab below its notes, and the staves below move down.

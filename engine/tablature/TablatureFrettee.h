@@ -113,6 +113,11 @@ int32_t CalculeMetriquesTablature(PorteeHandle staff);
 // Lines drawn: the string count, at most 6 in mode 1, 1 in mode 4.
 int32_t LignesTablature(TablatureRecord** record);
 int32_t GetHauteurTablature(PorteeHandle staff, bool withHalf);
+// The rectangle of event n's label on the tab (slot 20), view units, adapted to the measure's
+// width: a note's label on its string, a rest's value symbol (only when the tab shows the
+// values of rests: else all -1), a repeat sign above the middle of the strings. False without a
+// fretted part or an event.
+bool GetRectTabSymbole(PorteeHandle staff, int32_t n, LongRect* out);
 // The string under a view y (-1 none).
 int32_t CordeAuPointTab(PorteeHandle staff, int32_t y);
 // The y of an event on the tab, in drawing units or view units.

@@ -88,6 +88,18 @@ bool PoseTablature(PorteeHandle staff, const ChoixTypePortee& c) {
     part = GetPartStaffRecord(staff);
     if (part == nullptr) return false;
   }
+  // A staff becomes a tablature staff only once it holds its part: the kind asked before was
+  // refused. Its tab then takes a tablature staff's place, 16 points under the base line.
+  if (c.kind == TypePorteeTablature && (*staff)->kind != TypePorteeTablature && SetTypePortee(staff, c.kind)) {
+    InstallePartiePortee(staff, c.tablature);
+    SetMargePortee(staff, static_cast<int16_t>(DocToScreen((*staff)->baseLine) + DocToScreen(16)));
+    part = GetPartStaffRecord(staff);
+    if (part == nullptr) return false;
+    // The band the tab below the notes had asked for shrinks back to the tab's.
+    RetablitHauteurPortee(staff, (*part)->heightBefore);
+    AjusteHauteurPortee(staff);
+    part = GetPartStaffRecord(staff);
+  }
   uint8_t& f = (*part)->flags;
   f = static_cast<uint8_t>(f & ~(DrapeauTablatureNotation | DrapeauTablatureEtaitPianoRoll));
   if (c.option) f |= DrapeauTablatureNotation;

@@ -10,6 +10,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
@@ -597,6 +598,14 @@ void DessineSelonType(TraceMarque& d, float noteX, float noteY) {
 }
 
 }  // namespace
+
+void DessineMarqueTablature(PorteeHandle staff, const EvenementRecord* ev, int32_t, const MarqueRecord* mark) {
+  if (mark == nullptr || (staff != nullptr && ev != nullptr)) return;
+  float pen[2];
+  GetPenF(pen);
+  const int16_t size = static_cast<int16_t>(std::clamp(GetCurrentPortTextSize(), 1.0f, 32767.0f));
+  DessineMarque(nullptr, 0, nullptr, mark, nullptr, pen[0], pen[1], pen[0], pen[1], size);
+}
 
 void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, const MarqueRecord* mark,
                    const ObjetPortee* slot, float noteX, float noteY, float x, float y, int16_t size) {

@@ -74,6 +74,10 @@ void GetRectTexteMarque(PorteeHandle staff, const MarqueRecord* mark, int32_t x,
 // Every mark of slot `slot` of event n; x, y: the note head's left edge and centre.
 void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecord* event, bool onTablature,
                              int16_t slot, float x, float y);
+// Without a staff or an event (a preview): the mark drawn with its anchor at the pen, at the
+// port's text size. With them nothing is drawn at once: the mark is on the event's slot already
+// and the staff's next drawing shows it on the tab, placed by the tab's slot 26.
+void DessineMarqueTablature(PorteeHandle staff, const EvenementRecord* ev, int32_t n, const MarqueRecord* mark);
 // One mark with its anchor at (x, y); staff, event and slot may be null (previews); size: the
 // symbol size (72 for a normal staff).
 void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, const MarqueRecord* mark,

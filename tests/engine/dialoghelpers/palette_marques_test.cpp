@@ -102,6 +102,36 @@ TEST(PaletteMarques, IconsAreDrawnInsideTheirCells) {
     for (int16_t i = 0; i < 6; ++i) ASSERT_TRUE(blanc(static_cast<int16_t>(42 + 36 * i + 1), v)) << i << "," << v;
 }
 
+// The icon of a kind is the mark itself, drawn by the marks' drawing at the icon's centre: with
+// no button face and no corners, the ink is the mark's alone, near the centre (kinds drawn with
+// strokes: this program draws no fonts).
+TEST(PaletteMarques, AnIconDrawsItsMarkAtTheCentre) {
+  struct Cas {
+    int16_t kind;
+    const char* what;
+  } cas[] = {{1, "hammer-on's arch"}, {4, "slide up's line"}, {11, "cross"}, {13, "the V strokes"}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.what);
+    testsupport::CurrentDrawingPort port(128, 128);
+    const Rect tout{0, 0, 128, 128};
+    ForeColor(kWhiteColor);
+    PaintRect(&tout);
+    ForeColor(kBlackColor);
+    DessineMarqueIcone(c.kind, &tout, false, false, false, 400);
+    int encre = 0, loin = 0;
+    for (int16_t v = 0; v < 128; ++v)
+      for (int16_t h = 0; h < 128; ++h) {
+        RGBColor px;
+        GetCPixel(h, v, &px);
+        if (px.red > 0xC000 && px.green > 0xC000 && px.blue > 0xC000) continue;
+        ++encre;
+        if (h < 8 || h >= 120 || v < 8 || v >= 120) ++loin;
+      }
+    EXPECT_GT(encre, 40);
+    EXPECT_EQ(loin, 0) << "the mark stays about the centre";
+  }
+}
+
 class ChoixMarques : public ::testing::Test {
  protected:
   void SetUp() override {

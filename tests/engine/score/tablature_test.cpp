@@ -173,7 +173,8 @@ TEST(Tablature, PartOperationsOfATablatureStaff) {
   ASSERT_NE((*tab)->ops.positionEcran, nullptr);
   int8_t out = 0;
   EXPECT_EQ((*tab)->ops.positionEcran(tab, 0, 0, nullptr, &out), 42);
-  EXPECT_EQ((*tab)->ops.rectSymbole, nullptr);
+  // Its symbol rectangles are the part's label rectangles.
+  EXPECT_NE((*tab)->ops.rectSymbole, nullptr);
   PorteeHandle plain = s.Add(0);
   InstallePartiePortee(plain, PartieFrettee);
   EXPECT_NE((*plain)->ops.positionEcran, nullptr);

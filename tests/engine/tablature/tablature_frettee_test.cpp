@@ -16,7 +16,9 @@
 #include "engine/files/EcritureNative.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
+#include "engine/editing/DialoguesPortee.h"
 #include "engine/layout/Layout.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
@@ -211,6 +213,15 @@ TEST_F(TablatureFrettee, PitchesOfPositionsAndPositionsOfPitches) {
   for (const Cas& c : cas) EXPECT_EQ(HauteurCaseTab(r, c.fret, c.string), c.pitch) << c.fret << " on " << c.string;
   (*r)->notationKind = ModeTabCordes;
   EXPECT_EQ(HauteurCaseTab(r, 7, 2), 55) << "a string label sounds its open string";
+}
+
+// The tuning the exports write: each string's open pitch (12 above, as the writers take it), the
+// capo left out; -1 for a string the part does not have.
+TEST_F(TablatureFrettee, TheTuningOfTheExportsIsTheOpenStringsWithoutTheCapo) {
+  Cordes({67, 60, 64, 69});  // a re-entrant ukulele, first line down
+  D().capo = 2;
+  const int32_t attendu[5] = {67 + 12, 60 + 12, 64 + 12, 69 + 12, -1};
+  for (int16_t k = 0; k < 5; ++k) EXPECT_EQ(GetHauteurCordeTablature(staff, k), attendu[k]) << k;
 }
 
 TEST_F(TablatureFrettee, NaturalHarmonics) {
@@ -501,6 +512,42 @@ TEST_F(TablatureFrettee, AMarksAnchorOnTheTab) {
 }
 
 
+// The rectangle of an event's label (slot 20, view units): a note's on its string, one spacing
+// high; a rest's only with the rests' values shown, taller for each flag of its value; none
+// without an event. The tablature staff's symbol rectangles are these.
+TEST_F(TablatureFrettee, AnEventsLabelRectangle) {
+  Cordes({64, 59, 55, 50, 45, 40});
+  D().textSize = 0;
+  testsupport::AjouteNotesGravees(staff, {{59, testsupport::kCroche}, {-1, testsupport::kCroche}, {-1, testsupport::kDouble}});
+  EvenementPartie(staff, 0)->secondLink = static_cast<int16_t>(0 | (1 << 8));
+  InstallePartiePortee(staff, 0);
+  drawingtest::WhitePort port(100, 100);  // the label is measured in a port
+  CalculeMetriquesTablature(staff);
+  const float e = (*r)->pointScale;
+  const float ligne = static_cast<float>(GetYTabSymbole(staff, EvenementPartie(staff, 0), true));
+  LongRect note{}, silence{}, double_{};
+  ASSERT_TRUE(GetRectTabSymbole(staff, 0, &note));
+  EXPECT_NEAR(note.top, ligne - e / 2, 1);
+  EXPECT_NEAR(note.bottom, ligne + e / 2, 1);
+  EXPECT_GT(note.right, note.left) << "the figure's width";
+  ASSERT_NE((*staff)->ops.rectSymbole, nullptr);
+  LongRect parPortee{};
+  (*staff)->ops.rectSymbole(staff, 0, &parPortee, 0);
+  EXPECT_EQ(parPortee.top, note.top);
+  EXPECT_EQ(parPortee.right, note.right);
+  ASSERT_TRUE(GetRectTabSymbole(staff, 1, &silence));
+  EXPECT_EQ(silence.top, -1) << "a rest's value is not on the tab";
+  (*r)->flags |= 0x10;
+  ASSERT_TRUE(GetRectTabSymbole(staff, 1, &silence));
+  ASSERT_TRUE(GetRectTabSymbole(staff, 2, &double_));
+  EXPECT_GT(silence.bottom, silence.top);
+  EXPECT_EQ(silence.bottom, double_.bottom);
+  EXPECT_LT(double_.top, silence.top) << "a sixteenth's flags reach higher";
+  EXPECT_GT(double_.right - double_.left, silence.right - silence.left);
+  EXPECT_FALSE(GetRectTabSymbole(staff, 3, &note));
+  EXPECT_EQ(note.left, -1);
+}
+
 // A treble staff given a fretted tab above another staff: its band grows, the score asks for
 // its layout again, and then the tab's last line lies above the next staff.
 TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
@@ -529,6 +576,66 @@ TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
   InstalleObservateurs(avant);
 }
 
+
+// A tablature staff draws a rest's value one spacing below its first line only when it shows
+// the values of rests, and a one-measure repeat sign about the middle of its strings.
+TEST(TablatureFretteeVue, ARestsValueAndARepeatSignOnTheTab) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  CableSymbolesPortee();
+  CableLigatures();
+  CableDessinPortee();
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeTablature, ClefSol, false);
+  TablatureRecord** r = GetPartStaffRecord(staff);
+  ASSERT_NE(Frettees(r), nullptr);
+  Frettees(r)->showTAB = 0;
+  Frettees(r)->showTuningNames = 0;
+  // Bar 1: a half rest then a note; bar 2: a one-measure repeat.
+  testsupport::AjouteNotesGravees(staff, {{-1, testsupport::kBlanche}, {64, testsupport::kBlanche}, {-3, 161280}});
+  EvenementPartie(staff, 1)->secondLink = static_cast<int16_t>(0);
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  testsupport::PrepareVueDefilee(doc, 72, 700, 300);
+  auto dessine = [&](uint8_t flags, drawingtest::WhitePort& port) {
+    r = GetPartStaffRecord(staff);
+    (*r)->flags = flags;
+    const Rect tout{0, 0, 300, 700};
+    DrawScoreView(doc, port.get(), &tout);
+  };
+  r = GetPartStaffRecord(staff);
+  const int16_t premiere = static_cast<int16_t>((*staff)->frame.top + (*r)->screenExtra);
+  // About the second line: the rest's symbol, one spacing below the first line.
+  const Rect silence{static_cast<int16_t>(premiere + 2), 0, static_cast<int16_t>(premiere + 24), 700};
+  drawingtest::WhitePort sans(700, 300), avec(700, 300);
+  dessine(0, sans);
+  dessine(0x10, avec);
+  int ajout = 0;
+  for (int16_t y = silence.top; y < silence.bottom; ++y)
+    for (int16_t x = silence.left; x < silence.right; ++x)
+      ajout += (reinterpret_cast<const uint32_t*>(avec->drawBase + static_cast<int64_t>(y) * avec->rowBytes)[x] & 0xFFFFFF) !=
+               (reinterpret_cast<const uint32_t*>(sans->drawBase + static_cast<int64_t>(y) * sans->rowBytes)[x] & 0xFFFFFF);
+  EXPECT_GT(ajout, 4) << "the half rest's symbol, only with the rests' values";
+  // The repeat sign in bar 2, about the middle of the six strings.
+  const int16_t milieu = static_cast<int16_t>(premiere + 3 * 13);
+  const int16_t debut2 = static_cast<int16_t>(GetXDebutNotesMesureVue(doc, 1)), fin2 = static_cast<int16_t>(GetXFinMesureVue(doc, 1));
+  int signe = 0;
+  for (int16_t y = static_cast<int16_t>(milieu - 16); y < milieu + 16; ++y) {
+    const int k = (y - premiere) % 13;
+    if (k <= 1 || k == 12) continue;  // the string lines
+    signe += sans.Ink(Rect{y, static_cast<int16_t>(debut2 + 4), static_cast<int16_t>(y + 1), static_cast<int16_t>(fin2 - 4)});
+  }
+  EXPECT_GT(signe, 20) << "the repeat sign between the strings";
+  testsupport::LiberePartitionGravee(doc);
+  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+  InstalleRappelsLigatures(RappelsLigatures{});
+  InstalleRappelsDessinPortee(RappelsDessinPortee{});
+  InstalleObservateurs(avant);
+}
 
 // The start of a line draws the tab's letters T, A, B and its strings' names left of the
 // notes, inside the tab, and nothing there once both are switched off.
@@ -650,13 +757,20 @@ TEST(TablatureFretteeVue, TheEntryFeedbackDrawsThePalettesFretOnThePointersStrin
   Rect large{};
   harmonique.Ink(droite, &large);
   EXPECT_GT(large.right - large.left, boite.right - boite.left);
-  // Above the first line, and a rest: nothing.
+  // Above the first line: nothing.
   drawingtest::WhitePort rien(600, 300);
   EXPECT_EQ(retour(rien, YCorde(staff, r, 0) - 2 * e, note), -1);
+  EXPECT_EQ(rien.Ink(Rect{0, 0, 300, 600}), 0);
+  // A rest: its value symbol at the pointer, about the second line, on no string.
   EvenementRecord silence{};
   silence.pitch = -1;
-  EXPECT_EQ(retour(rien, y3, silence), -1);
-  EXPECT_EQ(rien.Ink(Rect{0, 0, 300, 600}), 0);
+  silence.duration = 40320;
+  drawingtest::WhitePort pause(600, 300);
+  EXPECT_EQ(retour(pause, y3, silence), -1);
+  Rect valeur{};
+  EXPECT_GT(pause.Ink(droite, &valeur), 5);
+  EXPECT_GE(valeur.left, 299);
+  EXPECT_LE(std::abs((valeur.top + valeur.bottom) / 2 - YCorde(staff, r, 1)), 2 * e) << valeur.top << " " << valeur.bottom;
   SetPosCaseTablature(0);
   SetCordeCaseTablature(-1);
   testsupport::LiberePartitionGravee(doc);
@@ -950,6 +1064,42 @@ TEST_F(DoigteAutomatique, AHarmonicNineteenSemitonesUpIsAtFretSeven) {
 
 }  // namespace
 
+// Where a new tab goes: below a notation staff one spacing under the staff's band, which leaves
+// the notes' ledger lines their room (a written E3, the guitar's low E, reaches 24 points below
+// the bottom line); a tablature staff keeps its tab 16 points under its base line.
+TEST(TablatureFretteePlace, ANewTabLeavesTheNotesTheirLedgerLines) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  const struct {
+    const char* what;
+    bool seule;
+    int32_t kind;
+  } cas[] = {{"tab below the notes", false, TypePorteeNotation}, {"tablature staff", true, TypePorteeTablature}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.what);
+    PartitionHandle score = nullptr;
+    DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+    ASSERT_NE(doc, nullptr);
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    const int16_t bande = (*staff)->staffHeight, base = (*staff)->baseLine;
+    ASSERT_TRUE(AppliqueTypePortee(doc, staff, ChoixDepuisItems(10, c.seule, true)));
+    EXPECT_EQ((*staff)->kind, c.kind);
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    ASSERT_NE(Frettees(r), nullptr);
+    if (c.kind == TypePorteeTablature) {
+      EXPECT_EQ((*r)->extraSpace, base + 16);
+    } else {
+      EXPECT_EQ((*r)->extraSpace, bande + 13);
+      EXPECT_GE((*r)->extraSpace - base, 24 + 6) << "a written E3 and its ledger lines clear the first tab line";
+    }
+    EXPECT_GE((*staff)->staffHeight, (*r)->extraSpace + static_cast<int16_t>(5 * 13)) << "the band holds the tab";
+    testsupport::LiberePartitionGravee(doc);
+  }
+  InstalleObservateurs(avant);
+}
+
 // A treble staff with a guitar tab below, and the same notes as a lute tab in letters: frets 0,
 // 3, 7 and 12 on each string, a chord, a harmonic and a dead note, against their goldens. Each bar
 // line runs unbroken from the staff's top line down to the tab's last line.
@@ -969,6 +1119,12 @@ TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
     DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
     ASSERT_NE(doc, nullptr);
     PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    // A guitar is written an octave above its sound: the treble clef with an 8 below.
+    ClefRecord octave{};
+    CalcPositionClef(ClefSol, &octave);
+    octave.octaveOffset = -1;
+    octave.baseNote = GetHauteurClef(&octave);
+    ChangeClefPorteeEntiere(score, staff, &octave);
     ASSERT_NE(GetStaffTable(staff, 0), nullptr);
     TablatureRecord** r = GetPartStaffRecord(staff);
     (*r)->notationKind = mode;
@@ -985,6 +1141,9 @@ TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
     places.push_back({0, 2, 0, 0});
     places.push_back({12, 5, 0, 2});  // a harmonic
     places.push_back({5, 2, 0, 3});   // a dead note
+    places.push_back({5, 1, 0, 0});   // a circled label
+    places.push_back({7, 3, 0, 0});   // a hammer-on above the tab
+    places.push_back({2, 4, 0, 0});   // a palm mute below it
     std::vector<testsupport::NoteGravee> notes;
     for (const Place& p : places)
       notes.push_back({ouverte[p.string] + p.fret, testsupport::kCroche, p.flags});
@@ -994,6 +1153,18 @@ TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
       ev[i].secondLink = PositionTab(places[i].fret, places[i].string);
       ev[i].flags |= 0x20;
       ev[i].style = places[i].style;
+    }
+    // The marks as note entry makes them: their defaults, then their places.
+    const int32_t n = static_cast<int32_t>(places.size());
+    const struct {
+      int32_t event;
+      int16_t kind;
+      uint8_t origin;
+    } marques[] = {{n - 3, 6, 0}, {n - 2, 1, 128}, {n - 1, 12, 192}};
+    for (const auto& m : marques) {
+      const int32_t i = AjouteMarqueEvenement(staff, m.event, m.kind, 0, 0, m.origin, false);
+      ASSERT_GE(i, 0);
+      InitMarque(staff, EvenementPartie(staff, m.event), m.event, GetMarqueListe(GetObjetSymbole(staff, m.event)->marques, i));
     }
     ReprendCalculs(score);
     RecalculePartition(score, RecalculHorizontal | RecalculTemps);
