@@ -604,6 +604,9 @@ bool DefileVersTemps(DocumentPartition* doc, PorteeHandle staff, int32_t t, uint
   if (score == nullptr) return false;
   const int32_t derniere = std::max<int32_t>(0, (*score)->measureCount - 1);
   const int32_t mesure = std::min(GetMesureAtTemps(score, std::max<int32_t>(t, 0)), derniere);
+  // The x lookup lays a stale score out again, which makes the items anew: it goes before
+  // the search, so the search sees the new items.
+  GetXPositionMusicale(score, t, true);
   PositionMiseEnPage pos{};
   if (!TrouveMesureDansMiseEnPage(doc, staff, GetTempsDebutMesure(score, mesure), false, true, &pos) ||
       pos.item < 0)
@@ -618,6 +621,11 @@ bool DefileVersTemps(DocumentPartition* doc, PorteeHandle staff, int32_t t, uint
   }
   const ItemMiseEnPage* it = GetItemPage(score, pos.page, pos.item);
   if (it == nullptr) return saut;
+  // Should the lookups lay the pages out again all the same, the item is read after them.
+  const int32_t premiere = it->firstMeasure;
+  const int32_t dx = GetXPositionMusicale(score, t, true) - GetXDebutMesure(score, premiere);
+  it = GetItemPage(score, pos.page, pos.item);
+  if (it == nullptr || it->firstMeasure != premiere) return saut;
   // Window coordinates: the visible area, the target and the position of t.
   const Rect V = doc->rectVue;
   Rect T = it->displayFrame;
@@ -625,7 +633,7 @@ bool DefileVersTemps(DocumentPartition* doc, PorteeHandle staff, int32_t t, uint
     const LignePorteeMiseEnPage* l = GetLigneItem(it, pos.staffLine);
     if (l != nullptr) T = l->displayArea;
   }
-  const int32_t x = it->displayFrame.left + GetXPositionMusicale(score, t, true) - GetXDebutMesure(score, it->firstMeasure);
+  const int32_t x = it->displayFrame.left + dx;
   int32_t n = std::max<int32_t>(0, x + 4 - V.right);
   if (x < V.left + n) n = x - V.left;
   int32_t v = std::max<int32_t>(0, T.bottom - V.bottom);

@@ -16,8 +16,12 @@
 #include "engine/score/Score.h"
 #include "support/ScoreHelpers.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DrawingPort.h"
 #include "support/FenetreShellDefilee.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/themes/IxelThemeFolder.h"
 
 namespace {
 
@@ -102,6 +106,37 @@ TEST_F(LoupeEdite, TheLoupeTogglesOnAShortPressAndZoomsWhileHeld) {
   EXPECT_EQ((*d->currentScore)->resolutionH, 12);
   SetSuiviSouris(nullptr, 0);
   SetHorlogeEdite(nullptr);
+}
+
+// The loupe's face shows the front score's zoom: drawn again at another zoom, only the new
+// figure shows (the shipped theme's face lets the old one through unless it is erased).
+TEST_F(LoupeEdite, TheLoupeDrawnAgainShowsOnlyTheNewZoomFigure) {
+  RessourcesApplication modeles;
+  EnregistrePalettes();
+  InstallThemes();
+  ASSERT_EQ(SetCurrentTheme("Ubuntu 9.1"), 1);
+  const Rect r{0, 0, 32, 32};
+  const Rect tout{0, 0, 40, 40};
+  auto Pixels = [&](std::initializer_list<int16_t> zooms) {
+    testsupport::CurrentDrawingPort port(40, 40);
+    EraseRect(&tout);
+    for (const int16_t z : zooms) {
+      (*d->currentScore)->resolutionH = z;
+      DessineItemEdite(7, &r);
+    }
+    std::vector<uint32_t> px;
+    for (int16_t y = r.top; y < r.bottom; ++y)
+      for (int16_t x = r.left; x < r.right; ++x) {
+        RGBColor c{};
+        GetCPixel(x, y, &c);
+        px.push_back(static_cast<uint32_t>(c.red >> 8) << 16 | static_cast<uint32_t>(c.green >> 8) << 8 | (c.blue >> 8));
+      }
+    return px;
+  };
+  const std::vector<uint32_t> seul = Pixels({57});
+  ASSERT_NE(Pixels({72}), seul) << "the figure shows on the face";
+  EXPECT_EQ(Pixels({72, 57}), seul);
+  EXPECT_EQ(Pixels({57, 72, 57}), seul);
 }
 
 std::vector<std::string> gAdressesOuvertes;

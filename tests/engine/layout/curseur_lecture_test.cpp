@@ -14,6 +14,7 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/Tablature.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -354,6 +355,21 @@ TEST_F(CurseurLecturePage, AVisibleSystemIsLeftAloneAndAHiddenOneScrollsIntoView
   InverseCurseurPage(&doc, 2 * kMesureLecture + 40320);
   EXPECT_EQ(Inversions(), 1);
   EXPECT_NE(std::string(IxelDrawLogText()).find(" 300 "), std::string::npos);
+}
+
+// The x lookup of the time lays a stale score out again, which makes the page items anew (here
+// other systems): the scroll follows the new items, as a call on the fresh layout does.
+TEST_F(CurseurLecturePage, AStaleLayoutRebuiltByThePositionLookupScrollsByTheNewItems) {
+  testsupport::CurrentDrawingPort port(500, 400);
+  doc.rectVue = Rect{0, 0, 250, 500};
+  const int32_t t = 2 * kMesureLecture + 40320;
+  (*score)->recalcPending |= RecalculHorizontal | RecalculPages;
+  const bool defile = DefileVersTemps(&doc, nullptr, t, 0, 1);
+  EXPECT_EQ((*score)->recalcPending & (RecalculHorizontal | RecalculPages), 0);
+  const std::vector<int32_t> verticaux = gSuivi.verticaux;
+  gSuivi.verticaux.clear();
+  EXPECT_EQ(DefileVersTemps(&doc, nullptr, t, 0, 1), defile);
+  EXPECT_EQ(gSuivi.verticaux, verticaux);
 }
 
 }  // namespace
