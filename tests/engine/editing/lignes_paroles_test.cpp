@@ -176,6 +176,33 @@ TEST_F(LignesParoles, StyledEntriesKeepTheirRuns) {
   TEDispose(fin);
 }
 
+// One piece per play-order measure: empty pieces fill nothing, a piece keeps 511 bytes, the
+// pieces past the last measure are dropped unless measures may be added.
+TEST_F(LignesParoles, ALineTextFillsOneMeasurePerPiece) {
+  MakeScore(5);
+  PorteeHandle s = Chant();
+  Pose(s, 1, "la/la la//lo");
+  auto Texte = [&](int16_t m) {
+    char t[1024] = "";
+    if (TrouveEntreeTexteMesure(s, 1, m, 0) < 0) return std::string("-");
+    GetTextBlockPlain(s, 1, m, 0, t, nullptr);
+    return std::string(t);
+  };
+  const std::vector<std::string> attendu = {"la", "la la", "-", "lo", "-"};
+  for (int16_t m = 0; m < 5; ++m) EXPECT_EQ(Texte(m), attendu[static_cast<size_t>(m)]) << m;
+  Pose(s, 1, std::string(600, 'a') + "/b");
+  EXPECT_EQ(Texte(0), std::string(511, 'a'));
+  EXPECT_EQ(Texte(1), "b");
+  Pose(s, 1, "a/b/c/d/e/f/g");
+  EXPECT_EQ((*score)->measureCount, 5);
+  EXPECT_EQ(Texte(4), "e");
+  EXPECT_EQ(NbBlocsTexteDeType(s, BlocTexteParoles), 5);
+  const std::string sept = "a/b/c/d/e/f/g";
+  SetScoreTextElement(s, 1, sept.data(), static_cast<int32_t>(sept.size()), nullptr, true);
+  EXPECT_EQ((*score)->measureCount, 7);
+  EXPECT_EQ(Texte(6), "g");
+}
+
 // A block longer than the work buffer is cut before a whole character, and said so once.
 TEST_F(LignesParoles, ALongTextIsCutAtACharacterBoundary) {
   MakeScore(2);
