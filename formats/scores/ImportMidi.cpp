@@ -12,6 +12,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/Paths.h"
+#include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "engine/playback/Playback.h"
 #include "engine/selection/Selection.h"
@@ -282,6 +283,12 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
   if (ok) {
     ReglagesInstruments(score);
     RemoveUnusedInstruments(score);
+    // The chooser's Listen plays the candidates: the instruments take this machine's outputs
+    // and sounds before it asks.
+    if (interactive) {
+      AppliqueInstruments(doc, true);
+      AdapteSonsInstruments(doc, true, false);
+    }
     PlaceParolesSurPortees(score, style, interactive);
     if (ReglagesGeneraux().MidiInstrumentsTranspositeurs) TranspositeursInstruments(score);
     if (interactive) {

@@ -132,7 +132,7 @@ PorteeHandle ChoisitPorteeTheme(PartitionHandle score, PorteeHandle source, int1
   SetDialogDefaultItem(d, kThOK);
   SetDialogCancelItem(d, kThAnnuler);
   DocumentPartition* doc = (*score)->document;
-  if (doc != nullptr) SetWTitleUTF8(&d->window, doc->title);
+  if (doc != nullptr && doc->title[0] != 0) SetWTitleUTF8(&d->window, doc->title);
   gTheme = EtatTheme{};
   gTheme.liste = CreeListeItem(d, kThListe, DessineListeTheme, nullptr, nullptr, nullptr, nullptr);
   for (size_t i = 0; i < candidats.size(); ++i)
