@@ -6,6 +6,7 @@ set(TESSARO_UNITY_SKIP
   formats/export/ExportVideo.cpp                          # kept out so the ordinary batches do not shift
   toolkit/movie/IxelMovie.cpp                             # kept out so the ordinary batches do not shift
   engine/tools/dialogs/ChoixPorteeChantee.cpp             # kept out so the ordinary batches do not shift
+  engine/tools/dialogs/ChoixPorteeTheme.cpp               # kept out so the ordinary batches do not shift
   engine/tools/dialogs/EditeurManche.cpp                  # kept out so the ordinary batches do not shift
   engine/tools/click/OutilGraphique.cpp                   # kept out so the ordinary batches do not shift
   engine/instruments/dialogs/DialogueImageObjet.cpp       # kept out so the ordinary batches do not shift

@@ -1,5 +1,7 @@
 #include "app/prefs/ChoixPredefinis.h"
 
+#include "app/prefs/DialoguePreferences.h"
+
 #include <strings.h>
 
 #include <cstring>
@@ -383,5 +385,6 @@ void InstalleChoixPredefinis() {
   DialogHooks h = GetDialogHooks();
   h.choisitEffetPredefini = ChoisitEffetPredefini;
   h.choisitAccordeonPredefini = ChoisitAccordeonPredefini;
+  h.pagePreferences = [](const char* page) { DialoguePreferencesOnglet(page); };
   InstallDialogHooks(h);
 }

@@ -46,5 +46,6 @@ constexpr int16_t kDialogueDeuxDossiers = 1232;
 // chosen file's full path.
 bool ChoisitFichierDeuxDossiers(const char* extension, OSErr (*first)(), OSErr (*second)(), const char* index,
                                 int16_t titleMessage, char* path, int32_t size);
-// The effect editor's library button and the accordion settings' model button go to the choosers.
+// The effect editor's library button and the accordion settings' model button go to the choosers;
+// the engine's dialogs open the preferences at a page.
 void InstalleChoixPredefinis();

@@ -333,3 +333,91 @@ void CalcNotesDiagramme(const AccordRecord* diagram, int16_t offset, const int16
   }
   out[k] = -1;
 }
+
+bool DiagrammeDepuisPositions(const PositionFrettee* positions, int32_t neckIndex, bool markMuted, AccordRecord* record) {
+  if (record == nullptr) return false;
+  const NeckRecord* neck = GetNeck(neckIndex);
+  const int32_t n = neck != nullptr ? neck->stringCount : -1;
+  if (n < 0) return false;
+  *record = AccordRecord{};
+  record->chord.neck = neck->ID;
+  if (markMuted) std::memset(record->frets, 'X', sizeof record->frets);
+  int32_t nb = 0;
+  while (positions != nullptr && positions[nb].pitch >= 0) ++nb;
+  // The chord the pitches form, named.
+  {
+    NoteSonnante notes[kNotesSonnantesMax + 1];
+    bool classes[12] = {};
+    int16_t distinctes = 0;
+    const int32_t m = std::min<int32_t>(nb, kNotesSonnantesMax);
+    for (int32_t i = 0; i < m; ++i) {
+      notes[i] = NoteSonnante{positions[i].pitch, {}};
+      const int32_t c = Classe(positions[i].pitch);
+      if (!classes[c]) ++distinctes;
+      classes[c] = true;
+    }
+    notes[m] = NoteSonnante{-1, {}};
+    int16_t tons[5] = {-1, -1, -1, -1, -1};
+    if (m > 0) {
+      IdentifieAccord(nullptr, 0, std::clamp<int16_t>(distinctes, 3, 5), true, notes, nullptr, record->chord.name, tons, 1,
+                      false);
+      record->chord.name[sizeof record->chord.name - 1] = 0;
+      char nom[sizeof record->chord.name];
+      std::memcpy(nom, record->chord.name, sizeof nom);
+      DefAccordDepuisNotes(neck->ID, nullptr, tons, &record->chord);
+      std::memcpy(record->chord.name, nom, sizeof nom);
+    }
+  }
+  if (nb == 0 && n == 0) {
+    record->firstFret = 1;
+    record->key = SignatureAccord(record);
+    return true;
+  }
+  constexpr int32_t kCases = 6;
+  int32_t cases[kCases];
+  std::fill(cases, cases + kCases, -1);
+  int32_t bas = 0, haut = 0;  // smallest and largest positive fret
+  for (int32_t i = 0; i < nb; ++i) {
+    const PositionFrettee& p = positions[i];
+    if (p.string < 0 || p.string >= n) return false;
+    const int32_t c = n - 1 - p.string;
+    if (c >= kCases) return false;
+    const int32_t fret = std::max<int32_t>(p.fret, 0);
+    if (cases[c] >= 0 && cases[c] != fret) return false;
+    cases[c] = fret;
+    if (fret > 0) {
+      bas = bas == 0 ? fret : std::min(bas, fret);
+      haut = std::max(haut, fret);
+    }
+  }
+  if (haut - bas > 5) return false;
+  int32_t base = haut > 4 ? bas : 0;
+  // A barre: the fretted strings run unbroken from the first fretted one to the last string.
+  const int32_t derniere = std::min<int32_t>(n, kCases) - 1;
+  int32_t premiere = 0;
+  while (premiere <= derniere && cases[premiere] <= 0) ++premiere;
+  bool barre = premiere + 1 < derniere;
+  for (int32_t c = premiere; barre && c <= derniere; ++c) barre = cases[c] > 0;
+  if (barre) base = bas;
+  record->firstFret = static_cast<uint8_t>(std::clamp(base, 1, 255));
+  // Absolute fret f lies in case f - firstFret (base 0: the nut, case 0 the first fret).
+  if (barre && AjouteDoigt(record, base - record->firstFret, premiere, derniere) < 0) return false;
+  for (int32_t i = 0; i < nb; ++i) {
+    const int32_t c = n - 1 - positions[i].string;
+    const int32_t fret = std::max<int32_t>(positions[i].fret, 0);
+    if (fret == 0) {
+      record->frets[c] = '0';
+      continue;
+    }
+    record->frets[c] = ' ';
+    const int32_t kase = fret - record->firstFret;
+    bool couverte = false;
+    for (int32_t f = 0; f < record->NumberOfFingers && !couverte; ++f) {
+      const DoigtAccord& d = record->fingers[f];
+      couverte = Case(d) == kase && c >= d.bytes[1] && c <= d.bytes[2];
+    }
+    if (!couverte && AjouteDoigt(record, kase, c, c) < 0) return false;
+  }
+  record->key = SignatureAccord(record);
+  return true;
+}

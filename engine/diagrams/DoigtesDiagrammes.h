@@ -27,3 +27,17 @@ bool TexteVersDiagramme(const char* text, AccordRecord* record);
 // a neck's its strings' (`strings`: neck string numbers to take, ended by a negative one, or null
 // for every string); none for neck 0 or an unknown neck. out holds at least 17 entries.
 void CalcNotesDiagramme(const AccordRecord* diagram, int16_t offset, const int16_t* strings, int16_t* out);
+
+// A fretted position played on a staff: a negative pitch ends a list; a fret of 0 or less is
+// the open string.
+struct PositionFrettee {
+  int16_t pitch;
+  int16_t fret;
+  int16_t string;
+};
+// The chord the positions (ended by a negative pitch; null: none) play on the neck at that
+// table index, named from their pitches, with its diagram (strings muted first with
+// `markMuted`; a barre when the fretted strings run on to the last diagram string over three
+// or more). False when the neck is unknown, a string lies past its strings, one string holds
+// two frets, the frets span more than five or more than five fingers would be needed.
+bool DiagrammeDepuisPositions(const PositionFrettee* positions, int32_t neckIndex, bool markMuted, AccordRecord* record);

@@ -41,6 +41,7 @@ bool SansAccord(DocumentPartition*, PartieAccord*, bool, const ArmureRecord*, in
 int32_t SansEditeurManche(Handle*, int32_t, int32_t, bool, int32_t*, bool) { return -1; }
 bool SansImpressionDiagrammes(Handle, int32_t) { return false; }
 int32_t SansChoixManche(int32_t, bool) { return -1; }
+void SansPagePreferences(const char*) {}
 bool SansEffetPredefini(char* path, int32_t size) {
   if (path != nullptr && size > 0) path[0] = 0;
   return false;
@@ -74,6 +75,7 @@ const DialogHooks kDefauts = {
     .editeurManche = SansEditeurManche,
     .imprimeDiagrammes = SansImpressionDiagrammes,
     .choixManche = SansChoixManche,
+    .pagePreferences = SansPagePreferences,
 };
 
 // Stays across resets: installed once by the shell.

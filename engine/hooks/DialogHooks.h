@@ -93,6 +93,8 @@ struct DialogHooks {
   // The neck chooser ("Piano" first with `piano`, then the necks of at most 6 strings), the
   // current neck selected: the chosen neck, -1 when cancelled.
   int32_t (*choixManche)(int32_t current, bool piano) = nullptr;
+  // The preferences dialog opened at the page of that name (default: nothing).
+  void (*pagePreferences)(const char* page) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

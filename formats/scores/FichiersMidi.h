@@ -76,6 +76,9 @@ void InstalleFichiersMidi();
 // MIDI file insertion: what the insertion dialog keeps while the program runs.
 struct OptionsInsertionMidi {
   bool melange = false;  // mix with the measures' contents (else replace them)
+  // A single staff read: 0 kept, 1 split into two automatically, 2 split at the note.
+  int16_t separation = 0;
+  int16_t noteSeparation = 60;
 };
 OptionsInsertionMidi& GetOptionsInsertionMidi();
 // The MIDI file of the temporary slot into the current score: read into a hidden document,

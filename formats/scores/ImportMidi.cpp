@@ -12,11 +12,13 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/Paths.h"
+#include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "engine/playback/Playback.h"
 #include "engine/selection/Selection.h"
 #include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/pianoroll/DessinPianoRoll.h"
 #include "engine/utils/EngineUtils.h"
@@ -46,7 +48,7 @@ bool PorteeNotesSansTextes(PorteeHandle s) {
   return EstPorteeThemePossible(s) && (*s)->kind == TypePorteeNotation && NbBlocsTexte(s) == 0 && (*s)->eventCount > 0;
 }
 
-void PlaceParolesSurPortees(PartitionHandle score, bool style, bool) {
+void PlaceParolesSurPortees(PartitionHandle score, bool style, bool interactive) {
   for (int16_t i = 0; i < (*score)->staffCount;) {
     PorteeHandle s = (*score)->staves[i];
     if ((*s)->kind != TypePorteeType3) {
@@ -58,7 +60,10 @@ void PlaceParolesSurPortees(PartitionHandle score, bool style, bool) {
       continue;
     }
     PorteeHandle cible = nullptr;
-    if (!style)
+    // Asked in the tune-staff dialog when the import is interactive, else the best scored.
+    if (!style && interactive)
+      cible = ChoisitPorteeTheme(score, s, static_cast<int16_t>(GetBlocTexte(s, 0)->type), PorteeNotesSansTextes, false);
+    else if (!style)
       cible = DevinePorteeTheme(score, s, PorteeNotesSansTextes);
     if (cible != nullptr && ConvertitTextesEnParoles(s, cible) != 0) {
       // Imported lyrics take the interface font, plain, at size 9.
@@ -278,6 +283,12 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
   if (ok) {
     ReglagesInstruments(score);
     RemoveUnusedInstruments(score);
+    // The chooser's Listen plays the candidates: the instruments take this machine's outputs
+    // and sounds before it asks.
+    if (interactive) {
+      AppliqueInstruments(doc, true);
+      AdapteSonsInstruments(doc, true, false);
+    }
     PlaceParolesSurPortees(score, style, interactive);
     if (ReglagesGeneraux().MidiInstrumentsTranspositeurs) TranspositeursInstruments(score);
     if (interactive) {

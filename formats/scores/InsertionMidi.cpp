@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
@@ -18,6 +19,7 @@
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "engine/stream/Stream.h"
+#include "engine/tools/fit/AjustementContenu.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/scores/FichiersMidi.h"
@@ -292,21 +294,36 @@ struct EtatDialogue {
   int16_t n = 0;
 };
 
+// The staves the read ones become: a single staff split into two when asked.
+int16_t NbDestinations(const EtatDialogue& e) {
+  return static_cast<int16_t>(e.n == 1 && gOptions.separation != 0 ? 2 : e.n);
+}
+
 // The destination rows from the first selected one: n rows (the new-staves row takes the rest).
 void SelectionneDestinations(EtatDialogue& e, int16_t premiere) {
   if (e.liste == nullptr) return;
   DeselectTouteListe(e.liste);
-  for (int16_t r = premiere; r < premiere + e.n && r < e.lignes; ++r) SelectListeCellule(e.liste, r);
-  if (premiere + e.n > e.lignes - 1) SelectListeCellule(e.liste, static_cast<int16_t>(e.lignes - 1));
+  const int16_t n = NbDestinations(e);
+  for (int16_t r = premiere; r < premiere + n && r < e.lignes; ++r) SelectListeCellule(e.liste, r);
+  if (premiere + n > e.lignes - 1) SelectListeCellule(e.liste, static_cast<int16_t>(e.lignes - 1));
+}
+
+// Items 6 to 8 from the options: the two split boxes and the split note's name.
+void AfficheSeparation(DialogPtr d) {
+  SetValItem(d, kSepareAuto, gOptions.separation == 1 ? 1 : 0);
+  SetValItem(d, kSepareNote, gOptions.separation == 2 ? 1 : 0);
+  char nom[32] = "";
+  NomDeNoteUTF8(gOptions.noteSeparation, 2, -99, nom);
+  SetTexteItemUTF(d, kNoteSeparation, nom);
 }
 
 }  // namespace insertionmidi
 }  // namespace
 
-// Least form: the single staff's two-staff treatments (items 6 to 9, which wait on the staff split)
-//   and the MIDI import preferences button (item 3) are hidden; the dynamics of marks 23 and 24 are
-//   not copied onto the destination staves; the play-selection range is not taken (the range always
-//   runs from the start time).
+// Least form: the split note is not edited (item 9 hidden: the recording settings dialog that
+//   edits it is not built; the note is 60); no staff group is added after a split single staff; the
+//   dynamics of marks 23 and 24 are not copied onto the destination staves; the play-selection range
+//   is not taken (the range always runs from the start time).
 bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int16_t measure, int32_t start) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
@@ -329,8 +346,10 @@ bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int1
   SetValTexteItem(d, kMesure, static_cast<int16_t>(measure + 1));
   SetValTexteItem(d, kNbPortees, e.n);
   DefAfficheItem(d, kSeparateur, ProcItemLigne);
-  // The two-staff treatments of a single staff and the preferences page are not offered.
-  MontreItems(d, false, kReglages, kSepareAuto, kSepareNote, kNoteSeparation, kEditeNote, -1);
+  // The two-staff treatments only for a single staff read; no editor of the split note.
+  if (e.n != 1) MontreItems(d, false, kSepareAuto, kSepareNote, kNoteSeparation, -1);
+  MontreItem(d, kEditeNote, false);
+  AfficheSeparation(d);
   SetRadioGroupe(d, kRemplace, kMelange, gOptions.melange ? kMelange : kRemplace);
   const std::vector<int16_t> lignes = PorteesNotes(score);
   e.liste = CreeListeItem(d, kListe, DessineListeDestinations, nullptr, nullptr, nullptr, nullptr);
@@ -355,6 +374,13 @@ bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int1
     item = DialogueModal(d);
     if (item == kOK || item == kAnnuler || item <= 0) break;
     if (item == kRemplace || item == kMelange) SetRadioGroupe(d, kRemplace, kMelange, item);
+    if (item == kReglages) GetDialogHooks().pagePreferences("Midi Import");
+    if (item == kSepareAuto || item == kSepareNote) {
+      const int16_t choisi = item == kSepareAuto ? 1 : 2;
+      gOptions.separation = gOptions.separation == choisi ? int16_t{0} : choisi;
+      AfficheSeparation(d);
+      SelectionneDestinations(e, premiere);
+    }
     if (item == kListe && e.liste != nullptr) {
       Point ou{};
       GetMouse(&ou);
@@ -375,6 +401,9 @@ bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int1
   bool ok = false;
   if (item == kOK) {
     gOptions.melange = melange;
+    // A single staff read split into two first, as asked.
+    if (e.n == 1 && gOptions.separation == 2) ScindePortee(cache, (*source)->staves[0], gOptions.noteSeparation);
+    else if (e.n == 1 && gOptions.separation == 1) ScindePorteeAuto(cache, (*source)->staves[0]);
     ok = InserePartitionMidi(doc, source, premiere < static_cast<int16_t>(lignes.size()) ? premiere : int16_t{-1},
                              melange, start);
   }

@@ -188,6 +188,9 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
   s.p.CopieDans(s.travail.path);
   ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture, chemin})) << s.p.TexteErreurs();
   s.AttendStable(15000);
+  // The lyric track asks which staff takes it: Return keeps the preselected best (the piano).
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); }, nullptr, 15000)) << "no tune staff chooser";
+  s.AttendStable(15000);
   const Image ouvert = s.VueDefilee();
   // The staves the import made, the piano's first heads on the steps of D5, E5 and F#5.
   const std::vector<PixelStaff> staves = Portees(ouvert, 300);
@@ -318,6 +321,8 @@ TEST_F(Acceptance, AMidiFileNameTypedInTheOpenDialogOpensIt) {
   std::vector<PixelStaff> staves;
   if (s.Change([&] { testsupport::Xdotool({"key", "Return"}); }, nullptr, 15000)) {
     s.AttendStable(15000);
+    // Return again in the tune staff chooser the lyric track opens.
+    if (s.Change([&] { s.Touche("Return"); }, nullptr, 15000)) s.AttendStable(15000);
     staves = Portees(s.VueDefilee(), 300);
   }
   if (staves.size() < 2) {

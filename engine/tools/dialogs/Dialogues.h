@@ -1,5 +1,5 @@
-// Property dialogs of a score: its views and their settings, a staff's singing voice, the chord
-// dialog, the object list, the solo staves, the speaker layout and the neck and sound-bank
+// Property dialogs of a score: its views and their settings, a staff's singing voice, the tune
+// staff, the chord dialog, the object list, the solo staves, the speaker layout and the neck and sound-bank
 // choosers.
 //
 // Public headers of engine/tools/dialogs/:
@@ -8,6 +8,7 @@
 
 #include "engine/tools/dialogs/ChoixListes.h"
 #include "engine/tools/dialogs/ChoixPorteeChantee.h"
+#include "engine/tools/dialogs/ChoixPorteeTheme.h"
 #include "engine/tools/dialogs/DialogueAccord.h"
 #include "engine/tools/dialogs/DialogueDiagramme.h"
 #include "engine/tools/dialogs/DialogueVoixChant.h"

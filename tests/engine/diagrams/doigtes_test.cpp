@@ -234,4 +234,72 @@ TEST_F(Doigtes, TheSearchChoosesWhatTryingEveryCandidateChooses) {
   }
 }
 
+// A chord played on a tablature as a library diagram: named from its pitches, one slot per
+// string in reverse, a barre when the fretted strings run to the last slot over three or more.
+TEST_F(Doigtes, PlayedPositionsMakeADiagramOrFail) {
+  struct Cas {
+    const char* what;
+    std::vector<PositionFrettee> positions;  // pitch, fret, string (0 the highest)
+    bool muted, ok;
+    const char* marques;  // 'X' muted, '0' open, ' ' fretted, '.' unmarked
+    const char* texte;    // the x32010 form, null: not checked
+    uint8_t premiere;
+    int fingers;
+  } cas[] = {
+      {"C open", {{48, 3, 4}, {52, 2, 3}, {55, 0, 2}, {60, 1, 1}, {64, 0, 0}}, true, true, "X  0 0", "X32010", 1, 3},
+      {"unmarked strings stay unmarked", {{48, 3, 4}, {52, 2, 3}, {55, 0, 2}}, false, true, ".  0..", nullptr, 1, 2},
+      {"A barred at 5", {{45, 5, 5}, {52, 7, 4}, {57, 7, 3}, {61, 6, 2}, {64, 5, 1}, {69, 5, 0}}, false, true, "      ", "577655", 5, 4},
+      {"frets 3 and 9 span 6", {{43, 3, 5}, {54, 9, 4}}, false, false, "", nullptr, 0, 0},
+      {"two frets on one string", {{48, 3, 4}, {49, 4, 4}}, false, false, "", nullptr, 0, 0},
+      {"one fret twice on a string", {{48, 3, 4}, {48, 3, 4}, {52, 2, 3}}, true, true, "X  XXX", nullptr, 1, 2},
+      {"a string past the neck's", {{48, 3, 6}}, false, false, "", nullptr, 0, 0},
+      {"no position", {}, true, true, "XXXXXX", nullptr, 1, 0},
+  };
+  for (const Cas& c : cas) {
+    std::vector<PositionFrettee> p = c.positions;
+    p.push_back(PositionFrettee{-1, 0, 0});
+    AccordRecord r{};
+    r.NumberOfFingers = 9;
+    const bool ok = DiagrammeDepuisPositions(p.data(), 0, c.muted, &r);
+    EXPECT_EQ(ok, c.ok) << c.what;
+    if (!ok || !c.ok) continue;
+    std::string marques(reinterpret_cast<const char*>(r.frets), 6);
+    for (char& ch : marques)
+      if (ch == 0) ch = '.';
+    EXPECT_EQ(marques, c.marques) << c.what;
+    if (c.texte != nullptr) {
+      EXPECT_EQ(Texte(r), c.texte) << c.what;
+    }
+    EXPECT_EQ(r.firstFret, c.premiere) << c.what;
+    EXPECT_EQ(r.NumberOfFingers, c.fingers) << c.what;
+    EXPECT_EQ(r.chord.neck, 1001) << c.what;
+  }
+  // The barre: one bar at the base across the six slots, single fingers above it only.
+  const PositionFrettee barre[] = {{45, 5, 5}, {52, 7, 4}, {57, 7, 3}, {61, 6, 2}, {64, 5, 1}, {69, 5, 0}, {-1, 0, 0}};
+  AccordRecord r{};
+  ASSERT_TRUE(DiagrammeDepuisPositions(barre, 0, false, &r));
+  EXPECT_STREQ(r.chord.name, "A");
+  EXPECT_EQ(r.chord.RootNote, 5) << "A";
+  ASSERT_EQ(r.NumberOfFingers, 4);
+  const uint8_t attendus[4][3] = {{0, 0, 5}, {2, 1, 1}, {2, 2, 2}, {1, 3, 3}};
+  for (int f = 0; f < 4; ++f)
+    EXPECT_EQ(std::vector<uint8_t>(r.fingers[f].bytes, r.fingers[f].bytes + 3),
+              std::vector<uint8_t>(attendus[f], attendus[f] + 3)) << f;
+  const PositionFrettee doMajeur[] = {{48, 3, 4}, {52, 2, 3}, {55, 0, 2}, {60, 1, 1}, {64, 0, 0}, {-1, 0, 0}};
+  ASSERT_TRUE(DiagrammeDepuisPositions(doMajeur, 0, true, &r));
+  EXPECT_STREQ(r.chord.name, "C");
+  // An unknown neck, or no record, fails.
+  EXPECT_FALSE(DiagrammeDepuisPositions(doMajeur, 3, true, &r));
+  EXPECT_FALSE(DiagrammeDepuisPositions(doMajeur, 0, true, nullptr));
+  // Compacted into a staff's entry and back: the chord and the diagram come back.
+  DiagrammePortee d{};
+  DecompacteAccord(r, &d);
+  const AccordRecord retour = CompacteAccord(d);
+  EXPECT_EQ(std::memcmp(&retour.chord, &r.chord, sizeof r.chord), 0);
+  EXPECT_EQ(std::memcmp(retour.frets, r.frets, sizeof r.frets), 0);
+  EXPECT_EQ(retour.firstFret, r.firstFret);
+  EXPECT_EQ(retour.NumberOfFingers, r.NumberOfFingers);
+  EXPECT_EQ(std::memcmp(retour.fingers, r.fingers, sizeof r.fingers), 0);
+}
+
 }  // namespace

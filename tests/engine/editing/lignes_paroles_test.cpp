@@ -15,6 +15,7 @@
 #include "engine/editing/EditionParoles.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
+#include "engine/tools/dialogs/Dialogues.h"
 #include "support/ScoreFixture.h"
 #include "support/TexteParoles.h"
 #include "tests/engine/links/links_fixture.h"
@@ -173,6 +174,33 @@ TEST_F(LignesParoles, StyledEntriesKeepTheirRuns) {
   EXPECT_EQ(st.face & 0x7F, 0);
   DisposeTextPtr(f);
   TEDispose(fin);
+}
+
+// One piece per play-order measure: empty pieces fill nothing, a piece keeps 511 bytes, the
+// pieces past the last measure are dropped unless measures may be added.
+TEST_F(LignesParoles, ALineTextFillsOneMeasurePerPiece) {
+  MakeScore(5);
+  PorteeHandle s = Chant();
+  Pose(s, 1, "la/la la//lo");
+  auto Texte = [&](int16_t m) {
+    char t[1024] = "";
+    if (TrouveEntreeTexteMesure(s, 1, m, 0) < 0) return std::string("-");
+    GetTextBlockPlain(s, 1, m, 0, t, nullptr);
+    return std::string(t);
+  };
+  const std::vector<std::string> attendu = {"la", "la la", "-", "lo", "-"};
+  for (int16_t m = 0; m < 5; ++m) EXPECT_EQ(Texte(m), attendu[static_cast<size_t>(m)]) << m;
+  Pose(s, 1, std::string(600, 'a') + "/b");
+  EXPECT_EQ(Texte(0), std::string(511, 'a'));
+  EXPECT_EQ(Texte(1), "b");
+  Pose(s, 1, "a/b/c/d/e/f/g");
+  EXPECT_EQ((*score)->measureCount, 5);
+  EXPECT_EQ(Texte(4), "e");
+  EXPECT_EQ(NbBlocsTexteDeType(s, BlocTexteParoles), 5);
+  const std::string sept = "a/b/c/d/e/f/g";
+  SetScoreTextElement(s, 1, sept.data(), static_cast<int32_t>(sept.size()), nullptr, true);
+  EXPECT_EQ((*score)->measureCount, 7);
+  EXPECT_EQ(Texte(6), "g");
 }
 
 // A block longer than the work buffer is cut before a whole character, and said so once.
@@ -339,6 +367,31 @@ TEST_F(PorteeTheme, EachChordNoteAfterTheFirstCosts102AndTheBestCandidateWins) {
   (*theme)->hidden = 1;
   EXPECT_EQ(DevinePorteeTheme(score, nullptr, nullptr), simple);
   EXPECT_EQ(DevinePorteeTheme(score, nullptr, [](PorteeHandle) { return false; }), nullptr);
+}
+
+// A row: the name cut at 200 characters ("<...>" when empty), a space, a star per 1000 points
+// up to five, none below 1000 or for a staff with lyrics.
+TEST_F(PorteeTheme, ACandidatesRowShowsItsNameAndItsStars) {
+  MakeScore(2);
+  PorteeHandle avec = Nommee("Alto");
+  ASSERT_GE(AjouteBlocTexteDefaut(avec, BlocTexteParoles, 0, 0, 100, "la"), 0);
+  const struct {
+    PorteeHandle staff;
+    int32_t points;
+    std::string ligne;
+  } cas[] = {{Nommee("Piano"), 2504, "Piano **"},  {Nommee(""), 20004, "<...> *****"},
+             {Nommee("Piano"), 999, "Piano "},     {Nommee("Bass"), -17500, "Bass "},
+             {avec, 5000, "Alto "},                {Nommee(std::string(230, 'x').c_str()), 1000, std::string(200, 'x') + " *"}};
+  for (const auto& c : cas) EXPECT_EQ(LigneCandidatTheme(c.staff, c.points), c.ligne) << c.points;
+  // The lyric line of item 4: its blocks joined, control characters as one space, 229 at most.
+  PorteeHandle source = Nommee("Words");
+  ASSERT_GE(AjouteBlocTexteDefaut(source, BlocTexteParoles, 0, 0, 100, "la\r\rla"), 0);
+  ASSERT_GE(AjouteBlocTexteDefaut(source, BlocTexteLibre, 0, 0, 100, "free"), 0);
+  ASSERT_GE(AjouteBlocTexteDefaut(source, BlocTexteParoles, 0, 40320, 100, "lo"), 0);
+  EXPECT_EQ(ExtraitLigneTheme(source, BlocTexteParoles), "la la lo...");
+  PorteeHandle longue = Nommee("Long");
+  ASSERT_GE(AjouteBlocTexteDefaut(longue, BlocTexteParoles, 0, 0, 100, std::string(300, 'o').c_str()), 0);
+  EXPECT_EQ(ExtraitLigneTheme(longue, BlocTexteParoles), std::string(229, 'o') + "...");
 }
 
 }  // namespace portee_theme_test

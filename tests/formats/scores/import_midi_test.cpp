@@ -27,6 +27,10 @@
 #include "formats/scores/LectureMidiInterne.h"
 #include "engine/utils/EngineUtils.h"
 #include "support/CaptureMidi.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "toolkit/lists/IxelLists.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/PagesMiseEnPage.h"
@@ -1415,6 +1419,53 @@ TEST_F(ImportMidi, TheExportPlaysThroughPortsAtTheirDefaultsAndGivesTheirSetting
   SetHorlogeMidiPort(0, false);
   InstalleRappelsPreferences(RappelsPreferences{});
 }
+// An interactive import asks which staff takes a lyric track (dialog 1083): the row chosen
+// gets the lyrics; Cancel leaves them off every note staff.
+TEST_F(ImportMidi, AnInteractiveImportAsksWhichStaffTakesTheLyrics) {
+  RessourcesApplication res;
+  ReglagesGeneraux().MIDIImportConserveNomPortee = 1;
+  const std::string c = std::string(kDeuxPistes) +
+                        "4, 0, Start_track\n"
+                        "4, 0, Lyric_t, \"la\"\n"
+                        "4, 480, Lyric_t, \"li\"\n"
+                        "4, 960, Lyric_t, \"lo\"\n"
+                        "4, 960, End_track\n";
+  auto Paroles = [&]() {
+    std::vector<std::string> noms;
+    for (int16_t i = 0; i < (*Score())->staffCount; ++i) {
+      PorteeHandle st = (*Score())->staves[i];
+      if ((*st)->kind == TypePorteeNotation && NbBlocsTexteDeType(st, BlocTexteParoles) > 0) noms.push_back((*st)->name);
+    }
+    return noms;
+  };
+  std::vector<std::string> lignes;
+  testsupport::ScriptDialogue choix;
+  choix.pas = {{1, [&](DialogPtr d) {
+    Rect r{};
+    GetItemRect(d, 3, &r);
+    ListHandle l = ListeMoletteSousPoint(d, Point{static_cast<int16_t>(r.top + 8), static_cast<int16_t>(r.left + 8)});
+    ASSERT_NE(l, nullptr);
+    for (int16_t i = 0; i < (*l)->dataBounds.bottom; ++i) {
+      char t[256] = "";
+      int16_t n = sizeof t - 1;
+      LGetCell(t, &n, PackCell(Cell{i, 0}), l);
+      lignes.emplace_back(t, static_cast<size_t>(std::max<int16_t>(n, 0)));
+      if (lignes.back().rfind("Bass", 0) == 0) SetListeSelection(l, i);
+    }
+  }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &choix);
+  ASSERT_TRUE(Importe(Csv(c, 1, 4), "song.mid", true));
+  EXPECT_EQ(lignes.size(), 2u);
+  EXPECT_EQ(Paroles(), std::vector<std::string>{"Bass"});
+  testsupport::ScriptDialogue annule;
+  annule.pas = {{2, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  ASSERT_TRUE(Importe(Csv(c, 1, 4), "song.mid", true));
+  EXPECT_TRUE(Paroles().empty());
+  EXPECT_EQ(annule.pos, 1u) << "the dialog was shown";
+  SetDialogScript(nullptr, nullptr);
+}
+
 // The staves made for the tempo track and the lyrics leave instruments without a channel:
 // they go out of service, so the export's channel pass keeps the file's channels and leaves
 // the document unchanged.

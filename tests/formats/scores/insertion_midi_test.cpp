@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "toolkit/lists/IxelLists.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace insertionmiditest {
@@ -76,9 +81,12 @@ const char* kUnePiste =
 
 std::vector<int16_t> gItems;  // the hits of dialog 1126, then Cancel
 int gDialogues = 0;
+std::function<void(DialogPtr)> gRegard;  // looks at the dialog before each hit
+char gPage[64] = "";                       // the preferences page asked for
 int16_t Joue(DialogPtr d) {
   if (CountDialogItems(d) != 16) return 2;
   ++gDialogues;
+  if (gRegard) gRegard(d);
   if (gItems.empty()) return 2;
   const int16_t i = gItems.front();
   gItems.erase(gItems.begin());
@@ -124,6 +132,9 @@ class InsertionMidi : public ::testing::Test {
     ReglagesGeneraux() = garde;
     InstalleObservateurs(observateurs);
     GetOptionsInsertionMidi() = OptionsInsertionMidi{};
+    gRegard = nullptr;
+    gPage[0] = 0;
+    InstallDialogHooks(DialogHooks{});
   }
   // A staff of the score, named, with its own instrument slot.
   PorteeHandle Portee(const char* nom, std::vector<testsupport::NoteGravee> notes = {{-2, 4 * kNoire}}) {
@@ -220,6 +231,65 @@ TEST_F(InsertionMidi, MixKeepsTheMeasuresNotesReplaceLeavesTheFilesAndTheTranspo
   EXPECT_GE(silences, 1);
   EXPECT_EQ(total, 4 * kNoire);  // the first measure is whole
   EXPECT_EQ((*score)->staffCount, 1);
+}
+
+// A single track may be split into two staves (items 6 and 7, one at a time, shown for a single
+// track only): at the note, its notes below go to the next destination; two rows are selected.
+TEST_F(InsertionMidi, ASingleTrackSplitAtTheNoteGoesOntoTwoStaves) {
+  PorteeHandle haut = Portee("Right");
+  PorteeHandle bas = Portee("Left");
+  Pret();
+  const char* corps =
+      "1, 0, Start_track\n"
+      "1, 0, Note_on_c, 0, 72, 100\n"
+      "1, 480, Note_off_c, 0, 72, 0\n"
+      "1, 480, Note_on_c, 0, 48, 100\n"
+      "1, 960, Note_off_c, 0, 48, 0\n"
+      "1, 960, Note_on_c, 0, 60, 100\n"
+      "1, 1440, Note_off_c, 0, 60, 0\n"
+      "1, 1440, End_track\n";
+  struct Vu {
+    bool visibles;
+    int32_t auto_, note;
+    int16_t lignes;
+    std::string nom;
+  };
+  std::vector<Vu> vus;
+  gRegard = [&](DialogPtr d) {
+    int16_t lignes = 0;
+    ListHandle l = ListeMoletteSousPoint(d, Point{70, 20});
+    for (int16_t r = 0; l != nullptr && r < 3; ++r) {
+      Cell c{r, 0};
+      lignes += LGetSelect(false, &c, l) ? 1 : 0;
+    }
+    char nom[64] = "";
+    GetTexteItemUTF8(d, 8, nom);
+    vus.push_back({IsItemVisible(d, 6) && IsItemVisible(d, 7) && IsItemVisible(d, 8), GetValItem(d, 6), GetValItem(d, 7), lignes, nom});
+  };
+  DialogHooks h{};
+  h.pagePreferences = [](const char* page) { std::snprintf(gPage, sizeof gPage, "%s", page); };
+  InstallDialogHooks(h);
+  gItems = {3, 6, 7, 1};
+  ASSERT_TRUE(InsereFichierMidi(doc, 0, Fichier(corps, 0, 1), 0, 0));
+  EXPECT_STREQ(gPage, "Midi Import") << "item 3 opens the MIDI import page";
+  ASSERT_EQ(vus.size(), 4u);
+  EXPECT_TRUE(vus[0].visibles);
+  EXPECT_FALSE(vus[0].nom.empty()) << "the split note's name";
+  EXPECT_EQ(vus[0].lignes, 1);
+  EXPECT_EQ(vus[2].auto_, 1) << "item 6 checked";
+  EXPECT_EQ(vus[2].lignes, 2) << "two destinations";
+  EXPECT_EQ(vus[3].auto_, 0) << "item 7 unchecks item 6";
+  EXPECT_EQ(vus[3].note, 1);
+  EXPECT_EQ(GetOptionsInsertionMidi().separation, 2);
+  EXPECT_EQ((*score)->staffCount, 2) << "both halves found a staff";
+  EXPECT_EQ(Notes(haut), (std::vector<Note>{{72, 0}, {60, 2 * kNoire}}));
+  EXPECT_EQ(Notes(bas), (std::vector<Note>{{48, kNoire}}));
+  // Two tracks: the split items stay hidden.
+  vus.clear();
+  gItems = {2};
+  EXPECT_FALSE(InsereFichierMidi(doc, 0, Fichier(kDeuxPistes, 1, 3), 0, 0));
+  ASSERT_EQ(vus.size(), 1u);
+  EXPECT_FALSE(vus[0].visibles);
 }
 
 TEST_F(InsertionMidi, MusicPastTheScoresEndAddsMeasures) {
