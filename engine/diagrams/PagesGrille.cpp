@@ -100,9 +100,10 @@ void EffaceCellule(const Rect& r, bool inverse, const RGBColor* sol) {
 // The page may have scrolled since the grid was drawn: its layout follows the item's area, at
 // the size it was drawn with (another size waits for the next drawing). False when not laid out.
 bool SuitItem(MiseEnPageGrilleRecord* g, const Rect& f) {
-  if (g->colonnes <= 0 || f.right - f.left != g->droite - g->gauche || f.bottom - f.top != g->bas - g->haut)
+  if (g->colonnes <= 0 || f.right - f.left != g->droite - g->gauche ||
+      f.bottom - f.top != g->bas - g->haut + g->hauteurTitre)
     return false;
-  const int32_t dv = f.top - g->haut, dh = f.left - g->gauche;
+  const int32_t dv = f.top + g->hauteurTitre - g->haut, dh = f.left - g->gauche;
   g->haut = C16(g->haut + dv), g->bas = C16(g->bas + dv);
   g->gauche = C16(g->gauche + dh), g->droite = C16(g->droite + dh);
   return true;
@@ -226,6 +227,7 @@ bool MiseEnPageGrille(const char* title, PartitionHandle score, MiseEnPageGrille
   if (title != nullptr && title[0] != 0) {
     const Rect titre{zone.top, zone.left, C16(zone.top + U(32)), zone.right};
     TexteCentre(title, titre, U(24), inverted, false);
+    g->hauteurTitre = C16(titre.bottom - zone.top);
     zone.top = titre.bottom;
   }
   const int32_t premiere = std::max<int32_t>(firstBar - 1, 0);
@@ -319,38 +321,79 @@ bool DessineGrillePartition(PartitionHandle score, const Rect* rect, const PageS
   return dessinee;
 }
 
+namespace {
+
+// While one lives, the staff's chords of its chord-name line stand in the score's grid, bar by
+// bar (the score's own grid steps aside and comes back after).
+class GrillePorteePretee {
+ public:
+  explicit GrillePorteePretee(PorteeHandle staff) {
+    if (staff == nullptr || *staff == nullptr) return;
+    score_ = (*staff)->score;
+    if (score_ == nullptr || *score_ == nullptr) return;
+    const int32_t mesures = std::max<int32_t>((*score_)->measureCount, 0);
+    cases_ = IxelNewHandleClear(std::max<int32_t>(mesures, 1) * static_cast<int32_t>(sizeof(CaseGrille)), FourCC("grip"));
+    if (cases_ == nullptr) return;
+    int32_t n = 0;
+    const EntreeAccordPortee* entrees = CellulesAccords(staff, &n);
+    for (int32_t i = 0; entrees != nullptr && i < n; ++i) {
+      const EntreeAccordPortee& e = entrees[i];
+      if (e.mesure < 0 || e.mesure >= mesures) continue;
+      CaseGrille& c = reinterpret_cast<CaseGrille*>(*cases_)[e.mesure];
+      if (c.count >= kMaxAccordsCase) continue;
+      c.chords[c.count++] = e.accord;
+    }
+    propre_ = (*score_)->chordGrid;
+    nbPropre_ = (*score_)->chordGridCount;
+    (*score_)->chordGrid = cases_;
+    (*score_)->chordGridCount = C16(mesures);
+  }
+  ~GrillePorteePretee() {
+    if (cases_ == nullptr) return;
+    (*score_)->chordGrid = propre_;
+    (*score_)->chordGridCount = nbPropre_;
+    IxelDisposeHandle(cases_);
+  }
+  GrillePorteePretee(const GrillePorteePretee&) = delete;
+  GrillePorteePretee& operator=(const GrillePorteePretee&) = delete;
+  PartitionHandle score() const { return cases_ != nullptr ? score_ : nullptr; }
+
+ private:
+  PartitionHandle score_ = nullptr;
+  Handle cases_ = nullptr;
+  Handle propre_ = nullptr;
+  int16_t nbPropre_ = 0;
+};
+
+}  // namespace
+
 bool DessineGrillePortee(PorteeHandle staff, const Rect* rect, const PageSetup* page, bool inverted) {
   if (staff == nullptr || *staff == nullptr || rect == nullptr) return false;
-  PartitionHandle score = (*staff)->score;
-  if (score == nullptr || *score == nullptr) return false;
-  const int32_t mesures = std::max<int32_t>((*score)->measureCount, 0);
-  Handle cases = IxelNewHandleClear(std::max<int32_t>(mesures, 1) * static_cast<int32_t>(sizeof(CaseGrille)), FourCC("grip"));
-  if (cases == nullptr) return false;
-  int32_t n = 0;
-  const EntreeAccordPortee* entrees = CellulesAccords(staff, &n);
-  for (int32_t i = 0; entrees != nullptr && i < n; ++i) {
-    const EntreeAccordPortee& e = entrees[i];
-    if (e.mesure < 0 || e.mesure >= mesures) continue;
-    CaseGrille& c = reinterpret_cast<CaseGrille*>(*cases)[e.mesure];
-    if (c.count >= kMaxAccordsCase) continue;
-    c.chords[c.count++] = e.accord;
-  }
-  // The score's own grid steps aside while the staff's is drawn.
-  Handle propre = (*score)->chordGrid;
-  const int16_t nbPropre = (*score)->chordGridCount;
-  (*score)->chordGrid = cases;
-  (*score)->chordGridCount = C16(mesures);
+  GrillePorteePretee pretee(staff);
+  PartitionHandle score = pretee.score();
+  if (score == nullptr) return false;
   const int32_t premiere = page != nullptr ? std::max<int32_t>(page->FirstBar, 1) : 1;
   const int32_t derniere = page != nullptr && page->LastBar > 0 ? page->LastBar : INT16_MAX;
   MiseEnPageGrilleRecord g{};
   const bool dessinee = MiseEnPageGrille((*staff)->name, score, &g, premiere, derniere,
                                          page != nullptr ? page->NumberOfColumns : 0, inverted,
                                          page != nullptr && page->JustifyGroup != 0, rect);
-  (*score)->chordGrid = propre;
-  (*score)->chordGridCount = nbPropre;
-  IxelDisposeHandle(cases);
+  (*staff)->grillePage = g;
   ForeColor(33);
   return dessinee;
+}
+
+int16_t SurligneGrillePortee(PorteeHandle staff, const Rect* drawn, int32_t tick, bool inverted) {
+  if (staff == nullptr || *staff == nullptr || drawn == nullptr) return 0;
+  MiseEnPageGrilleRecord copie = (*staff)->grillePage;
+  if (!SuitItem(&copie, *drawn)) return 0;
+  GrillePorteePretee pretee(staff);
+  PartitionHandle score = pretee.score();
+  if (score == nullptr) return 0;
+  copie.inverse = inverted ? 1 : 0;
+  const int16_t dessinees = SurligneGrille(score, &copie, tick);
+  (*staff)->grillePage = copie;
+  return dessinees;
 }
 
 int16_t SurligneGrillesDocument(DocumentPartition* doc, int32_t tick, bool inverted) {
@@ -366,7 +409,14 @@ int16_t SurligneGrillesDocument(DocumentPartition* doc, int32_t tick, bool inver
     if (e == nullptr || e->shown == 0) continue;
     for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
       const ItemMiseEnPage* it = GetItemPage(score, p, i);
-      if (it == nullptr || it->kind != ItemGrilleAccords) continue;
+      if (it == nullptr) continue;
+      if (it->kind == ItemGrillePortee) {
+        const LignePorteeMiseEnPage* l = GetLigneItem(it, 0);
+        if (l != nullptr && l->staff >= 0 && l->staff < (*score)->staffCount)
+          dessinees = C16(dessinees + SurligneGrillePortee((*score)->staves[l->staff], &it->displayFrame, tick, inverted));
+        continue;
+      }
+      if (it->kind != ItemGrilleAccords) continue;
       MiseEnPageGrilleRecord copie = (*score)->grillePage;
       if (!SuitItem(&copie, it->displayFrame)) continue;
       copie.inverse = inverted ? 1 : 0;

@@ -36,8 +36,12 @@ bool DessineGrillePartition(PartitionHandle score, const Rect* rect, const PageS
 // staff's name in rect as the page setup says (see DessineGrillePartition). False when nothing
 // was drawn.
 bool DessineGrillePortee(PorteeHandle staff, const Rect* rect, const PageSetup* page, bool inverted);
+// The play highlight of a staff's chord-grid page drawn in `drawn` moved to the tick (see
+// SurligneGrille); 0 when its grid is not laid out there.
+int16_t SurligneGrillePortee(PorteeHandle staff, const Rect* drawn, int32_t tick, bool inverted);
 // For a document in page view whose main page setup adds the chord-grid page: the highlight of
-// the grid on each shown page moved to the tick; the number of boxes drawn again.
+// the grids on each shown page (the score's, the staves') moved to the tick; the number of boxes
+// drawn again.
 int16_t SurligneGrillesDocument(DocumentPartition* doc, int32_t tick, bool inverted);
 // The cell of the score's grid under a point of its page item drawn in `drawn`, -1 when the
 // grid is not laid out there.

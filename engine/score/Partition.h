@@ -14,21 +14,6 @@
 
 struct InstrumentRecord;
 
-// Where a chord grid was last laid out on a page (screen units), kept with the grid for its
-// play highlight and its clicks.
-struct MiseEnPageGrilleRecord {
-  int16_t celluleSurlignee;  // -1 none
-  int16_t tempsSurligne;
-  int16_t haut, gauche, bas, droite;
-  int16_t largeurCellule, hauteurCellule;
-  int16_t largeur, hauteur;
-  int16_t margeH, margeV;
-  int16_t premiere, fin;  // first cell shown, one past the last
-  int16_t colonnes, rangees;
-  uint8_t inverse;
-  uint8_t diagrammes;
-};
-
 // Content mask: parts of a score selected for freeing, copying and moving.
 enum : uint32_t {
   ContenuActionsMesure = 0x1,

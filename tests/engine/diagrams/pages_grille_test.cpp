@@ -221,6 +221,73 @@ TEST_F(PagesGrille, AStaffsGridPageShowsItsChordLineUnderItsName) {
   EXPECT_EQ(std::string(GetCaseGrille(score, 0)->chords[0].name), "N00");
 }
 
+// A staff's chord-grid page (kind 10) lights its played box as the score's grid does: only when
+// the beat changes, following the page where it has scrolled, nothing at another size; the
+// score's own grid is left as it was.
+TEST_F(PagesGrille, AStaffsGridPageFollowsThePlayPosition) {
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(staff, nullptr);
+  std::snprintf((*staff)->name, sizeof (*staff)->name, "%s", "Guitar");
+  (*staff)->fichier.IsChord = 1;
+  const struct {
+    int16_t mesure;
+    const char* nom;
+  } ligne[] = {{0, "C"}, {1, "G7"}, {1, "F"}, {2, "Am"}, {3, "Dm"}};
+  Handle cache = IxelNewHandleClear(static_cast<int32_t>(sizeof ligne / sizeof ligne[0] * sizeof(EntreeAccordPortee)),
+                                    FourCC("ccal"));
+  ASSERT_NE(cache, nullptr);
+  for (size_t i = 0; i < sizeof ligne / sizeof ligne[0]; ++i) {
+    EntreeAccordPortee& e = reinterpret_cast<EntreeAccordPortee*>(*cache)[i];
+    e.mesure = ligne[i].mesure;
+    e.temps = GetTempsDebutMesure(score, ligne[i].mesure);
+    std::snprintf(e.accord.name, sizeof e.accord.name, "%s", ligne[i].nom);
+  }
+  IxelDisposeHandle((*staff)->chordCache);
+  (*staff)->chordCache = cache;
+  (*score)->chordGridUpToDate = 1;
+  PageSetup principal{};
+  ASSERT_TRUE(GetPageSetupDocument(doc, 0, &principal));
+  principal.AddChordGrid = 1;
+  principal.AddStavesChordGrid = 1;
+  ASSERT_TRUE(SetPageSetupDocument(doc, 0, &principal));
+  CalculePagination(doc);
+  const int32_t pages = NbEntreesTablePages(score);
+  int32_t p = -1;
+  ItemMiseEnPage* it = nullptr;
+  for (int32_t k = 0; k < pages && it == nullptr; ++k)
+    if ((it = TrouveItemEntreeMiseEnPage(score, k, ItemGrillePortee)) != nullptr) p = k;
+  ASSERT_NE(it, nullptr);
+  for (int32_t k = 0; k < pages; ++k) GetEntreeMiseEnPage(score, k)->shown = k == p ? 1 : 0;
+  it->displayFrame = it->unmirroredFrame = Rect{20, 20, 320, 420};
+  (*score)->viewKind = 1;
+  doc->rectVue = Rect{0, 0, 400, 600};
+  testsupport::CurrentDrawingPort port(600, 400);
+  CableDessinPage();
+  DessinePage(doc, static_cast<int16_t>(p + 1), 1, 1);
+  InstalleRappelsDessinPage(RappelsDessinPage{});
+  it = TrouveItemEntreeMiseEnPage(score, p, ItemGrillePortee);
+  ASSERT_NE(it, nullptr);
+  EXPECT_EQ((*staff)->grillePage.haut, 20 + DocToScreen(32));  // under the staff's name
+  EXPECT_EQ((*staff)->grillePage.celluleSurlignee, -1);
+  const Handle propre = (*score)->chordGrid;
+
+  const int32_t bar1 = GetTempsDebutMesure(score, 1), demi = GetDureeMesure(score, 1) / 2;
+  EXPECT_EQ(SurligneGrillesDocument(doc, bar1, false), 1);
+  EXPECT_EQ((*staff)->grillePage.celluleSurlignee, 1);
+  EXPECT_EQ(SurligneGrillesDocument(doc, bar1 + demi - 1, false), 0);  // the same beat of G7 F
+  EXPECT_EQ(SurligneGrillesDocument(doc, bar1 + demi, false), 2);
+  EXPECT_EQ((*staff)->grillePage.tempsSurligne, 1);
+  it->displayFrame = Rect{50, 20, 350, 420};
+  EXPECT_EQ(SurligneGrillesDocument(doc, GetTempsDebutMesure(score, 3), false), 2);
+  EXPECT_EQ((*staff)->grillePage.celluleSurlignee, 3);
+  EXPECT_EQ((*staff)->grillePage.haut, 50 + DocToScreen(32));
+  it->displayFrame = Rect{50, 20, 650, 820};
+  EXPECT_EQ(SurligneGrillesDocument(doc, GetTempsDebutMesure(score, 4), false), 0);
+  EXPECT_EQ((*score)->chordGrid, propre);
+  EXPECT_EQ(std::string(GetCaseGrille(score, 0)->chords[0].name), "N00");
+  (*score)->viewKind = 0;
+}
+
 // A page of eight bars: one, two, three, four and six chords, a bar repeating the one before and
 // a chord repeating the chord before it, the second bar's second beat highlighted.
 TEST_F(PagesGrille, AGridPageDrawsItsBoxesAsTheGoldenShows) {
