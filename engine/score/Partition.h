@@ -14,6 +14,16 @@
 
 struct InstrumentRecord;
 
+// A repeat or volta mark of the chord grid: the bar (0-based), its kind (3 a text at the top
+// right; 5 a start repeat, 6 with its dots; 7 an end repeat, 8 with its dots) and its text
+// (the first-time and second-time texts).
+struct RepriseGrille {
+  int16_t bar;
+  int16_t kind;
+  char text[16];
+};
+constexpr int16_t kMaxReprisesGrille = 32;
+
 // Content mask: parts of a score selected for freeing, copying and moving.
 enum : uint32_t {
   ContenuActionsMesure = 0x1,
@@ -138,6 +148,10 @@ struct PartitionRecord {
   uint8_t chordGridUpToDate;         // the grid's automatic slots were named since the last edit (not stored)
   int16_t chordGridRowHeight;        // pixels, at least 16
   MiseEnPageGrilleRecord grillePage; // the grid on its page (not stored)
+  // The grid's repeat and volta marks, bar by bar, as the grid's computation gives them (not
+  // stored).
+  RepriseGrille chordGridRepeats[kMaxReprisesGrille];
+  int16_t chordGridRepeatCount;
   uint8_t horizontalMirror;          // drawn right to left in the page modes
   int16_t couleursSuperposees;       // non-zero: the staves that share a band take their own colours
   int16_t couleursPortees[8];        // palette entries of those colours, by place in the band

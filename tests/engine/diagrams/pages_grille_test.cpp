@@ -50,7 +50,7 @@ TEST_F(PagesGrille, SevenBarsGetAnEvenColumnCountAndARepeatedBarShowsOnlyTheSign
   IxelDrawLogClear();
   MiseEnPageGrilleRecord g;
   const Rect zone{0, 0, 300, 400};
-  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 0, false, false, &zone));
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 7, 0, false, false, &zone));
   EXPECT_EQ(g.premiere, 0);
   EXPECT_EQ(g.fin, 7);
   EXPECT_GT(g.colonnes, 0);
@@ -75,7 +75,7 @@ TEST_F(PagesGrille, SevenBarsGetAnEvenColumnCountAndARepeatedBarShowsOnlyTheSign
   EXPECT_EQ(fois("N30"), 1);
   EXPECT_EQ(fois("N61"), 1);
   // A set column count: 3 columns of equal width.
-  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 3, false, false, &zone));
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 7, 3, false, false, &zone));
   EXPECT_EQ(g.colonnes, 3);
   EXPECT_EQ(g.largeurCellule, 133);
   EXPECT_EQ(g.rangees, 3);
@@ -85,16 +85,16 @@ TEST_F(PagesGrille, ThePlayHighlightRedrawsOnlyWhenTheBeatChanges) {
   testsupport::CurrentDrawingPort port(600, 400);
   MiseEnPageGrilleRecord g;
   const Rect zone{0, 0, 300, 400};
-  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 0, false, false, &zone));
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 7, 0, false, false, &zone));
   const int32_t bar1 = GetTempsDebutMesure(score, 1);
   const int32_t demi = GetDureeMesure(score, 1) / 2;
-  EXPECT_EQ(SurligneGrille(score, &g, bar1), 1);  // nothing highlighted before
+  EXPECT_EQ(SurligneGrille(score, nullptr, &g, bar1), 1);  // nothing highlighted before
   EXPECT_EQ(g.celluleSurlignee, 1);
   EXPECT_EQ(g.tempsSurligne, 0);
-  EXPECT_EQ(SurligneGrille(score, &g, bar1 + demi - 1), 0);  // within the same beat
-  EXPECT_EQ(SurligneGrille(score, &g, bar1 + demi), 2);      // the second beat: old and new
+  EXPECT_EQ(SurligneGrille(score, nullptr, &g, bar1 + demi - 1), 0);  // within the same beat
+  EXPECT_EQ(SurligneGrille(score, nullptr, &g, bar1 + demi), 2);      // the second beat: old and new
   EXPECT_EQ(g.tempsSurligne, 1);
-  EXPECT_EQ(SurligneGrille(score, &g, GetTempsDebutMesure(score, 3)), 2);
+  EXPECT_EQ(SurligneGrille(score, nullptr, &g, GetTempsDebutMesure(score, 3)), 2);
   EXPECT_EQ(g.celluleSurlignee, 3);
 }
 
@@ -102,7 +102,7 @@ TEST_F(PagesGrille, ThePointFindsItsCellAndNeverOnePastTheEnd) {
   testsupport::CurrentDrawingPort port(600, 400);
   MiseEnPageGrilleRecord g;
   const Rect zone{10, 20, 310, 420};
-  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 3, false, false, &zone));
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 7, 3, false, false, &zone));
   for (int16_t c = 0; c < 7; ++c) {
     Rect r;
     ASSERT_TRUE(RectCelluleGrille(&g, c, &r)) << c;
@@ -116,7 +116,7 @@ TEST_F(PagesGrille, ThePointFindsItsCellAndNeverOnePastTheEnd) {
   MiseEnPageGrilleRecord vide{};
   EXPECT_EQ(CelluleGrilleAt(&vide, Point{10, 10}), -1);
   // The page's first bar: a grid from bar 4 shows cells 3 to 6.
-  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 4, 7, 2, false, false, &zone));
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 4, 7, 2, false, false, &zone));
   EXPECT_EQ(g.premiere, 3);
   EXPECT_EQ(CelluleGrilleAt(&g, Point{12, 22}), 3);
 }
@@ -309,11 +309,62 @@ TEST_F(PagesGrille, AGridPageDrawsItsBoxesAsTheGoldenShows) {
   PaintRect(&tout);
   MiseEnPageGrilleRecord g;
   const Rect zone{10, 10, static_cast<int16_t>(h - 10), static_cast<int16_t>(w - 10)};
-  ASSERT_TRUE(MiseEnPageGrille("Grid", score, &g, 1, 8, 4, false, false, &zone));
-  EXPECT_EQ(SurligneGrille(score, &g, GetTempsDebutMesure(score, 1) + GetDureeMesure(score, 1) / 2), 1);
+  ASSERT_TRUE(MiseEnPageGrille("Grid", score, nullptr, &g, 1, 8, 4, false, false, &zone));
+  EXPECT_EQ(SurligneGrille(score, nullptr, &g, GetTempsDebutMesure(score, 1) + GetDureeMesure(score, 1) / 2), 1);
   PortRecord* p = port.get();
   const testsupport::Image image = testsupport::ImageOf32(p->drawBase, w, h, p->rowBytes);
   EXPECT_TRUE(testsupport::MatchesGolden("chord_grid_page", image, 40, 60));
+}
+
+// With diagrams shown each chord stands as its keyboard over its name (C, F and G sharing a box,
+// D, C); the bars' repeat and volta marks: a start repeat with its dots on bar 1, an end
+// repeat with its dots and the first-time text on bar 2, a plain end repeat on bar 3 and the
+// second-time text at the top right of bar 4.
+TEST_F(PagesGrille, DiagramsAndRepeatMarksDrawInTheirBoxesAsTheGoldenShows) {
+  SetNbCasesGrille(score, 4);
+  const std::vector<std::vector<std::pair<const char*, uint8_t>>> bars = {
+      {{"C", 0}}, {{"F", 3}, {"G", 4}}, {{"D", 1}}, {{"C", 0}}};  // roots as note letters
+  for (int32_t m = 0; m < 4; ++m) {
+    CaseGrille* c = GetCaseGrille(score, m);
+    const auto& b = bars[static_cast<size_t>(m)];
+    c->count = static_cast<uint8_t>(b.size());
+    for (size_t k = 0; k < b.size(); ++k) {
+      PartieAccord& a = c->chords[k];
+      a = PartieAccord{};
+      std::snprintf(a.name, sizeof a.name, "%s", b[k].first);
+      a.RootNote = b[k].second, a.Accidental = 2, a.Third = 0;
+      a.Fifth = 0, a.Seventh = 2, a.Ninth = 2, a.Octave = 4;
+    }
+  }
+  (*score)->fichier.IsChordGridDisplayDiagrams = 1;
+  (*score)->fichier.ChordGridDiagramNeck = 4000;
+  const RepriseGrille marques[] = {{0, 6, ""}, {1, 8, "1."}, {2, 7, ""}, {3, 3, "2."}};
+  (*score)->chordGridRepeatCount = 4;
+  std::copy(std::begin(marques), std::end(marques), (*score)->chordGridRepeats);
+  const int16_t w = 560, h = 200;
+  testsupport::CurrentDrawingPort port(w, h);
+  const Rect tout{0, 0, h, w};
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&blanc);
+  PaintRect(&tout);
+  IxelDrawLogClear();
+  MiseEnPageGrilleRecord g;
+  const Rect zone{10, 10, static_cast<int16_t>(h - 10), static_cast<int16_t>(w - 10)};
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 4, 4, false, false, &zone));
+  EXPECT_EQ(g.diagrammes, 1);
+  const std::string log = IxelDrawLogText();
+  for (const char* texte : {"\"1.\"", "\"2.\"", "\"D\"", "\"F\"", "\"G\""})
+    EXPECT_NE(log.find(texte), std::string::npos) << texte << "\n" << log;
+  PortRecord* p = port.get();
+  const testsupport::Image image = testsupport::ImageOf32(p->drawBase, w, h, p->rowBytes);
+  EXPECT_TRUE(testsupport::MatchesGolden("chord_grid_page_diagrams", image, 40, 60));
+  // Without diagrams the names alone; no mark past the table's count.
+  (*score)->fichier.IsChordGridDisplayDiagrams = 0;
+  (*score)->chordGridRepeatCount = 1;
+  IxelDrawLogClear();
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 4, 4, false, false, &zone));
+  EXPECT_EQ(g.diagrammes, 0);
+  EXPECT_EQ(std::string(IxelDrawLogText()).find("\"1.\""), std::string::npos);
 }
 
 }  // namespace
