@@ -612,6 +612,31 @@ void Defile(EtatEditeur* e) {
   InvalItem(e->d, kEtTexte);
 }
 
+// The wheel over the editor (user: its dialog): over the text or its vertical bar the text
+// scrolls 8 pixels a notch, over the horizontal bar sideways; elsewhere it is passed on.
+const EventTypeSpec kMoletteTexte{kEventClassMouse, kEventMouseWheelMoved};
+OSStatus MoletteTexte(const EventDescriptor*, Collection parameters, void* user) {
+  DialogPtr d = static_cast<DialogPtr>(user);
+  EtatEditeur* e = gEditeur;
+  if (d == nullptr || e == nullptr || e->d != d) return eventNotHandledErr;
+  Point local{};
+  const int32_t delta = LitMoletteDialogue(d, parameters, &local);
+  if (delta == 0) return eventNotHandledErr;
+  auto sur = [&](int16_t item) {
+    Rect r{};
+    GetDialogItemRect(d, item, &r);
+    return IsItemVisible(d, item) && PtInRect(local, &r);
+  };
+  ControlHandle barre = nullptr;
+  if (sur(kEtTexte) || sur(kEtBarreV)) barre = e->barreV;
+  else if (sur(kEtBarreH) && GetOptionEditeurTexte() == 0) barre = e->barreH;
+  if (barre == nullptr) return eventNotHandledErr;
+  const int32_t avant = GetControlValue(barre);
+  SetControlValue(barre, avant - 8 * delta);
+  if (GetControlValue(barre) != avant) Defile(e);
+  return 0;
+}
+
 void Importe(EtatEditeur* e) {
   PreservePath();
   StandardFileReply reponse{};
@@ -984,8 +1009,7 @@ bool EstFenetreEditionTexte(WindowPtr window) { return window != nullptr && gEdi
 // ---- The editor ----
 
 // Least form: palette mode shows the tool buttons drawn with letters in place of icons 218 to 859, and the toggle and wrap buttons are drawn without icons 392, 393,
-//   337 and 338; the segment line shows the segment's number without its measure; no mouse-wheel
-//   handler (`InstalleMoletteDialogue`, `RetireMoletteDialogue` are missing); no window zoom box
+//   337 and 338; the segment line shows the segment's number without its measure; no window zoom box
 //   or help key (the caller's item gives no help page); the size popup does not outline the bitmap sizes; Shift+Space and
 //   Shift+"-" type themselves.
 bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
@@ -1086,6 +1110,8 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   if (params.modePalette) UpdateTextStylePalette(&etat.style, 79);
   Vue(&etat);
   DefFiltreTouchesDialogue(d, FiltreEditeur);
+  EventTargetRef molette = nullptr;
+  InstallEventHandler(GetWindowEventTarget(&d->window), MoletteTexte, 1, &kMoletteTexte, d, &molette);
   ShowWindow(&d->window);
   etat.courant = Prend(etat.te);
   VerifieTexteProc verifie = params.verifie != nullptr ? params.verifie : VerifieLongueurTexteDefaut;
@@ -1256,6 +1282,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   }
   GetWindowContentBounds(&d->window, &gMemoire.bornes);
   DefFiltreTouchesDialogue(d, nullptr);
+  if (molette != nullptr) RemoveEventTypesFromHandler(molette, 1, &kMoletteTexte);
   gEditeur = nullptr;
   FermeDialog(d);
   return item == kEtOK;

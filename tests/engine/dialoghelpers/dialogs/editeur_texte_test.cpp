@@ -20,6 +20,7 @@
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/platform/IxelEventPump.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
@@ -199,6 +200,40 @@ TEST_F(EditeurTexteTest, TheLengthCheckRefusesTheTenthCharacterWithALimitOfTen) 
   EXPECT_EQ(apres9, 9);
   EXPECT_EQ(apres10, 9);
   EXPECT_EQ(Texte(te), "123456789");
+  TEDispose(te);
+}
+
+// A wheel turn over the text scrolls it 8 pixels a notch, down and back up, never above its
+// top; over the OK button the text stays.
+TEST_F(EditeurTexteTest, AWheelTurnOverTheTextScrollsIt) {
+  std::string lignes;
+  for (int i = 0; i < 80; ++i) lignes += "line " + std::to_string(i) + "\r";
+  TEHandle te = NouveauTexte(lignes.c_str());
+  ParamsEditeurTexte p;
+  std::vector<int32_t> defile;
+  std::vector<bool> traite;
+  auto molette = [&](DialogPtr d, int16_t item, int16_t crans) {
+    Rect r{};
+    GetDialogItemRect(d, item, &r);
+    const Point g{static_cast<int16_t>((r.top + r.bottom) / 2 - d->window.port.portRect.top + d->window.port.globalOrigin.v),
+                  static_cast<int16_t>((r.left + r.right) / 2 - d->window.port.portRect.left + d->window.port.globalOrigin.h)};
+    SetMouseLocation(g);
+    traite.push_back(DispatchWheelEvent(crans));
+    RunDeferredEventCallbacks();
+    TERec* t = *TrouveTexteStyleItem(d, 9);
+    defile.push_back(t->viewRect.top - t->destRect.top);
+  };
+  script.pas = {{9, [&](DialogPtr d) { molette(d, 9, 1); }},    // one notch down
+                {9, [&](DialogPtr d) { molette(d, 9, 1); }},
+                {9, [&](DialogPtr d) { molette(d, 1, 1); }},    // over OK
+                {9, [&](DialogPtr d) { molette(d, 9, -1); }},   // back up
+                {9, [&](DialogPtr d) { molette(d, 9, -3); }},   // past the top
+                {2, nullptr}};
+  EXPECT_FALSE(Edite(te, p));
+  EXPECT_EQ(defile, (std::vector<int32_t>{8, 16, 16, 8, 0}));
+  ASSERT_EQ(traite.size(), 5u);
+  EXPECT_TRUE(traite[0]);
+  SetMouseLocation(Point{0, 0});
   TEDispose(te);
 }
 
