@@ -128,7 +128,8 @@ constexpr int16_t kDialogueEditeur = 1036;
 constexpr int16_t kListeStyles = 1016;
 constexpr int16_t kTaillesMenu[] = {6, 8, 9, 10, 11, 12, 14, 16, 24, 48};
 constexpr int16_t kNbTailles = static_cast<int16_t>(sizeof kTaillesMenu / sizeof kTaillesMenu[0]);
-// The letters drawn on the tool buttons 16 to 29.
+// The icons of the tool buttons 16 to 29, and the letters drawn when the pictures lack them.
+constexpr int16_t kIconesOutils[] = {218, 220, 221, 222, 223, 224, 225, 228, 264, 265, 266, 811, 271, 859};
 constexpr const char* kLettresOutils[] = {"In", "Ex", "Pr", "Un", "Cu", "Co", "Pa",
                                           "De", "F",  "R",  "G",  "[]", "$",  "P"};
 
@@ -382,20 +383,35 @@ void DessineZoom(DialogPtr d, int16_t item) {
   ForeColor(kBlackColor);
 }
 
+// The button's picture inside its frame; false when the pictures lack it.
+bool IconeBouton(const Rect& r, int16_t icone) {
+  if (IndexPicture(icone, 1) < 0) return false;
+  Rect dedans = r;
+  InsetRect(&dedans, 2, 2);
+  DessinePicture(&dedans, icone, true);
+  return true;
+}
+
+// The wrap button: icon 338 while lines wrap, 337 otherwise.
 void DessineRetour(DialogPtr d, int16_t item) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
-  DessineBoutonIcone(&r, GetOptionEditeurTexte() != 0);
+  const bool retour = GetOptionEditeurTexte() != 0;
+  DessineBoutonIcone(&r, retour);
+  if (IconeBouton(r, retour ? 338 : 337)) return;
+  ForeColor(kBlackColor);
   TextFont(GetInterfaceFontNum());
   TextSize(10);
-  MoveToDrawCString(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.bottom - 6), GetOptionEditeurTexte() != 0 ? "\xE2\x86\xB5" : "\xE2\x86\x92");
+  MoveToDrawCString(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.bottom - 6), retour ? "\xE2\x86\xB5" : "\xE2\x86\x92");
 }
 
+// The toggle: icon 392 when on, 393 when off.
 void DessineBascule(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
   DessineBoutonIcone(&r, gEditeur->bascule != 0);
+  IconeBouton(r, gEditeur->bascule != 0 ? 392 : 393);
 }
 
 // The caller's item: a button with the label its callback names.
@@ -416,14 +432,20 @@ void DessineAngle(DialogPtr d, int16_t item) {
   if (gEditeur != nullptr) DessineApercuPoliceItem(d, item, gEditeur->angle, false);
 }
 
+// A tool button 16 to 29 with its icon (its letters when the pictures lack it), dimmed when
+// the item is.
 void DessineOutil(DialogPtr d, int16_t item) {
+  if (item < kEtImporte || item > kEtSimple) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
   DessineBoutonIcone(&r, false);
-  TextFont(GetInterfaceFontNum());
-  TextSize(9);
-  const char* t = kLettresOutils[item - kEtImporte];
-  MoveToDrawCString(static_cast<int16_t>((r.left + r.right - CStringWidth(t)) / 2), static_cast<int16_t>(r.bottom - 6), t);
+  if (!IconeBouton(r, kIconesOutils[item - kEtImporte])) {
+    ForeColor(kBlackColor);
+    TextFont(GetInterfaceFontNum());
+    TextSize(9);
+    const char* t = kLettresOutils[item - kEtImporte];
+    MoveToDrawCString(static_cast<int16_t>((r.left + r.right - CStringWidth(t)) / 2), static_cast<int16_t>(r.bottom - 6), t);
+  }
   if (!IsItemActif(d, item)) GriseItem(d, item);
 }
 
@@ -1008,8 +1030,7 @@ bool EstFenetreEditionTexte(WindowPtr window) { return window != nullptr && gEdi
 
 // ---- The editor ----
 
-// Least form: palette mode shows the tool buttons drawn with letters in place of icons 218 to 859, and the toggle and wrap buttons are drawn without icons 392, 393,
-//   337 and 338; the segment line shows the segment's number without its measure; no window zoom box
+// Least form: the segment line shows the segment's number without its measure; no window zoom box
 //   or help key (the caller's item gives no help page); the size popup does not outline the bitmap sizes; Shift+Space and
 //   Shift+"-" type themselves.
 bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
