@@ -47,8 +47,8 @@ void DessineNomTempo(DialogPtr dialog, int16_t item);
 bool DialogueTempo(PartitionHandle score);
 
 // ---- The rhythm patterns (dialog 1045)
-// The list's rows: row 0 the pattern "none", then one row per pattern, '1' before the name when
-// a range of the matrix plays it, '0' otherwise; the row given (clamped) selected and shown.
+// The list's rows: row 0 the pattern "none", then one row per pattern, a bullet before the name
+// when a range of the matrix plays it; the row given (clamped) selected and shown.
 void RemplitListeMotifs(ListHandle list, PartitionHandle score, Handle matrix, int16_t row);
 // The dialog on the matrix's selected range: the pattern list (3; a double click edits), edit
 // (4), rename (5), new (6), delete (7, asked when a range plays it), duplicate (8), a pattern

@@ -43,6 +43,7 @@ constexpr uint32_t kEtapeMotifs = 0xFFFFFFFFu;
 // The dialog open, for its items' drawing.
 struct EtatMotif {
   int16_t couleurs[2] = {0, 0};
+  ListHandle liste = nullptr;
 };
 EtatMotif gMotif;
 const bool gReset = RegisterStateReset(StateLayer::kEngine, [] { gMotif = EtatMotif{}; });
@@ -55,6 +56,10 @@ bool MotifUtilise(Handle matrix, int16_t n) {
   for (int32_t i = 0; i < NbPlages(matrix); ++i)
     if (PlagesDe(matrix)[i].key == n) return true;
   return false;
+}
+
+void DessineListeMotifs(DialogPtr d, int16_t) {
+  if (gMotif.liste != nullptr) DessineListe(d, gMotif.liste);
 }
 
 void DessineCouleur(DialogPtr d, int16_t item) {
@@ -78,11 +83,12 @@ bool DemandeNomLibre(PartitionHandle score, int16_t n, int16_t prompt, char* nam
 void RemplitListeMotifs(ListHandle list, PartitionHandle score, Handle matrix, int16_t row) {
   if (list == nullptr || score == nullptr) return;
   LDelRow(0, 0, list);
-  char texte[80];
-  std::snprintf(texte, sizeof texte, "0 %s", GetChaineMessage(kMessageAucun));
+  // A pattern a range plays is marked with a bullet.
+  char texte[96];
+  std::snprintf(texte, sizeof texte, "   %s", GetChaineMessage(kMessageAucun));
   AjouteListeLigne(list, texte);
   for (int16_t i = 0; i < NbRythmes(score); ++i) {
-    std::snprintf(texte, sizeof texte, "%c%s", MotifUtilise(matrix, i) ? '1' : '0', GetRythme(score, i)->name);
+    std::snprintf(texte, sizeof texte, "%s%s", MotifUtilise(matrix, i) ? "\xE2\x80\xA2 " : "   ", GetRythme(score, i)->name);
     AjouteListeLigne(list, texte);
   }
   SetListeSelection(list, std::clamp<int16_t>(row, 0, NbRythmes(score)));
@@ -107,8 +113,10 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
   SetValTexteItem(d, kMotifDecalage, avant.patternOffset + 1);
   // Listening to one pattern waits on the player's pattern preview.
   ActiveItem(d, kMotifEcoute, 0);
-  ListHandle liste = CreeListeItem(d, kMotifListe, nullptr, DessineLigneListeCoche, nullptr, nullptr, nullptr);
+  ListHandle liste = CreeListeItem(d, kMotifListe, DessineListeMotifs, nullptr, nullptr, nullptr, nullptr);
+  gMotif.liste = liste;
   RemplitListeMotifs(liste, score, matrix, static_cast<int16_t>(avant.key + 1));
+  if (liste != nullptr) LSetDrawingMode(true, liste);
   // The selected pattern (-1 none) and the items that need one.
   auto selection = [&]() -> int16_t {
     const int16_t r = liste != nullptr ? GetListeSelection(liste) : -1;
@@ -123,6 +131,8 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
   auto edite = [&](int16_t n) {
     if (MotifRythme* m = GetRythme(score, n)) m->octet = static_cast<uint8_t>(GetValItem(d, kMotifOctet) != 0);
     EditeMotifRythme(score, n);
+    // The pattern window is gone: the palettes forget it before anything draws again.
+    EngineMetAJourPalettes();
     SetPort(&d->window.port);
   };
   auto rafraichit = [&](int16_t n) {
@@ -233,6 +243,7 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
     (*score)->playbackOptions[OptionRythmesActifs] = 1;
     MajPaletteRythmes(score);
   }
+  gMotif.liste = nullptr;
   if (liste != nullptr) DisposeListe(&liste);
   FermeDialog(d);
   EngineMetAJourPalettes();
