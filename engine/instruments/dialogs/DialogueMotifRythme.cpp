@@ -95,6 +95,8 @@ void RemplitListeMotifs(ListHandle list, PartitionHandle score, Handle matrix, i
   AutoScrollListe(list);
 }
 
+// Least form: listening to one pattern (the player's pattern preview) and copying the patterns of
+//   another score file (alert 135) are not offered: items 10 and 9 stay dimmed.
 int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (score == nullptr || matrix == nullptr) return 0;
@@ -111,8 +113,8 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
   SetValTexteItem(d, kMotifPremiere, avant.first + 1);
   SetValTexteItem(d, kMotifDerniere, avant.last + 1);
   SetValTexteItem(d, kMotifDecalage, avant.patternOffset + 1);
-  // Listening to one pattern waits on the player's pattern preview.
   ActiveItem(d, kMotifEcoute, 0);
+  ActiveItem(d, kMotifImportePartition, 0);
   ListHandle liste = CreeListeItem(d, kMotifListe, DessineListeMotifs, nullptr, nullptr, nullptr, nullptr);
   gMotif.liste = liste;
   RemplitListeMotifs(liste, score, matrix, static_cast<int16_t>(avant.key + 1));
