@@ -95,8 +95,8 @@ void RemplitListeMotifs(ListHandle list, PartitionHandle score, Handle matrix, i
   AutoScrollListe(list);
 }
 
-// Least form: listening to one pattern (the player's pattern preview) and copying the patterns of
-//   another score file (alert 135) are not offered: items 10 and 9 stay dimmed.
+// Least form: listening to one pattern (item 10, the player's pattern preview) and copying the
+//   patterns of another score file (item 9, alert 135) are not offered; both items stay dimmed.
 int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (score == nullptr || matrix == nullptr) return 0;
