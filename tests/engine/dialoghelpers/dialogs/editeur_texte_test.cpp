@@ -22,6 +22,7 @@
 #include "support/GoldenImage.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -241,6 +242,44 @@ TEST_F(EditeurTexteTest, AWheelTurnOverTheTextScrollsIt) {
   EXPECT_EQ(defile, (std::vector<int32_t>{8, 16, 16, 8, 0}));
   ASSERT_EQ(traite.size(), 5u);
   EXPECT_TRUE(traite[0]);
+  SetMouseLocation(Point{0, 0});
+  TEDispose(te);
+}
+
+// The dialog opens at the size it was left at and lays its items out for it: Cancel at a third
+// of the width less 45, OK at two thirds, the text area to 20 pixels from the right; a text
+// shorter than its area gives the vertical bar nothing to scroll.
+TEST_F(EditeurTexteTest, TheItemsFollowTheDialogsSizeAndTheBarsTheTextsLength) {
+  TEHandle te = NouveauTexte("abc");
+  ParamsEditeurTexte p;
+  script.pas = {{9, [](DialogPtr d) { SizeWindow(&d->window, 700, 500, true); }}, {2, nullptr}};
+  script.pos = 0;
+  Edite(te, p);
+  Rect ok{}, annuler{}, texte{};
+  int32_t defile = -1;
+  script.pas = {{9, [&](DialogPtr d) {
+                   GetDialogItemRect(d, 1, &ok);
+                   GetDialogItemRect(d, 2, &annuler);
+                   GetDialogItemRect(d, 9, &texte);
+                   const Point g{static_cast<int16_t>((texte.top + texte.bottom) / 2 - d->window.port.portRect.top +
+                                                      d->window.port.globalOrigin.v),
+                                 static_cast<int16_t>((texte.left + texte.right) / 2 - d->window.port.portRect.left +
+                                                      d->window.port.globalOrigin.h)};
+                   SetMouseLocation(g);
+                   DispatchWheelEvent(3);
+                   RunDeferredEventCallbacks();
+                   TERec* t = *TrouveTexteStyleItem(d, 9);
+                   defile = t->viewRect.top - t->destRect.top;
+                 }},
+                {2, nullptr}};
+  script.pos = 0;
+  Edite(te, p);
+  EXPECT_EQ(annuler.left, 700 / 3 - 45);
+  EXPECT_EQ(ok.left, 2 * 700 / 3 - 45);
+  EXPECT_EQ(ok.top, 500 - 28);
+  EXPECT_EQ(texte.left, 4);
+  EXPECT_EQ(texte.right, 700 - 20);
+  EXPECT_EQ(defile, 0);
   SetMouseLocation(Point{0, 0});
   TEDispose(te);
 }
