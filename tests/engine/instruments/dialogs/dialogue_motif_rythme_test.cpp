@@ -71,6 +71,10 @@ class MotifRythmeDialogue : public ::testing::Test {
     ResetServicesDialogues();
     LibereListePlages(&matrice);
     testsupport::LiberePartitionGravee(doc);
+    // What the import's engine wiring left outside the hook tables: the installation folders
+    // and the sample page (the instrument dialog's tests open its least form).
+    OublieDossiersInstallation();
+    InstalleRappelsPageEchantillons(RappelsPageEchantillons{});
   }
   int16_t Lance() {
     script.pos = 0;
