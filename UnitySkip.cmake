@@ -13,6 +13,7 @@ set(TESSARO_UNITY_SKIP
   engine/editing/dialogs/EffaceMetriquesLocales.cpp      # kept out so the ordinary batches do not shift
   engine/instruments/dialogs/ChoixAlteration.cpp          # kept out so the ordinary batches do not shift
   engine/instruments/dialogs/DialogueTempo.cpp            # kept out so the ordinary batches do not shift
+  engine/instruments/dialogs/DialogueMotifRythme.cpp      # kept out so the ordinary batches do not shift
   engine/editing/PorteesMicrotonales.cpp                  # kept out so the ordinary batches do not shift
   engine/utils/TableauDynamique.cpp                       # kept out so the ordinary batches do not shift
   engine/editing/accompagnements/GenerationAccompagnement.cpp  # kept out so the ordinary batches do not shift

@@ -790,6 +790,7 @@ void InstalleHooksMoteur() {
   // A rhythm pattern's new name is asked in the text dialog (the shell adds the window's loop).
   RappelsMotifsRythme motifs = RappelsMotifsRythmeInstalles();
   motifs.demandeTexte = AskText;
+  motifs.dialogueMotif = DialogueMotifRythme;
   InstalleRappelsMotifsRythme(motifs);
   CableSymbolesPortee();
   CablePorteeNotes();

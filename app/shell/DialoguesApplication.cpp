@@ -204,6 +204,9 @@ DialogPtr OuvreDialogOnFrontWindow(WindowPtr parent, int16_t id, int16_t placeme
       MoveWindow(&d->window, at.h, at.v, true);
     }
   }
+  // The wheel scrolls the dialog's lists and steps its fields and knobs.
+  EventTargetRef molette = nullptr;
+  if (InstalleMoletteListe(d, &molette) == noErr) ctx->wheelHandler = molette;
   // A key typed before the dialog appeared does not reach it.
   EventRecord e;
   while (GetNextEvent(kMasqueTouches, &e, 0)) {
@@ -390,6 +393,8 @@ bool FermeDialog(ContexteDialogue* ctx) {
   DialogPtr d = ctx->dialog;
   LibereTextesStyleDialogue(d);
   gEtat.attente = ctx->savedWait;
+  RetireMoletteListe(static_cast<EventTargetRef>(ctx->wheelHandler));
+  ctx->wheelHandler = nullptr;
   if (ctx->modal) SetPort(ctx->savedPort);
   ctx->kind = 0;
   ctx->dialog = nullptr;

@@ -7,6 +7,7 @@
 
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PaletteModePage.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
@@ -163,6 +164,8 @@ void FermeCommun(DocumentPartition* doc) {
     LibereVuesDocument(d);
     d->currentView = -2;
     OublieDocumentClavier(d);
+    // The page-mode palette's map draws the front document: it forgets one that goes.
+    if (GetDocumentModePage() == d) ResetModePageDoc();
     LiberePane(d);
     d = next;
   }

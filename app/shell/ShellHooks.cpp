@@ -419,6 +419,7 @@ void InstallShellHooks() {
       RappelsEditionMotif{.tourDeBoucle = RunEventLoopOnce, .fermeDocument = FermeDocument, .metAJourMenus = MetAJourMenus});
   // The engine gave the name question; the shell adds the pattern window's loop.
   RappelsMotifsRythme motifs = RappelsMotifsRythmeInstalles();
+  motifs.choisitFichierBanque = ChoisitPatternBatterie;
   motifs.tourDeBoucle = RunEventLoopOnce;
   motifs.fermeDocument = FermeDocument;
   motifs.metAJourMenus = MetAJourMenus;

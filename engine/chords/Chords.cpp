@@ -223,9 +223,6 @@ void LibereRythmes(Handle block, int16_t count) {
   IxelDisposeHandle(block);
 }
 
-// Least form: no dialog; nothing changes.
-int16_t DialogueRythme(PartitionHandle, Handle) { return 0; }
-
 // Least form: the rhythms are marked changed; there is no rhythm palette to refresh.
 void MajPaletteRythmes(PartitionHandle score) {
   if (score != nullptr) (*score)->rhythmChanged = 1;

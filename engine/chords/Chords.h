@@ -41,8 +41,6 @@ bool CopieRythme(const MotifRythme* source, MotifRythme* target);
 // Frees a record's tracks; the block of `count` records with their tracks.
 void LibereRythme(MotifRythme* r);
 void LibereRythmes(Handle block, int16_t count);
-// The dialog of the band's selected range (rhythm, first and last measure); 1 when changed.
-int16_t DialogueRythme(PartitionHandle score, Handle band);
 // Marks the score's rhythms changed and refreshes the rhythm palette.
 void MajPaletteRythmes(PartitionHandle score);
 // Pattern creation, loading, storing and editing: engine/tablature/MotifsRythme.h.

@@ -53,8 +53,6 @@ void DiagrammeCase(PartitionHandle score, PartieAccord slot, const Rect& r) {
 
 }  // namespace
 
-// Least form: the cells start at the bars' starts rather than at their notes less the notes
-//   offset.
 int16_t DessineGrilleAccords(DocumentPartition* doc, const Rect* band, bool title, int32_t from, int32_t to,
                              const Rect* clip, bool pageMode) {
   if (doc == nullptr || doc->currentScore == nullptr || band == nullptr) return 0;
@@ -113,7 +111,10 @@ int16_t DessineGrilleAccords(DocumentPartition* doc, const Rect* band, bool titl
   };
   const int32_t m1 = std::min(std::max(GetMesureAtTemps(score, to), m0), int32_t{(*score)->chordGridCount} - 1);
   for (int32_t m = m0; m <= m1; ++m) {
-    Rect cellule{band->top, C16(xMesure(m)), band->bottom, C16(xMesure(m + 1))};
+    // A page's cell starts at its bar's notes (past a system's clef and key); the cells end at
+    // the next bar's start, its notes less their offset.
+    const int64_t gauche = pageMode ? int64_t{GetXDebutNotesMesure(score, m)} + decalage : xMesure(m);
+    Rect cellule{band->top, C16(gauche), band->bottom, C16(xMesure(m + 1))};
     if (cellule.right <= cellule.left || !coupe(cellule)) continue;
     if (pageMode) {
       // A page's cells are erased and set in by a point, without a frame.

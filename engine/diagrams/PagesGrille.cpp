@@ -6,6 +6,9 @@
 #include <string>
 
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/DessinDiagrammes.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/Manches.h"
 #include "engine/diagrams/GrilleCalcul.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
@@ -100,12 +103,76 @@ void EffaceCellule(const Rect& r, bool inverse, const RGBColor* sol) {
 // The page may have scrolled since the grid was drawn: its layout follows the item's area, at
 // the size it was drawn with (another size waits for the next drawing). False when not laid out.
 bool SuitItem(MiseEnPageGrilleRecord* g, const Rect& f) {
-  if (g->colonnes <= 0 || f.right - f.left != g->droite - g->gauche || f.bottom - f.top != g->bas - g->haut)
+  if (g->colonnes <= 0 || f.right - f.left != g->droite - g->gauche ||
+      f.bottom - f.top != g->bas - g->haut + g->hauteurTitre)
     return false;
-  const int32_t dv = f.top - g->haut, dh = f.left - g->gauche;
+  const int32_t dv = f.top + g->hauteurTitre - g->haut, dh = f.left - g->gauche;
   g->haut = C16(g->haut + dv), g->bas = C16(g->bas + dv);
   g->gauche = C16(g->gauche + dh), g->droite = C16(g->droite + dh);
   return true;
+}
+
+// The chord's diagram in d: a chord given on the keyboard as its keys, else the diagram the
+// staff's or the document's chord list holds for it; false when there is none.
+bool DiagrammeChord(PartitionHandle score, PorteeHandle staff, PartieAccord accord, const Rect& d) {
+  const int32_t neck = staff != nullptr ? (*staff)->fichier.ChordDiagramNeck : (*score)->fichier.ChordGridDiagramNeck;
+  if (accord.neck != kNeckPiano) accord.neck = neck;
+  if (accord.neck == kNeckPiano) {
+    DessineDiagrammePiano(&accord, &d, false, false, 0, 0, 0);
+    return true;
+  }
+  int32_t decalage = 0;
+  const AccordRecord* a = staff != nullptr ? GetAccord(staff, FindAccordDocument(staff, &accord, &decalage, false))
+                                           : GetAccordPartition(score, FindAccordPartition(score, &accord, &decalage, false));
+  if (a == nullptr) return false;
+  DessineDiagrammeAccord(a, nullptr, decalage, &d, false, 0, 0, 0, 8);
+  return true;
+}
+
+// The bar's repeat and volta marks: the repeat bar lines (a thick and a thin line, with dots)
+// at the box's left or right, and the entry's text at the top left (top right for kind 3).
+// True when a text was drawn.
+bool DecorationsMesure(PartitionHandle score, int16_t cell, const Rect& r, bool inverse) {
+  bool texteDessine = false;
+  const int32_t n = std::clamp<int32_t>((*score)->chordGridRepeatCount, 0, kMaxReprisesGrille);
+  const int32_t l = r.right - r.left, h = r.bottom - r.top;
+  const int32_t epais = std::clamp<int32_t>(l / 20, U(4), U(12));
+  const int32_t fin = std::max<int32_t>(epais / 4, U(1));
+  for (int32_t i = 0; i < n; ++i) {
+    const RepriseGrille& e = (*score)->chordGridRepeats[i];
+    if (e.bar != cell) continue;
+    Couleur(inverse, false);
+    const bool debut = e.kind == 5 || e.kind == 6, finale = e.kind == 7 || e.kind == 8;
+    if (debut || finale) {
+      // The thick line on the box's edge, the thin one inside it, the dots beyond.
+      const int32_t x0 = debut ? r.left : r.right - epais;
+      const int32_t x1 = debut ? r.left + epais + fin : r.right - epais - 2 * fin;
+      const Rect gros{r.top, C16(x0), r.bottom, C16(x0 + epais)};
+      const Rect mince{r.top, C16(x1), r.bottom, C16(x1 + fin)};
+      PaintRect(&gros);
+      PaintRect(&mince);
+      if (e.kind == 6 || e.kind == 8) {
+        const int32_t p = std::max<int32_t>(epais * 3 / 4, 2);
+        const int32_t xp = debut ? x1 + fin + p / 2 : x1 - p - p / 2;
+        for (const int32_t y : {r.top + h / 3, r.top + 2 * h / 3}) {
+          const Rect point{C16(y - p / 2), C16(xp), C16(y - p / 2 + p), C16(xp + p)};
+          PaintOval(&point);
+        }
+      }
+    }
+    const std::string texte(e.text, strnlen(e.text, sizeof e.text));
+    if (texte.empty()) continue;
+    const int32_t taille = std::max<int32_t>(l / 10, 8);
+    TextSize(static_cast<float>(taille));
+    const int16_t nb = static_cast<int16_t>(texte.size());
+    // Inside the box's top, right of the bar number (left of the right edge for kind 3).
+    const int32_t marge = epais + fin + U(2);
+    const int32_t x = e.kind == 3 ? r.right - marge - TextWidth(texte.c_str(), 0, nb) : r.left + marge + 3 * taille / 2;
+    MoveTo(C16(x), C16(r.top + h / 16 + taille));
+    IxelDrawText(texte.c_str(), 0, nb);
+    texteDessine = true;
+  }
+  return texteDessine;
 }
 
 }  // namespace
@@ -130,8 +197,8 @@ bool RectCelluleGrille(const MiseEnPageGrilleRecord* g, int16_t cell, Rect* out)
   return true;
 }
 
-void DessineCelluleGrille(PartitionHandle score, const MiseEnPageGrilleRecord* g, const Rect* rect, int16_t cell,
-                          int16_t beat, bool inverted) {
+void DessineCelluleGrille(PartitionHandle score, PorteeHandle staff, const MiseEnPageGrilleRecord* g, const Rect* rect,
+                          int16_t cell, int16_t beat, bool inverted) {
   if (score == nullptr || g == nullptr || rect == nullptr || GetCaseGrille(score, cell) == nullptr) return;
   const bool surlignee = beat >= 0;
   Couleur(inverted, false);
@@ -141,7 +208,8 @@ void DessineCelluleGrille(PartitionHandle score, const MiseEnPageGrilleRecord* g
   PenSize(1, 1);
   Rect dedans = *rect;
   InsetRect(&dedans, C16((rect->right - rect->left) / 16), C16((rect->bottom - rect->top) / 16));
-  const int32_t l = dedans.right - dedans.left, h = dedans.bottom - dedans.top;
+  const int32_t l = dedans.right - dedans.left;
+  int32_t h = dedans.bottom - dedans.top;
   if (l <= 0 || h <= 0) return;
   TextFont(GetInterfaceFontNum());
   char numero[16];
@@ -151,9 +219,18 @@ void DessineCelluleGrille(PartitionHandle score, const MiseEnPageGrilleRecord* g
   Couleur(inverted, surlignee);
   MoveTo(dedans.left, C16(dedans.top + tailleNumero));
   IxelDrawText(numero, 0, static_cast<int16_t>(std::strlen(numero)));
+  const bool texteReprise = DecorationsMesure(score, cell, *rect, inverted);
   const int32_t n = NbAccords(score, cell);
   if (n == 0 || CelluleVide(score, cell)) return;
+  const bool diagrammes = g->diagrammes != 0;
+  // Diagrams and a volta text leave the line of the bar number to themselves.
+  if ((diagrammes || texteReprise) && h > 2 * (tailleNumero + U(2))) {
+    dedans.top = C16(dedans.top + tailleNumero + U(2));
+    h = dedans.bottom - dedans.top;
+  }
   const int32_t taille = std::min<int32_t>(static_cast<int32_t>(0.8 * h), U(64));
+  // With diagrams each chord's name is sized by its share of the box.
+  const int32_t tailleDiagrammes = std::min<int32_t>(static_cast<int32_t>(0.8 * h) / n, U(64));
   if (CelluleRepeteePrecedente(score, cell)) {
     SigneRepetition(dedans, inverted, surlignee);
     return;
@@ -164,6 +241,23 @@ void DessineCelluleGrille(PartitionHandle score, const MiseEnPageGrilleRecord* g
     if (k > 0 && MemeAccordGrille(&c->chords[k], &c->chords[k - 1])) {
       SigneRepetition(r, inverted, vert);
       return;
+    }
+    if (diagrammes) {
+      // The diagram over the name, 3.5 times the name's height: the two share the part's height.
+      // The name stays readable: at least 10 as long as the diagram keeps its own room.
+      const int32_t ph = r.bottom - r.top - U(4);
+      const int32_t tn = std::min<int32_t>(tailleDiagrammes, std::max<int32_t>(static_cast<int32_t>(ph / 4.5), 10));
+      const int32_t hd = std::min<int32_t>(static_cast<int32_t>(3.5 * tn), ph - tn);
+      const int32_t ld = std::min<int32_t>(hd, r.right - r.left - U(4));
+      if (hd >= 8 && ld >= 8) {
+        const int32_t cx = (r.left + r.right) / 2;
+        const Rect d{C16(r.top + U(2)), C16(cx - ld / 2), C16(r.top + U(2) + hd), C16(cx - ld / 2 + ld)};
+        if (DiagrammeChord(score, staff, c->chords[k], d)) {
+          TexteCentre(Nom(c->chords[k]), Rect{d.bottom, r.left, r.bottom, r.right}, tn, inverted, vert);
+          return;
+        }
+      }
+      t = tn;
     }
     TexteCentre(Nom(c->chords[k]), r, t, inverted, vert);
   };
@@ -214,18 +308,19 @@ void DessineCelluleGrille(PartitionHandle score, const MiseEnPageGrilleRecord* g
   }
 }
 
-// Least form: the title's text style is the interface font's; a cell's chords are drawn by name
-//   (no chord diagrams) and the repeat and volta decorations of the bars are not drawn.
-bool MiseEnPageGrille(const char* title, PartitionHandle score, MiseEnPageGrilleRecord* g, int32_t firstBar,
-                      int32_t lastBar, int16_t columns, bool inverted, bool centreVertically, const Rect* area) {
+bool MiseEnPageGrille(const char* title, PartitionHandle score, PorteeHandle staff, MiseEnPageGrilleRecord* g,
+                      int32_t firstBar, int32_t lastBar, int16_t columns, bool inverted, bool centreVertically,
+                      const Rect* area) {
   if (score == nullptr || g == nullptr || area == nullptr) return false;
   *g = MiseEnPageGrilleRecord{};
   g->inverse = inverted ? 1 : 0;
+  g->diagrammes = staff != nullptr ? (*staff)->fichier.IsDrawChordDiagram : (*score)->fichier.IsChordGridDisplayDiagrams;
   Rect zone = *area;
   TextFont(GetInterfaceFontNum());
   if (title != nullptr && title[0] != 0) {
     const Rect titre{zone.top, zone.left, C16(zone.top + U(32)), zone.right};
     TexteCentre(title, titre, U(24), inverted, false);
+    g->hauteurTitre = C16(titre.bottom - zone.top);
     zone.top = titre.bottom;
   }
   const int32_t premiere = std::max<int32_t>(firstBar - 1, 0);
@@ -261,14 +356,15 @@ bool MiseEnPageGrille(const char* title, PartitionHandle score, MiseEnPageGrille
   ForeColor(inverted ? 30 : 33);  // the classic white and black
   for (int32_t c = premiere; c < fin; ++c) {
     Rect r;
-    if (RectCelluleGrille(g, C16(c), &r)) DessineCelluleGrille(score, g, &r, C16(c), -1, inverted);
+    if (RectCelluleGrille(g, C16(c), &r)) DessineCelluleGrille(score, staff, g, &r, C16(c), -1, inverted);
   }
   g->celluleSurlignee = -1;
   g->tempsSurligne = 0;
   return true;
 }
 
-int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* g, int32_t tick, const RGBColor* ground) {
+int16_t SurligneGrille(PartitionHandle score, PorteeHandle staff, MiseEnPageGrilleRecord* g, int32_t tick,
+                       const RGBColor* ground) {
   if (score == nullptr || g == nullptr) return 0;
   const int32_t cell = GetMesureAtTemps(score, tick);
   if (cell < 0) return 0;
@@ -283,12 +379,12 @@ int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* g, int32_t
   Rect r;
   if (g->celluleSurlignee >= 0 && RectCelluleGrille(g, g->celluleSurlignee, &r)) {
     EffaceCellule(r, g->inverse != 0, ground);
-    DessineCelluleGrille(score, g, &r, g->celluleSurlignee, -1, g->inverse != 0);
+    DessineCelluleGrille(score, staff, g, &r, g->celluleSurlignee, -1, g->inverse != 0);
     ++dessinees;
   }
   if (RectCelluleGrille(g, C16(cell), &r)) {
     EffaceCellule(r, g->inverse != 0, ground);
-    DessineCelluleGrille(score, g, &r, C16(cell), C16(beat), g->inverse != 0);
+    DessineCelluleGrille(score, staff, g, &r, C16(cell), C16(beat), g->inverse != 0);
     ++dessinees;
   }
   g->celluleSurlignee = C16(cell);
@@ -313,44 +409,85 @@ bool DessineGrillePartition(PartitionHandle score, const Rect* rect, const PageS
   const int16_t colonnes = page != nullptr ? page->NumberOfColumns : 0;
   const bool centre = page != nullptr && page->JustifyGroup != 0;
   MiseEnPageGrilleRecord g{};
-  const bool dessinee = MiseEnPageGrille(nullptr, score, &g, premiere, derniere, colonnes, inverted, centre, rect);
+  const bool dessinee = MiseEnPageGrille(nullptr, score, nullptr, &g, premiere, derniere, colonnes, inverted, centre, rect);
   (*score)->grillePage = g;
   ForeColor(33);
   return dessinee;
 }
 
+namespace {
+
+// While one lives, the staff's chords of its chord-name line stand in the score's grid, bar by
+// bar (the score's own grid steps aside and comes back after).
+class GrillePorteePretee {
+ public:
+  explicit GrillePorteePretee(PorteeHandle staff) {
+    if (staff == nullptr || *staff == nullptr) return;
+    score_ = (*staff)->score;
+    if (score_ == nullptr || *score_ == nullptr) return;
+    const int32_t mesures = std::max<int32_t>((*score_)->measureCount, 0);
+    cases_ = IxelNewHandleClear(std::max<int32_t>(mesures, 1) * static_cast<int32_t>(sizeof(CaseGrille)), FourCC("grip"));
+    if (cases_ == nullptr) return;
+    int32_t n = 0;
+    const EntreeAccordPortee* entrees = CellulesAccords(staff, &n);
+    for (int32_t i = 0; entrees != nullptr && i < n; ++i) {
+      const EntreeAccordPortee& e = entrees[i];
+      if (e.mesure < 0 || e.mesure >= mesures) continue;
+      CaseGrille& c = reinterpret_cast<CaseGrille*>(*cases_)[e.mesure];
+      if (c.count >= kMaxAccordsCase) continue;
+      c.chords[c.count++] = e.accord;
+    }
+    propre_ = (*score_)->chordGrid;
+    nbPropre_ = (*score_)->chordGridCount;
+    (*score_)->chordGrid = cases_;
+    (*score_)->chordGridCount = C16(mesures);
+  }
+  ~GrillePorteePretee() {
+    if (cases_ == nullptr) return;
+    (*score_)->chordGrid = propre_;
+    (*score_)->chordGridCount = nbPropre_;
+    IxelDisposeHandle(cases_);
+  }
+  GrillePorteePretee(const GrillePorteePretee&) = delete;
+  GrillePorteePretee& operator=(const GrillePorteePretee&) = delete;
+  PartitionHandle score() const { return cases_ != nullptr ? score_ : nullptr; }
+
+ private:
+  PartitionHandle score_ = nullptr;
+  Handle cases_ = nullptr;
+  Handle propre_ = nullptr;
+  int16_t nbPropre_ = 0;
+};
+
+}  // namespace
+
 bool DessineGrillePortee(PorteeHandle staff, const Rect* rect, const PageSetup* page, bool inverted) {
   if (staff == nullptr || *staff == nullptr || rect == nullptr) return false;
-  PartitionHandle score = (*staff)->score;
-  if (score == nullptr || *score == nullptr) return false;
-  const int32_t mesures = std::max<int32_t>((*score)->measureCount, 0);
-  Handle cases = IxelNewHandleClear(std::max<int32_t>(mesures, 1) * static_cast<int32_t>(sizeof(CaseGrille)), FourCC("grip"));
-  if (cases == nullptr) return false;
-  int32_t n = 0;
-  const EntreeAccordPortee* entrees = CellulesAccords(staff, &n);
-  for (int32_t i = 0; entrees != nullptr && i < n; ++i) {
-    const EntreeAccordPortee& e = entrees[i];
-    if (e.mesure < 0 || e.mesure >= mesures) continue;
-    CaseGrille& c = reinterpret_cast<CaseGrille*>(*cases)[e.mesure];
-    if (c.count >= kMaxAccordsCase) continue;
-    c.chords[c.count++] = e.accord;
-  }
-  // The score's own grid steps aside while the staff's is drawn.
-  Handle propre = (*score)->chordGrid;
-  const int16_t nbPropre = (*score)->chordGridCount;
-  (*score)->chordGrid = cases;
-  (*score)->chordGridCount = C16(mesures);
+  GrillePorteePretee pretee(staff);
+  PartitionHandle score = pretee.score();
+  if (score == nullptr) return false;
   const int32_t premiere = page != nullptr ? std::max<int32_t>(page->FirstBar, 1) : 1;
   const int32_t derniere = page != nullptr && page->LastBar > 0 ? page->LastBar : INT16_MAX;
   MiseEnPageGrilleRecord g{};
-  const bool dessinee = MiseEnPageGrille((*staff)->name, score, &g, premiere, derniere,
+  const bool dessinee = MiseEnPageGrille((*staff)->name, score, staff, &g, premiere, derniere,
                                          page != nullptr ? page->NumberOfColumns : 0, inverted,
                                          page != nullptr && page->JustifyGroup != 0, rect);
-  (*score)->chordGrid = propre;
-  (*score)->chordGridCount = nbPropre;
-  IxelDisposeHandle(cases);
+  (*staff)->grillePage = g;
   ForeColor(33);
   return dessinee;
+}
+
+int16_t SurligneGrillePortee(PorteeHandle staff, const Rect* drawn, int32_t tick, bool inverted) {
+  if (staff == nullptr || *staff == nullptr || drawn == nullptr) return 0;
+  MiseEnPageGrilleRecord copie = (*staff)->grillePage;
+  if (!SuitItem(&copie, *drawn)) return 0;
+  GrillePorteePretee pretee(staff);
+  PartitionHandle score = pretee.score();
+  if (score == nullptr) return 0;
+  copie.inverse = inverted ? 1 : 0;
+  const int16_t dessinees = SurligneGrille(score, staff, &copie, tick);
+  (*staff)->grillePage = copie;
+  return dessinees;
 }
 
 int16_t SurligneGrillesDocument(DocumentPartition* doc, int32_t tick, bool inverted) {
@@ -366,11 +503,18 @@ int16_t SurligneGrillesDocument(DocumentPartition* doc, int32_t tick, bool inver
     if (e == nullptr || e->shown == 0) continue;
     for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
       const ItemMiseEnPage* it = GetItemPage(score, p, i);
-      if (it == nullptr || it->kind != ItemGrilleAccords) continue;
+      if (it == nullptr) continue;
+      if (it->kind == ItemGrillePortee) {
+        const LignePorteeMiseEnPage* l = GetLigneItem(it, 0);
+        if (l != nullptr && l->staff >= 0 && l->staff < (*score)->staffCount)
+          dessinees = C16(dessinees + SurligneGrillePortee((*score)->staves[l->staff], &it->displayFrame, tick, inverted));
+        continue;
+      }
+      if (it->kind != ItemGrilleAccords) continue;
       MiseEnPageGrilleRecord copie = (*score)->grillePage;
       if (!SuitItem(&copie, it->displayFrame)) continue;
       copie.inverse = inverted ? 1 : 0;
-      dessinees = C16(dessinees + SurligneGrille(score, &copie, tick));
+      dessinees = C16(dessinees + SurligneGrille(score, nullptr, &copie, tick));
       (*score)->grillePage = copie;
     }
   }

@@ -10,17 +10,21 @@
 #include "toolkit/core/IxelTypes.h"
 
 // Lays the grid's bars firstBar (1-based, the page's first) to lastBar out in the area and draws
-// them, under the title when it is not empty; columns below 1 choose them. False when nothing fits.
-bool MiseEnPageGrille(const char* title, PartitionHandle score, MiseEnPageGrilleRecord* grid, int32_t firstBar,
-                      int32_t lastBar, int16_t columns, bool inverted, bool centreVertically, const Rect* area);
-// Draws the box of a cell in rect, its beat highlighted (-1 none).
-void DessineCelluleGrille(PartitionHandle score, const MiseEnPageGrilleRecord* grid, const Rect* rect, int16_t cell,
-                          int16_t beat, bool inverted);
+// them, under the title when it is not empty; columns below 1 choose them. The grid is the
+// score's own (staff null: its diagrams shown as the grid's setting says) or, standing in the
+// score's grid, a staff's (its diagrams as the staff's). False when nothing fits.
+bool MiseEnPageGrille(const char* title, PartitionHandle score, PorteeHandle staff, MiseEnPageGrilleRecord* grid,
+                      int32_t firstBar, int32_t lastBar, int16_t columns, bool inverted, bool centreVertically,
+                      const Rect* area);
+// Draws the box of a cell in rect, its beat highlighted (-1 none), with the bar's repeat and
+// volta marks and, when the layout shows them, the chords' diagrams over their names.
+void DessineCelluleGrille(PartitionHandle score, PorteeHandle staff, const MiseEnPageGrilleRecord* grid, const Rect* rect,
+                          int16_t cell, int16_t beat, bool inverted);
 // The rectangle of a shown cell; false for a cell not shown.
 bool RectCelluleGrille(const MiseEnPageGrilleRecord* grid, int16_t cell, Rect* out);
 // Moves the play highlight to the bar and beat of the tick; the number of boxes drawn again.
 // A box drawn again is first painted with the ground (null: the page's white, black inverted).
-int16_t SurligneGrille(PartitionHandle score, MiseEnPageGrilleRecord* grid, int32_t tick,
+int16_t SurligneGrille(PartitionHandle score, PorteeHandle staff, MiseEnPageGrilleRecord* grid, int32_t tick,
                        const RGBColor* ground = nullptr);
 // The cell under a point, never past the last one shown.
 int16_t CelluleGrilleAt(const MiseEnPageGrilleRecord* grid, Point where);
@@ -36,8 +40,12 @@ bool DessineGrillePartition(PartitionHandle score, const Rect* rect, const PageS
 // staff's name in rect as the page setup says (see DessineGrillePartition). False when nothing
 // was drawn.
 bool DessineGrillePortee(PorteeHandle staff, const Rect* rect, const PageSetup* page, bool inverted);
+// The play highlight of a staff's chord-grid page drawn in `drawn` moved to the tick (see
+// SurligneGrille); 0 when its grid is not laid out there.
+int16_t SurligneGrillePortee(PorteeHandle staff, const Rect* drawn, int32_t tick, bool inverted);
 // For a document in page view whose main page setup adds the chord-grid page: the highlight of
-// the grid on each shown page moved to the tick; the number of boxes drawn again.
+// the grids on each shown page (the score's, the staves') moved to the tick; the number of boxes
+// drawn again.
 int16_t SurligneGrillesDocument(DocumentPartition* doc, int32_t tick, bool inverted);
 // The cell of the score's grid under a point of its page item drawn in `drawn`, -1 when the
 // grid is not laid out there.

@@ -974,6 +974,11 @@ struct RappelsMotifsRythme {
   void (*metAJourMenus)();
   // The text dialog under the prompt on a text of `size` bytes; false when cancelled.
   bool (*demandeTexte)(const char* prompt, char* text, int32_t size);
+  // The rhythm pattern dialog on the matrix's selected range; 1 when confirmed. Default: none, 0.
+  int16_t (*dialogueMotif)(DocumentPartition* doc, Handle matrix);
+  // A drum pattern file chosen in the drum bank's browser, its full path in `path` (size
+  // bytes); false when cancelled. Default: none, false.
+  bool (*choisitFichierBanque)(char* path, int32_t size);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsMotifsRythme(const RappelsMotifsRythme& rappels);

@@ -14,6 +14,7 @@
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -14,20 +14,15 @@
 
 struct InstrumentRecord;
 
-// Where a chord grid was last laid out on a page (screen units), kept with the grid for its
-// play highlight and its clicks.
-struct MiseEnPageGrilleRecord {
-  int16_t celluleSurlignee;  // -1 none
-  int16_t tempsSurligne;
-  int16_t haut, gauche, bas, droite;
-  int16_t largeurCellule, hauteurCellule;
-  int16_t largeur, hauteur;
-  int16_t margeH, margeV;
-  int16_t premiere, fin;  // first cell shown, one past the last
-  int16_t colonnes, rangees;
-  uint8_t inverse;
-  uint8_t diagrammes;
+// A repeat or volta mark of the chord grid: the bar (0-based), its kind (3 a text at the top
+// right; 5 a start repeat, 6 with its dots; 7 an end repeat, 8 with its dots) and its text
+// (the first-time and second-time texts).
+struct RepriseGrille {
+  int16_t bar;
+  int16_t kind;
+  char text[16];
 };
+constexpr int16_t kMaxReprisesGrille = 32;
 
 // Content mask: parts of a score selected for freeing, copying and moving.
 enum : uint32_t {
@@ -153,6 +148,10 @@ struct PartitionRecord {
   uint8_t chordGridUpToDate;         // the grid's automatic slots were named since the last edit (not stored)
   int16_t chordGridRowHeight;        // pixels, at least 16
   MiseEnPageGrilleRecord grillePage; // the grid on its page (not stored)
+  // The grid's repeat and volta marks, bar by bar, as the grid's computation gives them (not
+  // stored).
+  RepriseGrille chordGridRepeats[kMaxReprisesGrille];
+  int16_t chordGridRepeatCount;
   uint8_t horizontalMirror;          // drawn right to left in the page modes
   int16_t couleursSuperposees;       // non-zero: the staves that share a band take their own colours
   int16_t couleursPortees[8];        // palette entries of those colours, by place in the band

@@ -312,6 +312,7 @@ PorteeHandle DupliquePortee(PartitionHandle score, PorteeHandle staff, int16_t s
   Comptes k;
   OublieComptes(c, &k);
   c->score = score;
+  c->grillePage = MiseEnPageGrilleRecord{};
 
   bool ok = true;
   Handle h = nullptr;

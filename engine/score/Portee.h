@@ -345,6 +345,8 @@ struct PorteeRecord {
   // Made by converting the rhythm matrix into staves of their own (reused by a later
   // conversion; kept in memory).
   uint8_t rythmePermanent;
+  // Its chord-grid page as last drawn (not stored).
+  MiseEnPageGrilleRecord grillePage;
 };
 
 PorteeHandle NouvelEnregistrementPortee();

@@ -13,6 +13,22 @@ struct EvenementRecord;
 typedef PorteeRecord** PorteeHandle;
 typedef PartitionRecord** PartitionHandle;
 
+// Where a chord grid was last laid out on a page (screen units), kept with the grid (the
+// score's own, or a staff's) for its play highlight and its clicks.
+struct MiseEnPageGrilleRecord {
+  int16_t celluleSurlignee;  // -1 none
+  int16_t tempsSurligne;
+  int16_t haut, gauche, bas, droite;  // the grid, under its title
+  int16_t hauteurTitre;              // the title's height above it
+  int16_t largeurCellule, hauteurCellule;
+  int16_t largeur, hauteur;
+  int16_t margeH, margeV;
+  int16_t premiere, fin;  // first cell shown, one past the last
+  int16_t colonnes, rangees;
+  uint8_t inverse;
+  uint8_t diagrammes;
+};
+
 enum : int32_t {
   TypePorteeNotation = 0,
   TypePorteeBatterie = 2,

@@ -52,6 +52,8 @@ const RappelsMotifsRythme kDefauts{
     .fermeDocument = FermeDocumentCache,
     .metAJourMenus = [] {},
     .demandeTexte = [](const char*, char*, int32_t) { return false; },
+    .dialogueMotif = [](DocumentPartition*, Handle) -> int16_t { return 0; },
+    .choisitFichierBanque = [](char*, int32_t) { return false; },
 };
 RappelsMotifsRythme gRappels = kDefauts;
 

@@ -279,8 +279,8 @@ void DessineGrilleVideo(const ReglagesExportVideo* r, PortRecord* frame, Partiti
   const int16_t w = GetPortLogicalWidth(frame), h = GetPortLogicalHeight(frame), marge = static_cast<int16_t>(w / 20);
   const Rect zone{marge, marge, static_cast<int16_t>(h - marge), static_cast<int16_t>(w - marge)};
   MiseEnPageGrilleRecord grille{};
-  if (MiseEnPageGrille("", score, &grille, 1, INT32_MAX, 0, r->invertVideo != 0, true, &zone))
-    SurligneGrille(score, &grille, MapTemps(score, ticks), r->invertVideo != 0 ? nullptr : &r->couleurFond);
+  if (MiseEnPageGrille("", score, nullptr, &grille, 1, INT32_MAX, 0, r->invertVideo != 0, true, &zone))
+    SurligneGrille(score, nullptr, &grille, MapTemps(score, ticks), r->invertVideo != 0 ? nullptr : &r->couleurFond);
 }
 
 // The play-order position of a play time, the bar it plays and its pass.

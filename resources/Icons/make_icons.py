@@ -2,7 +2,7 @@
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the marks
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
+systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the text editor's buttons 264 to 266, 271, 811, 859, 337, 338, 392 and 393, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the objects palette's buttons 188 to 192 and 197 to 199, the tablature palette's kinds 1117 to 1119 and breath directions 910 and 911, the palette launcher's pictures 6000 to 6033, the mixing console's family icons 3000 to 3009 and its
 general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312, the solo staves dialog's buttons 630 to 634, the neck editor's mouse modes 624 and 625) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
@@ -637,6 +637,38 @@ def menu_icon(kind):
         s += [("rect", 9, 10, 15, 17, blue, kind == 246)]
     elif kind == 273:
         s = [("rect", x, y, x + 6, y + 6, grey, True) for x in (3, 11) for y in (3, 11)] + [("arc", 16, 16, 5, True, blue)]
+    elif kind in (264, 265, 266):
+        # The text editor's find (a magnifier), replace (and an arrow into new text) and find again.
+        s = [("circle", 10, 10, 5.5, INK, False), ("line", 14, 14, 20, 20, 1.4, INK)]
+        if kind == 265:
+            s += [("line", 14, 21, 21, 21, 0.8, INK)] + arrow(16, 4, 22, 10, green)
+        elif kind == 266:
+            s += arrow(3, 21, 11, 21, blue)
+    elif kind == 811:
+        # Bracketed texts taken out: the brackets and a red cross between them.
+        s = [("line", 6, 4, 6, 20, 0.8, INK), ("line", 6, 4, 9, 4, 0.8, INK), ("line", 6, 20, 9, 20, 0.8, INK),
+             ("line", 18, 4, 18, 20, 0.8, INK), ("line", 15, 4, 18, 4, 0.8, INK), ("line", 15, 20, 18, 20, 0.8, INK),
+             ("line", 9.5, 8.5, 14.5, 15.5, 1.1, red), ("line", 14.5, 8.5, 9.5, 15.5, 1.1, red)]
+    elif kind == 271:
+        # A variable put in the text: a tag with its three dots.
+        s = [("rect", 3, 7, 21, 17, (225, 232, 250, 255), True), ("rect", 3, 7, 21, 17, blue, False)]
+        s += [("circle", x, 12, 1.3, blue, True) for x in (8, 12, 16)]
+    elif kind == 859:
+        # Plain text: a letter without its styles.
+        s = [("line", 5, 20, 11, 4, 1.0, INK), ("line", 11, 4, 17, 20, 1.0, INK), ("line", 7.5, 14, 14.5, 14, 0.9, INK),
+             ("line", 15, 20, 21, 20, 0.9, grey)]
+    elif kind in (392, 393):
+        # The editor's toggle: a box lit green when on (392), grey when off (393).
+        c = green if kind == 392 else grey
+        s = [("rect", 5, 5, 19, 19, c, True), ("rect", 5, 5, 19, 19, INK, False)]
+        if kind == 392:
+            s += [("line", 8, 12, 11, 16, 1.0, paper), ("line", 11, 16, 17, 8, 1.0, paper)]
+    elif kind == 337:
+        # Lines not wrapped: one long line running on to the right.
+        s = [("line", 3, 8, 14, 8, 0.7, grey), ("line", 3, 16, 14, 16, 0.7, grey)] + arrow(3, 12, 21, 12, INK)
+    elif kind == 338:
+        # Lines wrapped: the return arrow.
+        s = [("line", 18, 5, 18, 15, 0.9, INK)] + arrow(18, 15, 5, 15, INK)
 
     def fn(x, y):
         px, py = x + 0.5, y + 0.5
@@ -1138,6 +1170,9 @@ def main():
         save(common, "%d.png" % n, 36, 41, object_icon(n, 1))
         save(common, "%dx2.png" % n, 72, 82, object_icon(n, 2))
     for n in list(range(217, 249)) + [273]:
+        save(common, "%d.png" % n, 24, 24, menu_icon(n))
+    # The text editor's tool buttons besides the menu's, its toggle and its wrap button.
+    for n in (264, 265, 266, 811, 271, 859, 392, 393, 337, 338):
         save(common, "%d.png" % n, 24, 24, menu_icon(n))
     for n in (252, 253, 254):
         save(common, "%d.png" % n, 20, 18, style_icon(n))

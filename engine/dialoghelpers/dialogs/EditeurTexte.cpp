@@ -128,7 +128,8 @@ constexpr int16_t kDialogueEditeur = 1036;
 constexpr int16_t kListeStyles = 1016;
 constexpr int16_t kTaillesMenu[] = {6, 8, 9, 10, 11, 12, 14, 16, 24, 48};
 constexpr int16_t kNbTailles = static_cast<int16_t>(sizeof kTaillesMenu / sizeof kTaillesMenu[0]);
-// The letters drawn on the tool buttons 16 to 29.
+// The icons of the tool buttons 16 to 29, and the letters drawn when the pictures lack them.
+constexpr int16_t kIconesOutils[] = {218, 220, 221, 222, 223, 224, 225, 228, 264, 265, 266, 811, 271, 859};
 constexpr const char* kLettresOutils[] = {"In", "Ex", "Pr", "Un", "Cu", "Co", "Pa",
                                           "De", "F",  "R",  "G",  "[]", "$",  "P"};
 
@@ -382,20 +383,35 @@ void DessineZoom(DialogPtr d, int16_t item) {
   ForeColor(kBlackColor);
 }
 
+// The button's picture inside its frame; false when the pictures lack it.
+bool IconeBouton(const Rect& r, int16_t icone) {
+  if (IndexPicture(icone, 1) < 0) return false;
+  Rect dedans = r;
+  InsetRect(&dedans, 2, 2);
+  DessinePicture(&dedans, icone, true);
+  return true;
+}
+
+// The wrap button: icon 338 while lines wrap, 337 otherwise.
 void DessineRetour(DialogPtr d, int16_t item) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
-  DessineBoutonIcone(&r, GetOptionEditeurTexte() != 0);
+  const bool retour = GetOptionEditeurTexte() != 0;
+  DessineBoutonIcone(&r, retour);
+  if (IconeBouton(r, retour ? 338 : 337)) return;
+  ForeColor(kBlackColor);
   TextFont(GetInterfaceFontNum());
   TextSize(10);
-  MoveToDrawCString(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.bottom - 6), GetOptionEditeurTexte() != 0 ? "\xE2\x86\xB5" : "\xE2\x86\x92");
+  MoveToDrawCString(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.bottom - 6), retour ? "\xE2\x86\xB5" : "\xE2\x86\x92");
 }
 
+// The toggle: icon 392 when on, 393 when off.
 void DessineBascule(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
   DessineBoutonIcone(&r, gEditeur->bascule != 0);
+  IconeBouton(r, gEditeur->bascule != 0 ? 392 : 393);
 }
 
 // The caller's item: a button with the label its callback names.
@@ -416,14 +432,20 @@ void DessineAngle(DialogPtr d, int16_t item) {
   if (gEditeur != nullptr) DessineApercuPoliceItem(d, item, gEditeur->angle, false);
 }
 
+// A tool button 16 to 29 with its icon (its letters when the pictures lack it), dimmed when
+// the item is.
 void DessineOutil(DialogPtr d, int16_t item) {
+  if (item < kEtImporte || item > kEtSimple) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
   DessineBoutonIcone(&r, false);
-  TextFont(GetInterfaceFontNum());
-  TextSize(9);
-  const char* t = kLettresOutils[item - kEtImporte];
-  MoveToDrawCString(static_cast<int16_t>((r.left + r.right - CStringWidth(t)) / 2), static_cast<int16_t>(r.bottom - 6), t);
+  if (!IconeBouton(r, kIconesOutils[item - kEtImporte])) {
+    ForeColor(kBlackColor);
+    TextFont(GetInterfaceFontNum());
+    TextSize(9);
+    const char* t = kLettresOutils[item - kEtImporte];
+    MoveToDrawCString(static_cast<int16_t>((r.left + r.right - CStringWidth(t)) / 2), static_cast<int16_t>(r.bottom - 6), t);
+  }
   if (!IsItemActif(d, item)) GriseItem(d, item);
 }
 
@@ -610,6 +632,31 @@ void Defile(EtatEditeur* e) {
   const int32_t dv = (r->viewRect.top - r->destRect.top) - v, dh = (r->viewRect.left - r->destRect.left) - h;
   if (dv != 0 || dh != 0) TEScroll(dh, dv, e->te);
   InvalItem(e->d, kEtTexte);
+}
+
+// The wheel over the editor (user: its dialog): over the text or its vertical bar the text
+// scrolls 8 pixels a notch, over the horizontal bar sideways; elsewhere it is passed on.
+const EventTypeSpec kMoletteTexte{kEventClassMouse, kEventMouseWheelMoved};
+OSStatus MoletteTexte(const EventDescriptor*, Collection parameters, void* user) {
+  DialogPtr d = static_cast<DialogPtr>(user);
+  EtatEditeur* e = gEditeur;
+  if (d == nullptr || e == nullptr || e->d != d) return eventNotHandledErr;
+  Point local{};
+  const int32_t delta = LitMoletteDialogue(d, parameters, &local);
+  if (delta == 0) return eventNotHandledErr;
+  auto sur = [&](int16_t item) {
+    Rect r{};
+    GetDialogItemRect(d, item, &r);
+    return IsItemVisible(d, item) && PtInRect(local, &r);
+  };
+  ControlHandle barre = nullptr;
+  if (sur(kEtTexte) || sur(kEtBarreV)) barre = e->barreV;
+  else if (sur(kEtBarreH) && GetOptionEditeurTexte() == 0) barre = e->barreH;
+  if (barre == nullptr) return eventNotHandledErr;
+  const int32_t avant = GetControlValue(barre);
+  SetControlValue(barre, avant - 8 * delta);
+  if (GetControlValue(barre) != avant) Defile(e);
+  return 0;
 }
 
 void Importe(EtatEditeur* e) {
@@ -983,9 +1030,7 @@ bool EstFenetreEditionTexte(WindowPtr window) { return window != nullptr && gEdi
 
 // ---- The editor ----
 
-// Least form: palette mode shows the tool buttons drawn with letters in place of icons 218 to 859, and the toggle and wrap buttons are drawn without icons 392, 393,
-//   337 and 338; the segment line shows the segment's number without its measure; no mouse-wheel
-//   handler (`InstalleMoletteDialogue`, `RetireMoletteDialogue` are missing); no window zoom box
+// Least form: the segment line shows the segment's number without its measure; no window zoom box
 //   or help key (the caller's item gives no help page); the size popup does not outline the bitmap sizes; Shift+Space and
 //   Shift+"-" type themselves.
 bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
@@ -1086,6 +1131,8 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   if (params.modePalette) UpdateTextStylePalette(&etat.style, 79);
   Vue(&etat);
   DefFiltreTouchesDialogue(d, FiltreEditeur);
+  EventTargetRef molette = nullptr;
+  InstallEventHandler(GetWindowEventTarget(&d->window), MoletteTexte, 1, &kMoletteTexte, d, &molette);
   ShowWindow(&d->window);
   etat.courant = Prend(etat.te);
   VerifieTexteProc verifie = params.verifie != nullptr ? params.verifie : VerifieLongueurTexteDefaut;
@@ -1256,6 +1303,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   }
   GetWindowContentBounds(&d->window, &gMemoire.bornes);
   DefFiltreTouchesDialogue(d, nullptr);
+  if (molette != nullptr) RemoveEventTypesFromHandler(molette, 1, &kMoletteTexte);
   gEditeur = nullptr;
   FermeDialog(d);
   return item == kEtOK;

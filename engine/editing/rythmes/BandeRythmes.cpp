@@ -73,7 +73,10 @@ void Annulation(DocumentPartition* doc, int16_t label) {
   EngineActiveDocument(doc, nullptr);
 }
 
-int16_t EditeRythme(PartitionHandle score, Handle list) { return DialogueRythme(score, list); }
+// The rhythm pattern dialog on the list's selected range.
+int16_t EditeRythme(PartitionHandle score, Handle list) {
+  return score != nullptr ? RappelsMotifsRythmeInstalles().dialogueMotif((*score)->document, list) : 0;
+}
 
 // The bar of the rhythm at a measure of its range: the label's number less one, -1 off a bar.
 int16_t MesureMotif(PartitionHandle score, int16_t key, int16_t measure) {
@@ -426,7 +429,8 @@ int16_t MenuRangeeRythme(PartitionHandle score, int32_t point, int32_t range) {
     switch (choix) {
       case 1:
         Annulation(doc, 83);
-        DialogueRythme(score, list);
+        Entete(list)->selected = static_cast<int16_t>(range);
+        EditeRythme(score, list);
         change = true;
         break;
       case 2:

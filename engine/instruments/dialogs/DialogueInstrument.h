@@ -46,6 +46,17 @@ void DessineNomTempo(DialogPtr dialog, int16_t item);
 // undo step; Cancel puts the score back. True on OK.
 bool DialogueTempo(PartitionHandle score);
 
+// ---- The rhythm patterns (dialog 1045)
+// The list's rows: row 0 the pattern "none", then one row per pattern, a bullet before the name
+// when a range of the matrix plays it; the row given (clamped) selected and shown.
+void RemplitListeMotifs(ListHandle list, PartitionHandle score, Handle matrix, int16_t row);
+// The dialog on the matrix's selected range: the pattern list (3; a double click edits), edit
+// (4), rename (5), new (6), delete (7, asked when a range plays it), duplicate (8), a pattern
+// from a drum bank file (16), the range's colours (11, 12), first and last measure and offset
+// (13 to 15, one-based) and the pattern's editing byte (17). OK with a pattern chosen sets the
+// range, its last measure kept within the score; 1 then, else 0.
+int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix);
+
 // ---- Microtonal accidentals
 // A microtonal accidental: a kind of the list and its deviation in cents.
 struct ChoixAlteration {

@@ -239,4 +239,19 @@ TEST_F(PaletteModePageTest, APianoRollScoreShowsItsNotesAndAPressScrollsTheRoll)
   EXPECT_GT(GetNbDessinsCarteModePage(), n) << "the overview is drawn again for the new frame";
 }
 
+// The map forgets a document that closes: drawn again after (as when the palettes come back
+// after a modal dialog), it reads no freed record.
+TEST_F(PaletteModePageTest, AClosedDocumentIsForgottenByTheMap) {
+  DocumentPartition* doc = testsupport::NouveauDocumentMontre(docs);
+  ASSERT_NE(doc, nullptr);
+  DialogPtr d = Ouvre();
+  ASSERT_NE(d, nullptr);
+  RedessinePalettes();
+  ASSERT_EQ(GetDocumentModePage(), doc);
+  docs.clear();
+  FermeDocument(doc);
+  EXPECT_EQ(GetDocumentModePage(), nullptr);
+  UpdateModePagePalette();
+}
+
 }  // namespace

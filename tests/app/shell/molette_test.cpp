@@ -10,6 +10,8 @@
 #include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/platform/IxelEventPump.h"
@@ -117,6 +119,37 @@ TEST_F(Molette, TheHandlerADialogInstallsTakesTheWheelOfTheEventPump) {
   EXPECT_STREQ(text, "6");
   RetireMoletteListe(reference);
   EXPECT_FALSE(DispatchWheelEvent(-1));  // no handler left and no scroll bar
+  SetMouseLocation(Point{0, 0});
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog the shell opens takes the wheel: a notch over its field steps the number; once it is
+// closed no handler is left.
+TEST_F(Molette, ADialogTheShellOpensTakesTheWheelUntilItCloses) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  ContexteDialogue ctx{};
+  DialogPtr d = OuvreDialog(1044, 0, 1, 0, 1, &ctx);  // the grid shift: two number fields
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(ctx.wheelHandler, nullptr);
+  ShowWindow(&d->window);
+  SetTexteItem(d, 3, "5");
+  Rect r{};
+  ASSERT_TRUE(GetDialogItemRect(d, 3, &r));
+  const Point at = d->window.port.globalOrigin;
+  SetMouseLocation(Point{static_cast<int16_t>(at.v + (r.top + r.bottom) / 2 - d->window.port.portRect.top),
+                         static_cast<int16_t>(at.h + (r.left + r.right) / 2 - d->window.port.portRect.left)});
+  ASSERT_TRUE(DispatchWheelEvent(-1));  // one notch up
+  RunDeferredEventCallbacks();
+  char text[32] = "";
+  GetTexteItem(d, 3, text, sizeof text);
+  EXPECT_STREQ(text, "6");
+  EXPECT_TRUE(FermeDialog(&ctx));
+  EXPECT_EQ(ctx.wheelHandler, nullptr);
+  EXPECT_FALSE(DispatchWheelEvent(-1));
   SetMouseLocation(Point{0, 0});
 }
 

@@ -57,20 +57,24 @@ TEST_F(BandeGrillePage, ASystemsBandNamesItsBarsFromTheBandsLeft) {
   const std::string log = IxelDrawLogText();
   for (const char* nom : {"N00", "N01", "N10", "N11"}) EXPECT_NE(log.find(nom), std::string::npos) << nom;
   EXPECT_EQ(log.find("N20"), std::string::npos);
-  // The bars follow from the band's left edge, two beats each: the first name is centred in
-  // the first half of bar 0, the third in the first half of bar 1.
+  // The bars follow from the band's left edge, two beats each, each cell from its bar's notes
+  // (past the system's clef and key) to the next bar line: the first name is centred in the
+  // first half of bar 0, the third in the first half of bar 1.
   auto x = [&](const char* nom) {
     const size_t n = log.find(std::string("DrawText \"") + nom + "\" at ");
     EXPECT_NE(n, std::string::npos) << nom;
     return n == std::string::npos ? -1 : std::atoi(log.c_str() + n + std::strlen(nom) + 14);
   };
   const int32_t b1 = band.left + GetXDebutMesure(score, 1) - GetXDebutMesure(score, 0);
-  EXPECT_GT(x("N00"), band.left);
-  EXPECT_LT(x("N00"), (band.left + b1) / 2);
-  EXPECT_GT(x("N01"), (band.left + b1) / 2);
+  const int32_t n0 = band.left + GetXDebutNotesMesure(score, 0) - GetXDebutMesure(score, 0);
+  ASSERT_GT(n0, band.left + 10);
+  EXPECT_GT(x("N00"), n0);
+  EXPECT_LT(x("N00"), (n0 + b1) / 2);
+  EXPECT_GT(x("N01"), (n0 + b1) / 2);
   EXPECT_LT(x("N01"), b1);
   EXPECT_GT(x("N10"), b1);
-  EXPECT_NE(log.find("PaintRect 100 40 "), std::string::npos);  // the first cell, erased from the left
+  // The first cell, erased from its notes' start.
+  EXPECT_NE(log.find("PaintRect " + std::to_string(n0) + " 40 "), std::string::npos) << log;
   EXPECT_EQ(log.find("FrameRect"), std::string::npos);         // no frames on a page
   // The score view's band stays hidden with the display flag off.
   EXPECT_EQ(DessineGrilleAccords(doc, &band, false, 0, GetTempsDebutMesure(score, 2) - 3, nullptr), 0);
@@ -104,9 +108,11 @@ TEST_F(BandeGrillePage, AWideSlotsDiagramIsFortyEightPointsCentredOrAtTheLeft) {
     }
     return r;
   };
-  // On a page the bars run from the band's left; bar 0 ends where bar 1 starts.
+  // On a page the bars run from the band's left, bar 0's cell from its notes to where bar 1
+  // starts.
   const int32_t b1 = band.left + GetXDebutMesure(score, 1) - GetXDebutMesure(score, 0);
-  ASSERT_GT(b1 - band.left, 60);
+  const int32_t n0 = band.left + GetXDebutNotesMesure(score, 0) - GetXDebutMesure(score, 0);
+  ASSERT_GT(b1 - n0, 60);
   for (const bool gauche : {false, true}) {
     SCOPED_TRACE(gauche ? "left" : "centred");
     (*score)->fichier.IsChordGridLeftAligned = gauche ? 1 : 0;
@@ -117,10 +123,10 @@ TEST_F(BandeGrillePage, AWideSlotsDiagramIsFortyEightPointsCentredOrAtTheLeft) {
     const auto& clavier = r.back();
     EXPECT_EQ(clavier[2] - clavier[0], 48);
     if (gauche) {
-      EXPECT_GE(clavier[0] - band.left, 2);
-      EXPECT_LE(clavier[0] - band.left, 4);
+      EXPECT_GE(clavier[0] - n0, 2);
+      EXPECT_LE(clavier[0] - n0, 4);
     } else {
-      EXPECT_LE(std::abs((clavier[0] + clavier[2]) / 2 - (band.left + b1) / 2), 2);
+      EXPECT_LE(std::abs((clavier[0] + clavier[2]) / 2 - (n0 + b1) / 2), 2);
     }
   }
 }

@@ -50,7 +50,7 @@ TEST_F(PagesGrille, SevenBarsGetAnEvenColumnCountAndARepeatedBarShowsOnlyTheSign
   IxelDrawLogClear();
   MiseEnPageGrilleRecord g;
   const Rect zone{0, 0, 300, 400};
-  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 0, false, false, &zone));
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 7, 0, false, false, &zone));
   EXPECT_EQ(g.premiere, 0);
   EXPECT_EQ(g.fin, 7);
   EXPECT_GT(g.colonnes, 0);
@@ -75,7 +75,7 @@ TEST_F(PagesGrille, SevenBarsGetAnEvenColumnCountAndARepeatedBarShowsOnlyTheSign
   EXPECT_EQ(fois("N30"), 1);
   EXPECT_EQ(fois("N61"), 1);
   // A set column count: 3 columns of equal width.
-  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 3, false, false, &zone));
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 7, 3, false, false, &zone));
   EXPECT_EQ(g.colonnes, 3);
   EXPECT_EQ(g.largeurCellule, 133);
   EXPECT_EQ(g.rangees, 3);
@@ -85,16 +85,16 @@ TEST_F(PagesGrille, ThePlayHighlightRedrawsOnlyWhenTheBeatChanges) {
   testsupport::CurrentDrawingPort port(600, 400);
   MiseEnPageGrilleRecord g;
   const Rect zone{0, 0, 300, 400};
-  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 0, false, false, &zone));
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 7, 0, false, false, &zone));
   const int32_t bar1 = GetTempsDebutMesure(score, 1);
   const int32_t demi = GetDureeMesure(score, 1) / 2;
-  EXPECT_EQ(SurligneGrille(score, &g, bar1), 1);  // nothing highlighted before
+  EXPECT_EQ(SurligneGrille(score, nullptr, &g, bar1), 1);  // nothing highlighted before
   EXPECT_EQ(g.celluleSurlignee, 1);
   EXPECT_EQ(g.tempsSurligne, 0);
-  EXPECT_EQ(SurligneGrille(score, &g, bar1 + demi - 1), 0);  // within the same beat
-  EXPECT_EQ(SurligneGrille(score, &g, bar1 + demi), 2);      // the second beat: old and new
+  EXPECT_EQ(SurligneGrille(score, nullptr, &g, bar1 + demi - 1), 0);  // within the same beat
+  EXPECT_EQ(SurligneGrille(score, nullptr, &g, bar1 + demi), 2);      // the second beat: old and new
   EXPECT_EQ(g.tempsSurligne, 1);
-  EXPECT_EQ(SurligneGrille(score, &g, GetTempsDebutMesure(score, 3)), 2);
+  EXPECT_EQ(SurligneGrille(score, nullptr, &g, GetTempsDebutMesure(score, 3)), 2);
   EXPECT_EQ(g.celluleSurlignee, 3);
 }
 
@@ -102,7 +102,7 @@ TEST_F(PagesGrille, ThePointFindsItsCellAndNeverOnePastTheEnd) {
   testsupport::CurrentDrawingPort port(600, 400);
   MiseEnPageGrilleRecord g;
   const Rect zone{10, 20, 310, 420};
-  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 1, 7, 3, false, false, &zone));
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 7, 3, false, false, &zone));
   for (int16_t c = 0; c < 7; ++c) {
     Rect r;
     ASSERT_TRUE(RectCelluleGrille(&g, c, &r)) << c;
@@ -116,7 +116,7 @@ TEST_F(PagesGrille, ThePointFindsItsCellAndNeverOnePastTheEnd) {
   MiseEnPageGrilleRecord vide{};
   EXPECT_EQ(CelluleGrilleAt(&vide, Point{10, 10}), -1);
   // The page's first bar: a grid from bar 4 shows cells 3 to 6.
-  ASSERT_TRUE(MiseEnPageGrille("", score, &g, 4, 7, 2, false, false, &zone));
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 4, 7, 2, false, false, &zone));
   EXPECT_EQ(g.premiere, 3);
   EXPECT_EQ(CelluleGrilleAt(&g, Point{12, 22}), 3);
 }
@@ -221,6 +221,73 @@ TEST_F(PagesGrille, AStaffsGridPageShowsItsChordLineUnderItsName) {
   EXPECT_EQ(std::string(GetCaseGrille(score, 0)->chords[0].name), "N00");
 }
 
+// A staff's chord-grid page (kind 10) lights its played box as the score's grid does: only when
+// the beat changes, following the page where it has scrolled, nothing at another size; the
+// score's own grid is left as it was.
+TEST_F(PagesGrille, AStaffsGridPageFollowsThePlayPosition) {
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(staff, nullptr);
+  std::snprintf((*staff)->name, sizeof (*staff)->name, "%s", "Guitar");
+  (*staff)->fichier.IsChord = 1;
+  const struct {
+    int16_t mesure;
+    const char* nom;
+  } ligne[] = {{0, "C"}, {1, "G7"}, {1, "F"}, {2, "Am"}, {3, "Dm"}};
+  Handle cache = IxelNewHandleClear(static_cast<int32_t>(sizeof ligne / sizeof ligne[0] * sizeof(EntreeAccordPortee)),
+                                    FourCC("ccal"));
+  ASSERT_NE(cache, nullptr);
+  for (size_t i = 0; i < sizeof ligne / sizeof ligne[0]; ++i) {
+    EntreeAccordPortee& e = reinterpret_cast<EntreeAccordPortee*>(*cache)[i];
+    e.mesure = ligne[i].mesure;
+    e.temps = GetTempsDebutMesure(score, ligne[i].mesure);
+    std::snprintf(e.accord.name, sizeof e.accord.name, "%s", ligne[i].nom);
+  }
+  IxelDisposeHandle((*staff)->chordCache);
+  (*staff)->chordCache = cache;
+  (*score)->chordGridUpToDate = 1;
+  PageSetup principal{};
+  ASSERT_TRUE(GetPageSetupDocument(doc, 0, &principal));
+  principal.AddChordGrid = 1;
+  principal.AddStavesChordGrid = 1;
+  ASSERT_TRUE(SetPageSetupDocument(doc, 0, &principal));
+  CalculePagination(doc);
+  const int32_t pages = NbEntreesTablePages(score);
+  int32_t p = -1;
+  ItemMiseEnPage* it = nullptr;
+  for (int32_t k = 0; k < pages && it == nullptr; ++k)
+    if ((it = TrouveItemEntreeMiseEnPage(score, k, ItemGrillePortee)) != nullptr) p = k;
+  ASSERT_NE(it, nullptr);
+  for (int32_t k = 0; k < pages; ++k) GetEntreeMiseEnPage(score, k)->shown = k == p ? 1 : 0;
+  it->displayFrame = it->unmirroredFrame = Rect{20, 20, 320, 420};
+  (*score)->viewKind = 1;
+  doc->rectVue = Rect{0, 0, 400, 600};
+  testsupport::CurrentDrawingPort port(600, 400);
+  CableDessinPage();
+  DessinePage(doc, static_cast<int16_t>(p + 1), 1, 1);
+  InstalleRappelsDessinPage(RappelsDessinPage{});
+  it = TrouveItemEntreeMiseEnPage(score, p, ItemGrillePortee);
+  ASSERT_NE(it, nullptr);
+  EXPECT_EQ((*staff)->grillePage.haut, 20 + DocToScreen(32));  // under the staff's name
+  EXPECT_EQ((*staff)->grillePage.celluleSurlignee, -1);
+  const Handle propre = (*score)->chordGrid;
+
+  const int32_t bar1 = GetTempsDebutMesure(score, 1), demi = GetDureeMesure(score, 1) / 2;
+  EXPECT_EQ(SurligneGrillesDocument(doc, bar1, false), 1);
+  EXPECT_EQ((*staff)->grillePage.celluleSurlignee, 1);
+  EXPECT_EQ(SurligneGrillesDocument(doc, bar1 + demi - 1, false), 0);  // the same beat of G7 F
+  EXPECT_EQ(SurligneGrillesDocument(doc, bar1 + demi, false), 2);
+  EXPECT_EQ((*staff)->grillePage.tempsSurligne, 1);
+  it->displayFrame = Rect{50, 20, 350, 420};
+  EXPECT_EQ(SurligneGrillesDocument(doc, GetTempsDebutMesure(score, 3), false), 2);
+  EXPECT_EQ((*staff)->grillePage.celluleSurlignee, 3);
+  EXPECT_EQ((*staff)->grillePage.haut, 50 + DocToScreen(32));
+  it->displayFrame = Rect{50, 20, 650, 820};
+  EXPECT_EQ(SurligneGrillesDocument(doc, GetTempsDebutMesure(score, 4), false), 0);
+  EXPECT_EQ((*score)->chordGrid, propre);
+  EXPECT_EQ(std::string(GetCaseGrille(score, 0)->chords[0].name), "N00");
+  (*score)->viewKind = 0;
+}
+
 // A page of eight bars: one, two, three, four and six chords, a bar repeating the one before and
 // a chord repeating the chord before it, the second bar's second beat highlighted.
 TEST_F(PagesGrille, AGridPageDrawsItsBoxesAsTheGoldenShows) {
@@ -242,11 +309,62 @@ TEST_F(PagesGrille, AGridPageDrawsItsBoxesAsTheGoldenShows) {
   PaintRect(&tout);
   MiseEnPageGrilleRecord g;
   const Rect zone{10, 10, static_cast<int16_t>(h - 10), static_cast<int16_t>(w - 10)};
-  ASSERT_TRUE(MiseEnPageGrille("Grid", score, &g, 1, 8, 4, false, false, &zone));
-  EXPECT_EQ(SurligneGrille(score, &g, GetTempsDebutMesure(score, 1) + GetDureeMesure(score, 1) / 2), 1);
+  ASSERT_TRUE(MiseEnPageGrille("Grid", score, nullptr, &g, 1, 8, 4, false, false, &zone));
+  EXPECT_EQ(SurligneGrille(score, nullptr, &g, GetTempsDebutMesure(score, 1) + GetDureeMesure(score, 1) / 2), 1);
   PortRecord* p = port.get();
   const testsupport::Image image = testsupport::ImageOf32(p->drawBase, w, h, p->rowBytes);
   EXPECT_TRUE(testsupport::MatchesGolden("chord_grid_page", image, 40, 60));
+}
+
+// With diagrams shown each chord stands as its keyboard over its name (C, F and G sharing a box,
+// D, C); the bars' repeat and volta marks: a start repeat with its dots on bar 1, an end
+// repeat with its dots and the first-time text on bar 2, a plain end repeat on bar 3 and the
+// second-time text at the top right of bar 4.
+TEST_F(PagesGrille, DiagramsAndRepeatMarksDrawInTheirBoxesAsTheGoldenShows) {
+  SetNbCasesGrille(score, 4);
+  const std::vector<std::vector<std::pair<const char*, uint8_t>>> bars = {
+      {{"C", 0}}, {{"F", 3}, {"G", 4}}, {{"D", 1}}, {{"C", 0}}};  // roots as note letters
+  for (int32_t m = 0; m < 4; ++m) {
+    CaseGrille* c = GetCaseGrille(score, m);
+    const auto& b = bars[static_cast<size_t>(m)];
+    c->count = static_cast<uint8_t>(b.size());
+    for (size_t k = 0; k < b.size(); ++k) {
+      PartieAccord& a = c->chords[k];
+      a = PartieAccord{};
+      std::snprintf(a.name, sizeof a.name, "%s", b[k].first);
+      a.RootNote = b[k].second, a.Accidental = 2, a.Third = 0;
+      a.Fifth = 0, a.Seventh = 2, a.Ninth = 2, a.Octave = 4;
+    }
+  }
+  (*score)->fichier.IsChordGridDisplayDiagrams = 1;
+  (*score)->fichier.ChordGridDiagramNeck = 4000;
+  const RepriseGrille marques[] = {{0, 6, ""}, {1, 8, "1."}, {2, 7, ""}, {3, 3, "2."}};
+  (*score)->chordGridRepeatCount = 4;
+  std::copy(std::begin(marques), std::end(marques), (*score)->chordGridRepeats);
+  const int16_t w = 560, h = 200;
+  testsupport::CurrentDrawingPort port(w, h);
+  const Rect tout{0, 0, h, w};
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&blanc);
+  PaintRect(&tout);
+  IxelDrawLogClear();
+  MiseEnPageGrilleRecord g;
+  const Rect zone{10, 10, static_cast<int16_t>(h - 10), static_cast<int16_t>(w - 10)};
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 4, 4, false, false, &zone));
+  EXPECT_EQ(g.diagrammes, 1);
+  const std::string log = IxelDrawLogText();
+  for (const char* texte : {"\"1.\"", "\"2.\"", "\"D\"", "\"F\"", "\"G\""})
+    EXPECT_NE(log.find(texte), std::string::npos) << texte << "\n" << log;
+  PortRecord* p = port.get();
+  const testsupport::Image image = testsupport::ImageOf32(p->drawBase, w, h, p->rowBytes);
+  EXPECT_TRUE(testsupport::MatchesGolden("chord_grid_page_diagrams", image, 40, 60));
+  // Without diagrams the names alone; no mark past the table's count.
+  (*score)->fichier.IsChordGridDisplayDiagrams = 0;
+  (*score)->chordGridRepeatCount = 1;
+  IxelDrawLogClear();
+  ASSERT_TRUE(MiseEnPageGrille("", score, nullptr, &g, 1, 4, 4, false, false, &zone));
+  EXPECT_EQ(g.diagrammes, 0);
+  EXPECT_EQ(std::string(IxelDrawLogText()).find("\"1.\""), std::string::npos);
 }
 
 }  // namespace

@@ -10,16 +10,26 @@
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/paths/Paths.h"
+#include "formats/export/PngDecode.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
+#include "support/DrawingPort.h"
+#include "support/GoldenImage.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/platform/IxelEventPump.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
@@ -199,6 +209,136 @@ TEST_F(EditeurTexteTest, TheLengthCheckRefusesTheTenthCharacterWithALimitOfTen) 
   EXPECT_EQ(apres9, 9);
   EXPECT_EQ(apres10, 9);
   EXPECT_EQ(Texte(te), "123456789");
+  TEDispose(te);
+}
+
+// A wheel turn over the text scrolls it 8 pixels a notch, down and back up, never above its
+// top; over the OK button the text stays.
+TEST_F(EditeurTexteTest, AWheelTurnOverTheTextScrollsIt) {
+  std::string lignes;
+  for (int i = 0; i < 80; ++i) lignes += "line " + std::to_string(i) + "\r";
+  TEHandle te = NouveauTexte(lignes.c_str());
+  ParamsEditeurTexte p;
+  std::vector<int32_t> defile;
+  std::vector<bool> traite;
+  auto molette = [&](DialogPtr d, int16_t item, int16_t crans) {
+    Rect r{};
+    GetDialogItemRect(d, item, &r);
+    const Point g{static_cast<int16_t>((r.top + r.bottom) / 2 - d->window.port.portRect.top + d->window.port.globalOrigin.v),
+                  static_cast<int16_t>((r.left + r.right) / 2 - d->window.port.portRect.left + d->window.port.globalOrigin.h)};
+    SetMouseLocation(g);
+    traite.push_back(DispatchWheelEvent(crans));
+    RunDeferredEventCallbacks();
+    TERec* t = *TrouveTexteStyleItem(d, 9);
+    defile.push_back(t->viewRect.top - t->destRect.top);
+  };
+  script.pas = {{9, [&](DialogPtr d) { molette(d, 9, 1); }},    // one notch down
+                {9, [&](DialogPtr d) { molette(d, 9, 1); }},
+                {9, [&](DialogPtr d) { molette(d, 1, 1); }},    // over OK
+                {9, [&](DialogPtr d) { molette(d, 9, -1); }},   // back up
+                {9, [&](DialogPtr d) { molette(d, 9, -3); }},   // past the top
+                {2, nullptr}};
+  EXPECT_FALSE(Edite(te, p));
+  EXPECT_EQ(defile, (std::vector<int32_t>{8, 16, 16, 8, 0}));
+  ASSERT_EQ(traite.size(), 5u);
+  EXPECT_TRUE(traite[0]);
+  SetMouseLocation(Point{0, 0});
+  TEDispose(te);
+}
+
+// The dialog opens at the size it was left at and lays its items out for it: Cancel at a third
+// of the width less 45, OK at two thirds, the text area to 20 pixels from the right; a text
+// shorter than its area gives the vertical bar nothing to scroll.
+TEST_F(EditeurTexteTest, TheItemsFollowTheDialogsSizeAndTheBarsTheTextsLength) {
+  TEHandle te = NouveauTexte("abc");
+  ParamsEditeurTexte p;
+  script.pas = {{9, [](DialogPtr d) { SizeWindow(&d->window, 700, 500, true); }}, {2, nullptr}};
+  script.pos = 0;
+  Edite(te, p);
+  Rect ok{}, annuler{}, texte{};
+  int32_t defile = -1;
+  script.pas = {{9, [&](DialogPtr d) {
+                   GetDialogItemRect(d, 1, &ok);
+                   GetDialogItemRect(d, 2, &annuler);
+                   GetDialogItemRect(d, 9, &texte);
+                   const Point g{static_cast<int16_t>((texte.top + texte.bottom) / 2 - d->window.port.portRect.top +
+                                                      d->window.port.globalOrigin.v),
+                                 static_cast<int16_t>((texte.left + texte.right) / 2 - d->window.port.portRect.left +
+                                                      d->window.port.globalOrigin.h)};
+                   SetMouseLocation(g);
+                   DispatchWheelEvent(3);
+                   RunDeferredEventCallbacks();
+                   TERec* t = *TrouveTexteStyleItem(d, 9);
+                   defile = t->viewRect.top - t->destRect.top;
+                 }},
+                {2, nullptr}};
+  script.pos = 0;
+  Edite(te, p);
+  EXPECT_EQ(annuler.left, 700 / 3 - 45);
+  EXPECT_EQ(ok.left, 2 * 700 / 3 - 45);
+  EXPECT_EQ(ok.top, 500 - 28);
+  EXPECT_EQ(texte.left, 4);
+  EXPECT_EQ(texte.right, 700 - 20);
+  EXPECT_EQ(defile, 0);
+  SetMouseLocation(Point{0, 0});
+  TEDispose(te);
+}
+
+// In palette mode the fourteen tool buttons show their icons (the variable button with its
+// list), the toggle its on or off icon and the wrap button its icon for the wrap setting.
+TEST_F(EditeurTexteTest, TheToolButtonsToggleAndWrapButtonDrawTheirIcons) {
+  TEHandle te = NouveauTexte("abc");
+  ParamsEditeurTexte p;
+  p.modePalette = true;
+  p.variables = 0;
+  uint8_t bascule = 1;
+  p.bascule = &bascule;
+  const uint8_t retourAvant = static_cast<uint8_t>(GetOptionEditeurTexte());
+  // The build tree's pictures, read by the shell's decoder.
+  IxelAppHooks hooks{};
+  hooks.decodeImage = DecodePNGToOffscreen;
+  InstallIxelHooks(hooks);
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
+  const JeuPictures pictures = InstallePictures(ChargeJeuPictures("", ""));
+  ASSERT_GE(IndexPicture(218, 1), 0);
+  std::vector<Image> images;
+  // Each item drawn by its own routine into an offscreen of the dialog's size.
+  auto capture = [&](DialogPtr d) {
+    const Rect& pr = d->window.port.portRect;
+    const int l = pr.right - pr.left, h = pr.bottom - pr.top;
+    CurrentDrawingPort port(static_cast<int16_t>(l), static_cast<int16_t>(h));
+    const Rect tout{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(l)};
+    const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&blanc);
+    PaintRect(&tout);
+    for (int16_t item : {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 33}) DessineItemDialogue(d, item);
+    Rect outils{}, fin{}, interrupteur{}, retour{};
+    GetDialogItemRect(d, 16, &outils);
+    GetDialogItemRect(d, 29, &fin);
+    GetDialogItemRect(d, 31, &interrupteur);
+    GetDialogItemRect(d, 33, &retour);
+    const Image image = ImageOf32(port.get()->drawBase, l, h, port.get()->rowBytes);
+    images.push_back(Decoupe(image, outils.left, outils.top, fin.right - outils.left, outils.bottom - outils.top));
+    images.push_back(Decoupe(image, interrupteur.left, interrupteur.top, 20, 20));
+    images.push_back(Decoupe(image, retour.left, retour.top, 20, 20));
+  };
+  for (const uint8_t r : {uint8_t{0}, uint8_t{1}}) {
+    SetOptionEditeurTexte(r);
+    bascule = r;
+    script.pas = {{9, nullptr}, {9, capture}, {2, nullptr}};
+    script.pos = 0;
+    Edite(te, p);
+  }
+  SetOptionEditeurTexte(retourAvant);
+  LiberePictures();
+  InstallePictures(pictures);
+  InstallIxelHooks(IxelAppHooks{});
+  ASSERT_EQ(images.size(), 6u);
+  EXPECT_TRUE(MatchesGolden("text_editor_tool_buttons", images[0], 40, 20));
+  EXPECT_TRUE(MatchesGolden("text_editor_toggle_off", images[1], 40, 8));
+  EXPECT_TRUE(MatchesGolden("text_editor_wrap_off", images[2], 40, 8));
+  EXPECT_TRUE(MatchesGolden("text_editor_toggle_on", images[4], 40, 8));
+  EXPECT_TRUE(MatchesGolden("text_editor_wrap_on", images[5], 40, 8));
   TEDispose(te);
 }
 
