@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/layout/Layout.h"
@@ -260,29 +259,9 @@ std::vector<std::string> ExtraitTextesStyle(const char* text, const std::vector<
   const char* p = Plain(text, -1, &n);
   Styles s;
   const bool styles = LitStyles(text, &s);
-  // With a single run in force over a piece, its style block depends on its length only: the
-  // block of a length is made once and put before the plain bytes of the others.
-  const bool unSeul = styles && s.runs.size() == 1;
-  std::unordered_map<int32_t, std::string> blocs;
   for (auto [from, to] : ranges) {
-    const int32_t a = std::clamp(from, 0, n), b = std::clamp(to, 0, n);
-    const bool partage = unSeul && a < b && s.runs[0].start <= a;
-    if (partage) {
-      if (auto f = blocs.find(b - a); f != blocs.end()) {
-        std::string t = f->second;
-        t.append(p + a, strnlen(p + a, static_cast<size_t>(b - a)));
-        pieces.push_back(std::move(t));
-        continue;
-      }
-    }
     char* piece = Morceau(p, n, styles ? &s : nullptr, from, to);
     pieces.emplace_back(piece != nullptr ? piece : "");
-    if (partage && piece != nullptr) {
-      // The block is what comes before the piece's plain bytes; kept when it holds no zero.
-      const int32_t taille = IxelGetPtrSize(piece) - 1 - (b - a);
-      if (taille >= 0 && std::memchr(piece, 0, static_cast<size_t>(taille)) == nullptr)
-        blocs.emplace(b - a, std::string(piece, static_cast<size_t>(taille)));
-    }
     DisposeTextPtr(piece);
   }
   return pieces;
