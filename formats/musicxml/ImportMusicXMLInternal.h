@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <strings.h>
 #include <string>
 #include <utility>
@@ -215,6 +216,14 @@ struct ImportXML {
   std::vector<XMLFiguredBassRecord> figuredBass;
   std::vector<XMLPendingRecord> pending[kNbListesEnAttente];
   size_t pendingPeak = 0;  // the longest any pending list has been
+  // The played dynamics' levels of each staff by their start, from its first `vus` dynamics
+  // (the import only appends dynamics): a wedge's starting level without reading them all.
+  struct NiveauxNuancesXML {
+    PorteeHandle staff = nullptr;
+    int32_t vus = 0;
+    std::map<int32_t, int32_t> niveaux;
+  };
+  std::vector<NiveauxNuancesXML> niveauxNuances;
   float tenthsScale = 0.15f;  // millimetres per tenth
   ModeleMiseEnPageXML layout;
   ApparenceXML appearance;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/chords/Chords.h"
@@ -312,11 +313,38 @@ void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, Port
 
 namespace {
 
+// The note places of the last measure asked for, kept while the syllables of a staff go in
+// (they change no note, bar or time).
+struct PlacesXML {
+  bool figees = false;
+  PorteeHandle staff = nullptr;
+  int16_t mesure = -1;
+  int16_t n = 0;
+  int32_t debut = 0;
+  PositionSyllabe places[kPositionsSyllabesMax];
+};
+PlacesXML gPlaces;
+void ResetPlacesXML() { gPlaces.figees = false, gPlaces.staff = nullptr, gPlaces.mesure = -1; }
+[[maybe_unused]] const bool kPlacesReset = RegisterStateReset(StateLayer::kUpper, ResetPlacesXML);
+
+void PlacesFigeesXML(bool figees) {
+  gPlaces.figees = figees;
+  gPlaces.staff = nullptr;
+  gPlaces.mesure = -1;
+}
+
 // The number of the staff's note places in measure m that start before the tick.
 int32_t PlacesAvantXML(PorteeHandle staff, int16_t m, int32_t tick) {
-  static PositionSyllabe places[kPositionsSyllabesMax];
-  const int16_t n = CollectMeasureItems(places, staff, 3, 0, m, false, true, false, false);
-  const int32_t debut = GetTempsDebutMesure((*staff)->score, m);
+  PlacesXML& c = gPlaces;
+  if (!c.figees || c.staff != staff || c.mesure != m) {
+    c.n = CollectMeasureItems(c.places, staff, 3, 0, m, false, true, false, false);
+    c.debut = GetTempsDebutMesure((*staff)->score, m);
+    c.staff = c.figees ? staff : nullptr;
+    c.mesure = m;
+  }
+  const PositionSyllabe* places = c.places;
+  const int16_t n = c.n;
+  const int32_t debut = c.debut;
   int32_t k = 0;
   for (int16_t i = 0; i < n; ++i)
     if (debut + places[i].temps < tick) ++k;
@@ -466,31 +494,47 @@ std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine,
 //   syllable.
 void XMLImportLyrics(ImportXML* im) {
   PartitionHandle score = im->score;
+  // The requests of each staff in their order, found in one pass.
+  std::unordered_map<PorteeHandle, std::vector<const XMLLyricRequest*>> parPortee;
+  for (const XMLLyricRequest& r : im->lyricRequests) parPortee[r.staff].push_back(&r);
   for (int16_t si = 0; si < (*score)->staffCount; ++si) {
     PorteeHandle staff = (*score)->staves[si];
-    std::vector<const XMLLyricRequest*> requetes;
-    for (const XMLLyricRequest& r : im->lyricRequests)
-      if (r.staff == staff) requetes.push_back(&r);
-    if (requetes.empty()) continue;
+    const auto trouvees = parPortee.find(staff);
+    if (trouvees == parPortee.end()) continue;
+    const std::vector<const XMLLyricRequest*>& requetes = trouvees->second;
+    // Each lyric's height, number and children, read once.
+    struct LuParole {
+      float y;
+      int32_t num;
+      XMLNode *texte = nullptr, *syllabic = nullptr;
+      bool finLigne = false, finParagraphe = false;
+    };
+    std::vector<LuParole> lus(requetes.size());
+    for (size_t i = 0; i < requetes.size(); ++i) {
+      LuParole& l = lus[i];
+      l.y = XMLGetAttrFloat(requetes[i]->lyric, "default-y");
+      l.num = XMLGetAttrInt(requetes[i]->lyric, "number");
+      for (XMLNode* c : requetes[i]->lyric->children) {
+        if (l.texte == nullptr && c->name == "text") l.texte = c;
+        else if (l.syllabic == nullptr && c->name == "syllabic") l.syllabic = c;
+        else if (c->name == "end-line") l.finLigne = true;
+        else if (c->name == "end-paragraph") l.finParagraphe = true;
+      }
+    }
     // Survey of the numbers, heights and justification.
     int32_t nMin = XML_NO_INT, nMax = XML_NO_INT;
     float y1 = 0, y2 = 0;
     int32_t justification = 1;
     bool justifie = false;
     float plusBas = 1e20f;
-    for (const XMLLyricRequest* r : requetes) plusBas = std::min(plusBas, XMLGetAttrFloat(r->lyric, "default-y"));
-    for (const XMLLyricRequest* r : requetes) {
-      const float y = XMLGetAttrFloat(r->lyric, "default-y");
-      const int32_t num = XMLGetAttrInt(r->lyric, "number");
-      if (num != XML_NO_INT && y < 1e20f && (nMin == XML_NO_INT || num < nMin)) nMin = num, y1 = y;
-    }
+    for (const LuParole& l : lus) plusBas = std::min(plusBas, l.y);
+    for (const LuParole& l : lus)
+      if (l.num != XML_NO_INT && l.y < 1e20f && (nMin == XML_NO_INT || l.num < nMin)) nMin = l.num, y1 = l.y;
     // The spacing from the lowest verse number and the highest one that stands below it: a
     // verse whose height disagrees with its number takes a free line instead.
-    for (const XMLLyricRequest* r : requetes) {
-      const float y = XMLGetAttrFloat(r->lyric, "default-y");
-      const int32_t num = XMLGetAttrInt(r->lyric, "number");
-      if (num != XML_NO_INT && y < 1e20f && num > nMin && y < y1 && (nMax == XML_NO_INT || num > nMax)) nMax = num, y2 = y;
-    }
+    for (const LuParole& l : lus)
+      if (l.num != XML_NO_INT && l.y < 1e20f && l.num > nMin && l.y < y1 && (nMax == XML_NO_INT || l.num > nMax))
+        nMax = l.num, y2 = l.y;
     for (const XMLLyricRequest* r : requetes) {
       const char* j = XMLGetAttr(r->lyric, "justify");
       if (!justifie && (EgalXML(j, "left") || EgalXML(j, "center") || EgalXML(j, "right"))) {
@@ -515,9 +559,12 @@ void XMLImportLyrics(ImportXML* im) {
     }
     bool styleDonne = false, aStyle = false;
     TextStyleRecord styleParoles{};
-    for (const XMLLyricRequest* r : requetes) {
+    PlacesFigeesXML(true);
+    for (size_t ri = 0; ri < requetes.size(); ++ri) {
+      const XMLLyricRequest* r = requetes[ri];
+      const LuParole& lu = lus[ri];
       XMLNode* lyric = r->lyric;
-      XMLNode* texte = XMLGetChild(lyric, "text", 0);
+      XMLNode* texte = lu.texte;
       // The staff's lyric style: the first syllable's format, when the file gives one.
       if (texte != nullptr && !styleDonne) {
         styleDonne = true;
@@ -541,8 +588,8 @@ void XMLImportLyrics(ImportXML* im) {
       }
       // The line: the verse number, checked against its height when the verses are spaced.
       int32_t ligne = -1;
-      const int32_t num = XMLGetAttrInt(lyric, "number");
-      const float y = XMLGetAttrFloat(lyric, "default-y");
+      const int32_t num = lu.num;
+      const float y = lu.y;
       if (num != XML_NO_INT && num >= 1) {
         if (ecart > 0 && y < 1e20f) {
           if (num == static_cast<int32_t>((y1 + ecart / 2 - y) / ecart + 1)) ligne = num - 1;
@@ -562,12 +609,11 @@ void XMLImportLyrics(ImportXML* im) {
         }
       }
       if (texte == nullptr) continue;
-      const char* syllabic = XMLGetText(XMLGetChild(lyric, "syllabic", 0));
-      const std::string syllabe =
-          XMLLyricSyntax(XMLGetText(texte), syllabic, XMLGetChild(lyric, "end-line", 0) != nullptr,
-                         XMLGetChild(lyric, "end-paragraph", 0) != nullptr);
+      const char* syllabic = XMLGetText(lu.syllabic);
+      const std::string syllabe = XMLLyricSyntax(XMLGetText(texte), syllabic, lu.finLigne, lu.finParagraphe);
       XMLInsertLyricSyllable(staff, r->tick, ligne, syllabe, EgalXML(syllabic, "middle") || EgalXML(syllabic, "end"));
     }
+    PlacesFigeesXML(false);
     if (aStyle) AppliqueStyleLigneParoles(staff, BlocTexteParoles, &styleParoles);
     ReconstruitLigneParoles(staff, int16_t{1});
   }
@@ -1076,6 +1122,35 @@ void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t
   m->ValeurNuance32 = 0x3FFFFFFF;
 }
 
+namespace {
+
+// NiveauNuanceAuTemps for the import: the level of the played dynamic (kinds 0 to 17) that
+// starts last at or before the time, the later one of two at one start; -1 without any.
+int32_t NiveauAuTempsXML(ImportXML* im, PorteeHandle staff, int32_t time) {
+  if (staff == nullptr) return -1;
+  ImportXML::NiveauxNuancesXML* c = nullptr;
+  for (ImportXML::NiveauxNuancesXML& k : im->niveauxNuances)
+    if (k.staff == staff) c = &k;
+  if (c == nullptr) {
+    im->niveauxNuances.emplace_back();
+    c = &im->niveauxNuances.back();
+    c->staff = staff;
+  }
+  const int32_t nb = NbNuances(staff);
+  if (nb < c->vus) c->vus = 0, c->niveaux.clear();
+  for (; c->vus < nb; ++c->vus) {
+    const NuanceRecord& o = *GetNuance(staff, c->vus);
+    if (o.Type < 0 || o.Type > 17 || !o.IsPlayed) continue;
+    const int32_t debut = o.AreaLeft;  // the record is packed: its fields are copied
+    c->niveaux[debut] = CategorieNuance(o.Type) == 2 ? o.EndValue : o.StartValue;
+  }
+  auto f = c->niveaux.upper_bound(time);
+  const int32_t v = f == c->niveaux.begin() ? -1 : std::prev(f)->second;
+  return v;
+}
+
+}  // namespace
+
 void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
                  int32_t placement) {
   if (!EgalXML(XMLGetAttr(element, "type"), "stop")) {
@@ -1092,7 +1167,7 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
   const bool cresc = EgalXML(XMLGetAttr(debut.element, "type"), "crescendo");
   const int32_t spread = XMLGetAttrInt(debut.element, "spread");
   const int32_t ouverture = spread != XML_NO_INT && spread != 0 ? static_cast<int32_t>(spread * 0.6) : 12;
-  const int32_t v = NiveauNuanceAuTemps(debut.staff, debut.tick);
+  const int32_t v = NiveauAuTempsXML(im, debut.staff, debut.tick);
   const int16_t i = AjouteNuance(staff);
   if (i < 0) return;
   NuanceRecord* m = GetNuance(staff, i);

@@ -21,6 +21,7 @@
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/chords/Dynamiques.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/text/OSTTEXT.h"
@@ -693,6 +694,29 @@ TEST_F(ImportSpansXml, WedgesSpanFromStartToStopWithTheLevelInForce) {
   EXPECT_EQ(coins[1]->AreaLeft, 2 * Q);
   EXPECT_EQ(coins[1]->AreaRight, 4 * Q + 2 * Q);
   EXPECT_TRUE(Warned("Wedge inconsistency"));
+}
+
+// Each wedge starts at the level in force where it begins, including dynamics and wedges
+// read after an earlier wedge of the staff had taken its own.
+TEST_F(ImportSpansXml, EachWedgeStartsAtTheLevelInForceAtItsStart) {
+  const std::string cresc = Direction("<wedge type=\"crescendo\"/>"), dim = Direction("<wedge type=\"diminuendo\"/>"),
+                    stop = Direction("<wedge type=\"stop\"/>");
+  ASSERT_TRUE(Import({Direction("<dynamics><p/></dynamics>") + N("C", 5, 4) + cresc + N("D", 5, 4) + stop,
+                      Direction("<dynamics><ff/></dynamics>") + N("E", 5, 4) + dim + N("F", 5, 4) + stop,
+                      cresc + N("G", 5, 4) + stop + N("A", 5, 4)}));
+  PorteeHandle staff = Staff(0);
+  std::vector<const NuanceRecord*> marques, coins;
+  for (int32_t k = 0; k < NbNuances(staff); ++k)
+    (GetNuance(staff, k)->Type <= 2 ? coins : marques).push_back(GetNuance(staff, k));
+  ASSERT_EQ(marques.size(), 2u);
+  ASSERT_EQ(coins.size(), 3u);
+  EXPECT_NE(marques[0]->StartValue, marques[1]->StartValue);
+  EXPECT_EQ(coins[0]->StartValue, marques[0]->StartValue);
+  EXPECT_EQ(coins[1]->StartValue, marques[1]->StartValue);
+  // The third starts after the second wedge, whose level in force is where it leads.
+  const int niveau = CategorieNuance(coins[1]->Type) == 2 ? coins[1]->EndValue : coins[1]->StartValue;
+  EXPECT_EQ(coins[2]->StartValue, niveau);
+  for (const NuanceRecord* c : coins) EXPECT_EQ(c->StartValue, NiveauNuanceAuTemps(staff, c->AreaLeft - 1));
 }
 
 TEST_F(ImportSpansXml, OctaveShiftsMoveTheNotesUnderThemAndPedalsMark) {
