@@ -2,6 +2,8 @@
 // their click target, and the hit test gives each place and edit mode its kind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,8 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/FenetreShellDefilee.h"
+#include "toolkit/images/IxelImageCodec.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
@@ -455,6 +459,94 @@ TEST_F(Clics, TheDeletionModeDeletesTheGraphicObjectUnderTheClick) {
   ASSERT_EQ(NbGraphiquesPortee(staff), 1);
   EXPECT_EQ(GetGraphiquePortee(staff, 0)->left, debut[1]);
   EXPECT_EQ(GetLastUndoStepKind(d), 215);
+}
+
+// A stand-in picture dialog: the object takes a 40 x 20 PNG.
+bool DialogueImagePng(PartitionHandle, PorteeHandle staff, int16_t n, float*, float*) {
+  ObjetGraphique* o = GetGraphiquePortee(staff, n);
+  if (o == nullptr) return false;
+  std::vector<uint8_t> rgba(40 * 20 * 4, 180);
+  size_t taille = 0;
+  uint8_t* octets = EncodeImageFile(rgba.data(), 40, 20, "png", 90, &taille);
+  if (octets == nullptr) return false;
+  IxelDisposeHandle(o->donnees);
+  o->donnees = IxelNewHandle(static_cast<int32_t>(taille), FourCC("test"));
+  std::memcpy(*o->donnees, octets, taille);
+  std::free(octets);
+  o->kind = 3;
+  return true;
+}
+
+// The picture tool through the click handler: a new picture lands centred on the window
+// point clicked (not at the staff's top); on the picture each mode finds it: the body (135),
+// an edge (134), Option turns it (137, Option giving mode 4), a graphic line's selected
+// handle (134), a line with Option is only its body.
+TEST_F(Clics, ThePictureToolPlacesAtTheClickAndEachModeFindsTheObject) {
+  DialogHooks avant = GetDialogHooks();
+  DialogHooks h = avant;
+  h.imageObjet = DialogueImagePng;
+  InstallDialogHooks(h);
+  PorteeHandle staff = Portee0();
+  const Point clic = SurPortee(200);
+  SetModeEditionCourant(8);
+  EXPECT_EQ(Kind(clic), 133u);
+  Clic(clic);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  PlacePorteesVueDefilee(d);
+  LongRect r{};
+  ASSERT_TRUE(RectGraphique(d, staff, 0, &r));
+  EXPECT_NEAR((r.top + r.bottom) / 2, clic.v, 1) << "centred on the click's height";
+  Point gauche{};
+  ScoreToWindowPoint(d, staff, EngineXDefilement(d), PointPartition{r.left, 0}, &gauche);
+  EXPECT_NEAR(gauche.h, clic.h, 1) << "starting at the click";
+  // A graphic line beside it, selected: its handles are hit even outside its rectangle.
+  const int16_t n = AjouteGraphiquePortee(staff);
+  ASSERT_GE(n, 0);
+  ObjetGraphique* ligne = GetGraphiquePortee(staff, n);
+  ligne->resource = kRessourceLigneGraphique;
+  ligne->lineWidth = 1;
+  ligne->selected = 1;
+  const LongRect l{r.right + 60, r.right + 160, r.top, r.top + 10};
+  SetRectGraphique(staff, n, &l);
+  auto fenetre = [&](int32_t x, int32_t y) {
+    Point p{};
+    ScoreToWindowPoint(d, staff, EngineXDefilement(d), PointPartition{x, 0}, &p);
+    return Point{static_cast<int16_t>(y), p.h};
+  };
+  const int32_t cy = (r.top + r.bottom) / 2;
+  struct Cas {
+    int16_t mode;
+    Point point;
+    bool option;
+    uint32_t kind;
+  } cas[] = {
+      {8, fenetre((r.left + r.right) / 2, cy), false, 135},
+      {4, fenetre((r.left + r.right) / 2, cy), false, 135},
+      {9, fenetre((r.left + r.right) / 2, cy), false, 135},
+      {8, fenetre(r.right - 1, cy), false, 134},
+      {8, fenetre((r.left + r.right) / 2, cy), true, 137},
+      {8, fenetre(l.left + 2, (l.top + l.bottom) / 2), false, 134},
+      {8, fenetre((l.left + l.right) / 2, l.top + 1), true, 135},
+  };
+  for (const Cas& k : cas) {
+    SetModeEditionCourant(k.mode);
+    if (k.option) SetKeyCodeDown(kToucheOption, true);
+    EXPECT_EQ(Kind(k.point), k.kind) << "mode " << k.mode << " at " << k.point.h << "," << k.point.v;
+    if (k.option) SetKeyCodeDown(kToucheOption, false);
+  }
+  // Option, a press right of the picture's centre and a quarter turn of the mouse about it
+  // turn it by 90 degrees, one step.
+  const Point centre = fenetre((r.left + r.right) / 2, cy);
+  const Point tour[] = {Point{static_cast<int16_t>(centre.v - 30), static_cast<int16_t>(centre.h + 20)},
+                        Point{static_cast<int16_t>(centre.v - 40), centre.h}};
+  SetModeEditionCourant(8);
+  SetSuiviSouris(tour, 2);
+  Clic(Point{centre.v, static_cast<int16_t>(centre.h + 8)}, kToucheOption);
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_NEAR(GetGraphiquePortee(staff, 0)->rotation, 90, 2) << "turned a quarter";
+  EXPECT_EQ(GetLastUndoStepKind(d), 214);
+  LibereGraphiquesPortee(staff);
+  InstallDialogHooks(avant);
 }
 
 // A kind chosen in the bar-line or jump palette: a click in a staff puts that bar action at
