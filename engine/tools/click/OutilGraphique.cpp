@@ -402,10 +402,10 @@ Point PointGraphiqueClic(DocumentPartition* doc, PorteeHandle staff, int32_t win
   const Point local = UnpackPoint(windowPoint);
   Point p{local.v, staffPoint.h};
   if (doc == nullptr || staff == nullptr || doc->currentScore == nullptr || !IsVueMode1(doc->currentScore)) return p;
-  PositionMiseEnPage pos{};
-  if (GetPositionPage(doc, windowPoint, &pos, 3) && pos.staffLine >= 0 && pos.ligne.staff == (*staff)->index)
-    p.v = static_cast<int16_t>(
-        std::clamp<int32_t>(local.v - pos.ligne.displayArea.top + (*staff)->frame.top, -32768, 32767));
+  // On a page the staff point's height in the band, hung from the staff's frame as the
+  // rectangles are.
+  p.v = static_cast<int16_t>(std::clamp<int32_t>(
+      (*staff)->frame.top + staffPoint.v - static_cast<int32_t>((*staff)->metriquesVue.bande.top), -32768, 32767));
   return p;
 }
 
@@ -429,13 +429,9 @@ int16_t OutilRotationGraphique(DocumentPartition* doc, int16_t staffIndex, Point
   const int16_t avant = o->rotation;
   int16_t angle = static_cast<int16_t>(((avant % 360) + 360) % 360);
   SetRotationGraphique(o, angle);
-  LongRect l{};
-  RectGraphique(doc, staff, i, &l);
-  const int32_t dx = XFenetreDeXScore(doc, 0);
-  Rect cadre{static_cast<int16_t>(std::clamp(l.top, -32767, 32767)),
-             static_cast<int16_t>(std::clamp<int64_t>(int64_t{l.left} + dx, -32767, 32767)),
-             static_cast<int16_t>(std::clamp(l.bottom, -32767, 32767)),
-             static_cast<int16_t>(std::clamp<int64_t>(int64_t{l.right} + dx, -32767, 32767))};
+  // Turned about its centre in the window.
+  Rect cadre{};
+  if (!RectGraphiqueFenetre(doc, staff, i, &cadre)) return 1;
   struct Suivi {
     DocumentPartition* doc;
     PorteeHandle staff;
