@@ -46,6 +46,7 @@
 #include "support/FenetreShellDefilee.h"
 #include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
@@ -630,6 +631,59 @@ TEST_F(Clics, AClickInAnAudioTrackSelectsItsSound) {
 
 // The page view parks the staves' own areas: the staff under the pointer, for the help line
 // and for a click, is the one of the layout line under it (it was the last staff).
+// In the page view a staff's picture stands where its line shows its time, at the page's
+// scale: it is drawn there, the deletion mode finds it there, and the picture tool places a new
+// one centred on its click.
+TEST_F(Clics, InThePageViewPicturesStandWhereTheirLineShowsThem) {
+  DialogHooks avant = GetDialogHooks();
+  DialogHooks h = avant;
+  h.imageObjet = DialogueImagePng;
+  InstallDialogHooks(h);
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  const int16_t n = AjouteGraphiquePortee(staff);
+  ASSERT_GE(n, 0);
+  ASSERT_TRUE(DialogueImagePng(score, staff, n, nullptr, nullptr));
+  ObjetGraphique* o = GetGraphiquePortee(staff, n);
+  o->fixedScale = 0;
+  o->left = GetTempsDebutMesure(score, 0) + 40320;  // the first bar's second beat
+  o->right = o->left + 20160;
+  o->top = 10;
+  o->bottom = 30;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+  RedessinePartition(d, 15);
+  Rect r{};
+  ASSERT_TRUE(RectGraphiqueFenetre(d, staff, 0, &r));
+  Point debut{}, haut{};
+  ASSERT_TRUE(StaffPointToWindow(d, staff, PointPartition{TimeToPixel(score, o->left), 0}, &debut, nullptr));
+  EXPECT_NEAR(r.left, debut.h, 1) << "at the x its line gives its time";
+  ASSERT_TRUE(StaffPointToWindow(d, staff, PointPartition{0, (*staff)->metriquesVue.bande.top}, &haut, nullptr));
+  ASSERT_TRUE(StaffPointToWindow(d, staff, PointPartition{0, (*staff)->metriquesVue.bande.top + 1000}, &debut, nullptr));
+  const double echelle = (debut.v - haut.v) / 1000.0;
+  EXPECT_NEAR(r.bottom - r.top, PointsToViewUnits(score, 20) * echelle, 2) << "at the page's scale";
+  const Point centre{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  // Drawn there: the picture's grey, not the page's white.
+  SetPort(&d->window->window.port);
+  RGBColor c{};
+  GetCPixel(centre.h, centre.v, &c);
+  EXPECT_LT(c.red, 0xD000) << "the picture is drawn at its window rectangle";
+  SetModeEditionCourant(2);
+  EXPECT_EQ(Kind(centre), 136u);
+  Clic(centre);
+  EXPECT_EQ(NbGraphiquesPortee(staff), 0);
+  // The picture tool on the same place: a new picture centred on the click.
+  SetModeEditionCourant(8);
+  Clic(centre);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  RedessinePartition(d, 15);
+  ASSERT_TRUE(RectGraphiqueFenetre(d, staff, 0, &r));
+  EXPECT_NEAR((r.top + r.bottom) / 2, centre.v, 2);
+  EXPECT_NEAR(r.left, centre.h, 2);
+  LibereGraphiquesPortee(staff);
+  InstallDialogHooks(avant);
+}
+
 TEST_F(Clics, InThePageViewTheStaffUnderThePointerIsThatOfTheLineUnderIt) {
   PartitionHandle score = d->currentScore;
   while ((*score)->staffCount < 3) ASSERT_NE(CreePorteeAvecClef(score, TypePorteeNotation, 1, false), nullptr);
