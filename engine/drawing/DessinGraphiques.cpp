@@ -163,6 +163,19 @@ void TraitF(float x1, float y1, float x2, float y2, float pen) {
 //   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
 //   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
+void RectImageTournee(const Rect* r, int16_t angle, Rect* out) {
+  if (r == nullptr || out == nullptr) return;
+  *out = *r;
+  if (angle % 360 == 0) return;
+  const double a = angle * 3.14159265358979323846 / 180.0;
+  const double w = r->right - r->left, h = r->bottom - r->top;
+  const double tw = std::abs(w * std::cos(a)) + std::abs(h * std::sin(a));
+  const double th = std::abs(w * std::sin(a)) + std::abs(h * std::cos(a));
+  const double cx = (r->left + r->right) / 2.0, cy = (r->top + r->bottom) / 2.0;
+  auto court = [](double v) { return static_cast<int16_t>(std::clamp<long>(std::lround(v), -32767, 32767)); };
+  *out = Rect{court(cy - th / 2), court(cx - tw / 2), court(cy + th / 2), court(cx + tw / 2)};
+}
+
 void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
   if (rect == nullptr || o == nullptr) return;
   if (o->eraseBackground) {
@@ -173,7 +186,10 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
     if (EstGraphiqueVectoriel(o->kind)) {
       DessineVectoriel(o->donnees, o, rect);
     } else if (PortRecord* image = ImageGraphique(o)) {
-      CopieOffscreenDansRect(image, rect);
+      // The turned image keeps its proportions: it covers the frame turned about its centre.
+      Rect tourne{};
+      RectImageTournee(rect, o->rotation, &tourne);
+      CopieOffscreenDansRect(image, &tourne);
     } else {
       Croix(rect);
     }

@@ -9,6 +9,9 @@
 #include "engine/drawing/ObjetGraphique.h"
 
 void DessineObjetGraphique(const Rect* rect, ObjetGraphique* object);
+// The box a picture filling `rect` covers once turned by `angle` degrees about its centre (the
+// rect itself when unturned).
+void RectImageTournee(const Rect* rect, int16_t angle, Rect* out);
 // Natural size as {0, 0, height, width}; 0 with a 32 x 32 rect when nothing is found.
 int32_t GetImageObjetGraphique(const ObjetGraphique* object, Rect* out);
 // Draws the staff's unlinked objects of the layer (2 all) overlapping [first, last] that
