@@ -159,10 +159,6 @@ void TraitF(float x1, float y1, float x2, float y2, float pen) {
   LineCap(CAP_QD);
 }
 
-// Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
-//   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
-//   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 void RectImageTournee(const Rect* r, int16_t angle, Rect* out) {
   if (r == nullptr || out == nullptr) return;
   *out = *r;
@@ -176,6 +172,10 @@ void RectImageTournee(const Rect* r, int16_t angle, Rect* out) {
   *out = Rect{court(cy - th / 2), court(cx - tw / 2), court(cy + th / 2), court(cx + tw / 2)};
 }
 
+// Least form: resource pictures come from the first open file holding the id; the vertical origin is the
+//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
+//   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
+//   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
   if (rect == nullptr || o == nullptr) return;
   if (o->eraseBackground) {
