@@ -21,6 +21,7 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/layout/BarGeometry.h"
@@ -46,7 +47,6 @@
 #include "support/FenetreShellDefilee.h"
 #include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
@@ -631,9 +631,46 @@ TEST_F(Clics, AClickInAnAudioTrackSelectsItsSound) {
 
 // The page view parks the staves' own areas: the staff under the pointer, for the help line
 // and for a click, is the one of the layout line under it (it was the last staff).
+// The staff drawing hands the graphic objects behind the lines (layer -1) the same view-to-
+// drawn x offset as those in front of them, in the scrolled view as in the page view.
+struct CouchesVues {
+  std::vector<std::pair<int32_t, int32_t>> valeurs;  // (behind, in front) per staff drawn
+  void (*suivante)(PorteeHandle, int16_t, const Rect*, int32_t, int32_t, int32_t, int32_t) = nullptr;
+} gCouches;
+
+TEST_F(Clics, PicturesBehindTheLinesTakeTheOffsetOfThoseInFront) {
+  const RappelsDessinPortee avant = MembresInstalles<RappelsDessinPortee>(TableRappelsDessinPortee());
+  RappelsDessinPortee r = avant;
+  gCouches = CouchesVues{};
+  gCouches.suivante = avant.couche;
+  r.couche = [](PorteeHandle staff, int16_t layer, const Rect* clip, int32_t x0, int32_t from, int32_t to,
+                int32_t value) {
+    if (layer == CouchePorteeGraphiquesDessous) gCouches.valeurs.emplace_back(value, INT32_MIN);
+    if (layer == CouchePorteeGraphiques && !gCouches.valeurs.empty()) gCouches.valeurs.back().second = value;
+    if (gCouches.suivante != nullptr) gCouches.suivante(staff, layer, clip, x0, from, to, value);
+  };
+  InstalleRappelsDessinPortee(r);
+  PartitionHandle score = d->currentScore;
+  for (const bool page : {false, true}) {
+    SCOPED_TRACE(page ? "page view" : "scrolled view");
+    gCouches.valeurs.clear();
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+    if (page && !IsDocVueMode1(d)) BasculeVueMode1(d);
+    RedessinePartition(d, 15);
+    ASSERT_FALSE(gCouches.valeurs.empty());
+    bool decale = false;
+    for (const auto& [derriere, devant] : gCouches.valeurs) {
+      EXPECT_EQ(derriere, devant);
+      decale = decale || devant != 0;
+    }
+    EXPECT_TRUE(decale) << "the view's x and the drawn one differ somewhere (the header, the page)";
+  }
+  InstalleRappelsDessinPortee(avant);
+}
+
 // In the page view a staff's picture stands where its line shows its time, at the page's
-// scale: it is drawn there, the deletion mode finds it there, and the picture tool places a new
-// one centred on its click.
+// scale: the deletion mode finds it there, and the picture tool places a new one centred on its
+// click.
 TEST_F(Clics, InThePageViewPicturesStandWhereTheirLineShowsThem) {
   DialogHooks avant = GetDialogHooks();
   DialogHooks h = avant;
@@ -663,11 +700,6 @@ TEST_F(Clics, InThePageViewPicturesStandWhereTheirLineShowsThem) {
   const double echelle = (debut.v - haut.v) / 1000.0;
   EXPECT_NEAR(r.bottom - r.top, PointsToViewUnits(score, 20) * echelle, 2) << "at the page's scale";
   const Point centre{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
-  // Drawn there: the picture's grey, not the page's white.
-  SetPort(&d->window->window.port);
-  RGBColor c{};
-  GetCPixel(centre.h, centre.v, &c);
-  EXPECT_LT(c.red, 0xD000) << "the picture is drawn at its window rectangle";
   SetModeEditionCourant(2);
   EXPECT_EQ(Kind(centre), 136u);
   Clic(centre);
