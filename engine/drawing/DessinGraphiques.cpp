@@ -159,6 +159,19 @@ void TraitF(float x1, float y1, float x2, float y2, float pen) {
   LineCap(CAP_QD);
 }
 
+void RectImageTournee(const Rect* r, int16_t angle, Rect* out) {
+  if (r == nullptr || out == nullptr) return;
+  *out = *r;
+  if (angle % 360 == 0) return;
+  const double a = angle * 3.14159265358979323846 / 180.0;
+  const double w = r->right - r->left, h = r->bottom - r->top;
+  const double tw = std::abs(w * std::cos(a)) + std::abs(h * std::sin(a));
+  const double th = std::abs(w * std::sin(a)) + std::abs(h * std::cos(a));
+  const double cx = (r->left + r->right) / 2.0, cy = (r->top + r->bottom) / 2.0;
+  auto court = [](double v) { return static_cast<int16_t>(std::clamp<long>(std::lround(v), -32767, 32767)); };
+  *out = Rect{court(cy - th / 2), court(cx - tw / 2), court(cy + th / 2), court(cx + tw / 2)};
+}
+
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
 //   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
 //   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
@@ -173,7 +186,10 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
     if (EstGraphiqueVectoriel(o->kind)) {
       DessineVectoriel(o->donnees, o, rect);
     } else if (PortRecord* image = ImageGraphique(o)) {
-      CopieOffscreenDansRect(image, rect);
+      // The turned image keeps its proportions: it covers the frame turned about its centre.
+      Rect tourne{};
+      RectImageTournee(rect, o->rotation, &tourne);
+      CopieOffscreenDansRect(image, &tourne);
     } else {
       Croix(rect);
     }
@@ -253,6 +269,51 @@ int32_t RectGraphique(DocumentPartition*, PorteeHandle staff, int32_t index, Lon
   return 1;
 }
 
+namespace {
+
+// The times of the object's edges (fixed-scale edges through their x).
+void TempsGraphique(PartitionHandle score, const ObjetGraphique* o, const LongRect& vue, int32_t* gauche,
+                    int32_t* droite) {
+  *gauche = o->fixedScale ? PixelToTime(score, vue.left) : o->left;
+  *droite = o->fixedScale ? PixelToTime(score, vue.right) : o->right;
+}
+
+// Page view: the window frame of the object on the line that shows its left edge.
+bool RectGraphiquePage(DocumentPartition* doc, PorteeHandle staff, int32_t index, Rect* out) {
+  const ObjetGraphique* o = GetGraphiquePortee(staff, index);
+  if (o == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  LongRect vue{};
+  RectGraphique(doc, staff, index, &vue);
+  const int32_t haut = (*staff)->metriquesVue.bande.top;
+  Point coin{}, bas{}, fin{};
+  int16_t ligne = -1, ligneFin = -1;
+  if (!StaffPointToWindow(doc, staff, PointPartition{vue.left, haut + EnUnites(score, o->top)}, &coin, &ligne) ||
+      !StaffPointToWindow(doc, staff, PointPartition{vue.left, haut + EnUnites(score, o->bottom)}, &bas, nullptr))
+    return false;
+  // The right edge on the same line, else the width at the line's scale.
+  const int32_t hauteur = std::max(1, EnUnites(score, o->bottom - o->top));
+  int64_t droite = coin.h + int64_t{vue.right - vue.left} * std::max(1, bas.v - coin.v) / hauteur;
+  if (StaffPointToWindow(doc, staff, PointPartition{vue.right, haut}, &fin, &ligneFin) && ligneFin == ligne)
+    droite = fin.h;
+  auto court = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767)); };
+  *out = Rect{coin.v, coin.h, std::max<int16_t>(bas.v, court(coin.v + 1)), court(std::max<int64_t>(droite, coin.h + 1))};
+  return true;
+}
+
+}  // namespace
+
+bool RectGraphiqueFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t index, Rect* out) {
+  if (doc == nullptr || staff == nullptr || out == nullptr || doc->currentScore == nullptr) return false;
+  if (IsVueMode1(doc->currentScore)) return RectGraphiquePage(doc, staff, index, out);
+  LongRect l{};
+  if (!RectGraphique(doc, staff, index, &l)) return false;
+  const int32_t dx = XFenetreDeXScore(doc, 0);
+  auto court = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767)); };
+  *out = Rect{court(l.top), court(int64_t{l.left} + dx), court(l.bottom), court(int64_t{l.right} + dx)};
+  return true;
+}
+
 void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
   ObjetGraphique* o = GetGraphiquePortee(staff, index);
   if (o == nullptr || r == nullptr) return;
@@ -286,6 +347,24 @@ int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t xO
     if (!GraphiqueChevaucheTemps(score, o, first, last)) continue;
     LongRect l{};
     RectGraphique(nullptr, staff, i, &l);
+    DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+    Rect fenetre{};
+    Point haut{};
+    if (score != nullptr && doc != nullptr && IsVueMode1(score) && RectGraphiquePage(doc, staff, i, &fenetre)) {
+      // On a page: the x its line gives the times (as the effect objects take theirs) and the
+      // heights its line gives the frame, from the staff's frame drawn now.
+      int32_t gauche = 0, droite = 0;
+      TempsGraphique(score, o, l, &gauche, &droite);
+      const int32_t decalageG = o->fixedScale ? 0 : EnUnites(score, o->leftOffset);
+      const int32_t decalageD = o->fixedScale ? 0 : EnUnites(score, o->rightOffset);
+      l.left = GetXOfTemps(score, gauche) + decalageG;
+      l.right = std::max(GetXOfTemps(score, droite) + decalageD, l.left + 1);
+      if (StaffPointToWindow(doc, staff, PointPartition{TimeToPixel(score, gauche), (*staff)->metriquesVue.bande.top},
+                             &haut, nullptr)) {
+        l.top = (*staff)->frame.top + fenetre.top - haut.v;
+        l.bottom = std::max<int32_t>((*staff)->frame.top + fenetre.bottom - haut.v, l.top + 1);
+      }
+    }
     Rect r{static_cast<int16_t>(std::clamp(l.top, -32767, 32767)),
            static_cast<int16_t>(std::clamp<int64_t>(int64_t{l.left} + xOffset, -32767, 32767)),
            static_cast<int16_t>(std::clamp(l.bottom, -32767, 32767)),

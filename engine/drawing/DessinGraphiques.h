@@ -9,6 +9,9 @@
 #include "engine/drawing/ObjetGraphique.h"
 
 void DessineObjetGraphique(const Rect* rect, ObjetGraphique* object);
+// The box a picture filling `rect` covers once turned by `angle` degrees about its centre (the
+// rect itself when unturned).
+void RectImageTournee(const Rect* rect, int16_t angle, Rect* out);
 // Natural size as {0, 0, height, width}; 0 with a 32 x 32 rect when nothing is found.
 int32_t GetImageObjetGraphique(const ObjetGraphique* object, Rect* out);
 // Draws the staff's unlinked objects of the layer (2 all) overlapping [first, last] that
@@ -17,6 +20,10 @@ int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t xO
                                 int32_t last, int32_t layer);
 // The object's view rectangle. 1, or 0 for a bad index.
 int32_t RectGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index, LongRect* out);
+// The object's window rectangle: the view rectangle moved by the scroll in the scrolled view;
+// in the page view the frame the line showing its left edge gives it (at the page's scale).
+// False when no line shows it.
+bool RectGraphiqueFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t index, Rect* out);
 // Stores a view rectangle back, keeping at least 8 view units of width and height.
 void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* rect);
 // The five handle rectangles of a graphic line (empty where a handle does not apply).

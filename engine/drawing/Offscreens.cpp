@@ -13,6 +13,7 @@
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelOffscreenTransform.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -167,6 +168,8 @@ PortRecord* OffscreenDePicture(int16_t kind, Handle data, int16_t angle) {
   if (port == nullptr && kind >= 2 && kind <= 5) port = PortFromImageData(data);
   if (port == nullptr) port = PictureToOffscreen(static_cast<PicHandle>(data));
   if (port != nullptr && angle != 0) {
+    // With a channel of its own, the corners the turn uncovers stay clear.
+    EnableAlphaChannel(port);
     PortRecord* turned = RotateOffscreen(port, 255, 255, 255, 0, static_cast<float>(-angle));
     DisposePort(port);
     port = turned;

@@ -12,6 +12,7 @@
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/images/IxelPortImages.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelOffscreenTransform.h"
 
 #include "engine/layout/Layout.h"
@@ -284,7 +285,9 @@ void PrepareImageObjetGraphique(ObjetGraphiquePage* objet) {
   if (port == nullptr) port = PortFromImageData(objet->data);
   if (port == nullptr && IxelHooks().decodeImage != nullptr) port = IxelHooks().decodeImage(objet->data);
   if (port != nullptr && objet->rotation != 0) {
-    // Turned as the staves' pictures are, on a clear ground.
+    // Turned as the staves' pictures are, on a clear ground (a channel of its own keeps the
+    // uncovered corners clear).
+    EnableAlphaChannel(port);
     PortRecord* turned = RotateOffscreen(port, 255, 255, 255, 0, static_cast<float>(-objet->rotation));
     if (turned != nullptr) {
       DisposePort(port);

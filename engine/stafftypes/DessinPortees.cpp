@@ -360,7 +360,13 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
   Rect s = (*staff)->frame;
   RectMiroir(&s);
   int32_t x0 = GetXOfTempsEx(score, startTime);
-  if (!f.IsHideGraphic) Couche(staff, CouchePorteeGraphiquesDessous, s, x0, startTime, endTime, 0);
+  if (!f.IsHideGraphic) {
+    // Behind the lines, with the view's x taken to the drawn one as the later layers take it
+    // (the content's left edge, known before the frame is drawn).
+    Rect bord = s;
+    const int16_t gauche = BordSansCadre(score, &bord, startTime, headerMode);
+    Couche(staff, CouchePorteeGraphiquesDessous, s, x0, startTime, endTime, gauche - x0);
+  }
 
   // Hidden measures take the frame away, nothing else.
   RgnHandle avantCaches = CoupeMesuresCachees(staff, score, r, startTime, endTime);

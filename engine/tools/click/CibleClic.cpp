@@ -383,16 +383,6 @@ bool CibleOutil(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, co
     }
     return true;
   }
-  // With Option a picture under the point turns (the rotation tool).
-  if ((mode == 8 || mode == 9) && IsOptionDownIfEnabled()) {
-    const int32_t g = TrouveGraphiqueAuPoint(doc, staff, sp);
-    const ObjetGraphique* o = g >= 0 ? GetGraphiquePortee(staff, g) : nullptr;
-    if (o != nullptr && o->resource != kRessourceLigneGraphique) {
-      cible->objectIndex = g;
-      cible->kind = 137;
-      return false;
-    }
-  }
   switch (mode) {
     case 6: cible->kind = 124; break;
     case 7: cible->kind = 129; break;
@@ -566,14 +556,20 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
       return;
     }
   }
-  if (cible->kind == 9 && mode == 2) {
-    // The deletion tool on a graphic object. Its rectangles hang from the staff's frame: in the
-    // scrolled view the window's height, not the score point's.
-    const Point q = IsVueMode1(doc->currentScore) ? sp : Point{local.v, sp.h};
-    const int32_t g = TrouveGraphiqueAuPoint(doc, staff, q);
+  if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 8 || mode == 9)) {
+    // A graphic object: deleted in mode 2; else a line's handle or a picture's edge (134), a
+    // picture turned with Option (137; Option gives mode 4 from the tools), its body (135).
+    int32_t part = 0;
+    const int32_t g = TrouveGraphiqueAuPoint(doc, staff, PointGraphiqueClic(doc, staff, windowPoint, sp), &part);
     if (g >= 0) {
       cible->objectIndex = static_cast<int16_t>(g);
-      cible->kind = 136;
+      cible->objectPart = static_cast<uint32_t>(part);
+      if (mode == 2) {
+        cible->kind = 136;
+        return;
+      }
+      const bool ligne = GetGraphiquePortee(staff, g)->resource == kRessourceLigneGraphique;
+      cible->kind = part != 0 ? 134 : IsOptionDownIfEnabled() && !ligne ? 137 : 135;
       return;
     }
   }

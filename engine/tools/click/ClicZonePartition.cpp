@@ -53,6 +53,13 @@ Point PointNuances(DocumentPartition* doc, const CibleClic& t, const Clic& c) {
   return Point{c.local().v, static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))};
 }
 
+// The point the graphic objects are found at (their rectangles hang from the staff's frame).
+Point PointGraphique(DocumentPartition* doc, const CibleClic& t) {
+  return PointGraphiqueClic(doc, t.staff, t.windowPoint,
+                            Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
+                                  static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
+}
+
 // The click as the gestures read it.
 ClicGeste Geste(const Clic& c) {
   ClicGeste g;
@@ -299,17 +306,16 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
                               static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
       return true;
     case 133:
+    case 134:
+    case 135:
     case 138:
-      if (kind == 133) GesteObjet(Geste(c));
+      if (kind != 138) GesteObjet(Geste(c));
       OutilGraphique(doc, t.staff != nullptr ? static_cast<int16_t>((*t.staff)->index) : int16_t{-1},
-                     Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
-                           static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))},
-                     kind == 138);
+                     PointGraphique(doc, t), kind == 138);
       return true;
     case 137:
       OutilRotationGraphique(doc, t.staff != nullptr ? static_cast<int16_t>((*t.staff)->index) : int16_t{-1},
-                             Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
-                                   static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
+                             PointGraphique(doc, t));
       return true;
     case 132:
       SupprimeDiagrammeClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));

@@ -226,16 +226,16 @@ void EchellesObjet(DocumentPartition* doc, PorteeHandle staff, int32_t i, float*
 }
 
 // The picture dialog on existing object i; one undo step when confirmed.
-void EditeImage(DocumentPartition* doc, PorteeHandle staff, int32_t i) {
+bool EditeImage(DocumentPartition* doc, PorteeHandle staff, int32_t i) {
   PartitionHandle score = doc->currentScore;
   float eh = 100, ev = 100;
   EchellesObjet(doc, staff, i, &eh, &ev);
   ObjetGraphique copie{};
-  if (!CopieObjetGraphique(GetGraphiquePortee(staff, i), &copie)) return;
+  if (!CopieObjetGraphique(GetGraphiquePortee(staff, i), &copie)) return false;
   copie.selected = 1;
   if (!DialogueCopie(score, staff, &copie, &eh, &ev)) {
     LibereCopie(&copie);
-    return;
+    return false;
   }
   EngineRememberUndoStepForPart(staff, kAnnulObjet);
   ObjetGraphique* o = GetGraphiquePortee(staff, i);
@@ -252,6 +252,7 @@ void EditeImage(DocumentPartition* doc, PorteeHandle staff, int32_t i) {
   *o = copie;
   SetRectGraphique(staff, i, &r);
   AjusteLigneGraphique(GetGraphiquePortee(staff, i));
+  return true;
 }
 
 // Moves object i to the rectangle: in place on its own staff, else copied onto the target and
@@ -385,9 +386,36 @@ int16_t DeplacePoigneeGraphique(DocumentPartition* doc, PorteeHandle staff, int3
   return 1;
 }
 
-int32_t TrouveGraphiqueAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click) {
+int32_t TrouveGraphiqueAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, int32_t* part) {
+  if (part != nullptr) *part = 0;
   if (doc == nullptr || staff == nullptr || (*staff)->fichier.IsHideGraphic) return -1;
-  return ObjetAuPoint(doc, staff, click);
+  int16_t poignee = -1;
+  const int32_t p = PoigneeAuPoint(doc, staff, click, &poignee);
+  if (p >= 0) {
+    if (part != nullptr) *part = poignee + 1;
+    return p;
+  }
+  return ObjetAuPoint(doc, staff, click, part);
+}
+
+Point PointGraphiqueClic(DocumentPartition* doc, PorteeHandle staff, int32_t windowPoint, Point staffPoint) {
+  const Point local = UnpackPoint(windowPoint);
+  Point p{local.v, staffPoint.h};
+  if (doc == nullptr || staff == nullptr || doc->currentScore == nullptr || !IsVueMode1(doc->currentScore)) return p;
+  // On a page the staff point's height in the band, hung from the staff's frame as the
+  // rectangles are.
+  p.v = static_cast<int16_t>(std::clamp<int32_t>(
+      (*staff)->frame.top + staffPoint.v - static_cast<int32_t>((*staff)->metriquesVue.bande.top), -32768, 32767));
+  return p;
+}
+
+bool EditeImageGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t i) {
+  if (doc == nullptr || doc->currentScore == nullptr || GetGraphiquePortee(staff, i) == nullptr ||
+      GetGraphiquePortee(staff, i)->resource == kRessourceLigne)
+    return false;
+  if (!EditeImage(doc, staff, i)) return false;
+  Termine(doc, staff, i);
+  return true;
 }
 
 int16_t OutilRotationGraphique(DocumentPartition* doc, int16_t staffIndex, Point click) {
@@ -401,13 +429,9 @@ int16_t OutilRotationGraphique(DocumentPartition* doc, int16_t staffIndex, Point
   const int16_t avant = o->rotation;
   int16_t angle = static_cast<int16_t>(((avant % 360) + 360) % 360);
   SetRotationGraphique(o, angle);
-  LongRect l{};
-  RectGraphique(doc, staff, i, &l);
-  const int32_t dx = XFenetreDeXScore(doc, 0);
-  Rect cadre{static_cast<int16_t>(std::clamp(l.top, -32767, 32767)),
-             static_cast<int16_t>(std::clamp<int64_t>(int64_t{l.left} + dx, -32767, 32767)),
-             static_cast<int16_t>(std::clamp(l.bottom, -32767, 32767)),
-             static_cast<int16_t>(std::clamp<int64_t>(int64_t{l.right} + dx, -32767, 32767))};
+  // Turned about its centre in the window.
+  Rect cadre{};
+  if (!RectGraphiqueFenetre(doc, staff, i, &cadre)) return 1;
   struct Suivi {
     DocumentPartition* doc;
     PorteeHandle staff;

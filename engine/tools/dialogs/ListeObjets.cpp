@@ -19,6 +19,7 @@
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "engine/text/Text.h"
+#include "engine/tools/click/Click.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
@@ -457,7 +458,8 @@ bool EditeObjetListe(DocumentPartition* doc, int32_t row) {
   else if (e->kind == 7) change = EditeDiagrammeAccord(score, staff, j);
   else if (e->kind == 8) change = DialogueEffets(score, staff, j);
   else if (e->kind == 9) change = DialogueForme(score, staff, j);
-  else change = DialogueImage(score, staff, j, 1.0f, 1.0f);
+  // Shown at its scales, and resized from the scales given back.
+  else change = EditeImageGraphique(doc, staff, j);
   if (change) EngineActiveDocument(doc, nullptr);
   return change;
 }

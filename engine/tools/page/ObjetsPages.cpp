@@ -214,17 +214,9 @@ void DessineImage(DocumentPartition* doc, ObjetGraphiquePage* o, const Rect* R) 
     PortRecord* cible = nullptr;
     GetPort(&cible);
     // The turned image fills the frame turned about its centre.
-    Rect tourne = *R;
+    Rect tourne{};
+    RectImageTournee(R, o->rotation, &tourne);
     const Rect* Z = &tourne;
-    if (o->rotation % 360 != 0) {
-      const double a = o->rotation * 3.14159265358979323846 / 180.0;
-      const double w = R->right - R->left, h = R->bottom - R->top;
-      const double tw = std::abs(w * std::cos(a)) + std::abs(h * std::sin(a));
-      const double th = std::abs(w * std::sin(a)) + std::abs(h * std::cos(a));
-      const double cx = (R->left + R->right) / 2.0, cy = (R->top + R->bottom) / 2.0;
-      tourne = Rect{Court(std::lround(cy - th / 2)), Court(std::lround(cx - tw / 2)), Court(std::lround(cy + th / 2)),
-                    Court(std::lround(cx + tw / 2))};
-    }
     if (source != nullptr && cible != nullptr) {
       const Rect naturel = source->portRect;
       const int32_t w = naturel.right - naturel.left, h = naturel.bottom - naturel.top;

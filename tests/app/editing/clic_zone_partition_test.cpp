@@ -2,6 +2,8 @@
 // their click target, and the hit test gives each place and edit mode its kind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/layout/BarGeometry.h"
@@ -42,6 +45,8 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/FenetreShellDefilee.h"
+#include "toolkit/images/IxelImageCodec.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
@@ -457,6 +462,94 @@ TEST_F(Clics, TheDeletionModeDeletesTheGraphicObjectUnderTheClick) {
   EXPECT_EQ(GetLastUndoStepKind(d), 215);
 }
 
+// A stand-in picture dialog: the object takes a 40 x 20 PNG.
+bool DialogueImagePng(PartitionHandle, PorteeHandle staff, int16_t n, float*, float*) {
+  ObjetGraphique* o = GetGraphiquePortee(staff, n);
+  if (o == nullptr) return false;
+  std::vector<uint8_t> rgba(40 * 20 * 4, 180);
+  size_t taille = 0;
+  uint8_t* octets = EncodeImageFile(rgba.data(), 40, 20, "png", 90, &taille);
+  if (octets == nullptr) return false;
+  IxelDisposeHandle(o->donnees);
+  o->donnees = IxelNewHandle(static_cast<int32_t>(taille), FourCC("test"));
+  std::memcpy(*o->donnees, octets, taille);
+  std::free(octets);
+  o->kind = 3;
+  return true;
+}
+
+// The picture tool through the click handler: a new picture lands centred on the window
+// point clicked (not at the staff's top); on the picture each mode finds it: the body (135),
+// an edge (134), Option turns it (137, Option giving mode 4), a graphic line's selected
+// handle (134), a line with Option is only its body.
+TEST_F(Clics, ThePictureToolPlacesAtTheClickAndEachModeFindsTheObject) {
+  DialogHooks avant = GetDialogHooks();
+  DialogHooks h = avant;
+  h.imageObjet = DialogueImagePng;
+  InstallDialogHooks(h);
+  PorteeHandle staff = Portee0();
+  const Point clic = SurPortee(200);
+  SetModeEditionCourant(8);
+  EXPECT_EQ(Kind(clic), 133u);
+  Clic(clic);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  PlacePorteesVueDefilee(d);
+  LongRect r{};
+  ASSERT_TRUE(RectGraphique(d, staff, 0, &r));
+  EXPECT_NEAR((r.top + r.bottom) / 2, clic.v, 1) << "centred on the click's height";
+  Point gauche{};
+  ScoreToWindowPoint(d, staff, EngineXDefilement(d), PointPartition{r.left, 0}, &gauche);
+  EXPECT_NEAR(gauche.h, clic.h, 1) << "starting at the click";
+  // A graphic line beside it, selected: its handles are hit even outside its rectangle.
+  const int16_t n = AjouteGraphiquePortee(staff);
+  ASSERT_GE(n, 0);
+  ObjetGraphique* ligne = GetGraphiquePortee(staff, n);
+  ligne->resource = kRessourceLigneGraphique;
+  ligne->lineWidth = 1;
+  ligne->selected = 1;
+  const LongRect l{r.right + 60, r.right + 160, r.top, r.top + 10};
+  SetRectGraphique(staff, n, &l);
+  auto fenetre = [&](int32_t x, int32_t y) {
+    Point p{};
+    ScoreToWindowPoint(d, staff, EngineXDefilement(d), PointPartition{x, 0}, &p);
+    return Point{static_cast<int16_t>(y), p.h};
+  };
+  const int32_t cy = (r.top + r.bottom) / 2;
+  struct Cas {
+    int16_t mode;
+    Point point;
+    bool option;
+    uint32_t kind;
+  } cas[] = {
+      {8, fenetre((r.left + r.right) / 2, cy), false, 135},
+      {4, fenetre((r.left + r.right) / 2, cy), false, 135},
+      {9, fenetre((r.left + r.right) / 2, cy), false, 135},
+      {8, fenetre(r.right - 1, cy), false, 134},
+      {8, fenetre((r.left + r.right) / 2, cy), true, 137},
+      {8, fenetre(l.left + 2, (l.top + l.bottom) / 2), false, 134},
+      {8, fenetre((l.left + l.right) / 2, l.top + 1), true, 135},
+  };
+  for (const Cas& k : cas) {
+    SetModeEditionCourant(k.mode);
+    if (k.option) SetKeyCodeDown(kToucheOption, true);
+    EXPECT_EQ(Kind(k.point), k.kind) << "mode " << k.mode << " at " << k.point.h << "," << k.point.v;
+    if (k.option) SetKeyCodeDown(kToucheOption, false);
+  }
+  // Option, a press right of the picture's centre and a quarter turn of the mouse about it
+  // turn it by 90 degrees, one step.
+  const Point centre = fenetre((r.left + r.right) / 2, cy);
+  const Point tour[] = {Point{static_cast<int16_t>(centre.v - 30), static_cast<int16_t>(centre.h + 20)},
+                        Point{static_cast<int16_t>(centre.v - 40), centre.h}};
+  SetModeEditionCourant(8);
+  SetSuiviSouris(tour, 2);
+  Clic(Point{centre.v, static_cast<int16_t>(centre.h + 8)}, kToucheOption);
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_NEAR(GetGraphiquePortee(staff, 0)->rotation, 90, 2) << "turned a quarter";
+  EXPECT_EQ(GetLastUndoStepKind(d), 214);
+  LibereGraphiquesPortee(staff);
+  InstallDialogHooks(avant);
+}
+
 // A kind chosen in the bar-line or jump palette: a click in a staff puts that bar action at
 // the boundary the click is nearest, with no note; with the kind taken back a click enters
 // notes again.
@@ -538,6 +631,91 @@ TEST_F(Clics, AClickInAnAudioTrackSelectsItsSound) {
 
 // The page view parks the staves' own areas: the staff under the pointer, for the help line
 // and for a click, is the one of the layout line under it (it was the last staff).
+// The staff drawing hands the graphic objects behind the lines (layer -1) the same view-to-
+// drawn x offset as those in front of them, in the scrolled view as in the page view.
+struct CouchesVues {
+  std::vector<std::pair<int32_t, int32_t>> valeurs;  // (behind, in front) per staff drawn
+  void (*suivante)(PorteeHandle, int16_t, const Rect*, int32_t, int32_t, int32_t, int32_t) = nullptr;
+} gCouches;
+
+TEST_F(Clics, PicturesBehindTheLinesTakeTheOffsetOfThoseInFront) {
+  const RappelsDessinPortee avant = MembresInstalles<RappelsDessinPortee>(TableRappelsDessinPortee());
+  RappelsDessinPortee r = avant;
+  gCouches = CouchesVues{};
+  gCouches.suivante = avant.couche;
+  r.couche = [](PorteeHandle staff, int16_t layer, const Rect* clip, int32_t x0, int32_t from, int32_t to,
+                int32_t value) {
+    if (layer == CouchePorteeGraphiquesDessous) gCouches.valeurs.emplace_back(value, INT32_MIN);
+    if (layer == CouchePorteeGraphiques && !gCouches.valeurs.empty()) gCouches.valeurs.back().second = value;
+    if (gCouches.suivante != nullptr) gCouches.suivante(staff, layer, clip, x0, from, to, value);
+  };
+  InstalleRappelsDessinPortee(r);
+  PartitionHandle score = d->currentScore;
+  for (const bool page : {false, true}) {
+    SCOPED_TRACE(page ? "page view" : "scrolled view");
+    gCouches.valeurs.clear();
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+    if (page && !IsDocVueMode1(d)) BasculeVueMode1(d);
+    RedessinePartition(d, 15);
+    ASSERT_FALSE(gCouches.valeurs.empty());
+    bool decale = false;
+    for (const auto& [derriere, devant] : gCouches.valeurs) {
+      EXPECT_EQ(derriere, devant);
+      decale = decale || devant != 0;
+    }
+    EXPECT_TRUE(decale) << "the view's x and the drawn one differ somewhere (the header, the page)";
+  }
+  InstalleRappelsDessinPortee(avant);
+}
+
+// In the page view a staff's picture stands where its line shows its time, at the page's
+// scale: the deletion mode finds it there, and the picture tool places a new one centred on its
+// click.
+TEST_F(Clics, InThePageViewPicturesStandWhereTheirLineShowsThem) {
+  DialogHooks avant = GetDialogHooks();
+  DialogHooks h = avant;
+  h.imageObjet = DialogueImagePng;
+  InstallDialogHooks(h);
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  const int16_t n = AjouteGraphiquePortee(staff);
+  ASSERT_GE(n, 0);
+  ASSERT_TRUE(DialogueImagePng(score, staff, n, nullptr, nullptr));
+  ObjetGraphique* o = GetGraphiquePortee(staff, n);
+  o->fixedScale = 0;
+  o->left = GetTempsDebutMesure(score, 0) + 40320;  // the first bar's second beat
+  o->right = o->left + 20160;
+  o->top = 10;
+  o->bottom = 30;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+  RedessinePartition(d, 15);
+  Rect r{};
+  ASSERT_TRUE(RectGraphiqueFenetre(d, staff, 0, &r));
+  Point debut{}, haut{};
+  ASSERT_TRUE(StaffPointToWindow(d, staff, PointPartition{TimeToPixel(score, o->left), 0}, &debut, nullptr));
+  EXPECT_NEAR(r.left, debut.h, 1) << "at the x its line gives its time";
+  ASSERT_TRUE(StaffPointToWindow(d, staff, PointPartition{0, (*staff)->metriquesVue.bande.top}, &haut, nullptr));
+  ASSERT_TRUE(StaffPointToWindow(d, staff, PointPartition{0, (*staff)->metriquesVue.bande.top + 1000}, &debut, nullptr));
+  const double echelle = (debut.v - haut.v) / 1000.0;
+  EXPECT_NEAR(r.bottom - r.top, PointsToViewUnits(score, 20) * echelle, 2) << "at the page's scale";
+  const Point centre{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  SetModeEditionCourant(2);
+  EXPECT_EQ(Kind(centre), 136u);
+  Clic(centre);
+  EXPECT_EQ(NbGraphiquesPortee(staff), 0);
+  // The picture tool on the same place: a new picture centred on the click.
+  SetModeEditionCourant(8);
+  Clic(centre);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  RedessinePartition(d, 15);
+  ASSERT_TRUE(RectGraphiqueFenetre(d, staff, 0, &r));
+  EXPECT_NEAR((r.top + r.bottom) / 2, centre.v, 2);
+  EXPECT_NEAR(r.left, centre.h, 2);
+  LibereGraphiquesPortee(staff);
+  InstallDialogHooks(avant);
+}
+
 TEST_F(Clics, InThePageViewTheStaffUnderThePointerIsThatOfTheLineUnderIt) {
   PartitionHandle score = d->currentScore;
   while ((*score)->staffCount < 3) ASSERT_NE(CreePorteeAvecClef(score, TypePorteeNotation, 1, false), nullptr);

@@ -284,4 +284,31 @@ TEST_F(ImagesObjet, ABitmapObjectDrawsItsPixels) {
   LibereOffscreen(&o.dessinCache);
 }
 
+// A quarter-turned picture keeps its proportions: drawn standing up about its rectangle's
+// centre, not squeezed into the rectangle; what the turn leaves uncovered keeps the ground.
+TEST_F(ImagesObjet, ATurnedPictureStandsAboutItsRectanglesCentre) {
+  const std::string path = dir.Sub("rouge.png");
+  Ecrit(path, ImageFichier("png", 40, 20));
+  ObjetGraphique o{};
+  ASSERT_TRUE(LitImageFichier(path.c_str(), &o));
+  SetRotationGraphique(&o, 90);
+  testsupport::CurrentDrawingPort port(120, 120);
+  Rect r{50, 40, 70, 80};  // 40 x 20 about (60, 60)
+  DessineObjetGraphique(&r, &o);
+  int32_t ligne = 0;
+  const auto* base = reinterpret_cast<const uint8_t*>(GetPortPixels(port.get(), nullptr, &ligne));
+  ASSERT_NE(base, nullptr);
+  auto rouge = [&](int x, int y) {
+    const uint8_t* px = base + y * ligne + x * 4;
+    return px[2] > 200 && px[1] < 60;
+  };
+  EXPECT_TRUE(rouge(60, 60));
+  EXPECT_TRUE(rouge(60, 44)) << "above the rectangle, inside the turned picture";
+  EXPECT_TRUE(rouge(60, 76)) << "below it";
+  EXPECT_FALSE(rouge(44, 60)) << "the rectangle's ends lie outside the turned picture";
+  EXPECT_FALSE(rouge(76, 60));
+  IxelDisposeHandle(o.donnees);
+  LibereOffscreen(&o.dessinCache);
+}
+
 }  // namespace

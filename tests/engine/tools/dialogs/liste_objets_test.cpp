@@ -251,3 +251,73 @@ TEST_F(ListeObjets, AnObjectOfALaterBarRightOfTheWindowIsOnItsStaff) {
   CollecteObjetsPartition(&doc);
   EXPECT_EQ(GetEntreeListeObjets(0)->problems, kProblemeHorsPortee);
 }
+
+// ---- A picture edited from the list ----
+
+#include <cstdlib>
+
+#include "engine/drawing/DessinGraphiques.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/hooks/DialogHooks.h"
+#include "toolkit/images/IxelImageCodec.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+struct DialogueListe {
+  float vu = 0;       // the width scale the dialog was shown
+  float rendu = 50;   // the scale it gives back
+  bool accepte = true;
+} gDialogueListe;
+
+bool DialogueImageListe(PartitionHandle, PorteeHandle, int16_t, float* h, float* v) {
+  gDialogueListe.vu = *h;
+  if (!gDialogueListe.accepte) return false;
+  *h = *v = gDialogueListe.rendu;
+  return true;
+}
+
+// The list's editor on a 40 x 20 picture shows it at its scale (100 %) and a scale given back
+// resizes it (the left and top edges kept); cancelled, the picture is left as it was.
+TEST_F(ListeObjets, APictureEditedFromTheListIsResizedFromTheScalesGivenBack) {
+  DialogHooks avant = GetDialogHooks();
+  DialogHooks h = avant;
+  h.imageObjet = DialogueImageListe;
+  InstallDialogHooks(h);
+  gDialogueListe = DialogueListe{};
+  std::vector<uint8_t> rgba(40 * 20 * 4, 200);
+  size_t taille = 0;
+  uint8_t* octets = EncodeImageFile(rgba.data(), 40, 20, "png", 90, &taille);
+  ASSERT_NE(octets, nullptr);
+  PorteeHandle p = Portee(0);
+  const int16_t n = AjouteGraphiquePortee(p);
+  ASSERT_GE(n, 0);
+  ObjetGraphique* o = GetGraphiquePortee(p, n);
+  o->donnees = IxelNewHandle(static_cast<int32_t>(taille), FourCC("test"));
+  std::memcpy(*o->donnees, octets, taille);
+  std::free(octets);
+  o->kind = 3;
+  o->fixedScale = 1;
+  o->left = 100 * 32;
+  o->right = 140 * 32;
+  o->top = 10;
+  o->bottom = 30;
+  CollecteObjetsPartition(&doc);
+  ASSERT_EQ(NbEntreesListeObjets(), 1);
+  ASSERT_EQ(GetEntreeListeObjets(0)->kind, 10);
+  for (const bool accepte : {false, true}) {
+    gDialogueListe.accepte = accepte;
+    EXPECT_EQ(EditeObjetListe(&doc, 0), accepte);
+    EXPECT_NEAR(gDialogueListe.vu, 100.0f, 1.0f) << "shown at its scale";
+    o = GetGraphiquePortee(p, 0);
+    EXPECT_EQ(o->left, 100 * 32);
+    EXPECT_EQ(o->top, 10);
+    EXPECT_EQ(o->right - o->left, (accepte ? 20 : 40) * 32) << "accepted " << accepte;
+    EXPECT_EQ(o->bottom - o->top, accepte ? 10 : 20);
+  }
+  LibereGraphiquesPortee(p);
+  InstallDialogHooks(avant);
+}
+
+}  // namespace

@@ -23,6 +23,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -215,6 +216,44 @@ TEST_F(ObjetsPages, APictureTurnsAboutItsFramesCentre) {
   EXPECT_TRUE(rougeEnHaut ? rouge(haut) && bleu(bas) : bleu(haut) && rouge(bas));
   EXPECT_TRUE(blanc(Pixel(65, 100)));
   EXPECT_TRUE(blanc(Pixel(135, 100)));
+}
+
+// A picture turned by 45 degrees leaves what lies under it in the corners of its turned box:
+// the ground shows there, the picture in the middle; a JPEG, which has no alpha of its own, too.
+TEST_F(ObjetsPages, ATurnedPictureLeavesTheGroundInItsCorners) {
+  for (const auto& [format, kind] : {std::pair<const char*, int16_t>{"png", 3}, {"jpg", 4}}) {
+  SCOPED_TRACE(format);
+  std::vector<uint8_t> rgba(40 * 20 * 4, 255);
+  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i + 1] = rgba[i + 2] = 0;  // red
+  size_t taille = 0;
+  uint8_t* octets = EncodeImageFile(rgba.data(), 40, 20, format, 95, &taille);
+  ASSERT_NE(octets, nullptr);
+  Handle image = IxelNewHandle(static_cast<int32_t>(taille), FourCC("test"));
+  std::memcpy(*image, octets, taille);
+  std::free(octets);
+  const int32_t n = Objet(ObjetImage, 0, 0);
+  ObjetGraphiquePage* o = GetObjetGraphique(score, n);
+  IxelDisposeHandle(o->data);
+  o->data = image;
+  o->pictureFormat = kind;
+  o->rotation = 45;
+  PlaceObjetsGraphiquesPages(&doc, nullptr, &page, &page);
+  ItemMiseEnPage item = Item(n);
+  item.frame = Rect{90, 80, 110, 120};  // 40 x 20 about (100, 100)
+  RGBColor vert{0, 0xFFFF, 0};
+  RGBForeColor(&vert);
+  Rect all{0, 0, 200, 200};
+  PaintRect(&all);
+  DessineObjetGraphiquePage(&doc, 0, nullptr, &item);
+  const RGBColor milieu = Pixel(100, 100);
+  EXPECT_GT(milieu.red, 0xC000);
+  EXPECT_LT(milieu.green, 0x4000);
+  for (const auto& [x, y] : {std::pair<int16_t, int16_t>{81, 81}, {119, 81}, {81, 119}, {119, 119}}) {
+    const RGBColor c = Pixel(x, y);
+    EXPECT_GT(c.green, 0xC000) << x << "," << y << ": the ground, not a white corner";
+    EXPECT_LT(c.red, 0x4000) << x << "," << y;
+  }
+  }
 }
 
 TEST_F(ObjetsPages, EveryShapeKindInksOnlyItsFrame) {
