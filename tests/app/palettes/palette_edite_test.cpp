@@ -137,6 +137,7 @@ TEST_F(LoupeEdite, TheLoupeDrawnAgainShowsOnlyTheNewZoomFigure) {
   ASSERT_NE(Pixels({72}), seul) << "the figure shows on the face";
   EXPECT_EQ(Pixels({72, 57}), seul);
   EXPECT_EQ(Pixels({57, 72, 57}), seul);
+  DisposeCurrentTheme();
 }
 
 std::vector<std::string> gAdressesOuvertes;

@@ -548,6 +548,25 @@ TEST_F(TablatureFrettee, AnEventsLabelRectangle) {
   EXPECT_EQ(note.left, -1);
 }
 
+// The engine's observers and the staff drawing's hooks for a drawing test, put back after it.
+struct CablageDessin {
+  ObservateursModele avant = Observateurs();
+  CablageDessin() {
+    ObservateursModele t = avant;
+    RemplitObservateursMoteur(&t);
+    InstalleObservateurs(t);
+    CableSymbolesPortee();
+    CableLigatures();
+    CableDessinPortee();
+  }
+  ~CablageDessin() {
+    InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+    InstalleRappelsLigatures(RappelsLigatures{});
+    InstalleRappelsDessinPortee(RappelsDessinPortee{});
+    InstalleObservateurs(avant);
+  }
+};
+
 // A treble staff given a fretted tab above another staff: its band grows, the score asks for
 // its layout again, and then the tab's last line lies above the next staff.
 TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
@@ -580,13 +599,7 @@ TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
 // A tablature staff draws a rest's value one spacing below its first line only when it shows
 // the values of rests, and a one-measure repeat sign about the middle of its strings.
 TEST(TablatureFretteeVue, ARestsValueAndARepeatSignOnTheTab) {
-  ObservateursModele avant = Observateurs();
-  ObservateursModele t = avant;
-  RemplitObservateursMoteur(&t);
-  InstalleObservateurs(t);
-  CableSymbolesPortee();
-  CableLigatures();
-  CableDessinPortee();
+  const CablageDessin cablage;
   PartitionHandle score = nullptr;
   DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
   ASSERT_NE(doc, nullptr);
@@ -631,22 +644,12 @@ TEST(TablatureFretteeVue, ARestsValueAndARepeatSignOnTheTab) {
   }
   EXPECT_GT(signe, 20) << "the repeat sign between the strings";
   testsupport::LiberePartitionGravee(doc);
-  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
-  InstalleRappelsLigatures(RappelsLigatures{});
-  InstalleRappelsDessinPortee(RappelsDessinPortee{});
-  InstalleObservateurs(avant);
 }
 
 // The start of a line draws the tab's letters T, A, B and its strings' names left of the
 // notes, inside the tab, and nothing there once both are switched off.
 TEST(TablatureFretteeVue, ALineStartsWithTheLettersAndTheStringsNames) {
-  ObservateursModele avant = Observateurs();
-  ObservateursModele t = avant;
-  RemplitObservateursMoteur(&t);
-  InstalleObservateurs(t);
-  CableSymbolesPortee();
-  CableLigatures();
-  CableDessinPortee();
+  const CablageDessin cablage;
   PartitionHandle score = nullptr;
   DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
   ASSERT_NE(doc, nullptr);
@@ -712,10 +715,6 @@ TEST(TablatureFretteeVue, ALineStartsWithTheLettersAndTheStringsNames) {
     EXPECT_EQ(pixelsDifferents(capo, sans) > 20, c.dessine) << int(c.montre) << " " << c.capo;
   }
   testsupport::LiberePartitionGravee(doc);
-  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
-  InstalleRappelsLigatures(RappelsLigatures{});
-  InstalleRappelsDessinPortee(RappelsDessinPortee{});
-  InstalleObservateurs(avant);
 }
 
 // The feedback of an entry: the palette's fret drawn on the string under the pointer, "<?>"
@@ -1104,13 +1103,7 @@ TEST(TablatureFretteePlace, ANewTabLeavesTheNotesTheirLedgerLines) {
 // 3, 7 and 12 on each string, a chord, a harmonic and a dead note, against their goldens. Each bar
 // line runs unbroken from the staff's top line down to the tab's last line.
 TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
-  ObservateursModele avant = Observateurs();
-  ObservateursModele t = avant;
-  RemplitObservateursMoteur(&t);
-  InstalleObservateurs(t);
-  CableSymbolesPortee();
-  CableLigatures();
-  CableDessinPortee();
+  const CablageDessin cablage;
   constexpr int16_t kLargeur = 900, kHauteur = 260;
   const int16_t ouverte[6] = {64, 59, 55, 50, 45, 40};
   for (const int16_t mode : {ModeTabChiffres, ModeTabLettres}) {
@@ -1190,8 +1183,4 @@ TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
     EXPECT_GE(barres, 3) << "bar lines from the staff's top line to the tab's last line";
     testsupport::LiberePartitionGravee(doc);
   }
-  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
-  InstalleRappelsLigatures(RappelsLigatures{});
-  InstalleRappelsDessinPortee(RappelsDessinPortee{});
-  InstalleObservateurs(avant);
 }
