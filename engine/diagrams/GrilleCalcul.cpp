@@ -39,6 +39,7 @@ struct PorteeGrille {
 
 }  // namespace
 
+// Least form: the grid's repeat and volta table (`chordGridRepeats`) is not filled from the score's bars, so the grid pages draw no repeat signs or endings.
 bool CalculeGrilleAccords(PartitionHandle score) {
   if (score == nullptr || *score == nullptr || !CasesAJour(score)) return false;
   if ((*score)->chordGridUpToDate || (*score)->staffCount <= 0 || (*score)->staves == nullptr) return false;

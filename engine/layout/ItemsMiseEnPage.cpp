@@ -297,8 +297,10 @@ int32_t EntreeDeMesure(PartitionHandle score, int32_t bar) {
   return n - 1;
 }
 
-// Least form: the staff's event list of `SetMeasureEventValue` holds the value; the staff's
-//   own settings and the local-metrics table are not touched.
+// Least form: the staff's event list of `SetMeasureEventValue` holds the value, but the page
+//   layout reads no local metrics (`GetLocalMetricAtPagePos`, `ApplyLocalMetricToLine`,
+//   `OffsetByLocalMetric` and `SetLocalMetricForSelection` are not written): a system's changed
+//   height is stored, not laid out.
 bool ChangeReglageMesures(PartitionHandle score, int16_t staff, int32_t page, int32_t item, int16_t code,
                           int32_t value) {
   if (score == nullptr || *score == nullptr || staff < 0 || staff >= (*score)->staffCount) return false;
