@@ -142,6 +142,20 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
     if (liste != nullptr) DessineListe(d, liste);
     majItems();
   };
+  // A pattern just made (k) takes a free name asked from the user, starting from pattern
+  // source's; cancelled, it goes and the list is as it was, selection n. True when named.
+  auto nommeNouveau = [&](int16_t k, int16_t source, int16_t invite, int16_t n) {
+    char nom[sizeof MotifRythme::name];
+    std::snprintf(nom, sizeof nom, "%s", GetRythme(score, source)->name);
+    if (!DemandeNomLibre(score, k, invite, nom, static_cast<int32_t>(sizeof nom))) {
+      SupprimeMotifRythme(score, k);
+      rafraichit(n);
+      return false;
+    }
+    NommeMotifRythme(score, k, nom);
+    rafraichit(k);
+    return true;
+  };
   majItems();
   int16_t item = 0;
   for (;;) {
@@ -166,18 +180,7 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
       case kMotifNouveau: {
         EngineRememberUndoStep(doc, kEtapeMotifs, 0, 1);
         const int16_t k = NouveauRythme(score);
-        if (k < 0) break;
-        char nom[sizeof MotifRythme::name];
-        std::snprintf(nom, sizeof nom, "%s", GetRythme(score, k)->name);
-        if (!DemandeNomLibre(score, k, kInviteNom, nom, static_cast<int32_t>(sizeof nom))) {
-          // Cancelled: the list as it was.
-          SupprimeMotifRythme(score, k);
-          rafraichit(n);
-          break;
-        }
-        NommeMotifRythme(score, k, nom);
-        rafraichit(k);
-        edite(k);
+        if (k >= 0 && nommeNouveau(k, k, kInviteNom, n)) edite(k);
         break;
       }
       case kMotifCopie: {
@@ -188,15 +191,7 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
           SupprimeMotifRythme(score, k);
           break;
         }
-        char nom[sizeof MotifRythme::name];
-        std::snprintf(nom, sizeof nom, "%s", GetRythme(score, n)->name);
-        if (!DemandeNomLibre(score, k, kInviteCopie, nom, static_cast<int32_t>(sizeof nom))) {
-          SupprimeMotifRythme(score, k);
-          rafraichit(n);
-          break;
-        }
-        NommeMotifRythme(score, k, nom);
-        rafraichit(k);
+        nommeNouveau(k, n, kInviteCopie, n);
         break;
       }
       case kMotifSupprime:
