@@ -415,9 +415,26 @@ void AjouteActionFin(PartitionHandle score, int32_t type, int32_t temps) {
   AjouteActionMesureType(score, type, bar, true, false);
 }
 
+// A space or a bar line ends the beam of the note or chord before it: the pending one, else
+// the one inserted last. The note still to come keeps its own.
+void CoupeLigature(DocumentPartition* doc, MorceauAbc* t) {
+  EtatParse& e = t->etat;
+  if (e.enAttente) {
+    e.note.flags &= static_cast<uint8_t>(~EvtLigature);
+    return;
+  }
+  PorteeHandle staff = Portee(doc, e);
+  int32_t i = staff == nullptr ? -1 : NbEvts(staff) - 1;
+  // Past the filler rest that holds the rest of the measure.
+  while (i >= 0 && GetDebutEvenement(staff, i) >= e.temps) --i;
+  if (i < 0) return;
+  const int32_t debut = GetDebutEvenement(staff, i);
+  for (; i >= 0 && GetDebutEvenement(staff, i) == debut; --i) Evts(staff)[i].flags &= static_cast<uint8_t>(~EvtLigature);
+}
+
 void Barre(DocumentPartition* doc, MorceauAbc* t, int32_t type) {
   EtatParse& e = t->etat;
-  e.note.flags &= static_cast<uint8_t>(~EvtLigature);
+  CoupeLigature(doc, t);
   ValideNote(doc, t);
   PartitionHandle score = Score(doc);
   PorteeHandle staff = Portee(doc, e);
@@ -821,7 +838,7 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
     switch (c) {
       case ' ':
       case '\t':
-        e.note.flags &= static_cast<uint8_t>(~EvtLigature);
+        CoupeLigature(doc, t);
         break;
       case '\r':
       case '\n': {

@@ -385,6 +385,32 @@ TEST_F(Abc, TiesChainAndChordsAdvanceByTheShortest) {
   EXPECT_EQ(n, attendu);
 }
 
+// Notes written together are beamed together: a space or a bar line ends the group before it,
+// and the group after it starts whole, even at the tune's start, after a repeat sign or a
+// space after a bar line ('b' a note beamed to the next, '-' one that is not).
+TEST_F(Abc, SpacesAndBarLinesEndTheBeamGroupBeforeThem) {
+  struct Cas {
+    const char* musique;
+    const char* poutres;
+  };
+  const Cas cas[] = {
+      {"GABc dedB|", "bbb-bbb-"},
+      {"|:GABc dedB:|", "bbb-bbb-"},
+      {"| GABc dedB |", "bbb-bbb-"},
+      {"[CE][DF] [EG]A B2|", "bb--bb--"},
+      {"GA  Bc d4|", "b-b--"},
+  };
+  for (const Cas& c : cas) {
+    ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/8\nK:C\n", c.musique))) << c.musique;
+    PorteeHandle s = (*Score())->staves[0];
+    std::string p;
+    for (int32_t k = 0; k < (*s)->eventCount; ++k)
+      if (Evts(s)[k].pitch >= 0) p += (Evts(s)[k].flags & EvtLigature) ? 'b' : '-';
+    EXPECT_EQ(p, c.poutres) << c.musique;
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  }
+}
+
 // Stems point down from the middle line up and up below it; a beam group keeps one direction.
 TEST_F(Abc, StemsFollowTheNotesPlacesAndBeamGroupsShareOne) {
   ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "C E G B|c e g b|D/c/ A/B/ C2|")));
