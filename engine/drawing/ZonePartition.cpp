@@ -51,12 +51,17 @@ void ParcourtPortees(DocumentPartition* doc, int32_t y, int32_t bands, Draw draw
     PorteeRecord* s = *staff;
     if (!s->shown) {
       s->frame = Rect{Add16(y, 0), Add16(left, 0), Add16(y, 0), Add16(right, 0)};
+      // A hidden last member still ends its group's band.
+      if (lender != nullptr && !PartageBande(s)) {
+        y += (*lender)->hauteurPortee;
+        lender = nullptr;
+      }
       continue;
     }
     if (lender != nullptr) {
       CopieMetriquesPortee(lender, staff);
       draw(staff, true);
-      if (!(*staff)->continueBande) {
+      if (!PartageBande(*staff)) {
         y += (*lender)->hauteurPortee;
         lender = nullptr;
       }
@@ -65,12 +70,12 @@ void ParcourtPortees(DocumentPartition* doc, int32_t y, int32_t bands, Draw draw
     int32_t h = s->hauteurPortee;
     if (y + h < vue.top + bands || y >= vue.bottom) {
       s->frame = Rect{Add16(y, 0), Add16(left, 0), Add16(y, 0), Add16(right, 0)};
-      if (!s->continueBande) y += h;
+      if (!PartageBande(s)) y += h;
       continue;
     }
     s->frame = Rect{Add16(y, 0), Add16(left, 0), Add16(y, h), Add16(right, 0)};
     draw(staff, false);
-    if (s->partageBande != 0)
+    if (PartageBande(s))
       lender = staff;
     else
       y += h;

@@ -166,11 +166,15 @@ void RecalculeMetriquesVuePortees(PartitionHandle score) {
     if (!s->shown) {
       s->metriquesVue.bande = LongRect{0, kBandeDroite, y, y};
       s->hauteurPortee = 0;
+      if (preteur != nullptr && !PartageBande(s)) {
+        y += (*preteur)->hauteurPortee;
+        preteur = nullptr;
+      }
       continue;
     }
     if (preteur != nullptr) {
       CopieMetriquesVerticales(preteur, staff);
-      if (!(*staff)->continueBande) {
+      if (!PartageBande(*staff)) {
         y += (*preteur)->hauteurPortee;
         preteur = nullptr;
       }
@@ -178,7 +182,7 @@ void RecalculeMetriquesVuePortees(PartitionHandle score) {
     }
     s->hauteurPortee = s->formesBande.hauteurVue;
     s->metriquesVue.bande = LongRect{0, kBandeDroite, y, y + s->hauteurPortee};
-    if (s->partageBande != 0)
+    if (PartageBande(s))
       preteur = staff;
     else
       y += s->hauteurPortee;

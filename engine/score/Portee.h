@@ -308,8 +308,6 @@ struct PorteeRecord {
   AffichagePisteAudio audioDisplay;  // how an audio-track staff (kind 10) draws its measures
   // scrolled view
   int16_t hauteurPortee;        // vertical extent of the staff in the scrolled view
-  int32_t partageBande;         // non-zero: lends its band to the following shown staves
-  uint8_t continueBande;        // continues the band lent by an earlier staff
   int32_t evenementSurligne;    // event highlighted by playback, -1 none
   LigneTextePortee lignesTexte[2];  // lyrics line, chord-name line
   FormesBandePortee formesBande;
@@ -348,6 +346,11 @@ struct PorteeRecord {
   // Its chord-grid page as last drawn (not stored).
   MiseEnPageGrilleRecord grillePage;
 };
+
+// The scrolled view's band sharing follows the staff groups, as the page view does: a staff
+// joined to the next lends its band to the staves after it, each member joined to the next
+// passing it on; the first member that is not ends the run.
+inline bool PartageBande(const PorteeRecord* s) { return s->joinToNext != 0; }
 
 PorteeHandle NouvelEnregistrementPortee();
 // The slots of a staff's sound output (`SortieSonOps`) and their types.

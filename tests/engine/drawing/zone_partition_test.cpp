@@ -184,11 +184,13 @@ TEST_F(ZonePartitionTest, StaffEndingExactlyAtTheBandsIsPlaced) {
   EXPECT_EQ((*staves[2])->frame.top, (*staves[2])->frame.bottom);
 }
 
-TEST_F(ZonePartitionTest, LenderSharesItsBandUntilARunEnds) {
+// The staves of a group (each joined to the next but the last) share the first one's band,
+// as the voices of one imported staff do; a hidden last member still ends the band.
+TEST_F(ZonePartitionTest, AGroupSharesItsFirstStaffsBand) {
   doc.rectVue = Rect{0, 0, 500, 300};
   Staves({50, 20, 20, 30});
-  (*staves[0])->partageBande = 1;
-  (*staves[1])->continueBande = 1;  // stays in the run
+  (*staves[0])->joinToNext = 1;
+  (*staves[1])->joinToNext = 1;  // stays in the run
   PlacePorteesVueDefilee(&doc);
   for (int i = 0; i < 3; i++) {
     EXPECT_EQ((*staves[i])->frame.top, 0) << i;
@@ -196,6 +198,10 @@ TEST_F(ZonePartitionTest, LenderSharesItsBandUntilARunEnds) {
   }
   EXPECT_EQ((*staves[3])->frame.top, 50);
   EXPECT_EQ((*staves[3])->frame.bottom, 80);
+  (*staves[2])->shown = 0;
+  PlacePorteesVueDefilee(&doc);
+  EXPECT_EQ((*staves[1])->frame.top, 0);
+  EXPECT_EQ((*staves[3])->frame.top, 50);
 }
 
 TEST_F(ZonePartitionTest, AutoScrollOnTheInsetEdges) {

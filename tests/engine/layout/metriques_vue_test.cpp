@@ -53,9 +53,9 @@ TEST_F(MetriquesVue, LineSpacingByKindAndZoom) {
   EXPECT_EQ(m.bottom - m.top, 8);
 }
 
-TEST_F(MetriquesVue, HiddenStavesTakeNoRoomAndLentBandsAreShared) {
+TEST_F(MetriquesVue, HiddenStavesTakeNoRoomAndGroupsShareABand) {
   PorteeHandle a = Staff(60), cachee = Staff(50, 0, false), b = Staff(40), c = Staff(20), d = Staff(30);
-  (*b)->partageBande = 1;  // c shares b's band
+  (*b)->joinToNext = 1;  // c shares b's band
   RecalculeMetriquesVuePortees(score);
   EXPECT_EQ((*a)->metriquesVue.bande.top, 0);
   EXPECT_EQ((*a)->metriquesVue.bande.bottom, 60);
