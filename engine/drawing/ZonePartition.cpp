@@ -304,14 +304,19 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   const int32_t debut = std::max(0, GetTempsOfX(score, xDefile));
   const int32_t fin = GetTempsOfX(score, xDefile + std::max(0, r.right - r.left)) + 1;
   bool premiere = true;
-  ParcourtPortees(doc, a + r.top - DefilementVertical(doc), a, [&](PorteeHandle staff, bool) {
-    CalculeLiensGroupePortee(staff);
+  ParcourtPortees(doc, a + r.top - DefilementVertical(doc), a, [&](PorteeHandle staff, bool lent) {
+    if (!lent) CalculeLiensGroupePortee(staff);
     // A staff far from the update draws nothing in it: one whose band, grown by its own height
     // on each side (for the notes and texts that stand out of it), misses the update is left.
     const Rect& f = (*staff)->frame;
     const int32_t marge = std::max<int32_t>(f.bottom - f.top, 32);
-    if (f.top - marge < update->bottom && f.bottom + marge > update->top)
-      DessinePortee(staff, update, debut, std::max(fin, debut + 1), 0, 1, 1, 1, premiere ? 0 : 1);
+    if (f.top - marge < update->bottom && f.bottom + marge > update->top) {
+      // A member of a shared band draws its content over the band's first staff, without a frame.
+      if (lent)
+        DessinePorteePage(staff, update, debut, std::max(fin, debut + 1), 0, 1, 1, 1);
+      else
+        DessinePortee(staff, update, debut, std::max(fin, debut + 1), 0, 1, 1, 1, premiere ? 0 : 1);
+    }
     premiere = false;
   });
   // The links still waiting for their other end, now that every staff is drawn.

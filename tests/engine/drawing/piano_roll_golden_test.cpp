@@ -51,7 +51,8 @@ DocumentPartition* PartitionPianoRoll() {
   return doc;
 }
 
-// Two grouped tracks over rows 57 to 69; the second shows velocities, one note selected.
+// Two grouped tracks over rows 57 to 69, sharing one roll; the second shows velocities, one
+// note selected.
 DocumentPartition* PartitionDeuxPistes() {
   PartitionHandle score = nullptr;
   DocumentPartition* doc = testsupport::NouveauDocumentMesures(3, &score);
