@@ -277,6 +277,20 @@ void ChoisitClefPortee(PorteeHandle staff) {
   LigatureAutoPorteeSure(staff);
 }
 
+namespace {
+
+// Beams the whole score, every staff over its whole length, whatever the selection was before
+// (it is put back).
+void LigatureAutoPartition(DocumentPartition* doc, PartitionHandle score) {
+  const SelectionSauvee avant = SauveSelection(score);
+  SetScoreSelection(doc, 0, 0, GetTempsDebutMesure(score, (*score)->measureCount),
+                    static_cast<int16_t>((*score)->staffCount - 1), 0);
+  LigatureAutoSelection(score, 1);
+  RestaureSelection(score, avant);
+}
+
+}  // namespace
+
 bool FinaliseImportMidi(DocumentPartition* doc, bool separePiano, bool ornements) {
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (score == nullptr) return false;
@@ -304,7 +318,7 @@ bool FinaliseImportMidi(DocumentPartition* doc, bool separePiano, bool ornements
 
   bool resultat = true;
   if (g.IsOpenMIDIQuantizeBox == 3) {
-    LigatureAutoSelection(score, 1);
+    LigatureAutoPartition(doc, score);
   } else {
     bool suite = true;
     if (quantifie) {
@@ -317,7 +331,7 @@ bool FinaliseImportMidi(DocumentPartition* doc, bool separePiano, bool ornements
     }
     if (suite) {
       DebutProgression(kMessageProgression, (*score)->staffCount, 0);
-      LigatureAutoSelection(score, 1);
+      LigatureAutoPartition(doc, score);
       bool complet = true;
       for (int16_t i = 0; i < (*score)->staffCount; ++i) {
         PorteeHandle s = Portee(score, i);

@@ -1563,3 +1563,27 @@ TEST_F(ImportMidi, ARecordingWithoutNotesChangesNothingAndOneIntoAnEmptyScoreMak
 }
 
 }  // namespace
+// Automatic beaming covers the whole imported score, not only the selection a new score
+// starts with (its first bar): every bar of eighths is beamed as the first one is.
+TEST_F(ImportMidi, EveryBarOfTheImportIsBeamed) {
+  std::string piste = "1, 0, Start_track\n1, 0, Time_signature, 4, 2, 24, 8\n1, 0, End_track\n2, 0, Start_track\n";
+  for (int k = 0; k < 24; ++k) {
+    const std::string on = std::to_string(k * 240), off = std::to_string(k * 240 + 240);
+    piste += "2, " + on + ", Note_on_c, 0, " + std::to_string(60 + k % 8) + ", 90\n";
+    piste += "2, " + off + ", Note_off_c, 0, " + std::to_string(60 + k % 8) + ", 0\n";
+  }
+  piste += "2, 5760, End_track\n";
+  ASSERT_TRUE(Importe(Csv(piste, 1, 2)));
+  PorteeHandle s = (*Score())->staves[0];
+  std::vector<std::string> mesures(3);
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*s)->events);
+  for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+    if (ev[i].pitch < 0) continue;
+    const int32_t m = GetDebutEvenement(s, i) / (4 * 40320);
+    ASSERT_LT(m, 3);
+    mesures[m] += (ev[i].flags & EvtLigature) ? 'b' : '-';
+  }
+  EXPECT_NE(mesures[0].find('b'), std::string::npos) << mesures[0];
+  EXPECT_EQ(mesures[1], mesures[0]);
+  EXPECT_EQ(mesures[2], mesures[0]);
+}
