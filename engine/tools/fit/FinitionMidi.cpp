@@ -172,8 +172,11 @@ void AjoutePianoSepare(DocumentPartition* doc, PartitionHandle score) {
       continue;
     const int16_t avant = (*score)->staffCount;
     SeparePortee(doc, s);
-    (*s)->cleImport = -1;
-    if ((*score)->staffCount > avant) AjouteGroupePortees(score, 0, 1, i, static_cast<int16_t>(i + 1), 0, "", "");
+    // A split frees the staff: its two hands stand at its place.
+    const bool scinde = (*score)->staffCount > avant;
+    for (int16_t k = i; k <= (scinde ? i + 1 : i) && k < (*score)->staffCount; ++k)
+      if (PorteeHandle main = Portee(score, k)) (*main)->cleImport = -1;
+    if (scinde) AjouteGroupePortees(score, 0, 1, i, static_cast<int16_t>(i + 1), 0, "", "");
     return;
   }
 }

@@ -1587,3 +1587,23 @@ TEST_F(ImportMidi, EveryBarOfTheImportIsBeamed) {
   EXPECT_EQ(mesures[1], mesures[0]);
   EXPECT_EQ(mesures[2], mesures[0]);
 }
+
+// The piano split at the end of an import frees the staff it splits: both hands it leaves at
+// its place take the import order key of a split staff.
+TEST_F(ImportMidi, APianoSplitAtTheImportMarksBothHands) {
+  std::string piste = "1, 0, Start_track\n1, 0, End_track\n2, 0, Start_track\n2, 0, Program_c, 0, 0\n";
+  for (int k = 0; k < 8; ++k) {
+    const int p = k % 2 == 0 ? 84 : 43;
+    piste += "2, " + std::to_string(k * 480) + ", Note_on_c, 0, " + std::to_string(p) + ", 90\n";
+    piste += "2, " + std::to_string(k * 480 + 480) + ", Note_off_c, 0, " + std::to_string(p) + ", 0\n";
+  }
+  piste += "2, 3840, End_track\n";
+  const Octets b = Csv(piste, 1, 2);
+  std::snprintf(doc->path, sizeof doc->path, "%s/%s", dir.path.c_str(), "piano.mid");
+  OuvreFluxTampon(b.data(), static_cast<int32_t>(b.size()));
+  const bool ok = LitFichierMidi(doc, false, nullptr, true, false);
+  RestaureFlux();
+  ASSERT_TRUE(ok);
+  ASSERT_EQ((*Score())->staffCount, 2);
+  for (int16_t i = 0; i < 2; ++i) EXPECT_EQ((*(*Score())->staves[i])->cleImport, -1) << i;
+}
