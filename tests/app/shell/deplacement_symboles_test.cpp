@@ -185,13 +185,14 @@ TEST_F(DeplacementSymboles, WithinAJoinedGroupTheNoteStaysOnItsStaff) {
   Glisse(0, {{0, bas / 2}, {0, bas}});
   EXPECT_EQ(NotesDe(0).size(), 2u);
   EXPECT_EQ(NotesDe(1), (Notes{{0, NotesDe(1).empty() ? -1 : NotesDe(1)[0].second}}));
-  // Joined to the next staff: the note under the mouse stays on staff 0 with a lower pitch.
+  // Joined to the next staff, the two share one band: a note dragged down in it stays on
+  // staff 0 with a lower pitch.
   (*S(0))->joinToNext = 1;
   (*S(0))->groupRole = (*S(1))->groupRole = 2;
   Place();
+  EXPECT_EQ((*S(1))->frame.top, (*S(0))->frame.top);
   const Notes avant = NotesDe(0);
-  const int32_t bas1 = (*S(1))->frame.top + 20 - Tete(0).v;
-  Glisse(0, {{0, bas1 / 2}, {0, bas1}});
+  Glisse(0, {{0, 10}, {0, 20}});
   EXPECT_EQ(NotesDe(1).size(), 1u);
   ASSERT_EQ(NotesDe(0).size(), avant.size());
   EXPECT_EQ(NotesDe(0)[0].first, avant[0].first);
