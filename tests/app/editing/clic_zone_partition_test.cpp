@@ -834,4 +834,62 @@ TEST_F(Clics, InThePageViewADraggedObjectFollowsTheMouse) {
       }
 }
 
+// In the page view a selected graphic line's handles stand where the line draws its ends: on
+// its line of the page, at the page's scale; a click there takes the handle (not a new line),
+// and a drag of the start handle by 30 and 10 pixels moves that end by as much in the window,
+// the other end staying.
+TEST_F(Clics, InThePageViewALinesHandlesStandOnItsDrawnEnds) {
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  while ((*score)->measureCount < 16) InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  for (float zoom : {72.0f, 144.0f}) {
+    SCOPED_TRACE("zoom " + std::to_string(static_cast<int>(zoom)));
+    const int16_t n = AjouteGraphiquePortee(staff);
+    ASSERT_GE(n, 0);
+    ObjetGraphique* o = GetGraphiquePortee(staff, n);
+    o->resource = kRessourceLigneGraphique;
+    o->lineWidth = 1;
+    o->selected = 1;
+    o->left = GetTempsDebutMesure(score, 7) + 10080;
+    o->right = o->left + 40320;
+    o->top = 10;
+    o->bottom = 30;
+    o->beginY = -6;
+    o->endY = 6;
+    Rect cadre{};
+    ASSERT_TRUE(MontreSurPage(d, zoom, [&](Rect* r) { return RectGraphiqueFenetre(d, staff, 0, r); }, &cadre));
+    // The page's scale: the frame's height against the object's 20 points.
+    const double echelle = (cadre.bottom - cadre.top) / 20.0;
+    const double milieu = (cadre.top + cadre.bottom) / 2.0;
+    Rect p[5];
+    PoigneesGraphique(d, staff, 0, p);
+    auto centre = [](const Rect& r) {
+      return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    };
+    EXPECT_NEAR(centre(p[0]).h, cadre.left + 4, 2) << "the start handle from the drawn left edge";
+    EXPECT_NEAR(centre(p[0]).v, milieu - 6 * echelle, 2) << "at the drawn start's height";
+    EXPECT_NEAR(centre(p[1]).h, cadre.right - 4, 2);
+    EXPECT_NEAR(centre(p[1]).v, milieu + 6 * echelle, 2);
+    SetModeEditionCourant(9);
+    EXPECT_EQ(Kind(centre(p[0])), 134u) << "the handle is found where it is drawn";
+    const Point debut = centre(p[0]);
+    const Point chemin[] = {Point{static_cast<int16_t>(debut.v + 5), static_cast<int16_t>(debut.h + 15)},
+                            Point{static_cast<int16_t>(debut.v + 10), static_cast<int16_t>(debut.h + 30)}};
+    SetSuiviSouris(chemin, 2);
+    Clic(debut, -1, true);
+    SetSuiviSouris(nullptr, 0);
+    ASSERT_EQ(NbGraphiquesPortee(staff), 1) << "no new line";
+    RedessinePartition(d, 15);
+    Rect apres{};
+    ASSERT_TRUE(RectGraphiqueFenetre(d, staff, 0, &apres));
+    EXPECT_NEAR(apres.left - cadre.left, 30, 2);
+    EXPECT_NEAR(apres.right, cadre.right, 2) << "the end stays";
+    Rect q[5];
+    PoigneesGraphique(d, staff, 0, q);
+    EXPECT_NEAR(centre(q[0]).v - centre(p[0]).v, 10, 2) << "the start went down with the mouse";
+    EXPECT_NEAR(centre(q[1]).v, centre(p[1]).v, 2) << "the end's height stays";
+    LibereGraphiquesPortee(staff);
+  }
+}
+
 }  // namespace
