@@ -491,7 +491,11 @@ int16_t OutilGraphique(DocumentPartition* doc, int16_t staffIndex, Point click, 
   if (choix < 0) return 1;
   int16_t poignee = -1;
   const int32_t p = choix == 0 ? PoigneeAuPoint(doc, staff, click, &poignee) : -1;
-  if (p >= 0) return DeplacePoigneeGraphique(doc, staff, p, poignee);
+  if (p >= 0) {
+    // The line's handles stay shown as its selection frame.
+    SetEtatSelectGraphique(staff, p, 1);
+    return DeplacePoigneeGraphique(doc, staff, p, poignee);
+  }
   if (h < 0) return graphicLine ? NouvelleLigne(doc, staff, click, choix) : NouvelleImage(doc, staff, click, choix);
   ObjetGraphique* o = GetGraphiquePortee(staff, h);
   if (choix == 0) {

@@ -879,6 +879,7 @@ TEST_F(Clics, InThePageViewALinesHandlesStandOnItsDrawnEnds) {
     Clic(debut, -1, true);
     SetSuiviSouris(nullptr, 0);
     ASSERT_EQ(NbGraphiquesPortee(staff), 1) << "no new line";
+    EXPECT_EQ(GetGraphiquePortee(staff, 0)->selected, 1) << "its handles stay shown";
     RedessinePartition(d, 15);
     Rect apres{};
     ASSERT_TRUE(RectGraphiqueFenetre(d, staff, 0, &apres));
