@@ -489,11 +489,12 @@ void CableEngineHooks() {
   engine.xDefilement = GetXDefilement;
   engine.hauteurBandeaux = HauteurBandeaux;
   engine.zonePartition = ZonePartition;
-  // The range selection (the scrolled view's), then the frames of the selected dynamics and
-  // effect objects.
+  // The range selection (the scrolled view's), then the frames of the selected dynamics,
+  // graphic objects (a line's handles) and effect objects.
   engine.dessineSelection = [](DocumentPartition* doc) {
     if (!IsVueMode1(doc->currentScore)) DrawSelection(doc);
     DessineSelectionNuances(doc);
+    DessinePoigneesSelection(doc);
     InvalideFXSelectionnes(doc);
   };
   engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {

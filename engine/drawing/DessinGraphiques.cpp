@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/drawing/Courbes.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/drawing/FormesTournees.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
@@ -173,8 +175,8 @@ void RectImageTournee(const Rect* r, int16_t angle, Rect* out) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
-//   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
+//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique` and
+//   `ChargeGraphiqueLie` are missing.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
   if (rect == nullptr || o == nullptr) return;
@@ -207,8 +209,8 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
-//   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
+//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique` and
+//   `ChargeGraphiqueLie` are missing.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
   *out = {0, 0, 32, 32};
@@ -249,8 +251,8 @@ int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
-//   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
+//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique` and
+//   `ChargeGraphiqueLie` are missing.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t RectGraphique(DocumentPartition*, PorteeHandle staff, int32_t index, LongRect* out) {
   const ObjetGraphique* o = GetGraphiquePortee(staff, index);
@@ -334,8 +336,8 @@ void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique`,
-//   `DessinePoigneesGraphique`, `DessinePoigneesSelection` and `ChargeGraphiqueLie` are missing.
+//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique` and
+//   `ChargeGraphiqueLie` are missing.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t first,
                                 int32_t last, int32_t layer) {
@@ -377,15 +379,32 @@ int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t xO
   return 1;
 }
 
+Point FenetreDePointGraphique(DocumentPartition* doc, PorteeHandle staff, Point p) {
+  if (doc == nullptr || staff == nullptr || doc->currentScore == nullptr) return p;
+  if (!IsVueMode1(doc->currentScore)) {
+    const int64_t h = int64_t{p.h} + XFenetreDeXScore(doc, 0);
+    return Point{p.v, static_cast<int16_t>(std::clamp<int64_t>(h, -32767, 32767))};
+  }
+  // The height in the staff's band, on the line that shows the x.
+  Point w{};
+  const int32_t y = (*staff)->metriquesVue.bande.top + p.v - (*staff)->frame.top;
+  if (!StaffPointToWindow(doc, staff, PointPartition{p.h, y}, &w, nullptr)) return Point{-32768, -32768};
+  return w;
+}
+
 void PoigneesGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index, Rect out[5]) {
   for (int i = 0; i < 5; ++i) out[i] = {0, 0, 0, 0};
   const ObjetGraphique* g = GetGraphiquePortee(staff, index);
   if (g == nullptr || g->resource != kRessourceLigneGraphique) return;
   const ObjetGraphique o = *g;
+  PartitionHandle score = (*staff)->score;
+  // On a page the rectangle's units are the view's, which the page's lines map to the window.
+  const bool page = doc != nullptr && doc->currentScore != nullptr && IsVueMode1(doc->currentScore);
+  auto unites = [&](int32_t points) { return page ? PointsToViewUnits(score, points) : DocToScreen(points); };
   LongRect l{};
   RectGraphique(doc, staff, index, &l);
   const int32_t mid = (l.top + l.bottom) / 2;
-  const int32_t by = mid + DocToScreen(o.beginY), ey = mid + DocToScreen(o.endY);
+  const int32_t by = mid + unites(o.beginY), ey = mid + unites(o.endY);
   auto place = [](int32_t left, int32_t top) {
     return Rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + kTaillePoignee),
                 static_cast<int16_t>(left + kTaillePoignee)};
@@ -398,16 +417,69 @@ void PoigneesGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index
     const float dx = static_cast<float>(l.right - l.left), dy = static_cast<float>(ey - by);
     const float len = std::sqrt(dx * dx + dy * dy);
     const float ux = len > 0 ? dx / len : 1, uy = len > 0 ? dy / len : 0;
-    const float s = static_cast<float>(DocToScreen(o.bracketSize));
+    const float s = static_cast<float>(unites(o.bracketSize));
     const float d = atBegin ? -1.0f : 1.0f;  // kind 2 turns down, kind 1 up
     const float px = (atBegin ? l.left : l.right) + uy * -d * s;
     const float py = (atBegin ? by : ey) + -ux * -d * s;
     out[2] = place(static_cast<int32_t>(px) - kTaillePoignee / 2, static_cast<int32_t>(py) - kTaillePoignee / 2);
   }
   if (o.lineKind >= 4 && o.lineKind <= 7) {
-    const int32_t x = (l.left + l.right) / 2 + DocToScreen(o.curveWidth) - kTaillePoignee / 2;
+    const int32_t x = (l.left + l.right) / 2 + unites(o.curveWidth) - kTaillePoignee / 2;
     out[4] = place(x, o.curveHeight < 0 ? l.top : l.bottom - kTaillePoignee);
   }
+  if (!page) return;
+  // Each handle moves onto the line of the page that shows its x, centred where that line
+  // draws its centre.
+  for (int i = 0; i < 5; ++i) {
+    Rect& r = out[i];
+    if (r.right <= r.left) continue;
+    const Point c = FenetreDePointGraphique(
+        doc, staff, Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)});
+    r = c.h == -32768 ? Rect{0, 0, 0, 0} : place(c.h - kTaillePoignee / 2, c.v - kTaillePoignee / 2);
+  }
+}
+
+void DessinePoigneesGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index) {
+  if (doc == nullptr || doc->currentScore == nullptr || staff == nullptr) return;
+  Rect poignees[5];
+  PoigneesGraphique(doc, staff, index, poignees);
+  // The score view's handles are in the view's x: the scroll moves them to the window.
+  const int32_t dx = IsVueMode1(doc->currentScore) ? 0 : XFenetreDeXScore(doc, 0);
+  for (Rect r : poignees) {
+    if (r.right <= r.left) continue;
+    OffsetRect(&r, static_cast<int16_t>(std::clamp(dx, -32767, 32767)), 0);
+    FrameRect(&r);
+  }
+}
+
+void DessinePoigneesSelection(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if ((*score)->staves == nullptr) return;
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  RgnHandle clip = PushClipRect(&zone);
+  PenState pen{};
+  GetPenState(&pen);
+  PenNormal();
+  PaletteForeColor(CouleurSelectionDiscontinue());
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (staff == nullptr || !(*staff)->shown || (*staff)->fichier.IsHideGraphic) continue;
+    for (int16_t i = 0; i < NbGraphiquesPortee(staff); ++i) {
+      const ObjetGraphique* o = GetGraphiquePortee(staff, i);
+      if (o == nullptr || o->selected == 0) continue;
+      if (o->resource == kRessourceLigneGraphique) {
+        DessinePoigneesGraphique(doc, staff, i);
+        continue;
+      }
+      Rect r{};
+      if (RectGraphiqueFenetre(doc, staff, i, &r)) FrameRect(&r);
+    }
+  }
+  SetPenState(&pen);
+  PaletteForeColor(1);
+  PopClip(clip);
 }
 
 void AjusteLigneGraphique(ObjetGraphique* o) {

@@ -26,8 +26,19 @@ int32_t RectGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index,
 bool RectGraphiqueFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t index, Rect* out);
 // Stores a view rectangle back, keeping at least 8 view units of width and height.
 void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* rect);
-// The five handle rectangles of a graphic line (empty where a handle does not apply).
+// The five handle rectangles of a graphic line (empty where a handle does not apply): in the
+// view's units in the scrolled view; in the page view window rectangles on the line that
+// shows each handle's x (empty where none does).
 void PoigneesGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index, Rect out[5]);
+// A point of the objects' rectangles (view x, height hung from the staff's frame) in the
+// window; in the page view on the line that shows its x, {-32768, -32768} where none does.
+Point FenetreDePointGraphique(DocumentPartition* doc, PorteeHandle staff, Point p);
+// Frames each handle of one graphic line in the window.
+void DessinePoigneesGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index);
+// Frames the handles of every selected graphic line and the window rectangle of every other
+// selected graphic object, on shown staves whose graphic objects are shown, inside the score
+// area.
+void DessinePoigneesSelection(DocumentPartition* doc);
 void TraitF(float x1, float y1, float x2, float y2, float pen);
 // Refits a graphic line's top and bottom to its ends; nothing for other objects.
 void AjusteLigneGraphique(ObjetGraphique* object);

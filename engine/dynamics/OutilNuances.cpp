@@ -40,9 +40,22 @@ void ResetOutilNuances() { gOutil = EtatOutilNuance{}; }
 int32_t Borne32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 void SelectionneObjet(PorteeHandle staff, int32_t i, bool v) { SetSelectionNuance(staff, i, v); }
-void RectObjet(PorteeHandle staff, int32_t i, LongRect* out) { GetRectNuance(nullptr, staff, i, out); }
+// The drag takes the mouse through the score's own bar table (the page view's x goes back
+// through it, as the pictures' does); on a page an object's x is the page layout's: its
+// rectangle goes to the score's table for the drag and comes back to the page's.
+bool SurPage(PorteeHandle staff) { return (*staff)->score != nullptr && IsVueMode1((*staff)->score); }
+void RectObjet(PorteeHandle staff, int32_t i, LongRect* out) {
+  GetRectNuance(nullptr, staff, i, out);
+  if (!SurPage(staff)) return;
+  out->left = PageModeX((*staff)->score, out->left);
+  out->right = PageModeX((*staff)->score, out->right);
+}
 int32_t DeplaceObjet(PorteeHandle staff, PorteeHandle target, int32_t i, const LongRect* r) {
-  return DeplaceNuance(staff, target, i, r);
+  if (r == nullptr || !SurPage(staff)) return DeplaceNuance(staff, target, i, r);
+  LongRect page = *r;
+  page.left = ScoreXToPageX((*staff)->score, r->left);
+  page.right = ScoreXToPageX((*staff)->score, r->right);
+  return DeplaceNuance(staff, target, i, &page);
 }
 bool ObjetChoisi(PorteeHandle staff, int32_t i, bool* selected) {
   if (GetNuance(staff, i) == nullptr) return false;

@@ -53,8 +53,11 @@ Point PointNuances(DocumentPartition* doc, const CibleClic& t, const Clic& c) {
   return Point{c.local().v, static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))};
 }
 
-// The point the graphic objects are found at (their rectangles hang from the staff's frame).
+// The point the graphic objects are found at (their rectangles hang from the staff's frame);
+// in the page view from the staff point the hit test found them with.
 Point PointGraphique(DocumentPartition* doc, const CibleClic& t) {
+  if (IsVueMode1(doc->currentScore))
+    return PointGraphiqueClic(doc, t.staff, t.windowPoint, PointPorteeFenetre(doc, t.staff, t.windowPoint));
   return PointGraphiqueClic(doc, t.staff, t.windowPoint,
                             Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
                                   static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});

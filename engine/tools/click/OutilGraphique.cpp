@@ -283,11 +283,15 @@ int32_t DeplaceObjet(PorteeHandle staff, PorteeHandle target, int32_t i, const L
   return k;
 }
 
-// The handle of a selected graphic line under the point: its object, -1 when none.
+// The handle of a graphic line under the point (selected or not: the click's object gesture
+// has cleared the selection before the tool runs): its object, -1 when none. On a page the
+// handles stand on the window's lines: the point goes there too.
 int32_t PoigneeAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, int16_t* handle) {
+  if (doc != nullptr && doc->currentScore != nullptr && IsVueMode1(doc->currentScore))
+    click = FenetreDePointGraphique(doc, staff, click);
   for (int32_t i = 0; i < NbGraphiquesPortee(staff); ++i) {
     const ObjetGraphique* o = GetGraphiquePortee(staff, i);
-    if (o->resource != kRessourceLigne || o->selected == 0) continue;
+    if (o->resource != kRessourceLigne) continue;
     Rect poignees[5];
     PoigneesGraphique(doc, staff, i, poignees);
     for (int16_t k = 0; k < 5; ++k) {
@@ -329,6 +333,8 @@ int16_t DeplacePoigneeGraphique(DocumentPartition* doc, PorteeHandle staff, int3
   Point depart{};
   if (!PositionSouris(doc, souris, &depart)) return 1;
   const Point departFenetre = souris;
+  // On a page the travel is in the view's units, which the page's lines scale.
+  const bool page = score != nullptr && IsVueMode1(score);
   Rect zone{};
   ZonePartition(doc, 0, &zone);
   while (StillDownWait(&souris)) {
@@ -347,11 +353,13 @@ int16_t DeplacePoigneeGraphique(DocumentPartition* doc, PorteeHandle staff, int3
       r.right += dx;
       o->endY = static_cast<int16_t>(baseFin + ViewUnitsToPoints(score, dy));
     } else if (handle == 2) {
-      const double h = souris.h - departFenetre.h, v = souris.v - departFenetre.v;
-      o->bracketSize = static_cast<int16_t>(std::max<long>(1, std::lround(std::sqrt(h * h + v * v))));
+      // The distance in pixels; on a page the travel's, in points at the page's scale.
+      const double h = page ? dx : souris.h - departFenetre.h, v = page ? dy : souris.v - departFenetre.v;
+      const long d = std::max<long>(1, std::lround(std::sqrt(h * h + v * v)));
+      o->bracketSize = static_cast<int16_t>(std::max<long>(1, page ? ViewUnitsToPoints(score, static_cast<int32_t>(d)) : d));
     } else if (handle == 4) {
-      o->curveWidth = static_cast<int16_t>(courbeL + ScreenToDoc(dx));
-      o->curveHeight = static_cast<int16_t>(courbeH + ScreenToDoc(dy));
+      o->curveWidth = static_cast<int16_t>(courbeL + (page ? ViewUnitsToPoints(score, dx) : ScreenToDoc(dx)));
+      o->curveHeight = static_cast<int16_t>(courbeH + (page ? ViewUnitsToPoints(score, dy) : ScreenToDoc(dy)));
     }
     if (r.right < r.left) {
       // Past the other end: the ends change places and the drag goes on with the other handle.
@@ -374,6 +382,15 @@ int16_t DeplacePoigneeGraphique(DocumentPartition* doc, PorteeHandle staff, int3
   LongRect vue{}, portee{};
   RectGraphique(doc, staff, n, &vue);
   GetRectPorteeOuVoisine(doc, (*staff)->index, &portee);
+  if (page) {
+    // The page view parks the staves' frames: the heights in the staff's band.
+    const LongRect& bande = (*staff)->metriquesVue.bande;
+    const int32_t d = bande.top - (*staff)->frame.top;
+    vue.top += d;
+    vue.bottom += d;
+    portee.top = bande.top;
+    portee.bottom = bande.bottom;
+  }
   if (vue.right < portee.left || vue.left > portee.right || vue.bottom < portee.top || vue.top > portee.bottom) {
     o->beginY = debutY;
     o->endY = finY;
@@ -474,7 +491,11 @@ int16_t OutilGraphique(DocumentPartition* doc, int16_t staffIndex, Point click, 
   if (choix < 0) return 1;
   int16_t poignee = -1;
   const int32_t p = choix == 0 ? PoigneeAuPoint(doc, staff, click, &poignee) : -1;
-  if (p >= 0) return DeplacePoigneeGraphique(doc, staff, p, poignee);
+  if (p >= 0) {
+    // The line's handles stay shown as its selection frame.
+    SetEtatSelectGraphique(staff, p, 1);
+    return DeplacePoigneeGraphique(doc, staff, p, poignee);
+  }
   if (h < 0) return graphicLine ? NouvelleLigne(doc, staff, click, choix) : NouvelleImage(doc, staff, click, choix);
   ObjetGraphique* o = GetGraphiquePortee(staff, h);
   if (choix == 0) {

@@ -15,11 +15,15 @@
 #include "app/editing/SaisieNotes.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/ActionsMesure.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/score/Recalcul.h"
 #include "engine/drawing/DessinGraphiques.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/chords/Chords.h"
+#include "engine/dynamics/ObjetsNuances.h"
+#include "engine/links/NiveauxNuances.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
@@ -739,6 +743,153 @@ TEST_F(Clics, InThePageViewTheStaffUnderThePointerIsThatOfTheLineUnderIt) {
     Clic(p);
     EXPECT_EQ(OutilsAppeles(), std::vector<std::string>{"injecte " + std::to_string(n) + " 111 insertion 0"})
         << "line " << l;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The page view at a zoom, scrolled so that the window rectangle `cadre` gives (the object's)
+// stands in the window; false when it is not on the page.
+template <typename F>
+bool MontreSurPage(DocumentPartition* d, float zoom, F cadre, Rect* r) {
+  if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+  SetViewZoom(d->currentScore, zoom);
+  if (d->barreDefilementV != nullptr) SetControlValue(d->barreDefilementV, 0);
+  InvalideCalculsPartition(d->currentScore, RecalculHorizontal | RecalculPages | RecalculTemps);
+  RedessinePartition(d, 15);
+  for (int k = 0; k < 6; ++k) {
+    if (!cadre(r)) return false;
+    if (r->top >= 100 && r->bottom <= 500) return true;
+    SetControlValue(d->barreDefilementV, GetControlValue(d->barreDefilementV) + (r->top - 300) / 2);
+    InvalideCalculsPartition(d->currentScore, RecalculPages);
+    RedessinePartition(d, 15);
+  }
+  return cadre(r);
+}
+
+// In the page view a dragged object follows the mouse: a drag of 40 pixels right and 20 down
+// moves its window frame by as much, for a picture (its tool) and a dynamic (its tool), on the
+// first and a later system, at 100 % and 200 %. The dynamic's rectangle used to take the
+// score's table's x for the page's and ran ahead of the mouse.
+TEST_F(Clics, InThePageViewADraggedObjectFollowsTheMouse) {
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  while ((*score)->measureCount < 16) InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  for (bool image : {true, false})
+    for (int32_t mesure : {0, 7})
+      for (float zoom : {72.0f, 144.0f}) {
+        SCOPED_TRACE(std::string(image ? "picture" : "dynamic") + " bar " + std::to_string(mesure) + " zoom " +
+                     std::to_string(static_cast<int>(zoom)));
+        const int32_t t = GetTempsDebutMesure(score, mesure) + 40320;
+        if (image) {
+          const int16_t n = AjouteGraphiquePortee(staff);
+          ASSERT_GE(n, 0);
+          ASSERT_TRUE(DialogueImagePng(score, staff, n, nullptr, nullptr));
+          ObjetGraphique* o = GetGraphiquePortee(staff, n);
+          o->fixedScale = 0;
+          o->left = t;
+          o->right = t + 20160;
+          o->top = 10;
+          o->bottom = 30;
+        } else {
+          const int16_t k = AjouteNuance(staff);
+          ASSERT_GE(k, 0);
+          NuanceRecord* n = GetNuance(staff, k);
+          InitNuance(n, 3);
+          n->AreaLeft = t;
+          n->AreaRight = t + 40320;
+          n->AreaTop = -30;
+          n->AreaBottom = -10;
+        }
+        auto cadre = [&](Rect* r) {
+          if (image) return RectGraphiqueFenetre(d, staff, 0, r);
+          LongRect l{};
+          if (!GetRectNuancePage(d, staff, 0, &l)) return false;
+          *r = Rect{static_cast<int16_t>(l.top), static_cast<int16_t>(l.left), static_cast<int16_t>(l.bottom),
+                    static_cast<int16_t>(l.right)};
+          return true;
+        };
+        Rect avant{};
+        ASSERT_TRUE(MontreSurPage(d, zoom, cadre, &avant));
+        const Point centre{static_cast<int16_t>((avant.top + avant.bottom) / 2),
+                           static_cast<int16_t>((avant.left + avant.right) / 2)};
+        const Point fin{static_cast<int16_t>(centre.v + 20), static_cast<int16_t>(centre.h + 40)};
+        const Point chemin[] = {Point{static_cast<int16_t>(centre.v + 10), static_cast<int16_t>(centre.h + 20)}, fin};
+        SetSuiviSouris(chemin, 2);
+        // The picture tool takes the picture, the selection mode the dynamic.
+        SetModeEditionCourant(image ? 8 : 4);
+        Clic(centre, -1, true);
+        SetSuiviSouris(nullptr, 0);
+        RedessinePartition(d, 15);
+        Rect apres{};
+        ASSERT_TRUE(cadre(&apres));
+        EXPECT_NEAR(apres.left - avant.left, 40, 2);
+        EXPECT_NEAR(apres.right - avant.right, 40, 2);
+        EXPECT_NEAR(apres.top - avant.top, 20, 2);
+        EXPECT_NEAR(apres.bottom - avant.bottom, 20, 2);
+        LibereGraphiquesPortee(staff);
+        LibereNuances(staff);
+      }
+}
+
+// In the page view a selected graphic line's handles stand where the line draws its ends: on
+// its line of the page, at the page's scale; a click there takes the handle (not a new line),
+// and a drag of the start handle by 30 and 10 pixels moves that end by as much in the window,
+// the other end staying.
+TEST_F(Clics, InThePageViewALinesHandlesStandOnItsDrawnEnds) {
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  while ((*score)->measureCount < 16) InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  for (float zoom : {72.0f, 144.0f}) {
+    SCOPED_TRACE("zoom " + std::to_string(static_cast<int>(zoom)));
+    const int16_t n = AjouteGraphiquePortee(staff);
+    ASSERT_GE(n, 0);
+    ObjetGraphique* o = GetGraphiquePortee(staff, n);
+    o->resource = kRessourceLigneGraphique;
+    o->lineWidth = 1;
+    o->selected = 1;
+    o->left = GetTempsDebutMesure(score, 7) + 10080;
+    o->right = o->left + 40320;
+    o->top = 10;
+    o->bottom = 30;
+    o->beginY = -6;
+    o->endY = 6;
+    Rect cadre{};
+    ASSERT_TRUE(MontreSurPage(d, zoom, [&](Rect* r) { return RectGraphiqueFenetre(d, staff, 0, r); }, &cadre));
+    // The page's scale: the frame's height against the object's 20 points.
+    const double echelle = (cadre.bottom - cadre.top) / 20.0;
+    const double milieu = (cadre.top + cadre.bottom) / 2.0;
+    Rect p[5];
+    PoigneesGraphique(d, staff, 0, p);
+    auto centre = [](const Rect& r) {
+      return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    };
+    EXPECT_NEAR(centre(p[0]).h, cadre.left + 4, 2) << "the start handle from the drawn left edge";
+    EXPECT_NEAR(centre(p[0]).v, milieu - 6 * echelle, 2) << "at the drawn start's height";
+    EXPECT_NEAR(centre(p[1]).h, cadre.right - 4, 2);
+    EXPECT_NEAR(centre(p[1]).v, milieu + 6 * echelle, 2);
+    SetModeEditionCourant(9);
+    EXPECT_EQ(Kind(centre(p[0])), 134u) << "the handle is found where it is drawn";
+    const Point debut = centre(p[0]);
+    const Point chemin[] = {Point{static_cast<int16_t>(debut.v + 5), static_cast<int16_t>(debut.h + 15)},
+                            Point{static_cast<int16_t>(debut.v + 10), static_cast<int16_t>(debut.h + 30)}};
+    SetSuiviSouris(chemin, 2);
+    Clic(debut, -1, true);
+    SetSuiviSouris(nullptr, 0);
+    ASSERT_EQ(NbGraphiquesPortee(staff), 1) << "no new line";
+    EXPECT_EQ(GetGraphiquePortee(staff, 0)->selected, 1) << "its handles stay shown";
+    RedessinePartition(d, 15);
+    Rect apres{};
+    ASSERT_TRUE(RectGraphiqueFenetre(d, staff, 0, &apres));
+    EXPECT_NEAR(apres.left - cadre.left, 30, 2);
+    EXPECT_NEAR(apres.right, cadre.right, 2) << "the end stays";
+    Rect q[5];
+    PoigneesGraphique(d, staff, 0, q);
+    EXPECT_NEAR(centre(q[0]).v - centre(p[0]).v, 10, 2) << "the start went down with the mouse";
+    EXPECT_NEAR(centre(q[1]).v, centre(p[1]).v, 2) << "the end's height stays";
+    LibereGraphiquesPortee(staff);
   }
 }
 
