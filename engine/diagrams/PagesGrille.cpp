@@ -466,6 +466,7 @@ bool DessineGrillePortee(PorteeHandle staff, const Rect* rect, const PageSetup* 
   GrillePorteePretee pretee(staff);
   PartitionHandle score = pretee.score();
   if (score == nullptr) return false;
+  CalculeReprisesGrille(score);
   const int32_t premiere = page != nullptr ? std::max<int32_t>(page->FirstBar, 1) : 1;
   const int32_t derniere = page != nullptr && page->LastBar > 0 ? page->LastBar : INT16_MAX;
   MiseEnPageGrilleRecord g{};
