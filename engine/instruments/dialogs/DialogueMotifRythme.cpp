@@ -106,7 +106,7 @@ bool ImporteMotifsFichier(DocumentPartition* doc, PartitionHandle score) {
   DocumentPartition* cache = CreeFenetreDocument(1);
   if (cache == nullptr) return false;
   bool importe = false;
-  if (OnLoadSimple(cache, nullptr, true, 0, nullptr, false) && cache->currentScore != nullptr) {
+  if (OnLoadSimple(cache, nullptr, true, kFichierInconnu, nullptr, false) && cache->currentScore != nullptr) {
     EngineRememberUndoStep(doc, kEtapeMotifs, 0, 1);
     importe = ImporteMotifsDe(score, cache->currentScore) != 0;
   }
