@@ -474,7 +474,7 @@ int16_t MenuRangeeRythme(PartitionHandle score, int32_t point, int32_t range) {
 
 void EcouteRythme(PartitionHandle score, int16_t n, int16_t bar, const Rect* limit) {
   // While the button is held; past the limit the pattern plays on to its end only.
-  JoueMotifRythme(score, n, bar, true, [](void* data) {
+  JoueMotifRythme(score, n, bar, [](void* data) {
     Point souris{};
     if (!StillDownWait(&souris)) return false;
     const Rect* limite = static_cast<const Rect*>(data);
@@ -483,7 +483,7 @@ void EcouteRythme(PartitionHandle score, int16_t n, int16_t bar, const Rect* lim
   }, const_cast<Rect*>(limit));
 }
 
-void JoueMotifRythme(PartitionHandle score, int16_t n, int16_t bar, bool loop, bool (*goOn)(void* data), void* data) {
+void JoueMotifRythme(PartitionHandle score, int16_t n, int16_t bar, bool (*goOn)(void* data), void* data) {
   if (score == nullptr || GetModeJoue() != 0) return;
   const MotifRythme* r = GetRythme(score, n);
   if (r == nullptr) return;
@@ -522,10 +522,10 @@ void JoueMotifRythme(PartitionHandle score, int16_t n, int16_t bar, bool loop, b
   const int32_t sel[4] = {p->selectionStart, p->selectionEnd, p->firstSelectedStaff, p->lastSelectedStaff};
   const bool boucle = GetBoucleLecture();
   p->playbackOptions[0] = 1;
-  p->playbackOptions[OptionBoucleLecture] = loop ? 1 : 0;
+  p->playbackOptions[OptionBoucleLecture] = 1;
   p->playbackOptions[OptionAccompagnementsActifs] = 0;
   p->playbackOptions[OptionRythmesActifs] = 0;
-  SetBoucleLecture(loop);
+  SetBoucleLecture(true);
   const int64_t mesures = std::max<int64_t>(rythme.values[0], 1);
   const int64_t barre = rythme.values[2] > 0 ? std::max<int64_t>(int64_t{rythme.values[1]} * kTicksRonde / rythme.values[2], 1)
                                               : kTicksRonde;

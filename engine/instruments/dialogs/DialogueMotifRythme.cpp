@@ -91,12 +91,12 @@ bool EcouteEnCours(void*) {
   return false;
 }
 
-// Item 10: pattern n plays once through under the button titled "Stop".
+// Item 10: pattern n plays over and over under the button titled "Stop" until a click or a key.
 void EcouteMotif(DialogPtr d, PartitionHandle score, int16_t n) {
   char titre[256] = "";
   GetTexteItemUTF8(d, kMotifEcoute, titre);
   SetTexteItemUTF(d, kMotifEcoute, GetChaineMessage(kTitreArret));
-  JoueMotifRythme(score, n, -1, false, EcouteEnCours, nullptr);
+  JoueMotifRythme(score, n, -1, EcouteEnCours, nullptr);
   SetPort(&d->window.port);
   SetTexteItemUTF(d, kMotifEcoute, titre);
 }

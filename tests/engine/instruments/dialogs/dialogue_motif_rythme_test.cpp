@@ -35,6 +35,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -236,8 +237,8 @@ TEST_F(MotifRythmeDialogue, ItemNineCopiesThePatternsOfAScoreFile) {
   hooks.Restaure();
 }
 
-// Item 10: the selected pattern plays once through on drum staves that go afterwards, under
-// the button titled "Stop", which takes its title back.
+// Item 10: the selected pattern plays in a loop on drum staves that go afterwards, under the
+// button titled "Stop", until a click, which it takes; the button takes its title back.
 TEST_F(MotifRythmeDialogue, ItemTenPlaysTheSelectedPatternUnderAStopButton) {
   testsupport::SortiesLecture sorties;
   const int16_t kit = CreeInstrumentNumero(score, NumeroInstrumentPercussion(0, 36), "Kit", 0);
@@ -255,10 +256,15 @@ TEST_F(MotifRythmeDialogue, ItemTenPlaysTheSelectedPatternUnderAStopButton) {
   r->variants = lignes;
   r->variantCount = 1;
   // The player's clock moves on at every turn of the listening loop, as the program's timer
-  // task moves it; the pattern's end stops it.
+  // task moves it; after a few turns (the pattern over and again) a click stops it.
   hooks.Sauve();
   EngineHooks e = MembresInstalles<EngineHooks>(TableEngineHooks());
-  e.metAJourPalettes = [] { AvanceLectureHorsLigne(); };
+  static int sTours;
+  sTours = 0;
+  e.metAJourPalettes = [] {
+    AvanceLectureHorsLigne();
+    if (++sTours == 12) PostEventFull(mouseDown, 0, activeFlag | btnState, TickCount(), nullptr);
+  };
   InstallEngineHooks(e);
   const int16_t portees = (*score)->staffCount;
   char titre[256] = "";
@@ -271,6 +277,8 @@ TEST_F(MotifRythmeDialogue, ItemTenPlaysTheSelectedPatternUnderAStopButton) {
   EXPECT_EQ((*score)->staffCount, portees);
   EXPECT_NE(std::string(IxelDrawLogText()).find("\"Stop\""), std::string::npos);
   EXPECT_STREQ(titre, "Listen");
+  EXPECT_GE(sTours, 12) << "played until the click";
+  EXPECT_FALSE(EventAvail(EventKindMask(mouseDown), nullptr)) << "the click taken";
   hooks.Restaure();
 }
 
