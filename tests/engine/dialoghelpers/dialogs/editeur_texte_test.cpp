@@ -287,6 +287,54 @@ TEST_F(EditeurTexteTest, TheItemsFollowTheDialogsSizeAndTheBarsTheTextsLength) {
   TEDispose(te);
 }
 
+// The other user items, each drawn by its own routine: the size (4), the style sample (5), the
+// alignment (7), the segment line (8) and the text area (9) draw their texts inside their items.
+TEST_F(EditeurTexteTest, TheStyleItemsTheSegmentLineAndTheTextAreaDrawTheirTexts) {
+  PartitionHandle score = testsupport::NewScoreOfMeasures(4);
+  ASSERT_NE(score, nullptr);
+  TEHandle te = NouveauTexte("Verse one/verse two/", 14);
+  ParamsEditeurTexte p;
+  p.police = p.taille = p.style = p.couleur = true;
+  int16_t alignement = 1;
+  p.alignement = &alignement;
+  p.proprietaire = score;
+  p.ligneSegments = 2;
+  p.segmentInitial = 1;
+  struct Attendu {
+    int16_t item;
+    const char* texte;
+  } const attendus[] = {{4, "\"14\""}, {5, "\"Style\""}, {7, "\"Centred\""}, {8, "\"Segment 2: measure 2\""},
+                        {9, "\"Verse one/verse two/\""}};
+  std::vector<std::string> journaux;
+  std::vector<Rect> rects;
+  auto capture = [&](DialogPtr d) {
+    CurrentDrawingPort port(600, 400);
+    for (const Attendu& a : attendus) {
+      IxelDrawLogClear();
+      DessineItemDialogue(d, a.item);
+      journaux.emplace_back(IxelDrawLogText());
+      Rect r{};
+      GetDialogItemRect(d, a.item, &r);
+      rects.push_back(r);
+    }
+  };
+  script.pas = {{1, capture}};
+  script.pos = 0;
+  EXPECT_TRUE(Edite(te, p));
+  ASSERT_EQ(journaux.size(), std::size(attendus));
+  for (size_t i = 0; i < std::size(attendus); ++i) {
+    const std::string& j = journaux[i];
+    const size_t at = j.find(std::string("DrawText ") + attendus[i].texte + " at ");
+    ASSERT_NE(at, std::string::npos) << attendus[i].item << "\n" << j;
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(j.c_str() + at + std::strlen("DrawText ") + std::strlen(attendus[i].texte) + 4, "%d %d", &x, &y), 2);
+    const Rect& r = rects[i];
+    EXPECT_TRUE(x >= r.left && x < r.right && y > r.top && y <= r.bottom) << attendus[i].item << " at " << x << " " << y;
+  }
+  TEDispose(te);
+  LiberePartition(score);
+}
+
 // In palette mode the fourteen tool buttons show their icons (the variable button with its
 // list), the toggle its on or off icon and the wrap button its icon for the wrap setting.
 TEST_F(EditeurTexteTest, TheToolButtonsToggleAndWrapButtonDrawTheirIcons) {
