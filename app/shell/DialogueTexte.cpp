@@ -185,6 +185,8 @@ char* DialogueEditeTexte(const char* title, const char* text, OptionsTexteDialog
   p.proprietaire = score;
   p.rappelItem = options->rappelItem;
   p.donneesRappel = options->donneesRappel;
+  p.ligneSegments = options->segments;
+  p.segmentInitial = static_cast<int16_t>(options->segmentOuvert - 1);
   char* resultat = nullptr;
   if (DialogueEditeurTexte(te, p)) {
     resultat = TexteDuRecord(te);

@@ -1,6 +1,7 @@
 #include "engine/diagrams/GrilleCalcul.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -39,9 +40,51 @@ struct PorteeGrille {
 
 }  // namespace
 
-// Least form: the grid's repeat and volta table (`chordGridRepeats`) is not filled from the score's bars, so the grid pages draw no repeat signs or endings.
+void CalculeReprisesGrille(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return;
+  PartitionRecord& p = **score;
+  p.chordGridRepeatCount = 0;
+  const int32_t nb = p.barActions != nullptr ? std::max<int32_t>(p.barActionCount, 0) : 0;
+  if (nb == 0) return;
+  const int32_t room = IxelGetHandleSize(p.barActions) / static_cast<int32_t>(sizeof(ActionMesure));
+  const int32_t mesures = std::max<int32_t>(p.measureCount, 0);
+  auto ajoute = [&](int32_t bar, int16_t kind, const char* text) {
+    if (bar < 0 || bar >= mesures || p.chordGridRepeatCount >= kMaxReprisesGrille) return;
+    RepriseGrille& e = p.chordGridRepeats[p.chordGridRepeatCount++];
+    e = RepriseGrille{};
+    e.bar = static_cast<int16_t>(bar);
+    e.kind = kind;
+    std::snprintf(e.text, sizeof e.text, "%s", text);
+  };
+  for (int32_t i = 0; i < std::min(nb, room); ++i) {
+    const ActionMesure a = reinterpret_cast<const ActionMesure*>(*p.barActions)[i];
+    const bool fin = a.BarlinePosition == 3;
+    const int32_t type = a.Type;
+    // A start line stands at the left of its box, an end line at the right: a line placed at the
+    // other side of its bar line belongs to the neighbouring bar.
+    if (type == 5 || type == 6) ajoute(fin ? a.Bar + 1 : a.Bar, static_cast<int16_t>(type), "");
+    if (type == 7 || type == 8) ajoute(fin ? a.Bar : a.Bar - 1, static_cast<int16_t>(type), "");
+    if (a.Action == 11) {
+      // The ending's passes as its bracket shows them: each number followed by a period.
+      char texte[sizeof(RepriseGrille{}.text)] = "";
+      size_t n = 0;
+      for (int32_t k = 0; k < 16; ++k) {
+        if (a.TriggerMask[k] == 0) continue;
+        char piece[8];
+        const int l = std::snprintf(piece, sizeof piece, "%d.", k + 1);
+        if (n + static_cast<size_t>(l) >= sizeof texte) break;
+        std::memcpy(texte + n, piece, static_cast<size_t>(l) + 1);
+        n += static_cast<size_t>(l);
+      }
+      if (n > 0) ajoute(fin ? a.Bar + 1 : a.Bar, 0, texte);
+    }
+  }
+}
+
 bool CalculeGrilleAccords(PartitionHandle score) {
-  if (score == nullptr || *score == nullptr || !CasesAJour(score)) return false;
+  if (score == nullptr || *score == nullptr) return false;
+  CalculeReprisesGrille(score);
+  if (!CasesAJour(score)) return false;
   if ((*score)->chordGridUpToDate || (*score)->staffCount <= 0 || (*score)->staves == nullptr) return false;
   (*score)->chordGridUpToDate = 1;
   std::vector<PorteeGrille> portees;

@@ -9,6 +9,10 @@
 // Brings the cell count to the measure count and, when the grid is not up to date, names every
 // slot that is not fixed from the pitches sounding in its beat; true when a slot changed.
 bool CalculeGrilleAccords(PartitionHandle score);
+// The grid's repeat and volta marks from the score's bar actions: start lines (kinds 5, 6 with
+// dots) and end lines (7, 8 with dots) at the boxes they border, each ending's passes ("1.",
+// "2.") as a text of kind 0 on its first bar. At most kMaxReprisesGrille.
+void CalculeReprisesGrille(PartitionHandle score);
 // Index of the last bar with a fixed slot among its used slots, 0 when none.
 int32_t DerniereMesureGrilleFixee(PartitionHandle score);
 // Every used slot fixed (or freed); freeing also resets every cell. The grid is then out of date.

@@ -129,6 +129,23 @@ bool DiagrammeChord(PartitionHandle score, PorteeHandle staff, PartieAccord acco
   return true;
 }
 
+// Where the bar's start repeat lines (and their dots) end inside the box, its left edge when it
+// has none: the bar number and a volta text start past them.
+int32_t FinMarquesDebut(PartitionHandle score, int16_t cell, const Rect& r) {
+  const int32_t n = std::clamp<int32_t>((*score)->chordGridRepeatCount, 0, kMaxReprisesGrille);
+  const int32_t l = r.right - r.left;
+  const int32_t epais = std::clamp<int32_t>(l / 20, U(4), U(12));
+  const int32_t fin = std::max<int32_t>(epais / 4, U(1));
+  const int32_t p = std::max<int32_t>(epais * 3 / 4, 2);
+  int32_t x = r.left;
+  for (int32_t i = 0; i < n; ++i) {
+    const RepriseGrille& e = (*score)->chordGridRepeats[i];
+    if (e.bar != cell || (e.kind != 5 && e.kind != 6)) continue;
+    x = std::max<int32_t>(x, r.left + epais + 2 * fin + (e.kind == 6 ? p * 2 : 0));
+  }
+  return x;
+}
+
 // The bar's repeat and volta marks: the repeat bar lines (a thick and a thin line, with dots)
 // at the box's left or right, and the entry's text at the top left (top right for kind 3).
 // True when a text was drawn.
@@ -167,7 +184,8 @@ bool DecorationsMesure(PartitionHandle score, int16_t cell, const Rect& r, bool 
     const int16_t nb = static_cast<int16_t>(texte.size());
     // Inside the box's top, right of the bar number (left of the right edge for kind 3).
     const int32_t marge = epais + fin + U(2);
-    const int32_t x = e.kind == 3 ? r.right - marge - TextWidth(texte.c_str(), 0, nb) : r.left + marge + 3 * taille / 2;
+    const int32_t x = e.kind == 3 ? r.right - marge - TextWidth(texte.c_str(), 0, nb)
+                                  : std::max<int32_t>(r.left + marge, FinMarquesDebut(score, cell, r)) + 3 * taille / 2;
     MoveTo(C16(x), C16(r.top + h / 16 + taille));
     IxelDrawText(texte.c_str(), 0, nb);
     texteDessine = true;
@@ -217,7 +235,8 @@ void DessineCelluleGrille(PartitionHandle score, PorteeHandle staff, const MiseE
   const int32_t tailleNumero = std::max<int32_t>(l / 10, 8);
   TextSize(static_cast<float>(tailleNumero));
   Couleur(inverted, surlignee);
-  MoveTo(dedans.left, C16(dedans.top + tailleNumero));
+  const int32_t xNumero = std::max<int32_t>(dedans.left, FinMarquesDebut(score, cell, *rect) + U(2));
+  MoveTo(C16(xNumero), C16(dedans.top + tailleNumero));
   IxelDrawText(numero, 0, static_cast<int16_t>(std::strlen(numero)));
   const bool texteReprise = DecorationsMesure(score, cell, *rect, inverted);
   const int32_t n = NbAccords(score, cell);
@@ -466,6 +485,7 @@ bool DessineGrillePortee(PorteeHandle staff, const Rect* rect, const PageSetup* 
   GrillePorteePretee pretee(staff);
   PartitionHandle score = pretee.score();
   if (score == nullptr) return false;
+  CalculeReprisesGrille(score);
   const int32_t premiere = page != nullptr ? std::max<int32_t>(page->FirstBar, 1) : 1;
   const int32_t derniere = page != nullptr && page->LastBar > 0 ? page->LastBar : INT16_MAX;
   MiseEnPageGrilleRecord g{};

@@ -92,8 +92,9 @@ void NomFichierParoles(const char* documentName, const char* staffName, char* ou
   std::snprintf(out, static_cast<size_t>(size), "%s", r.c_str());
 }
 
-// Least form: the editor gets the title, the text and the chord line's item callback only (no file
-//   name, style, window settings, initial position or background: `EditeTexteDialogue` takes none); the lyrics get no item of their own.
+// Least form: the editor gets the title, the text, its segment line and initial position and the
+//   chord line's item callback only (no file name, style, window settings or background:
+//   `EditeTexteDialogue` takes none); the lyrics get no item of their own.
 //   `ImprimeParolesPortee`, `AjouteItemsMenuParoles` and `TraiteMenuParoles` are missing, and so is
 //   `CopieParolesVersPortee` that the menu calls.
 bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
@@ -107,7 +108,10 @@ bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
   std::snprintf(titre, sizeof titre, "%s: %s", GetChaineMessage(kind == 1 ? 101 : 102),
                 NomPortee(staff).c_str());
   OptionsTexteDialogue options{};
-  (void)position;
+  // The line under the text tells the measure of the caret's entry; the editor opens on the
+  // entry of the position given.
+  options.segments = kind == BlocTexteParoles ? 1 : 2;
+  if (position >= 0 && position < INT16_MAX) options.segmentOuvert = static_cast<int16_t>(position + 1);
   // The chord names get the chord line's own menu on the editor's extra button.
   if (kind == BlocTexteAccords) {
     options.rappelItem = [](void* data, int16_t request, TEHandle te) {

@@ -15,6 +15,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/misc/Misc.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/drawing/Drawing.h"
@@ -42,6 +43,7 @@ constexpr int16_t kLargeurMesure = 1200;
 constexpr int32_t kHauteurMin = 220;  // pixels of a new window's content
 constexpr int16_t kInviteNom = 36;     // list 1000: the name prompt
 constexpr int16_t kNomPris = 145;      // list 1000: the name is taken
+constexpr int16_t kAlerteNomPris = 135;  // an imported pattern's name is taken
 constexpr size_t kLongueurNomInstrument = 76;
 
 const RappelsMotifsRythme kDefauts{
@@ -389,6 +391,63 @@ int16_t ChargeMotifRythme(const char* path, PartitionHandle score, int16_t n) {
   FermeDocumentCache(doc);
   RelieInstruments(score);
   return k;
+}
+
+int32_t ImporteMotifsDe(PartitionHandle score, PartitionHandle source) {
+  if (score == nullptr || source == nullptr || score == source) return 0;
+  int32_t copies = 0;
+  int16_t toujours = 0;  // 3 every later conflict skipped, 2 replaced
+  for (int16_t i = 0; i < NbRythmes(source); ++i) {
+    const std::string nom(GetRythme(source, i)->name, strnlen(GetRythme(source, i)->name, sizeof MotifRythme::name));
+    const int16_t existant = ChercheRythme(score, nom.c_str());
+    if (existant >= 0) {
+      int16_t reponse = toujours;
+      if (reponse == 0) reponse = EngineAlerteRessource(kAlerteNomPris, nom.c_str());
+      if (reponse == 4) toujours = reponse = 3;
+      if (reponse == 5) toujours = reponse = 2;
+      if (reponse <= 1) {
+        copies = -1;
+        break;
+      }
+      if (reponse != 2) continue;
+      SupprimeMotifRythme(score, existant);
+    }
+    const int16_t k = AjouteRythme(score, 0);
+    if (k < 0) break;
+    if (!CopieRythme(GetRythme(source, i), GetRythme(score, k))) {
+      SupprimeMotifRythme(score, k);
+      break;
+    }
+    // Each line names this score's instrument: the one of the same name, else a copy.
+    const int32_t lignes = NbLignes(*GetRythme(score, k));
+    for (int32_t t = 0; t < lignes; ++t) {
+      const int16_t avant = reinterpret_cast<const VarianteMotif*>(*GetRythme(score, k)->variants)[t].value;
+      const InstrumentRecord* lu = Instrument(source, avant);
+      int16_t cible = -1;
+      if (lu != nullptr && lu->enService) {
+        const InstrumentRecord copie = *lu;
+        cible = FindInstrumentByName(score, copie.nom, -1);
+        if (cible < 0 && (cible = AllocInstrumentSlot(score)) >= 0) {
+          InstrumentRecord* nouveau = Instrument(score, cible);
+          const int16_t slot = nouveau->indexSlot;
+          if (CopieInstrument(&copie, nouveau, false)) {
+            nouveau = Instrument(score, cible);
+            nouveau->indexSlot = slot;
+            nouveau->nbUtilisations = 0;
+            nouveau->enService = 1;
+          } else {
+            cible = -1;
+          }
+        }
+      }
+      reinterpret_cast<VarianteMotif*>(*GetRythme(score, k)->variants)[t].value = cible;
+    }
+    ++copies;
+  }
+  RelieInstruments(score);
+  TestErreurMemoire();
+  MajPaletteRythmes(score);
+  return copies;
 }
 
 bool StockeMotifRythme(PartitionHandle editing, PartitionHandle score, int16_t n) {

@@ -30,6 +30,13 @@ bool RenommeRythme(PartitionHandle score, int16_t n, const Rect* rect, int16_t o
 // score by sound or copied into new slots, its staves stored. The pattern's index; n as given
 // when the file cannot be read as a score.
 int16_t ChargeMotifRythme(const char* path, PartitionHandle score, int16_t n);
+// Copies every pattern of source into the score. A pattern whose name the score has already
+// (without case) is settled by alert 135 (the name its ^0): 1 stops the import, 2 replaces it
+// (the score's pattern deleted first), 3 skips it, 4 skips it and every later one, 5 replaces it
+// and every later one. Each copied line takes the score's instrument of the same name, else a
+// copy of the source's in a new slot; a line without one keeps none. The count of patterns
+// copied; -1 when stopped.
+int32_t ImporteMotifsDe(PartitionHandle score, PartitionHandle source);
 // The default pattern file's full path; false when the drum bank folder is missing.
 bool CheminMotifRythmeDefaut(char* path, int32_t size);
 // Stores the staves of the editing score (all but tempo staves) as pattern n: a merged pattern's

@@ -201,7 +201,7 @@ bool EditeBlocTexte(PartitionHandle score, PorteeHandle staff, int16_t n) {
   OptionsTexteDialogue options{copie.style, copie.angle,
                                static_cast<uint8_t>((copie.style.face & 0x80) ? 1 : 0), copie.vue,
                                kTexteMontreAngle | kTexteMontreBascule | kTexteMontreVue | kTexteModePalette,
-                               nullptr, nullptr};
+                               nullptr, nullptr, 0, 0};
   char* texte = EditeTexteDialogue("", score, TexteDe(b), &options);
   if (texte == nullptr) return false;
   copie.style = options.style;

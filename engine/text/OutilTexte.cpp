@@ -61,7 +61,7 @@ void EditeBloc(DocumentPartition* doc, PorteeHandle staff, int16_t n, bool nouve
   BlocTexte copie = *GetBlocTexte(staff, n);
   OptionsTexteDialogue options{copie.style, copie.angle, static_cast<uint8_t>((copie.style.face & 0x80) ? 1 : 0),
                                copie.vue, kTexteMontreAngle | kTexteMontreBascule | kTexteMontreVue | kTexteModePalette,
-                               nullptr, nullptr};
+                               nullptr, nullptr, 0, 0};
   char* texte = EditeTexteDialogue("", score, TexteDe(&copie), &options);
   if (texte == nullptr) {
     if (nouveau) DeleteTextBlock(staff, n);

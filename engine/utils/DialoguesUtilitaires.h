@@ -82,6 +82,10 @@ struct OptionsTexteDialogue {
   uint8_t montre;  // the values the dialog shows beside the style: kTexteMontre... bits
   RappelItemTexte rappelItem;  // null: no item of the caller's
   void* donneesRappel;
+  // The segment line of a "/"-separated text: 0 none, 1 lyrics (the segments go to the measures
+  // in play order), 2 one segment a measure; 1 + the segment selected at opening, 0 none.
+  int16_t segments;
+  int16_t segmentOuvert;
 };
 // kTexteModePalette: the styles come from the floating text-style palette in place of the popups.
 enum : uint8_t { kTexteMontreAngle = 1, kTexteMontreBascule = 2, kTexteMontreVue = 4, kTexteModePalette = 8 };

@@ -125,6 +125,7 @@ enum : int16_t {
   kEtAppelant = 35,
 };
 constexpr int16_t kDialogueEditeur = 1036;
+constexpr int16_t kMessageSegment = 563;  // "Segment %d: measure %d"
 constexpr int16_t kListeStyles = 1016;
 constexpr int16_t kTaillesMenu[] = {6, 8, 9, 10, 11, 12, 14, 16, 24, 48};
 constexpr int16_t kNbTailles = static_cast<int16_t>(sizeof kTaillesMenu / sizeof kTaillesMenu[0]);
@@ -503,18 +504,43 @@ void DessineVue(DialogPtr d, int16_t item) {
   DessineTexteBouton(d, item, nom);
 }
 
+}  // namespace
+
+void TexteLigneSegments(TEHandle te, PartitionHandle owner, int16_t kind, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return;
+  out[0] = 0;
+  if (te == nullptr) return;
+  // The caret's segment: the "/" before it count the ones ended.
+  int32_t n = 0;
+  const char* t = Octets(te);
+  for (int32_t i = 0; i < (*te)->selStart && i < Longueur(te); ++i)
+    if (t[i] == '/') ++n;
+  // Lyrics go to the measures in play order, chord names one to a measure.
+  int32_t mesure = -1;
+  if (owner != nullptr && *owner != nullptr) {
+    if (kind == 1) mesure = GetMesureOrdreJeu(owner, n);
+    else if (n < (*owner)->measureCount) mesure = n;
+    if (mesure >= (*owner)->measureCount) mesure = -1;
+  }
+  if (mesure < 0) {
+    std::snprintf(out, static_cast<size_t>(size), "%d", n + 1);
+    return;
+  }
+  int l = std::snprintf(out, static_cast<size_t>(size), GetChaineMessage(kMessageSegment), n + 1, mesure + 1);
+  const int32_t cible = IndexCibleMesure(owner, mesure);
+  if (cible >= 0 && l >= 0 && l < size && CiblesSaut(owner)[cible].nom[0] != 0)
+    std::snprintf(out + l, static_cast<size_t>(size - l), " (%s)", CiblesSaut(owner)[cible].nom);
+}
+
+namespace {
+
 void DessineSegments(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr || gEditeur->te == nullptr) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
   EraseRect(&r);
-  int32_t n = 1;
-  const char* t = Octets(gEditeur->te);
-  for (int32_t i = 0; i < (*gEditeur->te)->selStart && i < Longueur(gEditeur->te); ++i)
-    if (t[i] == '/') ++n;
-  // The segment's measure waits on the owner's lyric layout: the number alone.
-  char texte[64];
-  std::snprintf(texte, sizeof texte, "%d", n);
+  char texte[384];
+  TexteLigneSegments(gEditeur->te, gEditeur->p->proprietaire, gEditeur->p->ligneSegments, texte, sizeof texte);
   TextFont(GetInterfaceFontNum());
   TextSize(10);
   MoveToDrawCString(r.left, static_cast<int16_t>(r.bottom - 4), texte);
@@ -1030,7 +1056,7 @@ bool EstFenetreEditionTexte(WindowPtr window) { return window != nullptr && gEdi
 
 // ---- The editor ----
 
-// Least form: the segment line shows the segment's number without its measure; no window zoom box
+// Least form: no window zoom box
 //   or help key (the caller's item gives no help page); the size popup does not outline the bitmap sizes; Shift+Space and
 //   Shift+"-" type themselves.
 bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
@@ -1073,7 +1099,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   MontreItem(d, kEtAngle, params.angle != nullptr && IsUnicodeTextMode());
   MontreItem(d, kEtBascule, params.bascule != nullptr);
   MontreItem(d, kEtVue, params.vue != nullptr);
-  MontreItem(d, kEtSegments, false);
+  MontreItem(d, kEtSegments, params.ligneSegments != 0);
   MontreItem(d, kEtAppelant, params.rappelItem != nullptr);
   ActiveItem(d, kEtChercheEncore, gRecherche.etat != 0 ? 1 : 0);
   DefAfficheItem(d, kEtPolice, DessinePolice);

@@ -52,6 +52,9 @@ struct ParamsEditeurTexte {
   VerifieTexteProc verifie = nullptr;  // null: VerifieLongueurTexteDefaut
   int16_t listeAlignement = 0;         // 0: 1041
   int16_t segmentInitial = -1;
+  // Item 8, the line of the caret's "/"-separated segment and the owner's measure it falls on:
+  // 0 hidden, 1 lyrics (the segments go to the measures in play order), 2 one segment a measure.
+  int16_t ligneSegments = 0;
   const char* fond = nullptr;  // "RRGGBB"
   // Item 35, the caller's: (data, 0, null) its label's message number, (data, 1, record) a
   // click on it, (data, 2, null) the pointer over it. Null: the item is hidden.
@@ -61,6 +64,11 @@ struct ParamsEditeurTexte {
 // Runs dialog 1036 on a copy of the record: true on OK, the record then holds the edited text
 // and styles and the in/out values are written.
 bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params);
+
+// The segment line: the number of the segment holding the caret, with message 563 the owner's
+// measure it falls on (kind 1 in play order, 2 one a measure) and " (%s)" the measure's target
+// name when it has one; the number alone past the owner's measures or without owner.
+void TexteLigneSegments(TEHandle te, PartitionHandle owner, int16_t kind, char* out, int32_t size);
 
 bool VerifieLongueurTexte(TEHandle te, int32_t used, int32_t limit);
 bool VerifieLongueurTexteDefaut(TEHandle te, int32_t used, int32_t limit);

@@ -473,6 +473,17 @@ int16_t MenuRangeeRythme(PartitionHandle score, int32_t point, int32_t range) {
 // ---- Listening ----
 
 void EcouteRythme(PartitionHandle score, int16_t n, int16_t bar, const Rect* limit) {
+  // While the button is held; past the limit the pattern plays on to its end only.
+  JoueMotifRythme(score, n, bar, [](void* data) {
+    Point souris{};
+    if (!StillDownWait(&souris)) return false;
+    const Rect* limite = static_cast<const Rect*>(data);
+    if (limite != nullptr && !PtInRect(souris, limite)) SetBoucleLecture(false);
+    return true;
+  }, const_cast<Rect*>(limit));
+}
+
+void JoueMotifRythme(PartitionHandle score, int16_t n, int16_t bar, bool (*goOn)(void* data), void* data) {
   if (score == nullptr || GetModeJoue() != 0) return;
   const MotifRythme* r = GetRythme(score, n);
   if (r == nullptr) return;
@@ -527,11 +538,9 @@ void EcouteRythme(PartitionHandle score, int16_t n, int16_t bar, const Rect* lim
   p->lastSelectedStaff = premiere + faites - 1;
   if (DemarreLecturePartition(score, 1)) {
     SetCurseurNum(6);
-    Point souris{};
-    while (StillDownWait(&souris) && GetPartitionJouee() != nullptr) {
+    while (GetPartitionJouee() != nullptr && (goOn == nullptr || goOn(data))) {
       EngineMetAJourPalettes();
       IdleLecture();
-      if (limit != nullptr && !PtInRect(souris, limit)) SetBoucleLecture(false);
     }
     StoppeLecture(0, 0);
   }

@@ -52,6 +52,10 @@ int16_t MenuRangeeRythme(PartitionHandle score, int32_t point, int32_t range);
 // Plays rhythm n (bar b of it, or the whole pattern for -1) while the button is held; with a
 // limit, looping stops once the mouse leaves it.
 void EcouteRythme(PartitionHandle score, int16_t n, int16_t bar, const Rect* limit);
+// Plays rhythm n (bar b of it, or the whole pattern for -1) in a loop on temporary drum staves
+// until the player stops or goOn(data) (asked at every turn) answers false; the score's
+// selection, options and staves are as they were afterwards.
+void JoueMotifRythme(PartitionHandle score, int16_t n, int16_t bar, bool (*goOn)(void* data), void* data);
 
 // Measure edits of the score's band.
 void InsereMesuresBandeRythmes(PartitionHandle score, int32_t measure, int32_t count, int32_t duration);

@@ -11,6 +11,8 @@
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/rythmes/BandeRythmes.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/misc/Misc.h"
@@ -22,6 +24,7 @@
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -38,6 +41,7 @@ constexpr int16_t kInviteNom = 36;         // list 1000: the name prompt
 constexpr int16_t kInviteCopie = 41;       // list 1000: the copy's name prompt
 constexpr int16_t kConfirmeSuppression = 43;  // list 1000: the pattern is used
 constexpr int16_t kNomPris = 145;          // list 1000: the name is taken
+constexpr int16_t kTitreArret = 119;        // list 1000: "Stop", the listen button's title while it plays
 constexpr uint32_t kEtapeMotifs = 0xFFFFFFFFu;
 
 // The dialog open, for its items' drawing.
@@ -78,6 +82,38 @@ bool DemandeNomLibre(PartitionHandle score, int16_t n, int16_t prompt, char* nam
   }
 }
 
+// Listening goes on until a click or a key, which it takes.
+bool EcouteEnCours(void*) {
+  EventRecord e{};
+  const uint16_t masque = EventKindMask(mouseDown) | EventKindMask(keyDown);
+  if (!EventAvail(masque, &e)) return true;
+  GetNextEvent(masque, &e, 0);
+  return false;
+}
+
+// Item 10: pattern n plays over and over under the button titled "Stop" until a click or a key.
+void EcouteMotif(DialogPtr d, PartitionHandle score, int16_t n) {
+  char titre[256] = "";
+  GetTexteItemUTF8(d, kMotifEcoute, titre);
+  SetTexteItemUTF(d, kMotifEcoute, GetChaineMessage(kTitreArret));
+  JoueMotifRythme(score, n, -1, EcouteEnCours, nullptr);
+  SetPort(&d->window.port);
+  SetTexteItemUTF(d, kMotifEcoute, titre);
+}
+
+// Item 9: the patterns of a score file chosen in the open dialog, read into a hidden document.
+bool ImporteMotifsFichier(DocumentPartition* doc, PartitionHandle score) {
+  DocumentPartition* cache = CreeFenetreDocument(1);
+  if (cache == nullptr) return false;
+  bool importe = false;
+  if (OnLoadSimple(cache, nullptr, true, kFichierInconnu, nullptr, false) && cache->currentScore != nullptr) {
+    EngineRememberUndoStep(doc, kEtapeMotifs, 0, 1);
+    importe = ImporteMotifsDe(score, cache->currentScore) != 0;
+  }
+  FermeDocumentCache(cache);
+  return importe;
+}
+
 }  // namespace
 
 void RemplitListeMotifs(ListHandle list, PartitionHandle score, Handle matrix, int16_t row) {
@@ -95,8 +131,6 @@ void RemplitListeMotifs(ListHandle list, PartitionHandle score, Handle matrix, i
   AutoScrollListe(list);
 }
 
-// Least form: listening to one pattern (item 10, the player's pattern preview) and copying the
-//   patterns of another score file (item 9, alert 135) are not offered; both items stay dimmed.
 int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (score == nullptr || matrix == nullptr) return 0;
@@ -113,8 +147,6 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
   SetValTexteItem(d, kMotifPremiere, avant.first + 1);
   SetValTexteItem(d, kMotifDerniere, avant.last + 1);
   SetValTexteItem(d, kMotifDecalage, avant.patternOffset + 1);
-  ActiveItem(d, kMotifEcoute, 0);
-  ActiveItem(d, kMotifImportePartition, 0);
   ListHandle liste = CreeListeItem(d, kMotifListe, DessineListeMotifs, nullptr, nullptr, nullptr, nullptr);
   gMotif.liste = liste;
   RemplitListeMotifs(liste, score, matrix, static_cast<int16_t>(avant.key + 1));
@@ -208,6 +240,13 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
         if (k >= 0) rafraichit(k);
         break;
       }
+      case kMotifImportePartition:
+        if (ImporteMotifsFichier(doc, score)) rafraichit(n);
+        SetPort(&d->window.port);
+        break;
+      case kMotifEcoute:
+        if (n >= 0) EcouteMotif(d, score, n);
+        break;
       case kMotifCouleur1:
       case kMotifCouleur2: {
         int16_t& c = gMotif.couleurs[item == kMotifCouleur1 ? 0 : 1];

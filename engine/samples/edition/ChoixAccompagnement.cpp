@@ -174,7 +174,7 @@ void CaImporteFichier(DialogPtr d, PartitionHandle score) {
   const int16_t ligne = CaLigneSelection();
   DocumentPartition* cache = CreeFenetreDocument(1);
   if (cache == nullptr) return;
-  if (OnLoadSimple(cache, nullptr, true, 0, nullptr, false) && cache->currentScore != nullptr)
+  if (OnLoadSimple(cache, nullptr, true, kFichierInconnu, nullptr, false) && cache->currentScore != nullptr)
     ImporteAccompagnementsDe(score, cache->currentScore);
   FermeDocumentCache(cache);
   CaRafraichit(d, score, ligne);

@@ -38,7 +38,7 @@ bool DialogueMarquesTexte(DocumentPartition* doc) {
       SetRadioGroupe(d, 4, 6, hit);
     } else if (hit == 8) {
       // The mark style edited on an empty text.
-      OptionsTexteDialogue o{r.style, 0, 0, 0, 0, nullptr, nullptr};
+      OptionsTexteDialogue o{r.style, 0, 0, 0, 0, nullptr, nullptr, 0, 0};
       if (char* t = EditeTexteDialogue("", score, "", &o)) {
         r.style = o.style;
         IxelDisposePtr(t);

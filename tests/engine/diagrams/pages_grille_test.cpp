@@ -368,3 +368,62 @@ TEST_F(PagesGrille, DiagramsAndRepeatMarksDrawInTheirBoxesAsTheGoldenShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bar action as the bar-action templates give it: placement, bar line kind, play action and
+// the passes of an ending.
+ActionMesure Action(int16_t bar, int32_t position, int32_t type, int32_t action, std::initializer_list<int> passes = {}) {
+  ActionMesure a{};
+  a.Bar = bar;
+  a.BarlinePosition = position;
+  a.Type = type;
+  a.Action = action;
+  for (int k : passes) a.TriggerMask[k - 1] = 1;
+  return a;
+}
+
+// The score's repeat and its two endings reach the grid: bar 2 opens the repeat, bar 3 is the
+// first ending that ends it, bar 4 the second ending closing the piece; a repeat end placed at
+// the start of bar 6 borders bar 5, and a start placed at the end of bar 5 opens bar 6.
+TEST_F(PagesGrille, TheScoresRepeatsAndEndingsFillTheGridsRepeatTable) {
+  const ActionMesure actions[] = {
+      Action(1, 1, 6, 13),    Action(2, 1, 0, 11, {1}), Action(2, 3, 8, 14),
+      Action(3, 1, 0, 11, {2, 3}), Action(3, 3, 7, 10), Action(5, 0, 8, 14), Action(5, 3, 5, 0),
+      Action(6, 3, 5, 0),  // opens a box past the last: nothing
+  };
+  const int32_t n = static_cast<int32_t>(std::size(actions));
+  (*score)->barActions = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(ActionMesure)), FourCC("T098"));
+  ASSERT_NE((*score)->barActions, nullptr);
+  std::memcpy(*(*score)->barActions, actions, sizeof actions);
+  (*score)->barActionCount = static_cast<int16_t>(n);
+
+  testsupport::CurrentDrawingPort port(600, 400);
+  IxelDrawLogClear();
+  const Rect zone{0, 0, 300, 400};
+  ASSERT_TRUE(DessineGrillePartition(score, &zone, nullptr, false));
+  struct Attendu {
+    int16_t bar, kind;
+    const char* text;
+  };
+  const Attendu attendus[] = {{1, 6, ""}, {2, 0, "1."}, {2, 8, ""}, {3, 0, "2.3."}, {3, 7, ""}, {4, 8, ""}, {6, 5, ""}};
+  ASSERT_EQ((*score)->chordGridRepeatCount, static_cast<int16_t>(std::size(attendus)));
+  for (size_t i = 0; i < std::size(attendus); ++i) {
+    const RepriseGrille& e = (*score)->chordGridRepeats[i];
+    EXPECT_EQ(e.bar, attendus[i].bar) << i;
+    EXPECT_EQ(e.kind, attendus[i].kind) << i;
+    EXPECT_STREQ(e.text, attendus[i].text) << i;
+  }
+  const std::string log = IxelDrawLogText();
+  EXPECT_NE(log.find("\"1.\""), std::string::npos) << log;
+  EXPECT_NE(log.find("\"2.3.\""), std::string::npos) << log;
+
+  // Removing the actions empties the table at the next drawing.
+  IxelDisposeHandle((*score)->barActions);
+  (*score)->barActions = nullptr;
+  (*score)->barActionCount = 0;
+  ASSERT_TRUE(DessineGrillePartition(score, &zone, nullptr, false));
+  EXPECT_EQ((*score)->chordGridRepeatCount, 0);
+}
+
+}  // namespace

@@ -342,6 +342,92 @@ TEST_F(MotifsRythmeTest, TheDefaultGrooveKeepsItsDrumsThroughACompactSave) {
   }));
 }
 
+// The alert answers of the pattern import, in turn; the names it was asked about.
+std::vector<int16_t> gAlertes;
+std::vector<std::string> gAlertesVues;
+int16_t RepondAlerte(int16_t id, const char* text) {
+  gAlertesVues.push_back(std::to_string(id) + " " + text);
+  if (gAlertes.empty()) return 1;
+  const int16_t r = gAlertes.front();
+  gAlertes.erase(gAlertes.begin());
+  return r;
+}
+
+// A pattern of the score whose lines play the given instruments (-1 none); its index.
+int16_t MotifAvecLignes(PartitionHandle s, const char* name, const std::vector<int16_t>& instruments) {
+  const int16_t n = AjouteMotifRythme(s, name);
+  EXPECT_GE(n, 0);
+  Handle h = IxelNewHandleClear(static_cast<int32_t>(instruments.size() * sizeof(VarianteMotif)), FourCC("Vari"));
+  EXPECT_NE(h, nullptr);
+  for (size_t i = 0; i < instruments.size(); ++i) {
+    VarianteMotif& v = reinterpret_cast<VarianteMotif*>(*h)[i];
+    std::snprintf(v.name, sizeof v.name, "%s %zu", name, i);
+    v.value = instruments[i];
+    v.events = IxelNewHandleClear(0, FourCC("T148"));
+  }
+  GetRythme(s, n)->variants = h;
+  GetRythme(s, n)->variantCount = static_cast<int16_t>(instruments.size());
+  return n;
+}
+
+// Another score's patterns come in: a clash answered per pattern (replace, keep) or for every
+// later one, or the import stopped; each line takes the instrument of the same name here, else
+// a copy of the other score's in a new slot (shared by the lines that play it), else none.
+TEST_F(MotifsRythmeTest, AnotherScoresPatternsComeInWithTheirInstruments) {
+  EngineHooks h = MembresInstalles<EngineHooks>(TableEngineHooks());
+  h.alerteRessource = RepondAlerte;
+  InstallEngineHooks(h);
+  PartitionHandle autre = nullptr;
+  DocumentPartition* doc2 = testsupport::NouveauDocumentMesures(2, &autre);
+  ASSERT_NE(autre, nullptr);
+  const int16_t ici = CreeInstrumentNumero(score, NumeroInstrumentPercussion(0, 36), "Kick", 0);
+  const int16_t kick = CreeInstrumentNumero(autre, NumeroInstrumentPercussion(0, 35), "kick", 0);
+  const int16_t conga = CreeInstrumentNumero(autre, NumeroInstrumentPercussion(0, 63), "Conga", 0);
+  ASSERT_GE(ici, 0);
+  MotifAvecLignes(score, "Rock", {ici});
+  MotifAvecLignes(score, "Samba", {ici});
+  MotifAvecLignes(autre, "rock", {kick, conga});
+  MotifAvecLignes(autre, "Samba", {conga, -1});
+  MotifAvecLignes(autre, "Bossa", {conga});
+  auto noms = [](PartitionHandle s) {
+    std::vector<std::string> v;
+    for (int16_t i = 0; i < NbRythmes(s); ++i) v.emplace_back(GetRythme(s, i)->name);
+    return v;
+  };
+  auto ligne = [&](int16_t n, int i) { return reinterpret_cast<const VarianteMotif*>(*GetRythme(score, n)->variants)[i].value; };
+
+  // Replace rock, keep Samba: Rock goes, rock and Bossa come.
+  gAlertes = {2, 3};
+  EXPECT_EQ(ImporteMotifsDe(score, autre), 2);
+  EXPECT_EQ(gAlertesVues, (std::vector<std::string>{"135 rock", "135 Samba"}));
+  EXPECT_EQ(noms(score), (std::vector<std::string>{"Samba", "rock", "Bossa"}));
+  EXPECT_EQ(ligne(1, 0), ici) << "the instrument of the same name, without case";
+  const int16_t copie = ligne(1, 1);
+  ASSERT_GE(copie, 0);
+  EXPECT_NE(copie, ici);
+  EXPECT_STREQ((*score)->instruments[copie].nom, "Conga");
+  EXPECT_EQ((*score)->instruments[copie].numero, NumeroInstrumentPercussion(0, 63));
+  EXPECT_EQ(ligne(2, 0), copie) << "one copy for every line that plays it";
+
+  // Replace all, asked once: both clashing patterns replaced, the line without instrument kept so.
+  gAlertesVues.clear();
+  gAlertes = {5};
+  EXPECT_EQ(ImporteMotifsDe(score, autre), 3);
+  EXPECT_EQ(gAlertesVues.size(), 1u);
+  EXPECT_EQ(noms(score), (std::vector<std::string>{"rock", "Samba", "Bossa"}));
+  EXPECT_EQ(ligne(1, 1), -1);
+  // Keep all, asked once: nothing comes; a stop at the first clash gives -1.
+  gAlertesVues.clear();
+  gAlertes = {4};
+  EXPECT_EQ(ImporteMotifsDe(score, autre), 0);
+  EXPECT_EQ(gAlertesVues.size(), 1u);
+  gAlertes = {1};
+  EXPECT_EQ(ImporteMotifsDe(score, autre), -1);
+  EXPECT_EQ(noms(score), (std::vector<std::string>{"rock", "Samba", "Bossa"}));
+  LibereMatriceRythmes(autre);
+  testsupport::LiberePartitionGravee(doc2);
+}
+
 // Renaming asks again while another pattern has the name (without case) and keeps the name
 // when cancelled.
 TEST_F(MotifsRythmeTest, RenamingAsksUntilTheNameIsFree) {

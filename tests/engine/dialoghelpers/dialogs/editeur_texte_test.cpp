@@ -12,6 +12,7 @@
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/paths/Paths.h"
+#include "engine/score/Score.h"
 #include "formats/export/PngDecode.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -21,10 +22,12 @@
 #include "support/DrawingPort.h"
 #include "support/GoldenImage.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScoreRecords.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/events/IxelEvents.h"
@@ -284,6 +287,54 @@ TEST_F(EditeurTexteTest, TheItemsFollowTheDialogsSizeAndTheBarsTheTextsLength) {
   TEDispose(te);
 }
 
+// The other user items, each drawn by its own routine: the size (4), the style sample (5), the
+// alignment (7), the segment line (8) and the text area (9) draw their texts inside their items.
+TEST_F(EditeurTexteTest, TheStyleItemsTheSegmentLineAndTheTextAreaDrawTheirTexts) {
+  PartitionHandle score = testsupport::NewScoreOfMeasures(4);
+  ASSERT_NE(score, nullptr);
+  TEHandle te = NouveauTexte("Verse one/verse two/", 14);
+  ParamsEditeurTexte p;
+  p.police = p.taille = p.style = p.couleur = true;
+  int16_t alignement = 1;
+  p.alignement = &alignement;
+  p.proprietaire = score;
+  p.ligneSegments = 2;
+  p.segmentInitial = 1;
+  struct Attendu {
+    int16_t item;
+    const char* texte;
+  } const attendus[] = {{4, "\"14\""}, {5, "\"Style\""}, {7, "\"Centred\""}, {8, "\"Segment 2: measure 2\""},
+                        {9, "\"Verse one/verse two/\""}};
+  std::vector<std::string> journaux;
+  std::vector<Rect> rects;
+  auto capture = [&](DialogPtr d) {
+    CurrentDrawingPort port(600, 400);
+    for (const Attendu& a : attendus) {
+      IxelDrawLogClear();
+      DessineItemDialogue(d, a.item);
+      journaux.emplace_back(IxelDrawLogText());
+      Rect r{};
+      GetDialogItemRect(d, a.item, &r);
+      rects.push_back(r);
+    }
+  };
+  script.pas = {{1, capture}};
+  script.pos = 0;
+  EXPECT_TRUE(Edite(te, p));
+  ASSERT_EQ(journaux.size(), std::size(attendus));
+  for (size_t i = 0; i < std::size(attendus); ++i) {
+    const std::string& j = journaux[i];
+    const size_t at = j.find(std::string("DrawText ") + attendus[i].texte + " at ");
+    ASSERT_NE(at, std::string::npos) << attendus[i].item << "\n" << j;
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(j.c_str() + at + std::strlen("DrawText ") + std::strlen(attendus[i].texte) + 4, "%d %d", &x, &y), 2);
+    const Rect& r = rects[i];
+    EXPECT_TRUE(x >= r.left && x < r.right && y > r.top && y <= r.bottom) << attendus[i].item << " at " << x << " " << y;
+  }
+  TEDispose(te);
+  LiberePartition(score);
+}
+
 // In palette mode the fourteen tool buttons show their icons (the variable button with its
 // list), the toggle its on or off icon and the wrap button its icon for the wrap setting.
 TEST_F(EditeurTexteTest, TheToolButtonsToggleAndWrapButtonDrawTheirIcons) {
@@ -440,6 +491,68 @@ TEST_F(EditeurTexteTest, TheCallersItemIsShownOnlyWithItsCallbackAndEditsTheDial
   EXPECT_EQ(appels.vu, champ);
   EXPECT_EQ(Texte(te), "C\\E");
   TEDispose(te);
+}
+
+// The segment line: the caret's "/"-separated entry, the measure it falls on (lyrics through
+// the play order 0 1 0 1 2 3, chord names one a measure) and the measure's target name; the
+// number alone past the measures. Shown in the dialog only when asked, on the opening entry.
+TEST_F(EditeurTexteTest, TheSegmentLineNamesTheMeasureOfTheCaretsEntry) {
+  PartitionHandle score = testsupport::NewScoreOfMeasures(4);
+  ASSERT_NE(score, nullptr);
+  const int32_t ordre[] = {0, 1, 0, 1, 2, 3};
+  (*score)->playOrder = IxelNewHandleClear(static_cast<int32_t>(sizeof ordre / sizeof ordre[0] * sizeof(EntreeOrdreJeu)), FourCC("T099"));
+  ASSERT_NE((*score)->playOrder, nullptr);
+  for (size_t i = 0; i < std::size(ordre); ++i) reinterpret_cast<EntreeOrdreJeu*>(*(*score)->playOrder)[i].mesure = ordre[i];
+  (*score)->playOrderCount = static_cast<int16_t>(std::size(ordre));
+  ASSERT_GE(AjouteCible(score, 2, "Chorus"), 0);
+  TEHandle te = NouveauTexte("la/li/lo/lu/ma/mi/mo/");
+  struct Cas {
+    int32_t caret;
+    int16_t kind;
+    const char* attendu;
+  } const cas[] = {
+      {0, 1, "Segment 1: measure 1"}, {4, 1, "Segment 2: measure 2"}, {7, 1, "Segment 3: measure 1"},
+      {12, 1, "Segment 5: measure 3 (Chorus #3)"}, {15, 1, "Segment 6: measure 4"}, {19, 1, "7"},
+      {7, 2, "Segment 3: measure 3 (Chorus #3)"}, {12, 2, "5"},
+  };
+  for (const Cas& c : cas) {
+    TESetSelect(c.caret, c.caret, te);
+    char texte[256];
+    TexteLigneSegments(te, score, c.kind, texte, sizeof texte);
+    EXPECT_STREQ(texte, c.attendu) << c.caret << " kind " << c.kind;
+  }
+  char seul[64];
+  TexteLigneSegments(te, nullptr, 1, seul, sizeof seul);
+  EXPECT_STREQ(seul, "5") << "no owner: the number alone";
+
+  // In the dialog: hidden unless asked; asked, shown above the buttons on the opening entry.
+  ParamsEditeurTexte p;
+  p.proprietaire = score;
+  bool montre = true;
+  script.pas = {{1, [&](DialogPtr d) { montre = IsItemVisible(d, 8); }}};
+  script.pos = 0;
+  EXPECT_TRUE(Edite(te, p));
+  EXPECT_FALSE(montre);
+  p.ligneSegments = 1;
+  p.segmentInitial = 4;
+  Rect r{}, ok{};
+  std::string dessine;
+  script.pas = {{1, [&](DialogPtr d) {
+                   montre = IsItemVisible(d, 8);
+                   GetDialogItemRect(d, 8, &r);
+                   GetDialogItemRect(d, 1, &ok);
+                   dessine = IxelDrawLogText();
+                 }}};
+  script.pos = 0;
+  IxelDrawLogClear();
+  EXPECT_TRUE(Edite(te, p));
+  EXPECT_TRUE(montre);
+  EXPECT_LT(r.bottom, ok.top);
+  EXPECT_NE(dessine.find("Segment 5: measure 3 (Chorus #3)"), std::string::npos) << dessine;
+  TEDispose(te);
+  IxelDisposeHandle((*score)->playOrder);
+  (*score)->playOrder = nullptr;
+  LiberePartition(score);
 }
 
 TEST_F(EditeurTexteTest, TheAlignmentPopupTheBackgroundAndTheAngleComeBackOnOk) {

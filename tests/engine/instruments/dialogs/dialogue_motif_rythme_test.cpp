@@ -20,12 +20,23 @@
 #include "engine/tablature/MotifsRythme.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/CablageMoteur.h"
+#include "engine/devices/Devices.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/paths/Paths.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/stream/FluxMemoire.h"
 #include "support/DialogScript.h"
 #include "support/HooksSauves.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
+#include "support/SortiesLecture.h"
 #include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -169,6 +180,106 @@ TEST_F(MotifRythmeDialogue, DeletingAPatternARangePlaysIsAskedFirst) {
   SetReponseConfirmation(true);
   Lance();
   EXPECT_EQ(Noms(), (std::vector<std::string>{"Samba"}));
+}
+
+// The file the open dialog answers with; the alerts asked and their answer.
+std::string gFichierOuvert;
+std::vector<std::string> gAlertes;
+int16_t RepondOuverture(Point, const char*, const OSType*, int16_t, StandardFileReply* reply, FileFilterProc, void*) {
+  *reply = StandardFileReply{};
+  std::snprintf(reply->name, sizeof reply->name, "%s", gFichierOuvert.c_str());
+  reply->good = 1;
+  return 1;
+}
+int16_t RepondAlerte(int16_t id, const char* text) {
+  gAlertes.push_back(std::to_string(id) + " " + text);
+  return 3;  // keep the score's own
+}
+
+// Item 9: the patterns of a score file chosen in the open dialog come in, a clash asked with
+// alert 135 (answered "keep"), the undo step taken; the list shows them at once.
+TEST_F(MotifRythmeDialogue, ItemNineCopiesThePatternsOfAScoreFile) {
+  hooks.Sauve();
+  InstalleHooksMoteur();
+  PartitionHandle autre = nullptr;
+  DocumentPartition* doc2 = testsupport::NouveauDocumentMesures(2, &autre);
+  ASSERT_NE(autre, nullptr);
+  AjouteMotifRythme(autre, "samba");
+  AjouteMotifRythme(autre, "Tango");
+  gFichierOuvert = dossier.File("patterns.vor");
+  ASSERT_TRUE(OuvreFichier(gFichierOuvert.c_str(), "wb"));
+  const bool ecrit = WriteNativeScore(doc2, false, 0, 0, false, false);
+  CloseFile();
+  LibereMatriceRythmes(autre);
+  testsupport::LiberePartitionGravee(doc2);
+  ASSERT_TRUE(ecrit);
+
+  const IxelAppHooks ixel = IxelHooks();
+  IxelAppHooks ouverture = ixel;
+  ouverture.openFileDialog = RepondOuverture;
+  InstallIxelHooks(ouverture);
+  ServicesDocuments documents = GetServicesDocuments();
+  ServicesDocuments cache = documents;
+  cache.creeFenetreDocument = [](int16_t) { return CreeDocumentCache(); };
+  InstalleServicesDocuments(cache);
+  EngineHooks e = MembresInstalles<EngineHooks>(TableEngineHooks());
+  e.alerteRessource = RepondAlerte;
+  InstallEngineHooks(e);
+  gAlertes.clear();
+  std::string dessine;
+  script.pas = {{9, [&](DialogPtr) { IxelDrawLogClear(); }}, {2, [&](DialogPtr) { dessine = IxelDrawLogText(); }}};
+  Lance();
+  InstalleServicesDocuments(documents);
+  InstallIxelHooks(ixel);
+  EXPECT_EQ(gAlertes, (std::vector<std::string>{"135 samba"}));
+  EXPECT_EQ(Noms(), (std::vector<std::string>{"Rock", "Samba", "Tango"}));
+  EXPECT_NE(dessine.find("Tango"), std::string::npos) << "the list redrawn with it";
+  hooks.Restaure();
+}
+
+// Item 10: the selected pattern plays in a loop on drum staves that go afterwards, under the
+// button titled "Stop", until a click, which it takes; the button takes its title back.
+TEST_F(MotifRythmeDialogue, ItemTenPlaysTheSelectedPatternUnderAStopButton) {
+  testsupport::SortiesLecture sorties;
+  const int16_t kit = CreeInstrumentNumero(score, NumeroInstrumentPercussion(0, 36), "Kit", 0);
+  ASSERT_GE(kit, 0);
+  // Rock: one line of two sixteenth hits, a pattern one sixteenth long.
+  MotifRythme* r = GetRythme(score, 0);
+  r->values[0] = 1, r->values[1] = 1, r->values[2] = 16;
+  Handle lignes = IxelNewHandleClear(sizeof(VarianteMotif), FourCC("test"));
+  auto* v = reinterpret_cast<VarianteMotif*>(*lignes);
+  v->value = kit;
+  v->events = IxelNewHandleClear(sizeof(EvenementRecord), FourCC("test"));
+  v->eventCount = 1;
+  InitSymbole(reinterpret_cast<EvenementRecord*>(*v->events), 36, 10080);
+  r = GetRythme(score, 0);
+  r->variants = lignes;
+  r->variantCount = 1;
+  // The player's clock moves on at every turn of the listening loop, as the program's timer
+  // task moves it; after a few turns (the pattern over and again) a click stops it.
+  hooks.Sauve();
+  EngineHooks e = MembresInstalles<EngineHooks>(TableEngineHooks());
+  static int sTours;
+  sTours = 0;
+  e.metAJourPalettes = [] {
+    AvanceLectureHorsLigne();
+    if (++sTours == 12) PostEventFull(mouseDown, 0, activeFlag | btnState, TickCount(), nullptr);
+  };
+  InstallEngineHooks(e);
+  const int16_t portees = (*score)->staffCount;
+  char titre[256] = "";
+  script.pas = {{10, nullptr}, {2, [&](DialogPtr d) { GetTexteItemUTF8(d, 10, titre); }}};
+  VideJournalLecteur();
+  IxelDrawLogClear();
+  Lance();
+  const std::string journal = GetJournalLecteur();
+  EXPECT_NE(journal.find("StoppeLecture"), std::string::npos) << journal;
+  EXPECT_EQ((*score)->staffCount, portees);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("\"Stop\""), std::string::npos);
+  EXPECT_STREQ(titre, "Listen");
+  EXPECT_GE(sTours, 12) << "played until the click";
+  EXPECT_FALSE(EventAvail(EventKindMask(mouseDown), nullptr)) << "the click taken";
+  hooks.Restaure();
 }
 
 }  // namespace

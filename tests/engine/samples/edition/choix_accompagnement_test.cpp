@@ -10,17 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/CablageMoteur.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Messages.h"
 #include "engine/links/Plages.h"
 #include "engine/score/ListesPlages.h"
+#include "engine/stream/FluxMemoire.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelRegions.h"
+#include "support/HooksSauves.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -177,6 +183,53 @@ TEST_F(ChoixAccompagnement, ImportingClashingNamesAnsweredReplaceAllOnceReplaces
   EXPECT_EQ(gAlertes.size(), 1u);
   EXPECT_EQ(Noms(score).back(), "Extra");
   testsupport::LiberePartitionGravee(doc2);
+}
+
+std::string gFichierOuvert;
+int16_t RepondOuverture(Point, const char*, const OSType*, int16_t, StandardFileReply* reply, FileFilterProc, void*) {
+  *reply = StandardFileReply{};
+  std::snprintf(reply->name, sizeof reply->name, "%s", gFichierOuvert.c_str());
+  reply->good = 1;
+  return 1;
+}
+
+// Item 9: the accompaniments of a score file chosen in the open dialog come in (the file is
+// read by its own kind, not refused as of an unknown one).
+TEST_F(ChoixAccompagnement, ItemNineImportsTheAccompanimentsOfAScoreFile) {
+  testsupport::HooksSauves hooks;
+  hooks.Sauve();
+  InstalleHooksMoteur();
+  ServicesDialogues sd{};
+  sd.dialogueModal = JoueCa;
+  InstalleServicesDialogues(sd);
+  PartitionHandle autre = nullptr;
+  DocumentPartition* doc2 = testsupport::NouveauDocumentMesures(2, &autre);
+  ASSERT_NE(autre, nullptr);
+  Ajoute(autre, "Bossa");
+  testsupport::TempFolder dossier;
+  gFichierOuvert = dossier.File("accompaniments.vor");
+  ASSERT_TRUE(OuvreFichier(gFichierOuvert.c_str(), "wb"));
+  const bool ecrit = WriteNativeScore(doc2, false, 0, 0, false, false);
+  CloseFile();
+  testsupport::LiberePartitionGravee(doc2);
+  ASSERT_TRUE(ecrit);
+  const IxelAppHooks ixel = IxelHooks();
+  IxelAppHooks ouverture = ixel;
+  ouverture.openFileDialog = RepondOuverture;
+  InstallIxelHooks(ouverture);
+  ServicesDocuments documents = GetServicesDocuments();
+  ServicesDocuments cache = documents;
+  cache.creeFenetreDocument = [](int16_t) { return CreeDocumentCache(); };
+  InstalleServicesDocuments(cache);
+  Ajoute(score, "Waltz");
+  PlageSur(-1);
+  gPas = {{k1008, 0, nullptr, 9}, {k1008, 0, nullptr, 2}};
+  DialogueChoixAccompagnement(score, (*score)->rangeList0);
+  InstalleServicesDocuments(documents);
+  InstallIxelHooks(ixel);
+  EXPECT_TRUE(gHorsScript.empty());
+  EXPECT_EQ(Noms(score), (std::vector<std::string>{"Waltz", "Bossa"}));
+  hooks.Restaure();
 }
 
 TEST_F(ChoixAccompagnement, OkWritesTheRangeWithItsLastMeasureCutToTheScore) {
