@@ -433,6 +433,11 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.convertitLignesParolesMetriques = ConvertLyricLineMetrics;
 }
 
+// The toolkit's question of the WAV reader, installed by the wiring like the engine's hooks.
+TableHooks TableArretLectureWav() {
+  return {"ArretLectureWav", EmplacementArretLectureWav(), DefautArretLectureWav(), sizeof(ArretLectureWav)};
+}
+
 void InstalleObservateursMoteur() {
   ObservateursModele t = Observateurs();
   RemplitObservateursMoteur(&t);

@@ -6,6 +6,7 @@
 
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/SortiePcm.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/prefs/Prefs.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -55,7 +56,10 @@ struct EtatPiloteMidi {
 EtatPiloteMidi gMidi;
 
 // Stay across resets: installed at start-up.
-const ServicesJeuMidi* gServices = nullptr;
+// One member, the record in use: unwired, an empty one (every service missing).
+const ServicesJeuMidi kSansServices{};
+const ServicesJeuMidi* const kDefautServices = &kSansServices;
+const ServicesJeuMidi* gServices = kDefautServices;
 TempsSortieDigitProc gTempsSortieDigit = nullptr;
 TimerTask gTache{};
 EnvoisMidi gEnvois{};
@@ -277,11 +281,11 @@ int32_t TicksEntree() {
 
 }  // namespace
 
-void InstalleServicesJeuMidi(const ServicesJeuMidi* services) { gServices = services; }
-const ServicesJeuMidi& GetServicesJeuMidi() {
-  static const ServicesJeuMidi kVide{};
-  return gServices != nullptr ? *gServices : kVide;
+void InstalleServicesJeuMidi(const ServicesJeuMidi* services) {
+  gServices = services != nullptr ? services : kDefautServices;
 }
+const ServicesJeuMidi& GetServicesJeuMidi() { return *gServices; }
+TableHooks TableServicesJeuMidi() { return {"ServicesJeuMidi", &gServices, &kDefautServices, sizeof(gServices)}; }
 void SetTempsSortieDigitProc(TempsSortieDigitProc proc) { gTempsSortieDigit = proc; }
 
 EnvoisMidi* GetEnvoisMidi() { return &gEnvois; }

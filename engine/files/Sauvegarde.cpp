@@ -130,11 +130,27 @@ bool ExtensionDuType(const char* name, int32_t kind) {
   return (ext[0] != 0 && HasExtension(name, ext)) || TypeSelonExtension(name, INT32_MIN) == kind;
 }
 
-bool DemandeNom(const char* proposition, char* out, size_t size) {
+// The save dialog opens in the folder remembered for the key ('CURE': the current one), which
+// then remembers the chosen folder; the current folder is the caller's again afterwards.
+bool DemandeNom(const char* proposition, char* out, size_t size, OSType cle) {
   StandardFileReply reply{};
   std::string texte = std::string(GetChaineMessage(367)) + "|" + proposition;
-  if (!StandardPutFileDialog(Point{-1, -1}, texte.c_str(), &reply, 0, nullptr, nullptr)) return false;
-  return CheminReponse(reply, out, static_cast<int32_t>(size));
+  PushPath("DemandeNom");
+  VaDossierTypeFichier(cle);
+  bool ok = StandardPutFileDialog(Point{-1, -1}, texte.c_str(), &reply, 0, nullptr, nullptr) &&
+            CheminReponse(reply, out, static_cast<int32_t>(size));
+  if (ok && ChangeToFolderPath(Dossier(out).c_str())) MemoriseDossierTypeFichier(cle);
+  PopPath("DemandeNom");
+  return ok;
+}
+
+// The save dialog's key: a model, a save as (in the document's own folder when it has one and
+// the preference asks it), an export.
+OSType CleDialogue(const DocumentPartition* doc, bool modele, int32_t kind, const char* chemin) {
+  if (modele) return FourCC("MODL");
+  if (kind != 1) return FourCC("DIGI");
+  if (IsSauveSousDossierDocument() && doc->folderId != 0 && !Dossier(chemin).empty()) return FourCC("CURE");
+  return FourCC("SAVE");
 }
 
 }  // namespace
@@ -241,7 +257,15 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
       std::snprintf(nom, sizeof nom, "%s", proposition.c_str());
     }
     ExtensionSelonType(nom, kind);
-    if (!DemandeNom(nom, chemin, sizeof chemin)) return false;
+    const OSType cle = CleDialogue(doc, modele, kind, chemin);
+    bool pose = false;
+    if (cle == FourCC("CURE")) {
+      PushPath("SauveDocument");
+      pose = ChangeToFolderPath(Dossier(chemin).c_str());
+    }
+    const bool choisi = DemandeNom(nom, chemin, sizeof chemin, pose || cle != FourCC("CURE") ? cle : FourCC("SAVE"));
+    if (cle == FourCC("CURE")) PopPath("SauveDocument");
+    if (!choisi) return false;
     kind = TypeSelonExtension(chemin, kind);
     const char* ext = GetExtensionType(kind);
     if (ext[0] != 0 && !ExtensionDuType(chemin, kind) && std::strlen(chemin) + std::strlen(ext) + 2 < sizeof chemin) {

@@ -67,6 +67,19 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsMotifsRythme(),
       TableRappelsGlisseObjet(),
       TableRappelsPaletteStylesTexte(),
+      TableRappelsBandeAccompagnements(),
+      TableRappelsAccompagnement(),
+      TableRappelsPageEchantillons(),
+      TableRappelsDialoguesPageEchantillons(),
+      TableRappelsDialogueInstrument(),
+      TableRappelsListeInstruments(),
+      TableServicesJeuMidi(),
+      TableAttacheSortieEcoute(),
+      TableEclatementLoisLecture(),
+      TableFinaliseDocumentEnregistre(),
+      TableImportPisteEnregistree(),
+      TableEtatLectureAccords(),
+      TableArretLectureWav(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -1003,3 +1003,19 @@ struct RappelsPaletteStylesTexte {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsPaletteStylesTexte(const RappelsPaletteStylesTexte& rappels);
 TableHooks TableRappelsPaletteStylesTexte();
+
+// Tables whose records are declared by their own modules (named after them), and the single
+// functions the engine's start-up wiring installs, each a table of one member.
+TableHooks TableRappelsBandeAccompagnements();
+TableHooks TableRappelsAccompagnement();
+TableHooks TableRappelsPageEchantillons();
+TableHooks TableRappelsDialoguesPageEchantillons();
+TableHooks TableRappelsDialogueInstrument();
+TableHooks TableRappelsListeInstruments();
+TableHooks TableServicesJeuMidi();
+TableHooks TableAttacheSortieEcoute();
+TableHooks TableEclatementLoisLecture();
+TableHooks TableFinaliseDocumentEnregistre();
+TableHooks TableImportPisteEnregistree();
+TableHooks TableEtatLectureAccords();
+TableHooks TableArretLectureWav();

@@ -16,7 +16,13 @@ struct DialogueInstruments {
   PorteeHandle porteeDialogue = nullptr;
 };
 // Installed at start-up, kept across resets.
-RappelsDialogueInstrument gRappelsDialogue{};
+// Unwired, the dialogs are cancelled.
+const RappelsDialogueInstrument kDefautsDialogue = {
+    [](DocumentPartition*, PorteeHandle, int32_t, bool, int16_t*) { return false; },
+    [](PartitionHandle, char*) { return false; },
+    [] {},
+};
+RappelsDialogueInstrument gRappelsDialogue = kDefautsDialogue;
 DialogueInstruments gDialogueInstruments;
 void ResetDialogueInstruments() { gDialogueInstruments = DialogueInstruments{}; }
 [[maybe_unused]] const bool kDialogueInstrumentsReset =
@@ -105,7 +111,10 @@ void SupprimePorteesInstrumentStandard(PartitionHandle score) {
 
 
 void InstalleRappelsDialogueInstrument(const RappelsDialogueInstrument& rappels) {
-  gRappelsDialogue = rappels;
+  InstalleTableHooks(gRappelsDialogue, rappels, kDefautsDialogue);
+}
+TableHooks TableRappelsDialogueInstrument() {
+  return {"RappelsDialogueInstrument", &gRappelsDialogue, &kDefautsDialogue, sizeof(RappelsDialogueInstrument)};
 }
 
 bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot) {

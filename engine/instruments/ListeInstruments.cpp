@@ -36,7 +36,13 @@ void ResetListeInstruments() { gListe = EtatListeInstruments{}; }
     RegisterStateReset(StateLayer::kEngine, ResetListeInstruments);
 
 // Stays across resets: installed at start-up.
-RappelsListeInstruments gRappels{};
+// Unwired, no rule applies an instrument and no staff is generated.
+const RappelsListeInstruments kDefauts = {
+    [](PorteeHandle, int16_t, bool) -> int32_t { return 0; },
+    [](PorteeHandle, int16_t, int16_t) {},
+    [](PartitionHandle) -> int32_t { return 0; },
+};
+RappelsListeInstruments gRappels = kDefauts;
 
 InstrumentRecord* Slot(PartitionHandle score, int16_t n) {
   if (score == nullptr || (*score)->instruments == nullptr || n < 0 || n >= (*score)->instrumentCount)
@@ -80,7 +86,12 @@ typedef bool (*ReleaseSortie)(PorteeHandle staff, PorteeRecord* bloc);
 
 }  // namespace
 
-void InstalleRappelsListeInstruments(const RappelsListeInstruments& rappels) { gRappels = rappels; }
+void InstalleRappelsListeInstruments(const RappelsListeInstruments& rappels) {
+  InstalleTableHooks(gRappels, rappels, kDefauts);
+}
+TableHooks TableRappelsListeInstruments() {
+  return {"RappelsListeInstruments", &gRappels, &kDefauts, sizeof(RappelsListeInstruments)};
+}
 
 void SetSortieParDefaut(int64_t device) { gListe.sortieDefaut = device; }
 int64_t GetSortieParDefaut() { return gListe.sortieDefaut; }

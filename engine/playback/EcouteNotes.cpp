@@ -8,6 +8,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Lecteur.h"
@@ -62,7 +63,10 @@ struct Ecoute {
 // Stays across resets: the listening output, with its clock and hooks installed by the shell.
 Ecoute gEcoute{};
 std::atomic<bool> gArretDemande{false};
-AttacheSortieEcoute gAttache = nullptr;
+// Unwired, an internal source has no listening output.
+bool SansAttache(const InstrumentRecord*, SortieEcoute*) { return false; }
+const AttacheSortieEcoute kDefautAttache = SansAttache;
+AttacheSortieEcoute gAttache = kDefautAttache;
 uint32_t HorlogeDefaut() { return TickCount(); }
 void AttenteDefaut(uint32_t ticks) { WaitTicks(ticks); }
 uint32_t (*gHorloge)() = HorlogeDefaut;
@@ -370,7 +374,10 @@ void AttendFinEcoute() {
 
 }  // namespace
 
-void SetAttacheSortieEcoute(AttacheSortieEcoute attach) { gAttache = attach; }
+void SetAttacheSortieEcoute(AttacheSortieEcoute attach) { gAttache = attach != nullptr ? attach : kDefautAttache; }
+TableHooks TableAttacheSortieEcoute() {
+  return {"AttacheSortieEcoute", &gAttache, &kDefautAttache, sizeof(AttacheSortieEcoute)};
+}
 
 void SetHorlogeEcoute(uint32_t (*now)(), void (*wait)(uint32_t)) {
   gHorloge = now ? now : HorlogeDefaut;

@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/devices/Devices.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/playback/Anticipation.h"
 #include "engine/playback/EnregistrementMidi.h"
 #include "engine/playback/EntreeDigitale.h"
@@ -40,7 +41,11 @@ void ResetSession() {
 [[maybe_unused]] const bool kSessionReset = RegisterStateReset(StateLayer::kEngine, ResetSession);
 
 // Stay across resets: installed by the wiring and the palettes.
-ImportPisteEnregistree gImporte = nullptr;
+// Unwired, the recording is kept as the last one (Conserve).
+bool Conserve(DocumentPartition*, PorteeHandle, int16_t slot, int32_t position, int32_t frames, int32_t rate,
+              int16_t bits, bool stereo);
+const ImportPisteEnregistree kDefautImporte = Conserve;
+ImportPisteEnregistree gImporte = kDefautImporte;
 RedessineBoutonProc gBouton = nullptr;
 
 int32_t Frequence(const EntreeDigitale* e) { return static_cast<int32_t>(e->rate >> 16); }
@@ -101,7 +106,10 @@ using namespace enregistrementaudio;
 bool IsAudioRecording() { return gSession.enregistre; }
 bool GetClavierEnregistrement() { return gSession.clavier; }
 const DernierEnregistrementAudio& GetDernierEnregistrementAudio() { return gDernier; }
-void SetImportPisteEnregistree(ImportPisteEnregistree import) { gImporte = import; }
+void SetImportPisteEnregistree(ImportPisteEnregistree import) { gImporte = import != nullptr ? import : kDefautImporte; }
+TableHooks TableImportPisteEnregistree() {
+  return {"ImportPisteEnregistree", &gImporte, &kDefautImporte, sizeof(ImportPisteEnregistree)};
+}
 
 void SetRedessineBoutonEnregistrement(RedessineBoutonProc bouton) { gBouton = bouton; }
 void RedessineBoutonEnregistrement() {
@@ -195,8 +203,7 @@ void TermineEnregistrementAudio() {
   if (garde && trames > 0) {
     ++gDernier.imports;
     PorteeHandle piste = PisteCible(doc->currentScore);
-    const ImportPisteEnregistree importe = gImporte != nullptr ? gImporte : Conserve;
-    importe(doc, piste, slot, static_cast<int32_t>(std::min<int64_t>(position, INT32_MAX)), trames, rate, bits, stereo);
+    gImporte(doc, piste, slot, static_cast<int32_t>(std::min<int64_t>(position, INT32_MAX)), trames, rate, bits, stereo);
   } else if (slot > 0) {
     TempDispose(slot);
   }

@@ -1,3 +1,4 @@
+#include "engine/hooks/Hooks.h"
 #include "engine/playback/EnregistrementMidi.h"
 
 #include <algorithm>
@@ -44,7 +45,9 @@ void ResetSession() {
 RappelSaisieEnregistrement gFermeSaisie = nullptr;
 RappelSaisieEnregistrement gOuvreSaisie = nullptr;
 ImportEnregistrementMidi gImporte = nullptr;
-FinaliseDocumentEnregistre gFinalise = nullptr;
+void SansFinition(DocumentPartition*) {}
+const FinaliseDocumentEnregistre kDefautFinalise = SansFinition;
+FinaliseDocumentEnregistre gFinalise = kDefautFinalise;
 
 void Ecrit(const uint8_t* octets, int32_t n) {
   EtatEnregistrementMidi& e = *GetEtatEnregistrementMidi();
@@ -113,7 +116,12 @@ void InstalleRappelsSaisieEnregistrement(RappelSaisieEnregistrement ferme, Rappe
 }
 
 void SetImportEnregistrementMidi(ImportEnregistrementMidi import) { gImporte = import; }
-void SetFinaliseDocumentEnregistre(FinaliseDocumentEnregistre finalise) { gFinalise = finalise; }
+void SetFinaliseDocumentEnregistre(FinaliseDocumentEnregistre finalise) {
+  gFinalise = finalise != nullptr ? finalise : kDefautFinalise;
+}
+TableHooks TableFinaliseDocumentEnregistre() {
+  return {"FinaliseDocumentEnregistre", &gFinalise, &kDefautFinalise, sizeof(FinaliseDocumentEnregistre)};
+}
 
 const std::vector<uint8_t>& GetDernierEnregistrementMidi() { return gImport.octets; }
 int32_t GetNbImportsEnregistrementMidi() { return gImport.nbImports; }

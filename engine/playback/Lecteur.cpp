@@ -38,7 +38,9 @@ struct EtatLecteur {
 };
 EtatLecteur gLecteur;
 // Installed by the wiring, like the other layers' services: a reset keeps it.
-EclatementLoisLecture gEclatementLois = nullptr;
+bool SansEclatement(PartitionHandle) { return false; }
+const EclatementLoisLecture kDefautEclatement = SansEclatement;
+EclatementLoisLecture gEclatementLois = kDefautEclatement;
 // Read by the timer thread.
 std::atomic<PartitionHandle> gJouee{nullptr};
 std::atomic<DocumentPartition*> gDocumentJoue{nullptr};
@@ -341,7 +343,10 @@ void StoppeLecture(int16_t a, int16_t b) {
   if (GetModeJoue() != 0) TermineLecture(a, b);
 }
 
-void SetEclatementLoisLecture(EclatementLoisLecture split) { gEclatementLois = split; }
+void SetEclatementLoisLecture(EclatementLoisLecture split) { gEclatementLois = split != nullptr ? split : kDefautEclatement; }
+TableHooks TableEclatementLoisLecture() {
+  return {"EclatementLoisLecture", &gEclatementLois, &kDefautEclatement, sizeof(EclatementLoisLecture)};
+}
 
 // Least form: the bar repeat symbols are written out into play copies, the staves are split by
 //   their rules' instruments, and the metronome staves are made when the metronome or a count-in

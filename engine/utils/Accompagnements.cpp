@@ -1,5 +1,6 @@
 #include "engine/utils/Accompagnements.h"
 
+#include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -20,9 +21,10 @@ RappelsAccompagnement gRappelsAccompagnement = kDefautsAccompagnement;
 }  // namespace
 
 void InstalleRappelsAccompagnement(const RappelsAccompagnement& r) {
-  gRappelsAccompagnement.genere = r.genere ? r.genere : kDefautsAccompagnement.genere;
-  gRappelsAccompagnement.regenere = r.regenere ? r.regenere : kDefautsAccompagnement.regenere;
-  gRappelsAccompagnement.actualiseSorties = r.actualiseSorties ? r.actualiseSorties : kDefautsAccompagnement.actualiseSorties;
+  InstalleTableHooks(gRappelsAccompagnement, r, kDefautsAccompagnement);
+}
+TableHooks TableRappelsAccompagnement() {
+  return {"RappelsAccompagnement", &gRappelsAccompagnement, &kDefautsAccompagnement, sizeof(RappelsAccompagnement)};
 }
 
 void GenereAccompagnement(PartitionHandle score, int16_t shown, int16_t fill) {

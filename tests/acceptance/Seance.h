@@ -276,10 +276,15 @@ struct Seance {
     return AttendStable();
   }
 
+  // The folders the save dialog offers a new user: a score never saved goes into the music
+  // folder, an export into the music export folder (an opened file's save as, its own folder).
+  std::string DossierMusique() const { return p.Maison() + "/Vorlane Documents/Music/"; }
+  std::string DossierExports() const { return p.Maison() + "/Vorlane Documents/Export/Music Export/"; }
+
   // Ctrl+S on a new score: the name typed into the dialog that asks it; the saved file's path,
   // empty when none was written.
   std::string SauveSous(const std::string& nom) {
-    const std::string chemin = p.home.path + "/" + nom + ".vor";
+    const std::string chemin = DossierMusique() + nom + ".vor";
     const Image avant = Ecran();
     Touche("ctrl+s");
     for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {

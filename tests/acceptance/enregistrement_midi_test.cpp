@@ -35,7 +35,7 @@ std::string ClavierAvecEnregistrement() {
 
 // File > Save as... under the name; the file's path, empty when none was written.
 std::string EnregistreSous(Seance& s, const std::string& nom) {
-  const std::string chemin = s.p.home.path + "/" + nom + ".vor";
+  const std::string chemin = s.DossierMusique() + nom + ".vor";
   for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
     if (!s.Menu(kMenuFichier, kItemEnregistrerSous)) continue;
     s.AttendStable(2000);

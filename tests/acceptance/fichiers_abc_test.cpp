@@ -90,8 +90,8 @@ TEST_F(Acceptance, AnAbcFileOfSeveralTunesOpensTheChosenTuneAndSavesAsAbc) {
     FAIL() << "Return in the tune dialog opened nothing";
   }
   s.AttendStable(15000);
-  // The save dialog opens in the home folder (the file read lies outside the documents).
-  const std::string dossier = s.p.home.path + "/";
+  // The save dialog opens in the folder of the file read.
+  const std::string dossier = s.travail.path + "/";
   const std::string vor = dossier + "first.vor", abc = dossier + "first.abc";
   EnregistreSous(s, vor);
   if (HasFatalFailure()) return;

@@ -43,7 +43,8 @@ TEST_F(Acceptance, ACmfFileOpensAndIsWrittenAgainForAnFmPlayer) {
   fs::copy_file(testsupport::SourceDir() + "/tests/corpus/cmf_file/two_channels.cmf", source);
   ASSERT_TRUE(s.Demarre(true, {source})) << s.p.TexteErreurs();
   s.AttendStable(15000);
-  const std::string dossier = s.p.home.path + "/";
+  // Save as offers the opened file's own folder.
+  const std::string dossier = s.travail.path + "/";
   const std::string vor = dossier + "tune.vor", cmf = dossier + "again.cmf";
   EnregistreSousCmf(s, vor);
   if (HasFatalFailure()) return;
@@ -88,7 +89,7 @@ TEST_F(Acceptance, AnMsfDocumentOpensWithItsNotesOnTheirSteps) {
   ASSERT_TRUE(testsupport::WriteFileText(source, kDocumentMsf));
   ASSERT_TRUE(s.Demarre(true, {source})) << s.p.TexteErreurs();
   s.AttendStable(15000);
-  const std::string vor = s.p.home.path + "/air.vor";
+  const std::string vor = s.travail.Sub("air.vor");  // the opened file's folder
   EnregistreSousCmf(s, vor);
   if (HasFatalFailure()) return;
   s.Quitte();

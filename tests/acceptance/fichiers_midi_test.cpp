@@ -239,7 +239,7 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", "song.vor"});
   testsupport::Xdotool({"key", "Return"});
-  const std::string vor = Trouve({s.travail.path, s.p.home.path, s.p.home.path + "/Vorlane Documents"}, "song.vor");
+  const std::string vor = Trouve({s.travail.path, s.DossierMusique()}, "song.vor");
   if (vor.empty()) s.Garde(s.AttendStable(), "midi-saved");
   ASSERT_FALSE(vor.empty()) << "Save as wrote no song.vor";
   s.Quitte();
@@ -276,9 +276,8 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", "song-out.mid"});
   testsupport::Xdotool({"key", "Return"});
-  const std::string sortie = Trouve({t.travail.path, t.p.Maison(), t.p.Maison() + "/Vorlane Documents",
-                                     fs::path(vor).parent_path().string()},
-                                    "song-out.mid");
+  // An export is offered the export folder.
+  const std::string sortie = Trouve({t.p.Maison() + "/Vorlane Documents/Export/Music Export"}, "song-out.mid");
   if (sortie.empty()) t.Garde(t.AttendStable(), "midi-exported");
   ASSERT_FALSE(sortie.empty()) << "the export wrote no song-out.mid";
   t.AttendStable();

@@ -50,7 +50,7 @@ TEST_F(Acceptance, ASongFileOpensWithItsChordsPatternsAndLeadLineAndSavesThem) {
   EcritOctets(source, chanson.Fichier());
   ASSERT_TRUE(s.Demarre(true, {source})) << s.p.TexteErreurs();
   s.AttendStable(15000);
-  const std::string vor = s.p.home.path + "/evening.vor";
+  const std::string vor = s.travail.Sub("evening.vor");  // Save as offers the opened file's folder
   ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSousStyle)); })) << "Save as showed nothing";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   testsupport::Xdotool({"key", "ctrl+a"});

@@ -54,7 +54,7 @@ TEST_F(Acceptance, ATextTablatureOpensAsATabStaffAndSavesAsTextAgain) {
   ASSERT_TRUE(testsupport::WriteFileText(source, kTab));
   ASSERT_TRUE(s.Demarre(true, {source})) << s.p.TexteErreurs();
   s.AttendStable(15000);
-  const std::string dossier = s.p.home.path + "/";
+  const std::string dossier = s.travail.path + "/";  // Save as offers the opened file's folder
   const std::string vor = dossier + "song.vor", tab = dossier + "again.tab";
   EnregistreSousTab(s, vor);
   if (HasFatalFailure()) return;
@@ -95,7 +95,7 @@ TEST_F(Acceptance, AModuleOpensWithOneStaffPerSample) {
   ASSERT_TRUE(testsupport::WriteFile(source, m.Write()));
   ASSERT_TRUE(s.Demarre(true, {source})) << s.p.TexteErreurs();
   s.AttendStable(15000);
-  const std::string vor = s.p.home.path + "/song.vor";
+  const std::string vor = s.travail.Sub("song.vor");  // the opened file's folder
   EnregistreSousTab(s, vor);
   if (HasFatalFailure()) return;
   s.Quitte();

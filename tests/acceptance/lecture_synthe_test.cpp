@@ -343,7 +343,7 @@ TEST_F(Acceptance, AnAudioTrackBesideAStaffPlaysFromItsBarAsTheRenderDoes) {
   s.AttendStable();
   JoueJusquAuBout(s, wav, 4);
   if (HasFatalFailure()) return;
-  const std::vector<std::string> dossiers{s.travail.path, s.p.Maison()};
+  const std::vector<std::string> dossiers{s.DossierExports()};  // an export's folder
   const std::string rendu = Exporte(s, kItemWav, "PianoPiste-rendu.wav", dossiers);
   ASSERT_FALSE(rendu.empty()) << s.p.TexteErreurs();
   s.QuitteSansSauver();

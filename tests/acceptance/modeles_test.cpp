@@ -16,7 +16,7 @@ constexpr int16_t kItemNouveau = 1, kItemEnregistrerSous = 7;
 // File > Save as... (a new unchanged score has Save dimmed) with the name typed into the dialog;
 // the saved file's path, empty when none was written.
 std::string EnregistreSous(Seance& s, const std::string& nom) {
-  const std::string chemin = s.p.home.path + "/" + nom + ".vor";
+  const std::string chemin = s.DossierMusique() + nom + ".vor";
   for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
     if (!s.Menu(kMenuFichier, kItemEnregistrerSous)) continue;
     s.AttendStable(2000);

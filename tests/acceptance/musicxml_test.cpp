@@ -344,8 +344,8 @@ TEST_F(Acceptance, AWrittenScoreSavesAsMusicXmlAndAContainerWithItsMarksAndOpens
   s.AttendStable(15000);
   const Image ouvert = s.VueDefilee();
   ASSERT_FALSE(ouvert.pixels.empty());
-  // Save as starts in the home folder.
-  const std::string dossier = s.p.home.path + "/";
+  // Save as starts in the opened file's folder.
+  const std::string dossier = s.travail.path + "/";
   const std::string xml = dossier + "out.musicxml", mxl = dossier + "out.mxl";
   EnregistreSousNatif(s, xml);
   if (HasFatalFailure()) return;
@@ -479,8 +479,8 @@ TEST_F(Acceptance, AnOutsideProducersMxlNamedOnTheCommandLineGivesItsNotes) {
   const int pas[] = {PasSolUt('c', 5, false), PasSolUt('d', 5, false), PasSolUt('e', 5, false), PasSolUt('f', 5, false)};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(tetes[static_cast<size_t>(i)].step, pas[i]) << "head " << i;
   if (HasFailure()) s.Garde(ecran, "producer-mxl-opened");
-  // Nothing was chosen in the file selector yet: Save as starts in the home folder.
-  const std::string vor = s.p.home.path + "/duo.vor";
+  // Save as starts in the opened file's folder.
+  const std::string vor = dossier + "/duo.vor";
   EnregistreSousNatif(s, vor);
   if (HasFatalFailure()) return;
   s.Quitte();
@@ -519,7 +519,7 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   s.p.CopieDans(s.travail.path);
   ASSERT_TRUE(s.Demarre(true, {xml})) << s.p.TexteErreurs();
   s.AttendStable(15000);
-  const std::string vor = s.p.home.path + "/notation.vor";
+  const std::string vor = s.travail.Sub("notation.vor");  // the opened file's folder
   EnregistreSousNatif(s, vor);
   if (HasFatalFailure()) return;
   s.Quitte();

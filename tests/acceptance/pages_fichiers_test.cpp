@@ -13,6 +13,15 @@
 namespace acceptance {
 namespace {
 
+// In the open dialog, which starts in the documents folder: "Music" typed and Return go into
+// the music folder, where a new score is saved.
+void EntreDansMusique(Seance& s) {
+  testsupport::Xdotool({"type", "--delay", "60", "Music"});
+  s.AttendStable();
+  s.Change([&] { testsupport::Xdotool({"key", "Return"}); });
+  s.AttendStable();
+}
+
 // Piano systems: the staves go in pairs, the two of a pair no farther from each other than
 // from the next pair (a new document puts no distance between systems, so the gaps may be
 // equal, within the pixel the measure can miss), their lines starting at the same x.
@@ -227,7 +236,9 @@ TEST_F(Acceptance, ASavedScoreReopensFromOpenAndRecentAsItWasLeft) {
   ASSERT_TRUE(s.Menu(kMenuFichier, kItemOuvrir)) << "File > Open showed nothing";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   const Image dialogue = s.AttendStable();
-  // The browser opens on the folder of the file: its name typed selects it.
+  // The browser opens on the documents folder: the music folder's name typed and Return go
+  // into it, where the score was saved; its name typed selects it.
+  EntreDansMusique(s);
   testsupport::Xdotool({"type", "--delay", "60", "Reouvert"});
   const Image tape = s.AttendStable();
   if (!s.Change([&] { testsupport::Xdotool({"key", "Return"}); })) {
@@ -317,6 +328,7 @@ TEST_F(Acceptance, TheOpenDialogPreviewsTheChosenScoreAsItsPage) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   const Image dialogue = s.AttendStable();
   EXPECT_LE(PageApercue(dialogue).right, PageApercue(dialogue).left) << "a page is previewed before a score is chosen";
+  EntreDansMusique(s);
   testsupport::Xdotool({"type", "--delay", "60", "Apercu"});
   // The typed name shows first; the preview follows once the selector has read the score.
   testsupport::AttendQue([&] {

@@ -52,8 +52,8 @@ TEST_F(Acceptance, AStereoWavOpensAsTwoAudioTracksThatASavedScoreKeeps) {
   ASSERT_EQ(bandes.size(), 2u);
 
   // Export > Score with coded audio (Ctrl+Alt+S): the sound encoding dialog, taken as it is,
-  // then the save dialog proposes "ton.mu3".
-  const std::vector<std::string> dossiers{s.travail.path, s.p.Maison()};
+  // then the save dialog proposes "ton.mu3" in the export folder.
+  const std::vector<std::string> dossiers{s.DossierExports()};
   std::string mu3;
   const Image avant = s.Ecran();
   s.Touche("ctrl+alt+s");

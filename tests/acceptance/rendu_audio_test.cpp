@@ -58,7 +58,8 @@ TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoAudioFiles) {
   ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/Hardware.cfg",
                                          "\xEF\xBB\xBF\nDebugCfgHard \n\tDigitOut \"tessaro_fichier\" \nFinCfgHard \n"));
   ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
-  const std::vector<std::string> dossiers{s.travail.path, s.p.Maison()};
+  // The save dialog of an export offers the export folder.
+  const std::vector<std::string> dossiers{s.DossierExports()};
   const std::string wav = Exporte(s, kItemWav, "Duo-rendu.wav", dossiers);
   ASSERT_FALSE(wav.empty()) << s.p.TexteErreurs();
   // Four bars at 120, and the two seconds after the end that the shipped settings add.

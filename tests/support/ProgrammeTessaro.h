@@ -80,6 +80,8 @@ struct Programme {
   std::string racine;  // when set, the home and settings of another run: a second start of that run
   std::string Maison() const { return racine.empty() ? home.path : racine; }
   std::string Config() const { return Maison() + "/config"; }
+  // Where the save dialog puts a score never saved before (the user's music folder).
+  std::string DossierMusique() const { return Maison() + "/Vorlane Documents/Music"; }
   std::string DossierUtilisateur() const { return Config() + "/Vorlane"; }
   std::string Sortie() const { return home.path + "/out.txt"; }
   std::string Erreurs() const { return home.path + "/err.txt"; }

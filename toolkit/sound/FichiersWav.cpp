@@ -7,7 +7,9 @@
 namespace {
 
 // Asked between chunks; true stops the reading. Installed by the program's wiring.
-bool (*gArretLecture)() = nullptr;
+bool SansArret() { return false; }
+bool (*const kDefautArret)() = SansArret;
+bool (*gArretLecture)() = kDefautArret;
 
 uint32_t Le32(const uint8_t* b) {
   return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
@@ -40,7 +42,9 @@ constexpr uint8_t kSousFormatPcm[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80
 
 }  // namespace
 
-void SetArretLectureWav(bool (*stop)()) { gArretLecture = stop; }
+void SetArretLectureWav(bool (*stop)()) { gArretLecture = stop != nullptr ? stop : kDefautArret; }
+ArretLectureWav* EmplacementArretLectureWav() { return &gArretLecture; }
+const ArretLectureWav* DefautArretLectureWav() { return &kDefautArret; }
 
 ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, EnteteWav* out) {
   if (data == nullptr || out == nullptr || size < 12) return ErreurWav::kPasRiff;

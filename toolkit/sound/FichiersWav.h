@@ -36,6 +36,10 @@ enum class ErreurWav : int16_t {
 
 // The question a long reading asks between chunks (true stops it); null never stops.
 void SetArretLectureWav(bool (*stop)());
+// Where the installed question lives and its default (for the engine's table of hooks).
+using ArretLectureWav = bool (*)();
+ArretLectureWav* EmplacementArretLectureWav();
+const ArretLectureWav* DefautArretLectureWav();
 // The reader over a WAV image in memory; debutDonnees is then an offset into the bytes.
 ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, EnteteWav* out);
 // Reads the chunks up to "data" (a chunk of odd size is followed by its pad byte); sizes that

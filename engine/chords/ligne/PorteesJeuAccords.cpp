@@ -9,6 +9,7 @@
 
 #include "engine/chords/ligne/LigneAccordsPortee.h"
 #include "engine/diagrams/Diagrams.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
@@ -24,6 +25,7 @@ constexpr int32_t kMaxHauteurs = 128;
 constexpr int32_t kPartieAccordeon = 3000;
 
 bool PasJouee(PartitionHandle) { return false; }
+bool (*const kDefautEstJouee)(PartitionHandle) = PasJouee;
 bool (*gEstJouee)(PartitionHandle) = PasJouee;
 void ResetJeu() { gEstJouee = PasJouee; }
 [[maybe_unused]] const bool kJeuReset = RegisterStateReset(StateLayer::kEngine, ResetJeu);
@@ -75,6 +77,9 @@ int32_t LimiteAccordsAccordeon(PorteeHandle staff) {
 
 void PoseEtatLectureAccords(bool (*estJouee)(PartitionHandle score)) {
   gEstJouee = estJouee != nullptr ? estJouee : PasJouee;
+}
+TableHooks TableEtatLectureAccords() {
+  return {"EtatLectureAccords", &gEstJouee, &kDefautEstJouee, sizeof(gEstJouee)};
 }
 
 PorteeHandle GenerePorteeAccords(PorteeHandle staff, bool permanent) {

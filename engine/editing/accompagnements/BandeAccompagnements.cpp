@@ -32,8 +32,15 @@ constexpr int16_t kMessageVider = 292;
 constexpr int16_t kEtapeAccompagnement = 6;
 constexpr int16_t kEtapeCase = 83;
 
-RappelsBandeAccompagnements gRappels{};
-void ResetRappelsBande() { gRappels = RappelsBandeAccompagnements{}; }
+// Unwired, every dialog is cancelled.
+const RappelsBandeAccompagnements kDefauts = {
+    [](PartitionHandle, Handle) { return false; },
+    [](PartitionHandle, int16_t) { return false; },
+    [](PartitionHandle, int16_t) { return false; },
+    [](PartitionHandle, int16_t) -> int16_t { return 0; },
+};
+RappelsBandeAccompagnements gRappels = kDefauts;
+void ResetRappelsBande() { gRappels = kDefauts; }
 [[maybe_unused]] const bool kResetRappels = RegisterStateReset(StateLayer::kEngine, ResetRappelsBande);
 
 int16_t Marge() { return IsIconeZoomAffichee() ? 24 : 12; }
@@ -102,7 +109,10 @@ void ChoisitInstrumentAccompagnement(PartitionHandle score, int16_t n) {
 
 }  // namespace
 
-void InstalleRappelsBandeAccompagnements(const RappelsBandeAccompagnements& r) { gRappels = r; }
+void InstalleRappelsBandeAccompagnements(const RappelsBandeAccompagnements& r) { InstalleTableHooks(gRappels, r, kDefauts); }
+TableHooks TableRappelsBandeAccompagnements() {
+  return {"RappelsBandeAccompagnements", &gRappels, &kDefauts, sizeof(RappelsBandeAccompagnements)};
+}
 
 // ---- Hit tests ----
 

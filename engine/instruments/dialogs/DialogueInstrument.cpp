@@ -98,7 +98,17 @@ struct Etat {
   std::string dossier, fichier;
 };
 Etat* gEtat = nullptr;
-RappelsPageEchantillons gPageEchantillons{};
+// Unwired, the page has the common items only (the dialog tells the defaults apart).
+const RappelsPageEchantillons kDefautsPage = {
+    [](DialogPtr, InstrumentRecord*) { return true; },
+    [](DialogPtr, InstrumentRecord*, int16_t, Point, int16_t) -> int16_t { return 0; },
+    [](DialogPtr, InstrumentRecord*) { return true; },
+    [](DialogPtr, InstrumentRecord*) {},
+    [](DialogPtr, const EventRecord*) { return false; },
+};
+// Stays across resets: installed at start-up.
+RappelsPageEchantillons gPageEchantillons = kDefautsPage;
+bool PageCablee() { return gPageEchantillons.commande != kDefautsPage.commande; }
 
 Etat& E() {
   static Etat vide;
@@ -650,7 +660,7 @@ bool LitPageSon() {
     r.MidiBankChange = static_cast<int16_t>(LitEntier(kBanqueMsb, 0, 127) * 128 + LitEntier(kBanqueLsb, 0, 127));
     r.noteBatterie = LitEntier(kNoteBatterie, 0, 127);
     r.IsMidiBankChange = GetValItem(d, kChangeBanque) > 0 ? 1 : 0;
-  } else if (e.type == kPageEchantillons && gPageEchantillons.lit != nullptr && !gPageEchantillons.lit(d, &r)) {
+  } else if (e.type == kPageEchantillons && !gPageEchantillons.lit(d, &r)) {
     return false;
   }
   const bool change = std::strcmp(avant.nom, r.nom) != 0 || avant.IsVolume != r.IsVolume || avant.Volume != r.Volume ||
@@ -671,7 +681,7 @@ bool LitPageSon() {
 void FermePage() {
   Etat& e = E();
   if (e.page == nullptr) return;
-  if (e.type == kPageEchantillons && gPageEchantillons.ferme != nullptr) gPageEchantillons.ferme(e.page, &e.travail);
+  if (e.type == kPageEchantillons) gPageEchantillons.ferme(e.page, &e.travail);
   DisposeListe(&e.categories);
   DisposeListe(&e.sons);
   FermeDialog(e.page);
@@ -744,13 +754,13 @@ bool OuvrePageSon(bool full) {
     GetDialogItem(d, kReverb, &kind, reinterpret_cast<Handle*>(&c), &rect);
     if (c != nullptr && IsRotatif(c)) SetTitreRotatif(c, "Reverb");
   }
-  if (type == kPageEchantillons && gPageEchantillons.ouvre != nullptr && !gPageEchantillons.ouvre(d, &e.travail)) {
+  if (type == kPageEchantillons && !gPageEchantillons.ouvre(d, &e.travail)) {
     FermePage();
     return false;
   }
-  if (type == kPageEchantillons && gPageEchantillons.touche != nullptr)
+  if (type == kPageEchantillons && gPageEchantillons.touche != kDefautsPage.touche)
     DefFiltreTouchesDialogue(d, [](DialogPtr page, EventRecord* event, int16_t*) -> Boolean {
-      return gPageEchantillons.touche != nullptr && gPageEchantillons.touche(page, event);
+      return gPageEchantillons.touche(page, event);
     });
   if (!RafraichitPageSon()) {
     FermePage();
@@ -1228,7 +1238,12 @@ bool OuvreInfoInstrument(int32_t sound) {
   return OpenURL(adresse);
 }
 
-void InstalleRappelsPageEchantillons(const RappelsPageEchantillons& rappels) { gPageEchantillons = rappels; }
+void InstalleRappelsPageEchantillons(const RappelsPageEchantillons& rappels) {
+  InstalleTableHooks(gPageEchantillons, rappels, kDefautsPage);
+}
+TableHooks TableRappelsPageEchantillons() {
+  return {"RappelsPageEchantillons", &gPageEchantillons, &kDefautsPage, sizeof(RappelsPageEchantillons)};
+}
 
 void RafraichitListesDialogue() {
   if (gEtat == nullptr || gEtat->page == nullptr || gEtat->categories == nullptr || gEtat->sons == nullptr) return;
@@ -1349,7 +1364,7 @@ bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode
       if (e.page == nullptr) break;
       const int16_t item = EtapeDialogue(e.page);
       if (item == 0) break;
-      if (e.type == kPageEchantillons && gPageEchantillons.commande != nullptr && (item < 0 || item > kDernierItemCommun)) {
+      if (e.type == kPageEchantillons && PageCablee() && (item < 0 || item > kDernierItemCommun)) {
         if (gPageEchantillons.commande(e.page, &e.travail, static_cast<int16_t>(std::max<int16_t>(item, 0)),
                                        SourisDansPage(e.page), ModificateursPage()) != 0) {
           MarqueModifie();

@@ -467,11 +467,21 @@ bool OuvrePageEchantillons(DialogPtr page, InstrumentRecord* instrument) {
 
 namespace {
 
-RappelsDialoguesPageEchantillons gDialoguesPage{};
+// Unwired, both dialogs are cancelled.
+const RappelsDialoguesPageEchantillons kDefautsDialoguesPage = {[](InstrumentRecord*) { return false; },
+                                                                 [](InstrumentRecord*) { return false; }};
+// Stays across resets: installed at start-up.
+RappelsDialoguesPageEchantillons gDialoguesPage = kDefautsDialoguesPage;
 
 }  // namespace
 
-void InstalleRappelsDialoguesPageEchantillons(const RappelsDialoguesPageEchantillons& table) { gDialoguesPage = table; }
+void InstalleRappelsDialoguesPageEchantillons(const RappelsDialoguesPageEchantillons& table) {
+  InstalleTableHooks(gDialoguesPage, table, kDefautsDialoguesPage);
+}
+TableHooks TableRappelsDialoguesPageEchantillons() {
+  return {"RappelsDialoguesPageEchantillons", &gDialoguesPage, &kDefautsDialoguesPage,
+          sizeof(RappelsDialoguesPageEchantillons)};
+}
 
 namespace {
 
@@ -569,13 +579,13 @@ int16_t CommandePage(DialogPtr page, InstrumentRecord* instrument, int16_t item,
       // The filtering switch goes on, then its dialog edits the filters.
       SetValItem(page, kItemFiltrageVelocite, 1);
       LitChampsZone(page);
-      if (gDialoguesPage.filtrageVelocite != nullptr) gDialoguesPage.filtrageVelocite(instrument);
+      gDialoguesPage.filtrageVelocite(instrument);
       EcritChampsZone(page);
       change = 1;
       break;
     case kItemDialogueCouches:
       LitChampsZone(page);
-      if (gDialoguesPage.couchesVelocite != nullptr && gDialoguesPage.couchesVelocite(instrument)) {
+      if (gDialoguesPage.couchesVelocite(instrument)) {
         EcritChampsZone(page);
         change = 1;
       }

@@ -26,6 +26,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/devices/PiloteMidi.h"
 #include "support/CouchesHooks.h"
 #include "voice/ChantPortee.h"
 
@@ -144,6 +145,27 @@ TEST(HookTables, DocumentServicesOfSeveralInstallersAddUp) {
   const TableHooks* table = Table("ServicesDocuments");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(std::memcmp(table->courante, table->defauts, table->taille), 0);
+}
+
+// The registries the engine's start-up call fills are tables: a test that saves the tables
+// and puts them back takes the engine's wiring away with them.
+TEST(HookTables, TheEnginesWiringIsInTheTables) {
+  const testsupport::TablesHooksSauvees avant;
+  testsupport::RemetDefautsHooks();
+  EXPECT_EQ(GetServicesJeuMidi().enLecture, nullptr);
+  InstalleHooksMoteur();
+  EXPECT_NE(GetServicesJeuMidi().enLecture, nullptr);
+  for (const char* nom : {"RappelsBandeAccompagnements", "RappelsAccompagnement", "RappelsPageEchantillons",
+                          "RappelsDialoguesPageEchantillons", "RappelsDialogueInstrument", "RappelsListeInstruments",
+                          "ServicesJeuMidi", "AttacheSortieEcoute", "EclatementLoisLecture",
+                          "FinaliseDocumentEnregistre", "ImportPisteEnregistree", "EtatLectureAccords",
+                          "ArretLectureWav"}) {
+    const TableHooks* table = Table(nom);
+    ASSERT_NE(table, nullptr) << nom;
+    EXPECT_NE(std::memcmp(table->courante, table->defauts, table->taille), 0) << nom << " is not installed";
+  }
+  testsupport::RemetDefautsHooks();
+  EXPECT_EQ(GetServicesJeuMidi().enLecture, nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "engine/score/Document.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "engine/paths/Paths.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -192,6 +194,87 @@ TEST_F(Sauvegarde, BackupRotationByRename) {
 
 // A save as that cannot write keeps the document's old name, path and kind; one that writes
 // gives it the new ones.
+// The folder the save dialog starts in, as a path; the name it answers is in that folder.
+std::string gDossierOffert;
+std::string gNomTape;
+int16_t NoteDossierOffert(Point, const char*, const char*, StandardFileReply* reply, FileFilterProc, void*) {
+  char chemin[kIxelPathBufferSize] = "";
+  GetFolderPathByID(kToolkitVolume, GetSaveFolderID(), chemin);
+  gDossierOffert = chemin;
+  std::memset(reply, 0, sizeof *reply);
+  reply->folderId = GetSaveFolderID();
+  std::snprintf(reply->name, sizeof reply->name, "%s", gNomTape.c_str());
+  reply->good = 1;
+  return 1;
+}
+
+TEST_F(Sauvegarde, TheSaveDialogOffersTheFolderOfItsKind) {
+  SetNbSauvegardes(0);
+  IxelAppHooks h{};
+  h.saveFileDialog = NoteDossierOffert;
+  InstallIxelHooks(h);
+  RappelsSauvegarde r{.natif = Ecrivain, .ecritFlux = [](DocumentPartition*, int32_t) { return 1; },
+                      .renduAudio = nullptr};
+  InstalleRappelsSauvegarde(r);
+  const std::string scores = dir.MakeFolder("Scores") + "/", exports = dir.MakeFolder("Exports") + "/";
+  const std::string ailleurs = dir.MakeFolder("Elsewhere") + "/";
+  const std::string chant = scores + "Song.vor";
+  auto va = [](const std::string& d) { ASSERT_TRUE(ChangeToFolderPath(d.c_str())) << d; };
+  // The save-as and export folders remembered from earlier dialogs.
+  va(ailleurs);
+  MemoriseDossierTypeFichier(FourCC("SAVE"));
+  va(exports);
+  MemoriseDossierTypeFichier(FourCC("DIGI"));
+  struct Case {
+    const char* quoi;
+    bool dossierDocument;  // the preference
+    int32_t folderId;
+    int32_t kind;
+    std::string offert;
+  } cases[] = {
+      {"save as, in the document's folder", true, 1, 1, scores},
+      {"save as, the preference off", false, 1, 1, ailleurs},
+      {"save as of a document never saved", true, 0, 1, ailleurs},
+      {"export", true, 1, 5, exports},
+  };
+  for (const Case& c : cases) {
+    SetSauveSousDossierDocument(c.dossierDocument);
+    std::snprintf(doc.path, sizeof doc.path, "%s", c.folderId != 0 ? chant.c_str() : "");
+    doc.folderId = c.folderId;
+    doc.fileKind = 1;
+    gNomTape = std::string("Copy") + (c.kind == 5 ? ".mid" : ".vor");
+    va(dir.path + "/");
+    gDossierOffert.clear();
+    EXPECT_TRUE(SauveDocument(&doc, true, c.kind == 1, c.kind, nullptr, false, false, nullptr, false)) << c.quoi;
+    EXPECT_EQ(gDossierOffert, c.offert) << c.quoi;
+    EXPECT_TRUE(std::filesystem::exists(c.offert + gNomTape)) << c.quoi;
+    char ici[kIxelPathBufferSize] = "";
+    GetCurrentDirPath(ici, sizeof ici);
+    EXPECT_EQ(std::string(ici), dir.path + "/") << c.quoi << ": the current folder is the caller's again";
+    std::filesystem::remove(c.offert + gNomTape);
+  }
+  // A folder chosen in the dialog is the one offered next time.
+  gNomTape = "Moved.vor";
+  h.saveFileDialog = [](Point, const char*, const char*, StandardFileReply* reply, FileFilterProc, void*) -> int16_t {
+    std::memset(reply, 0, sizeof *reply);
+    std::snprintf(reply->name, sizeof reply->name, "%s", gNomChoisiSauve.c_str());
+    reply->good = 1;
+    return 1;
+  };
+  InstallIxelHooks(h);
+  gNomChoisiSauve = scores + "Moved.vor";
+  SetSauveSousDossierDocument(false);
+  doc.path[0] = 0;
+  doc.folderId = 0;
+  EXPECT_TRUE(SauveDocument(&doc, true, false, 1, nullptr, false, false, nullptr, false));
+  h.saveFileDialog = NoteDossierOffert;
+  InstallIxelHooks(h);
+  EXPECT_TRUE(SauveDocument(&doc, true, false, 1, nullptr, false, false, nullptr, false));
+  EXPECT_EQ(gDossierOffert, scores);
+  SetSauveSousDossierDocument(true);
+  InstallIxelHooks(IxelAppHooks{});
+}
+
 TEST_F(Sauvegarde, SaveAsTakesTheNewNameOnlyWhenTheFileIsWritten) {
   SetNbSauvegardes(0);
   IxelAppHooks h{};

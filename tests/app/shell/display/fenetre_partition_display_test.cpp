@@ -149,7 +149,7 @@ TEST(FenetrePartitionDisplay, TheZoomBoxFillsTheDeskAndTheSavedScoreReopensThere
   // A note typed makes the score one to save.
   testsupport::Xdotool({"key", "--window", std::to_string(w), "c"});
   testsupport::AttendQue([&] { return testsupport::Capture(w, 0, 0, a.width, a.height).pixels != image.pixels; }, 3000);
-  const std::string chemin = p.home.path + "/Bureau.vor";
+  const std::string chemin = p.DossierMusique() + "/Bureau.vor";
   ASSERT_TRUE(Sauve(w, chemin, "Bureau")) << "Ctrl+S wrote no Bureau.vor";
   Rect place{};
   int32_t mode = -1;

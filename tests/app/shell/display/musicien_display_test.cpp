@@ -324,7 +324,7 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
     entre("MIDI note " + std::to_string(note), [&] { JoueMidi(midi, {0x90, note, 100, 0x80, note, 64}); });
   for (const char* k : {"ctrl+z", "ctrl+z", "ctrl+z", "ctrl+y", "ctrl+y"}) image = ToucheStable(w, k);
 
-  const std::string chemin = p.home.path + "/Musicien.vor";
+  const std::string chemin = p.DossierMusique() + "/Musicien.vor";
   // Ctrl+S asks a name for the new score: typed once its dialog has come over the window.
   auto fenetre = [&] { return testsupport::Capture(w, 300, 100, 680, 400); };
   const Image sansDialogue = fenetre();

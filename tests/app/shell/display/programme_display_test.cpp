@@ -1209,7 +1209,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   }
   const testsupport::Image sansDialogue = CaptureDocument(w);
   ASSERT_TRUE(Touche(w, "ctrl+s"));
-  const std::string chemin = p.home.path + "/Notes.vor";
+  const std::string chemin = p.DossierMusique() + "/Notes.vor";
   // The name is typed into the save dialog once it is up.
   EXPECT_TRUE(testsupport::AttendChangement([&] { return CaptureDocument(w); }, sansDialogue, 200)) << "no save dialog";
   AttendCalme(w);

@@ -57,7 +57,7 @@ std::string Texte(const std::vector<NoteLue>& notes) {
 }
 
 std::string Enregistre(testsupport::Programme& p, Window w, const std::string& nom) {
-  const std::string chemin = p.home.path + "/" + nom + ".vor";
+  const std::string chemin = p.DossierMusique() + "/" + nom + ".vor";
   EXPECT_TRUE(Frappe(w, "ctrl+s", 2000));
   for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
