@@ -81,7 +81,7 @@ TEST_F(Acceptance, AnEffectPlacedEditedAndHeardThenAVolumeCurveDrawnOnItsFile) {
   s.p.Prepare();
   ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/Hardware.cfg",
                                          "\xEF\xBB\xBF\nDebugCfgHard \n\tDigitOut \"tessaro_fichier\" \nFinCfgHard \n"));
-  const std::vector<std::string> dossiers{s.travail.path, s.p.Maison()};
+  const std::vector<std::string> dossiers{s.DossierExports()};  // where an export is offered
 
   // Opened, in the score view, its window zoomed; the dry render first.
   const Image vide = OuvreEtAgrandit(s, fichier);
