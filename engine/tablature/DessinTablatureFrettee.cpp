@@ -99,14 +99,49 @@ intptr_t OpLignes(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a
   return 0;
 }
 
-// Slot 0 (staff, header area, time, first line y, with time signature): at a line's start
-// the capo, the letters T, A, B and the open strings' names.
-intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, intptr_t, intptr_t) {
+// Whether a tablature staff shows its own time signatures: its normal notes are hidden.
+bool ChiffrageSurTab(PorteeHandle staff, TablatureRecord** r) {
+  return (*staff)->kind == TypePorteeTablature && ((*r)->flags & DrapeauTablatureNotation) == 0 &&
+         (*staff)->score != nullptr;
+}
+
+// The staff's colour, black without one.
+void CouleurChiffrage(PorteeHandle staff) {
+  const CouleurOptionPortee& c = (*staff)->fichier.LineColor;
+  if (c.enabled) RGBForeColor(&c.color);
+  else ForeColor(kBlackColor);
+}
+
+// Measure m's time signature centred on the tab from x, ending at limit when it is positive.
+void DessineChiffrageTab(PorteeHandle staff, TablatureRecord** r, int32_t m, int32_t x, int32_t limite) {
+  SignatureMesure sig{};
+  GetSignatureMesure((*staff)->score, m, &sig);
+  const int32_t haut = (*staff)->frame.top + (*r)->screenExtra;
+  DessineChiffrageTexte(staff, x, haut + GetHauteurTablaturePartie(r) / 2, limite, &sig);
+}
+
+// Slot 0 (staff, header area, time, first line y, with time signature, measure + 1 or 0): at
+// a line's start (time 0) the capo, the letters T, A, B and the open strings' names; then on a
+// tablature staff without its notes the time signature when asked.
+intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5, intptr_t) {
   PorteeHandle staff = S(a0);
   TablatureRecord** r = Record(staff);
   const Rect* area = reinterpret_cast<const Rect*>(a1);
-  if (r == nullptr || area == nullptr || a2 != 0) return 0;
+  if (r == nullptr || area == nullptr) return 0;
   CalculeMetriquesTablature(staff);
+  const bool chiffrage = a4 != 0 && ChiffrageSurTab(staff, r);
+  if (a2 != 0) {
+    // The reminder of a scrolled view: the time signature alone.
+    if (chiffrage) {
+      RGBColor avant{};
+      GetForeColor(&avant);
+      CouleurChiffrage(staff);
+      const int32_t m = a5 > 0 ? static_cast<int32_t>(a5 - 1) : GetMesureAtTemps((*staff)->score, std::max<int32_t>(static_cast<int32_t>(a2), 0));
+      DessineChiffrageTab(staff, r, std::max(m, 0), area->left + DocToScreen(6), -9999);
+      RGBForeColor(&avant);
+    }
+    return 0;
+  }
   RGBColor avant{};
   GetForeColor(&avant);
   const float e = (*r)->screenScale, y0 = static_cast<float>(a3);
@@ -137,18 +172,50 @@ intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, 
     FontInfo fi{};
     GetFontInfo(&fi);
     d = Frettees(r);
+    float large = 0;
     for (int32_t k = 0; k < lignes; ++k) {
       char nom[32];
       NomDeNoteUTF8(d->strings[k].pitch, 2, -1, nom);
       const float y = y0 + static_cast<float>(k) * e + static_cast<float>(fi.ascent - fi.descent) / 2;
       const float w = IxelUTF8StringWidth(nom);
+      large = std::max(large, w);
       EffaceDerriere(r, x + DocToScreenF(8), y, w);
       IxelMoveToF(x + DocToScreenF(8), y);
       IxelDrawUTF8String(nom);
     }
+    x += DocToScreenF(8) + large;
+  }
+  x += DocToScreenF(8);
+  TextFace(0);
+  if (chiffrage) {
+    // The time signature of the line's first measure, 6 units after the header.
+    const int32_t m = a5 > 0 ? static_cast<int32_t>(a5 - 1) : 0;
+    CouleurChiffrage(staff);
+    DessineChiffrageTab(staff, r, m, static_cast<int32_t>(x) + DocToScreen(6), -9999);
   }
   RGBForeColor(&avant);
-  TextFace(0);
+  return 0;
+}
+
+// Slot 1 (staff, measure, x): on a tablature staff without its notes, the time signature of a
+// later measure that shows one, in the colour of the measure's staff setting.
+intptr_t OpChiffrage(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
+  PorteeHandle staff = S(a0);
+  TablatureRecord** r = Record(staff);
+  const int32_t m = static_cast<int32_t>(a1);
+  if (r == nullptr || m <= 0 || m > 32767 || !ChiffrageSurTab(staff, r)) return 0;
+  if ((GetFlagsPortee(staff, m) & ReglageSignature) == 0) return 0;
+  PartitionHandle score = (*staff)->score;
+  RGBColor avant{};
+  GetForeColor(&avant);
+  const uint16_t option = GetOptionReglageMesure(staff, static_cast<int16_t>(m));
+  if (option != 0 && option < 0x8000) PaletteForeColor(static_cast<int16_t>(option));
+  else CouleurChiffrage(staff);
+  const int32_t x = static_cast<int32_t>(a2);
+  // The header zone's end: the signatures of a system's staves end there together.
+  const int32_t zone = m < NbEntreesTableMesures(score) ? GetLargeurEnteteMesure(score, m) : 0;
+  DessineChiffrageTab(staff, r, m, x, zone > 0 ? x + zone : -9999);
+  RGBForeColor(&avant);
   return 0;
 }
 
@@ -343,6 +410,7 @@ float LargeurLibelleTab(PorteeHandle staff, const EvenementRecord* ev, bool view
 
 void InstalleDessinTablatureFrettee(OpTablature* slots) {
   slots[0] = OpEntete;
+  slots[1] = OpChiffrage;
   slots[2] = OpLignes;
   slots[3] = OpBarre;
   slots[4] = OpEvenement;

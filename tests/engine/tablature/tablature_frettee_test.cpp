@@ -1184,3 +1184,81 @@ TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
     testsupport::LiberePartitionGravee(doc);
   }
 }
+
+// A tablature staff without its notes writes the time signatures on its tab: the first one after
+// the letters and the strings' names, clear of the first note, and the change of bar 3 at that
+// bar's start; with its notes shown the staff above writes them and the tab does not.
+TEST(TablatureFretteeVue, ATablatureStaffWithoutItsNotesShowsItsTimeSignatures) {
+  const CablageDessin cablage;
+  constexpr int16_t kLargeur = 1200, kHauteur = 260;
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(6, &score);
+  ASSERT_NE(doc, nullptr);
+  SetSignatureMesure(score, 0, 4, 4);
+  SetSignatureMesure(score, 2, 3, 4);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeTablature, ClefSol, false);
+  ArmureRecord cle{};
+  InitArmure(0, 0, &cle);
+  SetReglagePorteeMesure(staff, 0, &cle, nullptr, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
+  SetReglagePorteeMesure(staff, 2, &cle, nullptr, ReglageSignature, 0, -1);
+  // The notes on the two first strings, above the signature's place in the middle of the tab.
+  using testsupport::kBlanche, testsupport::kNoire, testsupport::kRonde;
+  testsupport::AjouteNotesGravees(staff, {{64, kRonde}, {59, kRonde}, {64, kBlanche + kNoire}, {59, kBlanche + kNoire}});
+  for (int32_t i = 0; i < 4; ++i) {
+    EvenementPartie(staff, i)->secondLink = PositionTab(0, static_cast<int>(i % 2));
+    EvenementPartie(staff, i)->flags |= 0x20;
+  }
+  struct Cas {
+    uint8_t flags;
+    bool surTab;
+  } cas[] = {{0x00, true}, {DrapeauTablatureNotation, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(int(c.flags));
+    (*GetPartStaffRecord(staff))->flags = c.flags;
+    ReprendCalculs(score);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    testsupport::PrepareVueDefilee(doc, 72, kLargeur, kHauteur);
+    drawingtest::WhitePort port(kLargeur, kHauteur);
+    const Rect tout{0, 0, kHauteur, kLargeur};
+    DrawScoreView(doc, port.get(), &tout);
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    const int32_t premiere = (*staff)->metriquesVue.bande.top + (*r)->pointExtra;
+    const int32_t e = static_cast<int32_t>((*r)->pointScale);
+    ASSERT_EQ(e, 13);
+    // Ink between the third and the last string, off the string lines, from x0 to x1.
+    auto encre = [&](int32_t x0, int32_t x1, int32_t* droite) {
+      int32_t n = 0;
+      *droite = -1;
+      for (int32_t y = premiere + 2 * e - 4; y < premiere + 5 * e - 1; ++y) {
+        const int32_t k = (y - premiere) % e;
+        if (k <= 1 || k == e - 1) continue;
+        for (int32_t x = std::max(x0, 0); x < std::min<int32_t>(x1, kLargeur); ++x)
+          if (port.Ink(Rect{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + 1),
+                            static_cast<int16_t>(x + 1)}) > 0) {
+            ++n;
+            *droite = std::max(*droite, x);
+          }
+      }
+      return n;
+    };
+    // The strings' names end where the last name, which reaches below the last line, ends.
+    Rect noms{};
+    ASSERT_GT(port.Ink(Rect{static_cast<int16_t>(premiere + 5 * e + 2), 0, static_cast<int16_t>(premiere + 5 * e + 5),
+                            static_cast<int16_t>(GetXDebutNotesMesureVue(doc, 0))}, &noms), 3);
+    int32_t droite = -1;
+    for (int32_t m = 0; m < 4; ++m) {
+      SCOPED_TRACE(m);
+      const int32_t debut = m == 0 ? noms.right + 3 : GetXDebutMesureVue(doc, m) + 3, notes = GetXDebutNotesMesureVue(doc, m);
+      const int32_t n = encre(debut, GetXFinMesureVue(doc, m) - 2, &droite);
+      if (c.surTab && (m == 0 || m == 2)) {
+        EXPECT_GT(n, 15) << "the time signature on the tab";
+        EXPECT_LT(droite, notes) << "left of the bar's first note";
+      } else {
+        EXPECT_EQ(n, 0);
+      }
+    }
+    SuspendCalculs(score);
+  }
+  ReprendCalculs(score);
+  testsupport::LiberePartitionGravee(doc);
+}
