@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/chords/Chords.h"
 #include "engine/drawing/Drawing.h"
@@ -337,9 +338,48 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
                      static_cast<int16_t>(cadre.bottom + 3), static_cast<int16_t>(cadre.right + 3)};
     FrameOval(&ovale);
   }
+  if (OpTablature supplementaires = (*r)->ops.slots[OpTabNotesSupplementaires])
+    supplementaires(a0, static_cast<intptr_t>(x), 0, static_cast<intptr_t>(base), 0, a4, 0);
   RGBForeColor(&avant);
   // The event's marks on the tab, placed from its label.
   MarquesSymbole(staff, static_cast<int32_t>(a3), ev, true, ev->objectSlot, x, y);
+  return 0;
+}
+
+// Slot 25 (staff, x, 0, baseline y, flags, event): the labels of the event's extra notes in the
+// record's second style, those before it ending 2 units left of x, those after it from x + 8
+// units (2 units past the event's own label when it is wider), apart from the label's figures.
+intptr_t OpNotesSupplementaires(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t, intptr_t a5, intptr_t) {
+  PorteeHandle staff = S(a0);
+  TablatureRecord** r = Record(staff);
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a5);
+  if (r == nullptr || ev == nullptr || (*staff)->events == nullptr) return 0;
+  const EvenementRecord* debut = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  if (ev < debut || ev >= debut + (*staff)->eventCount) return 0;
+  const int32_t n = static_cast<int32_t>(ev - debut);
+  char avantTexte[128], apresTexte[128];
+  int16_t couleurAvant = 0, couleurApres = 0;
+  TexteNotesSupplementairesTab(staff, n, false, avantTexte, sizeof avantTexte, &couleurAvant);
+  TexteNotesSupplementairesTab(staff, n, true, apresTexte, sizeof apresTexte, &couleurApres);
+  if (avantTexte[0] == 0 && apresTexte[0] == 0) return 0;
+  char label[24];
+  LibelleTabSymbole(staff, ev, label, nullptr);
+  StyleChiffres(staff, r, ev);
+  const float largeurLabel = static_cast<float>(CStringWidth(label));
+  RGBColor avant{};
+  GetForeColor(&avant);
+  const float x = static_cast<float>(a1), y = static_cast<float>(a3);
+  auto ecrit = [&](const char* texte, int16_t couleur, bool apres) {
+    if (texte[0] == 0) return;
+    SetStyleDessinTablature2(staff, ev);
+    TextSize(DocToScreenF(std::max<int16_t>((*r)->styles[1].size, 6)));
+    if (couleur > 0) PaletteForeColor(couleur);
+    const float w = static_cast<float>(CStringWidth(texte));
+    Texte(apres ? x + std::max(DocToScreenF(8), largeurLabel + DocToScreenF(2)) : x - w - DocToScreenF(2), y, texte);
+  };
+  ecrit(avantTexte, couleurAvant, false);
+  ecrit(apresTexte, couleurApres, true);
+  RGBForeColor(&avant);
   return 0;
 }
 
@@ -408,6 +448,49 @@ float LargeurLibelleTab(PorteeHandle staff, const EvenementRecord* ev, bool view
   return w;
 }
 
+void TexteNotesSupplementairesTab(PorteeHandle staff, int32_t n, bool after, char* text, int32_t size,
+                                  int16_t* colour) {
+  if (colour != nullptr) *colour = 0;
+  if (text == nullptr || size <= 0) return;
+  text[0] = 0;
+  TablatureRecord** r = Record(staff);
+  const EvenementRecord* ev = r != nullptr ? EvenementPartie(staff, n) : nullptr;
+  if (ev == nullptr || ev->pitch < 0) return;
+  NoteSupplementaire avantListe[16], apresListe[16];
+  int16_t nbAvant = 0, nbApres = 0;
+  if (!CollecteNotesSupplementaires(staff, n, GetDebutEvenement(staff, n), true, &nbAvant, &nbApres, avantListe,
+                                    apresListe, nullptr, nullptr))
+    return;
+  ev = EvenementPartie(staff, n);
+  r = Record(staff);
+  if (ev == nullptr || r == nullptr) return;
+  const NoteSupplementaire* liste = after ? apresListe : avantListe;
+  const int32_t nb = std::clamp<int32_t>(after ? nbApres : nbAvant, 0, 16);
+  const int32_t fret = static_cast<int8_t>(static_cast<uint16_t>(ev->secondLink) & 0xFF);
+  const int32_t corde = CordeEvt(*ev);
+  std::string joint;
+  for (int32_t k = 0; k < nb; ++k) {
+    char t[24];
+    const int32_t f = fret + liste[k].pitchOffset;
+    if (after) {
+      std::snprintf(t, sizeof t, "%d", f);
+    } else if ((*r)->notationKind == ModeTabCordes) {
+      int32_t s = -1, c = -1;
+      CordeCaseHauteur(r, ev->pitch + liste[k].pitchOffset, &s, &c);
+      if (s >= 0) LibelleCaseTab(r, t, 0, s);
+      else std::snprintf(t, sizeof t, "?");
+    } else if (f < 0 || f > 100 || corde < 0) {
+      std::snprintf(t, sizeof t, "?");
+    } else {
+      LibelleCaseTab(r, t, f, corde);
+    }
+    if (!joint.empty()) joint += ",";
+    joint += t;
+    if (colour != nullptr && liste[k].couleur > 0) *colour = liste[k].couleur;
+  }
+  std::snprintf(text, static_cast<size_t>(size), "%s", joint.c_str());
+}
+
 void InstalleDessinTablatureFrettee(OpTablature* slots) {
   slots[0] = OpEntete;
   slots[1] = OpChiffrage;
@@ -415,4 +498,5 @@ void InstalleDessinTablatureFrettee(OpTablature* slots) {
   slots[3] = OpBarre;
   slots[4] = OpEvenement;
   slots[14] = OpRetourSaisie;
+  slots[25] = OpNotesSupplementaires;
 }

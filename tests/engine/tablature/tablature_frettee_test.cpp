@@ -84,6 +84,9 @@ TEST_F(TablatureFrettee, ANewTablatureStaffIsAStandardGuitar) {
   EXPECT_EQ(D().fingering[4], 200);
   EXPECT_NE((*r)->ops.slots[OpTabLignes], nullptr);
   EXPECT_NE((*r)->ops.slots[OpTabPlaceMarque], nullptr);
+  EXPECT_NE((*r)->ops.slots[OpTabChiffrage], nullptr);
+  EXPECT_NE((*r)->ops.slots[OpTabNotesSupplementaires], nullptr);
+  EXPECT_EQ((*r)->ops.slots[OpTabApresMesure], nullptr) << "the one slot a fretted tab leaves empty";
   // Asking the staff's record again keeps what it holds.
   D().strings[0].pitch = 62;
   GetStaffTable(staff, 0);
@@ -546,6 +549,48 @@ TEST_F(TablatureFrettee, AnEventsLabelRectangle) {
   EXPECT_GT(double_.right - double_.left, silence.right - silence.left);
   EXPECT_FALSE(GetRectTabSymbole(staff, 3, &note));
   EXPECT_EQ(note.left, -1);
+}
+
+// The extra-note lists of a note (its grace notes, before and after it): before, the labels of
+// the note's fret plus each offset in the notation mode (mode 4: the string playing the pitch),
+// joined by ","; after, the decimals of the frets. Nothing without extra notes or for a rest.
+TEST_F(TablatureFrettee, TheExtraNoteListsOfANote) {
+  Cordes({64, 59, 55, 50, 45, 40});
+  testsupport::AjouteNotesGravees(staff, {{64, testsupport::kNoire}, {-1, testsupport::kNoire}});
+  EvenementPartie(staff, 0)->secondLink = static_cast<int16_t>(5 | (1 << 8));  // fret 5 on the B string
+  auto textes = [&](int32_t n) {
+    char avant[128], apres[128];
+    TexteNotesSupplementairesTab(staff, n, false, avant, sizeof avant, nullptr);
+    TexteNotesSupplementairesTab(staff, n, true, apres, sizeof apres, nullptr);
+    return std::string(avant) + "|" + apres;
+  };
+  EXPECT_EQ(textes(0), "|") << "no extra notes";
+  ASSERT_GE(GetOuCreeObjetSymbole(staff, 0), 0);
+  const struct {
+    bool apres;
+    int8_t ecart;
+  } graces[] = {{false, -2}, {false, 3}, {true, 2}, {true, -5}};
+  ObjetPortee* o = GetObjetSymbole(staff, 0);
+  ASSERT_NE(o, nullptr);
+  for (size_t i = 0; i < std::size(graces); ++i) {
+    o->appogiatures[i].used = 1;
+    o->appogiatures[i].IsAfter = graces[i].apres ? 1 : 0;
+    o->appogiatures[i].PitchOffset = graces[i].ecart;
+  }
+  const struct {
+    int16_t mode;
+    const char* attendu;
+  } cas[] = {{ModeTabChiffres, "3,8|7,0"}, {ModeTabLettres, "d,i|7,0"}, {ModeTabCordes, "1,0|7,0"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.mode);
+    (*r)->notationKind = c.mode;
+    EXPECT_EQ(textes(0), c.attendu);
+  }
+  EXPECT_EQ(textes(1), "|") << "a rest";
+  // A grace note below the nut reads "?".
+  (*r)->notationKind = ModeTabChiffres;
+  GetObjetSymbole(staff, 0)->appogiatures[0].PitchOffset = -7;
+  EXPECT_EQ(textes(0), "?,8|7,0");
 }
 
 // The engine's observers and the staff drawing's hooks for a drawing test, put back after it.
@@ -1260,5 +1305,61 @@ TEST(TablatureFretteeVue, ATablatureStaffWithoutItsNotesShowsItsTimeSignatures) 
     SuspendCalculs(score);
   }
   ReprendCalculs(score);
+  testsupport::LiberePartitionGravee(doc);
+}
+
+// The tab writes a note's grace-note frets beside its label, at its string's height: those
+// before it to its left, those after it to its right.
+TEST(TablatureFretteeVue, ANotesGraceNotesAreWrittenBesideItsLabel) {
+  const CablageDessin cablage;
+  constexpr int16_t kLargeur = 600, kHauteur = 260;
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+  testsupport::AjouteNotesGravees(staff, {{64, testsupport::kRonde}});
+  EvenementPartie(staff, 0)->secondLink = PositionTab(5, 1);
+  EvenementPartie(staff, 0)->flags |= 0x20;
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  testsupport::PrepareVueDefilee(doc, 72, kLargeur, kHauteur);
+  auto dessine = [&](drawingtest::WhitePort& port) {
+    const Rect tout{0, 0, kHauteur, kLargeur};
+    DrawScoreView(doc, port.get(), &tout);
+  };
+  drawingtest::WhitePort sans(kLargeur, kHauteur);
+  dessine(sans);
+  ASSERT_GE(GetOuCreeObjetSymbole(staff, 0), 0);
+  ObjetPortee* o = GetObjetSymbole(staff, 0);
+  ASSERT_NE(o, nullptr);
+  o->appogiatures[0] = Appogiature{};
+  o->appogiatures[0].used = 1;
+  o->appogiatures[0].PitchOffset = -2;
+  o->appogiatures[1] = Appogiature{};
+  o->appogiatures[1].used = 1;
+  o->appogiatures[1].IsAfter = 1;
+  o->appogiatures[1].PitchOffset = 2;
+  drawingtest::WhitePort avec(kLargeur, kHauteur);
+  dessine(avec);
+  TablatureRecord** r = GetPartStaffRecord(staff);
+  const int32_t ligne = (*staff)->metriquesVue.bande.top + (*r)->pointExtra + static_cast<int32_t>((*r)->pointScale);
+  // The label's figure: the ink between the B string's neighbours, off its line.
+  Rect label{};
+  ASSERT_GT(sans.Ink(Rect{static_cast<int16_t>(ligne - 6), static_cast<int16_t>(GetXDebutNotesMesureVue(doc, 0) - 4),
+                         static_cast<int16_t>(ligne - 1), static_cast<int16_t>(GetXFinMesureVue(doc, 0) - 2)}, &label), 3);
+  // The new ink within the tab's B string band, left of the label and right of it.
+  int32_t gauche = 0, droite = 0;
+  for (int32_t y = ligne - 8; y < ligne + 8; ++y)
+    for (int32_t x = 0; x < kLargeur; ++x) {
+      auto px = [&](drawingtest::WhitePort& p) {
+        return reinterpret_cast<const uint32_t*>(p->drawBase + static_cast<int64_t>(y) * p->rowBytes)[x] & 0xFFFFFF;
+      };
+      if (px(avec) == px(sans)) continue;
+      if (x < label.left) ++gauche;
+      else if (x >= label.right) ++droite;
+    }
+  EXPECT_GT(gauche, 5) << "the fret before the note";
+  EXPECT_GT(droite, 5) << "the fret after it";
   testsupport::LiberePartitionGravee(doc);
 }
