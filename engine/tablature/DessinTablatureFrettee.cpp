@@ -57,6 +57,17 @@ void Texte(float x, float y, const char* text) {
   IxelDrawText(text, 0, static_cast<int16_t>(std::strlen(text)));
 }
 
+// Clears a rectangle to the port's background by painting it in that colour: a recorded page
+// (the page previews) gives it back as it was drawn, where a recorded erase replays black.
+void Efface(const Rect& r) {
+  RGBColor fond{}, avant{};
+  GetBackColor(&fond);
+  GetForeColor(&avant);
+  RGBForeColor(&fond);
+  PaintRect(&r);
+  RGBForeColor(&avant);
+}
+
 // With the record's erase option, the lines are cleared behind a text about to be drawn with
 // its baseline at y and `width` wide.
 void EffaceDerriere(TablatureRecord** r, float x, float y, float width) {
@@ -65,7 +76,7 @@ void EffaceDerriere(TablatureRecord** r, float x, float y, float width) {
   GetFontInfo(&fi);
   const Rect efface{static_cast<int16_t>(y - fi.ascent), static_cast<int16_t>(x - 1), static_cast<int16_t>(y + fi.descent),
                     static_cast<int16_t>(x + width + 1)};
-  EraseRect(&efface);
+  Efface(efface);
 }
 
 // Slot 2 (staff, area, clip, first line y, left edge): the string lines.
@@ -317,7 +328,7 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
   if ((*r)->affichage.eraseBackground != 0) {
     const Rect efface{cadre.top, static_cast<int16_t>(cadre.left - 2), cadre.bottom, static_cast<int16_t>(cadre.right + 2)};
     // The port's background: the page or the score view behind the tab.
-    EraseRect(&efface);
+    Efface(efface);
   }
   const float base = (*r)->notationKind == ModeTabLettres ? static_cast<float>(cadre.bottom - fi.descent)
                                                           : y + static_cast<float>(fi.ascent - fi.descent) / 2;

@@ -1363,3 +1363,4 @@ TEST(TablatureFretteeVue, ANotesGraceNotesAreWrittenBesideItsLabel) {
   EXPECT_GT(droite, 5) << "the fret after it";
   testsupport::LiberePartitionGravee(doc);
 }
+
