@@ -17,6 +17,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
 #include "engine/editing/DialoguesPortee.h"
+#include "engine/editing/PartieTablature.h"
 #include "engine/layout/Layout.h"
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/layout/Zoom.h"
@@ -1141,6 +1142,33 @@ TEST(TablatureFretteePlace, ANewTabLeavesTheNotesTheirLedgerLines) {
     EXPECT_GE((*staff)->staffHeight, (*r)->extraSpace + static_cast<int16_t>(5 * 13)) << "the band holds the tab";
     testsupport::LiberePartitionGravee(doc);
   }
+  InstalleObservateurs(avant);
+}
+
+// The fretted settings' "tablature staff" box makes a staff with its tab below the notes a
+// tablature staff: the tab goes to a tablature staff's place under the base line, the band
+// back to what the staff had.
+TEST(TablatureFretteePlace, ATabMadeATablatureStaffTakesATablatureStaffsPlace) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  const int16_t bande = (*staff)->staffHeight, base = (*staff)->baseLine;
+  ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+  TablatureRecord** r = GetPartStaffRecord(staff);
+  ASSERT_EQ((*r)->extraSpace, bande + 13) << "below the notes";
+  ChangeAffichageTablature(staff, true);
+  EXPECT_EQ((*staff)->kind, TypePorteeTablature);
+  r = GetPartStaffRecord(staff);
+  EXPECT_EQ((*r)->extraSpace, base + 16);
+  EXPECT_NE((*r)->flags & DrapeauTablatureNotation, 0) << "its notes still shown";
+  EXPECT_GE((*staff)->staffHeight, (*r)->extraSpace + static_cast<int16_t>(5 * 13)) << "the band holds the tab";
+  EXPECT_LT((*staff)->staffHeight, bande + 13 + 5 * 13) << "and no more than it needs";
+  testsupport::LiberePartitionGravee(doc);
   InstalleObservateurs(avant);
 }
 
