@@ -386,7 +386,10 @@ intptr_t OpNotesSupplementaires(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3,
     TextSize(DocToScreenF(std::max<int16_t>((*r)->styles[1].size, 6)));
     if (couleur > 0) PaletteForeColor(couleur);
     const float w = static_cast<float>(CStringWidth(texte));
-    Texte(apres ? x + std::max(DocToScreenF(8), largeurLabel + DocToScreenF(2)) : x - w - DocToScreenF(2), y, texte);
+    const float xt = apres ? x + std::max(DocToScreenF(8), largeurLabel + DocToScreenF(2)) : x - w - DocToScreenF(2);
+    // Cleared behind as the labels are, with the record's erase option.
+    EffaceDerriere(r, xt, y, w);
+    Texte(xt, y, texte);
   };
   ecrit(avantTexte, couleurAvant, false);
   ecrit(apresTexte, couleurApres, true);
