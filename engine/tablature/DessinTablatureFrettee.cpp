@@ -20,6 +20,8 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/windows/IxelPortAccessors.h"
 
 namespace {
 
@@ -57,9 +59,14 @@ void Texte(float x, float y, const char* text) {
   IxelDrawText(text, 0, static_cast<int16_t>(std::strlen(text)));
 }
 
-// Clears a rectangle to the port's background by painting it in that colour: a recorded page
-// (the page previews) gives it back as it was drawn, where a recorded erase replays black.
+// Clears a rectangle to the port's background. A page being recorded (the page previews) gets
+// it painted in the background colour: a recorded erase plays back in the background of the
+// port it is played into (a dialog's, dark).
 void Efface(const Rect& r) {
+  if (!IxelIsPortPictureBeingDefined(CurrentPort())) {
+    EraseRect(&r);
+    return;
+  }
   RGBColor fond{}, avant{};
   GetBackColor(&fond);
   GetForeColor(&avant);
