@@ -267,6 +267,18 @@ void ChangeAffichageTablature(PorteeHandle staff, bool toTablature) {
     SetTypePortee(holder, TypePorteeTablature);
     (*part)->flags |= DrapeauTablatureNotation;
     if (wasPianoRoll) (*part)->flags |= DrapeauTablatureEtaitPianoRoll;
+    // A fretted tab that stood below the notes takes a tablature staff's place, 16 points under
+    // the base line, and the band it had asked for shrinks back, as the staff kind dialog does.
+    if ((*holder)->kind == TypePorteeTablature && !wasPianoRoll && (*part)->partKind < PartieHarmonica) {
+      InstallePartiePortee(holder, (*part)->partKind);
+      SetMargePortee(holder, static_cast<int16_t>(DocToScreen((*holder)->baseLine) + DocToScreen(16)));
+      part = GetPartStaffRecord(holder);
+      if (part == nullptr) return;
+      if ((*part)->heightBefore > 0 && RetablitHauteurPortee(holder, (*part)->heightBefore) != 0)
+        InvalideCalculsPartition((*holder)->score, RecalculHorizontal);
+      part = GetPartStaffRecord(holder);
+      if (part == nullptr) return;
+    }
   }
   InstallePartiePortee(holder, (*part)->partKind);
   AjusteHauteurPortee(holder);

@@ -233,9 +233,19 @@ void DessineLignesSysteme(DocumentPartition* doc, const ItemMiseEnPage* it) {
     const PorteeRecord& p = **(*score)->staves[haut->staff];
     interligne = DocToScreenF(p.fichier.SymbolDefaultSize / (p.kind == TypePorteePlainChant ? 9.0f : 12.0f));
   }
-  const int32_t top =
+  int32_t top =
       haut->displayArea.top + DocToScreen(haut->baseLine) - static_cast<int32_t>(std::lround(4 * interligne)) - demi;
-  const int32_t bottom = bas->displayArea.top + DocToScreen(bas->baseLine) + demi;
+  int32_t bottom = bas->displayArea.top + DocToScreen(bas->baseLine) + demi;
+  // A tablature staff without its notes shows its tab's lines alone: the line joins those.
+  auto tab = [&](const LignePorteeMiseEnPage* l) -> TablatureRecord** {
+    if (l->staff < 0 || l->staff >= (*score)->staffCount || (*score)->staves[l->staff] == nullptr) return nullptr;
+    PorteeHandle staff = (*score)->staves[l->staff];
+    TablatureRecord** part = (*staff)->kind == TypePorteeTablature ? GetPartStaffRecord(staff) : nullptr;
+    return part != nullptr && *part != nullptr && ((*part)->flags & DrapeauTablatureNotation) == 0 ? part : nullptr;
+  };
+  if (TablatureRecord** part = tab(haut)) top = haut->displayArea.top + DocToScreen((*part)->extraSpace) - demi;
+  if (TablatureRecord** part = tab(bas))
+    bottom = bas->displayArea.top + DocToScreen((*part)->extraSpace) + GetHauteurTablaturePartie(part) + demi;
   const Rect& f = it->displayFrame;
   const bool miroir = IsDessinMiroir();
   auto ligne = [&](int32_t x, int32_t w) {

@@ -4,14 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/MetriquesVue.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -144,6 +147,41 @@ int32_t PlusLarge(PartitionHandle score, F largeur) {
   return w;
 }
 
+// The header of a fretted tab on a tablature staff without its notes, which stands where the
+// clef would: the letters T, A, B, the open strings' names, then 6 units before the time
+// signature (view units); 0 for any other staff.
+int32_t LargeurEnteteTab(PorteeHandle staff) {
+  if ((*staff)->kind != TypePorteeTablature) return 0;
+  TablatureRecord** r = GetPartStaffRecord(staff);
+  const DonneesFrettees* d = r != nullptr && *r != nullptr ? DonneesFretteesPartie(*r) : nullptr;
+  if (d == nullptr || ((*r)->flags & DrapeauTablatureNotation) != 0) return 0;
+  int32_t lignes = std::clamp<int32_t>((*r)->stringCount, 0, kCordesFretteesMax);
+  if ((*r)->notationKind == 1) lignes = std::min(lignes, 6);
+  if ((*r)->notationKind == 4) lignes = 1;
+  const int16_t font = GetPortTextFont(), size = GetPortTextSize(), face = GetPortTextFace();
+  float w = 0;
+  if (d->showTAB != 0 && lignes > 1) {
+    const StyleTexte& st = (*r)->styles[0];
+    SetTextFontSizeFace(nullptr, st.font, static_cast<int16_t>(DocToScreen(d->textSize > 0 ? d->textSize : 12)), 1);
+    w += static_cast<float>(DocToScreen(4) + TextWidth("T", 0, 1));
+  }
+  if (d->showTuningNames != 0) {
+    const StyleTexte& st = (*r)->styles[2];
+    SetTextFontSizeFace(nullptr, st.font, static_cast<int16_t>(DocToScreen(std::max<int16_t>(st.size, 6))), st.face);
+    float large = 0;
+    for (int32_t k = 0; k < lignes; ++k) {
+      char nom[32];
+      NomDeNoteUTF8(d->strings[k].pitch, 2, -1, nom);
+      large = std::max(large, IxelUTF8StringWidth(nom));
+    }
+    w += static_cast<float>(DocToScreen(8)) + large;
+  }
+  TextFont(font);
+  TextSize(size);
+  TextFace(face);
+  return static_cast<int32_t>(w) + DocToScreen(8 + 6);
+}
+
 struct Zone {
   int16_t zone;
   int16_t index;  // entry starting at the measure, -1 none
@@ -217,7 +255,8 @@ int32_t LargeurEnteteReglage(PorteeHandle staff, const ArmureRecord* key,
   Police avant = PoliceMusique(static_cast<int16_t>(h));
   int32_t w = 0;
   if (flags & ReglageClef) {
-    w += LargeurClef(hauteur) - DocToScreen(3) + DocToScreen(gReglagesEntetes.espacements.clefGap);
+    const int32_t clef = LargeurClef(hauteur) - DocToScreen(3) + DocToScreen(gReglagesEntetes.espacements.clefGap);
+    w += std::max(clef, LargeurEnteteTab(staff));
   }
   if (flags & ReglageArmure) {
     bool annule = false;

@@ -32,7 +32,7 @@ typedef intptr_t (*OpTablature)(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t 
                                 intptr_t a4, intptr_t a5, intptr_t a6);
 
 enum : int {
-  OpTabEntete = 0,              // (staff, header rect, time, y, draw-time flag): the system-start header
+  OpTabEntete = 0,              // (staff, header rect, time, y, draw-time flag, measure + 1 or 0): the system-start header
   OpTabChiffrage = 1,           // (staff, measure, x): a later measure's time signature
   OpTabLignes = 2,              // (staff, area rect, band rect, y, left-edge flag): the staff body
   OpTabBarres = 3,              // (staff, measure, x): after a bar line

@@ -267,13 +267,17 @@ int32_t DessineDebutMesureTablature(PorteeHandle staff, int32_t n, int32_t x, in
     if (OpTablature barre = SlotPartie(staff, OpTabBarres)) barre(P(staff), n, x, 0, 0, 0, 0);
   RappelsNotes().separateursParoles(staff, x);
   PartitionHandle score = (*staff)->score;
-  if ((!(flags & DrapeauTablatureNotation) || debutSysteme) && score != nullptr)
+  if (score != nullptr && debutSysteme) {
+    // A line's start: the tablature's header (time 0) and the line's first measure.
     if (OpTablature entete = SlotPartie(staff, OpTabEntete)) {
       const Rect& f = (*staff)->frame;
       const Rect r{f.top, static_cast<int16_t>(std::clamp(x, -32768, 32767)), f.bottom, f.right};
-      const int32_t debut = n < (*score)->measureCount ? GetTempsDebutMesure(score, n) : 0;
-      entete(P(staff), P(&r), debut, YPartie(staff), (GetFlagsPortee(staff, n) & 0x04) != 0, 0, 0);
+      entete(P(staff), P(&r), 0, YPartie(staff), (GetFlagsPortee(staff, n) & ReglageSignature) != 0, n + 1, 0);
     }
+  } else if (score != nullptr && !(flags & DrapeauTablatureNotation)) {
+    // Without the notes, a later measure's time signature is the tablature's.
+    if (OpTablature chiffrage = SlotPartie(staff, OpTabChiffrage)) chiffrage(P(staff), n, x, 0, 0, 0, 0);
+  }
   if (flags & DrapeauTablatureNotation) {
     CommeNotation(staff, [&] { DessineDebutMesurePortee(staff, n, x, debutSysteme); });
   } else if ((*staff)->barNumbering.type != 0) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/chords/Chords.h"
 #include "engine/drawing/Drawing.h"
@@ -19,6 +20,8 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/windows/IxelPortAccessors.h"
 
 namespace {
 
@@ -56,6 +59,22 @@ void Texte(float x, float y, const char* text) {
   IxelDrawText(text, 0, static_cast<int16_t>(std::strlen(text)));
 }
 
+// Clears a rectangle to the port's background. A page being recorded (the page previews) gets
+// it painted in the background colour: a recorded erase plays back in the background of the
+// port it is played into (a dialog's, dark).
+void Efface(const Rect& r) {
+  if (!IxelIsPortPictureBeingDefined(CurrentPort())) {
+    EraseRect(&r);
+    return;
+  }
+  RGBColor fond{}, avant{};
+  GetBackColor(&fond);
+  GetForeColor(&avant);
+  RGBForeColor(&fond);
+  PaintRect(&r);
+  RGBForeColor(&avant);
+}
+
 // With the record's erase option, the lines are cleared behind a text about to be drawn with
 // its baseline at y and `width` wide.
 void EffaceDerriere(TablatureRecord** r, float x, float y, float width) {
@@ -64,7 +83,7 @@ void EffaceDerriere(TablatureRecord** r, float x, float y, float width) {
   GetFontInfo(&fi);
   const Rect efface{static_cast<int16_t>(y - fi.ascent), static_cast<int16_t>(x - 1), static_cast<int16_t>(y + fi.descent),
                     static_cast<int16_t>(x + width + 1)};
-  EraseRect(&efface);
+  Efface(efface);
 }
 
 // Slot 2 (staff, area, clip, first line y, left edge): the string lines.
@@ -99,14 +118,49 @@ intptr_t OpLignes(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a
   return 0;
 }
 
-// Slot 0 (staff, header area, time, first line y, with time signature): at a line's start
-// the capo, the letters T, A, B and the open strings' names.
-intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, intptr_t, intptr_t) {
+// Whether a tablature staff shows its own time signatures: its normal notes are hidden.
+bool ChiffrageSurTab(PorteeHandle staff, TablatureRecord** r) {
+  return (*staff)->kind == TypePorteeTablature && ((*r)->flags & DrapeauTablatureNotation) == 0 &&
+         (*staff)->score != nullptr;
+}
+
+// The staff's colour, black without one.
+void CouleurChiffrage(PorteeHandle staff) {
+  const CouleurOptionPortee& c = (*staff)->fichier.LineColor;
+  if (c.enabled) RGBForeColor(&c.color);
+  else ForeColor(kBlackColor);
+}
+
+// Measure m's time signature centred on the tab from x, ending at limit when it is positive.
+void DessineChiffrageTab(PorteeHandle staff, TablatureRecord** r, int32_t m, int32_t x, int32_t limite) {
+  SignatureMesure sig{};
+  GetSignatureMesure((*staff)->score, m, &sig);
+  const int32_t haut = (*staff)->frame.top + (*r)->screenExtra;
+  DessineChiffrageTexte(staff, x, haut + GetHauteurTablaturePartie(r) / 2, limite, &sig);
+}
+
+// Slot 0 (staff, header area, time, first line y, with time signature, measure + 1 or 0): at
+// a line's start (time 0) the capo, the letters T, A, B and the open strings' names; then on a
+// tablature staff without its notes the time signature when asked.
+intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5, intptr_t) {
   PorteeHandle staff = S(a0);
   TablatureRecord** r = Record(staff);
   const Rect* area = reinterpret_cast<const Rect*>(a1);
-  if (r == nullptr || area == nullptr || a2 != 0) return 0;
+  if (r == nullptr || area == nullptr) return 0;
   CalculeMetriquesTablature(staff);
+  const bool chiffrage = a4 != 0 && ChiffrageSurTab(staff, r);
+  if (a2 != 0) {
+    // The reminder of a scrolled view: the time signature alone.
+    if (chiffrage) {
+      RGBColor avant{};
+      GetForeColor(&avant);
+      CouleurChiffrage(staff);
+      const int32_t m = a5 > 0 ? static_cast<int32_t>(a5 - 1) : GetMesureAtTemps((*staff)->score, std::max<int32_t>(static_cast<int32_t>(a2), 0));
+      DessineChiffrageTab(staff, r, std::max(m, 0), area->left + DocToScreen(6), -9999);
+      RGBForeColor(&avant);
+    }
+    return 0;
+  }
   RGBColor avant{};
   GetForeColor(&avant);
   const float e = (*r)->screenScale, y0 = static_cast<float>(a3);
@@ -137,18 +191,50 @@ intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, 
     FontInfo fi{};
     GetFontInfo(&fi);
     d = Frettees(r);
+    float large = 0;
     for (int32_t k = 0; k < lignes; ++k) {
       char nom[32];
       NomDeNoteUTF8(d->strings[k].pitch, 2, -1, nom);
       const float y = y0 + static_cast<float>(k) * e + static_cast<float>(fi.ascent - fi.descent) / 2;
       const float w = IxelUTF8StringWidth(nom);
+      large = std::max(large, w);
       EffaceDerriere(r, x + DocToScreenF(8), y, w);
       IxelMoveToF(x + DocToScreenF(8), y);
       IxelDrawUTF8String(nom);
     }
+    x += DocToScreenF(8) + large;
+  }
+  x += DocToScreenF(8);
+  TextFace(0);
+  if (chiffrage) {
+    // The time signature of the line's first measure, 6 units after the header.
+    const int32_t m = a5 > 0 ? static_cast<int32_t>(a5 - 1) : 0;
+    CouleurChiffrage(staff);
+    DessineChiffrageTab(staff, r, m, static_cast<int32_t>(x) + DocToScreen(6), -9999);
   }
   RGBForeColor(&avant);
-  TextFace(0);
+  return 0;
+}
+
+// Slot 1 (staff, measure, x): on a tablature staff without its notes, the time signature of a
+// later measure that shows one, in the colour of the measure's staff setting.
+intptr_t OpChiffrage(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
+  PorteeHandle staff = S(a0);
+  TablatureRecord** r = Record(staff);
+  const int32_t m = static_cast<int32_t>(a1);
+  if (r == nullptr || m <= 0 || m > 32767 || !ChiffrageSurTab(staff, r)) return 0;
+  if ((GetFlagsPortee(staff, m) & ReglageSignature) == 0) return 0;
+  PartitionHandle score = (*staff)->score;
+  RGBColor avant{};
+  GetForeColor(&avant);
+  const uint16_t option = GetOptionReglageMesure(staff, static_cast<int16_t>(m));
+  if (option != 0 && option < 0x8000) PaletteForeColor(static_cast<int16_t>(option));
+  else CouleurChiffrage(staff);
+  const int32_t x = static_cast<int32_t>(a2);
+  // The header zone's end: the signatures of a system's staves end there together.
+  const int32_t zone = m < NbEntreesTableMesures(score) ? GetLargeurEnteteMesure(score, m) : 0;
+  DessineChiffrageTab(staff, r, m, x, zone > 0 ? x + zone : -9999);
+  RGBForeColor(&avant);
   return 0;
 }
 
@@ -249,7 +335,7 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
   if ((*r)->affichage.eraseBackground != 0) {
     const Rect efface{cadre.top, static_cast<int16_t>(cadre.left - 2), cadre.bottom, static_cast<int16_t>(cadre.right + 2)};
     // The port's background: the page or the score view behind the tab.
-    EraseRect(&efface);
+    Efface(efface);
   }
   const float base = (*r)->notationKind == ModeTabLettres ? static_cast<float>(cadre.bottom - fi.descent)
                                                           : y + static_cast<float>(fi.ascent - fi.descent) / 2;
@@ -270,9 +356,51 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
                      static_cast<int16_t>(cadre.bottom + 3), static_cast<int16_t>(cadre.right + 3)};
     FrameOval(&ovale);
   }
+  if (OpTablature supplementaires = (*r)->ops.slots[OpTabNotesSupplementaires])
+    supplementaires(a0, static_cast<intptr_t>(x), 0, static_cast<intptr_t>(base), 0, a4, 0);
   RGBForeColor(&avant);
   // The event's marks on the tab, placed from its label.
   MarquesSymbole(staff, static_cast<int32_t>(a3), ev, true, ev->objectSlot, x, y);
+  return 0;
+}
+
+// Slot 25 (staff, x, 0, baseline y, flags, event): the labels of the event's extra notes in the
+// record's second style, those before it ending 2 units left of x, those after it from x + 8
+// units (2 units past the event's own label when it is wider), apart from the label's figures.
+intptr_t OpNotesSupplementaires(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t, intptr_t a5, intptr_t) {
+  PorteeHandle staff = S(a0);
+  TablatureRecord** r = Record(staff);
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a5);
+  if (r == nullptr || ev == nullptr || (*staff)->events == nullptr) return 0;
+  const EvenementRecord* debut = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  if (ev < debut || ev >= debut + (*staff)->eventCount) return 0;
+  const int32_t n = static_cast<int32_t>(ev - debut);
+  char avantTexte[128], apresTexte[128];
+  int16_t couleurAvant = 0, couleurApres = 0;
+  TexteNotesSupplementairesTab(staff, n, false, avantTexte, sizeof avantTexte, &couleurAvant);
+  TexteNotesSupplementairesTab(staff, n, true, apresTexte, sizeof apresTexte, &couleurApres);
+  if (avantTexte[0] == 0 && apresTexte[0] == 0) return 0;
+  char label[24];
+  LibelleTabSymbole(staff, ev, label, nullptr);
+  StyleChiffres(staff, r, ev);
+  const float largeurLabel = static_cast<float>(CStringWidth(label));
+  RGBColor avant{};
+  GetForeColor(&avant);
+  const float x = static_cast<float>(a1), y = static_cast<float>(a3);
+  auto ecrit = [&](const char* texte, int16_t couleur, bool apres) {
+    if (texte[0] == 0) return;
+    SetStyleDessinTablature2(staff, ev);
+    TextSize(DocToScreenF(std::max<int16_t>((*r)->styles[1].size, 6)));
+    if (couleur > 0) PaletteForeColor(couleur);
+    const float w = static_cast<float>(CStringWidth(texte));
+    const float xt = apres ? x + std::max(DocToScreenF(8), largeurLabel + DocToScreenF(2)) : x - w - DocToScreenF(2);
+    // Cleared behind as the labels are, with the record's erase option.
+    EffaceDerriere(r, xt, y, w);
+    Texte(xt, y, texte);
+  };
+  ecrit(avantTexte, couleurAvant, false);
+  ecrit(apresTexte, couleurApres, true);
+  RGBForeColor(&avant);
   return 0;
 }
 
@@ -341,10 +469,55 @@ float LargeurLibelleTab(PorteeHandle staff, const EvenementRecord* ev, bool view
   return w;
 }
 
+void TexteNotesSupplementairesTab(PorteeHandle staff, int32_t n, bool after, char* text, int32_t size,
+                                  int16_t* colour) {
+  if (colour != nullptr) *colour = 0;
+  if (text == nullptr || size <= 0) return;
+  text[0] = 0;
+  TablatureRecord** r = Record(staff);
+  const EvenementRecord* ev = r != nullptr ? EvenementPartie(staff, n) : nullptr;
+  if (ev == nullptr || ev->pitch < 0) return;
+  NoteSupplementaire avantListe[16], apresListe[16];
+  int16_t nbAvant = 0, nbApres = 0;
+  if (!CollecteNotesSupplementaires(staff, n, GetDebutEvenement(staff, n), true, &nbAvant, &nbApres, avantListe,
+                                    apresListe, nullptr, nullptr))
+    return;
+  ev = EvenementPartie(staff, n);
+  r = Record(staff);
+  if (ev == nullptr || r == nullptr) return;
+  const NoteSupplementaire* liste = after ? apresListe : avantListe;
+  const int32_t nb = std::clamp<int32_t>(after ? nbApres : nbAvant, 0, 16);
+  const int32_t fret = static_cast<int8_t>(static_cast<uint16_t>(ev->secondLink) & 0xFF);
+  const int32_t corde = CordeEvt(*ev);
+  std::string joint;
+  for (int32_t k = 0; k < nb; ++k) {
+    char t[24];
+    const int32_t f = fret + liste[k].pitchOffset;
+    if (after) {
+      std::snprintf(t, sizeof t, "%d", f);
+    } else if ((*r)->notationKind == ModeTabCordes) {
+      int32_t s = -1, c = -1;
+      CordeCaseHauteur(r, ev->pitch + liste[k].pitchOffset, &s, &c);
+      if (s >= 0) LibelleCaseTab(r, t, 0, s);
+      else std::snprintf(t, sizeof t, "?");
+    } else if (f < 0 || f > 100 || corde < 0) {
+      std::snprintf(t, sizeof t, "?");
+    } else {
+      LibelleCaseTab(r, t, f, corde);
+    }
+    if (!joint.empty()) joint += ",";
+    joint += t;
+    if (colour != nullptr && liste[k].couleur > 0) *colour = liste[k].couleur;
+  }
+  std::snprintf(text, static_cast<size_t>(size), "%s", joint.c_str());
+}
+
 void InstalleDessinTablatureFrettee(OpTablature* slots) {
   slots[0] = OpEntete;
+  slots[1] = OpChiffrage;
   slots[2] = OpLignes;
   slots[3] = OpBarre;
   slots[4] = OpEvenement;
   slots[14] = OpRetourSaisie;
+  slots[25] = OpNotesSupplementaires;
 }

@@ -532,7 +532,7 @@ intptr_t OpAccepteAccord(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4,
 
 }  // namespace
 
-// Least form: slots 1 (later time signatures) and 25 (extra-note lists) are not installed.
+// The fretted operations: the drawing slots (0 to 4, 14 and 25), then the rest.
 void InstalleTablatureFrettee(PorteeHandle staff) {
   if (!Valide(staff) || (*staff)->partRecord == nullptr) return;
   TablatureRecord** r = reinterpret_cast<TablatureRecord**>((*staff)->partRecord);

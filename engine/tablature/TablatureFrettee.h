@@ -127,6 +127,13 @@ int32_t GetYTabSymbole(PorteeHandle staff, const EvenementRecord* ev, bool view)
 void PlaceMarqueTabSymbole(int32_t units, PorteeHandle staff, const EvenementRecord* ev, const MarqueRecord* mark,
                            int32_t* x, int32_t* y);
 
+// The labels of event n's extra notes (slot 25: grace and ornament notes, the event's fret
+// plus each offset; in mode 4 the string that plays the pitch) joined by ",": the list before
+// the note, or the list after it as the decimals of the frets. `colour` (may be null) gets the
+// list's palette colour (0 none). Empty without extra notes or a fretted part.
+void TexteNotesSupplementairesTab(PorteeHandle staff, int32_t n, bool after, char* text, int32_t size,
+                                  int16_t* colour);
+
 // ---- Harmonica models and holes (staff with a harmonica part record)
 // The working table of one operation: the model, then 16 rows of 20 pitches by row code (level
 // x 2 + blow bit): 0 draw, 1 blow; 2 and 3 the slide rows (chromatic), the valve rows draw -1,

@@ -263,6 +263,34 @@ TEST_F(DessinPages, MirroredPagesDrawTheStartLineAtTheRightEdge) {
   }
 }
 
+// A tablature staff without its notes shows only its tab: the system's start line joins the
+// tab's first and last lines, not the hidden staff lines above them.
+TEST_F(DessinPages, TheStartLineOfATabOnlyStaffRunsAlongItsTab) {
+  testsupport::CurrentDrawingPort port(500, 300);
+  SetZoomResolution(72);
+  PageSysteme(0, 2, 1, false);
+  (*score)->viewKind = 1;
+  ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+  (*staff)->kind = TypePorteeTablature;
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  (*part)->extraSpace = 40;  // the first tab line 40 points under the staff's top
+  (*part)->screenValue = 50;
+  (*part)->notationKind = 0;
+  (*score)->recalcPending = 0;  // the page stays as made
+  struct Cas {
+    uint8_t flags;
+    bool notes;
+  } cas[] = {{0x00, false}, {DrapeauTablatureNotation, true}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(int(c.flags));
+    (*GetPartStaffRecord(staff))->flags = c.flags;
+    EraseRect(&port.get()->portRect);
+    DessinePage(&doc, 1, 1, 1);
+    EXPECT_EQ(Encre(port.get(), 50, 119), c.notes) << "the staff lines' place";
+    EXPECT_EQ(Encre(port.get(), 50, 170), !c.notes) << "the tab's";
+  }
+}
+
 TEST_F(DessinPages, MultiRestsPassTheCountedBarsOfTheirRun) {
   PageSysteme(0, 5, 1, false);
   EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0);

@@ -17,6 +17,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
 #include "engine/editing/DialoguesPortee.h"
+#include "engine/editing/PartieTablature.h"
 #include "engine/layout/Layout.h"
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/layout/Zoom.h"
@@ -84,6 +85,9 @@ TEST_F(TablatureFrettee, ANewTablatureStaffIsAStandardGuitar) {
   EXPECT_EQ(D().fingering[4], 200);
   EXPECT_NE((*r)->ops.slots[OpTabLignes], nullptr);
   EXPECT_NE((*r)->ops.slots[OpTabPlaceMarque], nullptr);
+  EXPECT_NE((*r)->ops.slots[OpTabChiffrage], nullptr);
+  EXPECT_NE((*r)->ops.slots[OpTabNotesSupplementaires], nullptr);
+  EXPECT_EQ((*r)->ops.slots[OpTabApresMesure], nullptr) << "the one slot a fretted tab leaves empty";
   // Asking the staff's record again keeps what it holds.
   D().strings[0].pitch = 62;
   GetStaffTable(staff, 0);
@@ -546,6 +550,48 @@ TEST_F(TablatureFrettee, AnEventsLabelRectangle) {
   EXPECT_GT(double_.right - double_.left, silence.right - silence.left);
   EXPECT_FALSE(GetRectTabSymbole(staff, 3, &note));
   EXPECT_EQ(note.left, -1);
+}
+
+// The extra-note lists of a note (its grace notes, before and after it): before, the labels of
+// the note's fret plus each offset in the notation mode (mode 4: the string playing the pitch),
+// joined by ","; after, the decimals of the frets. Nothing without extra notes or for a rest.
+TEST_F(TablatureFrettee, TheExtraNoteListsOfANote) {
+  Cordes({64, 59, 55, 50, 45, 40});
+  testsupport::AjouteNotesGravees(staff, {{64, testsupport::kNoire}, {-1, testsupport::kNoire}});
+  EvenementPartie(staff, 0)->secondLink = static_cast<int16_t>(5 | (1 << 8));  // fret 5 on the B string
+  auto textes = [&](int32_t n) {
+    char avant[128], apres[128];
+    TexteNotesSupplementairesTab(staff, n, false, avant, sizeof avant, nullptr);
+    TexteNotesSupplementairesTab(staff, n, true, apres, sizeof apres, nullptr);
+    return std::string(avant) + "|" + apres;
+  };
+  EXPECT_EQ(textes(0), "|") << "no extra notes";
+  ASSERT_GE(GetOuCreeObjetSymbole(staff, 0), 0);
+  const struct {
+    bool apres;
+    int8_t ecart;
+  } graces[] = {{false, -2}, {false, 3}, {true, 2}, {true, -5}};
+  ObjetPortee* o = GetObjetSymbole(staff, 0);
+  ASSERT_NE(o, nullptr);
+  for (size_t i = 0; i < std::size(graces); ++i) {
+    o->appogiatures[i].used = 1;
+    o->appogiatures[i].IsAfter = graces[i].apres ? 1 : 0;
+    o->appogiatures[i].PitchOffset = graces[i].ecart;
+  }
+  const struct {
+    int16_t mode;
+    const char* attendu;
+  } cas[] = {{ModeTabChiffres, "3,8|7,0"}, {ModeTabLettres, "d,i|7,0"}, {ModeTabCordes, "1,0|7,0"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.mode);
+    (*r)->notationKind = c.mode;
+    EXPECT_EQ(textes(0), c.attendu);
+  }
+  EXPECT_EQ(textes(1), "|") << "a rest";
+  // A grace note below the nut reads "?".
+  (*r)->notationKind = ModeTabChiffres;
+  GetObjetSymbole(staff, 0)->appogiatures[0].PitchOffset = -7;
+  EXPECT_EQ(textes(0), "?,8|7,0");
 }
 
 // The engine's observers and the staff drawing's hooks for a drawing test, put back after it.
@@ -1099,6 +1145,33 @@ TEST(TablatureFretteePlace, ANewTabLeavesTheNotesTheirLedgerLines) {
   InstalleObservateurs(avant);
 }
 
+// The fretted settings' "tablature staff" box makes a staff with its tab below the notes a
+// tablature staff: the tab goes to a tablature staff's place under the base line, the band
+// back to what the staff had.
+TEST(TablatureFretteePlace, ATabMadeATablatureStaffTakesATablatureStaffsPlace) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  const int16_t bande = (*staff)->staffHeight, base = (*staff)->baseLine;
+  ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+  TablatureRecord** r = GetPartStaffRecord(staff);
+  ASSERT_EQ((*r)->extraSpace, bande + 13) << "below the notes";
+  ChangeAffichageTablature(staff, true);
+  EXPECT_EQ((*staff)->kind, TypePorteeTablature);
+  r = GetPartStaffRecord(staff);
+  EXPECT_EQ((*r)->extraSpace, base + 16);
+  EXPECT_NE((*r)->flags & DrapeauTablatureNotation, 0) << "its notes still shown";
+  EXPECT_GE((*staff)->staffHeight, (*r)->extraSpace + static_cast<int16_t>(5 * 13)) << "the band holds the tab";
+  EXPECT_LT((*staff)->staffHeight, bande + 13 + 5 * 13) << "and no more than it needs";
+  testsupport::LiberePartitionGravee(doc);
+  InstalleObservateurs(avant);
+}
+
 // A treble staff with a guitar tab below, and the same notes as a lute tab in letters: frets 0,
 // 3, 7 and 12 on each string, a chord, a harmonic and a dead note, against their goldens. Each bar
 // line runs unbroken from the staff's top line down to the tab's last line.
@@ -1184,3 +1257,138 @@ TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
     testsupport::LiberePartitionGravee(doc);
   }
 }
+
+// A tablature staff without its notes writes the time signatures on its tab: the first one after
+// the letters and the strings' names, clear of the first note, and the change of bar 3 at that
+// bar's start; with its notes shown the staff above writes them and the tab does not.
+TEST(TablatureFretteeVue, ATablatureStaffWithoutItsNotesShowsItsTimeSignatures) {
+  const CablageDessin cablage;
+  constexpr int16_t kLargeur = 1200, kHauteur = 260;
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(6, &score);
+  ASSERT_NE(doc, nullptr);
+  SetSignatureMesure(score, 0, 4, 4);
+  SetSignatureMesure(score, 2, 3, 4);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeTablature, ClefSol, false);
+  ArmureRecord cle{};
+  InitArmure(0, 0, &cle);
+  SetReglagePorteeMesure(staff, 0, &cle, nullptr, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
+  SetReglagePorteeMesure(staff, 2, &cle, nullptr, ReglageSignature, 0, -1);
+  // The notes on the two first strings, above the signature's place in the middle of the tab.
+  using testsupport::kBlanche, testsupport::kNoire, testsupport::kRonde;
+  testsupport::AjouteNotesGravees(staff, {{64, kRonde}, {59, kRonde}, {64, kBlanche + kNoire}, {59, kBlanche + kNoire}});
+  for (int32_t i = 0; i < 4; ++i) {
+    EvenementPartie(staff, i)->secondLink = PositionTab(0, static_cast<int>(i % 2));
+    EvenementPartie(staff, i)->flags |= 0x20;
+  }
+  struct Cas {
+    uint8_t flags;
+    bool surTab;
+  } cas[] = {{0x00, true}, {DrapeauTablatureNotation, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(int(c.flags));
+    (*GetPartStaffRecord(staff))->flags = c.flags;
+    ReprendCalculs(score);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    testsupport::PrepareVueDefilee(doc, 72, kLargeur, kHauteur);
+    drawingtest::WhitePort port(kLargeur, kHauteur);
+    const Rect tout{0, 0, kHauteur, kLargeur};
+    DrawScoreView(doc, port.get(), &tout);
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    const int32_t premiere = (*staff)->metriquesVue.bande.top + (*r)->pointExtra;
+    const int32_t e = static_cast<int32_t>((*r)->pointScale);
+    ASSERT_EQ(e, 13);
+    // Ink between the third and the last string, off the string lines, from x0 to x1.
+    auto encre = [&](int32_t x0, int32_t x1, int32_t* droite) {
+      int32_t n = 0;
+      *droite = -1;
+      for (int32_t y = premiere + 2 * e - 4; y < premiere + 5 * e - 1; ++y) {
+        const int32_t k = (y - premiere) % e;
+        if (k <= 1 || k == e - 1) continue;
+        for (int32_t x = std::max(x0, 0); x < std::min<int32_t>(x1, kLargeur); ++x)
+          if (port.Ink(Rect{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + 1),
+                            static_cast<int16_t>(x + 1)}) > 0) {
+            ++n;
+            *droite = std::max(*droite, x);
+          }
+      }
+      return n;
+    };
+    // The strings' names end where the last name, which reaches below the last line, ends.
+    Rect noms{};
+    ASSERT_GT(port.Ink(Rect{static_cast<int16_t>(premiere + 5 * e + 2), 0, static_cast<int16_t>(premiere + 5 * e + 5),
+                            static_cast<int16_t>(GetXDebutNotesMesureVue(doc, 0))}, &noms), 3);
+    int32_t droite = -1;
+    for (int32_t m = 0; m < 4; ++m) {
+      SCOPED_TRACE(m);
+      const int32_t debut = m == 0 ? noms.right + 3 : GetXDebutMesureVue(doc, m) + 3, notes = GetXDebutNotesMesureVue(doc, m);
+      const int32_t n = encre(debut, GetXFinMesureVue(doc, m) - 2, &droite);
+      if (c.surTab && (m == 0 || m == 2)) {
+        EXPECT_GT(n, 15) << "the time signature on the tab";
+        EXPECT_LT(droite, notes) << "left of the bar's first note";
+      } else {
+        EXPECT_EQ(n, 0);
+      }
+    }
+    SuspendCalculs(score);
+  }
+  ReprendCalculs(score);
+  testsupport::LiberePartitionGravee(doc);
+}
+
+// The tab writes a note's grace-note frets beside its label, at its string's height: those
+// before it to its left, those after it to its right.
+TEST(TablatureFretteeVue, ANotesGraceNotesAreWrittenBesideItsLabel) {
+  const CablageDessin cablage;
+  constexpr int16_t kLargeur = 600, kHauteur = 260;
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+  testsupport::AjouteNotesGravees(staff, {{64, testsupport::kRonde}});
+  EvenementPartie(staff, 0)->secondLink = PositionTab(5, 1);
+  EvenementPartie(staff, 0)->flags |= 0x20;
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  testsupport::PrepareVueDefilee(doc, 72, kLargeur, kHauteur);
+  auto dessine = [&](drawingtest::WhitePort& port) {
+    const Rect tout{0, 0, kHauteur, kLargeur};
+    DrawScoreView(doc, port.get(), &tout);
+  };
+  drawingtest::WhitePort sans(kLargeur, kHauteur);
+  dessine(sans);
+  ASSERT_GE(GetOuCreeObjetSymbole(staff, 0), 0);
+  ObjetPortee* o = GetObjetSymbole(staff, 0);
+  ASSERT_NE(o, nullptr);
+  o->appogiatures[0] = Appogiature{};
+  o->appogiatures[0].used = 1;
+  o->appogiatures[0].PitchOffset = -2;
+  o->appogiatures[1] = Appogiature{};
+  o->appogiatures[1].used = 1;
+  o->appogiatures[1].IsAfter = 1;
+  o->appogiatures[1].PitchOffset = 2;
+  drawingtest::WhitePort avec(kLargeur, kHauteur);
+  dessine(avec);
+  TablatureRecord** r = GetPartStaffRecord(staff);
+  const int32_t ligne = (*staff)->metriquesVue.bande.top + (*r)->pointExtra + static_cast<int32_t>((*r)->pointScale);
+  // The label's figure: the ink between the B string's neighbours, off its line.
+  Rect label{};
+  ASSERT_GT(sans.Ink(Rect{static_cast<int16_t>(ligne - 6), static_cast<int16_t>(GetXDebutNotesMesureVue(doc, 0) - 4),
+                         static_cast<int16_t>(ligne - 1), static_cast<int16_t>(GetXFinMesureVue(doc, 0) - 2)}, &label), 3);
+  // The new ink within the tab's B string band, left of the label and right of it.
+  int32_t gauche = 0, droite = 0;
+  for (int32_t y = ligne - 8; y < ligne + 8; ++y)
+    for (int32_t x = 0; x < kLargeur; ++x) {
+      auto px = [&](drawingtest::WhitePort& p) {
+        return reinterpret_cast<const uint32_t*>(p->drawBase + static_cast<int64_t>(y) * p->rowBytes)[x] & 0xFFFFFF;
+      };
+      if (px(avec) == px(sans)) continue;
+      if (x < label.left) ++gauche;
+      else if (x >= label.right) ++droite;
+    }
+  EXPECT_GT(gauche, 5) << "the fret before the note";
+  EXPECT_GT(droite, 5) << "the fret after it";
+  testsupport::LiberePartitionGravee(doc);
+}
+
