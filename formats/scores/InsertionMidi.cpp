@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
@@ -320,8 +321,7 @@ void AfficheSeparation(DialogPtr d) {
 }  // namespace insertionmidi
 }  // namespace
 
-// Least form: the split note is not edited (item 9 hidden: the recording settings dialog that
-//   edits it is not built; the note is 60); no staff group is added after a split single staff; the
+// Least form: no staff group is added after a split single staff; the
 //   dynamics of marks 23 and 24 are not copied onto the destination staves; the play-selection range
 //   is not taken (the range always runs from the start time).
 bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int16_t measure, int32_t start) {
@@ -346,9 +346,8 @@ bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int1
   SetValTexteItem(d, kMesure, static_cast<int16_t>(measure + 1));
   SetValTexteItem(d, kNbPortees, e.n);
   DefAfficheItem(d, kSeparateur, ProcItemLigne);
-  // The two-staff treatments only for a single staff read; no editor of the split note.
-  if (e.n != 1) MontreItems(d, false, kSepareAuto, kSepareNote, kNoteSeparation, -1);
-  MontreItem(d, kEditeNote, false);
+  // The two-staff treatments and the split note's editor only for a single staff read.
+  if (e.n != 1) MontreItems(d, false, kSepareAuto, kSepareNote, kNoteSeparation, kEditeNote, -1);
   AfficheSeparation(d);
   SetRadioGroupe(d, kRemplace, kMelange, gOptions.melange ? kMelange : kRemplace);
   const std::vector<int16_t> lignes = PorteesNotes(score);
@@ -380,6 +379,15 @@ bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int1
       gOptions.separation = gOptions.separation == choisi ? int16_t{0} : choisi;
       AfficheSeparation(d);
       SelectionneDestinations(e, premiere);
+    }
+    if (item == kEditeNote) {
+      int16_t note = gOptions.noteSeparation;
+      if (DialogueReglagesEnregistrement(&note)) {
+        gOptions.noteSeparation = note;
+        gOptions.separation = 2;
+        AfficheSeparation(d);
+        SelectionneDestinations(e, premiere);
+      }
     }
     if (item == kListe && e.liste != nullptr) {
       Point ou{};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/CablageMoteur.h"
+#include "engine/chords/Chords.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
@@ -264,7 +265,8 @@ TEST_F(InsertionMidi, ASingleTrackSplitAtTheNoteGoesOntoTwoStaves) {
     }
     char nom[64] = "";
     GetTexteItemUTF8(d, 8, nom);
-    vus.push_back({IsItemVisible(d, 6) && IsItemVisible(d, 7) && IsItemVisible(d, 8), GetValItem(d, 6), GetValItem(d, 7), lignes, nom});
+    vus.push_back({IsItemVisible(d, 6) && IsItemVisible(d, 7) && IsItemVisible(d, 8) && IsItemVisible(d, 9),
+                   GetValItem(d, 6), GetValItem(d, 7), lignes, nom});
   };
   DialogHooks h{};
   h.pagePreferences = [](const char* page) { std::snprintf(gPage, sizeof gPage, "%s", page); };
@@ -290,6 +292,77 @@ TEST_F(InsertionMidi, ASingleTrackSplitAtTheNoteGoesOntoTwoStaves) {
   EXPECT_FALSE(InsereFichierMidi(doc, 0, Fichier(kDeuxPistes, 1, 3), 0, 0));
   ASSERT_EQ(vus.size(), 1u);
   EXPECT_FALSE(vus[0].visibles);
+}
+
+// The note dialog (1054) answers with the note of gNoteTapee on OK, or Cancel when it is negative.
+int16_t gNoteTapee = -1;
+int gDialoguesNote = 0;
+int16_t EtapeNote(DialogPtr d) {
+  ++gDialoguesNote;
+  if (gNoteTapee < 0) return 2;
+  char nom[17] = "";
+  NomDeNoteUTF8(gNoteTapee, 2, 99, nom);
+  int16_t kind = 0;
+  Handle h = nullptr;
+  Rect r{};
+  GetDialogItem(d, 3, &kind, &h, &r);
+  if (h != nullptr) SetDialogItemTextUTF8(h, nom);
+  return 1;
+}
+
+TEST_F(InsertionMidi, ItemNineEditsTheSplitNoteAndSplitsThere) {
+  PorteeHandle haut = Portee("Right");
+  PorteeHandle bas = Portee("Left");
+  Pret();
+  ServicesDialogues sd{};
+  sd.dialogueModal = Joue;
+  sd.etapeDialogue = EtapeNote;
+  InstalleServicesDialogues(sd);
+  const char* corps =
+      "1, 0, Start_track\n"
+      "1, 0, Note_on_c, 0, 72, 100\n"
+      "1, 480, Note_off_c, 0, 72, 0\n"
+      "1, 480, Note_on_c, 0, 64, 100\n"
+      "1, 960, Note_off_c, 0, 64, 0\n"
+      "1, 960, Note_on_c, 0, 67, 100\n"
+      "1, 1440, Note_off_c, 0, 67, 0\n"
+      "1, 1440, End_track\n";
+  std::vector<std::string> noms;
+  std::vector<int32_t> coches;
+  gRegard = [&](DialogPtr d) {
+    char nom[64] = "";
+    GetTexteItemUTF8(d, 8, nom);
+    noms.push_back(nom);
+    coches.push_back(GetValItem(d, 7));
+  };
+  // Cancel in the note dialog keeps the note and the treatment.
+  gNoteTapee = -1;
+  gItems = {9, 2};
+  EXPECT_FALSE(InsereFichierMidi(doc, 0, Fichier(corps, 0, 1), 0, 0));
+  EXPECT_EQ(gDialoguesNote, 1);
+  EXPECT_EQ(GetOptionsInsertionMidi().separation, 0);
+  EXPECT_EQ(GetOptionsInsertionMidi().noteSeparation, 60);
+  ASSERT_EQ(noms.size(), 2u);
+  EXPECT_EQ(noms[1], noms[0]);
+  // OK with G above middle C: the note is shown, item 7 checked, and the split falls there.
+  noms.clear();
+  coches.clear();
+  gNoteTapee = 67;
+  gItems = {9, 1};
+  ASSERT_TRUE(InsereFichierMidi(doc, 0, Fichier(corps, 0, 1), 0, 0));
+  EXPECT_EQ(GetOptionsInsertionMidi().separation, 2);
+  EXPECT_EQ(GetOptionsInsertionMidi().noteSeparation, 67);
+  ASSERT_EQ(noms.size(), 2u);
+  char sol[17] = "";
+  NomDeNoteUTF8(67, 2, -99, sol);
+  EXPECT_EQ(noms[1], sol);
+  EXPECT_NE(noms[1], noms[0]);
+  EXPECT_EQ(coches[0], 0);
+  EXPECT_EQ(coches[1], 1) << "item 7 checked by the new note";
+  EXPECT_EQ(Notes(haut), (std::vector<Note>{{72, 0}, {67, 2 * kNoire}}));
+  EXPECT_EQ(Notes(bas), (std::vector<Note>{{64, kNoire}}));
+  gNoteTapee = -1;
+  gDialoguesNote = 0;
 }
 
 TEST_F(InsertionMidi, MusicPastTheScoresEndAddsMeasures) {
