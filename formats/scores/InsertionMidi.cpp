@@ -339,7 +339,8 @@ bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t
     CopiePedales((*source)->staves[k], cible, plage);
     if (velocites) GenereNuancesDepuisVelocites(score, cible);
   }
-  InvalideCalculsPartition(score, RecalculHorizontal);
+  // New staves and a new group change the systems too.
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
   RecalculePartition(score, 7);
 
   // The inserted range ends selected on the first destination.
