@@ -297,7 +297,7 @@ void BM_InsertionMidi(benchmark::State& state) {
     RecalculePartition(score, 7);
     state.ResumeTiming();
     DocumentPartition* cache = LitFichierMidiCache(slot);
-    benchmark::DoNotOptimize(cache != nullptr && InserePartitionMidi(doc, cache->currentScore, 0, false, 0));
+    benchmark::DoNotOptimize(cache != nullptr && InserePartitionMidi(doc, cache->currentScore, 0, false, 0, false));
     if (cache != nullptr) FermeDocumentCache(cache);
     state.PauseTiming();
     notes = 0;

@@ -118,6 +118,8 @@ void CablePorteeNotes() {
   };
   notes.enSilences = TransformeSelectionEnSilences;
   notes.popup = [](int16_t list, int32_t, int32_t) { return PopupListeChaines(list, 0); };
+  notes.ajouteItemsMenu = AjouteItemsMenuParoles;
+  notes.traiteMenuParoles = TraiteMenuParoles;
   notes.commandeMenu = [](PorteeHandle staff, int32_t item) {
     PartitionHandle score = (*staff)->score;
     DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;

@@ -76,3 +76,7 @@ bool DialogueHauteurNote(int16_t* note) {
   FermeDialog(d);
   return ok;
 }
+
+// Least form: the split pitch alone, edited in the note dialog 1054 (no Part gives the dialog's
+//   other settings).
+bool DialogueReglagesEnregistrement(int16_t* splitPitch) { return DialogueHauteurNote(splitPitch); }

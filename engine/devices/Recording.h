@@ -45,3 +45,5 @@ bool IsMidiThruActif();
 // The note dialog: the note's name shown, another typed or played on the MIDI input; true
 // with the note set on OK.
 bool DialogueHauteurNote(int16_t* note);
+// The recording settings dialog on a split pitch (in/out): true with the pitch set when confirmed.
+bool DialogueReglagesEnregistrement(int16_t* splitPitch);

@@ -95,8 +95,7 @@ void NomFichierParoles(const char* documentName, const char* staffName, char* ou
 // Least form: the editor gets the title, the text, its segment line and initial position and the
 //   chord line's item callback only (no file name, style, window settings or background:
 //   `EditeTexteDialogue` takes none); the lyrics get no item of their own.
-//   `ImprimeParolesPortee`, `AjouteItemsMenuParoles` and `TraiteMenuParoles` are missing, and so is
-//   `CopieParolesVersPortee` that the menu calls.
+//   `ImprimeParolesPortee` is missing.
 bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
   if (staff == nullptr) return false;
   PartitionHandle score = (*staff)->score;

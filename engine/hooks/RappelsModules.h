@@ -575,6 +575,9 @@ struct RappelsPorteeNotes {
   // menu the kind does not carry out itself (item counted from its first item).
   void (*ajouteItemsMenu)(PorteeHandle staff, void* menu);
   bool (*commandeMenu)(PorteeHandle staff, int32_t item);
+  // An item of the lyrics items appended (counted from their first): true when taken, else the
+  // item is left counted from after them.
+  bool (*traiteMenuParoles)(PorteeHandle staff, int32_t* item);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsPorteeNotes(const RappelsPorteeNotes& rappels);

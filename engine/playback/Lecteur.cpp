@@ -279,9 +279,6 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
 // The full stop: the outputs closed, the globals null, the rings freed.
 void TermineLecture(int16_t, int16_t) {
   EtatLecture& e = GetEtatLecture();
-  // The stop of play ends a recording.
-  TermineEnregistrementAudio();
-  TermineEnregistrementMidi();
   SetModeJoue(0);
   if (DocumentPartition* doc = gDocumentJoue.load()) {
     const PortDocument port(doc);
@@ -307,6 +304,10 @@ void TermineLecture(int16_t, int16_t) {
   }
   ArreteSortieSonDirect(true);
   LibereNuancesLecture();
+  // The stop of play ends a recording, once the play has stopped: its import may keep a dialog
+  // open.
+  TermineEnregistrementAudio();
+  TermineEnregistrementMidi();
   // A play that ran out of voices offers the digital output settings (not after a render).
   const ReglagesDigit* r = GetReglagesDigit();
   if (e.alerteVoix.load() && r->OverflowVoix != 0 && r->NbVoix <= 127 && !IsRenduFichierEnCours()) {

@@ -265,7 +265,12 @@ int32_t CommandeMenuPorteeNotes(PorteeHandle staff, int32_t item) {
   }
   if (label != 0) r.etapeAnnulation(staff, label);
   if (item == 8) r.etapeAnnulationDocument((*staff)->score, 512, 112);
-  // The chord-line section after the lyrics hook's items.
+  // The lyrics hook's items, then the chord-line section.
+  if (item > kItemsPropresNotes && item <= kItemsPropresNotes + gItemsLignesNotes) {
+    int32_t n = item - kItemsPropresNotes;
+    r.traiteMenuParoles(staff, &n);
+    return true;
+  }
   if (item > kItemsPropresNotes + gItemsLignesNotes && item <= kItemsPropresNotes + gItemsCommunsNotes) {
     int32_t n = item - kItemsPropresNotes - gItemsLignesNotes;
     if (CommandeMenuAccords(staff, &n)) return true;

@@ -269,7 +269,10 @@ int32_t TraiteMenuPianoRoll(PorteeHandle staff, int32_t item) {
     default: break;
   }
   const int32_t communs = (*staff)->pianoRoll.nbItemsCommuns;
-  if (item - 4 <= communs) return RappelsNotes().commandeMenu(staff, item - 4) ? 1 : 0;
+  if (item - 4 <= communs) {
+    int32_t n = item - 4;
+    return RappelsNotes().traiteMenuParoles(staff, &n) ? 1 : 0;
+  }
   if (item - 4 == communs + 1) {
     gRappels.verifieChevauchements(staff);
     return 1;

@@ -242,7 +242,8 @@ void DessineCleDebutGregorienne(PorteeHandle staff, const Rect* area, const Rect
 void RemplitMenuPorteeGregorienne(PorteeHandle staff, void* menu) { RappelsNotes().ajouteItemsMenu(staff, menu); }
 
 int32_t TraiteMenuPorteeGregorienne(PorteeHandle staff, int32_t item) {
-  return RappelsNotes().commandeMenu(staff, item) ? 1 : 0;
+  int32_t n = item;
+  return RappelsNotes().traiteMenuParoles(staff, &n) ? 1 : 0;
 }
 
 int32_t RectNoteGregorienne(PorteeHandle staff, int32_t index, LongRect* out, int32_t) {

@@ -116,6 +116,7 @@ const RappelsPorteeNotes kDefauts = {
     [](PorteeHandle, int32_t, int16_t) -> int32_t { return 0; },
     [](PorteeHandle, void*) {},
     [](PorteeHandle, int32_t) { return false; },
+    [](PorteeHandle, int32_t*) { return false; },
 };
 // Stays across resets: installed once by the shell.
 RappelsPorteeNotes gRappels = kDefauts;

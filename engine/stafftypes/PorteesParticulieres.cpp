@@ -157,13 +157,16 @@ void AjouteSeparateur(MenuRecord* menu) {
   DisableMenuItem(menu, CountMenuItems(menu));
 }
 
-// The lyrics section has no items yet; the chord-line section follows the kind's own items.
+// The lyrics section, then the chord-line section, after the kind's own items.
 void AjouteSectionsTexte(PorteeHandle staff, void* menu) {
+  RappelsNotes().ajouteItemsMenu(staff, menu);
   AjouteItemsMenuAccords(staff, static_cast<MenuRecord*>(menu));
 }
 // Item n counted from the first of the sections: true when a section took it, else n is left
 // counted from after them.
-bool CommandeSectionsTexte(PorteeHandle staff, int32_t* n) { return CommandeMenuAccords(staff, n); }
+bool CommandeSectionsTexte(PorteeHandle staff, int32_t* n) {
+  return RappelsNotes().traiteMenuParoles(staff, n) || CommandeMenuAccords(staff, n);
+}
 
 void EtapeAnnulation(PorteeHandle staff, int16_t label) { EngineRememberUndoStepForPart(staff, label); }
 

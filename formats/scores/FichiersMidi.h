@@ -93,8 +93,12 @@ DocumentPartition* LitFichierMidiCache(int16_t slot);
 // firstRow + k (rows count the score's staves of kind 0), a new staff past the last row or when
 // firstRow is -1 (named after the read staff, made unique); mix keeps the measures' notes,
 // replace leaves only the read ones. The pitches are lowered by the destination instrument's
-// transposition; the range ends selected. One undo step.
-bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t firstRow, bool mix, int32_t start);
+// transposition; the read staves' pedal marks are copied. The range: the selection's measures
+// when the score plays its selection (the music read from its start), else the play-order
+// positions from `start`; it ends selected. `split` (a single staff split into two) puts a
+// brace over the two destinations. One undo step.
+bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t firstRow, bool mix, int32_t start,
+                         bool split);
 // A name no staff and no used instrument of the score bears: trailing digits counted up, else
 // "- 1" appended, until free; cut to size.
 void NomUniqueInsertion(PartitionHandle score, char* name, size_t size);

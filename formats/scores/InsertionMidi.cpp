@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
 #include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "engine/stream/Stream.h"
@@ -134,6 +138,85 @@ void AssureDuree(PartitionHandle score, int32_t temps) {
   }
 }
 
+// One measure of the range: the measure, where it starts and how long it is, and where it lies
+// in the read music's time.
+struct PositionPlage {
+  int32_t mesure, debut, longueur, lu;
+};
+
+// The measure whose span holds t exactly (the measure search allows a tick of slack).
+int32_t MesureContenant(PartitionHandle score, int32_t t) {
+  const int32_t n = (*score)->measureCount;
+  int32_t m = std::clamp<int32_t>(GetMesureAtTemps(score, t), 0, std::max(n - 1, 0));
+  while (m > 0 && GetTempsDebutMesure(score, m) > t) --m;
+  while (m + 1 < n && GetTempsDebutMesure(score, m + 1) <= t) ++m;
+  return m;
+}
+
+// The range: with the selection played, its measures (the music read from the selection's
+// start); else the play-order positions from the start time to the music's end.
+std::vector<PositionPlage> PlageInsertion(PartitionHandle score, int32_t debut, int32_t fin, bool selection) {
+  std::vector<PositionPlage> v;
+  auto ajoute = [&](int32_t m, int32_t lu) {
+    const int32_t a = GetTempsDebutMesure(score, m);
+    v.push_back({m, a, GetTempsDebutMesure(score, m + 1) - a, lu});
+  };
+  if (selection) {
+    const int32_t lo = std::max(std::min((*score)->selectionStart, (*score)->selectionEnd), 0);
+    const int32_t hi = std::max((*score)->selectionStart, (*score)->selectionEnd);
+    const int32_t premiere = MesureContenant(score, lo);
+    const int32_t derniere = std::max(MesureContenant(score, hi - 1), premiere);
+    for (int32_t m = premiere; m <= derniere; ++m) ajoute(m, GetTempsDebutMesure(score, m) - debut);
+    return v;
+  }
+  int32_t decalage = 0;
+  const int32_t premiere = std::max<int32_t>(MapTempsIndex(score, debut, &decalage), 0);
+  const int32_t derniere = std::max<int32_t>(MapTempsIndex(score, debut + std::max(fin, 1) - 1, &decalage), premiere);
+  for (int32_t p = premiere; p <= derniere; ++p) {
+    const int32_t m = GetMesureOrdreJeu(score, p);
+    if (m < 0 || m >= (*score)->measureCount) break;
+    ajoute(m, GetDureeMesures(score, p) - debut);
+  }
+  return v;
+}
+
+// The read staff's pedal marks (kinds 23 and 24) as new dynamics of the destination, each at
+// its place in the first measure of the range that holds it.
+void CopiePedales(PorteeHandle lue, PorteeHandle cible, const std::vector<PositionPlage>& plage) {
+  for (int32_t i = 0; i < NbNuances(lue); ++i) {
+    const NuanceRecord* d = GetNuance(lue, i);
+    if (d == nullptr || (d->Type != kNuancePedaleBas && d->Type != kNuancePedaleHaut)) continue;
+    const NuanceRecord r = *d;
+    auto ou = std::find_if(plage.begin(), plage.end(), [&](const PositionPlage& p) {
+      return r.AreaLeft >= p.lu && r.AreaLeft < p.lu + p.longueur;
+    });
+    if (ou == plage.end()) continue;
+    const int32_t k = AjouteNuance(cible);
+    if (k < 0) return;
+    NuanceRecord* n = GetNuance(cible, k);
+    if (n == nullptr) return;
+    *n = r;
+    const int32_t ecart = ou->debut - ou->lu;
+    n->AreaLeft += ecart;
+    n->AreaRight += ecart;
+    n->IsSelected = 0;
+    n->Etat = 0;
+  }
+}
+
+// A brace over the two staves a split single staff went to, unless one is there already.
+void GroupeSeparation(PartitionHandle score, PorteeHandle haut, PorteeHandle bas) {
+  if (haut == nullptr || bas == nullptr) return;
+  int16_t a = GetIndexPortee(score, haut), b = GetIndexPortee(score, bas);
+  if (a < 0 || b < 0 || a == b) return;
+  if (a > b) std::swap(a, b);
+  for (int16_t g = 0; g < NbGroupesPortees((*score)->staffGroups); ++g) {
+    const GroupePortees* r = GetGroupePortees(score, g);
+    if (r != nullptr && r->StaffBegin == a && r->StaffEnd == b) return;
+  }
+  AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, a, b, LargeurSignesGroupes(score, nullptr, 0, a, b));
+}
+
 }  // namespace insertionmidi
 }  // namespace
 
@@ -188,20 +271,21 @@ DocumentPartition* LitFichierMidiCache(int16_t slot) {
 }
 
 bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t premiereLigne, bool melange,
-                         int32_t debut) {
+                         int32_t debut, bool separee) {
   if (doc == nullptr || doc->currentScore == nullptr || source == nullptr) return false;
   PartitionHandle score = doc->currentScore;
   const int16_t n = (*source)->staffCount;
   if (n <= 0) return false;
   EngineRememberUndoStep(doc, kPorteeAnnulation, kLabelAnnulation, 1);
   const uint8_t velocites = ReglagesGeneraux().MidiVelociteMidi;
+  const bool selection = (*score)->playbackOptions[OptionModePlageLecture] == 1;
 
   // Destinations: the standard staves from the first chosen row on, then new staves.
   const std::vector<int16_t> lignes = PorteesNotes(score);
   std::vector<PorteeHandle> cibles(static_cast<size_t>(n), nullptr);
   const int32_t fin = FinMusique(source);
   debut = std::max(debut, 0);
-  AssureDuree(score, debut + fin);
+  if (!selection) AssureDuree(score, debut + fin);
   for (int16_t k = 0; k < n; ++k) {
     const int32_t ligne = premiereLigne + k;
     if (premiereLigne >= 0 && ligne < static_cast<int32_t>(lignes.size()))
@@ -209,11 +293,9 @@ bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t
     else
       cibles[static_cast<size_t>(k)] = NouvellePorteeDestination(score, source, (*source)->staves[k]);
   }
+  if (separee && n == 2) GroupeSeparation(score, cibles[0], cibles[1]);
 
-  // The play-order positions the music covers.
-  int32_t decalage = 0;
-  const int32_t premiere = std::max<int32_t>(MapTempsIndex(score, debut, &decalage), 0);
-  const int32_t derniere = std::max<int32_t>(MapTempsIndex(score, debut + std::max(fin, 1) - 1, &decalage), premiere);
+  const std::vector<PositionPlage> plage = PlageInsertion(score, debut, fin, selection);
   // The read notes of each staff with their starts, in time order.
   struct NoteLue {
     int32_t debut, index;
@@ -226,53 +308,55 @@ bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t
         lues[static_cast<size_t>(k)].push_back({GetDebutEvenement(lue, i), i});
   }
   SuspendCalculs(score);
-  // In play order: the events after each edit are the measures not reached yet (one rest each
+  // In range order: the events after each edit are the measures not reached yet (one rest each
   // when empty). Replacing, a measure played twice keeps what its last pass brings.
-  for (int32_t p = premiere; p <= derniere; ++p) {
-    const int32_t m = GetMesureOrdreJeu(score, p);
-    if (m < 0 || m >= (*score)->measureCount) break;
-    const int32_t debutMesure = GetTempsDebutMesure(score, m);
-    const int32_t longueur = GetTempsDebutMesure(score, m + 1) - debutMesure;
-    // Where the measure lies in the read music's time.
-    const int32_t lu = GetDureeMesures(score, p) - debut;
+  for (const PositionPlage& pos : plage) {
     for (int16_t k = 0; k < n; ++k) {
       PorteeHandle cible = cibles[static_cast<size_t>(k)];
       if (cible == nullptr) continue;
-      if (!melange) VideMesure(cible, debutMesure, debutMesure + longueur);
+      if (!melange) VideMesure(cible, pos.debut, pos.debut + pos.longueur);
       PorteeHandle lue = (*source)->staves[k];
       // The notes keep their sound: written for the destination's transposition.
       const int32_t ecart = Transposition(source, lue) - Transposition(score, cible);
       const std::vector<NoteLue>& notes = lues[static_cast<size_t>(k)];
-      auto it = std::lower_bound(notes.begin(), notes.end(), lu, [](const NoteLue& a, int32_t t) { return a.debut < t; });
-      for (; it != notes.end() && it->debut < lu + longueur; ++it) {
+      auto it = std::lower_bound(notes.begin(), notes.end(), pos.lu,
+                                 [](const NoteLue& a, int32_t t) { return a.debut < t; });
+      for (; it != notes.end() && it->debut < pos.lu + pos.longueur; ++it) {
         EvenementRecord c = reinterpret_cast<const EvenementRecord*>(*(*lue)->events)[it->index];
         c.objectSlot = -1;
         c.secondLink = -1;
         c.eventId = 0;
         c.pitch = static_cast<int8_t>(std::clamp(c.pitch + ecart, 0, 127));
-        AjouteNoteAuTemps(cible, &c, debutMesure + (it->debut - lu), false);
+        AjouteNoteAuTemps(cible, &c, pos.debut + (it->debut - pos.lu), false);
       }
       MarquePorteeModifiee(cible);
     }
   }
   ReprendCalculs(score);
-  if (velocites)
-    for (PorteeHandle cible : cibles)
-      if (cible != nullptr) GenereNuancesDepuisVelocites(score, cible);
-  InvalideCalculsPartition(score, RecalculHorizontal);
+  for (int16_t k = 0; k < n; ++k) {
+    PorteeHandle cible = cibles[static_cast<size_t>(k)];
+    if (cible == nullptr) continue;
+    CopiePedales((*source)->staves[k], cible, plage);
+    if (velocites) GenereNuancesDepuisVelocites(score, cible);
+  }
+  // New staves and a new group change the systems too.
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
   RecalculePartition(score, 7);
 
   // The inserted range ends selected on the first destination.
   PorteeHandle premiereCible = nullptr;
   for (PorteeHandle c : cibles)
     if (c != nullptr && premiereCible == nullptr) premiereCible = c;
-  if (premiereCible != nullptr) {
+  if (premiereCible != nullptr && !plage.empty()) {
     const int16_t i = GetIndexPortee(score, premiereCible);
     int16_t dernier = i;
     for (PorteeHandle c : cibles)
       if (c != nullptr) dernier = std::max(dernier, GetIndexPortee(score, c));
-    const int32_t a = GetTempsDebutMesure(score, GetMesureOrdreJeu(score, premiere));
-    const int32_t b = GetTempsDebutMesure(score, GetMesureOrdreJeu(score, derniere) + 1);
+    int32_t a = plage.front().debut, b = plage.front().debut + plage.front().longueur;
+    for (const PositionPlage& pos : plage) {
+      a = std::min(a, pos.debut);
+      b = std::max(b, pos.debut + pos.longueur);
+    }
     SetScoreSelection(doc, i, a, b, dernier, 0);
   }
   RedessineDocument(doc);
@@ -320,10 +404,6 @@ void AfficheSeparation(DialogPtr d) {
 }  // namespace insertionmidi
 }  // namespace
 
-// Least form: the split note is not edited (item 9 hidden: the recording settings dialog that
-//   edits it is not built; the note is 60); no staff group is added after a split single staff; the
-//   dynamics of marks 23 and 24 are not copied onto the destination staves; the play-selection range
-//   is not taken (the range always runs from the start time).
 bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int16_t measure, int32_t start) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
@@ -346,9 +426,8 @@ bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int1
   SetValTexteItem(d, kMesure, static_cast<int16_t>(measure + 1));
   SetValTexteItem(d, kNbPortees, e.n);
   DefAfficheItem(d, kSeparateur, ProcItemLigne);
-  // The two-staff treatments only for a single staff read; no editor of the split note.
-  if (e.n != 1) MontreItems(d, false, kSepareAuto, kSepareNote, kNoteSeparation, -1);
-  MontreItem(d, kEditeNote, false);
+  // The two-staff treatments and the split note's editor only for a single staff read.
+  if (e.n != 1) MontreItems(d, false, kSepareAuto, kSepareNote, kNoteSeparation, kEditeNote, -1);
   AfficheSeparation(d);
   SetRadioGroupe(d, kRemplace, kMelange, gOptions.melange ? kMelange : kRemplace);
   const std::vector<int16_t> lignes = PorteesNotes(score);
@@ -381,6 +460,15 @@ bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int1
       AfficheSeparation(d);
       SelectionneDestinations(e, premiere);
     }
+    if (item == kEditeNote) {
+      int16_t note = gOptions.noteSeparation;
+      if (DialogueReglagesEnregistrement(&note)) {
+        gOptions.noteSeparation = note;
+        gOptions.separation = 2;
+        AfficheSeparation(d);
+        SelectionneDestinations(e, premiere);
+      }
+    }
     if (item == kListe && e.liste != nullptr) {
       Point ou{};
       GetMouse(&ou);
@@ -404,8 +492,9 @@ bool InsereFichierMidi(DocumentPartition* doc, int16_t staff, int16_t slot, int1
     // A single staff read split into two first, as asked.
     if (e.n == 1 && gOptions.separation == 2) ScindePortee(cache, (*source)->staves[0], gOptions.noteSeparation);
     else if (e.n == 1 && gOptions.separation == 1) ScindePorteeAuto(cache, (*source)->staves[0]);
+    const bool separee = e.n == 1 && gOptions.separation != 0 && (*source)->staffCount == 2;
     ok = InserePartitionMidi(doc, source, premiere < static_cast<int16_t>(lignes.size()) ? premiere : int16_t{-1},
-                             melange, start);
+                             melange, start, separee);
   }
   FermeDocumentCache(cache);
   if (ok) EngineActiveDocument(doc, nullptr);

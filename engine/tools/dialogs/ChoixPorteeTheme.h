@@ -18,3 +18,15 @@ std::string ExtraitLigneTheme(PorteeHandle staff, int16_t line);
 // two. Null on Cancel. With undo, an undo step (512, 109) is recorded on OK.
 PorteeHandle ChoisitPorteeTheme(PartitionHandle score, PorteeHandle source, int16_t line,
                                 bool (*filter)(PorteeHandle), bool undo);
+// Lyric line `line` (1 the lyrics, 2 the chord names) of the source copied (keep) or moved to
+// the staff chosen with ChoisitPorteeTheme, as one undo step; false when none was chosen.
+bool TransfereParoles(PorteeHandle source, int16_t line, bool keep);
+
+// The lyrics section of a staff's popup menu: twelve items appended (a separator, the lyrics
+// line, automatic layout, edit, delete, widen the measures, copy and move to a staff, export,
+// import, the second line, a separator).
+void AjouteItemsMenuParoles(PorteeHandle staff, void* menu);
+constexpr int32_t kItemsMenuParoles = 12;
+// Item n counted from the section's first item: true when it was the section's, else n is
+// left counted from after the section.
+bool TraiteMenuParoles(PorteeHandle staff, int32_t* item);

@@ -109,6 +109,46 @@ TEST_F(EnregistrementMidi, ANoteRecordedIsAFormatZeroFileOfTwoEvents) {
   EXPECT_NE(csv.find("1, 96, Note_off_c, 0, 60, 64"), std::string::npos) << csv;
 }
 
+// The import (which may keep dialog 1126 open) runs once the play has stopped: no mode, no played
+// score, the clocks stopped and the play staves gone.
+struct VuImport {
+  int appels = 0;
+  int16_t mode = -1;
+  bool jouee = true, enLecture = true;
+  int32_t position = 0;
+  int16_t portees = -1;
+};
+VuImport gVu;
+bool ImportVu(DocumentPartition* doc, int16_t, int32_t) {
+  ++gVu.appels;
+  gVu.mode = GetModeJoue();
+  gVu.jouee = GetPartitionJouee() != nullptr;
+  gVu.enLecture = GetEtatLecture().enLecture.load();
+  gVu.position = GetPositionLecture();
+  gVu.portees = (*doc->currentScore)->staffCount;
+  return true;
+}
+
+TEST_F(EnregistrementMidi, TheImportRunsOncePlayHasStopped) {
+  SetPeripheriqueConfiguration(3, "Keys", "24:0");
+  (*score)->metronomeActif = 1;  // the play adds its metronome staves
+  ASSERT_TRUE(DemarreEnregistrementMidi(doc, true, false));
+  ASSERT_GT((*score)->staffCount, 1);
+  Joue(0, {0x90, 0x3C, 0x64});
+  Joue(96, {0x80, 0x3C, 0x40});
+  gVu = VuImport{};
+  SetImportEnregistrementMidi(ImportVu);
+  DemarreEnregistrementMidi(doc, true, false);
+  SetImportEnregistrementMidi(nullptr);
+  ASSERT_EQ(gVu.appels, 1);
+  EXPECT_EQ(gVu.mode, 0);
+  EXPECT_FALSE(gVu.jouee);
+  EXPECT_FALSE(gVu.enLecture);
+  EXPECT_LT(gVu.position, 0);
+  EXPECT_EQ(gVu.portees, 1);
+  EXPECT_FALSE(IsMidiRecording());
+}
+
 TEST_F(EnregistrementMidi, HostileDeltasKeepTheEventsInOrder) {
   SetPeripheriqueConfiguration(3, "Keys", "24:0");
   ASSERT_TRUE(DemarreEnregistrementMidi(doc, true, false));

@@ -306,8 +306,8 @@ TEST_F(PianoRoll, MenuCommandsAfterTheKindsOwnGoToTheCommonItemsThenTheOverlapCh
     AppendMenuItemTextUTF8(static_cast<MenuRef>(menu), "a");
     AppendMenuItemTextUTF8(static_cast<MenuRef>(menu), "b");
   };
-  notes.commandeMenu = [](PorteeHandle, int32_t item) {
-    gCommandes.push_back(item);
+  notes.traiteMenuParoles = [](PorteeHandle, int32_t* item) {
+    gCommandes.push_back(*item);
     return true;
   };
   InstalleRappelsPorteeNotes(notes);

@@ -9,16 +9,21 @@
 #include <vector>
 
 #include "engine/CablageMoteur.h"
+#include "engine/chords/Chords.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/layout/Layout.h"
 #include "engine/layout/Vues.h"
 #include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/scores/FichiersMidi.h"
 #include "support/FichiersMidiCsv.h"
@@ -197,7 +202,7 @@ TEST_F(InsertionMidi, TwoTracksAtTheLastStaffMakeOneNewStaffNamedApart) {
   const int16_t autre = Fichier(kUnePiste, 0, 1);
   DocumentPartition* cache = LitFichierMidiCache(autre);
   ASSERT_NE(cache, nullptr);
-  ASSERT_TRUE(InserePartitionMidi(doc, cache->currentScore, -1, false, 0));
+  ASSERT_TRUE(InserePartitionMidi(doc, cache->currentScore, -1, false, 0, false));
   FermeDocumentCache(cache);
   ASSERT_EQ((*score)->staffCount, 4);
   EXPECT_EQ(Nom(3), "Piano- 2");
@@ -264,7 +269,8 @@ TEST_F(InsertionMidi, ASingleTrackSplitAtTheNoteGoesOntoTwoStaves) {
     }
     char nom[64] = "";
     GetTexteItemUTF8(d, 8, nom);
-    vus.push_back({IsItemVisible(d, 6) && IsItemVisible(d, 7) && IsItemVisible(d, 8), GetValItem(d, 6), GetValItem(d, 7), lignes, nom});
+    vus.push_back({IsItemVisible(d, 6) && IsItemVisible(d, 7) && IsItemVisible(d, 8) && IsItemVisible(d, 9),
+                   GetValItem(d, 6), GetValItem(d, 7), lignes, nom});
   };
   DialogHooks h{};
   h.pagePreferences = [](const char* page) { std::snprintf(gPage, sizeof gPage, "%s", page); };
@@ -284,12 +290,94 @@ TEST_F(InsertionMidi, ASingleTrackSplitAtTheNoteGoesOntoTwoStaves) {
   EXPECT_EQ((*score)->staffCount, 2) << "both halves found a staff";
   EXPECT_EQ(Notes(haut), (std::vector<Note>{{72, 0}, {60, 2 * kNoire}}));
   EXPECT_EQ(Notes(bas), (std::vector<Note>{{48, kNoire}}));
+  // A brace with all bar lines through joins the two destinations, once.
+  ASSERT_EQ(NbGroupesPortees((*score)->staffGroups), 1);
+  const GroupePortees* g = GetGroupePortees(score, 0);
+  EXPECT_EQ(g->Symbol, SigneAccolade);
+  EXPECT_EQ(g->JoinMode, 1);
+  EXPECT_EQ(g->StaffBegin, 0);
+  EXPECT_EQ(g->StaffEnd, 1);
+  EXPECT_EQ(g->Title[0], 0);
+  gItems = {1};
+  ASSERT_TRUE(InsereFichierMidi(doc, 0, Fichier(corps, 0, 1), 0, 0));
+  EXPECT_EQ(NbGroupesPortees((*score)->staffGroups), 1);
   // Two tracks: the split items stay hidden.
   vus.clear();
   gItems = {2};
   EXPECT_FALSE(InsereFichierMidi(doc, 0, Fichier(kDeuxPistes, 1, 3), 0, 0));
   ASSERT_EQ(vus.size(), 1u);
   EXPECT_FALSE(vus[0].visibles);
+}
+
+// The note dialog (1054) answers with the note of gNoteTapee on OK, or Cancel when it is negative.
+int16_t gNoteTapee = -1;
+int gDialoguesNote = 0;
+int16_t EtapeNote(DialogPtr d) {
+  ++gDialoguesNote;
+  if (gNoteTapee < 0) return 2;
+  char nom[17] = "";
+  NomDeNoteUTF8(gNoteTapee, 2, 99, nom);
+  int16_t kind = 0;
+  Handle h = nullptr;
+  Rect r{};
+  GetDialogItem(d, 3, &kind, &h, &r);
+  if (h != nullptr) SetDialogItemTextUTF8(h, nom);
+  return 1;
+}
+
+TEST_F(InsertionMidi, ItemNineEditsTheSplitNoteAndSplitsThere) {
+  PorteeHandle haut = Portee("Right");
+  PorteeHandle bas = Portee("Left");
+  Pret();
+  ServicesDialogues sd{};
+  sd.dialogueModal = Joue;
+  sd.etapeDialogue = EtapeNote;
+  InstalleServicesDialogues(sd);
+  const char* corps =
+      "1, 0, Start_track\n"
+      "1, 0, Note_on_c, 0, 72, 100\n"
+      "1, 480, Note_off_c, 0, 72, 0\n"
+      "1, 480, Note_on_c, 0, 64, 100\n"
+      "1, 960, Note_off_c, 0, 64, 0\n"
+      "1, 960, Note_on_c, 0, 67, 100\n"
+      "1, 1440, Note_off_c, 0, 67, 0\n"
+      "1, 1440, End_track\n";
+  std::vector<std::string> noms;
+  std::vector<int32_t> coches;
+  gRegard = [&](DialogPtr d) {
+    char nom[64] = "";
+    GetTexteItemUTF8(d, 8, nom);
+    noms.push_back(nom);
+    coches.push_back(GetValItem(d, 7));
+  };
+  // Cancel in the note dialog keeps the note and the treatment.
+  gNoteTapee = -1;
+  gItems = {9, 2};
+  EXPECT_FALSE(InsereFichierMidi(doc, 0, Fichier(corps, 0, 1), 0, 0));
+  EXPECT_EQ(gDialoguesNote, 1);
+  EXPECT_EQ(GetOptionsInsertionMidi().separation, 0);
+  EXPECT_EQ(GetOptionsInsertionMidi().noteSeparation, 60);
+  ASSERT_EQ(noms.size(), 2u);
+  EXPECT_EQ(noms[1], noms[0]);
+  // OK with G above middle C: the note is shown, item 7 checked, and the split falls there.
+  noms.clear();
+  coches.clear();
+  gNoteTapee = 67;
+  gItems = {9, 1};
+  ASSERT_TRUE(InsereFichierMidi(doc, 0, Fichier(corps, 0, 1), 0, 0));
+  EXPECT_EQ(GetOptionsInsertionMidi().separation, 2);
+  EXPECT_EQ(GetOptionsInsertionMidi().noteSeparation, 67);
+  ASSERT_EQ(noms.size(), 2u);
+  char sol[17] = "";
+  NomDeNoteUTF8(67, 2, -99, sol);
+  EXPECT_EQ(noms[1], sol);
+  EXPECT_NE(noms[1], noms[0]);
+  EXPECT_EQ(coches[0], 0);
+  EXPECT_EQ(coches[1], 1) << "item 7 checked by the new note";
+  EXPECT_EQ(Notes(haut), (std::vector<Note>{{72, 0}, {67, 2 * kNoire}}));
+  EXPECT_EQ(Notes(bas), (std::vector<Note>{{64, kNoire}}));
+  gNoteTapee = -1;
+  gDialoguesNote = 0;
 }
 
 TEST_F(InsertionMidi, MusicPastTheScoresEndAddsMeasures) {
@@ -308,6 +396,62 @@ TEST_F(InsertionMidi, MusicPastTheScoresEndAddsMeasures) {
   ASSERT_TRUE(InsereFichierMidi(doc, 0, Fichier(corps, 0, 1), 0, 0));
   EXPECT_GE((*score)->measureCount, 6);
   EXPECT_EQ(Notes(s), (std::vector<Note>{{60, 0}, {62, 20 * kNoire}}));
+}
+
+// A score that plays its selection takes the recording into the selection's measures, read from
+// the selection's start; the pedal marks come along to the same place, the other dynamics stay.
+TEST_F(InsertionMidi, ThePlayedSelectionsMeasuresTakeTheNotesAndPedals) {
+  PorteeHandle s = Portee("Flute", {{60, 4 * kNoire}});
+  Pret();
+  const int32_t m1 = GetTempsDebutMesure(score, 1), m2 = GetTempsDebutMesure(score, 2),
+                m3 = GetTempsDebutMesure(score, 3);
+  // From the second beat of measure 2 to the end of measure 3.
+  (*score)->selectionStart = m3;
+  (*score)->selectionEnd = m1 + kNoire;
+  (*score)->playbackOptions[OptionModePlageLecture] = 1;
+  const char* corps =
+      "1, 0, Start_track\n"
+      "1, 0, Note_on_c, 0, 67, 100\n"
+      "1, 480, Note_off_c, 0, 67, 0\n"
+      "1, 1440, Note_on_c, 0, 69, 100\n"
+      "1, 1920, Note_off_c, 0, 69, 0\n"
+      "1, 3360, Note_on_c, 0, 71, 100\n"
+      "1, 3840, Note_off_c, 0, 71, 0\n"
+      "1, 3840, End_track\n";
+  DocumentPartition* cache = LitFichierMidiCache(Fichier(corps, 0, 1));
+  ASSERT_NE(cache, nullptr);
+  PorteeHandle lue = (*cache->currentScore)->staves[0];
+  ASSERT_GE(AjoutePedale(lue, kNoire, 100, 4, 1), 0);
+  ASSERT_GE(AjoutePedale(lue, 5 * kNoire, 0, 4, 1), 0);
+  ASSERT_GE(AjoutePedale(lue, 8 * kNoire, 100, 4, 1), 0);  // past the selection
+  const int32_t forte = AjouteNuance(lue);
+  ASSERT_GE(forte, 0);
+  GetNuance(lue, forte)->Type = 5;
+  GetNuance(lue, forte)->AreaLeft = kNoire;
+  ASSERT_TRUE(InserePartitionMidi(doc, cache->currentScore, 0, false, m1 + kNoire, false));
+  FermeDocumentCache(cache);
+  // Measure 1 kept, the file's third note (in measure 4) left out.
+  EXPECT_EQ(Notes(s), (std::vector<Note>{{60, 0}, {67, m1 + kNoire}, {69, m2}}));
+  EXPECT_EQ((*score)->measureCount, 4);
+  struct Pedale {
+    int32_t kind, start, end, level;
+    bool operator==(const Pedale&) const = default;
+  };
+  std::vector<Pedale> pedales;
+  for (int32_t i = 0; i < NbNuances(s); ++i) {
+    const NuanceRecord* d = GetNuance(s, i);
+    pedales.push_back({d->Type, d->AreaLeft, d->AreaRight, d->StartValue});
+  }
+  EXPECT_EQ(pedales, (std::vector<Pedale>{{kNuancePedaleBas, m1 + 2 * kNoire, m1 + 2 * kNoire + 10079, 100},
+                                          {kNuancePedaleHaut, m2 + 2 * kNoire, m2 + 2 * kNoire + 10079, 0}}));
+  // The selection's measures end selected.
+  EXPECT_EQ((*score)->selectionStart, m1);
+  EXPECT_EQ((*score)->selectionEnd, m3);
+  // Played in play order from the same start, the third note reaches measure 4.
+  (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  gItems = {1};
+  ASSERT_TRUE(InsereFichierMidi(doc, 0, Fichier(corps, 0, 1), 1, m1 + kNoire));
+  EXPECT_EQ(Notes(s), (std::vector<Note>{{60, 0}, {67, m1 + kNoire}, {69, m2}, {71, m3}}));
 }
 
 TEST_F(InsertionMidi, AFileThatCannotBeReadLeavesTheScoreUntouched) {
