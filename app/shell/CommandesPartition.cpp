@@ -109,6 +109,9 @@ void AjoutePorteeCommande(DocumentPartition* doc) {
       DeplacePortee(score, nouvelle, static_cast<int16_t>(courante + 1));
     (*nouvelle)->hidden = 0;
     InvalideZonePartition(doc, 15);
+    // Empty staves hidden (and not kept on the first system): the new staff does not show.
+    if (IsVueMode1(score) && IsAffichageCoche(doc, 23) && !IsAffichageCoche(doc, 24))
+      Avertissement(nullptr, 1, GetChaineMessage(442));
   }
   RecalculePortees(score);
   InvalideCalculsPartition(score, RecalculHorizontal);

@@ -843,4 +843,27 @@ TEST_F(CommandesPartition, ADisplayItemSwitchesItsFlagChecksItsItemAndUndoGivesT
   EXPECT_EQ(d->fichier.pageToggle, d->pageDimensions);  // the file keeps the option
 }
 
+// A staff added while the page view hides empty staves (not keeping them on the first system)
+// tells why it does not show.
+TEST_F(CommandesPartition, AStaffAddedWhileEmptyStavesAreHiddenTellsItStaysHidden) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  if (!IsVueMode1(d->currentScore)) ExecuteCommandeMenu(1004, 1);
+  ReglagesGeneraux().IsCreationRapidePortee = 1;
+  struct Cas {
+    uint8_t masquees, premier;
+    bool message;
+  } cas[] = {{0, 0, false}, {1, 1, false}, {1, 0, true}};
+  for (const Cas& c : cas) {
+    GetReglagesPageDocument(d)[0].emptyStaffFlags = static_cast<uint8_t>(c.masquees | c.premier << 1);
+    const int32_t avant = GetNbAvertissements();
+    ExecuteCommandeMenu(1003, 1);
+    EXPECT_EQ(GetNbAvertissements() - avant, c.message ? 1 : 0) << int(c.masquees) << int(c.premier);
+    if (c.message) {
+      EXPECT_STREQ(GetDernierAvertissement(), GetChaineMessage(442));
+    }
+  }
+  ReglagesGeneraux().IsCreationRapidePortee = 0;
+}
+
 }  // namespace
