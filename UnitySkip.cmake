@@ -204,6 +204,7 @@ set(TESSARO_UNITY_SKIP
   engine/layout/Impression.cpp                            # Tronque16 is also defined in engine/layout/ApercuPage.cpp
   engine/layout/MetriquesPages.cpp                        # Principal is also defined in engine/layout/BandesPage.cpp
   engine/layout/MetriquesVue.cpp                          # C16 is also defined in engine/layout/BandesPage.cpp
+  engine/layout/MetriquesLocalesPage.cpp                  # new file kept out so the batches stay as they were
   engine/layout/Miroir.cpp                                # kDefauts is also defined in engine/layout/Impression.cpp
   engine/layout/MiseEnPage.cpp                            # a type name of another file of its batch hides one of its own
   engine/layout/ModesVue.cpp                              # kDefauts is also defined in engine/layout/Impression.cpp

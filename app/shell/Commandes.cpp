@@ -863,7 +863,11 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdDocumentInformationAll, CommandeInfos),
     Jusqua(R(kCmdDocumentInformationGeneral, CommandeInfos), kCmdDocumentInformationMemory.item),
 
+    R(ItemMenu{kMenuDisplay, 1}, CommandeBasculeAffichage),
+    R(ItemMenu{kMenuDisplay, 2}, CommandeBasculeAffichage),
     Dialogues(R(kCmdDisplayPageFormat, CommandeFormatPage), {1137}),
+    // Items 5 to 25 switch the page-view settings' flags; the separators are never chosen.
+    Jusqua(R(ItemMenu{kMenuDisplay, 5}, CommandeBasculeAffichage), 25),
     R(kCmdDisplayPageHeader, CommandeEntetePage),
     R(kCmdDisplayPageFooter, CommandeEntetePage),
     R(kCmdDisplayMeasuresPerSystem, CommandeMesuresParSysteme),

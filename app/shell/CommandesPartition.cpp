@@ -109,6 +109,9 @@ void AjoutePorteeCommande(DocumentPartition* doc) {
       DeplacePortee(score, nouvelle, static_cast<int16_t>(courante + 1));
     (*nouvelle)->hidden = 0;
     InvalideZonePartition(doc, 15);
+    // Empty staves hidden (and not kept on the first system): the new staff does not show.
+    if (IsVueMode1(score) && IsAffichageCoche(doc, 23) && !IsAffichageCoche(doc, 24))
+      Avertissement(nullptr, 1, GetChaineMessage(442));
   }
   RecalculePortees(score);
   InvalideCalculsPartition(score, RecalculHorizontal);
@@ -399,6 +402,87 @@ void CommandeFormatPage(const ContexteCommande& c) {
     Redessine(c.doc);
     ActiveDocument(c.doc, nullptr);
   }
+}
+
+namespace {
+
+// A flag of the page-view settings that an item of the display menu switches: a byte of the
+// main page setup and its bit.
+struct FlagAffichage {
+  int16_t item;
+  uint8_t ReglagesPageDocument::*octet;
+  uint8_t masque;
+};
+constexpr FlagAffichage kFlagsAffichage[] = {
+    {5, &ReglagesPageDocument::PrintRuler, 1},
+    {6, &ReglagesPageDocument::PrintChordGrid, 1},
+    {7, &ReglagesPageDocument::PrintRythmsMatrix, 1},
+    {8, &ReglagesPageDocument::PrintAccompanimentsMatrix, 1},
+    {10, &ReglagesPageDocument::addFlags, 1},  // AddLyrics
+    {11, &ReglagesPageDocument::addFlags, 2},  // AddChordDiagrams
+    {12, &ReglagesPageDocument::addFlags, 4},  // AddStavesChordGrid
+    {13, &ReglagesPageDocument::AddChordGrid, 1},
+    {15, &ReglagesPageDocument::DontCutStaffGroup, 1},
+    {16, &ReglagesPageDocument::JustifyBars, 1},
+    {17, &ReglagesPageDocument::clefFlags, 1},  // RepeatClef
+    {18, &ReglagesPageDocument::clefFlags, 2},  // ClefOnPreviousLine
+    {20, &ReglagesPageDocument::multiFlags, 1},  // MultiRestBar
+    {21, &ReglagesPageDocument::multiFlags, 2},  // MultiRepeatBar
+    {23, &ReglagesPageDocument::emptyStaffFlags, 1},  // RemoveEmptyStaves
+    {24, &ReglagesPageDocument::emptyStaffFlags, 2},  // EmptyStavesOnFirstGroup
+    {25, &ReglagesPageDocument::groupFlags, 1},  // RemoveEmptyGroups
+};
+
+const FlagAffichage* FlagDeItem(int16_t item) {
+  for (const FlagAffichage& f : kFlagsAffichage)
+    if (f.item == item) return &f;
+  return nullptr;
+}
+
+// Items 1 and 2: the document's own two flags (the page dimensions, stored as the file's page
+// toggle, and the control handles).
+uint8_t* FlagDocument(DocumentPartition* doc, int16_t item) {
+  if (item == 1) return &doc->pageDimensions;
+  if (item == 2) return &doc->fichier.IsDisplayControlHandles;
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsAffichageCoche(DocumentPartition* doc, int16_t item) {
+  if (doc == nullptr) return false;
+  if (const uint8_t* f = FlagDocument(doc, item)) return *f != 0;
+  const FlagAffichage* f = FlagDeItem(item);
+  const ReglagesPageDocument* r = f != nullptr ? GetReglagesPageDocument(doc) : nullptr;
+  return r != nullptr && (r->*(f->octet) & f->masque) != 0;
+}
+
+void CommandeBasculeAffichage(const ContexteCommande& c) {
+  DocumentPartition* doc = c.doc;
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  const int16_t item = c.choix.item;
+  if (uint8_t* f = FlagDocument(doc, item)) {
+    *f = *f != 0 ? 0 : 1;
+    if (item == 1) doc->fichier.pageToggle = *f;
+    ActiveDocument(doc, nullptr);
+    InvalideZonePartition(doc, 15);
+    return;
+  }
+  const FlagAffichage* f = FlagDeItem(item);
+  if (f == nullptr || GetReglagesPageDocument(doc) == nullptr) return;
+  RememberUndoStep(doc, 8192, 135, 1);
+  ReglagesPageDocument* r = GetReglagesPageDocument(doc);
+  r->*(f->octet) = static_cast<uint8_t>(r->*(f->octet) ^ f->masque);
+  if (item == 21) {
+    MajTitreFenetre(doc);
+    return;
+  }
+  ActiveDocument(doc, nullptr);
+  RecalculeDocument(doc);
+}
+
+void CommandeMenuAffichage(DocumentPartition* doc, int16_t item) {
+  LanceCommande(nullptr, doc, ItemMenu{kMenuDisplay, item});
 }
 
 void CommandeEntetePage(const ContexteCommande& c) {

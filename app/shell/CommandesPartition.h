@@ -41,6 +41,8 @@ void CommandeLecture(const ContexteCommande& c);
 void CommandePartitions(const ContexteCommande& c);
 // The score menu's item for the front score document.
 void CommandeMenuPartition(DocumentPartition* doc, int16_t item);
+// Menu 151 (page display) on the document, through its command frame.
+void CommandeMenuAffichage(DocumentPartition* doc, int16_t item);
 
 // Instruments menu: the commands need a document.
 void CadreInstruments(const ContexteCommande& c, ExecuteurCommande execute);
@@ -62,6 +64,11 @@ void CommandePostTraitement(const ContexteCommande& c);
 // Display menu: the commands show the page view first.
 void CadreAffichage(const ContexteCommande& c, ExecuteurCommande execute);
 void CommandeFormatPage(const ContexteCommande& c);
+// Items 1, 2 and 5 to 25: one display flag of the document or of its page-view settings
+// (the main page setup) switched; other items do nothing.
+void CommandeBasculeAffichage(const ContexteCommande& c);
+// The flag that item of menu 151 switches is on; false for an item without one.
+bool IsAffichageCoche(DocumentPartition* doc, int16_t item);
 // The page header or footer.
 void CommandeEntetePage(const ContexteCommande& c);
 void CommandeMesuresParSysteme(const ContexteCommande& c);

@@ -13,6 +13,7 @@
 #include "app/palettes/PalettesUtilisateur.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/Commandes.h"
+#include "app/shell/CommandesPartition.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
@@ -229,6 +230,8 @@ void MetAJourAvecDocument(DocumentPartition* doc, bool isScore) {
   }
   if (MenuRef vues = GetMenuHandle(1012))
     for (int16_t item = 7; item <= CountMenuItems(vues); item++) Active(1012, item, modePage);
+  for (int16_t item : {1, 2, 5, 6, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 20, 21, 23, 24, 25})
+    Coche(151, item, IsAffichageCoche(doc, item));
 
   Coche(1004, 3, score != nullptr && IsEngraverActif(score, nullptr));
   Active(136, 21, false);
@@ -327,8 +330,8 @@ void MetAJourChaqueFois(WindowPtr front) {
 
 }  // namespace
 
-// Least form: the documents carry no display flags, display style, layout choice or score option
-//   word, so menus 150, 151, 152, 162 and items 4 and 5 of menu 139 keep their marks; staff items
+// Least form: the documents carry no display style, layout choice or score option word, so menus
+//   150, 152, 162 and items 4 and 5 of menu 139 keep their marks; staff items
 //   10, 16 and 29 of menu 1003, menu 1007 item 9 and menu 1003 item 8 are left as they are.
 void MetAJourMenus() {
   if (GetMenuHandle(1000) == nullptr) return;

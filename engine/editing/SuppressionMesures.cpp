@@ -14,6 +14,7 @@
 #include "engine/score/Score.h"
 #include "engine/text/Text.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Nb;
 
@@ -29,9 +30,31 @@ void SupprimeEvenementsTemps(PorteeHandle staff, int32_t debut, int32_t fin) {
   if (b > a) SupprimeEvenementsPlage(staff, a, b);
 }
 
+// The bar ranges of the document's five page setups (bars from 1, 9999 to the end) after n
+// bars deleted at a from a score of `total` bars.
+void DecalePlagesDocument(DocumentPartition* doc, int32_t total, int32_t a, int32_t n) {
+  if (doc == nullptr || doc->fichier.pageSetups == nullptr || *doc->fichier.pageSetups == nullptr) return;
+  const int32_t nb = std::min<int32_t>(kNbReglagesPage, IxelGetHandleSize(doc->fichier.pageSetups) /
+                                                            static_cast<int32_t>(sizeof(ReglagesPageDocument)));
+  const int32_t t = a + n + 1 > total ? total - a - 1 : n;
+  auto borne = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 1, 9999)); };
+  for (int32_t i = 0; i < nb; ++i) {
+    ReglagesPageDocument& r = reinterpret_cast<ReglagesPageDocument*>(*doc->fichier.pageSetups)[i];
+    int32_t premiere = r.FirstBar, derniere = r.LastBar;
+    if (premiere > a + 1) premiere = std::max(premiere - t, 1);
+    if (derniere >= total) {
+      derniere = 9999;
+    } else {
+      if (derniere > a + 1) derniere -= t;
+      if (derniere < premiere) derniere = premiere;
+    }
+    r.FirstBar = borne(premiere);
+    r.LastBar = borne(derniere);
+  }
+}
+
 }  // namespace
 
-// Least form: the document keeps no bar ranges to shift.
 void SupprimeMesures(PartitionHandle score, int16_t first, int16_t count, bool inside, bool outside, int32_t flags,
                      bool table) {
   if (score == nullptr || count <= 0 || first < 0 || first >= (*score)->measureCount) return;
@@ -78,6 +101,7 @@ void SupprimeMesures(PartitionHandle score, int16_t first, int16_t count, bool i
   if (flags & SuppressionPlages1) SupprimeIntervallePlages(score, (*score)->rangeList1, first, n);
   if (flags & SuppressionPlages0) SupprimeMesuresAccompagnements(score, first, n);
   if (flags & SuppressionGrille) SupprimeCasesGrille(score, first, n);
+  DecalePlagesDocument((*score)->document, total, first, n);
   DeleteMeasuresLocalMetrics(score, first, n);
   SupprimeMesuresCibles(score, first, n);
   if ((*score)->document != nullptr) SupprimeMesuresOrdreLecture((*score)->document, first, n);

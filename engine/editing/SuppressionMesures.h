@@ -25,7 +25,7 @@ enum : int32_t {
 // Deletes `count` measures from index `first` (cut at the last measure; nothing for a bad
 // first or count): on the staves inside the score's selected staff range with `inside`, on
 // the others with `outside`, the kinds of `flags`; the local metrics, jump targets and play
-// order always follow, the measure table with `table`. A play-start measure inside the run
-// becomes 0, one after it moves back.
+// order always follow, the measure table with `table`, and the bar ranges of the document's
+// page setups move back. A play-start measure inside the run becomes 0, one after it moves back.
 void SupprimeMesures(PartitionHandle score, int16_t first, int16_t count, bool inside, bool outside, int32_t flags,
                      bool table);

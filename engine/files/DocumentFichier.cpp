@@ -397,6 +397,7 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
   doc->metriquesPages.echellePage = GetReglagesPageDocument(doc)[0].Scale;
   if (v >= 1872) {
     ParcourtPapier(c, f);
+    doc->pageDimensions = f.pageToggle != 0 ? 1 : 0;  // the page toggle is the dimension lines' option
     if (v < 38449 && f.PaperMode == 0) {
       Rect papier, page;
       if (Rappels().papierImprimante(&papier, &page)) f.paper[0] = papier, f.paper[1] = page;

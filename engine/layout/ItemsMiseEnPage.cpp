@@ -6,6 +6,7 @@
 
 #include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/layout/MetriquesLocalesPage.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
@@ -297,21 +298,17 @@ int32_t EntreeDeMesure(PartitionHandle score, int32_t bar) {
   return n - 1;
 }
 
-// Least form: the staff's event list of `SetMeasureEventValue` holds the value, but the page
-//   layout reads no local metrics (`GetLocalMetricAtPagePos`, `ApplyLocalMetricToLine`,
-//   `OffsetByLocalMetric` and `SetLocalMetricForSelection` are not written): a system's changed
-//   height is stored, not laid out.
 bool ChangeReglageMesures(PartitionHandle score, int16_t staff, int32_t page, int32_t item, int16_t code,
                           int32_t value) {
   if (score == nullptr || *score == nullptr || staff < 0 || staff >= (*score)->staffCount) return false;
   const ItemMiseEnPage* it = GetItemPage(score, page, item);
   if (it == nullptr || it->kind != ItemSysteme || it->endMeasure <= it->firstMeasure) return false;
-  const int16_t derniere = static_cast<int16_t>(it->endMeasure - 1);
-  for (int16_t i = staff; i < (*score)->staffCount; ++i) {
-    PorteeHandle p = (*score)->staves[i];
-    if (p == nullptr || !SetMeasureEventValue(p, code, it->firstMeasure, derniere, value)) return false;
-    if (!(*p)->joinToNext) break;
-  }
+  PositionMiseEnPage ligne{};
+  ligne.page = static_cast<int16_t>(page);
+  ligne.item = static_cast<int16_t>(item);
+  ligne.staffLine = -1;
+  ligne.ligne.staff = staff;
+  if (!SetLocalMetricForSelection(score, (*score)->staves[staff], &ligne, code, value, true, false)) return false;
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
   return true;
 }

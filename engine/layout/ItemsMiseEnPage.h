@@ -133,7 +133,7 @@ const ItemMiseEnPage* GetItemMiseEnPageRecu(int32_t i, int32_t* entry, bool* atF
 void VideItemsMiseEnPageRecus();
 
 // Sets the per-bar setting of the code ('H' 72 the distance above, 'G' 71 the left indent,
-// 'D' 68 the right indent) for the bars of system `item` of page `page` (layout indexes), on
-// the staff and the staves joined below it. False when there is no such system or staff.
+// 'D' 68 the right indent) for the bars of system `item` of page `page` (layout indexes)
+// through SetLocalMetricForSelection on that line. False when there is no such system or staff.
 bool ChangeReglageMesures(PartitionHandle score, int16_t staff, int32_t page, int32_t item, int16_t code,
                           int32_t value);

@@ -35,6 +35,7 @@
 #include "engine/layout/MetriquesVue.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/MetriquesLocalesPage.h"
 #include "engine/layout/MiseEnPageMesures.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
 #include "engine/layout/ModesVue.h"

@@ -60,7 +60,9 @@ bool DialogueEffaceMetriquesLocales(DocumentPartition* doc) {
   }
   FermeDialog(d);
   if (ok) {
-    EngineActiveDocument(nullptr, nullptr);
+    // The document changed: it is marked modified, so that it can be saved and is asked about
+    // at its close.
+    EngineActiveDocument(doc, nullptr);
     RecalculeDocument(doc);
   }
   return ok;

@@ -214,7 +214,7 @@ void GlisseEspacement(DocumentPartition* doc, int32_t point, PositionMiseEnPage*
     const int32_t valeur =
         ValeurEspacement(code, ScreenToDoc(travel), minimum, maximum, reference, base, divisor);
     const int16_t avant = (*staff)->staffHeight;
-    SetMeasureEventValue(staff, lettre, premiere, derniere, valeur);
+    SetLocalMetricForSelection(score, staff, line, lettre, valeur, system, shift);
     if (code == 6 || code == 7) AjusteHauteurPortee(staff);
     InvalideCalculsPartition(score, RecalculPages);
     RecalculeDocument(doc);

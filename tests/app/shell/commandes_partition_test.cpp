@@ -8,6 +8,7 @@
 #include <set>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -783,6 +784,86 @@ TEST_F(CommandesPartition, TheHeaderAndFooterItemsStoreTheEditedTextsInTheDocume
     const PageHeader& h = c.item == 27 ? page.TopPageHeader : page.BottomPageHeader;
     EXPECT_STREQ(StyledTextPlainPart(h.LeftTextString), c.left) << c.item << " " << c.answer;
   }
+}
+
+// Each item of menu 151 that switches a flag: the byte it reads (in the main page setup or the
+// document) and the bit.
+TEST_F(CommandesPartition, ADisplayItemSwitchesItsFlagChecksItsItemAndUndoGivesTheFlagBack) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  if (IsVueMode1(d->currentScore)) ExecuteCommandeMenu(1004, 1);
+  ASSERT_FALSE(IsVueMode1(d->currentScore));
+  struct Cas {
+    int16_t item;
+    uint8_t ReglagesPageDocument::*octet;
+    uint8_t masque;
+  } cas[] = {
+      {5, &ReglagesPageDocument::PrintRuler, 1},           {8, &ReglagesPageDocument::PrintAccompanimentsMatrix, 1},
+      {11, &ReglagesPageDocument::addFlags, 2},            {16, &ReglagesPageDocument::JustifyBars, 1},
+      {18, &ReglagesPageDocument::clefFlags, 2},           {20, &ReglagesPageDocument::multiFlags, 1},
+      {21, &ReglagesPageDocument::multiFlags, 2},          {23, &ReglagesPageDocument::emptyStaffFlags, 1},
+      {24, &ReglagesPageDocument::emptyStaffFlags, 2},     {25, &ReglagesPageDocument::groupFlags, 1},
+  };
+  for (const Cas& c : cas) {
+    // The setup's bytes before and after: only the item's bit changes.
+    unsigned char avant[sizeof(ReglagesPageDocument)], apres[sizeof(ReglagesPageDocument)];
+    ReglagesPageDocument* r = GetReglagesPageDocument(d);
+    const size_t decalage = static_cast<size_t>(reinterpret_cast<unsigned char*>(&(r->*(c.octet))) -
+                                                reinterpret_cast<unsigned char*>(r));
+    std::memcpy(avant, r, sizeof avant);
+    ExecuteCommandeMenu(151, c.item);
+    EXPECT_TRUE(IsVueMode1(d->currentScore)) << c.item;
+    std::memcpy(apres, GetReglagesPageDocument(d), sizeof apres);
+    EXPECT_EQ(apres[decalage], avant[decalage] ^ c.masque) << c.item;
+    apres[decalage] = avant[decalage];
+    EXPECT_EQ(std::memcmp(avant, apres, sizeof avant), 0) << c.item;
+    const bool coche = ((avant[decalage] ^ c.masque) & c.masque) != 0;
+    EXPECT_EQ(IsItemChecked(GetMenuHandle(151), c.item), coche) << c.item;
+    EXPECT_EQ(GetLastUndoStepKind(d), 135) << c.item;
+    UndoLastStep(d, 0);
+    MetAJourMenus();
+    std::memcpy(apres, GetReglagesPageDocument(d), sizeof apres);
+    EXPECT_EQ(std::memcmp(avant, apres, sizeof avant), 0) << c.item;
+    EXPECT_EQ(IsItemChecked(GetMenuHandle(151), c.item), !coche) << c.item;
+  }
+  // Items 1 and 2: the document's dimension lines and control handles, without an undo step.
+  const uint16_t etape = GetLastUndoStepKind(d);
+  for (int16_t item : {1, 2}) {
+    uint8_t& flag = item == 1 ? d->pageDimensions : d->fichier.IsDisplayControlHandles;
+    const uint8_t avant = flag;
+    ExecuteCommandeMenu(151, item);
+    EXPECT_NE(flag, avant) << item;
+    EXPECT_EQ(IsItemChecked(GetMenuHandle(151), item), flag != 0) << item;
+    ExecuteCommandeMenu(151, item);
+    EXPECT_EQ(flag, avant) << item;
+    EXPECT_EQ(IsItemChecked(GetMenuHandle(151), item), avant != 0) << item;
+  }
+  EXPECT_EQ(GetLastUndoStepKind(d), etape);
+  ExecuteCommandeMenu(151, 1);
+  EXPECT_EQ(d->fichier.pageToggle, d->pageDimensions);  // the file keeps the option
+}
+
+// A staff added while the page view hides empty staves (not keeping them on the first system)
+// tells why it does not show.
+TEST_F(CommandesPartition, AStaffAddedWhileEmptyStavesAreHiddenTellsItStaysHidden) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  if (!IsVueMode1(d->currentScore)) ExecuteCommandeMenu(1004, 1);
+  ReglagesGeneraux().IsCreationRapidePortee = 1;
+  struct Cas {
+    uint8_t masquees, premier;
+    bool message;
+  } cas[] = {{0, 0, false}, {1, 1, false}, {1, 0, true}};
+  for (const Cas& c : cas) {
+    GetReglagesPageDocument(d)[0].emptyStaffFlags = static_cast<uint8_t>(c.masquees | c.premier << 1);
+    const int32_t avant = GetNbAvertissements();
+    ExecuteCommandeMenu(1003, 1);
+    EXPECT_EQ(GetNbAvertissements() - avant, c.message ? 1 : 0) << int(c.masquees) << int(c.premier);
+    if (c.message) {
+      EXPECT_STREQ(GetDernierAvertissement(), GetChaineMessage(442));
+    }
+  }
+  ReglagesGeneraux().IsCreationRapidePortee = 0;
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Metrique.h"
+#include "engine/playback/Playback.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/score/Score.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
@@ -164,6 +167,64 @@ TEST_F(MenuInsereMesures, TheDeleteItemTakesTheSelectedMeasuresAsOneUndoStep) {
   EXPECT_EQ(Mesures(), 4);
   Joue(2, {{1, [](DialogPtr dlg) { SetValTexteItem(dlg, 4, 40); }}});
   EXPECT_EQ(Mesures(), 4);
+}
+
+// The objects of a bar after the deleted run move back with it; one undo gives every one back
+// where it was, with the events and the measure table.
+TEST_F(MenuInsereMesures, OneUndoGivesBackWhatTheDeleteItemMoved) {
+  PartitionHandle score = d->currentScore;
+  while ((*score)->measureCount < 6) InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  PorteeHandle staff = (*score)->staves[0];
+  const int32_t courbe = GetOuCreeCourbe(staff, FourCC("Volu"));
+  ASSERT_GE(courbe, 0);
+  ASSERT_GE(AjoutePointCourbe(staff, courbe, 4 * kTicksRonde, 70, 0), 0);
+  const int16_t fx = AjouteFX(staff);
+  ASSERT_GE(fx, 0);
+  GetFX(staff, fx)->AreaLeft = 4 * kTicksRonde;
+  GetFX(staff, fx)->AreaRight = 4 * kTicksRonde + kTicksRonde / 4;
+  ASSERT_GE(AjouteActionMesureATemps(score, 2, 4 * kTicksRonde, true), 0);
+  ASSERT_TRUE(SetMeasureEventValue(staff, 'G', 4, 4, 33));
+  // What the score holds, bar by bar: the measures' starts, each staff's events (start and
+  // pitch), the effect objects' and curve points' bars, the bar actions' bars, the 'G' bars.
+  auto Etat = [&] {
+    PartitionHandle p = d->currentScore;
+    std::vector<int32_t> v{(*p)->measureCount};
+    for (int16_t m = 0; m <= (*p)->measureCount; ++m) v.push_back(GetTempsDebutMesure(p, m));
+    for (int16_t i = 0; i < (*p)->staffCount; ++i) {
+      PorteeHandle s = (*p)->staves[i];
+      v.push_back(-1);
+      for (int32_t e = 0; e < (*s)->eventCount; ++e)
+        v.push_back(GetDebutEvenement(s, e)), v.push_back(reinterpret_cast<const EvenementRecord*>(*(*s)->events)[e].pitch);
+      for (int16_t k = 0; k < NbFX(s); ++k) v.push_back(GetFX(s, k)->AreaLeft / kTicksRonde);
+      const int32_t c = FindParamEffet(s, FourCC("Volu"));
+      if (c >= 0) {
+        const ParamEffetRecord& r = reinterpret_cast<const ParamEffetRecord*>(*(*s)->effectCurves)[c];
+        for (int32_t k = 0; r.points != nullptr && k < r.NumberOfValues; ++k)
+          v.push_back(reinterpret_cast<const PointCourbe*>(*r.points)[k].temps / kTicksRonde * 100 +
+                      reinterpret_cast<const PointCourbe*>(*r.points)[k].valeur);
+      }
+      for (int16_t m = 0; m < (*p)->measureCount; ++m)
+        if (GetMeasureEventValue(s, 'G', m, m) != 0) v.push_back(1000 + m);
+    }
+    for (int16_t a = 0; a < (*p)->barActionCount; ++a)
+      v.push_back(2000 + reinterpret_cast<const ActionMesure*>(*(*p)->barActions)[a].Bar);
+    return v;
+  };
+  const std::vector<int32_t> avant = Etat();
+  const int16_t barre = reinterpret_cast<const ActionMesure*>(*(*score)->barActions)[0].Bar;
+  // Measures 2 and 3 (from 1).
+  Joue(2, {{1, [](DialogPtr dlg) {
+              SetValTexteItem(dlg, 3, 2);
+              SetValTexteItem(dlg, 4, 2);
+            }}});
+  ASSERT_EQ(Mesures(), 4);
+  EXPECT_EQ(GetFX(staff, fx)->AreaLeft, 2 * kTicksRonde);
+  EXPECT_EQ(GetMeasureEventValue(staff, 'G', 2, 2), 33);
+  EXPECT_EQ(GetMeasureEventValue(staff, 'G', 3, 3), 0);
+  EXPECT_EQ(reinterpret_cast<const ActionMesure*>(*(*score)->barActions)[0].Bar, barre - 2);
+  EXPECT_NE(Etat(), avant);
+  UndoLastStep(d, 0);
+  EXPECT_EQ(Etat(), avant);
 }
 
 TEST_F(MenuInsereMesures, SplitAtAPitchAsksTheNoteAndSendsTheNotesBelowItDown) {

@@ -158,3 +158,33 @@ TEST_F(SuppressionPartition, OnlyTheStavesOutsideTheSelectedRangeLoseTheirNotesW
 }
 
 }  // namespace
+
+// The bar ranges of the document's five page setups (bars from 1, 9999 to the end).
+TEST_F(SuppressionPartition, TheDocumentsBarRangesMoveWithTheDeletedBars) {
+  using Plages = std::vector<std::pair<int, int>>;
+  auto Pose = [&](const Plages& p) {
+    ReglagesPageDocument* r = GetReglagesPageDocument(doc);
+    for (size_t i = 0; i < p.size(); ++i)
+      r[i].FirstBar = static_cast<int16_t>(p[i].first), r[i].LastBar = static_cast<int16_t>(p[i].second);
+  };
+  auto Lit = [&] {
+    Plages p;
+    const ReglagesPageDocument* r = GetReglagesPageDocument(doc);
+    for (int i = 0; i < kNbReglagesPage; ++i) p.emplace_back(r[i].FirstBar, r[i].LastBar);
+    return p;
+  };
+  // Bars 5 and 6 of 10: the ranges after them move back by 2, a range reaching the end or
+  // ending at 9999 ends at 9999, one inside the run falls before it.
+  Pose({{1, 9999}, {7, 9}, {2, 5}, {6, 6}, {3, 10}});
+  SupprimeMesures(score, 4, 2, true, true, SuppressionTout, true);
+  EXPECT_EQ(Lit(), (Plages{{1, 9999}, {5, 7}, {2, 5}, {4, 4}, {3, 9999}}));
+  // The last bars of 8, asked for 3 and cut to 2: the ranges move by one bar less.
+  Pose({{8, 9999}, {7, 7}, {1, 6}, {2, 8}, {1, 1}});
+  SupprimeMesures(score, 6, 3, true, true, SuppressionTout, true);
+  EXPECT_EQ((*score)->measureCount, 6);
+  EXPECT_EQ(Lit(), (Plages{{7, 9999}, {7, 7}, {1, 6}, {2, 9999}, {1, 1}}));
+  // Staves outside the selected range only: the ranges still move.
+  Pose({{4, 5}, {1, 9999}, {1, 9999}, {1, 9999}, {1, 9999}});
+  SupprimeMesures(score, 0, 2, false, true, SuppressionTout, true);
+  EXPECT_EQ(Lit()[0], (std::pair<int, int>{2, 3}));
+}

@@ -6,6 +6,7 @@
 #include "engine/editing/ActionsMesure.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesLocalesPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Zoom.h"
@@ -445,6 +446,37 @@ TEST_F(MiseEnPage, LetterAdjustmentsIndentAndHeighten) {
   // A damaged block shorter than one entry reads as no adjustment.
   IxelSetHandleSize((*(*score)->staves[0])->eventTable, 7);
   EXPECT_EQ(GetMeasureEventValue((*score)->staves[0], 'G', 0, 0), 0);
+}
+
+// A height set on one system's line (as the page view's drag and typed dimensions set it)
+// lays that system out taller; the others keep their heights.
+TEST_F(MiseEnPage, AHeightSetOnOneSystemsLineLaysThatSystemOutTaller) {
+  Genere({2, 40, 4, 0, 1, {}});
+  ps.FirstGroupOffset = 0;
+  ASSERT_EQ(Dispose(), MiseEnPageFaite);
+  const auto avant = Systemes();
+  ASSERT_GE(avant.size(), 3u);
+  ASSERT_EQ(avant[1].page, avant[2].page);
+  std::vector<Rect> cadres;
+  std::vector<int16_t> hauteurs;
+  for (const Systeme& s : avant) cadres.push_back(s.item->frame), hauteurs.push_back(GetLigneItem(s.item, 1)->height);
+  PositionMiseEnPage ligne{};
+  ligne.page = static_cast<int16_t>(avant[1].page);
+  for (int32_t i = 0; i < NbItemsPage(score, avant[1].page); ++i)
+    if (GetItemPage(score, avant[1].page, i) == avant[1].item) ligne.item = static_cast<int16_t>(i);
+  ASSERT_TRUE(SetLocalMetricForSelection(score, (*score)->staves[1], &ligne, 'H', 15, true, false));
+  ASSERT_EQ(Dispose(), MiseEnPageFaite);
+  const auto apres = Systemes();
+  ASSERT_EQ(apres.size(), avant.size());
+  EXPECT_EQ(GetLigneItem(apres[0].item, 1)->height, hauteurs[0]);
+  EXPECT_EQ(GetLigneItem(apres[1].item, 1)->height, hauteurs[1] + 15);
+  EXPECT_EQ(GetLigneItem(apres[2].item, 1)->height, hauteurs[2]);
+  // The page's gaps are shared out again; the systems' own heights tell.
+  auto Hauteur = [](const Rect& r) { return r.bottom - r.top; };
+  EXPECT_EQ(Hauteur(apres[0].item->frame), Hauteur(cadres[0]));
+  EXPECT_EQ(Hauteur(apres[1].item->frame), Hauteur(cadres[1]) + 15);
+  EXPECT_EQ(Hauteur(apres[2].item->frame), Hauteur(cadres[2]));
+  EXPECT_GT(GetLigneItem(apres[1].item, 1)->area.top, GetLigneItem(apres[1].item, 0)->area.top);
 }
 
 TEST_F(MiseEnPage, CoordinatesAreClampedNeverWrapped) {

@@ -145,6 +145,38 @@ TEST(Tablature, ForwardersCallTheGroupHeadsRecord) {
   EXPECT_EQ(forward(staff, 0, 0, 0, 0, 0, 0), 0);
 }
 
+// Which record of a three-staff group answers a member's forwarders: the head's even unmarked,
+// else a later governing one, else none; the member's own lookup keeps its own record.
+TEST(Tablature, ForwardersAskTheHeadsRecordOrAGoverningOne) {
+  struct Cas {
+    const char* nom;
+    int tete, troisieme;  // -1 no record, else its governing byte
+    int repond;           // 0 none, 1 the head, 3 the third staff
+  };
+  for (const Cas& c : {Cas{"an unmarked head", 0, 1, 1}, Cas{"a governing head", 1, 1, 1},
+                       Cas{"a governing third staff", -1, 1, 3}, Cas{"an unmarked third staff", -1, 0, 0}}) {
+    SCOPED_TRACE(c.nom);
+    Score s;
+    PorteeHandle head = s.Add(0), member = s.Add(0), third = s.Add(0);
+    Join(head, member);
+    Join(member, third);
+    TablatureRecord** m = MakeOwn(member, 0);
+    InstalleRappelsTablature(member);
+    TablatureRecord** h = c.tete >= 0 ? MakeOwn(head, static_cast<uint8_t>(c.tete)) : nullptr;
+    TablatureRecord** t = c.troisieme >= 0 ? MakeOwn(third, static_cast<uint8_t>(c.troisieme)) : nullptr;
+    if (h != nullptr) (*h)->ops.slots[OpTabPosition] = Position42;
+    if (t != nullptr) (*t)->ops.slots[OpTabPosition] = Position42;
+    gAppels = 0;
+    EXPECT_EQ((*m)->ops.slots[OpTabPosition](reinterpret_cast<intptr_t>(member), 0, 0, 0, 0, 0, 0),
+              c.repond != 0 ? 42 : 0);
+    EXPECT_EQ(gAppels, c.repond != 0 ? 1 : 0);
+    TablatureRecord** attendu = c.repond == 1 ? h : c.repond == 3 ? t : nullptr;
+    EXPECT_EQ(GetPartStaffRecord(head), attendu);
+    // The member itself is served by a governing head, else by its own record.
+    EXPECT_EQ(GetPartStaffRecord(member), c.tete == 1 ? h : m);
+  }
+}
+
 TEST(Tablature, AGroupWithoutATablatureRecordForwardsNothing) {
   Score s;
   PorteeHandle head = s.Add(0), member = s.Add(0), other = s.Add(0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/editing/Editing.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
@@ -172,6 +173,7 @@ class EffaceMetriques : public MetriquesLocales {
   RessourcesApplication res;
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);
+    InstallEngineHooks(EngineHooks{});
     MetriquesLocales::TearDown();
   }
 };
@@ -194,6 +196,13 @@ TEST_F(EffaceMetriques, ClearingHeightAndLeftMarginLeavesTheOthers) {
   ASSERT_TRUE(SetMeasureEventValue(s[2], 'D', 4, 4, 12));
   doc->fichier.titles[0].layout[1] = 300;
   doc->fichier.titles[1].placement = 0;
+  // The shell marks a document changed when the engine activates it: OK marks it, Cancel not.
+  EngineHooks marque{};
+  marque.activeDocument = [](DocumentPartition* d, PorteeHandle) {
+    if (d != nullptr) d->modified = 1;
+  };
+  InstallEngineHooks(marque);
+  doc->modified = 0;
   for (const int16_t fin : {int16_t{2}, int16_t{1}}) {
     std::vector<int> coches;
     testsupport::ScriptDialogue script;
@@ -207,6 +216,7 @@ TEST_F(EffaceMetriques, ClearingHeightAndLeftMarginLeavesTheOthers) {
     SetDialogScript(testsupport::JoueScriptDialogue, &script);
     EXPECT_EQ(DialogueEffaceMetriquesLocales(doc), fin == 1);
     EXPECT_EQ(coches, (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0})) << fin;
+    EXPECT_EQ(doc->modified, fin == 1 ? 1 : 0) << fin;
     if (fin == 2) {
       EXPECT_EQ(CountLocalMetrics(s[0]), 2);
       EXPECT_EQ(CountLocalMetrics(s[1]), 2);
