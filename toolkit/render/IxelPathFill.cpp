@@ -1259,6 +1259,20 @@ void IxelPrefetchArea(float left, float top, float right, float bottom) {
   }
 }
 
+bool IxelRectOutsideDrawClip(float left, float top, float right, float bottom) {
+  PortRecord* p = CurrentPort();
+  if (!p || !(left <= right && top <= bottom) || p->pnVis < 0 || p->picSave || p->rgnSave ||
+      gRecorder.buffer != nullptr || IxelIsPortPictureBeingDefined(p) || DrawLogTraceOn() || DrawLogHasRecorder())
+    return false;
+  ValidateDrawClip();
+  RgnHandle clip = GetDrawClipRgn();
+  if (!clip || !*clip) return false;
+  // The drawing clip counts from the port's bounds.
+  const Rect& box = (*clip)->rgnBBox;
+  const float h = static_cast<float>(p->bounds.left), v = static_cast<float>(p->bounds.top);
+  return right - h < box.left || left - h >= box.right || bottom - v < box.top || top - v >= box.bottom;
+}
+
 void SetStampsEnabled(bool on) { gStamps.disabled = !on; }
 
 int32_t IxelStampsWritten() { return gStamps.written; }

@@ -101,6 +101,10 @@ void IxelEndStamp(IxelStamp* stamp);
 // Asks the memory for the current port's store pixels under a local rectangle, ahead of a
 // drawing there (a hint: nothing is read or written; at most 64 rows).
 void IxelPrefetchArea(float left, float top, float right, float bottom);
+// True when the local rectangle lies wholly outside the current port's drawing clip and nothing
+// but the port's pixels takes the drawing (no picture, region, recorded path or drawing log):
+// whatever is drawn inside it would write nothing.
+bool IxelRectOutsideDrawClip(float left, float top, float right, float bottom);
 // Stamps on (the default) or off, for tests drawing both ways; drawings written from stamps since
 // the toolkit's state was last reset.
 void SetStampsEnabled(bool on);
