@@ -1259,18 +1259,24 @@ void IxelPrefetchArea(float left, float top, float right, float bottom) {
   }
 }
 
-bool IxelRectOutsideDrawClip(float left, float top, float right, float bottom) {
+bool IxelDrawClipBox(RectF* box) {
   PortRecord* p = CurrentPort();
-  if (!p || !(left <= right && top <= bottom) || p->pnVis < 0 || p->picSave || p->rgnSave ||
-      gRecorder.buffer != nullptr || IxelIsPortPictureBeingDefined(p) || DrawLogTraceOn() || DrawLogHasRecorder())
+  if (!box || !p || p->pnVis < 0 || p->picSave || p->rgnSave || gRecorder.buffer != nullptr ||
+      IxelIsPortPictureBeingDefined(p) || DrawLogTraceOn() || DrawLogHasRecorder())
     return false;
   ValidateDrawClip();
   RgnHandle clip = GetDrawClipRgn();
   if (!clip || !*clip) return false;
   // The drawing clip counts from the port's bounds.
-  const Rect& box = (*clip)->rgnBBox;
+  const Rect& r = (*clip)->rgnBBox;
   const float h = static_cast<float>(p->bounds.left), v = static_cast<float>(p->bounds.top);
-  return right - h < box.left || left - h >= box.right || bottom - v < box.top || top - v >= box.bottom;
+  *box = RectF{r.left + h, r.top + v, r.right + h, r.bottom + v};
+  return true;
+}
+
+bool IxelRectOutsideDrawClip(float left, float top, float right, float bottom) {
+  RectF box;
+  return left <= right && top <= bottom && IxelDrawClipBox(&box) && IxelRectOutsideClipBox(box, left, top, right, bottom);
 }
 
 void SetStampsEnabled(bool on) { gStamps.disabled = !on; }

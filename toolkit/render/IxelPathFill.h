@@ -101,9 +101,15 @@ void IxelEndStamp(IxelStamp* stamp);
 // Asks the memory for the current port's store pixels under a local rectangle, ahead of a
 // drawing there (a hint: nothing is read or written; at most 64 rows).
 void IxelPrefetchArea(float left, float top, float right, float bottom);
-// True when the local rectangle lies wholly outside the current port's drawing clip and nothing
-// but the port's pixels takes the drawing (no picture, region, recorded path or drawing log):
-// whatever is drawn inside it would write nothing.
+// The bounding box of the current port's drawing clip in local coordinates, when nothing but the
+// port's pixels takes the drawing (no picture, region, recorded path or drawing log); false
+// otherwise. What is drawn wholly outside the box writes nothing.
+bool IxelDrawClipBox(RectF* box);
+// True when the local rectangle lies wholly outside the box IxelDrawClipBox gives.
+inline bool IxelRectOutsideClipBox(const RectF& box, float left, float top, float right, float bottom) {
+  return right < box.left || left >= box.right || bottom < box.top || top >= box.bottom;
+}
+// Both at once for one rectangle.
 bool IxelRectOutsideDrawClip(float left, float top, float right, float bottom);
 // Stamps on (the default) or off, for tests drawing both ways; drawings written from stamps since
 // the toolkit's state was last reset.

@@ -772,6 +772,8 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
   const bool groupe = nb <= kMarquesGroupe && !IsDessinMiroir();
   bool policeApres = false;
   float rayon = -1;  // the geometric marks' reach, found at the first
+  RectF clip{};
+  const bool avecClip = groupe && !onTablature && IxelDrawClipBox(&clip);
   for (int32_t i = 0; i < nb; ++i) {
     o = GetSlotPortee(staff, slot);
     if (o == nullptr || o->marques == nullptr) break;
@@ -786,8 +788,8 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
     // once and after the last waiting one (placing a mark measures in the shared offscreen).
     if (groupe && !onTablature && MarqueGeometrique(mp->Type) && !mp->IsFramed) {
       // One wholly outside the drawing clip would write nothing: it is left out.
-      if (rayon < 0) rayon = RayonMarqueGeometrique(TraceDe(staff, n, event, mp, o, ax, ay, taille));
-      if (!IxelRectOutsideDrawClip(ax - rayon, ay - rayon, ax + rayon, ay + rayon))
+      if (avecClip && rayon < 0) rayon = RayonMarqueGeometrique(TraceDe(staff, n, event, mp, o, ax, ay, taille));
+      if (!avecClip || !IxelRectOutsideClipBox(clip, ax - rayon, ay - rayon, ax + rayon, ay + rayon))
         placees[attente++] = MarquePlacee{i, ax, ay};
       policeApres = true;
       continue;
