@@ -781,6 +781,18 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
     const MarqueRecord* mp = GetMarqueListe(o->marques, i);
     if (mp == nullptr) break;
     if (mp->IsInvisible && !cachees) continue;
+    const bool geometrique = avecClip && MarqueGeometrique(mp->Type) && !mp->IsFramed;
+    if (geometrique) {
+      // Its anchor lies within a head's width and its offset (and 8 points) of the note: one that
+      // cannot come near the clip across is left out before it is placed.
+      if (rayon < 0) rayon = RayonMarqueGeometrique(TraceDe(staff, n, event, mp, o, x, y, taille));
+      const float loin = std::fabs(LargeurTeteEcranPortee(staff)) +
+                         std::fabs(PtDessin(static_cast<float>(10 * std::abs(mp->XOffset) + 80))) / 10 + 1 + rayon;
+      if (x + loin < clip.left || x - loin >= clip.right) {
+        policeApres = true;
+        continue;
+      }
+    }
     float ax = x, ay = y;
     if (!PositionMarqueEvenement(kUnitesDessin, staff, event, n, i, x, y, onTablature, &ax, &ay, slot)) continue;
     ax = XMiroirF(ax);
@@ -788,8 +800,7 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
     // once and after the last waiting one (placing a mark measures in the shared offscreen).
     if (groupe && !onTablature && MarqueGeometrique(mp->Type) && !mp->IsFramed) {
       // One wholly outside the drawing clip would write nothing: it is left out.
-      if (avecClip && rayon < 0) rayon = RayonMarqueGeometrique(TraceDe(staff, n, event, mp, o, ax, ay, taille));
-      if (!avecClip || !IxelRectOutsideClipBox(clip, ax - rayon, ay - rayon, ax + rayon, ay + rayon))
+      if (!geometrique || !IxelRectOutsideClipBox(clip, ax - rayon, ay - rayon, ax + rayon, ay + rayon))
         placees[attente++] = MarquePlacee{i, ax, ay};
       policeApres = true;
       continue;
