@@ -920,7 +920,7 @@ struct StampEntry {
   int16_t left, top, right, bottom;      // store pixels reached, from the origin
   int16_t text;                           // 1: glyphs among its writes
   Rect inval, clip;                       // bounds-relative units, from the anchor's whole unit
-  uint8_t key[kStampKeyBytes + 136];  // the caller's bytes, the port's, the text's, the place's; 8 zeros
+  uint8_t key[kStampKeyBytes + 144];  // the caller's bytes, the port's, the text's, the place's; 8 zeros
 };
 
 // A slot of the table: its key's hash and its stamp's entry, or -1 when free. The slots are
@@ -1424,6 +1424,8 @@ void IxelStampGlyphBox(const uint8_t* first, int32_t columns, int32_t rows, int3
     c.failed = true;
     return;
   }
+  // Nothing before the glyphs made the drawing clip right for this port.
+  ValidateDrawClip();
   IxelStampNeedsClip(static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
                      static_cast<int16_t>(bottom));
 }
