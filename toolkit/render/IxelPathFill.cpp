@@ -1618,8 +1618,7 @@ void IxelEndStamp(IxelStamp* stamp) {
       if (!InRanges(c.h, wholeH, units(c.left), units(c.right) + 1, c.offH, scale) ||
           !InRanges(c.v, wholeV, units(c.top), units(c.bottom) + 1, c.offV, scale) ||
           (c.text && (!InTextRanges(c.h, wholeH, units(c.left), units(c.right) + 1, c.viewH, c.cutH, scale) ||
-                      !InTextRanges(c.v, wholeV, units(c.top), units(c.bottom) + 1, c.viewV, c.cutV, scale))))
-        {
+                      !InTextRanges(c.v, wholeV, units(c.top), units(c.bottom) + 1, c.viewV, c.cutV, scale)))) {
         const int32_t textPlace[4] = {c.viewH, c.viewV, c.cutH, c.cutV};
         PlaceStampKey(&e, wholeH, wholeV, c.offH, c.offV, c.text ? textPlace : nullptr);
       }
