@@ -1,7 +1,8 @@
 // The full redraw of the scrolled view (1920 x 1080 at 72 dpi, into a 32-bit offscreen) of a
 // score of 40 staves x 100 measures x 4 quarter notes, each note with a staccato, an accent and
 // a tenuto and each measure with an "mf", against the same score without its marks and
-// dynamics: the median and 99th percentile of 200 redraws, and the share of the two passes.
+// dynamics: the median and 99th percentile of 200 redraws, and the share of the two passes; then
+// the same for the column a scroll step redraws.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -56,6 +57,11 @@ struct Partition {
   }
   ~Partition() { benchredessin::Ferme(&vue); }
   void Redessine() { benchredessin::RedessineVue(vue); }
+  // The column a scroll of 64 pixels to the right brings into view.
+  void RedessineColonne() {
+    const Rect colonne{0, benchredessin::kLargeur - 64, benchredessin::kHauteur, benchredessin::kLargeur};
+    DrawScoreView(vue.doc, vue.port, &colonne);
+  }
 };
 
 // 200 redraws; the median and the 99th percentile in ms as counters.
@@ -65,10 +71,21 @@ void Mesure(benchmark::State& state, bool marques) {
   benchredessin::MesureRedessins(state, [&p] { p.Redessine(); });
 }
 
+// The same for the column of a scroll step: 200 redraws of the view's last 64 pixels.
+void MesureColonne(benchmark::State& state, bool marques) {
+  benchpages::CableDessin();
+  Partition p(marques);
+  benchredessin::MesureRedessins(state, [&p] { p.RedessineColonne(); });
+}
+
 void BM_RedrawWithMarksAndDynamics(benchmark::State& state) { Mesure(state, true); }
+void BM_ScrollColumnWithMarksAndDynamics(benchmark::State& state) { MesureColonne(state, true); }
+void BM_ScrollColumnWithoutMarksAndDynamics(benchmark::State& state) { MesureColonne(state, false); }
 void BM_RedrawWithoutMarksAndDynamics(benchmark::State& state) { Mesure(state, false); }
 BENCHMARK(BM_RedrawWithMarksAndDynamics)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_RedrawWithoutMarksAndDynamics)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ScrollColumnWithMarksAndDynamics)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ScrollColumnWithoutMarksAndDynamics)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/render/IxelPathFill.h"
 #include "toolkit/themes/IxelThemeBrushes.h"
 
 namespace {
@@ -338,6 +339,29 @@ int16_t TailleNuance(PorteeHandle staff, const NuanceRecord* mark, Rect* out) {
   return 1;
 }
 
+namespace {
+// The stamp of a dynamic's glyphs at the pen: its kind, scale, size, the zoom and the glyph set
+// make its key.
+int16_t DebutTamponGlyphes(IxelStamp* tampon, int32_t kind, float s, float taille) {
+  struct Cle {
+    int32_t kind;
+    float s, taille;
+    int32_t zoom;
+    int16_t jeu[3 + 5 * 3];
+  } cle{};
+  static const uint8_t kSeize[] = {83, 102, 122, 0};
+  const uint8_t* codes = kind == 16 ? kSeize : GlyphesNuance(kind);
+  const int32_t n = static_cast<int32_t>(std::strlen(reinterpret_cast<const char*>(codes)));
+  cle.kind = kind;
+  cle.s = s;
+  cle.taille = taille;
+  cle.zoom = GetZoomResolution();
+  PortRecord* p = CurrentPort();
+  if (p == nullptr || EtatGlyphesJeu(codes, n, cle.jeu, 3 + 5 * 3) < 0) return kStampDraw;
+  return IxelBeginTextStamp(tampon, &cle, sizeof cle, p->penLocF[0], p->penLocF[1]);
+}
+}  // namespace
+
 int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* r) {
   if (mark == nullptr || r == nullptr) return 0;
   RectF rf;
@@ -379,9 +403,15 @@ int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* 
   } else {
     MoveToTourne(r, angle, rf.left + DocToScreenF(2 * s),
                  static_cast<float>(r->bottom - DocToScreen(static_cast<int32_t>(6 * s))));
-    PoliceMusicaleA(TailleVue(staff) * Pourcent(mark));
+    const float taille = TailleVue(staff) * Pourcent(mark);
+    PoliceMusicaleA(taille);
     PaletteForeColor(colour);
-    if (kind == 16) {
+    // Upright glyphs are written from a stamp of their blends once drawn.
+    IxelStamp tampon{};
+    const bool tamponne = angle == 0 && DebutTamponGlyphes(&tampon, kind, s, taille) == kStampWritten;
+    if (tamponne) {
+      // Written whole from the stamp.
+    } else if (kind == 16) {
       DessineGlyphe(83, angle);
       MoveTourne(angle, -DocToScreenF(7 * s), 0);
       DessineGlyphe(102, angle);
@@ -399,6 +429,7 @@ int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* 
         MoveTourne(angle, static_cast<float>(-step), 0);
       }
     }
+    if (angle == 0) IxelEndStamp(&tampon);
   }
   PaletteForeColor(1);
   return 0;

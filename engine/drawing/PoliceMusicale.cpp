@@ -198,6 +198,23 @@ int16_t SetTailleJeu(int16_t size) {
   return avant;
 }
 
+int32_t EtatGlyphesJeu(const uint8_t* codes, int32_t n, int16_t* out, int32_t room) {
+  if (codes == nullptr || out == nullptr || n < 0 || room < 3 + 5 * n) return -1;
+  int32_t k = 0;
+  out[k++] = JeuCourant;
+  out[k++] = TailleJeu;
+  out[k++] = PoliceMusicale;
+  for (int32_t i = 0; i < n; ++i) {
+    const CaractereJeu* e = EntreeCourante(codes[i]);
+    out[k++] = codes[i];
+    out[k++] = e != nullptr ? e->fontNumber : int16_t{-2};
+    out[k++] = e != nullptr ? e->scale : int16_t{0};
+    out[k++] = e != nullptr ? e->dX : int16_t{0};
+    out[k++] = e != nullptr ? e->dY : int16_t{0};
+  }
+  return k;
+}
+
 int16_t ChoisitPoliceCaractere(int16_t code) {
   const CaractereJeu* e = EntreeCourante(code);
   if (e == nullptr) return -1;

@@ -28,6 +28,10 @@ int16_t GetTailleJeu();
 int16_t SetTailleJeu(int16_t size);
 // The font DessineCaractereJeu would use for the code (-1: the music font, or no set).
 int16_t ChoisitPoliceCaractere(int16_t code);
+// What drawing the codes through the current set depends on (the set, its base size, the music
+// font, each code's entry), as 3 + 5 values a code written to out; the count written, or -1 when
+// room is short.
+int32_t EtatGlyphesJeu(const uint8_t* codes, int32_t n, int16_t* out, int32_t room);
 
 void DessineCaractereJeu(int16_t code);
 void DessineCaractereJeuAngle(int16_t code, int16_t angle);

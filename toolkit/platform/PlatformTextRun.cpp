@@ -12,6 +12,7 @@
 #include "toolkit/platform/IxelFreeTypeText.h"
 #include "toolkit/platform/IxelPortStore.h"
 #include "toolkit/platform/KelvoDrawArea.h"
+#include "toolkit/render/IxelPathFill.h"
 
 namespace {
 // Before the font table is built the fixed advance stands in: 6/10 of the size.
@@ -109,6 +110,8 @@ void PlatformDrawTextRun(const void* text, int32_t count, Boolean wide) {
   if (IsFontBackendReady() && PortArea(p, &view) && ClipArea(p, &view, &ax, &ay)) {
     float ex = x, ey = y;
     RendererText run(text, count, wide);
+    // Underlined, outlined and shadowed text writes more than its glyphs' blends.
+    if (IxelStampRecording()) IxelStampTextRun(p, (p->txFace & (0x04 | 0x08 | 0x10)) == 0);
     DrawTextFT(&view, ax, ay, run.text, run.count, run.wide, &ex, &ey);
     ex += p->portRect.left + (ox - ax);
     ey += p->portRect.top + (oy - ay);

@@ -21,7 +21,11 @@
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/IxelTextMode.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/platform/IxelFreeTypeText.h"
 #include "toolkit/platform/IxelPortStore.h"
 #include "toolkit/windows/IxelPortAccessors.h"
 #include "toolkit/render/RenderInternal.h"
@@ -821,8 +825,16 @@ uint32_t BlendedWord(uint32_t word, const PathColour* colour, float t) {
   return word;
 }
 
+// A glyph's blend of coverage v on the first three bytes, as the text renderer blends it.
+inline void BlendGlyphPixel(uint8_t* d, const PathColour* colour, int32_t v) {
+  d[0] = static_cast<uint8_t>((colour->blue * v + d[0] * (255 - v)) / 255);
+  d[1] = static_cast<uint8_t>((colour->green * v + d[1] * (255 - v)) / 255);
+  d[2] = static_cast<uint8_t>((colour->red * v + d[2] * (255 - v)) / 255);
+}
+
 // The writes of a stamp, wholly inside 32-bit pixels at full opacity: ReplayPathOps' blends,
 // with the runs written in place and a blend onto opaque white written as its known result.
+// A write of kind 3 is a glyph's blend of coverage t.
 void ReplayStampOps(const PathPixelBuffer* store, const StampedOp* ops, int32_t n, int32_t originX, int32_t originY,
                     const PathColour* colour) {
   uint8_t* const base = store->data + static_cast<int64_t>(originY) * store->rowBytes + static_cast<int64_t>(originX) * 4;
@@ -840,6 +852,13 @@ void ReplayStampOps(const PathPixelBuffer* store, const StampedOp* ops, int32_t 
     const PathOp& op = ops[i].op;
     uint8_t* px = base + op.y * rowBytes + static_cast<int64_t>(op.x) * 4;
     if (op.run != 0) {
+      if (op.run == 3) {
+        uint32_t word;
+        std::memcpy(&word, px, sizeof word);
+        if (word == kWhite32) std::memcpy(px, &ops[i].onWhite, sizeof word);
+        else BlendGlyphPixel(px, colour, static_cast<int32_t>(op.t));
+        continue;
+      }
       const int64_t step = op.run == 1 ? 4 : rowBytes;
       const int32_t count = op.to - (op.run == 1 ? op.x : op.y);
       for (int32_t k = 0; k < count; ++k, px += step) std::memcpy(px, &solid, 4);
@@ -899,8 +918,9 @@ struct StampEntry {
   uint32_t hash;
   int32_t firstRun, runs;
   int16_t left, top, right, bottom;      // store pixels reached, from the origin
+  int16_t text;                           // 1: glyphs among its writes
   Rect inval, clip;                       // bounds-relative units, from the anchor's whole unit
-  uint8_t key[kStampKeyBytes + 88];  // the caller's bytes, the port's, the place's; then 8 zeros
+  uint8_t key[kStampKeyBytes + 144];  // the caller's bytes, the port's, the text's, the place's; 8 zeros
 };
 
 // A slot of the table: its key's hash and its stamp's entry, or -1 when free. The slots are
@@ -934,6 +954,10 @@ struct StampCapture {
   StampEntry entry{};  // the key for every place of the same fractions and ranges
   float h = 0, v = 0;
   int32_t offH = 0, offV = 0, scale = 1;
+  bool text = false, inText = false;     // glyphs allowed; a text run being drawn
+  int32_t viewH = 0, viewV = 0, cutH = 0, cutV = 0;
+  const uint8_t* base = nullptr;         // the store's first pixel
+  int64_t rowBytes = 0;
 };
 thread_local StampCapture gCapture;
 
@@ -986,7 +1010,14 @@ void StampRunOf(const PathColour* c) {
 void StampOp(const PathOp& op) {
   // A blend keeping all of the old value writes the same bytes: px x 1 + colour x 0.
   if (op.run == 0 && op.t == 1.0f) return;
-  gStamps.ops.push_back(StampedOp{op, op.run == 0 ? BlendedWord(kWhite32, &gStamps.runs.back().colour, op.t) : 0});
+  uint32_t onWhite = 0;
+  if (op.run == 0) {
+    onWhite = BlendedWord(kWhite32, &gStamps.runs.back().colour, op.t);
+  } else if (op.run == 3) {
+    onWhite = kWhite32;
+    BlendGlyphPixel(reinterpret_cast<uint8_t*>(&onWhite), &gStamps.runs.back().colour, static_cast<int32_t>(op.t));
+  }
+  gStamps.ops.push_back(StampedOp{op, onWhite});
   ++gStamps.runs.back().count;
   const int32_t right = op.run == 1 ? op.to - 1 : op.x, bottom = op.run == 2 ? op.to - 1 : op.y;
   gCapture.left = std::min<int32_t>(gCapture.left, op.x);
@@ -1050,11 +1081,17 @@ const StampEntry* StampOfSlot(uint32_t slot) {
   return i >= 0 ? &gStamps.entries[static_cast<size_t>(i)] : nullptr;
 }
 
-// The key made for one place only: the anchor's whole units and the port's offsets added.
-void PlaceStampKey(StampEntry* e, int32_t wholeH, int32_t wholeV, int32_t offH, int32_t offV) {
+// The key made for one place only: the anchor's whole units and the port's offsets added, and
+// for a drawing with glyphs the text view's origin and cut (`text`, four values, or null).
+void PlaceStampKey(StampEntry* e, int32_t wholeH, int32_t wholeV, int32_t offH, int32_t offV,
+                   const int32_t* text = nullptr) {
   const int32_t place[4] = {wholeH, wholeV, offH, offV};
   std::memcpy(e->key + e->keyBytes, place, sizeof place);
   e->keyBytes += static_cast<int32_t>(sizeof place);
+  if (text) {
+    std::memcpy(e->key + e->keyBytes, text, 4 * sizeof(int32_t));
+    e->keyBytes += static_cast<int32_t>(4 * sizeof(int32_t));
+  }
   std::memset(e->key + e->keyBytes, 0, 8);
   e->hash = StampHash(e->key, e->keyBytes);
 }
@@ -1074,6 +1111,36 @@ bool InRanges(float a, int32_t whole, int32_t low, int32_t high, int32_t off, in
   const float sc = static_cast<float>(scale), o = static_cast<float>(off);
   const uint32_t s = FloatRange((a + o) * sc);
   return FloatRange((lo + o) * sc) == s && FloatRange((hi + o) * sc) == s;
+}
+
+// The text renderer's view of a port: its origin (the port's top-left corner) and how far the
+// clip's box cuts into it, as the text run finds them.
+void TextViewOf(const PortRecord* p, int32_t* h, int32_t* v, int32_t* cutH, int32_t* cutV) {
+  *h = p->portRect.left;
+  *v = p->portRect.top;
+  *cutH = *cutV = 0;
+  if (!p->clipRgn || !*p->clipRgn || p->clipAngle != 0) return;
+  const Rect box = (*p->clipRgn)->rgnBBox;
+  *cutH = std::max<int32_t>(box.left - p->portRect.left, 0);
+  *cutV = std::max<int32_t>(box.top - p->portRect.top, 0);
+}
+
+// The ranges of a coordinate in the text view: from the port's corner, then from the clip's
+// cut, then in device pixels.
+void TextRanges(float a, int32_t origin, int32_t cut, int32_t scale, uint32_t out[3]) {
+  const float fromCorner = a - static_cast<float>(origin), fromCut = fromCorner - static_cast<float>(cut);
+  out[0] = FloatRange(fromCorner);
+  out[1] = FloatRange(fromCut);
+  out[2] = FloatRange(fromCut * static_cast<float>(scale));
+}
+
+// InRanges for the text view's coordinates.
+bool InTextRanges(float a, int32_t whole, int32_t low, int32_t high, int32_t origin, int32_t cut, int32_t scale) {
+  uint32_t at[3], lo[3], hi[3];
+  TextRanges(a, origin, cut, scale, at);
+  TextRanges(static_cast<float>(whole + low - kStampMargin), origin, cut, scale, lo);
+  TextRanges(static_cast<float>(whole + high + kStampMargin), origin, cut, scale, hi);
+  return std::memcmp(at, lo, sizeof at) == 0 && std::memcmp(at, hi, sizeof at) == 0;
 }
 
 Rect MovedRect(const Rect& r, int32_t h, int32_t v) {
@@ -1259,6 +1326,26 @@ void IxelPrefetchArea(float left, float top, float right, float bottom) {
   }
 }
 
+bool IxelDrawClipBox(RectF* box) {
+  PortRecord* p = CurrentPort();
+  if (!box || !p || p->pnVis < 0 || p->picSave || p->rgnSave || gRecorder.buffer != nullptr ||
+      IxelIsPortPictureBeingDefined(p) || DrawLogTraceOn() || DrawLogHasRecorder())
+    return false;
+  ValidateDrawClip();
+  RgnHandle clip = GetDrawClipRgn();
+  if (!clip || !*clip) return false;
+  // The drawing clip counts from the port's bounds.
+  const Rect& r = (*clip)->rgnBBox;
+  const float h = static_cast<float>(p->bounds.left), v = static_cast<float>(p->bounds.top);
+  *box = RectF{r.left + h, r.top + v, r.right + h, r.bottom + v};
+  return true;
+}
+
+bool IxelRectOutsideDrawClip(float left, float top, float right, float bottom) {
+  RectF box;
+  return left <= right && top <= bottom && IxelDrawClipBox(&box) && IxelRectOutsideClipBox(box, left, top, right, bottom);
+}
+
 void SetStampsEnabled(bool on) { gStamps.disabled = !on; }
 
 int32_t IxelStampsWritten() { return gStamps.written; }
@@ -1269,6 +1356,7 @@ void IxelStampInvalidated(int16_t left, int16_t top, int16_t right, int16_t bott
   if (!gCapture.on) return;
   if (!gCapture.pending || CurrentPort() != gCapture.port) gCapture.failed = true;
   gCapture.pending = false;
+  gCapture.inText = false;
   UnionRect16(&gCapture.inval, &gCapture.anyInval, left - gCapture.anchorH, top - gCapture.anchorV,
               right - gCapture.anchorH, bottom - gCapture.anchorV);
 }
@@ -1303,7 +1391,66 @@ void IxelStampSpan(const PortRecord* port, int32_t x0, int32_t y0, int32_t x1, i
     StampOp(PathOp{static_cast<int16_t>(x0 + dx), static_cast<int16_t>(y + dy), static_cast<int16_t>(x1 + 1 + dx), 1, 0});
 }
 
-int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, float h, float v) {
+void IxelStampTextRun(const PortRecord* port, bool plain) {
+  if (!gCapture.on || !StampWrite()) return;
+  PathPixelBuffer store;
+  if (!gCapture.text || !plain || port != gCapture.port || !PortStoreBuffer(gCapture.port, &store) ||
+      store.bytesPerPixel != 4) {
+    gCapture.failed = true;
+    return;
+  }
+  gCapture.inText = true;
+  gCapture.base = store.data;
+  gCapture.rowBytes = store.rowBytes;
+}
+
+void IxelStampGlyphBox(const uint8_t* first, int32_t columns, int32_t rows, int32_t bytesPerPixel, bool whole) {
+  if (!gCapture.on || gCapture.failed) return;
+  StampCapture& c = gCapture;
+  if (!c.inText || !whole || bytesPerPixel != 4 || CurrentPort() != c.port || first < c.base || columns <= 0 ||
+      rows <= 0) {
+    c.failed = true;
+    return;
+  }
+  const int64_t offset = first - c.base;
+  const int32_t x0 = static_cast<int32_t>((offset % c.rowBytes) / 4), y0 = static_cast<int32_t>(offset / c.rowBytes);
+  const int32_t s = c.scale;
+  const PortRecord* p = c.port;
+  // Whole units from the glyph's pixels, a unit wider on each side, bounds-relative.
+  const int32_t left = x0 / s - c.offH - p->bounds.left - 1, top = y0 / s - c.offV - p->bounds.top - 1;
+  const int32_t right = (x0 + columns + s - 1) / s - c.offH - p->bounds.left + 1;
+  const int32_t bottom = (y0 + rows + s - 1) / s - c.offV - p->bounds.top + 1;
+  if (left < -32767 || top < -32767 || right > 32767 || bottom > 32767) {
+    c.failed = true;
+    return;
+  }
+  // Nothing before the glyphs made the drawing clip right for this port.
+  ValidateDrawClip();
+  IxelStampNeedsClip(static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+                     static_cast<int16_t>(bottom));
+}
+
+void IxelStampGlyphPixel(const uint8_t* pixel, uint8_t red, uint8_t green, uint8_t blue, int32_t v) {
+  if (!gCapture.on || gCapture.failed) return;
+  StampCapture& c = gCapture;
+  if (!c.inText || pixel < c.base || v < 1 || v > 255 || gStamps.ops.size() >= kStampOps) {
+    c.failed = true;
+    return;
+  }
+  const int64_t offset = pixel - c.base;
+  const int32_t x = static_cast<int32_t>((offset % c.rowBytes) / 4) - c.originX;
+  const int32_t y = static_cast<int32_t>(offset / c.rowBytes) - c.originY;
+  if (std::abs(x) > 8192 || std::abs(y) > 8192) {
+    c.failed = true;
+    return;
+  }
+  const PathColour colour{0, red, green, blue, 0.0f, 1.0f};
+  StampRunOf(&colour);
+  StampOp(PathOp{static_cast<int16_t>(x), static_cast<int16_t>(y), 0, 3, static_cast<float>(v)});
+}
+
+namespace {
+int16_t BeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, float h, float v, bool text) {
   if (!stamp) return kStampDraw;
   *stamp = IxelStamp{};
   PortRecord* p = CurrentPort();
@@ -1349,6 +1496,23 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
   const uint32_t ranges[4] = {FloatRange(h), FloatRange(v), FloatRange((h + static_cast<float>(offH)) * fs),
                               FloatRange((v + static_cast<float>(offV)) * fs)};
   put(ranges, sizeof ranges);
+  // A drawing with glyphs: the text view's ranges and the settings the glyphs follow.
+  int32_t viewH = 0, viewV = 0, cutH = 0, cutV = 0;
+  if (text) {
+    TextViewOf(p, &viewH, &viewV, &cutH, &cutV);
+    uint32_t textRanges[6];
+    TextRanges(h, viewH, cutH, scale, textRanges);
+    TextRanges(v, viewV, cutV, scale, textRanges + 3);
+    put(textRanges, sizeof textRanges);
+    const float hScale = GetTextHScale();
+    const int16_t settings[3] = {GetEffectiveTextRenderMode(), static_cast<int16_t>(GetPortPreciseWidths(p) ? 1 : 0),
+                                 static_cast<int16_t>(IsUnicodeTextMode() ? 1 : 0)};
+    put(&hScale, sizeof hScale);
+    put(settings, sizeof settings);
+    put(&p->spExtra, sizeof p->spExtra);
+    put(&p->txAngle, sizeof p->txAngle);
+    put(&p->txFace, sizeof p->txFace);
+  }
   std::memset(e.key + n, 0, 8);
   e.keyBytes = n;
   e.hash = StampHash(e.key, n);
@@ -1357,6 +1521,13 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
   const int32_t originX = (wholeH + offH) * scale, originY = (wholeV + offV) * scale;
   const int32_t anchorH = wholeH - p->bounds.left, anchorV = wholeV - p->bounds.top;
   auto units = [&](int32_t px) { return px >= 0 ? px / scale : -((-px + scale - 1) / scale); };
+  // The extent of a stamp in the ranges of its anchor, in the text view too when it holds glyphs.
+  auto inRanges = [&](const StampEntry& o) {
+    return InRanges(h, wholeH, units(o.left), units(o.right) + 1, offH, scale) &&
+           InRanges(v, wholeV, units(o.top), units(o.bottom) + 1, offV, scale) &&
+           (o.text == 0 || (InTextRanges(h, wholeH, units(o.left), units(o.right) + 1, viewH, cutH, scale) &&
+                            InTextRanges(v, wholeV, units(o.top), units(o.bottom) + 1, viewV, cutV, scale)));
+  };
   // Written from the stamp when its writes stay in the store and its rectangles in the clip.
   auto write = [&](const StampEntry& o) {
     ValidateDrawClip();
@@ -1378,14 +1549,12 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
     return true;
   };
   if (const StampEntry* found = StampOfSlot(FindStamp(e))) {
-    const StampEntry& o = *found;
-    if (InRanges(h, wholeH, units(o.left), units(o.right) + 1, offH, scale) &&
-        InRanges(v, wholeV, units(o.top), units(o.bottom) + 1, offV, scale))
-      return write(o) ? kStampWritten : kStampDraw;
+    if (inRanges(*found)) return write(*found) ? kStampWritten : kStampDraw;
   }
   // Across a power of two the drawing is written from a stamp of this place only.
   StampEntry placed = e;
-  PlaceStampKey(&placed, wholeH, wholeV, offH, offV);
+  const int32_t textPlace[4] = {viewH, viewV, cutH, cutV};
+  PlaceStampKey(&placed, wholeH, wholeV, offH, offV, text ? textPlace : nullptr);
   const uint32_t here = FindStamp(placed);
   if (const StampEntry* found = StampOfSlot(here)) return write(*found) ? kStampWritten : kStampDraw;
   if (cache.used >= kStampSlots * 3 / 4 || cache.ops.size() > kStampOps) {
@@ -1412,8 +1581,22 @@ int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, floa
   gCapture.offH = offH;
   gCapture.offV = offV;
   gCapture.scale = scale;
+  gCapture.text = text;
+  gCapture.viewH = viewH;
+  gCapture.viewV = viewV;
+  gCapture.cutH = cutH;
+  gCapture.cutV = cutV;
   stamp->state = 1;
   return kStampDraw;
+}
+}  // namespace
+
+int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, float h, float v) {
+  return BeginStamp(stamp, key, keyBytes, h, v, false);
+}
+
+int16_t IxelBeginTextStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, float h, float v) {
+  return BeginStamp(stamp, key, keyBytes, h, v, true);
 }
 
 void IxelEndStamp(IxelStamp* stamp) {
@@ -1433,8 +1616,12 @@ void IxelEndStamp(IxelStamp* stamp) {
       const int32_t wholeH = c.anchorH + p->bounds.left, wholeV = c.anchorV + p->bounds.top;
       StampEntry e = c.entry;
       if (!InRanges(c.h, wholeH, units(c.left), units(c.right) + 1, c.offH, scale) ||
-          !InRanges(c.v, wholeV, units(c.top), units(c.bottom) + 1, c.offV, scale))
-        PlaceStampKey(&e, wholeH, wholeV, c.offH, c.offV);
+          !InRanges(c.v, wholeV, units(c.top), units(c.bottom) + 1, c.offV, scale) ||
+          (c.text && (!InTextRanges(c.h, wholeH, units(c.left), units(c.right) + 1, c.viewH, c.cutH, scale) ||
+                      !InTextRanges(c.v, wholeV, units(c.top), units(c.bottom) + 1, c.viewV, c.cutV, scale)))) {
+        const int32_t textPlace[4] = {c.viewH, c.viewV, c.cutH, c.cutV};
+        PlaceStampKey(&e, wholeH, wholeV, c.offH, c.offV, c.text ? textPlace : nullptr);
+      }
       const uint32_t slot = FindStamp(e);
       if (cache.slots[slot].entry < 0) {
         e.firstRun = c.firstRun;
@@ -1443,6 +1630,7 @@ void IxelEndStamp(IxelStamp* stamp) {
         e.top = static_cast<int16_t>(c.top);
         e.right = static_cast<int16_t>(c.right);
         e.bottom = static_cast<int16_t>(c.bottom);
+        e.text = c.text ? 1 : 0;
         e.inval = c.inval;
         e.clip = c.clip;
         cache.slots[slot] = StampSlot{e.hash, static_cast<int32_t>(cache.entries.size())};

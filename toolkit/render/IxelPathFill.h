@@ -96,11 +96,25 @@ constexpr int32_t kStampKeyBytes = 320;
 // kStampWritten when the drawing was written from its stamp (the caller draws nothing); else
 // kStampDraw, and the caller draws it. keyBytes is at most kStampKeyBytes.
 int16_t IxelBeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, float h, float v);
+// The same for a drawing that writes glyphs too: the key also holds the text's place in the
+// port's text view (its origin and clip) and the text settings, and the glyphs' blends are kept
+// with the other writes (a glyph cut by the view or the clip keeps nothing).
+int16_t IxelBeginTextStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, float h, float v);
 // Keeps the drawing when it was recorded whole; puts the pen back as IxelBeginStamp found it.
 void IxelEndStamp(IxelStamp* stamp);
 // Asks the memory for the current port's store pixels under a local rectangle, ahead of a
 // drawing there (a hint: nothing is read or written; at most 64 rows).
 void IxelPrefetchArea(float left, float top, float right, float bottom);
+// The bounding box of the current port's drawing clip in local coordinates, when nothing but the
+// port's pixels takes the drawing (no picture, region, recorded path or drawing log); false
+// otherwise. What is drawn wholly outside the box writes nothing.
+bool IxelDrawClipBox(RectF* box);
+// True when the local rectangle lies wholly outside the box IxelDrawClipBox gives.
+inline bool IxelRectOutsideClipBox(const RectF& box, float left, float top, float right, float bottom) {
+  return right < box.left || left >= box.right || bottom < box.top || top >= box.bottom;
+}
+// Both at once for one rectangle.
+bool IxelRectOutsideDrawClip(float left, float top, float right, float bottom);
 // Stamps on (the default) or off, for tests drawing both ways; drawings written from stamps since
 // the toolkit's state was last reset.
 void SetStampsEnabled(bool on);
@@ -114,3 +128,10 @@ bool IxelStampRecording();
 void IxelStampInvalidated(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void IxelStampNeedsClip(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void IxelStampSpan(const PortRecord* port, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool whole);
+// For the text renderer while a drawing is recorded: a text run begins (one write, invalidated
+// once after it), plain when nothing of it but its glyphs' blends is written; one glyph's blend
+// covers columns x rows store pixels from `first`, whole when none of it was cut; each pixel it
+// blends (d = (colour x v + d x (255 - v)) / 255 on the first three bytes, v in 1..255).
+void IxelStampTextRun(const PortRecord* port, bool plain);
+void IxelStampGlyphBox(const uint8_t* first, int32_t columns, int32_t rows, int32_t bytesPerPixel, bool whole);
+void IxelStampGlyphPixel(const uint8_t* pixel, uint8_t red, uint8_t green, uint8_t blue, int32_t v);

@@ -12,6 +12,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelPathFill.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/x11/FontRendererInternal.h"
@@ -217,6 +218,28 @@ void GlyphBounds(PortRecord* p, UniChar c, int32_t styleBits, Box* box) {
 
 // ---- Blending --------------------------------------------------------------------
 
+// A glyph pass's blends told to the stamp being recorded: whole when no row or column was cut.
+void StampGlyphPass(const KelvoDrawArea* a, const uint8_t* bitmap, int32_t ox, int32_t oy, int32_t width, int32_t rows,
+                    int32_t rowLength, float keep, bool whole, uint8_t red, uint8_t green, uint8_t blue, int32_t maxX,
+                    int32_t maxY) {
+  const bool uncut = ox >= 0 && oy >= 0 && ox + width <= maxX && oy + rows <= maxY;
+  if (width <= 0 || rows <= 0) return;
+  if (!uncut) {
+    IxelStampGlyphBox(a->pixels, width, rows, a->bytesPerPixel, false);
+    return;
+  }
+  const uint8_t* first = a->pixels + static_cast<int64_t>(oy) * a->rowBytes + static_cast<int64_t>(ox) * a->bytesPerPixel;
+  IxelStampGlyphBox(first, width, rows, a->bytesPerPixel, true);
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* row = first + static_cast<int64_t>(r) * a->rowBytes;
+    const uint8_t* source = bitmap + static_cast<int64_t>(r) * rowLength;
+    for (int32_t c = 0; c < width; ++c) {
+      const int32_t v = whole ? source[c] : static_cast<int32_t>(source[c] * keep) & 0xFF;
+      if (v != 0) IxelStampGlyphPixel(row + static_cast<int64_t>(c) * a->bytesPerPixel, red, green, blue, v);
+    }
+  }
+}
+
 void BlendGlyphBitmap(const uint8_t* bitmap, int32_t x, int32_t y, int32_t width, int32_t rows, int32_t rowLength,
                       float t, GlyphPen* pen, uint8_t red, uint8_t green, uint8_t blue, int32_t styleBits,
                       float size, float angle) {
@@ -246,6 +269,8 @@ void BlendGlyphBitmap(const uint8_t* bitmap, int32_t x, int32_t y, int32_t width
     int32_t ox = x + static_cast<int32_t>(j * ca), oy = y - static_cast<int32_t>(j * sa);
     // The columns inside the area.
     const int32_t c0 = std::max(0, -ox), c1 = std::min(width, maxX - ox);
+    if (IxelStampRecording())
+      StampGlyphPass(a, bitmap, ox, oy, width, rows, rowLength, keep, whole, red, green, blue, maxX, maxY);
     // The rows' pixels are asked for all at once: far apart in the store, they would otherwise
     // come from memory one row after another.
     if (c0 < c1)

@@ -339,6 +339,15 @@ bool MarqueGeometrique(int16_t type) {
   }
 }
 
+// How far a geometric mark's pixels reach from its anchor on every side: its shapes span at most
+// 10 u (kinds 35, 108 and 109), then a dot or circle, the widest pen (kind 41's) and two pixels
+// of antialiasing and rounding.
+float RayonMarqueGeometrique(const TraceMarque& d) {
+  const float point = std::max(1.0f, d.size * static_cast<float>(GetZoomResolution()) * TaillePointMarque() / 41472.0f);
+  const float cercle = std::max(1.0f, std::trunc(PtDessin(4)));
+  return 10 * std::fabs(d.u) + std::max(point, cercle) + std::fabs(PtDessin(4 * d.t / 8)) + 2;
+}
+
 // Everything a geometric mark's drawing reads besides the port's pen and colour.
 struct CleMarque {
   int32_t genre;
@@ -732,6 +741,11 @@ void DessineMarquesPlacees(PorteeHandle staff, int32_t n, const EvenementRecord*
 
 }  // namespace
 
+float RayonDessinMarque(PorteeHandle staff, const MarqueRecord* mark) {
+  if (!PorteeValideDessin(staff) || mark == nullptr || !MarqueGeometrique(mark->Type) || mark->IsFramed) return -1;
+  return RayonMarqueGeometrique(TraceDe(staff, 0, nullptr, mark, nullptr, 0, 0, TailleMusiquePortee(staff)));
+}
+
 void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecord* event, bool onTablature,
                              int16_t slot, float x, float y) {
   if (slot < 0 || !PorteeValideDessin(staff)) return;
@@ -757,6 +771,9 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
   int32_t attente = 0;
   const bool groupe = nb <= kMarquesGroupe && !IsDessinMiroir();
   bool policeApres = false;
+  float rayon = -1;  // the geometric marks' reach, found at the first
+  RectF clip{};
+  const bool avecClip = groupe && !onTablature && IxelDrawClipBox(&clip);
   for (int32_t i = 0; i < nb; ++i) {
     o = GetSlotPortee(staff, slot);
     if (o == nullptr || o->marques == nullptr) break;
@@ -764,13 +781,27 @@ void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecor
     const MarqueRecord* mp = GetMarqueListe(o->marques, i);
     if (mp == nullptr) break;
     if (mp->IsInvisible && !cachees) continue;
+    const bool geometrique = avecClip && MarqueGeometrique(mp->Type) && !mp->IsFramed;
+    if (geometrique) {
+      // Its anchor lies within a head's width and its offset (and 8 points) of the note: one that
+      // cannot come near the clip across is left out before it is placed.
+      if (rayon < 0) rayon = RayonMarqueGeometrique(TraceDe(staff, n, event, mp, o, x, y, taille));
+      const float loin = std::fabs(LargeurTeteEcranPortee(staff)) +
+                         std::fabs(PtDessin(static_cast<float>(10 * std::abs(mp->XOffset) + 80))) / 10 + 1 + rayon;
+      if (x + loin < clip.left || x - loin >= clip.right) {
+        policeApres = true;
+        continue;
+      }
+    }
     float ax = x, ay = y;
     if (!PositionMarqueEvenement(kUnitesDessin, staff, event, n, i, x, y, onTablature, &ax, &ay, slot)) continue;
     ax = XMiroirF(ax);
     // A waiting mark draws no text or glyph: the event's font is chosen before a mark drawn at
     // once and after the last waiting one (placing a mark measures in the shared offscreen).
     if (groupe && !onTablature && MarqueGeometrique(mp->Type) && !mp->IsFramed) {
-      placees[attente++] = MarquePlacee{i, ax, ay};
+      // One wholly outside the drawing clip would write nothing: it is left out.
+      if (!geometrique || !IxelRectOutsideClipBox(clip, ax - rayon, ay - rayon, ax + rayon, ay + rayon))
+        placees[attente++] = MarquePlacee{i, ax, ay};
       policeApres = true;
       continue;
     }

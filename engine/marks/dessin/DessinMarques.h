@@ -71,6 +71,11 @@ void GetRectMarque(PorteeHandle staff, const MarqueRecord* mark, int32_t x, int3
 void GetRectTexteMarque(PorteeHandle staff, const MarqueRecord* mark, int32_t x, int32_t y, LongRect* rect);
 
 // ---- Drawing (current port, current zoom)
+// How far the pixels of the mark, drawn on the staff at the current zoom, reach from its anchor
+// on every side (the current port's units); -1 for a kind drawn whatever the drawing clip (text,
+// glyphs, pictures, lines, framed marks). A mark whose reach lies wholly outside the clip is
+// left out of its event's drawing.
+float RayonDessinMarque(PorteeHandle staff, const MarqueRecord* mark);
 // Every mark of slot `slot` of event n; x, y: the note head's left edge and centre.
 void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecord* event, bool onTablature,
                              int16_t slot, float x, float y);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/drawing/Nuances.h"
@@ -16,6 +17,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelPathFill.h"
 
 namespace {
 
@@ -220,6 +222,65 @@ TEST_F(NuancesTest, AGlyphMarkFollowsTheStaffsMusicSizeNotItsBandsHeight) {
   const Rect double_ = encre(72, 144);
   EXPECT_NEAR(double_.bottom - double_.top, 2 * (normal.bottom - normal.top), 3);
   IxelDisposeHandle(reinterpret_cast<Handle>(staff));
+}
+
+// The glyph kinds written again from the stamps of their blends: every pixel is what drawing the
+// glyphs gives, on a white and on a clear ground, at two zooms, in three colours, and where a clip
+// cuts some of them (those are drawn, the others written from the stamps kept before).
+TEST_F(NuancesTest, GlyphsWrittenFromTheirStampsKeepTheirPixels) {
+  const int32_t kinds[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+  const int16_t colours[] = {1, 5, 3};
+  constexpr int16_t kW = 1200, kH = 560;
+  struct Cas {
+    int16_t zoom;
+    uint8_t ground;
+    bool clip;
+  };
+  for (const Cas c : {Cas{72, 0xFF, false}, Cas{100, 0xFF, false}, Cas{72, 0x00, false}, Cas{100, 0x00, false},
+                      Cas{100, 0xFF, true}, Cas{72, 0x00, true}}) {
+    SetZoomResolution(c.zoom);
+    auto draw = [&](bool stamps) {
+      SetStampsEnabled(stamps);
+      WhitePort port(kW, kH);
+      for (int16_t y = 0; y < kH; ++y)
+        std::memset(port->drawBase + static_cast<int64_t>(y) * port->rowBytes, c.ground, static_cast<size_t>(kW) * 4);
+      // Cuts through glyphs of the second and fourth rows and the seventh column.
+      const Rect cut{95, 0, 317, 815};
+      if (c.clip) ClipRect(&cut);
+      // Each kind in every colour twice, at whole steps across: the copies share their fractions.
+      int32_t n = 0;
+      for (int16_t row = 0; row < 8; ++row)
+        for (int16_t col = 0; col < 10; ++col, ++n) {
+          mark.Type = kinds[n % 26];
+          mark.Color = colours[(n / 26) % 3];
+          const int16_t left = static_cast<int16_t>(10 + col * 117), top = static_cast<int16_t>(10 + row * 68);
+          Rect r{top, left, static_cast<int16_t>(top + 50), static_cast<int16_t>(left + 110)};
+          DessineNuance(nullptr, &mark, &r);
+        }
+      std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kH);
+      for (int16_t y = 0; y < kH; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * kW], port->drawBase + static_cast<int64_t>(y) * port->rowBytes,
+                    static_cast<size_t>(kW) * 4);
+      return pixels;
+    };
+    const std::vector<uint32_t> plain = draw(false);
+    const int32_t before = IxelStampsWritten();
+    const std::vector<uint32_t> first = draw(true);
+    const std::vector<uint32_t> again = draw(true);
+    SetStampsEnabled(true);
+    // Every dynamic of the last drawing at least, some of them only where the clip cuts.
+    EXPECT_GE(IxelStampsWritten() - before, c.clip ? 15 : 80) << c.zoom << " " << int{c.ground};
+    uint32_t groundWord;
+    std::memset(&groundWord, c.ground, sizeof groundWord);
+    int32_t ink = 0, differing = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      ink += plain[i] != groundWord;
+      differing += (plain[i] != first[i]) + (plain[i] != again[i]);
+    }
+    EXPECT_GT(ink, c.clip ? 1000 : 10000) << c.zoom << " " << int{c.ground};
+    EXPECT_EQ(differing, 0) << c.zoom << " " << int{c.ground} << " " << c.clip;
+  }
+  SetZoomResolution(72);
 }
 
 // Quarters 40 units apart, one unit a point at 72.

@@ -239,6 +239,90 @@ TEST_F(DessinMarques, MarksRedrawnFromTheirStampsKeepTheirPixels) {
   }
 }
 
+// A mark is left out of a drawing only where all it can reach lies outside the clip: the view
+// drawn in strips three pixels wide, across and down, gives in every strip the pixels the whole
+// view gives there, for every kind drawn with lines and ovals, above and below its note, some
+// moved across, at 72 and 144 dpi, then with thick lines and big dots. A reach too short would
+// cut the marks whose anchors lie just past a strip's edge.
+TEST_F(DessinMarques, MarksOutsideTheClipAreLeftOutOnlyPastTheirReach) {
+  const int16_t kinds[] = {13, 20, 21, 35, 40, 41, 42, 43, 57, 58, 59, 60, 61, 62, 63, 64,
+                           65, 66, 67, 68, 73, 74, 75, 76, 94, 103, 104, 105, 107, 108, 109};
+  std::vector<MarqueNote> notes;
+  for (int16_t k : kinds) {
+    notes.push_back({67, k, 64});
+    notes.push_back({71, k, 128});
+  }
+  Partition(notes, 8);
+  for (PorteeHandle s : portees)
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+      const MarqueRecord* m = Marque(s, i);
+      ASSERT_NE(m, nullptr);
+      EXPECT_GT(RayonDessinMarque(s, m), 0.0f) << m->Type;
+    }
+  Dessine(72, 560, 700);  // the marks are placed, then some moved across
+  for (PorteeHandle s : portees)
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+      MarqueRecord* m = Marque(s, i);
+      m->XOffset = static_cast<int8_t>(i % 3 == 0 ? 0 : i % 3 == 1 ? 24 : -17);
+      m->LockedPosition = 1;
+    }
+  // The kinds drawn with text, glyphs, pictures or lines are drawn whatever the clip.
+  for (int16_t k : {31, 49, 99, 106, 110}) {
+    MarqueRecord m{};
+    m.Type = k;
+    EXPECT_LT(RayonDessinMarque(staff, &m), 0.0f) << k;
+  }
+  MarqueRecord cadre{};
+  cadre.Type = 60;
+  cadre.IsFramed = 1;
+  EXPECT_LT(RayonDessinMarque(staff, &cadre), 0.0f);
+  // Then with thick lines and big dots.
+  struct Cas {
+    int16_t dpi, ligne, point;
+  };
+  const GraphicSetup reglages = (*doc->currentScore)->graphicSetup;
+  for (const Cas cas : {Cas{72, 0, 0}, Cas{144, 0, 0}, Cas{72, 12, 300}}) {
+    const int16_t dpi = cas.dpi;
+    GraphicSetup& g = (*doc->currentScore)->graphicSetup;
+    g = reglages;
+    if (cas.ligne > 0) g.LedgerLineThickNess = cas.ligne;
+    if (cas.point > 0) g.DotScale = cas.point;
+    const int16_t w = static_cast<int16_t>(560 * dpi / 72), h = static_cast<int16_t>(700 * dpi / 72);
+    Dessine(dpi, 560, 700);  // the view settles at its new resolution
+    const testsupport::Image tout = Dessine(dpi, 560, 700);
+    int32_t ink = 0;
+    for (uint32_t px : tout.pixels) ink += (px & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(ink, 3000) << dpi;
+    const int16_t pas = static_cast<int16_t>(3 * dpi / 72);
+    drawingtest::WhitePort port(w, h);
+    // The colours right of the header column, which holds no mark. A shape the clip cuts may
+    // round a blend one step away from the whole shape's; a mark left out loses its ink.
+    const int32_t marge = 40 * dpi / 72;
+    auto Ecart = [](uint32_t a, uint32_t b) {
+      int32_t e = 0;
+      for (int shift : {0, 8, 16})
+        e = std::max(e, std::abs(static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF)));
+      return e;
+    };
+    int32_t differing = 0;
+    auto bande = [&](const Rect& r) {
+      DrawScoreView(doc, port.get(), &r);
+      const testsupport::Image image = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+      for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = std::max<int32_t>(r.left, marge); x < r.right; ++x) {
+          const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+          differing += Ecart(image.pixels[i], tout.pixels[i]) > 2;
+        }
+    };
+    for (int16_t x = 0; x < w; x = static_cast<int16_t>(x + pas))
+      bande(Rect{0, x, h, std::min<int16_t>(w, static_cast<int16_t>(x + pas))});
+    for (int16_t y = 0; y < h; y = static_cast<int16_t>(y + pas))
+      bande(Rect{y, 0, std::min<int16_t>(h, static_cast<int16_t>(y + pas)), w});
+    EXPECT_EQ(differing, 0) << dpi << " " << cas.ligne;
+  }
+  (*doc->currentScore)->graphicSetup = reglages;
+}
+
 // Notes alike whose second marks sit at different heights or take another colour: each note's
 // marks are written from a stamp of their own placing, never from another note's.
 TEST_F(DessinMarques, AlikeNotesWithMarksPlacedApartKeepTheirOwnStamps) {

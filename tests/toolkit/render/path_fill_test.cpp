@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -209,6 +211,48 @@ TEST(PathFill, RepeatedSmallShapesDrawAsRenderedAfresh) {
   EXPECT_EQ(drawn, 750);
   EXPECT_GT(set, 5000);
   EXPECT_EQ(differing, 0);
+}
+
+// A rectangle is outside the drawing clip only when no pixel of it can fall inside, in local
+// coordinates moved by the origin; while a picture or the drawing log takes the drawing nothing
+// is outside.
+TEST(PathFill, ARectangleIsOutsideTheDrawClipOnlyPastItsEdges) {
+  FloatPort port(200, 120);
+  struct Cas {
+    RectF r;  // left, top, right, bottom
+    bool outside;
+  };
+  const Cas cases[] = {
+      {{40, 30, 60, 50}, false},     {{0, 0, 200, 120}, false},     {{10, 30, 30, 50}, false},
+      {{10, 30, 29.5f, 50}, true},   {{149.5f, 30, 170, 50}, false}, {{150, 30, 170, 50}, true},
+      {{40, 5, 60, 20}, false},      {{40, 5, 60, 19.5f}, true},    {{40, 79.5f, 60, 90}, false},
+      {{40, 80, 60, 90}, true},      {{-50, -50, -10, -10}, true},  {{60, 50, 40, 30}, false},
+  };
+  for (const int16_t origin : {0, 25}) {
+    SetOrigin(origin, origin);
+    const Rect clip{static_cast<int16_t>(20 + origin), static_cast<int16_t>(30 + origin),
+                    static_cast<int16_t>(80 + origin), static_cast<int16_t>(150 + origin)};
+    ClipRect(&clip);
+    for (const Cas& c : cases) {
+      const float o = origin;
+      EXPECT_EQ(IxelRectOutsideDrawClip(c.r.left + o, c.r.top + o, c.r.right + o, c.r.bottom + o), c.outside)
+          << origin << " " << c.r.left << " " << c.r.top << " " << c.r.right << " " << c.r.bottom;
+    }
+  }
+  SetOrigin(0, 0);
+  const Rect clip{20, 30, 80, 150};
+  ClipRect(&clip);
+  ASSERT_TRUE(IxelRectOutsideDrawClip(150, 30, 170, 50));
+  const Rect frame{0, 0, 120, 200};
+  PicHandle picture = OpenPicture(&frame);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(IxelRectOutsideDrawClip(150, 30, 170, 50));
+  ClosePicture();
+  KillPicture(picture);
+  SetDrawLogTrace(true);
+  EXPECT_FALSE(IxelRectOutsideDrawClip(150, 30, 170, 50));
+  SetDrawLogTrace(false);
+  EXPECT_TRUE(IxelRectOutsideDrawClip(150, 30, 170, 50));
 }
 
 // A drawing made through the pen (a stroke, a dot and a whole-pixel line, as marks are) again
