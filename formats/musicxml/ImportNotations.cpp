@@ -813,6 +813,8 @@ void AjouteTexte(char* out, size_t room, const char* more) {
 
 }  // namespace
 
+int32_t XMLTextHeight(PorteeHandle staff, int32_t y) { return HauteurNuance(staff, y); }
+
 namespace {
 
 ActionMesure* ActionImport(PartitionHandle score, int32_t index) {
