@@ -264,33 +264,53 @@ void AjouteDiagrammeXML(PorteeHandle staff, XMLNode* frame, const PartieAccord& 
   d.ResteDroite = static_cast<int16_t>(d.ResteGauche + largeur);
   d.AreaBottom = y;
   d.AreaTop = y - hauteur;
-  for (int32_t k = 0; d.NumberOfFingers < kDoigtsDiagramme; ++k) {
+  // The frame's notes: a barre's start joined with the next stop on its fret is one dot over
+  // both strings, and a note under it takes no dot of its own; an open string takes none.
+  struct NoteFrame {
+    int32_t corde, cas;
+    int32_t barre;  // 0 none, 1 start, 2 stop
+    bool ouverte, prise = false;
+  };
+  std::vector<NoteFrame> notes;
+  for (int32_t k = 0; k < 64; ++k) {
     XMLNode* note = XMLGetChild(frame, "frame-note", k);
     if (note == nullptr) break;
     const int32_t s = XMLGetTextInt(XMLGetChild(note, "string", 0));
     const int32_t f = XMLGetTextInt(XMLGetChild(note, "fret", 0));
-    if (s == XML_NO_INT || f == XML_NO_INT || s < 1 || f < 0) continue;
-    // Strings are counted from the lowest drawn one; a string the grid does not have is left.
-    const int32_t r = cordes - s;
-    if (r < 0 || r >= 6) continue;
+    if (s == XML_NO_INT || f == XML_NO_INT || s < 1 || f < 0 || f > 99) continue;
+    // Strings are counted from the lowest drawn one; a string the grid does not have is left,
+    // and so is a fret below the grid's first.
+    const int32_t r = cordes - s, c = f - premiere;
+    if (r < 0 || r >= 6 || (f != 0 && c < 0)) continue;
     XMLNode* barre = XMLGetChild(note, "barre", 0);
     const char* type = XMLGetAttr(barre, "type");
-    const int32_t c = f - premiere;
-    if (barre != nullptr && type != nullptr && std::strcmp(type, "stop") == 0) {
-      for (int32_t i = d.NumberOfFingers - 1; i >= 0 && i >= d.NumberOfFingers - 4; --i) {
-        DoigtAccord& doigt = d.fingers[i];
-        if (static_cast<int8_t>(doigt.bytes[0]) != c) continue;
-        doigt.bytes[1] = static_cast<uint8_t>(std::min<int32_t>(doigt.bytes[1], r));
-        doigt.bytes[2] = static_cast<uint8_t>(std::max<int32_t>(doigt.bytes[2], r));
-        d.strings[r] = static_cast<uint8_t>(Doigt(note));
-        break;
-      }
-      continue;
-    }
     d.strings[r] = static_cast<uint8_t>(Doigt(note));
-    // An open string sounds without a dot; a fret below the grid's first is left.
-    if (f == 0 || c < 0) continue;
-    d.fingers[d.NumberOfFingers++] = DoigtAccord{{static_cast<uint8_t>(c), static_cast<uint8_t>(r), static_cast<uint8_t>(r)}};
+    notes.push_back({r, c, barre == nullptr || type == nullptr ? 0 : std::strcmp(type, "start") == 0 ? 1 : std::strcmp(type, "stop") == 0 ? 2 : 0,
+                     f == 0});
+  }
+  auto ajoute = [&](int32_t c, int32_t de, int32_t a) {
+    if (d.NumberOfFingers >= kDoigtsDiagramme) return;
+    d.fingers[d.NumberOfFingers++] = DoigtAccord{{static_cast<uint8_t>(c), static_cast<uint8_t>(de), static_cast<uint8_t>(a)}};
+  };
+  for (size_t i = 0; i < notes.size(); ++i) {
+    NoteFrame& debut = notes[i];
+    if (debut.barre != 1 || debut.ouverte) continue;
+    for (size_t j = i + 1; j < notes.size(); ++j) {
+      NoteFrame& fin = notes[j];
+      if (fin.barre != 2 || fin.prise || fin.cas != debut.cas) continue;
+      ajoute(debut.cas, std::min(debut.corde, fin.corde), std::max(debut.corde, fin.corde));
+      debut.prise = fin.prise = true;
+      break;
+    }
+  }
+  const int32_t barres = d.NumberOfFingers;
+  for (const NoteFrame& n : notes) {
+    if (n.prise || n.ouverte) continue;
+    bool dessous = false;
+    for (int32_t b = 0; b < barres && !dessous; ++b)
+      dessous = static_cast<int8_t>(d.fingers[b].bytes[0]) == n.cas && n.corde >= d.fingers[b].bytes[1] &&
+                n.corde <= d.fingers[b].bytes[2];
+    if (!dessous) ajoute(n.cas, n.corde, n.corde);
   }
   AccordRecord a = CompacteAccord(d);
   d.key = a.key = SignatureAccord(&a);

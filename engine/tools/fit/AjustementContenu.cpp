@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/stream/Stream.h"
@@ -133,6 +135,16 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
       if (b == nullptr || b->type != BlocTexteLibre) continue;
       e.haut = std::max(e.haut, -PointsToViewUnits(score, b->haut - (*staff)->baseLine));
       e.bas = std::max(e.bas, PointsToViewUnits(score, b->bas - (*staff)->baseLine));
+    }
+  }
+  if (withDynamics) {
+    // Chord diagrams keep points from the base line too.
+    for (int16_t k = 0; k < NbDiagrammes(staff); ++k) {
+      const DiagrammePortee* d = GetDiagrammePorteeObjet(staff, k);
+      if (d == nullptr) continue;
+      const int32_t haut = d->AreaTop, bas = d->AreaBottom;  // the record is packed
+      e.haut = std::max(e.haut, -PointsToViewUnits(score, haut));
+      e.bas = std::max(e.bas, PointsToViewUnits(score, bas));
     }
   }
   if ((*staff)->lyricsFlag) {

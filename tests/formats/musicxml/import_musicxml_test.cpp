@@ -2315,3 +2315,27 @@ TEST_F(ImportXml, WordsAboveTheStaffStandInItsBand) {
   EXPECT_GE(r.top, cadre.top) << "the words start above the staff's band";
   EXPECT_LT(r.bottom, cadre.top + (*staff)->formesBande.ligneBaseEcran) << "the words stand below the base line";
 }
+// The frames fixture: a full barre is one dot under which the notes on its fret take none; the
+// staff grows above to hold the diagrams.
+TEST_F(ImportXml, TheFramesFixtureGivesItsChordBookDiagrams) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("harmony_frames.musicxml"))));
+  PorteeHandle staff = (*Score())->staves[0];
+  ASSERT_EQ(NbDiagrammes(staff), 4);
+  std::map<std::string, DiagrammePortee> d;
+  int32_t haut = 0;
+  for (int16_t k = 0; k < 4; ++k) {
+    const DiagrammePortee e = *GetDiagrammePorteeObjet(staff, k);
+    d[e.chord.name] = e;
+    haut = std::min(haut, e.AreaTop);
+  }
+  EXPECT_EQ(Cases(d["C"]), "x32010");
+  EXPECT_EQ(Cases(d["F"]), "133211");
+  EXPECT_EQ(d["F"].NumberOfFingers, 4) << "the barre and three dots";
+  EXPECT_EQ(d["Am"].AreaRight - d["Am"].AreaLeft, 30 * 32) << "the frame's own width";
+  EXPECT_EQ(d["Am"].AreaBottom - d["Am"].AreaTop, 60);
+  EXPECT_EQ(d["BbM7"].AreaRight - d["BbM7"].AreaLeft, 35 * 32) << "five strings";
+  EXPECT_GE((*staff)->baseLine, -haut) << "the band holds the highest diagram";
+  char line[512];
+  GetTextBlockPlain(staff, BlocTexteAccords, 2, 0, line, nullptr);
+  EXPECT_STREQ(line, "Dm7 _ G7/B");
+}
