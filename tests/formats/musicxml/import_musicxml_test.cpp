@@ -1045,6 +1045,31 @@ TEST_F(ImportXml, SystemAndPageBreaksOfThePrintElements) {
   }
 }
 
+// Two new pages asked for and more systems than three pages hold at the layout's scale: the
+// page count search finds the scale that lays the score out on the three pages.
+TEST_F(ImportXml, TwoNewPagesWithCrowdedSystemsLandOnThreePagesAfterTheScaleSearch) {
+  std::vector<std::string> m;
+  for (int i = 0; i < 72; ++i) {
+    const std::string p = i == 24 || i == 48 ? "<print new-page=\"yes\"/>" : i > 0 ? "<print new-system=\"yes\"/>" : "";
+    m.push_back(p + Mesure4("C"));
+  }
+  // The layout before the search: the same file without its new pages.
+  std::vector<std::string> sansPages = m;
+  for (int i : {24, 48}) sansPages[static_cast<size_t>(i)] = "<print new-system=\"yes\"/>" + Mesure4("C");
+  ASSERT_TRUE(Import(UnePartie(sansPages)));
+  const int32_t avant = NbEntreesMiseEnPage(Score());
+  const float echelleAvant = GetReglagesPageDocument(doc)[0].Scale;
+  EXPECT_GT(avant, 3) << "72 systems fill more than three pages at the layout's scale";
+  FreeDoc(doc);
+  doc = NewDoc();
+  ASSERT_TRUE(Import(UnePartie(m)));
+  EXPECT_EQ(NbEntreesMiseEnPage(Score()), 3);
+  EXPECT_LT(GetReglagesPageDocument(doc)[0].Scale, echelleAvant) << "the search made the score smaller";
+  const MesureRecord* r = SetLargeurMesure(Score(), 23, GetLargeurMesureStockee(Score(), 23));
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->IsEndOfPage);
+}
+
 TEST_F(ImportXml, AppearanceReachesTheScore) {
   ASSERT_TRUE(Import(
       "<score-partwise><defaults><appearance><line-width type=\"stem\">1</line-width><line-width type=\"beam\">5</line-width>"
