@@ -235,9 +235,9 @@ char Doigt(XMLNode* note) {
   return f != nullptr && f[0] > ' ' && f[0] < 0x7F ? f[0] : ' ';
 }
 
-// The diagram of a harmony's frame, at tick x (its edges in points from there until the
-// driver's final placement) and y points from the staff's base line (its bottom: the name
-// stands under the grid); its chord registered in the chord list.
+// The diagram of a harmony's frame, tied to tick x (its edges in points from there) with its
+// bottom y points from the staff's base line (the name stands under the grid); its chord
+// registered in the chord list.
 void AjouteDiagrammeXML(PorteeHandle staff, XMLNode* frame, const PartieAccord& chord, int32_t x, int32_t y,
                         int32_t shift) {
   const int32_t cordesLues = XMLGetTextInt(XMLGetChild(frame, "frame-strings", 0));
@@ -257,7 +257,6 @@ void AjouteDiagrammeXML(PorteeHandle staff, XMLNode* frame, const PartieAccord& 
   std::memset(d.strings, 'x', sizeof d.strings);
   d.firstCase = static_cast<uint8_t>(premiere);
   d.AfficheNom = 1;
-  // Tied to its time until the final placement makes it a fixed one.
   d.IsFixedScale = 0;
   d.AreaLeft = d.AreaRight = x;
   d.ResteGauche = static_cast<int16_t>(std::clamp(shift, -16000, 16000));

@@ -1,12 +1,9 @@
 // The finishing steps of an import: sung voices, lyrics, dynamics, staff texts and chord
 // diagrams of the new score.
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
@@ -144,24 +141,6 @@ void XMLFitStaffTexts(DocumentPartition* doc) {
   }
 }
 
-void XMLPlaceChordDiagrams(DocumentPartition* doc) {
-  if (doc == nullptr || doc->currentScore == nullptr) return;
-  PartitionHandle score = doc->currentScore;
-  const int16_t zoom = GetZoomResolution();
-  SetZoomFromView(score);
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    PorteeHandle staff = (*score)->staves[i];
-    for (int16_t k = 0; k < NbDiagrammes(staff); ++k) {
-      DiagrammePortee* d = GetDiagrammePorteeObjet(staff, k);
-      if (d == nullptr || d->IsFixedScale != 0) continue;
-      // The reader's time and its edges in points become a place in points x 32.
-      const int64_t x = int64_t{ViewUnitsToPoints(score, TimeToPixel(score, d->AreaLeft))} * 32;
-      d = GetDiagrammePorteeObjet(staff, k);
-      d->AreaLeft = static_cast<int32_t>(std::clamp<int64_t>(x + d->ResteGauche * 32, 0, INT32_MAX));
-      d->AreaRight = static_cast<int32_t>(std::clamp<int64_t>(x + d->ResteDroite * 32, 0, INT32_MAX));
-      d->ResteGauche = d->ResteDroite = 0;
-      d->IsFixedScale = 1;
-    }
-  }
-  SetZoomResolution(zoom);
-}
+// The diagrams stay tied to their times, their edges in points from there: a place in points
+// fixed now would leave its chord when the page view lays the bars out at its own scale.
+void XMLPlaceChordDiagrams(DocumentPartition*) {}

@@ -1925,7 +1925,7 @@ std::string Cases(const DiagrammePortee& d) {
 }
 
 // A harmony with a frame becomes a chord diagram of its strings, frets and dots, registered in
-// the chord list, and placed over its beat once the import is done.
+// the chord list, over its beat.
 TEST_F(ImportXml, AFrameBecomesAChordDiagramOfItsStringsFretsAndDots) {
   const std::string frameC = "<frame><frame-strings>6</frame-strings><frame-frets>4</frame-frets>" +
                              FrameNote(5, 3, "<fingering>3</fingering>") + FrameNote(4, 2, "<fingering>2</fingering>") +
@@ -1945,8 +1945,8 @@ TEST_F(ImportXml, AFrameBecomesAChordDiagramOfItsStringsFretsAndDots) {
   EXPECT_EQ(Cases(d), "x32010");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.strings), 6), "x32 1 ") << "the fingerings over the strings";
   EXPECT_EQ(d.NumberOfFingers, 3) << "open strings take no dot";
-  EXPECT_EQ(d.IsFixedScale, 1);
-  EXPECT_EQ(d.AreaRight - d.AreaLeft, 42 * 32);
+  EXPECT_EQ(d.IsFixedScale, 0) << "tied to its time";
+  EXPECT_EQ(d.ResteDroite - d.ResteGauche, 42);
   EXPECT_EQ(d.AreaBottom - d.AreaTop, 60);
   EXPECT_EQ(d.AfficheNom, 1);
   // Over the bar's first beat, and in the chord list under its key.
@@ -1980,7 +1980,7 @@ TEST_F(ImportXml, AFrameBecomesAChordDiagramOfItsStringsFretsAndDots) {
   // Four strings, five frets from fret 12: 28 + 5 wide, 70 high; a ninth string is left.
   ASSERT_EQ(parNom.count("Am"), 1u);
   d = parNom["Am"];
-  EXPECT_EQ(d.AreaRight - d.AreaLeft, 33 * 32);
+  EXPECT_EQ(d.ResteDroite - d.ResteGauche, 33);
   EXPECT_EQ(d.AreaBottom - d.AreaTop, 70);
   EXPECT_EQ(d.firstCase, 12);
   EXPECT_EQ(d.NumberOfFingers, 2);
@@ -2356,9 +2356,9 @@ TEST_F(ImportXml, TheFramesFixtureGivesItsChordBookDiagrams) {
   EXPECT_EQ(Cases(d["C"]), "x32010");
   EXPECT_EQ(Cases(d["F"]), "133211");
   EXPECT_EQ(d["F"].NumberOfFingers, 4) << "the barre and three dots";
-  EXPECT_EQ(d["Am"].AreaRight - d["Am"].AreaLeft, 30 * 32) << "the frame's own width";
+  EXPECT_EQ(d["Am"].ResteDroite - d["Am"].ResteGauche, 30) << "the frame's own width";
   EXPECT_EQ(d["Am"].AreaBottom - d["Am"].AreaTop, 60);
-  EXPECT_EQ(d["BbM7"].AreaRight - d["BbM7"].AreaLeft, 35 * 32) << "five strings";
+  EXPECT_EQ(d["BbM7"].ResteDroite - d["BbM7"].ResteGauche, 35) << "five strings";
   EXPECT_GE((*staff)->baseLine, -haut) << "the band holds the highest diagram";
   char line[512];
   GetTextBlockPlain(staff, BlocTexteAccords, 2, 0, line, nullptr);
