@@ -198,6 +198,10 @@ PartieAccord ParseAccordXML(const std::string& text) {
   chord.neck = kNeckDefaut;
   uint8_t& reglage = ReglagesGeneraux().NoteAmericaine;
   const uint8_t avant = reglage;
+  if (avant != 0) {
+    ParseNomAccord(text.c_str(), nullptr, 0, &chord);
+    return chord;
+  }
   reglage = 1;
   RemplitNomsNotes();
   ParseNomAccord(text.c_str(), nullptr, 0, &chord);
