@@ -204,6 +204,23 @@ void EcarteNuancesDesNotes(PartitionHandle score, PorteeHandle staff) {
   }
 }
 
+void EcarteNuanceDesNotes(PartitionHandle score, PorteeHandle staff, int32_t index) {
+  if (score == nullptr || staff == nullptr || *staff == nullptr || index < 0 || index >= (*staff)->dynamicsCount) return;
+  RecalculePartition(score, 5);
+  const NuanceRecord m = NuancesPortee(staff)[index];
+  int32_t haut = 0, bas = 0;
+  BandeNotes(staff, m, &haut, &bas);
+  // The band is in view units, the mark in points.
+  haut = ViewUnitsToPoints(score, haut);
+  bas = ViewUnitsToPoints(score, bas);
+  Boite b{m.AreaLeft, m.AreaRight, m.AreaTop, m.AreaBottom};
+  if (!(b.haut < bas && haut < b.bas)) return;
+  Deplace(&b, b.haut < 0, b.haut >= 0 ? bas : haut);
+  NuanceRecord* d = NuancesPortee(staff);
+  d[index].AreaTop = b.haut;
+  d[index].AreaBottom = b.bas;
+}
+
 void AjusteHauteurPorteeAuContenu(PorteeHandle staff, bool withDynamics, bool withStems) {
   if (staff == nullptr || *staff == nullptr) return;
   PartitionHandle score = (*staff)->score;
