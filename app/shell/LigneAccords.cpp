@@ -52,6 +52,8 @@ LigneTextePortee* SousRecordLigne(PorteeHandle staff, int32_t kind) {
     ligne->placement = 3;
     if (ligne->hauteurLigne == 0) ligne->hauteurLigne = 14;
   }
+  // The staff's text blocks are stored in UTF-8.
+  ligne->utf8 = 1;
   return ligne;
 }
 

@@ -36,6 +36,32 @@ void TempsDiagramme(PorteeHandle staff, const DiagrammePortee& d, int32_t* gauch
   }
 }
 
+// Page view: the rectangle on the line drawn now, across from the x its line gives the diagram's
+// time, down from the heights its line gives the staff's frame, at the line's scale.
+bool RectDiagrammePage(PorteeHandle staff, int16_t n, const DiagrammePortee& d, LongRect* out) {
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  LongRect vue{};
+  if (doc == nullptr || !IsVueMode1(score) || !RectDiagrammeVue(staff, n, &vue)) return false;
+  int32_t gauche = 0, droite = 0;
+  TempsDiagramme(staff, d, &gauche, &droite);
+  const int32_t x = TimeToPixel(score, gauche);
+  const int32_t bande = (*staff)->metriquesVue.bande.top;
+  Point origine{}, haut{}, bas{};
+  if (!StaffPointToWindow(doc, staff, PointPartition{x, bande}, &origine, nullptr) ||
+      !StaffPointToWindow(doc, staff, PointPartition{x, vue.top}, &haut, nullptr) ||
+      !StaffPointToWindow(doc, staff, PointPartition{x, vue.bottom}, &bas, nullptr))
+    return false;
+  const int64_t hVue = std::max<int64_t>(int64_t{vue.bottom} - vue.top, 1);
+  const int64_t hPage = std::max<int64_t>(int64_t{bas.v} - haut.v, 1);
+  auto c32 = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+  out->left = c32(GetXOfTemps(score, gauche) + (int64_t{vue.left} - x) * hPage / hVue);
+  out->right = c32(int64_t{out->left} + std::max<int64_t>((int64_t{vue.right} - vue.left) * hPage / hVue, 1));
+  out->top = c32(int64_t{(*staff)->frame.top} + haut.v - origine.v);
+  out->bottom = c32(int64_t{out->top} + hPage);
+  return true;
+}
+
 bool Chevauche(int32_t gauche, int32_t droite, int32_t from, int32_t to) {
   return (gauche >= from && gauche <= to) || (droite >= from && (gauche <= from || droite <= to));
 }
@@ -203,7 +229,7 @@ void DessineDiagrammesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffs
     TempsDiagramme(staff, d, &gauche, &droite);
     if (!Chevauche(gauche, droite, from, to) || d.EtatDiagramme != 0) continue;
     LongRect lr{};
-    RectDiagrammeVue(staff, i, &lr);
+    if (!RectDiagrammePage(staff, i, d, &lr)) RectDiagrammeVue(staff, i, &lr);
     const Rect r{S16(lr.top), S16(int64_t{lr.left} + xOffset), S16(lr.bottom), S16(int64_t{lr.right} + xOffset)};
     Rect dedans{};
     if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;

@@ -23,6 +23,8 @@ SousRecordPortee* SousRecordDefaut(PorteeHandle staff, int32_t kind) {
     ligne->placement = 3;
     if (ligne->hauteurLigne == 0) ligne->hauteurLigne = 14;
   }
+  // The staff's text blocks are stored in UTF-8.
+  ligne->utf8 = 1;
   return ligne;
 }
 

@@ -1,4 +1,5 @@
-// Chord symbols of an imported file: each harmony spelled in the program's chord notation and
+// Chord symbols of an imported file: each harmony spelled in the program's chord notation, its
+// root named as the user names notes, and placed as a chord diagram when it has a frame, else
 // written into its staff's chord-name line, or as a free text where the line has no place.
 #include <algorithm>
 #include <cstring>
@@ -6,16 +7,20 @@
 #include <strings.h>
 #include <vector>
 
+#include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/text/Text.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
+#include "toolkit/encodings/IxelEncodings.h"
 
 namespace {
 
@@ -184,9 +189,155 @@ std::string XMLChordSymbolText(XMLNode* harmony) {
   return text;
 }
 
-// Least form: a frame adds no chord diagram (the chord name goes to the chord-name line like any
-//   other), the root keeps its American name whatever the user's note names, and the harmony's
-//   text format and position are not read.
+
+namespace {
+
+// The chord of the text as the letter names read it; the user's note names back afterwards.
+PartieAccord ParseAccordXML(const std::string& text) {
+  PartieAccord chord{};
+  chord.neck = kNeckDefaut;
+  uint8_t& reglage = ReglagesGeneraux().NoteAmericaine;
+  const uint8_t avant = reglage;
+  if (avant != 0) {
+    ParseNomAccord(text.c_str(), nullptr, 0, &chord);
+    return chord;
+  }
+  reglage = 1;
+  RemplitNomsNotes();
+  ParseNomAccord(text.c_str(), nullptr, 0, &chord);
+  reglage = avant;
+  RemplitNomsNotes();
+  return chord;
+}
+
+// The text with its root letter in the user's note names (UTF-8); a root the file spelled
+// in its own words is kept.
+std::string RacineUtilisateur(const std::string& text, const PartieAccord& chord) {
+  static const char kLettres[] = "CDEFGAB";
+  if (ReglagesGeneraux().NoteAmericaine != 0 || chord.RootNote > 6 || text.empty() ||
+      text[0] != kLettres[chord.RootNote])
+    return text;
+  char nom[16] = {};
+  GetNomNoteDiatonique(nom, chord.RootNote);
+  MacRomanToUTF8InPlace(nom);
+  return nom[0] != 0 ? nom + text.substr(1) : text;
+}
+
+// The neck of a frame of n strings: the staff's when it has them, else the first of the
+// table that has them, else the default one.
+int32_t NeckFrame(PorteeHandle staff, int32_t n) {
+  const int32_t propre = (*staff)->fichier.ChordDiagramNeck;
+  if (propre != 0 && GetNbCordesNeck(propre) == n) return propre;
+  if (GetNbCordesNeck(kNeckDefaut) == n) return kNeckDefaut;
+  for (int32_t i = 0; i < GetNbNecks(); ++i)
+    if (const NeckRecord* neck = GetNeck(i); neck != nullptr && neck->stringCount == n) return neck->ID;
+  return kNeckDefaut;
+}
+
+char Doigt(XMLNode* note) {
+  const char* f = XMLGetText(XMLGetChild(note, "fingering", 0));
+  return f != nullptr && f[0] > ' ' && f[0] < 0x7F ? f[0] : ' ';
+}
+
+// The diagram of a harmony's frame, tied to tick x (its edges in points from there) with its
+// bottom y points from the staff's base line (the name stands under the grid); its chord
+// registered in the chord list.
+void AjouteDiagrammeXML(PorteeHandle staff, XMLNode* frame, const PartieAccord& chord, int32_t x, int32_t y,
+                        int32_t shift) {
+  const int32_t cordesLues = XMLGetTextInt(XMLGetChild(frame, "frame-strings", 0));
+  const int32_t cordes = cordesLues == XML_NO_INT ? 6 : std::clamp(cordesLues, 1, 16);
+  int32_t largeur = cordesLues == XML_NO_INT ? 42 : cordes == 5 ? 35 : 7 * cordes;
+  const int32_t cases = XMLGetTextInt(XMLGetChild(frame, "frame-frets", 0));
+  int32_t hauteur = cases == XML_NO_INT ? 60 : (std::clamp(cases, 1, 40) + 2) * 10;
+  const int32_t premiereLue = XMLGetTextInt(XMLGetChild(frame, "first-fret", 0));
+  const int32_t premiere = premiereLue == XML_NO_INT ? 1 : std::clamp(premiereLue, 1, 99);
+  if (premiere > 9) largeur += 5;
+  const float w = XMLGetAttrFloat(frame, "width"), h = XMLGetAttrFloat(frame, "height");
+  if (w < 1e20f && w >= 1) largeur = static_cast<int32_t>(std::min(w, 2000.0f));
+  if (h < 1e20f && h >= 1) hauteur = static_cast<int32_t>(std::min(h, 2000.0f));
+  DiagrammePortee d{};
+  d.chord = chord;
+  d.chord.neck = NeckFrame(staff, cordes);
+  std::memset(d.strings, 'x', sizeof d.strings);
+  d.firstCase = static_cast<uint8_t>(premiere);
+  d.AfficheNom = 1;
+  d.IsFixedScale = 0;
+  d.AreaLeft = d.AreaRight = x;
+  d.ResteGauche = static_cast<int16_t>(std::clamp(shift, -16000, 16000));
+  d.ResteDroite = static_cast<int16_t>(d.ResteGauche + largeur);
+  d.AreaBottom = y;
+  d.AreaTop = y - hauteur;
+  // The frame's notes: a barre's start joined with the next stop on its fret is one dot over
+  // both strings, and a note under it takes no dot of its own; an open string takes none.
+  struct NoteFrame {
+    int32_t corde, cas;
+    int32_t barre;  // 0 none, 1 start, 2 stop
+    bool ouverte, prise = false;
+  };
+  std::vector<NoteFrame> notes;
+  for (int32_t k = 0; k < 64; ++k) {
+    XMLNode* note = XMLGetChild(frame, "frame-note", k);
+    if (note == nullptr) break;
+    const int32_t s = XMLGetTextInt(XMLGetChild(note, "string", 0));
+    const int32_t f = XMLGetTextInt(XMLGetChild(note, "fret", 0));
+    if (s == XML_NO_INT || f == XML_NO_INT || s < 1 || f < 0 || f > 99) continue;
+    // Strings are counted from the lowest drawn one; a string the grid does not have is left,
+    // and so is a fret below the grid's first.
+    const int32_t r = cordes - s, c = f - premiere;
+    if (r < 0 || r >= 6 || (f != 0 && c < 0)) continue;
+    XMLNode* barre = XMLGetChild(note, "barre", 0);
+    const char* type = XMLGetAttr(barre, "type");
+    d.strings[r] = static_cast<uint8_t>(Doigt(note));
+    notes.push_back({r, c, barre == nullptr || type == nullptr ? 0 : std::strcmp(type, "start") == 0 ? 1 : std::strcmp(type, "stop") == 0 ? 2 : 0,
+                     f == 0});
+  }
+  auto ajoute = [&](int32_t c, int32_t de, int32_t a) {
+    if (d.NumberOfFingers >= kDoigtsDiagramme) return;
+    d.fingers[d.NumberOfFingers++] = DoigtAccord{{static_cast<uint8_t>(c), static_cast<uint8_t>(de), static_cast<uint8_t>(a)}};
+  };
+  for (size_t i = 0; i < notes.size(); ++i) {
+    NoteFrame& debut = notes[i];
+    if (debut.barre != 1 || debut.ouverte) continue;
+    for (size_t j = i + 1; j < notes.size(); ++j) {
+      NoteFrame& fin = notes[j];
+      if (fin.barre != 2 || fin.prise || fin.cas != debut.cas) continue;
+      ajoute(debut.cas, std::min(debut.corde, fin.corde), std::max(debut.corde, fin.corde));
+      debut.prise = fin.prise = true;
+      break;
+    }
+  }
+  const int32_t barres = d.NumberOfFingers;
+  for (const NoteFrame& n : notes) {
+    if (n.prise || n.ouverte) continue;
+    bool dessous = false;
+    for (int32_t b = 0; b < barres && !dessous; ++b)
+      dessous = static_cast<int8_t>(d.fingers[b].bytes[0]) == n.cas && n.corde >= d.fingers[b].bytes[1] &&
+                n.corde <= d.fingers[b].bytes[2];
+    if (!dessous) ajoute(n.cas, n.corde, n.corde);
+  }
+  AccordRecord a = CompacteAccord(d);
+  d.key = a.key = SignatureAccord(&a);
+  const int16_t n = AjouteDiagramme(staff);
+  if (n < 0) return;
+  Handle liste = GetListeAccords();
+  int32_t index = FindAccordParCle(liste, d.key);
+  if (index < 0) {
+    index = GetNbAccordsAlloue(&liste);
+    if (liste != GetListeAccords()) SetListeAccords(liste);
+    if (index >= 0) reinterpret_cast<AccordRecord*>(*liste)[index] = a;
+  }
+  d.ChordNumber = static_cast<int16_t>(std::clamp<int32_t>(index, -1, 9999));
+  if (DiagrammePortee* e = GetDiagrammePorteeObjet(staff, n)) *e = d;
+}
+
+bool FormatDonne(XMLNode* h) {
+  for (const char* a : {"font-family", "font-size", "font-style", "font-weight"})
+    if (XMLGetAttr(h, a) != nullptr) return true;
+  return false;
+}
+
+}  // namespace
+
 void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* h = ev.element;
   if (im == nullptr || h == nullptr || ev.measure < 0 || static_cast<size_t>(ev.measure) >= im->barNumbers.size()) return;
@@ -197,17 +348,78 @@ void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
   if (staff == nullptr) return;
   std::string chord = XMLChordSymbolText(h);
   if (chord.empty()) return;
+  const PartieAccord accord = ParseAccordXML(chord);
+  chord = RacineUtilisateur(chord, accord);
   // A chord name holds no blank or underscore: they part the columns of the line.
   std::replace(chord.begin(), chord.end(), ' ', '.');
   std::replace(chord.begin(), chord.end(), '_', '.');
-  if (chord.size() > 255) chord.resize(255);
+  if (chord.size() > 255) {
+    char court[256];
+    XMLCopyUtf8(court, sizeof court, chord.c_str());
+    chord = court;
+  }
   const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
   PartitionHandle score = (*staff)->score;
+  const char* placement = XMLGetAttr(h, "placement");
+  int32_t x = tick, y = 0, shift = 0;
+  XMLDirectionPosition(im, h, staff, -1, tick, ev.divisions, &x, &y,
+                       placement != nullptr && std::strcmp(placement, "below") == 0 ? 0 : 1, &shift);
+  const int32_t yPoints = XMLTextHeight(staff, y);
+  const bool positionDonnee = XMLGetAttr(h, "default-y") != nullptr || XMLGetAttr(h, "relative-y") != nullptr;
+  FormatTexteXML f;
+  float rotation = 0;
+  XMLReadTextFormatEx(h, &im->wordFont, &f, nullptr, &rotation);
+  const int16_t taille = std::max<int16_t>(f.size, 1);
+  TextFont(static_cast<int16_t>(f.font));
+  TextSize(taille);
+  FontInfo info{};
+  GetFontInfo(&info);
+  const bool format = FormatDonne(h);
+
+  if (XMLNode* frame = XMLGetChild(h, "frame", 0)) {
+    if (format) {
+      TextStyleRecord& police = (*score)->graphicSetup.ChordDiagramFont;
+      police.font = static_cast<int16_t>(f.font);
+      police.face = static_cast<uint8_t>(f.style & 0x7F);
+      police.size = taille;
+    }
+    PartieAccord nomme = accord;
+    // The diagram's name in the drawing's 8-bit text.
+    char roman[256];
+    XMLCopyUtf8(roman, sizeof roman, chord.c_str());
+    UTF8ToMacRomanInPlace(roman);
+    std::memset(nomme.name, 0, sizeof nomme.name);
+    std::memcpy(nomme.name, roman, std::min(std::strlen(roman), sizeof nomme.name - 1));
+    AjouteDiagrammeXML(staff, frame, nomme, x, yPoints, shift);
+    return;
+  }
+
+  TextStyleRecord style{};
+  const TextStyleRecord* styleLigne = nullptr;
+  if (format) {
+    LigneTextePortee& l = (*staff)->lignesTexte[1];
+    l.style.font = static_cast<int16_t>(f.font);
+    l.style.face = static_cast<int16_t>(f.style & 0x7F);
+    l.style.size = taille;
+    style.font = l.style.font;
+    style.face = static_cast<uint8_t>(f.style & 0x7F);
+    style.size = taille;
+    styleLigne = &style;
+  }
   if (GetSousRecordPortee(staff, BlocTexteAccords) == nullptr) {
-    // The line shown at its default place above the staff, which grows to hold it.
+    // The line shown where the file puts the chord's top, else at its default place above the
+    // staff, which grows to hold it.
     (*staff)->secondTextLine = 1;
     (*staff)->fichier.IsChord = 1;
     AjusteYLigneAccords(staff);
+    const int32_t haut = (*staff)->baseLine + yPoints - info.ascent;
+    if (positionDonnee && haut >= 4) {
+      const int16_t zoom = GetZoomResolution();
+      SetZoomFromView(score);
+      const int32_t ecran = DocToScreen(haut);
+      SetZoomResolution(zoom);
+      SetYLigneAccords(staff, ecran);
+    }
     AjusteHauteurPortee(staff);
   }
   const int32_t bar = GetMesureAtTemps(score, tick);
@@ -222,8 +434,12 @@ void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
     GetTexteEntreeTexteMesure(staff, BlocTexteAccords, static_cast<int16_t>(bar), 0, text, sizeof text, kCharsetUTF8);
     const std::string merged = MergedWords(text, column, chord);
     if (merged.size() <= 509) {
-      if (InsertTextBlock(staff, static_cast<int16_t>(bar), 0, BlocTexteAccords, merged.c_str(), nullptr) >= 0) return;
+      if (InsertTextBlock(staff, static_cast<int16_t>(bar), 0, BlocTexteAccords, merged.c_str(), styleLigne) >= 0) return;
     }
   }
-  InsertTextBlockWithFont(staff, chord.c_str(), 0, 12, 0, tick, 0, -16);
+  const int16_t n = InsertTextBlockWithFont(staff, chord.c_str(), static_cast<int16_t>(f.font), taille,
+                                            static_cast<uint8_t>(f.style), x, static_cast<int16_t>(rotation),
+                                            yPoints - info.ascent);
+  if (n >= 0 && shift != 0)
+    if (BlocTexte* b = GetBlocTexte(staff, n)) b->decalageGauche = b->decalageDroit = static_cast<int16_t>(shift);
 }

@@ -141,5 +141,6 @@ void XMLFitStaffTexts(DocumentPartition* doc) {
   }
 }
 
-// Least form: no chord diagram is imported yet, so none is placed.
+// The diagrams stay tied to their times, their edges in points from there: a place in points
+// fixed now would leave its chord when the page view lays the bars out at its own scale.
 void XMLPlaceChordDiagrams(DocumentPartition*) {}

@@ -1217,6 +1217,11 @@ void FinImport(ImportXML* im) {
     else if (beams == 0x40) LigatureAutoSelection(score, 1);
     SetScoreSelection(im->doc, 1, 0, 0, 0, 0, 0);
   }
+  // An octave line the file did not place stands clear of the staff and its notes.
+  for (const auto& [staff, i] : im->octavesSansPlace) {
+    const NuanceRecord* m = GetNuance(staff, i);
+    if (m != nullptr && m->Type >= 18 && m->Type <= 21) EcarteNuanceDesNotes(score, staff, i);
+  }
   if (!(im->flags & 0x04)) {
     for (const char lettre : {'H', 'B', 'A', 'T', 'P', 'L', 'N', 'M', 'G', 'D'}) EffaceValeursItemsMesure(score, lettre);
     CalculeLargeurNomsPortees(im->doc);

@@ -231,6 +231,9 @@ struct ImportXML {
   bool lyricFontGiven = false;  // `defaults` named a lyric font
   int16_t reservedPages = 0;  // a blank-page of the first measure
   std::vector<SystemeBarresXML> systemBars;  // the file's systems, kept past the layout model
+  // Octave lines whose start gives no vertical place: staff and dynamics index, moved off the
+  // notes once the score is laid out.
+  std::vector<std::pair<PorteeHandle, int32_t>> octavesSansPlace;
 };
 
 // ---- Header: identification, defaults and appearance ----
@@ -421,6 +424,9 @@ void XMLAddWords(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
 // line; shift (when asked) from `relative-x`. note: an event index of the staff, or -1.
 void XMLDirectionPosition(const ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t note, int32_t tick,
                           int32_t divisions, int32_t* x, int32_t* y, int32_t placement, int32_t* shift);
+// A height in eighths of a staff space (as XMLDirectionPosition gives it) in points from the
+// staff's base line, up negative.
+int32_t XMLTextHeight(PorteeHandle staff, int32_t y);
 void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev);
 // The chord symbol of a harmony element in the program's chord notation ("Dm7", "BbM7/F#").
 std::string XMLChordSymbolText(XMLNode* harmony);

@@ -813,6 +813,8 @@ void AjouteTexte(char* out, size_t room, const char* more) {
 
 }  // namespace
 
+int32_t XMLTextHeight(PorteeHandle staff, int32_t y) { return HauteurNuance(staff, y); }
+
 namespace {
 
 ActionMesure* ActionImport(PartitionHandle score, int32_t index) {
@@ -1199,8 +1201,13 @@ void XMLAddOctaveShift(ImportXML* im, XMLNode* element, PorteeHandle staff, int3
   XMLPendingRecord debut;
   if (!FermeSpanXML(im, kListeOctaves, element, staff, "Octave-shift inconsistency", &debut)) return;
   int32_t x1 = 0, y1 = 0;
+  // The line's placement is its start's (the start's own, else its direction's).
+  const XMLNode* direction = debut.element->parent != nullptr && debut.element->parent->name == "direction-type"
+                                 ? debut.element->parent->parent
+                                 : nullptr;
+  const int32_t placementDebut = direction != nullptr && direction->name == "direction" ? PlacementXML(direction, -1) : placement;
   XMLDirectionPosition(im, debut.element, debut.staff, -1, debut.tick, debut.divisions, &x1, &y1,
-                       PlacementXML(debut.element, placement), nullptr);
+                       PlacementXML(debut.element, placementDebut), nullptr);
   const int16_t i = AjouteNuance(staff);
   if (i < 0) return;
   NuanceRecord* m = GetNuance(staff, i);
@@ -1212,6 +1219,8 @@ void XMLAddOctaveShift(ImportXML* im, XMLNode* element, PorteeHandle staff, int3
   m->LeftPixelOffset = m->RightPixelOffset = 0;
   m->IsPrinted = 1;
   m->IsPlayed = 1;
+  if (XMLGetAttrFloat(debut.element, "relative-y") >= 1e20f && XMLGetAttrFloat(debut.element, "default-y") >= 1e20f)
+    im->octavesSansPlace.emplace_back(staff, i);
 }
 
 void XMLAddPedal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,

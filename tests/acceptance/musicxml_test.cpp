@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "Seance.h"
@@ -13,6 +14,8 @@
 #include "engine/dynamics/Dynamics.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/LignesParoles.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
@@ -509,9 +512,43 @@ TEST_F(Acceptance, AnOutsideProducersMxlNamedOnTheCommandLineGivesItsNotes) {
   }
 }
 
-// The scenario file named on the command line: saved in the native format, the score keeps its
-// ties, slurs, grace note, marks, two verses, dynamics, hairpins, octave line, pedals, tempo
-// mark, figured bass, paper and the credits as the document's title, subtitle and composer.
+// What a score holds, one line each, to compare two readings of it: staves, ties and slurs,
+// the first verse of the first bar (and the second with `complet`), dynamics kinds, chord names
+// and diagrams, the titles (and the page texts with `complet`).
+std::string ResumePartition(DocumentPartition* d, bool complet) {
+  std::ostringstream o;
+  PartitionHandle score = d->currentScore;
+  o << "staves " << (*score)->staffCount << "\n";
+  for (int16_t p = 0; p < (*score)->staffCount; ++p) {
+    PorteeHandle staff = (*score)->staves[p];
+    int ties = 0, slurs = 0;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      BlocLiaison b;
+      if (GetDonneesLiaison(staff, i, &b)) (b.typeLien == 2 ? ties : slurs)++;
+    }
+    o << "staff " << p << " ties " << ties << " slurs " << slurs << " dynamics";
+    std::map<int, int> kinds;
+    for (int32_t k = 0; k < NbNuances(staff); ++k) kinds[GetNuance(staff, k)->Type]++;
+    for (const auto& [kind, n] : kinds) o << " " << kind << "x" << n;
+    o << " diagrams " << NbDiagrammes(staff) << "\n";
+    for (int16_t verse = 0; verse < (complet ? 2 : 1) && (*staff)->lyricsFlag; ++verse)
+      if (const char* t = GetTextBlockData(staff, BlocTexteParoles, 0, verse, nullptr))
+        o << "  verse " << verse << " [" << StyledTextPlainPart(t) << "]\n";
+    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
+      if (b->type == BlocTexteAccords && b->texte != nullptr) o << "  chords [" << StyledTextPlainPart(*b->texte) << "]\n";
+  }
+  for (int32_t i = 0; complet && i < NbObjetsGraphiques(score); ++i)
+    if (const ObjetGraphiquePage* g = GetObjetGraphique(score, i); g->kind == 0 && g->data != nullptr)
+      o << "page text " << g->pageNumber << " [" << StyledTextPlainPart(reinterpret_cast<const char*>(*g->data)) << "]\n";
+  for (int t = 0; t < (complet ? 3 : 2); ++t) o << "title " << t << " [" << d->fichier.titles[t].text << "]\n";
+  return o.str();
+}
+
+// The scenario file named on the command line: saved in the native format, the score keeps its ties, slurs, grace note, marks, two verses, dynamics, hairpins,
+// octave line, pedals, tempo mark, chord names and diagram, figured bass, paper and the credits
+// as the document's title, subtitle and composer. A second start on it saves it as a
+// container, and a third start on that gives the same staves, ties, slurs,
+// first verse, dynamics, chord names and titles.
 TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithItsTitle) {
   Seance s;
   const std::string xml = s.travail.path + "/notation.musicxml";
@@ -525,7 +562,9 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   s.Quitte();
   EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  std::string resume;
   const bool lu = testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) {
+    resume = ResumePartition(d, false);
     EXPECT_STREQ(d->fichier.titles[0].text, "Morning Song");
     EXPECT_STREQ(d->fichier.titles[1].text, "Ada Example");
     EXPECT_STREQ(d->fichier.titles[2].text, "for violin and piano");
@@ -552,6 +591,13 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
     std::map<int, int> kinds;
     for (int32_t k = 0; k < NbNuances(violon); ++k) kinds[GetNuance(violon, k)->Type]++;
     EXPECT_EQ(kinds, (std::map<int, int>{{1, 1}, {2, 1}, {5, 1}, {8, 1}, {18, 1}, {22, 1}}));
+    // The frame over bar 9 is a C diagram; the other chords are in the violin's chord-name line.
+    ASSERT_EQ(NbDiagrammes(violon), 1);
+    EXPECT_STREQ(GetDiagrammePorteeObjet(violon, 0)->chord.name, "C");
+    std::string accords;
+    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(violon, n); ++n)
+      if (b->type == BlocTexteAccords && b->texte != nullptr) accords += std::string(StyledTextPlainPart(*b->texte)) + "|";
+    EXPECT_EQ(accords, "Am|Dm7|G7|");
     int pedales = 0, chiffrages = 0;
     for (int16_t p = 1; p < (*d->currentScore)->staffCount; ++p) {
       PorteeHandle staff = (*d->currentScore)->staves[p];
@@ -563,6 +609,36 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
     EXPECT_EQ(chiffrages, 2 + 1);  // two figured basses and the last bar's fermata
   });
   EXPECT_TRUE(lu);
+
+  // A second start on the native file, saved from there as a container.
+  Seance t;
+  t.p.CopieDans(t.travail.path);
+  ASSERT_TRUE(t.Demarre(true, {vor})) << t.p.TexteErreurs();
+  t.AttendStable(15000);
+  const std::string mxl = t.p.home.path + "/notation.mxl";
+  EnregistreSousNatif(t, mxl);
+  if (HasFatalFailure()) return;
+  t.Quitte();
+  EXPECT_EQ(t.p.status, 0) << t.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(t.p.TexteErreurs())) << t.p.TexteErreurs();
+
+  // A third start on the container, saved again in the native format: what it holds reads as
+  // the first save does, the diagram's chord aside (the writer gives diagrams no chord symbol).
+  // Left out until the writer keeps them: the second verse (sung on the repeat's second pass)
+  // and the page texts (the writer's credits of the headers come back as page texts).
+  Seance u;
+  u.p.CopieDans(u.travail.path);
+  ASSERT_TRUE(u.Demarre(true, {mxl})) << u.p.TexteErreurs();
+  u.AttendStable(15000);
+  const std::string vor2 = u.p.home.path + "/notation2.vor";
+  EnregistreSousNatif(u, vor2);
+  if (HasFatalFailure()) return;
+  u.Quitte();
+  EXPECT_EQ(u.p.status, 0) << u.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(u.p.TexteErreurs())) << u.p.TexteErreurs();
+  std::string resume2;
+  EXPECT_TRUE(testsupport::AvecDocumentDuFichier(vor2, [&](DocumentPartition* d) { resume2 = ResumePartition(d, false); }));
+  EXPECT_EQ(resume2, std::regex_replace(resume, std::regex(" diagrams 1"), " diagrams 0"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/stream/Stream.h"
@@ -135,6 +137,16 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
       e.bas = std::max(e.bas, PointsToViewUnits(score, b->bas - (*staff)->baseLine));
     }
   }
+  if (withDynamics) {
+    // Chord diagrams keep points from the base line too.
+    for (int16_t k = 0; k < NbDiagrammes(staff); ++k) {
+      const DiagrammePortee* d = GetDiagrammePorteeObjet(staff, k);
+      if (d == nullptr) continue;
+      const int32_t haut = d->AreaTop, bas = d->AreaBottom;  // the record is packed
+      e.haut = std::max(e.haut, -PointsToViewUnits(score, haut));
+      e.bas = std::max(e.bas, PointsToViewUnits(score, bas));
+    }
+  }
   if ((*staff)->lyricsFlag) {
     const int32_t lignes = std::min<int32_t>((*staff)->fichier.LyricsNumberOfLines, 8);
     e.paroles = PointsToViewUnits(score, (*staff)->lignesTexte[0].hauteurLigne * lignes);
@@ -190,6 +202,23 @@ void EcarteNuancesDesNotes(PartitionHandle score, PorteeHandle staff) {
     }
     boites[static_cast<size_t>(i)] = b;
   }
+}
+
+void EcarteNuanceDesNotes(PartitionHandle score, PorteeHandle staff, int32_t index) {
+  if (score == nullptr || staff == nullptr || *staff == nullptr || index < 0 || index >= (*staff)->dynamicsCount) return;
+  RecalculePartition(score, 5);
+  const NuanceRecord m = NuancesPortee(staff)[index];
+  int32_t haut = 0, bas = 0;
+  BandeNotes(staff, m, &haut, &bas);
+  // The band is in view units, the mark in points.
+  haut = ViewUnitsToPoints(score, haut);
+  bas = ViewUnitsToPoints(score, bas);
+  Boite b{m.AreaLeft, m.AreaRight, m.AreaTop, m.AreaBottom};
+  if (!(b.haut < bas && haut < b.bas)) return;
+  Deplace(&b, b.haut < 0, b.haut >= 0 ? bas : haut);
+  NuanceRecord* d = NuancesPortee(staff);
+  d[index].AreaTop = b.haut;
+  d[index].AreaBottom = b.bas;
 }
 
 void AjusteHauteurPorteeAuContenu(PorteeHandle staff, bool withDynamics, bool withStems) {

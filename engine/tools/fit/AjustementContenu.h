@@ -12,6 +12,9 @@
 
 // Moves the staff's dynamics off the notes they span and off each other, vertically only.
 void EcarteNuancesDesNotes(PartitionHandle score, PorteeHandle staff);
+// Moves dynamics mark `index` of the staff off the notes it spans and off the staff's lines:
+// a mark that overlaps them goes above (its top above the base line) or below, its height kept.
+void EcarteNuanceDesNotes(PartitionHandle score, PorteeHandle staff, int32_t index);
 // On the first staff of a group of kind 0 or 11: one base line, lyrics position and height for
 // the group from the vertical extent of its symbols (and its dynamics and stems when asked).
 // A drum staff gets its fixed base line; other kinds and other staves of a group are left.

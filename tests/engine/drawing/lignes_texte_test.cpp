@@ -3,6 +3,7 @@
 // they draw with.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 
@@ -183,10 +185,10 @@ TEST_F(LignesTexteTest, RowHeightFollowsTheFont) {
 
 // One block of the lyrics line, rows 20 high, drawn into a cleared port; its ink box.
 int32_t DessineBloc(const WhitePort& port, PorteeHandle staff, const char* text, bool raw, Rect* box = nullptr,
-                    int16_t size = 12) {
+                    int16_t size = 12, int16_t font = 0) {
   LigneTextePortee* l = GetSousRecordPortee(staff, 1);
   Rect block{20, 10, 45, 390};
-  TextStyleRecord style{0, 0, size, 0, 0, 0, 0};
+  TextStyleRecord style{font, 0, size, 0, 0, 0, 0};
   port.Clear();
   DessineTexteLigneMesure(staff, l, 0, &block, text, &style, raw, nullptr);
   return port.Ink(Rect{0, 0, 60, 400}, box);
@@ -206,6 +208,26 @@ TEST_F(LignesTexteTest, SyllablesAndHyphensUnderTheBlock) {
   // A row height of 0 draws nothing.
   l->hauteurLigne = 0;
   EXPECT_EQ(DessineBloc(port, staff, "la-la", false), 0);
+}
+
+// The line's texts are UTF-8: an accented letter is one character (it drew as two bytes).
+TEST_F(LignesTexteTest, AnAccentedSyllableIsOneCharacter) {
+  WhitePort port(400, 60);
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 20;
+  l->decalageLigneBase = 5;
+  EXPECT_EQ(l->utf8, 1);
+  // As in the program, 8-bit text is read as Mac Roman.
+  const Boolean avant = GetSymbolFontMapping();
+  const uint8_t genre = GetFontMappingKind(20);
+  SetSymbolFontMapping(true);
+  SetFontMappingKind(20, 1);
+  Rect plain{}, accented{};
+  EXPECT_GT(DessineBloc(port, staff, "Rem7", false, &plain, 12, 20), 0);
+  EXPECT_GT(DessineBloc(port, staff, "R\xC3\xA9m7", false, &accented, 12, 20), 0);
+  SetSymbolFontMapping(avant);
+  SetFontMappingKind(20, genre);
+  EXPECT_LE(std::abs((accented.right - accented.left) - (plain.right - plain.left)), 2);
 }
 
 TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {

@@ -22,6 +22,7 @@
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/score/ParamVoix.h"
@@ -65,6 +66,7 @@
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "support/PagesMiseEnPage.h"
+#include "support/ScoreHelpers.h"
 #include "support/FilesAndPrograms.h"
 // Documents are freed with their instruments, as the program frees them.
 #include "support/ModelObservers.h"
@@ -1043,6 +1045,31 @@ TEST_F(ImportXml, SystemAndPageBreaksOfThePrintElements) {
   }
 }
 
+// Two new pages asked for and more systems than three pages hold at the layout's scale: the
+// page count search finds the scale that lays the score out on the three pages.
+TEST_F(ImportXml, TwoNewPagesWithCrowdedSystemsLandOnThreePagesAfterTheScaleSearch) {
+  std::vector<std::string> m;
+  for (int i = 0; i < 72; ++i) {
+    const std::string p = i == 24 || i == 48 ? "<print new-page=\"yes\"/>" : i > 0 ? "<print new-system=\"yes\"/>" : "";
+    m.push_back(p + Mesure4("C"));
+  }
+  // The layout before the search: the same file without its new pages.
+  std::vector<std::string> sansPages = m;
+  for (int i : {24, 48}) sansPages[static_cast<size_t>(i)] = "<print new-system=\"yes\"/>" + Mesure4("C");
+  ASSERT_TRUE(Import(UnePartie(sansPages)));
+  const int32_t avant = NbEntreesMiseEnPage(Score());
+  const float echelleAvant = GetReglagesPageDocument(doc)[0].Scale;
+  EXPECT_GT(avant, 3) << "72 systems fill more than three pages at the layout's scale";
+  FreeDoc(doc);
+  doc = NewDoc();
+  ASSERT_TRUE(Import(UnePartie(m)));
+  EXPECT_EQ(NbEntreesMiseEnPage(Score()), 3);
+  EXPECT_LT(GetReglagesPageDocument(doc)[0].Scale, echelleAvant) << "the search made the score smaller";
+  const MesureRecord* r = SetLargeurMesure(Score(), 23, GetLargeurMesureStockee(Score(), 23));
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->IsEndOfPage);
+}
+
 TEST_F(ImportXml, AppearanceReachesTheScore) {
   ASSERT_TRUE(Import(
       "<score-partwise><defaults><appearance><line-width type=\"stem\">1</line-width><line-width type=\"beam\">5</line-width>"
@@ -1869,6 +1896,126 @@ TEST_F(ImportXml, ChordSymbolsFillTheChordNameLineAndExportAgain) {
   EXPECT_NE(out.find(">dominant</kind>"), std::string::npos);
 }
 
+// A one-staff file of one 4/4 bar of quarters with the harmonies given before its first note.
+std::string FichierAccords(const std::string& harmonies) {
+  std::string text =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>G</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+      "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>" +
+      harmonies;
+  for (int beat = 0; beat < 4; ++beat)
+    text += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>";
+  return text + "</measure></part></score-partwise>";
+}
+
+std::string FrameNote(int string, int fret, const char* more = "") {
+  return "<frame-note><string>" + std::to_string(string) + "</string><fret>" + std::to_string(fret) + "</fret>" + more +
+         "</frame-note>";
+}
+
+// The strings of a diagram as chord books write them: x muted, else the sounding fret.
+std::string Cases(const DiagrammePortee& d) {
+  const AccordRecord a = CompacteAccord(d);
+  std::string out;
+  for (int s = 0; s < 6; ++s) {
+    const int32_t c = GetCaseCordeAccord(&a, s);
+    out += c < 0 ? std::string("x") : std::to_string(c);
+  }
+  return out;
+}
+
+// A harmony with a frame becomes a chord diagram of its strings, frets and dots, registered in
+// the chord list, over its beat.
+TEST_F(ImportXml, AFrameBecomesAChordDiagramOfItsStringsFretsAndDots) {
+  const std::string frameC = "<frame><frame-strings>6</frame-strings><frame-frets>4</frame-frets>" +
+                             FrameNote(5, 3, "<fingering>3</fingering>") + FrameNote(4, 2, "<fingering>2</fingering>") +
+                             FrameNote(3, 0) + FrameNote(2, 1, "<fingering>1</fingering>") + FrameNote(1, 0) + "</frame>";
+  const std::string barre = "<frame><frame-strings>6</frame-strings><frame-frets>4</frame-frets>" +
+                            FrameNote(6, 3, "<barre type=\"start\"/>") + FrameNote(1, 3, "<barre type=\"stop\"/>") +
+                            "</frame>";
+  const std::string court = "<frame><frame-strings>4</frame-strings><frame-frets>5</frame-frets><first-fret>12</first-fret>" +
+                            FrameNote(4, 12) + FrameNote(9, 12) + FrameNote(1, 14) + "</frame>";
+  ASSERT_TRUE(Import(FichierAccords("<harmony><root><root-step>C</root-step></root><kind>major</kind>" + frameC +
+                                    "</harmony>")));
+  PorteeHandle staff = (*Score())->staves[0];
+  ASSERT_EQ(NbDiagrammes(staff), 1);
+  DiagrammePortee d = *GetDiagrammePorteeObjet(staff, 0);
+  EXPECT_STREQ(d.chord.name, "C");
+  EXPECT_EQ(d.chord.RootNote, 0);
+  EXPECT_EQ(Cases(d), "x32010");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.strings), 6), "x32 1 ") << "the fingerings over the strings";
+  EXPECT_EQ(d.NumberOfFingers, 3) << "open strings take no dot";
+  EXPECT_EQ(d.IsFixedScale, 0) << "tied to its time";
+  EXPECT_EQ(d.ResteDroite - d.ResteGauche, 42);
+  EXPECT_EQ(d.AreaBottom - d.AreaTop, 60);
+  EXPECT_EQ(d.AfficheNom, 1);
+  // Over the bar's first beat, and in the chord list under its key.
+  LongRect vue{};
+  ASSERT_TRUE(RectDiagrammeVue(staff, 0, &vue));
+  EXPECT_NEAR(vue.left, TimeToPixel(Score(), 0), 2);
+  ASSERT_GE(d.ChordNumber, 0);
+  EXPECT_EQ(FindAccordParCle(GetListeAccords(), d.key), d.ChordNumber);
+  EXPECT_EQ(GetAccord(nullptr, d.ChordNumber)->key, d.key);
+  const int32_t nbListe = GetNbAccords(GetListeAccords());
+
+  // The same frame again finds its entry; a barre from string 6 to string 1 is one dot.
+  FreeDoc(doc);
+  doc = NewDoc();
+  ASSERT_TRUE(Import(FichierAccords("<harmony><root><root-step>C</root-step></root><kind>major</kind>" + frameC +
+                                    "</harmony><harmony><root><root-step>G</root-step></root><kind>major</kind>" + barre +
+                                    "</harmony><harmony><root><root-step>A</root-step></root><kind>minor</kind>" + court +
+                                    "</harmony>")));
+  staff = (*Score())->staves[0];
+  ASSERT_EQ(NbDiagrammes(staff), 3);
+  EXPECT_EQ(GetNbAccords(GetListeAccords()), nbListe + 2) << "the C frame's entry is found again";
+  std::map<std::string, DiagrammePortee> parNom;
+  for (int16_t k = 0; k < 3; ++k) parNom[GetDiagrammePorteeObjet(staff, k)->chord.name] = *GetDiagrammePorteeObjet(staff, k);
+  ASSERT_EQ(parNom.count("G"), 1u);
+  d = parNom["G"];
+  ASSERT_EQ(d.NumberOfFingers, 1);
+  EXPECT_EQ(static_cast<int8_t>(d.fingers[0].bytes[0]), 2);
+  EXPECT_EQ(d.fingers[0].bytes[1], 0);
+  EXPECT_EQ(d.fingers[0].bytes[2], 5);
+  EXPECT_EQ(Cases(d), "3xxxx3") << "strings 6 and 1 sound under the barre";
+  // Four strings, five frets from fret 12: 28 + 5 wide, 70 high; a ninth string is left.
+  ASSERT_EQ(parNom.count("Am"), 1u);
+  d = parNom["Am"];
+  EXPECT_EQ(d.ResteDroite - d.ResteGauche, 33);
+  EXPECT_EQ(d.AreaBottom - d.AreaTop, 70);
+  EXPECT_EQ(d.firstCase, 12);
+  EXPECT_EQ(d.NumberOfFingers, 2);
+}
+
+// With Latin note names chosen, a chord's root is written with its Latin name, in the
+// chord-name line and on a diagram; the user's choice is kept.
+TEST_F(ImportXml, AChordsRootFollowsTheUsersNoteNames) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  const uint8_t avant = ReglagesGeneraux().NoteAmericaine;
+  ReglagesGeneraux().NoteAmericaine = 0;
+  RemplitNomsNotes();
+  const bool lu = Import(FichierAccords(
+      "<harmony><root><root-step>D</root-step></root><kind>minor-seventh</kind></harmony>"
+      "<harmony><root><root-step>G</root-step></root><kind>major</kind><frame><frame-strings>6</frame-strings>"
+      "<frame-frets>4</frame-frets>" +
+      FrameNote(6, 3) + FrameNote(1, 3) + "</frame></harmony>"));
+  const uint8_t apres = ReglagesGeneraux().NoteAmericaine;
+  char sol[8];
+  GetNomNoteDiatonique(sol, 4);
+  ReglagesGeneraux().NoteAmericaine = avant;
+  RemplitNomsNotes();
+  ASSERT_TRUE(lu);
+  EXPECT_EQ(apres, 0);
+  EXPECT_STREQ(sol, "Sol") << "the Latin names are back";
+  PorteeHandle staff = (*Score())->staves[0];
+  char line[512];
+  GetTextBlockPlain(staff, BlocTexteAccords, 0, 0, line, nullptr);
+  EXPECT_STREQ(line, "R\xC3\xA9m7");
+  ASSERT_EQ(NbDiagrammes(staff), 1);
+  EXPECT_STREQ(GetDiagrammePorteeObjet(staff, 0)->chord.name, "Sol");
+  EXPECT_EQ(GetDiagrammePorteeObjet(staff, 0)->chord.RootNote, 4);
+}
+
 }  // namespace
 
 // The bar actions of a direction's sound and signs: kind, number, jump target, pass count and
@@ -2192,4 +2339,28 @@ TEST_F(ImportXml, WordsAboveTheStaffStandInItsBand) {
   const Rect cadre = (*staff)->frame;
   EXPECT_GE(r.top, cadre.top) << "the words start above the staff's band";
   EXPECT_LT(r.bottom, cadre.top + (*staff)->formesBande.ligneBaseEcran) << "the words stand below the base line";
+}
+// The frames fixture: a full barre is one dot under which the notes on its fret take none; the
+// staff grows above to hold the diagrams.
+TEST_F(ImportXml, TheFramesFixtureGivesItsChordBookDiagrams) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("harmony_frames.musicxml"))));
+  PorteeHandle staff = (*Score())->staves[0];
+  ASSERT_EQ(NbDiagrammes(staff), 4);
+  std::map<std::string, DiagrammePortee> d;
+  int32_t haut = 0;
+  for (int16_t k = 0; k < 4; ++k) {
+    const DiagrammePortee e = *GetDiagrammePorteeObjet(staff, k);
+    d[e.chord.name] = e;
+    haut = std::min(haut, e.AreaTop);
+  }
+  EXPECT_EQ(Cases(d["C"]), "x32010");
+  EXPECT_EQ(Cases(d["F"]), "133211");
+  EXPECT_EQ(d["F"].NumberOfFingers, 4) << "the barre and three dots";
+  EXPECT_EQ(d["Am"].ResteDroite - d["Am"].ResteGauche, 30) << "the frame's own width";
+  EXPECT_EQ(d["Am"].AreaBottom - d["Am"].AreaTop, 60);
+  EXPECT_EQ(d["BbM7"].ResteDroite - d["BbM7"].ResteGauche, 35) << "five strings";
+  EXPECT_GE((*staff)->baseLine, -haut) << "the band holds the highest diagram";
+  char line[512];
+  GetTextBlockPlain(staff, BlocTexteAccords, 2, 0, line, nullptr);
+  EXPECT_STREQ(line, "Dm7 _ G7/B");
 }

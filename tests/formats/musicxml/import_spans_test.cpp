@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
@@ -748,6 +749,42 @@ TEST_F(ImportSpansXml, OctaveShiftsMoveTheNotesUnderThemAndPedalsMark) {
   EXPECT_EQ(GetNuance(Staff(0), 0)->Type, 23);
   EXPECT_EQ(GetNuance(Staff(0), 1)->Type, 24);
   EXPECT_TRUE(Warned("Octave-shift inconsistency"));
+}
+
+// An octave line the file does not place stands above the staff and the notes under it (it
+// landed on the top line); one with a default-y keeps the file's height.
+TEST_F(ImportSpansXml, AnUnplacedOctaveLineStandsClearOfTheStaffAndItsNotes) {
+  struct Case {
+    const char* start;
+    const char* high;  // the highest note, before the shift
+    int octave;
+    double bottomAtMost, topExactly;  // line spacings from the base line; topExactly 99: not fixed
+  };
+  const Case cases[] = {
+      {"<octave-shift type=\"down\" size=\"8\"/>", "F", 6, -5.0, 99},          // top line: clear of the staff
+      {"<octave-shift type=\"down\" size=\"8\"/>", "C", 7, -6.5, 99},          // two ledger lines
+      {"<octave-shift type=\"down\" size=\"8\" default-y=\"-20\"/>", "C", 7, 99, 0},  // the file's place
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + c.high);
+    TearDown();
+    SetUp();
+    const std::string start = "<direction placement=\"above\"><direction-type>" + std::string(c.start) +
+                              "</direction-type></direction>";
+    ASSERT_TRUE(Import({start + N("C", 6, 1) + N("D", 6, 1) + N(c.high, c.octave, 1) + N("E", 6, 1) +
+                        Direction("<octave-shift type=\"stop\" size=\"8\"/>") + N("G", 5, 4)}));
+    PorteeHandle staff = Staff(0);
+    ASSERT_EQ(NbNuances(staff), 1);
+    const NuanceRecord* m = GetNuance(staff, 0);
+    const double sp = (*staff)->lineSpacing;
+    EXPECT_NEAR(m->AreaBottom - m->AreaTop, 1.25 * sp, 1.0) << "its height is kept";
+    if (c.topExactly != 99) {
+      EXPECT_EQ(m->AreaTop, std::lround(c.topExactly * sp));
+    } else {
+      EXPECT_LE(m->AreaBottom, c.bottomAtMost * sp + 1);
+      EXPECT_LT(m->AreaTop, -4 * sp) << "above the top line";
+    }
+  }
 }
 
 TEST_F(ImportSpansXml, WordsBecomeStaffTextsAndWordsWithATempoPartOfTheMark) {

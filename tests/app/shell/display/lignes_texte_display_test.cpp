@@ -212,8 +212,8 @@ TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEsc
   ASSERT_TRUE(Touche(w, "Return"));
   ASSERT_TRUE(p.Attend(60000)) << "still running after the save question\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
-  // The line is byte text: the pasted characters come as MacRoman.
-  const std::vector<std::string> attendu{"do re mi ", "fa r\x8E", "l\x88 ", ""};
+  // The line's texts are UTF-8: the pasted characters are kept as they came.
+  const std::vector<std::string> attendu{"do re mi ", "fa r\xC3\xA9", "l\xC3\xA0 ", ""};
   EXPECT_EQ(ParolesDuFichier(chemin), attendu);
   EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }

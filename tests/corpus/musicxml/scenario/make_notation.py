@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Writes the scenario file: a violin and a piano on three pages with credits, ties, slurs,
 # grace notes, marks, two verses under a repeat, dynamics, hairpins, an octave line, pedals,
-# a tempo mark and figured bass. Usage: make_notation.py OUT
+# a tempo mark, chord symbols (one with a frame) and figured bass. Usage: make_notation.py OUT
 import sys
 steps = ["C","D","E","F","G","A","B"]
 def note(step, octv, dur, typ, staff=1, voice=1, more="", notations="", lyric="", beam="", chord=False, grace=False, stem=None):
@@ -23,6 +23,11 @@ def dirn(types, placement="below", staff=1, sound=""):
 words1 = ["Sing","a","song","of","joy","and","light","to","all","the","world","to-","night","we","go","home"]
 words2 = ["Lift","your","voice","in","praise","a-","bove","the","sky","so","wide","and","bright","and","far","off"]
 bars = 12
+def fnote(string, fret): return f"<frame-note><string>{string}</string><fret>{fret}</fret></frame-note>"
+frame_c = "<frame><frame-strings>6</frame-strings><frame-frets>4</frame-frets>" + fnote(5, 3) + fnote(4, 2) + fnote(3, 0) + fnote(2, 1) + fnote(1, 0) + "</frame>"
+def harmony(root, kind, frame="", y=30): return f'<harmony default-y="{y}"><root><root-step>{root}</root-step></root><kind>{kind}</kind>{frame}</harmony>'
+# Chord symbols over the last four bars of the violin, the first with its guitar frame.
+harmonies = [harmony("C", "major", frame_c, 40), harmony("A", "minor"), harmony("D", "minor-seventh"), harmony("G", "dominant")]
 vi, pi = [], []
 for m in range(bars):
     v = ""
@@ -49,6 +54,7 @@ for m in range(bars):
         if q == 1 and m % 2 == 1: nt += "<articulations><staccato/></articulations>"
         if q == 2 and m % 2 == 1: nt += "<articulations><accent/></articulations>"
         if m == 3 and q == 0: v += note("D", 5, 0, "eighth", grace=True)
+        if m >= 8 and q == 0: v += harmonies[m - 8]
         if m == 2 and q == 0:
             st = prev_step
         v += note(st, octv, 1, "quarter", notations=nt, lyric=ly)
