@@ -615,7 +615,8 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   t.p.CopieDans(t.travail.path);
   ASSERT_TRUE(t.Demarre(true, {vor})) << t.p.TexteErreurs();
   t.AttendStable(15000);
-  const std::string mxl = t.p.home.path + "/notation.mxl";
+  // Save as offers the opened file's own folder.
+  const std::string mxl = fs::path(vor).parent_path().string() + "/notation.mxl";
   EnregistreSousNatif(t, mxl);
   if (HasFatalFailure()) return;
   t.Quitte();
@@ -630,7 +631,7 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   u.p.CopieDans(u.travail.path);
   ASSERT_TRUE(u.Demarre(true, {mxl})) << u.p.TexteErreurs();
   u.AttendStable(15000);
-  const std::string vor2 = u.p.home.path + "/notation2.vor";
+  const std::string vor2 = fs::path(mxl).parent_path().string() + "/notation2.vor";
   EnregistreSousNatif(u, vor2);
   if (HasFatalFailure()) return;
   u.Quitte();
