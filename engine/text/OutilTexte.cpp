@@ -110,7 +110,7 @@ int16_t BlocVersPortee(void*, PorteeHandle staff, PorteeHandle target, int16_t n
 }  // namespace
 
 // Least form: moves the block by the scrolled view's time and point scales; page views are not
-//   handled (`ZoomedPointToModel` is missing).
+//   handled.
 void DeplaceBlocTexte(void* data, PorteeHandle staff, Point start, Point now) {
   auto* origine = static_cast<BlocTexte*>(data);
   PartitionHandle score = ScoreDe(staff);
