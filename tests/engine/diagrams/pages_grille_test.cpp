@@ -384,7 +384,7 @@ ActionMesure Action(int16_t bar, int32_t position, int32_t type, int32_t action,
 }
 
 // The score's repeat and its two endings reach the grid: bar 2 opens the repeat, bar 3 is the
-// first ending that ends it, bar 4 the second ending closing the piece; a repeat end placed at
+// first ending that ends it, bar 4 the second ending closing the score; a repeat end placed at
 // the start of bar 6 borders bar 5, and a start placed at the end of bar 5 opens bar 6.
 TEST_F(PagesGrille, TheScoresRepeatsAndEndingsFillTheGridsRepeatTable) {
   const ActionMesure actions[] = {
