@@ -368,12 +368,8 @@ void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
   const bool positionDonnee = XMLGetAttr(h, "default-y") != nullptr || XMLGetAttr(h, "relative-y") != nullptr;
   FormatTexteXML f;
   float rotation = 0;
-  XMLReadTextFormatEx(h, &im->wordFont, &f, nullptr, &rotation);
-  const int16_t taille = std::max<int16_t>(f.size, 1);
-  TextFont(static_cast<int16_t>(f.font));
-  TextSize(taille);
   FontInfo info{};
-  GetFontInfo(&info);
+  const int16_t taille = XMLChoisitFormatMots(im, h, &f, &rotation, &info);
   const bool format = FormatDonne(h);
 
   if (XMLNode* frame = XMLGetChild(h, "frame", 0)) {

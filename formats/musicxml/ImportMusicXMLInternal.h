@@ -273,6 +273,10 @@ struct FormatTexteXML {
 };
 void XMLReadTextFormatEx(XMLNode* element, const PoliceXML* defaut, FormatTexteXML* out, RGBColor* color,
                          float* rotation);
+struct FontInfo;
+// The words' text format of an element read and its font chosen in the current port: the
+// size (at least 1) comes back, the font's metrics go to `info`.
+int16_t XMLChoisitFormatMots(const ImportXML* im, XMLNode* element, FormatTexteXML* f, float* rotation, FontInfo* info);
 // "#AARRGGBB" or "#RRGGBB" (after the hash sign) into 16-bit components; false otherwise.
 bool XMLParseColor(const char* text, RGBColor* out);
 int32_t XMLExtendedAccidentalCode(const char* name);

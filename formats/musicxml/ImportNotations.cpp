@@ -675,6 +675,15 @@ bool XMLParseColor(const char* text, RGBColor* out) {
   return true;
 }
 
+int16_t XMLChoisitFormatMots(const ImportXML* im, XMLNode* element, FormatTexteXML* f, float* rotation, FontInfo* info) {
+  XMLReadTextFormatEx(element, &im->wordFont, f, nullptr, rotation);
+  const int16_t taille = std::max<int16_t>(f->size, 1);
+  TextFont(static_cast<int16_t>(f->font));
+  TextSize(taille);
+  GetFontInfo(info);
+  return taille;
+}
+
 void XMLReadTextFormatEx(XMLNode* e, const PoliceXML* defaut, FormatTexteXML* out, RGBColor* color, float* rotation) {
   auto code = [](const char* v) -> int16_t { return EgalXML(v, "center") ? 1 : EgalXML(v, "right") ? -1 : 0; };
   const char* justify = XMLGetAttr(e, "justify");
@@ -1255,12 +1264,8 @@ void XMLAddWords(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
   XMLDirectionPosition(im, element, staff, note, tick, divisions, &x, &y, placement, &shift);
   FormatTexteXML f;
   float rotation = 0;
-  XMLReadTextFormatEx(element, &im->wordFont, &f, nullptr, &rotation);
-  const int16_t taille = std::max<int16_t>(f.size, 1);
-  TextFont(static_cast<int16_t>(f.font));
-  TextSize(taille);
   FontInfo info{};
-  GetFontInfo(&info);
+  const int16_t taille = XMLChoisitFormatMots(im, element, &f, &rotation, &info);
   const int16_t n = InsertTextBlockWithFont(staff, texte, static_cast<int16_t>(f.font), taille,
                                             static_cast<uint8_t>(f.style), x, static_cast<int16_t>(rotation),
                                             HauteurNuance(staff, y) - info.ascent);

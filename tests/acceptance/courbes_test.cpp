@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "acceptance/VoieCourbe.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
@@ -15,18 +16,6 @@
 
 namespace acceptance {
 namespace {
-
-// The bounding box of the pixels that differ between two captures of one size; false when none.
-bool BoiteDifferences(const Image& a, const Image& b, int* gauche, int* haut, int* droite, int* bas) {
-  *gauche = a.width, *haut = a.height, *droite = -1, *bas = -1;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if (a.At(x, y) != b.At(x, y)) {
-        *gauche = std::min(*gauche, x), *droite = std::max(*droite, x);
-        *haut = std::min(*haut, y), *bas = std::max(*bas, y);
-      }
-  return *droite >= 0;
-}
 
 TEST_F(Acceptance, AVolumeCurveDrawnInTheLaneWithTheMouseIsSaved) {
   Seance s;
@@ -37,35 +26,10 @@ TEST_F(Acceptance, AVolumeCurveDrawnInTheLaneWithTheMouseIsSaved) {
   ASSERT_EQ(staves.size(), 2u) << "the piano score's staves are not both in view";
   const PixelStaff& haut = staves[0];
 
-  // The header column ends at the score area's margin line, the long dark column left of the
-  // staves (the brace beside them is curved).
-  int marge = -1, meilleur = 0;
-  for (int cx = 0; cx < haut.left - 20; ++cx) {
-    int sombres = 0;
-    for (int cy = static_cast<int>(haut.Top()) - 10; cy <= static_cast<int>(staves[1].Bottom()) + 10; ++cy) {
-      const uint32_t p = vide.At(cx, cy);
-      sombres += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 300 ? 1 : 0;
-    }
-    if (sombres >= meilleur) meilleur = sombres, marge = cx;
-  }
-  ASSERT_GT(marge, 6) << "no margin line";
-  // The fourth icon of the upper staff's header column (12 pixels an icon from the staff's
-  // top, about two spaces and a half above its top line), held down: the curve menu opens.
-  const int x = marge - 6, y = static_cast<int>(haut.Top()) + 16;
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(x), std::to_string(y)});
-  testsupport::Xdotool({"mousedown", "1"});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != vide.pixels; }, 5000)) << "no menu";
-  const Image menu = s.AttendStable(3000);
-  int mg = 0, mh = 0, md = 0, mb = 0;
-  ASSERT_TRUE(BoiteDifferences(vide, menu, &mg, &mh, &md, &mb));
-  // Its 21 rows (3 output modes, a separator, 11 parameters, a separator, 5 commands): the
-  // fifth is Volume.
-  const int volume = mh + (mb - mh) * 9 / 42;
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string((mg + md) / 2), std::to_string(volume)});
-  testsupport::Pause(200);
-  const Image choix = s.Ecran();
-  testsupport::Xdotool({"mouseup", "1"});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != choix.pixels; }, 5000));
+  // Volume chosen in the upper staff's curve menu.
+  ChoisitVoieVolume(s, vide, LigneMarge(vide, haut.left, static_cast<int>(haut.Top()), static_cast<int>(staves[1].Bottom())),
+                    static_cast<int>(haut.Top()));
+  if (HasFatalFailure()) return;
   const Image voie = s.AttendStable();
   s.Garde(voie, "curve-lane");
 

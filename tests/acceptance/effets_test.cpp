@@ -15,6 +15,7 @@
 
 #include "acceptance/Exports.h"
 #include "acceptance/Seance.h"
+#include "acceptance/VoieCourbe.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "support/FilesAndPrograms.h"
@@ -22,18 +23,6 @@ namespace acceptance {
 namespace {
 
 constexpr int16_t kMenuFenetres = 1006, kItemObjets = 30;
-
-// The bounding box of the pixels that differ between two captures of one size; false when none.
-bool Differences(const Image& a, const Image& b, int* gauche, int* haut, int* droite, int* bas) {
-  *gauche = a.width, *haut = a.height, *droite = -1, *bas = -1;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if (a.At(x, y) != b.At(x, y)) {
-        *gauche = std::min(*gauche, x), *droite = std::max(*droite, x);
-        *haut = std::min(*haut, y), *bas = std::max(*bas, y);
-      }
-  return *droite >= 0;
-}
 
 // One piano staff of four 4/4 bars at 120, a chord of three notes on each beat (sound that a
 // reverb prolongs), played by the program's synthesizer.
@@ -97,7 +86,7 @@ TEST_F(Acceptance, AnEffectPlacedEditedAndHeardThenAVolumeCurveDrawnOnItsFile) {
   ASSERT_TRUE(s.Menu(kMenuFenetres, kItemObjets)) << "Windows > Objects showed nothing";
   const Image palette = s.AttendStable();
   int pg = 0, ph = 0, pd = 0, pb = 0;
-  ASSERT_TRUE(Differences(depart, palette, &pg, &ph, &pd, &pb));
+  ASSERT_TRUE(BoiteDifferences(depart, palette, &pg, &ph, &pd, &pb));
   const Point outil{static_cast<int16_t>((ph + pb) / 2), static_cast<int16_t>(pd - 58)};
   ASSERT_TRUE(s.Clic(outil)) << "the effect tool did not show as chosen";
 
@@ -162,32 +151,9 @@ TEST_F(Acceptance, AnEffectPlacedEditedAndHeardThenAVolumeCurveDrawnOnItsFile) {
   staves = Portees(vue);
   ASSERT_EQ(staves.size(), 1u);
   const PixelStaff& p = staves[0];
-  int marge = -1, meilleur = 0;
-  for (int cx = 0; cx < p.left - 20; ++cx) {
-    int sombres = 0;
-    for (int cy = static_cast<int>(p.Top()) - 10; cy <= static_cast<int>(p.Bottom()) + 10; ++cy) {
-      const uint32_t c = vue.At(cx, cy);
-      sombres += ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 300 ? 1 : 0;
-    }
-    if (sombres >= meilleur) meilleur = sombres, marge = cx;
-  }
-  ASSERT_GT(marge, 6) << "no margin line";
-  // The fourth icon of the staff's header column, held down: the curve menu opens.
-  const int x = marge - 6, y = static_cast<int>(p.Top()) + 16;
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(x), std::to_string(y)});
-  testsupport::Xdotool({"mousedown", "1"});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != vue.pixels; }, 5000)) << "no menu";
-  const Image menu = s.AttendStable(3000);
-  int mg = 0, mh = 0, md = 0, mb = 0;
-  ASSERT_TRUE(Differences(vue, menu, &mg, &mh, &md, &mb));
-  // Its 21 rows (3 output modes, a separator, 11 parameters, a separator, 5 commands): the
-  // fifth is Volume.
-  const int volume = mh + (mb - mh) * 9 / 42;
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string((mg + md) / 2), std::to_string(volume)});
-  testsupport::Pause(200);
-  const Image choix = s.Ecran();
-  testsupport::Xdotool({"mouseup", "1"});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != choix.pixels; }, 5000));
+  ChoisitVoieVolume(s, vue, LigneMarge(vue, p.left, static_cast<int>(p.Top()), static_cast<int>(p.Bottom())),
+                    static_cast<int>(p.Top()));
+  if (HasFatalFailure()) return;
   s.Garde(s.AttendStable(), "effect-curve-lane");
   // Two points: a low one in the second bar, a higher one further right.
   const int espace = static_cast<int>(p.space);
