@@ -302,6 +302,21 @@ bool TitreFenetrePourMenu(WindowPtr window, char* text, DocumentPartition** doc)
   return true;
 }
 
+void ReconstruitMenuFenetres() {
+  MenuRef menu = GetMenuHandle(kMenuListeFenetres);
+  if (menu == nullptr) return;
+  while (CountMenuItems(menu) > 0) DeleteMenuItem(menu, 1);
+  char texte[256];
+  for (int16_t n = 0;; n++) {
+    WindowPtr w = FenetreListeeNumero(n);
+    if (w == nullptr) break;
+    if (!TitreFenetrePourMenu(w, texte, nullptr)) continue;
+    RemplaceCaracteresSpeciaux(texte);
+    InsertMenuItemUTF8(menu, texte, 9999);
+  }
+  DrawMenuBar();
+}
+
 void InstalleRappelMenu(RappelMenuProc proc) { gRappelMenu = proc ? proc : RappelChoixMenu; }
 
 void RappelMenu(int32_t choice) { gRappelMenu(choice); }

@@ -66,6 +66,12 @@ WindowPtr FenetreListeeNumero(int16_t n);
 // The Windows-menu text of the window (256 bytes) and its document.
 bool TitreFenetrePourMenu(WindowPtr window, char* text, DocumentPartition** doc);
 
+// The menu that lists the open windows; no resource and no menu bar of the program has one yet.
+constexpr int16_t kMenuListeFenetres = 170;
+// Empties menu kMenuListeFenetres and lists in it the windows of the Windows menu, from the front,
+// then redraws the menu bar; nothing when the menu does not exist.
+void ReconstruitMenuFenetres();
+
 void InstalleRappelMenu(RappelMenuProc proc);
 // Hands a menu choice (menu id << 16 | item) to the installed hook.
 void RappelMenu(int32_t choice);

@@ -193,6 +193,8 @@ void RappelMenuPeltrane(int32_t choice) {
   int16_t menu = 0, item = 0;
   DecomposeChoixMenu(choice, &menu, &item);
   if (menu == kMenuFichier && item == 1 && QuitRequest()) std::exit(0);
+  // This mode's bar has no window list, so this does nothing unless one is added.
+  ReconstruitMenuFenetres();
 }
 
 // Least form: no sound bank of its own (version 0).

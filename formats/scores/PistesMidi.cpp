@@ -538,6 +538,19 @@ void Meta(PartitionHandle score, PisteLue& t, const EvenementMidi& e) {
   }
 }
 
+// Controller 64: a pedal mark at the time on the staff of the track and channel; its flag says
+// whether the pedal went down or up since the track's last pedal event.
+void Pedale(PartitionHandle score, PisteLue& t, uint8_t canal, int32_t valeur, int64_t temps) {
+  const int16_t niveau = NiveauPedaleControleur(valeur);
+  const bool change = (niveau > 0) != (t.dernierePedale > 0);
+  t.dernierePedale = niveau;
+  const int64_t debut = VersTicksPartition(temps, gL.division);
+  if (debut >= kFinMaxPartition) return;
+  PorteeHandle staff = PorteePourCanal(score, t.index, canal, gL.canaux[canal].programme, gL.canaux[canal].banque);
+  if (staff == nullptr) return;
+  AjoutePedale(staff, static_cast<int32_t>(debut), niveau, 4, change ? 1 : 0);
+}
+
 void Evenement(PartitionHandle score, PisteLue& t, const EvenementMidi& e) {
   const uint8_t s = e.status;
   if (s == 0xFF) {
@@ -565,6 +578,7 @@ void Evenement(PartitionHandle score, PisteLue& t, const EvenementMidi& e) {
       switch (e.d1) {
         case 0: c.banque = static_cast<int16_t>((std::max<int16_t>(c.banque, 0) & 0x7F) | (v << 7)); break;
         case 32: c.banque = static_cast<int16_t>((std::max<int16_t>(c.banque, 0) & ~0x7F) | v); break;
+        case 64: Pedale(score, t, canal, v, e.temps); break;
         case 10: c.pan = static_cast<int16_t>(v); break;
         case 91: c.reverb = static_cast<int16_t>(v); break;
         case 93: c.chorus = static_cast<int16_t>(v); break;

@@ -12,6 +12,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/MenuBasesSons.h"
 #include "app/shell/Menus.h"
+#include "app/shell/ModeUnique.h"
 #include "app/shell/Shell.h"
 #include "app/shell/TableCommandes.h"
 #include "engine/editing/Fenetres.h"
@@ -184,6 +185,44 @@ TEST_F(Menus, AWindowTitleIsListedWithBlanksForTheMenuMetacharacters) {
   EXPECT_EQ(found, &doc);
   RemplaceCaracteresSpeciaux(text);
   EXPECT_STREQ(text, "Bach Suite  1)");
+}
+
+std::vector<std::string> ItemsMenu(MenuRef menu) {
+  std::vector<std::string> v;
+  char text[256];
+  for (int16_t i = 1; i <= CountMenuItems(menu); i++) v.push_back(TexteItemMenu(GetMenuID(menu), i, text));
+  return v;
+}
+
+// The window-list menu is emptied and lists the score windows from the front, their titles with
+// blanks for the metacharacters; hidden windows are left out; without the menu nothing happens.
+TEST_F(Menus, TheWindowListMenuIsRebuiltFromTheListedWindows) {
+  ReconstruitMenuFenetres();
+  EXPECT_EQ(GetMenuHandle(kMenuListeFenetres), nullptr);
+  MenuRef menu = NewMenu(kMenuListeFenetres, "Windows");
+  ASSERT_NE(menu, nullptr);
+  InsertMenu(menu, 0);
+  AppendMenuItemTextUTF8(menu, "Old");
+  AppendMenuItemTextUTF8(menu, "Older");
+  ReconstruitMenuFenetres();
+  EXPECT_EQ(CountMenuItems(menu), 0);
+
+  std::vector<DocumentPartition> docs(4);
+  const char* titres[] = {"Bach/Suite (1)", "Etude", "Hidden", "Nocturne"};
+  for (int16_t i = 0; i < 4; i++) {
+    const Rect bounds{static_cast<int16_t>(50 + i), 50, 150, 200};
+    WindowPtr w = NewWindow(nullptr, &bounds, titres[i], i != 2, 8, kInFront, true, &docs[i]);
+    SetMagicWindow(w, kMagicFenetreDocument);
+  }
+  // A window that is not a score document's is not listed.
+  const Rect autre{300, 300, 350, 350};
+  NewWindow(nullptr, &autre, "Tool", true, 8, kInFront, true, nullptr);
+  ReconstruitMenuFenetres();
+  EXPECT_EQ(ItemsMenu(menu), (std::vector<std::string>{"Nocturne", "Etude", "Bach Suite  1)"}));
+  // The single-document mode's menu hook rebuilds it after each choice.
+  DisposeWindow(FenetreListeeNumero(0));
+  RappelMenuPeltrane(0);
+  EXPECT_EQ(ItemsMenu(menu), (std::vector<std::string>{"Etude", "Bach Suite  1)"}));
 }
 
 TEST_F(Menus, AKeyEquivalentReachesTheCommandDispatcher) {

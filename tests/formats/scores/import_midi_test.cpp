@@ -10,6 +10,7 @@
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Dynamiques.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/devices/Devices.h"
 #include "engine/editing/Editing.h"
 #include "engine/score/Observateurs.h"
@@ -406,6 +407,53 @@ TEST_F(ImportMidi, ChannelsProgramsAndNotePairing) {
   EXPECT_EQ(sixtyFourth, 1);
   EXPECT_EQ(longNote, 1);
   EXPECT_EQ(firstNote, 1);
+}
+
+// The sustain pedal (controller 64) becomes pedal marks on the staff of its track and channel:
+// the value scaled to 0-100, a press within a sixteenth of the last press updates it, the flag
+// says whether the pedal changed between down and up since the track's last pedal event.
+TEST_F(ImportMidi, TheSustainPedalBecomesPedalMarksOnItsChannelsStaff) {
+  const std::string body =
+      "1, 0, Start_track\n"
+      "1, 0, Program_c, 0, 40\n"
+      "1, 0, Program_c, 1, 42\n"
+      "1, 0, Control_c, 0, 64, 127\n"
+      "1, 0, Note_on_c, 0, 72, 100\n"
+      "1, 100, Control_c, 0, 64, 63\n"  // 8400 ticks after the press: updates it
+      "1, 240, Control_c, 1, 64, 127\n"
+      "1, 480, Control_c, 0, 64, 0\n"
+      "1, 720, Control_c, 0, 64, 0\n"  // up again: no change
+      "1, 960, Control_c, 0, 64, 63\n"
+      "1, 960, Note_off_c, 0, 72, 0\n"
+      "1, 960, Note_on_c, 1, 48, 100\n"
+      "1, 1440, Note_off_c, 1, 48, 0\n"
+      "1, 1440, End_track\n";
+  ReglagesGeneraux().IsOpenMIDIQuantizeBox = 3;
+  ASSERT_TRUE(Importe(Csv(body, 0, 1)));
+  PartitionHandle s = Score();
+  struct Pedale {
+    int32_t kind, start, end, level, top, flag;
+    bool operator==(const Pedale&) const = default;
+  };
+  std::vector<Pedale> violon, violoncelle;
+  int16_t trouves = 0;
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) {
+    PorteeHandle p = (*s)->staves[i];
+    if ((*p)->instrument == nullptr || (*p)->instrument->canal > 1) continue;
+    ++trouves;
+    std::vector<Pedale>& v = (*p)->instrument->canal == 0 ? violon : violoncelle;
+    for (int32_t k = 0; k < NbNuances(p); ++k) {
+      const NuanceRecord* d = GetNuance(p, k);
+      v.push_back({d->Type, d->AreaLeft, d->AreaRight, d->StartValue, d->AreaTop, d->IsTempoSoftChange});
+    }
+  }
+  EXPECT_EQ(trouves, 2);
+  EXPECT_EQ(violon, (std::vector<Pedale>{{kNuancePedaleBas, 0, 10079, 50, 4, 1},
+                                         {kNuancePedaleHaut, 40320, 50399, 0, 4, 1},
+                                         {kNuancePedaleHaut, 60480, 70559, 0, 4, 0},
+                                         {kNuancePedaleBas, 80640, 90719, 50, 4, 1}}));
+  // The other channel's press lands on its own staff; the track's last event was a press.
+  EXPECT_EQ(violoncelle, (std::vector<Pedale>{{kNuancePedaleBas, 20160, 30239, 100, 4, 0}}));
 }
 
 TEST_F(ImportMidi, TempoRunsBecomeOneGradualMarkAndCloseChangesReplaceTheMark) {

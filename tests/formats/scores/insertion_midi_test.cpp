@@ -454,6 +454,25 @@ TEST_F(InsertionMidi, ThePlayedSelectionsMeasuresTakeTheNotesAndPedals) {
   EXPECT_EQ(Notes(s), (std::vector<Note>{{60, 0}, {67, m1 + kNoire}, {69, m2}, {71, m3}}));
 }
 
+// A file's sustain pedal, read as pedal marks, comes with its notes into the destination.
+TEST_F(InsertionMidi, TheFilesSustainPedalArrivesAsPedalMarks) {
+  PorteeHandle s = Portee("Flute", {{60, 4 * kNoire}});
+  Pret();
+  const char* corps =
+      "1, 0, Start_track\n"
+      "1, 0, Note_on_c, 0, 67, 100\n"
+      "1, 240, Control_c, 0, 64, 127\n"
+      "1, 480, Note_off_c, 0, 67, 0\n"
+      "1, 960, Control_c, 0, 64, 0\n"
+      "1, 960, End_track\n";
+  gItems = {1};
+  ASSERT_TRUE(InsereFichierMidi(doc, 0, Fichier(corps, 0, 1), 0, 0));
+  std::vector<std::pair<int32_t, int32_t>> pedales;
+  for (int32_t i = 0; i < NbNuances(s); ++i) pedales.push_back({GetNuance(s, i)->Type, GetNuance(s, i)->AreaLeft});
+  EXPECT_EQ(pedales, (std::vector<std::pair<int32_t, int32_t>>{{kNuancePedaleBas, kNoire / 2},
+                                                                {kNuancePedaleHaut, 2 * kNoire}}));
+}
+
 TEST_F(InsertionMidi, AFileThatCannotBeReadLeavesTheScoreUntouched) {
   PorteeHandle s = Portee("Flute", {{60, 4 * kNoire}});
   Pret();
