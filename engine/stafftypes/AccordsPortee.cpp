@@ -434,6 +434,7 @@ void EtendEntreeHampe(const AccordEnCours& a, PieceEnCours& pc, int32_t k, const
   entree->haut = std::min(entree->haut, bord);
   entree->bas = std::max(entree->bas, bord);
   const int32_t unites = GetLongueurHampeUnites(a.staff, &e, k, false);
+  RetientLongueurHampe(a.staff, &e, k, static_cast<int16_t>(unites));
   const float longueur = unites * a.interligne * tete.echelle / 620.0f + 1.0f;
   float bout = bas ? y + longueur : y - longueur;
   if (HauteurHampeSymbole(e) == 0) {
@@ -589,6 +590,8 @@ void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
     AjouteTeteAccord(tete);
   }
   NoteRectEtCaches(a, pc, k, e, tete, largeur);
+  // The stem units found for this head serve its marks, and no other drawing after them.
+  OublieLongueurHampe();
   if (a.avecHampe && echelle > 0) EtendEntreeHampe(a, pc, k, e, tete, largeur, xTete, forme);
   if (p.withAttachments && pc.piece == 0 && e.objectSlot >= 0) {
     DessineAttachesSymbole(a.staff, pc.temps, tete.x, p.measureX, tete.alteration != 2, y, k, &e, false,
@@ -596,6 +599,7 @@ void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
     MarquesSymbole(a.staff, k, &e, false, e.objectSlot, tete.x, y);
     PoliceSymboles(a.staff, TailleMusiquePortee(a.staff));
   }
+  OublieLongueurHampe();
   champs_evenement::Ecrit16(e, kXTest,
                             a.avecMesureX && std::fabs(tete.x - p.measureX) < 32000
                                 ? static_cast<int16_t>(tete.x - p.measureX)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
@@ -62,7 +63,10 @@ void SetSubdivisionLigatures(int16_t style, int16_t threshold, int16_t limit) {
   gSubdivision = {style, threshold, limit};
 }
 
-void ResetSubdivisionLigatures() { gSubdivision = SubdivisionLigatures{}; }
+void ResetSubdivisionLigatures() {
+  gSubdivision = SubdivisionLigatures{};
+  OublieLongueurHampe();
+}
 
 int16_t CalculeLongueurHampe(PorteeHandle staff, const EvenementRecord* symbol, int32_t n, bool noComputation) {
   const int32_t base = 21 + GetGraphicSetupCourant()->StemOffsetLength;
@@ -111,10 +115,57 @@ int32_t GetLongueurHampeVue(PorteeHandle staff, const EvenementRecord* symbol, i
   return static_cast<int32_t>(u * InterlignePortee(*staff) * (EchelleSymbole(*symbol) / 620.0f));
 }
 
+namespace {
+
+int32_t HampeVue2DesUnites(PorteeHandle staff, const EvenementRecord* symbol, int32_t u) {
+  return static_cast<int32_t>(EchelleSymbole(*symbol) * InterligneEcranPortee(staff) * u / 620.0f);
+}
+
+// The units last found by the chord drawing, with what they were found from.
+struct HampeRetenue {
+  bool valide = false;
+  PorteeHandle staff = nullptr;
+  const EvenementRecord* symbole = nullptr;
+  int32_t n = -1;
+  int16_t zoom = 0;
+  int16_t ajout = 0;
+  int16_t unites = 0;
+  EvenementRecord copie{};
+};
+HampeRetenue gHampeRetenue;
+
+}  // namespace
+
 int32_t GetLongueurHampeVue2(PorteeHandle staff, const EvenementRecord* symbol, int32_t n, bool noComputation) {
   if (staff == nullptr || *staff == nullptr || symbol == nullptr) return 0;
-  const int32_t u = GetLongueurHampeUnites(staff, symbol, n, noComputation);
-  return static_cast<int32_t>(EchelleSymbole(*symbol) * InterligneEcranPortee(staff) * u / 620.0f);
+  return HampeVue2DesUnites(staff, symbol, GetLongueurHampeUnites(staff, symbol, n, noComputation));
+}
+
+void RetientLongueurHampe(PorteeHandle staff, const EvenementRecord* symbol, int32_t n, int16_t units) {
+  if (staff == nullptr || *staff == nullptr || symbol == nullptr) {
+    OublieLongueurHampe();
+    return;
+  }
+  HampeRetenue& r = gHampeRetenue;
+  r.valide = true;
+  r.staff = staff;
+  r.symbole = symbol;
+  r.n = n;
+  r.zoom = GetZoomResolution();
+  r.ajout = GetGraphicSetupCourant()->StemOffsetLength;
+  r.unites = units;
+  r.copie = *symbol;
+}
+
+void OublieLongueurHampe() { gHampeRetenue.valide = false; }
+
+int32_t GetLongueurHampeVue2Dessin(PorteeHandle staff, const EvenementRecord* symbol, int32_t n) {
+  if (staff == nullptr || *staff == nullptr || symbol == nullptr) return 0;
+  const HampeRetenue& r = gHampeRetenue;
+  if (r.valide && r.staff == staff && r.symbole == symbol && r.n == n && r.zoom == GetZoomResolution() &&
+      r.ajout == GetGraphicSetupCourant()->StemOffsetLength && std::memcmp(&r.copie, symbol, sizeof r.copie) == 0)
+    return HampeVue2DesUnites(staff, symbol, r.unites);
+  return GetLongueurHampeVue2(staff, symbol, n, false);
 }
 
 int32_t LongueurVueVersUnites(PorteeHandle staff, int32_t length) {

@@ -23,6 +23,13 @@ int32_t GetLongueurHampeVue(PorteeHandle staff, const EvenementRecord* symbol, i
 // The stem in screen units.
 int32_t GetLongueurHampeVue2(PorteeHandle staff, const EvenementRecord* symbol, int32_t n,
                              bool noComputation);
+// The stem units the chord drawing found for symbol n, kept for the drawing of its marks, and
+// forgotten once they are drawn.
+void RetientLongueurHampe(PorteeHandle staff, const EvenementRecord* symbol, int32_t n, int16_t units);
+void OublieLongueurHampe();
+// GetLongueurHampeVue2 (computed): from the kept units while the same record, unchanged, of the
+// same staff and index asks at the same zoom and stem addition.
+int32_t GetLongueurHampeVue2Dessin(PorteeHandle staff, const EvenementRecord* symbol, int32_t n);
 // A length in screen units as stem units; 0 on a staff without line spacing.
 int32_t LongueurVueVersUnites(PorteeHandle staff, int32_t length);
 

@@ -65,7 +65,7 @@ float LongueurHampeMarque(int32_t units, PorteeHandle staff, const EvenementReco
   const bool memo = m.actif && m.staff == staff && m.ev == ev && m.n == n && m.zoom == GetZoomResolution();
   if (memo && m.connu[k]) return m.valeur[k];
   const float v = static_cast<float>(units == kUnitesVue ? GetLongueurHampeVue(staff, ev, n)
-                                                         : GetLongueurHampeVue2(staff, ev, n, false));
+                                                         : GetLongueurHampeVue2Dessin(staff, ev, n));
   if (memo) {
     m.connu[k] = true;
     m.valeur[k] = v;

@@ -8,6 +8,8 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesAlterations.h"
+#include "engine/stafftypes/HampesCrochets.h"
+#include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/GeometrieVue.h"
 #include "engine/layout/Layout.h"
@@ -292,6 +294,48 @@ TEST_F(Accords, GraceNotesStandLeftOfTheirNoteAndStopAtTheFirstAbsentEntry) {
       PositionPortee loin{0, 0, 300, 0};
       EXPECT_EQ(TesteNoteAccordAtPoint(staff, 0, nullptr, false, 0, 0, &e, slot, &loin, 0), -1);
     }
+  }
+}
+
+// What the marks hook saw of its event's stem: the drawing's length and a fresh computation.
+std::vector<std::pair<int32_t, int32_t>> gHampesMarques;
+
+TEST_F(Accords, TheMarksOfAHeadGetTheStemItsChordFoundAndNoDrawingAfterThem) {
+  // The fixture's hooks, with the marks one.
+  RappelsSymbolesPortee r{};
+  r.choisitPolice = [](PorteeHandle, int16_t) {};
+  r.dessineCaractere = symbolestest::Enregistre;
+  r.largeurCaractere = [](int16_t) { return 4.0f; };
+  r.dessineMarques = [](PorteeHandle s, int32_t n, const EvenementRecord* e, bool, int16_t, float, float) {
+    gHampesMarques.emplace_back(GetLongueurHampeVue2Dessin(s, e, n), GetLongueurHampeVue2(s, e, n, false));
+  };
+  InstalleRappelsSymbolesPortee(r);
+  // Beamed stem-down eighths: the next note's pitch lengthens the first one's stem.
+  for (bool bas : {true, false}) {
+    SCOPED_TRACE(bas ? "stem down" : "stem up");
+    VideSymbolesPortee(staff);
+    VideEntreesHampes();
+    gHampesMarques.clear();
+    const uint8_t sens = bas ? EvtHampeBas : 0;
+    Ajoute(bas ? 14 : -6, 20160, EvtLigature | sens);
+    Ajoute(bas ? 16 : -8, 20160, sens);
+    const int16_t slot = AjouteObjetPortee(staff);
+    ASSERT_GE(slot, 0);
+    Ev(staff, 0).objectSlot = slot;
+    // Drawn twice: the second drawing leaves the record's bytes as its stem was found from.
+    for (int fois = 0; fois < 2; ++fois) {
+      VideEntreesHampes();
+      int32_t i = 0;
+      Dessine(&i, 0, -1, bas ? 1 : 0, -32768);
+    }
+    ASSERT_EQ(gHampesMarques.size(), 2u);
+    for (const auto& [dessin, calcule] : gHampesMarques) EXPECT_EQ(dessin, calcule);
+    // Once the marks are drawn the units are forgotten: an edit of the neighbour is seen.
+    const int32_t avant = GetLongueurHampeVue2Dessin(staff, &Ev(staff, 0), 0);
+    Ev(staff, 1).pitch = static_cast<int8_t>(Ev(staff, 0).pitch + (Ev(staff, 0).pitch - Ev(staff, 1).pitch));
+    const int32_t apres = GetLongueurHampeVue2(staff, &Ev(staff, 0), 0, false);
+    EXPECT_NE(apres, avant);
+    EXPECT_EQ(GetLongueurHampeVue2Dessin(staff, &Ev(staff, 0), 0), apres);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/Tablature.h"
+#include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/layout/Zoom.h"
 #include "tests/engine/stafftypes/SymbolesFixture.h"
 
 namespace {
@@ -73,6 +75,46 @@ TEST_F(Hampes, ExplicitStemHeightKeepsItsSign) {
   EXPECT_EQ(LongueurVueVersUnites(staff, 30), 31);
   (*staff)->layoutValues[1] = 0.0f;
   EXPECT_EQ(LongueurVueVersUnites(staff, 30), 0);
+}
+
+TEST_F(Hampes, KeptStemUnitsServeOnlyTheSameUnchangedRecord) {
+  // Pitch 14 stem down computes 31 units (30 screen units); 40 kept units give 38.
+  Ajoute(14, 40320, EvtHampeBas);
+  Ajoute(14, 40320, EvtHampeBas);
+  const int32_t calcule = GetLongueurHampeVue2(staff, &Ev(staff, 0), 0, false);
+  ASSERT_EQ(calcule, 30);
+  const int32_t retenu = static_cast<int32_t>(100 * 6.0f * 40 / 620.0f);
+  struct Cas {
+    const char* nom;
+    void (*change)(PorteeHandle, EvenementRecord&);
+    int32_t attendu;
+  } cas[] = {
+      {"unchanged", [](PorteeHandle, EvenementRecord&) {}, retenu},
+      {"a record byte", [](PorteeHandle, EvenementRecord& e) { e.velocity ^= 1; }, calcule},
+      {"the zoom", [](PorteeHandle, EvenementRecord&) { SetZoomResolution(144); }, -1},
+      {"the stem addition", [](PorteeHandle, EvenementRecord&) { GetGraphicSetupCourant()->StemOffsetLength = 3; },
+       -1},
+      {"forgotten", [](PorteeHandle, EvenementRecord&) { OublieLongueurHampe(); }, calcule},
+      {"reset", [](PorteeHandle, EvenementRecord&) { ResetDessinSymboles(); }, calcule},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    SetZoomResolution(72);
+    GetGraphicSetupCourant()->StemOffsetLength = 0;
+    EvenementRecord& e = Ev(staff, 0);
+    const EvenementRecord avant = e;
+    RetientLongueurHampe(staff, &e, 0, 40);
+    c.change(staff, e);
+    const int32_t attendu = c.attendu >= 0 ? c.attendu : GetLongueurHampeVue2(staff, &e, 0, false);
+    EXPECT_EQ(GetLongueurHampeVue2Dessin(staff, &e, 0), attendu);
+    // Another index or record of the staff is never served the kept units.
+    EXPECT_EQ(GetLongueurHampeVue2Dessin(staff, &e, 1), GetLongueurHampeVue2(staff, &e, 1, false));
+    EXPECT_EQ(GetLongueurHampeVue2Dessin(staff, &Ev(staff, 1), 1), GetLongueurHampeVue2(staff, &Ev(staff, 1), 1, false));
+    e = avant;
+    OublieLongueurHampe();
+  }
+  SetZoomResolution(72);
+  GetGraphicSetupCourant()->StemOffsetLength = 0;
 }
 
 EntreeHampe Entree(int16_t crochets, int32_t valeur, bool nolet = false) {
