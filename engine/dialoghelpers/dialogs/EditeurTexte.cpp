@@ -385,11 +385,15 @@ void Dispose(EtatEditeur* e) {
 
 // The text record's erase: its background colour painted, over the dialog's theme pattern.
 void PeintFondTexte(void*, const Rect* r, const RGBColor* couleur) {
+  PenState pen;
+  GetPenState(&pen);
+  PenNormal();
   RGBColor encre{};
   GetForeColor(&encre);
   RGBForeColor(couleur);
   PaintRect(r);
   RGBForeColor(&encre);
+  SetPenState(&pen);
 }
 
 void DessineTexteItem(DialogPtr d, int16_t item) {
