@@ -304,6 +304,7 @@ void InstalleEngineHooksShell() {
   engine.rememberUndoStepForPart = RememberUndoStepForPart;
   engine.undoLastStep = UndoLastStep;
   engine.metAJourPalettes = MetAJourPalettes;
+  engine.redessinePalettes = RedessinePalettes;
   engine.marqueVocalisesPortee = MarqueVocalisesPortee;
   engine.rafraichitPaletteTemps = RafraichitPaletteTemps;
   engine.rafraichitPaletteTransport = RafraichitPaletteTransport;

@@ -62,6 +62,7 @@ const EngineHooks kDefauts = {
     .messageStr = SansMessage,
     .undoLastStep = SansRetour,
     .metAJourPalettes = SansPalettes,
+    .redessinePalettes = SansPalettes,
     .setDetailEtape = SansDetail,
     .killScriptOnScoreChange = SansScript,
     .marqueVocalisesPortee = SansRendu,
@@ -162,6 +163,7 @@ void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.a
 void EngineMessageStr(int16_t n) { gHooks.messageStr(n); }
 void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastStep(doc, flag); }
 void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }
+void EngineRedessinePalettes() { gHooks.redessinePalettes(); }
 void EngineElargitRectInsertion(Rect* r) {
   if (r != nullptr) gHooks.elargitRectInsertion(r);
 }

@@ -52,6 +52,9 @@ struct EngineHooks {
   void (*undoLastStep)(DocumentPartition* doc, int16_t flag);
   // Brings the palettes up to date with the current document. Default: nothing.
   void (*metAJourPalettes)();
+  // Draws the open palettes again (their play time among them), from loops that play. Default:
+  // nothing.
+  void (*redessinePalettes)();
   // The detail text (64 characters at most) of the document's latest undo step. Default: nothing.
   void (*setDetailEtape)(DocumentPartition* doc, const char* detail);
   // Stops the running script before the score is changed by hand. Default: nothing.
@@ -190,6 +193,7 @@ void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 void EngineMessageStr(int16_t n);
 void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
 void EngineMetAJourPalettes();
+void EngineRedessinePalettes();
 void EngineElargitRectInsertion(Rect* r);
 void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection);
 void EngineDessineSelection(DocumentPartition* doc);

@@ -240,8 +240,34 @@ void LitStyle(EtatEditeur* e) {
   AvecZoom(e->te);
 }
 
+int32_t LigneLaPlusLarge(TEHandle te) {
+  int32_t largeur = 0;
+  for (int32_t l = 0; l < (*te)->nLines; ++l) {
+    const int32_t a = TEGetLineStart(te, l), b = TEGetLineStart(te, l + 1);
+    largeur = std::max(largeur, static_cast<int32_t>(TEEstimateWidth(te, l, a, b - a, true)));
+  }
+  return largeur;
+}
+
+// Without wrapping, a centred or right-aligned text is aligned within its widest line (or the
+// view when narrower), its scroll kept within that width; true when the layout changed.
+bool AjusteLargeurLignes(EtatEditeur* e) {
+  TERec* r = *e->te;
+  if (GetOptionEditeurTexte() != 0 || (r->just != 1 && r->just != -1)) return false;
+  const int32_t vueL = r->viewRect.right - r->viewRect.left;
+  const int32_t largeur = std::max(vueL, LigneLaPlusLarge(e->te));
+  const int32_t defileMax = std::max(0, largeur + 16 - vueL);
+  const int32_t defileH = std::clamp<int32_t>(r->viewRect.left - r->destRect.left, 0, defileMax);
+  if (r->destRect.right - r->destRect.left == largeur && r->viewRect.left - r->destRect.left == defileH) return false;
+  r->destRect.left = static_cast<int16_t>(r->viewRect.left - defileH);
+  r->destRect.right = static_cast<int16_t>(r->destRect.left + largeur);
+  TECalText(e->te);
+  return true;
+}
+
 void MajBarres(EtatEditeur* e) {
   if (e == nullptr || e->te == nullptr) return;
+  if (AjusteLargeurLignes(e)) InvalItem(e->d, kEtTexte);
   TERec* r = *e->te;
   const int32_t vueH = r->viewRect.bottom - r->viewRect.top, vueL = r->viewRect.right - r->viewRect.left;
   const int32_t hauteur = static_cast<int32_t>(TEGetHeight(0, std::max<int32_t>(0, r->nLines - 1), e->te));
@@ -251,18 +277,14 @@ void MajBarres(EtatEditeur* e) {
     SetControlValue(e->barreV, defileV);
   }
   if (e->barreH != nullptr) {
-    int32_t largeur = 0;
-    for (int32_t l = 0; l < r->nLines; ++l) {
-      const int32_t a = TEGetLineStart(e->te, l), b = TEGetLineStart(e->te, l + 1);
-      largeur = std::max(largeur, static_cast<int32_t>(TEEstimateWidth(e->te, l, a, b - a, true)));
-    }
-    SetControl32BitMaximum(e->barreH, std::max(0, largeur + 16 - vueL));
+    SetControl32BitMaximum(e->barreH, std::max(0, LigneLaPlusLarge(e->te) + 16 - vueL));
     SetControlValue(e->barreH, defileH);
   }
 }
 
 void Vue(EtatEditeur* e) {
   if (e == nullptr || e->te == nullptr) return;
+  AjusteLargeurLignes(e);
   TESelView(e->te);
   MajBarres(e);
 }
@@ -361,12 +383,26 @@ void Dispose(EtatEditeur* e) {
   InvalRect(&port);
 }
 
+// The text record's erase: its background colour painted, over the dialog's theme pattern.
+void PeintFondTexte(void*, const Rect* r, const RGBColor* couleur) {
+  PenState pen;
+  GetPenState(&pen);
+  PenNormal();
+  RGBColor encre{};
+  GetForeColor(&encre);
+  RGBForeColor(couleur);
+  PaintRect(r);
+  RGBForeColor(&encre);
+  SetPenState(&pen);
+}
+
 void DessineTexteItem(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr || gEditeur->te == nullptr) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
-  if (IsItemVisible(d, kEtBarreV)) DessineCadreCreux(&r);
+  // The field erases its whole item: the frame comes after, around the text's view.
   DessineChampTexteStyle(d, item);
+  DessineCadreCreux(&r);
 }
 
 void DessineZoom(DialogPtr d, int16_t item) {
@@ -471,6 +507,7 @@ void DessineStyle(DialogPtr d, int16_t item) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
   DessineItemPopup(d, item, "");
+  ForeColor(kBlackColor);
   TextFont(GetInterfaceFontNum());
   TextSize(10);
   TextFace(gEditeur->style.face);
@@ -1126,6 +1163,8 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
     FermeDialog(d);
     return false;
   }
+  // Its background in its own colour, never in the dialog's theme pattern.
+  (*etat.te)->hooks.eraseRect = PeintFondTexte;
   DefAfficheItem(d, kEtTexte, DessineTexteItem);
   Instantane entree = Prend(te);
   entree.debut = entree.fin = 0;

@@ -540,6 +540,7 @@ void JoueMotifRythme(PartitionHandle score, int16_t n, int16_t bar, bool (*goOn)
     SetCurseurNum(6);
     while (GetPartitionJouee() != nullptr && (goOn == nullptr || goOn(data))) {
       EngineMetAJourPalettes();
+      EngineRedessinePalettes();
       IdleLecture();
     }
     StoppeLecture(0, 0);

@@ -197,11 +197,11 @@ TEST_F(ChoixPredefinis, ADrumPatternKeepsOnlyItsDrumStaves) {
   EXPECT_EQ(ChargePatternBatterie((dir.path + "/absent.vor").c_str()), nullptr);
 }
 
-// Dialog 1149 over the shipped bank, which holds only the default pattern: nothing to choose,
-// OK stays inactive, Cancel gives no path.
-TEST_F(ChoixPredefinis, TheDrumPatternChooserWithoutAFileGivesNothing) {
+// Dialog 1149 over the shipped bank in a fresh home: a pattern of the library is selected at
+// the start (never the default one), OK gives its path, Cancel nothing; the arrangement is kept.
+TEST_F(ChoixPredefinis, TheDrumPatternChooserOffersTheShippedPatterns) {
   int16_t actif = -1;
-  script.pas = {{1, nullptr}, {2, [&](DialogPtr d) {
+  script.pas = {{1, [&](DialogPtr d) {
                    int16_t kind = 0;
                    Handle h = nullptr;
                    Rect r{};
@@ -210,19 +210,69 @@ TEST_F(ChoixPredefinis, TheDrumPatternChooserWithoutAFileGivesNothing) {
                  }}};
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   char chemin[1024] = "x";
-  EXPECT_FALSE(ChoisitPatternBatterie(chemin, sizeof chemin));
-  EXPECT_EQ(actif, 0);
-  EXPECT_STREQ(chemin, "");
+  ASSERT_TRUE(ChoisitPatternBatterie(chemin, sizeof chemin));
+  EXPECT_EQ(actif, 1);
+  EntreeNavigateur e{};
+  char titre[256] = "";
+  EXPECT_TRUE(FiltrePatternBatterie(chemin, &e, titre)) << chemin;
   EXPECT_EQ(GetDocumentEcoutePatternBatterie(), nullptr);
+
+  script = testsupport::ScriptDialogue{};
+  script.pas = {{2, nullptr}};
+  std::strcpy(chemin, "x");
+  EXPECT_FALSE(ChoisitPatternBatterie(chemin, sizeof chemin));
+  EXPECT_STREQ(chemin, "");
   PushPath("test");
   ASSERT_EQ(VaDossierPreferences(), noErr);
   char dossier[1024] = "";
   ASSERT_NE(GetCurrentFolderPath(dossier), 0);
   PopPath("test");
-  // The bank holds the default pattern alone, which is never listed: without an entry the
-  // browser writes no arrangement.
   struct stat st{};
-  EXPECT_NE(stat((std::string(dossier) + "/PredefModeleBatt.cfg").c_str(), &st), 0) << dossier;
+  EXPECT_EQ(stat((std::string(dossier) + "/PredefModeleBatt.cfg").c_str(), &st), 0) << dossier;
+}
+
+// The installation's drum bank: each library pattern is listed by its name and loads for
+// listening as one bar of its metre on drum staves only.
+TEST_F(ChoixPredefinis, TheShippedDrumPatternsLoadAsOneBarOfDrums) {
+  PushPath("test");
+  ASSERT_EQ(VaDossierBatteries(), noErr);
+  char dossier[1024] = "";
+  ASSERT_NE(GetCurrentFolderPath(dossier), 0);
+  PopPath("test");
+  struct Cas {
+    const char* nom;
+    int16_t numerateur, denominateur, portees;
+  } const cas[] = {{"Rock", 4, 4, 3}, {"Waltz", 3, 4, 2}, {"Shuffle", 12, 8, 3}, {"Bossa nova", 4, 4, 3}};
+  for (const Cas& c : cas) {
+    const std::string chemin = std::string(dossier) + "/" + c.nom + ".vor";
+    EntreeNavigateur e{};
+    char titre[256] = "";
+    ASSERT_TRUE(FiltrePatternBatterie(chemin.c_str(), &e, titre)) << chemin;
+    EXPECT_STREQ(titre, c.nom);
+    DocumentPartition* ecoute = ChargePatternBatterie(chemin.c_str());
+    ASSERT_NE(ecoute, nullptr) << c.nom;
+    PartitionHandle score = ecoute->currentScore;
+    ASSERT_EQ((*score)->staffCount, c.portees) << c.nom;
+    SignatureMesure signature{};
+    GetSignatureInitiale(score, &signature);
+    EXPECT_EQ(signature.ActualTimeSignatureNumerator, c.numerateur) << c.nom;
+    EXPECT_EQ(signature.ActualTimeSignatureDenominator, c.denominateur) << c.nom;
+    // The bar's length on every staff: numerator eighths' or quarters' worth of ticks.
+    const int32_t mesure = c.numerateur * (c.denominateur == 8 ? 20160 : 40320);
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+      PorteeHandle s = (*score)->staves[i];
+      EXPECT_EQ((*s)->kind, TypePorteeBatterie) << c.nom;
+      int32_t duree = 0, coups = 0;
+      for (int32_t k = 0; k < (*s)->eventCount; ++k) {
+        const EvenementRecord& ev = reinterpret_cast<const EvenementRecord*>(*(*s)->events)[k];
+        duree += ev.duration;
+        coups += ev.pitch >= 0;
+      }
+      EXPECT_EQ(duree, mesure) << c.nom << " " << (*s)->name;
+      EXPECT_GT(coups, 0) << c.nom << " " << (*s)->name;
+    }
+    FermeDocumentCache(ecoute);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -24,9 +25,11 @@
 #include "support/ScoreHelpers.h"
 #include "support/ScoreRecords.h"
 #include "support/TempFolder.h"
+#include "support/TestFonts.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextMode.h"
@@ -34,13 +37,52 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/IxelEventPump.h"
 #include "toolkit/platform/PlatformInput.h"
+#include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/themes/IxelThemeFolder.h"
 
 using namespace testsupport;
 
 namespace editeur_texte {
 namespace {
+
+// The font table over the test fonts, for the whole program: without it text only moves the pen.
+class PolicesEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    UseTestFonts(fonts.path);
+    IxelInitGraphics(nullptr, 0);
+    InitFontNumberPreferences();
+    InitFontTable();
+  }
+  void TearDown() override { DisposeFontTable(); }
+  TempFolder fonts;
+};
+[[maybe_unused]] ::testing::Environment* const kPolicesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PolicesEnvironment);
+
+// The shipped theme, as the program draws its dialogs, in a home of its own for the scope.
+class ThemeLivre {
+ public:
+  ThemeLivre() {
+    if (const char* h = std::getenv("HOME")) homeAvant_ = h;
+    setenv("HOME", home_.path.c_str(), 1);
+    InstallThemes();
+    pret = SetCurrentTheme("Ubuntu 9.1") == 1;
+  }
+  ~ThemeLivre() {
+    DisposeCurrentTheme();
+    setenv("HOME", homeAvant_.c_str(), 1);
+  }
+  ThemeLivre(const ThemeLivre&) = delete;
+  ThemeLivre& operator=(const ThemeLivre&) = delete;
+  bool pret = false;
+
+ private:
+  TempFolder home_;
+  std::string homeAvant_;
+};
 
 TEHandle NouveauTexte(const char* texte, int16_t taille = 12) {
   Rect r{0, 0, 300, 500};
@@ -335,11 +377,67 @@ TEST_F(EditeurTexteTest, TheStyleItemsTheSegmentLineAndTheTextAreaDrawTheirTexts
   LiberePartition(score);
 }
 
+// The text items as the dialog draws them in its own window with the shipped theme: the font
+// (3), the size (4), the style sample in the text's bold face (5), the text's red colour (6),
+// the alignment (7), the segment line (8) and the centred text on its white area (9).
+TEST_F(EditeurTexteTest, TheTextItemsDrawAsTheirGoldenImagesShow) {
+  ThemeLivre theme;
+  ASSERT_TRUE(theme.pret);
+  PartitionHandle score = testsupport::NewScoreOfMeasures(4);
+  ASSERT_NE(score, nullptr);
+  TEHandle te = NouveauTexte("Verse one/verse two/", 14);
+  TextStyle gras{0, 1, 14, {0xC000, 0, 0}, 0};
+  TESetSelect(0, (*te)->length, te);
+  TESetStyle(kTEStyleAll, &gras, false, te);
+  TESetSelect(0, 0, te);
+  const uint8_t retourAvant = static_cast<uint8_t>(GetOptionEditeurTexte());
+  SetOptionEditeurTexte(0);
+  ParamsEditeurTexte p;
+  p.police = p.taille = p.style = p.couleur = true;
+  int16_t alignement = 1;
+  p.alignement = &alignement;
+  p.proprietaire = score;
+  p.ligneSegments = 2;
+  p.segmentInitial = 1;
+  const int16_t items[] = {3, 4, 5, 6, 7, 8, 9};
+  std::vector<Image> images;
+  auto capture = [&](DialogPtr d) {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&d->window.port);
+    PortRecord* port = &d->window.port;
+    const Rect& pr = port->portRect;
+    for (const int16_t item : items) DessineItemDialogue(d, item);
+    const Image image = ImageOf32(port->drawBase, pr.right - pr.left, pr.bottom - pr.top, port->rowBytes);
+    for (const int16_t item : items) {
+      Rect r{};
+      GetDialogItemRect(d, item, &r);
+      // The text area to its first lines.
+      const int16_t bas = item == 9 ? static_cast<int16_t>(r.top + 40) : r.bottom;
+      images.push_back(Decoupe(image, r.left - pr.left, r.top - pr.top, r.right - r.left, bas - r.top));
+    }
+    SetPort(avant);
+  };
+  script.pas = {{1, capture}};
+  script.pos = 0;
+  EXPECT_TRUE(Edite(te, p));
+  SetOptionEditeurTexte(retourAvant);
+  ASSERT_EQ(images.size(), std::size(items));
+  const char* const noms[] = {"text_editor_font",    "text_editor_size",         "text_editor_style",
+                              "text_editor_colour",  "text_editor_alignment",    "text_editor_segment_line",
+                              "text_editor_text_area"};
+  for (size_t i = 0; i < images.size(); ++i) EXPECT_TRUE(MatchesGolden(noms[i], images[i], 40, 12)) << noms[i];
+  TEDispose(te);
+  LiberePartition(score);
+}
+
 // In palette mode the fourteen tool buttons show their icons (the variable button with its
 // list), the toggle its on or off icon and the wrap button its icon for the wrap setting.
 TEST_F(EditeurTexteTest, TheToolButtonsToggleAndWrapButtonDrawTheirIcons) {
   TEHandle te = NouveauTexte("abc");
   ParamsEditeurTexte p;
+  ThemeLivre theme;
+  ASSERT_TRUE(theme.pret);
   p.modePalette = true;
   p.variables = 0;
   uint8_t bascule = 1;

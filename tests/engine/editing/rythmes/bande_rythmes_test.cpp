@@ -20,6 +20,8 @@
 #include "engine/score/Document.h"
 #include "engine/score/Recalcul.h"
 #include "engine/selection/CommandesSelection.h"
+#include "engine/hooks/EngineHooks.h"
+#include "support/HooksSauves.h"
 #include "support/ScoreFixture.h"
 #include "support/SortiesLecture.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -254,6 +256,26 @@ TEST_F(BandeRythmes, ListeningMakesDrumStavesOfTheTracksAndTakesThemAway) {
   VideJournalLecteur();
   EcouteRythme(score, 5, -1, nullptr);
   EXPECT_STREQ(GetJournalLecteur(), "");
+}
+
+// While a pattern plays, every turn of the loop draws the palettes again.
+TEST_F(BandeRythmes, EachTurnOfTheListeningDrawsThePalettesAgain) {
+  testsupport::SortiesLecture sorties;
+  testsupport::HooksSauves hooks;
+  hooks.Sauve();
+  static int dessins = 0;
+  dessins = 0;
+  EngineHooks h{};
+  h.redessinePalettes = [] { ++dessins; };
+  InstallEngineHooks(h);
+  Instrument(score, "Kit");
+  const int16_t k = Rythme(score, "Rock", 2, 4, 4, 0);
+  int tours = 0;
+  JoueMotifRythme(score, k, -1, [](void* data) { return ++*static_cast<int*>(data) <= 3; }, &tours);
+  hooks.Restaure();
+  EXPECT_EQ(tours, 4);
+  EXPECT_EQ(dessins, 3);
+  EXPECT_EQ((*score)->staffCount, 0);
 }
 
 TEST(BandeRythmesFenetre, TheBandLiesUnderTheBandsAboveItAndOnlyWhenShown) {
