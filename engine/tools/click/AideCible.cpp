@@ -310,6 +310,8 @@ void AfficheAideAvecNomPortee(int16_t item, const CibleClic* cible) {
   if (cible == nullptr) return;
   const std::string element = GetChaineListe(kListeAide, item);
   const std::string nom = cible->staff != nullptr ? NomPortee(cible->staff) : "";
+  // A staff without a name: the item alone, not an empty "(staff )".
+  if (nom.empty()) return EngineLigneAide(element.c_str());
   char texte[1200];
   std::snprintf(texte, sizeof texte, FormatListe(kListeAide, kItemNomPortee, "ss", "%s (%s)"), element.c_str(),
                 nom.c_str());

@@ -22,7 +22,7 @@ int16_t TourneAngle(int16_t angle, int32_t degrees);
 // Item n of list 1026 after the note under the target and its staff's name (no prefix
 // when the target is not a note); nothing without a staff.
 void AfficheAideAvecNote(int16_t item, const CibleClic* cible);
-// Item n with the staff's name.
+// Item n with the staff's name; the item alone for a staff without a name.
 void AfficheAideAvecNomPortee(int16_t item, const CibleClic* cible);
 // The note prefix, then item n as a format with the name of the target's mark; nothing
 // without a staff or a symbol.

@@ -9,6 +9,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
+#include "engine/playback/SelectionFX.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
@@ -48,13 +49,33 @@ void PrendModele(const ObjetGraphique& o) {
   Modele().selected = 0;
 }
 
-// The first object (list order) whose view rectangle holds the point; -1 when none. *bord gets
+// An object's rectangle as a click finds it: at least 2 pixels wide and 4 high on the screen
+// (a flat line's is 3 or 4 points, fewer pixels below 100 % or on a reduced page), grown about
+// its middle. On a page the view's units differ from the window's pixels by the page's scale.
+void RectClic(DocumentPartition* doc, PorteeHandle staff, LongRect* r) {
+  const bool page = doc != nullptr && doc->currentScore != nullptr && IsVueMode1(doc->currentScore);
+  // Units for hundredths of pixels, rounded up: never fewer pixels than asked.
+  auto unites = [&](int32_t pixels) { return page ? (PixelsPageEnUnites(doc, staff, pixels * 100) + 99) / 100 : pixels; };
+  const int32_t largeur = unites(2), hauteur = unites(4);
+  auto agrandit = [](int32_t* a, int32_t* b, int32_t taille) {
+    if (int64_t{*b} - *a >= taille) return;
+    const int64_t milieu = (int64_t{*a} + *b) / 2;
+    *a = static_cast<int32_t>(milieu - taille / 2);
+    *b = *a + taille;
+  };
+  agrandit(&r->left, &r->right, largeur);
+  agrandit(&r->top, &r->bottom, hauteur);
+}
+
+// The first object (list order) whose rectangle holds the point; -1 when none. *bord gets
 // the edges within 3 units of the point (none for a graphic line, whose handles resize it).
 int32_t ObjetAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, int32_t* bord = nullptr) {
   if (bord != nullptr) *bord = 0;
   for (int32_t i = 0; i < NbGraphiquesPortee(staff); ++i) {
     LongRect r{};
-    if (!RectGraphique(doc, staff, i, &r) || !PtInLongRect(LongPoint{click.h, click.v}, &r)) continue;
+    if (!RectGraphique(doc, staff, i, &r)) continue;
+    RectClic(doc, staff, &r);
+    if (!PtInLongRect(LongPoint{click.h, click.v}, &r)) continue;
     if (bord != nullptr && GetGraphiquePortee(staff, i)->resource != kRessourceLigne) {
       if (r.right - click.h <= kToleranceBord) *bord |= kBordDroit;
       if (r.bottom - click.v <= kToleranceBord) *bord |= kBordBas;

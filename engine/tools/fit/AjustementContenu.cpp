@@ -185,6 +185,9 @@ void EcarteNuancesDesNotes(PartitionHandle score, PorteeHandle staff) {
     bool bouge = false;
     int32_t haut = 0, bas = 0;
     BandeNotes(staff, d[i], &haut, &bas);
+    // The band is in view units, the mark in points.
+    haut = ViewUnitsToPoints(score, haut);
+    bas = ViewUnitsToPoints(score, bas);
     if (b.haut < bas && haut < b.bas) {
       // At or below the base line it goes under the notes, else above them.
       Deplace(&b, b.haut < 0, b.haut >= 0 ? bas : haut);

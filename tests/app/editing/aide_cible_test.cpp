@@ -10,10 +10,12 @@
 #include "app/editing/SaisieNotes.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/language/Messages.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/OSTTEXT.h"
@@ -188,6 +190,39 @@ TEST_F(AideCible, TheHelpSettersComposeTheirTexts) {
   EXPECT_STREQ(GetTexteAide(), "Drag to move the title. (view All views)\rHold Option for more choices.");
   AfficheAideVue(d, 12, 218, false);  // an option beyond the eight counts as set
   EXPECT_STREQ(GetTexteAide(), "Drag to move the title. (view All views)");
+}
+
+// The texts say what a click or drag does there: an object tool over an empty place of a staff
+// places a new object, an object's body moves it, a nameless staff adds no empty "(staff )".
+TEST_F(AideCible, TheHelpOfTheObjectKindsSaysWhatTheClickDoes) {
+  struct Cas {
+    uint32_t kind;
+    const char* name;  // null: no staff
+    const char* help;
+  } const cas[] = {
+      {138, "Flute", "Click to place a new object here. (staff Flute)"},   // the line tool
+      {144, "Flute", "Click to place a new object here. (staff Flute)"},   // the effect tool
+      {148, nullptr, "Click to place a new object here."},                 // a free object
+      {139, "Flute", "Click to place the chosen dynamic here. (staff Flute)"},
+      {138, "", "Click to place a new object here."},
+      {135, nullptr, "Drag to move the object."},  // a graphic object's body
+      {141, nullptr, "Drag to move the object."},  // a dynamic's
+      {140, nullptr, "Drag to resize."},           // its edge
+  };
+  for (const Cas& c : cas) {
+    CibleClic t = Cible(c.kind);
+    if (c.name != nullptr) {
+      SetNomPortee(Portee0(), c.name);
+      t.staff = Portee0();
+    }
+    const std::vector<std::string> aide = Aide(t);
+    ASSERT_EQ(aide.size(), 1u) << "kind " << c.kind;
+    // An item shown alone is read from the help list.
+    const std::string texte = aide[0].rfind("item ", 0) == 0
+                                  ? GetChaineListe(1026, static_cast<int16_t>(std::stoi(aide[0].substr(5))))
+                                  : aide[0].substr(std::string("texte ").size());
+    EXPECT_EQ(texte, c.help) << "kind " << c.kind << " staff " << (c.name ? c.name : "none");
+  }
 }
 
 TEST_F(AideCible, TheWheelTurnsATextBlockOnlyWithOption) {

@@ -834,6 +834,49 @@ TEST_F(Clics, InThePageViewADraggedObjectFollowsTheMouse) {
       }
 }
 
+// A flat graphic line (3 points high) is found in a band at least 4 pixels high about where it is
+// drawn, in the scrolled view and on a page, at 100 % and 50 %: the band used to be the line's
+// 3 points at the view's scale, 1 or 2 pixels at 50 % and on a reduced page.
+TEST_F(Clics, AFlatLineIsFoundFourPixelsHighAboutWhereItIsDrawn) {
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  while ((*score)->measureCount < 16) InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  for (bool page : {false, true})
+    for (float zoom : {72.0f, 36.0f}) {
+      SCOPED_TRACE(std::string(page ? "page" : "scrolled") + " zoom " + std::to_string(static_cast<int>(zoom)));
+      const int16_t n = AjouteGraphiquePortee(staff);
+      ASSERT_GE(n, 0);
+      ObjetGraphique* o = GetGraphiquePortee(staff, n);
+      o->resource = kRessourceLigneGraphique;
+      o->lineWidth = 1;
+      o->left = GetTempsDebutMesure(score, 1);
+      o->right = o->left + 80640;
+      o->top = 40;
+      o->bottom = 43;
+      AjusteLigneGraphique(o);
+      Rect cadre{};
+      if (page) {
+        ASSERT_TRUE(MontreSurPage(d, zoom, [&](Rect* r) { return RectGraphiqueFenetre(d, staff, 0, r); }, &cadre));
+      } else {
+        SetViewZoom(score, zoom);
+        InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+        RedessinePartition(d, 15);
+        PlacePorteesVueDefilee(d);
+        ASSERT_TRUE(RectGraphiqueFenetre(d, staff, 0, &cadre));
+      }
+      const int16_t x = static_cast<int16_t>((cadre.left + cadre.right) / 2);
+      const int16_t milieu = static_cast<int16_t>((cadre.top + cadre.bottom) / 2);
+      SetModeEditionCourant(4);
+      int hauteur = 0;
+      for (int16_t dy = -8; dy <= 8; ++dy)
+        if (Kind(Point{static_cast<int16_t>(milieu + dy), x}) == 135u) ++hauteur;
+      for (int16_t dy : {-1, 0, 1}) EXPECT_EQ(Kind(Point{static_cast<int16_t>(milieu + dy), x}), 135u) << dy;
+      EXPECT_GE(hauteur, 4);
+      EXPECT_LE(hauteur, 7) << "still a line's band";
+      LibereGraphiquesPortee(staff);
+    }
+}
+
 // In the page view a selected graphic line's handles stand where the line draws its ends: on
 // its line of the page, at the page's scale; a click there takes the handle (not a new line),
 // and a drag of the start handle by 30 and 10 pixels moves that end by as much in the window,
