@@ -59,8 +59,9 @@ void ResetZoomGlobals() {
 int16_t GetZoomResolution() { return gZoom.zoomResolution; }
 
 int16_t SetZoomResolution(int16_t z) {
+  const int16_t avant = gZoom.zoomResolution;
   gZoom.zoomResolution = z == 0 ? 1 : z;
-  return 1;
+  return avant;
 }
 
 int16_t SetZoomFromView(PartitionHandle score) {

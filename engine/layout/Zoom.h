@@ -12,7 +12,7 @@
 
 // The zoom resolution of the screen family; 144 at start, never 0.
 int16_t GetZoomResolution();
-// 0 is stored as 1; returns 1.
+// 0 is stored as 1; returns the zoom resolution it replaces, for its callers to put back.
 int16_t SetZoomResolution(int16_t z);
 // The score's current zoom times its scale factor (truncated, 1 when that gives 0), 72
 // without a score; returns the new zoom resolution.

@@ -24,7 +24,13 @@ class ZoomUnits : public ScoreFixture {
 
 TEST(ZoomResolution, StoredNeverZeroAndTakenFromTheView) {
   EXPECT_EQ(GetZoomResolution(), 144);  // as at start
-  EXPECT_EQ(SetZoomResolution(0), 1);
+  EXPECT_EQ(SetZoomResolution(0), 144);  // the zoom it replaces
+  EXPECT_EQ(GetZoomResolution(), 1);
+  // Its callers put the old zoom back with what it returned.
+  const int16_t avant = SetZoomResolution(72);
+  EXPECT_EQ(avant, 1);
+  SetZoomResolution(200);
+  EXPECT_EQ(SetZoomResolution(avant), 200);
   EXPECT_EQ(GetZoomResolution(), 1);
   EXPECT_EQ(SetZoomFromView(nullptr), 72);
   EXPECT_EQ(GetZoomResolution(), 72);
