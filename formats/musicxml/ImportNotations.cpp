@@ -1481,6 +1481,67 @@ void XMLCreditsToTitles(ImportXML* im) {
   }
 }
 
+namespace {
+
+std::string SansBlancsXML(const char* t) {
+  std::string s = t != nullptr ? t : "";
+  const size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+// The texts the document's running header and footer print on page p (from 0) of `pages`.
+std::vector<std::string> TextesBandesPage(DocumentPartition* doc, PartitionHandle score, const PageSetup& principal,
+                                          int32_t p, int32_t pages) {
+  std::vector<std::string> v;
+  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+  const PageSetup& ps = e != nullptr && e->pageSetup != nullptr ? *e->pageSetup : principal;
+  const int16_t premiere = static_cast<int16_t>(std::clamp<int32_t>(principal.ReservedPages, 0, 99));
+  if (p < std::clamp<int32_t>(ps.ReservedPages, 0, 99)) return v;
+  const int16_t numero = static_cast<int16_t>(std::min<int32_t>(p + 1, 32767));
+  for (const PageHeader* h : {&ps.TopPageHeader, &ps.BottomPageHeader}) {
+    if (h->DontPrintOnFirstPage && numero <= premiere + 1) continue;
+    for (const char* t : {h->LeftTextString, h->MiddleTextString, h->RightTextString}) {
+      char* fait = RemplaceCodesEntete(doc, t, premiere, numero, static_cast<int16_t>(pages), numero, static_cast<int16_t>(pages), 512);
+      if (fait == nullptr) continue;
+      std::string s = SansBlancsXML(StyledTextPlainPart(fait));
+      IxelDisposePtr(fait);
+      if (!s.empty()) v.push_back(std::move(s));
+    }
+  }
+  return v;
+}
+
+}  // namespace
+
+void XMLDropRunningHeaderCredits(ImportXML* im) {
+  DocumentPartition* doc = im->doc;
+  PartitionHandle score = im->score;
+  PageSetup principal{};
+  if (!GetPageSetupDocument(doc, 0, &principal)) return;
+  int32_t pages = NbEntreesTablePages(score);
+  for (int32_t i = 0; i < NbObjetsGraphiques(score); ++i)
+    if (const ObjetGraphiquePage* o = GetObjetGraphique(score, i); o != nullptr && o->kind == 0)
+      pages = std::max<int32_t>(pages, o->pageNumber + 1);
+  std::map<int32_t, std::vector<std::string>> bandes;
+  for (int32_t i = 0; i < NbObjetsGraphiques(score);) {
+    const ObjetGraphiquePage* o = GetObjetGraphique(score, i);
+    const bool titre = o != nullptr && (std::strcmp(o->name, "title") == 0 || std::strcmp(o->name, "subtitle") == 0 ||
+                                        std::strcmp(o->name, "composer") == 0);
+    if (o == nullptr || o->kind != 0 || o->data == nullptr || titre || o->pageNumber < 0) {
+      ++i;
+      continue;
+    }
+    auto it = bandes.find(o->pageNumber);
+    if (it == bandes.end()) it = bandes.emplace(o->pageNumber, TextesBandesPage(doc, score, principal, o->pageNumber, pages)).first;
+    const std::string texte = SansBlancsXML(StyledTextPlainPart(reinterpret_cast<const char*>(*o->data)));
+    if (!texte.empty() && std::find(it->second.begin(), it->second.end(), texte) != it->second.end())
+      SupprimeObjetGraphique(score, i);
+    else
+      ++i;
+  }
+}
+
 void XMLImportCreditImage(ImportXML* im, XMLNode* credit) {
   XMLNode* image = XMLGetChild(credit, "credit-image", 0);
   if (image == nullptr) return;

@@ -513,9 +513,9 @@ TEST_F(Acceptance, AnOutsideProducersMxlNamedOnTheCommandLineGivesItsNotes) {
 }
 
 // What a score holds, one line each, to compare two readings of it: staves, ties and slurs,
-// the first verse of the first bar (and the second with `complet`), dynamics kinds, chord names
-// and diagrams, the titles (and the page texts with `complet`).
-std::string ResumePartition(DocumentPartition* d, bool complet) {
+// both verses of the first bar, dynamics kinds, chord names and diagrams, the page texts and the
+// titles.
+std::string ResumePartition(DocumentPartition* d) {
   std::ostringstream o;
   PartitionHandle score = d->currentScore;
   o << "staves " << (*score)->staffCount << "\n";
@@ -531,16 +531,16 @@ std::string ResumePartition(DocumentPartition* d, bool complet) {
     for (int32_t k = 0; k < NbNuances(staff); ++k) kinds[GetNuance(staff, k)->Type]++;
     for (const auto& [kind, n] : kinds) o << " " << kind << "x" << n;
     o << " diagrams " << NbDiagrammes(staff) << "\n";
-    for (int16_t verse = 0; verse < (complet ? 2 : 1) && (*staff)->lyricsFlag; ++verse)
+    for (int16_t verse = 0; verse < 2 && (*staff)->lyricsFlag; ++verse)
       if (const char* t = GetTextBlockData(staff, BlocTexteParoles, 0, verse, nullptr))
         o << "  verse " << verse << " [" << StyledTextPlainPart(t) << "]\n";
     for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
       if (b->type == BlocTexteAccords && b->texte != nullptr) o << "  chords [" << StyledTextPlainPart(*b->texte) << "]\n";
   }
-  for (int32_t i = 0; complet && i < NbObjetsGraphiques(score); ++i)
+  for (int32_t i = 0; i < NbObjetsGraphiques(score); ++i)
     if (const ObjetGraphiquePage* g = GetObjetGraphique(score, i); g->kind == 0 && g->data != nullptr)
       o << "page text " << g->pageNumber << " [" << StyledTextPlainPart(reinterpret_cast<const char*>(*g->data)) << "]\n";
-  for (int t = 0; t < (complet ? 3 : 2); ++t) o << "title " << t << " [" << d->fichier.titles[t].text << "]\n";
+  for (int t = 0; t < 3; ++t) o << "title " << t << " [" << d->fichier.titles[t].text << "]\n";
   return o.str();
 }
 
@@ -548,7 +548,7 @@ std::string ResumePartition(DocumentPartition* d, bool complet) {
 // octave line, pedals, tempo mark, chord names and diagram, figured bass, paper and the credits
 // as the document's title, subtitle and composer. A second start on it saves it as a
 // container, and a third start on that gives the same staves, ties, slurs,
-// first verse, dynamics, chord names and titles.
+// verses, dynamics, chord names, titles and page texts.
 TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithItsTitle) {
   Seance s;
   const std::string xml = s.travail.path + "/notation.musicxml";
@@ -564,7 +564,7 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
   std::string resume;
   const bool lu = testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) {
-    resume = ResumePartition(d, false);
+    resume = ResumePartition(d);
     EXPECT_STREQ(d->fichier.titles[0].text, "Morning Song");
     EXPECT_STREQ(d->fichier.titles[1].text, "Ada Example");
     EXPECT_STREQ(d->fichier.titles[2].text, "for violin and piano");
@@ -624,9 +624,8 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   EXPECT_TRUE(testsupport::SansRapportSanitizer(t.p.TexteErreurs())) << t.p.TexteErreurs();
 
   // A third start on the container, saved again in the native format: what it holds reads as
-  // the first save does, the diagram's chord aside (the writer gives diagrams no chord symbol).
-  // Left out until the writer keeps them: the second verse (sung on the repeat's second pass)
-  // and the page texts (the writer's credits of the headers come back as page texts).
+  // the first save does (both verses, the three titles, no page text beside the footer the
+  // document prints), the diagram's chord aside (the writer gives diagrams no chord symbol).
   Seance u;
   u.p.CopieDans(u.travail.path);
   ASSERT_TRUE(u.Demarre(true, {mxl})) << u.p.TexteErreurs();
@@ -638,7 +637,7 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   EXPECT_EQ(u.p.status, 0) << u.p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(u.p.TexteErreurs())) << u.p.TexteErreurs();
   std::string resume2;
-  EXPECT_TRUE(testsupport::AvecDocumentDuFichier(vor2, [&](DocumentPartition* d) { resume2 = ResumePartition(d, false); }));
+  EXPECT_TRUE(testsupport::AvecDocumentDuFichier(vor2, [&](DocumentPartition* d) { resume2 = ResumePartition(d); }));
   EXPECT_EQ(resume2, std::regex_replace(resume, std::regex(" diagrams 1"), " diagrams 0"));
 }
 
