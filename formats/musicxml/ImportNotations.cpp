@@ -1176,8 +1176,12 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
                        PlacementXML(debut.element, placement), &s1);
   XMLDirectionPosition(im, element, staff, note, tick, divisions, &x2, &y2, placement, &s2);
   const bool cresc = EgalXML(XMLGetAttr(debut.element, "type"), "crescendo");
+  // The opening in points of a staff of 6-point spaces (0.6 per tenth; 12 as a hairpin placed
+  // by hand), at the staff's own spacing; the hairpin is centred on its line, as the dynamics.
   const int32_t spread = XMLGetAttrInt(debut.element, "spread");
-  const int32_t ouverture = spread != XML_NO_INT && spread != 0 ? static_cast<int32_t>(spread * 0.6) : 12;
+  const double points = spread != XML_NO_INT && spread != 0 ? std::trunc(spread * 0.6) : 12.0;
+  const double ouverture = std::clamp(std::abs(points) * std::max<int16_t>((*staff)->lineSpacing, 1) / 6.0, 1.0, 1000.0);
+  const int32_t milieu = HauteurNuance(staff, y1);
   const int32_t v = NiveauAuTempsXML(im, debut.staff, debut.tick);
   const int16_t i = AjouteNuance(staff);
   if (i < 0) return;
@@ -1185,8 +1189,8 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
   InitNuance(m, cresc ? 1 : 2);
   m->AreaLeft = x1;
   m->AreaRight = std::max(x2, x1);
-  m->AreaTop = HauteurNuance(staff, y1);
-  m->AreaBottom = HauteurNuance(staff, y1 + ouverture);
+  m->AreaTop = static_cast<int32_t>(std::lround(milieu - ouverture / 2));
+  m->AreaBottom = static_cast<int32_t>(std::lround(milieu + ouverture / 2));
   m->LeftPixelOffset = static_cast<int16_t>(s1);
   m->RightPixelOffset = static_cast<int16_t>(s2);
   m->IsPrinted = 1;
