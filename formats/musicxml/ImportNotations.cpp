@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/editing/Editing.h"
@@ -1162,6 +1163,24 @@ int32_t NiveauAuTempsXML(ImportXML* im, PorteeHandle staff, int32_t time) {
 
 }  // namespace
 
+namespace {
+
+// Points a hairpin from `debut` between top and bottom moves right for a dynamic mark that
+// starts at the same tick on its line: the mark's glyphs and a gap, after the mark's shift.
+int32_t PlaceDynamiqueAuDebut(PorteeHandle staff, int32_t debut, int32_t top, int32_t bottom) {
+  int32_t place = 0;
+  for (int32_t k = 0; k < NbNuances(staff); ++k) {
+    const NuanceRecord& d = *GetNuance(staff, k);
+    if (CategorieNuance(d.Type) != 1 || d.AreaLeft != debut || d.AreaBottom <= top || d.AreaTop >= bottom) continue;
+    const float s = EchelleNuancePortee(staff);
+    place = std::max<int32_t>(place, d.LeftPixelOffset + static_cast<int32_t>(std::lround(2 * s + 4)) +
+                                         LargeurGlyphesNuance(staff, d.Type));
+  }
+  return place;
+}
+
+}  // namespace
+
 void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
                  int32_t placement) {
   if (!EgalXML(XMLGetAttr(element, "type"), "stop")) {
@@ -1191,7 +1210,8 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
   m->AreaRight = std::max(x2, x1);
   m->AreaTop = static_cast<int32_t>(std::lround(milieu - ouverture / 2));
   m->AreaBottom = static_cast<int32_t>(std::lround(milieu + ouverture / 2));
-  m->LeftPixelOffset = static_cast<int16_t>(s1);
+  m->LeftPixelOffset = static_cast<int16_t>(std::clamp<int32_t>(
+      std::max(s1, PlaceDynamiqueAuDebut(staff, x1, m->AreaTop, m->AreaBottom)), -32000, 32000));
   m->RightPixelOffset = static_cast<int16_t>(s2);
   m->IsPrinted = 1;
   m->IsPlayed = 1;

@@ -23,6 +23,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/chords/Dynamiques.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/text/OSTTEXT.h"
@@ -698,9 +699,9 @@ TEST_F(ImportSpansXml, WedgesSpanFromStartToStopWithTheLevelInForce) {
 }
 
 // A hairpin opens as one placed by hand (12 points on a staff of 6-point spaces) or by its
-// spread (0.6 point a tenth), and stands on its line as the dynamic beside it does: below the
-// staff it stays over the lyrics under the dynamics.
-TEST_F(ImportSpansXml, AHairpinOpensByItsSpreadAndStandsOnTheDynamicsLine) {
+// spread (0.6 point a tenth), and stands on its line as the dynamic beside it does (below the
+// staff it stays over the lyrics under the dynamics), after a dynamic that starts with it.
+TEST_F(ImportSpansXml, AHairpinOpensByItsSpreadAndFollowsTheDynamicOnItsLine) {
   const std::string dessous = " placement=\"below\"";
   const std::tuple<std::string, int> cases[] = {{"", 12}, {" spread=\"15\"", 9}, {" spread=\"30\"", 18}};
   for (const auto& [spread, ouverture] : cases) {
@@ -721,7 +722,15 @@ TEST_F(ImportSpansXml, AHairpinOpensByItsSpreadAndStandsOnTheDynamicsLine) {
     EXPECT_NEAR((coin->AreaTop + coin->AreaBottom) / 2.0, (f->AreaTop + f->AreaBottom) / 2.0, 0.5);
     // Below the staff's bottom line (the base line), clear of it.
     EXPECT_GT(coin->AreaTop, 6);
+    // It begins after the f that starts with it.
+    EXPECT_GE(coin->LeftPixelOffset, LargeurGlyphesNuance(staff, 8) + 2);
   }
+  // Alone, it begins at its tick.
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(Import({Direction("<wedge type=\"diminuendo\"/>") + N("C", 5, 8) + Direction("<wedge type=\"stop\"/>")}));
+  ASSERT_EQ(NbNuances(Staff(0)), 1);
+  EXPECT_EQ(GetNuance(Staff(0), 0)->LeftPixelOffset, 0);
 }
 
 // Each wedge starts at the level in force where it begins, including dynamics and wedges
