@@ -2219,8 +2219,8 @@ TEST_F(ImportXml, AStaffKeepsRoomAboveItForItsSlurs) {
 
 // The second verse is sung on the repeat's second pass: saved in the native format and read
 // again, its blocks keep that pass (the file keeps their rows, not their passes), so the two
-// verses are drawn on two rows.
-TEST_F(ImportXml, TwoVersesKeepTheirPassesThroughTheNativeFile) {
+// verses are drawn on two rows; the syllables stay centred on their notes.
+TEST_F(ImportXml, TwoVersesKeepTheirPassesAndAlignmentThroughTheNativeFile) {
   ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("scenario/notation.musicxml"))));
   auto passes = [](DocumentPartition* d) {
     std::vector<std::pair<int32_t, int16_t>> v;  // (row top, pass) of the first bar's blocks
@@ -2243,6 +2243,8 @@ TEST_F(ImportXml, TwoVersesKeepTheirPassesThroughTheNativeFile) {
   EXPECT_EQ(passes(lu), avant);
   PorteeHandle violin = (*lu->currentScore)->staves[0];
   EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(violin, BlocTexteParoles, 0, 1, nullptr)), "Lift your voice in ");
+  EXPECT_EQ((*(*doc->currentScore)->staves[0])->lignesTexte[0].alignement, 1);
+  EXPECT_EQ((*violin)->lignesTexte[0].alignement, 1);
   FreeDoc(lu);
 }
 
