@@ -44,17 +44,7 @@ constexpr int32_t kPartieAccordeon = 3000;
 LigneTextePortee* SousRecordLigne(PorteeHandle staff, int32_t kind) {
   if (staff == nullptr) return nullptr;
   const bool present = kind == 1 ? (*staff)->lyricsFlag != 0 : kind == 2 && (*staff)->fichier.IsChord != 0;
-  if (!present) return nullptr;
-  LigneTextePortee* ligne = &(*staff)->lignesTexte[kind - 1];
-  // No file keeps the line settings yet: a record never set up gets its mode and a row height.
-  if (ligne->mode == 0) {
-    ligne->mode = kind;
-    ligne->placement = 3;
-    if (ligne->hauteurLigne == 0) ligne->hauteurLigne = 14;
-  }
-  // The staff's text blocks are stored in UTF-8.
-  ligne->utf8 = 1;
-  return ligne;
+  return present ? PrepareLigneTexte(staff, kind) : nullptr;
 }
 
 DocumentPartition* DocumentDe(PorteeHandle staff) {

@@ -16,16 +16,7 @@ void SansRendu(PorteeHandle) {}
 SousRecordPortee* SousRecordDefaut(PorteeHandle staff, int32_t kind) {
   if (staff == nullptr) return nullptr;
   if (!(kind == 1 && (*staff)->lyricsFlag) && !(kind == 2 && (*staff)->secondTextLine)) return nullptr;
-  SousRecordPortee* ligne = &(*staff)->lignesTexte[kind - 1];
-  // A line never set up gets its mode and a row height of 14 points.
-  if (ligne->mode == 0) {
-    ligne->mode = kind;
-    ligne->placement = 3;
-    if (ligne->hauteurLigne == 0) ligne->hauteurLigne = 14;
-  }
-  // The staff's text blocks are stored in UTF-8.
-  ligne->utf8 = 1;
-  return ligne;
+  return PrepareLigneTexte(staff, kind);
 }
 
 bool SansVoix(PorteeHandle) { return false; }

@@ -457,7 +457,8 @@ int16_t DessineTexteInfo(int16_t mode, const Rect* page, int16_t top, const Titr
 void DessineSelectionSysteme(PartitionHandle score, PorteeHandle staff, int16_t firstMeasure, int32_t start,
                              int32_t end) {
   if (score == nullptr || staff == nullptr || !(*score)->selectionShown) return;
-  if (IsPortPictureBeingDefined(CurrentPort())) return;
+  // Outputs (printing, exports, previews) show no selection, as a recorded picture does not.
+  if ((*score)->printing || IsPortPictureBeingDefined(CurrentPort())) return;
   const int16_t index = (*staff)->index;
   if (index < (*score)->firstSelectedStaff || index > (*score)->lastSelectedStaff) return;
   const int32_t debut = std::max((*score)->selectionStart, start);

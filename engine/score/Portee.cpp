@@ -429,3 +429,19 @@ void SetBasseChiffreePortee(PorteeHandle staff, uint8_t flag) {
     if (!(*s)->joinToNext) break;
   }
 }
+
+LigneTextePortee* PrepareLigneTexte(PorteeHandle staff, int32_t kind) {
+  if (staff == nullptr || (kind != 1 && kind != 2)) return nullptr;
+  LigneTextePortee* ligne = &(*staff)->lignesTexte[kind - 1];
+  // No file keeps the line settings: a record never set up gets its mode and a row height.
+  if (ligne->mode == 0) {
+    ligne->mode = kind;
+    ligne->placement = 3;
+    if (ligne->hauteurLigne == 0) ligne->hauteurLigne = 14;
+    // Syllables wider than their notes' room would run into each other.
+    if (kind == 1) ligne->elargitMesures = 1;
+  }
+  // The staff's text blocks are stored in UTF-8.
+  ligne->utf8 = 1;
+  return ligne;
+}

@@ -395,6 +395,9 @@ void SetBasseChiffreePortee(PorteeHandle staff, uint8_t flag);
 int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kind,
                           int16_t clefKind);
 void MarquePorteeModifiee(PorteeHandle staff);
+// The staff's settings of text line `kind` (1 lyrics, 2 chord names), set up at first use: its mode,
+// a row height of 14 points, UTF-8 text and, on the lyrics line, bars widened for the syllables.
+LigneTextePortee* PrepareLigneTexte(PorteeHandle staff, int32_t kind);
 int16_t GetIndexPortee(PartitionHandle score, PorteeHandle staff);
 PorteeHandle GetPorteeSuivante(PorteeHandle staff);
 PorteeHandle GetPorteePrecedente(PorteeHandle staff);

@@ -341,4 +341,18 @@ TEST_F(SaisieLigne, TheResetStartsEveryWidthAt1000) {
   for (int16_t m = 0; m < 6; ++m) EXPECT_EQ(GetLargeurMesureStockee(score, m), 1000) << m;
 }
 
+// A new lyrics line widens the bars its syllables need once its text is rebuilt; the chord
+// line is left to its own setting.
+TEST_F(SaisieLigne, ANewLyricsLineWidensTheBarsOfItsWideSyllables) {
+  for (int16_t m = 0; m < 6; ++m) SetLargeurMesure(score, m, 1000);
+  (*staff)->secondTextLine = 1;
+  ASSERT_EQ((*staff)->lignesTexte[0].mode, 0);
+  Pose(2, "Sing a songofdaylongerstill ");
+  ReconstruitLigneParoles(staff, int16_t{1});
+  EXPECT_EQ(GetSousRecordPortee(staff, 1)->elargitMesures, 1);
+  EXPECT_GT(GetLargeurMesureStockee(score, 2), 1000);
+  for (int16_t m : {0, 1, 3}) EXPECT_EQ(GetLargeurMesureStockee(score, m), 1000) << m;
+  EXPECT_EQ(GetSousRecordPortee(staff, 2)->elargitMesures, 0);
+}
+
 }  // namespace

@@ -402,4 +402,30 @@ TEST_F(DessinPages, SelectionHighlightSpansItsTimesOverTheStaff) {
   EXPECT_TRUE(blanc(100, 115));  // another staff's selection
 }
 
+// The selection shows on the page view, never on a printed, exported or previewed page.
+TEST_F(DessinPages, TheSelectionIsLeftOffOutputPages) {
+  testsupport::CurrentDrawingPort port(500, 500);
+  SetZoomResolution(72);
+  PageSysteme(0, 2, 1, false);
+  (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
+  auto dessine = [&](bool sortie, bool montree) {
+    (*score)->selectionShown = montree;
+    EraseRect(&port.get()->portRect);
+    if (sortie) DessinePageRendu(&doc, nullptr, nullptr, 1, 1, 1, nullptr);
+    else DessinePage(&doc, 1, 1, 1);
+    EXPECT_EQ((*score)->printing, 0);
+    const size_t n = static_cast<size_t>(port.get()->rowBytes) * 500;
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(port.get()->drawBase);
+    return std::vector<uint8_t>(b, b + n);
+  };
+  // An insertion point is inverted, a range tinted.
+  for (const int32_t fin : {0, 161280}) {
+    SCOPED_TRACE(fin == 0 ? "an insertion point" : "a range");
+    (*score)->selectionStart = 0;
+    (*score)->selectionEnd = fin;
+    EXPECT_NE(dessine(false, true), dessine(false, false)) << "screen";
+    EXPECT_EQ(dessine(true, true), dessine(true, false)) << "output";
+  }
+}
+
 }  // namespace
