@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/editing/Editing.h"
@@ -1162,6 +1163,24 @@ int32_t NiveauAuTempsXML(ImportXML* im, PorteeHandle staff, int32_t time) {
 
 }  // namespace
 
+namespace {
+
+// Points a hairpin from `debut` between top and bottom moves right for a dynamic mark that
+// starts at the same tick on its line: the mark's glyphs and a gap, after the mark's shift.
+int32_t PlaceDynamiqueAuDebut(PorteeHandle staff, int32_t debut, int32_t top, int32_t bottom) {
+  int32_t place = 0;
+  for (int32_t k = 0; k < NbNuances(staff); ++k) {
+    const NuanceRecord& d = *GetNuance(staff, k);
+    if (CategorieNuance(d.Type) != 1 || d.AreaLeft != debut || d.AreaBottom <= top || d.AreaTop >= bottom) continue;
+    const float s = EchelleNuancePortee(staff);
+    place = std::max<int32_t>(place, d.LeftPixelOffset + static_cast<int32_t>(std::lround(2 * s + 4)) +
+                                         LargeurGlyphesNuance(staff, d.Type));
+  }
+  return place;
+}
+
+}  // namespace
+
 void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
                  int32_t placement) {
   if (!EgalXML(XMLGetAttr(element, "type"), "stop")) {
@@ -1176,8 +1195,12 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
                        PlacementXML(debut.element, placement), &s1);
   XMLDirectionPosition(im, element, staff, note, tick, divisions, &x2, &y2, placement, &s2);
   const bool cresc = EgalXML(XMLGetAttr(debut.element, "type"), "crescendo");
+  // The opening in points of a staff of 6-point spaces (0.6 per tenth; 12 as a hairpin placed
+  // by hand), at the staff's own spacing; the hairpin is centred on its line, as the dynamics.
   const int32_t spread = XMLGetAttrInt(debut.element, "spread");
-  const int32_t ouverture = spread != XML_NO_INT && spread != 0 ? static_cast<int32_t>(spread * 0.6) : 12;
+  const double points = spread != XML_NO_INT && spread != 0 ? std::trunc(spread * 0.6) : 12.0;
+  const double ouverture = std::clamp(std::abs(points) * std::max<int16_t>((*staff)->lineSpacing, 1) / 6.0, 1.0, 1000.0);
+  const int32_t milieu = HauteurNuance(staff, y1);
   const int32_t v = NiveauAuTempsXML(im, debut.staff, debut.tick);
   const int16_t i = AjouteNuance(staff);
   if (i < 0) return;
@@ -1185,9 +1208,10 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
   InitNuance(m, cresc ? 1 : 2);
   m->AreaLeft = x1;
   m->AreaRight = std::max(x2, x1);
-  m->AreaTop = HauteurNuance(staff, y1);
-  m->AreaBottom = HauteurNuance(staff, y1 + ouverture);
-  m->LeftPixelOffset = static_cast<int16_t>(s1);
+  m->AreaTop = static_cast<int32_t>(std::lround(milieu - ouverture / 2));
+  m->AreaBottom = static_cast<int32_t>(std::lround(milieu + ouverture / 2));
+  m->LeftPixelOffset = static_cast<int16_t>(std::clamp<int32_t>(
+      std::max(s1, PlaceDynamiqueAuDebut(staff, x1, m->AreaTop, m->AreaBottom)), -32000, 32000));
   m->RightPixelOffset = static_cast<int16_t>(s2);
   m->IsPrinted = 1;
   m->IsPlayed = 1;

@@ -512,6 +512,90 @@ TEST_F(Acceptance, AnOutsideProducersMxlNamedOnTheCommandLineGivesItsNotes) {
   }
 }
 
+// Score > Zoom and its items "65 %" and "Whole page".
+constexpr int16_t kItemZoom = 10, kMenuZoom = 134, kItemZoom65 = 9, kItemPageEntiere = 14;
+
+// A page of the page view: its paper's extent in the capture, and whether the view's right
+// edge cuts it.
+struct PageVue {
+  int left = 0, right = 0, top = 0, bottom = 0;
+  bool coupee = false;
+};
+
+bool Papier(const Image& image, int x, int y) {
+  const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+  return ((p >> 16) & 0xFF) > 225 && ((p >> 8) & 0xFF) > 225 && (p & 0xFF) > 225;
+}
+
+// The pages shown, left to right: the runs of paper wider than 100 pixels on a row of their
+// top margin (their frames and the desk part them), each down to the frame below it.
+std::vector<PageVue> PagesVues(const Image& image) {
+  auto runs = [&](int y) {
+    std::vector<PageVue> v;
+    for (int x = 0; x < image.width;) {
+      if (!Papier(image, x, y)) {
+        ++x;
+        continue;
+      }
+      int fin = x;
+      while (fin + 1 < image.width && Papier(image, fin + 1, y)) ++fin;
+      if (fin - x >= 100) v.push_back(PageVue{x, fin, y, y, fin >= image.width - 25});
+      x = fin + 1;
+    }
+    return v;
+  };
+  for (int y = 46; y + 8 < image.height - 40; ++y) {
+    if (runs(y).empty()) continue;
+    std::vector<PageVue> pages = runs(y + 8);
+    for (PageVue& p : pages) {
+      int bas = y;
+      while (bas + 1 < image.height && Papier(image, p.left + 3, bas + 1)) ++bas;
+      p.top = y;
+      p.bottom = bas;
+    }
+    return pages;
+  }
+  return {};
+}
+
+Image DecoupePage(const Image& image, const PageVue& p) {
+  return testsupport::Decoupe(image, p.left, p.top, p.right - p.left + 1, p.bottom - p.top + 1);
+}
+
+// The scenario's pages in the page view: at the whole-page zoom pages 1 and 2 (the window cuts
+// the third) and, the view scrolled to its end, page 3 match their goldens; at 65 % the three
+// pages stand side by side, no more.
+void VerifiePagesNotation(Seance& s, const char* quand) {
+  SCOPED_TRACE(quand);
+  ASSERT_TRUE(s.SousMenu(kMenuPartition, kItemZoom, kMenuZoom, kItemPageEntiere)) << "Whole page changed nothing";
+  Image entieres = s.AttendStable();
+  std::vector<PageVue> pages = PagesVues(entieres);
+  ASSERT_GE(pages.size(), 2u) << "the pages are not in view";
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_FALSE(pages[static_cast<size_t>(i)].coupee) << "page " << i + 1;
+    EXPECT_TRUE(testsupport::MatchesGolden("acceptance/notation_page" + std::to_string(i + 1),
+                                           DecoupePage(entieres, pages[static_cast<size_t>(i)]), 40, 300));
+  }
+  // A click in the scroll bar's track right of its thumb scrolls towards the end.
+  const Image debut = entieres;
+  for (int clic = 0; clic < 6 && !pages.empty() && pages.back().coupee; ++clic) {
+    s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(entieres.height - 13), static_cast<int16_t>(entieres.width - 60)}); });
+    entieres = s.AttendStable();
+    pages = PagesVues(entieres);
+  }
+  ASSERT_FALSE(pages.empty());
+  ASSERT_FALSE(pages.back().coupee) << "the view does not scroll to the last page";
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/notation_page3", DecoupePage(entieres, pages.back()), 40, 300));
+  ASSERT_TRUE(s.SousMenu(kMenuPartition, kItemZoom, kMenuZoom, kItemZoom65)) << "65 % changed nothing";
+  const Image trois = s.AttendStable();
+  const std::vector<PageVue> toutes = PagesVues(trois);
+  EXPECT_EQ(toutes.size(), 3u) << "the page count";
+  EXPECT_TRUE(!toutes.empty() && !toutes.back().coupee) << "a fourth page would follow the third";
+  if (::testing::Test::HasFailure())
+    s.Garde(debut, std::string("notation-pages-") + quand), s.Garde(entieres, std::string("notation-pages-end-") + quand),
+        s.Garde(trois, std::string("notation-pages-65-") + quand);
+}
+
 // What a score holds, one line each, to compare two readings of it: staves, ties and slurs,
 // both verses of the first bar, dynamics kinds, chord names and diagrams, the page texts and the
 // titles.
@@ -556,6 +640,8 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   s.p.CopieDans(s.travail.path);
   ASSERT_TRUE(s.Demarre(true, {xml})) << s.p.TexteErreurs();
   s.AttendStable(15000);
+  VerifiePagesNotation(s, "imported");
+  if (HasFatalFailure()) return;
   const std::string vor = s.travail.Sub("notation.vor");  // the opened file's folder
   EnregistreSousNatif(s, vor);
   if (HasFatalFailure()) return;
@@ -615,6 +701,8 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   t.p.CopieDans(t.travail.path);
   ASSERT_TRUE(t.Demarre(true, {vor})) << t.p.TexteErreurs();
   t.AttendStable(15000);
+  VerifiePagesNotation(t, "reopened");
+  if (HasFatalFailure()) return;
   // Save as offers the opened file's own folder.
   const std::string mxl = fs::path(vor).parent_path().string() + "/notation.mxl";
   EnregistreSousNatif(t, mxl);
