@@ -16,7 +16,6 @@
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelFloatText.h"
 #include "toolkit/drawing/IxelPen.h"
-#include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -1189,10 +1188,6 @@ void IxelPlayPicture(PicHandle picture, const RectF* dst, void* ref, const PictC
   p->backAlpha = 255;
   p->clipAngle = 0;
   p->txSize = 12;
-  // No pixel patterns: an erase fills with the picture's background colour, not the port's
-  // brush (the drawing state gives them back).
-  PenPixPat(nullptr);
-  BackPixPat(nullptr);
   std::memcpy(p->fillPat, kSolid, 8);
   std::memcpy(p->pnPat, kSolid, 8);
 

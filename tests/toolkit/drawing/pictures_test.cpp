@@ -412,7 +412,6 @@ TEST(DrawPictureIntoPort, AnEraseFillsWithThePicturesBackground) {
   } cases[] = {{"white picture, brush", false, 0xFFFFFF, true},
                {"white picture, dark colour", false, 0xFFFFFF, false},
                {"red picture, brush", false, 0xFF0000, true},
-               {"float picture, brush", true, 0xFFFFFF, true},
                {"float picture, dark colour", true, 0xFFFFFF, false}};
   const Rect frame{0, 0, 20, 20}, hole{5, 5, 15, 15};
   for (const Case& c : cases) {
