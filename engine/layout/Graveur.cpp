@@ -21,6 +21,10 @@ namespace {
 
 constexpr int32_t kPasTable = 100;
 constexpr int32_t kMaxSyllabes = 256;
+// An engraved unit is 0.16 point (a bar of raw width 1000 gives a whole note 160 points):
+// a width in points times the lyric unit × 5 / 28 is, at the default unit 35, that width
+// in engraved units (over 12, long syllables ran into the next).
+constexpr int32_t kParolesNumerateur = 5, kParolesDenominateur = 28;
 constexpr int32_t kTaille = static_cast<int32_t>(sizeof(TaquetRecord));
 
 // The working table, process-wide like the spacing it serves.
@@ -99,7 +103,8 @@ void MesureSyllabes(PartitionHandle score, PorteeHandle staff, int32_t n, int32_
                                  kMaxSyllabes);
     for (int32_t i = 0; i < k; ++i) {
       if (i >= s->nb) s->offsets[i] = offsets[i];
-      s->largeurs[i] = std::max(s->largeurs[i], largeurs[i] * unite / 12);
+      s->largeurs[i] = std::max(s->largeurs[i], static_cast<int32_t>(static_cast<int64_t>(largeurs[i]) * unite * kParolesNumerateur /
+                                                                kParolesDenominateur));
     }
     s->nb = std::max(s->nb, k);
   }
@@ -115,8 +120,9 @@ void PlaceSyllabe(const Syllabes& s, int32_t k, uint8_t alignement, int32_t* ava
   if (alignement == 1) {
     *avant = *apres = k == 0 ? w[0] / 2 : (w[k] + w[k - 1]) / 2;
   } else if (alignement == 0) {
+    // The last syllable also keeps its width after its stop: it ends before the bar line.
     *avant = k == 0 ? 0 : w[k - 1];
-    *apres = k == 0 ? w[0] : 0;
+    *apres = k == 0 || k == s.nb - 1 ? w[k] : 0;
   } else {
     *avant = w[k];
     *apres = 0;
@@ -414,7 +420,8 @@ namespace {
 
 int32_t CalculeTaquets(PartitionHandle score, int32_t n, int32_t scanStart, CoupesPassage* coupes) {
   if (score == nullptr || *score == nullptr) return n + 1;
-  const int16_t zoom = SetZoomResolution(72);
+  const int16_t zoom = GetZoomResolution();  // SetZoomResolution does not return it
+  SetZoomResolution(72);
   TableTaquets& tt = Table();
   tt.nb = 0;
   const ReglagesGraveur r = (*score)->engraverSettings;
