@@ -114,15 +114,18 @@ bool ParolesGravees(PorteeHandle staff, const ReglagesGraveur& r) {
   return (*staff)->lyricsFlag != 0 && (*staff)->fichier.IsHideLyric == 0 && r.paroles != 0;
 }
 
-// Room of syllable k at its stop, by the lyric alignment.
+// Room of syllable k at its stop, by the lyric alignment: the room between two syllables
+// stands before the later one's stop, the first's before its stop and the last's after it,
+// each once (counted on both sides of a stop, widths true to the engraved units doubled it).
 void PlaceSyllabe(const Syllabes& s, int32_t k, uint8_t alignement, int32_t* avant, int32_t* apres) {
   const int32_t* w = s.largeurs;
+  const bool dernier = k == s.nb - 1;
   if (alignement == 1) {
-    *avant = *apres = k == 0 ? w[0] / 2 : (w[k] + w[k - 1]) / 2;
+    *avant = k == 0 ? w[0] / 2 : (w[k] + w[k - 1]) / 2;
+    *apres = dernier ? w[k] / 2 : 0;
   } else if (alignement == 0) {
-    // The last syllable also keeps its width after its stop: it ends before the bar line.
     *avant = k == 0 ? 0 : w[k - 1];
-    *apres = k == 0 || k == s.nb - 1 ? w[k] : 0;
+    *apres = dernier ? w[k] : 0;
   } else {
     *avant = w[k];
     *apres = 0;
