@@ -103,8 +103,8 @@ void MesureSyllabes(PartitionHandle score, PorteeHandle staff, int32_t n, int32_
                                  kMaxSyllabes);
     for (int32_t i = 0; i < k; ++i) {
       if (i >= s->nb) s->offsets[i] = offsets[i];
-      s->largeurs[i] = std::max(s->largeurs[i], static_cast<int32_t>(static_cast<int64_t>(largeurs[i]) * unite * kParolesNumerateur /
-                                                                kParolesDenominateur));
+      const int64_t w = static_cast<int64_t>(largeurs[i]) * unite * kParolesNumerateur / kParolesDenominateur;
+      s->largeurs[i] = std::max(s->largeurs[i], SaturateInt32(w));
     }
     s->nb = std::max(s->nb, k);
   }
@@ -454,7 +454,8 @@ int32_t CalculeTaquets(PartitionHandle score, int32_t n, int32_t scanStart, Coup
     if (paroles) MesureSyllabes(score, staff, n, r.paroles, syl.get());
     if (syl->nb > 0 && e0 >= e1) {
       for (int32_t k = 0; k < syl->nb; ++k) {
-        const int16_t q = AddPositionTaquet(debut + syl->offsets[k], s, mode, premier);
+        const int32_t t = SaturateInt32(static_cast<int64_t>(debut) + syl->offsets[k]);
+        const int16_t q = AddPositionTaquet(t, s, mode, premier);
         if (q < 0) continue;
         int32_t avant, apres;
         PlaceSyllabe(*syl, k, alignement, &avant, &apres);
@@ -510,7 +511,7 @@ int32_t CalculeTaquets(PartitionHandle score, int32_t n, int32_t scanStart, Coup
         }
         if (syl->nb > 0) {
           for (int32_t m = 0; m < syl->nb; ++m) {
-            if (debut + syl->offsets[m] != p) continue;
+            if (static_cast<int64_t>(debut) + syl->offsets[m] != p) continue;
             int32_t avant, apres;
             PlaceSyllabe(*syl, m, alignement, &avant, &apres);
             Elargit(tq, avant, apres);
