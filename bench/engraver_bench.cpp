@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "app/shell/ObservateursShell.h"
+#include "engine/ObservateursMoteur.h"
+#include "engine/drawing/Offscreens.h"
 #include "engine/layout/Graveur.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -16,6 +18,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/text/OSTTEXT.h"
 
 namespace {
 
@@ -68,6 +71,25 @@ void BM_SpacingCold(benchmark::State& state) {
   LiberePartition(score);
 }
 BENCHMARK(BM_SpacingCold)->Unit(benchmark::kMillisecond);
+
+// The same score with its first staff singing a word on every note: each measure's
+// syllables are measured in their font as the engine's wiring measures them.
+void BM_SpacingColdWithLyrics(benchmark::State& state) {
+  PartitionHandle score = Partition();
+  ObservateursModele t = Observateurs();
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  CreeOffscreenPartage();
+  PorteeHandle chant = (*score)->staves[0];
+  (*chant)->lyricsFlag = 1;
+  for (int m = 0; m < kMesures; m++)
+    InsertTextBlockIndex(chant, -1, static_cast<int16_t>(m), 0, BlocTexteParoles, "won- der- ful mer- ry hap- py days",
+                         nullptr);
+  for (auto _ : state) RecalculeEspacementGraveurPartition(score);
+  state.SetItemsProcessed(state.iterations() * kMesures);
+  LiberePartition(score);
+}
+BENCHMARK(BM_SpacingColdWithLyrics)->Unit(benchmark::kMillisecond);
 
 void BM_SpacingAfterOneEdit(benchmark::State& state) {
   PartitionHandle score = Partition();

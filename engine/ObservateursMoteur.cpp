@@ -405,6 +405,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.graveurActif = IsEngraverActif;
   t.espacementGraveur = RecalculeEspacementGraveur;
   t.piecesGraveur = DecoupeNoteEnLiees;
+  t.syllabesGraveur = SyllabesGraveurMesure;
   t.formatPageDocument = GetFormatPageDocument;
   t.miseEnPageMesures = CalculeMiseEnPageMesures;
   t.metriquesPortees = RecalculeMetriquesPortees;

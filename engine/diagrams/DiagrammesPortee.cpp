@@ -208,6 +208,60 @@ int16_t TrouveDiagrammePoint(PorteeHandle staff, Point point, int16_t* edge) {
   return -1;
 }
 
+bool RectDiagrammeFenetre(DocumentPartition* doc, PorteeHandle staff, int16_t n, Rect* out) {
+  const DiagrammePortee* p = staff != nullptr ? GetDiagrammePorteeObjet(staff, n) : nullptr;
+  if (doc == nullptr || p == nullptr || out == nullptr) return false;
+  const DiagrammePortee d = *p;
+  PartitionHandle score = (*staff)->score;
+  LongRect vue{};
+  if (score == nullptr || !RectDiagrammeVue(staff, n, &vue)) return false;
+  auto c16 = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767)); };
+  if (!IsVueMode1(score)) {
+    // The view's heights hang from the band's top, which the staff's frame takes in the window.
+    const int64_t dy = int64_t{(*staff)->frame.top} - (*staff)->metriquesVue.bande.top;
+    const int64_t dx = XFenetreDeXScore(doc, 0);
+    *out = Rect{c16(vue.top + dy), c16(vue.left + dx), c16(vue.bottom + dy), c16(vue.right + dx)};
+    return true;
+  }
+  // As the page drawing places it: from the window point of its time on the line showing that
+  // time, across and down at the line's scale.
+  int32_t gauche = 0, droite = 0;
+  TempsDiagramme(staff, d, &gauche, &droite);
+  const int32_t x = TimeToPixel(score, gauche);
+  Point haut{}, bas{};
+  if (!StaffPointToWindow(doc, staff, PointPartition{x, vue.top}, &haut, nullptr) ||
+      !StaffPointToWindow(doc, staff, PointPartition{x, vue.bottom}, &bas, nullptr))
+    return false;
+  const int64_t hVue = std::max<int64_t>(int64_t{vue.bottom} - vue.top, 1);
+  const int64_t hPage = std::max<int64_t>(int64_t{bas.v} - haut.v, 1);
+  const int64_t left = haut.h + (int64_t{vue.left} - x) * hPage / hVue;
+  const int64_t right = left + std::max<int64_t>((int64_t{vue.right} - vue.left) * hPage / hVue, 1);
+  *out = Rect{haut.v, c16(left), c16(int64_t{haut.v} + hPage), c16(right)};
+  return true;
+}
+
+int16_t TrouveDiagrammeClic(DocumentPartition* doc, PorteeHandle staff, Point window, Point staffPoint, int16_t* edge) {
+  if (doc == nullptr || staff == nullptr || (*staff)->score == nullptr || !IsVueMode1((*staff)->score))
+    return TrouveDiagrammePoint(staff, staffPoint, edge);
+  if (edge != nullptr) *edge = 0;
+  if ((*staff)->hidden || (*staff)->fichier.IsHideChordDiagram) return -1;
+  for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
+    Rect r{};
+    if (!RectDiagrammeFenetre(doc, staff, i, &r)) continue;
+    if (window.h < r.left || window.h >= r.right || window.v < r.top || window.v >= r.bottom) continue;
+    if (edge != nullptr) {
+      int16_t code = 0;
+      if (r.right - window.h <= 8) code |= 1;
+      if (r.bottom - window.v <= 8) code |= 2;
+      if (window.h - r.left <= 8) code |= 4;
+      if (window.v - r.top <= 8) code |= 8;
+      *edge = code;
+    }
+    return i;
+  }
+  return -1;
+}
+
 void DessineAccordDansRect(const Rect* r, const DiagrammePortee* d) {
   if (r == nullptr || d == nullptr) return;
   if (d->chord.neck == kNeckPiano) {

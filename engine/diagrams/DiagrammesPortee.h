@@ -38,6 +38,13 @@ bool RectDiagrammeVue(PorteeHandle staff, int16_t n, LongRect* out);
 // is hidden or hides its diagrams; *edge the point's edge code (1 right, 2 bottom, 4 left, 8 top
 // within 8 pixels, 0 inside).
 int16_t TrouveDiagrammePoint(PorteeHandle staff, Point point, int16_t* edge);
+// The window rectangle entry n is drawn in: in the page view on the line that shows its time,
+// at that line's scale; false when it has none.
+bool RectDiagrammeFenetre(DocumentPartition* doc, PorteeHandle staff, int16_t n, Rect* out);
+// The entry under a click: in the page view the first whose drawn window rectangle holds the
+// window point (edges as TrouveDiagrammePoint gives them, in window pixels), elsewhere
+// TrouveDiagrammePoint at the staff point.
+int16_t TrouveDiagrammeClic(DocumentPartition* doc, PorteeHandle staff, Point window, Point staffPoint, int16_t* edge);
 // Draws the staff's diagrams meeting [from, to] whose rectangle, moved by xOffset, meets clip.
 void DessineDiagrammesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to);
 // One diagram object in r: the keyboard for the piano neck, else its fretted picture.

@@ -24,6 +24,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/text/Text.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/score/Score.h"
@@ -583,6 +584,9 @@ bool LitPartitions(DocumentPartition* doc, int16_t n) {
     Observateurs().convertitLignesParolesMetriques(score);
     for (int16_t k = 0; (*score)->staves != nullptr && k < (*score)->staffCount; ++k)
       RemoveLocalMetricKind((*score)->staves[k], kMetriqueLignesParoles);
+    // The file keeps no pass of a lyric block: its row gives it back, as after an edit.
+    MajPassagesTextesPartition(score);
+    CalculeNbLignesParoles(score);
     // A damaged score record leaves the stream misaligned: the scores after it are not read.
     if (EstLectureEndommagee()) break;
   }

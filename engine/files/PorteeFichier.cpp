@@ -310,7 +310,9 @@ void EcritParoles(PorteeHandle staff, int32_t v) {
   EcritOctet((*staff)->lyricsFlag);
   if (v >= 1298) EcritStyle(f.lyricsStyle);
   if (v >= 1872) EcritStyle(f.lyricsStyle2);
-  if (v >= 1536) EcritOctet(f.LyricsAlignment);
+  // The lyric line's own alignment once the line is set up (the same byte: 255 is -1).
+  const LigneTextePortee& ligne = (*staff)->lignesTexte[0];
+  if (v >= 1536) EcritOctet(ligne.mode != 0 ? ligne.alignement : f.LyricsAlignment);
   EcritOctet(f.LyricsNumberOfLines);
   WriteShort(f.LyricsYPosition);
   if (v >= 1536) {
@@ -727,7 +729,10 @@ bool LitParoles(PorteeHandle staff, int32_t v) {
   (*staff)->lyricsFlag = Octet();
   if (v >= 1298) LitStyle(&(*staff)->fichier.lyricsStyle);
   if (v >= 1872) LitStyle(&(*staff)->fichier.lyricsStyle2);
-  if (v >= 1536) (*staff)->fichier.LyricsAlignment = Octet();
+  if (v >= 1536) {
+    (*staff)->fichier.LyricsAlignment = Octet();
+    (*staff)->lignesTexte[0].alignement = (*staff)->fichier.LyricsAlignment;
+  }
   (*staff)->fichier.LyricsNumberOfLines = Octet();
   (*staff)->fichier.LyricsYPosition = ReadShort();
   if (v < 1298) {

@@ -331,8 +331,29 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
   };
   const int32_t n = NbLignesItem(it);
   PorteeHandle tete = nullptr;             // head of the linked group being drawn
-  std::vector<int32_t> retenues;           // staves of role 2 inside the group, drawn at its end
+  // Staves of role 2 inside the group, drawn at its end; a negative entry -(i + 1) is a head of
+  // role 2, drawn first without its symbols and held back for them.
+  std::vector<int32_t> retenues;
+  auto symbolesTete = [&](int32_t i) {
+    LignePorteeMiseEnPage* l = GetLigneItem(it, i);
+    if (l == nullptr || l->staff < 0 || l->staff >= (*score)->staffCount) return;
+    PorteeHandle staff = (*score)->staves[l->staff];
+    if (staff == nullptr || loin(l) || l->dollarOnly) return;
+    const MetriquesSauvees avant = Sauve(staff);
+    ChargeLigne(staff, l, nullptr);
+    const int16_t couleur = (*score)->couleursSuperposees != 0 && (*staff)->kind != TypePorteePianoRoll
+                                ? gRappels.couleurPortee(score, 0)
+                                : 0;
+    if (couleur != 0) PaletteForeColor(couleur);
+    gRappels.portee(staff, &clip, debut, fin, it->firstMeasure, it->firstSystem != 0, 1);
+    Restaure(staff, avant);
+    if (couleur != 0) ForeColor(33);
+  };
   auto dessine = [&](int32_t i) {
+    if (i < 0) {
+      symbolesTete(-i - 1);
+      return;
+    }
     LignePorteeMiseEnPage* l = GetLigneItem(it, i);
     if (l == nullptr || l->staff < 0 || l->staff >= (*score)->staffCount) return;
     PorteeHandle staff = (*score)->staves[l->staff];
@@ -377,6 +398,10 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
       tete = nullptr;
       dessine(i);
       tete = l->sharesLine ? staff : nullptr;
+      // A head of role 2 is drawn without its symbols: they come with the group's other
+      // members of role 2, at its end.
+      if (staff != nullptr && ((*staff)->groupRole == 2 || (impression && (*staff)->groupRole == 1)))
+        retenues.push_back(-i - 1);
       continue;
     }
     if (staff != nullptr && (*staff)->groupRole == 2) retenues.push_back(i);

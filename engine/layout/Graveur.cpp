@@ -21,6 +21,10 @@ namespace {
 
 constexpr int32_t kPasTable = 100;
 constexpr int32_t kMaxSyllabes = 256;
+// An engraved unit is 0.16 point (a bar of raw width 1000 gives a whole note 160 points):
+// a width in points times the lyric unit × 5 / 28 is, at the default unit 35, that width
+// in engraved units (over 12, long syllables ran into the next).
+constexpr int32_t kParolesNumerateur = 5, kParolesDenominateur = 28;
 constexpr int32_t kTaille = static_cast<int32_t>(sizeof(TaquetRecord));
 
 // The working table, process-wide like the spacing it serves.
@@ -99,7 +103,8 @@ void MesureSyllabes(PartitionHandle score, PorteeHandle staff, int32_t n, int32_
                                  kMaxSyllabes);
     for (int32_t i = 0; i < k; ++i) {
       if (i >= s->nb) s->offsets[i] = offsets[i];
-      s->largeurs[i] = std::max(s->largeurs[i], largeurs[i] * unite / 12);
+      const int64_t w = static_cast<int64_t>(largeurs[i]) * unite * kParolesNumerateur / kParolesDenominateur;
+      s->largeurs[i] = std::max(s->largeurs[i], SaturateInt32(w));
     }
     s->nb = std::max(s->nb, k);
   }
@@ -109,14 +114,18 @@ bool ParolesGravees(PorteeHandle staff, const ReglagesGraveur& r) {
   return (*staff)->lyricsFlag != 0 && (*staff)->fichier.IsHideLyric == 0 && r.paroles != 0;
 }
 
-// Room of syllable k at its stop, by the lyric alignment.
+// Room of syllable k at its stop, by the lyric alignment: the room between two syllables
+// stands before the later one's stop, the first's before its stop and the last's after it,
+// each once (counted on both sides of a stop, widths true to the engraved units doubled it).
 void PlaceSyllabe(const Syllabes& s, int32_t k, uint8_t alignement, int32_t* avant, int32_t* apres) {
   const int32_t* w = s.largeurs;
+  const bool dernier = k == s.nb - 1;
   if (alignement == 1) {
-    *avant = *apres = k == 0 ? w[0] / 2 : (w[k] + w[k - 1]) / 2;
+    *avant = k == 0 ? w[0] / 2 : (w[k] + w[k - 1]) / 2;
+    *apres = dernier ? w[k] / 2 : 0;
   } else if (alignement == 0) {
     *avant = k == 0 ? 0 : w[k - 1];
-    *apres = k == 0 ? w[0] : 0;
+    *apres = dernier ? w[k] : 0;
   } else {
     *avant = w[k];
     *apres = 0;
@@ -414,7 +423,8 @@ namespace {
 
 int32_t CalculeTaquets(PartitionHandle score, int32_t n, int32_t scanStart, CoupesPassage* coupes) {
   if (score == nullptr || *score == nullptr) return n + 1;
-  const int16_t zoom = SetZoomResolution(72);
+  const int16_t zoom = GetZoomResolution();  // SetZoomResolution does not return it
+  SetZoomResolution(72);
   TableTaquets& tt = Table();
   tt.nb = 0;
   const ReglagesGraveur r = (*score)->engraverSettings;
@@ -444,7 +454,8 @@ int32_t CalculeTaquets(PartitionHandle score, int32_t n, int32_t scanStart, Coup
     if (paroles) MesureSyllabes(score, staff, n, r.paroles, syl.get());
     if (syl->nb > 0 && e0 >= e1) {
       for (int32_t k = 0; k < syl->nb; ++k) {
-        const int16_t q = AddPositionTaquet(debut + syl->offsets[k], s, mode, premier);
+        const int32_t t = SaturateInt32(static_cast<int64_t>(debut) + syl->offsets[k]);
+        const int16_t q = AddPositionTaquet(t, s, mode, premier);
         if (q < 0) continue;
         int32_t avant, apres;
         PlaceSyllabe(*syl, k, alignement, &avant, &apres);
@@ -500,7 +511,7 @@ int32_t CalculeTaquets(PartitionHandle score, int32_t n, int32_t scanStart, Coup
         }
         if (syl->nb > 0) {
           for (int32_t m = 0; m < syl->nb; ++m) {
-            if (debut + syl->offsets[m] != p) continue;
+            if (static_cast<int64_t>(debut) + syl->offsets[m] != p) continue;
             int32_t avant, apres;
             PlaceSyllabe(*syl, m, alignement, &avant, &apres);
             Elargit(tq, avant, apres);

@@ -8,6 +8,7 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/RepetitionsMesures.h"
 #include "engine/score/Score.h"
+#include "toolkit/core/IxelSaturate.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ int16_t PositionsNotes(PositionSyllabe* items, PorteeHandle staff, int16_t measu
   // A repeated measure shows the notes of the one it repeats.
   const int32_t source = MesureSourceRepetition(staff, measure);
   const int32_t debut = GetTempsDebutMesure(score, source);
-  const int32_t fin = debut + GetDureeMesure(score, source);
+  // Damaged files can hold starts and lengths whose sum leaves 32 bits.
+  const int32_t fin = SaturateInt32(static_cast<int64_t>(debut) + GetDureeMesure(score, source));
   const int32_t count = (*staff)->eventCount;
   int32_t e = GetEvenementAtTemps(staff, debut);
   if (e >= count || Ev(staff, e).pitch == HauteurSilenceMesure) return 0;
@@ -43,7 +45,7 @@ int16_t PositionsNotes(PositionSyllabe* items, PorteeHandle staff, int16_t measu
     if (note) {
       PositionSyllabe p{};
       if (times) {
-        p.temps = t - debut;
+        p.temps = SaturateInt32(static_cast<int64_t>(t) - debut);
         p.decalageJeu = static_cast<uint32_t>(MulDivRound(static_cast<int32_t>(dernier.startDelay), 40320, 256));
       }
       if (geometry) {

@@ -214,7 +214,7 @@ struct ObservateursModele {
   Handle (*piecesGraveur)(PorteeHandle staff, int32_t n);
   // The lyric syllables of the staff in measure n sung on play-order row `row`: their count
   // (at most max), their time offsets from the measure start and their widths in points at
-  // 100 %. Default: 0.
+  // 100 % with a space beside each. Default: 0.
   int32_t (*syllabesGraveur)(PorteeHandle staff, int32_t n, int32_t row, int32_t* offsets, int32_t* widths,
                              int32_t max);
   // The page format of the document; null for none (the default).

@@ -19,7 +19,7 @@ struct ReglagesGraveur {
   int16_t empennage;      // after a note with a flag
   int16_t mesureMin, mesureMax;  // bounds of a measure's raw width under adapt scale
   int16_t mesureVide;     // raw width of a measure without content
-  int16_t paroles;        // lyric widths are multiplied by paroles / 12
+  int16_t paroles;        // lyric widths (points) are multiplied by paroles × 5 / 28
 };
 #pragma pack(pop)
 static_assert(sizeof(ReglagesGraveur) == 33);

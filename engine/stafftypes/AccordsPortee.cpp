@@ -569,7 +569,9 @@ void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
   AlterationTete(pc, e, info, &tete);
   if (e.pitch >= 0 && (e.flags & EvtTeteDecalee)) xTete += pc.bas ? largeur / 12 : -largeur / 10;
   const bool deplace = TeteDeplacee(a, pc, e, xTete, y);
-  const SymboleDessine s = SymboleTete(pc, e, tete, xTete, largeur, deplace, forme);
+  SymboleDessine s = SymboleTete(pc, e, tete, xTete, largeur, deplace, forme);
+  // A tablature's rhythm widens the extent only: its heads and ledger lines are the staff's.
+  if (p.rhythmOnly) s.draw = false;
   RGBForeColor(&tete.couleur);
   pc.valeur.xPoint = 0;
   pc.valeur.yPoint = 0;

@@ -75,6 +75,7 @@ struct ParamsAccord {
   bool previousBeamed = false;
   Handle rects = nullptr;     // receives one Rect per symbol of the chord
   int32_t stemOption = 0;
+  bool rhythmOnly = false;    // a tablature's rhythm: stems and beams, no heads or ledger lines
 };
 // Lays out and draws the chord at *index; *index moves past it. 1 when beamed to the next.
 int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* index);

@@ -278,8 +278,16 @@ int32_t DessineDebutMesureTablature(PorteeHandle staff, int32_t n, int32_t x, in
       entete(P(staff), P(&r), 0, YPartie(staff), (GetFlagsPortee(staff, n) & ReglageSignature) != 0, n + 1, 0);
     }
   } else if (score != nullptr && !(flags & DrapeauTablatureNotation)) {
-    // Without the notes, a later measure's time signature is the tablature's.
-    if (OpTablature chiffrage = SlotPartie(staff, OpTabChiffrage)) chiffrage(P(staff), n, x, 0, 0, 0, 0);
+    // Without the notes, a later measure's time signature is the tablature's: its own slot, or
+    // the header's given the measure's start time (a harmonica has no slot for it).
+    if (OpTablature chiffrage = SlotPartie(staff, OpTabChiffrage)) {
+      chiffrage(P(staff), n, x, 0, 0, 0, 0);
+    } else if (OpTablature entete = SlotPartie(staff, OpTabEntete); entete != nullptr && n > 0 &&
+               n < NbEntreesTableMesures(score) && (GetFlagsPortee(staff, n) & ReglageSignature) != 0) {
+      const Rect& f = (*staff)->frame;
+      const Rect r{f.top, static_cast<int16_t>(std::clamp(x, -32768, 32767)), f.bottom, f.right};
+      entete(P(staff), P(&r), std::max<int32_t>(GetTempsDebutMesure(score, n), 1), YPartie(staff), 1, n + 1, 0);
+    }
   }
   if (flags & DrapeauTablatureNotation) {
     CommeNotation(staff, [&] { DessineDebutMesurePortee(staff, n, x, debutSysteme); });

@@ -306,6 +306,7 @@ int32_t DessineVoixPortee(PorteeHandle staff, float x, int32_t measureX, Eveneme
     p.slotIndex = slotIndex;
     p.foreign = foreign;
     p.previousBeamed = lie;
+    p.rhythmOnly = description != nullptr;
     lie = DessineAccordPortee(staff, p, &index) != 0;
     const EvenementRecord& dernier = symbols[index - 1];
     if ((dernier.flags & EvtChaine) || dernier.duration == 0) {

@@ -59,9 +59,9 @@ void Texte(float x, float y, const char* text) {
   IxelDrawText(text, 0, static_cast<int16_t>(std::strlen(text)));
 }
 
-// Clears a rectangle to the port's background. A page being recorded (the page previews) gets
-// it painted in the background colour: a recorded erase plays back in the background of the
-// port it is played into (a dialog's, dark).
+// Clears a rectangle to the port's background. A page being recorded (the page previews, float
+// pictures) gets it painted in the background colour: a recorded erase of a float picture plays
+// back in the background of the port it is played into (a dialog's, dark).
 void Efface(const Rect& r) {
   if (!IxelIsPortPictureBeingDefined(CurrentPort())) {
     EraseRect(&r);

@@ -296,25 +296,29 @@ void Souffle(PorteeHandle staff, TablatureRecord** r, bool blow, int32_t level, 
   DessineSouffleHarmonica(d->notationStyle, g.s, blow, slide, level, haut, x, y, false);
 }
 
-// Slot 0 (staff, header area, time, top, with time signature): the row labels at a line's start.
-intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t a4, intptr_t, intptr_t) {
+// Slot 0 (staff, header area, time, top, with time signature, measure + 1 or 0): the row labels
+// at a line's start (time 0), then on a tablature staff without its notes the time signature of
+// the measure, when asked; a later measure (its start time) gets the time signature alone.
+intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t a4, intptr_t a5, intptr_t) {
   PorteeHandle staff = S(a0);
   TablatureRecord** r = Record(staff);
   const Rect* area = reinterpret_cast<const Rect*>(a1);
-  if (r == nullptr || area == nullptr || a2 != 0) return 0;
+  if (r == nullptr || area == nullptr || a2 < 0) return 0;
   MetriquesHarmonica(staff);
   // On a tablature staff without its notes, the time signature between the row lines.
   if (a4 != 0 && (*staff)->kind == TypePorteeTablature && ((*r)->flags & DrapeauTablatureNotation) == 0 &&
       (*staff)->score != nullptr) {
     const Ligne g = Lignes(staff, false, -1);
+    const int32_t m = a5 > 0 ? static_cast<int32_t>(a5 - 1)
+                             : GetMesureAtTemps((*staff)->score, static_cast<int32_t>(std::min<intptr_t>(a2, INT32_MAX)));
     SignatureMesure sig{};
-    GetSignatureMesure((*staff)->score, 0, &sig);
+    GetSignatureMesure((*staff)->score, std::max(m, 0), &sig);
     RGBColor avant{};
     GetForeColor(&avant);
     DessineChiffrageTexte(staff, area->left + DocToScreen(6), static_cast<int32_t>((g.l[1] + g.l[2]) / 2), -9999, &sig);
     RGBForeColor(&avant);
   }
-  if ((*r)->affichage.capo == 0) return 0;
+  if (a2 != 0 || (*r)->affichage.capo == 0) return 0;
   const DonneesHarmonica* d = D(r);
   const Ligne g = Lignes(staff, false, -1);
   RGBColor avant{};

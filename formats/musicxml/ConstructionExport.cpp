@@ -196,8 +196,19 @@ void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, 
   const LigneTextePortee* line = GetSousRecordPortee(s.staff, BlocTexteParoles);
   if (line == nullptr) return;
   (void)i;
-  const int16_t lines = std::max<int16_t>(line->nbLignes, 1);
-  for (int16_t pass = 0; pass < lines && pass < 16; ++pass) {
+  // Every verse the staff holds: its line counts, and the lowest row one of its lyric blocks
+  // covers (row r is found at r x the row height + 2, as the blocks are looked up).
+  int16_t lines = std::max<int16_t>({line->nbLignes, (*s.staff)->lyricLineCount, int16_t{1}});
+  for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(s.staff, n); ++n)
+    for (int16_t r = lines; b->type == BlocTexteParoles && line->hauteurLigne > 0 && r < 16; ++r) {
+      const int32_t y = r * line->hauteurLigne + 2;
+      if (y >= b->haut && y < std::max(b->bas, b->haut + 1)) lines = static_cast<int16_t>(r + 1);
+    }
+  const int16_t bar = static_cast<int16_t>(std::max(GetMesureAtTemps(s.score, time), 0));
+  for (int16_t row = 0; row < lines && row < 16; ++row) {
+    // The pass of the bar sung on that row.
+    const int16_t pass = GetPassageLigneParoles(s.staff, bar, row);
+    if (pass < 0) continue;
     char* syllable = SyllabeAuTemps(s.staff, time, pass, 1);
     if (syllable == nullptr) continue;
     // The blank after a word's last syllable separates words; a syllable of blanks alone is
@@ -208,7 +219,7 @@ void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, 
       ExportSyllable* syl = reinterpret_cast<ExportSyllable*>(IxelNewPtrClear(sizeof(ExportSyllable), FourCC("addl")));
       if (syl != nullptr) {
         const float spacing = me->lineSpacing;
-        syl->y = me->staffRect.bottom + (line->decalageVertical + pass * std::max<int16_t>(line->hauteurLigne, 1)) * ExportScale +
+        syl->y = me->staffRect.bottom + (line->decalageVertical + row * std::max<int16_t>(line->hauteurLigne, 1)) * ExportScale +
                  4 * spacing;
         syl->font = line->style.font;
         syl->style = line->style.face;
@@ -216,7 +227,7 @@ void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, 
         syl->size = static_cast<float>(line->style.size > 0 ? line->style.size : 12) * ExportScale;
         syl->text = ExportUtf16(plain.c_str());
         ExportLyric l{};
-        l.verse = pass;
+        l.verse = row;
         l.justification = line->alignement == 255 ? 2 : line->alignement != 0 ? 1 : 0;
         l.syllable = syl;
         if (!ExportAppend(&out->lyrics, l)) {
@@ -1166,7 +1177,7 @@ void AddPageItems(DocumentPartition* doc, PartitionHandle score, int32_t p, int3
         const int16_t j = placement == 0 ? 0 : placement == 255 ? -1 : 1;
         const float x = static_cast<float>(j == 0 ? f.left : j == -1 ? f.right : (f.left + f.right) / 2) - paper.left;
         AddPageText(page, t.text, t.style, x, static_cast<float>(f.top - paper.top), j,
-                    it->kind == ItemTitre ? 1 : it->kind == ItemCompositeur ? 2 : 0);
+                    it->kind == ItemTitre ? 1 : it->kind == ItemCompositeur ? 2 : 3);
         break;
       }
       case ItemBandeHaut:

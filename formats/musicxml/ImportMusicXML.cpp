@@ -1416,6 +1416,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       XMLPageSetup(&im);
       XMLCreditsToTitles(&im);
       XMLPageSetup(&im);
+      XMLDropRunningHeaderCredits(&im);
       gDurees.miseEnPage = std::chrono::duration<double>(std::chrono::steady_clock::now() - debutPages).count();
       XMLImportPictures(&im);
       XMLImportPageGraphics(&im);

@@ -437,6 +437,9 @@ std::string XMLChordSymbolText(XMLNode* harmony);
 // The `credit` elements as page texts, then the credit titles into the document's header.
 void XMLCredits(ImportXML* im);
 void XMLCreditsToTitles(ImportXML* im);
+// Page texts that the document's own running header or footer already prints on their page
+// (a file this program wrote carries them as credits) are deleted: the page shows them once.
+void XMLDropRunningHeaderCredits(ImportXML* im);
 // The text cut to room - 1 bytes at a character boundary, zero-terminated.
 void XMLCopyUtf8(char* out, size_t room, const char* text);
 // Moves (x, y), in mm, from a text box's anchor to its top-left corner by the justify and

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/editing/Editing.h"
@@ -1162,6 +1163,24 @@ int32_t NiveauAuTempsXML(ImportXML* im, PorteeHandle staff, int32_t time) {
 
 }  // namespace
 
+namespace {
+
+// Points a hairpin from `debut` between top and bottom moves right for a dynamic mark that
+// starts at the same tick on its line: the mark's glyphs and a gap, after the mark's shift.
+int32_t PlaceDynamiqueAuDebut(PorteeHandle staff, int32_t debut, int32_t top, int32_t bottom) {
+  int32_t place = 0;
+  for (int32_t k = 0; k < NbNuances(staff); ++k) {
+    const NuanceRecord& d = *GetNuance(staff, k);
+    if (CategorieNuance(d.Type) != 1 || d.AreaLeft != debut || d.AreaBottom <= top || d.AreaTop >= bottom) continue;
+    const float s = EchelleNuancePortee(staff);
+    place = std::max<int32_t>(place, d.LeftPixelOffset + static_cast<int32_t>(std::lround(2 * s + 4)) +
+                                         LargeurGlyphesNuance(staff, d.Type));
+  }
+  return place;
+}
+
+}  // namespace
+
 void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
                  int32_t placement) {
   if (!EgalXML(XMLGetAttr(element, "type"), "stop")) {
@@ -1176,8 +1195,12 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
                        PlacementXML(debut.element, placement), &s1);
   XMLDirectionPosition(im, element, staff, note, tick, divisions, &x2, &y2, placement, &s2);
   const bool cresc = EgalXML(XMLGetAttr(debut.element, "type"), "crescendo");
+  // The opening in points of a staff of 6-point spaces (0.6 per tenth; 12 as a hairpin placed
+  // by hand), at the staff's own spacing; the hairpin is centred on its line, as the dynamics.
   const int32_t spread = XMLGetAttrInt(debut.element, "spread");
-  const int32_t ouverture = spread != XML_NO_INT && spread != 0 ? static_cast<int32_t>(spread * 0.6) : 12;
+  const double points = spread != XML_NO_INT && spread != 0 ? std::trunc(spread * 0.6) : 12.0;
+  const double ouverture = std::clamp(std::abs(points) * std::max<int16_t>((*staff)->lineSpacing, 1) / 6.0, 1.0, 1000.0);
+  const int32_t milieu = HauteurNuance(staff, y1);
   const int32_t v = NiveauAuTempsXML(im, debut.staff, debut.tick);
   const int16_t i = AjouteNuance(staff);
   if (i < 0) return;
@@ -1185,9 +1208,10 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
   InitNuance(m, cresc ? 1 : 2);
   m->AreaLeft = x1;
   m->AreaRight = std::max(x2, x1);
-  m->AreaTop = HauteurNuance(staff, y1);
-  m->AreaBottom = HauteurNuance(staff, y1 + ouverture);
-  m->LeftPixelOffset = static_cast<int16_t>(s1);
+  m->AreaTop = static_cast<int32_t>(std::lround(milieu - ouverture / 2));
+  m->AreaBottom = static_cast<int32_t>(std::lround(milieu + ouverture / 2));
+  m->LeftPixelOffset = static_cast<int16_t>(std::clamp<int32_t>(
+      std::max(s1, PlaceDynamiqueAuDebut(staff, x1, m->AreaTop, m->AreaBottom)), -32000, 32000));
   m->RightPixelOffset = static_cast<int16_t>(s2);
   m->IsPrinted = 1;
   m->IsPlayed = 1;
@@ -1478,6 +1502,67 @@ void XMLCreditsToTitles(ImportXML* im) {
         titres[k].layout[1] = titres[k].layout[3] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
         break;
       }
+  }
+}
+
+namespace {
+
+std::string SansBlancsXML(const char* t) {
+  std::string s = t != nullptr ? t : "";
+  const size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+// The texts the document's running header and footer print on page p (from 0) of `pages`.
+std::vector<std::string> TextesBandesPage(DocumentPartition* doc, PartitionHandle score, const PageSetup& principal,
+                                          int32_t p, int32_t pages) {
+  std::vector<std::string> v;
+  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+  const PageSetup& ps = e != nullptr && e->pageSetup != nullptr ? *e->pageSetup : principal;
+  const int16_t premiere = static_cast<int16_t>(std::clamp<int32_t>(principal.ReservedPages, 0, 99));
+  if (p < std::clamp<int32_t>(ps.ReservedPages, 0, 99)) return v;
+  const int16_t numero = static_cast<int16_t>(std::min<int32_t>(p + 1, 32767));
+  for (const PageHeader* h : {&ps.TopPageHeader, &ps.BottomPageHeader}) {
+    if (h->DontPrintOnFirstPage && numero <= premiere + 1) continue;
+    for (const char* t : {h->LeftTextString, h->MiddleTextString, h->RightTextString}) {
+      char* fait = RemplaceCodesEntete(doc, t, premiere, numero, static_cast<int16_t>(pages), numero, static_cast<int16_t>(pages), 512);
+      if (fait == nullptr) continue;
+      std::string s = SansBlancsXML(StyledTextPlainPart(fait));
+      IxelDisposePtr(fait);
+      if (!s.empty()) v.push_back(std::move(s));
+    }
+  }
+  return v;
+}
+
+}  // namespace
+
+void XMLDropRunningHeaderCredits(ImportXML* im) {
+  DocumentPartition* doc = im->doc;
+  PartitionHandle score = im->score;
+  PageSetup principal{};
+  if (!GetPageSetupDocument(doc, 0, &principal)) return;
+  int32_t pages = NbEntreesTablePages(score);
+  for (int32_t i = 0; i < NbObjetsGraphiques(score); ++i)
+    if (const ObjetGraphiquePage* o = GetObjetGraphique(score, i); o != nullptr && o->kind == 0)
+      pages = std::max<int32_t>(pages, o->pageNumber + 1);
+  std::map<int32_t, std::vector<std::string>> bandes;
+  for (int32_t i = 0; i < NbObjetsGraphiques(score);) {
+    const ObjetGraphiquePage* o = GetObjetGraphique(score, i);
+    const bool titre = o != nullptr && (std::strcmp(o->name, "title") == 0 || std::strcmp(o->name, "subtitle") == 0 ||
+                                        std::strcmp(o->name, "composer") == 0);
+    if (o == nullptr || o->kind != 0 || o->data == nullptr || titre || o->pageNumber < 0) {
+      ++i;
+      continue;
+    }
+    auto it = bandes.find(o->pageNumber);
+    if (it == bandes.end()) it = bandes.emplace(o->pageNumber, TextesBandesPage(doc, score, principal, o->pageNumber, pages)).first;
+    const std::string texte = SansBlancsXML(StyledTextPlainPart(reinterpret_cast<const char*>(*o->data)));
+    if (!texte.empty() && std::find(it->second.begin(), it->second.end(), texte) != it->second.end())
+      SupprimeObjetGraphique(score, i);
+    else
+      ++i;
   }
 }
 

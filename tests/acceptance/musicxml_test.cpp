@@ -512,10 +512,94 @@ TEST_F(Acceptance, AnOutsideProducersMxlNamedOnTheCommandLineGivesItsNotes) {
   }
 }
 
+// Score > Zoom and its items "65 %" and "Whole page".
+constexpr int16_t kItemZoom = 10, kMenuZoom = 134, kItemZoom65 = 9, kItemPageEntiere = 14;
+
+// A page of the page view: its paper's extent in the capture, and whether the view's right
+// edge cuts it.
+struct PageVue {
+  int left = 0, right = 0, top = 0, bottom = 0;
+  bool coupee = false;
+};
+
+bool Papier(const Image& image, int x, int y) {
+  const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+  return ((p >> 16) & 0xFF) > 225 && ((p >> 8) & 0xFF) > 225 && (p & 0xFF) > 225;
+}
+
+// The pages shown, left to right: the runs of paper wider than 100 pixels on a row of their
+// top margin (their frames and the desk part them), each down to the frame below it.
+std::vector<PageVue> PagesVues(const Image& image) {
+  auto runs = [&](int y) {
+    std::vector<PageVue> v;
+    for (int x = 0; x < image.width;) {
+      if (!Papier(image, x, y)) {
+        ++x;
+        continue;
+      }
+      int fin = x;
+      while (fin + 1 < image.width && Papier(image, fin + 1, y)) ++fin;
+      if (fin - x >= 100) v.push_back(PageVue{x, fin, y, y, fin >= image.width - 25});
+      x = fin + 1;
+    }
+    return v;
+  };
+  for (int y = 46; y + 8 < image.height - 40; ++y) {
+    if (runs(y).empty()) continue;
+    std::vector<PageVue> pages = runs(y + 8);
+    for (PageVue& p : pages) {
+      int bas = y;
+      while (bas + 1 < image.height && Papier(image, p.left + 3, bas + 1)) ++bas;
+      p.top = y;
+      p.bottom = bas;
+    }
+    return pages;
+  }
+  return {};
+}
+
+Image DecoupePage(const Image& image, const PageVue& p) {
+  return testsupport::Decoupe(image, p.left, p.top, p.right - p.left + 1, p.bottom - p.top + 1);
+}
+
+// The scenario's pages in the page view: at the whole-page zoom pages 1 and 2 (the window cuts
+// the third) and, the view scrolled to its end, page 3 match their goldens; at 65 % the three
+// pages stand side by side, no more.
+void VerifiePagesNotation(Seance& s, const char* quand) {
+  SCOPED_TRACE(quand);
+  ASSERT_TRUE(s.SousMenu(kMenuPartition, kItemZoom, kMenuZoom, kItemPageEntiere)) << "Whole page changed nothing";
+  Image entieres = s.AttendStable();
+  std::vector<PageVue> pages = PagesVues(entieres);
+  ASSERT_GE(pages.size(), 2u) << "the pages are not in view";
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_FALSE(pages[static_cast<size_t>(i)].coupee) << "page " << i + 1;
+    EXPECT_TRUE(testsupport::MatchesGolden("acceptance/notation_page" + std::to_string(i + 1),
+                                           DecoupePage(entieres, pages[static_cast<size_t>(i)]), 40, 300));
+  }
+  // A click in the scroll bar's track right of its thumb scrolls towards the end.
+  const Image debut = entieres;
+  for (int clic = 0; clic < 6 && !pages.empty() && pages.back().coupee; ++clic) {
+    s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(entieres.height - 13), static_cast<int16_t>(entieres.width - 60)}); });
+    entieres = s.AttendStable();
+    pages = PagesVues(entieres);
+  }
+  ASSERT_FALSE(pages.empty());
+  ASSERT_FALSE(pages.back().coupee) << "the view does not scroll to the last page";
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/notation_page3", DecoupePage(entieres, pages.back()), 40, 300));
+  ASSERT_TRUE(s.SousMenu(kMenuPartition, kItemZoom, kMenuZoom, kItemZoom65)) << "65 % changed nothing";
+  const Image trois = s.AttendStable();
+  const std::vector<PageVue> toutes = PagesVues(trois);
+  EXPECT_EQ(toutes.size(), 3u) << "the page count";
+  EXPECT_TRUE(!toutes.empty() && !toutes.back().coupee) << "a fourth page would follow the third";
+  if (::testing::Test::HasFailure())
+    s.Garde(debut, std::string("notation-pages-") + quand), s.Garde(entieres, std::string("notation-pages-end-") + quand),
+        s.Garde(trois, std::string("notation-pages-65-") + quand);
+}
+
 // What a score holds, one line each, to compare two readings of it: staves, ties and slurs,
-// the first verse of the first bar (and the second with `complet`), dynamics kinds, chord names
-// and diagrams, the titles (and the page texts with `complet`).
-std::string ResumePartition(DocumentPartition* d, bool complet) {
+// both verses of the first bar, dynamics kinds, chord names and diagrams, the page texts and the
+// titles.
+std::string ResumePartition(DocumentPartition* d) {
   std::ostringstream o;
   PartitionHandle score = d->currentScore;
   o << "staves " << (*score)->staffCount << "\n";
@@ -531,16 +615,16 @@ std::string ResumePartition(DocumentPartition* d, bool complet) {
     for (int32_t k = 0; k < NbNuances(staff); ++k) kinds[GetNuance(staff, k)->Type]++;
     for (const auto& [kind, n] : kinds) o << " " << kind << "x" << n;
     o << " diagrams " << NbDiagrammes(staff) << "\n";
-    for (int16_t verse = 0; verse < (complet ? 2 : 1) && (*staff)->lyricsFlag; ++verse)
+    for (int16_t verse = 0; verse < 2 && (*staff)->lyricsFlag; ++verse)
       if (const char* t = GetTextBlockData(staff, BlocTexteParoles, 0, verse, nullptr))
         o << "  verse " << verse << " [" << StyledTextPlainPart(t) << "]\n";
     for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
       if (b->type == BlocTexteAccords && b->texte != nullptr) o << "  chords [" << StyledTextPlainPart(*b->texte) << "]\n";
   }
-  for (int32_t i = 0; complet && i < NbObjetsGraphiques(score); ++i)
+  for (int32_t i = 0; i < NbObjetsGraphiques(score); ++i)
     if (const ObjetGraphiquePage* g = GetObjetGraphique(score, i); g->kind == 0 && g->data != nullptr)
       o << "page text " << g->pageNumber << " [" << StyledTextPlainPart(reinterpret_cast<const char*>(*g->data)) << "]\n";
-  for (int t = 0; t < (complet ? 3 : 2); ++t) o << "title " << t << " [" << d->fichier.titles[t].text << "]\n";
+  for (int t = 0; t < 3; ++t) o << "title " << t << " [" << d->fichier.titles[t].text << "]\n";
   return o.str();
 }
 
@@ -548,7 +632,7 @@ std::string ResumePartition(DocumentPartition* d, bool complet) {
 // octave line, pedals, tempo mark, chord names and diagram, figured bass, paper and the credits
 // as the document's title, subtitle and composer. A second start on it saves it as a
 // container, and a third start on that gives the same staves, ties, slurs,
-// first verse, dynamics, chord names and titles.
+// verses, dynamics, chord names, titles and page texts.
 TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithItsTitle) {
   Seance s;
   const std::string xml = s.travail.path + "/notation.musicxml";
@@ -556,6 +640,8 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   s.p.CopieDans(s.travail.path);
   ASSERT_TRUE(s.Demarre(true, {xml})) << s.p.TexteErreurs();
   s.AttendStable(15000);
+  VerifiePagesNotation(s, "imported");
+  if (HasFatalFailure()) return;
   const std::string vor = s.travail.Sub("notation.vor");  // the opened file's folder
   EnregistreSousNatif(s, vor);
   if (HasFatalFailure()) return;
@@ -564,7 +650,7 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
   std::string resume;
   const bool lu = testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) {
-    resume = ResumePartition(d, false);
+    resume = ResumePartition(d);
     EXPECT_STREQ(d->fichier.titles[0].text, "Morning Song");
     EXPECT_STREQ(d->fichier.titles[1].text, "Ada Example");
     EXPECT_STREQ(d->fichier.titles[2].text, "for violin and piano");
@@ -615,6 +701,8 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   t.p.CopieDans(t.travail.path);
   ASSERT_TRUE(t.Demarre(true, {vor})) << t.p.TexteErreurs();
   t.AttendStable(15000);
+  VerifiePagesNotation(t, "reopened");
+  if (HasFatalFailure()) return;
   // Save as offers the opened file's own folder.
   const std::string mxl = fs::path(vor).parent_path().string() + "/notation.mxl";
   EnregistreSousNatif(t, mxl);
@@ -624,9 +712,8 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   EXPECT_TRUE(testsupport::SansRapportSanitizer(t.p.TexteErreurs())) << t.p.TexteErreurs();
 
   // A third start on the container, saved again in the native format: what it holds reads as
-  // the first save does, the diagram's chord aside (the writer gives diagrams no chord symbol).
-  // Left out until the writer keeps them: the second verse (sung on the repeat's second pass)
-  // and the page texts (the writer's credits of the headers come back as page texts).
+  // the first save does (both verses, the three titles, no page text beside the footer the
+  // document prints), the diagram's chord aside (the writer gives diagrams no chord symbol).
   Seance u;
   u.p.CopieDans(u.travail.path);
   ASSERT_TRUE(u.Demarre(true, {mxl})) << u.p.TexteErreurs();
@@ -638,7 +725,7 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   EXPECT_EQ(u.p.status, 0) << u.p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(u.p.TexteErreurs())) << u.p.TexteErreurs();
   std::string resume2;
-  EXPECT_TRUE(testsupport::AvecDocumentDuFichier(vor2, [&](DocumentPartition* d) { resume2 = ResumePartition(d, false); }));
+  EXPECT_TRUE(testsupport::AvecDocumentDuFichier(vor2, [&](DocumentPartition* d) { resume2 = ResumePartition(d); }));
   EXPECT_EQ(resume2, std::regex_replace(resume, std::regex(" diagrams 1"), " diagrams 0"));
 }
 

@@ -288,7 +288,8 @@ Rect PageApercue(const Image& image) {
 }
 
 // The staves drawn small inside a page: bands of rows dark across a fifth of the page's width
-// at least (a staff's lines, a pixel or two apart, drawn light grey at the preview's size; a
+// at least (a staff's lines, a pixel or two apart, drawn light grey at the preview's size: a
+// line under a pixel thick leaves only its share of ink, about 12 % of a row here; a
 // system of one measure spans about a quarter of the page at the page setup's scale, as in the
 // page view), each band's rows and its left end.
 struct BandeApercue {
@@ -300,7 +301,7 @@ std::vector<BandeApercue> BandesApercues(const Image& image, const Rect& page) {
   for (int y = page.top + 2; y < page.bottom - 2; ++y) {
     int sombres = 0, gauche = page.right;
     for (int x = page.left + 2; x < page.right - 2; ++x)
-      if (testsupport::IsDarkPixel(image.At(x, y), 215)) {
+      if (testsupport::IsDarkPixel(image.At(x, y), 235)) {
         ++sombres;
         gauche = std::min(gauche, x);
       }

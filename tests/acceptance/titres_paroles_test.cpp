@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +100,50 @@ TEST_F(Acceptance, LyricsTypedInTheirEditorShowUnderTheStaffAndAreSaved) {
   for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
   EXPECT_EQ(texte, "la li lo lu");
   if (HasFailure()) s.Garde(ecran, "lyrics");
+}
+
+// A new score spaces its notes with the engraver: words wider than their quarters get their
+// room, each standing apart from the next and inside the bar.
+TEST_F(Acceptance, LongLyricsTypedWithTheEngraverStandApartInsideTheirBar) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Noires({"c", "d", "e", "f"});
+  s.AttendStable();
+  ASSERT_TRUE(s.Menu(kMenuPortees, kItemParoles)) << "Staves > Lyrics... opened nothing";
+  TapeEtConfirme(s, "wonderful merry happy days");
+  const Image ecran = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(ecran);
+  ASSERT_GE(staves.size(), 2u);
+  // The bar line closing bar 1: the first stroke past the clef longer than a stem (the grand
+  // staff's bar lines join its staves).
+  const PixelStaff& haut = staves[0];
+  int barre = 0;
+  for (int x : testsupport::FindPixelStrokes(ecran, haut, 6))
+    if (x > haut.left + 6 * haut.space) {
+      barre = x;
+      break;
+    }
+  ASSERT_GT(barre, 0) << "no bar line after bar 1";
+  // The words under bar 1 and right of it, up to the next bar line.
+  const int haute = static_cast<int>(haut.Bottom() + 2.5 * haut.space);
+  const int basse = static_cast<int>(staves[1].Top() - 2.2 * haut.space);
+  // Letters of this size stand up to 5 pixels apart: runs closer than 1.5 spaces are one word.
+  std::vector<testsupport::PixelWord> mots;
+  for (const auto& w : testsupport::FindPixelWords(ecran, haute, basse, haut.left, barre - 2, haut.space))
+    if (!mots.empty() && w.left - mots.back().right < 1.5 * haut.space)
+      mots.back().right = w.right;
+    else
+      mots.push_back(w);
+  EXPECT_EQ(mots.size(), 4u) << "the words ran into each other";
+  int apres = 0;
+  for (int x : testsupport::FindPixelStrokes(ecran, haut, 6))
+    if (x > barre) {
+      apres = x;
+      break;
+    }
+  EXPECT_TRUE(testsupport::FindPixelWords(ecran, haute, basse, barre + 2, apres - 2, haut.space).empty())
+      << "the last word crosses the bar line";
+  if (HasFailure()) s.Garde(ecran, "long-lyrics");
 }
 
 }  // namespace

@@ -257,9 +257,12 @@ void DrawPictureInPort(PicHandle picture, const Rect* r, float angle) {
   auto* copy = reinterpret_cast<PortRecord*>(IxelNewPtr(sizeof(PortRecord), FourCC("Apc8")));
   if (copy == nullptr) return;
   std::memcpy(copy, real, sizeof(PortRecord));
-  // The copy holds pixel patterns of its own: the real port's stay with it.
+  // The copy holds pixel patterns of its own: the real port's stay with it. It has no background
+  // brush and a plain background pattern, so that an erase fills with the picture's background
+  // colour (a dialog's theme brush, dark, stays out).
   copy->penPixPat = reinterpret_cast<Handle>(CopyPixPat(reinterpret_cast<PixPatHandle>(real->penPixPat)));
-  copy->backPixPat = reinterpret_cast<Handle>(CopyPixPat(reinterpret_cast<PixPatHandle>(real->backPixPat)));
+  copy->backPixPat = nullptr;
+  std::memset(copy->bkPat, 0, sizeof copy->bkPat);
   copy->visRgn = NewRgn();
   copy->clipRgn = NewRgn();
   if (copy->visRgn == nullptr || copy->clipRgn == nullptr) {

@@ -144,6 +144,48 @@ void WriteRoundedCorners(CurvePointF* pts, float l, float t, float r, float b, f
   pts[7] = CurvePointF{{l, t + tlv}, {l, t + tlv}, {l, t + kCorner * tlv}};
 }
 
+// A painted rectangle under one device pixel high or wide (a staff line or stem of a reduced
+// page). The scan fills a pixel whole when its centre lies inside, so such a line came out
+// black or pale by where it fell: each pixel row (or column) it touches is painted at the
+// opacity of the share it covers, which keeps the same ink wherever the line falls.
+bool PaintThinRect(PortRecord* p, const RectF* r) {
+  const float unit = 1.0f / static_cast<float>(p->scale > 0 ? p->scale : 1);
+  const float w = r->right - r->left, h = r->bottom - r->top;
+  const bool thinH = h > 0 && h < unit, thinW = w > 0 && w < unit;
+  if (!(thinH || thinW) || !(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h)) return false;
+  // The device pixel edges of a coordinate, from the store's first pixel.
+  struct Band {
+    float from, to, share;
+  };
+  auto bands = [unit](float lo, float hi, float origin, bool thin, Band* out) {
+    if (!thin) {
+      out[0] = Band{lo, hi, 1.0f};
+      return 1;
+    }
+    const float first = origin + std::floor((lo - origin) / unit) * unit;
+    int32_t n = 0;
+    for (float edge = first; edge < hi && n < 2; edge += unit) {
+      const float share = (std::fmin(hi, edge + unit) - std::fmax(lo, edge)) / unit;
+      if (share > 0) out[n++] = Band{edge, edge + unit, share};
+    }
+    return n;
+  };
+  Band rows[2], cols[2];
+  const int32_t nr = bands(r->top, r->bottom, p->bounds.top, thinH, rows);
+  const int32_t nc = bands(r->left, r->right, p->bounds.left, thinW, cols);
+  const int16_t alpha = p->foreAlpha;
+  for (int32_t i = 0; i < nr; ++i)
+    for (int32_t j = 0; j < nc; ++j) {
+      const int32_t a = static_cast<int32_t>(std::lround(alpha * rows[i].share * cols[j].share));
+      if (a <= 0) continue;
+      p->foreAlpha = static_cast<int16_t>(a > 255 ? 255 : a);
+      const RectF piece{cols[j].from, rows[i].from, cols[j].to, rows[i].to};
+      IxelDrawRectF(PAINT, &piece);
+    }
+  p->foreAlpha = alpha;
+  return true;
+}
+
 void RecordRect(int16_t verb, const RectF* r) {
   RecordFloatElement(kFpRect, static_cast<int>(verb), static_cast<double>(r->left), static_cast<double>(r->top),
                      static_cast<double>(r->right), static_cast<double>(r->bottom));
@@ -207,6 +249,7 @@ void IxelDrawRectF(int16_t verb, const RectF* r) {
     AsClassic(p, [&] { ClassicRect(verb, ToRect(r)); });
     return;
   }
+  if (verb == PAINT && PaintThinRect(p, r)) return;
   if (backOk && (verb == FRAME || verb == CLOSED_FRAME) && p->foreAlpha == 255) {
     float right = r->right, bottom = r->bottom;
     if (p->lineCap == CAP_QD) {

@@ -401,7 +401,7 @@ void Popup(DialogPtr d, int16_t item, int16_t list, int16_t current, int16_t* ou
 }
 
 // Items with an action of their own; false when the item is a plain value or box.
-bool ClicSpecial(DialogPtr d, int16_t tab, int16_t item) {
+bool ClicSpecial(DialogPtr d, int16_t tab, int16_t item, Point where) {
   ReglagesModificationSymboles& r = R();
   if (tab == OngletModifSymboles) {
     if (item == 24) {
@@ -427,10 +427,13 @@ bool ClicSpecial(DialogPtr d, int16_t tab, int16_t item) {
       }
       return true;
     }
+    // The two scroll bars follow the click (arrows, track, thumb) before their value is read.
     if (item == 33) {
+      TraiteClicControle(d, item, where);
       r.modele.style = static_cast<uint8_t>(Borne(ValeurControle(d, 33), 0, kNbFormesTete));
       RedessineItem(d, 32);
     } else if (item == 36) {
+      TraiteClicControle(d, item, where);
       r.modele.splitOffset = GetSymboleDefileur();
       RedessineItem(d, 35);
     }
@@ -567,9 +570,9 @@ bool LitOngletModification(ContexteOnglets* ctx, int16_t tab, bool accept) {
 //   offered, so the idle name follows the typed kind), the knobs are number fields, the head
 //   shapes show their number; the marks' options (27) and the text mark
 //   editor do nothing yet.
-void ClicOngletModification(ContexteOnglets* ctx, int16_t tab, int16_t item, Point) {
+void ClicOngletModification(ContexteOnglets* ctx, int16_t tab, int16_t item, Point where) {
   DialogPtr d = ctx->dialog;
-  if (ClicSpecial(d, tab, item)) return;
+  if (ClicSpecial(d, tab, item, where)) return;
   if (const Ligne* l = LigneDe(tab, item)) {
     if (l->radios) SetRadioGroupe(d, l->first, l->last, item);
     SetValItem(d, l->apply, 1);

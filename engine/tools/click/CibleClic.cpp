@@ -544,7 +544,7 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
   }
   if (cible->kind == 9 && (mode == 2 || mode == 7)) {
     int16_t bord = 0;
-    const int16_t diagramme = TrouveDiagrammePoint(staff, sp, &bord);
+    const int16_t diagramme = TrouveDiagrammeClic(doc, staff, local, sp, &bord);
     if (diagramme >= 0) {
       cible->objectIndex = diagramme;
       cible->objectPart = static_cast<uint32_t>(bord);

@@ -303,10 +303,13 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
     case 130:
     case 131:
       GesteObjet(Geste(c));
-      if (t.staff != nullptr)
+      if (t.staff != nullptr) {
+        const Point fenetre = c.local();
         CliqueDiagramme(doc, static_cast<int16_t>((*t.staff)->index),
                         Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
-                              static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
+                              static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))},
+                        &fenetre);
+      }
       return true;
     case 133:
     case 134:

@@ -10,6 +10,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
+#include "engine/tools/ScoreTools.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 
@@ -105,13 +106,47 @@ bool Insere(DocumentPartition* doc, PorteeHandle staff, Point click) {
   return true;
 }
 
+// The drag on a page: the pointer read on the diagram's own staff, on the line under it (the
+// score point of the page may belong to another staff or system), so that the drawn diagram
+// follows the mouse at the line's scale.
+bool SuitDiagrammePage(DocumentPartition* doc, PorteeHandle staff, int16_t n, int16_t bord) {
+  EngineRememberUndoStepForPart(staff, kAnnulDiagramme);
+  for (int16_t i = 0; i < NbDiagrammes(staff); ++i) SetEtatSelectDiagramme(staff, i, i == n);
+  LongRect depart{};
+  if (!RectDiagrammeVue(staff, n, &depart)) return false;
+  Point souris{};
+  GetMouse(&souris);
+  auto point = [&](Point p) { return PointPorteeFenetre(doc, staff, PackePointFenetre(p.h, p.v)); };
+  const Point debut = point(souris);
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  Point avant = souris;
+  bool bouge = false;
+  while (StillDownWait(&souris)) {
+    if (souris.h == avant.h && souris.v == avant.v) continue;
+    avant = souris;
+    const Point p = point(souris);
+    const LongRect r = RectObjetSuivi(depart, bord, p.h - debut.h, p.v - debut.v);
+    Deplace(staff, staff, n, &r);
+    bouge = bouge || p.h != debut.h || p.v != debut.v;
+    const bool miroir = SetDessinMiroir(false);
+    RedrawScoreArea(doc, &zone);
+    SetDessinMiroir(miroir);
+  }
+  if (bouge) RangeObjetsSousPortees(doc, staff, kOpsDiagrammes);
+  EngineActiveDocument(doc, nullptr);
+  return bouge;
+}
+
 bool Edite(DocumentPartition* doc, PorteeHandle staff, int16_t n, int16_t bord) {
   MontreDiagrammes(doc, staff);
   const int16_t choix = AskChoiceOrDefault(0);
   if (choix < 0) return false;
   if (choix == 0) {
     SetEtatSelectDiagramme(staff, n, true);
-    const bool bouge = SuitDeplacementObjets(doc, bord, 0, staff, n, kAnnulDiagramme, kOpsDiagrammes);
+    const bool page = doc->currentScore != nullptr && IsVueMode1(doc->currentScore);
+    const bool bouge = page ? SuitDiagrammePage(doc, staff, n, bord)
+                            : SuitDeplacementObjets(doc, bord, 0, staff, n, kAnnulDiagramme, kOpsDiagrammes);
     TrieDiagrammes(staff);
     InvalideZonePartition(doc, 15);
     EngineMetAJourPalettes();
@@ -142,7 +177,7 @@ bool Edite(DocumentPartition* doc, PorteeHandle staff, int16_t n, int16_t bord) 
 
 const DiagrammePortee& GetDiagrammeModele() { return Modele(); }
 
-bool CliqueDiagramme(DocumentPartition* doc, int16_t staffIndex, Point click) {
+bool CliqueDiagramme(DocumentPartition* doc, int16_t staffIndex, Point click, const Point* window) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
   if (staffIndex < 0 || staffIndex >= (*score)->staffCount || (*score)->staves == nullptr) return false;
@@ -150,7 +185,8 @@ bool CliqueDiagramme(DocumentPartition* doc, int16_t staffIndex, Point click) {
   if (staff == nullptr) return false;
   Modele();
   int16_t bord = 0;
-  const int16_t n = TrouveDiagrammePoint(staff, click, &bord);
+  const int16_t n = window != nullptr ? TrouveDiagrammeClic(doc, staff, *window, click, &bord)
+                                      : TrouveDiagrammePoint(staff, click, &bord);
   return n < 0 ? Insere(doc, staff, click) : Edite(doc, staff, n, bord);
 }
 

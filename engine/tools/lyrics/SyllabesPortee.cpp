@@ -288,6 +288,41 @@ void MesureLargeursSyllabes(PorteeHandle staff, int32_t separatorMode, PositionS
   if (k < count) items[k].xTexte = S16(static_cast<int64_t>(x));
 }
 
+int32_t SyllabesGraveurMesure(PorteeHandle staff, int32_t n, int32_t row, int32_t* offsets, int32_t* widths,
+                              int32_t max) {
+  if (staff == nullptr || offsets == nullptr || widths == nullptr || max <= 0 || n < 0 || n > INT16_MAX || row < 0 ||
+      row > INT16_MAX)
+    return 0;
+  if (GetSousRecordPortee(staff, BlocTexteParoles) == nullptr) return 0;
+  PositionSyllabe items[kPositionsSyllabesMax];
+  const int32_t nb = std::min<int32_t>(CollectLineItems(items, staff, BlocTexteParoles, S16(n), false), max);
+  if (nb <= 0) return 0;
+  TextStyleRecord style{};
+  const std::string texte = GetTextBlockData(staff, BlocTexteParoles, S16(n), S16(row), &style);
+  for (int32_t k = 0; k < nb; ++k) {
+    offsets[k] = items[k].temps;
+    widths[k] = 0;
+  }
+  if (*StyledTextPlainPart(texte.c_str()) == 0) return nb;
+  // Measured in points, in the style the entry is drawn with, then its own runs.
+  GrafPtr avant = GetOffscreenPartage();
+  const int16_t zoom = GetZoomResolution();
+  SetZoomResolution(72);
+  const StyleTexte s{style.font, style.face, style.size, style.red, style.green, style.blue, 0};
+  AppliqueStyleLigne(staff, &s);
+  TEStyleRecordHandle runs = GetStyleEntreeTexteMesure(staff, BlocTexteParoles, S16(n), S16(row));
+  MesureLargeursSyllabes(staff, BlocTexteParoles, items, 0, S16(nb), texte.c_str(), runs);
+  if (runs != nullptr) TEDisposeStyle(runs);
+  // Syllables stand a space apart, as words do.
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  const auto espace = static_cast<int32_t>(MeasureTextInPort(port, " ", 0, 1) + 0.5f);
+  SetZoomResolution(zoom);
+  SetPort(avant);
+  for (int32_t k = 0; k < nb; ++k) widths[k] = items[k].xTexte > 0 ? items[k].xTexte + espace : 0;
+  return nb;
+}
+
 Handle MemoriseSyllabesPartition(PartitionHandle score, int16_t lineKind) {
   Handle memory = IxelNewHandle(0, FourCC("hstx"));
   if (memory == nullptr || score == nullptr || (*score)->staves == nullptr) return memory;

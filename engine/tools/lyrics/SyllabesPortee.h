@@ -52,6 +52,12 @@ void AppliqueStyleTextePortee(PorteeHandle staff, const TEStyleEntry* style);
 void MesureLargeursSyllabes(PorteeHandle staff, int32_t separatorMode, PositionSyllabe* items, int32_t startX,
                             int16_t count, const char* text, TEStyleRecordHandle styleRuns);
 
+// The engraver's lyric syllables of the staff in measure n on play-order row `row` (its
+// pass): their count (at most max), their time offsets from the measure start and their
+// widths in points at 100 %.
+int32_t SyllabesGraveurMesure(PorteeHandle staff, int32_t n, int32_t row, int32_t* offsets, int32_t* widths,
+                              int32_t max);
+
 // Around an edit of the measures: the syllables of the score's line of that kind with the
 // event each is anchored to (events numbered first, NumeroteEvenementsPartition); the list
 // is never null but when memory is short.

@@ -22,6 +22,7 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/hooks/DialogHooks.h"
@@ -49,6 +50,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/FenetreShellDefilee.h"
+#include "support/GoldenImage.h"
 #include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -875,6 +877,91 @@ TEST_F(Clics, AFlatLineIsFoundFourPixelsHighAboutWhereItIsDrawn) {
       EXPECT_LE(hauteur, 7) << "still a line's band";
       LibereGraphiquesPortee(staff);
     }
+}
+
+// In the page view a chord diagram is found and dragged where it is drawn: on the line of the
+// page that shows its time, at the page's scale. A click in the middle of its drawn frame takes
+// it (the diagram tool's click on a diagram, not a new one), and a drag of 40 pixels right and
+// 20 down moves the drawn frame by as much; for a diagram tied to its beat and one at a fixed
+// place, on the first and a later system, at 100 % and 200 %. The hit test took the scroll
+// view's rectangle through the line (wider than drawn: its right edge was missed), and the drag
+// read the pointer on whichever staff line lay under it, so the diagram jumped up.
+TEST_F(Clics, InThePageViewAChordDiagramIsHitAndDraggedWhereItIsDrawn) {
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = Portee0();
+  while ((*score)->measureCount < 16) InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  for (bool fixe : {false, true})
+    for (int32_t mesure : {0, 7})
+      for (float zoom : {72.0f, 144.0f}) {
+        SCOPED_TRACE(std::string(fixe ? "fixed" : "beat") + " bar " + std::to_string(mesure) + " zoom " +
+                     std::to_string(static_cast<int>(zoom)));
+        if (IsDocVueMode1(d)) BasculeVueMode1(d);
+        SetViewZoom(score, 72.0f);
+        RedessinePartition(d, 15);
+        const int32_t t = GetTempsDebutMesure(score, mesure) + 40320;
+        const int16_t n = AjouteDiagramme(staff);
+        ASSERT_EQ(n, 0);
+        DiagrammePortee* g = GetDiagrammePorteeObjet(staff, n);
+        std::memcpy(g->strings, "X    X", 6);
+        std::strcpy(g->chord.name, "C");
+        g->AfficheNom = 0;
+        g->IsFixedScale = fixe ? 1 : 0;
+        // 40 points wide, above the staff.
+        g->AreaLeft = fixe ? ViewUnitsToPoints(score, TimeToPixel(score, t)) * 32 : t;
+        g->AreaRight = fixe ? g->AreaLeft + 40 * 32 : t + 40320;
+        g->AreaTop = -70;
+        g->AreaBottom = -30;
+        Rect avant{};
+        // Drawn in the window, as its update does.
+        SetPort(&d->window->window.port);
+        ASSERT_TRUE(MontreSurPage(d, zoom, [&](Rect* r) { return RectDiagrammeFenetre(d, staff, 0, r); }, &avant));
+        // The drawn diagram (black on the page) lies in the frame: none of its pixels left,
+        // right or above it, some inside.
+        const PortRecord& port = d->window->window.port;
+        ASSERT_EQ(CurrentPort(), &port);
+        const testsupport::Image image = testsupport::ImageOf32(port.drawBase, port.portRect.right - port.portRect.left,
+                                                                port.portRect.bottom - port.portRect.top, port.rowBytes);
+        int dedans = 0, dehors = 0;
+        for (int y = avant.top - 12; y < avant.bottom; ++y)
+          for (int x = avant.left - 12; x < avant.right + 12; ++x) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height || (image.At(x, y) & 0xFFFFFF) > 0x101010) continue;
+            const bool in = x >= avant.left && x < avant.right && y >= avant.top;
+            (in ? dedans : dehors)++;
+          }
+        EXPECT_GT(dedans, 20);
+        EXPECT_EQ(dehors, 0);
+        const Point centre{static_cast<int16_t>((avant.top + avant.bottom) / 2),
+                           static_cast<int16_t>((avant.left + avant.right) / 2)};
+        SetModeEditionCourant(7);
+        // Across and down through the drawn frame: outside (129, a new diagram), on an edge
+        // (130, a resize), inside (131, a move).
+        const struct {
+          int dh, dv;
+          uint32_t kind;
+        } sondes[] = {{avant.left - 2, 0, 129},  {avant.left + 2, 0, 130},  {avant.left + 10, 0, 131},
+                      {avant.right - 10, 0, 131}, {avant.right - 2, 0, 130}, {avant.right + 2, 0, 129},
+                      {0, avant.top - 2, 129},   {0, avant.top + 2, 130},   {0, avant.top + 10, 131},
+                      {0, avant.bottom - 10, 131}, {0, avant.bottom - 2, 130}, {0, avant.bottom + 2, 129}};
+        for (const auto& p : sondes) {
+          const Point q{static_cast<int16_t>(p.dv != 0 ? p.dv : centre.v), static_cast<int16_t>(p.dh != 0 ? p.dh : centre.h)};
+          EXPECT_EQ(Kind(q), p.kind) << "at " << q.h << ", " << q.v;
+        }
+        EXPECT_EQ(Kind(centre), 131u) << "the diagram is found where it is drawn";
+        const Point fin{static_cast<int16_t>(centre.v + 20), static_cast<int16_t>(centre.h + 40)};
+        const Point chemin[] = {Point{static_cast<int16_t>(centre.v + 10), static_cast<int16_t>(centre.h + 20)}, fin};
+        SetSuiviSouris(chemin, 2);
+        Clic(centre, -1, true);
+        SetSuiviSouris(nullptr, 0);
+        RedessinePartition(d, 15);
+        ASSERT_EQ(NbDiagrammes(staff), 1) << "no new diagram";
+        Rect apres{};
+        ASSERT_TRUE(RectDiagrammeFenetre(d, staff, 0, &apres));
+        EXPECT_NEAR(apres.left - avant.left, 40, 2);
+        EXPECT_NEAR(apres.right - avant.right, 40, 2);
+        EXPECT_NEAR(apres.top - avant.top, 20, 2);
+        EXPECT_NEAR(apres.bottom - avant.bottom, 20, 2);
+        LibereDiagrammes(staff);
+      }
 }
 
 // In the page view a selected graphic line's handles stand where the line draws its ends: on

@@ -23,6 +23,7 @@ namespace {
 struct Trace {
   std::vector<int32_t> objets;         // page of each page object drawn
   int32_t portees = 0, blocs = 0;
+  std::vector<std::pair<PorteeHandle, int16_t>> modes;  // each staff drawn with its mode
   std::vector<std::string> noms;       // staff names drawn
   std::vector<std::pair<int32_t, bool>> silences;  // count, symbol form
   bool protege = false;
@@ -35,7 +36,10 @@ void InstalleTrace() {
   r.objetPage = [](DocumentPartition*, int32_t page, const PageSetup*, const Rect*, int16_t) {
     gTrace.objets.push_back(page);
   };
-  r.portee = [](PorteeHandle, const Rect*, int32_t, int32_t, int16_t, bool, int16_t) { ++gTrace.portees; };
+  r.portee = [](PorteeHandle staff, const Rect*, int32_t, int32_t, int16_t, bool, int16_t mode) {
+    ++gTrace.portees;
+    gTrace.modes.push_back({staff, mode});
+  };
   r.blocsTexte = [](PorteeHandle, const Rect*) { ++gTrace.blocs; };
   r.nomPortee = [](PorteeHandle, const char* name, const Rect*, bool, int16_t) { gTrace.noms.push_back(name); };
   r.silenceMultiMesures = [](PorteeHandle, int32_t count, int16_t, int16_t, bool symbol) {
@@ -245,6 +249,46 @@ TEST_F(DessinPages, AChainedVoiceDrawsNoNameOverItsHeads) {
     EXPECT_EQ(gTrace.noms, c.noms);
     (*voix)->groupRole = 0;
   }
+}
+
+// A group's head of role 2 is drawn without its symbols (mode 2) and, held back with the
+// group's other members of role 2, gets them at the group's end (mode 1); a head of role 0
+// draws its content at once; printing takes role 1 as role 2.
+TEST_F(DessinPages, AGroupsHeadOfRoleTwoGetsItsSymbolsAtTheGroupsEnd) {
+  testsupport::CurrentDrawingPort port(500, 300);
+  SetZoomResolution(72);
+  PorteeHandle voix = AddStaff();
+  (*voix)->shown = 1;
+  (*voix)->fichier.SymbolDefaultSize = 24;
+  using Appels = std::vector<std::pair<PorteeHandle, int16_t>>;
+  struct Cas {
+    int32_t roleTete;
+    uint8_t impression;
+    Appels attendus;
+  } const cas[] = {{2, 0, {{staff, 2}, {staff, 1}, {voix, 1}}},
+                   {0, 0, {{staff, 0}, {voix, 1}}},
+                   {1, 1, {{staff, 2}, {staff, 1}, {voix, 1}}}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << "head role " << c.roleTete << " printing " << int(c.impression));
+    PageSysteme(0, 2, 2, false);
+    ItemMiseEnPage* it = GetItemPage(score, 0, 0);
+    for (int32_t i = 0; i < 2; ++i) {
+      LignePorteeMiseEnPage* l = GetLigneItem(it, i);
+      l->staff = static_cast<int16_t>(i);
+      l->groupHead = i == 0;
+      l->sharesLine = i == 0 ? 1 : 0;
+    }
+    (*staff)->groupRole = c.roleTete;
+    (*voix)->groupRole = 2;
+    (*score)->printing = c.impression;
+    gTrace = Trace{};
+    DessinePage(&doc, 1, 1, 1);
+    EXPECT_TRUE(gTrace.modes == c.attendus) << gTrace.modes.size() << " calls";
+    EXPECT_EQ((*staff)->groupRole, c.roleTete) << "the role is given back";
+  }
+  (*score)->printing = 0;
+  (*staff)->groupRole = 0;
+  (*voix)->groupRole = 0;
 }
 
 TEST_F(DessinPages, MirroredPagesDrawTheStartLineAtTheRightEdge) {

@@ -248,7 +248,7 @@ int32_t SyllabesParRang(PorteeHandle, int32_t, int32_t row, int32_t* offsets, in
   offsets[0] = 0;
   offsets[1] = kBlanche;
   widths[0] = 24;
-  widths[1] = row == 1 ? 120 : 12;  // 120 x 35 / 12 = 350
+  widths[1] = row == 1 ? 120 : 12;  // 120 x 35 x 5 / 28 = 750
   return 2;
 }
 
@@ -266,9 +266,9 @@ TEST_F(Graveur, LyricRowsKeepTheWidestSyllable) {
   gRangs = 0;
   CalculeTaquetsMesure(score, 0, 0);
   EXPECT_EQ(gRangs, 3);
-  // 70 before the first (24 x 35 / 12), 160 after it, then max(350, 8) before.
-  EXPECT_EQ(XDe(0, 0), 70);
-  EXPECT_EQ(XDe(kBlanche, 0), 580);
+  // 150 before the first (24 x 35 x 5 / 28), 160 after it, then max(750, 8) before.
+  EXPECT_EQ(XDe(0, 0), 150);
+  EXPECT_EQ(XDe(kBlanche, 0), 1060);
 }
 
 TEST_F(Graveur, StopTableRefusesToGrowPastItsLimit) {

@@ -685,6 +685,56 @@ TEST_F(PorteeHarmonica, TheStartOfALineWritesTheRowLabelsAndTheTimeSignature) {
   InstalleRappelsDessinPortee(RappelsDessinPortee{});
 }
 
+// A tablature staff without its notes writes the time signature of each measure that shows
+// one: a line starting at a 3/4 bar gets 3/4 (it got bar 1's 4/4), a 3/4 change in the line
+// gets its signature there, and a bar without a change gets none.
+TEST_F(PorteeHarmonica, ATabOnlyStaffWritesEachMeasuresOwnTimeSignature) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  CableSymbolesPortee();
+  CableDessinPortee();
+  SetSignatureMesure(score, 0, 4, 4);
+  SetSignatureMesure(score, 2, 3, 4);
+  SetTypePortee(staff, TypePorteeTablature);
+  r = GetPartStaffRecord(staff);
+  (*r)->flags = 0;
+  ArmureRecord cle{};
+  InitArmure(0, 0, &cle);
+  SetReglagePorteeMesure(staff, 0, &cle, nullptr, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
+  SetReglagePorteeMesure(staff, 2, &cle, nullptr, ReglageSignature, 0, -1);
+  ReprendCalculs(score);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  MetriquesHarmonica(staff);
+  float l[4];
+  GetLignesHarmonica(staff, false, -1, l);
+  // The line's start, as the staff drawing asks for it: measure + 1 in the sixth argument.
+  const Rect entete{0, 0, 300, 60};
+  auto debut = [&](intptr_t mesure) {
+    drawingtest::WhitePort port(60, 300);
+    (*r)->ops.slots[OpTabEntete](reinterpret_cast<intptr_t>(staff), reinterpret_cast<intptr_t>(&entete), 0,
+                                 static_cast<intptr_t>(l[0]), 1, mesure, 0);
+    return testsupport::ImageOf32(port->drawBase, 60, 300, port->rowBytes).pixels;
+  };
+  EXPECT_TRUE(debut(3) != debut(1)) << "a line starting at bar 3 writes 3/4, not bar 1's 4/4";
+  // The whole view: ink between the row lines in the header zone of bar 3, none in bar 2's.
+  constexpr int16_t kLargeur = 900, kHauteur = 220;
+  testsupport::PrepareVueDefilee(doc, 72, kLargeur, kHauteur);
+  drawingtest::WhitePort port(kLargeur, kHauteur);
+  const Rect tout{0, 0, kHauteur, kLargeur};
+  DrawScoreView(doc, port.get(), &tout);
+  GetLignesHarmonica(staff, false, -1, l);
+  const int16_t haut = static_cast<int16_t>(l[1] + 2), bas = static_cast<int16_t>(l[2] - 1);
+  auto encre = [&](int32_t m) {
+    const int16_t gauche = static_cast<int16_t>(GetXDebutMesureVue(doc, m) + 3);
+    const int16_t droite = static_cast<int16_t>(GetXDebutNotesMesureVue(doc, m) - 1);
+    return droite > gauche ? port.Ink(Rect{haut, gauche, bas, droite}) : 0;
+  };
+  EXPECT_GT(encre(2), 10) << "bar 3's 3/4";
+  EXPECT_EQ(encre(1), 0) << "bar 2 shows no signature";
+  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+  InstalleRappelsDessinPortee(RappelsDessinPortee{});
+}
+
 // The five notation styles of a melody and a chord on a staff with notes: hole numbers on the
 // number line, the breath marks of single notes and of a chord's last note on the blow and draw
 // lines (a bent note with its stroke), against their goldens.

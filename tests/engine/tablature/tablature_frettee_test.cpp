@@ -1392,3 +1392,43 @@ TEST(TablatureFretteeVue, ANotesGraceNotesAreWrittenBesideItsLabel) {
   testsupport::LiberePartitionGravee(doc);
 }
 
+namespace {
+// A tablature staff without its notes draws its rhythm without the hidden staff's heads and
+// ledger lines: a low E, far below the hidden treble staff, leaves no ink between the strings
+// over its label, with durations shown or not.
+TEST(TablatureFretteeVue, ATabOnlyStaffDrawsNoHeadsOrLedgerLines) {
+  const CablageDessin cablage;
+  constexpr int16_t kLargeur = 700, kHauteur = 260;
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeTablature, ClefSol, false);
+  using testsupport::kBlanche, testsupport::kNoire;
+  testsupport::AjouteNotesGravees(staff, {{40, kNoire}, {84, kNoire}, {64, kBlanche}});
+  for (uint8_t flags : {uint8_t{0x01}, uint8_t{0x05}, uint8_t{0x0D}}) {
+    SCOPED_TRACE(int(flags));
+    (*GetPartStaffRecord(staff))->flags = flags;
+    ReprendCalculs(score);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    testsupport::PrepareVueDefilee(doc, 72, kLargeur, kHauteur);
+    drawingtest::WhitePort port(kLargeur, kHauteur);
+    const Rect tout{0, 0, kHauteur, kLargeur};
+    DrawScoreView(doc, port.get(), &tout);
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    const int32_t premiere = (*staff)->frame.top + (*r)->screenExtra;
+    const int32_t e = static_cast<int32_t>((*r)->screenScale);
+    const int32_t debut = GetXDebutNotesMesureVue(doc, 0);
+    int32_t encre = 0;
+    for (int32_t y = premiere + 2; y < premiere + 4 * e - 2; ++y) {  // above the label
+      const int32_t k = (y - premiere) % e;
+      if (k <= 1 || k == e - 1) continue;  // the string lines
+      encre += port.Ink(Rect{static_cast<int16_t>(y), static_cast<int16_t>(debut - 4), static_cast<int16_t>(y + 1),
+                             static_cast<int16_t>(debut + 16)});
+    }
+    EXPECT_EQ(encre, 0) << "between the strings over the low E's label";
+    SuspendCalculs(score);
+  }
+  ReprendCalculs(score);
+  testsupport::LiberePartitionGravee(doc);
+}
+}  // namespace

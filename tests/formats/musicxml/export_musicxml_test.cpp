@@ -22,6 +22,7 @@
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/Chargement.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
@@ -38,6 +39,7 @@
 #include "toolkit/images/IxelImageCodec.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ModelObservers.h"
+#include "support/ProgrammeTessaro.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -1321,6 +1323,74 @@ TEST_F(ExportXml, APagesPictureAndFrameComeBackToTheirPlaces) {
   EXPECT_EQ(testsupport::ReadFileText(images + "/image1.jpg"), "mine");
   EXPECT_TRUE(std::filesystem::exists(images + "/image2.jpg"));
   InstalleRappelsSauvegarde(RappelsSauvegarde{});
+}
+
+// The scenario file read, saved, written and read again as the program does it (a new document
+// with its page setups' defaults, whose footer prints a copyright line and the page number): both
+// verses, the title, subtitle and composer come back once each, and the credits the writer
+// made of the footer do not stand beside the footer the document prints itself.
+TEST_F(ExportXml, AReadFileWrittenAndReadAgainKeepsItsVersesAndTitlesOnce) {
+  auto lis = [](DocumentPartition* d, const std::string& text) {
+    InitReglagesPageDocument(d);
+    return ImportMusicXML(d, text.data(), text.size());
+  };
+  // Verses of the first two bars, titles, page texts.
+  auto resume = [](DocumentPartition* d) {
+    std::ostringstream o;
+    PorteeHandle violin = (*d->currentScore)->staves[0];
+    for (int16_t m = 0; m < 2; ++m)
+      for (int16_t pass = 0; pass < 2; ++pass)
+        o << "bar " << m << " verse " << pass << " [" << StyledTextPlainPart(GetTextBlockData(violin, BlocTexteParoles, m, pass, nullptr))
+          << "]\n";
+    for (int t = 0; t < 3; ++t) o << "title " << t << " [" << d->fichier.titles[t].text << "]\n";
+    for (int32_t i = 0; i < NbObjetsGraphiques(d->currentScore); ++i)
+      if (const ObjetGraphiquePage* g = GetObjetGraphique(d->currentScore, i); g->kind == 0 && g->data != nullptr)
+        o << "page text " << g->pageNumber << " [" << StyledTextPlainPart(reinterpret_cast<const char*>(*g->data)) << "]\n";
+    return o.str();
+  };
+  ASSERT_TRUE(lis(doc, testsupport::ReadFileText(Fixture("scenario/notation.musicxml"))));
+  const std::string first = resume(doc);
+  EXPECT_EQ(first,
+            "bar 0 verse 0 [Sing a song of ]\nbar 0 verse 1 [Lift your voice in ]\n"
+            "bar 1 verse 0 [joy and light to ]\nbar 1 verse 1 [praise a= bove the ]\n"
+            "title 0 [Morning Song]\ntitle 1 [Ada Example]\ntitle 2 [for violin and piano]\n");
+  // Through the native file first, as a saved score is written later: its blocks keep their
+  // rows, not their passes.
+  const std::string vor = dir.Sub("notation.vor");
+  {
+    bool ok = OuvreFichier(vor.c_str(), "wb");
+    ok = ok && WriteNativeScore(doc, false, 0, 0, false, false);
+    CloseFile();
+    ASSERT_TRUE(ok);
+  }
+  std::string out;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) {
+    EXPECT_EQ(resume(d), first);
+    out = Export(d);
+  }));
+  EXPECT_EQ(Count(out, "<lyric number=\"2\""), 8) << out;
+  EXPECT_EQ(Count(out, "<credit-type>subtitle</credit-type>"), 1);
+  // The footer is written on every page for other readers: a copyright line and the number.
+  EXPECT_EQ(Count(out, "<credit page=\"3\">"), 2);
+  DocumentPartition* back = NewDoc();
+  ASSERT_TRUE(lis(back, out));
+  EXPECT_EQ(resume(back), first);
+  // Read a second time, the written file gives the same file again.
+  EXPECT_EQ(Count(Export(back), "<lyric number=\"2\""), 8);
+  FreeDoc(back);
+  // A credit of another text on a page keeps its page text; one equal to the page's footer
+  // number is dropped only on the page that prints that number.
+  std::string other = out;
+  const std::string footer = ">2</credit-words>";
+  ASSERT_NE(other.find(footer), std::string::npos);
+  other.replace(other.find(footer), footer.size(), ">Fine</credit-words>");
+  const std::string third = ">3</credit-words>";
+  ASSERT_NE(other.find(third), std::string::npos);
+  other.replace(other.find(third), third.size(), ">1</credit-words>");
+  back = NewDoc();
+  ASSERT_TRUE(lis(back, other));
+  EXPECT_EQ(resume(back), first + "page text 1 [Fine]\npage text 2 [1]\n");
+  FreeDoc(back);
 }
 
 TEST_F(ExportXml, AScoreWithoutStavesWritesAnEmptyPartList) {

@@ -2217,6 +2217,37 @@ TEST_F(ImportXml, AStaffKeepsRoomAboveItForItsSlurs) {
   EXPECT_GE(slurs, 3);
 }
 
+// The second verse is sung on the repeat's second pass: saved in the native format and read
+// again, its blocks keep that pass (the file keeps their rows, not their passes), so the two
+// verses are drawn on two rows; the syllables stay centred on their notes.
+TEST_F(ImportXml, TwoVersesKeepTheirPassesAndAlignmentThroughTheNativeFile) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("scenario/notation.musicxml"))));
+  auto passes = [](DocumentPartition* d) {
+    std::vector<std::pair<int32_t, int16_t>> v;  // (row top, pass) of the first bar's blocks
+    PorteeHandle violin = (*d->currentScore)->staves[0];
+    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(violin, n); ++n)
+      if (b->type == BlocTexteParoles && b->debut == 0) v.emplace_back(b->haut, b->passage);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const auto avant = passes(doc);
+  ASSERT_EQ(avant.size(), 2u);
+  EXPECT_EQ(avant[0].second, 0);
+  EXPECT_EQ(avant[1].second, 1);
+  const std::string chemin = dir.Sub("verses.vor");
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+  ASSERT_TRUE(WriteNativeScore(doc, false, 0, 0, false, false));
+  CloseFile();
+  DocumentPartition* lu = NewDoc();
+  ASSERT_TRUE(OnLoad(lu, chemin.c_str(), -1, false, kFichierInconnu, nullptr, false, false));
+  EXPECT_EQ(passes(lu), avant);
+  PorteeHandle violin = (*lu->currentScore)->staves[0];
+  EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(violin, BlocTexteParoles, 0, 1, nullptr)), "Lift your voice in ");
+  EXPECT_EQ((*(*doc->currentScore)->staves[0])->lignesTexte[0].alignement, 1);
+  EXPECT_EQ((*violin)->lignesTexte[0].alignement, 1);
+  FreeDoc(lu);
+}
+
 // The page view's lines: first bar and right end of each, and the printable right of its page.
 struct LigneVue {
   int first, left, right, printableLeft, printableRight;

@@ -23,6 +23,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/chords/Dynamiques.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/text/OSTTEXT.h"
@@ -695,6 +696,41 @@ TEST_F(ImportSpansXml, WedgesSpanFromStartToStopWithTheLevelInForce) {
   EXPECT_EQ(coins[1]->AreaLeft, 2 * Q);
   EXPECT_EQ(coins[1]->AreaRight, 4 * Q + 2 * Q);
   EXPECT_TRUE(Warned("Wedge inconsistency"));
+}
+
+// A hairpin opens as one placed by hand (12 points on a staff of 6-point spaces) or by its
+// spread (0.6 point a tenth), and stands on its line as the dynamic beside it does (below the
+// staff it stays over the lyrics under the dynamics), after a dynamic that starts with it.
+TEST_F(ImportSpansXml, AHairpinOpensByItsSpreadAndFollowsTheDynamicOnItsLine) {
+  const std::string dessous = " placement=\"below\"";
+  const std::tuple<std::string, int> cases[] = {{"", 12}, {" spread=\"15\"", 9}, {" spread=\"30\"", 18}};
+  for (const auto& [spread, ouverture] : cases) {
+    SCOPED_TRACE(spread);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Import({"<direction" + dessous + "><direction-type><dynamics><f/></dynamics></direction-type></direction>" +
+                        "<direction" + dessous + "><direction-type><wedge type=\"crescendo\"" + spread +
+                        "/></direction-type></direction>" + N("C", 5, 8) +
+                        "<direction" + dessous + "><direction-type><wedge type=\"stop\"/></direction-type></direction>"}));
+    PorteeHandle staff = Staff(0);
+    ASSERT_EQ((*staff)->lineSpacing, 6);
+    const NuanceRecord *f = nullptr, *coin = nullptr;
+    for (int32_t k = 0; k < NbNuances(staff); ++k) (GetNuance(staff, k)->Type == 1 ? coin : f) = GetNuance(staff, k);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->AreaBottom - coin->AreaTop, ouverture);
+    EXPECT_NEAR((coin->AreaTop + coin->AreaBottom) / 2.0, (f->AreaTop + f->AreaBottom) / 2.0, 0.5);
+    // Below the staff's bottom line (the base line), clear of it.
+    EXPECT_GT(coin->AreaTop, 6);
+    // It begins after the f that starts with it.
+    EXPECT_GE(coin->LeftPixelOffset, LargeurGlyphesNuance(staff, 8) + 2);
+  }
+  // Alone, it begins at its tick.
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(Import({Direction("<wedge type=\"diminuendo\"/>") + N("C", 5, 8) + Direction("<wedge type=\"stop\"/>")}));
+  ASSERT_EQ(NbNuances(Staff(0)), 1);
+  EXPECT_EQ(GetNuance(Staff(0), 0)->LeftPixelOffset, 0);
 }
 
 // Each wedge starts at the level in force where it begins, including dynamics and wedges

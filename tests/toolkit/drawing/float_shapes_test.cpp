@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "DrawingTestSupport.h"
@@ -187,4 +189,37 @@ TEST(FloatShapes, ClassicPortsMakeTheClassicCalls) {
   EXPECT_EQ(Pixel32(port.get(), 16, 23), 0u);
 }
 
+}  // namespace
+namespace {
+// A line under a pixel thick (a staff line of a reduced page) leaves the same ink wherever it
+// falls, across a row boundary or not, at scale 1 and 2; a black pixel meant a line drawn as
+// if a pixel thick.
+TEST(FloatShapes, ALineThinnerThanAPixelKeepsItsInkWhereverItFalls) {
+  struct Case {
+    float top;
+    int16_t scale;
+    bool horizontal;
+  } cases[] = {{10.0f, 1, true}, {10.2f, 1, true}, {10.5f, 1, true}, {10.8f, 1, true}, {10.95f, 1, true},
+               {10.5f, 1, false}, {10.8f, 1, false}, {10.1f, 2, true}, {10.3f, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.top << " scale " << c.scale << (c.horizontal ? " row" : " column"));
+    CurrentOffscreen port(20, 20, 32, c.scale, false);
+    for (int y = 0; y < port->deviceHeight; ++y)
+      std::memset(GetPortPixels(port.get()) + y * port->rowBytes, 0xFF, static_cast<size_t>(port->deviceWidth) * 4);
+    ForeColor(kBlackColor);
+    const float thick = 0.34f / c.scale;
+    const RectF r = c.horizontal ? RectF{2, c.top, 18, c.top + thick} : RectF{c.top, 2, c.top + thick, 18};
+    IxelPaintRectF(&r);
+    int ink = 0, darkest = 0;
+    for (int k = 0; k < port->deviceHeight; ++k) {
+      const int mid = port->deviceWidth / 2;
+      const uint32_t px = c.horizontal ? Pixel32(port.get(), mid, k) : Pixel32(port.get(), k, mid);
+      const int dark = 255 - static_cast<int>(px & 0xFF);
+      ink += dark;
+      darkest = std::max(darkest, dark);
+    }
+    EXPECT_NEAR(ink, 87, 4);  // 0.34 of a pixel
+    EXPECT_LT(darkest, 90);
+  }
+}
 }  // namespace

@@ -379,6 +379,77 @@ TEST(DrawPictureIntoPort, RerecordsIntoAnOpenPicture) {
   KillPicture(outer);
 }
 
+// A one-pixel pattern of the colour 0xRRGGBB, as the theme's background brushes are.
+PixPatHandle FlatBrush(uint32_t rgb) {
+  auto pp = reinterpret_cast<PixPatHandle>(IxelNewHandleClear(sizeof(PixPat), FourCC("test")));
+  (*pp)->patType = 1;
+  Handle map = IxelNewHandleClear(sizeof(PixMap), FourCC("test"));
+  auto* pm = reinterpret_cast<PixMap*>(*map);
+  pm->rowBytes = 4;
+  pm->flags = 1;
+  pm->bounds = Rect{0, 0, 1, 1};
+  pm->pixelSize = 32;
+  pm->cmpCount = 3;
+  pm->cmpSize = 8;
+  (*pp)->patMap = map;
+  Handle data = IxelNewHandleClear(4, FourCC("test"));
+  auto* p = reinterpret_cast<uint8_t*>(*data);
+  p[0] = static_cast<uint8_t>(rgb);
+  p[1] = static_cast<uint8_t>(rgb >> 8);
+  p[2] = static_cast<uint8_t>(rgb >> 16);
+  (*pp)->patData = data;
+  return pp;
+}
+
+// An erase recorded into a picture fills with the picture's background colour, not with the
+// background brush or colour of the port the picture is played into (a dialog's, dark).
+TEST(DrawPictureIntoPort, AnEraseFillsWithThePicturesBackground) {
+  struct Case {
+    const char* name;
+    bool float_;            // recorded and played on an anti-aliased port
+    uint32_t recordedBack;  // the recording port's background
+    bool brush;             // the target port has a background brush (else a plain colour)
+  } cases[] = {{"white picture, brush", false, 0xFFFFFF, true},
+               {"white picture, dark colour", false, 0xFFFFFF, false},
+               {"red picture, brush", false, 0xFF0000, true},
+               {"float picture, dark colour", true, 0xFFFFFF, false}};
+  const Rect frame{0, 0, 20, 20}, hole{5, 5, 15, 15};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PicHandle pic = nullptr;
+    {
+      CurrentOffscreen rec(20, 20, 32, 1, !c.float_);
+      RGBColor back{static_cast<uint16_t>(((c.recordedBack >> 16) & 0xFF) * 257),
+                    static_cast<uint16_t>(((c.recordedBack >> 8) & 0xFF) * 257),
+                    static_cast<uint16_t>((c.recordedBack & 0xFF) * 257)};
+      RGBBackColor(&back);
+      pic = StartPicture(&frame);
+      ForeColor(kBlackColor);
+      PaintRect(&frame);
+      EraseRect(&hole);
+      EndPictureRecording();
+    }
+    ASSERT_NE(pic, nullptr);
+    CurrentOffscreen target(20, 20, 32, 1, !c.float_);
+    PixPatHandle dark = FlatBrush(0x2B2B2B);
+    if (c.brush) {
+      BackPixPat(dark);
+    } else {
+      RGBColor grey{0x2B2B, 0x2B2B, 0x2B2B};
+      RGBBackColor(&grey);
+    }
+    DrawPicture(pic, &frame);
+    EXPECT_EQ(drawingtest::Pixel32(target.get(), 10, 10) & 0xFFFFFF, c.recordedBack);
+    EXPECT_EQ(drawingtest::Pixel32(target.get(), 2, 2) & 0xFFFFFF, 0u);
+    // The port keeps its own background.
+    EXPECT_EQ(target->backPixPat != nullptr, c.brush);
+    EraseRect(&frame);
+    EXPECT_EQ(drawingtest::Pixel32(target.get(), 10, 10) & 0xFFFFFF, 0x2B2B2Bu);
+    DisposePixPat(dark);
+    KillPicture(pic);
+  }
+}
+
 // ---- Standard pictures and files ------------------------------------------------------------
 
 TEST(PictureFiles, ConvertsToStandardAndWritesTheFileHeader) {

@@ -3,7 +3,9 @@
 // for the voice's one), and a file that does not read shows none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/prefs/DialogueModelesPortees.h"
 #include "engine/paths/Dossiers.h"
@@ -51,6 +53,48 @@ TEST(ApercuModelePortees, TheChosenModelsPictureShowsItsStaves) {
   EXPECT_GE(voix, 1u);
   EXPECT_EQ(portees("Keyboards/Piano.mus"), 2 * voix);
   EXPECT_EQ(portees("Absent.mus"), 0u);
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+  utilisateur.Retire();
+}
+
+// At the reduced scale of the New score dialog's sheet a staff line is under a pixel thick:
+// every line of a staff leaves about the same ink (some came out black, others pale).
+TEST(ApercuModelePortees, TheLinesOfAReducedStaffAreEven) {
+  testsupport::InstalleDessinShell();
+  RessourcesApplication res;
+  testsupport::DossierUtilisateur utilisateur;
+  utilisateur.Installe();
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  PartitionHandle score = NouvellePartition(doc);
+  doc->currentScore = score;
+  AjouteMesuresFin(score, 4);
+  (*score)->measureCount = 4;
+  CreePortee(score, 0);
+  char dossier[1024] = "";
+  PreservePath();
+  ASSERT_EQ(VaDossierPortees(), noErr);
+  GetCurrentFolderPath(dossier);
+  RestorePath();
+  const std::string chemin = std::string(dossier) + "/Keyboards/Piano.mus";
+  drawingtest::WhitePort port(300, 330);
+  port->classicDrawing = 0;  // as the dialog's window draws
+  DessineApercuFichierModele(chemin.c_str(), score, Rect{0, 0, 330, 300});
+  const testsupport::Image image = testsupport::ImageOf32(port->drawBase, 300, 330, port->rowBytes);
+  // Down a column through the first bar: the lines of both staves, each a grey run, none
+  // of them black.
+  int lignes = 0, sombre = 0;
+  bool dans = false;
+  for (int y = 0; y < image.height; ++y) {
+    const int d = 255 - static_cast<int>(image.At(150, y) & 0xFF);
+    if (d > 8 && !dans) ++lignes;
+    dans = d > 8;
+    sombre = std::max(sombre, d);
+  }
+  EXPECT_GE(lignes, 8) << "two staves of five lines, some touching";
+  EXPECT_LT(sombre, 128) << "a line under a pixel thick is grey";
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   LibereChampsFichierDocument(&doc->fichier);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));

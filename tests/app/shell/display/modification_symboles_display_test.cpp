@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ testsupport::Image CaptureDialogue(Window w) { return testsupport::Capture(w, 57
 
 // The dialog's OK button in the window: the dialog opens where its resource places it.
 constexpr Point kOkChange{454, 609};
+// The symbols tab's split-duration picker (items 34 to 36, from the apply box's top left), its
+// scroll bar's thumb at the bar's right end and its right arrow, in the window.
+constexpr Point kPicker{166, 362};
+constexpr Point kPouce{312, 578};
+constexpr Point kFlecheDroite{312, 592};
 
 class ModificationSymbolesDisplay : public testsupport::ProgrammeSousX {};
 
@@ -110,6 +116,63 @@ TEST_F(ModificationSymbolesDisplay, TheResetsTabTransposesTheSelectedNotesWithin
                                           {2 * kNoireChange, 72, kNoireChange},
                                           {3 * kNoireChange, 74, kNoireChange}};
   EXPECT_EQ(testsupport::NotesPortee(chemin, 0), attendues);
+}
+
+// The split-duration picker of the symbols tab (items 34 to 36): on a score whose notes are
+// selected, F6 opens the dialog on its first tab, where the picker shows no value (0, the
+// list's last); its scroll bar's thumb dragged to the left end picks the first value, eight
+// clicks on its right arrow the ninth, a dotted quarter note, and one more a quarter note, drawn
+// in the picker and compared with its golden image. The bar did not follow clicks before (the tab never tracked
+// it), and the value was drawn in an item 18 pixels high, where the note hid under its frame.
+TEST_F(ModificationSymbolesDisplay, TheSplitDurationPickerDrawsTheValueItsScrollBarChooses) {
+  testsupport::Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier, partitions;
+  p.CopieDans(dossier.path);
+  const std::string chemin = partitions.path + "/Change.vor";
+  EcritPartitionChange(chemin);
+  ASSERT_TRUE(EcritRaccourciChange(p.DossierUtilisateur() + "/default.kbd"));
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  auto ecran = [&] { return testsupport::Capture(w, 0, 0, 700, 500); };
+  testsupport::AttendStable(ecran, 300);
+  const testsupport::Image sansSelection = ecran();
+  ToucheChange(w, "ctrl+a");
+  EXPECT_TRUE(testsupport::AttendChangement(ecran, sansSelection)) << "Select All showed nothing";
+  testsupport::AttendStable(ecran);
+  const testsupport::Image fermee = CaptureDialogue(w);
+  ToucheChange(w, "F6");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != fermee.pixels; }, 8000))
+      << "F6 showed nothing\n" << p.TexteErreurs();
+  testsupport::AttendStable([&] { return CaptureDialogue(w); });
+  // The picker: its apply box and label, the drawn value and the scroll bar under it.
+  auto picker = [&] { return testsupport::Capture(w, kPicker.h, kPicker.v, 240, 156); };
+  auto pas = [&](const char* quoi, auto&& action) {
+    const testsupport::Image avant = picker();
+    action();
+    EXPECT_TRUE(testsupport::AttendQue([&] { return picker().pixels != avant.pixels; }, 8000)) << quoi << " changed nothing";
+    testsupport::AttendStable(picker);
+  };
+  const testsupport::Image vide = picker();
+  pas("the thumb's drag", [&] {
+    const std::string fenetre = std::to_string(w), v = std::to_string(kPouce.v);
+    testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(kPouce.h), v, "mousedown", "1", "sleep", "0.2",
+                          "mousemove", "--window", fenetre, std::to_string(kPouce.h - 40), v, "sleep", "0.2",
+                          "mousemove", "--window", fenetre, std::to_string(kPouce.h - 120), v, "sleep", "0.2", "mouseup", "1"});
+  });
+  EXPECT_NE(vide.pixels, picker().pixels);
+  for (int i = 0; i < 8; ++i) pas("the right arrow", [&] { testsupport::Clique(w, kFlecheDroite); });
+  const testsupport::Image pointee = picker();
+  pas("the right arrow", [&] { testsupport::Clique(w, kFlecheDroite); });
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/split_duration_quarter", picker(), 40, 60));
+  EXPECT_NE(pointee.pixels, picker().pixels) << "the dotted quarter drawn as the quarter";
+  ToucheChange(w, "Escape");
+  ToucheChange(w, "ctrl+q");
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
 
 }  // namespace

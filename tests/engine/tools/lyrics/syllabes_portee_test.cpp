@@ -123,4 +123,25 @@ TEST_F(SyllabesPortee, SyllableWidthsSkipMarksAndSeparators) {
   EXPECT_EQ(items[1].xTexte, 0);
 }
 
+// The engraver's syllables of a bar and pass: their notes' offsets and their widths with a
+// space; a pass without text gives its places with no width, a staff without lyrics none.
+TEST_F(SyllabesPortee, TheEngraverMeasuresEachPassOfABar) {
+  MakeScore(1);
+  PorteeHandle s = Chant({{60, q}, {62, q}, {64, 2 * q}});
+  InsertTextBlock(s, 0, 0, BlocTexteParoles, "a wonderful day", nullptr);
+  int32_t offsets[8], widths[8];
+  ASSERT_EQ(SyllabesGraveurMesure(s, 0, 0, offsets, widths, 8), 3);
+  EXPECT_EQ(offsets[0], 0);
+  EXPECT_EQ(offsets[1], q);
+  EXPECT_EQ(offsets[2], 2 * q);
+  EXPECT_GT(widths[0], 0);
+  EXPECT_GT(widths[1], 3 * widths[0]);
+  EXPECT_GT(widths[2], widths[0]);
+  EXPECT_EQ(SyllabesGraveurMesure(s, 0, 0, offsets, widths, 2), 2);  // at most max
+  ASSERT_EQ(SyllabesGraveurMesure(s, 0, 1, offsets, widths, 8), 3);
+  EXPECT_EQ(widths[1], 0);
+  EXPECT_EQ(SyllabesGraveurMesure(s, 5, 0, offsets, widths, 8), 0);
+  EXPECT_EQ(SyllabesGraveurMesure(nullptr, 0, 0, offsets, widths, 8), 0);
+}
+
 }  // namespace
