@@ -107,8 +107,9 @@ void NumerotationNouvellePortee(PartitionHandle score, PorteeHandle copie) {
   (*copie)->barNumbering.type = 0;
 }
 
-// A read staff copied into the score, emptied: the destination of a staff without one. Its
-// marks and the reader's effect presets go with the notes; the pedal marks come back mapped.
+// A read staff copied into the score, emptied: the destination of a staff without one. The
+// read marks and the reader's effect presets are dropped with the notes; the pedal marks come
+// back later, placed in the range.
 PorteeHandle NouvellePorteeDestination(PartitionHandle score, PartitionHandle source, PorteeHandle lue) {
   PorteeRecord& s = **lue;
   NomUniqueInsertion(score, s.name, sizeof s.name);
