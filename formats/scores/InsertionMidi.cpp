@@ -116,7 +116,7 @@ PorteeHandle NouvellePorteeDestination(PartitionHandle score, PartitionHandle so
   const int16_t inst = s.instrumentIndex;
   if (inst >= 0 && inst < (*source)->instrumentCount && (*source)->instruments != nullptr)
     NomUniqueInsertion(score, (*source)->instruments[inst].nom, sizeof (*source)->instruments[inst].nom);
-  s.shortName[0] = 0;
+  CalculeNomAbregePortee(lue);
   int32_t politique = ConflitGardeTout;
   PorteeHandle copie = ImportePortee(source, lue, score, &politique);
   if (copie == nullptr) return nullptr;

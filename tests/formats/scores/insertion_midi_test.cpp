@@ -186,6 +186,8 @@ TEST_F(InsertionMidi, TwoTracksAtTheLastStaffMakeOneNewStaffNamedApart) {
   EXPECT_EQ(gDialogues, 1);
   ASSERT_EQ((*score)->staffCount, 3);
   EXPECT_EQ(Nom(2), "Piano- 1");
+  // Its short name is made again from its new name.
+  EXPECT_STREQ((*(*score)->staves[2])->shortName, "P. 1");
   EXPECT_EQ(Notes(piano), (std::vector<Note>{{72, 0}, {74, kNoire}}));
   // The new staff takes the track's instrument: its note sounds E3 as played.
   PorteeHandle nouvelle = (*score)->staves[2];
