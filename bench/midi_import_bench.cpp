@@ -3,7 +3,8 @@
 // pan, sustain and a pitch-bend ramp each bar on four tracks) into a fresh document, with the
 // controller effects on and off, beside midicsv's own reading of the same file; the export of
 // the imported score through the offline play; and the sample streams' write, duplicate and read of 10,485,760 16-bit
-// samples kept in a temporary file beside plain writes and reads of the same bytes.
+// samples kept in a temporary file beside plain writes and reads of the same bytes; and a track of
+// 20,000 fine sustain-pedal values.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -163,6 +165,38 @@ void BM_ImportMidi(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(b.size()) / 1e6;
 }
 BENCHMARK(BM_ImportMidi)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One track of 20,000 sustain-pedal values a sixteenth apart (a ramp up and down, released at
+// each turn): each value a pedal mark of its own on one staff.
+void BM_PedalesFines(benchmark::State& state) {
+  Installe();
+  ReglagesGeneraux().MidiEffets = 1;
+  static const std::vector<uint8_t> b = [] {
+    std::vector<uint8_t> o = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0};
+    std::vector<Evenement> ev = {{0, {0x90, 60, 100}}};
+    uint32_t t = 0;
+    for (int i = 0; i < 20000; ++i) {
+      t += 120;
+      const int phase = i % 64;
+      ev.push_back({t, {0xB0, 64, static_cast<uint8_t>(std::min(127, phase < 32 ? phase * 4 : (63 - phase) * 4))}});
+    }
+    ev.push_back({t + 120, {0x80, 60, 0}});
+    Piste(&o, ev);
+    return o;
+  }();
+  int32_t marques = 0;
+  for (auto _ : state) {
+    DocumentPartition* doc = Importe(b);
+    state.PauseTiming();
+    marques = 0;
+    PartitionHandle s = doc->currentScore;
+    for (int16_t i = 0; s != nullptr && i < (*s)->staffCount; ++i) marques += (*(*s)->staves[i])->dynamicsCount;
+    benchscore::LibereDocument(doc);
+    state.ResumeTiming();
+  }
+  state.counters["marks"] = marques;
+}
+BENCHMARK(BM_PedalesFines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // midicsv reading the same file into /dev/null (skipped when it is not installed).
 void BM_MidicsvFloor(benchmark::State& state) {

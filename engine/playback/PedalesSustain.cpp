@@ -96,11 +96,16 @@ void JouePedales(PartitionHandle score, int32_t tick) {
 }
 
 int32_t AjoutePedale(PorteeHandle staff, int32_t tick, int32_t level, int32_t top, uint8_t flag) {
+  return AjoutePedaleDepuis(staff, 0, tick, level, top, flag);
+}
+
+int32_t AjoutePedaleDepuis(PorteeHandle staff, int32_t first, int32_t tick, int32_t level, int32_t top,
+                           uint8_t flag) {
   if (staff == nullptr) return -2;
   const bool bas = level > 0;
   const int32_t kind = bas ? kNuancePedaleBas : kNuancePedaleHaut;
   NuanceRecord* d = NuancesDe(staff);
-  for (int32_t i = 0; d && i < NbNuances(staff); ++i) {
+  for (int32_t i = std::max(first, int32_t{0}); d && i < NbNuances(staff); ++i) {
     if (d[i].Type == kind && Proche(d[i].AreaLeft, tick)) {
       d[i].StartValue = static_cast<int16_t>(level);
       return -1;

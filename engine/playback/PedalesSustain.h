@@ -19,5 +19,9 @@ void JouePedales(PartitionHandle score, int32_t tick);
 // Index of the new mark, -1 when one of its kind within the window took the level,
 // below -1 when it cannot be added.
 int32_t AjoutePedale(PorteeHandle staff, int32_t tick, int32_t level, int32_t top, uint8_t flag);
+// The same, its scan from mark `first` on: for a caller that knows the marks before it lie
+// too early to meet the new one.
+int32_t AjoutePedaleDepuis(PorteeHandle staff, int32_t first, int32_t tick, int32_t level, int32_t top,
+                           uint8_t flag);
 // Old files (below 1552): pedal signs (marks 47 and 48) of the notes become pedal marks.
 void ConvertitAnciennesPedales(PartitionHandle score);

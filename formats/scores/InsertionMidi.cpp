@@ -94,18 +94,36 @@ bool NomPris(PartitionHandle score, const char* nom) {
   return false;
 }
 
-// A read staff copied into the score, emptied: the destination of a staff without one.
+// A new staff numbers its bars as the score's staves below the first do; under a single staff
+// the numbers stay over that staff.
+void NumerotationNouvellePortee(PartitionHandle score, PorteeHandle copie) {
+  for (int16_t k = static_cast<int16_t>(GetIndexPortee(score, copie) - 1); k >= 1; --k) {
+    PorteeHandle s = (*score)->staves[k];
+    if (s == nullptr || (*s)->kind != TypePorteeNotation) continue;
+    (*copie)->barNumbering = (*s)->barNumbering;
+    (*copie)->fichier.barNumberStyle = (*s)->fichier.barNumberStyle;
+    return;
+  }
+  (*copie)->barNumbering.type = 0;
+}
+
+// A read staff copied into the score, emptied: the destination of a staff without one. The
+// read marks and the reader's effect presets are dropped with the notes; the pedal marks come
+// back later, placed in the range.
 PorteeHandle NouvellePorteeDestination(PartitionHandle score, PartitionHandle source, PorteeHandle lue) {
   PorteeRecord& s = **lue;
   NomUniqueInsertion(score, s.name, sizeof s.name);
   const int16_t inst = s.instrumentIndex;
   if (inst >= 0 && inst < (*source)->instrumentCount && (*source)->instruments != nullptr)
     NomUniqueInsertion(score, (*source)->instruments[inst].nom, sizeof (*source)->instruments[inst].nom);
-  s.shortName[0] = 0;
+  CalculeNomAbregePortee(lue);
   int32_t politique = ConflitGardeTout;
   PorteeHandle copie = ImportePortee(source, lue, score, &politique);
   if (copie == nullptr) return nullptr;
   VideSymbolesPortee(copie);
+  for (int32_t i = NbNuances(copie) - 1; i >= 0; --i) SupprimeNuance(copie, i, false);
+  LibereFX(copie);
+  NumerotationNouvellePortee(score, copie);
   InsereSilencesMesure(copie, 0, (*score)->measureCount, -1);
   MarquePorteeModifiee(copie);
   return copie;
@@ -283,6 +301,7 @@ bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t
   // Destinations: the standard staves from the first chosen row on, then new staves.
   const std::vector<int16_t> lignes = PorteesNotes(score);
   std::vector<PorteeHandle> cibles(static_cast<size_t>(n), nullptr);
+  bool nouvelles = false;
   const int32_t fin = FinMusique(source);
   debut = std::max(debut, 0);
   if (!selection) AssureDuree(score, debut + fin);
@@ -290,8 +309,10 @@ bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t
     const int32_t ligne = premiereLigne + k;
     if (premiereLigne >= 0 && ligne < static_cast<int32_t>(lignes.size()))
       cibles[static_cast<size_t>(k)] = (*score)->staves[lignes[static_cast<size_t>(ligne)]];
-    else
+    else {
       cibles[static_cast<size_t>(k)] = NouvellePorteeDestination(score, source, (*source)->staves[k]);
+      nouvelles = nouvelles || cibles[static_cast<size_t>(k)] != nullptr;
+    }
   }
   if (separee && n == 2) GroupeSeparation(score, cibles[0], cibles[1]);
 
@@ -339,9 +360,13 @@ bool InserePartitionMidi(DocumentPartition* doc, PartitionHandle source, int16_t
     CopiePedales((*source)->staves[k], cible, plage);
     if (velocites) GenereNuancesDepuisVelocites(score, cible);
   }
-  // New staves and a new group change the systems too.
+  // New staves and a new group change the systems too; new staves' names stay on the paper.
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
   RecalculePartition(score, 7);
+  if (nouvelles && AjusteNomsPorteesEnUnePasse(doc) != 0) {
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+    RecalculePartition(score, 7);
+  }
 
   // The inserted range ends selected on the first destination.
   PorteeHandle premiereCible = nullptr;

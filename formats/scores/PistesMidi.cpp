@@ -11,6 +11,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/devices/Devices.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
@@ -72,6 +73,14 @@ struct PorteeLue {
   int16_t piste;
 };
 
+// The pedal marks the reader laid on a staff: while the staff holds only those, made in time
+// order, a new event's scan starts at the marks near its time.
+struct PedalesLues {
+  PorteeHandle staff;
+  int32_t marques;  // the staff's mark count after the last event; -1: scan them all
+  int32_t dernier;  // the last event's time
+};
+
 struct TempoLu {
   int32_t temps;  // score ticks
   double tempo;   // beats per minute
@@ -91,6 +100,7 @@ struct Lecture {
   std::vector<PisteLue> pistes;
   std::vector<NoteAttente> notes;
   std::vector<PorteeLue> portees;
+  std::vector<PedalesLues> pedales;
   std::vector<TempoLu> tempos;
   std::vector<ArmureLue> armures;
   CanalMidiLu canaux[16];
@@ -548,7 +558,25 @@ void Pedale(PartitionHandle score, PisteLue& t, uint8_t canal, int32_t valeur, i
   if (debut >= kFinMaxPartition) return;
   PorteeHandle staff = PorteePourCanal(score, t.index, canal, gL.canaux[canal].programme, gL.canaux[canal].banque);
   if (staff == nullptr) return;
-  AjoutePedale(staff, static_cast<int32_t>(debut), niveau, 4, change ? 1 : 0);
+  const int32_t tick = static_cast<int32_t>(debut);
+  auto it = std::find_if(gL.pedales.begin(), gL.pedales.end(), [&](const PedalesLues& p) { return p.staff == staff; });
+  if (it == gL.pedales.end()) {
+    gL.pedales.push_back({staff, NbNuances(staff) == 0 ? 0 : -1, tick});
+    it = gL.pedales.end() - 1;
+  }
+  if (it->marques != NbNuances(staff) || tick < it->dernier) it->marques = -1;
+  // Each mark lies within a tick or two of its event's time: those older than a few windows
+  // can neither take this level nor share its time.
+  int32_t premier = 0;
+  if (it->marques >= 0) {
+    premier = it->marques;
+    while (premier > 0 && GetNuance(staff, premier - 1)->AreaLeft >= tick - 4 * kFenetrePedale) --premier;
+  }
+  AjoutePedaleDepuis(staff, premier, tick, niveau, 4, change ? 1 : 0);
+  if (it->marques >= 0) {
+    it->marques = NbNuances(staff);
+    it->dernier = tick;
+  }
 }
 
 void Evenement(PartitionHandle score, PisteLue& t, const EvenementMidi& e) {
@@ -813,6 +841,7 @@ int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size,
   gL.notes.clear();
   gL.notes.reserve(16);
   gL.portees.clear();
+  gL.pedales.clear();
   gL.tempos.clear();
   gL.armures.clear();
   gL.journal.clear();
@@ -902,6 +931,7 @@ int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size,
   NommePorteesMidi(score, page);
   gL.pistes.clear();
   gL.portees.clear();
+  gL.pedales.clear();
   return resultat;
 }
 

@@ -489,6 +489,49 @@ TEST_F(ImportMidi, TempoRunsBecomeOneGradualMarkAndCloseChangesReplaceTheMark) {
   }
 }
 
+// Many fine pedal values, some at one time, some far apart: the reader lays the same marks as
+// the mark-by-mark addition over the whole staff does.
+TEST_F(ImportMidi, ManyPedalValuesGiveTheMarksOfTheWholeStaffScan) {
+  struct Pedale {
+    int32_t tick, niveau;
+    uint8_t flag;
+  };
+  std::vector<Pedale> attendues;
+  std::string body = "1, 0, Start_track\n1, 0, Note_on_c, 0, 60, 100\n";
+  uint32_t graine = 12345;
+  auto hasard = [&](uint32_t n) {
+    graine = graine * 1103515245u + 12345u;
+    return (graine >> 16) % n;
+  };
+  const int pas[] = {0, 0, 12, 60, 119, 120, 121, 240, 2000};
+  int t = 0, dernier = -1;
+  for (int i = 0; i < 3000; ++i) {
+    t += pas[hasard(9)];
+    const uint32_t tirage = hasard(4);
+    const int v = tirage == 0 ? 0 : tirage == 1 ? 127 : static_cast<int>(hasard(128));
+    body += "1, " + std::to_string(t) + ", Control_c, 0, 64, " + std::to_string(v) + "\n";
+    const int16_t niveau = NiveauPedaleControleur(v);
+    attendues.push_back({t * 84, niveau, static_cast<uint8_t>((niveau > 0) != (dernier > 0) ? 1 : 0)});
+    dernier = niveau;
+  }
+  body += "1, " + std::to_string(t + 10) + ", Note_off_c, 0, 60, 0\n1, " + std::to_string(t + 20) + ", End_track\n";
+  ASSERT_TRUE(Importe(Csv(body, 0, 1)));
+  PartitionHandle s = Score();
+  PorteeHandle lue = (*s)->staves[0];
+  PorteeHandle reference = CreePorteeAvecClef(s, TypePorteeNotation, 1, false);
+  ASSERT_NE(reference, nullptr);
+  for (const Pedale& p : attendues) AjoutePedale(reference, p.tick, p.niveau, 4, p.flag);
+  auto marques = [](PorteeHandle staff) {
+    std::vector<std::vector<int32_t>> v;
+    for (int32_t i = 0; i < NbNuances(staff); ++i) {
+      const NuanceRecord* d = GetNuance(staff, i);
+      v.push_back({d->Type, d->AreaLeft, d->AreaRight, d->StartValue, d->IsTempoSoftChange});
+    }
+    return v;
+  };
+  EXPECT_GT(NbNuances(lue), 100);
+  EXPECT_EQ(marques(lue), marques(reference));
+}
 }  // namespace
 
 namespace {

@@ -27,6 +27,7 @@
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/scores/FichiersMidi.h"
 #include "support/FichiersMidiCsv.h"
+#include "support/PagesMiseEnPage.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
@@ -185,6 +186,8 @@ TEST_F(InsertionMidi, TwoTracksAtTheLastStaffMakeOneNewStaffNamedApart) {
   EXPECT_EQ(gDialogues, 1);
   ASSERT_EQ((*score)->staffCount, 3);
   EXPECT_EQ(Nom(2), "Piano- 1");
+  // Its short name is made again from its new name.
+  EXPECT_STREQ((*(*score)->staves[2])->shortName, "P. 1");
   EXPECT_EQ(Notes(piano), (std::vector<Note>{{72, 0}, {74, kNoire}}));
   // The new staff takes the track's instrument: its note sounds E3 as played.
   PorteeHandle nouvelle = (*score)->staves[2];
@@ -471,6 +474,89 @@ TEST_F(InsertionMidi, TheFilesSustainPedalArrivesAsPedalMarks) {
   for (int32_t i = 0; i < NbNuances(s); ++i) pedales.push_back({GetNuance(s, i)->Type, GetNuance(s, i)->AreaLeft});
   EXPECT_EQ(pedales, (std::vector<std::pair<int32_t, int32_t>>{{kNuancePedaleBas, kNoire / 2},
                                                                 {kNuancePedaleHaut, 2 * kNoire}}));
+}
+
+// A new staff made for a track, under a grand staff numbered over its top staff only: it holds
+// the track's pedal marks once, at their place in the range, no effect object from the reader,
+// numbers no bars, and its long name stays on the paper in the page layout.
+TEST_F(InsertionMidi, ANewStaffKeepsOnlyWhatTheInsertionPutsThereAndItsNameStaysOnThePage) {
+  Portee("Right");
+  PorteeHandle gauche = Portee("Left");
+  (*gauche)->barNumbering.type = 0;
+  Pret();
+  const int32_t m1 = GetTempsDebutMesure(score, 1);
+  const char* corps =
+      "1, 0, Start_track\n"
+      "1, 0, Title_t, \"Acoustic Grand Piano and Celesta\"\n"
+      "1, 0, Note_on_c, 0, 67, 100\n"
+      "1, 240, Control_c, 0, 64, 127\n"
+      "1, 480, Note_off_c, 0, 67, 0\n"
+      "1, 960, Control_c, 0, 64, 0\n"
+      "1, 960, End_track\n";
+  DocumentPartition* cache = LitFichierMidiCache(Fichier(corps, 0, 1));
+  ASSERT_NE(cache, nullptr);
+  // The reader's effect preset, as the import lays it on each staff.
+  PorteeHandle lue = (*cache->currentScore)->staves[0];
+  ASSERT_GE(AjouteFX(lue), 0);
+  ASSERT_EQ(NbNuances(lue), 2);
+  CableAjustementPages();
+  const bool insere = InserePartitionMidi(doc, cache->currentScore, -1, false, m1, false);
+  InstalleRappelsAjustementPages(RappelsAjustementPages{});
+  FermeDocumentCache(cache);
+  ASSERT_TRUE(insere);
+  ASSERT_EQ((*score)->staffCount, 3);
+  PorteeHandle nouvelle = (*score)->staves[2];
+  EXPECT_EQ(Notes(nouvelle), (std::vector<Note>{{67, m1}}));
+  std::vector<std::pair<int32_t, int32_t>> pedales;
+  for (int32_t i = 0; i < NbNuances(nouvelle); ++i)
+    pedales.push_back({GetNuance(nouvelle, i)->Type, GetNuance(nouvelle, i)->AreaLeft});
+  EXPECT_EQ(pedales, (std::vector<std::pair<int32_t, int32_t>>{{kNuancePedaleBas, m1 + kNoire / 2},
+                                                                {kNuancePedaleHaut, m1 + 2 * kNoire}}));
+  EXPECT_EQ(NbFX(nouvelle), 0);
+  EXPECT_EQ((*nouvelle)->barNumbering.type, 0);
+
+  const int16_t zoom = testsupport::PagesA72(doc);
+  const ItemMiseEnPage* item = nullptr;
+  for (int32_t i = 0; i < NbItemsPage(score, 0) && item == nullptr; ++i)
+    if (GetItemPage(score, 0, i)->kind == ItemSysteme) item = GetItemPage(score, 0, i);
+  ASSERT_NE(item, nullptr);
+  const LignePorteeMiseEnPage* ligne = nullptr;
+  for (int32_t l = 0; l < NbLignesItem(item); ++l)
+    if (GetLigneItem(item, l)->staff == 2) ligne = GetLigneItem(item, l);
+  ASSERT_NE(ligne, nullptr);
+  Rect r{};
+  CalculeRectNomPortee(nouvelle, item, static_cast<int16_t>((ligne->area.top + ligne->area.bottom) / 2),
+                       (*nouvelle)->fichier.TitleOrigin, &r, nullptr);
+  SetZoomResolution(zoom);
+  SetVueMode(score, 0);
+  EXPECT_GT(r.right, r.left);
+  EXPECT_GE(r.left, 0);
+}
+
+// The bar numbering of new staves: under a single staff none (its numbers stay over it); under
+// staves that all number their bars, the lower staff's numbering.
+TEST_F(InsertionMidi, NewStavesNumberTheirBarsAsTheScoresLowerStavesDo) {
+  PorteeHandle seule = Portee("Flute");
+  (*seule)->barNumbering.afterKey = 1;
+  Pret();
+  ASSERT_NE((*seule)->barNumbering.type, 0);
+  auto surNouvelle = [&] {
+    DocumentPartition* cache = LitFichierMidiCache(Fichier(kUnePiste, 0, 1));
+    if (cache == nullptr) return false;
+    const bool ok = InserePartitionMidi(doc, cache->currentScore, -1, false, 0, false);
+    FermeDocumentCache(cache);
+    return ok;
+  };
+  ASSERT_TRUE(surNouvelle());
+  ASSERT_EQ((*score)->staffCount, 2);
+  EXPECT_EQ((*(*score)->staves[1])->barNumbering.type, 0);
+  // Every staff numbered, the second one in letters: a new staff takes the second's.
+  (*(*score)->staves[1])->barNumbering = (*seule)->barNumbering;
+  (*(*score)->staves[1])->barNumbering.type = 2;
+  ASSERT_TRUE(surNouvelle());
+  ASSERT_EQ((*score)->staffCount, 3);
+  EXPECT_EQ((*(*score)->staves[2])->barNumbering.type, 2);
+  EXPECT_EQ((*(*score)->staves[2])->barNumbering.afterKey, 1);
 }
 
 TEST_F(InsertionMidi, AFileThatCannotBeReadLeavesTheScoreUntouched) {
