@@ -339,6 +339,33 @@ int16_t TailleNuance(PorteeHandle staff, const NuanceRecord* mark, Rect* out) {
   return 1;
 }
 
+void DemiTailleNuanceKind(PorteeHandle staff, int32_t kind, int32_t* w, int32_t* h) {
+  int32_t dw = 0, dh = 0;
+  if (kind == 22) {
+    dw = DocToScreen(30);
+    dh = DocToScreen(20) / 2 + 1;
+  } else {
+    // A new mark of the kind: only its kind sizes it.
+    NuanceRecord r{};
+    r.Type = kind;
+    r.EchelleNuance = 100;
+    Rect taille{};
+    TailleNuance(staff, &r, &taille);
+    dw = DocToScreen(taille.right - taille.left) / 2;
+    dh = DocToScreen(taille.bottom - taille.top) / 2;
+  }
+  if (w != nullptr) *w = dw;
+  if (h != nullptr) *h = dh;
+}
+
+void CentreInsertionNuance(PorteeHandle staff, int32_t kind, Point* p) {
+  if (p == nullptr) return;
+  int32_t w = 0, h = 0;
+  DemiTailleNuanceKind(staff, kind, &w, &h);
+  p->h = static_cast<int16_t>(std::clamp<int32_t>(p->h - w, -32768, 32767));
+  p->v = static_cast<int16_t>(std::clamp<int32_t>(p->v - h, -32768, 32767));
+}
+
 namespace {
 // The stamp of a dynamic's glyphs at the pen: its kind, scale, size, the zoom and the glyph set
 // make its key.

@@ -29,6 +29,10 @@ void DessineLigneNuance(PorteeHandle staff, const NuanceRecord* mark, bool paren
 int32_t DessineTempoNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* r, int32_t x);
 int32_t LargeurGlyphesNuance(PorteeHandle staff, int32_t kind);
 int16_t TailleNuance(PorteeHandle staff, const NuanceRecord* mark, Rect* out);
+// Half the screen size of a new mark of a kind, by which an insertion is centred on its point.
+void DemiTailleNuanceKind(PorteeHandle staff, int32_t kind, int32_t* w, int32_t* h);
+// Moves the point up and left by that half size.
+void CentreInsertionNuance(PorteeHandle staff, int32_t kind, Point* p);
 // Palette icon of a kind in r, at scale percent.
 void DessineSymbolePalette(int32_t kind, const Rect* r, bool pressed, int16_t scale, bool background);
 // Fits a text mark to its text: bottom from the text height, end tick from its width

@@ -159,13 +159,20 @@ bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point cli
     bandeHaut = Borne32(int64_t{bande.top} - base);
     bandeBas = Borne32(int64_t{bande.bottom} - base);
   }
+  // The mark is centred on the click: its top-left corner is half its size up and left.
+  Point coin{};
+  coin.h = static_cast<int16_t>(std::clamp<int32_t>(x, -32768, 32767));
+  coin.v = static_cast<int16_t>(std::clamp<int32_t>(dessus, -32768, 32767));
+  CentreInsertionNuance(staff, kind, &coin);
+  x = coin.h;
+  dessus = coin.v;
   // The time under x: the page view's x is that of the page layout.
   const bool page = IsVueMode1(score);
   auto temps = [&](int32_t vx) { return page ? PixelToTime(score, vx) : GetTempsOfX(score, vx); };
   const int32_t debut = std::max(temps(x), 0);
   r.AreaLeft = debut;
   const int32_t hauteur = std::max<int32_t>(taille.bottom - taille.top, kHauteurMinNuance);
-  int32_t haut = ViewUnitsToPoints(score, dessus) - hauteur / 2;
+  int32_t haut = ViewUnitsToPoints(score, dessus);
   if (!shift) haut = HautAligne(staff, kind, debut, haut);
   // Within the staff's band: from its top to its bottom.
   haut = std::clamp(haut, ViewUnitsToPoints(score, bandeHaut), ViewUnitsToPoints(score, bandeBas) - hauteur);

@@ -560,7 +560,24 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
     // A graphic object: deleted in mode 2; else a line's handle or a picture's edge (134), a
     // picture turned with Option (137; Option gives mode 4 from the tools), its body (135).
     int32_t part = 0;
-    const int32_t g = TrouveGraphiqueAuPoint(doc, staff, PointGraphiqueClic(doc, staff, windowPoint, sp), &part);
+    int32_t g = TrouveGraphiqueAuPoint(doc, staff, PointGraphiqueClic(doc, staff, windowPoint, sp), &part);
+    PorteeHandle porteeGraphique = staff;
+    // An object drawn in the space between two staves: the staff above's, then the one below's.
+    PartitionHandle partition = doc->currentScore;
+    for (int32_t pas : {-1, 1}) {
+      if (g >= 0 || partition == nullptr || (*partition)->staves == nullptr) break;
+      const int32_t k = (*staff)->index + pas;
+      if (k < 0 || k >= (*partition)->staffCount || (*partition)->staves[k] == staff) continue;
+      PorteeHandle voisine = (*partition)->staves[k];
+      if (!(*voisine)->shown || (*voisine)->groupRole == 1) continue;
+      const Point q = PointPorteeFenetre(doc, voisine, cible->windowPoint);
+      g = TrouveGraphiqueAuPoint(doc, voisine, PointGraphiqueClic(doc, voisine, windowPoint, q), &part);
+      if (g >= 0) {
+        porteeGraphique = voisine;
+        cible->staff = voisine;
+        cible->scorePoint = PointPartition{q.h, q.v};
+      }
+    }
     if (g >= 0) {
       cible->objectIndex = static_cast<int16_t>(g);
       cible->objectPart = static_cast<uint32_t>(part);
@@ -568,7 +585,7 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
         cible->kind = 136;
         return;
       }
-      const bool ligne = GetGraphiquePortee(staff, g)->resource == kRessourceLigneGraphique;
+      const bool ligne = GetGraphiquePortee(porteeGraphique, g)->resource == kRessourceLigneGraphique;
       cible->kind = part != 0 ? 134 : IsOptionDownIfEnabled() && !ligne ? 137 : 135;
       return;
     }

@@ -29,6 +29,7 @@
 #include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/CurseurLecture.h"
@@ -962,6 +963,55 @@ TEST_F(Clics, InThePageViewAChordDiagramIsHitAndDraggedWhereItIsDrawn) {
         EXPECT_NEAR(apres.bottom - avant.bottom, 20, 2);
         LibereDiagrammes(staff);
       }
+}
+
+// A line of the first staff dragged into the lower half of the space under it, where a point
+// belongs to the staff below, is still found there (kind 135, on its own staff); the deletion
+// mode finds it too (136).
+TEST_F(Clics, ALineInTheLowerHalfOfTheGapBelowItsStaffIsFound) {
+  PartitionHandle score = d->currentScore;
+  while ((*score)->staffCount < 2) ASSERT_NE(CreePorteeAvecClef(score, TypePorteeNotation, 1, false), nullptr);
+  PorteeHandle staff = Portee0();
+  PorteeHandle dessous = (*score)->staves[1];
+  SetViewZoom(score, 72.0f);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  const int16_t n = AjouteGraphiquePortee(staff);
+  ASSERT_GE(n, 0);
+  ObjetGraphique* o = GetGraphiquePortee(staff, n);
+  o->resource = kRessourceLigneGraphique;
+  o->lineWidth = 1;
+  o->left = GetTempsDebutMesure(score, 1);
+  o->right = o->left + 80640;
+  o->top = 40;
+  o->bottom = 43;
+  AjusteLigneGraphique(o);
+  Rect cadre{};
+  ASSERT_TRUE(RectGraphiqueFenetre(d, staff, 0, &cadre));
+  // The first height that belongs to the staff below, a few pixels further down.
+  int16_t v = (*staff)->frame.top;
+  while (v < (*dessous)->frame.bottom && GetIndexPorteeAtY(score, v) != 1) ++v;
+  ASSERT_LT(v, (*dessous)->frame.bottom);
+  const int16_t cible = static_cast<int16_t>(v + 2);
+  const int32_t decalage = ViewUnitsToPoints(score, cible - (cadre.top + cadre.bottom) / 2);
+  o = GetGraphiquePortee(staff, n);
+  o->top += decalage;
+  o->bottom += decalage;
+  AjusteLigneGraphique(o);
+  ASSERT_TRUE(RectGraphiqueFenetre(d, staff, 0, &cadre));
+  const Point p{static_cast<int16_t>((cadre.top + cadre.bottom) / 2), static_cast<int16_t>((cadre.left + cadre.right) / 2)};
+  ASSERT_EQ(GetIndexPorteeAtY(score, p.v), 1) << "the point is the staff below's";
+  for (int16_t mode : {4, 2}) {
+    SetModeEditionCourant(mode);
+    CibleClic c{};
+    ChercheCibleClicComplete(d, PackePointFenetre(p.h, p.v), &c);
+    EXPECT_EQ(c.kind, mode == 4 ? 135u : 136u) << mode;
+    EXPECT_EQ(c.staff, staff) << mode;
+    EXPECT_EQ(c.objectIndex, n) << mode;
+  }
+  SetModeEditionCourant(4);
+  LibereGraphiquesPortee(staff);
 }
 
 // In the page view a selected graphic line's handles stand where the line draws its ends: on

@@ -362,9 +362,30 @@ TEST_F(SuiviObjetsPortees, ANewHairpinStartsAtTheLevelOfTheMarkBefore) {
   EXPECT_EQ(r.Type, 1);
   EXPECT_EQ(r.StartValue, 100);
   EXPECT_EQ(r.EndValue, 125);
-  EXPECT_EQ(r.AreaLeft, GetTempsOfX(score, x));
+  // The hairpin is centred on the click: it starts half its width before it.
+  EXPECT_EQ(r.AreaLeft, GetTempsOfX(score, x - DocToScreen(50) / 2));
   EXPECT_GE(r.AreaRight - r.AreaLeft, kDureeMinNuance);
   LibereNuances(haut);
+}
+
+// A new mark, a hairpin and a text mark are centred on the click both ways: the mark's
+// rectangle starts half its size left of and above the point, as the insertion preview shows it.
+TEST_F(SuiviObjetsPortees, ANewMarkIsCentredOnTheClickBothWays) {
+  PartitionHandle score = doc->currentScore;
+  const int32_t x = GetXOfTemps(score, testsupport::kNoire + testsupport::kNoire / 2);
+  const Point clic{static_cast<int16_t>(OrigineNuances(haut) - 2 * InterlignePortee(*haut)), static_cast<int16_t>(x)};
+  for (int32_t kind : {7, 1, 22}) {
+    SetChoixPaletteNuances(kind);
+    NuanceRecord r{};
+    ASSERT_TRUE(NouvelleNuanceAuPoint(doc, haut, clic, true, &r)) << kind;
+    int32_t w = 0, h = 0;
+    DemiTailleNuanceKind(haut, kind, &w, &h);
+    EXPECT_GT(w, 4) << kind;
+    EXPECT_GT(h, 2) << kind;
+    EXPECT_NEAR(GetXOfTemps(score, r.AreaLeft), x - w, 2) << kind;
+    EXPECT_NEAR(OrigineNuances(haut) + PointsToViewUnits(score, r.AreaTop), clic.v - h, 1) << kind;
+  }
+  SetChoixPaletteNuances(0);
 }
 
 // The context menu's items: 3 the played flag, 4 the second flag of a mark or the visible flag
