@@ -121,6 +121,9 @@ TEHandle NouveauRecord(const char* text, const TextStyle& style) {
   return te;
 }
 
+// The tagged text's alignments, item = value + 2: right, left, centre, justify.
+constexpr int16_t kListeAlignementBalises = 1930;
+
 // The styled-record form: the callers' records keep their styles run by run.
 int16_t EditionTexteStyle(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) {
   if (params == nullptr || te == nullptr) return 2;
@@ -130,6 +133,7 @@ int16_t EditionTexteStyle(const DialogueTexteStyle* params, TEHandle te, int16_t
   p.verifie = params->controle;
   p.police = p.taille = p.style = p.couleur = true;
   p.alignement = alignment;
+  p.listeAlignement = kListeAlignementBalises;
   p.utf8 = TEIsUTF8(te);
   return DialogueEditeurTexte(te, p) ? 1 : 2;
 }

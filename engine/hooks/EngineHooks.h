@@ -55,6 +55,8 @@ struct EngineHooks {
   // Draws the open palettes again (their play time among them), from loops that play. Default:
   // nothing.
   void (*redessinePalettes)();
+  // One idle step of the jukebox window, from loops that play. Default: nothing.
+  void (*idleJukeBox)();
   // The detail text (64 characters at most) of the document's latest undo step. Default: nothing.
   void (*setDetailEtape)(DocumentPartition* doc, const char* detail);
   // Stops the running script before the score is changed by hand. Default: nothing.
@@ -194,6 +196,7 @@ void EngineMessageStr(int16_t n);
 void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
 void EngineMetAJourPalettes();
 void EngineRedessinePalettes();
+void EngineIdleJukeBox();
 void EngineElargitRectInsertion(Rect* r);
 void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection);
 void EngineDessineSelection(DocumentPartition* doc);

@@ -46,8 +46,8 @@ class ThemeHome : public ::testing::Test {
   void SetUp() override {
     setenv("HOME", home.path.c_str(), 1);
     IxelInitGraphics(nullptr, 0);
-    SetDarkModeActive(0);
     DisposeCurrentTheme();
+    SetDarkModeActive(0);
     SetThemeStartup("", nullptr);
   }
   void TearDown() override {

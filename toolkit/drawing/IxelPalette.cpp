@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelThemeBrushes.h"
+#include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelWindowDef.h"
 
@@ -16,10 +18,16 @@ namespace {
 const uint16_t kLevels[6] = {0xFFFF, 0xCCCC, 0x9999, 0x6666, 0x3333, 0x0000};
 const uint16_t kRamp[10] = {0xEEEE, 0xDDDD, 0xBBBB, 0xAAAA, 0x8888,
                             0x7777, 0x5555, 0x4444, 0x2222, 0x1111};
-// Stays across resets: the palette mode, worked out when a theme loads.
 int16_t gLastPaletteFore = 0;
+// The palette mode, worked out when a theme loads: it stays across resets while that theme does.
 uint16_t gDarkSetting = 0xFFFF;
 uint16_t gThemeDark = 0xFFFF;
+
+void ResetPaletteState() {
+  gLastPaletteFore = 0;
+  if (GetCurrentTheme() == nullptr) ResetDarkModeSupport();
+}
+[[maybe_unused]] const bool kPaletteStateReset = RegisterStateReset(StateLayer::kToolkit, ResetPaletteState);
 
 RGBColor Entry(int32_t i) {
   if (i == 1) return RGBColor{0, 0, 0};
@@ -210,6 +218,11 @@ void UpdateDarkModeSupport() {
   if (gDarkSetting == 0xFFFF) gDarkSetting = 0;  // the platform never reports a dark mode
   Collection theme = GetThemeCollection();
   gThemeDark = IsThemeMacLook() || GetCollectionItem(theme, FourCC("tval"), 8, nullptr, nullptr) == noErr ? 1 : 0;
+}
+
+void ResetDarkModeSupport() {
+  if (gDarkSetting != 0xFFFF || gThemeDark != 0xFFFF) IxelFreeThemeBrushCache();  // the flat brushes follow the mode
+  gDarkSetting = gThemeDark = 0xFFFF;
 }
 
 uint8_t ThemeSupportsDarkMode() { return static_cast<uint8_t>(gThemeDark & 0xFF); }

@@ -48,6 +48,8 @@ void BackColorGray(uint16_t level);
 
 // Dark mode: the setting and the theme's support start undecided (0xFFFF).
 void UpdateDarkModeSupport();
+// Both undecided again, as before any theme was loaded (the theme-less look).
+void ResetDarkModeSupport();
 uint8_t ThemeSupportsDarkMode();
 Boolean IsDarkMode();
 // Returns the previous setting.

@@ -420,4 +420,5 @@ void DisposeCurrentTheme() {
   gIsCustomTheme = 0;
   DisposePort(gBackground.port);
   gBackground = BackgroundCache();
+  ResetDarkModeSupport();
 }

@@ -380,6 +380,8 @@ void EcouteMesureAccompagnement(PartitionHandle score, int16_t line, int16_t mea
         (*score)->playbackOptions[OptionBoucleLecture] = 0;
         MajBoucleLecture(score);
       }
+      EngineRedessinePalettes();
+      EngineIdleJukeBox();
       IdleLecture();
     }
     StoppeLecture(1, 0);

@@ -541,6 +541,7 @@ void JoueMotifRythme(PartitionHandle score, int16_t n, int16_t bar, bool (*goOn)
     while (GetPartitionJouee() != nullptr && (goOn == nullptr || goOn(data))) {
       EngineMetAJourPalettes();
       EngineRedessinePalettes();
+      EngineIdleJukeBox();
       IdleLecture();
     }
     StoppeLecture(0, 0);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "DrawingTestSupport.h"
+#include "toolkit/core/ToolkitGlobals.h"
 #include "toolkit/drawing/IxelPalette.h"
 
 namespace {
@@ -97,6 +98,17 @@ TEST(Palette, PortShortcutsAndDarkMode) {
   EXPECT_EQ(ThemeSupportsDarkMode(), 0);
   EXPECT_EQ(SetDarkModeActive(1), 0);
   EXPECT_FALSE(IsDarkMode());  // no theme supports it
+}
+
+// Without a theme the reset gives back the undecided mode a process starts with.
+TEST(Palette, TheResetGivesBackTheUndecidedDarkModeWithoutATheme) {
+  UpdateDarkModeSupport();
+  SetDarkModeActive(1);
+  ASSERT_EQ(ThemeSupportsDarkMode(), 0);
+  ASSERT_FALSE(IsDarkMode());
+  ResetToolkitGlobals();
+  EXPECT_EQ(ThemeSupportsDarkMode(), 0xFF);
+  EXPECT_TRUE(IsDarkMode());
 }
 
 }  // namespace

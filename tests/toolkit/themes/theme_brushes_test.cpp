@@ -68,6 +68,20 @@ TEST_F(Brushes, PenTakesTheCellOrTheColour) {
   EXPECT_EQ(GetThemeBackColorConst(), IsDarkMode() ? 33 : 30);
 }
 
+// Once the theme is disposed the process has the look it had before any theme; a theme loaded
+// again decides afresh.
+TEST_F(Brushes, DisposingTheThemeGivesBackTheThemelessLook) {
+  SetDarkModeActive(1);
+  ASSERT_EQ(ThemeSupportsDarkMode(), 0);
+  ASSERT_FALSE(IsDarkMode());
+  DisposeCurrentTheme();
+  EXPECT_EQ(ThemeSupportsDarkMode(), 0xFF);
+  EXPECT_TRUE(IsDarkMode());
+  ASSERT_EQ(SetCurrentTheme("T"), 1);
+  EXPECT_EQ(ThemeSupportsDarkMode(), 0);
+  EXPECT_FALSE(IsDarkMode());
+}
+
 TEST_F(Brushes, LoadingAThemeDecidesTheDarkMode) {
   SetDarkModeActive(1);
   EXPECT_FALSE(IsDarkMode());  // "T" holds no DARKMODE item

@@ -22,6 +22,8 @@
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "support/CaptureMidi.h"
+#include "support/HooksSauves.h"
+#include "support/SortiesLecture.h"
 #include "support/PartitionGravee.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -439,3 +441,29 @@ TEST_F(Generation, TheBandsPreviewPlaysOneMeasureOfTheLineAndLeavesTheScoreAsItW
 }
 
 }  // namespace
+
+// While the button is held the preview keeps the palettes drawn and the jukebox idle, once a turn.
+TEST_F(Generation, EachTurnOfTheBandsPreviewDrawsThePalettesAndIdlesTheJukebox) {
+  Ligne(-2, 0, 0, 3);
+  for (int16_t m = 0; m < 4; ++m) Accords(m, {"C"});
+  testsupport::SortiesLecture sorties;
+  testsupport::HooksSauves hooks;
+  hooks.Sauve();
+  static int dessins = 0, juke = 0;
+  dessins = juke = 0;
+  EngineHooks h = *static_cast<const EngineHooks*>(TableEngineHooks().courante);
+  h.redessinePalettes = [] { ++dessins; };
+  h.idleJukeBox = [] { ++juke; };
+  InstallEngineHooks(h);
+  const Point souris[] = {{5, 5}, {5, 6}, {5, 7}};
+  SetSuiviSouris(souris, 3);
+  VideJournalLecteur();
+  EcouteMesureAccompagnement(score, 0, 2, nullptr);
+  SetSuiviSouris(nullptr, 0);
+  hooks.Restaure();
+  const std::string journal = GetJournalLecteur();
+  EXPECT_NE(journal.find("DemarreLecturePartition"), std::string::npos) << journal;
+  EXPECT_EQ(dessins, 3);
+  EXPECT_EQ(juke, 3);
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+}

@@ -259,14 +259,15 @@ TEST_F(BandeRythmes, ListeningMakesDrumStavesOfTheTracksAndTakesThemAway) {
 }
 
 // While a pattern plays, every turn of the loop draws the palettes again.
-TEST_F(BandeRythmes, EachTurnOfTheListeningDrawsThePalettesAgain) {
+TEST_F(BandeRythmes, EachTurnOfTheListeningDrawsThePalettesAgainAndIdlesTheJukebox) {
   testsupport::SortiesLecture sorties;
   testsupport::HooksSauves hooks;
   hooks.Sauve();
-  static int dessins = 0;
-  dessins = 0;
+  static int dessins = 0, juke = 0;
+  dessins = juke = 0;
   EngineHooks h{};
   h.redessinePalettes = [] { ++dessins; };
+  h.idleJukeBox = [] { ++juke; };
   InstallEngineHooks(h);
   Instrument(score, "Kit");
   const int16_t k = Rythme(score, "Rock", 2, 4, 4, 0);
@@ -275,6 +276,7 @@ TEST_F(BandeRythmes, EachTurnOfTheListeningDrawsThePalettesAgain) {
   hooks.Restaure();
   EXPECT_EQ(tours, 4);
   EXPECT_EQ(dessins, 3);
+  EXPECT_EQ(juke, 3);
   EXPECT_EQ((*score)->staffCount, 0);
 }
 

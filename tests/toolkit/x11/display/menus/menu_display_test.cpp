@@ -54,7 +54,6 @@ class MenuDisplay : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!testsupport::HasDisplay()) return;
     testsupport::OpenTestDisplayWindowWithFonts("Tessaro Menu Display");
-    UpdateDarkModeSupport();  // decided, as a theme load does: light panes
     InitMenus();
     UpdateMenuBarHeight();
   }
@@ -64,6 +63,7 @@ class MenuDisplay : public ::testing::Test {
     if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
     ASSERT_NE(Outside(), nullptr);
     ASSERT_EQ(GetScreenPortScale(), 1);
+    UpdateDarkModeSupport();  // decided, as a theme load does: light panes
     ClearMenuBar();
     file = NewMenu(1, "File");
     InsertMenuItemUTF8(file, "Open;Save;More;Close", 0);
