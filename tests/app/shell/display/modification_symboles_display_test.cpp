@@ -120,7 +120,7 @@ TEST_F(ModificationSymbolesDisplay, TheResetsTabTransposesTheSelectedNotesWithin
 
 // The split-duration picker of the symbols tab (items 34 to 36): on a score whose notes are
 // selected, F6 opens the dialog on its first tab, where the picker shows no value (0, the
-// list's last); its scroll bar's thumb dragged to the left end picks the first value, eight
+// list's last); its scroll bar's thumb dragged to the left end picks the first value, the long, eight
 // clicks on its right arrow the ninth, a dotted quarter note, and one more a quarter note, drawn
 // in the picker and compared with its golden image. The bar did not follow clicks before (the tab never tracked
 // it), and the value was drawn in an item 18 pixels high, where the note hid under its frame.
@@ -163,8 +163,12 @@ TEST_F(ModificationSymbolesDisplay, TheSplitDurationPickerDrawsTheValueItsScroll
                           "mousemove", "--window", fenetre, std::to_string(kPouce.h - 120), v, "sleep", "0.2", "mouseup", "1"});
   });
   EXPECT_NE(vide.pixels, picker().pixels);
+  // The first value, the long: a notehead with its stem down on the right, not an x.
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/split_duration_long", picker(), 40, 60));
   for (int i = 0; i < 8; ++i) pas("the right arrow", [&] { testsupport::Clique(w, kFlecheDroite); });
   const testsupport::Image pointee = picker();
+  // The dotted quarter's dot stands clear of the notehead.
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/split_duration_dotted_quarter", pointee, 40, 60));
   pas("the right arrow", [&] { testsupport::Clique(w, kFlecheDroite); });
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/split_duration_quarter", picker(), 40, 60));
   EXPECT_NE(pointee.pixels, picker().pixels) << "the dotted quarter drawn as the quarter";
