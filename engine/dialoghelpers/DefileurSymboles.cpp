@@ -15,6 +15,7 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -103,8 +104,19 @@ void Note(const Rect& r, int32_t v) {
     return;
   }
   IxelDrawChar(kGlyphes[f.base]);
+  if (f.base == 0) {
+    // The long's head is the breve's; the score gives it a stem, and so does the picker, up
+    // from the head's right side.
+    Point pen{};
+    GetPen(&pen);
+    const Rect hampe{static_cast<int16_t>(pen.v - E(32)), static_cast<int16_t>(pen.h - std::max<int16_t>(E(2), 1)), pen.v,
+                     pen.h};
+    PaintRect(&hampe);
+  }
   if (f.sorte == 1 || f.sorte == 2) {
-    Move(f.base <= 4 ? int16_t{0} : E(-8), 0);
+    // The font's note glyphs end at their ink: a headed note leaves a gap before its dot,
+    // a flagged one steps back under its flag.
+    Move(f.base <= 4 ? E(6) : E(-8), 0);
     Points(f.sorte);
   } else if (f.sorte == 3) {
     MoveTo(static_cast<int16_t>(r.left + E(10)), static_cast<int16_t>(r.bottom - E(10)));

@@ -168,7 +168,9 @@ std::string Texte(Handle h) {
 
 double Tenths(double v) { return v * 25.4 / (72.0 * gW.k) * 40.0 / gW.mm40; }
 int32_t ArrondiEcriture(double v) { return static_cast<int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-int32_t FontPoints(double f) { return ArrondiEcriture(f / gW.k); }
+// Font sizes are written as the score holds them: the reader keeps a file's sizes, so a size
+// scaled by the page setup here would shrink on every round trip.
+int32_t FontPoints(double f) { return ArrondiEcriture(f); }
 
 const char* kSteps[7] = {"C", "D", "E", "F", "G", "A", "B"};
 const int32_t kSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -1879,11 +1881,11 @@ int32_t DynamicCode(const char* t) {
 const char* FontAttributes(const ExportScore* s, int32_t font, int16_t style, float size, const ExportRGB* colour,
                            float rotation) {
   static std::string text;
-  const double k = s != nullptr && s->scale != 0 ? s->scale : 1.0;
+  (void)s;
   text = "font-family=\"" + FontName(font) + "\"";
   char buf[96];
   if (size > 0) {
-    std::snprintf(buf, sizeof buf, " font-size=\"%d\"", ArrondiEcriture(size / k));
+    std::snprintf(buf, sizeof buf, " font-size=\"%d\"", FontPoints(size));
     text += buf;
   }
   std::snprintf(buf, sizeof buf, " font-weight=\"%s\" font-style=\"%s\"", (style & 1) ? "bold" : "normal",

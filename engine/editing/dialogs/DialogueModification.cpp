@@ -498,6 +498,8 @@ bool ClicSpecial(DialogPtr d, int16_t tab, int16_t item, Point where) {
       return true;
     }
     if (item == 12 || item == 14 || item == 17) {
+      // The tab's scroll bars follow the click before the filter reads them.
+      TraiteClicControle(d, item, where);
       LitFiltre(d);
       RedessineItem(d, item == 17 ? 16 : static_cast<int16_t>(item - 1));
     } else if (item == 20) {

@@ -195,7 +195,7 @@ void RemplitOngletGeneral(DialogPtr d) {
   RemplitCouleurs(d);
 }
 
-void ItemOngletGeneral(DialogPtr d, int16_t item, Point) {
+void ItemOngletGeneral(DialogPtr d, int16_t item, Point where) {
   EtatReglagesSymbole& e = E();
   switch (item) {
     case kLigature: case kTeteDecalee: case kFige: case kLiaisonInversee: case kCentre:
@@ -217,6 +217,8 @@ void ItemOngletGeneral(DialogPtr d, int16_t item, Point) {
       RedessineItem(d, kLoi);
       break;
     case kDefileurTete:
+      // The tab's scroll bar follows the click (arrows, track, thumb) before the head is drawn.
+      TraiteClicControle(d, kDefileurTete, where);
       RedessineItem(d, kTete);
       break;
     case kLoi: {

@@ -1342,7 +1342,8 @@ TEST_F(ExportXml, AReadFileWrittenAndReadAgainKeepsItsVersesAndTitlesOnce) {
       for (int16_t pass = 0; pass < 2; ++pass)
         o << "bar " << m << " verse " << pass << " [" << StyledTextPlainPart(GetTextBlockData(violin, BlocTexteParoles, m, pass, nullptr))
           << "]\n";
-    for (int t = 0; t < 3; ++t) o << "title " << t << " [" << d->fichier.titles[t].text << "]\n";
+    for (int t = 0; t < 3; ++t)
+      o << "title " << t << " [" << d->fichier.titles[t].text << "] size " << d->fichier.titles[t].style.size << "\n";
     for (int32_t i = 0; i < NbObjetsGraphiques(d->currentScore); ++i)
       if (const ObjetGraphiquePage* g = GetObjetGraphique(d->currentScore, i); g->kind == 0 && g->data != nullptr)
         o << "page text " << g->pageNumber << " [" << StyledTextPlainPart(reinterpret_cast<const char*>(*g->data)) << "]\n";
@@ -1353,7 +1354,11 @@ TEST_F(ExportXml, AReadFileWrittenAndReadAgainKeepsItsVersesAndTitlesOnce) {
   EXPECT_EQ(first,
             "bar 0 verse 0 [Sing a song of ]\nbar 0 verse 1 [Lift your voice in ]\n"
             "bar 1 verse 0 [joy and light to ]\nbar 1 verse 1 [praise a= bove the ]\n"
-            "title 0 [Morning Song]\ntitle 1 [Ada Example]\ntitle 2 [for violin and piano]\n");
+            "title 0 [Morning Song] size 22\ntitle 1 [Ada Example] size 11\ntitle 2 [for violin and piano] size 14\n");
+  // The page setup scales the page: the sizes must not shrink by it on the way round.
+  const ReglagesPageDocument* setups = GetReglagesPageDocument(doc);
+  ASSERT_NE(setups, nullptr);
+  EXPECT_NE(setups[0].Scale, 1.0f);
   // Through the native file first, as a saved score is written later: its blocks keep their
   // rows, not their passes.
   const std::string vor = dir.Sub("notation.vor");
@@ -1369,6 +1374,7 @@ TEST_F(ExportXml, AReadFileWrittenAndReadAgainKeepsItsVersesAndTitlesOnce) {
     out = Export(d);
   }));
   EXPECT_EQ(Count(out, "<lyric number=\"2\""), 8) << out;
+  EXPECT_NE(out.find("font-size=\"22\" font-weight=\"normal\" font-style=\"normal\">Morning Song<"), std::string::npos) << out;
   EXPECT_EQ(Count(out, "<credit-type>subtitle</credit-type>"), 1);
   // The footer is written on every page for other readers: a copyright line and the number.
   EXPECT_EQ(Count(out, "<credit page=\"3\">"), 2);

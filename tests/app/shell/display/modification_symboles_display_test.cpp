@@ -120,7 +120,7 @@ TEST_F(ModificationSymbolesDisplay, TheResetsTabTransposesTheSelectedNotesWithin
 
 // The split-duration picker of the symbols tab (items 34 to 36): on a score whose notes are
 // selected, F6 opens the dialog on its first tab, where the picker shows no value (0, the
-// list's last); its scroll bar's thumb dragged to the left end picks the first value, eight
+// list's last); its scroll bar's thumb dragged to the left end picks the first value, the long, eight
 // clicks on its right arrow the ninth, a dotted quarter note, and one more a quarter note, drawn
 // in the picker and compared with its golden image. The bar did not follow clicks before (the tab never tracked
 // it), and the value was drawn in an item 18 pixels high, where the note hid under its frame.
@@ -163,11 +163,66 @@ TEST_F(ModificationSymbolesDisplay, TheSplitDurationPickerDrawsTheValueItsScroll
                           "mousemove", "--window", fenetre, std::to_string(kPouce.h - 120), v, "sleep", "0.2", "mouseup", "1"});
   });
   EXPECT_NE(vide.pixels, picker().pixels);
+  // The first value, the long: a notehead with its stem down on the right, not an x.
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/split_duration_long", picker(), 40, 60));
   for (int i = 0; i < 8; ++i) pas("the right arrow", [&] { testsupport::Clique(w, kFlecheDroite); });
   const testsupport::Image pointee = picker();
+  // The dotted quarter's dot stands clear of the notehead.
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/split_duration_dotted_quarter", pointee, 40, 60));
   pas("the right arrow", [&] { testsupport::Clique(w, kFlecheDroite); });
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/split_duration_quarter", picker(), 40, 60));
   EXPECT_NE(pointee.pixels, picker().pixels) << "the dotted quarter drawn as the quarter";
+  ToucheChange(w, "Escape");
+  ToucheChange(w, "ctrl+q");
+  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+// The filter tab's three scroll bars (items 12, 14 and 17) ignored clicks as the symbols tab's
+// did: F6 opens the dialog, five Ctrl+Tabs reach the filter tab, and a click on each bar's right
+// arrow moves its thumb and changes the value drawn beside it.
+TEST_F(ModificationSymbolesDisplay, TheFilterTabsScrollBarsFollowClicks) {
+  testsupport::Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier, partitions;
+  p.CopieDans(dossier.path);
+  const std::string chemin = partitions.path + "/Change.vor";
+  EcritPartitionChange(chemin);
+  ASSERT_TRUE(EcritRaccourciChange(p.DossierUtilisateur() + "/default.kbd"));
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  auto ecran = [&] { return testsupport::Capture(w, 0, 0, 700, 500); };
+  testsupport::AttendStable(ecran, 300);
+  const testsupport::Image sansSelection = ecran();
+  ToucheChange(w, "ctrl+a");
+  EXPECT_TRUE(testsupport::AttendChangement(ecran, sansSelection)) << "Select All showed nothing";
+  testsupport::AttendStable(ecran);
+  auto etape = [&](const char* quoi, auto&& action) {
+    const testsupport::Image avant = CaptureDialogue(w);
+    action();
+    EXPECT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != avant.pixels; }, 8000))
+        << quoi << " showed nothing\n" << p.TexteErreurs();
+    testsupport::AttendStable([&] { return CaptureDialogue(w); });
+  };
+  etape("F6", [&] { ToucheChange(w, "F6"); });
+  for (int i = 0; i < 5; ++i) etape("Ctrl+Tab", [&] { ToucheChange(w, "ctrl+Tab"); });
+  // Each bar with the value drawn left of it, in the window (the dialog's items 60 pixels in),
+  // and its right arrow.
+  struct Barre {
+    const char* nom;
+    int16_t top, left, right;
+  };
+  for (const Barre& b : {Barre{"shortest duration", 160, 196, 324}, Barre{"longest duration", 180, 72, 200},
+                         Barre{"head shape", 200, 196, 350}}) {
+    auto zone = [&] { return testsupport::Capture(w, b.left, b.top, b.right - b.left, 18); };
+    const testsupport::Image avant = zone();
+    testsupport::Clique(w, Point{static_cast<int16_t>(b.top + 9), static_cast<int16_t>(b.right - 8)});
+    EXPECT_TRUE(testsupport::AttendQue([&] { return zone().pixels != avant.pixels; }, 8000)) << b.nom << ": the click changed nothing";
+    testsupport::AttendStable(zone);
+  }
   ToucheChange(w, "Escape");
   ToucheChange(w, "ctrl+q");
   ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
