@@ -406,6 +406,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.espacementGraveur = RecalculeEspacementGraveur;
   t.piecesGraveur = DecoupeNoteEnLiees;
   t.syllabesGraveur = SyllabesGraveurMesure;
+  t.passeGraveur = PasseGraveurSyllabes;
   t.formatPageDocument = GetFormatPageDocument;
   t.miseEnPageMesures = CalculeMiseEnPageMesures;
   t.metriquesPortees = RecalculeMetriquesPortees;

@@ -612,6 +612,7 @@ int32_t RecalculeEspacementGraveurPartition(PartitionHandle score) {
   std::vector<char> cache(static_cast<size_t>(nb) * 8, 0);
   int32_t scan = 0;
   CoupesPassage coupes;
+  Observateurs().passeGraveur(score, true);
   for (int32_t n = 0; n < nb; ++n) {
     scan = std::clamp(CalculeTaquets(score, n, scan, &coupes), 0, n + 1);
     const TableTaquets& tt = Table();
@@ -621,6 +622,7 @@ int32_t RecalculeEspacementGraveurPartition(PartitionHandle score) {
     cache.insert(cache.end(), reinterpret_cast<const char*>(tt.t),
                  reinterpret_cast<const char*>(tt.t) + static_cast<size_t>(tt.nb) * kTaille);
   }
+  Observateurs().passeGraveur(score, false);
   Handle h = IxelNewHandle(static_cast<int32_t>(cache.size()), FourCC("ctq1"));
   // Without the block the measures are computed again as they are asked for.
   if (h == nullptr) return 0;

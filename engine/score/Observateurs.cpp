@@ -99,6 +99,7 @@ void DefautDocument(DocumentPartition*) {}
 void DefautPaginationMesures(DocumentPartition* doc, int32_t, int32_t) { Observateurs().pagination(doc); }
 Handle DefautPiecesGraveur(PorteeHandle, int32_t) { return nullptr; }
 int32_t DefautSyllabesGraveur(PorteeHandle, int32_t, int32_t, int32_t*, int32_t*, int32_t) { return 0; }
+void DefautPasseGraveur(PartitionHandle, bool) {}
 const void* DefautFormatPageDocument(DocumentPartition*) { return nullptr; }
 void DefautMiseEnPageMesures(PartitionHandle, const void*, Handle, int32_t, int32_t, int16_t, int32_t) {}
 void DefautMetriquesPortees(PartitionHandle) {}
@@ -189,6 +190,7 @@ constexpr ObservateursModele Defauts() {
   d.espacementGraveur = DefautDocument;
   d.piecesGraveur = DefautPiecesGraveur;
   d.syllabesGraveur = DefautSyllabesGraveur;
+  d.passeGraveur = DefautPasseGraveur;
   d.formatPageDocument = DefautFormatPageDocument;
   d.miseEnPageMesures = DefautMiseEnPageMesures;
   d.metriquesPortees = DefautMetriquesPortees;

@@ -217,6 +217,9 @@ struct ObservateursModele {
   // 100 % with a space beside each. Default: 0.
   int32_t (*syllabesGraveur)(PorteeHandle staff, int32_t n, int32_t row, int32_t* offsets, int32_t* widths,
                              int32_t max);
+  // The engraver starts (open true) or ends a pass over the score's measures; the blocks
+  // stay unchanged in between. Default: nothing.
+  void (*passeGraveur)(PartitionHandle score, bool open);
   // The page format of the document; null for none (the default).
   const void* (*formatPageDocument)(DocumentPartition* doc);
   // Lays out `count` measures of the table from `first` in the format.

@@ -40,6 +40,24 @@ EtatMarche gMarche;
 void ResetMarche() { gMarche = EtatMarche{}; }
 [[maybe_unused]] const bool kMarcheReset = RegisterStateReset(StateLayer::kEngine, ResetMarche);
 
+// The lyric entries of the staves met in the open engraver pass, by staff.
+struct PasseGraveur {
+  PartitionHandle score = nullptr;
+  std::unordered_map<PorteeHandle, IndexTexteMesures> index;
+};
+PasseGraveur gPasse;
+
+void ResetPasse() { gPasse = PasseGraveur{}; }
+[[maybe_unused]] const bool kPasseReset = RegisterStateReset(StateLayer::kEngine, ResetPasse);
+
+// The staff's index inside the open pass of its score, else null.
+const IndexTexteMesures* IndexPasse(PorteeHandle staff) {
+  if (gPasse.score == nullptr || (*staff)->score != gPasse.score) return nullptr;
+  auto [it, nouveau] = gPasse.index.try_emplace(staff);
+  if (nouveau) PrepareIndexTexteMesures(staff, BlocTexteParoles, &it->second);
+  return &it->second;
+}
+
 int16_t S16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 bool Avance(PositionSyllabe* items, PositionSyllabe* out, int16_t* measureOut, int16_t* indexOut) {
@@ -298,7 +316,10 @@ int32_t SyllabesGraveurMesure(PorteeHandle staff, int32_t n, int32_t row, int32_
   const int32_t nb = std::min<int32_t>(CollectLineItems(items, staff, BlocTexteParoles, S16(n), false), max);
   if (nb <= 0) return 0;
   TextStyleRecord style{};
-  const std::string texte = GetTextBlockData(staff, BlocTexteParoles, S16(n), S16(row), &style);
+  const IndexTexteMesures* index = IndexPasse(staff);
+  const int16_t entree = index != nullptr ? TrouveEntreeTexteMesure(*index, S16(n), S16(row))
+                                          : TrouveEntreeTexteMesure(staff, BlocTexteParoles, S16(n), S16(row));
+  const std::string texte = GetTextBlockDataIndex(staff, entree, &style);
   for (int32_t k = 0; k < nb; ++k) {
     offsets[k] = items[k].temps;
     widths[k] = 0;
@@ -310,7 +331,7 @@ int32_t SyllabesGraveurMesure(PorteeHandle staff, int32_t n, int32_t row, int32_
   SetZoomResolution(72);
   const StyleTexte s{style.font, style.face, style.size, style.red, style.green, style.blue, 0};
   AppliqueStyleLigne(staff, &s);
-  TEStyleRecordHandle runs = GetStyleEntreeTexteMesure(staff, BlocTexteParoles, S16(n), S16(row));
+  TEStyleRecordHandle runs = GetStyleEntreeTexteIndex(staff, entree);
   MesureLargeursSyllabes(staff, BlocTexteParoles, items, 0, S16(nb), texte.c_str(), runs);
   if (runs != nullptr) TEDisposeStyle(runs);
   // Syllables stand a space apart, as words do.
@@ -321,6 +342,11 @@ int32_t SyllabesGraveurMesure(PorteeHandle staff, int32_t n, int32_t row, int32_
   SetPort(avant);
   for (int32_t k = 0; k < nb; ++k) widths[k] = items[k].xTexte > 0 ? items[k].xTexte + espace : 0;
   return nb;
+}
+
+void PasseGraveurSyllabes(PartitionHandle score, bool open) {
+  ResetPasse();
+  if (open) gPasse.score = score;
 }
 
 Handle MemoriseSyllabesPartition(PartitionHandle score, int16_t lineKind) {

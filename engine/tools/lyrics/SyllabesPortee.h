@@ -57,6 +57,9 @@ void MesureLargeursSyllabes(PorteeHandle staff, int32_t separatorMode, PositionS
 // widths in points at 100 %.
 int32_t SyllabesGraveurMesure(PorteeHandle staff, int32_t n, int32_t row, int32_t* offsets, int32_t* widths,
                               int32_t max);
+// An engraver pass over the score starts (open) or ends: inside it each staff's lyric
+// entries are indexed by bar once, on first use; closing (or another score) forgets them.
+void PasseGraveurSyllabes(PartitionHandle score, bool open);
 
 // Around an edit of the measures: the syllables of the score's line of that kind with the
 // event each is anchored to (events numbered first, NumeroteEvenementsPartition); the list

@@ -149,4 +149,100 @@ TEST_F(ParolesGraveur, TheWiderPassGivesTheRoom) {
   IxelDisposeHandle(ordre);
 }
 
+// The widths of every bar and row, and the engraved stops of every bar, of one pass.
+struct Mesures {
+  std::vector<std::vector<int32_t>> syllabes;  // count, offsets and widths by bar and row
+  std::vector<std::vector<int32_t>> taquets;   // x of each stop by bar
+  bool operator==(const Mesures&) const = default;
+};
+Mesures Releve(PartitionHandle score, PorteeHandle staff, bool indexees) {
+  Mesures r;
+  PasseGraveurSyllabes(score, indexees);
+  for (int16_t m = 0; m < (*score)->measureCount; ++m)
+    for (int32_t row = 0; row < 3; ++row) {
+      int32_t offsets[256], largeurs[256];
+      const int32_t n = SyllabesGraveurMesure(staff, m, row, offsets, largeurs, 256);
+      std::vector<int32_t> v{n};
+      v.insert(v.end(), offsets, offsets + n);
+      v.insert(v.end(), largeurs, largeurs + n);
+      r.syllabes.push_back(v);
+    }
+  PasseGraveurSyllabes(score, false);
+  ObservateursModele t = Observateurs();
+  const ObservateursModele garde = t;
+  if (!indexees) t.passeGraveur = [](PartitionHandle, bool) {};
+  InstalleObservateurs(t);
+  RecalculeEspacementGraveurPartition(score);
+  for (int16_t m = 0; m < (*score)->measureCount; ++m) {
+    ChargeTaquetsMesure(score, m);
+    std::vector<int32_t> x;
+    for (int16_t k = 0; k < NbTaquetsCourants(); ++k) x.push_back(TaquetsCourants()[k].x);
+    r.taquets.push_back(x);
+  }
+  InstalleObservateurs(garde);
+  return r;
+}
+
+// Inside an engraver pass the bars' texts come from the staff's index: the same widths and
+// stops as scanning the entries, whatever the bars, rows and play order.
+TEST_F(ParolesGraveur, TheIndexedPassMeasuresAsTheScanDid) {
+  Paroles(0, 0, "a b c d");
+  Paroles(0, 1, "wonderful merry happy days");
+  Paroles(1, 0, "Sing a");
+  Paroles(1, 2, "song of sixpence now");
+  Calcule();
+  const std::vector<std::vector<int16_t>> ordres = {{}, {0, 0, 1}, {0, 1, 0, 1, 1}, {1, 0, 1, 0}};
+  for (const std::vector<int16_t>& o : ordres) {
+    SCOPED_TRACE(testing::Message() << "play order of " << o.size());
+    Handle ordre = nullptr;
+    if (!o.empty()) {
+      ordre = IxelNewHandleClear(static_cast<int32_t>(o.size() * sizeof(EntreeOrdreJeu)), FourCC("T099"));
+      ASSERT_NE(ordre, nullptr);
+      for (size_t i = 0; i < o.size(); ++i) reinterpret_cast<EntreeOrdreJeu*>(*ordre)[i].mesure = o[i];
+    }
+    (*score)->playOrder = ordre;
+    (*score)->playOrderCount = static_cast<int32_t>(o.size());
+    const Mesures scan = Releve(score, staff, false);
+    const Mesures index = Releve(score, staff, true);
+    EXPECT_EQ(index.syllabes, scan.syllabes);
+    EXPECT_EQ(index.taquets, scan.taquets);
+    int32_t mesurees = 0;
+    for (const auto& v : scan.syllabes) mesurees += v.size() > 1 && v.back() > 0;
+    EXPECT_GE(mesurees, 2);  // the table holds measured syllables
+    (*score)->playOrder = nullptr;
+    (*score)->playOrderCount = 0;
+    if (ordre != nullptr) IxelDisposeHandle(ordre);
+  }
+}
+
+// The index lives for one pass: an entry added or changed between two passes is measured.
+TEST_F(ParolesGraveur, AnEditBetweenTwoPassesIsSeen) {
+  Paroles(0, 0, "a b c d");
+  Calcule();
+  const auto ecart = [&] {
+    RecalculeEspacementGraveurPartition(score);
+    ChargeTaquetsMesure(score, 1);
+    return TaquetsCourants()[1].x - TaquetsCourants()[0].x;
+  };
+  const int32_t vide = ecart();
+  Paroles(1, 0, "wonderful merry happy days");  // a new entry
+  const int32_t ajoutee = ecart();
+  EXPECT_GT(ajoutee, vide);
+  const int16_t b = TrouveEntreeTexteMesure(staff, BlocTexteParoles, 1, 0);
+  ASSERT_GE(b, 0);
+  SetTexteBloc(staff, b, "a b c d");  // a changed entry
+  EXPECT_LT(ecart(), ajoutee);
+  // Inside one pass the hook sees the change too once the pass is opened again.
+  PasseGraveurSyllabes(score, true);
+  int32_t offsets[256], largeurs[256];
+  ASSERT_EQ(SyllabesGraveurMesure(staff, 1, 0, offsets, largeurs, 256), 4);
+  const int32_t court = largeurs[0];
+  PasseGraveurSyllabes(score, false);
+  SetTexteBloc(staff, b, "wonderful merry happy days");
+  PasseGraveurSyllabes(score, true);
+  ASSERT_EQ(SyllabesGraveurMesure(staff, 1, 0, offsets, largeurs, 256), 4);
+  EXPECT_GT(largeurs[0], court);
+  PasseGraveurSyllabes(score, false);
+}
+
 }  // namespace
