@@ -379,8 +379,8 @@ int16_t DessineNuanceSysteme(PorteeHandle staff, const NuanceRecord* mark, const
   int32_t n = 0;
   for (int32_t b = debut + 1; b <= fin && n < 64; ++b) {
     if (!EstMesureDebutLigne(score, b)) continue;
-    const int64_t cx = int64_t{BarContentStartX(score, b)} - GetBarHeaderWidth(score, b) -
-                       GetBarTrailingWidth(score, b - 1) + x;
+    // The bar's start in the units of the mark's rectangle (the view's time to x).
+    const int64_t cx = int64_t{GetXOfTemps(score, GetTempsDebutMesure(score, b))} - 1 + x;
     coupes[n++] = Coupe{static_cast<float>(cx), GetTempsDebutMesure(score, b)};
   }
   if (n == 0) return 0;

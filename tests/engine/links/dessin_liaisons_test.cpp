@@ -188,7 +188,7 @@ TEST_F(LinkDrawing, HairpinAcrossASystemBreakDrawsEachPartInItsSystem) {
   const float right = static_cast<float>(GetXOfTemps(score, mark.AreaRight));
   ASSERT_LT(left + 100, right);
   const RectF r{left, 100, right, 140};
-  const int32_t cut = BarContentStartX(score, 2) - GetBarHeaderWidth(score, 2) - GetBarTrailingWidth(score, 1);
+  const int32_t cut = GetXOfTemps(score, GetTempsDebutMesure(score, 2)) - 1;
   for (int16_t kind : {1, 2}) {
     SCOPED_TRACE(kind);
     mark.Type = kind;
