@@ -389,6 +389,76 @@ int16_t DebutTamponGlyphes(IxelStamp* tampon, int32_t kind, float s, float taill
 }
 }  // namespace
 
+int16_t DessineNuanceSysteme(PorteeHandle staff, const NuanceRecord* mark, const RectF* r, int32_t x,
+                             int32_t first, int32_t last) {
+  if (staff == nullptr || mark == nullptr || r == nullptr) return 0;
+  if ((mark->Type != 1 && mark->Type != 2) || mark->Title[0] != 0) return 0;
+  PartitionHandle score = (*staff)->score;
+  if (score == nullptr) return 0;
+  const int32_t debut = GetMesureAtTemps(score, mark->AreaLeft);
+  const int32_t fin = GetMesureAtTemps(score, mark->AreaRight);
+  // Cuts at the bars that begin a system, each with the first tick after it.
+  struct Coupe {
+    float x;
+    int32_t temps;
+  };
+  Coupe coupes[64];
+  int32_t n = 0;
+  for (int32_t b = debut + 1; b <= fin && n < 64; ++b) {
+    if (!EstMesureDebutLigne(score, b)) continue;
+    // The bar's start in the units of the mark's rectangle (the view's time to x).
+    const int64_t cx = int64_t{GetXOfTemps(score, GetTempsDebutMesure(score, b))} - 1 + x;
+    coupes[n++] = Coupe{static_cast<float>(cx), GetTempsDebutMesure(score, b)};
+  }
+  if (n == 0) return 0;
+  const float largeur = r->right - r->left;
+  if (largeur <= 0) return 1;
+  const float hauteur = r->bottom - r->top, milieu = (r->top + r->bottom) / 2;
+  const float minH = static_cast<float>(DocToScreen(10)), minL = static_cast<float>(DocToScreen(4));
+  const float pas = static_cast<float>(DocToScreen(2));
+  const int16_t colour = CouleurNuance(staff, mark);
+  const bool cresc = mark->Type == 1;
+  // A piece from a to b (a before b), its ticks [t0, t1]: drawn when they meet the system's.
+  auto piece = [&](float a, float b, float h, float ouverture, int32_t t0, int32_t t1) {
+    if (b - a <= minL || t1 < first || t0 > last) return;
+    const RectF p{a, milieu - h / 2, b, milieu + h / 2};
+    if (cresc) DessineSoufflet(&p, ouverture, colour, mark->Rotation);
+    else DessineSouffletDecroissant(&p, ouverture, colour, mark->Rotation);
+  };
+  // The height at a cut grows with its distance from the closed end, as the whole would.
+  auto hauteurA = [&](float distance) {
+    return std::min(hauteur, std::max(minH, hauteur * distance / largeur));
+  };
+  auto suite = [&](float h) { return std::max(minL, 0.75f * (h - minL)); };
+  float ouverture = 0;
+  if (cresc) {
+    float a = r->left;
+    int32_t t0 = mark->AreaLeft;
+    for (int32_t i = 0; i < n; ++i) {
+      const float b = std::min(coupes[i].x, r->right);
+      const float h = hauteurA(b - r->left);
+      piece(a, b, h, ouverture, t0, coupes[i].temps - 1);
+      ouverture = suite(h);
+      a = b + pas;
+      t0 = coupes[i].temps;
+    }
+    piece(a, r->right, hauteur, ouverture, t0, mark->AreaRight);
+  } else {
+    float b = r->right;
+    int32_t t1 = mark->AreaRight;
+    for (int32_t i = n - 1; i >= 0; --i) {
+      const float a = std::max(coupes[i].x + pas, r->left);
+      const float h = hauteurA(r->right - a);
+      piece(a, b, h, ouverture, coupes[i].temps, t1);
+      ouverture = suite(h);
+      b = coupes[i].x;
+      t1 = coupes[i].temps - 1;
+    }
+    piece(r->left, b, hauteur, ouverture, mark->AreaLeft, t1);
+  }
+  return 1;
+}
+
 int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* r) {
   if (mark == nullptr || r == nullptr) return 0;
   RectF rf;

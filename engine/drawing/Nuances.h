@@ -20,6 +20,10 @@ const uint8_t* GlyphesNuance(int32_t kind);
 char GlypheTempo(int32_t beat, bool* dotted);
 
 int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* r);
+// The part of a hairpin without text that falls in the system of ticks first..last, cut at
+// the bars that begin a system; 0 (nothing drawn) for other marks or one that meets no cut.
+int16_t DessineNuanceSysteme(PorteeHandle staff, const NuanceRecord* mark, const RectF* r, int32_t x,
+                             int32_t first, int32_t last);
 // Nothing when the dynamics line thickness is 0.
 void DessineSoufflet(const RectF* r, float opening, int16_t colour, int16_t angle);
 void DessineSouffletDecroissant(const RectF* r, float opening, int16_t colour, int16_t angle);

@@ -368,6 +368,10 @@ void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset,
     if (!d.IsPrinted && !poignees) continue;
     // Its pixels are asked for while its font and glyphs are found.
     IxelPrefetchArea(r.left, r.top, r.right, r.bottom);
+    // On a page a hairpin that crosses a system is drawn in its parts.
+    RectF rf{};
+    RectToRectF(&r, &rf);
+    if (IsVueMode1(score) && DessineNuanceSysteme(staff, &d, &rf, xOffset, from, to) != 0) continue;
     DessineNuance(staff, &d, &r);
   }
 }

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/drawing/Courbes.h"
+#include "engine/drawing/Nuances.h"
+#include "engine/chords/ReglagesGravure.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/DessinLiaisons.h"
@@ -152,6 +158,82 @@ TEST_F(LinkDrawing, SlurAcrossASystemBreakDrawsTwoPieces) {
   ASSERT_EQ(mirrored.size(), 2u);
   EXPECT_NEAR(mirrored[1].second, 640 - runs[0].first, 2);
   SetAjusteCouleAutomatiques(true);
+}
+
+// Ink rows of column x, as [first, last] (-1, -1 when none).
+std::pair<int, int> InkColumn(int x) {
+  int first = -1, last = -1;
+  for (int y = 0; y < kH; ++y)
+    if (Ink(x, y)) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  return {first, last};
+}
+
+TEST_F(LinkDrawing, HairpinAcrossASystemBreakDrawsEachPartInItsSystem) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  ActiveReglagesPartition(nullptr);
+  MakeScore(4);
+  PorteeHandle s = Staff({{60, 161280}, {60, 161280}, {60, 161280}, {60, 161280}});
+  (*s)->ops.positionEcran = Y200;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  NuanceRecord mark{};
+  mark.Color = 1;
+  mark.EchelleNuance = 100;
+  mark.AreaLeft = GetTempsDebutMesure(score, 1);
+  mark.AreaRight = GetTempsDebutMesure(score, 3) - 10;
+  const float left = static_cast<float>(GetXOfTemps(score, mark.AreaLeft));
+  const float right = static_cast<float>(GetXOfTemps(score, mark.AreaRight));
+  ASSERT_LT(left + 100, right);
+  const RectF r{left, 100, right, 140};
+  const int32_t cut = GetXOfTemps(score, GetTempsDebutMesure(score, 2)) - 1;
+  for (int16_t kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    mark.Type = kind;
+    // Within one system the caller draws the whole mark.
+    Mesure(score, 2).IsFirstOfLine = 0;
+    Clear();
+    EXPECT_EQ(DessineNuanceSysteme(s, &mark, &r, 0, 0, 1 << 30), 0);
+    EXPECT_EQ(InkCount(), 0);
+
+    Mesure(score, 2).IsFirstOfLine = 1;
+    Clear();
+    EXPECT_EQ(DessineNuanceSysteme(s, &mark, &r, 0, 0, 1 << 30), 1);
+    auto runs = InkRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_LE(runs[0].second, cut);
+    EXPECT_GT(runs[1].first, cut);
+    // Each part opens towards the wide end; at the break both stay apart, neither a line.
+    const int a = runs[0].second - 2, b = runs[1].first + 2;
+    const auto ca = InkColumn(a), cb = InkColumn(b);
+    const auto wide = InkColumn(kind == 1 ? runs[1].second - 3 : runs[0].first + 3);
+    EXPECT_GT(wide.second - wide.first, 30);
+    EXPECT_GT(ca.second - ca.first, 6);
+    EXPECT_GT(cb.second - cb.first, 6);
+    EXPECT_LT(ca.second - ca.first, 36);
+    EXPECT_LT(cb.second - cb.first, 36);
+    // Centred on the rectangle's middle.
+    EXPECT_NEAR((ca.first + ca.second) / 2.0, 120, 2);
+    EXPECT_NEAR((cb.first + cb.second) / 2.0, 120, 2);
+
+    // The system of bar 1 alone shows only its part; the next one only the rest.
+    Clear();
+    DessineNuanceSysteme(s, &mark, &r, 0, 0, GetTempsDebutMesure(score, 2) - 1);
+    runs = InkRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_LE(runs[0].second, cut);
+    Clear();
+    DessineNuanceSysteme(s, &mark, &r, 0, GetTempsDebutMesure(score, 2), 1 << 30);
+    runs = InkRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_GT(runs[0].first, cut);
+  }
+  Mesure(score, 2).IsFirstOfLine = 0;
+  // A mark with a text is not cut here.
+  std::strcpy(mark.Title, "cresc.");
+  EXPECT_EQ(DessineNuanceSysteme(s, &mark, &r, 0, 0, 1 << 30), 0);
 }
 
 TEST_F(LinkDrawing, LinksToLaterStavesWaitForTheQueue) {
