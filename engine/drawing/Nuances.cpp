@@ -389,6 +389,7 @@ int16_t DebutTamponGlyphes(IxelStamp* tampon, int32_t kind, float s, float taill
 }
 }  // namespace
 
+// Least form: only hairpins without text are cut at system breaks.
 int16_t DessineNuanceSysteme(PorteeHandle staff, const NuanceRecord* mark, const RectF* r, int32_t x,
                              int32_t first, int32_t last) {
   if (staff == nullptr || mark == nullptr || r == nullptr) return 0;
