@@ -61,39 +61,62 @@ constexpr Point kPicker{166, 362};
 constexpr Point kPouce{312, 578};
 constexpr Point kFlecheDroite{312, 592};
 
+// The program started on the change score with F6 bound to the dialog, its notes selected.
+struct SeanceChange {
+  testsupport::Programme p;
+  testsupport::TempFolder dossier, partitions;
+  std::string chemin;
+  Window w = 0;
+
+  // False when the shortcut file cannot be written or the program shows no window.
+  bool Demarre() {
+    p.Prepare();
+    p.CopieDans(dossier.path);
+    chemin = partitions.path + "/Change.vor";
+    EcritPartitionChange(chemin);
+    if (!EcritRaccourciChange(p.DossierUtilisateur() + "/default.kbd")) return false;
+    p.Lance({chemin});
+    w = p.Fenetre();
+    if (w == 0) return false;
+    p.AttendFinDemarrage();
+    auto ecran = [&] { return testsupport::Capture(w, 0, 0, 700, 500); };
+    testsupport::AttendStable(ecran, 300);
+    // The selection shows before the dialog is asked for.
+    const testsupport::Image sansSelection = ecran();
+    ToucheChange(w, "ctrl+a");
+    EXPECT_TRUE(testsupport::AttendChangement(ecran, sansSelection)) << "Select All showed nothing";
+    testsupport::AttendStable(ecran);
+    return true;
+  }
+  // Each step waits for the dialog to show it: a busy machine takes its time.
+  template <typename Action>
+  void Etape(const char* quoi, Action&& action) {
+    const testsupport::Image avant = CaptureDialogue(w);
+    action();
+    EXPECT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != avant.pixels; }, 8000))
+        << quoi << " showed nothing\n" << p.TexteErreurs();
+    testsupport::AttendStable([&] { return CaptureDialogue(w); });
+  }
+  // Ctrl+Q, and the program ends without error.
+  void Quitte() {
+    ToucheChange(w, "ctrl+q");
+    ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+    EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+    EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  }
+};
+
 class ModificationSymbolesDisplay : public testsupport::ProgrammeSousX {};
 
 // Select All, then F6 opens the dialog on its first tab; Ctrl+Tab six times reaches the
 // resets tab, where 12 is typed as the transposition and OK applies it; Ctrl+S saves.
 // The file holds 127 for 120, the rest still a rest, C and D an octave up.
 TEST_F(ModificationSymbolesDisplay, TheResetsTabTransposesTheSelectedNotesWithinRange) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier, partitions;
-  p.CopieDans(dossier.path);
-  const std::string chemin = partitions.path + "/Change.vor";
-  EcritPartitionChange(chemin);
-  ASSERT_TRUE(EcritRaccourciChange(p.DossierUtilisateur() + "/default.kbd"));
-  p.Lance({chemin});
-  Window w = p.Fenetre();
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  p.AttendFinDemarrage();
-  auto ecran = [&] { return testsupport::Capture(w, 0, 0, 700, 500); };
-  testsupport::AttendStable(ecran, 300);
-
-  // The selection shows before the dialog is asked for.
-  const testsupport::Image sansSelection = ecran();
-  ToucheChange(w, "ctrl+a");
-  EXPECT_TRUE(testsupport::AttendChangement(ecran, sansSelection)) << "Select All showed nothing";
-  testsupport::AttendStable(ecran);
-  // Each step waits for the dialog to show it: a busy machine takes its time.
-  auto etape = [&](const char* quoi, auto&& action) {
-    const testsupport::Image avant = CaptureDialogue(w);
-    action();
-    EXPECT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != avant.pixels; }, 8000))
-        << quoi << " showed nothing\n" << p.TexteErreurs();
-    testsupport::AttendStable([&] { return CaptureDialogue(w); });
-  };
+  SeanceChange c;
+  ASSERT_TRUE(c.Demarre()) << c.p.TexteErreurs();
+  const Window w = c.w;
+  const std::string& chemin = c.chemin;
+  auto etape = [&](const char* quoi, auto&& action) { c.Etape(quoi, action); };
   etape("F6", [&] { ToucheChange(w, "F6"); });
   for (int i = 0; i < 6; ++i) etape("Ctrl+Tab", [&] { ToucheChange(w, "ctrl+Tab"); });
   etape("typing", [&] {
@@ -106,10 +129,7 @@ TEST_F(ModificationSymbolesDisplay, TheResetsTabTransposesTheSelectedNotesWithin
   ToucheChange(w, "ctrl+s");
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
   // Keys are handled in order: Ctrl+Q comes after the save has ended.
-  ToucheChange(w, "ctrl+q");
-  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
-  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
-  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  c.Quitte();
 
   const std::vector<NoteLue> attendues = {{0, 127, kNoireChange},
                                           {kNoireChange, -1, kNoireChange},
@@ -125,27 +145,13 @@ TEST_F(ModificationSymbolesDisplay, TheResetsTabTransposesTheSelectedNotesWithin
 // in the picker and compared with its golden image. The bar did not follow clicks before (the tab never tracked
 // it), and the value was drawn in an item 18 pixels high, where the note hid under its frame.
 TEST_F(ModificationSymbolesDisplay, TheSplitDurationPickerDrawsTheValueItsScrollBarChooses) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier, partitions;
-  p.CopieDans(dossier.path);
-  const std::string chemin = partitions.path + "/Change.vor";
-  EcritPartitionChange(chemin);
-  ASSERT_TRUE(EcritRaccourciChange(p.DossierUtilisateur() + "/default.kbd"));
-  p.Lance({chemin});
-  Window w = p.Fenetre();
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  p.AttendFinDemarrage();
-  auto ecran = [&] { return testsupport::Capture(w, 0, 0, 700, 500); };
-  testsupport::AttendStable(ecran, 300);
-  const testsupport::Image sansSelection = ecran();
-  ToucheChange(w, "ctrl+a");
-  EXPECT_TRUE(testsupport::AttendChangement(ecran, sansSelection)) << "Select All showed nothing";
-  testsupport::AttendStable(ecran);
+  SeanceChange c;
+  ASSERT_TRUE(c.Demarre()) << c.p.TexteErreurs();
+  const Window w = c.w;
   const testsupport::Image fermee = CaptureDialogue(w);
   ToucheChange(w, "F6");
   ASSERT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != fermee.pixels; }, 8000))
-      << "F6 showed nothing\n" << p.TexteErreurs();
+      << "F6 showed nothing\n" << c.p.TexteErreurs();
   testsupport::AttendStable([&] { return CaptureDialogue(w); });
   // The picker: its apply box and label, the drawn value and the scroll bar under it.
   auto picker = [&] { return testsupport::Capture(w, kPicker.h, kPicker.v, 240, 156); };
@@ -173,40 +179,17 @@ TEST_F(ModificationSymbolesDisplay, TheSplitDurationPickerDrawsTheValueItsScroll
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/split_duration_quarter", picker(), 40, 60));
   EXPECT_NE(pointee.pixels, picker().pixels) << "the dotted quarter drawn as the quarter";
   ToucheChange(w, "Escape");
-  ToucheChange(w, "ctrl+q");
-  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
-  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
-  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  c.Quitte();
 }
 
 // The filter tab's three scroll bars (items 12, 14 and 17) ignored clicks as the symbols tab's
 // did: F6 opens the dialog, five Ctrl+Tabs reach the filter tab, and a click on each bar's right
 // arrow moves its thumb and changes the value drawn beside it.
 TEST_F(ModificationSymbolesDisplay, TheFilterTabsScrollBarsFollowClicks) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier, partitions;
-  p.CopieDans(dossier.path);
-  const std::string chemin = partitions.path + "/Change.vor";
-  EcritPartitionChange(chemin);
-  ASSERT_TRUE(EcritRaccourciChange(p.DossierUtilisateur() + "/default.kbd"));
-  p.Lance({chemin});
-  Window w = p.Fenetre();
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  p.AttendFinDemarrage();
-  auto ecran = [&] { return testsupport::Capture(w, 0, 0, 700, 500); };
-  testsupport::AttendStable(ecran, 300);
-  const testsupport::Image sansSelection = ecran();
-  ToucheChange(w, "ctrl+a");
-  EXPECT_TRUE(testsupport::AttendChangement(ecran, sansSelection)) << "Select All showed nothing";
-  testsupport::AttendStable(ecran);
-  auto etape = [&](const char* quoi, auto&& action) {
-    const testsupport::Image avant = CaptureDialogue(w);
-    action();
-    EXPECT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != avant.pixels; }, 8000))
-        << quoi << " showed nothing\n" << p.TexteErreurs();
-    testsupport::AttendStable([&] { return CaptureDialogue(w); });
-  };
+  SeanceChange c;
+  ASSERT_TRUE(c.Demarre()) << c.p.TexteErreurs();
+  const Window w = c.w;
+  auto etape = [&](const char* quoi, auto&& action) { c.Etape(quoi, action); };
   etape("F6", [&] { ToucheChange(w, "F6"); });
   for (int i = 0; i < 5; ++i) etape("Ctrl+Tab", [&] { ToucheChange(w, "ctrl+Tab"); });
   // Each bar with the value drawn left of it, in the window (the dialog's items 60 pixels in),
@@ -224,10 +207,7 @@ TEST_F(ModificationSymbolesDisplay, TheFilterTabsScrollBarsFollowClicks) {
     testsupport::AttendStable(zone);
   }
   ToucheChange(w, "Escape");
-  ToucheChange(w, "ctrl+q");
-  ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
-  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
-  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  c.Quitte();
 }
 
 }  // namespace
