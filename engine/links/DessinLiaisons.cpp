@@ -36,9 +36,12 @@ struct LiaisonEnAttente {
   uint8_t tablature;
   uint8_t set;
   uint16_t reserve2;
+  // The measures drawn when it was queued.
+  int32_t premiereMesure;
+  int32_t derniereMesure;
 };
 #pragma pack(pop)
-static_assert(sizeof(LiaisonEnAttente) == 16);
+static_assert(sizeof(LiaisonEnAttente) == 24);
 
 Handle gEnAttente = nullptr;  // 'lia1'
 void ResetLiaisonsEnAttente() { gEnAttente = IxelDisposeHandle(gEnAttente); }
@@ -72,8 +75,10 @@ void AppliqueCouleur(PorteeHandle staff, int16_t couleurBloc, const EvenementRec
   }
 }
 
+// A tie or slur; over system breaks one piece per system, only the pieces whose measures meet
+// the drawn ones (all of them when none are given).
 void DessineTieOuSlur(PorteeHandle staff, int32_t decalageX, int32_t n, const EvenementRecord* ev,
-                      bool tablature, int32_t slot) {
+                      bool tablature, int32_t slot, MesuresDessinees plage) {
   PointLiaison S{}, K{}, E{};
   int32_t style = 0;
   PorteeHandle fs = nullptr;
@@ -95,12 +100,16 @@ void DessineTieOuSlur(PorteeHandle staff, int32_t decalageX, int32_t n, const Ev
     K.x += dx;
     E.x += dx;
   }
+  // A piece over measures [a, z] is drawn when they meet the drawn ones.
+  const bool choisit = plage.premiere >= 0 && plage.derniere >= plage.premiere;
+  auto dessinee = [&](int32_t a, int32_t z) { return !choisit || (z >= plage.premiere && a <= plage.derniere); };
   RGBColor avant{};
   GetForeColor(&avant);
   AppliqueCouleur(staff, b.couleur, ev);
   float p = b.parametreCourbe / 100.0f;
   int32_t t = DocToScreen(b.epaisseur);
   PointLiaison d = S;
+  int32_t mPiece = mDebut;
   bool coupe = decalageX != kSansDecalageX && score && mFin > mDebut && mDebut < (*score)->measureCount - 1 &&
                E.x != S.x;
   if (coupe) {
@@ -115,14 +124,16 @@ void DessineTieOuSlur(PorteeHandle staff, int32_t decalageX, int32_t n, const Ev
       int32_t y = static_cast<int32_t>(d.y + pente * (jx - d.x));
       int32_t cx = static_cast<int32_t>(d.x + (jx - d.x) * a);
       int32_t cy = y == d.y ? K.y : static_cast<int32_t>(d.y + (y - d.y) * bb);
-      if (b.epaisseur >= 1) Piece(static_cast<int16_t>(style), d.x, d.y, jx, y, cx, p, cy, t);
+      if (b.epaisseur >= 1 && dessinee(mPiece, m)) Piece(static_cast<int16_t>(style), d.x, d.y, jx, y, cx, p, cy, t);
       d.x = jx + GetLargeurEnteteMesure(score, m + 1) + DocToScreen(2);
+      mPiece = m + 1;
       // The next piece starts at the same height.
     }
     K.x = static_cast<int32_t>(d.x + (E.x - d.x) * a);
     if (d.y != E.y) K.y = static_cast<int32_t>(d.y + (E.y - d.y) * bb);
   }
-  if (b.epaisseur >= 1) Piece(static_cast<int16_t>(style), d.x, d.y, E.x, E.y, K.x, p, K.y, t);
+  if (b.epaisseur >= 1 && (!coupe || dessinee(mPiece, mFin)))
+    Piece(static_cast<int16_t>(style), d.x, d.y, E.x, E.y, K.x, p, K.y, t);
   RGBForeColor(&avant);
 }
 
@@ -324,7 +335,7 @@ void DessineLiaison(PorteeHandle staff, int32_t decalageX, int32_t n, const Even
   if (set == JeuLigatures)
     DessineLigature(staff, decalageX, n, tablature, slot);
   else
-    DessineTieOuSlur(staff, decalageX, n, ev, tablature, slot);
+    DessineTieOuSlur(staff, decalageX, n, ev, tablature, slot, GetMesuresDessinees());
 }
 
 void DessineLiaisonsSymbole(PorteeHandle staff, int32_t decalageX, int32_t n, const EvenementRecord* ev,
@@ -335,7 +346,9 @@ void DessineLiaisonsSymbole(PorteeHandle staff, int32_t decalageX, int32_t n, co
   auto queue = [&](uint8_t set) {
     if (gEnAttente == nullptr) gEnAttente = IxelNewHandle(0, FourCC("lia1"));
     if (gEnAttente == nullptr) return;
-    LiaisonEnAttente e{(*staff)->index, 0, n, decalageX, static_cast<uint8_t>(tablature), set, 0};
+    const MesuresDessinees plage = GetMesuresDessinees();
+    LiaisonEnAttente e{(*staff)->index, 0, n, decalageX, static_cast<uint8_t>(tablature), set, 0,
+                       plage.premiere, plage.derniere};
     IxelPtrAndHand(&e, gEnAttente, sizeof e);
   };
   if (o->liaison.lienSortant > 0) {
@@ -365,7 +378,9 @@ void DessineLiaisonsEnAttente(PartitionHandle score) {
     // positions to borrow there.
     if ((*staff)->kind == TypePorteeTablature && !e.tablature) continue;
     const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[e.symbole];
+    const MesuresDessinees avant = SetMesuresDessinees(MesuresDessinees{e.premiereMesure, e.derniereMesure});
     DessineLiaison(staff, e.decalageX, e.symbole, &ev, e.tablature != 0, ev.objectSlot, e.set);
+    SetMesuresDessinees(avant);
   }
   IxelDisposeHandle(h);
 }

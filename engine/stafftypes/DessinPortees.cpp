@@ -9,6 +9,7 @@
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/core/IxelFunctionTables.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -32,6 +33,10 @@ const RappelsDessinPortee kDefauts = {
 };
 // Stays across resets: installed once by the shell.
 RappelsDessinPortee gRappels = kDefauts;
+
+MesuresDessinees gMesuresDessinees;
+void ResetMesuresDessinees() { gMesuresDessinees = MesuresDessinees{}; }
+[[maybe_unused]] const bool kMesuresDessineesReset = RegisterStateReset(StateLayer::kEngine, ResetMesuresDessinees);
 
 // The view's measure layout table.
 struct TableVue {
@@ -325,6 +330,14 @@ TableHooks TableRappelsDessinPortee() {
   return {"RappelsDessinPortee", &gRappels, &kDefauts, sizeof(RappelsDessinPortee)};
 }
 
+MesuresDessinees GetMesuresDessinees() { return gMesuresDessinees; }
+
+MesuresDessinees SetMesuresDessinees(MesuresDessinees mesures) {
+  const MesuresDessinees avant = gMesuresDessinees;
+  gMesuresDessinees = mesures;
+  return avant;
+}
+
 int32_t XNotesMesureDessin(PorteeHandle staff, int32_t measure) {
   PartitionHandle score = (*staff)->score;
   if (IsEngraverActif(score, staff)) return GetXDebutMesure(score, measure) + GetDecalageNotesMesure(score, measure);
@@ -424,8 +437,11 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
   }
   int32_t m = m0;
   if (!framelessMode && headerMode && startTime > 0) c.debutRappel = startTime;
-  if (t1c > 0 && t1c >= t0c && (*staff)->eventCount > 0 && (*staff)->events != nullptr)
+  if (t1c > 0 && t1c >= t0c && (*staff)->eventCount > 0 && (*staff)->events != nullptr) {
+    const MesuresDessinees avant = SetMesuresDessinees(MesuresDessinees{m0, std::max(m0, GetMesureAtTemps(score, endTime - 3))});
     DessineSymboles(c, t0c, t1c, d, x0, l, framelessMode, &m);
+    SetMesuresDessinees(avant);
+  }
   if ((*staff)->kind == TypePorteeAudio) gRappels.pisteAudio(score, staff, d, t0, t1);
 
   DessineDebutsRestants(c, m, l + GetXDebutMesure(score, m) - x0, s, framelessMode);

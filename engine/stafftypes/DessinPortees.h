@@ -12,6 +12,16 @@ struct EvenementRecord;
 int32_t XNotesMesureDessin(PorteeHandle staff, int32_t measure);
 int32_t XEvenementDessin(PorteeHandle staff, const EvenementRecord& event, int32_t time);
 
+// The measures [first, last] whose symbols the staff drawing in progress draws (-1, -1 outside
+// one): a link crossing a system break draws the piece that lies in them.
+struct MesuresDessinees {
+  int32_t premiere = -1;
+  int32_t derniere = -1;
+};
+MesuresDessinees GetMesuresDessinees();
+// Sets them and gives the previous ones back (to be set again once the drawing ends).
+MesuresDessinees SetMesuresDessinees(MesuresDessinees mesures);
+
 // Everything of one staff between two times, through its kind's operations: frame, header,
 // layers, symbols, measure starts and texts. clip null: the staff rectangle. The staff's
 // drawn height.

@@ -16,6 +16,7 @@
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Recalcul.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "links_fixture.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -161,6 +162,149 @@ TEST_F(LinkDrawing, SlurAcrossASystemBreakDrawsTwoPieces) {
 }
 
 // Ink rows of column x, as [first, last] (-1, -1 when none).
+std::pair<int, int> InkColumn(int x);
+
+// The ink of the columns [a, b]: the top row of the column highest and of the two ends.
+struct Arc {
+  int columns = 0, top = kH, leftTop = kH, rightTop = kH, first = -1, last = -1;
+};
+Arc ArcIn(int a, int b) {
+  Arc r;
+  for (int x = std::max(a, 0); x <= std::min(b, kW - 1); ++x) {
+    const int y = InkColumn(x).first;
+    if (y < 0) continue;
+    if (r.first < 0) r.first = x, r.leftTop = y;
+    r.last = x;
+    r.rightTop = y;
+    r.top = std::min(r.top, y);
+    ++r.columns;
+  }
+  return r;
+}
+
+// A tie and a slur from bar 1 to bar 2 where bar 2 begins a system: each system draws its half
+// (the first to its right edge, the second from its start to the end note), each an arc; with
+// no break the drawn measures change nothing; a link over three systems draws its middle piece
+// in the middle one; a link queued for a later staff keeps the measures it was queued in.
+TEST_F(LinkDrawing, TieAndSlurAcrossASystemBreakDrawEachHalfInItsSystem) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  SetAjusteCouleAutomatiques(false);
+  MakeScore(4);
+  auto portee = [&](std::initializer_list<Evt> evts) {
+    PorteeHandle p = Staff(evts);
+    (*p)->ops.positionEcran = Y200;
+    (*p)->layoutValues[0] = 8;
+    (*p)->layoutValues[1] = 16;
+    return p;
+  };
+  // Above, 8 points over the heads, the control point a half-space higher.
+  auto relie = [&](PorteeHandle a, int32_t i, PorteeHandle b, int32_t j) {
+    EXPECT_TRUE(RelieSymboles(a, i, b, j, JeuLiaisons));
+    SetParamsLiaisonCoulee(a, i, 0, -8, 500, -1000, 0, -8);
+    SetValeurLiaisonCoulee(a, i, 40);
+  };
+  PorteeHandle tie = portee({{60, 161280}, {60, 161280}, {60, 161280}, {67, 161280}});
+  PorteeHandle slur = portee({{60, 161280}, {60, 161280}, {64, 161280}, {67, 161280}});
+  PorteeHandle longue = portee({{60, 161280}, {62, 161280}, {64, 161280}, {65, 161280}});
+  PorteeHandle haute = portee({{60, 161280}, {62, 161280}, {64, 161280}, {65, 161280}});
+  PorteeHandle basse = portee({{60, 161280}, {62, 161280}, {64, 161280}, {65, 161280}});
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  relie(tie, 1, tie, 2);
+  SetTypeLiaison(tie, 1, 2);
+  relie(slur, 1, slur, 2);
+  relie(longue, 0, longue, 3);
+  relie(haute, 1, basse, 2);
+  ASSERT_TRUE(EstTenueVersSuivante(tie, 1));
+  ASSERT_FALSE(EstTenueVersSuivante(slur, 1));
+  const int32_t m0 = GetXDebutMesure(score, 0), m1 = GetXDebutMesure(score, 1);
+  const int32_t m2 = GetXDebutMesure(score, 2), m3 = GetXDebutMesure(score, 3);
+
+  for (PorteeHandle s : {tie, slur}) {
+    SCOPED_TRACE(s == tie ? "tie" : "slur");
+    const int32_t x1 = GetXEvenementDocument(s, 1), x2 = GetXEvenementDocument(s, 2);
+    ASSERT_LT(x1, m2);
+    ASSERT_GT(x2, m2);
+    Mesure(score, 2).IsFirstOfLine = 1;
+
+    // The first system, bars 0 and 1, in the score's own x: ink from the start note to the
+    // system's right edge (the start of bar 2), none past it, higher in its middle.
+    SetMesuresDessinees(MesuresDessinees{0, 1});
+    Clear();
+    DessineLiaison(s, m1, 1, nullptr, false, -1, JeuLiaisons);
+    Arc a = ArcIn(0, kW - 1);
+    ASSERT_GT(a.columns, 0);
+    EXPECT_LE(a.first, x1 + 2);
+    EXPECT_LT(a.last, m2);
+    EXPECT_GE(a.last, m2 - 4);
+    EXPECT_LE(a.top + 3, std::min(a.leftTop, a.rightTop));
+
+    // The second system, bars 2 and 3, drawn with bar 2 at x 30: the incoming half ends at the
+    // end note and nothing stands left of the system.
+    const int32_t o = 30 - m2;
+    SetMesuresDessinees(MesuresDessinees{2, 3});
+    Clear();
+    DessineLiaison(s, m1 + o, 1, nullptr, false, -1, JeuLiaisons);
+    a = ArcIn(0, kW - 1);
+    ASSERT_GT(a.columns, 0);
+    EXPECT_GE(a.first, 30);
+    EXPECT_GE(a.last, x2 + o - 2);
+    EXPECT_LE(a.last, x2 + o + 8);
+    EXPECT_LE(a.top + 2, std::min(a.leftTop, a.rightTop));
+
+    // A system that holds no part of the link draws nothing of it.
+    SetMesuresDessinees(MesuresDessinees{3, 3});
+    Clear();
+    DessineLiaison(s, m1 + o, 1, nullptr, false, -1, JeuLiaisons);
+    EXPECT_EQ(InkCount(), 0);
+
+    // Without the break (the scroll view's layout) the drawn measures cut nothing: one arc
+    // from note to note.
+    Mesure(score, 2).IsFirstOfLine = 0;
+    SetMesuresDessinees(MesuresDessinees{2, 3});
+    Clear();
+    DessineLiaison(s, m1, 1, nullptr, false, -1, JeuLiaisons);
+    EXPECT_EQ(InkRuns().size(), 1u);
+    a = ArcIn(0, kW - 1);
+    EXPECT_LE(a.first, x1 + 2);
+    EXPECT_GE(a.last, x2 - 2);
+  }
+
+  // A slur from bar 0 to bar 3 over systems [0], [1, 2] and [3]: the middle one draws the piece
+  // from its start area's end to its right edge.
+  Mesure(score, 1).IsFirstOfLine = 1;
+  Mesure(score, 3).IsFirstOfLine = 1;
+  const int32_t o = 20 - m1;
+  SetMesuresDessinees(MesuresDessinees{1, 2});
+  Clear();
+  DessineLiaison(longue, m0 + o, 0, nullptr, false, -1, JeuLiaisons);
+  Arc a = ArcIn(0, kW - 1);
+  ASSERT_GT(a.columns, 0);
+  EXPECT_GE(a.first, 20);
+  EXPECT_LE(a.first, 20 + GetLargeurEnteteMesure(score, 1) + 4);
+  EXPECT_LT(a.last, m3 + o);
+  EXPECT_GE(a.last, m3 + o - 4);
+  EXPECT_EQ(InkRuns().size(), 1u);
+  Mesure(score, 1).IsFirstOfLine = 0;
+  Mesure(score, 3).IsFirstOfLine = 0;
+
+  // Queued for a later staff while the first system is drawn, drawn once its measures are
+  // gone: still the first system's half alone.
+  Mesure(score, 2).IsFirstOfLine = 1;
+  SetMesuresDessinees(MesuresDessinees{0, 1});
+  Clear();
+  DessineLiaisonsSymbole(haute, m1, 1, nullptr, false, Ev(haute, 1).objectSlot);
+  ASSERT_EQ(NbLiaisonsEnAttente(), 1);
+  SetMesuresDessinees(MesuresDessinees{});
+  DessineLiaisonsEnAttente(score);
+  a = ArcIn(0, kW - 1);
+  ASSERT_GT(a.columns, 0);
+  EXPECT_LT(a.last, m2);
+  EXPECT_EQ(GetMesuresDessinees().premiere, -1);
+  Mesure(score, 2).IsFirstOfLine = 0;
+  SetAjusteCouleAutomatiques(true);
+}
+
 std::pair<int, int> InkColumn(int x) {
   int first = -1, last = -1;
   for (int y = 0; y < kH; ++y)
