@@ -563,7 +563,8 @@ Image DecoupePage(const Image& image, const PageVue& p) {
 }
 
 // The scenario's pages in the page view: at the whole-page zoom pages 1 and 2 stand whole (the
-// window cuts the third) and page 2 matches its golden, and the view scrolls to the whole third;
+// window cuts the third) and match their goldens, and the view scrolls to the whole third, which
+// matches its own;
 // at 65 % the three pages stand side by side, no more.
 void VerifiePagesNotation(Seance& s, const char* quand) {
   SCOPED_TRACE(quand);
@@ -571,10 +572,11 @@ void VerifiePagesNotation(Seance& s, const char* quand) {
   Image entieres = s.AttendStable();
   std::vector<PageVue> pages = PagesVues(entieres);
   ASSERT_GE(pages.size(), 2u) << "the pages are not in view";
-  // Pages 1 and 3 have no golden yet: a tie over a system break (bars 2 to 3, the bass's bars 10
-  // to 11) is drawn as one flat arc to the system's end, without its second half.
+  // The ties over the system breaks (the violin's bars 2 to 3, the bass's bars 10 to 11) stand
+  // in halves on both sides of the break.
   ASSERT_FALSE(pages[0].coupee) << "page 1";
   ASSERT_FALSE(pages[1].coupee) << "page 2";
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/notation_page1", DecoupePage(entieres, pages[0]), 40, 300));
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/notation_page2", DecoupePage(entieres, pages[1]), 40, 300));
   // A click in the scroll bar's track right of its thumb scrolls towards the end.
   const Image debut = entieres;
@@ -585,6 +587,7 @@ void VerifiePagesNotation(Seance& s, const char* quand) {
   }
   ASSERT_FALSE(pages.empty());
   ASSERT_FALSE(pages.back().coupee) << "the view does not scroll to the last page";
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/notation_page3", DecoupePage(entieres, pages.back()), 40, 300));
   ASSERT_TRUE(s.SousMenu(kMenuPartition, kItemZoom, kMenuZoom, kItemZoom65)) << "65 % changed nothing";
   const Image trois = s.AttendStable();
   const std::vector<PageVue> toutes = PagesVues(trois);
