@@ -438,7 +438,8 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
   int32_t m = m0;
   if (!framelessMode && headerMode && startTime > 0) c.debutRappel = startTime;
   if (t1c > 0 && t1c >= t0c && (*staff)->eventCount > 0 && (*staff)->events != nullptr) {
-    const MesuresDessinees avant = SetMesuresDessinees(MesuresDessinees{m0, std::max(m0, GetMesureAtTemps(score, endTime - 3))});
+    const int32_t derniere = std::max(m0, GetMesureAtTemps(score, endTime - 3));
+    const MesuresDessinees avant = SetMesuresDessinees(MesuresDessinees{m0, derniere});
     DessineSymboles(c, t0c, t1c, d, x0, l, framelessMode, &m);
     SetMesuresDessinees(avant);
   }
