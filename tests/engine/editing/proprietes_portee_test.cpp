@@ -20,6 +20,8 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -241,4 +243,26 @@ TEST_F(ProprietesPortee, TheAlignmentPopupNamesTheStoredAlignment) {
     EXPECT_EQ(vu.coche, c.nom) << +c.stocke;
     EXPECT_EQ((*staff)->fichier.TitleAlignment, c.donne) << +c.stocke;
   }
+}
+
+// The name's print mode: 0 never, 1 on the first system, 2 on every system (a new staff's);
+// each radio is labelled with what its value does.
+TEST_F(ProprietesPortee, ThePrintModeRadiosNameWhatTheyDo) {
+  ASSERT_EQ((*staff)->fichier.TitlePrintMode, 2);
+  std::vector<std::string> titres;
+  int16_t coche = 0;
+  testsupport::ScriptDialogue s;
+  s.pas = {{2, [&](DialogPtr d) {
+              for (int16_t i = 6; i <= 8; ++i) {
+                ControlHandle c = nullptr;
+                GetDialogItemAsControl(d, i, &c);
+                char titre[256] = "";
+                if (c != nullptr) GetControlTitle(c, titre);
+                titres.emplace_back(titre);
+                if (GetValItem(d, i)) coche = i;
+              }
+            }}};
+  EXPECT_FALSE(Lance(s));
+  EXPECT_EQ(titres, (std::vector<std::string>{"Names not printed", "Name on the first system", "Names on every system"}));
+  EXPECT_EQ(coche, 8);
 }
