@@ -188,6 +188,8 @@ void DessineTexteStyleBrut(const char* text, int32_t length, const Rect* r, int1
   if (text == nullptr || r == nullptr || length < 0) return;
   TEHandle te = RecordStyle(text, length, *r, style, true, !noWrap);
   if (te == nullptr) return;
+  // Drawn over what lies there: names, titles and headers leave no box behind them.
+  TESetEraseLines(0, te);
   TESetRotation(te, rotation);
   TESetAlignment(justification, te);
   TECalText(te);

@@ -93,6 +93,7 @@ struct Syllabes {
   int32_t nb = 0;
   int32_t offsets[kMaxSyllabes] = {};
   int32_t largeurs[kMaxSyllabes] = {};
+  int32_t tete = 0;  // a centred syllable stands on its note's head: the head's width
 };
 
 void MesureSyllabes(PartitionHandle score, PorteeHandle staff, int32_t n, int32_t unite, Syllabes* s) {
@@ -108,6 +109,13 @@ void MesureSyllabes(PartitionHandle score, PorteeHandle staff, int32_t n, int32_
     }
     s->nb = std::max(s->nb, k);
   }
+  // The head at the staff's size in points, as the widths are, then in engraved units; a
+  // plainchant staff centres its syllables on the note's x.
+  if (s->nb > 0 && (*staff)->lignesTexte[0].alignement == 1 && (*staff)->kind != TypePorteePlainChant) {
+    const float tete = LargeurTeteMusique(static_cast<float>((*staff)->staffHeight));
+    s->tete = SaturateInt32(static_cast<int64_t>(tete * static_cast<float>(unite) * kParolesNumerateur /
+                                                 kParolesDenominateur));
+  }
 }
 
 bool ParolesGravees(PorteeHandle staff, const ReglagesGraveur& r) {
@@ -121,8 +129,9 @@ void PlaceSyllabe(const Syllabes& s, int32_t k, uint8_t alignement, int32_t* ava
   const int32_t* w = s.largeurs;
   const bool dernier = k == s.nb - 1;
   if (alignement == 1) {
-    *avant = k == 0 ? w[0] / 2 : (w[k] + w[k - 1]) / 2;
-    *apres = dernier ? w[k] / 2 : 0;
+    // Centred on the head: half a head less before the first, half a head more after the last.
+    *avant = k == 0 ? std::max(0, (w[0] - s.tete) / 2) : (w[k] + w[k - 1]) / 2;
+    *apres = dernier ? (w[k] + s.tete) / 2 : 0;
   } else if (alignement == 0) {
     *avant = k == 0 ? 0 : w[k - 1];
     *apres = dernier ? w[k] : 0;

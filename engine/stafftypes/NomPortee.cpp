@@ -62,7 +62,7 @@ void DessineNomPortee(PorteeHandle staff, const Rect* clip, bool longForm, int16
   const int16_t taille = S16(score != nullptr ? PointsToViewUnits(score, taille0) : DocToScreen(taille0));
   const TextStyle brut{ts.font, static_cast<uint8_t>(ts.face & 0x7F), taille, RGBColor{ts.red, ts.green, ts.blue},
                        0};
-  const int16_t alignement = (*tete)->fichier.TitleAlignment;
+  const int16_t alignement = static_cast<int8_t>((*tete)->fichier.TitleAlignment);
   TexteStylePortee(nom, static_cast<int32_t>(std::strlen(nom)), &r, alignement, &brut);
   SetClip(avant);
   DisposeRgn(avant);

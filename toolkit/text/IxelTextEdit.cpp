@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -81,6 +82,9 @@ void HookErase(void*, const Rect* r, const RGBColor* color) {
   EraseRect(r);
   RGBBackColor(&saved);
 }
+// A record given its own background colour erases with it, also over a themed window's brush
+// (the plain erase paints that brush, held in the port's pattern, whatever the colour).
+void HookEraseColour(void*, const Rect* r, const RGBColor* color) { EraseRectRGB(r, color); }
 void HookFill(void*, RgnHandle, const RGBColor*, TEHandle) {}
 
 void InstallDefaultHooks(TEHooks* h) {
@@ -625,7 +629,10 @@ void TESetUTF8Mode(TEHandle te, Boolean flag) {
 }
 Boolean TEIsUTF8(TEHandle te) { return te && (*te)->encoding == kTEEncodingUTF8; }
 void TESetBackColor(TEHandle te, const RGBColor* rgb) {
-  if (te && rgb) (*te)->backColor = *rgb;
+  if (!te || !rgb) return;
+  (*te)->backColor = *rgb;
+  // A caller's own erase hook is kept.
+  if ((*te)->hooks.eraseRect == HookErase) (*te)->hooks.eraseRect = HookEraseColour;
 }
 void TEGetBackColor(TEHandle te, RGBColor* out) {
   if (te && out) *out = (*te)->backColor;

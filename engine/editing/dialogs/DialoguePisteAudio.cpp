@@ -94,7 +94,7 @@ bool DialogueReglagesPisteAudio(PorteeHandle staff) {
   const EtatPisteAudio avant = gPiste;
   gPiste = EtatPisteAudio{};
   const AffichagePisteAudio& a = (*staff)->audioDisplay;
-  gPiste.alignement = (*staff)->fichier.TitleAlignment;
+  gPiste.alignement = static_cast<int8_t>((*staff)->fichier.TitleAlignment);
   gPiste.couleurs[0] = a.fillColour;
   gPiste.couleurs[1] = a.frameColour;
   gPiste.couleurs[2] = a.waveformColour;

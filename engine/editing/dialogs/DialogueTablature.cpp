@@ -120,7 +120,7 @@ bool DialogueTablature(PorteeHandle staff, TablatureRecord** record) {
   const TablatureRecord& rec = **record;
   for (int i = 0; i < 3; ++i) gTab.styles[i] = rec.styles[i];
   gTab.couleur = RGBToIndex(&rec.affichage.lineColor.color);
-  gTab.alignement = (*staff)->fichier.TitleAlignment;
+  gTab.alignement = static_cast<int8_t>((*staff)->fichier.TitleAlignment);
 
   CreeChampNomPortee(d, kItemTitre, (*staff)->name, &(*staff)->fichier.titleStyle);
   ActiveTexteStyleItem(d, kItemTitre);

@@ -334,8 +334,8 @@ bool DialogueProprietesPortee(DocumentPartition* doc, PorteeHandle staff) {
   e = EtatProprietes{};
   e.staff = staff;
   const ReglagesFichierPortee& f = (*staff)->fichier;
-  e.alignement = f.TitleAlignment;
-  e.origine = f.TitleOrigin;
+  e.alignement = static_cast<int8_t>(f.TitleAlignment);
+  e.origine = static_cast<int8_t>(f.TitleOrigin);
   e.formesNotes = f.ShapeNoteType;
   e.rotationNom = Angle360(f.TitleRotation);
   e.rotationNomAbrege = Angle360(f.ShortTitleRotation);

@@ -108,7 +108,7 @@ void NomInstrumentAccords(PorteeHandle staff, char* out, size_t size) {
 void DessineAlignementAccords(DialogPtr d, int16_t item) {
   PorteeHandle staff = gPorteeAccords;
   if (staff == nullptr) return;
-  DessineItemPopup(d, item, GetChaineListe(kListeAlignementAccords, static_cast<int16_t>(F(staff).ChordAlignment + 2)));
+  DessineItemPopup(d, item, GetChaineListe(kListeAlignementAccords, static_cast<int16_t>(static_cast<int8_t>(F(staff).ChordAlignment) + 2)));
 }
 
 void DessineInstrumentAccords(DialogPtr d, int16_t item) {
@@ -404,8 +404,8 @@ bool DialogueAccordsPortee(PorteeHandle staff) {
     }
     LitReglagesAccords(d, staff);
     if (item == kAccAlignement) {
-      const int16_t choix = PopupListeAccords(kListeAlignementAccords, static_cast<int16_t>(f.ChordAlignment + 2));
-      if (choix >= 2) f.ChordAlignment = static_cast<uint8_t>(choix - 2);
+      const int16_t choix = PopupListeAccords(kListeAlignementAccords, static_cast<int16_t>(static_cast<int8_t>(f.ChordAlignment) + 2));
+      if (choix > 0) f.ChordAlignment = static_cast<uint8_t>(choix - 2);
       InvalItem(d, kAccAlignement);
     } else if (item == kAccInstrument) {
       ChoisitInstrumentAccords(d, staff);

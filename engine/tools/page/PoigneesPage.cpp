@@ -31,7 +31,7 @@
 namespace {
 
 constexpr double kPouceParCm = 0.39370078740157477;
-constexpr int16_t kListeTitre = 1041;
+constexpr int16_t kListeTitre = 1947;  // edit, rotations, then list 1041's alignments
 constexpr int16_t kLibelleMarges = 133;
 constexpr int16_t kLibelleEntete = 135;
 constexpr int16_t kLibelleTitre = 167;

@@ -190,3 +190,20 @@ TEST(TextesDessin, AStyledTextIsDrawnOnceAndGoesIntoAPictureBeingRecorded) {
   EXPECT_GT(port.Ink(box), 20);
   KillPicture(image);
 }
+
+// A styled text (a staff name, a group title, a line header) is drawn over what lies there: a
+// staff line through its rectangle stays whole past the text, with no box erased round it.
+TEST(TextesDessin, AStyledTextLeavesWhatLiesUnderItsRectangle) {
+  WhitePort port(200, 100);
+  const TextStyle style{0, 0, 12, RGBColor{0, 0, 0}, 0};
+  const Rect box{20, 20, 40, 180};
+  const Rect ligne{30, 0, 31, 200};
+  const RGBColor noir{0, 0, 0};
+  RGBForeColor(&noir);
+  PaintRect(&ligne);
+  ASSERT_EQ(port.Ink(ligne), 200);
+  DessineTexteStyleBrut("Vc.", 3, &box, 0, &style, 0, true);
+  const Rect apres{30, 120, 31, 180};  // right of the name, inside its rectangle
+  EXPECT_EQ(port.Ink(apres), 60);
+  EXPECT_GT(port.Ink(Rect{20, 20, 40, 60}), 20);  // the name is drawn
+}

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -18,7 +20,10 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
 
 namespace {
 
@@ -192,4 +197,72 @@ TEST_F(ProprietesPortee, TablatureStaffWithoutNotationGoesToTheTablatureDialogOn
   EXPECT_EQ((*GetPartStaffRecord(staff))->flags, 0x00);
   EXPECT_EQ(doc->modified, 1);
   (*staff)->kind = 0;
+}
+
+namespace {
+
+// What the alignment popup showed: its items and the checked one; it answers its item.
+struct PopupAlignement {
+  std::vector<std::string> items;
+  std::string coche;
+  int16_t reponse = 0;
+};
+int32_t RegardeAlignement(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
+  auto* p = static_cast<PopupAlignement*>(user);
+  p->items.clear();
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    char texte[256] = "";
+    GetMenuItemText(menu, i, texte, sizeof texte);
+    p->items.emplace_back(texte);
+    if (IsItemChecked(menu, i)) p->coche = texte;
+  }
+  return (1041 << 16) | p->reponse;
+}
+
+}  // namespace
+
+// The name alignment is a signed byte (-1 right, 0 left, 1 centred) shown as entry value + 2
+// of its list: the popup checks the stored alignment's name and its choice gives it back.
+TEST_F(ProprietesPortee, TheAlignmentPopupNamesTheStoredAlignment) {
+  struct Cas {
+    uint8_t stocke;
+    const char* nom;
+    int16_t choix;
+    uint8_t donne;
+  } const cas[] = {{255, "Right", 1, 255}, {0, "Left", 2, 0}, {1, "Centred", 3, 1}};
+  for (const Cas& c : cas) {
+    (*staff)->fichier.TitleAlignment = c.stocke;
+    PopupAlignement vu;
+    vu.reponse = c.choix;
+    SetPopupScript(RegardeAlignement, &vu);
+    testsupport::ScriptDialogue s;
+    s.pas = {{5, nullptr}, {1, nullptr}};
+    ASSERT_TRUE(Lance(s));
+    SetPopupScript(nullptr, nullptr);
+    EXPECT_EQ(vu.items, (std::vector<std::string>{"Right", "Left", "Centred"}));
+    EXPECT_EQ(vu.coche, c.nom) << +c.stocke;
+    EXPECT_EQ((*staff)->fichier.TitleAlignment, c.donne) << +c.stocke;
+  }
+}
+
+// The name's print mode: 0 never, 1 on the first system, 2 on every system (a new staff's);
+// each radio is labelled with what its value does.
+TEST_F(ProprietesPortee, ThePrintModeRadiosNameWhatTheyDo) {
+  ASSERT_EQ((*staff)->fichier.TitlePrintMode, 2);
+  std::vector<std::string> titres;
+  int16_t coche = 0;
+  testsupport::ScriptDialogue s;
+  s.pas = {{2, [&](DialogPtr d) {
+              for (int16_t i = 6; i <= 8; ++i) {
+                ControlHandle c = nullptr;
+                GetDialogItemAsControl(d, i, &c);
+                char titre[256] = "";
+                if (c != nullptr) GetControlTitle(c, titre);
+                titres.emplace_back(titre);
+                if (GetValItem(d, i)) coche = i;
+              }
+            }}};
+  EXPECT_FALSE(Lance(s));
+  EXPECT_EQ(titres, (std::vector<std::string>{"Names not printed", "Name on the first system", "Names on every system"}));
+  EXPECT_EQ(coche, 8);
 }

@@ -10,6 +10,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/MetriquesPortee.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/TimeModel.h"
@@ -66,8 +67,7 @@ class ParolesGraveur : public ::testing::Test {
 };
 
 // The drawn x range of each syllable of bar m (row 0), as the lyrics drawing places it: at
-// its note (alignment 0) or centred on it (1; the drawing centres it on the head, whose width
-// this test's fonts do not give).
+// its note (alignment 0) or centred on the note's head (1).
 struct Etendue {
   int32_t gauche, droite;
 };
@@ -88,7 +88,8 @@ std::vector<Etendue> Etendues(PartitionHandle score, PorteeHandle staff, int16_t
   std::vector<Etendue> v;
   for (int32_t k = 0; k < n; ++k) {
     const int32_t w = largeurs[k] - espace;
-    const int32_t x = TimeToPixel(score, t0 + offsets[k]) + (alignement == 1 ? -w / 2 : 0);
+    const auto tete = static_cast<int32_t>(LargeurTetePortee(*staff));
+    const int32_t x = TimeToPixel(score, t0 + offsets[k]) + (alignement == 1 ? (tete - w) / 2 : 0);
     v.push_back({x, x + w});
   }
   return v;

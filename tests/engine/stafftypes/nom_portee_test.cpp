@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/hooks/RappelsModules.h"
@@ -19,6 +20,7 @@ struct NomDessine {
   std::string texte;
   Rect r;
   int16_t taille;
+  int16_t justification;
 };
 std::vector<NomDessine> gNoms;
 
@@ -28,8 +30,9 @@ class NomPortee : public symbolestest::SymbolesFixture {
     SymbolesFixture::SetUp();
     gNoms.clear();
     RappelsSymbolesPortee r = {};
-    r.dessineTexteStyle = [](const char* text, int32_t length, const Rect* rect, int16_t, const TextStyle* style) {
-      gNoms.push_back({std::string(text, static_cast<size_t>(length)), *rect, style->size});
+    r.dessineTexteStyle = [](const char* text, int32_t length, const Rect* rect, int16_t just,
+                             const TextStyle* style) {
+      gNoms.push_back({std::string(text, static_cast<size_t>(length)), *rect, style->size, just});
     };
     InstalleRappelsSymbolesPortee(r);
     std::strcpy((*staff)->name, "Violoncelle");
@@ -61,6 +64,18 @@ TEST_F(NomPortee, LongNamePlacedLeftOfTheGroupSigns) {
     // Centred on the staff's middle, 2 spaces above the base line.
     EXPECT_EQ(gNoms[0].r.top, 48 - fi.ascent);
     EXPECT_EQ(gNoms[0].r.bottom, 48 + fi.descent);
+  }
+}
+
+// The stored byte is signed: 255 is -1, a right-aligned name.
+TEST_F(NomPortee, TheNameTakesItsSignedAlignment) {
+  testsupport::CurrentDrawingPort port(400, 100);
+  for (const auto& [stocke, justification] : {std::pair<uint8_t, int16_t>{255, -1}, {0, 0}, {1, 1}}) {
+    (*staff)->fichier.TitleAlignment = stocke;
+    gNoms.clear();
+    DessineNomPortee(staff, nullptr, true, 0, 400);
+    ASSERT_EQ(gNoms.size(), 1u);
+    EXPECT_EQ(gNoms[0].justification, justification) << +stocke;
   }
 }
 

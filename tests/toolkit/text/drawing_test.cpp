@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
 #include <vector>
+
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPorts.h"
 
 #include "TextEditFixture.h"
 
@@ -42,6 +48,41 @@ TEST(TextEditDrawing, DeletedLinesAreErasedAndEraseLinesOffDrawsOver) {
   Rect view = te->viewRect;
   TEUpdate(&view, te.get());
   EXPECT_TRUE(gErased.empty());
+}
+
+uint32_t PixelAt(const PortRecord* p, int x, int y) {
+  uint32_t v;
+  std::memcpy(&v, p->drawBase + y * p->rowBytes + 4 * x, 4);
+  return v;
+}
+
+// A themed window keeps its brush in the port's background pattern: a record given its own
+// background colour erases its lines in that colour over it; a record without one keeps the
+// window's erase, as before.
+TEST(TextEditDrawing, ARecordsBackgroundColourErasesOverTheWindowsBrush) {
+  static const uint8_t kBrosse[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const RGBColor noir{0, 0, 0}, gris{0x8000, 0x8000, 0x8000}, rouge{0xFFFF, 0, 0};
+  for (const bool couleur : {true, false}) {
+    Record te("ab", 100, false, 50);
+    PortRecord* port = CurrentPort();
+    ASSERT_NE(port, nullptr);
+    port->foreAlpha = port->backAlpha = 255;
+    RGBForeColor(&noir);
+    RGBBackColor(&gris);
+    BackPat(kBrosse);
+    if (couleur) TESetBackColor(te.get(), &rouge);
+    Rect vue = te->viewRect;
+    TEUpdate(&vue, te.get());
+    // Past the text on its line, and below it.
+    for (const auto& [x, y] : {std::pair<int, int>{95, 4}, {4, 45}}) {
+      const uint32_t px = PixelAt(port, x, y);
+      if (couleur) EXPECT_EQ(px, 0xFFFF0000u) << x << " " << y;
+      else EXPECT_NE(px, 0xFFFF0000u) << x << " " << y;
+    }
+    // The port keeps its own background.
+    EXPECT_EQ(port->backColor.red, gris.red);
+    EXPECT_EQ(std::memcmp(port->bkPat, kBrosse, 8), 0);
+  }
 }
 
 }  // namespace

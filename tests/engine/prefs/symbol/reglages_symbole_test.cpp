@@ -26,6 +26,8 @@
 #include "support/DialogScript.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/platform/PlatformInput.h"
@@ -264,6 +266,34 @@ TEST_F(ReglagesSymbole, PreviewDrawsTheChangeBeforeOkAndWidensShortNotes) {
   EXPECT_GE(largeur, 3000);
   EXPECT_EQ(Largeur(score, 1), reelle);
   EXPECT_EQ(Ev(staff, 4)->pitch, 67);
+}
+
+// A click on the head-shape bar's right arrow (item 24 of the general tab) moves it one shape
+// on, and OK gives the note that head shape.
+TEST_F(ReglagesSymbole, TheHeadShapeBarFollowsAClickOnItsArrow) {
+  ASSERT_EQ(Ev(staff, 0)->style, 0);
+  int32_t avant = -1, apres = -1;
+  auto valeur = [](DialogPtr d) {
+    ControlHandle c = nullptr;
+    GetDialogItemAsControl(d, 24, &c);
+    return c != nullptr ? GetControlValue(c) : -1;
+  };
+  script.pas = {{kLecture, [&](DialogPtr d) {
+                   avant = valeur(d);
+                   Rect r{};
+                   GetItemRect(d, 24, &r);
+                   Point where{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.right - 4)};
+                   where.h = static_cast<int16_t>(where.h - d->window.port.portRect.left + d->window.port.globalOrigin.h);
+                   where.v = static_cast<int16_t>(where.v - d->window.port.portRect.top + d->window.port.globalOrigin.v);
+                   UpdatePlatformInputState(0, where, 0);
+                   PostEventFull(mouseDown, 0, activeFlag | btnState, TickCount(), &where);
+                   PostEventFull(mouseUp, 0, activeFlag, TickCount(), &where);
+                 }},
+                {1, [&](DialogPtr d) { apres = valeur(d); }}};
+  ASSERT_TRUE(Lance(0));
+  EXPECT_EQ(avant, 0);
+  EXPECT_EQ(apres, 1);
+  EXPECT_EQ(Ev(Portee(), 0)->style, 1);
 }
 
 TEST_F(ReglagesSymbole, AccidentalAndLayoutTabs) {
