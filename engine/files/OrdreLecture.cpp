@@ -223,7 +223,8 @@ int32_t RecalculeMesures(PartitionHandle score) {
 void CalculeNbLignesParoles(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   int32_t nbPortees = (*score)->staffCount;
-  auto concernee = [](PorteeHandle p) { return p != nullptr && ((*p)->sung != 0 || (*p)->kind == 10); };
+  // The sung mode is the staff's lyrics line (kept in its file), not the singing engine's flag.
+  auto concernee = [](PorteeHandle p) { return p != nullptr && ((*p)->lyricsFlag != 0 || (*p)->kind == 10); };
   bool une = false;
   for (int32_t s = 0; s < nbPortees; ++s) une = une || concernee((*score)->staves[s]);
   if (!une) return;

@@ -1,6 +1,7 @@
 #include "engine/tools/fit/AjustementContenu.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -70,6 +71,59 @@ void BandeNotes(PorteeHandle staff, const NuanceRecord& d, int32_t* haut, int32_
     }
     *haut = std::min(*haut, h);
     *bas = std::max(*bas, b);
+  }
+}
+
+// The marks' time spans sorted by their left end, with a tree of the largest right end under
+// each node, so that the spans crossing a time range are found without walking the others.
+struct SpansTemps {
+  std::vector<int32_t> ordre;   // mark indices by left end
+  std::vector<int32_t> gauche;  // their left ends, in that order
+  std::vector<int32_t> maxDroite;  // node k covers a run of `ordre`; leaves from `feuilles`
+  size_t feuilles = 1;
+};
+
+SpansTemps TrieSpans(const NuanceRecord* d, int32_t n) {
+  SpansTemps t;
+  t.ordre.resize(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) t.ordre[static_cast<size_t>(i)] = i;
+  std::stable_sort(t.ordre.begin(), t.ordre.end(), [d](int32_t a, int32_t b) { return d[a].AreaLeft < d[b].AreaLeft; });
+  t.gauche.reserve(t.ordre.size());
+  for (const int32_t k : t.ordre) {
+    const int32_t g = d[k].AreaLeft;  // the record is packed
+    t.gauche.push_back(g);
+  }
+  while (t.feuilles < t.ordre.size()) t.feuilles *= 2;
+  t.maxDroite.assign(2 * t.feuilles, INT32_MIN);
+  for (size_t k = 0; k < t.ordre.size(); ++k) {
+    const int32_t droite = d[t.ordre[k]].AreaRight;
+    t.maxDroite[t.feuilles + k] = droite;
+  }
+  for (size_t k = t.feuilles - 1; k >= 1; --k) t.maxDroite[k] = std::max(t.maxDroite[2 * k], t.maxDroite[2 * k + 1]);
+  return t;
+}
+
+// Appends the marks before `avant` whose span crosses [gauche, droite) (left end before droite,
+// right end after gauche: the horizontal half of `Chevauchent`).
+void SpansCroisees(const SpansTemps& t, int32_t gauche, int32_t droite, int32_t avant, std::vector<int32_t>* out) {
+  const size_t fin = static_cast<size_t>(std::lower_bound(t.gauche.begin(), t.gauche.end(), droite) - t.gauche.begin());
+  if (fin == 0) return;
+  // Node k covers leaves [debut, debut + largeur); only those below `fin` count.
+  struct Noeud {
+    size_t k, debut, largeur;
+  };
+  std::vector<Noeud> pile = {{1, 0, t.feuilles}};
+  while (!pile.empty()) {
+    const Noeud nd = pile.back();
+    pile.pop_back();
+    if (nd.debut >= fin || t.maxDroite[nd.k] <= gauche) continue;
+    if (nd.largeur == 1) {
+      if (t.ordre[nd.debut] < avant) out->push_back(t.ordre[nd.debut]);
+      continue;
+    }
+    const size_t moitie = nd.largeur / 2;
+    pile.push_back({2 * nd.k + 1, nd.debut + moitie, moitie});
+    pile.push_back({2 * nd.k, nd.debut, moitie});
   }
 }
 
@@ -179,6 +233,10 @@ void EcarteNuancesDesNotes(PartitionHandle score, PorteeHandle staff) {
   if (d == nullptr) return;
   const int16_t n = (*staff)->dynamicsCount;
   std::vector<Boite> boites(static_cast<size_t>(n));
+  // Only the marks before this one that share some of its time can meet it: those are found
+  // among the marks sorted by their left time, and taken in their own order.
+  const SpansTemps spans = TrieSpans(d, n);
+  std::vector<int32_t> voisins;
   for (int16_t i = 0; i < n; ++i) {
     d = NuancesPortee(staff);
     Boite b{d[i].AreaLeft, d[i].AreaRight, d[i].AreaTop, d[i].AreaBottom};
@@ -193,7 +251,10 @@ void EcarteNuancesDesNotes(PartitionHandle score, PorteeHandle staff) {
       Deplace(&b, b.haut < 0, b.haut >= 0 ? bas : haut);
       bouge = true;
     }
-    for (int16_t j = 0; j < i; ++j) {
+    voisins.clear();
+    SpansCroisees(spans, b.gauche, b.droite, i, &voisins);
+    std::sort(voisins.begin(), voisins.end());
+    for (const int32_t j : voisins) {
       if (!Chevauchent(b, boites[static_cast<size_t>(j)])) continue;
       Deplace(&b, b.haut < 0, b.haut < 0 ? boites[static_cast<size_t>(j)].haut : boites[static_cast<size_t>(j)].bas);
       bouge = true;

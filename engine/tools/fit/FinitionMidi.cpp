@@ -342,7 +342,7 @@ bool FinaliseImportMidi(DocumentPartition* doc, bool separePiano, bool ornements
         ChoisitClefPortee(s);
         if ((*s)->kind == TypePorteeNotation && g.MidiVelociteMidi) GenereNuancesDepuisVelocites(score, s);
         EcarteNuancesDesNotes(score, s);
-        ActualiseVoixPartition(score, 1);
+        ActualiseVoixPortee(s, 1);
         AjusteHauteurPorteeAuContenu(s, true, true);
         if (AvanceProgression(i + 1, 0)) {
           complet = false;

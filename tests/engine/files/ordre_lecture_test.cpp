@@ -49,6 +49,25 @@ TEST_F(OrdreTexte, RepeatGivesSecondPasses) {
   EXPECT_EQ(Texte(), "1-4,1-4");
 }
 
+// The lyric lines are counted on the staves in sung mode (a lyrics line), whether or not the
+// singing engine has voiced them: a reopened file brings the mode back without the voice.
+TEST_F(OrdreTexte, LyricLinesCountTheStavesInSungMode) {
+  MakeScore(4);
+  PorteeHandle paroles = AddStaff();
+  PorteeHandle voix = AddStaff();
+  PorteeHandle audio = AddStaff({}, 10);
+  (*paroles)->lyricsFlag = 1;
+  (*paroles)->sung = 0;
+  (*voix)->lyricsFlag = 0;
+  (*voix)->sung = 1;
+  for (PorteeHandle p : {paroles, voix, audio}) (*p)->lyricLineCount = 0;
+  ASSERT_TRUE(Lit("1-4,1-2,1"));
+  CalculeNbLignesParoles(score);
+  EXPECT_EQ((*paroles)->lyricLineCount, 3) << "measure 1 is played three times";
+  EXPECT_EQ((*audio)->lyricLineCount, 3);
+  EXPECT_EQ((*voix)->lyricLineCount, 0) << "no lyrics line, nothing to count";
+}
+
 TEST_F(OrdreTexte, TokensOnTenMeasures) {
   struct Cas {
     const char* texte;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/tools/fit/AjustementContenu.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/scores/FichiersMidi.h"
 #include "support/FichiersMidiCsv.h"
@@ -531,6 +533,60 @@ TEST_F(InsertionMidi, ANewStaffKeepsOnlyWhatTheInsertionPutsThereAndItsNameStays
   SetVueMode(score, 0);
   EXPECT_GT(r.right, r.left);
   EXPECT_GE(r.left, 0);
+}
+
+// The page view after an insertion that makes new staves and widens the systems' indents: its
+// pages are those a fresh layout of the score gives, each system holding the new staves' lines.
+TEST_F(InsertionMidi, ThePagesAfterAnInsertionAreLaidOutAgain) {
+  Portee("Right");
+  Portee("Left");
+  Pret();
+  const int16_t zoom = testsupport::PagesA72(doc);
+  struct Systeme {
+    int32_t page, premiere, fin, lignes;
+    bool operator==(const Systeme&) const = default;
+  };
+  auto systemes = [&] {
+    std::vector<Systeme> v;
+    for (int32_t p = 0; p < NbEntreesTablePages(score); ++p)
+      for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+        const ItemMiseEnPage* it = GetItemPage(score, p, i);
+        if (it->kind == ItemSysteme) v.push_back({p, it->firstMeasure, it->endMeasure, NbLignesItem(it)});
+      }
+    return v;
+  };
+  const std::vector<Systeme> avant = systemes();
+  ASSERT_FALSE(avant.empty());
+  const char* corps =
+      "1, 0, Start_track\n"
+      "1, 0, Title_t, \"Acoustic Grand Piano and Celesta\"\n"
+      "1, 0, Note_on_c, 0, 72, 100\n"
+      "1, 480, Note_off_c, 0, 72, 0\n"
+      "1, 480, Note_on_c, 0, 48, 100\n"
+      "1, 960, Note_off_c, 0, 48, 0\n"
+      "1, 960, End_track\n";
+  DocumentPartition* cache = LitFichierMidiCache(Fichier(corps, 0, 1));
+  ASSERT_NE(cache, nullptr);
+  ScindePortee(cache, (*cache->currentScore)->staves[0], 60);
+  ASSERT_EQ((*cache->currentScore)->staffCount, 2);
+  CableAjustementPages();
+  const bool insere = InserePartitionMidi(doc, cache->currentScore, -1, false, 0, true);
+  FermeDocumentCache(cache);
+  ASSERT_TRUE(insere);
+  ASSERT_EQ((*score)->staffCount, 4);
+  const std::vector<Systeme> apres = systemes();
+  testsupport::PagesA72(doc);
+  InstalleRappelsAjustementPages(RappelsAjustementPages{});
+  const std::vector<Systeme> refaites = systemes();
+  SetZoomResolution(zoom);
+  SetVueMode(score, 0);
+  ASSERT_FALSE(apres.empty());
+  // Every system holds the four staves' lines, some of them on the next page when it is cut.
+  std::map<int32_t, int32_t> lignes;
+  for (const Systeme& sys : apres) lignes[sys.premiere] += sys.lignes;
+  for (const auto& [premiere, n] : lignes) EXPECT_EQ(n, 4) << "the system from bar " << premiere + 1;
+  EXPECT_EQ(apres, refaites);
+  EXPECT_NE(apres, avant);
 }
 
 // The bar numbering of new staves: under a single staff none (its numbers stay over it); under

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/editing/EnveloppesNuances.h"
@@ -87,6 +88,57 @@ TEST_F(Ajustement, DynamicsMoveClearOfTheNoteBandAndOfEachOther) {
     EXPECT_EQ(Nuance(s, i).AreaTop, attendus[i].haut) << i;
     EXPECT_EQ(Nuance(s, i).AreaBottom, attendus[i].bas) << i;
   }
+}
+
+// Many marks out of time order, some of no width or reversed, many sharing their times: each
+// ends where the band and every earlier mark that meets it, taken in order, put it.
+TEST_F(Ajustement, ManyMarksMoveClearOfEveryEarlierMarkTheyMeet) {
+  MakeScore(8);
+  MesuresRegulieres(8);
+  PorteeHandle s = AddStaff();
+  (*s)->metriquesVue.echelle = 6.0f;
+  struct Boite {
+    int32_t gauche, droite, haut, bas;
+  };
+  std::vector<Boite> attendues;
+  uint32_t graine = 977;
+  auto hasard = [&](uint32_t n) {
+    graine = graine * 1103515245u + 12345u;
+    return static_cast<int32_t>((graine >> 8) % n);
+  };
+  for (int i = 0; i < 700; ++i) {
+    const int32_t gauche = hasard(8) * 40000 + hasard(4) * 5040;
+    const int32_t tirage = hasard(6);
+    const int32_t droite = tirage == 0 ? gauche : tirage == 1 ? gauche - 100 : tirage == 2 ? gauche + 1000000
+                                                                                          : gauche + 1 + hasard(60000);
+    const int32_t haut = hasard(400) - 200;
+    attendues.push_back({gauche, droite, haut, haut + 5 + hasard(40)});
+    Marque(s, gauche, droite, attendues.back().haut, attendues.back().bas);
+  }
+  const std::vector<Boite> avant = attendues;
+  auto deplace = [](Boite* b, bool versLeHaut, int32_t bord) {
+    const int32_t h = b->bas - b->haut;
+    b->haut = versLeHaut ? bord - h : bord;
+    b->bas = b->haut + h;
+  };
+  for (size_t i = 0; i < attendues.size(); ++i) {
+    Boite& b = attendues[i];
+    if (b.haut < 0 && -30 < b.bas) deplace(&b, b.haut < 0, b.haut >= 0 ? 0 : -30);
+    for (size_t j = 0; j < i; ++j) {
+      const Boite& a = attendues[j];
+      if (!(a.gauche < b.droite && b.gauche < a.droite && a.haut < b.bas && b.haut < a.bas)) continue;
+      deplace(&b, b.haut < 0, b.haut < 0 ? a.haut : a.bas);
+    }
+  }
+  EcarteNuancesDesNotes(score, s);
+  int bougees = 0;
+  for (size_t i = 0; i < attendues.size(); ++i) {
+    const int k = static_cast<int>(i);
+    EXPECT_EQ(Nuance(s, k).AreaTop, attendues[i].haut) << i;
+    EXPECT_EQ(Nuance(s, k).AreaBottom, attendues[i].bas) << i;
+    if (attendues[i].haut != avant[i].haut) ++bougees;
+  }
+  EXPECT_GT(bougees, 300) << "most marks meet another";
 }
 
 TEST_F(Ajustement, AGroupSharesItsHeightAndADrumStaffGetsItsBaseLine) {
