@@ -346,7 +346,8 @@ int32_t DessineVoixPortee(PorteeHandle staff, float x, int32_t measureX, Eveneme
       h->bandeForcee = 1;
     }
   } else if (description != nullptr && (*staff)->kind == TypePorteeTablature) {
-    // A tablature staff without forced stems shows no rhythm.
+    // A tablature staff shows stems only when they are aligned; its durations go by the
+    // figures' dots and the rests' values.
     VideEntreesHampes();
   }
   if (linkedPass) {

@@ -1434,9 +1434,10 @@ TEST(TablatureFretteeVue, ATabOnlyStaffDrawsNoHeadsOrLedgerLines) {
 }  // namespace
 
 namespace {
-// The rhythm of a tablature staff without its notes: no stems without the stems flag; with it,
-// stems (and the eighths' beams) in a band of their own above the tab, or below it with the
-// downward flag, clear of the figures on the outer lines.
+// The rhythm of a tablature staff without its notes: no stems unless they are aligned (durations
+// alone show by the figures' dots); aligned, the stems and the eighths' beams stand in a band of
+// their own above the tab, or below it with the downward flag, clear of the figures on the outer
+// lines.
 TEST(TablatureFretteeVue, ATabOnlyStaffDrawsItsRhythmStemsInTheirBandOrNone) {
   const CablageDessin cablage;
   constexpr int16_t kLargeur = 700, kHauteur = 260;
@@ -1456,8 +1457,9 @@ TEST(TablatureFretteeVue, ATabOnlyStaffDrawsItsRhythmStemsInTheirBandOrNone) {
                                           {67, kBlanche}});
   const struct {
     uint8_t flags;
-    bool above, below;
-  } cases[] = {{0x01, false, false}, {0x05, true, false}, {0x0D, false, true}};
+    bool above, below, band;  // stems above the tab, below it, in their band
+  } cases[] = {{0x00, false, false, false}, {0x01, false, false, false}, {0x05, true, false, true},
+               {0x0D, false, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.flags));
     (*GetPartStaffRecord(staff))->flags = c.flags;
@@ -1480,11 +1482,11 @@ TEST(TablatureFretteeVue, ATabOnlyStaffDrawsItsRhythmStemsInTheirBandOrNone) {
     // Stems: one per chord (eight), the two beamed pairs joined at their far ends.
     EXPECT_EQ(encre(0, haut) > 8 * 2 * ls, c.above) << "above the tab";
     EXPECT_EQ(encre(bas, kHauteur) > 8 * 2 * ls, c.below) << "below the tab";
-    if (c.above) {
+    if (c.above && c.band) {
       EXPECT_EQ(encre(0, haut - 4 * ls - 1), 0) << "above the band";
       EXPECT_EQ(encre(haut - ls + 1, haut), 0) << "between the band and the figures";
     }
-    if (c.below) {
+    if (c.below && c.band) {
       EXPECT_EQ(encre(bas, bas + ls - 1), 0) << "between the figures and the band";
       EXPECT_EQ(encre(bas + 4 * ls + 2, kHauteur), 0) << "below the band";
     }
