@@ -332,8 +332,10 @@ void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed
       FrameRect(&dest);
       ForeColor(kBlackColor);
     } else {
-      RGBBackColor(&blanc);
-      EraseRect(&zone);
+      // Painted: an erase would take the dialog's theme brush, not the white of the paper.
+      RGBForeColor(&blanc);
+      PaintRect(&zone);
+      ForeColor(kBlackColor);
     }
     ClipRect(&zone);
     DrawPicture(image, &dest);

@@ -321,7 +321,7 @@ void DessineHampeEntree(PorteeHandle staff, int32_t i, float w, bool drawStem, c
   const float sw = PlumeHampeQuarts();
   SetPenSizeScaled(288, sw, sw);
   const bool miroir = IsDessinMiroir();
-  const float dyTab = tab != nullptr ? DocToScreenF(tab->extraSpace) : 0.0f;
+  const float dyTab = tab != nullptr && !e->bandeForcee ? DocToScreenF(tab->extraSpace) : 0.0f;
   if (tab != nullptr && tab->stemHalfLeft) e->decalageX = -e->largeurTete / 2.0f;
   float x;
   if (e->versBas) {

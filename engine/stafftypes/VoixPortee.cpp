@@ -331,21 +331,24 @@ int32_t DessineVoixPortee(PorteeHandle staff, float x, int32_t measureX, Eveneme
     if (!lie) break;
   }
   if (stemLayout != 0 && description != nullptr) {
+    // Forced stems stand in a band of their own, above the tab's first line or below its last,
+    // clear of the figures written on those lines (half a tab spacing each way).
     const float ls = InterligneEcranPortee(staff);
+    const float marge = description->screenScale / 2.0f;
+    const float premiere = static_cast<float>((*staff)->frame.top + description->screenExtra);
+    const float haut = premiere - marge;
+    const float bas = premiere + static_cast<float>(GetHauteurTablaturePartie(GetPartStaffRecord(staff))) + marge;
     for (int32_t i = 0; i < NbEntreesHampes(); i++) {
       EntreeHampe* h = GetEntreeHampe(i);
-      const float haut = static_cast<float>((*staff)->frame.top);
-      if (stemLayout > 0) {
-        h->versBas = 0;
-        h->haut = haut - 4 * ls;
-        h->bas = haut - ls;
-      } else {
-        const float bas = haut + static_cast<float>(description->extraSpace);
-        h->versBas = 1;
-        h->haut = bas + ls;
-        h->bas = bas + 4 * ls;
-      }
+      h->versBas = stemLayout > 0 ? 0 : 1;
+      h->haut = stemLayout > 0 ? haut - 4 * ls : bas + ls;
+      h->bas = stemLayout > 0 ? haut - ls : bas + 4 * ls;
+      h->bandeForcee = 1;
     }
+  } else if (description != nullptr && (*staff)->kind == TypePorteeTablature) {
+    // A tablature staff shows stems only when they are aligned; its durations go by the
+    // figures' dots and the rests' values.
+    VideEntreesHampes();
   }
   if (linkedPass) {
     for (int32_t i = 0; i < NbEntreesHampes(); i++)

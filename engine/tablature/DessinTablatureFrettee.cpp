@@ -20,8 +20,6 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
-#include "toolkit/drawing/IxelPorts.h"
-#include "toolkit/windows/IxelPortAccessors.h"
 
 namespace {
 
@@ -59,21 +57,8 @@ void Texte(float x, float y, const char* text) {
   IxelDrawText(text, 0, static_cast<int16_t>(std::strlen(text)));
 }
 
-// Clears a rectangle to the port's background. A page being recorded (the page previews, float
-// pictures) gets it painted in the background colour: a recorded erase of a float picture plays
-// back in the background of the port it is played into (a dialog's, dark).
-void Efface(const Rect& r) {
-  if (!IxelIsPortPictureBeingDefined(CurrentPort())) {
-    EraseRect(&r);
-    return;
-  }
-  RGBColor fond{}, avant{};
-  GetBackColor(&fond);
-  GetForeColor(&avant);
-  RGBForeColor(&fond);
-  PaintRect(&r);
-  RGBForeColor(&avant);
-}
+// Clears a rectangle to the port's background (a recorded erase plays back in the picture's).
+void Efface(const Rect& r) { EraseRect(&r); }
 
 // With the record's erase option, the lines are cleared behind a text about to be drawn with
 // its baseline at y and `width` wide.

@@ -185,7 +185,13 @@ bool DialogueReglagesAccordeon(DocumentPartition* doc, PorteeHandle staff, bool 
     FinEditionPortee(staff);
     InstallePartieAccordeon(staff);
     AssigneBoutonsPortee(staff);
-    if (tablature != ((*staff)->kind == TypePorteeTablature)) ChangeAffichageTablature(staff, tablature);
+    if (tablature != ((*staff)->kind == TypePorteeTablature)) {
+      ChangeAffichageTablature(staff, tablature);
+      // The switch shows the notes with the new tablature staff; the dialog's box decides.
+      part = GetPartStaffRecord(staff);
+      if (part != nullptr && GetValItem(d, kNotesAuDessus) <= 0)
+        (*part)->flags &= static_cast<uint8_t>(~DrapeauTablatureNotation);
+    }
   } else if (item == kRetirer) {
     // The staff gets back the height and the chord line's place it had before the part was made.
     const TablatureRecord avant = **GetPartStaffRecord(staff);

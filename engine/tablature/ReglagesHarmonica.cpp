@@ -406,7 +406,12 @@ bool DialogueHarmonica(DocumentPartition* doc, PorteeHandle staff, bool recordUn
     const bool tablature = GetValItem(d, kPorteeTablature) > 0;
     FinEditionPortee(staff);
     InstallePartieHarmonica(staff);
-    if (tablature != ((*staff)->kind == TypePorteeTablature)) ChangeAffichageTablature(staff, tablature);
+    if (tablature != ((*staff)->kind == TypePorteeTablature)) {
+      ChangeAffichageTablature(staff, tablature);
+      // The switch shows the notes with the new tablature staff; the dialog's box decides.
+      if (TablatureRecord** p = GetPartStaffRecord(staff); p != nullptr && GetValItem(d, kNotesNormales) <= 0)
+        (*p)->flags &= static_cast<uint8_t>(~DrapeauTablatureNotation);
+    }
     UpdatePartStaffRecord(staff);
     if (TablatureRecord** p = GetPartStaffRecord(staff); p != nullptr && DonneesHarmonicaPartie(*p) != nullptr)
       DonneesHarmonicaPartie(*p)->fingeringDone = 0;

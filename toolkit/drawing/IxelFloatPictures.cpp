@@ -16,6 +16,7 @@
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelFloatText.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -1188,6 +1189,10 @@ void IxelPlayPicture(PicHandle picture, const RectF* dst, void* ref, const PictC
   p->backAlpha = 255;
   p->clipAngle = 0;
   p->txSize = 12;
+  // No pixel patterns: the picture's brushes paint and erase, not the port's theme brushes
+  // (the drawing state gives them back).
+  PenPixPat(nullptr);
+  BackPixPat(nullptr);
   std::memcpy(p->fillPat, kSolid, 8);
   std::memcpy(p->pnPat, kSolid, 8);
 
@@ -1246,17 +1251,25 @@ struct PortPlay {
   RgnHandle callerClip;
 };
 
-void UseColour(const float c[3]) {
+// Draws in the colour an element gives; the port's foreground, the picture's brush, is kept
+// for the next element (an erase's colour, the background, would otherwise paint the rest).
+struct UseColour {
   PortRecord* p = CurrentPort();
-  auto comp = [](float v) {
-    float x = v * 65535.0f + 0.5f;
-    return static_cast<uint16_t>(x < 0 ? 0 : x > 65535 ? 65535 : x);
-  };
-  p->foreColor = RGBColor{comp(c[0]), comp(c[1]), comp(c[2])};
-}
+  RGBColor saved = p->foreColor;
+  explicit UseColour(const float c[3]) {
+    auto comp = [](float v) {
+      float x = v * 65535.0f + 0.5f;
+      return static_cast<uint16_t>(x < 0 ? 0 : x > 65535 ? 65535 : x);
+    };
+    p->foreColor = RGBColor{comp(c[0]), comp(c[1]), comp(c[2])};
+  }
+  ~UseColour() { p->foreColor = saved; }
+  UseColour(const UseColour&) = delete;
+  UseColour& operator=(const UseColour&) = delete;
+};
 
 uint8_t PortLine(void*, const RectF* l, const float fore[3], const uint8_t*, int16_t, float, float) {
-  UseColour(fore);
+  const UseColour couleur(fore);
   IxelMoveToF(l->left, l->top);
   IxelLineToF(l->right, l->bottom);
   return 1;
@@ -1264,7 +1277,7 @@ uint8_t PortLine(void*, const RectF* l, const float fore[3], const uint8_t*, int
 
 uint8_t PortShape(void*, int32_t kind, int32_t verb, const void* shape, const float fore[3], const float*,
                   const uint8_t*, int16_t, float, float, const GradientSpec*) {
-  UseColour(fore);
+  const UseColour couleur(fore);
   if (kind == kPictRect) {
     IxelDrawRectF(static_cast<int16_t>(verb == 5 ? 0 : verb), &static_cast<const PictShapeRect*>(shape)->rect);
     return 1;
@@ -1281,7 +1294,7 @@ uint8_t PortShape(void*, int32_t kind, int32_t verb, const void* shape, const fl
 void PortText(void*, const char* utf8, int32_t count, int16_t font, int16_t face, int16_t, float x, float y, float size,
               float, float angle, float, const float*, const float fore[3], uint8_t) {
   PortRecord* p = CurrentPort();
-  UseColour(fore);
+  const UseColour couleur(fore);
   p->txFont = font;
   p->txFace = static_cast<uint8_t>(face);
   // The port's text size is read as an int16 too.

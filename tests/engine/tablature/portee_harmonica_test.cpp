@@ -588,6 +588,26 @@ TEST_F(DialogueHarmonicaTest, RemovingTheTablatureGivesTheStaffItsHeightBack) {
   EXPECT_EQ((*p)->staffHeight, avantTab);
 }
 
+// "Tablature staff" checked makes the staff a tablature staff; "Normal notes" decides whether
+// its notes are still shown beside the tab (the switch alone would show them).
+TEST_F(DialogueHarmonicaTest, ATablatureStaffShowsTheNotesOnlyWhenAsked) {
+  for (const bool notes : {false, true}) {
+    SCOPED_TRACE(notes);
+    PorteeHandle p = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    ASSERT_NE(GetStaffTable(p, PartieHarmonica), nullptr);
+    (*GetPartStaffRecord(p))->flags &= static_cast<uint8_t>(~DrapeauTablatureNotation);
+    std::vector<testsupport::PasDialogue> pas{{28, nullptr}};
+    if (notes) pas.push_back({29, nullptr});
+    pas.push_back({1, nullptr});
+    script = testsupport::ScriptDialogue{};
+    script.pas = std::move(pas);
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    EXPECT_TRUE(DialogueHarmonica(doc, p, false));
+    EXPECT_EQ((*p)->kind, TypePorteeTablature);
+    EXPECT_EQ(((*GetPartStaffRecord(p))->flags & DrapeauTablatureNotation) != 0, notes);
+  }
+}
+
 // The custom model editor: confirmed, the selection becomes the custom model (the base note
 // field hidden); the editor starts from the selected model transposed.
 TEST_F(DialogueHarmonicaTest, TheCustomModelReplacesTheSelectionAndHidesTheBaseNote) {

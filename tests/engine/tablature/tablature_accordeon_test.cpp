@@ -599,6 +599,23 @@ class ReglagesAccordeon : public TablatureAccordeon {
   }
 };
 
+// "Tablature staff" checked makes the staff a tablature staff; the notes box decides whether its
+// notes are still shown beside the tab (the switch alone would show them).
+TEST_F(ReglagesAccordeon, ATablatureStaffShowsTheNotesOnlyWhenAsked) {
+  for (const bool notes : {false, true}) {
+    SCOPED_TRACE(notes);
+    staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    ASSERT_NE(GetStaffTable(staff, PartieAccordeon), nullptr);
+    (*GetPartStaffRecord(staff))->flags &= static_cast<uint8_t>(~DrapeauTablatureNotation);
+    std::vector<testsupport::PasDialogue> pas{{13, nullptr}};
+    if (notes) pas.push_back({14, nullptr});
+    pas.push_back({1, nullptr});
+    EXPECT_TRUE(Lance(std::move(pas)));
+    EXPECT_EQ((*staff)->kind, TypePorteeTablature);
+    EXPECT_EQ(((*GetPartStaffRecord(staff))->flags & DrapeauTablatureNotation) != 0, notes);
+  }
+}
+
 // OK takes the display mode, the bellows change, the chord options and the window; Cancel takes
 // nothing, whatever was changed.
 TEST_F(ReglagesAccordeon, OkTakesTheItemsAndCancelNothing) {

@@ -1432,3 +1432,67 @@ TEST(TablatureFretteeVue, ATabOnlyStaffDrawsNoHeadsOrLedgerLines) {
   testsupport::LiberePartitionGravee(doc);
 }
 }  // namespace
+
+namespace {
+// The rhythm of a tablature staff without its notes: no stems unless they are aligned (durations
+// alone show by the figures' dots); aligned, the stems and the eighths' beams stand in a band of
+// their own above the tab, or below it with the downward flag, clear of the figures on the outer
+// lines.
+TEST(TablatureFretteeVue, ATabOnlyStaffDrawsItsRhythmStemsInTheirBandOrNone) {
+  const CablageDessin cablage;
+  constexpr int16_t kLargeur = 700, kHauteur = 260;
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeTablature, ClefSol, false);
+  using testsupport::kBlanche, testsupport::kCroche, testsupport::kNoire;
+  const uint8_t L = EvtLigature;
+  testsupport::AjouteNotesGravees(staff, {{40, kNoire},
+                                          {84, kNoire},
+                                          {64, kBlanche},
+                                          {60, kCroche, L},
+                                          {62, kCroche},
+                                          {64, kCroche, L},
+                                          {65, kCroche},
+                                          {67, kBlanche}});
+  const struct {
+    uint8_t flags;
+    bool above, below, band;  // stems above the tab, below it, in their band
+  } cases[] = {{0x00, false, false, false}, {0x01, false, false, false}, {0x05, true, false, true},
+               {0x0D, false, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.flags));
+    (*GetPartStaffRecord(staff))->flags = c.flags;
+    ReprendCalculs(score);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    testsupport::PrepareVueDefilee(doc, 72, kLargeur, kHauteur);
+    drawingtest::WhitePort port(kLargeur, kHauteur);
+    const Rect tout{0, 0, kHauteur, kLargeur};
+    DrawScoreView(doc, port.get(), &tout);
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    const int32_t marge = static_cast<int32_t>((*r)->screenScale / 2);
+    const int32_t haut = (*staff)->frame.top + (*r)->screenExtra - marge;
+    const int32_t bas = (*staff)->frame.top + (*r)->screenExtra + GetHauteurTablaturePartie(r) + marge;
+    const int32_t ls = static_cast<int32_t>(InterligneEcranPortee(staff));
+    const int16_t gauche = static_cast<int16_t>(GetXDebutNotesMesureVue(doc, 0) - 4);
+    auto encre = [&](int32_t y0, int32_t y1) {
+      return port.Ink(Rect{static_cast<int16_t>(std::max(y0, 0)), gauche,
+                           static_cast<int16_t>(std::min<int32_t>(y1, kHauteur)), kLargeur});
+    };
+    // Stems: one per chord (eight), the two beamed pairs joined at their far ends.
+    EXPECT_EQ(encre(0, haut) > 8 * 2 * ls, c.above) << "above the tab";
+    EXPECT_EQ(encre(bas, kHauteur) > 8 * 2 * ls, c.below) << "below the tab";
+    if (c.above && c.band) {
+      EXPECT_EQ(encre(0, haut - 4 * ls - 1), 0) << "above the band";
+      EXPECT_EQ(encre(haut - ls + 1, haut), 0) << "between the band and the figures";
+    }
+    if (c.below && c.band) {
+      EXPECT_EQ(encre(bas, bas + ls - 1), 0) << "between the figures and the band";
+      EXPECT_EQ(encre(bas + 4 * ls + 2, kHauteur), 0) << "below the band";
+    }
+    SuspendCalculs(score);
+  }
+  ReprendCalculs(score);
+  testsupport::LiberePartitionGravee(doc);
+}
+}  // namespace

@@ -402,7 +402,8 @@ PixPatHandle FlatBrush(uint32_t rgb) {
 }
 
 // An erase recorded into a picture fills with the picture's background colour, not with the
-// background brush or colour of the port the picture is played into (a dialog's, dark).
+// background brush or colour of the port the picture is played into (a dialog's, dark), and
+// what is painted after it keeps the picture's brush.
 TEST(DrawPictureIntoPort, AnEraseFillsWithThePicturesBackground) {
   struct Case {
     const char* name;
@@ -412,8 +413,9 @@ TEST(DrawPictureIntoPort, AnEraseFillsWithThePicturesBackground) {
   } cases[] = {{"white picture, brush", false, 0xFFFFFF, true},
                {"white picture, dark colour", false, 0xFFFFFF, false},
                {"red picture, brush", false, 0xFF0000, true},
+               {"float picture, brush", true, 0xFFFFFF, true},
                {"float picture, dark colour", true, 0xFFFFFF, false}};
-  const Rect frame{0, 0, 20, 20}, hole{5, 5, 15, 15};
+  const Rect frame{0, 0, 20, 20}, hole{5, 5, 15, 15}, dot{6, 6, 8, 8};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PicHandle pic = nullptr;
@@ -427,6 +429,7 @@ TEST(DrawPictureIntoPort, AnEraseFillsWithThePicturesBackground) {
       ForeColor(kBlackColor);
       PaintRect(&frame);
       EraseRect(&hole);
+      PaintRect(&dot);  // the brush is the picture's again after the erase
       EndPictureRecording();
     }
     ASSERT_NE(pic, nullptr);
@@ -441,6 +444,7 @@ TEST(DrawPictureIntoPort, AnEraseFillsWithThePicturesBackground) {
     DrawPicture(pic, &frame);
     EXPECT_EQ(drawingtest::Pixel32(target.get(), 10, 10) & 0xFFFFFF, c.recordedBack);
     EXPECT_EQ(drawingtest::Pixel32(target.get(), 2, 2) & 0xFFFFFF, 0u);
+    EXPECT_EQ(drawingtest::Pixel32(target.get(), 7, 7) & 0xFFFFFF, 0u) << "painted after the erase";
     // The port keeps its own background.
     EXPECT_EQ(target->backPixPat != nullptr, c.brush);
     EraseRect(&frame);

@@ -13,13 +13,17 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/Score.h"
 #include "engine/score/TableMesures.h"
 #include "support/DessinShell.h"
 #include "support/DossierUtilisateur.h"
 #include "support/GoldenImage.h"
+#include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScorePixels.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/drawing/IxelCopyBits.h"
+#include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -95,6 +99,79 @@ TEST(ApercuModelePortees, TheLinesOfAReducedStaffAreEven) {
   }
   EXPECT_GE(lignes, 8) << "two staves of five lines, some touching";
   EXPECT_LT(sombre, 128) << "a line under a pixel thick is grey";
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+  utilisateur.Retire();
+}
+
+// A one-pixel pattern of the colour 0xRRGGBB, as the theme's brushes are.
+PixPatHandle Brosse(uint32_t rgb) {
+  auto pp = reinterpret_cast<PixPatHandle>(IxelNewHandleClear(sizeof(PixPat), FourCC("test")));
+  (*pp)->patType = 1;
+  Handle map = IxelNewHandleClear(sizeof(PixMap), FourCC("test"));
+  auto* pm = reinterpret_cast<PixMap*>(*map);
+  pm->rowBytes = 4;
+  pm->flags = 1;
+  pm->bounds = Rect{0, 0, 1, 1};
+  pm->pixelSize = 32;
+  pm->cmpCount = 3;
+  pm->cmpSize = 8;
+  (*pp)->patMap = map;
+  Handle data = IxelNewHandleClear(4, FourCC("test"));
+  auto* b = reinterpret_cast<uint8_t*>(*data);
+  b[0] = static_cast<uint8_t>(rgb);
+  b[1] = static_cast<uint8_t>(rgb >> 8);
+  b[2] = static_cast<uint8_t>(rgb >> 16);
+  (*pp)->patData = data;
+  return pp;
+}
+
+// The Staves dialog's first page, drawn into a port with a dark theme brush as the dialog's (dark
+// blue: no anti-aliased ink gives that colour): the paper is white, the tab's figures are cleared
+// in white over its strings, and the staves drawn after an erase keep their ink (the erase's
+// colour stayed the foreground: white on white).
+TEST(ApercuModelePortees, TheFirstPageIsInkOnWhitePaperInAThemedDialog) {
+  testsupport::InstalleDessinShell();
+  RessourcesApplication res;
+  testsupport::DossierUtilisateur utilisateur;
+  utilisateur.Installe();
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  PartitionHandle score = NouvellePartition(doc);
+  doc->currentScore = score;
+  AjouteMesuresFin(score, 8);
+  (*score)->measureCount = 8;
+  CreePortee(score, 0);
+  PorteeHandle tab = CreePorteeAvecClef(score, TypePorteeTablature, 1, false);
+  ASSERT_NE(tab, nullptr);
+  testsupport::AjouteNotesGravees(tab, {{40, testsupport::kNoire}, {64, testsupport::kNoire}, {67, testsupport::kBlanche}});
+  for (const bool plume : {false, true}) {
+    SCOPED_TRACE(plume);
+    constexpr int kL = 400, kH = 500;
+    drawingtest::WhitePort port(kL, kH);
+    port->classicDrawing = 0;  // as the dialog's window draws
+    PixPatHandle fond = Brosse(0x203060), noir = Brosse(0x000000);
+    BackPixPat(fond);
+    if (plume) PenPixPat(noir);
+    float echelle = 0;
+    DessineApercuDocument(Rect{0, 0, kH, kL}, doc, -1, &echelle);
+    const testsupport::Image image = testsupport::ImageOf32(port->drawBase, kL, kH, port->rowBytes);
+    int brosse = 0, encreHaut = 0, encreBas = 0;
+    for (int y = 12; y < kH - 12; ++y)
+      for (int x = 12; x < kL - 12; ++x) {
+        const uint32_t c = image.At(x, y) & 0xFFFFFF;
+        if (c == 0x203060) ++brosse;
+        const int lum = static_cast<int>((c >> 16) & 0xFF) + static_cast<int>((c >> 8) & 0xFF) + static_cast<int>(c & 0xFF);
+        if (lum < 3 * 100) ++(y < kH / 2 ? encreHaut : encreBas);
+      }
+    EXPECT_EQ(image.At(20, kH - 20) & 0xFFFFFF, 0xFFFFFFu) << "the paper";
+    EXPECT_EQ(brosse, 0) << "the dialog's brush shows through";
+    EXPECT_GT(encreHaut, 200);
+    EXPECT_GT(encreBas, 200) << "the systems after the tab's first erase";
+    DisposePixPat(fond);
+    DisposePixPat(noir);
+  }
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   LibereChampsFichierDocument(&doc->fichier);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
