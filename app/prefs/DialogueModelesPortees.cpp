@@ -285,9 +285,10 @@ void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed
   Handle image = GetPagePreviewPicture();
   // The staff groups of the page, from the page's corner.
   std::vector<RectGroupe> groupes;
+  // In the layout's units, as the picture is recorded: its frame is the page (the page drawn
+  // on screen is at the view's scale and place).
   Rect page = papier.paper;
   if (const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0)) {
-    if (e->drawnPage.right > e->drawnPage.left && e->drawnPage.bottom > e->drawnPage.top) page = e->drawnPage;
     const int32_t n = e->items != nullptr ? IxelGetHandleSize(e->items) / static_cast<int32_t>(sizeof(ItemMiseEnPage)) : 0;
     for (int32_t k = 0; k < n; ++k) {
       const ItemMiseEnPage& item = reinterpret_cast<const ItemMiseEnPage*>(*e->items)[k];

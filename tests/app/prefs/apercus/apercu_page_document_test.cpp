@@ -20,7 +20,9 @@
 #include "support/DocumentsShell.h"
 #include "support/DossierUtilisateur.h"
 #include "support/MenuBarReset.h"
+#include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
+#include "support/ScorePixels.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelPorts.h"
 
@@ -79,12 +81,13 @@ class ApercuPageDocument : public ::testing::Test {
     if (langue > 0) CloseResFile(langue);
     utilisateur.Retire();
   }
-  // The edited score's page picture, as the dialog's item draws it.
-  void DessinePage() {
-    drawingtest::WhitePort port(300, 420);
+  // The edited score's page picture, as the dialog's item draws it, the staff given framed.
+  testsupport::Image DessinePage(int16_t framed = 0) {
+    drawingtest::WhitePort port(600, 840);
     float echelle = 0;
-    DessineApercuDocument(Rect{0, 0, 420, 300}, d, 0, &echelle);
+    DessineApercuDocument(Rect{0, 0, 840, 600}, d, framed, &echelle);
     EXPECT_GT(echelle, 0.0f);
+    return testsupport::ImageOf32(port->drawBase, 600, 840, port->rowBytes);
   }
 };
 
@@ -98,6 +101,32 @@ TEST_F(ApercuPageDocument, ThePagePictureLeavesTheScoresLayoutAsItWas) {
   EXPECT_EQ(d->printResolution, resolution);
   EXPECT_EQ(Systemes(d->currentScore), avant);
   EXPECT_TRUE(IsVueMode1(d->currentScore));
+}
+
+// The frame of the chosen staff goes round that staff in every system of the picture.
+TEST_F(ApercuPageDocument, TheChosenStaffIsFramedWhereItIsDrawn) {
+  const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(DessinePage(-1), 80, 230);
+  ASSERT_GE(portees.size(), 5u);
+  const testsupport::Image image = DessinePage(0);
+  auto bleu = [&](int x, int y) {
+    const uint32_t p = image.At(x, y);
+    return (p & 0xFF) > 0xA0 && ((p >> 16) & 0xFF) < 0x60;
+  };
+  for (const testsupport::PixelStaff& s : portees) {
+    const int x = (s.left + s.right) / 2;
+    int haut = -1, bas = -1;
+    for (int y = static_cast<int>(s.Top()) - 1; y > s.Top() - 40 && y >= 0 && haut < 0; --y)
+      if (bleu(x, y)) haut = y;
+    for (int y = static_cast<int>(s.Bottom()) + 1; y < s.Bottom() + 40 && y < image.height && bas < 0; ++y)
+      if (bleu(x, y)) bas = y;
+    ASSERT_GE(haut, 0) << "no frame above the staff at y " << s.Top();
+    ASSERT_GE(bas, 0) << "no frame below the staff at y " << s.Bottom();
+    for (int y = static_cast<int>(s.Top()); y <= s.Bottom(); ++y) EXPECT_FALSE(bleu(x, y)) << y;
+    int droite = x;
+    while (droite + 1 < image.width && bleu(droite + 1, haut)) ++droite;
+    EXPECT_GE(droite, s.right - 1);
+    EXPECT_LE(droite, s.right + 8) << "the frame runs past the staff's end at x " << s.right;
+  }
 }
 
 TEST_F(ApercuPageDocument, CancelLeavesTheLayoutAndOkWithAModelFillsThePageAsBefore) {
