@@ -189,6 +189,7 @@ void ClicApercuPage(DialogPtr d, Point ou) {
   for (const RectGroupe& g : gEtat.groupes) {
     if (x < g.rect.left || x >= g.rect.right || y < g.rect.top || y >= g.rect.bottom) continue;
     SelectionneLigne(LigneDePortee(Partition(), g.staff));
+    InvalItem(d, kListe);  // the list draws its chosen row itself
     InvalItem(d, kApercuPage);
     if (GetExtraClicks() != 0) EditePorteeModele(d, gEtat.doc);
     return;
