@@ -189,6 +189,7 @@ void ClicApercuPage(DialogPtr d, Point ou) {
   for (const RectGroupe& g : gEtat.groupes) {
     if (x < g.rect.left || x >= g.rect.right || y < g.rect.top || y >= g.rect.bottom) continue;
     SelectionneLigne(LigneDePortee(Partition(), g.staff));
+    InvalItem(d, kListe);  // the list draws its chosen row itself
     InvalItem(d, kApercuPage);
     if (GetExtraClicks() != 0) EditePorteeModele(d, gEtat.doc);
     return;
@@ -266,18 +267,29 @@ namespace {
 void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed, float* scale) {
   PartitionHandle score = doc->currentScore;
   std::vector<uint8_t> caches;
+  bool montrees = false;
   for (int16_t i = 0; i < NbPortees(score); ++i) {
     caches.push_back((*(*score)->staves[i])->hidden);
+    montrees |= (*(*score)->staves[i])->hidden != 0;
     (*(*score)->staves[i])->hidden = 0;
   }
-  const InfoPapier papier{0, 72, 72, Rect{0, 0, 842, 595}};
+  // The layout in place leaves out the staves the view hides.
+  if (montrees) InvalideMiseEnPage(doc);
+  // The page the document's own layout fills (divided by its page setup's scale), so that the
+  // picture shows what the page view shows; the drawing lays the score out on it for the
+  // output at 72 dpi and leaves that output's page in the document, which is put back below.
+  const Rect pageImprimable = doc->printablePage;
+  const int16_t resolutionImpression = doc->printResolution;
+  InfoPapier papier{};
+  GetPapierPagination(doc, ReglagesPrincipaux(doc, 1), &papier);
   CreatePagePreview(doc, nullptr, &papier, DessinePageVueImprimee, nullptr, 1, 1);
   Handle image = GetPagePreviewPicture();
   // The staff groups of the page, from the page's corner.
   std::vector<RectGroupe> groupes;
-  Rect page{0, 0, 842, 595};
+  // In the layout's units, as the picture is recorded: its frame is the page (the page drawn
+  // on screen is at the view's scale and place).
+  Rect page = papier.paper;
   if (const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0)) {
-    if (e->drawnPage.right > e->drawnPage.left && e->drawnPage.bottom > e->drawnPage.top) page = e->drawnPage;
     const int32_t n = e->items != nullptr ? IxelGetHandleSize(e->items) / static_cast<int32_t>(sizeof(ItemMiseEnPage)) : 0;
     for (int32_t k = 0; k < n; ++k) {
       const ItemMiseEnPage& item = reinterpret_cast<const ItemMiseEnPage*>(*e->items)[k];
@@ -356,6 +368,11 @@ void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed
   FreePagePreview();
   for (int16_t i = 0; i < NbPortees(score) && static_cast<size_t>(i) < caches.size(); ++i)
     (*(*score)->staves[i])->hidden = caches[static_cast<size_t>(i)];
+  // The document's page again, and its own layout (without the staves it hides) made on it
+  // when next asked for.
+  doc->printablePage = pageImprimable;
+  doc->printResolution = resolutionImpression;
+  InvalideMiseEnPage(doc);
   if (scale != nullptr) {
     *scale = s;
     gEtat.groupes = groupes;
