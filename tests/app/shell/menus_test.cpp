@@ -73,8 +73,7 @@ TEST_F(Menus, TheBarHoldsTheMainMenusWithTheirKeysInBothLanguages) {
   for (size_t language = 0; language < refs_.size(); language++) {
     UseResFile(refs_[language]);
     ASSERT_TRUE(InstalleMenus()) << language;
-    // Menu 1008 is never dispatched: the bar shows no title that leads nowhere.
-    for (int16_t id = 1000; id <= 1012; id++) EXPECT_EQ(GetMenuHandle(id) != nullptr, id != 1008) << id;
+    for (int16_t id = 1000; id <= 1012; id++) EXPECT_NE(GetMenuHandle(id), nullptr) << id;
     EXPECT_EQ(Touche(1001, 24), 'Q');
     EXPECT_EQ(Touche(1001, 1), 'N');
     EXPECT_EQ(Touche(1002, 1), 'Z');

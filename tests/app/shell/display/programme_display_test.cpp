@@ -235,7 +235,7 @@ void VerifieTitresBarre(Window w) {
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(d, w, &a));
   const std::vector<Rect> rects = RectanglesTitres(static_cast<int16_t>(a.width));
-  ASSERT_EQ(rects.size(), 12u);
+  ASSERT_EQ(rects.size(), 13u);
   const int hauteur = rects[0].bottom - rects[0].top;
   // The screen under the window: the bar is drawn shortly after the window is mapped.
   int x = 0, y = 0;
@@ -920,7 +920,7 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
   Window w = LanceSurFichier(p, chemin, &largeur);
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   PointsFichier menu;
-  ASSERT_EQ(RectanglesTitres(largeur, &menu).size(), 12u);
+  ASSERT_EQ(RectanglesTitres(largeur, &menu).size(), 13u);
   ASSERT_GT(menu.recents.v, menu.ouvrir.v);
   const testsupport::Image titre = CaptureTitre(w);
 
@@ -1267,7 +1267,7 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   Window w = LanceSurFichier(p, chemin, &largeur);
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   PointsPartition menu;
-  ASSERT_EQ(RectanglesTitres(largeur, nullptr, &menu).size(), 12u);
+  ASSERT_EQ(RectanglesTitres(largeur, nullptr, &menu).size(), 13u);
   ASSERT_GT(menu.hauteurItem, 0);
   // The dialogs open centred over the score window.
   auto dialogue = [&] { return Capture(w, 456, 60, 368, 168); };
@@ -1367,7 +1367,7 @@ Window DemarreAvecMenu(Programme& p, PointMenu* item) {
   const Window w = p.Demarre();
   XWindowAttributes a{};
   if (w == 0 || !XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a)) return 0;
-  if (RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, item).size() != 12u) return 0;
+  if (RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, item).size() != 13u) return 0;
   return AttendDocument(w, true) ? w : 0;
 }
 
@@ -1738,7 +1738,7 @@ TEST_F(ProgrammeDisplay, TheInformationReportAndTheSupportMailOpenAndClose) {
   const std::string internet = p.DossierUtilisateur() + "/Internet.cfg";
   ASSERT_FALSE(fs::exists(internet));
   PointMenu support{1011, 12};
-  ASSERT_EQ(RectanglesTitres(largeur, nullptr, nullptr, &support).size(), 12u);
+  ASSERT_EQ(RectanglesTitres(largeur, nullptr, nullptr, &support).size(), 13u);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Clique(w, support.titre);
   Clique(w, support.point);
