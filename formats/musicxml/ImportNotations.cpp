@@ -1225,6 +1225,8 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
     m->StartValue = static_cast<int16_t>(cresc ? 50 : 100);
     m->EndValue = static_cast<int16_t>(cresc ? 100 : 50);
   }
+  if (XMLGetAttrFloat(debut.element, "relative-y") >= 1e20f && XMLGetAttrFloat(debut.element, "default-y") >= 1e20f)
+    im->nuancesSansPlace.push_back({staff, m->Type, m->AreaLeft, m->AreaRight});
 }
 
 void XMLAddOctaveShift(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note,
