@@ -13,6 +13,7 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelPenText.h"

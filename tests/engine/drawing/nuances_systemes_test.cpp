@@ -6,11 +6,13 @@
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/drawing/Nuances.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Layout.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "support/ScoreFixture.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/drawing/IxelTextState.h"
 
 namespace {
 
