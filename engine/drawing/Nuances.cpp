@@ -42,8 +42,12 @@ float Pourcent(const NuanceRecord* mark) {
   return (mark != nullptr && mark->EchelleNuance > 0 ? mark->EchelleNuance : 100) / 100.0f;
 }
 
-// The music font at a size in document units (the staff's size times the mark's percentage).
-void PoliceMusicaleA(float points) { SetTextFontSize(kNumeroPoliceMusicale, DocToScreenF(points)); }
+// The music font at a size in document units (the staff's size times the mark's percentage),
+// upright and plain whatever face the port was left in.
+void PoliceMusicaleA(float points) {
+  SetTextFontSize(kNumeroPoliceMusicale, DocToScreenF(points));
+  TextFace(0);
+}
 
 float LargeurCode(uint8_t code) { return IxelCharWidthF(code); }
 
@@ -84,8 +88,41 @@ void PlaceStyleTexte(const NuanceRecord* mark, int16_t colour) {
 
 void DessineGlyphe(uint8_t code, int16_t angle) { DessineCaractereJeuAngle(code, angle); }
 
-// Runs of a plain text with its '$' escapes, from the pen; '$L' draws its dashes at once.
-void DessineTexteEchappe(PorteeHandle staff, const NuanceRecord* mark, const Rect* r, int16_t colour) {
+// The dashes of a line at the rectangle's middle, from its right end back to x, and the end
+// hook of a kind (18 and 20 downward, 19 and 21 upward; none for 0).
+void TiretsLigneNuance(const RectF* r, int16_t angle, float x, int16_t colour, int32_t hookKind) {
+  if (GetReglagesGravure()->epaisseurNuances < 1 || !PreparePlumeNuance(colour)) return;
+  const float dash = static_cast<float>(DocToScreen(4));
+  const float y = (r->top + r->bottom) / 2;
+  for (float d = r->right; d - dash > x; d -= 2 * dash) TraitTourne(r, angle, d - dash, y, d, y);
+  if (hookKind >= 18 && hookKind <= 21) {
+    const float h = DocToScreenF(4) * ((hookKind == 18 || hookKind == 20) ? 1 : -1);
+    TraitTourne(r, angle, r->right, y, r->right, y + h);
+  }
+  FinPlume();
+}
+
+// A continuation parenthesis at the pen, in the mark's text font at a size in points.
+void DessineParentheseNuance(const NuanceRecord* mark, int16_t colour, char code, float size, int16_t angle) {
+  TextFont(mark->titleStyle.font);
+  IxelTextSizeF(DocToScreenF(size));
+  TextFace(mark->titleStyle.face & 0x7f);
+  PaletteForeColor(colour);
+  DrawTextInPort(CurrentPort(), &code, 0, 1, angle);
+}
+
+// The size in points of the continuation parentheses, a share of the text's (0: none).
+float TailleParenthesesNuance(const NuanceRecord* mark) {
+  const int16_t taille = GetReglagesGravure()->tailleParentheses;
+  if (taille < 2) return 0;
+  const float texte = mark->titleStyle.size != 0 ? mark->titleStyle.size : 12;
+  return std::max(1.0f, taille * 1e-4f * texte * Pourcent(mark) * 100);
+}
+
+// Runs of a plain text with its '$' escapes from the rectangle's top left; '$L' draws its dashes
+// at once unless `tirets` is false.
+void DessineTexteEchappe(PorteeHandle staff, const NuanceRecord* mark, const Rect* r, int16_t colour,
+                         bool tirets = true) {
   const char* t = mark->Title;
   size_t n = strnlen(t, sizeof mark->Title);
   float musique = TailleVue(staff) * Pourcent(mark);
@@ -125,6 +162,7 @@ void DessineTexteEchappe(PorteeHandle staff, const NuanceRecord* mark, const Rec
       case 'M': glyphes = m; break;
       case 'X': glyphes = GlyphesNuance(mark->Type); break;
       case 'L': {
+        if (!tirets) break;
         PortRecord* port = CurrentPort();
         float x = port->penLocF[0], y = port->penLocF[1];
         LigneTirets(x + DocToScreenF(2), y, r->right, y, static_cast<float>(DocToScreen(8)), 0.5f, -1);
@@ -209,7 +247,6 @@ void DessineSouffletDecroissant(const RectF* r, float opening, int16_t colour, i
 void DessineLigneNuance(PorteeHandle staff, const NuanceRecord* mark, bool parentheses, bool hook,
                         const RectF* r, int16_t angle) {
   if (mark == nullptr || r == nullptr) return;
-  const ReglagesGravure* g = GetReglagesGravure();
   int16_t colour = CouleurNuance(staff, mark);
   float s = EchelleNuancePortee(staff), pct = Pourcent(mark);
   float musique = TailleVue(staff) * pct;
@@ -218,13 +255,9 @@ void DessineLigneNuance(PorteeHandle staff, const NuanceRecord* mark, bool paren
   float base = r->bottom - DocToScreen(static_cast<int32_t>(6 * s));
   MoveToTourne(&r16, angle, r->left, base);
   PaletteForeColor(colour);
-  bool parens = parentheses && g->tailleParentheses >= 2;
-  float textSize = mark->titleStyle.size != 0 ? mark->titleStyle.size : 12;
-  float parenSize = std::max(1.0f, g->tailleParentheses * 1e-4f * textSize * pct * 100);
-  if (parens) {
-    PoliceMusicaleA(parenSize);
-    DessineGlyphe(40, angle);
-  }
+  const float parenSize = TailleParenthesesNuance(mark);
+  const bool parens = parentheses && parenSize > 0;
+  if (parens) DessineParentheseNuance(mark, colour, '(', parenSize, angle);
   if (mark->Title[0] != 0) {
     PlaceStyleTexte(mark, colour);
     DrawTextInPort(CurrentPort(), mark->Title, 0, static_cast<int32_t>(strnlen(mark->Title, sizeof mark->Title)),
@@ -241,22 +274,10 @@ void DessineLigneNuance(PorteeHandle staff, const NuanceRecord* mark, bool paren
     DrawTextInPort(CurrentPort(), kSuffixes[mark->Type - 18], 0, 2, angle);
     MoveTourne(angle, 0, DocToScreenF(2));
   }
-  if (parens) {
-    PoliceMusicaleA(parenSize);
-    DessineGlyphe(41, angle);
-  }
+  if (parens) DessineParentheseNuance(mark, colour, ')', parenSize, angle);
   PointF fin;
   GetPlumeTournee(&fin, &r16, angle);
-  if (g->epaisseurNuances >= 1 && PreparePlumeNuance(colour)) {
-    float dash = static_cast<float>(DocToScreen(4));
-    float y = (r->top + r->bottom) / 2;
-    for (float x = r->right; x - dash > fin.h; x -= 2 * dash) TraitTourne(r, angle, x - dash, y, x, y);
-    if (hook) {
-      float h = DocToScreenF(4) * ((mark->Type == 18 || mark->Type == 20) ? 1 : -1);
-      TraitTourne(r, angle, r->right, y, r->right, y + h);
-    }
-    FinPlume();
-  }
+  TiretsLigneNuance(r, angle, fin.h, colour, hook ? mark->Type : 0);
   PaletteForeColor(1);
 }
 
@@ -389,31 +410,34 @@ int16_t DebutTamponGlyphes(IxelStamp* tampon, int32_t kind, float s, float taill
 }
 }  // namespace
 
-// Least form: only hairpins without text are cut at system breaks.
-int16_t DessineNuanceSysteme(PorteeHandle staff, const NuanceRecord* mark, const RectF* r, int32_t x,
-                             int32_t first, int32_t last) {
-  if (staff == nullptr || mark == nullptr || r == nullptr) return 0;
-  if ((mark->Type != 1 && mark->Type != 2) || mark->Title[0] != 0) return 0;
-  PartitionHandle score = (*staff)->score;
-  if (score == nullptr) return 0;
+namespace {
+
+// A cut of a mark at a bar that begins a system: the x where the system before it ends, in the
+// units of the mark's rectangle, and the bar's first tick.
+struct CoupeSysteme {
+  float x;
+  int32_t temps;
+};
+
+int32_t CoupesSystemes(PartitionHandle score, const NuanceRecord* mark, int32_t x, CoupeSysteme* coupes,
+                       int32_t room) {
   const int32_t debut = GetMesureAtTemps(score, mark->AreaLeft);
   const int32_t fin = GetMesureAtTemps(score, mark->AreaRight);
-  // Cuts at the bars that begin a system, each with the first tick after it.
-  struct Coupe {
-    float x;
-    int32_t temps;
-  };
-  Coupe coupes[64];
   int32_t n = 0;
-  for (int32_t b = debut + 1; b <= fin && n < 64; ++b) {
+  for (int32_t b = debut + 1; b <= fin && n < room; ++b) {
     if (!EstMesureDebutLigne(score, b)) continue;
+    const int32_t t = GetTempsDebutMesure(score, b);
     // The bar's start in the units of the mark's rectangle (the view's time to x).
-    const int64_t cx = int64_t{GetXOfTemps(score, GetTempsDebutMesure(score, b))} - 1 + x;
-    coupes[n++] = Coupe{static_cast<float>(cx), GetTempsDebutMesure(score, b)};
+    const int64_t cx = int64_t{GetXOfTemps(score, t)} - 1 + x;
+    coupes[n++] = CoupeSysteme{static_cast<float>(cx), t};
   }
-  if (n == 0) return 0;
+  return n;
+}
+
+void SouffletCoupe(PorteeHandle staff, const NuanceRecord* mark, const RectF* r, const CoupeSysteme* coupes,
+                   int32_t n, int32_t first, int32_t last) {
   const float largeur = r->right - r->left;
-  if (largeur <= 0) return 1;
+  if (largeur <= 0) return;
   const float hauteur = r->bottom - r->top, milieu = (r->top + r->bottom) / 2;
   const float minH = static_cast<float>(DocToScreen(10)), minL = static_cast<float>(DocToScreen(4));
   const float pas = static_cast<float>(DocToScreen(2));
@@ -456,6 +480,74 @@ int16_t DessineNuanceSysteme(PorteeHandle staff, const NuanceRecord* mark, const
       t1 = coupes[i].temps - 1;
     }
     piece(r->left, b, hauteur, ouverture, mark->AreaLeft, t1);
+  }
+}
+
+// One system's part of a hairpin written as a text: the text (in parentheses on a
+// continuation), then the dashes to the part's end.
+void PartieSouffletTexte(PorteeHandle staff, const NuanceRecord* mark, const RectF* p, bool suite) {
+  const int16_t colour = CouleurNuance(staff, mark), angle = mark->Rotation;
+  Rect r16;
+  RectFToRect16(p, &r16);
+  Rect place = r16;
+  const float parenSize = suite ? TailleParenthesesNuance(mark) : 0;
+  FontInfo fi{};
+  PlaceStyleTexte(mark, colour);
+  GetFontInfo(&fi);
+  const float base = static_cast<float>(r16.top + fi.ascent);
+  if (parenSize > 0) {
+    MoveToTourne(&r16, angle, p->left, base);
+    DessineParentheseNuance(mark, colour, '(', parenSize, angle);
+    PointF apres;
+    GetPlumeTournee(&apres, &r16, angle);
+    place.left = static_cast<int16_t>(std::lround(apres.h));
+  }
+  // A continuation repeats the words only, its '$L' dashes being the line's own.
+  DessineTexteEchappe(staff, mark, &place, colour, !suite);
+  PointF fin;
+  GetPlumeTournee(&fin, &r16, angle);
+  if (parenSize > 0) {
+    DessineParentheseNuance(mark, colour, ')', parenSize, angle);
+    GetPlumeTournee(&fin, &r16, angle);
+  }
+  // The words' own '$L' already ran to the part's end.
+  const bool tiretsTexte = std::strstr(mark->Title, "$L") != nullptr || std::strstr(mark->Title, "$l") != nullptr;
+  if (suite || !tiretsTexte) TiretsLigneNuance(p, angle, fin.h + DocToScreenF(2), colour, 0);
+  PaletteForeColor(1);
+}
+
+}  // namespace
+
+int16_t DessineNuanceSysteme(PorteeHandle staff, const NuanceRecord* mark, const RectF* r, int32_t x,
+                             int32_t first, int32_t last) {
+  if (staff == nullptr || mark == nullptr || r == nullptr) return 0;
+  const int32_t kind = mark->Type;
+  const bool soufflet = kind == 1 || kind == 2, ligne = kind >= 18 && kind <= 21;
+  if (!soufflet && !ligne) return 0;
+  // A hairpin with words is a dashed line only where the settings say so; else it is the words.
+  if (soufflet && mark->Title[0] != 0 && GetReglagesGravure()->souffletTexteTirets == 0) return 0;
+  PartitionHandle score = (*staff)->score;
+  if (score == nullptr) return 0;
+  CoupeSysteme coupes[64];
+  const int32_t n = CoupesSystemes(score, mark, x, coupes, 64);
+  if (n == 0) return 0;
+  if (soufflet && mark->Title[0] == 0) {
+    SouffletCoupe(staff, mark, r, coupes, n, first, last);
+    return 1;
+  }
+  const float pas = static_cast<float>(DocToScreen(2));
+  // Each system's part: from the mark's start or the system's, to the system's end or the mark's.
+  for (int32_t i = 0; i <= n; ++i) {
+    const int32_t t0 = i == 0 ? mark->AreaLeft : coupes[i - 1].temps;
+    const int32_t t1 = i == n ? mark->AreaRight : coupes[i].temps - 1;
+    if (t1 < first || t0 > last) continue;
+    const float a = i == 0 ? r->left : std::max(r->left, coupes[i - 1].x + pas);
+    const float b = i == n ? r->right : std::min(r->right, coupes[i].x);
+    if (b <= a) continue;
+    const RectF p{a, r->top, b, r->bottom};
+    const bool suite = i > 0 && mark->AreaLeft < t0 - 2;
+    if (ligne) DessineLigneNuance(staff, mark, suite, i == n, &p, mark->Rotation);
+    else PartieSouffletTexte(staff, mark, &p, suite);
   }
   return 1;
 }

@@ -20,8 +20,10 @@ const uint8_t* GlyphesNuance(int32_t kind);
 char GlypheTempo(int32_t beat, bool* dotted);
 
 int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* r);
-// The part of a hairpin without text that falls in the system of ticks first..last, cut at
-// the bars that begin a system; 0 (nothing drawn) for other marks or one that meets no cut.
+// The part of a hairpin or an octave line that falls in the system of ticks first..last, cut
+// at the bars that begin a system: a line's continuation repeats its text in parentheses and
+// only its last part has the hook; a hairpin with words is drawn as the words and dashes.
+// 0 (nothing drawn) for other marks or one that meets no cut.
 int16_t DessineNuanceSysteme(PorteeHandle staff, const NuanceRecord* mark, const RectF* r, int32_t x,
                              int32_t first, int32_t last);
 // Nothing when the dynamics line thickness is 0.

@@ -13,6 +13,7 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -1217,10 +1218,14 @@ void FinImport(ImportXML* im) {
     else if (beams == 0x40) LigatureAutoSelection(score, 1);
     SetScoreSelection(im->doc, 1, 0, 0, 0, 0, 0);
   }
-  // An octave line the file did not place stands clear of the staff and its notes.
-  for (const auto& [staff, i] : im->octavesSansPlace) {
-    const NuanceRecord* m = GetNuance(staff, i);
-    if (m != nullptr && m->Type >= 18 && m->Type <= 21) EcarteNuanceDesNotes(score, staff, i);
+  // A mark the file did not place stands clear of the staff and its notes.
+  for (const ImportXML::NuanceSansPlace& p : im->nuancesSansPlace) {
+    for (int32_t i = 0; i < NbNuances(p.staff); ++i) {
+      const NuanceRecord* m = GetNuance(p.staff, i);
+      if (m->Type != p.kind || m->AreaLeft != p.debut || m->AreaRight != p.fin) continue;
+      EcarteNuanceDesNotes(score, p.staff, i);
+      break;
+    }
   }
   if (!(im->flags & 0x04)) {
     for (const char lettre : {'H', 'B', 'A', 'T', 'P', 'L', 'N', 'M', 'G', 'D'}) EffaceValeursItemsMesure(score, lettre);

@@ -231,9 +231,13 @@ struct ImportXML {
   bool lyricFontGiven = false;  // `defaults` named a lyric font
   int16_t reservedPages = 0;  // a blank-page of the first measure
   std::vector<SystemeBarresXML> systemBars;  // the file's systems, kept past the layout model
-  // Octave lines whose start gives no vertical place: staff and dynamics index, moved off the
-  // notes once the score is laid out.
-  std::vector<std::pair<PorteeHandle, int32_t>> octavesSansPlace;
+  // Marks whose file gives no vertical place, moved off the notes once the score is laid out:
+  // found again by staff, kind and ticks (the list's order does not last the import).
+  struct NuanceSansPlace {
+    PorteeHandle staff;
+    int32_t kind, debut, fin;
+  };
+  std::vector<NuanceSansPlace> nuancesSansPlace;
 };
 
 // ---- Header: identification, defaults and appearance ----

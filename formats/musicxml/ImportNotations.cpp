@@ -1132,6 +1132,8 @@ void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t
   m->IsPlayed = 1;
   m->StartValue = static_cast<int16_t>(NiveauTypeNuance(kind));
   m->ValeurNuance32 = 0x3FFFFFFF;
+  if (XMLGetAttrFloat(element, "relative-y") >= 1e20f && XMLGetAttrFloat(element, "default-y") >= 1e20f)
+    im->nuancesSansPlace.push_back({staff, m->Type, m->AreaLeft, m->AreaRight});
 }
 
 namespace {
@@ -1223,6 +1225,8 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
     m->StartValue = static_cast<int16_t>(cresc ? 50 : 100);
     m->EndValue = static_cast<int16_t>(cresc ? 100 : 50);
   }
+  if (XMLGetAttrFloat(debut.element, "relative-y") >= 1e20f && XMLGetAttrFloat(debut.element, "default-y") >= 1e20f)
+    im->nuancesSansPlace.push_back({staff, m->Type, m->AreaLeft, m->AreaRight});
 }
 
 void XMLAddOctaveShift(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note,
@@ -1253,7 +1257,7 @@ void XMLAddOctaveShift(ImportXML* im, XMLNode* element, PorteeHandle staff, int3
   m->IsPrinted = 1;
   m->IsPlayed = 1;
   if (XMLGetAttrFloat(debut.element, "relative-y") >= 1e20f && XMLGetAttrFloat(debut.element, "default-y") >= 1e20f)
-    im->octavesSansPlace.emplace_back(staff, i);
+    im->nuancesSansPlace.push_back({staff, m->Type, m->AreaLeft, m->AreaRight});
 }
 
 void XMLAddPedal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "support/PartitionPiano.h"
+#include "support/TestEnvironment.h"
 
 namespace acceptance {
 namespace {
@@ -82,6 +84,50 @@ TEST_F(Acceptance, DynamicsOfAScoreFileShowUnderTheirNotesAndSurviveASave) {
     EXPECT_EQ(lues[i].end, kNuancesEcrites[i].end) << i;
     EXPECT_EQ(lues[i].top, kNuancesEcrites[i].top) << i;
   }
+}
+
+// Rows holding ink between columns a and b and rows top and bottom (dark pixels only).
+int RangeesEncrees(const Image& im, int a, int b, int top, int bottom) {
+  int n = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, im.height); ++y)
+    for (int x = std::max(a, 0); x < std::min(b, im.width); ++x)
+      if (testsupport::IsDarkPixel(im.pixels[static_cast<size_t>(y) * im.width + x])) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+// A file whose 8va line crosses a system break: in the page view the next system starts with
+// the line's text again above its staff, where a line drawn whole left only its dashes.
+TEST_F(Acceptance, AnOctaveLineAcrossASystemBreakShowsItsTextAgainOnTheNextSystem) {
+  Seance s;
+  const std::string xml = s.travail.path + "/lines.musicxml";
+  std::filesystem::copy_file(testsupport::SourceDir() + "/tests/corpus/musicxml/lines/lines_breaks.musicxml", xml);
+  ASSERT_TRUE(s.Demarre(true, {xml})) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 7)) << "100 % changed nothing";
+  const Image ecran = s.AttendStable();
+  s.Garde(ecran, "octave-lines");
+  // The staves of the page: their lines run over a third of the view at least.
+  const std::vector<PixelStaff> portees = testsupport::FindPixelStaves(ecran, ecran.width / 3);
+  ASSERT_GE(portees.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const PixelStaff& p = portees[k];
+    const int sp = static_cast<int>(p.space + 0.5);
+    const int haut = static_cast<int>(p.Top()) - 5 * sp, dessus = static_cast<int>(p.Top()) - sp / 2;
+    // The first system: its right end holds the dashes only (a line one or two rows high).
+    // The second: after its clef, the "(8va)" stands a space high or more.
+    const int a = k == 0 ? p.right - 6 * sp : p.left + 4 * sp, b = k == 0 ? p.right - sp : p.left + 9 * sp;
+    const int rangees = RangeesEncrees(ecran, a, b, haut, dessus);
+    if (k == 0) {
+      EXPECT_GE(rangees, 1) << "no dashes to the system's end";
+      EXPECT_LE(rangees, 3) << "a hook or text at the break";
+    } else {
+      EXPECT_GE(rangees, sp) << "no text at the continuation";
+    }
+  }
+  s.QuitteSansSauver();
 }
 
 }  // namespace

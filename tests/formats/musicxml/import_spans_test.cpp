@@ -823,6 +823,44 @@ TEST_F(ImportSpansXml, AnUnplacedOctaveLineStandsClearOfTheStaffAndItsNotes) {
   }
 }
 
+// Among other marks an unplaced octave line still stands above the staff, and an unplaced
+// dynamic or hairpin under a low note with its stem down goes under the stem; a placed one
+// stays.
+TEST_F(ImportSpansXml, UnplacedMarksAmongOthersStandClearOfTheNotes) {
+  const std::string below = "<direction placement=\"below\"><direction-type>";
+  const std::string fin = "</direction-type></direction>";
+  // The line closes after the marks within it: the list, kept in time order, moves it first.
+  ASSERT_TRUE(Import({"<direction placement=\"above\"><direction-type><octave-shift type=\"down\" size=\"8\"/>" +
+                          fin + N("F", 6, 2) + below + "<dynamics><mf/></dynamics>" + fin + below +
+                          "<wedge type=\"crescendo\"/>" + fin + N("G", 6, 2) + below + "<wedge type=\"stop\"/>" + fin +
+                          below + "<dynamics><f/></dynamics>" + fin + N("E", 6, 4),
+                      Direction("<octave-shift type=\"stop\" size=\"8\"/>") + below + "<dynamics><p/></dynamics>" +
+                          fin + below + "<wedge type=\"diminuendo\"/>" + fin + N("E", 4, 2, "<stem>down</stem>") + below +
+                          "<wedge type=\"stop\"/>" + fin + below + "<dynamics default-y=\"-20\"><pp/></dynamics>" + fin +
+                          N("E", 4, 2, "<stem>down</stem>")}));
+  PorteeHandle staff = Staff(0);
+  const double sp = (*staff)->lineSpacing;
+  const NuanceRecord *octave = nullptr, *p = nullptr, *pp = nullptr, *dim = nullptr;
+  for (int32_t i = 0; i < NbNuances(staff); ++i) {
+    const NuanceRecord* m = GetNuance(staff, i);
+    if (m->Type == 18) octave = m;
+    if (m->Type == 2) dim = m;
+    if (m->Type == 5) p = m;
+    if (m->Type == 4) pp = m;
+  }
+  ASSERT_NE(octave, nullptr);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(pp, nullptr);
+  ASSERT_NE(dim, nullptr);
+  EXPECT_LT(octave->AreaTop, -4 * sp) << "above the top line";
+  EXPECT_LE(octave->AreaBottom, -5 * sp + 1);
+  // E4 stands on the bottom line; its stem reaches three spaces and a half under it.
+  EXPECT_GE(p->AreaTop, std::lround(3.5 * sp)) << "on the stem";
+  EXPECT_NEAR(p->AreaBottom - p->AreaTop, 2 * sp, 1.0) << "its height is kept";
+  EXPECT_GE(dim->AreaTop, std::lround(3.5 * sp)) << "the hairpin on the stem";
+  EXPECT_EQ(pp->AreaTop, std::lround((-2.0 - 1.0 + 4.0 - 2.0) * sp)) << "the file's place";
+}
+
 TEST_F(ImportSpansXml, WordsBecomeStaffTextsAndWordsWithATempoPartOfTheMark) {
   ASSERT_TRUE(Import({Direction("<words font-size=\"14\" font-weight=\"bold\">dolce</words>") + N("C", 5, 4) +
                       Direction("<words>Allegro</words>", "<sound tempo=\"120\"/>") + N("D", 5, 4)}));
