@@ -18,6 +18,7 @@
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "toolkit/controls/IxelControls.h"
@@ -649,8 +650,9 @@ void ItemArmure(DialogPtr d, int16_t item, Point where) {
 
 // ---- Time tab ------------------------------------------------------------------------------
 
-// The eighths-by-four option is offered for signatures counted in quarters.
-bool PermetParQuatre(const SignatureMesure& s) { return s.ActualTimeSignatureDenominator == 4; }
+// The eighths-by-four option exists for a plain 4/4 only (the beaming and the files keep it
+// for no other signature).
+bool PermetParQuatre(const SignatureMesure& s) { return EstMesure44(&s); }
 
 void PrepareSignature(DialogPtr d) {
   Etat& e = *gEtat;

@@ -118,9 +118,12 @@ int32_t GetXOfTempsGraveurVue(PartitionHandle score, int32_t time) {
   if (!Valide(score) || (*score)->document == nullptr) return 0;
   const Mesures table = TableDe(score, false);
   const int32_t m = GetMesureAtTemps(score, time);
-  if (table.t == nullptr || m < 0 || m >= table.n) return 0;
+  if (table.t == nullptr || m < 0) return 0;
+  // Past the last measure (the end of the score) the note area of the measure that would
+  // follow, with no width.
+  const int32_t largeur = m < table.n ? table.t[m].largeurNotes : 0;
   return GetXDebutNotesMesureVue((*score)->document, m) +
-         DecalageXTempsGraveur(score, false, m, time - GetTempsDebutMesure(score, m), table.t[m].largeurNotes);
+         DecalageXTempsGraveur(score, false, m, time - GetTempsDebutMesure(score, m), largeur);
 }
 
 int32_t TimeToPixelGraveur(PartitionHandle score, int32_t time) {

@@ -607,7 +607,10 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
       }
       const int32_t position = e.positionPartition.load();
       for (PisteParoles& l : c.paroles) EcritSyllabeAuTemps(c.pistes[static_cast<size_t>(l.piste)], avant, l, position, karaoke);
-      if (suite) EcritSignatureMidi(g, static_cast<int64_t>(e.horloge.load()), score, GetMesureJoueeCourante(), &sig);
+      // A new bar's signatures stand on its bar line, which the step has just passed.
+      if (suite)
+        EcritSignatureMidi(g, static_cast<int64_t>(std::clamp<double>(e.debutMesure.load(), 0.0, e.horloge.load())), score,
+                           GetMesureJoueeCourante(), &sig);
       if (!suite) break;
       if ((pas & 255) == 0) {
         AvanceProgression(static_cast<int32_t>(TicksEnMillisecondes(score, static_cast<int32_t>(std::min<double>(c.horloge, INT32_MAX)), 0)), 0);

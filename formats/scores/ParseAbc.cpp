@@ -723,8 +723,21 @@ void Champ(DocumentPartition* doc, MorceauAbc* t, const std::string& nom, const 
       }
       ChangeClefPortee(score, staff, 0, &c, 0);
     }
-    if (m == 0 && e.portee == 0) SetArmurePartition(score, &k, 7);
-    else ChangeArmurePortee(score, staff, m, &k, 0);
+    if (m == 0 && e.portee == 0) {
+      SetArmurePartition(score, &k, 7);
+    } else {
+      ChangeArmurePortee(score, staff, m, &k, 0);
+      // A later key is shown at its bar, which gets a double bar line unless it has a bar
+      // action already.
+      if (m > 0) {
+        AppliqueAuxPortees(score, staff, m, ReglageArmure, ReglageArmure);
+        const ActionMesure* liste =
+            (*score)->barActions != nullptr ? reinterpret_cast<const ActionMesure*>(*(*score)->barActions) : nullptr;
+        bool action = false;
+        for (int32_t j = 0; liste != nullptr && j < (*score)->barActionCount; ++j) action = action || liste[j].Bar == m;
+        if (!action) AjouteActionMesureATemps(score, 6, GetTempsDebutMesure(score, m), false);
+      }
+    }
     ChargeMemoire(doc, e);
   } else if (nom == "DIV") {
     if (PremiereVoix(t)) {

@@ -362,6 +362,22 @@ TEST_F(Commandes, CutAndCopyFollowTheSelectionAndTheCopyMode) {
   EXPECT_TRUE(Coche(159, 1));
 }
 
+// The Undo item names the edit command it undoes.
+TEST_F(Commandes, TheUndoItemNamesTheCutPasteOrClearItUndoes) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  AjouteNote(d, 60);
+  AjouteNote(d, 62);
+  for (auto [item, texte] : {std::pair<int16_t, const char*>{11, "Undo Cut"}, {13, "Undo Paste"}, {14, "Undo Paste special"},
+                             {15, "Undo Clear"}}) {
+    SelectionneToutePartition(d);
+    if (item != 11) ExecuteCommandeMenu(1002, 12);
+    ExecuteCommandeMenu(1002, item);
+    MetAJourMenus();
+    EXPECT_EQ(Texte(1002, 1), texte) << item;
+  }
+}
+
 TEST_F(Commandes, TheZoomItemNearestTheScoreZoomIsChecked) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);

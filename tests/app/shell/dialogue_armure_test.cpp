@@ -226,6 +226,38 @@ TEST_F(DialogueMesure, TheTimeFieldsAreHeldToTheirRangesAndAnOddDenominatorAsks)
   (void)vu;
 }
 
+// Eighths beamed by four exist for a plain 4/4 only: the box goes with 3/4 (its flag cleared)
+// and comes back checked with 4/4.
+TEST_F(DialogueMesure, EighthsByFourAreOfferedForFourFourOnly) {
+  SignatureMesure sig{};
+  ConstruitSignature(4, 4, &sig);
+  ASSERT_EQ(sig.IsBeamEighthsByFour, 1);
+  ParamsReglageMesure p;
+  p.signature = &sig;
+  struct Cas {
+    const char* numerateur;
+    bool montre;
+    uint8_t drapeau;
+  } cas[] = {{"3", false, 0}, {"2", false, 0}, {"4", true, 1}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.numerateur);
+    bool vu = !c.montre;
+    script = {};
+    script.pas = {{19, [&](DialogPtr d) { Texte(d, 19, c.numerateur); }},
+                  {1, [&](DialogPtr d) { vu = IsItemVisible(d, 32); }}};
+    ASSERT_TRUE(Lance(&p));
+    EXPECT_EQ(vu, c.montre);
+    EXPECT_EQ(sig.IsBeamEighthsByFour, c.drapeau);
+  }
+  // A 3/4 opens without the box.
+  ConstruitSignature(3, 4, &sig);
+  bool vu = true;
+  script = {};
+  script.pas = {{1, [&](DialogPtr d) { vu = IsItemVisible(d, 32); }}};
+  ASSERT_TRUE(Lance(&p));
+  EXPECT_FALSE(vu);
+}
+
 TEST_F(DialogueMesure, ATonicAgainstTheKeyAsksWhenTheTabIsLeftWithOk) {
   // A custom key with the degrees of C: the typed tonic F sharp changes the tonic alone.
   ArmureRecord cle = Cle(0);

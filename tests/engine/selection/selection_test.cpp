@@ -14,6 +14,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Recalcul.h"
 #include "engine/selection/Selection.h"
+#include "engine/selection/CommandesSelection.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "support/DrawingPort.h"
 #include "toolkit/controls/IxelControls.h"
@@ -316,3 +317,29 @@ TEST_F(SelectionPartition, RubberBandFlipsAgainstTheSelectionItStartedFrom) {
 }
 
 }  // namespace
+
+// Selecting the whole score hilites it to the end of the last bar, with the engraver's
+// spacing as without it.
+TEST_F(SelectionPartition, SelectAllHilitesTheWholeScoreWithTheEngraver) {
+  Staves(2);
+  doc.rectVue = Rect{0, 0, 400, 3000};
+  (*score)->document = &doc;
+  Rect zone{};
+  ZonePartition(&doc, 8, &zone);
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    (*score)->engraverSettings.actif = static_cast<uint8_t>(on);
+    InvalideCalculsPartition(score, -1);
+    SelectionneToutePartition(&doc);
+    const Rect r = Hilite();
+    EXPECT_EQ(r.left, GetXDebutMesureVue(&doc, 0));
+    EXPECT_GE(r.right, GetXFinMesureVue(&doc, 7));
+    EXPECT_LT(r.right, zone.right);
+    // A time inside the last bar is placed inside it.
+    const int32_t x = GetXOfTempsDocument(&doc, 7 * kW + kH);
+    EXPECT_GT(x, GetXDebutMesureVue(&doc, 7));
+    EXPECT_LT(x, GetXFinMesureVue(&doc, 7));
+  }
+  (*score)->engraverSettings.actif = 0;
+  (*score)->document = nullptr;
+}

@@ -369,6 +369,28 @@ TEST_F(Abc, AccidentalsLastTheMeasureInEveryOctave) {
   EXPECT_EQ(p, (std::vector<int>{66, 65, 49, 85}));
 }
 
+// A key field between two music lines changes the key from its bar on: the notes take its
+// accidentals and the staff shows it there.
+TEST_F(Abc, AKeyLineInTheBodyChangesTheKeyAtItsBar) {
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "B c B c|\nK:F\nB c B c|B4|]")));
+  std::vector<int> p;
+  for (const NoteVue& n : Notes()) p.push_back(n.pitch);
+  EXPECT_EQ(p, (std::vector<int>{71, 72, 71, 72, 70, 72, 70, 72, 70}));
+  PorteeHandle staff = (*Score())->staves[0];
+  EXPECT_EQ(GetNumeroArmurePortee(staff, 0), 0);
+  EXPECT_EQ(GetNumeroArmurePortee(staff, 1), 8);
+  EXPECT_EQ(GetNumeroArmurePortee(staff, 2), 8);
+  EXPECT_NE(GetFlagsPortee(staff, 1) & ReglageArmure, 0) << "the flat at bar 2 is not drawn";
+  EXPECT_EQ(GetFlagsPortee(staff, 2) & ReglageArmure, 0);
+  // A double bar line before the new key.
+  std::vector<std::pair<int, int>> actions;
+  for (int32_t j = 0; j < (*Score())->barActionCount; ++j) {
+    const ActionMesure& a = reinterpret_cast<const ActionMesure*>(*(*Score())->barActions)[j];
+    if (a.Bar < 2) actions.emplace_back(a.Bar, TypeActionMesure(&a));
+  }
+  EXPECT_EQ(actions, (std::vector<std::pair<int, int>>{{1, 6}}));
+}
+
 TEST_F(Abc, TiesChainAndChordsAdvanceByTheShortest) {
   ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/8\nK:C\n", "a2-a2-a2 z2|[CEG]2 [C2E4] D|")));
   PorteeHandle s = (*Score())->staves[0];

@@ -570,6 +570,33 @@ std::vector<std::string> Lignes(const std::string& csv, const std::string& motif
   return r;
 }
 
+// Key and time signature changes are written on their bar lines, as the notes of the bar are.
+TEST_F(ImportMidi, ExportedSignatureChangesStandOnTheirBarLines) {
+  std::string body =
+      "1, 0, Start_track\n"
+      "1, 0, Time_signature, 4, 2, 24, 8\n"
+      "1, 0, Key_signature, 0, \"major\"\n"
+      "1, 1920, Key_signature, -1, \"major\"\n"
+      "1, 3840, Time_signature, 3, 2, 24, 8\n"
+      "1, 3840, End_track\n"
+      "2, 0, Start_track\n";
+  for (int q = 0; q < 14; ++q)
+    body += "2, " + std::to_string(480 * q) + ", Note_on_c, 0, 60, 100\n2, " + std::to_string(480 * q + 480) +
+            ", Note_off_c, 0, 60, 0\n";
+  body += "2, 6720, End_track\n";
+  ASSERT_TRUE(Importe(Csv(body, 1, 2)));
+  const std::string csv = ExporteCsv(dir, doc, 1);
+  ASSERT_FALSE(csv.empty());
+  // 192 to the quarter: bar 2 at 768, bar 3 at 1536.
+  EXPECT_EQ(Lignes(csv, "Key_signature"),
+            (std::vector<std::string>{"1, 0, Key_signature, 0, \"major\"", "1, 768, Key_signature, -1, \"major\""}))
+      << csv;
+  EXPECT_EQ(Lignes(csv, "Time_signature"),
+            (std::vector<std::string>{"1, 0, Time_signature, 4, 2, 24, 8", "1, 1536, Time_signature, 3, 2, 24, 8"}))
+      << csv;
+  EXPECT_EQ(Lignes(csv, "Note_on_c").at(8).substr(0, 8), "2, 1536,") << csv;
+}
+
 TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimportsTheSameNotes) {
   ReglagesGeneraux().MIDIImportConserveNomPortee = 1;
   ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
