@@ -273,13 +273,48 @@ int32_t GaucheNoms(DocumentPartition* doc, const ItemMiseEnPage* item) {
     Rect r{};
     int16_t angle = 0;
     CalculeRectNomPortee(staff, item, static_cast<int16_t>((ligne->area.top + ligne->area.bottom) / 2),
-                         (*staff)->fichier.TitleOrigin, &r, &angle);
+                         static_cast<int8_t>((*staff)->fichier.TitleAlignment), &r, &angle);
     if (r.right > r.left) gauche = std::min<int32_t>(gauche, r.left);
   }
   return std::min(gauche, gRappels.gaucheTitresGroupes(doc, item));
 }
 
 int32_t ValeurG(PorteeHandle staff, int16_t m) { return Observateurs().valeurEvenementMesure(staff, 'G', m, m); }
+
+}  // namespace
+
+namespace {
+
+// The name a staff shows beside a system: its short name on systems other than the first
+// when it has one, else its full name; its style through style.
+const char* NomSysteme(PorteeHandle staff, const ItemMiseEnPage* item, const TextStyleRecord** style) {
+  const bool court = !item->firstSystem && (*staff)->shortName[0] != 0;
+  if (style != nullptr) *style = court ? &(*staff)->fichier.shortTitleStyle : &(*staff)->fichier.titleStyle;
+  return court ? (*staff)->shortName : (*staff)->name;
+}
+
+int32_t LargeurNom(const char* nom, const TextStyleRecord& style) {
+  const size_t n = strnlen(nom, sizeof(PorteeRecord::name));
+  if (n == 0) return 0;
+  SetTextFontSizeFace(nullptr, style.font, style.size > 0 ? style.size : 12, style.face & 0x7F);
+  return TextWidth(nom, 0, static_cast<int16_t>(n));
+}
+
+// The width of the system's column of names: its widest name shown on this system.
+int32_t LargeurColonneNoms(PartitionHandle score, const ItemMiseEnPage* item) {
+  int32_t large = 0;
+  for (int32_t l = 0; l < NbLignesItem(item); l++) {
+    const int16_t s = GetLigneItem(item, l)->staff;
+    if (s < 0 || s >= (*score)->staffCount || (*score)->staves[s] == nullptr) continue;
+    PorteeHandle staff = (*score)->staves[s];
+    const int32_t mode = (*staff)->fichier.TitlePrintMode;
+    if (mode != 2 && !(mode == 1 && item->firstSystem)) continue;
+    const TextStyleRecord* style = nullptr;
+    const char* nom = NomSysteme(staff, item, &style);
+    large = std::max(large, LargeurNom(nom, *style));
+  }
+  return large;
+}
 
 }  // namespace
 
@@ -291,23 +326,24 @@ void CalculeRectNomPortee(PorteeHandle staff, const ItemMiseEnPage* item, int16_
   if (staff == nullptr || item == nullptr || (*staff)->score == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const bool court = !item->firstSystem && (*staff)->shortName[0] != 0;
-  const char* nom = court ? (*staff)->shortName : (*staff)->name;
-  const size_t n = strnlen(nom, sizeof((*staff)->name));
-  if (n == 0) return;
+  const TextStyleRecord* style = nullptr;
+  const char* nom = NomSysteme(staff, item, &style);
+  if (nom[0] == 0) return;
   const ReglagesFichierPortee& f = (*staff)->fichier;
-  const TextStyleRecord& style = court ? f.shortTitleStyle : f.titleStyle;
   const Rect& cadre = item->unmirroredFrame.right > item->unmirroredFrame.left ? item->unmirroredFrame : item->frame;
   std::vector<int16_t> lignes;
   for (int32_t l = 0; l < NbLignesItem(item); l++) lignes.push_back(GetLigneItem(item, l)->staff);
   const int16_t signes = LargeurSignesGroupes(score, lignes.data(), static_cast<int16_t>(lignes.size()),
                                               (*staff)->index, (*staff)->index);
   const int32_t x = cadre.left - DocToScreen(signes > 0 ? signes : 2);
+  // The names stand in the margin left of x: right-aligned (-1) and left-aligned (0) end at x,
+  // a centred one is centred in the column of the system's widest name.
+  const int32_t colonne = mode == 0 || mode == -1 ? 0 : LargeurColonneNoms(score, item);
   // At the zoom the page is drawn with, as its titles and music are: the name scales with the page.
-  SetTextFontSizeFace(nullptr, style.font, style.size > 0 ? style.size : 12, style.face & 0x7F);
-  const int32_t largeur = TextWidth(nom, 0, static_cast<int16_t>(n));
+  const int32_t largeur = LargeurNom(nom, *style);
   FontInfo fi{};
   GetFontInfo(&fi);
-  int32_t gauche = mode == 0 ? x - largeur : mode == -1 ? x : x - largeur / 2;
+  int32_t gauche = mode == 0 || mode == -1 ? x - largeur : x - std::max(colonne, largeur) / 2 - largeur / 2;
   // Vertically centred on the staff's line.
   int32_t haut = y - (fi.ascent + fi.descent) / 2;
   gauche += DocToScreen(court ? f.ShortTitleXOffset : f.TitleXOffset);

@@ -20,8 +20,9 @@ struct ItemMiseEnPage;
 
 // The rectangle of the staff's name beside a system (its short name on systems other than the
 // first when it has one), in layout units around the vertical middle y of the staff's line:
-// mode 0 ends it at the system's left less the group signs, -1 starts it there, other modes
-// centre it there. An empty name gives an empty rectangle; angle gets the style's rotation.
+// mode (the staff's name alignment) 0 or -1 ends it at the system's left less the group signs,
+// other modes centre it in the column of the system's widest shown name ending there. An empty
+// name gives an empty rectangle; angle gets the style's rotation.
 void CalculeRectNomPortee(PorteeHandle staff, const ItemMiseEnPage* system, int16_t y, int16_t mode, Rect* out,
                           int16_t* angle);
 // With a report value other than 0: that value as soon as a staff or group name sticks out

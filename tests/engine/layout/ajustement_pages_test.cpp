@@ -180,21 +180,25 @@ class AjustementNoms : public AjustementPages {
     gEcritures = nullptr;
     AjustementPages::TearDown();
   }
-  // The left of the first system's first name, laid out as the fitting lays it out.
-  int32_t GaucheNom() {
+  // The rectangle of a staff's name on the first system, with the staff's own alignment, laid
+  // out as the fitting lays it out.
+  Rect RectNom(int32_t l) {
     (*score)->resolutionV = 72;
     SetVueMode(score, 2);
     InvalideMiseEnPage(&doc);
     RecalculePartition(score, RecalculHorizontal | RecalculPages);
     SetZoomResolution(72);
     const ItemMiseEnPage* item = GetItemPage(score, 0, 0);
-    const LignePorteeMiseEnPage* ligne = GetLigneItem(item, 0);
+    const LignePorteeMiseEnPage* ligne = GetLigneItem(item, l);
+    PorteeHandle staff = (*score)->staves[ligne->staff];
     Rect r{};
-    CalculeRectNomPortee((*score)->staves[0], item, static_cast<int16_t>((ligne->area.top + ligne->area.bottom) / 2), 0,
-                         &r, nullptr);
+    CalculeRectNomPortee(staff, item, static_cast<int16_t>((ligne->area.top + ligne->area.bottom) / 2),
+                         static_cast<int8_t>((*staff)->fichier.TitleAlignment), &r, nullptr);
     SetVueMode(score, 0);
-    return r.left;
+    return r;
   }
+  // The left of the first system's first name.
+  int32_t GaucheNom() { return RectNom(0).left; }
 };
 
 TEST_F(AjustementNoms, ANameOutOfThePageRaisesTheIndent) {
@@ -219,6 +223,53 @@ TEST_F(AjustementNoms, ANameOutOfThePageRaisesTheIndent) {
   }
   EXPECT_EQ((*score)->viewKind, 0);
   EXPECT_GE(GaucheNom(), 0) << "laid out again with the raised indent, the name fits";
+}
+
+TEST_F(AjustementNoms, EveryAlignmentKeepsTheNamesInTheMarginTheIndentMakes) {
+  RappelsAjustementPages r{};
+  r.ecritValeurMesure = [](PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value) {
+    if (letter == 'G') gEcritures->push_back({(*staff)->index, first, last, value});
+    return SetMeasureEventValue(staff, letter, first, last, value);
+  };
+  InstalleRappelsAjustementPages(r);
+  // Stored alignments: 255 (-1) right, 0 left, 1 centred; the origin is never taken for one.
+  for (const uint8_t alignement : {uint8_t{255}, uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(static_cast<int>(alignement));
+    Genere(8);
+    ecritures.clear();
+    for (int16_t s = 0; s < 2; s++) {
+      ReglagesFichierPortee& f = (*(*score)->staves[s])->fichier;
+      f.TitlePrintMode = 2;
+      f.TitleOrigin = 255;
+      f.TitleAlignment = alignement;
+      f.titleStyle.size = 12;
+    }
+    std::strcpy((*(*score)->staves[0])->name, "Violoncelli, contrabbassi e fagotti della seconda orchestra");
+    std::strcpy((*(*score)->staves[1])->name, "Vla");
+    const Rect long_ = RectNom(0);
+    const Rect court = RectNom(1);
+    const ItemMiseEnPage* item = GetItemPage(score, 0, 0);
+    ASSERT_GT(long_.right - long_.left, 200);
+    ASSERT_GT(court.right, court.left);
+    // The long name fills its column, which ends left of the system.
+    EXPECT_LT(long_.right, item->frame.left);
+    EXPECT_GE(long_.right, item->frame.left - 40);
+    EXPECT_LT(long_.left, 0);
+    if (alignement == 1) {
+      EXPECT_NEAR((court.left + court.right) / 2, (long_.left + long_.right) / 2, 1);
+    } else {
+      EXPECT_EQ(court.right, long_.right);
+    }
+    // The margin the fitting makes is the long name's overflow, every staff's first measure.
+    EXPECT_EQ(AjusteNomsPortees(&doc, 7), 7);
+    EXPECT_EQ(AjusteNomsPortees(&doc, 0), 1);
+    ASSERT_GE(ecritures.size(), 2u);
+    for (size_t s = 0; s < 2; s++) {
+      EXPECT_EQ(ecritures[s].first, 0);
+      EXPECT_EQ(ecritures[s].value, -long_.left + 1);
+    }
+    EXPECT_GE(GaucheNom(), 0);
+  }
 }
 
 TEST_F(AjustementNoms, NamesOnEverySystemEachGetTheirPass) {
