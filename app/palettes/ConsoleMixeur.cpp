@@ -362,15 +362,53 @@ void DessineTranche(ConsoleMixeur* c, int16_t s, const Rect* r, PorteeHandle sta
       if (static_cast<unsigned char>(*q) < 32) *q = ' ';
     if (nom[0] == 0) std::snprintf(nom, sizeof nom, "%d", (*staff)->index + 1);
   }
-  // The name, cut to the box's width.
-  char court[256];
-  std::snprintf(court, sizeof court, "%s", nom);
-  for (size_t n = std::strlen(court); n > 1 && CStringWidth(court) > kLargeurTranche - 2; --n) court[n - 1] = 0;
-  MoveToDrawCString(static_cast<int16_t>((r->left + r->right - CStringWidth(court)) / 2), static_cast<int16_t>(r->bottom - 20),
-                    court);
+  // The name box: two lines centred between the volume knob and the buttons.
+  std::string lignes[2];
+  const int16_t n = LignesNomTranche(nom, kLargeurTranche - 2, lignes);
+  for (int16_t i = 0; i < n; ++i)
+    MoveToDrawCString(static_cast<int16_t>((r->left + r->right - CStringWidth(lignes[i].c_str())) / 2),
+                      static_cast<int16_t>(r->bottom - (n == 1 ? 20 : 27 - 11 * i)), lignes[i].c_str());
   ForeColor(kBlackColor);
   DessineBoutonsTranche(r, staff);
 }
+
+}  // namespace
+
+int16_t LignesNomTranche(const char* name, int16_t width, std::string lines[2]) {
+  lines[0].clear();
+  lines[1].clear();
+  if (name == nullptr) return 0;
+  auto large = [&](const std::string& t) { return CStringWidth(t.c_str()) > width; };
+  const char* p = name;
+  int16_t n = 0;
+  while (n < 2) {
+    while (*p == ' ') ++p;
+    if (*p == 0) break;
+    std::string& l = lines[n];
+    // Whole words while they fit; a first word wider than the line is cut.
+    while (*p != 0) {
+      const char* fin = std::strchr(p, ' ');
+      if (fin == nullptr) fin = p + std::strlen(p);
+      std::string essai = l.empty() ? std::string(p, fin) : l + " " + std::string(p, fin);
+      if (!large(essai)) {
+        l = essai;
+        p = fin;
+        while (*p == ' ') ++p;
+        continue;
+      }
+      if (l.empty()) {
+        while (essai.size() > 1 && large(essai)) essai.pop_back();
+        l = essai;
+        p += essai.size();
+      }
+      break;
+    }
+    ++n;
+  }
+  return n;
+}
+
+namespace {
 
 void DessineBoutonsMode(DialogPtr w) {
   Rect r{};

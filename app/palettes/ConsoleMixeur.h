@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/palettes/TranchesMixeur.h"
@@ -78,6 +79,10 @@ bool EcritFondMixeur(const FondMixeur& fond);
 void SupprimeFondMixeur();
 // The write failures told so far (tests).
 int32_t GetNbEchecsFondMixeur();
+
+// A strip's name on at most two lines of a width in the current font, broken between words (a
+// word wider than a line is cut there); the count of lines.
+int16_t LignesNomTranche(const char* name, int16_t width, std::string lines[2]);
 
 // The strip area's layout for n strips 44 wide in a width and an available height: strips per
 // row, rows (1 to 3), the scroll maximum (0 when everything shows) and the visible columns.

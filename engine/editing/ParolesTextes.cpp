@@ -137,6 +137,8 @@ TEHandle ConstruitTexteParolesDepuisTextes(PorteeHandle source, PorteeHandle tar
   Rect r{0, 0, 32000, 32000};
   TEHandle te = TEStyleNew(&r, &r);
   if (te == nullptr) return nullptr;
+  // A holder of text only: drawn, it would erase and write over the current port (a dialog's).
+  TEInhibitRedraw(te);
   int32_t E = GetTempsFinPartition(score);
   std::string texte, mesure;
   int32_t prevM = -1, prevD = 0, espaces = 0;

@@ -125,8 +125,9 @@ void DessineDossier(const NavigateurFichiers* b, const DossierNavigateur& d, con
   const bool impaire = UnpackCell(cell).v % 2 != 0;
   const bool sombre = IsDarkMode();
   const RGBColor fond = Rgb24(impaire ? (sombre ? 0x606060 : 0xFFC060) : (sombre ? 0x404040 : 0xFFCC90));
-  RGBBackColor(&fond);
-  EraseRect(&rect);
+  // Painted: an erase would take a themed port's background brush over the colour.
+  RGBForeColor(&fond);
+  PaintRect(&rect);
   const int16_t niveaux = d.profondeur > 1 ? static_cast<int16_t>(d.profondeur - 1) : 0;
   Reperes(rect, niveaux);
   Rect r = rect;

@@ -402,6 +402,15 @@ void DessineTexteItem(DialogPtr d, int16_t item) {
   GetDialogItemRect(d, item, &r);
   // The field erases its whole item: the frame comes after, around the text's view.
   DessineChampTexteStyle(d, item);
+  // An empty text draws no line, so nothing painted its area over the theme's erase.
+  TEHandle te = gEditeur->te;
+  if ((*te)->length == 0) {
+    const Rect vue = (*te)->viewRect;
+    RGBColor fond{};
+    TEGetBackColor(te, &fond);
+    PeintFondTexte(nullptr, &vue, &fond);
+    TEUpdate(&vue, te);
+  }
   DessineCadreCreux(&r);
 }
 

@@ -2,6 +2,7 @@
 // table, the view switches of the state file, the strip layout and the background file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/StylesTexte.h"
 #include "support/DocumentsShell.h"
+#include "support/DrawingPort.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
@@ -33,7 +36,9 @@
 #include "support/TempFolder.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelRaster.h"
@@ -630,6 +635,44 @@ TEST_F(ConsoleMixeurTest, TheViewSwitchesRoundTripThroughTheStateFile) {
 
 // Strips 44 wide: one row when they fit, else the visible columns and the rows the height
 // allows; a negative scroll maximum shows as 0.
+// A strip's name takes two lines broken between words, so that staves named alike by their
+// first word still tell apart; a word too wide for a line is cut.
+TEST(ConsoleMixeurNoms, TheNameTakesTwoLinesBrokenBetweenWords) {
+  testsupport::CurrentDrawingPort port(100, 100);
+  TextFont(GetInterfaceFontNum());
+  TextSize(9);
+  auto W = [](const char* t) { return CStringWidth(t); };
+  const int16_t w = static_cast<int16_t>(std::max(W("Acoustic"), W("Grand")) + 1);
+  ASSERT_GT(W("Grand Piano"), w);
+  ASSERT_GT(W("Acoustic Grand"), w);
+  struct Cas {
+    const char* nom;
+    int16_t largeur;
+    int16_t n;
+    const char* l1;
+    const char* l2;
+  } const cas[] = {
+      {"Acoustic Grand Piano", w, 2, "Acoustic", "Grand"},
+      {"Acoustic Bass", w, 2, "Acoustic", "Bass"},
+      {"Violin 1", 200, 1, "Violin 1", ""},
+      {"  Flute  ", 200, 1, "Flute", ""},
+      {"", 200, 0, "", ""},
+  };
+  for (const Cas& c : cas) {
+    std::string l[2];
+    EXPECT_EQ(LignesNomTranche(c.nom, c.largeur, l), c.n) << c.nom;
+    EXPECT_EQ(l[0], c.l1) << c.nom;
+    EXPECT_EQ(l[1], c.l2) << c.nom;
+  }
+  // One long word: cut to the line, what is left goes on the second line, cut too.
+  std::string l[2];
+  const int16_t court = static_cast<int16_t>(W("Contra") + 1);
+  ASSERT_EQ(LignesNomTranche("Contrabassoon", court, l), 2);
+  EXPECT_EQ(l[0], "Contra");
+  EXPECT_LE(W(l[1].c_str()), court);
+  EXPECT_EQ(l[1].rfind("bas", 0), 0u) << l[1];
+}
+
 TEST(ConsoleMixeurDisposition, RowsColumnsAndScroll) {
   struct Cas {
     int16_t n, largeur, hauteur, rangees, visibles, defilement;

@@ -16,6 +16,10 @@
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/tools/dialogs/Dialogues.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "support/TexteParoles.h"
 #include "tests/engine/links/links_fixture.h"
@@ -216,6 +220,31 @@ TEST_F(LignesParoles, ALongTextIsCutAtACharacterBoundary) {
   EXPECT_EQ(GetNbAvertissements(), avant + 1);
   ASSERT_EQ(t.size(), 2u * 16382u);
   EXPECT_EQ(t.substr(16380, 4), "\xc3\xa9xy");
+}
+
+// The assembly draws nothing into the caller's port (a dialog's window, where a file chooser
+// previews a score) and leaves it current.
+TEST_F(LignesParoles, TheAssemblyLeavesTheCurrentPortUntouched) {
+  MakeScore(2);
+  PorteeHandle s = Chant();
+  Pose(s, 1, "Hel-lo world/a-gain/");
+  testsupport::CurrentDrawingPort port(400, 100);
+  const RGBColor rouge{0xFFFF, 0, 0};
+  RGBForeColor(&rouge);
+  const Rect tout{0, 0, 100, 400};
+  PaintRect(&tout);
+  for (bool exportMode : {true, false}) {
+    EXPECT_NE(TexteParoles(s, 1, exportMode), "");
+    GrafPtr courant = nullptr;
+    GetPort(&courant);
+    EXPECT_EQ(courant, port.get());
+    for (const Point p : {Point{4, 4}, Point{8, 20}, Point{50, 200}}) {
+      RGBColor px{};
+      GetCPixel(p.h, p.v, &px);
+      EXPECT_EQ(px.red >> 8, 0xFF) << exportMode << " " << p.h << "," << p.v;
+      EXPECT_EQ(px.green >> 8, 0) << exportMode << " " << p.h << "," << p.v;
+    }
+  }
 }
 
 TEST(BornesSyllabe, SyllablesAndTheirRest) {

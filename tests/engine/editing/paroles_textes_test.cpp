@@ -5,7 +5,11 @@
 #include "engine/files/OrdreLecture.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/editing/ParolesTextes.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -45,6 +49,26 @@ TEST_F(ParolesTextes, SyllablesWordsAndMeasures) {
   DeleteTextBlock(staff, 2);
   Bloc(2 * Q, "big");  // a word held over the bar line
   EXPECT_EQ(Texte(), "Hel-lo big/-world");
+}
+
+// The text is built without drawing into the caller's port (a file chooser's window, while it
+// previews a MIDI file whose texts become lyrics).
+TEST_F(ParolesTextes, TheCurrentPortIsLeftUntouched) {
+  Bloc(0, "Hel");
+  Bloc(Q, "lo ");
+  Bloc(L + Q, "world");
+  testsupport::CurrentDrawingPort port(400, 100);
+  const RGBColor rouge{0xFFFF, 0, 0};
+  RGBForeColor(&rouge);
+  const Rect tout{0, 0, 100, 400};
+  PaintRect(&tout);
+  EXPECT_EQ(Texte(), "Hel-lo/ world");
+  for (const Point p : {Point{4, 4}, Point{8, 20}, Point{50, 200}}) {
+    RGBColor px{};
+    GetCPixel(p.h, p.v, &px);
+    EXPECT_EQ(px.red >> 8, 0xFF) << p.h << "," << p.v;
+    EXPECT_EQ(px.green >> 8, 0) << p.h << "," << p.v;
+  }
 }
 
 TEST_F(ParolesTextes, RepeatedMeasureTakesTheSecondLine) {

@@ -103,6 +103,40 @@ TEST_F(ProprietesPortee, SizeRadiosFollowTheKnobAndSetIt) {
   EXPECT_EQ((*staff)->fichier.SymbolDefaultSize, 54);
 }
 
+// The size and the three lyric settings are sliders showing the staff's values; a slider moved
+// is stored by OK.
+TEST_F(ProprietesPortee, TheSizeAndLyricSettingsAreSlidersOfTheStaffsValues) {
+  ReglagesFichierPortee& f = (*staff)->fichier;
+  f.SymbolDefaultSize = 60;
+  f.ReglageParoles = 6;
+  f.UnbreakableSpaceSlurWidth = 20;
+  f.ExtraSpaceBetweenLyricLines = -3;
+  struct Vu {
+    int16_t item;
+    bool potard;
+    int16_t valeur;
+  };
+  std::vector<Vu> vus;
+  testsupport::ScriptDialogue s;
+  s.pas = {{1, [&](DialogPtr d) {
+    for (int16_t item : {30, 26, 40, 44}) {
+      ControlHandle c = nullptr;
+      GetDialogItemAsControl(d, item, &c);
+      vus.push_back({item, IsPotard(c), IsPotard(c) ? GetShortPotardItem(d, item) : int16_t{-1000}});
+    }
+    TournePotard(d, 26, 9);
+  }}};
+  ASSERT_TRUE(Lance(s));
+  const int16_t attendus[] = {60, 6, 20, -3};
+  ASSERT_EQ(vus.size(), 4u);
+  for (size_t i = 0; i < vus.size(); ++i) {
+    EXPECT_TRUE(vus[i].potard) << vus[i].item;
+    EXPECT_EQ(vus[i].valeur, attendus[i]) << vus[i].item;
+  }
+  EXPECT_EQ(f.ReglageParoles, 9);
+  EXPECT_EQ(f.SymbolDefaultSize, 60);
+}
+
 TEST_F(ProprietesPortee, CancelAfterTwoAppliesUndoesTheOneStep) {
   (*staff)->fichier.IsHideBarlines = 0;
   (*staff)->fichier.IsHideRests = 0;

@@ -10,9 +10,12 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "support/DrawingPort.h"
+#include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -134,16 +137,45 @@ TEST_F(ListeNavigateur, FolderRowsToggleAndNeverReportADoubleClick) {
   EXPECT_EQ(Lignes().size(), 6u);
 }
 
+// A one-pixel full-colour tile, as a theme's background brush.
+PixPatHandle BrosseUnie(uint32_t rgb) {
+  auto pp = reinterpret_cast<PixPatHandle>(IxelNewHandleClear(sizeof(PixPat), FourCC("test")));
+  (*pp)->patType = 1;
+  Handle map = IxelNewHandleClear(sizeof(PixMap), FourCC("test"));
+  auto* pm = reinterpret_cast<PixMap*>(*map);
+  pm->rowBytes = 4;
+  pm->flags = 1;
+  pm->bounds = Rect{0, 0, 1, 1};
+  pm->pixelSize = 32;
+  pm->cmpCount = 3;
+  pm->cmpSize = 8;
+  (*pp)->patMap = map;
+  Handle data = IxelNewHandleClear(4, FourCC("test"));
+  auto* p = reinterpret_cast<uint8_t*>(*data);
+  p[0] = static_cast<uint8_t>(rgb);
+  p[1] = static_cast<uint8_t>(rgb >> 8);
+  p[2] = static_cast<uint8_t>(rgb >> 16);
+  (*pp)->patData = data;
+  return pp;
+}
+
+// Also in a port whose background is a theme's brush (a dialog's).
 TEST_F(ListeNavigateur, FolderRowsTakeTheirColoursByParityAndMode) {
   testsupport::CurrentDrawingPort port(220, 40);
   PortRecord* liste = (*b.liste)->port;
   (*b.liste)->port = port.get();
   const struct {
     bool dark;
+    bool brush;
     int16_t row;
     uint32_t colour;
-  } cases[] = {{false, 1, 0xFFC060}, {false, 2, 0xFFCC90}, {true, 1, 0x606060}, {true, 2, 0x404040}};
+  } cases[] = {{false, false, 1, 0xFFC060}, {false, false, 2, 0xFFCC90}, {true, false, 1, 0x606060},
+               {true, false, 2, 0x404040},  {false, true, 1, 0xFFC060},  {true, true, 2, 0x404040}};
   for (const auto& k : cases) {
+    SetPort(port.get());
+    PixPatHandle brosse = BrosseUnie(0xF2F1F0);
+    BackPixPat(k.brush ? brosse : nullptr);
+    DisposePixPat(brosse);
     const uint16_t avant = SetDarkModeActive(k.dark ? 1 : 0);
     Rect r{0, 0, 16, 200};
     DessineLigneNavigateur(kListDraw, false, &r, PackCell(Cell{k.row, 0}), 0, 0, b.liste);  // rows 1, 2: [A], [C]
@@ -153,8 +185,9 @@ TEST_F(ListeNavigateur, FolderRowsTakeTheirColoursByParityAndMode) {
     SetDarkModeActive(avant);
     const uint32_t seen = (static_cast<uint32_t>(px.red >> 8) << 16) | (static_cast<uint32_t>(px.green >> 8) << 8) |
                           static_cast<uint32_t>(px.blue >> 8);
-    EXPECT_EQ(seen, k.colour) << k.dark << " " << k.row;
+    EXPECT_EQ(seen, k.colour) << k.dark << " " << k.brush << " " << k.row;
   }
+  BackPixPat(nullptr);
   (*b.liste)->port = liste;
 }
 

@@ -36,6 +36,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTEStyle.h"
@@ -429,6 +430,36 @@ TEST_F(EditeurTexteTest, TheTextItemsDrawAsTheirGoldenImagesShow) {
   for (size_t i = 0; i < images.size(); ++i) EXPECT_TRUE(MatchesGolden(noms[i], images[i], 40, 12)) << noms[i];
   TEDispose(te);
   LiberePartition(score);
+}
+
+// An empty text (a new title) shows its area in its own white, not in the dialog's theme.
+TEST_F(EditeurTexteTest, AnEmptyTextShowsItsWhiteAreaUnderTheTheme) {
+  ThemeLivre theme;
+  ASSERT_TRUE(theme.pret);
+  TEHandle te = NouveauTexte("", 14);
+  ParamsEditeurTexte p;
+  std::vector<uint32_t> vus;
+  auto capture = [&](DialogPtr d) {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&d->window.port);
+    DessineItemDialogue(d, 9);
+    Rect r{};
+    GetDialogItemRect(d, 9, &r);
+    const int16_t h = static_cast<int16_t>((r.left + r.right) / 2);
+    for (const int16_t v : {static_cast<int16_t>(r.top + 30), static_cast<int16_t>((r.top + r.bottom) / 2)}) {
+      RGBColor px{};
+      GetCPixel(h, v, &px);
+      vus.push_back((static_cast<uint32_t>(px.red >> 8) << 16) | (static_cast<uint32_t>(px.green >> 8) << 8) |
+                    static_cast<uint32_t>(px.blue >> 8));
+    }
+    SetPort(avant);
+  };
+  script.pas = {{1, capture}};
+  script.pos = 0;
+  EXPECT_TRUE(Edite(te, p));
+  EXPECT_EQ(vus, (std::vector<uint32_t>{0xFFFFFF, 0xFFFFFF}));
+  TEDispose(te);
 }
 
 // In palette mode the fourteen tool buttons show their icons (the variable button with its
