@@ -10,6 +10,7 @@
 
 #include "app/prefs/DialogueModelesPortees.h"
 #include "app/prefs/ModelesPortees.h"
+#include "app/prefs/Reglages.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/files/ScoreFiles.h"
@@ -105,7 +106,7 @@ void ChargeApercu() {
   FermeApercu();
   char chemin[1024];
   if (!CheminChoisi(chemin)) return;
-  gChoix.apercu = ChargeModeleCache(chemin);
+  gChoix.apercu = ChargeApercuModele(chemin, &gChoix.description);
   if (gChoix.apercu == nullptr) {
     char texte[1200];
     std::snprintf(texte, sizeof texte, "Le modele '%s' est introuvable.", chemin);
@@ -132,9 +133,7 @@ void ChargeApercu() {
     }
   }
   gChoix.reporte = false;
-  // The description is not drawn as the page's remarks; titles chosen already replace the model's.
-  gChoix.description = gChoix.apercu->fichier.titles[2].text;
-  if (gChoix.apercu->fichier.titles[2].text[0] == '$') gChoix.apercu->fichier.titles[2].text[0] = 0;
+  // Titles chosen already replace the model's.
   const ReglagesNouveauModele& r = GetReglagesNouveauModele();
   if (r.titresChoisis)
     for (int k = 0; k < 3; ++k) gChoix.apercu->fichier.titles[k] = r.titres[k];
@@ -379,6 +378,17 @@ void RacinesModeles(int16_t* volume, int32_t* dossier, int16_t* volumeUtilisateu
 }
 
 }  // namespace
+
+DocumentPartition* ChargeApercuModele(const char* path, std::string* description) {
+  DocumentPartition* doc = ChargeModeleCache(path);
+  if (doc == nullptr) return nullptr;
+  PrepareDocumentModele(doc);
+  // The description is not drawn as the page's remarks.
+  char* remarques = doc->fichier.titles[2].text;
+  if (description != nullptr) *description = std::string(remarques, strnlen(remarques, sizeof doc->fichier.titles[2].text));
+  if (remarques[0] == '$') remarques[0] = 0;
+  return doc;
+}
 
 void SetChoixModeleNouvellePartition(bool newScore) { gChoix.nouvellePartition = newScore; }
 

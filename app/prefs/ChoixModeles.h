@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/score/Armure.h"
 #include "engine/score/ChampsFichier.h"
@@ -24,6 +25,10 @@ bool FiltreModele(const char* fileName, EntreeNavigateur* entry, char* title);
 void SetChoixModeleNouvellePartition(bool newScore);
 
 // Dialog 1056: true with the chosen model's full path (1024 bytes).
+// The model read into a hidden document for the chooser's preview, laid out as the score made
+// from it will be, its description (given in `description` when not null) taken out of its
+// remarks; null when the file does not read.
+DocumentPartition* ChargeApercuModele(const char* path, std::string* description);
 bool DialogueNouveauModele(char* path, bool newScore);
 
 struct DescriptionModele;

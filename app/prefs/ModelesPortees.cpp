@@ -329,6 +329,26 @@ void NommeCopiePortee(PartitionHandle score, PorteeHandle staff) {
   SetProprieteNomPortee(staff, FourCC("Snam"), plain);
 }
 
+int16_t PointInsertionModele(PartitionHandle score, int16_t after) {
+  const int16_t n = NbPortees(score);
+  if (after < 0 || after >= n) return n;
+  int16_t point = static_cast<int16_t>(GetIndexFinGroupe(score, after) + 1);
+  // A brace over the staff before the point and the one at it: the point goes past its end.
+  for (bool deplace = true; deplace && point < n;) {
+    deplace = false;
+    for (int16_t g = 0; GetGroupePortees(score, g) != nullptr; ++g) {
+      const GroupePortees& groupe = *GetGroupePortees(score, g);
+      if (groupe.Symbol != SigneAccolade || groupe.StaffEnd < 0 || groupe.StaffEnd >= n) continue;
+      const int16_t fin = GetIndexFinGroupe(score, groupe.StaffEnd);
+      if (groupe.StaffBegin < point && point <= fin) {
+        point = static_cast<int16_t>(fin + 1);
+        deplace = true;
+      }
+    }
+  }
+  return point;
+}
+
 int16_t AjouteModelePortees(PartitionHandle target, PartitionHandle model, const char* shownName, int16_t after,
                             int16_t naming, const std::vector<ArmureModele>* keys) {
   if (target == nullptr || *target == nullptr || model == nullptr || *model == nullptr) return -1;
@@ -343,8 +363,7 @@ int16_t AjouteModelePortees(PartitionHandle target, PartitionHandle model, const
   RetirePorteesGenerees(model);
   const int16_t nbModele = NbPortees(model);
   if (nbModele == 0) return -1;
-  int16_t point = after < 0 || after >= NbPortees(target) ? NbPortees(target)
-                                                          : static_cast<int16_t>(GetIndexFinGroupe(target, after) + 1);
+  int16_t point = PointInsertionModele(target, after);
   const int16_t debut = point;
   RenommeInstrumentsModele(model, target);
   if (naming == 0) {

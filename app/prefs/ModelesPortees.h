@@ -49,8 +49,10 @@ void RenommeInstrumentsModele(PartitionHandle model, PartitionHandle target);
 // Every staff takes one TitlePrintMode: 0 when zeros outnumber ones and twos, else 2 when
 // twos are at least as many as ones, else 1.
 void UniformiseModesTitres(PartitionHandle score);
-// Merges the staves of a model score into the target after the group of staff `after` (-1:
-// at the end): model measures brought up to the target's, its keys from the target's key
+// Where staves added after staff `after` go (-1: at the end): after its multi-staff group, and
+// after every brace that holds that group and the next staff, so that a grand staff stays whole.
+int16_t PointInsertionModele(PartitionHandle score, int16_t after);
+// Merges the staves of a model score into the target at `PointInsertionModele` of staff `after`: model measures brought up to the target's, its keys from the target's key
 // table (when given), generated and kind-4 staves left out, the target's bar numbering when
 // half its single-voice and layer staves number their bars, instruments given free names, staves copied with their instruments, properties,
 // font set and title styles, groups copied, and the staves named now (naming 1) or the

@@ -159,6 +159,12 @@ void CopieEntetesDefaut(DocumentPartition* doc) {
   SetPageSetupDocument(doc, 0, &p);
 }
 
+void PrepareDocumentModele(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  for (int16_t i = 0; i < doc->scoreCount; ++i) CopieReglagesGraveurDefaut(doc->scores[i], true);
+  CopieEntetesDefaut(doc);
+}
+
 // Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg, PostProcess.cfg, Hardware.cfg,
 //   Digit.cfg and InputDigit.cfg are read into their records; the other settings files are read as key lines and kept as
 //   read, no other subsystem reads its settings from them.

@@ -31,6 +31,9 @@ void InitPreferencesDefaut();
 // The preferences' default footer and header into the document's main page setup, each
 // "<name>" of their texts made the owner's name.
 void CopieEntetesDefaut(DocumentPartition* doc);
+// A document just read from a model given what a score made from it takes: the preferences'
+// engraver settings (switched on when they are) in every score, and the default header and footer.
+void PrepareDocumentModele(DocumentPartition* doc);
 // Reads the file of the user's preferences folder; false when it is missing (the defaults
 // stay). A file already read is read again.
 bool LitFichierReglages(int16_t fichier);

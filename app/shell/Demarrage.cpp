@@ -512,8 +512,8 @@ bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
   CloseFile();
   // The model's description is not the new score's remarks.
   if (doc->fichier.titles[2].text[0] == '$') doc->fichier.titles[2].text[0] = 0;
-  // A score made from a model takes the preferences' engraver settings, switched on when they are.
-  for (int16_t i = 0; ok && i < doc->scoreCount; ++i) CopieReglagesGraveurDefaut(doc->scores[i], true);
+  // A score made from a model takes the preferences' engraver settings and headers.
+  if (ok) PrepareDocumentModele(doc);
   doc->path[0] = 0;
   // The score made from it is new: created now, opened once, never edited, with no history.
   ChampsFichierDocument& f = doc->fichier;
@@ -539,7 +539,6 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   if (!charge && VaDossierModeles() == noErr) charge = OuvreModeleDocument(doc, nom);
   PopPath("");
   if (!charge && VaDossierDepart() == noErr) charge = OuvreModeleDocument(doc, "Piano.vor");
-  if (charge) CopieEntetesDefaut(doc);
   return charge;
 }
 
@@ -550,9 +549,7 @@ bool ChargeModeleFichier(DocumentPartition* doc, const char* path) {
     Avertissement(nullptr, 0, texte);
     return false;
   }
-  if (!OuvreModeleDocument(doc, path)) return false;
-  CopieEntetesDefaut(doc);
-  return true;
+  return OuvreModeleDocument(doc, path);
 }
 
 void AfficheDocumentModele(DocumentPartition* doc, bool beside) {

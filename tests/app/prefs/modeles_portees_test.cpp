@@ -31,6 +31,7 @@
 #include "support/ScoreHelpers.h"
 #include "support/ScoreRecords.h"
 #include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
 
@@ -278,6 +279,47 @@ TEST(AjoutModele, AModelFileIsReadAndMerged) {
   ASSERT_TRUE(GetProprieteNomPortee((*d->currentScore)->staves[2], FourCC("Name"), buffer));
   EXPECT_STREQ(buffer, "Winds (b)");
   LibereDocument(d);
+}
+
+// Staves added after a staff of a braced grand staff go after the brace; a bracket takes them in.
+TEST(AjoutModele, AGrandStaffUnderABraceStaysWhole) {
+  RessourcesApplication res;
+  PartitionHandle s = ScoreDePortees(4, {"Piano", "Piano", "Violin", "Viola", "Harp", "Harp"}, {"Piano"});
+  ASSERT_GE(AjouteGroupePortees(s, SigneAccolade, 1, 0, 1, 0, "", ""), 0);
+  ASSERT_GE(AjouteGroupePortees(s, SigneCrochet, 1, 2, 3, 0, "", ""), 0);
+  // The harp's two staves joined into one multi-staff group.
+  (*(*s)->staves[4])->joinToNext = 1;
+  (*(*s)->staves[4])->groupRole = (*(*s)->staves[5])->groupRole = RoleGroupeActif;
+  struct Cas {
+    int16_t apres, point;
+  } const cas[] = {{0, 2}, {1, 2}, {2, 3}, {3, 4}, {4, 6}, {5, 6}, {-1, 6}, {9, 6}};
+  for (const Cas& c : cas) EXPECT_EQ(PointInsertionModele(s, c.apres), c.point) << c.apres;
+  // Braces around the whole: the point leaves the inner one, then the outer.
+  ASSERT_GE(AjouteGroupePortees(s, SigneAccolade, 1, 0, 2, 0, "", ""), 0);
+  EXPECT_EQ(PointInsertionModele(s, 0), 3);
+  LiberePartition(s);
+}
+
+// The shipped piano score with the voice model added after its first staff, as the Staves dialog
+// adds it with the first row chosen: the voice goes below the bass, the brace keeps its two staves.
+TEST(AjoutModele, AModelAddedToTheShippedPianoGoesBelowTheGrandStaff) {
+  RessourcesApplication res;
+  const std::string dossier = testsupport::BinaryDir() + "/resources/";
+  DocumentPartition* d = ChargeModeleCache((dossier + "Models/Piano.vor").c_str());
+  ASSERT_NE(d, nullptr);
+  PartitionHandle s = d->currentScore;
+  ASSERT_EQ((*s)->staffCount, 2);
+  PorteeHandle haut = (*s)->staves[0], bas = (*s)->staves[1];
+  EXPECT_EQ(AjouteModelePorteesFichier(d, (dossier + "Staves/Voice.mus").c_str(), 0, 1), 2);
+  ASSERT_EQ((*s)->staffCount, 3);
+  EXPECT_EQ((*s)->staves[0], haut);
+  EXPECT_EQ((*s)->staves[1], bas);
+  const GroupePortees* accolade = GetGroupePortees(s, 0);
+  ASSERT_NE(accolade, nullptr);
+  EXPECT_EQ(accolade->Symbol, SigneAccolade);
+  EXPECT_EQ(accolade->StaffBegin, 0);
+  EXPECT_EQ(accolade->StaffEnd, 1);
+  FermeModeleCache(d);
 }
 
 }  // namespace
