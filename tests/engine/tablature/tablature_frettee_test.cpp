@@ -1499,8 +1499,8 @@ TEST(TablatureFretteeVue, ATabOnlyStaffDrawsItsRhythmStemsInTheirBandOrNone) {
 
 namespace {
 // A staff with its notes and a tab below them that shows durations: every rhythm stem stands on
-// its own figure, single quarters as beamed eighths, between the staff and the tab, and the
-// notes above keep their stems alone.
+// its own figure, single quarters as beamed eighths, stems up (between the staff and the tab)
+// or down, and the notes above keep their stems alone.
 TEST(TablatureFretteeVue, RhythmStemsOfATabBelowTheNotesStandOnTheirFigures) {
   const CablageDessin cablage;
   constexpr int16_t kLargeur = 700, kHauteur = 300;
@@ -1531,49 +1531,56 @@ TEST(TablatureFretteeVue, RhythmStemsOfATabBelowTheNotesStandOnTheirFigures) {
     DrawScoreView(doc, port.get(), &tout);
     SuspendCalculs(score);
   };
-  drawingtest::WhitePort sans(kLargeur, kHauteur), avec(kLargeur, kHauteur);
-  dessine(0x00, sans);
-  dessine(0x01, avec);
-  ReprendCalculs(score);
-  TablatureRecord** r = GetPartStaffRecord(staff);
-  const float e = (*r)->screenScale;
-  const float premiere = static_cast<float>((*staff)->frame.top + (*r)->screenExtra);
-  const float ls = InterligneEcranPortee(staff);
-  const float tete = LargeurTeteEcranPortee(staff);
-  const float basPortee = static_cast<float>(YBasePortee(staff));
-  ASSERT_GT(premiere - basPortee, 4 * ls) << "the tab stands below the staff";
-  auto rythme = [&](int32_t x, int32_t y) {
-    auto px = [&](drawingtest::WhitePort& p) {
+  for (const bool bas : {false, true}) {
+    SCOPED_TRACE(bas ? "stems down" : "stems up");
+    for (int32_t n = 0; n < static_cast<int32_t>(notes.size()); ++n) {
+      uint8_t& f = EvenementPartie(staff, n)->flags;
+      f = static_cast<uint8_t>(bas ? (f | EvtHampeBas) : (f & ~EvtHampeBas));
+    }
+    drawingtest::WhitePort sans(kLargeur, kHauteur), avec(kLargeur, kHauteur);
+    dessine(0x00, sans);
+    dessine(0x01, avec);
+    ReprendCalculs(score);
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    const float e = (*r)->screenScale;
+    const float premiere = static_cast<float>((*staff)->frame.top + (*r)->screenExtra);
+    const float ls = InterligneEcranPortee(staff);
+    const float tete = LargeurTeteEcranPortee(staff);
+    const float basPortee = static_cast<float>(YBasePortee(staff));
+    ASSERT_GT(premiere - basPortee, 4 * ls) << "the tab stands below the staff";
+    auto px = [](drawingtest::WhitePort& p, int32_t x, int32_t y) {
       return reinterpret_cast<const uint32_t*>(p->drawBase + static_cast<int64_t>(y) * p->rowBytes)[x] & 0xFFFFFF;
     };
-    return px(avec) != px(sans) && testsupport::IsDarkPixel(px(avec));
-  };
-  auto encre = [&](int32_t x, int32_t y) {
-    return testsupport::IsDarkPixel(
-        reinterpret_cast<const uint32_t*>(avec->drawBase + static_cast<int64_t>(y) * avec->rowBytes)[x]);
-  };
-  // Only the rhythm is new: nothing on or above the staff.
-  for (int32_t y = 0; y < static_cast<int32_t>(basPortee) + 2; ++y)
-    for (int32_t x = 0; x < kLargeur; ++x) ASSERT_FALSE(rythme(x, y)) << "rhythm ink at " << x << "," << y;
-  for (int32_t n = 0; n < static_cast<int32_t>(notes.size()); ++n) {
-    SCOPED_TRACE(n);
-    // The stem's foot: half a string spacing above the figure's string; its column within the
-    // note's head width.
-    const int32_t pied = static_cast<int32_t>(premiere + (static_cast<float>(cordes[n]) - 0.5f) * e);
-    const int32_t x0 = ConvertitXVueFenetre(doc, GetXEvenementVue(staff, n));
-    int32_t colonne = -1, haut = 0;
-    for (int32_t x = x0 - 2; x <= x0 + static_cast<int32_t>(tete) + 3; ++x) {
-      int32_t y = pied;
-      while (y > 0 && encre(x, y - 1)) --y;  // through the strings it crosses
-      if (rythme(x, pied - 1) && pied - y > haut) {
-        colonne = x;
-        haut = pied - y;
+    auto encre = [&](int32_t x, int32_t y) { return y >= 0 && y < kHauteur && testsupport::IsDarkPixel(px(avec, x, y)); };
+    auto rythme = [&](int32_t x, int32_t y) { return encre(x, y) && px(avec, x, y) != px(sans, x, y); };
+    // Only the rhythm is new: nothing on or above the staff.
+    for (int32_t y = 0; y < static_cast<int32_t>(basPortee) + 2; ++y)
+      for (int32_t x = 0; x < kLargeur; ++x) ASSERT_FALSE(rythme(x, y)) << "rhythm ink at " << x << "," << y;
+    const int32_t sens = bas ? 1 : -1;
+    for (int32_t n = 0; n < static_cast<int32_t>(notes.size()); ++n) {
+      SCOPED_TRACE(n);
+      // The stem's foot: half a string spacing above the figure's string (below it, stem down);
+      // its column within the note's head width.
+      const int32_t pied = static_cast<int32_t>(premiere + (static_cast<float>(cordes[n]) + 0.5f * sens) * e);
+      const int32_t x0 = ConvertitXVueFenetre(doc, GetXEvenementVue(staff, n));
+      int32_t colonne = -1, longueur = 0;
+      for (int32_t x = x0 - 2; x <= x0 + static_cast<int32_t>(tete) + 3; ++x) {
+        int32_t y = pied;  // the stem starts within its head's edge, 3 pixels
+        while (!rythme(x, y) && std::abs(y - pied) < 3) y += sens;
+        if (!rythme(x, y)) continue;
+        while (encre(x, y + sens)) y += sens;  // through the strings it crosses
+        if (std::abs(y - pied) > longueur) {
+          colonne = x;
+          longueur = std::abs(y - pied);
+        }
+      }
+      ASSERT_GE(colonne, 0) << "a stem on the figure at x " << x0 << ".." << x0 + tete;
+      EXPECT_GE(longueur, static_cast<int32_t>(2 * ls)) << "the stem leaves its figure";
+      EXPECT_LE(longueur, static_cast<int32_t>(6 * e + 5 * ls)) << "and ends as a stem does";
+      if (!bas) {
+        EXPECT_GT(pied - longueur, static_cast<int32_t>(basPortee)) << "below the staff";
       }
     }
-    ASSERT_GE(colonne, 0) << "a stem on the figure at x " << x0 << ".." << x0 + tete;
-    EXPECT_GE(haut, static_cast<int32_t>(2 * ls)) << "the stem rises from its figure";
-    EXPECT_LE(haut, static_cast<int32_t>(cordes[n] * e + 5 * ls)) << "and ends as a stem does";
-    EXPECT_GT(pied - haut, static_cast<int32_t>(basPortee)) << "below the staff";
   }
   testsupport::LiberePartitionGravee(doc);
 }
