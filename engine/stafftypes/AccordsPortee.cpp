@@ -437,7 +437,8 @@ void EtendEntreeHampe(const AccordEnCours& a, PieceEnCours& pc, int32_t k, const
   RetientLongueurHampe(a.staff, &e, k, static_cast<int16_t>(unites));
   const float longueur = unites * a.interligne * tete.echelle / 620.0f + 1.0f;
   float bout = bas ? y + longueur : y - longueur;
-  if (HauteurHampeSymbole(e) == 0) {
+  // A rhythm drawn on the tab stands clear of the staff: its stems keep their own length.
+  if (HauteurHampeSymbole(e) == 0 && !a.p->rhythmOnly) {
     const float milieu = static_cast<float>(YBasePortee(a.staff)) - LigneHautPortee(a.staff) * a.interligne / 2;
     if (!bas && bout > milieu && y > milieu) bout = std::min(bout, milieu);
     if (bas && bout < milieu && y < milieu) bout = std::max(bout, milieu);

@@ -40,7 +40,6 @@ struct EntreeHampe {
   int16_t echelle;         // percent
   float yLigature;         // written by the beam drawing
   EvenementRecord* symbole;  // valid during the drawing pass
-  uint8_t bandeForcee = 0;   // stands in a tablature's forced stem band, already placed
 };
 
 constexpr int32_t kMaxEntreesHampes = 256;

@@ -321,16 +321,11 @@ void DessineHampeEntree(PorteeHandle staff, int32_t i, float w, bool drawStem, c
   const float sw = PlumeHampeQuarts();
   SetPenSizeScaled(288, sw, sw);
   const bool miroir = IsDessinMiroir();
-  const float dyTab = tab != nullptr && !e->bandeForcee ? DocToScreenF(tab->extraSpace) : 0.0f;
   if (tab != nullptr && tab->stemHalfLeft) e->decalageX = -e->largeurTete / 2.0f;
   float x;
   if (e->versBas) {
-    e->haut += dyTab;
-    e->bas += dyTab;
     x = miroir ? e->x + e->largeurTete + w : e->x + e->decalageX;
   } else {
-    e->haut -= dyTab;
-    e->bas -= dyTab;
     e->decalageX = miroir ? static_cast<float>(DocToScreen(1)) + w : e->largeurTete - w;
     x = e->x + e->decalageX;
   }

@@ -343,7 +343,6 @@ int32_t DessineVoixPortee(PorteeHandle staff, float x, int32_t measureX, Eveneme
       h->versBas = stemLayout > 0 ? 0 : 1;
       h->haut = stemLayout > 0 ? haut - 4 * ls : bas + ls;
       h->bas = stemLayout > 0 ? haut - ls : bas + 4 * ls;
-      h->bandeForcee = 1;
     }
   } else if (description != nullptr && (*staff)->kind == TypePorteeTablature) {
     // A tablature staff shows stems only when they are aligned; its durations go by the
@@ -365,12 +364,11 @@ void DessineSymbolesPortee(PorteeHandle staff, float x, int32_t measureX, Evenem
   if (staff == nullptr || *staff == nullptr || (*staff)->kind == TypePorteeTablature) return;
   TablatureRecord** part = GetPartStaffRecord(staff);
   if (part == nullptr || *part == nullptr) return;
+  // The chord at start and those beamed after it: x is its own, later chords are the caller's.
+  if (start < 0 || start >= count) return;
   for (int32_t pass = 0; pass < 2; pass++)
-    for (int32_t i = start; i < count;) {
-      const int32_t suivant = DessineVoixPortee(staff, x, measureX, symbols, i, count, measure, false,
-                                                pass, false, false, -1, foreign, 0, *part);
-      i = suivant > i ? suivant : i + 1;
-    }
+    DessineVoixPortee(staff, x, measureX, symbols, start, count, measure, false, pass, false, false, -1, foreign, 0,
+                      *part);
 }
 
 int32_t DessineSymbolesEtNolets(PorteeHandle staff, float x, int32_t measureX,

@@ -1496,3 +1496,92 @@ TEST(TablatureFretteeVue, ATabOnlyStaffDrawsItsRhythmStemsInTheirBandOrNone) {
   testsupport::LiberePartitionGravee(doc);
 }
 }  // namespace
+
+namespace {
+// A staff with its notes and a tab below them that shows durations: every rhythm stem stands on
+// its own figure, single quarters as beamed eighths, stems up (between the staff and the tab)
+// or down, and the notes above keep their stems alone.
+TEST(TablatureFretteeVue, RhythmStemsOfATabBelowTheNotesStandOnTheirFigures) {
+  const CablageDessin cablage;
+  constexpr int16_t kLargeur = 700, kHauteur = 300;
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+  using testsupport::kCroche, testsupport::kNoire;
+  const uint8_t L = EvtLigature;
+  // Stems up on the staff, figures on the first string (E4, F4, G4) and the third (C4, D4).
+  const std::vector<testsupport::NoteGravee> notes = {{64, kNoire},     {67, kNoire},  {60, kCroche, L},
+                                                      {62, kCroche},    {65, kCroche, L}, {67, kCroche},
+                                                      {64, kNoire},     {65, kNoire}};
+  testsupport::AjouteNotesGravees(staff, notes);
+  const int32_t frettes[] = {0, 3, 5, 7, 1, 3, 0, 1}, cordes[] = {0, 0, 2, 2, 0, 0, 0, 0};
+  for (int32_t n = 0; n < static_cast<int32_t>(notes.size()); ++n) {
+    EvenementPartie(staff, n)->secondLink = PositionTab(frettes[n], cordes[n]);
+    EvenementPartie(staff, n)->flags |= 0x20;
+  }
+  auto dessine = [&](uint8_t flags, drawingtest::WhitePort& port) {
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    (*r)->flags = static_cast<uint8_t>(((*r)->flags & ~0x0D) | flags);
+    ReprendCalculs(score);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    testsupport::PrepareVueDefilee(doc, 72, kLargeur, kHauteur);
+    const Rect tout{0, 0, kHauteur, kLargeur};
+    DrawScoreView(doc, port.get(), &tout);
+    SuspendCalculs(score);
+  };
+  for (const bool bas : {false, true}) {
+    SCOPED_TRACE(bas ? "stems down" : "stems up");
+    for (int32_t n = 0; n < static_cast<int32_t>(notes.size()); ++n) {
+      uint8_t& f = EvenementPartie(staff, n)->flags;
+      f = static_cast<uint8_t>(bas ? (f | EvtHampeBas) : (f & ~EvtHampeBas));
+    }
+    drawingtest::WhitePort sans(kLargeur, kHauteur), avec(kLargeur, kHauteur);
+    dessine(0x00, sans);
+    dessine(0x01, avec);
+    ReprendCalculs(score);
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    const float e = (*r)->screenScale;
+    const float premiere = static_cast<float>((*staff)->frame.top + (*r)->screenExtra);
+    const float ls = InterligneEcranPortee(staff);
+    const float tete = LargeurTeteEcranPortee(staff);
+    const float basPortee = static_cast<float>(YBasePortee(staff));
+    ASSERT_GT(premiere - basPortee, 4 * ls) << "the tab stands below the staff";
+    auto px = [](drawingtest::WhitePort& p, int32_t x, int32_t y) {
+      return reinterpret_cast<const uint32_t*>(p->drawBase + static_cast<int64_t>(y) * p->rowBytes)[x] & 0xFFFFFF;
+    };
+    auto encre = [&](int32_t x, int32_t y) { return y >= 0 && y < kHauteur && testsupport::IsDarkPixel(px(avec, x, y)); };
+    auto rythme = [&](int32_t x, int32_t y) { return encre(x, y) && px(avec, x, y) != px(sans, x, y); };
+    // Only the rhythm is new: nothing on or above the staff.
+    for (int32_t y = 0; y < static_cast<int32_t>(basPortee) + 2; ++y)
+      for (int32_t x = 0; x < kLargeur; ++x) ASSERT_FALSE(rythme(x, y)) << "rhythm ink at " << x << "," << y;
+    const int32_t sens = bas ? 1 : -1;
+    for (int32_t n = 0; n < static_cast<int32_t>(notes.size()); ++n) {
+      SCOPED_TRACE(n);
+      // The stem's foot: half a string spacing above the figure's string (below it, stem down);
+      // its column within the note's head width.
+      const int32_t pied = static_cast<int32_t>(premiere + (static_cast<float>(cordes[n]) + 0.5f * sens) * e);
+      const int32_t x0 = ConvertitXVueFenetre(doc, GetXEvenementVue(staff, n));
+      int32_t colonne = -1, longueur = 0;
+      for (int32_t x = x0 - 2; x <= x0 + static_cast<int32_t>(tete) + 3; ++x) {
+        int32_t y = pied;  // the stem starts within its head's edge, 3 pixels
+        while (!rythme(x, y) && std::abs(y - pied) < 3) y += sens;
+        if (!rythme(x, y)) continue;
+        while (encre(x, y + sens)) y += sens;  // through the strings it crosses
+        if (std::abs(y - pied) > longueur) {
+          colonne = x;
+          longueur = std::abs(y - pied);
+        }
+      }
+      ASSERT_GE(colonne, 0) << "a stem on the figure at x " << x0 << ".." << x0 + tete;
+      EXPECT_GE(longueur, static_cast<int32_t>(2 * ls)) << "the stem leaves its figure";
+      EXPECT_LE(longueur, static_cast<int32_t>(6 * e + 5 * ls)) << "and ends as a stem does";
+      if (!bas) {
+        EXPECT_GT(pied - longueur, static_cast<int32_t>(basPortee)) << "below the staff";
+      }
+    }
+  }
+  testsupport::LiberePartitionGravee(doc);
+}
+}  // namespace
