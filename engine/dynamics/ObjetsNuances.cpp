@@ -248,31 +248,54 @@ int32_t CodeBordRect(int32_t x, int32_t y, const LongRect& r, int16_t angle, int
 
 namespace {
 
-// The window rectangle of dynamic d on its line of the system, and the window v of the staff's
-// base line there. Its top and bottom go through the line's own mapping of the staff's heights,
-// as the click that placed it came back through it.
-bool RectNuanceLigne(DocumentPartition* doc, PorteeHandle staff, const NuanceRecord* d, LongRect* out, int32_t* baseV) {
+// The window rectangles of dynamic d, one per system its ticks meet, as the drawing cuts it at
+// each bar that begins a system; the window v of the staff's base line on the first. Tops and
+// bottoms go through each line's own mapping of the staff's heights, as the click that placed it
+// came back through it. The count, 0 when the start is on no line.
+int32_t PartiesNuanceLigne(DocumentPartition* doc, PorteeHandle staff, const NuanceRecord* d, LongRect* out,
+                           int32_t room, int32_t* baseV) {
   PartitionHandle score = (*staff)->score;
   const int32_t base = (*staff)->metriquesVue.bande.top + (*staff)->formesBande.ligneBaseVue;
-  const int32_t x = TimeToPixel(score, d->AreaLeft);
-  Point debut{}, fin{}, haut{}, bas{};
-  int16_t ligne = -1, ligneFin = -1;
-  if (!StaffPointToWindow(doc, staff, PointPartition{x, base}, &debut, &ligne)) return false;
-  if (!StaffPointToWindow(doc, staff, PointPartition{x, Court32Nu(int64_t{base} + PointsToViewUnits(score, d->AreaTop))}, &haut, nullptr) ||
-      !StaffPointToWindow(doc, staff, PointPartition{x, Court32Nu(int64_t{base} + PointsToViewUnits(score, d->AreaBottom))}, &bas, nullptr))
-    return false;
-  int64_t droite = int64_t{debut.h} + GetXOfTemps(score, d->AreaRight) - GetXOfTemps(score, d->AreaLeft);
-  if (StaffPointToWindow(doc, staff, PointPartition{TimeToPixel(score, d->AreaRight), base}, &fin, &ligneFin) &&
-      ligneFin == ligne)
-    droite = fin.h;
-  out->left = Court32Nu(int64_t{debut.h} + PointsToViewUnits(score, d->LeftPixelOffset));
-  out->right = Court32Nu(droite + PointsToViewUnits(score, d->RightPixelOffset));
-  out->top = haut.v;
-  out->bottom = bas.v;
-  const int64_t h = int64_t{out->bottom} - out->top;
-  if (int64_t{out->right} - out->left < h) out->right = Court32Nu(out->left + h);
-  if (baseV != nullptr) *baseV = debut.v;
-  return true;
+  const int32_t haut = Court32Nu(int64_t{base} + PointsToViewUnits(score, d->AreaTop));
+  const int32_t bas = Court32Nu(int64_t{base} + PointsToViewUnits(score, d->AreaBottom));
+  const int32_t premiere = GetMesureAtTemps(score, d->AreaLeft), derniere = GetMesureAtTemps(score, d->AreaRight);
+  int32_t n = 0, barre = premiere;
+  int32_t x0 = TimeToPixel(score, d->AreaLeft);
+  for (int32_t b = premiere + 1; n < room; ++b) {
+    const bool fin = b > derniere;
+    if (!fin && !EstMesureDebutLigne(score, b)) continue;
+    // A system's part ends where the drawing cuts it, just before the next system's first bar.
+    const int32_t tb = fin ? 0 : GetTempsDebutMesure(score, b);
+    const int32_t x1 = fin ? TimeToPixel(score, d->AreaRight) : BarStartX(score, b) - 1;
+    Point g{}, dr{}, h{}, bs{};
+    if (!StaffPointToWindowBar(doc, staff, barre, PointPartition{x0, base}, &g, nullptr) ||
+        !StaffPointToWindowBar(doc, staff, barre, PointPartition{x1, base}, &dr, nullptr) ||
+        !StaffPointToWindowBar(doc, staff, barre, PointPartition{x0, haut}, &h, nullptr) ||
+        !StaffPointToWindowBar(doc, staff, barre, PointPartition{x0, bas}, &bs, nullptr)) {
+      if (n == 0) return 0;
+    } else {
+      LongRect& r = out[n];
+      r.left = n == 0 ? Court32Nu(int64_t{g.h} + PointsToViewUnits(score, d->LeftPixelOffset)) : g.h;
+      r.right = fin ? Court32Nu(int64_t{dr.h} + PointsToViewUnits(score, d->RightPixelOffset)) : dr.h;
+      r.top = h.v;
+      r.bottom = bs.v;
+      // A mark that ends on a system's first tick has nothing drawn there.
+      if (n > 0 && r.right <= r.left) break;
+      // A short part keeps a body to click on.
+      const int64_t hauteur = int64_t{r.bottom} - r.top;
+      if (int64_t{r.right} - r.left < hauteur) r.right = Court32Nu(r.left + hauteur);
+      if (n == 0 && baseV != nullptr) *baseV = g.v;
+      ++n;
+    }
+    if (fin) break;
+    barre = b;
+    x0 = TimeToPixel(score, tb);
+  }
+  return n;
+}
+
+bool RectNuanceLigne(DocumentPartition* doc, PorteeHandle staff, const NuanceRecord* d, LongRect* out, int32_t* baseV) {
+  return PartiesNuanceLigne(doc, staff, d, out, 1, baseV) == 1;
 }
 
 }  // namespace
@@ -285,6 +308,12 @@ bool GetRectNuancePage(DocumentPartition* doc, PorteeHandle staff, int32_t n, Lo
   return RectNuanceLigne(doc, staff, d, out, nullptr);
 }
 
+int32_t GetRectsNuancePage(DocumentPartition* doc, PorteeHandle staff, int32_t n, LongRect* out, int32_t room) {
+  const NuanceRecord* d = GetNuance(staff, n);
+  if (doc == nullptr || d == nullptr || out == nullptr || room <= 0) return 0;
+  return PartiesNuanceLigne(doc, staff, d, out, room, nullptr);
+}
+
 int32_t NuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int32_t* outEdges) {
   if (outEdges != nullptr) *outEdges = 0;
   const int32_t n = NbNuances(staff);
@@ -292,19 +321,28 @@ int32_t NuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int
   const bool page = n > 0 && IsVueMode1((*staff)->score);
   for (int32_t i = 0; i < n; ++i) {
     const NuanceRecord* d = ListeNu(staff) + i;
-    LongRect r{};
-    if (page ? !GetRectNuancePage(doc, staff, i, &r) : (GetRectNuance(doc, staff, i, &r), false)) continue;
-    int32_t px = x, py = y;
-    TournePointNuance(&px, &py, r, d->Rotation);
-    auto borne = [](int32_t v) { return std::clamp(v, -32000, 32000); };
-    const int32_t l = borne(r.left), rt = borne(r.right), t = borne(r.top), b = borne(r.bottom);
-    if (px < l || px > rt || py < t || py > b) continue;
-    if (outEdges != nullptr) {
-      int32_t code = CodeBordRect(x, y, r, d->Rotation, 3);
-      if (d->Type >= 18 && d->Type <= 24 && d->Type != kTypeTempoNu) code &= ~(2 | 8);
-      *outEdges = code;
+    // On a page, one rectangle per system the object crosses.
+    LongRect parts[kPartiesNuanceMax]{};
+    int32_t np = 1;
+    if (page) np = GetRectsNuancePage(doc, staff, i, parts, kPartiesNuanceMax);
+    else GetRectNuance(doc, staff, i, &parts[0]);
+    for (int32_t j = 0; j < np; ++j) {
+      const LongRect& r = parts[j];
+      int32_t px = x, py = y;
+      TournePointNuance(&px, &py, r, d->Rotation);
+      auto borne = [](int32_t v) { return std::clamp(v, -32000, 32000); };
+      const int32_t l = borne(r.left), rt = borne(r.right), t = borne(r.top), b = borne(r.bottom);
+      if (px < l || px > rt || py < t || py > b) continue;
+      if (outEdges != nullptr) {
+        int32_t code = CodeBordRect(x, y, r, d->Rotation, 3);
+        if (d->Type >= 18 && d->Type <= 24 && d->Type != kTypeTempoNu) code &= ~(2 | 8);
+        // Only the first part has the object's start, only the last its end.
+        if (j > 0) code &= ~4;
+        if (j < np - 1) code &= ~1;
+        *outEdges = code;
+      }
+      return i;
     }
-    return i;
   }
   return -1;
 }
@@ -421,11 +459,15 @@ void DessineSelectionNuances(DocumentPartition* doc) {
       if (d.Etat == 2 || !NuanceSelectionnee(score, staff, i)) continue;
       LongRect lr{};
       if (page) {
-        // The window rectangle of its line of the system: the staves' frames are parked.
-        if (!GetRectNuancePage(doc, staff, i, &lr)) continue;
-        const Rect r{Court16Nu(lr.top), Court16Nu(lr.left), Court16Nu(lr.bottom), Court16Nu(lr.right)};
-        Rect dedans{};
-        if (SectRect(&r, &zone, &dedans)) CadrePoigneesNuance(r, d.Rotation);
+        // The window rectangle of each line of the system it crosses: the staves' frames are parked.
+        LongRect parts[kPartiesNuanceMax]{};
+        const int32_t np = GetRectsNuancePage(doc, staff, i, parts, kPartiesNuanceMax);
+        for (int32_t j = 0; j < np; ++j) {
+          const Rect r{Court16Nu(parts[j].top), Court16Nu(parts[j].left), Court16Nu(parts[j].bottom),
+                       Court16Nu(parts[j].right)};
+          Rect dedans{};
+          if (SectRect(&r, &zone, &dedans)) CadrePoigneesNuance(r, d.Rotation);
+        }
         continue;
       }
       GetRectNuance(doc, staff, i, &lr);

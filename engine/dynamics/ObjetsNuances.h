@@ -56,9 +56,13 @@ bool NuanceDansIntervalle(const NuanceRecord* object, int32_t first, int32_t las
 void TournePointNuance(int32_t* x, int32_t* y, const LongRect& r, int16_t angle);
 // 0 none, else 1 right, 2 bottom, 4 left, 8 top (summed) within `tolerance` of the turned point.
 int32_t CodeBordRect(int32_t x, int32_t y, const LongRect& r, int16_t angle, int32_t tolerance);
-// In the page view, the window rectangle as the staff's line of the system draws it (one past a
-// system's end goes on in its width); false when the start is on no line.
+// In the page view, the window rectangle as the staff's line of the system draws it (of an object
+// that crosses systems, its part on the first); false when the start is on no line.
 bool GetRectNuancePage(DocumentPartition* doc, PorteeHandle staff, int32_t n, LongRect* out);
+// In the page view, one window rectangle per system the object's ticks meet, each the part drawn
+// there, at most `room`; the count (0 when its start is on no line).
+inline constexpr int32_t kPartiesNuanceMax = 64;
+int32_t GetRectsNuancePage(DocumentPartition* doc, PorteeHandle staff, int32_t n, LongRect* out, int32_t room);
 // The first object whose turned rectangle holds the point, -1 when none; its edges. The point is
 // score x and window y, the window point in the page view (`GetRectNuancePage`).
 int32_t NuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int32_t* outEdges);

@@ -298,9 +298,15 @@ bool ScorePointToWindow(DocumentPartition* doc, PointPartition p, Point* out, in
 bool StaffPointToWindow(DocumentPartition* doc, PorteeHandle staff, PointPartition p, Point* out, int16_t* entry) {
   PartitionHandle score = Score(doc);
   if (score == nullptr || staff == nullptr || ModeDefilant(score)) return ScorePointToWindow(doc, p, out, entry);
+  return StaffPointToWindowBar(doc, staff, GetMesureAtTemps(score, TempsPourLigne(score, p.x)), p, out, entry);
+}
+
+bool StaffPointToWindowBar(DocumentPartition* doc, PorteeHandle staff, int32_t bar, PointPartition p, Point* out,
+                           int16_t* entry) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || staff == nullptr || ModeDefilant(score)) return ScorePointToWindow(doc, p, out, entry);
   if (entry != nullptr) *entry = -1;
   LigneVue l;
-  const int32_t bar = GetMesureAtTemps(score, TempsPourLigne(score, p.x));
   if (!TrouveLigneMesure(score, (*staff)->index, bar, &l)) {
     if (out != nullptr) *out = Point{-1, -1};
     return false;

@@ -40,6 +40,9 @@ void ScoreToWindowPoint(DocumentPartition* doc, PorteeHandle staff, int32_t xOri
 bool ScorePointToWindow(DocumentPartition* doc, PointPartition p, Point* out, int16_t* entry);
 bool StaffPointToWindow(DocumentPartition* doc, PorteeHandle staff, PointPartition p, Point* out,
                         int16_t* entry);
+// The same on the staff's line of the system that holds `bar` (page view), whatever bar p.x is in.
+bool StaffPointToWindowBar(DocumentPartition* doc, PorteeHandle staff, int32_t bar, PointPartition p, Point* out,
+                           int16_t* entry);
 // The score x under a window point (y -1); false in the page view off every system.
 bool WindowXToScoreX(DocumentPartition* doc, int32_t point, PointPartition* out);
 // The score point under a window point; in the page modes `lower` takes the line below a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/CablageMoteur.h"
 #include "engine/drawing/ZonePartition.h"
@@ -202,6 +203,84 @@ TEST_F(NuancesVuePage, AHairpinIsDrawnWhereAClickFindsItAtHalfScale) {
   const int32_t x = droite - (droite - gauche) / 4, y = (haut + bas) / 2;
   EXPECT_EQ(NuanceAuPoint(&doc, staff, x, y, &bords), k);
   EXPECT_EQ(bords, 0);
+}
+
+// The boxes of the pixels that differ between two ports, one per band of rows (bands more than 20
+// rows apart are the systems).
+std::vector<Rect> BoitesDifferences(const drawingtest::WhitePort& a, const drawingtest::WhitePort& b, int w, int h) {
+  auto pixel = [](const drawingtest::WhitePort& p, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(p->drawBase + static_cast<int64_t>(y) * p->rowBytes)[x] & 0xFFFFFF;
+  };
+  std::vector<Rect> boites;
+  int derniere = -100;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (pixel(a, x, y) == pixel(b, x, y)) continue;
+      if (y - derniere > 20) boites.push_back(Rect{static_cast<int16_t>(y), 32767, static_cast<int16_t>(y), -32768});
+      derniere = y;
+      Rect& r = boites.back();
+      r.left = std::min<int16_t>(r.left, static_cast<int16_t>(x));
+      r.right = std::max<int16_t>(r.right, static_cast<int16_t>(x + 1));
+      r.bottom = static_cast<int16_t>(y + 1);
+    }
+  return boites;
+}
+
+// An octave line and a hairpin from the last bar of a system into the second bar of the next system: each system
+// shows its part of the mark, and the selected mark is framed on each system around the part
+// drawn there (its right side at the first system's end, its left at the second's start), and a
+// click on the second part finds it.
+TEST_F(NuancesVuePage, AMarkAcrossASystemBreakIsFramedOnEachSystemAroundItsPart) {
+  VuePage();
+  int32_t coupe = -1;
+  for (int32_t b = 1; b < 20 && coupe < 0; ++b)
+    if (EstMesureDebutLigne(score, b)) coupe = b;
+  ASSERT_GT(coupe, 0) << "no system break";
+  const int32_t k = AjouteNuance(staff);
+  ASSERT_GE(k, 0);
+  for (int16_t kind : {18, 1}) {
+    SCOPED_TRACE(kind);
+    NuanceRecord* d = GetNuance(staff, k);
+    InitNuance(d, kind);
+    d->AreaLeft = GetTempsDebutMesure(score, coupe - 1) + 20160;
+    d->AreaRight = GetTempsDebutMesure(score, coupe + 1) + 20160;
+    // Clear of the staff's lines, which would hide the dashes.
+    d->AreaTop = -54;
+    d->AreaBottom = -34;
+    drawingtest::WhitePort vide(720, 560), sans(720, 560), avec(720, 560);
+    const Rect tout{0, 0, 560, 720};
+    d->Etat = 1;
+    DrawScoreView(&doc, vide.get(), &tout);
+    d->Etat = 0;
+    SetSelectionNuance(staff, k, false);
+    DrawScoreView(&doc, sans.get(), &tout);
+    SetSelectionNuance(staff, k, true);
+    DrawScoreView(&doc, avec.get(), &tout);
+    const std::vector<Rect> encre = BoitesDifferences(vide, sans, 720, 560);
+    const std::vector<Rect> cadres = BoitesDifferences(sans, avec, 720, 560);
+    ASSERT_EQ(encre.size(), 2u) << "the mark is not drawn on two systems";
+    ASSERT_EQ(cadres.size(), 2u) << "the mark is not framed on each system";
+    for (size_t j = 0; j < 2; ++j) {
+      SCOPED_TRACE(j);
+      const Rect& e = encre[j];
+      const Rect& c = cadres[j];
+      // The frame (its handles 2 pixels out) holds the part's ink and ends with it.
+      EXPECT_LE(c.top, e.top + 1);
+      EXPECT_GE(c.bottom, e.bottom - 1);
+      EXPECT_LE(c.left, e.left + 1);
+      EXPECT_GE(c.right, e.right - 1);
+      EXPECT_LE(e.left - c.left, 8);
+      EXPECT_LE(c.right - e.right, 8);
+    }
+    // A click in the middle of the second part finds the mark.
+    const Rect& e = encre[1];
+    const int32_t x = (e.left + e.right) / 2;
+    int32_t trouve = -1;
+    for (int32_t y = cadres[1].top + 3; y < cadres[1].bottom - 3 && trouve < 0; ++y)
+      trouve = NuanceAuPoint(&doc, staff, x, y, nullptr);
+    EXPECT_EQ(trouve, k);
+    SetSelectionNuance(staff, k, false);
+  }
 }
 
 }  // namespace
