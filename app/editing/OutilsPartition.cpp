@@ -476,6 +476,16 @@ void SignaleChangementPartition(DocumentPartition* doc) {
   gChangement.enCours = false;
 }
 
+// The kinds of the marks the palettes give the next notes, in the order they are applied.
+int32_t MarquesChoisies(int16_t* kinds, int32_t max) {
+  int32_t n = 0;
+  for (bool (*copie)(MarqueRecord*) : {CopieMarqueDoigte, CopieMarqueMark2, CopieMarqueMark3, CopieMarqueMicrotonal}) {
+    MarqueRecord m{};
+    if (n < max && copie(&m) && m.Type != 0) kinds[n++] = m.Type;
+  }
+  return n;
+}
+
 }  // namespace
 
 void InstalleOutilsPartition() {
@@ -483,6 +493,7 @@ void InstalleOutilsPartition() {
   r.modeEdition = GetModeEditionCourant;
   r.choixBarre = GetTypeBarrePalette;
   r.ajouteActionMesureClic = AjouteActionMesureClic;
+  r.marquesChoisies = MarquesChoisies;
   r.setModeEdition = SetModeEditionCourant;
   r.injecteSymbole = InjecteSymbole;
   r.selectionneTempsSouris = SelectionneTempsSouris;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/audio/Audio.h"
@@ -102,6 +103,18 @@ void LibelleNomPortee(PorteeHandle staff, char* out, int32_t size) {
   std::snprintf(out, static_cast<size_t>(size), " %s '%s'", GetChaineMessage(721), nom);
 }
 
+namespace {
+// A microtonal accidental's name, else entry kind + 1 of the mark names.
+std::string NomMarquePalette(int16_t kind) {
+  char nom[256];
+  if (IsIdMicrotonal(kind)) {
+    NomAlterationMicrotonale(kind - 1000, nom, sizeof nom);
+    return nom;
+  }
+  return GetChaineListe(1003, static_cast<int16_t>(kind + 1));
+}
+}  // namespace
+
 // Least form: the insertion text names a note or a drum stroke and the staff; the duration,
 //   pitch and chord under the point are not described.
 void AfficheAideInsertion(PorteeHandle staff, PointPartition, const EvenementRecord*, int16_t) {
@@ -116,7 +129,20 @@ void AfficheAideInsertion(PorteeHandle staff, PointPartition, const EvenementRec
   if ((*staff)->kind == TypePorteeBatterie)
     std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 298, "s", "%s"), nom);
   else {
-    const std::string note = GetChaineListe(kListeAide, 320);
+    std::string note = GetChaineListe(kListeAide, 320);
+    int16_t marques[4];
+    const int32_t n = RappelsSouris().marquesChoisies(marques, 4);
+    if (n > 0) {
+      // The note carries the palettes' marks: they are named after it.
+      std::string noms;
+      for (int32_t i = 0; i < n; ++i) {
+        if (i > 0) noms += ", ";
+        noms += NomMarquePalette(marques[i]);
+      }
+      char avecMarques[600];
+      std::snprintf(avecMarques, sizeof avecMarques, FormatListe(kListeAide, 361, "s", "%s"), noms.c_str());
+      note = avecMarques;
+    }
     std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 146, "ss", "%s%s"), note.c_str(), nom);
   }
   EngineLigneAide(texte);

@@ -63,6 +63,8 @@ struct RappelsOutilsSouris {
   // insertion at a score x of the staff's click (the action's index, or -1).
   int16_t (*choixBarre)();
   int32_t (*ajouteActionMesureClic)(DocumentPartition* doc, PorteeHandle staff, int32_t x);
+  // The kinds of the marks the mark palettes give the next notes (at most max): their count.
+  int32_t (*marquesChoisies)(int16_t* kinds, int32_t max);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

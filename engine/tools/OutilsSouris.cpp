@@ -46,12 +46,14 @@ int16_t ChoixDiversDefaut() { return 0; }
 void SetChoixDiversDefaut(int16_t) {}
 int16_t ChoixBarreDefaut() { return 0; }
 int32_t AjouteActionDefaut(DocumentPartition*, PorteeHandle, int32_t) { return -1; }
+int32_t MarquesDefaut(int16_t*, int32_t) { return 0; }
 
 const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
                                       ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
                                       LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut,
                                       CoteDefaut,       DevantDefaut,       CurseurDefaut,   SetModeDefaut,
-                                      ChoixDiversDefaut, SetChoixDiversDefaut, ChoixBarreDefaut, AjouteActionDefaut};
+                                      ChoixDiversDefaut, SetChoixDiversDefaut, ChoixBarreDefaut, AjouteActionDefaut,
+                                      MarquesDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 

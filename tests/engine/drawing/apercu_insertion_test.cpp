@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/score/PorteeQueries.h"
@@ -78,5 +80,41 @@ TEST_F(AideInsertion, TheHelpLineNamesTheStaffOnce) {
     AfficheAideInsertion(s, PointPartition{}, nullptr, 0);
     EXPECT_EQ(gAide, c.texte) << c.nom;
   }
+  InstallEngineHooks(EngineHooks{});
+}
+
+// With marks chosen in the mark palettes the inserted note carries them: the help says so.
+TEST_F(AideInsertion, TheHelpLineNamesTheMarksTheNoteWillCarry) {
+  RessourcesApplication ressources;
+  EngineHooks hooks{};
+  hooks.ligneAide = Recueille;
+  InstallEngineHooks(hooks);
+  static std::vector<int16_t> marques;
+  RappelsOutilsSouris r{};
+  r.marquesChoisies = [](int16_t* kinds, int32_t max) -> int32_t {
+    int32_t n = 0;
+    for (int16_t k : marques)
+      if (n < max) kinds[n++] = k;
+    return n;
+  };
+  InstalleRappelsOutilsSouris(r);
+  MakeScore(1);
+  PorteeHandle s = AddStaff();
+  SetNomPortee(s, "Piano");
+  struct Cas {
+    std::vector<int16_t> marques;
+    const char* texte;
+  } cas[] = {
+      {{}, "Click to insert a note on the staff 'Piano'."},
+      {{94}, "Click to insert a note marked Accent on the staff 'Piano'."},
+      {{94, 60}, "Click to insert a note marked Accent, Staccato on the staff 'Piano'."},
+  };
+  for (const Cas& c : cas) {
+    marques = c.marques;
+    gAide.clear();
+    AfficheAideInsertion(s, PointPartition{}, nullptr, 0);
+    EXPECT_EQ(gAide, c.texte);
+  }
+  InstalleRappelsOutilsSouris(RappelsOutilsSouris{});
   InstallEngineHooks(EngineHooks{});
 }
