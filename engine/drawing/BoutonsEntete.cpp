@@ -126,6 +126,9 @@ void DessineBoutonsEntete(DocumentPartition* doc, PorteeHandle staff, int16_t vi
     SetDarkModeActive(sombre);
     return;
   }
+  // The pen comes back as it was: the staves drawn after the column go on from it.
+  PenState plume{};
+  GetPenState(&plume);
   RgnHandle avant = PushClipRect(&colonne);
   const int16_t s = HauteurIconeEntete();
   int16_t ids[kMaxBoutons];
@@ -146,6 +149,7 @@ void DessineBoutonsEntete(DocumentPartition* doc, PorteeHandle staff, int16_t vi
   MoveTo(colonne.left, colonne.top);
   LineTo(S16(colonne.right - 1), colonne.top);
   PopClip(avant);
+  SetPenState(&plume);
   SetDarkModeActive(sombre);
 }
 
