@@ -28,6 +28,7 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/Manches.cpp                             # kept out so the ordinary batches do not shift
   engine/diagrams/DiagrammesNecks.cpp                     # kept out so the ordinary batches do not shift
   engine/chords/ligne/LigneAccordsPortee.cpp              # kept out so the ordinary batches do not shift
+  engine/drawing/BoutonsEntete.cpp                        # kept out so the ordinary batches do not shift
   engine/diagrams/DessinDiagrammes.cpp                    # kept out so the ordinary batches do not shift
   engine/diagrams/DiagrammesPortee.cpp                    # kept out so the ordinary batches do not shift
   engine/diagrams/GrilleCalcul.cpp                        # kept out so the ordinary batches do not shift

@@ -478,6 +478,7 @@ void CablePorteesParticulieres() {
   r.popupNomPortee = [](DocumentPartition* doc, PorteeHandle staff, Point where) {
     MenuGroupePortee(doc, where, (*staff)->index);
   };
+  r.redessineEntete = RedessineBoutonsEntete;
   InstalleRappelsPorteesParticulieres(r);
 }
 

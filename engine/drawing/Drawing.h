@@ -13,6 +13,7 @@
 #include "engine/drawing/Accompagnements.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/BoutonsDialogue.h"
+#include "engine/drawing/BoutonsEntete.h"
 #include "engine/drawing/CadreSelection.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/Courbes.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/drawing/BoutonsEntete.h"
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/drawing/Accompagnements.h"
@@ -80,6 +81,20 @@ void ParcourtPortees(DocumentPartition* doc, int32_t y, int32_t bands, Draw draw
     else
       y += h;
   }
+}
+
+// The staff's header column: its buttons (in the window's own drawing) and band icons; a
+// staff drawn over a shared band gets its lyrics and chord-name icons only.
+void DessineColonneEntete(DocumentPartition* doc, PorteeHandle staff, bool lent, const Rect* update) {
+  Rect colonne{}, commun{};
+  GetRectEntetePortee(doc, staff, false, &colonne);
+  const bool vue = SectRect(&colonne, update, &commun);
+  if (lent) {
+    if (vue) DessineIconeChantEntete(staff, 0);
+    return;
+  }
+  if (vue && doc->portDessin == nullptr) DessineBoutonsEntete(doc, staff, 0, 0);
+  DessineIconesEntete(staff, 0);
 }
 
 }  // namespace
@@ -253,7 +268,7 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background, header icons,
+//   accompaniment bands, no background picture, staff colours or background,
 //   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
 //   `portDessin` or the current port; `RedessinePartition` polls no event.
 //   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
@@ -317,6 +332,7 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
       else
         DessinePortee(staff, update, debut, std::max(fin, debut + 1), 0, 1, 1, 1, premiere ? 0 : 1);
     }
+    DessineColonneEntete(doc, staff, lent, update);
     premiere = false;
   });
   // The links still waiting for their other end, now that every staff is drawn.
@@ -343,7 +359,7 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background, header icons,
+//   accompaniment bands, no background picture, staff colours or background,
 //   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
 //   `portDessin` or the current port; `RedessinePartition` polls no event.
 //   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
@@ -359,7 +375,7 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background, header icons,
+//   accompaniment bands, no background picture, staff colours or background,
 //   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
 //   `portDessin` or the current port; `RedessinePartition` polls no event.
 //   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
@@ -374,7 +390,7 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background, header icons,
+//   accompaniment bands, no background picture, staff colours or background,
 //   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
 //   `portDessin` or the current port; `RedessinePartition` polls no event.
 //   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'

@@ -128,6 +128,8 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   std::memset(s->drawE, 1, sizeof s->drawE);
   s->drawF = 1;
   s->drawG = 6;
+  // Name, menu, play, curve, instrument and tablature buttons in the header column.
+  s->headerButtonLevel = 3;
   s->tabMarkA = 0;
   s->tabMarkB = 4;
   s->tabMarkC = 3;

@@ -213,6 +213,7 @@ struct PorteeRecord {
   int16_t lineCount;            // 5 on the plain kinds
   uint8_t keySignatureShown;    // the kind draws key signatures
   uint8_t headerIcons;          // the header icons are drawn
+  int16_t headerButtonLevel;    // how many buttons the header column shows, 0 to 5
   int16_t restLine;             // line spacings above line 0 of multi-measure rests
   // tablature marks
   int16_t tabMarkA, tabMarkB, tabMarkC;  // 0, 4, 3: first and last marked line, knob 1

@@ -359,6 +359,7 @@ void InstalleOpsBatterie(PorteeHandle staff) {
   s->kind = TypePorteeBatterie;
   s->fichier.InChordGrid = 0;
   s->headerIcons = 1;
+  s->headerButtonLevel = 3;
   s->lineCount = 2;
   GetPaletteColor(210, &s->fichier.SymbolDefaultColor.color);
 }

@@ -115,6 +115,8 @@ void Desactive(MenuRecord* menu, int16_t item, bool off) {
 
 void BasculeModeSortie(DocumentPartition* doc, PorteeHandle staff, int32_t mode) {
   (*staff)->outputMode = (*staff)->outputMode == mode ? 0 : mode;
+  // The header's curve button shows the mode.
+  RappelsParticulieres().redessineEntete(doc, staff);
   Redessine(doc, 1);
   RappelsParticulieres().invalideCaches11(Score(staff));
 }

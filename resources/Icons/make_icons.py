@@ -2,7 +2,7 @@
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the marks
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the text editor's buttons 264 to 266, 271, 811, 859, 337, 338, 392 and 393, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
+systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the staff header's buttons 500, 503, 504, 506 to 510 and 512 (beside 501, 502 and 505), the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the text editor's buttons 264 to 266, 271, 811, 859, 337, 338, 392 and 393, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the objects palette's buttons 188 to 192 and 197 to 199, the tablature palette's kinds 1117 to 1119 and breath directions 910 and 911, the palette launcher's pictures 6000 to 6033, the mixing console's family icons 3000 to 3009 and its
 general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312, the solo staves dialog's buttons 630 to 634, the neck editor's mouse modes 624 and 625) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
@@ -145,6 +145,62 @@ def band_row_icon(kind):
         cross = abs(x - y) <= 0.5 and 2 <= x <= 9
         return (110, 110, 110, 255) if ring or cross else CLEAR
     return fn
+
+
+def header_button_icon(kind):
+    # 12 x 12 buttons of a staff's header column: 512 the staff's name (a staff), 507 the name
+    # of a grouped staff (two staves in a bracket), 500 the staff menu (a triangle pointing
+    # down), 503 the staff's curve (a wave), 504 the velocities shown (bars of several
+    # heights), 510 the played timing shown (a clock), 506 the tablature (a fretboard), 508
+    # the staff's rules (a ticked list), 509 the staff's instrument (a keyboard).
+    blue, orange, grey = (40, 90, 180, 255), (220, 120, 30, 255), (150, 150, 150, 255)
+
+    def fn(x, y):
+        if kind == 512:
+            head = abs(y - 5) + abs(x - 5.5) * 0.6 <= 1.4
+            return INK if head or (y in (2, 4, 6, 8, 10) and 1 <= x <= 10) else CLEAR
+        if kind == 507:
+            bracket = (x == 2 and 1 <= y <= 10) or (x == 3 and y in (1, 10))
+            lines = y in (2, 4, 7, 9) and 5 <= x <= 10
+            return INK if bracket or lines else CLEAR
+        if kind == 500:
+            return INK if 4 <= y <= 7 and abs(x - 5.5) <= 7.5 - y else CLEAR
+        if kind == 503:
+            wave = abs(y - (5.5 - 3.0 * math.sin((x - 1) * math.pi / 4.5))) <= 0.8
+            return blue if 1 <= x <= 10 and wave else CLEAR
+        if kind == 504:
+            tops = {2: 7, 3: 7, 5: 3, 6: 3, 8: 5, 9: 5}
+            return orange if x in tops and tops[x] <= y <= 9 else (INK if y == 10 and 1 <= x <= 10 else CLEAR)
+        if kind == 510:
+            d = (x - 5.5) ** 2 + (y - 5.5) ** 2
+            hands = (x in (5, 6) and 2 <= y <= 6) or (y in (5, 6) and 5 <= x <= 8)
+            return INK if 16 <= d <= 24 or (d < 16 and hands) else CLEAR
+        if kind == 506:
+            if x in (1, 2) and 2 <= y <= 9:
+                return INK
+            if x in (5, 9) and 2 <= y <= 9:
+                return INK
+            if x in (6, 7) and 4 <= y <= 6:
+                return blue
+            return grey if y in (2, 4, 7, 9) and 1 <= x <= 10 else CLEAR
+        if kind == 508:
+            row = (y - 1) // 3
+            if y > 9 or (y - 1) % 3 == 2:
+                return CLEAR
+            box = 1 <= x <= 3
+            tick = x == 2 and (y - 1) % 3 == 1
+            line = 5 <= x <= 10 and (y - 1) % 3 == 1
+            if box:
+                return blue if tick or row == 1 else INK
+            return INK if line else CLEAR
+        # 509: three white keys in a frame, two black keys between them.
+        row = KEYBOARD[y] if 2 <= y <= 9 else ""
+        return {"#": INK, ".": (255, 255, 255, 255)}.get(row[x] if row else " ", CLEAR)
+    return fn
+
+
+KEYBOARD = {2: " ########## ", 3: " #..##.##.# ", 4: " #..##.##.# ", 5: " #..##.##.# ",
+            6: " #..##.##.# ", 7: " #..#..#..# ", 8: " #..#..#..# ", 9: " ########## "}
 
 
 def mixer_icon(kind):
@@ -1148,6 +1204,8 @@ def main():
     for n in (94, 122):
         save(common, "%d.png" % n, 13, 10, staff_shown_icon(n))
     save(common, "505.png", 12, 12, mixer_icon(505))
+    for n in (500, 503, 504, 506, 507, 508, 509, 510, 512):
+        save(common, "%d.png" % n, 12, 12, header_button_icon(n))
     for n in (700, 701):
         save(common, "%d.png" % n, 20, 20, mixer_icon(n))
     save(common, "305.png", 16, 16, text_style_icon)

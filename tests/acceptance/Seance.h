@@ -73,19 +73,20 @@ inline Point CentreBoutonParDefautBas(const Image& image, int bande) {
     const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
     return ((p >> 16) & 0xFF) >= 180 && ((p >> 8) & 0xFF) <= 130 && (p & 0xFF) <= 110;
   };
-  int bas = -1;
-  for (int y = 46; y < image.height; ++y)
+  // The frame's bottom edge: the lowest row with a run of orange as wide as a button's (small
+  // orange marks, such as a staff header's lyrics icon, are no frame).
+  int bas = -1, gauche = image.width, droite = -1;
+  for (int y = 46; y < image.height; ++y) {
+    int g = image.width, d = -1, n = 0;
     for (int x = 0; x < image.width; ++x)
-      if (orange(x, y)) bas = y;
+      if (orange(x, y)) g = std::min(g, x), d = std::max(d, x), ++n;
+    if (n >= 20) bas = y, gauche = g, droite = d;
+  }
   if (bas < 0) return Point{-1, -1};
-  int gauche = image.width, droite = -1, haut = bas;
+  int haut = bas;
   for (int y = std::max(46, bas - bande); y <= bas; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (orange(x, y)) {
-        gauche = std::min(gauche, x);
-        droite = std::max(droite, x);
-        haut = std::min(haut, y);
-      }
+    for (int x = gauche; x <= droite; ++x)
+      if (orange(x, y)) haut = std::min(haut, y);
   return Point{static_cast<int16_t>((haut + bas) / 2), static_cast<int16_t>((gauche + droite) / 2)};
 }
 

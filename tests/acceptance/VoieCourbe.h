@@ -23,9 +23,18 @@ inline bool BoiteDifferences(const Image& a, const Image& b, int* gauche, int* h
   return *droite >= 0;
 }
 
-// The header column ends at the score area's margin line, the long dark column left of the
-// staves between heights `haut` and `bas` (a brace beside them is curved); -1 when none.
+// The header column ends at the score area's margin line: 6 pixels right of the middle of the
+// play button's green disc beside the staves between heights `haut` and `bas`, or else the long
+// dark column left of them (a brace beside them is curved); -1 when none.
 inline int LigneMarge(const Image& vue, int gaucheStaff, int haut, int bas) {
+  long somme = 0, verts = 0;
+  for (int cy = haut - 30; cy <= bas + 10; ++cy)
+    for (int cx = 0; cx < gaucheStaff - 20; ++cx) {
+      const uint32_t c = vue.At(cx, cy);
+      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      if (g > 120 && r < 100 && b < 120) somme += cx, ++verts;
+    }
+  if (verts >= 20) return static_cast<int>(somme / verts) + 6;
   int marge = -1, meilleur = 0;
   for (int cx = 0; cx < gaucheStaff - 20; ++cx) {
     int sombres = 0;

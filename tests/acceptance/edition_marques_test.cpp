@@ -121,7 +121,8 @@ TEST_F(Acceptance, AFermataAndAnMfAreDraggedAndTheMfSilencedFromItsMenu) {
   const PixelStaff& basse = portees[portees.size() - 1];
   const int espace = static_cast<int>(haut.space);
   std::vector<PixelHead> tetesHaut, tetesBasse;
-  for (const PixelHead& h : testsupport::FindPixelHeads(nu, portees)) {
+  // Heads from where the staff lines begin: the header column's icons lie left of them.
+  for (const PixelHead& h : testsupport::FindPixelHeads(nu, portees, std::min(haut.left, basse.left))) {
     if (h.staff == 0) tetesHaut.push_back(h);
     if (h.staff == static_cast<int>(portees.size()) - 1 && h.cy > basse.Top() - 6 * espace &&
         h.cy < basse.Bottom() + 6 * espace)

@@ -52,7 +52,8 @@ TEST_F(Acceptance, MarksOfAScoreFileShowBesideTheirNotesAndSurviveASave) {
   const int haut = static_cast<int>(portees[basse].Top() - 6 * espace);
   const int bas = static_cast<int>(portees[basse].Bottom() + 6 * espace);
   std::vector<PixelHead> tetes;
-  for (const PixelHead& h : testsupport::FindPixelHeads(nu, portees))
+  // Heads from where the staff lines begin: the header column's icons lie left of them.
+  for (const PixelHead& h : testsupport::FindPixelHeads(nu, portees, portees[basse].left))
     if (h.staff == basse && h.cy > haut && h.cy < bas) tetes.push_back(h);
   std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
   ASSERT_EQ(tetes.size(), 16u);

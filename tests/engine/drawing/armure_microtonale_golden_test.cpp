@@ -16,6 +16,7 @@
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
+#include "support/PicturesInstallees.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
 namespace {
@@ -23,6 +24,9 @@ namespace {
 using testsupport::kNoire;
 
 TEST(ArmureMicrotonale, TheMaqamKeyDrawsItsQuarterToneFlatsBeforeTheTime) {
+  // The header column's buttons and the band icons are drawn from the installed pictures.
+  testsupport::PicturesInstallees pictures;
+  ASSERT_TRUE(pictures.pret());
   CableSymbolesPortee();
   CablePorteeNotes();
   CableLigatures();

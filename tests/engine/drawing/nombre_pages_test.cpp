@@ -19,7 +19,7 @@
 
 namespace {
 
-struct Etat {
+struct EtatPages {
   std::vector<int16_t> items;
   const char* count = nullptr;
   size_t next = 0;
@@ -30,14 +30,14 @@ struct Etat {
   std::string info;
   std::vector<int16_t> messages;
 };
-Etat* gEtat = nullptr;
+EtatPages* gEtatPages = nullptr;
 
-int16_t Script(DialogPtr d, void*) {
-  if (gEtat->count != nullptr) {
-    SetTexteItem(d, 3, gEtat->count);
-    gEtat->count = nullptr;
+int16_t ScriptPages(DialogPtr d, void*) {
+  if (gEtatPages->count != nullptr) {
+    SetTexteItem(d, 3, gEtatPages->count);
+    gEtatPages->count = nullptr;
   }
-  return gEtat->next < gEtat->items.size() ? gEtat->items[gEtat->next++] : 2;
+  return gEtatPages->next < gEtatPages->items.size() ? gEtatPages->items[gEtatPages->next++] : 2;
 }
 
 class NombrePages : public ::testing::Test {
@@ -48,22 +48,22 @@ class NombrePages : public ::testing::Test {
     score = NouvellePartition(nullptr);
     AjouteMesuresFin(score, 4);
     doc.currentScore = score;
-    gEtat = &etat;
+    gEtatPages = &etat;
     RappelsNombrePages r{};
-    r.nbPages = [](DocumentPartition*) { return gEtat->pages; };
-    r.echelle = [](DocumentPartition*) { return gEtat->scale; };
+    r.nbPages = [](DocumentPartition*) { return gEtatPages->pages; };
+    r.echelle = [](DocumentPartition*) { return gEtatPages->scale; };
     r.ajusteEchellePages = [](DocumentPartition*, uint8_t, int32_t wanted) {
-      gEtat->ajustes++;
-      gEtat->pages = wanted + 1;  // the nearest the search reaches
-      gEtat->scale = 0.8f;
+      gEtatPages->ajustes++;
+      gEtatPages->pages = wanted + 1;  // the nearest the search reaches
+      gEtatPages->scale = 0.8f;
     };
-    r.nbMesuresReglages = [](DocumentPartition*) { return gEtat->recorded; };
-    r.information = [](DocumentPartition*, const char* text) { gEtat->info = text; };
+    r.nbMesuresReglages = [](DocumentPartition*) { return gEtatPages->recorded; };
+    r.information = [](DocumentPartition*, const char* text) { gEtatPages->info = text; };
     InstalleRappelsNombrePages(r);
     EngineHooks h{};
-    h.messageStr = [](int16_t n) { gEtat->messages.push_back(n); };
+    h.messageStr = [](int16_t n) { gEtatPages->messages.push_back(n); };
     InstallEngineHooks(h);
-    SetDialogScript(Script, nullptr);
+    SetDialogScript(ScriptPages, nullptr);
     OptionAjustePages = 1;
   }
   void TearDown() override {
@@ -81,7 +81,7 @@ class NombrePages : public ::testing::Test {
   int16_t ref = 0;
   PartitionHandle score = nullptr;
   DocumentPartition doc{};
-  Etat etat;
+  EtatPages etat;
 };
 
 TEST_F(NombrePages, CancelKeepsOnlyTheCheckBox) {

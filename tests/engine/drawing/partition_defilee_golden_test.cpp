@@ -23,6 +23,7 @@
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
 #include "support/ScorePixels.h"
+#include "support/PicturesInstallees.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
 namespace {
@@ -67,6 +68,9 @@ class PartitionDefilee : public ::testing::Test {
 };
 
 TEST_F(PartitionDefilee, ScoreMatchesItsGoldensAndDrawsTheSameTwice) {
+  // The header column's buttons and the band icons are drawn from the installed pictures.
+  testsupport::PicturesInstallees pictures;
+  ASSERT_TRUE(pictures.pret());
   for (int16_t dpi : {72, 144}) {
     SCOPED_TRACE(dpi);
     const int16_t w = static_cast<int16_t>(1440 * dpi / 72), h = static_cast<int16_t>(230 * dpi / 72);

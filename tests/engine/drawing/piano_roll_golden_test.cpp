@@ -15,6 +15,7 @@
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
+#include "support/PicturesInstallees.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
 namespace {
@@ -114,6 +115,9 @@ class PorteePianoRoll : public ::testing::Test {
 };
 
 TEST_F(PorteePianoRoll, StaffMatchesItsGoldens) {
+  // The header column's buttons and the band icons are drawn from the installed pictures.
+  testsupport::PicturesInstallees pictures;
+  ASSERT_TRUE(pictures.pret());
   for (int16_t dpi : {72, 144}) {
     SCOPED_TRACE(dpi);
     const int16_t w = static_cast<int16_t>(640 * dpi / 72), h = static_cast<int16_t>(280 * dpi / 72);
@@ -148,6 +152,9 @@ TEST_F(PorteePianoRoll, StaffDrawingCallsThePerformanceDisplayOfModes1And2) {
 }
 
 TEST_F(PorteePianoRoll, TwoTracksMatchTheirGolden) {
+  // The header column's buttons and the band icons are drawn from the installed pictures.
+  testsupport::PicturesInstallees pictures;
+  ASSERT_TRUE(pictures.pret());
   DocumentPartition* deux = PartitionDeuxPistes();
   ASSERT_NE(deux, nullptr);
   ASSERT_NE(deux->currentScore, nullptr);

@@ -15,6 +15,7 @@
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
+#include "support/PicturesInstallees.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
 namespace {
@@ -101,6 +102,9 @@ class PorteesGrilleEtChant : public ::testing::Test {
 };
 
 TEST_F(PorteesGrilleEtChant, StavesMatchTheirGoldens) {
+  // The header column's buttons and the band icons are drawn from the installed pictures.
+  testsupport::PicturesInstallees pictures;
+  ASSERT_TRUE(pictures.pret());
   for (int16_t dpi : {72, 144}) {
     SCOPED_TRACE(dpi);
     const int16_t w = static_cast<int16_t>(700 * dpi / 72), h = static_cast<int16_t>(200 * dpi / 72);

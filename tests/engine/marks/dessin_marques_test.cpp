@@ -45,6 +45,7 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "engine/utils/EngineUtils.h"
 #include "support/PartitionGravee.h"
+#include "support/PicturesInstallees.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
 namespace {
@@ -157,6 +158,9 @@ class DessinMarques : public ::testing::Test {
 // stem-down note unless they follow the stem without a twin to turn into (their shape would
 // point the wrong way over the head).
 TEST_F(DessinMarques, EveryKindOnItsNoteAgainstTheGoldenImages) {
+  // The header column's buttons and the band icons are drawn from the installed pictures.
+  testsupport::PicturesInstallees pictures;
+  ASSERT_TRUE(pictures.pret());
   InitMarquesDefaut();
   std::vector<MarqueNote> notes;
   for (int16_t k = 1; k <= 112; ++k) {

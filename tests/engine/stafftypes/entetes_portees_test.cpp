@@ -118,6 +118,8 @@ TEST_F(EntetesPortees, ANewStaffPlaysAndAFirstClickSilencesIt) {
   InstalleOpsNotation(staff);
   EXPECT_EQ((*staff)->playbackSwitch1, 1);
   EXPECT_EQ((*staff)->playbackSwitch2, 1);
+  // Its header shows the name, menu, play, curve, instrument and tablature buttons.
+  EXPECT_EQ((*staff)->headerButtonLevel, 3);
   MenuRecord* menu = ConstruitMenuPortee(&doc, staff);
   EXPECT_NE(menu, nullptr);
   int16_t marque = 0;

@@ -33,6 +33,7 @@
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
+#include "support/PicturesInstallees.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -759,6 +760,9 @@ TEST_F(PorteeHarmonica, ATabOnlyStaffWritesEachMeasuresOwnTimeSignature) {
 // number line, the breath marks of single notes and of a chord's last note on the blow and draw
 // lines (a bent note with its stroke), against their goldens.
 TEST_F(PorteeHarmonica, TheFiveNotationStylesMatchTheirGoldens) {
+  // The header column's buttons and the band icons are drawn from the installed pictures.
+  testsupport::PicturesInstallees pictures;
+  ASSERT_TRUE(pictures.pret());
   CableSymbolesPortee();
   CableLigatures();
   CableDessinPortee();

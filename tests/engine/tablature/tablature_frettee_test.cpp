@@ -28,6 +28,7 @@
 #include "support/PartitionGravee.h"
 #include "support/ScorePixels.h"
 #include "support/ScoreHelpers.h"
+#include "support/PicturesInstallees.h"
 #include "engine/CablageMoteur.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/RappelsModules.h"
@@ -1176,6 +1177,9 @@ TEST(TablatureFretteePlace, ATabMadeATablatureStaffTakesATablatureStaffsPlace) {
 // 3, 7 and 12 on each string, a chord, a harmonic and a dead note, against their goldens. Each bar
 // line runs unbroken from the staff's top line down to the tab's last line.
 TEST(TablatureFretteeVue, AGuitarAndALuteTabMatchTheirGoldens) {
+  // The header column's buttons and the band icons are drawn from the installed pictures.
+  testsupport::PicturesInstallees pictures;
+  ASSERT_TRUE(pictures.pret());
   const CablageDessin cablage;
   constexpr int16_t kLargeur = 900, kHauteur = 260;
   const int16_t ouverte[6] = {64, 59, 55, 50, 45, 40};
