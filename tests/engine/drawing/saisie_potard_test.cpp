@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/DrawingPort.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelWindows.h"
