@@ -9,6 +9,7 @@
 #include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "online/navigateur/NavigateurFichiers.h"
+#include "support/BrosseUnie.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -137,27 +138,6 @@ TEST_F(ListeNavigateur, FolderRowsToggleAndNeverReportADoubleClick) {
   EXPECT_EQ(Lignes().size(), 6u);
 }
 
-// A one-pixel full-colour tile, as a theme's background brush.
-PixPatHandle BrosseUnie(uint32_t rgb) {
-  auto pp = reinterpret_cast<PixPatHandle>(IxelNewHandleClear(sizeof(PixPat), FourCC("test")));
-  (*pp)->patType = 1;
-  Handle map = IxelNewHandleClear(sizeof(PixMap), FourCC("test"));
-  auto* pm = reinterpret_cast<PixMap*>(*map);
-  pm->rowBytes = 4;
-  pm->flags = 1;
-  pm->bounds = Rect{0, 0, 1, 1};
-  pm->pixelSize = 32;
-  pm->cmpCount = 3;
-  pm->cmpSize = 8;
-  (*pp)->patMap = map;
-  Handle data = IxelNewHandleClear(4, FourCC("test"));
-  auto* p = reinterpret_cast<uint8_t*>(*data);
-  p[0] = static_cast<uint8_t>(rgb);
-  p[1] = static_cast<uint8_t>(rgb >> 8);
-  p[2] = static_cast<uint8_t>(rgb >> 16);
-  (*pp)->patData = data;
-  return pp;
-}
 
 // Also in a port whose background is a theme's brush (a dialog's).
 TEST_F(ListeNavigateur, FolderRowsTakeTheirColoursByParityAndMode) {
@@ -173,7 +153,7 @@ TEST_F(ListeNavigateur, FolderRowsTakeTheirColoursByParityAndMode) {
                {true, false, 2, 0x404040},  {false, true, 1, 0xFFC060},  {true, true, 2, 0x404040}};
   for (const auto& k : cases) {
     SetPort(port.get());
-    PixPatHandle brosse = BrosseUnie(0xF2F1F0);
+    PixPatHandle brosse = testsupport::BrosseUnie(0xF2F1F0);
     BackPixPat(k.brush ? brosse : nullptr);
     DisposePixPat(brosse);
     const uint16_t avant = SetDarkModeActive(k.dark ? 1 : 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DrawingTestSupport.h"
+#include "support/BrosseUnie.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
@@ -379,27 +380,6 @@ TEST(DrawPictureIntoPort, RerecordsIntoAnOpenPicture) {
   KillPicture(outer);
 }
 
-// A one-pixel pattern of the colour 0xRRGGBB, as the theme's background brushes are.
-PixPatHandle FlatBrush(uint32_t rgb) {
-  auto pp = reinterpret_cast<PixPatHandle>(IxelNewHandleClear(sizeof(PixPat), FourCC("test")));
-  (*pp)->patType = 1;
-  Handle map = IxelNewHandleClear(sizeof(PixMap), FourCC("test"));
-  auto* pm = reinterpret_cast<PixMap*>(*map);
-  pm->rowBytes = 4;
-  pm->flags = 1;
-  pm->bounds = Rect{0, 0, 1, 1};
-  pm->pixelSize = 32;
-  pm->cmpCount = 3;
-  pm->cmpSize = 8;
-  (*pp)->patMap = map;
-  Handle data = IxelNewHandleClear(4, FourCC("test"));
-  auto* p = reinterpret_cast<uint8_t*>(*data);
-  p[0] = static_cast<uint8_t>(rgb);
-  p[1] = static_cast<uint8_t>(rgb >> 8);
-  p[2] = static_cast<uint8_t>(rgb >> 16);
-  (*pp)->patData = data;
-  return pp;
-}
 
 // An erase recorded into a picture fills with the picture's background colour, not with the
 // background brush or colour of the port the picture is played into (a dialog's, dark), and
@@ -434,7 +414,7 @@ TEST(DrawPictureIntoPort, AnEraseFillsWithThePicturesBackground) {
     }
     ASSERT_NE(pic, nullptr);
     CurrentOffscreen target(20, 20, 32, 1, !c.float_);
-    PixPatHandle dark = FlatBrush(0x2B2B2B);
+    PixPatHandle dark = testsupport::BrosseUnie(0x2B2B2B);
     if (c.brush) {
       BackPixPat(dark);
     } else {

@@ -15,6 +15,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/Score.h"
 #include "engine/score/TableMesures.h"
+#include "support/BrosseUnie.h"
 #include "support/DessinShell.h"
 #include "support/DossierUtilisateur.h"
 #include "support/GoldenImage.h"
@@ -105,27 +106,6 @@ TEST(ApercuModelePortees, TheLinesOfAReducedStaffAreEven) {
   utilisateur.Retire();
 }
 
-// A one-pixel pattern of the colour 0xRRGGBB, as the theme's brushes are.
-PixPatHandle Brosse(uint32_t rgb) {
-  auto pp = reinterpret_cast<PixPatHandle>(IxelNewHandleClear(sizeof(PixPat), FourCC("test")));
-  (*pp)->patType = 1;
-  Handle map = IxelNewHandleClear(sizeof(PixMap), FourCC("test"));
-  auto* pm = reinterpret_cast<PixMap*>(*map);
-  pm->rowBytes = 4;
-  pm->flags = 1;
-  pm->bounds = Rect{0, 0, 1, 1};
-  pm->pixelSize = 32;
-  pm->cmpCount = 3;
-  pm->cmpSize = 8;
-  (*pp)->patMap = map;
-  Handle data = IxelNewHandleClear(4, FourCC("test"));
-  auto* b = reinterpret_cast<uint8_t*>(*data);
-  b[0] = static_cast<uint8_t>(rgb);
-  b[1] = static_cast<uint8_t>(rgb >> 8);
-  b[2] = static_cast<uint8_t>(rgb >> 16);
-  (*pp)->patData = data;
-  return pp;
-}
 
 // The Staves dialog's first page, drawn into a port with a dark theme brush as the dialog's (dark
 // blue: no anti-aliased ink gives that colour): the paper is white, the tab's figures are cleared
@@ -151,7 +131,7 @@ TEST(ApercuModelePortees, TheFirstPageIsInkOnWhitePaperInAThemedDialog) {
     constexpr int kL = 400, kH = 500;
     drawingtest::WhitePort port(kL, kH);
     port->classicDrawing = 0;  // as the dialog's window draws
-    PixPatHandle fond = Brosse(0x203060), noir = Brosse(0x000000);
+    PixPatHandle fond = testsupport::BrosseUnie(0x203060), noir = testsupport::BrosseUnie(0x000000);
     BackPixPat(fond);
     if (plume) PenPixPat(noir);
     float echelle = 0;
