@@ -213,10 +213,8 @@ void DupliqueGroupeChoisi(DialogPtr d) {
   PartitionHandle score = Partition();
   const int16_t staff = PorteeSelectionnee();
   if (staff < 0) return;
-  const int16_t copie = static_cast<int16_t>(GetIndexFinGroupe(score, staff) + 1);
-  if (DupliquePorteeModele(score, (*score)->staves[staff], 1,
-                           [](PorteeHandle p) { NommeCopiePortee(nullptr, p); }) == nullptr)
-    return;
+  const int16_t copie = DupliqueGroupeModele(score, staff);
+  if (copie < 0) return;
   RecalculeDocument(gEtat.doc);
   RemplitListePortees(d, score);
   SelectionneLigne(LigneDePortee(score, copie));

@@ -15,6 +15,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/collections/IxelCollections.h"
@@ -346,6 +347,15 @@ int16_t PointInsertionModele(PartitionHandle score, int16_t after) {
       }
     }
   }
+  return point;
+}
+
+int16_t DupliqueGroupeModele(PartitionHandle score, int16_t staff) {
+  if (score == nullptr || *score == nullptr || staff < 0 || staff >= NbPortees(score)) return -1;
+  const int16_t point = PointInsertionModele(score, staff);
+  if (DupliquePorteeModele(score, (*score)->staves[staff], 1, point,
+                           [](PorteeHandle p) { NommeCopiePortee(nullptr, p); }) == nullptr)
+    return -1;
   return point;
 }
 

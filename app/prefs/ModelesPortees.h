@@ -79,3 +79,6 @@ std::vector<std::string> LignesListePortees(PartitionHandle score, std::vector<i
 bool FiltreFichierModele(const char* path, EntreeNavigateur* entry, char* name);
 // A duplicated staff without properties gets them, with 'Snam' its plain name.
 void NommeCopiePortee(PartitionHandle score, PorteeHandle staff);
+// Duplicates the multi-staff group of `staff` at `PointInsertionModele`, each copy named by
+// NommeCopiePortee; the index of the first copy, -1 when nothing was copied.
+int16_t DupliqueGroupeModele(PartitionHandle score, int16_t staff);

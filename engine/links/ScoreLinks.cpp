@@ -27,8 +27,9 @@ void ResetFiltreContenu() { FiltreContenuPressePapiers = 0xFFFF; }
 
 namespace {
 
-// Copies the staff (or its whole group) after its group; each copy goes to `rappel`.
-PorteeHandle DupliqueGroupe(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup,
+// Copies the staff (or its whole group) from index `point` on (after its group when negative);
+// each copy goes to `rappel`.
+PorteeHandle DupliqueGroupe(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup, int16_t point,
                             void (*rappel)(PorteeHandle copy)) {
   int16_t head = GetIndexTeteGroupe(score, (*staff)->index);
   int16_t end = head;
@@ -36,7 +37,9 @@ PorteeHandle DupliqueGroupe(PartitionHandle score, PorteeHandle staff, int16_t w
   PorteeHandle last = nullptr;
   int16_t from = wholeGroup ? head : (*staff)->index;
   int16_t to = wholeGroup ? end : (*staff)->index;
-  for (int16_t i = from, at = static_cast<int16_t>(end + 1); i <= to; ++i, ++at) {
+  const int16_t apresGroupe = static_cast<int16_t>(end + 1);
+  if (point < 0 || point > (*score)->staffCount) point = apresGroupe;
+  for (int16_t i = from, at = point; i <= to; ++i, ++at) {
     PorteeHandle source = (*score)->staves[i];
     PorteeHandle copy = DupliquePortee(score, source, 0);
     if (copy == nullptr) return nullptr;
@@ -64,7 +67,8 @@ PorteeHandle DupliqueGroupe(PartitionHandle score, PorteeHandle staff, int16_t w
     }
     // The group's last staff joins the copy of a member, so that it belongs to the group
     // (also for an active member's copy, which would otherwise be a member of no group).
-    if (!wholeGroup && (*copy)->groupRole != RoleGroupeAucun) (*(*score)->staves[at - 1])->joinToNext = 1;
+    if (!wholeGroup && point == apresGroupe && (*copy)->groupRole != RoleGroupeAucun)
+      (*(*score)->staves[at - 1])->joinToNext = 1;
     MajGroupesPortees(score);
     RecalculePortees(score);
     if (rappel) rappel(copy);
@@ -81,7 +85,7 @@ PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle sta
   PartitionHandle score = (*staff)->score;
   if (withUndo) EngineRememberUndoStep(doc, 512, label, 0);
   DebutBlocageMaj(score);
-  PorteeHandle last = DupliqueGroupe(score, staff, wholeGroup, nullptr);
+  PorteeHandle last = DupliqueGroupe(score, staff, wholeGroup, -1, nullptr);
   InvalideCalculsPartition(score, RecalculHorizontal);
   RedessineDocument(doc);
   EngineActiveDocument(doc, nullptr);
@@ -89,10 +93,10 @@ PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle sta
   return last;
 }
 
-PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup,
+PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup, int16_t point,
                                   void (*callback)(PorteeHandle copy)) {
   if (score == nullptr || staff == nullptr) return nullptr;
-  PorteeHandle last = DupliqueGroupe(score, staff, wholeGroup, callback);
+  PorteeHandle last = DupliqueGroupe(score, staff, wholeGroup, point, callback);
   InvalideCalculsPartition(score, RecalculHorizontal);
   return last;
 }

@@ -18,8 +18,9 @@
 // of its instrument and its own links; the last copy or null.
 PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle staff,
                                         int16_t wholeGroup, int16_t withUndo, int16_t label);
-// The same without undo and redraw, each copy passed to the callback (staff models).
-PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup,
+// The same without undo and redraw, the copies from index `point` on (after the group when
+// negative), each copy passed to the callback (staff models).
+PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup, int16_t point,
                                   void (*callback)(PorteeHandle copy));
 // Kinds of content copied and pasted (255 and 0xFFFF select every kind).
 extern uint16_t FiltreContenuPressePapiers;

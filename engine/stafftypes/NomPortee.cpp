@@ -19,6 +19,22 @@ int16_t S16(int32_t v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 3
 
 }  // namespace
 
+int32_t LargeurNomLongPortee(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return 0;
+  PorteeHandle tete = GetTeteGroupePortee(staff);
+  if (tete == nullptr) tete = staff;
+  PartitionHandle score = (*staff)->score;
+  const char* texte = StyledTextPlainPart((*tete)->name);
+  const int16_t n = static_cast<int16_t>(std::strlen(texte));
+  if (n == 0) return 0;
+  const TextStyleRecord& ts = (*tete)->fichier.titleStyle;
+  const StyleTexte style{ts.font, ts.face, ts.size, ts.red, ts.green, ts.blue, ts.spacing};
+  SetTextStyleScaled(score, &style);
+  const int16_t index = (*staff)->index;
+  const int32_t w = score != nullptr ? DocToScreen(LargeurSignesGroupes(score, nullptr, 0, index, index)) : 0;
+  return TextWidth(texte, 0, n) + w + DocToScreen(6) + DocToScreen(3);
+}
+
 void DessineNomPortee(PorteeHandle staff, const Rect* clip, bool longForm, int16_t left, int16_t right) {
   if (staff == nullptr || *staff == nullptr) return;
   PorteeHandle tete = GetTeteGroupePortee(staff);

@@ -718,8 +718,10 @@ void InitMetriquesPortee(PorteeHandle staff) {
   if (staff == nullptr || *staff == nullptr) return;
   PortRecord* avant = OffscreenSymboles();
   MajMetriquesEcranPortee(staff);
+  // Wide enough for the long name on one line at the score's start.
+  const int32_t nom = LargeurNomLongPortee(staff);
   PoliceSymboles(staff, TailleMusiquePortee(staff));
-  (*staff)->headerWidth = static_cast<int16_t>(Ecran(59));
+  (*staff)->headerWidth = static_cast<int16_t>(std::clamp<int32_t>(std::max<int32_t>(Ecran(59), nom), 0, 32767));
   if (avant != nullptr) SetPort(avant);
 }
 

@@ -100,6 +100,9 @@ void DessineSilenceMultiMesuresSymbole(PorteeHandle staff, int32_t count, int16_
 // right, right being where the group signs start), or the short name in the header column;
 // nothing when it misses the clip rectangle (null: no clip).
 void DessineNomPortee(PorteeHandle staff, const Rect* clip, bool longForm, int16_t left, int16_t right);
+// Screen width of the header column that holds the long name of the staff's group head on one
+// line, right of it the group signs (0 without a name). Sets the name's text style.
+int32_t LargeurNomLongPortee(PorteeHandle staff);
 // Drawing colours of a staff: a group head always draws in palette colour 247. Its notes
 // otherwise take its own symbol colour when that is on, else black; the setters below take
 // the given colour (a null staff too).

@@ -322,6 +322,29 @@ TEST(AjoutModele, AModelAddedToTheShippedPianoGoesBelowTheGrandStaff) {
   FermeModeleCache(d);
 }
 
+// Duplicate goes where a model would: the treble's copy below the brace, a plain staff's after itself.
+TEST(AjoutModele, ADuplicateOfABracedStaffGoesBelowTheBrace) {
+  RessourcesApplication res;
+  PartitionHandle s = ScoreDePortees(4, {"Right", "Left", "Violin"}, {"Piano"});
+  ASSERT_GE(AjouteGroupePortees(s, SigneAccolade, 1, 0, 1, 0, "", ""), 0);
+  PorteeHandle haut = (*s)->staves[0], bas = (*s)->staves[1];
+  EXPECT_EQ(DupliqueGroupeModele(s, 0), 2);
+  EXPECT_EQ(Noms(s), (std::vector<std::string>{"Right", "Left", "Right", "Violin"}));
+  EXPECT_EQ((*s)->staves[0], haut);
+  EXPECT_EQ((*s)->staves[1], bas);
+  EXPECT_NE((*s)->staves[2], haut);
+  const GroupePortees* accolade = GetGroupePortees(s, 0);
+  ASSERT_NE(accolade, nullptr);
+  EXPECT_EQ(accolade->StaffBegin, 0);
+  EXPECT_EQ(accolade->StaffEnd, 1);
+  EXPECT_EQ(DupliqueGroupeModele(s, 3), 4);
+  EXPECT_EQ(Noms(s), (std::vector<std::string>{"Right", "Left", "Right", "Violin", "Violin"}));
+  EXPECT_EQ(DupliqueGroupeModele(s, 5), -1);
+  EXPECT_EQ(DupliqueGroupeModele(s, -1), -1);
+  EXPECT_EQ((*s)->staffCount, 5);
+  LiberePartition(s);
+}
+
 }  // namespace
 
 namespace {

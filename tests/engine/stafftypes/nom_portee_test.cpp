@@ -133,4 +133,29 @@ TEST_F(NomPortee, LongNameLeavesRoomForTheBraceOfItsGroup) {
   EXPECT_EQ(LargeurSignesGroupes(score, nullptr, 0, 0, 0), 12);
 }
 
+// The header column widens so that a long name drawn in it stays on one line, 3 in from its left.
+TEST_F(NomPortee, TheHeaderHoldsTheLongNameOnOneLine) {
+  testsupport::CurrentDrawingPort port(600, 100);
+  struct Cas {
+    const char* nom;
+    bool large;
+  } const cas[] = {{"", false}, {"Vc.", false}, {"Violoncello", true}, {"Violoncelli e contrabbassi", true}};
+  for (const Cas& c : cas) {
+    std::strcpy((*staff)->name, c.nom);
+    InitMetriquesPortee(staff);
+    const int16_t h = (*staff)->headerWidth;
+    if (!c.large) {
+      EXPECT_EQ(h, DocToScreen(59)) << c.nom;
+      continue;
+    }
+    EXPECT_GT(h, DocToScreen(59)) << c.nom;
+    gNoms.clear();
+    DessineNomPortee(staff, nullptr, true, 0, h);
+    ASSERT_EQ(gNoms.size(), 1u);
+    const Rect& r = gNoms[0].r;
+    EXPECT_EQ(r.left, DocToScreen(3)) << c.nom;
+    EXPECT_GE(r.right - r.left, CStringWidth(c.nom)) << c.nom;
+  }
+}
+
 }  // namespace
