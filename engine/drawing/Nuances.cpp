@@ -443,7 +443,7 @@ void SouffletCoupe(PorteeHandle staff, const NuanceRecord* mark, const RectF* r,
   const float pas = static_cast<float>(DocToScreen(2));
   const int16_t colour = CouleurNuance(staff, mark);
   const bool cresc = mark->Type == 1;
-  // A piece from a to b (a before b), its ticks [t0, t1]: drawn when they meet the system's.
+  // A segment from a to b (a before b), its ticks [t0, t1]: drawn when they meet the system's.
   auto piece = [&](float a, float b, float h, float ouverture, int32_t t0, int32_t t1) {
     if (b - a <= minL || t1 < first || t0 > last) return;
     const RectF p{a, milieu - h / 2, b, milieu + h / 2};

@@ -49,7 +49,7 @@ void ResetLiaisonsEnAttente() { gEnAttente = IxelDisposeHandle(gEnAttente); }
 
 int16_t Court(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
-// The piece through the page's mirroring.
+// The segment through the page's mirroring.
 void Piece(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, float p, int32_t cy,
            int32_t t) {
   DessineCourbeLiaison(style, XMiroir(x1), y1, XMiroir(x2), y2, XMiroir(cx), p, cy, t);
@@ -75,7 +75,7 @@ void AppliqueCouleur(PorteeHandle staff, int16_t couleurBloc, const EvenementRec
   }
 }
 
-// A tie or slur; over system breaks one piece per system, only the pieces whose measures meet
+// A tie or slur; over system breaks one segment per system, only the segments whose measures meet
 // the drawn ones (all of them when none are given).
 void DessineTieOuSlur(PorteeHandle staff, int32_t decalageX, int32_t n, const EvenementRecord* ev,
                       bool tablature, int32_t slot, MesuresDessinees plage) {
@@ -100,7 +100,7 @@ void DessineTieOuSlur(PorteeHandle staff, int32_t decalageX, int32_t n, const Ev
     K.x += dx;
     E.x += dx;
   }
-  // A piece over measures [a, z] is drawn when they meet the drawn ones.
+  // A segment over measures [a, z] is drawn when they meet the drawn ones.
   const bool choisit = plage.premiere >= 0 && plage.derniere >= plage.premiere;
   auto dessinee = [&](int32_t a, int32_t z) { return !choisit || (z >= plage.premiere && a <= plage.derniere); };
   RGBColor avant{};
@@ -127,7 +127,7 @@ void DessineTieOuSlur(PorteeHandle staff, int32_t decalageX, int32_t n, const Ev
       if (b.epaisseur >= 1 && dessinee(mPiece, m)) Piece(static_cast<int16_t>(style), d.x, d.y, jx, y, cx, p, cy, t);
       d.x = jx + GetLargeurEnteteMesure(score, m + 1) + DocToScreen(2);
       mPiece = m + 1;
-      // The next piece starts at the same height.
+      // The next segment starts at the same height.
     }
     K.x = static_cast<int32_t>(d.x + (E.x - d.x) * a);
     if (d.y != E.y) K.y = static_cast<int32_t>(d.y + (E.y - d.y) * bb);

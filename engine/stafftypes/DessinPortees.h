@@ -13,7 +13,7 @@ int32_t XNotesMesureDessin(PorteeHandle staff, int32_t measure);
 int32_t XEvenementDessin(PorteeHandle staff, const EvenementRecord& event, int32_t time);
 
 // The measures [first, last] whose symbols the staff drawing in progress draws (-1, -1 outside
-// one): a link crossing a system break draws the piece that lies in them.
+// one): a link crossing a system break draws the segment that lies in them.
 struct MesuresDessinees {
   int32_t premiere = -1;
   int32_t derniere = -1;

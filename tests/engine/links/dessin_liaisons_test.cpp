@@ -133,14 +133,14 @@ TEST_F(LinkDrawing, SlurAcrossASystemBreakDrawsTwoPieces) {
   int32_t x1 = GetXEvenementDocument(s, 1), x2 = GetXEvenementDocument(s, 2);
   ASSERT_LT(x1, x2);
 
-  // One system: one piece.
+  // One system: one segment.
   Clear();
   DessineLiaison(s, GetXDebutMesure(score, 1), 1, nullptr, false, -1, JeuLiaisons);
   EXPECT_EQ(InkRuns().size(), 1u);
 
   // Measure 2 starts a system: the slur ends at the first system's end and starts again
   // after the next system's start area.
-  // The pieces are counted below their ends' row: on this one-row fixture their rounded
+  // The segments are counted below their ends' row: on this one-row fixture their rounded
   // ends may touch across the one-pixel break.
   Mesure(score, 2).IsFirstOfLine = 1;
   Clear();
@@ -150,7 +150,7 @@ TEST_F(LinkDrawing, SlurAcrossASystemBreakDrawsTwoPieces) {
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_LT(runs[0].second, GetXDebutMesure(score, 2));
 
-  // Mirrored, each piece is mirrored.
+  // Mirrored, each segment is mirrored.
   Clear();
   RestaureMiroir(640, true);
   DessineLiaison(s, GetXDebutMesure(score, 1), 1, nullptr, false, -1, JeuLiaisons);
@@ -184,7 +184,7 @@ Arc ArcIn(int a, int b) {
 
 // A tie and a slur from bar 1 to bar 2 where bar 2 begins a system: each system draws its half
 // (the first to its right edge, the second from its start to the end note), each an arc; with
-// no break the drawn measures change nothing; a link over three systems draws its middle piece
+// no break the drawn measures change nothing; a link over three systems draws its middle segment
 // in the middle one; a link queued for a later staff keeps the measures it was queued in.
 TEST_F(LinkDrawing, TieAndSlurAcrossASystemBreakDrawEachHalfInItsSystem) {
   testsupport::CurrentDrawingPort port(kW, kH);
@@ -270,7 +270,7 @@ TEST_F(LinkDrawing, TieAndSlurAcrossASystemBreakDrawEachHalfInItsSystem) {
     EXPECT_GE(a.last, x2 - 2);
   }
 
-  // A slur from bar 0 to bar 3 over systems [0], [1, 2] and [3]: the middle one draws the piece
+  // A slur from bar 0 to bar 3 over systems [0], [1, 2] and [3]: the middle one draws the segment
   // from its start area's end to its right edge.
   Mesure(score, 1).IsFirstOfLine = 1;
   Mesure(score, 3).IsFirstOfLine = 1;
