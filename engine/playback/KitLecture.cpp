@@ -180,7 +180,7 @@ void Reconstruit(PartitionHandle score) {
   for (int16_t i = 0; i < NbPorteesKit(score); ++i)
     if (PorteeHandle p = PorteeKit(score, i)) InitValeursEffets(&(*p)->valeursEffets);
   ReinitMessagesCourbes(score);
-  GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score);
+  GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score) && IsSortieDigitOuverte();
   // The play goes on past the notes already struck: a clock standing on a note's start to the
   // tick would strike it again.
   const int32_t pas = GetPositionLecture();

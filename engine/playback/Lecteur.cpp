@@ -184,13 +184,15 @@ bool ChargeSonsPartition(PartitionHandle score) {
       return false;
     }
   }
-  GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score);
   // Audio tracks are heard through the digital output even when no staff plays on the synthesizer
   // (the synthesizer's staves open it themselves; one that fell back to another output needs none).
-  if (AUnePisteAudio(score) && !OuvreSortieDigitPartition(score)) {
+  // Without the device they stay silent and the play goes on.
+  if (AUnePisteAudio(score) && !OuvreSortieDigitPartition(score) && !IsEchecPeripheriqueSortie()) {
     RelacheSonsJusque(score, static_cast<int16_t>((*score)->staffCount - 1));
     return false;
   }
+  // A silent play keeps its clock on the MIDI task.
+  GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score) && IsSortieDigitOuverte();
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/playback/FluxAudio.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
+#include "engine/playback/SyntheBackEnd.h"
 #include "engine/score/Score.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -21,6 +22,7 @@ namespace {
 struct EtatSortieLecture {
   InstrumentRecord* apercu = nullptr;  // the preview instrument's copy, null none
   bool rendu = false;
+  bool echecPeripherique = false;  // the last open failed on the device itself
 };
 EtatSortieLecture gSortie;
 
@@ -124,6 +126,7 @@ bool SetDrapeauRendu(bool on) {
 bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
   EtatSynthe& s = GetEtatSynthe();
   if (s.sortieInitialisee) return true;
+  gSortie.echecPeripherique = false;
   if (settings == nullptr) return false;
   if (!AlloueTableVoix(settings)) {
     Avertissement(nullptr, 0,
@@ -153,15 +156,22 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
   s.sortieInitialisee = true;
   s.sortieDemarree = false;
   if (!IsRenduFichierEnCours() && !OpenDigitalOutput(settings)) {
-    char texte[2800];
-    std::snprintf(texte, sizeof texte, "Can't initialise digital output (%s) please check your hardware setup.",
-                  GetErreurSortieDigit());
-    Avertissement(nullptr, 0, texte);
+    // The same device's failure is told once a run, not at every note or play.
+    if (EchecSortieASignaler()) {
+      char texte[2800];
+      std::snprintf(texte, sizeof texte, "Can't initialise digital output (%s) please check your hardware setup.",
+                    GetErreurSortieDigit());
+      Avertissement(nullptr, 0, texte);
+    }
+    gSortie.echecPeripherique = true;
     FermeTout(true);
     return false;
   }
+  if (!IsRenduFichierEnCours()) OublieEchecSortieSignale();
   return true;
 }
+
+bool IsEchecPeripheriqueSortie() { return gSortie.echecPeripherique; }
 
 bool ReconstruitCanauxPartition(PartitionHandle score) {
   EtatSynthe& s = GetEtatSynthe();

@@ -13,6 +13,8 @@
 // device; true at once when already open. False (after its warning, with nothing left open)
 // when memory is short or the device cannot be opened.
 bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings);
+// The last InitDigitalOutput failed on the device (not for memory): a play goes on silently.
+bool IsEchecPeripheriqueSortie();
 // Closes the device (waiting one second first unless immediate) and frees what the open made.
 void ArreteSortieSonDirect(bool immediate);
 // While the score plays on the open output: its effect channels made again from its staves'

@@ -517,7 +517,10 @@ bool OuvreSortieSynthe(PorteeRecord* bloc) {
     ArreteSortieSonDirect(true);
   }
   SetInstrumentApercu(bloc != nullptr ? bloc->instrument : nullptr);
-  if (!OuvreSortieDigitPartition(score)) return false;
+  if (!OuvreSortieDigitPartition(score)) {
+    // Without the device the staff plays on silently: the play's clock and cursor go on.
+    return bloc != nullptr && IsEchecPeripheriqueSortie() && InstalleSortieMuette(bloc);
+  }
   // A play opened the output: the previews may try it again.
   if (bloc != nullptr) OublieEchecSortieEcoute();
   if (bloc == nullptr) return true;
@@ -629,6 +632,16 @@ EmpreinteSortie EmpreinteActuelle() {
   return e;
 }
 
+// The output failure last told: the same device and settings fail silently for the rest of
+// the run; an open that works lets the next failure be told.
+struct EchecSignale {
+  bool fait = false;
+  EmpreinteSortie empreinte{};
+};
+EchecSignale gEchecSignale;
+void OublieEchecSignale() { gEchecSignale = EchecSignale{}; }
+[[maybe_unused]] const bool kEchecSignaleReset = RegisterStateReset(StateLayer::kEngine, OublieEchecSignale);
+
 struct EcouteSynthe {
   InstrumentRecord* copie = nullptr;
   const InstrumentRecord* demande = nullptr;
@@ -729,6 +742,16 @@ bool AttacheEcouteSynthe(const InstrumentRecord* instrument, SortieEcoute* out) 
 void InstalleEcouteSynthe() { SetAttacheSortieEcoute(AttacheEcouteSynthe); }
 
 void OublieEchecSortieEcoute() { gEcouteSynthe.echecSortie = false; }
+
+bool EchecSortieASignaler() {
+  const EmpreinteSortie e = EmpreinteActuelle();
+  if (gEchecSignale.fait && gEchecSignale.empreinte == e) return false;
+  gEchecSignale.fait = true;
+  gEchecSignale.empreinte = e;
+  return true;
+}
+
+void OublieEchecSortieSignale() { OublieEchecSignale(); }
 
 void ActualiseEchantillonsTraites(InstrumentRecord* ins, bool force) {
   if (ins == nullptr) return;

@@ -68,3 +68,7 @@ void InstalleEcouteSynthe();
 // After the output failed to open for a preview, previews stay silent until the output's
 // settings change; a play that opens the output (and this) lets the next preview try again.
 void OublieEchecSortieEcoute();
+// Whether a failure of the output to open is told now: once for the same device and settings
+// (recorded as told); an open that works forgets it.
+bool EchecSortieASignaler();
+void OublieEchecSortieSignale();

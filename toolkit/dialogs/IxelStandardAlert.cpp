@@ -10,6 +10,7 @@
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/dialogs/DialogsInternal.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -535,7 +536,11 @@ int16_t StandardAlert(WindowPtr parent, int16_t alertType, const char* message, 
   HiliteMenu(0);
   DisableMenuBarForModal(d);
   DrawMenuBar();
-  FlushEvents(62, 0);
+  // Clicks made before the alert are dropped; keys typed before it showed were meant for the
+  // window behind it: they wait, and come back to it once the alert is answered.
+  EventRecord typed[256];
+  int16_t typedCount = SetAsideTypedKeys(typed, 256);
+  FlushEvents(6, 0);
 
   const uint32_t start = TickCount();
   int16_t item = 0;
@@ -549,6 +554,12 @@ int16_t StandardAlert(WindowPtr parent, int16_t alertType, const char* message, 
     }
     EventRecord event;
     if (!IxelWaitEventOrTimeout(0xFBFF, &event, 4, nullptr)) continue;
+    const bool key = event.what == keyDown || event.what == keyUp || event.what == autoKey;
+    if (key && event.when < start && typedCount < 256) {
+      if (event.what != keyUp) event.message |= uint64_t{GetEventKeyExtra()} << 16;
+      typed[typedCount++] = event;
+      continue;
+    }
     if (event.what == keyDown) {
       const uint8_t code = static_cast<uint8_t>((event.message >> 8) & 0xFF);
       const uint8_t c = static_cast<uint8_t>(event.message & 0xFF);
@@ -568,6 +579,7 @@ int16_t StandardAlert(WindowPtr parent, int16_t alertType, const char* message, 
   }
   DisposeDialog(d);
   DisposePort(iconPort);
+  PutBackTypedKeys(typed, typedCount);
   SetPort(saved);
   release();
   return item;

@@ -287,6 +287,36 @@ void FlushEvents(uint16_t removeMask, uint16_t stopMask) {
   ReleaseLock0();
 }
 
+int16_t SetAsideTypedKeys(EventRecord* keys, int16_t max) {
+  if (keys == nullptr || max <= 0) return 0;
+  PumpPlatformEvents();
+  int16_t n = 0;
+  TakeLock0();
+  EvQEl* e = gQueue.qHead;
+  while (e != nullptr && n < max) {
+    EvQEl* next = e->qLink;
+    const uint16_t kind = e->evt.what;
+    if (kind == keyDown || kind == keyUp || kind == autoKey) {
+      keys[n++] = e->evt;
+      Unlink(e);
+    }
+    e = next;
+  }
+  ReleaseLock0();
+  return n;
+}
+
+void PutBackTypedKeys(const EventRecord* keys, int16_t count) {
+  if (keys == nullptr) return;
+  TakeLock0();
+  for (int16_t i = count; i-- > 0;) {
+    EvQEl* element = TakeElement();
+    element->evt = keys[i];
+    MoveTailToHead(element);
+  }
+  ReleaseLock0();
+}
+
 Boolean EventAvail(uint16_t mask, EventRecord* event) {
   PumpPlatformEvents();
   EventRecord local;

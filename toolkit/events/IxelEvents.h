@@ -70,6 +70,11 @@ OSErr PostEventFull(uint16_t kind, uint64_t message, uint16_t modifiers, uint32_
 // the events queued behind it; a key event gets back the key extra it was handed out with.
 OSErr PostEventFront(const EventRecord* event, uint16_t keyExtra);
 void FlushEvents(uint16_t removeMask, uint16_t stopMask);
+// Takes the keys typed so far (the platform's pending events pumped first) out of the queue,
+// oldest first, each with its key extra: at most max; the count taken.
+int16_t SetAsideTypedKeys(EventRecord* keys, int16_t max);
+// Puts keys set aside back at the head of the queue, in their order, before what came since.
+void PutBackTypedKeys(const EventRecord* keys, int16_t count);
 // An empty queue, every kind let through, no click counted, no activation pending.
 void ResetEventState();
 Boolean EventAvail(uint16_t mask, EventRecord* event);

@@ -342,10 +342,14 @@ TEST_F(SortieDigit, APreviewAfterAFailedOpenWaitsForNewSettingsOrAPlay) {
   EXPECT_EQ(ecoute(), std::make_pair(0, size_t{0}));
   SetPeripheriqueConfiguration(0, "autre", "autre");
   EXPECT_EQ(ecoute(), std::make_pair(1, size_t{3}));
-  // A play that fails to open the output leaves the previews silent; one that opens it lets them
-  // sound again.
+  // A play that fails to open the output goes on silently, without telling the same failure
+  // again, and leaves the previews silent; one that opens it lets them sound again.
   PorteeRecord bloc{};
-  EXPECT_FALSE(OuvreSortieSynthe(&bloc));
+  const int32_t avantJeu = GetNbAvertissements();
+  EXPECT_TRUE(OuvreSortieSynthe(&bloc));
+  EXPECT_EQ(GetNbAvertissements(), avantJeu);
+  EXPECT_FALSE(IsSortieDigitOuverte());
+  EXPECT_NE(bloc.sortieSon.ops[kSlotJoueNote], nullptr);
   EXPECT_EQ(ecoute(), std::make_pair(0, size_t{0}));
   fake->refuses.clear();
   EXPECT_TRUE(OuvreSortieSynthe(&bloc));
@@ -583,16 +587,25 @@ TEST_F(ChargementSons, AStaffWhoseDeviceCannotOpenShowsOneAlert) {
   InstalleServicesLecture(services);
   PorteeHandle staff = (*score)->staves[0];
   const int32_t avant = GetNbAvertissements();
-  EXPECT_FALSE(OpenStaffOutput(score, staff));
+  // The staff plays on silently; the failure is told once, not again for the next staff or play.
+  EXPECT_TRUE(OpenStaffOutput(score, staff));
   EXPECT_EQ(GetNbAvertissements(), avant + 1);
   EXPECT_STREQ(GetDernierAvertissement(),
                "Can't initialise digital output (Digital output device not defined) please check your hardware setup.");
   EXPECT_TRUE(fake->ouverts.empty());
+  EXPECT_TRUE(OpenStaffOutput(score, (*score)->staves[1]));
+  EXPECT_EQ(GetNbAvertissements(), avant + 1);
+  // Another device that fails is told.
+  SetPeripheriqueConfiguration(0, "ailleurs", "ailleurs");
+  fake->refuses = {"ailleurs", "plughw:0,0", "default"};
+  EXPECT_TRUE(OpenStaffOutput(score, staff));
+  EXPECT_EQ(GetNbAvertissements(), avant + 2);
+  EXPECT_NE(std::string(GetDernierAvertissement()).find("ailleurs"), std::string::npos);
   // An output that cannot be installed for another reason still names the staff.
   services.installeSortieSynthe = [](PorteeRecord*) { return false; };
   InstalleServicesLecture(services);
   EXPECT_FALSE(OpenStaffOutput(score, staff));
-  EXPECT_EQ(GetNbAvertissements(), avant + 2);
+  EXPECT_EQ(GetNbAvertissements(), avant + 3);
   EXPECT_NE(std::string(GetDernierAvertissement()).find("<...>"), std::string::npos);
   ResetServicesLecture();
   ArreteSortieSonDirect(true);

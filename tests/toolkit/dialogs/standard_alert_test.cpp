@@ -134,6 +134,40 @@ TEST(StandardAlerts, ButtonsKeysAndParameterTexts) {
   ParamText(nullptr, nullptr, nullptr, nullptr);
 }
 
+// Posts a key stamped before the alert showed (typed then, read late), then Return.
+struct LateKeyThenReturn {
+  uint32_t typedAt = 0;
+  int posted = 0;
+  static void Source(DialogPtr, void* user) {
+    auto* s = static_cast<LateKeyThenReturn*>(user);
+    if (s->posted++ == 0)
+      PostEventFull(keyDown, 0x00650265, activeFlag, s->typedAt, nullptr);
+    else
+      PostEventFull(keyDown, 0x240D, activeFlag, TickCount(), nullptr);
+  }
+};
+
+TEST(StandardAlerts, KeysTypedBeforeTheAlertShowedWaitForTheWindowBehindIt) {
+  testsupport::CurrentDrawingPort port;
+  LateKeyThenReturn late;
+  late.typedAt = TickCount();
+  PostEventFull(keyDown, 0x00640264, activeFlag, late.typedAt, nullptr);
+  PostEventFull(mouseDown, 0, activeFlag, late.typedAt, nullptr);  // a click before it is dropped
+  PostEventFull(keyUp, 0x0264, activeFlag, late.typedAt, nullptr);
+  while (TickCount() == late.typedAt) {
+  }
+  SetModalEventSource(LateKeyThenReturn::Source, &late);
+  EXPECT_EQ(StandardAlert(nullptr, 2, "No sound", nullptr, "OK", nullptr, nullptr, 1, kCharsetUTF8), 1);
+  SetModalEventSource(nullptr, nullptr);
+  std::vector<std::pair<uint16_t, uint64_t>> after;
+  EventRecord e;
+  while (GetNextEvent(static_cast<uint16_t>(EventKindMask(keyDown) | EventKindMask(keyUp) | EventKindMask(mouseDown)), &e, 0))
+    after.emplace_back(e.what, e.what == keyUp ? e.message : e.message | uint64_t{GetEventKeyExtra()} << 16);
+  const std::vector<std::pair<uint16_t, uint64_t>> expected{
+      {keyDown, 0x00640264}, {keyUp, 0x0264}, {keyDown, 0x00650265}};
+  EXPECT_EQ(after, expected);
+}
+
 TEST(StandardAlerts, TimeoutAnswersTheFirstButton) {
   testsupport::CurrentDrawingPort port;
   SetAlertTimeout(2);

@@ -220,6 +220,34 @@ TEST(EventQueue, AnEventPutBackIsReadBeforeTheOnesQueuedBehindIt) {
   EXPECT_EQ(PostEventFront(nullptr, 0), 1);
 }
 
+// Keys typed before a box showed wait while it is up, then come back first, in their order and
+// with their key extras; other events stay where they were.
+TEST(EventQueue, KeysSetAsideComeBackAheadOfWhatCameSince) {
+  PostEvent(keyDown, 0x00610061);
+  PostEvent(mouseDown, 9);
+  PostEvent(keyUp, 0x0061);
+  PostEvent(autoKey, 0x00620062);
+  EventRecord keys[2];
+  // Room for two: the third stays queued.
+  EXPECT_EQ(SetAsideTypedKeys(keys, 2), 2);
+  EXPECT_EQ(SetAsideTypedKeys(nullptr, 2), 0);
+  PostEvent(keyDown, 0x00630063);  // typed into the box
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e, 0));
+  EXPECT_EQ(e.what, mouseDown);
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e, 0));
+  EXPECT_EQ(e.what, autoKey);
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e, 0));
+  EXPECT_EQ(uint64_t(e.message), 0x0063u);
+  PutBackTypedKeys(keys, 2);
+  PostEvent(keyUp, 5);
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e, 0));
+  EXPECT_EQ(e.what, keyDown);
+  EXPECT_EQ(uint64_t(e.message), 0x0061u);
+  EXPECT_EQ(GetEventKeyExtra(), 0x0061);
+  EXPECT_EQ(DrainMessages(), (std::vector<uint64_t>{0x0061, 5}));
+}
+
 TEST(EventQueue, GeneratedFieldsAndNullEvent) {
   SetMouse(33, 44, 2, shiftKey);
   SetPlatformEventTime(0);
