@@ -172,22 +172,26 @@ void OuvreDocumentCommande() {
   MetAJourMenus();
 }
 
+bool NouveauDocumentModele() {
+  char chemin[1024] = "";
+  if (!DialogueNouveauModele(chemin, true)) return false;
+  DocumentPartition* nouveau = CreeFenetreDocument(0);
+  if (nouveau == nullptr) return false;
+  if (!ChargeModeleFichier(nouveau, chemin)) {
+    FermeDocument(nouveau);
+    return false;
+  }
+  // Staves edited in the chooser replace the model's: the window is fitted to them.
+  const bool portees = GetReglagesNouveauModele().portees != nullptr;
+  AppliqueReglagesModele(nouveau);
+  if (portees) AjusteFenetreAuContenu(nouveau);
+  AfficheDocumentModele(nouveau, true);
+  return true;
+}
+
 // New: the model chooser, then a new score from the chosen model.
 void CommandeNouveauDocument(const ContexteCommande&) {
-  char chemin[1024] = "";
-  if (DialogueNouveauModele(chemin, true)) {
-    if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
-      if (ChargeModeleFichier(nouveau, chemin)) {
-        // Staves edited in the chooser replace the model's: the window is fitted to them.
-        const bool portees = GetReglagesNouveauModele().portees != nullptr;
-        AppliqueReglagesModele(nouveau);
-        if (portees) AjusteFenetreAuContenu(nouveau);
-        AfficheDocumentModele(nouveau, true);
-      }
-      else
-        FermeDocument(nouveau);
-    }
-  }
+  NouveauDocumentModele();
   MetAJourMenus();
 }
 

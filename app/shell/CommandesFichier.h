@@ -18,6 +18,8 @@ bool QuitRequest();
 void OuvreDocumentCommande();
 // The file menu's item for the front window.
 void CommandeMenuFichier(WindowPtr front, int16_t item);
+// The model chooser, then a new score window from the chosen model; false when none was made.
+bool NouveauDocumentModele();
 void CommandeNouveauDocument(const ContexteCommande& c);
 void CommandeOuvreDocument(const ContexteCommande& c);
 void CommandeFermeDocument(const ContexteCommande& c);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "app/palettes/Dock.h"
 #include "formats/scores/RobotQuintle.h"
@@ -147,6 +148,45 @@ bool QuestionFichiers(int16_t number, const char* argument) {
 // The first run's language chooser was left: the user ends the program.
 void QuitteSansLangue() { std::exit(0); }
 
+// The windows a quit records, back-most first: the score windows with their files and folders,
+// and the help search window.
+int32_t FenetresAutoloadOuvertes(FenetreAutoload* out, int32_t max) {
+  std::vector<WindowPtr> fenetres;
+  for (WindowPtr w = FrontWindow(); w != nullptr; w = w->nextWindow) fenetres.push_back(w);
+  int32_t n = 0;
+  for (auto it = fenetres.rbegin(); it != fenetres.rend() && n < max; ++it) {
+    FenetreAutoload f{};
+    if (IsFenetreRechercheAide(*it)) {
+      f.genre = kAutoloadRecherche;
+    } else {
+      DocumentPartition* doc = EstFenetreDocumentPrincipal(*it) ? DocumentDeFenetre(*it) : nullptr;
+      if (doc == nullptr) continue;
+      // A path the record cannot hold whole is left out rather than cut.
+      const std::string chemin(doc->path, strnlen(doc->path, sizeof doc->path));
+      if (chemin.size() >= sizeof f.chemin) continue;
+      f.genre = kAutoloadDocument;
+      f.visible = IsWindowVisible(*it);
+      std::memcpy(f.chemin, chemin.c_str(), chemin.size() + 1);
+      const std::string dossier = chemin.substr(0, chemin.rfind('/') + 1);
+      std::memcpy(f.cheminDossier, dossier.c_str(), dossier.size() + 1);
+    }
+    out[n++] = f;
+  }
+  return n;
+}
+
+// A recorded score reopened in a window of its own; none is left when it does not load.
+bool OuvreDocumentAutoload(const char* path) {
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  if (doc == nullptr) return false;
+  if (!OuvreDocumentFichier(doc, path)) {
+    DemandeFermeture(doc);
+    return false;
+  }
+  MarqueDocumentSauve(doc);
+  return true;
+}
+
 }  // namespace
 
 void ComposeTexteMessage(const char* message, const char* argument, char* out, size_t size) {
@@ -180,6 +220,11 @@ void InstalleRappelsDemarrage() {
   fichiers.question = QuestionFichiers;
   InstalleRappelsFichiers(fichiers);
   RappelsAutoload autoload{};
+  autoload.fenetres = FenetresAutoloadOuvertes;
+  autoload.ouvreDocument = OuvreDocumentAutoload;
+  autoload.ouvreFenetre = [](int16_t genre) {
+    if (genre == kAutoloadRecherche) OuvreRechercheAide(FrontNonFloatingWindow());
+  };
   autoload.actualiseMenus = MetAJourMenus;
   autoload.transfertReconnaissance = VerifieCommandeReconnaissance;
   InstalleRappelsAutoload(autoload);
@@ -562,9 +607,15 @@ void AfficheDocumentModele(DocumentPartition* doc, bool beside) {
 
 namespace {
 
-// The empty score of the start, when the settings ask for one and no window is open.
+// The score of the start when no window is open: from the model the user chooses when the
+// settings offer the models first, else (or when none was chosen) the empty score they ask for.
 void OuvreDocumentVideDemarrage() {
-  if (FrontNonFloatingWindow() != nullptr || !IsCreeDocumentVide()) return;
+  if (FrontNonFloatingWindow() != nullptr) return;
+  if (IsCreeDocumentDepuisModele() && NouveauDocumentModele()) {
+    MetAJourMenus();
+    return;
+  }
+  if (!IsCreeDocumentVide()) return;
   DocumentPartition* doc = CreeFenetreDocument(0);
   if (doc == nullptr) return;
   if (ChargeModeleDansDocument(doc)) {

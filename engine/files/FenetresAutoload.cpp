@@ -129,8 +129,8 @@ bool VaDossier(const FenetreAutoload& w) {
 void InstalleRappelsAutoload(const RappelsAutoload& table) { InstalleTableHooks(gRappels, table, kDefauts); }
 TableHooks TableRappelsAutoload() { return {"RappelsAutoload", &gRappels, &kDefauts, sizeof(RappelsAutoload)}; }
 
-// Least form: the shell installs only the menu update of `RappelsAutoload`; its window list and
-//   openers wait for the score document windows.
+// Least form: the shell lists and opens the score windows and the help search window; the
+//   jukebox, album, online search and script windows wait for their subsystems.
 void SaveAutoloadWindows() {
   PushPath("SaveAutoloadWindows");
   VaDossierUtilisateur();
@@ -205,8 +205,8 @@ int32_t OuvreFenetresAutoload(const uint8_t* data, int64_t size) {
   return documents;
 }
 
-// Least form: the shell installs only the menu update of `RappelsAutoload`; its window list and
-//   openers wait for the score document windows.
+// Least form: the shell lists and opens the score windows and the help search window; the
+//   jukebox, album, online search and script windows wait for their subsystems.
 bool ReopenAutoloadWindows() {
   gRappels.transfertReconnaissance();
   if (!IsReouvreFenetres()) return false;

@@ -117,6 +117,25 @@ TEST_F(Acceptance, QuittingWithUnsavedChangesAsksFirst) {
   EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
 }
 
+// A score saved and left open when the program quit is open again at the next start, in place
+// of a new empty score: the window is that file's, so Ctrl+S writes it again without asking.
+TEST_F(Acceptance, TheNextStartReopensTheScoreLeftOpen) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Noires({"g"});
+  const std::string chemin = s.SauveSous("reprise");
+  ASSERT_FALSE(chemin.empty()) << "the score was not saved";
+  s.Quitte();
+  const auto ecrit = fs::last_write_time(chemin);
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Noires({"a"});
+  s.Touche("ctrl+s");
+  const bool resauve = testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 20000);
+  if (!resauve) s.Garde(s.Ecran(), "reopened-score");
+  EXPECT_TRUE(resauve) << "the window at the second start is not the saved score's";
+  s.QuitteSansSauver();
+}
+
 // A first run quit at once has used the program for seconds: the usage file it leaves counts
 // the time of the run, not the time since the machine started.
 TEST_F(Acceptance, AFirstRunCountsOnlyItsOwnTime) {
