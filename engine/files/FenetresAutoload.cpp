@@ -129,8 +129,9 @@ bool VaDossier(const FenetreAutoload& w) {
 void InstalleRappelsAutoload(const RappelsAutoload& table) { InstalleTableHooks(gRappels, table, kDefauts); }
 TableHooks TableRappelsAutoload() { return {"RappelsAutoload", &gRappels, &kDefauts, sizeof(RappelsAutoload)}; }
 
-// Least form: the shell lists and opens the score windows and the help search window; the
-//   jukebox, album, online search and script windows wait for their subsystems.
+// Least form: the shell records and reopens the score windows and the help search window; the
+//   jukebox and album (subsystem 39), online search (40) and script windows (32) wait for their
+//   subsystems.
 void SaveAutoloadWindows() {
   PushPath("SaveAutoloadWindows");
   VaDossierUtilisateur();
@@ -205,8 +206,9 @@ int32_t OuvreFenetresAutoload(const uint8_t* data, int64_t size) {
   return documents;
 }
 
-// Least form: the shell lists and opens the score windows and the help search window; the
-//   jukebox, album, online search and script windows wait for their subsystems.
+// Least form: the shell records and reopens the score windows and the help search window; the
+//   jukebox and album (subsystem 39), online search (40) and script windows (32) wait for their
+//   subsystems.
 bool ReopenAutoloadWindows() {
   gRappels.transfertReconnaissance();
   if (!IsReouvreFenetres()) return false;
