@@ -1,11 +1,13 @@
 #include "app/shell/RechercheAide.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "app/palettes/PlacementPalettes.h"
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/IndexAide.h"
 #include "app/shell/Menus.h"
@@ -677,6 +679,25 @@ void DisposeItemsRechercheAide(DialogPtr dialog) {
   SetPort(saved);
 }
 
+namespace {
+
+// A first opening stands in the desk's room that the floating palettes leave, its frame within it.
+void PlaceHorsPalettes(DialogPtr d) {
+  Rect zone{}, cadre{}, contenu{};
+  CalculeZoneSansPalettes(&d->window, &zone);
+  GetWindowStructureWidths(&d->window, &cadre);
+  GetWindowContentBounds(&d->window, &contenu);
+  const int32_t gauche = zone.left + cadre.left + 8, haut = zone.top + cadre.top + 8;
+  const int32_t largeur = std::min<int32_t>(contenu.right - contenu.left, zone.right - cadre.right - 8 - gauche);
+  const int32_t hauteur = std::min<int32_t>(contenu.bottom - contenu.top, zone.bottom - cadre.bottom - 8 - haut);
+  // A room too small for it leaves the window where its resource puts it.
+  if (largeur < 200 || hauteur < 150) return;
+  MoveWindow(&d->window, static_cast<int16_t>(gauche), static_cast<int16_t>(haut), false);
+  SizeWindow(&d->window, static_cast<int16_t>(largeur), static_cast<int16_t>(hauteur), true);
+}
+
+}  // namespace
+
 void OuvreRechercheAide(WindowPtr window) {
   if (gRA.ouverte && gRA.dialog != nullptr) {
     MontreRechercheAide();
@@ -703,6 +724,8 @@ void OuvreRechercheAide(WindowPtr window) {
     MoveWindow(&d->window, gRA.aire.left, gRA.aire.top, false);
     SizeWindow(&d->window, static_cast<int16_t>(gRA.aire.right - gRA.aire.left),
                static_cast<int16_t>(gRA.aire.bottom - gRA.aire.top), true);
+  } else {
+    PlaceHorsPalettes(d);
   }
   DisposeItemsRechercheAide(d);
   ShowWindow(&d->window);
@@ -805,6 +828,11 @@ bool ToucheRechercheAide(EventRecord* event) {
     return true;
   } else if (c == 0x1E || c == 0x1F) {
     if (gRA.liste != nullptr) GereFlechesListe(gRA.liste, event);
+    return true;
+  } else if (c == 27) {
+    // Escape closes the window, as it leaves a dialog.
+    FermeRechercheAide();
+    MetAJourMenus();
     return true;
   } else {
     DialogPtr hit = nullptr;

@@ -124,6 +124,7 @@ TEST_F(Acceptance, TheHelpSearchDrawsEveryRowAndWaitsForItsOpener) {
   fs::permissions(programmes.Sub("xdg-open"), fs::perms::owner_all);
   s.p.chemins = programmes.path + ":" + s.p.chemins;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image avant = s.AttendStable();
   ASSERT_TRUE(s.Menu(kMenuAideBarre, kItemChercheAide)) << "Help > Search the help changed nothing";
   testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "60", "staff"});
   // The search runs in idle time: on a busy machine its rows come later than the screen settles.
@@ -141,7 +142,10 @@ TEST_F(Acceptance, TheHelpSearchDrawsEveryRowAndWaitsForItsOpener) {
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); }, 5000)) << "Open started no opener";
   EXPECT_TRUE(testsupport::AttendQue([&] { return Zombies(s.p.pid) == 0; }, 5000))
       << Zombies(s.p.pid) << " ended child left unwaited";
+  // Escape closes the window: the score is seen again as it was.
   s.Touche("Escape");
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) < 2000; }, 10000))
+      << "Escape left the help search open";
   s.Quitte();
 }
 
