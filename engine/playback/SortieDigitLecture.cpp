@@ -140,8 +140,6 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
   DecritPortees(score, &d);
   const bool ouvert = OuvreSynthe(settings) && (d.n == 0 || d.portees != nullptr) &&
                       CreeCanauxEffets(d.portees, d.portees != nullptr ? d.n : 0, settings);
-  for (int16_t i = 0; ouvert && d.portees != nullptr && i < d.n && i + 1 < GetNbCanauxEffets(); ++i)
-    GetCanauxEffets()[i + 1].flux = d.portees[i].flux;
   LibereDescription(&d);
   // The audio tracks' rings (a track without one stays silent).
   if (ouvert) OuvreFluxAudio(score);

@@ -84,6 +84,8 @@ bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const
     c.indexPortee = static_cast<int16_t>(i - 1);
     SansValeursDirectes(&c);
     const PorteeCanalSynthe* p = i > 0 ? &portees[i - 1] : nullptr;
+    // A staff that plays a stream keeps it through every rebuild of the channels.
+    if (p != nullptr) c.flux = p->flux;
     if (p != nullptr && p->proprietaire >= 0 && p->proprietaire < nbPortees && p->proprietaire != i - 1) {
       c.alias = static_cast<int16_t>(p->proprietaire + 1);
       continue;

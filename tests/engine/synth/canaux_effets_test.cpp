@@ -88,6 +88,19 @@ TEST_F(CanauxEffets, TheTableHasAChannelPerStaffAliasesAndNoBufferForMidiStaves)
   EXPECT_EQ(GetCanauxEffets()[0].effets->nbBandes, 10);  // 32 Hz to 16384 Hz at 44100 Hz
 }
 
+// An audio track's channel is made and made again (an effect object changed during play) with
+// its stream: a rebuilt table never leaves the track silent in the mix.
+TEST_F(CanauxEffets, AStreamStaffKeepsItsStreamThroughEveryRebuild) {
+  PorteeCanalSynthe p[2] = {{-1, 1, -1, nullptr}, {-1, 1, -1, nullptr}};
+  p[0].flux = 1;
+  for (int fois = 0; fois < 2; ++fois) {
+    ASSERT_TRUE(CreeCanauxEffets(p, 2, &r));
+    ASSERT_EQ(GetNbCanauxEffets(), 3);
+    EXPECT_EQ(GetCanauxEffets()[1].flux, 1) << fois;
+    EXPECT_EQ(GetCanauxEffets()[2].flux, 0) << fois;
+  }
+}
+
 TEST_F(CanauxEffets, AnLfoResonatorMovesAStepEachBlockAndTurnsAtItsBounds) {
   ParamFx p = Reglage();
   p.ResonatorType = 3;
