@@ -1279,10 +1279,20 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
           InvalItem(d, kEtTexte);
         }
         break;
-      case kEtCoupe: TECut(etat.te); break;
+      // The tools that change the text take the undo copy first, as every change does.
+      case kEtCoupe:
+        PrendAnnulation(&etat);
+        TECut(etat.te);
+        break;
       case kEtCopie: TECopy(etat.te); break;
-      case kEtColle: TEStylePaste(etat.te, true); break;
-      case kEtEfface: TEKey(8, etat.te, &d->window); break;
+      case kEtColle:
+        PrendAnnulation(&etat);
+        TEStylePaste(etat.te, true);
+        break;
+      case kEtEfface:
+        PrendAnnulation(&etat);
+        TEKey(8, etat.te, &d->window);
+        break;
       case kEtCherche:
       case kEtRemplace:
       case kEtChercheEncore:
@@ -1295,7 +1305,10 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
         break;
       case kEtVariable: {
         char code[4] = "";
-        if (ChoisitVariableTexte(params.variables, code)) TEInsert(code, static_cast<int32_t>(std::strlen(code)), etat.te);
+        if (ChoisitVariableTexte(params.variables, code)) {
+          PrendAnnulation(&etat);
+          TEInsert(code, static_cast<int32_t>(std::strlen(code)), etat.te);
+        }
         break;
       }
       case kEtSimple: {

@@ -258,6 +258,44 @@ TEST_F(EditeurTexteTest, TheLengthCheckRefusesTheTenthCharacterWithALimitOfTen) 
   TEDispose(te);
 }
 
+// The tool buttons that change the text keep what it was before them for Undo: "abc", "d"
+// typed, the whole text cut, Undo gives "abcd" back (not "abc"); so do Paste and Delete.
+TEST_F(EditeurTexteTest, UndoAfterAToolButtonGivesTheTextFromJustBeforeIt) {
+  auto tape = [](DialogPtr d, const char* t) { TEInsert(t, static_cast<int32_t>(std::strlen(t)), TrouveTexteStyleItem(d, 9)); };
+  auto texteDe = [](DialogPtr d) { return Texte(TrouveTexteStyleItem(d, 9)); };
+  struct Cas {
+    int16_t outil;  // 20 cut, 22 paste, 23 delete
+    const char* apresOutil;
+  } cas[] = {{20, ""}, {22, "abcdabcd"}, {23, "abc"}};
+  for (const Cas& c : cas) {
+    TEHandle te = NouveauTexte("");
+    ParamsEditeurTexte p;
+    p.modePalette = true;
+    std::string apresOutil, apresAnnule;
+    script.pos = 0;
+    script.pas = {{9, [&](DialogPtr d) { tape(d, "abc"); }},
+                  {9, [&](DialogPtr d) {
+                     tape(d, "d");
+                     TEHandle champ = TrouveTexteStyleItem(d, 9);
+                     // Paste puts the copied text after itself; the others work on all of it.
+                     TESetSelect(0, (*champ)->length, champ);
+                     if (c.outil == 22) {
+                       TECopy(champ);
+                       TESetSelect((*champ)->length, (*champ)->length, champ);
+                     } else if (c.outil == 23) {
+                       TESetSelect(3, 4, champ);
+                     }
+                   }},
+                  {c.outil, [](DialogPtr) {}},
+                  {19, [&](DialogPtr d) { apresOutil = texteDe(d); }},
+                  {1, [&](DialogPtr d) { apresAnnule = texteDe(d); }}};
+    EXPECT_TRUE(Edite(te, p)) << c.outil;
+    EXPECT_EQ(apresOutil, c.apresOutil) << c.outil;
+    EXPECT_EQ(apresAnnule, "abcd") << c.outil;
+    TEDispose(te);
+  }
+}
+
 // A wheel turn over the text scrolls it 8 pixels a notch, down and back up, never above its
 // top; over the OK button the text stays.
 TEST_F(EditeurTexteTest, AWheelTurnOverTheTextScrollsIt) {
