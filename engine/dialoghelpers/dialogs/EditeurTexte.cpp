@@ -731,6 +731,15 @@ OSStatus MoletteTexte(const EventDescriptor*, Collection parameters, void* user)
   return 0;
 }
 
+// Turns the dial of item 30 by the wheel's delta, within 0..359.
+bool TourneAngleMolette(DialogPtr d, int16_t item, int32_t delta) {
+  EtatEditeur* e = gEditeur;
+  if (e == nullptr || e->d != d || item != kEtAngle || !IsItemVisible(d, kEtAngle)) return false;
+  e->angle = static_cast<int16_t>(((e->angle + delta) % 360 + 360) % 360);
+  DessineApercuPoliceItem(d, kEtAngle, e->angle, false);
+  return true;
+}
+
 void Importe(EtatEditeur* e) {
   PreservePath();
   StandardFileReply reponse{};
@@ -786,6 +795,44 @@ Boolean FiltreEditeur(DialogPtr d, EventRecord* event, int16_t* item) {
 }  // namespace
 
 // ---- Angle dials ----
+
+namespace {
+const EventTypeSpec kMoletteDialogue{kEventClassMouse, kEventMouseWheelMoved};
+// The installed handler: its dialog, callback and reference.
+struct MoletteInstallee {
+  DialogPtr dialog = nullptr;
+  RappelMoletteDialogue rappel = nullptr;
+  EventTargetRef reference = nullptr;
+};
+MoletteInstallee gMolette;
+void OublieMolette() { gMolette = MoletteInstallee{}; }
+[[maybe_unused]] const bool kMoletteReset = RegisterStateReset(StateLayer::kEngine, OublieMolette);
+}  // namespace
+
+void InstalleMoletteDialogue(DialogPtr dialog, RappelMoletteDialogue rappel) {
+  RetireMoletteDialogue();
+  if (dialog == nullptr || rappel == nullptr) return;
+  gMolette.dialog = dialog;
+  gMolette.rappel = rappel;
+  InstallEventHandler(GetWindowEventTarget(&dialog->window), MoletteDialogue, 1, &kMoletteDialogue, dialog,
+                      &gMolette.reference);
+}
+
+void RetireMoletteDialogue() {
+  if (gMolette.reference != nullptr) RemoveEventTypesFromHandler(gMolette.reference, 1, &kMoletteDialogue);
+  OublieMolette();
+}
+
+OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* user) {
+  DialogPtr d = static_cast<DialogPtr>(user);
+  if (d == nullptr || d != gMolette.dialog || gMolette.rappel == nullptr) return eventNotHandledErr;
+  Point local{};
+  const int32_t delta = LitMoletteDialogue(d, parameters, &local);
+  if (delta == 0) return eventNotHandledErr;
+  const int16_t item = static_cast<int16_t>(FindDialogItem(d, local) + 1);
+  if (item <= 0) return eventNotHandledErr;
+  return gMolette.rappel(d, item, delta) ? 0 : eventNotHandledErr;
+}
 
 void NormaliseAngleCadran(int16_t* angle, int16_t range) {
   if (angle == nullptr) return;
@@ -1207,6 +1254,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   DefFiltreTouchesDialogue(d, FiltreEditeur);
   EventTargetRef molette = nullptr;
   InstallEventHandler(GetWindowEventTarget(&d->window), MoletteTexte, 1, &kMoletteTexte, d, &molette);
+  if (params.angle != nullptr) InstalleMoletteDialogue(d, TourneAngleMolette);
   ShowWindow(&d->window);
   etat.courant = Prend(etat.te);
   VerifieTexteProc verifie = params.verifie != nullptr ? params.verifie : VerifieLongueurTexteDefaut;
@@ -1391,6 +1439,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   GetWindowContentBounds(&d->window, &gMemoire.bornes);
   DefFiltreTouchesDialogue(d, nullptr);
   if (molette != nullptr) RemoveEventTypesFromHandler(molette, 1, &kMoletteTexte);
+  if (params.angle != nullptr) RetireMoletteDialogue();
   gEditeur = nullptr;
   FermeDialog(d);
   return item == kEtOK;

@@ -7,6 +7,7 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 // ---- Angle dials ----
@@ -23,6 +24,16 @@ void DessineApercuPoliceItem(DialogPtr dialog, int16_t item, int16_t angle, bool
 void SuitCadranAngle(DialogPtr dialog, int16_t item, Point point, int16_t* angle, int16_t range);
 // A typed angle: modulo 360, a negative result plus 360, clamped to the range.
 int16_t AngleTape(int32_t value, int16_t range);
+
+// ---- The dialog wheel handler ----
+// The dialog's wheel callback: (dialog, item under the mouse, wheel delta) -> handled.
+using RappelMoletteDialogue = bool (*)(DialogPtr dialog, int16_t item, int32_t delta);
+// Installs the wheel handler on the dialog's window (one dialog at a time); the remove takes it off.
+void InstalleMoletteDialogue(DialogPtr dialog, RappelMoletteDialogue rappel);
+void RetireMoletteDialogue();
+// The handler: the item under the mouse and the delta go to the callback; not handled when the
+// delta is zero, no item is under the mouse or the callback declines.
+OSStatus MoletteDialogue(const EventDescriptor* event, Collection parameters, void* user);
 
 // ---- Find and replace ----
 // Dialog 1084: true on OK with a search text that is not empty.

@@ -330,6 +330,34 @@ TEST_F(EditeurTexteTest, AWheelTurnOverTheTextScrollsIt) {
   TEDispose(te);
 }
 
+// With an angle to edit, the wheel over the dial turns it by its delta (up counter-clockwise),
+// within 0..359, and the dial's value comes back on OK.
+TEST_F(EditeurTexteTest, AWheelTurnOverTheAngleDialTurnsIt) {
+  if (!IsUnicodeTextMode()) GTEST_SKIP() << "the dial shows only in Unicode text mode";
+  TEHandle te = NouveauTexte("abc");
+  ParamsEditeurTexte p;
+  int16_t angle = 2;
+  p.angle = &angle;
+  std::vector<bool> traite;
+  auto molette = [&](DialogPtr d, int16_t item, int16_t crans) {
+    Rect r{};
+    GetDialogItemRect(d, item, &r);
+    const Point g{static_cast<int16_t>((r.top + r.bottom) / 2 - d->window.port.portRect.top + d->window.port.globalOrigin.v),
+                  static_cast<int16_t>((r.left + 10) - d->window.port.portRect.left + d->window.port.globalOrigin.h)};
+    SetMouseLocation(g);
+    traite.push_back(DispatchWheelEvent(crans));
+    RunDeferredEventCallbacks();
+  };
+  script.pas = {{9, [&](DialogPtr d) { molette(d, 30, 3); }},    // three notches down: 2 - 3 wraps to 359
+                {9, [&](DialogPtr d) { molette(d, 30, -7); }},   // seven up: 359 + 7 wraps to 6
+                {1, nullptr}};
+  EXPECT_TRUE(Edite(te, p));
+  EXPECT_EQ(angle, 6);
+  EXPECT_EQ(traite, (std::vector<bool>{true, true}));
+  SetMouseLocation(Point{0, 0});
+  TEDispose(te);
+}
+
 // The dialog opens at the size it was left at and lays its items out for it: Cancel at a third
 // of the width less 45, OK at two thirds, the text area to 20 pixels from the right; a text
 // shorter than its area gives the vertical bar nothing to scroll.
