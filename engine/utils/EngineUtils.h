@@ -10,6 +10,7 @@
 #include <cstdint>
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "engine/score/PorteeOps.h"
 // The interface font number.
 #include "engine/score/StylesTexte.h"
@@ -25,6 +26,11 @@ void GenereAccompagnement(PartitionHandle score, int16_t shown, int16_t fill);
 
 // 32-bit rectangles (empty when left >= right or top >= bottom) and points (every edge is
 // inside). The overlap into out (when not null; all zeros and false when they only touch).
+struct IxelWindowRecord;
+struct DialogRecord;
+typedef IxelWindowRecord* WindowPtr;
+typedef DialogRecord* DialogPtr;
+
 struct LongPoint {
   int32_t h, v;
 };
@@ -48,7 +54,18 @@ void ClipLongRect(const LongRect* r);
 // Drawn only when every side lies in the 16-bit range.
 void FrameRectLong(const LongRect* r);
 void InvertRectLong(const LongRect* r);
+// A new region of the rectangle clamped to 16 bits.
+RgnHandle LongRectToRegion(const LongRect* r);
 void SetLongPoint(LongPoint* p, int32_t h, int32_t v);
+// Through the current port's conversions: the point passes as 16 bits and comes back widened.
+void GlobalToLocalLong(LongPoint* p);
+void LocalToGlobalLong(LongPoint* p);
+int16_t FindWindowLong(LongPoint p, WindowPtr* window);
+int16_t FindDialogItemLong(DialogPtr dialog, LongPoint p);
+// Moves the window, not to the front, so that its port is centred on the screen's usable part.
+void CentreWindowOnScreen(WindowPtr window);
+// The depth of the device that shows the window; 1 without a device.
+int16_t GetWindowDepth(WindowPtr window);
 void OffsetLongPoint(LongPoint* p, int32_t dh, int32_t dv);
 bool EqualLongPoint(LongPoint a, LongPoint b);
 bool PtInLongRect(LongPoint p, const LongRect* r);

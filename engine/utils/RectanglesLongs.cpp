@@ -2,10 +2,16 @@
 // random number.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <atomic>
 
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 
@@ -107,7 +113,58 @@ void InvertRectLong(const LongRect* r) {
   if (LongRectToRect16(r, &c)) InvertRect(&c);
 }
 
+RgnHandle LongRectToRegion(const LongRect* r) {
+  RgnHandle rgn = NewRgn();
+  if (rgn == nullptr || r == nullptr) return rgn;
+  Rect c;
+  LongRectToRect16(r, &c);
+  RectRgn(rgn, &c);
+  return rgn;
+}
+
 void SetLongPoint(LongPoint* p, int32_t h, int32_t v) { *p = LongPoint{h, v}; }
+
+namespace {
+// The point as the toolkit's 16-bit one (truncated), and back sign-extended.
+Point Point16(LongPoint p) { return Point{static_cast<int16_t>(p.v), static_cast<int16_t>(p.h)}; }
+}  // namespace
+
+void GlobalToLocalLong(LongPoint* p) {
+  if (p == nullptr) return;
+  Point q = Point16(*p);
+  GlobalToLocal(&q);
+  *p = LongPoint{q.h, q.v};
+}
+
+void LocalToGlobalLong(LongPoint* p) {
+  if (p == nullptr) return;
+  Point q = Point16(*p);
+  LocalToGlobal(&q);
+  *p = LongPoint{q.h, q.v};
+}
+
+int16_t FindWindowLong(LongPoint p, WindowPtr* window) { return FindWindow(Point16(p), window); }
+
+int16_t FindDialogItemLong(DialogPtr dialog, LongPoint p) { return FindDialogItem(dialog, Point16(p)); }
+
+void CentreWindowOnScreen(WindowPtr window) {
+  if (window == nullptr) return;
+  Rect ecran{};
+  GetUsableScreenRect(window, &ecran);
+  const Rect& port = window->port.portRect;
+  const int32_t h = ecran.left + ((ecran.right - ecran.left) - (port.right - port.left)) / 2;
+  const int32_t v = ecran.top + ((ecran.bottom - ecran.top) - (port.bottom - port.top)) / 2;
+  MoveWindow(window, static_cast<int16_t>(h), static_cast<int16_t>(v), false);
+}
+
+int16_t GetWindowDepth(WindowPtr) {
+  GDHandle d = GetMaxDevice(nullptr);
+  if (d == nullptr || *d == nullptr || (*d)->pixMap == nullptr) return 1;
+  // The device's pixel map keeps its depth where a pixel map does (32 bytes in).
+  int16_t profondeur = 1;
+  std::memcpy(&profondeur, *(*d)->pixMap + 32, sizeof profondeur);
+  return profondeur;
+}
 
 void OffsetLongPoint(LongPoint* p, int32_t dh, int32_t dv) {
   p->h += dh;

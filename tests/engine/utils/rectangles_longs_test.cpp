@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/utils/EngineUtils.h"
+#include "support/DrawingPort.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
@@ -59,6 +62,27 @@ TEST(RectanglesLongs, ClampsScalesAndOffsets) {
   LongRect p{};
   LongPt2LongRect(LongPoint{10, 2}, LongPoint{4, 8}, &p);
   EXPECT_TRUE(Egaux(p, LongRect{4, 10, 2, 8}));
+}
+
+// The bridges to the toolkit: a region of a rectangle past 16 bits is the clamped one, and a
+// point goes to local coordinates and back through the port's origin.
+TEST(RectanglesLongs, RegionsAndPointsThroughThePort) {
+  testsupport::CurrentDrawingPort port;
+  const LongRect large{-40000, 40, 5, 50000};
+  RgnHandle rgn = LongRectToRegion(&large);
+  ASSERT_NE(rgn, nullptr);
+  EXPECT_EQ((*rgn)->rgnBBox.left, -32767);
+  EXPECT_EQ((*rgn)->rgnBBox.right, 40);
+  EXPECT_EQ((*rgn)->rgnBBox.top, 5);
+  EXPECT_EQ((*rgn)->rgnBBox.bottom, 32767);
+  DisposeRgn(rgn);
+  SetOrigin(100, -20);
+  LongPoint p{130, 10};
+  GlobalToLocalLong(&p);
+  LongPoint retour = p;
+  LocalToGlobalLong(&retour);
+  EXPECT_TRUE(EqualLongPoint(retour, LongPoint{130, 10}));
+  SetOrigin(0, 0);
 }
 
 TEST(RectanglesLongs, RandomInItsRange) {
