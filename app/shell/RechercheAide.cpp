@@ -681,12 +681,16 @@ void DisposeItemsRechercheAide(DialogPtr dialog) {
 
 namespace {
 
-// A first opening stands in the desk's room that the floating palettes leave, its frame within it.
+// A first opening that the floating palettes would cover moves into the desk's room they leave,
+// its frame within it.
 void PlaceHorsPalettes(DialogPtr d) {
   Rect zone{}, cadre{}, contenu{};
   CalculeZoneSansPalettes(&d->window, &zone);
   GetWindowStructureWidths(&d->window, &cadre);
   GetWindowContentBounds(&d->window, &contenu);
+  const bool dedans = contenu.left - cadre.left >= zone.left && contenu.top - cadre.top >= zone.top &&
+                      contenu.right + cadre.right <= zone.right && contenu.bottom + cadre.bottom <= zone.bottom;
+  if (dedans) return;
   const int32_t gauche = zone.left + cadre.left + 8, haut = zone.top + cadre.top + 8;
   const int32_t largeur = std::min<int32_t>(contenu.right - contenu.left, zone.right - cadre.right - 8 - gauche);
   const int32_t hauteur = std::min<int32_t>(contenu.bottom - contenu.top, zone.bottom - cadre.bottom - 8 - haut);
