@@ -10,6 +10,8 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/text/TexteStyle.h"
 #include "formats/scores/FichiersMidi.h"
 #include "support/FilesAndPrograms.h"
 #include "support/HooksSauves.h"
@@ -105,6 +107,67 @@ TEST_F(OuvertureMidi, ManyInstrumentsOpenInAboutLinearTime) {
     const Ouverture o = Meilleure(c.instruments, c.mesures);
     EXPECT_LE(o.misesAJour, 5 * base.misesAJour / 2) << c.nom << ": " << o.misesAJour << " against " << base.misesAJour;
     EXPECT_LT(o.secondes, 4.0 * base.secondes) << c.nom << ": " << o.secondes << " s against " << base.secondes << " s";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A karaoke file opened as a user opens it: the syllables become the lyrics of the note
+// staff, each bar's under its own notes, as fast when a syllable stands far out.
+TEST_F(OuvertureMidi, KaraokeSyllablesBecomeTheLyricsOfTheirBars) {
+  using testsupport::midiinstruments::Evenement;
+  auto texte = [](const std::string& t) {
+    std::vector<uint8_t> o = {0xFF, 0x01, static_cast<uint8_t>(t.size())};
+    o.insert(o.end(), t.begin(), t.end());
+    return o;
+  };
+  const char* syllabes[] = {"Hap", "py ", "birth", "day ", "to ", "you ", "and ", "me"};
+  constexpr uint32_t kLoin = 6000 * 1920;  // bar 6001, near the score's time limit
+  for (const bool loin : {false, true}) {
+    std::vector<Evenement> notes = {{0, {0xC0, 0}}}, paroles = {{0, texte("@KMIDI KARAOKE FILE")}};
+    for (uint32_t i = 0; i < 8; ++i) {
+      const uint8_t cle = static_cast<uint8_t>(60 + i);
+      notes.push_back({i * 480, {0x90, cle, 90}});
+      notes.push_back({i * 480 + 470, {0x80, cle, 0}});
+      paroles.push_back({i * 480, texte(syllabes[i])});
+    }
+    if (loin) {
+      notes.push_back({kLoin, {0x90, 72, 90}});
+      notes.push_back({kLoin + 470, {0x80, 72, 0}});
+      paroles.push_back({kLoin, texte("far")});
+    }
+    const uint32_t fin = loin ? kLoin + 1920 : 3840;
+    std::vector<uint8_t> o = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0x01, 0xE0};
+    testsupport::midiinstruments::Piste(&o, {{0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}}}, fin);
+    testsupport::midiinstruments::Piste(&o, notes, fin);
+    testsupport::midiinstruments::Piste(&o, paroles, fin);
+    const std::string path = dir.Sub(loin ? "far.kar" : "song.kar");
+    ASSERT_TRUE(testsupport::WriteFile(path, o.data(), o.size()));
+    DocumentPartition* doc = NouvelEnregistrementDocument();
+    NouvellePartition(doc);
+    const double debut = SecondesProcesseur();
+    ASSERT_TRUE(OnLoad(doc, path.c_str(), -1, false, kFichierInconnu, nullptr, true, true));
+    const double secondes = SecondesProcesseur() - debut;
+    PartitionHandle score = doc->currentScore;
+    PorteeHandle chante = nullptr;
+    for (int16_t i = 0; i < (*score)->staffCount; ++i)
+      if ((*(*score)->staves[i])->lyricsFlag) chante = (*score)->staves[i];
+    ASSERT_NE(chante, nullptr) << path;
+    std::vector<std::pair<int32_t, std::string>> mesures;
+    for (int16_t k = 0; k < (*chante)->textBlockCount; ++k) {
+      const BlocTexte* b = GetBlocTexte(chante, k);
+      if (b->type == BlocTexteParoles)
+        mesures.push_back({GetMesureAtTemps(score, b->debut), StyledTextPlainPart(reinterpret_cast<const char*>(*b->texte))});
+    }
+    std::vector<std::pair<int32_t, std::string>> attendu = {{0, "Hap-py birth-day "}, {1, "to you and me"}};
+    if (loin) attendu.push_back({6000, "far"});
+    EXPECT_EQ(mesures, attendu) << path;
+    EXPECT_LT(secondes, 30.0) << path;
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    LibereChampsFichierDocument(&doc->fichier);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
   }
 }
 
