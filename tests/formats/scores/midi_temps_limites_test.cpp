@@ -13,6 +13,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/scores/LectureMidiInterne.h"
+#include "support/MidiInstruments.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -21,14 +22,6 @@ namespace {
 using OctetsMidi = std::vector<uint8_t>;
 
 constexpr int64_t kLimiteTemps = INT32_MAX / 2;
-
-void VariableMidi(OctetsMidi* o, uint32_t v) {
-  uint8_t b[5];
-  int n = 0;
-  b[n++] = static_cast<uint8_t>(v & 0x7F);
-  while ((v >>= 7) != 0) b[n++] = static_cast<uint8_t>(0x80 | (v & 0x7F));
-  while (n > 0) o->push_back(b[--n]);
-}
 
 // One event after a delta.
 struct EvenementBrut {
@@ -39,7 +32,7 @@ struct EvenementBrut {
 OctetsMidi CorpsPiste(const std::vector<EvenementBrut>& ev) {
   OctetsMidi corps;
   for (const EvenementBrut& e : ev) {
-    VariableMidi(&corps, e.delta);
+    testsupport::midiinstruments::Variable(&corps, e.delta);
     corps.insert(corps.end(), e.octets.begin(), e.octets.end());
   }
   corps.insert(corps.end(), {0x00, 0xFF, 0x2F, 0x00});
