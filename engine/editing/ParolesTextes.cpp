@@ -170,7 +170,7 @@ TEHandle ConstruitTexteParolesDepuisTextes(PorteeHandle source, PorteeHandle tar
     if (static_cast<size_t>(v) >= parLigne.size()) continue;
     const std::vector<int16_t>& ligne = parLigne[static_cast<size_t>(v)];
     const int32_t debutMesure = GetTempsDebutMesure(score, M), finMesure = GetTempsDebutMesure(score, M + 1);
-    auto k = std::lower_bound(ligne.begin(), ligne.end(), M == 0 ? 0 : debutMesure,
+    auto k = std::lower_bound(ligne.begin(), ligne.end(), debutMesure,
                               [&](int16_t i, int32_t t) { return debutBloc(i) < t; });
     PositionSyllabe items[kPositionsSyllabesMax];
     int16_t nbItems = -1;
