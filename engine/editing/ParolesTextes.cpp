@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kPas = 3360;
-
 std::string TexteBrut(const BlocTexte* b) {
   if (b == nullptr || b->texte == nullptr || *b->texte == nullptr) return "";
   const char* t = reinterpret_cast<const char*>(*b->texte);
@@ -139,59 +137,62 @@ TEHandle ConstruitTexteParolesDepuisTextes(PorteeHandle source, PorteeHandle tar
   if (te == nullptr) return nullptr;
   // A holder of text only: drawn, it would erase and write over the current port (a dialog's).
   TEInhibitRedraw(te);
-  int32_t E = GetTempsFinPartition(score);
+  // Each line's blocks in order of their start (then of their index).
+  std::vector<std::vector<int16_t>> parLigne;
+  for (int16_t i = 0; i < nb; ++i) {
+    const int16_t ligne = w[static_cast<size_t>(i)].ligne;
+    if (ligne < 0) continue;
+    if (parLigne.size() <= static_cast<size_t>(ligne)) parLigne.resize(static_cast<size_t>(ligne) + 1);
+    parLigne[static_cast<size_t>(ligne)].push_back(i);
+  }
+  auto debutBloc = [&](int16_t i) { return std::max(GetBlocTexte(source, i)->debut, 0); };
+  for (std::vector<int16_t>& l : parLigne)
+    std::stable_sort(l.begin(), l.end(), [&](int16_t x, int16_t y) { return debutBloc(x) < debutBloc(y); });
+  // The bars in played order, each with the line its pass takes: a bar's blocks go to the pass
+  // of their line, at the note nearest their start.
+  const int32_t E = GetTempsFinPartition(score);
+  const bool ordreJeu = (*score)->playOrder != nullptr && (*score)->playOrderCount > 0;
+  std::vector<int32_t> passages(static_cast<size_t>(std::max<int32_t>((*score)->measureCount, 0)) + 1, 0);
   std::string texte, mesure;
-  int32_t prevM = -1, prevD = 0, espaces = 0;
-  int16_t precedent = -1;
   bool premier = true;
-  for (int32_t t = 0; t < E; t += kPas) {
-    int32_t d = MapTemps(score, t);
-    int32_t M = GetMesureAtTemps(score, d);
+  int64_t joue = 0;
+  for (int32_t position = 0; joue < E; ++position) {
+    const int32_t M = GetMesureOrdreJeu(score, position);
+    if (M < 0 || M >= (*score)->measureCount || (!ordreJeu && position >= (*score)->measureCount)) break;
+    const int32_t longueur = GetDureeMesure(score, M);
+    joue += std::max(longueur, 1);
     int32_t v = 0;
-    if ((*score)->playOrder != nullptr && (*score)->playOrderCount > 0) {
-      int32_t decalage = 0;
-      int32_t pos = MapTempsIndex(score, t, &decalage);
-      const auto* e = reinterpret_cast<const EntreeOrdreJeu*>(*(*score)->playOrder);
-      int32_t fois = 0;
-      for (int32_t j = 0; j <= pos && j < (*score)->playOrderCount; ++j)
-        if (e[j].mesure == M) ++fois;
-      v = std::max(0, fois - 1);
-    }
-    if (prevM >= 0 && (M != prevM || d < prevD)) {
+    if (ordreJeu) v = passages[static_cast<size_t>(M)]++;
+    if (position > 0) {
       texte += mesure + "/";
       mesure.clear();
-      espaces = 0;
     }
-    prevM = M;
-    prevD = d;
-    int16_t candidat = -1;
-    int32_t meilleur = 0;
-    for (int16_t i = 0; i < nb; ++i) {
-      const BlocTexte* b = GetBlocTexte(source, i);
-      if (w[static_cast<size_t>(i)].ligne != v || d < b->debut || d > b->fin) continue;
-      if (candidat < 0 || d - b->debut < meilleur) {
-        candidat = i;
-        meilleur = d - b->debut;
-      }
-    }
-    if (candidat >= 0 && candidat != precedent && !w[static_cast<size_t>(candidat)].ajoute) {
-      PositionSyllabe items[kPositionsSyllabesMax];
-      const int16_t nb = CollectMeasureNoteItems(items, target, static_cast<int16_t>(M), true);
-      int32_t dans = d - GetTempsDebutMesure(score, M);
+    if (static_cast<size_t>(v) >= parLigne.size()) continue;
+    const std::vector<int16_t>& ligne = parLigne[static_cast<size_t>(v)];
+    const int32_t debutMesure = GetTempsDebutMesure(score, M), finMesure = GetTempsDebutMesure(score, M + 1);
+    auto k = std::lower_bound(ligne.begin(), ligne.end(), debutMesure,
+                              [&](int16_t i, int32_t t) { return debutBloc(i) < t; });
+    PositionSyllabe items[kPositionsSyllabesMax];
+    int16_t nbItems = -1;
+    int32_t espaces = 0;
+    for (; k != ligne.end() && debutBloc(*k) < finMesure; ++k) {
+      Travail& travail = w[static_cast<size_t>(*k)];
+      if (travail.ajoute) continue;
+      if (nbItems < 0) nbItems = CollectMeasureNoteItems(items, target, static_cast<int16_t>(M), true);
+      const int32_t dans = debutBloc(*k) - debutMesure;
       int32_t index = 0;
-      for (int16_t k = 1; k < nb; ++k)
-        if (std::abs(items[k].temps - dans) < std::abs(items[index].temps - dans)) index = k;
+      for (int16_t n = 1; n < nbItems; ++n)
+        if (std::abs(items[n].temps - dans) < std::abs(items[index].temps - dans)) index = n;
       while (espaces < index) {
         mesure += ' ';
         ++espaces;
       }
-      std::string brut = TexteBrut(GetBlocTexte(source, candidat));
+      std::string brut = TexteBrut(GetBlocTexte(source, *k));
       for (char& c : brut) c = c == ' ' ? '^' : c == '-' ? '=' : c;
       mesure += brut;
-      w[static_cast<size_t>(candidat)].ajoute = true;
+      travail.ajoute = true;
       premier = false;
     }
-    precedent = candidat;
   }
   texte += mesure;
   // Without any block there is no lyrics text, only measure slashes: none is made.

@@ -177,10 +177,13 @@ int32_t SupprimeSymbolesMarques(PorteeHandle staff) {
     if (i >= Nb(staff)) i = Nb(staff) - 1;
     if (i < 0) break;
     if (!(Evts(staff)[i].marks & MarqueASupprimer)) continue;
+    const uint64_t insertions = InsertionsEvenements();
+    const int32_t avant = Nb(staff);
     if (SupprimeSymboleBrut(staff, i)) {
       bas = i;
       // Every event past i is unmarked by now, unless a rest set before a symbol moved
-      // marked ones up: the scan goes on from the last of them.
+      // marked ones up: the scan goes on from the last of them. Deletions alone move none up.
+      if (InsertionsEvenements() == insertions && Nb(staff) < avant) continue;
       for (int32_t j = Nb(staff) - 1; j >= i; j--) {
         if (Evts(staff)[j].marks & MarqueASupprimer) {
           i = j + 1;

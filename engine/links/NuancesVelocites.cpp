@@ -39,6 +39,9 @@ struct PointDynamique {
 
 int32_t Niveau(int32_t velocity) { return velocity * 100 / 64; }
 
+// A quarter note after the time, within 32 bits.
+int32_t ApresUneNoire(int32_t time) { return time > INT32_MAX - kTicksNoire ? INT32_MAX : time + kTicksNoire; }
+
 }  // namespace
 
 int16_t AjouteNuanceNiveaux(PartitionHandle, PorteeHandle staff, int32_t start, int32_t end,
@@ -51,7 +54,7 @@ int16_t AjouteNuanceNiveaux(PartitionHandle, PorteeHandle staff, int32_t start, 
   NuanceRecord rec;
   InitNuance(&rec, kind);
   rec.AreaLeft = start;
-  rec.AreaRight = fixe ? start + kTicksNoire : end;
+  rec.AreaRight = fixe ? ApresUneNoire(start) : end;
   rec.StartValue = startLevel;
   rec.EndValue = endLevel;
   rec.EchelleNuance = 100;
@@ -77,7 +80,7 @@ int16_t AjouteNuanceAuTemps(PartitionHandle score, PorteeHandle staff, int32_t t
   TailleNuance(staff, &rec, &size);
   rec.AreaLeft = time;
   rec.IsTempoSoftChange = 0;
-  rec.AreaRight = time + kTicksNoire;
+  rec.AreaRight = ApresUneNoire(time);
   rec.AreaTop = -32;
   rec.AreaBottom = size.bottom - 32;
   SetTempoCentiemes(&rec, tempo);

@@ -33,6 +33,7 @@ namespace {
 
 struct ReglagesEvenements {
   bool editeMesureStrict = false;
+  uint64_t insertions = 0;  // records inserted into any staff's table
 };
 ReglagesEvenements gReglagesEvenements;
 void ResetReglagesEvenements() { gReglagesEvenements = ReglagesEvenements{}; }
@@ -231,6 +232,8 @@ int32_t InsereDansAccord(PorteeHandle staff, const EvenementRecord* rec, int32_t
 
 bool EditeMesureStrict() { return gReglagesEvenements.editeMesureStrict; }
 
+uint64_t InsertionsEvenements() { return gReglagesEvenements.insertions; }
+
 bool SetEditeMesureStrict(bool on) {
   bool ancien = gReglagesEvenements.editeMesureStrict;
   gReglagesEvenements.editeMesureStrict = on;
@@ -261,6 +264,7 @@ bool InsereEvenement(PorteeHandle staff, int32_t index) {
   std::memmove(ev + index + 1, ev + index, static_cast<size_t>(count - index) * kTailleEvt);
   InitVierge(ev + index);
   (*staff)->eventCount = count + 1;
+  ++gReglagesEvenements.insertions;
   ReleaseLock(kVerrouLecteur);
   InvalideDebutsEvenements(staff, index);
   Epilogue(staff);
@@ -669,6 +673,7 @@ bool InsereSilencesMesure(PorteeHandle staff, int32_t index, int32_t n, int32_t 
     ev[index + k].writtenPitch = 0xFE;
   }
   (*staff)->eventCount = count + n;
+  gReglagesEvenements.insertions += static_cast<uint64_t>(n);
   ReleaseLock(kVerrouLecteur);
   for (int32_t k = 0; k < n; k++) {
     Evts(staff)[index + k].duration = duree < 0 ? GetDureeMesure(score, premiere + k) : duree;

@@ -26,6 +26,9 @@ bool EditionStricte(PorteeHandle staff);
 // Raw array operations; each invalidates start times from the index and runs
 // the insertion epilogue.
 bool InsereEvenement(PorteeHandle staff, int32_t index);
+// How many records the insertions into event tables have added so far: a caller compares two
+// readings to learn whether any record was inserted between them.
+uint64_t InsertionsEvenements();
 bool SupprimeEvenement(PorteeHandle staff, int32_t index);
 // Removes the events [debut, fin) at once, as SupprimeEvenement one by one would.
 bool SupprimeEvenementsPlage(PorteeHandle staff, int32_t debut, int32_t fin);

@@ -2,6 +2,7 @@
 #include "engine/selection/SelectionPlages.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
@@ -78,6 +79,8 @@ bool SelectionMajoritePortees(PartitionHandle score) {
 void SupprimeSymbolesSelection(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   DebutBlocageMaj(score);
+  // Only the staves the selection marked are walked: the others keep their events.
+  std::vector<PorteeHandle> marquees;
   if (EstSelectionActive(score)) {
     SelectionNormalisee s;
     GetSelectionNormalisee(score, &s);
@@ -98,12 +101,14 @@ void SupprimeSymbolesSelection(PartitionHandle score) {
         (*staff)->cutLength = s.fin - s.debut;
         if (f == 0) {
           VideSymbolesPortee(staff);
+          marquees.push_back(staff);
           continue;
         }
       } else {
         (*staff)->cutLength = GetDebutEvenement(staff, e) - s.debut;
       }
       for (int32_t i = f; i < e; ++i) MarqueSymboleASupprimer(staff, i);
+      marquees.push_back(staff);
     }
   } else if ((*score)->selectionKind == SelectionEvenements) {
     for (int16_t k = 0; k < (*score)->staffCount; ++k) {
@@ -111,9 +116,10 @@ void SupprimeSymbolesSelection(PartitionHandle score) {
       if (!(*staff)->selectedSymbols) continue;
       for (int32_t i = 0; i < Nb(staff); ++i)
         if (Evts(staff)[i].marks & MarqueSelection) MarqueSymboleASupprimer(staff, i);
+      marquees.push_back(staff);
     }
   }
-  SupprimeSymbolesMarquesPartition(score);
+  for (PorteeHandle staff : marquees) SupprimeSymbolesMarques(staff);
   FinBlocageMaj(score);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
@@ -40,6 +41,8 @@ constexpr int32_t kDureeMaxEvenement = 1000000000;
 // Notes end before this score time, so that a staff's summed durations and the rests that
 // complete its last measure stay within 32 bits.
 constexpr int64_t kFinMaxPartition = INT32_MAX / 2;
+// A marker's text block spans a measure of 4/4.
+constexpr int32_t kDureeMarqueur = 161280;
 
 struct PisteLue {
   int16_t index = 0;
@@ -126,6 +129,17 @@ struct Lecture {
 Lecture gL;
 ChampsMidi gChamps;
 int32_t gDivisionExterne = kDivisionDefaut;
+
+// The score time of a file time; -1 past the score's time limit, where no mark is made.
+int32_t TempsDansPartition(int64_t temps) {
+  const int32_t t = VersTicksPartition(temps, gL.division);
+  return t >= kFinMaxPartition ? -1 : t;
+}
+
+// The beats a minute of a tempo event's microseconds a quarter, within what a score holds.
+double TempoDansPartition(uint32_t microsecondes) {
+  return std::clamp(60000000.0 / microsecondes, static_cast<double>(kTempoMin), static_cast<double>(kTempoMax));
+}
 
 bool EstBatterie(int32_t canal) {
   if (gL.canalBatterie == -2) return canal == 8 || canal == 9;
@@ -351,8 +365,12 @@ void NoteOff(const PisteLue& t, uint8_t canal, uint8_t cle, int64_t temps) {
 
 void PlaceParolesAttente(PisteLue& t, int64_t fin) {
   if (t.porteeParoles == nullptr || t.paroles.empty()) return;
-  const int32_t debut = VersTicksPartition(t.tempsParoles, gL.division);
-  int32_t f = VersTicksPartition(fin, gL.division) - 1;
+  const int32_t debut = TempsDansPartition(t.tempsParoles);
+  if (debut < 0) {
+    t.paroles.clear();
+    return;
+  }
+  int32_t f = static_cast<int32_t>(std::min<int64_t>(VersTicksPartition(fin, gL.division), kFinMaxPartition) - 1);
   if (f < debut) f = debut;
   gL.blocs.push_back({t.porteeParoles, gL.typeParoles == kParolesStyle ? 0 : 1, 16, debut, f, t.paroles});
   t.paroles.clear();
@@ -439,9 +457,11 @@ void TexteEvenement(PartitionHandle score, PisteLue& t, uint8_t type, std::strin
     case 0x06:
       if (gL.typeParoles == kParolesStyle) {
         Syllabe(score, t, texte, temps);
+      } else if (const int32_t d = TempsDansPartition(temps); d < 0) {
+        break;
       } else if (PorteeHandle s = PremierePortee(score, t.index)) {
-        const int32_t d = VersTicksPartition(temps, gL.division);
-        gL.blocs.push_back({s, 0, -40, d, d + 161280, texte});
+        const int32_t f = static_cast<int32_t>(std::min<int64_t>(int64_t{d} + kDureeMarqueur, kFinMaxPartition));
+        gL.blocs.push_back({s, 0, -40, d, f, texte});
       }
       break;
     default:
@@ -457,10 +477,11 @@ void Signature(PartitionHandle score, PisteLue& t, const std::string& d, int64_t
   if (num == 0 || num > 16) num = 4;
   const int32_t den = 1 << puissance;
   if (num == gL.signature[0] && den == gL.signature[1]) return;
+  const int32_t s = TempsDansPartition(temps);
+  if (s < 0) return;
   gL.signature[0] = num;
   gL.signature[1] = den;
   if ((*score)->staffCount < 2) NouvellePorteePiste(score, TypePorteeNotation, t.index, -1, -1, -1);
-  const int32_t s = VersTicksPartition(temps, gL.division);
   AssureMesures(score, s);
   const int32_t m = GetMesureAtTemps(score, s);
   SetSignatureMesure(score, static_cast<int16_t>(std::max(0, m)), num, den);
@@ -471,10 +492,11 @@ void Armure(PartitionHandle score, PisteLue& t, const std::string& d, int64_t te
   const int32_t sharps = static_cast<int8_t>(d[0]);
   const int32_t mode = d[1] != 0 ? 1 : 0;
   if (sharps == gL.armure[0] && mode == gL.armure[1]) return;
+  const int32_t s = TempsDansPartition(temps);
+  if (s < 0) return;
   gL.armure[0] = sharps;
   gL.armure[1] = mode;
   if ((*score)->staffCount <= 1) NouvellePorteePiste(score, TypePorteeNotation, t.index, -1, -1, -1);
-  const int32_t s = VersTicksPartition(temps, gL.division);
   AssureMesures(score, s);
   ArmureLue a{};
   a.mesure = static_cast<int16_t>(std::max(0, GetMesureAtTemps(score, s)));
@@ -527,7 +549,8 @@ void Meta(PartitionHandle score, PisteLue& t, const EvenementMidi& e) {
       if (d.size() >= 3) {
         const uint32_t v = (static_cast<uint32_t>(static_cast<uint8_t>(d[0])) << 16) |
                            (static_cast<uint32_t>(static_cast<uint8_t>(d[1])) << 8) | static_cast<uint8_t>(d[2]);
-        if (v != 0) gL.tempos.push_back(TempoLu{VersTicksPartition(e.temps, gL.division), 60000000.0 / v});
+        const int32_t temps = TempsDansPartition(e.temps);
+        if (v != 0 && temps >= 0) gL.tempos.push_back(TempoLu{temps, TempoDansPartition(v)});
       }
       break;
     case 0x58:
