@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "engine/drawing/Drawing.h"
-#include "engine/drawing/ZonePartition.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/DessinLiaisons.h"
 #include "engine/links/LiensLigatures.h"

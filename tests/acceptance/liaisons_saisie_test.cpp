@@ -9,6 +9,8 @@
 
 #include "acceptance/Seance.h"
 #include "engine/links/OstLiaison.h"
+#include "formats/musicxml/ExportMusicXML.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace acceptance {
 namespace {
@@ -54,6 +56,7 @@ int EncreSous(const Image& image, const PixelHead& a, const PixelHead& b, const 
 
 struct Lien {
   int32_t debut, fin, type;
+  bool tenue;  // a tie to the next note, as the exports and playback read it
   bool operator==(const Lien&) const = default;
 };
 
@@ -67,10 +70,28 @@ std::vector<Lien> LiensPortee(const std::string& chemin, int index) {
       const int32_t id = GetLiaisonDebut(st, i, &fin, JeuLiaisons);
       BlocLiaison b{};
       if (id != 0 && fin != nullptr && GetDonneesLiaison(st, i, &b))
-        liens.push_back({i, ChercheLiaisonFin(fin, id, st, JeuLiaisons), b.typeLien});
+        liens.push_back({i, ChercheLiaisonFin(fin, id, st, JeuLiaisons), b.typeLien, EstTenueVersSuivante(st, i)});
     }
   });
   return liens;
+}
+
+// The MusicXML text of the native score at path.
+std::string MusicXml(const std::string& chemin) {
+  std::string texte;
+  testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    Handle h = ExportMusicXMLHandle(d, false, "");
+    if (h == nullptr) return;
+    texte.assign(*h, static_cast<size_t>(IxelGetHandleSize(h)));
+    IxelDisposeHandle(h);
+  });
+  return texte;
+}
+
+size_t Compte(const std::string& texte, const std::string& mot) {
+  size_t n = 0;
+  for (size_t at = texte.find(mot); at != std::string::npos; at = texte.find(mot, at + 1)) ++n;
+  return n;
 }
 
 // Six quarters C C D E F G: T (the link tool) and clicks on the two Cs tie them, on D and F
@@ -119,7 +140,14 @@ TEST_F(Acceptance, TiesAndSlursAreMadeWithTheLinkToolFromItsKeyAndItsPalette) {
   const std::vector<NoteLue> notes = testsupport::NotesPortee(chemin, 0);
   ASSERT_GE(notes.size(), 6u);
   EXPECT_EQ(notes[0].pitch, notes[1].pitch);
-  EXPECT_EQ(LiensPortee(chemin, 0), (std::vector<Lien>{{0, 1, 2}, {2, 4, 0}, {4, 5, 0}}));
+  EXPECT_EQ(LiensPortee(chemin, 0), (std::vector<Lien>{{0, 1, 2, true}, {2, 4, 0, false}, {4, 5, 0, false}}));
+  // Exported: the tie as a tie of the sound and of the notation, the two slurs as slurs.
+  const std::string xml = MusicXml(chemin);
+  EXPECT_EQ(Compte(xml, "<tie type=\"start\"/>"), 1u);
+  EXPECT_EQ(Compte(xml, "<tie type=\"stop\"/>"), 1u);
+  EXPECT_EQ(Compte(xml, "<tied type=\"start\""), 1u);
+  EXPECT_EQ(Compte(xml, "<slur type=\"start\""), 2u);
+  EXPECT_EQ(Compte(xml, "<slur type=\"stop\""), 2u);
 
   Seance t;
   const Image rouvert = OuvreEtAgrandit(t, chemin);
