@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -447,9 +448,31 @@ TEST_F(LinkDrawing, BeamLinkDrawsItsBeamsBetweenTheNotes) {
 
 namespace {
 
-void CountText(void* ref, const char* utf8, int32_t count, int16_t, int16_t, int16_t, float, float, float, float,
+struct TexteTrace {
+  std::string texte;
+  float x, y;
+};
+
+void NoteTexte(void* ref, const char* utf8, int32_t count, int16_t, int16_t, int16_t, float x, float y, float, float,
                float, float, const float*, const float*, uint8_t) {
-  if (std::string(utf8, static_cast<size_t>(count)) == "3") ++*static_cast<int*>(ref);
+  static_cast<std::vector<TexteTrace>*>(ref)->push_back({std::string(utf8, static_cast<size_t>(count)), x, y});
+}
+
+// The texts that drawing the links of a set leaving the symbols writes, with their pen positions.
+std::vector<TexteTrace> TextesLiaisons(testsupport::CurrentDrawingPort& port, PorteeHandle s,
+                                       std::initializer_list<int32_t> symboles, int16_t set = JeuLiaisons) {
+  port.get()->classicDrawing = 1;
+  Rect frame{0, 0, kH, kW};
+  PicHandle pic = OpenPicture(&frame);
+  for (int32_t n : symboles) DessineLiaison(s, kSansDecalageX, n, nullptr, false, -1, set);
+  ClosePicture();
+  std::vector<TexteTrace> textes;
+  PictCallbacks cb{};
+  cb.text = NoteTexte;
+  IxelBrowsePicture(reinterpret_cast<Handle>(pic), nullptr, &textes, &cb);
+  KillPicture(pic);
+  port.get()->classicDrawing = 0;
+  return textes;
 }
 
 TEST_F(LinkDrawing, TripletChainGetsOneTupletMark) {
@@ -464,49 +487,8 @@ TEST_F(LinkDrawing, TripletChainGetsOneTupletMark) {
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLigatures));
   ASSERT_TRUE(RelieSymboles(s, 1, s, 2, JeuLigatures));
-  port.get()->classicDrawing = 1;
-  Rect frame{0, 0, kH, kW};
-  PicHandle pic = OpenPicture(&frame);
-  DessineLiaison(s, kSansDecalageX, 0, nullptr, false, -1, JeuLigatures);
-  DessineLiaison(s, kSansDecalageX, 1, nullptr, false, -1, JeuLigatures);
-  ClosePicture();
-  int marks = 0;
-  PictCallbacks cb{};
-  cb.text = CountText;
-  IxelBrowsePicture(reinterpret_cast<Handle>(pic), nullptr, &marks, &cb);
-  KillPicture(pic);
-  port.get()->classicDrawing = 0;
-  EXPECT_EQ(marks, 1);
-}
-
-}  // namespace
-
-namespace {
-
-struct TexteTrace {
-  std::string texte;
-  float x, y;
-};
-
-void NoteTexte(void* ref, const char* utf8, int32_t count, int16_t, int16_t, int16_t, float x, float y, float, float,
-               float, float, const float*, const float*, uint8_t) {
-  static_cast<std::vector<TexteTrace>*>(ref)->push_back({std::string(utf8, static_cast<size_t>(count)), x, y});
-}
-
-// The texts that drawing the link leaving symbol n writes, with their pen positions.
-std::vector<TexteTrace> TextesLiaison(testsupport::CurrentDrawingPort& port, PorteeHandle s, int32_t n) {
-  port.get()->classicDrawing = 1;
-  Rect frame{0, 0, kH, kW};
-  PicHandle pic = OpenPicture(&frame);
-  DessineLiaison(s, kSansDecalageX, n, nullptr, false, -1, JeuLiaisons);
-  ClosePicture();
-  std::vector<TexteTrace> textes;
-  PictCallbacks cb{};
-  cb.text = NoteTexte;
-  IxelBrowsePicture(reinterpret_cast<Handle>(pic), nullptr, &textes, &cb);
-  KillPicture(pic);
-  port.get()->classicDrawing = 0;
-  return textes;
+  const std::vector<TexteTrace> textes = TextesLiaisons(port, s, {0, 1}, JeuLigatures);
+  EXPECT_EQ(std::count_if(textes.begin(), textes.end(), [](const TexteTrace& t) { return t.texte == "3"; }), 1);
 }
 
 // A slur names the hammer-on, pull-off and slide marks of its first note (which the mark
@@ -541,7 +523,7 @@ TEST_F(LinkDrawing, ALegatoSlurLabelsTheTechniquesOfItsFirstNote) {
       int32_t style = 0, f = -1;
       PorteeHandle fs = nullptr;
       ASSERT_TRUE(CalculePointsLiaison(true, s, 0, false, -1, &S, &K, &E, &style, JeuLiaisons, &fs, &f));
-      const std::vector<TexteTrace> textes = TextesLiaison(port, s, 0);
+      const std::vector<TexteTrace> textes = TextesLiaisons(port, s, {0});
       if (c.label == nullptr) {
         EXPECT_TRUE(textes.empty());
         continue;
@@ -558,7 +540,7 @@ TEST_F(LinkDrawing, ALegatoSlurLabelsTheTechniquesOfItsFirstNote) {
   }
   // A tie leaving a note with a hammer-on labels nothing.
   ASSERT_GE(AjouteMarqueEvenement(s, 2, 1, 0, 0, 0, false), 0);
-  EXPECT_TRUE(TextesLiaison(port, s, 2).empty());
+  EXPECT_TRUE(TextesLiaisons(port, s, {2}).empty());
   SetAjusteCouleAutomatiques(true);
 }
 
