@@ -94,7 +94,8 @@ size_t Compte(const std::string& texte, const std::string& mot) {
   return n;
 }
 
-// Six quarters C C D E F G: T (the link tool) and clicks on the two Cs tie them, on D and F
+// Six quarters C C D E F G: T (the link tool) and clicks on the two Cs tie them (undone and
+// redone), on D and F
 // slur the three; T again puts the tool away, and the object palette's slur button takes it
 // once more for a slur from F, where the first one ends, to G. Each arc shows at once
 // between its heads, the saved file holds the tie and the slurs, and reopened shows the arcs.
@@ -115,6 +116,12 @@ TEST_F(Acceptance, TiesAndSlursAreMadeWithTheLinkToolFromItsKeyAndItsPalette) {
   Image lie;
   EXPECT_TRUE(s.Change([&] { testsupport::Clique(s.w, Centre(tetes[1])); }, &lie)) << "the tie did not show";
   EXPECT_GE(EncreEntre(tapees, lie, tetes[0], tetes[1], portees[0]), 4) << (s.Garde(lie, "links-tie"), "no tie between the Cs");
+  // Undo takes the tie away, redo brings it back.
+  Image defait, refait;
+  EXPECT_TRUE(s.Change([&] { s.Touche("ctrl+z"); }, &defait)) << "Undo changed nothing";
+  EXPECT_LE(EncreEntre(tapees, defait, tetes[0], tetes[1], portees[0]), 1) << (s.Garde(defait, "links-undone"), "the tie stayed");
+  EXPECT_TRUE(s.Change([&] { s.Touche("ctrl+y"); }, &refait)) << "Redo changed nothing";
+  EXPECT_GE(EncreEntre(tapees, refait, tetes[0], tetes[1], portees[0]), 4) << (s.Garde(refait, "links-redone"), "the tie did not come back");
   s.Clic(Centre(tetes[2]));
   Image coule;
   EXPECT_TRUE(s.Change([&] { testsupport::Clique(s.w, Centre(tetes[4])); }, &coule)) << "the slur did not show";
