@@ -217,6 +217,12 @@ void CommandeHampes(const ContexteCommande& c) {
   ApresNotes(c.doc);
 }
 
+// The row's parameter: 1 turns the ties and slurs inside the selection above, 0 below.
+void CommandeSensLiaisons(const ContexteCommande& c) {
+  ChangeSensLiaisonsSelection(c.doc, c.parametre == 1);
+  ApresNotes(c.doc);
+}
+
 // Notes to rests, with strict measures off meanwhile.
 void CommandeEnSilences(const ContexteCommande& c) {
   EtapeCommande(c.doc, kAnnulNotes, 138);
@@ -738,8 +744,8 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNotesTiesUp, CommandeHampes, -881, 2),
     R(kCmdNotesTiesAutomatic, CommandeHampes, 0, 0),
     R(kCmdNotesTiesDown, CommandeHampes, -880, 1),
-    R(kCmdNotesSlursUp, nullptr, -833),
-    R(kCmdNotesSlursDown, nullptr, -832),
+    R(kCmdNotesSlursUp, CommandeSensLiaisons, -833, 1),
+    R(kCmdNotesSlursDown, CommandeSensLiaisons, -832, 0),
 
     Dialogues(R(kCmdQuantizationQuantizationSettings, CommandeReglagesQuantification), {1051}),
     R(kCmdQuantizationQuantize, CommandeQuantifie, -848),

@@ -29,6 +29,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/links/dialogs/EditeurLois.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
@@ -268,6 +269,16 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
       if (f >= 0) SelectionnePorteeEntiere(doc->currentScore, f);
       return 0;
     }
+    case -819:
+      // The link tool of the objects palette on, or off when it is on.
+      if (GetChoixPaletteDivers() != 0) {
+        AnnuleLiaisonEnCours();
+        SetChoixPaletteDivers(0);
+      } else {
+        SetChoixPaletteDivers(1);
+      }
+      ActualiseModePaletteEdition();
+      return 0;
     case -961:
       // Dots of the duration palette: none, one, two, none again.
       SetPointeEnVigueur((GetCodePointeCourant() + 1) % 3);
@@ -397,7 +408,7 @@ int16_t ModeEditionCommande(int32_t code) {
 
 // Least form: the rows whose operations are missing do nothing after the protection check: the
 //   palette rows (-960, -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
-//   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), following the play position (-932), the documentation
+//   to -852, -841, -839 to -837, -830 to -826, -818 to -815, -791 to -746), following the play position (-932), the documentation
 //   index (-915), the measure dialogs and marks (-849, -812, -811, -809), audio recording
 //   (-908, -907), held-key play (-814, -813) and the report (-801).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,

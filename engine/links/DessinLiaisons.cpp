@@ -110,6 +110,16 @@ void DessineTieOuSlur(PorteeHandle staff, int32_t decalageX, int32_t n, const Ev
   int32_t t = DocToScreen(b.epaisseur);
   PointLiaison d = S;
   int32_t mPiece = mDebut;
+  // A slur labels the techniques of its first note at the top of its first segment.
+  bool labels = b.typeLien == 0;
+  auto etiquette = [&](int32_t cx, int32_t cy) {
+    if (!labels) return;
+    labels = false;
+    const EvenementRecord* e = n >= 0 && n < (*staff)->eventCount
+                                   ? reinterpret_cast<const EvenementRecord*>(*(*staff)->events) + n
+                                   : nullptr;
+    DessineLabelsLiaisonCoulee(staff, n, e, static_cast<float>(XMiroir(cx)), static_cast<float>(cy));
+  };
   bool coupe = decalageX != kSansDecalageX && score && mFin > mDebut && mDebut < (*score)->measureCount - 1 &&
                E.x != S.x;
   if (coupe) {
@@ -124,7 +134,11 @@ void DessineTieOuSlur(PorteeHandle staff, int32_t decalageX, int32_t n, const Ev
       int32_t y = static_cast<int32_t>(d.y + pente * (jx - d.x));
       int32_t cx = static_cast<int32_t>(d.x + (jx - d.x) * a);
       int32_t cy = y == d.y ? K.y : static_cast<int32_t>(d.y + (y - d.y) * bb);
-      if (b.epaisseur >= 1 && dessinee(mPiece, m)) Piece(static_cast<int16_t>(style), d.x, d.y, jx, y, cx, p, cy, t);
+      if (b.epaisseur >= 1 && dessinee(mPiece, m)) {
+        Piece(static_cast<int16_t>(style), d.x, d.y, jx, y, cx, p, cy, t);
+        if (mPiece == mDebut) etiquette(cx, cy);
+      }
+      labels = false;
       d.x = jx + GetLargeurEnteteMesure(score, m + 1) + DocToScreen(2);
       mPiece = m + 1;
       // The next segment starts at the same height.
@@ -132,8 +146,10 @@ void DessineTieOuSlur(PorteeHandle staff, int32_t decalageX, int32_t n, const Ev
     K.x = static_cast<int32_t>(d.x + (E.x - d.x) * a);
     if (d.y != E.y) K.y = static_cast<int32_t>(d.y + (E.y - d.y) * bb);
   }
-  if (b.epaisseur >= 1 && (!coupe || dessinee(mPiece, mFin)))
+  if (b.epaisseur >= 1 && (!coupe || dessinee(mPiece, mFin))) {
     Piece(static_cast<int16_t>(style), d.x, d.y, E.x, E.y, K.x, p, K.y, t);
+    etiquette(K.x, K.y);
+  }
   RGBForeColor(&avant);
 }
 

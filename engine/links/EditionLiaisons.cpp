@@ -162,6 +162,7 @@ int16_t GesteLiaison(DocumentPartition* doc, int32_t n, PorteeHandle staff, int1
     SetLiaisonCouleeDefaut(staff, n, set);
     ChoixPaletteDivers = 2;
     InvalideCalculsPartition(score, 1);
+    InvalideZonePartition(doc, 15);
     return 1;
   }
   if (ChoixPaletteDivers != 2) return 1;
@@ -194,6 +195,7 @@ int16_t GesteLiaison(DocumentPartition* doc, int32_t n, PorteeHandle staff, int1
   }
   ChoixPaletteDivers = 1;
   InvalideCalculsPartition(score, 1);
+  InvalideZonePartition(doc, 15);
   return 1;
 }
 

@@ -94,6 +94,37 @@ void ChangeTypeHampeSelection(DocumentPartition* doc, int16_t type) {
   EngineActiveDocument(doc, nullptr);
 }
 
+namespace {
+
+struct SymboleChoisi {
+  PorteeHandle staff;
+  int32_t n;
+  bool operator==(const SymboleChoisi&) const = default;
+};
+
+int32_t NoteSymboleChoisi(PorteeHandle staff, int32_t n, void* value, uint8_t* changed) {
+  if (changed) *changed = 0;
+  static_cast<std::vector<SymboleChoisi>*>(value)->push_back({staff, n});
+  return 0;
+}
+
+}  // namespace
+
+void ChangeSensLiaisonsSelection(DocumentPartition* doc, bool dessus) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  EngineRememberUndoStep(doc, 512, 146, 0);
+  std::vector<SymboleChoisi> choisis;
+  ForEachSelectedSymbol(doc->currentScore, NoteSymboleChoisi, nullptr, &choisis, 0, nullptr);
+  for (const SymboleChoisi& c : choisis) {
+    PorteeHandle fin = nullptr;
+    const int32_t id = GetLiaisonDebut(c.staff, c.n, &fin, JeuLiaisons);
+    if (id == 0 || fin == nullptr) continue;
+    const SymboleChoisi bout{fin, ChercheLiaisonFin(fin, id, c.staff, JeuLiaisons)};
+    if (std::find(choisis.begin(), choisis.end(), bout) != choisis.end()) SetSensLiaison(c.staff, c.n, dessus);
+  }
+  EngineActiveDocument(doc, nullptr);
+}
+
 uint16_t ItemsCochesAlteration(uint8_t accidental) {
   static constexpr int16_t kItemDuCode[6] = {6, 4, 3, 5, 7, 8};
   uint16_t items = 0;

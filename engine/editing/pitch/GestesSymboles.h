@@ -24,6 +24,9 @@ int32_t SetTypeHampe(PorteeHandle staff, int32_t n, void* value, uint8_t* change
 // Stem type of every selected symbol (2, 0 or 1; a non-zero type also sets the direction and
 // turns the leaving tie or slur the same way), one undo step.
 void ChangeTypeHampeSelection(DocumentPartition* doc, int16_t type);
+// Every tie or slur that starts and ends on selected symbols turned above (or below), as one
+// undo step.
+void ChangeSensLiaisonsSelection(DocumentPartition* doc, bool dessus);
 
 // The gestures on a part of symbol index, pressed at point: each records its undo step, follows
 // the mouse while the button is down and redraws the score area.

@@ -273,7 +273,9 @@ TEST_F(Raccourcis, TheInstalledSetReadsWhole) {
     int32_t commande;
   } const alterations[] = {{30, -949}, {33, -950}, {42, -948},
                            // Shift+F5 to Shift+F8 choose the edit modes 1, 4, 2 and 5.
-                           {96, -925}, {97, -924}, {98, -923}, {100, -922}};
+                           {96, -925}, {97, -924}, {98, -923}, {100, -922},
+                           // T takes the link tool of the objects palette (ties and slurs).
+                           {17, -819}};
   for (const Alteration& a : alterations) {
     bool trouvee = false;
     for (const Ligne& e : t) trouvee = trouvee || (e.clavier == a.clavier && e.commande == a.commande);

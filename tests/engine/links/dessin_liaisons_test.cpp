@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/SlotsObjets.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "links_fixture.h"
 #include "support/DrawingPort.h"
@@ -446,9 +448,31 @@ TEST_F(LinkDrawing, BeamLinkDrawsItsBeamsBetweenTheNotes) {
 
 namespace {
 
-void CountText(void* ref, const char* utf8, int32_t count, int16_t, int16_t, int16_t, float, float, float, float,
+struct TexteTrace {
+  std::string texte;
+  float x, y;
+};
+
+void NoteTexte(void* ref, const char* utf8, int32_t count, int16_t, int16_t, int16_t, float x, float y, float, float,
                float, float, const float*, const float*, uint8_t) {
-  if (std::string(utf8, static_cast<size_t>(count)) == "3") ++*static_cast<int*>(ref);
+  static_cast<std::vector<TexteTrace>*>(ref)->push_back({std::string(utf8, static_cast<size_t>(count)), x, y});
+}
+
+// The texts that drawing the links of a set leaving the symbols writes, with their pen positions.
+std::vector<TexteTrace> TextesLiaisons(testsupport::CurrentDrawingPort& port, PorteeHandle s,
+                                       std::initializer_list<int32_t> symboles, int16_t set = JeuLiaisons) {
+  port.get()->classicDrawing = 1;
+  Rect frame{0, 0, kH, kW};
+  PicHandle pic = OpenPicture(&frame);
+  for (int32_t n : symboles) DessineLiaison(s, kSansDecalageX, n, nullptr, false, -1, set);
+  ClosePicture();
+  std::vector<TexteTrace> textes;
+  PictCallbacks cb{};
+  cb.text = NoteTexte;
+  IxelBrowsePicture(reinterpret_cast<Handle>(pic), nullptr, &textes, &cb);
+  KillPicture(pic);
+  port.get()->classicDrawing = 0;
+  return textes;
 }
 
 TEST_F(LinkDrawing, TripletChainGetsOneTupletMark) {
@@ -463,19 +487,61 @@ TEST_F(LinkDrawing, TripletChainGetsOneTupletMark) {
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLigatures));
   ASSERT_TRUE(RelieSymboles(s, 1, s, 2, JeuLigatures));
-  port.get()->classicDrawing = 1;
-  Rect frame{0, 0, kH, kW};
-  PicHandle pic = OpenPicture(&frame);
-  DessineLiaison(s, kSansDecalageX, 0, nullptr, false, -1, JeuLigatures);
-  DessineLiaison(s, kSansDecalageX, 1, nullptr, false, -1, JeuLigatures);
-  ClosePicture();
-  int marks = 0;
-  PictCallbacks cb{};
-  cb.text = CountText;
-  IxelBrowsePicture(reinterpret_cast<Handle>(pic), nullptr, &marks, &cb);
-  KillPicture(pic);
-  port.get()->classicDrawing = 0;
-  EXPECT_EQ(marks, 1);
+  const std::vector<TexteTrace> textes = TextesLiaisons(port, s, {0, 1}, JeuLigatures);
+  EXPECT_EQ(std::count_if(textes.begin(), textes.end(), [](const TexteTrace& t) { return t.texte == "3"; }), 1);
+}
+
+// A slur names the hammer-on, pull-off and slide marks of its first note (which the mark
+// drawing leaves to it) at its top: above a slur over the notes, below one under them; the
+// other marks and a tie name nothing.
+TEST_F(LinkDrawing, ALegatoSlurLabelsTheTechniquesOfItsFirstNote) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  SetAjusteCouleAutomatiques(false);
+  MakeScore(2);
+  PorteeHandle s = Staff({{60, 40320}, {64, 40320}, {67, 40320}, {67, 40320}});
+  (*s)->ops.positionEcran = Y200;
+  (*s)->layoutValues[0] = 8;
+  (*s)->layoutValues[1] = 16;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 2, JeuLiaisons));
+  ASSERT_TRUE(RelieSymboles(s, 2, s, 3, JeuLiaisons));
+  SetTypeLiaison(s, 2, 2);
+  const struct {
+    int16_t kind;
+    const char* label;  // null: none
+  } cas[] = {{1, "H"}, {2, "PO"}, {3, "Sl"}, {4, "Sl"}, {5, "Sl"}, {60, nullptr}, {7, nullptr}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.kind);
+    SupprimeToutesMarquesSymbole(s, 0);
+    ASSERT_GE(AjouteMarqueEvenement(s, 0, c.kind, 0, 0, 0, false), 0);
+    // A slide mark makes the link a tie: the slur as a file may hold it.
+    SetTypeLiaison(s, 0, 0);
+    for (const bool dessus : {true, false}) {
+      SetSensLiaison(s, 0, dessus);
+      PointLiaison S{}, K{}, E{};
+      int32_t style = 0, f = -1;
+      PorteeHandle fs = nullptr;
+      ASSERT_TRUE(CalculePointsLiaison(true, s, 0, false, -1, &S, &K, &E, &style, JeuLiaisons, &fs, &f));
+      const std::vector<TexteTrace> textes = TextesLiaisons(port, s, {0});
+      if (c.label == nullptr) {
+        EXPECT_TRUE(textes.empty());
+        continue;
+      }
+      ASSERT_EQ(textes.size(), 1u) << (dessus ? "above" : "below");
+      EXPECT_EQ(textes[0].texte, c.label);
+      EXPECT_NEAR(textes[0].x, K.x, 12);
+      // The baseline: over the slur's top when it curves above, a little under it otherwise.
+      if (dessus)
+        EXPECT_LT(textes[0].y, K.y);
+      else
+        EXPECT_GT(textes[0].y, K.y);
+    }
+  }
+  // A tie leaving a note with a hammer-on labels nothing.
+  ASSERT_GE(AjouteMarqueEvenement(s, 2, 1, 0, 0, 0, false), 0);
+  EXPECT_TRUE(TextesLiaisons(port, s, {2}).empty());
+  SetAjusteCouleAutomatiques(true);
 }
 
 }  // namespace

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
 #include "engine/score/ChampsEvenement.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/selection/Selection.h"
 #include "support/ScoreFixture.h"
 
 TEST(GestesSymboles, StemLengthsAndRanges) {
@@ -68,3 +77,54 @@ TEST_F(GestesSymbolesPortee, PerSymbolValuesStayInRange) {
   EXPECT_FALSE(Ev(s, 0).flags & EvtHampeBas);
   EXPECT_EQ(SetTypeHampe(s, 5, &type, &change), 0);
 }
+
+namespace {
+
+class SensLiaisonsSelection : public ScoreFixture {
+ protected:
+  DocumentPartition* doc = nullptr;
+  void SetUp() override {
+    doc = NouvelEnregistrementDocument();
+    score = NouvellePartition(doc);
+    doc->currentScore = score;
+  }
+  void TearDown() override {
+    SupprimePartitionDuDocument(doc, score);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+    score = nullptr;
+  }
+};
+
+// Slurs up and down turn the slurs that start and end among the selected notes, and leave a
+// slur that runs out of the selection as it is.
+TEST_F(SensLiaisonsSelection, OnlyTheLinksInsideTheSelectionTurn) {
+  PorteeHandle s = CreePortee(score, 0);
+  ASSERT_NE(s, nullptr);
+  for (int i = 0; i < 4; ++i) {
+    EvenementRecord e{};
+    InitSymbole(&e, static_cast<int8_t>(60 + 2 * i), 40320);
+    ASSERT_GE(AjouteNoteAuTemps(s, &e, i * 40320, true), 0);
+  }
+  AjusteNbMesures(score, true);
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLiaisons));
+  ASSERT_TRUE(RelieSymboles(s, 2, s, 3, JeuLiaisons));
+  for (int32_t n : {0, 2}) SetSensLiaison(s, n, false);
+  auto dessus = [&](int32_t n) {
+    BlocLiaison b{};
+    EXPECT_TRUE(GetDonneesLiaison(s, n, &b));
+    return b.hauteur < 0 && b.debutDy < 0;
+  };
+  // Notes 0 to 2: the first slur inside, the second leaving it.
+  SetScoreSelection(doc, 0, 0, 2 * 40320 + 1, 0, 0);
+  ChangeSensLiaisonsSelection(doc, true);
+  EXPECT_TRUE(dessus(0));
+  EXPECT_FALSE(dessus(2));
+  SetScoreSelection(doc, 0, 0, 4 * 40320, 0, 0);
+  ChangeSensLiaisonsSelection(doc, true);
+  EXPECT_TRUE(dessus(2));
+  ChangeSensLiaisonsSelection(doc, false);
+  EXPECT_FALSE(dessus(0));
+  EXPECT_FALSE(dessus(2));
+}
+
+}  // namespace
