@@ -253,12 +253,19 @@ TEST_F(ImportMidi, RefusedHeadersLeaveTheDocumentAsItWas) {
       {"format 3", format3, "This MIDI file format is unknown"},
   };
   for (const Cas& c : cas) {
-    PartitionHandle avant = Score();
-    const int16_t staves = (*avant)->staffCount;
-    EXPECT_FALSE(Importe(c.octets)) << c.nom;
-    EXPECT_EQ(Score(), avant) << c.nom;
-    EXPECT_EQ((*Score())->staffCount, staves) << c.nom;
-    EXPECT_NE(std::string(GetDernierAvertissement()).find(c.message), std::string::npos) << c.nom;
+    for (const bool interactive : {false, true}) {
+      PartitionHandle avant = Score();
+      const int16_t staves = (*avant)->staffCount;
+      const int32_t alertes = GetNbAvertissements();
+      EXPECT_FALSE(Importe(c.octets, "song.mid", interactive)) << c.nom;
+      EXPECT_EQ(Score(), avant) << c.nom;
+      EXPECT_EQ((*Score())->staffCount, staves) << c.nom;
+      // Only a load the user started shows the message.
+      EXPECT_EQ(GetNbAvertissements(), alertes + (interactive ? 1 : 0)) << c.nom;
+      if (interactive) {
+        EXPECT_NE(std::string(GetDernierAvertissement()).find(c.message), std::string::npos) << c.nom;
+      }
+    }
   }
 }
 
@@ -286,7 +293,7 @@ TEST_F(ImportMidi, WrappedLongHeaderAndTimeCodeFilesReadLikeTheBareFile) {
       {"time code", timecode, "time division format", 5},
   };
   for (const Cas& c : cas) {
-    const int32_t avant = GetNbAvertissements();
+    int32_t avant = GetNbAvertissements();
     ASSERT_TRUE(Importe(c.octets)) << c.nom;
     std::vector<NoteVue> n = NotesDe(Score());
     std::vector<NoteVue> e = attendu;
@@ -295,8 +302,12 @@ TEST_F(ImportMidi, WrappedLongHeaderAndTimeCodeFilesReadLikeTheBareFile) {
       v.duration *= c.echelle;
     }
     EXPECT_EQ(n, e) << c.nom;
+    EXPECT_EQ(GetNbAvertissements(), avant) << c.nom;  // no alert outside a user's load
+    avant = GetNbAvertissements();
+    ASSERT_TRUE(Importe(c.octets, "song.mid", true)) << c.nom;
     if (c.avertissement != nullptr) {
       EXPECT_GT(GetNbAvertissements(), avant) << c.nom;
+      EXPECT_NE(std::string(GetDernierAvertissement()).find(c.avertissement), std::string::npos) << c.nom;
     } else {
       EXPECT_EQ(GetNbAvertissements(), avant) << c.nom;
     }
@@ -322,6 +333,101 @@ TEST_F(ImportMidi, RunningStatusCrossesMetaEventsAndUnknownMetasWarnOnce) {
   EXPECT_EQ(NotesDe(Score()), attendu);
   EXPECT_EQ(GetNbAvertissements(), avant + 1);
   EXPECT_STREQ(GetDernierAvertissement(), "Bad meta event FF [0x70] 0. Next errors will be ignored.");
+}
+
+// A C major scale of quarter notes from tick 0, each note-on led by the given messages.
+Octets GammeAvec(const Octets& avant) {
+  Octets corps;
+  for (const uint8_t cle : {60, 62, 64, 65, 67, 69, 71, 72}) {
+    for (const uint8_t b : avant) {
+      if (b >= 0x80) corps.push_back(0x00);  // each message at delta 0
+      corps.push_back(b);
+    }
+    corps.insert(corps.end(), {0x00, 0x90, cle, 0x50, 0x60, 0x80, cle, 0x00});
+  }
+  corps.insert(corps.end(), {0x00, 0xFF, 0x2F, 0x00});
+  return Fichier(corps);
+}
+
+std::vector<NoteVue> Gamme() {
+  std::vector<NoteVue> r;
+  int debut = 0;
+  for (const int cle : {60, 62, 64, 65, 67, 69, 71, 72}) {
+    r.push_back({0, cle, debut, 40320});
+    debut += 40320;
+  }
+  return r;
+}
+
+TEST_F(ImportMidi, SystemCommonMessagesTakeTheirOwnDataBytes) {
+  Octets tous;  // F1 to FE but the sysex starts, each with its data
+  for (int s = 0xF1; s <= 0xFE; ++s) {
+    if (s == 0xF7) continue;
+    tous.push_back(static_cast<uint8_t>(s));
+    if (s == 0xF1 || s == 0xF3) tous.push_back(0x30);
+    if (s == 0xF2) tous.insert(tous.end(), {0x10, 0x20});
+  }
+  struct Cas {
+    const char* nom;
+    Octets messages;
+  };
+  const std::vector<Cas> cas = {
+      {"F1", {0xF1, 0x30}},        {"F2", {0xF2, 0x10, 0x7F}}, {"F3", {0xF3, 0x05}},
+      {"F6", {0xF6}},              {"F4 F5", {0xF4, 0xF5}},    {"clock and start", {0xF8, 0xFA}},
+      {"every message", tous},
+  };
+  for (const Cas& c : cas) {
+    ASSERT_TRUE(Importe(GammeAvec(c.messages))) << c.nom;
+    EXPECT_EQ(NotesDe(Score()), Gamme()) << c.nom;
+  }
+  // A message cut by the end of the body ends the track without reading past it.
+  Octets cut = Fichier({0x00, 0x90, 0x3C, 0x50, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xF2, 0x10});
+  ASSERT_TRUE(Importe(cut));
+  const std::vector<NoteVue> une = {{0, 60, 0, 40320}};
+  EXPECT_EQ(NotesDe(Score()), une);
+}
+
+// The chunks of the file around the one track of Fichier(body).
+Octets AvecMorceaux(const Octets& avant, const Octets& fichier, const Octets& apres) {
+  Octets f(fichier.begin(), fichier.begin() + 14);
+  f.insert(f.end(), avant.begin(), avant.end());
+  f.insert(f.end(), fichier.begin() + 14, fichier.end());
+  f.insert(f.end(), apres.begin(), apres.end());
+  return f;
+}
+
+TEST_F(ImportMidi, ChunksOfOtherTypesArePassedOverByTheirLength) {
+  const Octets scale = GammeAvec({});
+  const Octets junk = {'J', 'u', 'n', 'k', 0, 0, 0, 5, 'M', 'T', 'r', 'k', 0};  // holds "MTrk"
+  Octets deux = {'X', 'Y', 'Z', 'W', 0, 0, 0, 0};
+  deux.insert(deux.end(), junk.begin(), junk.end());
+  Octets secondeAbsente = AvecMorceaux(junk, scale, {'J', 'u', 'n', 'k', 0, 0, 0, 9, 1});
+  secondeAbsente[11] = 2;  // a second track declared, behind a chunk cut by the end
+  struct Cas {
+    const char* nom;
+    Octets octets;
+    std::vector<NoteVue> notes;
+    const char* message;
+  };
+  const std::vector<Cas> cas = {
+      {"Junk before the track", AvecMorceaux(junk, scale, {}), Gamme(), nullptr},
+      {"an empty chunk and Junk before, Junk after", AvecMorceaux(deux, scale, junk), Gamme(), nullptr},
+      {"the second track missing", secondeAbsente, Gamme(), "Some tracks are incorrect"},
+      {"a chunk longer than the file", AvecMorceaux({'J', 'u', 'n', 'k', 0, 0, 1, 0}, scale, {}), {},
+       "Some tracks are incorrect"},
+  };
+  for (const Cas& c : cas) {
+    for (const bool interactive : {false, true}) {
+      const int32_t avant = GetNbAvertissements();
+      ASSERT_TRUE(Importe(c.octets, "song.mid", interactive)) << c.nom;
+      EXPECT_EQ(NotesDe(Score()), c.notes) << c.nom;
+      // The damaged file's message is an alert only in a load the user started.
+      EXPECT_EQ(GetNbAvertissements(), avant + (interactive && c.message != nullptr ? 1 : 0)) << c.nom;
+      if (interactive && c.message != nullptr) {
+        EXPECT_NE(std::string(GetDernierAvertissement()).find(c.message), std::string::npos) << c.nom;
+      }
+    }
+  }
 }
 
 TEST(OctetsMidi, VariableLengthNumbersAndTruncatedEvents) {
