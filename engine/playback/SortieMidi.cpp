@@ -1,12 +1,14 @@
-// The MIDI output back end: channel state per port, notes in the channel's 24 slots, and
-// whole, well-formed messages only.
+// The MIDI output back end: channel state per port, notes in the channel's slots (24 live,
+// one per key in a file export), and whole, well-formed messages only.
 #include <algorithm>
 #include <cstring>
 
 #include "engine/devices/Devices.h"
 #include "engine/playback/ActiviteMidi.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
+#include "engine/playback/SyntheBackEnd.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
@@ -14,7 +16,8 @@ namespace {
 
 constexpr int kNbPortsMidi = 12;
 constexpr int kNbCanaux = 16;
-constexpr int kNbNotesCanal = 24;
+constexpr int kNbNotesCanal = 128;       // one per key: a channel sounds no more
+constexpr int kNbNotesCanalDirect = 24;  // what a live channel keeps
 
 struct NoteMidi {
   PorteeHandle staff;
@@ -188,14 +191,30 @@ void JoueNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, i
   v = ins.VelocityOffset + v * profondeur / 127;
   v = note >= 128 || v < 0 ? 0 : std::min(v, 127);
   if (note < 0 || note >= 128) return;
+  // A tie's continuation takes the slot of its first note over: no new note-on.
+  if (!nouvelle && staff != nullptr) {
+    if (const EvenementRecord* premier = PremierEvenementLiaison(staff, ev)) {
+      for (NoteMidi& n : c.notes) {
+        if (n.evenement != premier || n.note != note || !n.envoyee) continue;
+        n.staff = staff;
+        n.evenement = ev;
+        n.cle = cle;
+        n.nouvelle = nouvelle;
+        EnvoieEtatCanal(false, staff, port, ch);
+        return;
+      }
+    }
+  }
+  // A live channel keeps 24 notes; a file export (the offline play) writes every one.
+  const int places = GetModeJoue() == 2 ? kNbNotesCanal : kNbNotesCanalDirect;
   NoteMidi* libre = nullptr;
-  for (NoteMidi& n : c.notes) {
-    if (n.evenement == nullptr) {
-      libre = &n;
+  for (int i = 0; i < places; ++i) {
+    if (c.notes[i].evenement == nullptr) {
+      libre = &c.notes[i];
       break;
     }
   }
-  if (libre == nullptr) return;  // a 25th note on the channel is dropped
+  if (libre == nullptr) return;  // a 25th live note on the channel is dropped
   // A sounding note of the same pitch ends first.
   for (NoteMidi& n : c.notes) {
     if (n.evenement == nullptr || n.note != note) continue;

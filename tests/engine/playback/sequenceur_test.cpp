@@ -9,6 +9,7 @@
 #include "engine/devices/Devices.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesLecture.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/synth/Synthe.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
@@ -347,5 +348,54 @@ TEST_F(Sequenceur, ATrilledNoteSoundsItsTrillAtItsTime) {
     } else if ((m.octets[0] & 0xF0) == 0x80 || (m.octets[0] & 0xF0) == 0x90) {
       sonne[m.octets[1]] = 0;
     }
+  }
+}
+
+// Tied notes sound once: one note-on at the first note, one note-off at the end of the last; a
+// slur strikes again. Staff 0 alone: 60 61 62 63 in quarters, pitches made equal to tie.
+TEST_F(Sequenceur, ATiedNoteIsStruckOnceAndEndsWithItsLastNote) {
+  (*staves[1])->playbackSwitch2 = 0;
+  struct Cas {
+    const char* nom;
+    std::vector<int> lies;  // each event tied to the next
+    int32_t typeLien;
+    float jouee;            // played length of the first event, percent
+    std::vector<std::pair<int, int>> notes;  // (start, end) in ms of the first bar's 60s
+  };
+  const std::vector<Cas> cas = {
+      {"tie", {0}, 2, 100.0f, {{0, 1000}}},
+      {"chain of three", {0, 1}, 2, 100.0f, {{0, 1500}}},
+      {"shortened first note", {0}, 2, 50.0f, {{0, 1000}}},
+      {"slur", {0}, 0, 100.0f, {{0, 500}, {500, 1000}}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    PorteeHandle staff = staves[0];
+    for (int n = 0; n < 16; ++n) {
+      Ev(staff, n).pitch = static_cast<int16_t>(60 + n % 4);
+      Ev(staff, n).playedLength = 100.0f;
+    }
+    for (int n : c.lies) Ev(staff, n + 1).pitch = 60;
+    Ev(staff, 0).playedLength = c.jouee;
+    for (int n : c.lies) {
+      ASSERT_TRUE(RelieSymboles(staff, n, staff, n + 1, JeuLiaisons));
+      GetObjetSymbole(staff, n)->liaison.typeLien = c.typeLien;
+    }
+    CaptureMidi capture;
+    ASSERT_TRUE(DemarreLecturePartition(score, 1));
+    Joue(capture, 400);
+    StoppeLecture(0, 0);
+    std::vector<std::pair<int, int>> notes;
+    for (const MessageCapture& m : capture.messages) {
+      if (m.octets.size() != 3 || m.octets[1] != 60 || m.ms >= 1900) continue;
+      if (m.octets[0] == 0x90 && m.octets[2] > 0) notes.push_back({m.ms, -1});
+      if ((m.octets[0] == 0x80 || (m.octets[0] == 0x90 && m.octets[2] == 0)) && !notes.empty()) notes.back().second = m.ms;
+    }
+    ASSERT_EQ(notes.size(), c.notes.size());
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_NEAR(notes[i].first, c.notes[i].first, 10) << i;
+      EXPECT_NEAR(notes[i].second, c.notes[i].second, 10) << i;
+    }
+    for (int n : c.lies) RelieSymboles(staff, n, staff, -1, JeuLiaisons);
   }
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/CablageMoteur.h"
@@ -1831,3 +1833,150 @@ TEST_F(ImportMidi, APianoSplitAtTheImportMarksBothHands) {
   ASSERT_EQ((*Score())->staffCount, 2);
   for (int16_t i = 0; i < 2; ++i) EXPECT_EQ((*(*Score())->staves[i])->cleImport, -1) << i;
 }
+
+
+namespace {
+
+// The notes of an exported file: key, start, end and velocity of each note-on, read by midicsv.
+struct NoteCsv {
+  int key, debut, fin, velocite;
+  bool operator==(const NoteCsv&) const = default;
+};
+
+std::vector<NoteCsv> NotesCsv(const std::string& csv, int* notesOn) {
+  std::vector<NoteCsv> r;
+  *notesOn = 0;
+  for (const std::string& l : Lignes(csv, "Note_")) {
+    int piste = 0, t = 0, canal = 0, key = 0, vel = 0;
+    char type[16] = {};
+    if (std::sscanf(l.c_str(), "%d, %d, %15[^,], %d, %d, %d", &piste, &t, type, &canal, &key, &vel) != 6) continue;
+    const bool on = std::strcmp(type, "Note_on_c") == 0 && vel > 0;
+    if (on) {
+      ++*notesOn;
+      r.push_back({key, t, -1, vel});
+      continue;
+    }
+    for (NoteCsv& n : r)
+      if (n.key == key && n.fin < 0) {
+        n.fin = t;
+        break;
+      }
+  }
+  return r;
+}
+
+// Single notes and chord notes under the dynamics the import made of their velocities, and a
+// note tied over the bar line.
+TEST_F(ImportMidi, ExportedNotesKeepTheirVelocitiesATieSoundsOnceAndTheTrackEndsAfterTheMusic) {
+  std::string corps =
+      "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, Time_signature, 4, 2, 24, 8\n1, 0, End_track\n"
+      "2, 0, Start_track\n2, 0, Program_c, 0, 0\n";
+  const int velocites[] = {40, 80, 100, 120};
+  for (int k = 0; k < 4; ++k) {
+    corps += "2, " + std::to_string(k * 480) + ", Note_on_c, 0, 60, " + std::to_string(velocites[k]) + "\n";
+    corps += "2, " + std::to_string(k * 480 + 480) + ", Note_off_c, 0, 60, 0\n";
+  }
+  corps +=
+      "2, 1920, Note_on_c, 0, 60, 80\n2, 1920, Note_on_c, 0, 64, 80\n2, 2400, Note_off_c, 0, 60, 0\n"
+      "2, 2400, Note_off_c, 0, 64, 0\n"
+      "2, 2400, Note_on_c, 0, 62, 90\n2, 2880, Note_off_c, 0, 62, 0\n"
+      "2, 3360, Note_on_c, 0, 67, 100\n2, 3840, Note_off_c, 0, 67, 0\n"
+      "2, 3840, Note_on_c, 0, 67, 100\n2, 4800, Note_off_c, 0, 67, 0\n2, 5760, End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 1, 2)));
+  PorteeHandle s = (*Score())->staves[0];
+  ASSERT_GT(NbNuances(s), 0) << "the import made no dynamics of the velocities";
+  // The G of beat 4 tied to the G of bar 3.
+  const auto* e = reinterpret_cast<const EvenementRecord*>(*(*s)->events);
+  std::vector<int32_t> sol;
+  for (int32_t k = 0; k < (*s)->eventCount; ++k)
+    if (e[k].pitch == 67) sol.push_back(k);
+  ASSERT_EQ(sol.size(), 2u);
+  ASSERT_TRUE(RelieSymboles(s, sol[0], s, sol[1], JeuLiaisons));
+  GetObjetSymbole(s, sol[0])->liaison.typeLien = 2;
+
+  const std::string csv = ExporteCsv(dir, doc, 1);
+  ASSERT_FALSE(csv.empty());
+  int notesOn = 0;
+  // 192 to the quarter.
+  const std::vector<NoteCsv> attendu = {{60, 0, 192, 40},    {60, 192, 384, 80},  {60, 384, 576, 100},
+                                        {60, 576, 768, 120},  {64, 768, 960, 80},  {60, 768, 960, 80},
+                                        {62, 960, 1152, 90},  {67, 1344, 1920, 100}};
+  std::vector<NoteCsv> notes = NotesCsv(csv, &notesOn);
+  auto ordre = [](const NoteCsv& a, const NoteCsv& b) { return std::tie(a.debut, a.key) < std::tie(b.debut, b.key); };
+  std::vector<NoteCsv> trie = attendu;
+  std::sort(trie.begin(), trie.end(), ordre);
+  std::sort(notes.begin(), notes.end(), ordre);
+  ASSERT_EQ(notes.size(), trie.size()) << csv;
+  for (size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_EQ(std::tie(notes[i].key, notes[i].debut, notes[i].fin), std::tie(trie[i].key, trie[i].debut, trie[i].fin)) << i << csv;
+    // Under a level above 100 % not every velocity has a stored value that plays it exactly.
+    if (notes[i].debut < 960) {
+      EXPECT_EQ(notes[i].velocite, trie[i].velocite) << i << csv;
+    } else {
+      EXPECT_NEAR(notes[i].velocite, trie[i].velocite, 1) << i << csv;
+    }
+  }
+  EXPECT_EQ(notesOn, 8) << "the tied G is struck once\n" << csv;
+  // No all-notes-off nor all-sound-off: the part track ends at the end of the music, after the
+  // last note-off.
+  EXPECT_TRUE(Lignes(csv, ", 123, ").empty() && Lignes(csv, ", 120, ").empty()) << csv;
+  EXPECT_EQ(Lignes(csv, "2, ").back(), "2, 2304, End_track") << csv;
+
+  // Played live through the MIDI back end, the tie sounds once as well.
+  LibereEnveloppesPartition(Score());
+  for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
+    (*Score())->instruments[i].source = FourCC("midi");
+    (*Score())->instruments[i].port = 0;
+  }
+  testsupport::CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(Score(), 1));
+  for (int k = 0; k < 20000 && !GetEtatLecture().finAtteinte.load(); ++k) {
+    capture.maintenantMs = k * 5;
+    PlaySequencerStep();
+    AdvancePlayClock();
+  }
+  StoppeLecture(0, 0);
+  std::vector<int32_t> ons, offs;
+  for (const testsupport::MessageCapture& m : capture.messages) {
+    if (m.octets.size() != 3 || m.octets[1] != 67) continue;
+    if ((m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) ons.push_back(m.ms);
+    if ((m.octets[0] & 0xF0) == 0x80 || ((m.octets[0] & 0xF0) == 0x90 && m.octets[2] == 0)) offs.push_back(m.ms);
+  }
+  ASSERT_EQ(ons.size(), 1u);
+  ASSERT_EQ(offs.size(), 1u);
+  // Beat 4 of bar 2 to beat 3 of bar 3 at 120 a minute, within a step.
+  EXPECT_NEAR(ons[0], 3500, 10);
+  EXPECT_NEAR(offs[0], 5000, 10);
+}
+
+// A 30-note cluster on one channel: the file gets every note, the live output its 24 slots.
+TEST_F(ImportMidi, TheExportWritesEveryNoteOfAChannelWhereTheLiveOutputKeepsTwentyFour) {
+  std::string corps = "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n2, 0, Start_track\n";
+  for (int k = 40; k < 70; ++k) corps += "2, 0, Note_on_c, 0, " + std::to_string(k) + ", 90\n";
+  for (int k = 40; k < 70; ++k) corps += "2, 1920, Note_off_c, 0, " + std::to_string(k) + ", 0\n";
+  corps += "2, 1920, End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 1, 2)));
+  int notesOn = 0;
+  const std::vector<NoteCsv> notes = NotesCsv(ExporteCsv(dir, doc, 1), &notesOn);
+  EXPECT_EQ(notesOn, 30);
+  for (const NoteCsv& n : notes) EXPECT_EQ(n.fin, 768) << n.key;
+
+  for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
+    (*Score())->instruments[i].source = FourCC("midi");
+    (*Score())->instruments[i].port = 0;
+  }
+  testsupport::CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(Score(), 1));
+  for (int k = 0; k < 2000 && !GetEtatLecture().finAtteinte.load(); ++k) {
+    capture.maintenantMs = k * 5;
+    PlaySequencerStep();
+    AdvancePlayClock();
+  }
+  StoppeLecture(0, 0);
+  int live = 0;
+  for (const testsupport::MessageCapture& m : capture.messages)
+    live += m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0 ? 1 : 0;
+  EXPECT_EQ(live, 24);
+}
+
+}  // namespace
