@@ -1,7 +1,8 @@
 // Reading a 900-bar MIDI file of 16 tracks (4/4, 480 ticks a quarter, eighth notes on every
 // track: 115,200 notes; a program and a name per track, a tempo change every 16 bars, volume,
 // pan, sustain and a pitch-bend ramp each bar on four tracks) into a fresh document, with the
-// controller effects on and off, beside midicsv's own reading of the same file; the export of
+// controller effects on and off, and opened from disk as File > Open opens it, beside midicsv's
+// own reading of the same file; the export of
 // the imported score through the offline play; and the sample streams' write, duplicate and read of 10,485,760 16-bit
 // samples kept in a temporary file beside plain writes and reads of the same bytes; and a track of
 // 20,000 fine sustain-pedal values.
@@ -20,6 +21,7 @@
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/audio/Audio.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
@@ -165,6 +167,44 @@ void BM_ImportMidi(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(b.size()) / 1e6;
 }
 BENCHMARK(BM_ImportMidi)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same file opened as File > Open opens it (`OuvreDocumentFichier`: the load dispatcher,
+// the MIDI reader with the user's import map, the interactive steps, the instruments' outputs
+// and sounds), from a file on disk, into a fresh document.
+void BM_OuvreMidi(benchmark::State& state) {
+  Installe();
+  InstalleFichiersMidi();
+  ReglagesGeneraux().MidiEffets = 1;
+  const std::string chemin = "/tmp/benchmidiopen" + std::to_string(getpid()) + ".mid";
+  FILE* f = std::fopen(chemin.c_str(), "wb");
+  if (f == nullptr) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  std::fwrite(Fichier().data(), 1, Fichier().size(), f);
+  std::fclose(f);
+  int32_t notes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DocumentPartition* doc = NouvelEnregistrementDocument();
+    NouvellePartition(doc);
+    state.ResumeTiming();
+    const bool ok = OuvreDocumentFichier(doc, chemin.c_str());
+    state.PauseTiming();
+    notes = 0;
+    PartitionHandle s = doc->currentScore;
+    for (int16_t i = 0; s != nullptr && i < (*s)->staffCount; ++i) notes += (*(*s)->staves[i])->eventCount;
+    benchscore::LibereDocument(doc);
+    state.ResumeTiming();
+    if (!ok) {
+      state.SkipWithError("the open failed");
+      break;
+    }
+  }
+  std::remove(chemin.c_str());
+  state.counters["events"] = notes;
+}
+BENCHMARK(BM_OuvreMidi)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One track of 20,000 sustain-pedal values a sixteenth apart (a ramp up and down, released at
 // each turn): each value a pedal mark of its own on one staff.
