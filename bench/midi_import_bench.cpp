@@ -149,6 +149,24 @@ void Installe() {
   InstalleServicesLecture(s);
 }
 
+// The events of the document's staves; the document is freed.
+int32_t EvenementsEtLibere(DocumentPartition* doc) {
+  int32_t n = 0;
+  PartitionHandle s = doc->currentScore;
+  for (int16_t i = 0; s != nullptr && i < (*s)->staffCount; ++i) n += (*(*s)->staves[i])->eventCount;
+  benchscore::LibereDocument(doc);
+  return n;
+}
+
+// The benchmark's file written to /tmp under the name and the process id; empty on failure.
+std::string FichierSurDisque(const char* nom) {
+  const std::string chemin = std::string("/tmp/") + nom + std::to_string(getpid()) + ".mid";
+  FILE* f = std::fopen(chemin.c_str(), "wb");
+  if (f == nullptr) return {};
+  const bool ok = std::fwrite(Fichier().data(), 1, Fichier().size(), f) == Fichier().size();
+  return std::fclose(f) == 0 && ok ? chemin : std::string();
+}
+
 void BM_ImportMidi(benchmark::State& state) {
   Installe();
   ReglagesGeneraux().MidiEffets = static_cast<uint8_t>(state.range(0));
@@ -157,10 +175,7 @@ void BM_ImportMidi(benchmark::State& state) {
   for (auto _ : state) {
     DocumentPartition* doc = Importe(b);
     state.PauseTiming();
-    notes = 0;
-    PartitionHandle s = doc->currentScore;
-    for (int16_t i = 0; s != nullptr && i < (*s)->staffCount; ++i) notes += (*(*s)->staves[i])->eventCount;
-    benchscore::LibereDocument(doc);
+    notes = EvenementsEtLibere(doc);
     state.ResumeTiming();
   }
   state.counters["events"] = notes;
@@ -175,14 +190,11 @@ void BM_OuvreMidi(benchmark::State& state) {
   Installe();
   InstalleFichiersMidi();
   ReglagesGeneraux().MidiEffets = 1;
-  const std::string chemin = "/tmp/benchmidiopen" + std::to_string(getpid()) + ".mid";
-  FILE* f = std::fopen(chemin.c_str(), "wb");
-  if (f == nullptr) {
+  const std::string chemin = FichierSurDisque("benchmidiopen");
+  if (chemin.empty()) {
     state.SkipWithError("no temporary file");
     return;
   }
-  std::fwrite(Fichier().data(), 1, Fichier().size(), f);
-  std::fclose(f);
   int32_t notes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -191,10 +203,7 @@ void BM_OuvreMidi(benchmark::State& state) {
     state.ResumeTiming();
     const bool ok = OuvreDocumentFichier(doc, chemin.c_str());
     state.PauseTiming();
-    notes = 0;
-    PartitionHandle s = doc->currentScore;
-    for (int16_t i = 0; s != nullptr && i < (*s)->staffCount; ++i) notes += (*(*s)->staves[i])->eventCount;
-    benchscore::LibereDocument(doc);
+    notes = EvenementsEtLibere(doc);
     state.ResumeTiming();
     if (!ok) {
       state.SkipWithError("the open failed");
@@ -240,11 +249,8 @@ BENCHMARK(BM_PedalesFines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // midicsv reading the same file into /dev/null (skipped when it is not installed).
 void BM_MidicsvFloor(benchmark::State& state) {
-  const std::string chemin = "/tmp/benchmidi" + std::to_string(getpid()) + ".mid";
-  FILE* f = std::fopen(chemin.c_str(), "wb");
-  if (f == nullptr) return;
-  std::fwrite(Fichier().data(), 1, Fichier().size(), f);
-  std::fclose(f);
+  const std::string chemin = FichierSurDisque("benchmidi");
+  if (chemin.empty()) return;
   for (auto _ : state) {
     posix_spawn_file_actions_t a;
     posix_spawn_file_actions_init(&a);

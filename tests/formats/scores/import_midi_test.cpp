@@ -117,6 +117,24 @@ class ImportMidi : public ::testing::Test {
   }
   PartitionHandle Score() const { return doc->currentScore; }
   std::string Nom(int16_t i) const { return (*(*Score())->staves[i])->name; }
+  // The score played live through the MIDI back end, every instrument on port 0, step by step
+  // on the test's clock (the dynamics' envelopes made again at the start): what it sent.
+  std::vector<testsupport::MessageCapture> JoueEnDirect() {
+    LibereEnveloppesPartition(Score());
+    for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
+      (*Score())->instruments[i].source = FourCC("midi");
+      (*Score())->instruments[i].port = 0;
+    }
+    testsupport::CaptureMidi capture;
+    if (!DemarreLecturePartition(Score(), 1)) return {};
+    for (int k = 0; k < 20000 && !GetEtatLecture().finAtteinte.load(); ++k) {
+      capture.maintenantMs = k * 5;
+      PlaySequencerStep();
+      AdvancePlayClock();
+    }
+    StoppeLecture(0, 0);
+    return capture.messages;
+  }
 };
 
 const char* kDeuxPistes =
@@ -938,22 +956,9 @@ TEST_F(ImportMidi, ExportedAndPlayedVelocitiesComeBackThroughTheWrittenDynamics)
   for (size_t i = 0; i < fichier.size(); ++i) EXPECT_NEAR(velocites[i], fichier[i], 2) << i;
 
   // Played live through the MIDI back end, the dynamics made at the start (none kept from the
-  // export), step by step on the test's clock.
-  LibereEnveloppesPartition(Score());
-  for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
-    (*Score())->instruments[i].source = FourCC("midi");
-    (*Score())->instruments[i].port = 0;
-  }
-  testsupport::CaptureMidi capture;
-  ASSERT_TRUE(DemarreLecturePartition(Score(), 1));
-  for (int k = 0; k < 20000 && !GetEtatLecture().finAtteinte.load(); ++k) {
-    capture.maintenantMs = k * 5;
-    PlaySequencerStep();
-    AdvancePlayClock();
-  }
-  StoppeLecture(0, 0);
+  // export).
   velocites.clear();
-  for (const testsupport::MessageCapture& m : capture.messages)
+  for (const testsupport::MessageCapture& m : JoueEnDirect())
     if (m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) velocites.push_back(m.octets[2]);
   ASSERT_EQ(velocites.size(), fichier.size());
   for (size_t i = 0; i < fichier.size(); ++i) EXPECT_NEAR(velocites[i], fichier[i], 2) << "live " << i;
@@ -1923,21 +1928,8 @@ TEST_F(ImportMidi, ExportedNotesKeepTheirVelocitiesATieSoundsOnceAndTheTrackEnds
   EXPECT_EQ(Lignes(csv, "2, ").back(), "2, 2304, End_track") << csv;
 
   // Played live through the MIDI back end, the tie sounds once as well.
-  LibereEnveloppesPartition(Score());
-  for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
-    (*Score())->instruments[i].source = FourCC("midi");
-    (*Score())->instruments[i].port = 0;
-  }
-  testsupport::CaptureMidi capture;
-  ASSERT_TRUE(DemarreLecturePartition(Score(), 1));
-  for (int k = 0; k < 20000 && !GetEtatLecture().finAtteinte.load(); ++k) {
-    capture.maintenantMs = k * 5;
-    PlaySequencerStep();
-    AdvancePlayClock();
-  }
-  StoppeLecture(0, 0);
   std::vector<int32_t> ons, offs;
-  for (const testsupport::MessageCapture& m : capture.messages) {
+  for (const testsupport::MessageCapture& m : JoueEnDirect()) {
     if (m.octets.size() != 3 || m.octets[1] != 67) continue;
     if ((m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) ons.push_back(m.ms);
     if ((m.octets[0] & 0xF0) == 0x80 || ((m.octets[0] & 0xF0) == 0x90 && m.octets[2] == 0)) offs.push_back(m.ms);
@@ -1961,20 +1953,8 @@ TEST_F(ImportMidi, TheExportWritesEveryNoteOfAChannelWhereTheLiveOutputKeepsTwen
   EXPECT_EQ(notesOn, 30);
   for (const NoteCsv& n : notes) EXPECT_EQ(n.fin, 768) << n.key;
 
-  for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
-    (*Score())->instruments[i].source = FourCC("midi");
-    (*Score())->instruments[i].port = 0;
-  }
-  testsupport::CaptureMidi capture;
-  ASSERT_TRUE(DemarreLecturePartition(Score(), 1));
-  for (int k = 0; k < 2000 && !GetEtatLecture().finAtteinte.load(); ++k) {
-    capture.maintenantMs = k * 5;
-    PlaySequencerStep();
-    AdvancePlayClock();
-  }
-  StoppeLecture(0, 0);
   int live = 0;
-  for (const testsupport::MessageCapture& m : capture.messages)
+  for (const testsupport::MessageCapture& m : JoueEnDirect())
     live += m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0 ? 1 : 0;
   EXPECT_EQ(live, 24);
 }
