@@ -89,6 +89,16 @@ int32_t NoteTenueAvant(const PorteeRecord* p, PorteeHandle staff, const NoteJoue
   return -1;
 }
 
+// The written length of the events the plain note n's tie goes on through, 0 when it has none.
+double DureeSuiteLiaison(PorteeHandle staff, const NoteJouee& n) {
+  if (n.code != kCodeNote || n.explicite) return 0.0;
+  const EvenementRecord* ev = EvenementsPortee(staff);
+  double d = 0.0;
+  for (int32_t k = SuiteLiaisonJouee(staff, n.evenement), pas = 0; k >= 0 && pas < 256; k = SuiteLiaisonJouee(staff, k), ++pas)
+    d += std::max<int32_t>(0, int32_t{ev[k].duration});
+  return d;
+}
+
 // Ends the held tied notes whose continuation has not come by their time (the play went
 // elsewhere): a continuation already in the table, waiting for its start, keeps its note held.
 void TermineNotesTenues(PorteeHandle staff, double pas) {
@@ -134,6 +144,9 @@ void JoueNotesEnAttente() {
         n = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
         continue;
       }
+      // A tie's first note sounds for the whole tie: the output keeps its sample going as long.
+      const int32_t msJoue = static_cast<int32_t>(std::min<double>(
+          INT32_MAX, (n.fin - n.debut + DureeSuiteLiaison(staff, n)) / (tempo * kTicksParMsEtTempo)));
       const bool propres = n.explicite != 0;
       const int16_t hauteur = !propres || n.hauteur < 0 ? static_cast<int16_t>(0x8000) : n.hauteur;
       int16_t velocite = !propres || n.velocite < 0 ? static_cast<int16_t>(0x8000) : n.velocite;
@@ -147,7 +160,7 @@ void JoueNotesEnAttente() {
       e.placeNoteBloc = pas > avant ? std::clamp((n.debut - avant) / (pas - avant), 0.0, 1.0) : 0.0;
       // The continuation of a held tied note takes its sound over: no new stroke.
       const int32_t tenue = NoteTenueAvant(p, staff, n);
-      joue(staff, p, &ev[n.evenement], n.code, hauteur, velocite, tenue >= 0 ? 0 : 1, ms);
+      joue(staff, p, &ev[n.evenement], n.code, hauteur, velocite, tenue >= 0 ? 0 : 1, msJoue);
       e.placeNoteBloc = 0.0;
       n.sonne = 1;
       if (tenue >= 0) {
