@@ -1,7 +1,8 @@
 // Reading a 900-bar MIDI file of 16 tracks (4/4, 480 ticks a quarter, eighth notes on every
 // track: 115,200 notes; a program and a name per track, a tempo change every 16 bars, volume,
 // pan, sustain and a pitch-bend ramp each bar on four tracks) into a fresh document, with the
-// controller effects on and off, beside midicsv's own reading of the same file; the export of
+// controller effects on and off, and opened from disk as File > Open opens it, beside midicsv's
+// own reading of the same file; the export of
 // the imported score through the offline play; and the sample streams' write, duplicate and read of 10,485,760 16-bit
 // samples kept in a temporary file beside plain writes and reads of the same bytes; and a track of
 // 20,000 fine sustain-pedal values.
@@ -20,6 +21,7 @@
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/audio/Audio.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
@@ -147,6 +149,24 @@ void Installe() {
   InstalleServicesLecture(s);
 }
 
+// The events of the document's staves; the document is freed.
+int32_t EvenementsEtLibere(DocumentPartition* doc) {
+  int32_t n = 0;
+  PartitionHandle s = doc->currentScore;
+  for (int16_t i = 0; s != nullptr && i < (*s)->staffCount; ++i) n += (*(*s)->staves[i])->eventCount;
+  benchscore::LibereDocument(doc);
+  return n;
+}
+
+// The benchmark's file written to /tmp under the name and the process id; empty on failure.
+std::string FichierSurDisque(const char* nom) {
+  const std::string chemin = std::string("/tmp/") + nom + std::to_string(getpid()) + ".mid";
+  FILE* f = std::fopen(chemin.c_str(), "wb");
+  if (f == nullptr) return {};
+  const bool ok = std::fwrite(Fichier().data(), 1, Fichier().size(), f) == Fichier().size();
+  return std::fclose(f) == 0 && ok ? chemin : std::string();
+}
+
 void BM_ImportMidi(benchmark::State& state) {
   Installe();
   ReglagesGeneraux().MidiEffets = static_cast<uint8_t>(state.range(0));
@@ -155,16 +175,45 @@ void BM_ImportMidi(benchmark::State& state) {
   for (auto _ : state) {
     DocumentPartition* doc = Importe(b);
     state.PauseTiming();
-    notes = 0;
-    PartitionHandle s = doc->currentScore;
-    for (int16_t i = 0; s != nullptr && i < (*s)->staffCount; ++i) notes += (*(*s)->staves[i])->eventCount;
-    benchscore::LibereDocument(doc);
+    notes = EvenementsEtLibere(doc);
     state.ResumeTiming();
   }
   state.counters["events"] = notes;
   state.counters["MB"] = static_cast<double>(b.size()) / 1e6;
 }
 BENCHMARK(BM_ImportMidi)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same file opened as File > Open opens it (`OuvreDocumentFichier`: the load dispatcher,
+// the MIDI reader with the user's import map, the interactive steps, the instruments' outputs
+// and sounds), from a file on disk, into a fresh document.
+void BM_OuvreMidi(benchmark::State& state) {
+  Installe();
+  InstalleFichiersMidi();
+  ReglagesGeneraux().MidiEffets = 1;
+  const std::string chemin = FichierSurDisque("benchmidiopen");
+  if (chemin.empty()) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  int32_t notes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DocumentPartition* doc = NouvelEnregistrementDocument();
+    NouvellePartition(doc);
+    state.ResumeTiming();
+    const bool ok = OuvreDocumentFichier(doc, chemin.c_str());
+    state.PauseTiming();
+    notes = EvenementsEtLibere(doc);
+    state.ResumeTiming();
+    if (!ok) {
+      state.SkipWithError("the open failed");
+      break;
+    }
+  }
+  std::remove(chemin.c_str());
+  state.counters["events"] = notes;
+}
+BENCHMARK(BM_OuvreMidi)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One track of 20,000 sustain-pedal values a sixteenth apart (a ramp up and down, released at
 // each turn): each value a pedal mark of its own on one staff.
@@ -200,11 +249,8 @@ BENCHMARK(BM_PedalesFines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // midicsv reading the same file into /dev/null (skipped when it is not installed).
 void BM_MidicsvFloor(benchmark::State& state) {
-  const std::string chemin = "/tmp/benchmidi" + std::to_string(getpid()) + ".mid";
-  FILE* f = std::fopen(chemin.c_str(), "wb");
-  if (f == nullptr) return;
-  std::fwrite(Fichier().data(), 1, Fichier().size(), f);
-  std::fclose(f);
+  const std::string chemin = FichierSurDisque("benchmidi");
+  if (chemin.empty()) return;
   for (auto _ : state) {
     posix_spawn_file_actions_t a;
     posix_spawn_file_actions_init(&a);

@@ -1,6 +1,7 @@
 #include "engine/editing/EnveloppesNuances.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -373,7 +374,7 @@ void MetAJourFacteursNuances(PartitionHandle score, int32_t playedTime) {
 
 int32_t AppliqueNuanceVelocite(PorteeHandle staff, int32_t velocity, int32_t playedTime) {
   const float v = static_cast<float>(velocity) * FacteurNuancePortee(staff, playedTime);
-  return static_cast<int32_t>(std::clamp(v, 0.0f, 127.0f));
+  return static_cast<int32_t>(std::lround(std::clamp(v, 0.0f, 127.0f)));  // nearest: a level's float is inexact
 }
 
 int32_t CopieNiveauxNuances(PorteeHandle staff, NiveauNuanceJoue* sortie, int32_t capacite) {

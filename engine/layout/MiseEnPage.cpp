@@ -27,8 +27,14 @@ bool IsEngraverActif(PartitionHandle score, PorteeHandle staff) {
   return staff == nullptr || IsPorteeGravee(staff);
 }
 
+// Drops the spacing; recomputes it in engraver mode only (its pass sets the raw measure widths,
+// which out of that mode are the user's).
 void RecalculeEspacementGraveur(DocumentPartition* doc) {
-  if (doc != nullptr) RecalculeEspacementGraveurPartition(doc->currentScore);
+  if (doc == nullptr) return;
+  if (IsEngraverActif(doc->currentScore, nullptr))
+    RecalculeEspacementGraveurPartition(doc->currentScore);
+  else
+    LibereCacheGraveur(doc->currentScore);
 }
 void RecalculeMetriquesPortees(PartitionHandle score) { RecalculeMetriquesVuePortees(score); }
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur) {

@@ -1,6 +1,7 @@
 #include "engine/links/NuancesVelocites.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -41,6 +42,15 @@ int32_t Niveau(int32_t velocity) { return velocity * 100 / 64; }
 
 // A quarter note after the time, within 32 bits.
 int32_t ApresUneNoire(int32_t time) { return time > INT32_MAX - kTicksNoire ? INT32_MAX : time + kTicksNoire; }
+
+// The velocity stored under a level (percent) whose play, velocity x level rounded to nearest,
+// gives vel back when one does.
+int32_t VelociteRelative(int32_t vel, double niveau) {
+  const int32_t c = static_cast<int32_t>(std::lround(std::min(vel * 100.0 / niveau, 127.0)));
+  for (const int32_t essai : {c, c - 1, c + 1})
+    if (essai >= 0 && essai <= 127 && std::lround(essai * niveau / 100.0) == vel) return essai;
+  return c;
+}
 
 }  // namespace
 
@@ -145,7 +155,7 @@ void GenereNuancesDepuisVelocites(PartitionHandle score, PorteeHandle staff) {
     }
     if (N <= 2) {
       if (A <= 0) A = 1;
-      rescale(D, F->index, [&](int32_t, int32_t vel) { return (vel * 100 + A / 2) / A; });
+      rescale(D, F->index, [&](int32_t, int32_t vel) { return VelociteRelative(vel, A); });
       D = F->index;
       E = T;
       B = G;
@@ -167,14 +177,14 @@ void GenereNuancesDepuisVelocites(PartitionHandle score, PorteeHandle staff) {
         const double x = H > E ? static_cast<double>(debut[i] - E) / (H - E) : 0.0;
         const double L = o + (fin - o) * x;
         if (L <= 0 || x > 1) return -1;
-        return static_cast<int32_t>(std::min(vel * 100.0 / L, 127.0));
+        return VelociteRelative(vel, L);
       });
       A = fin;
     } else {
       // No new mark: the stretch plays under the reference level, its velocities made relative
       // to it (none change while the reference is 100).
       if (A <= 0) A = 1;
-      rescale(D, P.index, [&](int32_t, int32_t vel) { return (vel * 100 + A / 2) / A; });
+      rescale(D, P.index, [&](int32_t, int32_t vel) { return VelociteRelative(vel, A); });
     }
     D = P.index;
     F = &P;
@@ -185,7 +195,7 @@ void GenereNuancesDepuisVelocites(PartitionHandle score, PorteeHandle staff) {
   }
   // The points a short stretch closed by the end left behind play under the reference too.
   if (A <= 0) A = 1;
-  rescale(D, count, [&](int32_t, int32_t vel) { return (vel * 100 + A / 2) / A; });
+  rescale(D, count, [&](int32_t, int32_t vel) { return VelociteRelative(vel, A); });
 }
 
 namespace {

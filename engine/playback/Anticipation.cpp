@@ -6,6 +6,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/ExpansionNotes.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SortiesSon.h"
@@ -76,6 +77,50 @@ int32_t TempoScaledDuration(PartitionHandle score, int32_t t, bool forward) {
   return t - GetTempsDebutMesure(score, m) + GetTempsDebutMesure(score, m2 + 1) - l;
 }
 
+namespace {
+
+// The held tied note whose tie goes on to the plain note n, -1 when none.
+int32_t NoteTenueAvant(const PorteeRecord* p, PorteeHandle staff, const NoteJouee& n) {
+  if (n.code != kCodeNote || n.explicite) return -1;
+  for (int32_t j = 0; j < p->nbNotesJouees; ++j) {
+    const NoteJouee& t = p->notesJouees[j];
+    if (t.evenement >= 0 && t.sonne == kNoteTenueLiaison && SuiteLiaisonJouee(staff, t.evenement) == n.evenement) return j;
+  }
+  return -1;
+}
+
+// The written length of the events the plain note n's tie goes on through, 0 when it has none.
+double DureeSuiteLiaison(PorteeHandle staff, const NoteJouee& n) {
+  if (n.code != kCodeNote || n.explicite) return 0.0;
+  const EvenementRecord* ev = EvenementsPortee(staff);
+  double d = 0.0;
+  for (int32_t k = SuiteLiaisonJouee(staff, n.evenement), pas = 0; k >= 0 && pas < 256; k = SuiteLiaisonJouee(staff, k), ++pas)
+    d += std::max<int32_t>(0, int32_t{ev[k].duration});
+  return d;
+}
+
+// Ends the held tied notes whose continuation has not come by their time (the play went
+// elsewhere): a continuation already in the table, waiting for its start, keeps its note held.
+void TermineNotesTenues(PorteeHandle staff, double pas) {
+  PorteeRecord* p = *staff;
+  EvenementRecord* ev = EvenementsPortee(staff);
+  auto arrete = SlotSortie<SlotArreteNote>(p, kSlotArreteNote);
+  for (int32_t j = 0; j < p->nbNotesJouees; ++j) {
+    const NoteJouee t = p->notesJouees[j];
+    if (t.evenement < 0 || t.sonne != kNoteTenueLiaison || t.fin > pas) continue;
+    const int32_t suite = SuiteLiaisonJouee(staff, t.evenement);
+    bool attendue = false;
+    for (int32_t k = 0; k < p->nbNotesJouees && suite >= 0; ++k)
+      attendue = attendue || (p->notesJouees[k].evenement == suite && !p->notesJouees[k].sonne);
+    if (attendue) continue;
+    if (arrete != nullptr && ev != nullptr && t.evenement < p->eventCount) arrete(staff, p, &ev[t.evenement], t.code, 0, t.fin);
+    SignaleToucheJouee(staff, t, false);
+    p->notesJouees[j] = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
+  }
+}
+
+}  // namespace
+
 void JoueNotesEnAttente() {
   PartitionHandle score = GetPartitionJouee();
   if (score == nullptr || (*score)->staves == nullptr) return;
@@ -99,6 +144,9 @@ void JoueNotesEnAttente() {
         n = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
         continue;
       }
+      // A tie's first note sounds for the whole tie: the output keeps its sample going as long.
+      const int32_t msJoue = static_cast<int32_t>(std::min<double>(
+          INT32_MAX, (n.fin - n.debut + DureeSuiteLiaison(staff, n)) / (tempo * kTicksParMsEtTempo)));
       const bool propres = n.explicite != 0;
       const int16_t hauteur = !propres || n.hauteur < 0 ? static_cast<int16_t>(0x8000) : n.hauteur;
       int16_t velocite = !propres || n.velocite < 0 ? static_cast<int16_t>(0x8000) : n.velocite;
@@ -110,11 +158,18 @@ void JoueNotesEnAttente() {
       // The synthesizer starts the note where its time lies in the block about to be rendered.
       const double avant = e.horlogePasPrecedent.load();
       e.placeNoteBloc = pas > avant ? std::clamp((n.debut - avant) / (pas - avant), 0.0, 1.0) : 0.0;
-      joue(staff, p, &ev[n.evenement], n.code, hauteur, velocite, 1, ms);
+      // The continuation of a held tied note takes its sound over: no new stroke.
+      const int32_t tenue = NoteTenueAvant(p, staff, n);
+      joue(staff, p, &ev[n.evenement], n.code, hauteur, velocite, tenue >= 0 ? 0 : 1, msJoue);
       e.placeNoteBloc = 0.0;
       n.sonne = 1;
+      if (tenue >= 0) {
+        SignaleToucheJouee(staff, p->notesJouees[tenue], false);
+        p->notesJouees[tenue] = NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0};
+      }
       SignaleToucheJouee(staff, n, true);
     }
+    TermineNotesTenues(staff, pas);
     while (p->nbNotesJouees > 0 && p->notesJouees[p->nbNotesJouees - 1].evenement < 0) --p->nbNotesJouees;
   }
 }

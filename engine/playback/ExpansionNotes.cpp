@@ -121,6 +121,19 @@ bool TremoloDeuxNotes(PorteeHandle staff, EcrivainNotes& w, int16_t index, int32
 
 }  // namespace
 
+int32_t SuiteLiaisonJouee(PorteeHandle staff, int32_t n) {
+  const EvenementRecord* ev = EvenementsExpansion(staff);
+  if (ev == nullptr || n < 0 || n >= (*staff)->eventCount || ev[n].pitch < 0) return -1;
+  PorteeHandle autre = nullptr;
+  const int32_t id = GetLiaisonDebut(staff, n, &autre, JeuLiaisons);
+  if (id <= 0 || (autre != nullptr && autre != staff)) return -1;
+  const ObjetPortee* o = GetObjetSymbole(staff, n);
+  if (o == nullptr || o->liaison.typeLien != 2) return -1;
+  const int32_t suite = ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
+  if (suite <= n || suite >= (*staff)->eventCount || ev[suite].pitch != ev[n].pitch) return -1;
+  return suite;
+}
+
 TableNotesJouees TableNotesPortee(PorteeHandle staff, int32_t base) {
   return TableNotesJouees{(*staff)->notesJouees, &(*staff)->nbNotesJouees, base};
 }

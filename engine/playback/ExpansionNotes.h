@@ -26,6 +26,13 @@ TableNotesJouees TableNotesPortee(PorteeHandle staff, int32_t base);
 void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index, const EvenementRecord* ev,
                       int32_t decalage, bool lies);
 
+// The event of the same staff that event n's tie goes on to (a tie between notes of one
+// pitch, not a slur): the note sounds on through it, struck once. -1 when none.
+int32_t SuiteLiaisonJouee(PorteeHandle staff, int32_t n);
+// The `sonne` value of a table entry that has reached its end and sounds on, waiting for the
+// continuation of its tie to take it over.
+constexpr uint8_t kNoteTenueLiaison = 2;
+
 // Sub-note codes of the entries.
 enum : int16_t {
   kCodeNote = 0,

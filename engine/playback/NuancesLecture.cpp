@@ -1,6 +1,7 @@
 // The staves' dynamics levels copied before play, so that the play step reads a note's
 // velocity under them without touching the score's dynamics or allocating.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/hooks/ServicesLecture.h"
@@ -53,7 +54,8 @@ void PrepareNuancesLecture(PartitionHandle score) {
 void LibereNuancesLecture() { ResetNiveaux(); }
 
 int32_t VelociteNuanceeLecture(PorteeHandle staff, int32_t velocity, int32_t playedTime) {
+  // Rounded to nearest: a level's float is inexact.
   for (const NiveauxPortee& p : gNiveaux)
-    if (p.staff == staff) return static_cast<int32_t>(std::clamp(static_cast<float>(velocity) * Facteur(p.niveaux, playedTime), 0.0f, 127.0f));
+    if (p.staff == staff) return static_cast<int32_t>(std::lround(std::clamp(static_cast<float>(velocity) * Facteur(p.niveaux, playedTime), 0.0f, 127.0f)));
   return -1;
 }

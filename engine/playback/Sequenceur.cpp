@@ -170,7 +170,17 @@ void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau) {
   EvenementRecord* ev = Evenements(staff);
   for (int32_t i = 0; i < p->nbNotesJouees; ++i) {
     const NoteJouee n = p->notesJouees[i];
-    if (n.evenement < 0 || !n.sonne || n.fin > pas) continue;
+    if (n.evenement < 0 || !n.sonne || n.fin > pas || n.sonne == kNoteTenueLiaison) continue;
+    // A tied note sounds on until its continuation takes it over: held up to the continuation's
+    // start (the event's whole written length), ended there when none came.
+    if (drapeau == 0 && n.code == kCodeNote && !n.explicite && ev != nullptr && n.evenement < p->eventCount &&
+        SuiteLiaisonJouee(staff, n.evenement) >= 0) {
+      NoteJouee& t = p->notesJouees[i];
+      t.sonne = kNoteTenueLiaison;
+      t.fin = std::max<int32_t>(t.fin, static_cast<int32_t>(std::min<int64_t>(
+                                           int64_t{t.debut} + std::max<int32_t>(0, int32_t{ev[n.evenement].duration}), INT32_MAX)));
+      continue;
+    }
     if (arrete != nullptr && ev != nullptr && n.evenement < p->eventCount) arrete(staff, p, &ev[n.evenement], n.code, drapeau, n.fin);
     SignaleToucheJouee(staff, n, false);
     EnleveNote(p, i);

@@ -1,12 +1,14 @@
-// The MIDI output back end: channel state per port, notes in the channel's 24 slots, and
-// whole, well-formed messages only.
+// The MIDI output back end: channel state per port, notes in the channel's slots (24 live,
+// one per key in a file export), and whole, well-formed messages only.
 #include <algorithm>
 #include <cstring>
 
 #include "engine/devices/Devices.h"
 #include "engine/playback/ActiviteMidi.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
+#include "engine/playback/SyntheBackEnd.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
@@ -14,7 +16,8 @@ namespace {
 
 constexpr int kNbPortsMidi = 12;
 constexpr int kNbCanaux = 16;
-constexpr int kNbNotesCanal = 24;
+constexpr int kNbNotesCanal = 128;       // one per key: a channel sounds no more
+constexpr int kNbNotesCanalDirect = 24;  // what a live channel keeps
 
 struct NoteMidi {
   PorteeHandle staff;
@@ -33,6 +36,7 @@ struct EtatCanalMidi {
   int16_t volumeEnvoye, panEnvoye, bendEnvoye;
   int16_t volumeEnveloppe;
   uint8_t initialise;
+  int16_t occupees;  // slots below this index have been used in this play
   NoteMidi notes[kNbNotesCanal];
 };
 
@@ -122,7 +126,8 @@ void EnvoieEtatCanal(bool dejaEnvoye, PorteeHandle staff, int16_t port, int16_t 
     Controle(staff, port, ch, 10, c.panCanal);
     c.panEnvoye = c.panCanal;
   }
-  for (NoteMidi& n : c.notes) {
+  for (int i = 0; i < c.occupees; ++i) {
+    NoteMidi& n = c.notes[i];
     if (n.evenement == nullptr || n.envoyee) continue;
     if (n.staff != nullptr && (*n.staff)->kind == TypePorteeTempo) continue;
     if (GetCrochetsSortieMidi().note != nullptr) GetCrochetsSortieMidi().note(n.staff, n.evenement, n.note);
@@ -188,17 +193,36 @@ void JoueNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, i
   v = ins.VelocityOffset + v * profondeur / 127;
   v = note >= 128 || v < 0 ? 0 : std::min(v, 127);
   if (note < 0 || note >= 128) return;
+  // A tie's continuation takes the slot of its first note over: no new note-on.
+  if (!nouvelle && staff != nullptr) {
+    if (const EvenementRecord* premier = PremierEvenementLiaison(staff, ev)) {
+      for (int i = 0; i < c.occupees; ++i) {
+        NoteMidi& n = c.notes[i];
+        if (n.evenement != premier || n.note != note || !n.envoyee) continue;
+        n.staff = staff;
+        n.evenement = ev;
+        n.cle = cle;
+        n.nouvelle = nouvelle;
+        EnvoieEtatCanal(false, staff, port, ch);
+        return;
+      }
+    }
+  }
+  // A live channel keeps 24 notes; a file export (the offline play) writes every one.
+  const int places = GetModeJoue() == 2 ? kNbNotesCanal : kNbNotesCanalDirect;
   NoteMidi* libre = nullptr;
-  for (NoteMidi& n : c.notes) {
-    if (n.evenement == nullptr) {
-      libre = &n;
+  for (int i = 0; i < places; ++i) {
+    if (c.notes[i].evenement == nullptr) {
+      libre = &c.notes[i];
+      c.occupees = static_cast<int16_t>(std::max(int{c.occupees}, i + 1));
       break;
     }
   }
-  if (libre == nullptr) return;  // a 25th note on the channel is dropped
+  if (libre == nullptr) return;  // a 25th live note on the channel is dropped
   // A sounding note of the same pitch ends first.
-  for (NoteMidi& n : c.notes) {
-    if (n.evenement == nullptr || n.note != note) continue;
+  for (int i = 0; i < c.occupees; ++i) {
+    NoteMidi& n = c.notes[i];
+    if (&n == libre || n.evenement == nullptr || n.note != note) continue;
     if (n.envoyee) NoteOff(staff, port, ch, note, 64);
     n = NoteMidi{};
     n.note = -1;
@@ -219,7 +243,9 @@ void ArreteNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev,
   const int16_t port = PortDe(bloc);
   if (port < 0) return;
   const int16_t ch = CanalDe(bloc);
-  for (NoteMidi& n : gMidi.canaux[port][ch].notes) {
+  EtatCanalMidi& c = gMidi.canaux[port][ch];
+  for (int i = 0; i < c.occupees; ++i) {
+    NoteMidi& n = c.notes[i];
     if (n.evenement == nullptr || n.evenement != ev || !n.envoyee) continue;
     if (!(cle & 0x8000) && n.cle != cle) continue;
     NoteOff(staff, port, ch, n.note, n.velocite);
@@ -302,6 +328,7 @@ bool FermeSortieMidiPortee(PorteeHandle staff, PorteeRecord* bloc) {
     n = NoteMidi{};
     n.note = -1;
   }
+  gMidi.canaux[port][ch].occupees = 0;
   return true;
 }
 

@@ -63,7 +63,7 @@ void AssureMesures(PartitionHandle score, int32_t temps) {
 std::vector<NoteLue> NotesDuFlux(const uint8_t* data, size_t size, int32_t decalage) {
   std::vector<NoteLue> notes;
   EnteteMidi entete;
-  if (data == nullptr || AnalyseEnteteMidi(data, size, &entete) != kEnteteOk || entete.pistes.empty()) return notes;
+  if (data == nullptr || AnalyseEnteteMidi(data, size, &entete, true) != kEnteteOk || entete.pistes.empty()) return notes;
   LecteurPiste piste(data + entete.pistes[0].debut, entete.pistes[0].longueur);
   std::vector<NoteOuverte> ouvertes;
   std::vector<size_t> indexOuvertes;

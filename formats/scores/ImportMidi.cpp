@@ -244,7 +244,7 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
   }
   // The header is checked before the document changes: a refused file leaves it as it was.
   EnteteMidi entete;
-  if (AnalyseEnteteMidi(octets.data(), octets.size(), &entete) != kEnteteOk) {
+  if (AnalyseEnteteMidi(octets.data(), octets.size(), &entete, interactive) != kEnteteOk) {
     if (interactive) FinProgression(0);
     return false;
   }

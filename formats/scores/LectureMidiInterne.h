@@ -31,9 +31,10 @@ struct EnteteMidi {
   std::vector<CorpsPiste> pistes;  // the "MTrk" chunks found, in file order
 };
 
-// Checks the header and finds the track chunks; warns through Avertissement as the format
-// says. kEnteteOk when the file can be read.
-ResultatEntete AnalyseEnteteMidi(const uint8_t* data, size_t size, EnteteMidi* out);
+// Checks the header and finds the track chunks, passing over chunks of other types; its
+// messages are alerts when interactif, journal lines otherwise. kEnteteOk when the file can
+// be read.
+ResultatEntete AnalyseEnteteMidi(const uint8_t* data, size_t size, EnteteMidi* out, bool interactif);
 // "MThd" at offset 0 or 20.
 bool ATeteMidi(const uint8_t* data, size_t size);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/hooks/Hooks.h"
+#include "engine/paths/Paths.h"
 #include "formats/scores/LectureMidiInterne.h"
 
 namespace midifichier {
@@ -32,6 +33,14 @@ size_t BaseEntete(const uint8_t* data, size_t size) {
   return SIZE_MAX;
 }
 
+// An alert for a load the user started, a journal line otherwise.
+void Signale(bool interactif, const char* message) {
+  if (interactif)
+    Avertissement(nullptr, 0, message);
+  else
+    EcritJournal("%s", message);
+}
+
 }  // namespace
 
 int32_t VersTicksPartition(int64_t fileTicks, int32_t division) {
@@ -44,26 +53,26 @@ int32_t VersTicksFichier(int64_t scoreTicks, int32_t division) {
 
 bool ATeteMidi(const uint8_t* data, size_t size) { return BaseEntete(data, size) != SIZE_MAX; }
 
-ResultatEntete AnalyseEnteteMidi(const uint8_t* data, size_t size, EnteteMidi* out) {
+ResultatEntete AnalyseEnteteMidi(const uint8_t* data, size_t size, EnteteMidi* out, bool interactif) {
   *out = EnteteMidi{};
   const size_t base = BaseEntete(data, size);
   if (base == SIZE_MAX || size < base + 14) {
-    Avertissement(nullptr, 0, "Can't find 'Mthd' header");
+    Signale(interactif, "Can't find 'Mthd' header");
     return kEnteteAbsent;
   }
   const uint8_t* h = data + base;
   const uint32_t longueur = Long(h + 4);
   out->format = Court(h + 8);
   if (out->format > 2) {
-    Avertissement(nullptr, 0,
-                  "This MIDI file format is unknown : not a 0,1 or 2 MIDI, perhaps this is **not** a MIDI file.");
+    Signale(interactif,
+            "This MIDI file format is unknown : not a 0,1 or 2 MIDI, perhaps this is **not** a MIDI file.");
     return kFormatInconnu;
   }
-  if (longueur != 6) Avertissement(nullptr, 0, "Bad header chunk");
+  if (longueur != 6) Signale(interactif, "Bad header chunk");
   out->pistesDeclarees = Court(h + 10);
   const uint16_t division = Court(h + 12);
   if ((division & 0x8000) != 0 || division == 0) {
-    Avertissement(nullptr, 0, "This is a valid format but I can't load time division format. Sorry.");
+    Signale(interactif, "This is a valid format but I can't load time division format. Sorry.");
     out->division = kDivisionDefaut;
   } else {
     out->division = division;
@@ -76,8 +85,17 @@ ResultatEntete AnalyseEnteteMidi(const uint8_t* data, size_t size, EnteteMidi* o
   const size_t n = static_cast<size_t>(out->pistesDeclarees) < possibles ? out->pistesDeclarees : possibles;
   out->pistes.reserve(n);
   for (size_t i = 0; i < static_cast<size_t>(out->pistesDeclarees); ++i) {
-    if (size - pos < 8 || std::memcmp(data + pos, "MTrk", 4) != 0) {
-      Avertissement(nullptr, 0, "Some tracks are incorrect and will not be processed.");
+    // Chunks of other types are passed over by their length.
+    while (size - pos >= 8 && std::memcmp(data + pos, "MTrk", 4) != 0) {
+      const uint64_t autre = Long(data + pos + 4);
+      if (autre > size - pos - 8) {
+        pos = size;
+        break;
+      }
+      pos += 8 + static_cast<size_t>(autre);
+    }
+    if (size - pos < 8) {
+      Signale(interactif, "Some tracks are incorrect and will not be processed.");
       break;
     }
     uint64_t l = Long(data + pos + 4);
@@ -180,7 +198,12 @@ void LecteurPiste::Lit(EvenementMidi* e) {
     if (s == 0xFF && e->meta == 0x2F) fin_ = true;
     return;
   }
-  courant_ = static_cast<uint8_t>(s);  // other system status: no data
+  // Other system messages: F1 and F3 carry one data byte, F2 two, the rest none.
+  const int donnees = s == 0xF2 ? 2 : s == 0xF1 || s == 0xF3 ? 1 : 0;
+  if (donnees >= 1) e->d1 = static_cast<int16_t>(Octet());
+  if (donnees == 2) e->d2 = static_cast<int16_t>(Octet());
+  if ((donnees >= 1 && e->d1 < 0) || (donnees == 2 && e->d2 < 0)) fin_ = true;
+  courant_ = static_cast<uint8_t>(s);
 }
 
 int16_t IndexArmureMidi(int32_t sharps) {

@@ -231,6 +231,9 @@ void CaptureMessageMidi(PorteeHandle staff, int16_t, int32_t n, const uint8_t* b
   const int16_t t = PisteMessage(staff);
   if (t < 0 || t >= static_cast<int16_t>(gC->pistes.size())) return;
   if (b[0] < 0x80 || (b[0] > 0xF0 && b[0] != 0xF7)) return;  // real-time and song messages have no file form
+  // The close's all-notes-off and all-sound-off would cut the last notes' release in a player:
+  // every note has its note-off, and the track ends after them.
+  if (n >= 2 && (b[0] & 0xF0) == 0xB0 && (b[1] == 120 || b[1] == 123)) return;
   const int64_t h = HorlogeCapture();
   if (b[0] == 0xF0) {
     std::vector<uint8_t> m{0xF0};
@@ -347,13 +350,22 @@ void EcritSyllabeAuTemps(PisteEcrite& p, int64_t h, PisteParoles& l, int32_t pos
   Meta(p, h, karaoke ? 0x01 : 0x05, VersCodePage(syl.c_str()));
 }
 
-void EcritPiste(const PisteEcrite& p) {
+// The end-of-track event at file tick fin, right after the last event when fin is before it.
+std::vector<uint8_t> FinDePiste(const PisteEcrite& p, int64_t fin) {
+  uint8_t v[5];
+  const int32_t l = EncodeNombreVariable(static_cast<int32_t>(std::clamp<int64_t>(fin - p.dernierTick, 0, kMaxNombreVariable)), v);
+  std::vector<uint8_t> r(v, v + l);
+  r.insert(r.end(), {0xFF, 0x2F, 0x00});
+  return r;
+}
+
+void EcritPiste(const PisteEcrite& p, int64_t fin) {
   if (p.corps.empty()) return;
+  const std::vector<uint8_t> f = FinDePiste(p, fin);
   WriteBlock("MTrk", 4);
-  WriteLong(static_cast<int32_t>(p.corps.size() + 4));
+  WriteLong(static_cast<int32_t>(p.corps.size() + f.size()));
   WriteBlock(p.corps.data(), static_cast<int32_t>(p.corps.size()));
-  const uint8_t fin[4] = {0x00, 0xFF, 0x2F, 0x00};
-  WriteBlock(fin, 4);
+  WriteBlock(f.data(), static_cast<int32_t>(f.size()));
 }
 
 constexpr int16_t kMessageEcritureMidi = 41;
@@ -582,6 +594,7 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   const bool demarre = DemarreLecturePartition(score, 2);
   Signatures sig;
   int32_t ecrites = 0;
+  int64_t finMusique = 0;  // file tick of the play's end: the part tracks end there
   if (!demarre) {
     c.abandon = true;
     NettoiePorteesLecture(score);
@@ -618,6 +631,7 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
       }
     }
     if (GetPartitionJouee() != nullptr) StoppeLecture(0, 0);
+    finMusique = VersTicksFichier(static_cast<int64_t>(c.horloge) + gE.decalage, gE.division);
     gE.decalage += static_cast<int64_t>(c.horloge);
   }
   h = garde.crochets;
@@ -646,10 +660,10 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
     const PisteEcrite& u = c.pistes[0];
     if (sansEntetes) {
       WriteBlock(u.corps.data(), static_cast<int32_t>(u.corps.size()));
-      const uint8_t f[4] = {0x00, 0xFF, 0x2F, 0x00};
-      WriteBlock(f, 4);
+      const std::vector<uint8_t> f = FinDePiste(u, finMusique);
+      WriteBlock(f.data(), static_cast<int32_t>(f.size()));
     } else {
-      EcritPiste(u);
+      EcritPiste(u, finMusique);
     }
     return u.corps.empty() ? 0 : 1;
   }
@@ -661,7 +675,7 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
     if (std::find(ordre.begin(), ordre.end(), i) == ordre.end()) ordre.push_back(i);
   for (int16_t i : ordre) {
     const PisteEcrite& p = c.pistes[static_cast<size_t>(i)];
-    EcritPiste(p);
+    EcritPiste(p, i < c.nbParties ? finMusique : 0);
     ecrites += p.corps.empty() ? 0 : 1;
   }
   return ecrites;

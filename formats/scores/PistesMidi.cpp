@@ -980,6 +980,6 @@ int32_t LitPistesMidi(PartitionHandle score, int32_t lyricType, bool singleTrack
   }
   if (singleTrack) return LitPistesOctets(score, octets.data(), octets.size(), nullptr, lyricType, codePage);
   EnteteMidi entete;
-  if (AnalyseEnteteMidi(octets.data(), octets.size(), &entete) != kEnteteOk) return 1;
+  if (AnalyseEnteteMidi(octets.data(), octets.size(), &entete, true) != kEnteteOk) return 1;
   return LitPistesOctets(score, octets.data(), octets.size(), &entete, lyricType, codePage);
 }

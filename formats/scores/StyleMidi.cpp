@@ -408,7 +408,7 @@ void ConvertitStyleMidi(DocumentPartition* doc, PartitionHandle score, const std
   for (int16_t k = 0; textes != nullptr && k < NbBlocsTexte(textes); ++k) {
     const BlocTexte* b = GetBlocTexte(textes, k);
     std::string t = TexteBloc(b);
-    if (!t.empty()) sections.push_back({b->debut, b->fin + 1, t});
+    if (!t.empty()) sections.push_back({b->debut, b->fin < INT32_MAX ? b->fin + 1 : INT32_MAX, t});
   }
   std::vector<PorteeHandle> portees;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {

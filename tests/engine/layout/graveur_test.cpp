@@ -312,6 +312,25 @@ TEST_F(Graveur, CacheComputesClampsAndReloads) {
   IxelDisposeHandle(copie);
 }
 
+// Out of engraver mode the document's recomputation only drops the cache: the measures keep
+// the raw widths the user gave them. In the mode it rebuilds the cache and the widths.
+TEST_F(Graveur, TheDocumentsRecomputationSpacesOnlyInEngraverMode) {
+  Portee({{-2, kRonde}, {60, kRonde}, {60, kRonde}});
+  Reglages().adapteEchelle = 1;
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  for (const uint8_t actif : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(+actif);
+    Reglages().actif = actif;
+    ChargeTaquetsMesure(score, 0);
+    ASSERT_NE((*score)->engraverData, nullptr);
+    Mesure(score, 0).Scale = 123;
+    RecalculeEspacementGraveur(&doc);
+    EXPECT_EQ((*score)->engraverData != nullptr, actif != 0);
+    EXPECT_EQ(Mesure(score, 0).Scale, actif ? 600 : 123);
+  }
+}
+
 TEST_F(Graveur, UpdatingOffersToClearHeadShifts) {
   PorteeHandle s = Portee({{60, kBlanche}, {-1, kBlanche}});
   Ev(s, 1).shift = 40;  // a rest's shift does not count

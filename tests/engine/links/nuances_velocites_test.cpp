@@ -80,8 +80,9 @@ TEST_F(Nuances, ASteadyRiseWritesACrescendoAndRescalesAlongIt) {
   EXPECT_EQ(d.EndValue, 140);
   EXPECT_EQ(d.AreaLeft, 0);
   EXPECT_EQ(d.AreaRight, 5 * kNoire + kNoire / 2);
-  // L = 62 + 78 x with x the note's start over the hairpin's length.
-  EXPECT_EQ(Velocites(s), (std::vector<int>{64, 65, 66, 66, 67, 67}));
+  // L = 62 + 78 x with x the note's start over the hairpin's length; each velocity x L / 100,
+  // rounded, plays the file's velocity again.
+  EXPECT_EQ(Velocites(s), (std::vector<int>{65, 66, 66, 67, 67, 68}));
 
   PorteeHandle fall = Noires({90, 80, 70, 60, 50, 40});
   GenereNuancesDepuisVelocites(score, fall);
@@ -109,7 +110,8 @@ TEST_F(Nuances, SegmentsAreCutAfterFourWholeNotesAndChordsCountTheirLoudestNote)
   GenereNuancesDepuisVelocites(score, c);
   ASSERT_EQ((*c)->dynamicsCount, 1);
   EXPECT_EQ(Nuance(c, 0).StartValue, 140);
-  EXPECT_EQ(Velocites(c), (std::vector<int>{35, 64, 50, 35, 64, 50, 35, 64, 50, 35, 64, 50}));
+  // 36 x 1.4 plays 50 again (35 would play 49).
+  EXPECT_EQ(Velocites(c), (std::vector<int>{36, 64, 50, 36, 64, 50, 36, 64, 50, 36, 64, 50}));
 }
 
 TEST_F(Nuances, RescaledVelocitiesStopAt127) {

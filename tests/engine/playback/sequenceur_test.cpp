@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/devices/Devices.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesLecture.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/synth/Synthe.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
@@ -348,4 +350,118 @@ TEST_F(Sequenceur, ATrilledNoteSoundsItsTrillAtItsTime) {
       sonne[m.octets[1]] = 0;
     }
   }
+}
+
+// Tied notes sound once: one note-on at the first note, one note-off at the end of the last; a
+// slur strikes again. Staff 0 alone: 60 61 62 63 in quarters, pitches made equal to tie.
+TEST_F(Sequenceur, ATiedNoteIsStruckOnceAndEndsWithItsLastNote) {
+  (*staves[1])->playbackSwitch2 = 0;
+  struct Cas {
+    const char* nom;
+    std::vector<int> lies;  // each event tied to the next
+    int32_t typeLien;
+    float jouee;            // played length of the first event, percent
+    std::vector<std::pair<int, int>> notes;  // (start, end) in ms of the first bar's 60s
+  };
+  const std::vector<Cas> cas = {
+      {"tie", {0}, 2, 100.0f, {{0, 1000}}},
+      {"chain of three", {0, 1}, 2, 100.0f, {{0, 1500}}},
+      {"shortened first note", {0}, 2, 50.0f, {{0, 1000}}},
+      {"slur", {0}, 0, 100.0f, {{0, 500}, {500, 1000}}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    PorteeHandle staff = staves[0];
+    for (int n = 0; n < 16; ++n) {
+      Ev(staff, n).pitch = static_cast<int16_t>(60 + n % 4);
+      Ev(staff, n).playedLength = 100.0f;
+    }
+    for (int n : c.lies) Ev(staff, n + 1).pitch = 60;
+    Ev(staff, 0).playedLength = c.jouee;
+    for (int n : c.lies) {
+      ASSERT_TRUE(RelieSymboles(staff, n, staff, n + 1, JeuLiaisons));
+      GetObjetSymbole(staff, n)->liaison.typeLien = c.typeLien;
+    }
+    CaptureMidi capture;
+    ASSERT_TRUE(DemarreLecturePartition(score, 1));
+    Joue(capture, 400);
+    StoppeLecture(0, 0);
+    std::vector<std::pair<int, int>> notes;
+    for (const MessageCapture& m : capture.messages) {
+      if (m.octets.size() != 3 || m.octets[1] != 60 || m.ms >= 1900) continue;
+      if (m.octets[0] == 0x90 && m.octets[2] > 0) notes.push_back({m.ms, -1});
+      if ((m.octets[0] == 0x80 || (m.octets[0] == 0x90 && m.octets[2] == 0)) && !notes.empty()) notes.back().second = m.ms;
+    }
+    ASSERT_EQ(notes.size(), c.notes.size());
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_NEAR(notes[i].first, c.notes[i].first, 10) << i;
+      EXPECT_NEAR(notes[i].second, c.notes[i].second, 10) << i;
+    }
+    for (int n : c.lies) RelieSymboles(staff, n, staff, -1, JeuLiaisons);
+  }
+}
+
+namespace {
+
+// What the play hands an output: each note given (event, new-note flag, length in ms) and each
+// note ended (event).
+struct AppelsSortie {
+  std::vector<std::tuple<int, int, int32_t>> joues;
+  std::vector<int> arretes;
+};
+AppelsSortie gAppels;
+
+int IndexEvenement(PorteeHandle staff, const EvenementRecord* ev) {
+  return static_cast<int>(ev - reinterpret_cast<const EvenementRecord*>(*(*staff)->events));
+}
+void JoueEnregistre(PorteeHandle staff, PorteeRecord*, EvenementRecord* ev, int32_t, int16_t, int16_t, uint8_t nouvelle,
+                    int32_t ms) {
+  if (staff != nullptr && ev != nullptr) gAppels.joues.emplace_back(IndexEvenement(staff, ev), nouvelle, ms);
+}
+void ArreteEnregistre(PorteeHandle staff, PorteeRecord*, EvenementRecord* ev, int32_t, uint8_t, int32_t) {
+  if (staff != nullptr && ev != nullptr) gAppels.arretes.push_back(IndexEvenement(staff, ev));
+}
+bool InstalleEnregistreuse(PorteeRecord* bloc) {
+  InstalleSortieMuette(bloc);
+  SetSlotSortie(bloc, kSlotJoueNote, &JoueEnregistre);
+  SetSlotSortie(bloc, kSlotArreteNote, &ArreteEnregistre);
+  return true;
+}
+
+}  // namespace
+
+// Every output hears a tie as one note: the first event given for the whole tie's length (a
+// sample keeps sounding that long), the continuation handed over as no new note, one end.
+TEST_F(Sequenceur, AnOutputIsGivenATieAsOneNoteOfTheWholeLength) {
+  (*staves[1])->playbackSwitch2 = 0;
+  PorteeHandle staff = staves[0];
+  Ev(staff, 1).pitch = 60;
+  Ev(staff, 2).pitch = 60;
+  for (int n : {0, 1}) {
+    ASSERT_TRUE(RelieSymboles(staff, n, staff, n + 1, JeuLiaisons));
+    GetObjetSymbole(staff, n)->liaison.typeLien = 2;
+  }
+  ServicesLecture s = GetServicesLecture();
+  s.installeSortieMidi = InstalleEnregistreuse;
+  InstalleServicesLecture(s);
+  gAppels = {};
+  CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  Joue(capture, 400);
+  StoppeLecture(0, 0);
+  ASSERT_GE(gAppels.joues.size(), 4u);
+  // Three quarters at 120: 1500 ms, then the rest of the tie, then the next note alone.
+  const auto [e0, n0, ms0] = gAppels.joues[0];
+  const auto [e1, n1, ms1] = gAppels.joues[1];
+  const auto [e2, n2, ms2] = gAppels.joues[2];
+  const auto [e3, n3, ms3] = gAppels.joues[3];
+  EXPECT_EQ(std::make_tuple(e0, n0, e1, n1, e2, n2, e3, n3), std::make_tuple(0, 1, 1, 0, 2, 0, 3, 1));
+  EXPECT_NEAR(ms0, 1500, 10);
+  EXPECT_NEAR(ms1, 1000, 10);
+  EXPECT_NEAR(ms2, 500, 10);
+  EXPECT_NEAR(ms3, 500, 10);
+  ASSERT_GE(gAppels.arretes.size(), 2u);
+  EXPECT_EQ(gAppels.arretes[0], 2);
+  EXPECT_EQ(gAppels.arretes[1], 3);
+  gAppels = {};
 }

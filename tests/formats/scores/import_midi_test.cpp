@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/CablageMoteur.h"
@@ -115,6 +117,24 @@ class ImportMidi : public ::testing::Test {
   }
   PartitionHandle Score() const { return doc->currentScore; }
   std::string Nom(int16_t i) const { return (*(*Score())->staves[i])->name; }
+  // The score played live through the MIDI back end, every instrument on port 0, step by step
+  // on the test's clock (the dynamics' envelopes made again at the start): what it sent.
+  std::vector<testsupport::MessageCapture> JoueEnDirect() {
+    LibereEnveloppesPartition(Score());
+    for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
+      (*Score())->instruments[i].source = FourCC("midi");
+      (*Score())->instruments[i].port = 0;
+    }
+    testsupport::CaptureMidi capture;
+    if (!DemarreLecturePartition(Score(), 1)) return {};
+    for (int k = 0; k < 20000 && !GetEtatLecture().finAtteinte.load(); ++k) {
+      capture.maintenantMs = k * 5;
+      PlaySequencerStep();
+      AdvancePlayClock();
+    }
+    StoppeLecture(0, 0);
+    return capture.messages;
+  }
 };
 
 const char* kDeuxPistes =
@@ -253,12 +273,19 @@ TEST_F(ImportMidi, RefusedHeadersLeaveTheDocumentAsItWas) {
       {"format 3", format3, "This MIDI file format is unknown"},
   };
   for (const Cas& c : cas) {
-    PartitionHandle avant = Score();
-    const int16_t staves = (*avant)->staffCount;
-    EXPECT_FALSE(Importe(c.octets)) << c.nom;
-    EXPECT_EQ(Score(), avant) << c.nom;
-    EXPECT_EQ((*Score())->staffCount, staves) << c.nom;
-    EXPECT_NE(std::string(GetDernierAvertissement()).find(c.message), std::string::npos) << c.nom;
+    for (const bool interactive : {false, true}) {
+      PartitionHandle avant = Score();
+      const int16_t staves = (*avant)->staffCount;
+      const int32_t alertes = GetNbAvertissements();
+      EXPECT_FALSE(Importe(c.octets, "song.mid", interactive)) << c.nom;
+      EXPECT_EQ(Score(), avant) << c.nom;
+      EXPECT_EQ((*Score())->staffCount, staves) << c.nom;
+      // Only a load the user started shows the message.
+      EXPECT_EQ(GetNbAvertissements(), alertes + (interactive ? 1 : 0)) << c.nom;
+      if (interactive) {
+        EXPECT_NE(std::string(GetDernierAvertissement()).find(c.message), std::string::npos) << c.nom;
+      }
+    }
   }
 }
 
@@ -286,7 +313,7 @@ TEST_F(ImportMidi, WrappedLongHeaderAndTimeCodeFilesReadLikeTheBareFile) {
       {"time code", timecode, "time division format", 5},
   };
   for (const Cas& c : cas) {
-    const int32_t avant = GetNbAvertissements();
+    int32_t avant = GetNbAvertissements();
     ASSERT_TRUE(Importe(c.octets)) << c.nom;
     std::vector<NoteVue> n = NotesDe(Score());
     std::vector<NoteVue> e = attendu;
@@ -295,8 +322,12 @@ TEST_F(ImportMidi, WrappedLongHeaderAndTimeCodeFilesReadLikeTheBareFile) {
       v.duration *= c.echelle;
     }
     EXPECT_EQ(n, e) << c.nom;
+    EXPECT_EQ(GetNbAvertissements(), avant) << c.nom;  // no alert outside a user's load
+    avant = GetNbAvertissements();
+    ASSERT_TRUE(Importe(c.octets, "song.mid", true)) << c.nom;
     if (c.avertissement != nullptr) {
       EXPECT_GT(GetNbAvertissements(), avant) << c.nom;
+      EXPECT_NE(std::string(GetDernierAvertissement()).find(c.avertissement), std::string::npos) << c.nom;
     } else {
       EXPECT_EQ(GetNbAvertissements(), avant) << c.nom;
     }
@@ -322,6 +353,101 @@ TEST_F(ImportMidi, RunningStatusCrossesMetaEventsAndUnknownMetasWarnOnce) {
   EXPECT_EQ(NotesDe(Score()), attendu);
   EXPECT_EQ(GetNbAvertissements(), avant + 1);
   EXPECT_STREQ(GetDernierAvertissement(), "Bad meta event FF [0x70] 0. Next errors will be ignored.");
+}
+
+// A C major scale of quarter notes from tick 0, each note-on led by the given messages.
+Octets GammeAvec(const Octets& avant) {
+  Octets corps;
+  for (const uint8_t cle : {60, 62, 64, 65, 67, 69, 71, 72}) {
+    for (const uint8_t b : avant) {
+      if (b >= 0x80) corps.push_back(0x00);  // each message at delta 0
+      corps.push_back(b);
+    }
+    corps.insert(corps.end(), {0x00, 0x90, cle, 0x50, 0x60, 0x80, cle, 0x00});
+  }
+  corps.insert(corps.end(), {0x00, 0xFF, 0x2F, 0x00});
+  return Fichier(corps);
+}
+
+std::vector<NoteVue> Gamme() {
+  std::vector<NoteVue> r;
+  int debut = 0;
+  for (const int cle : {60, 62, 64, 65, 67, 69, 71, 72}) {
+    r.push_back({0, cle, debut, 40320});
+    debut += 40320;
+  }
+  return r;
+}
+
+TEST_F(ImportMidi, SystemCommonMessagesTakeTheirOwnDataBytes) {
+  Octets tous;  // F1 to FE but the sysex starts, each with its data
+  for (int s = 0xF1; s <= 0xFE; ++s) {
+    if (s == 0xF7) continue;
+    tous.push_back(static_cast<uint8_t>(s));
+    if (s == 0xF1 || s == 0xF3) tous.push_back(0x30);
+    if (s == 0xF2) tous.insert(tous.end(), {0x10, 0x20});
+  }
+  struct Cas {
+    const char* nom;
+    Octets messages;
+  };
+  const std::vector<Cas> cas = {
+      {"F1", {0xF1, 0x30}},        {"F2", {0xF2, 0x10, 0x7F}}, {"F3", {0xF3, 0x05}},
+      {"F6", {0xF6}},              {"F4 F5", {0xF4, 0xF5}},    {"clock and start", {0xF8, 0xFA}},
+      {"every message", tous},
+  };
+  for (const Cas& c : cas) {
+    ASSERT_TRUE(Importe(GammeAvec(c.messages))) << c.nom;
+    EXPECT_EQ(NotesDe(Score()), Gamme()) << c.nom;
+  }
+  // A message cut by the end of the body ends the track without reading past it.
+  Octets cut = Fichier({0x00, 0x90, 0x3C, 0x50, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xF2, 0x10});
+  ASSERT_TRUE(Importe(cut));
+  const std::vector<NoteVue> une = {{0, 60, 0, 40320}};
+  EXPECT_EQ(NotesDe(Score()), une);
+}
+
+// The chunks of the file around the one track of Fichier(body).
+Octets AvecMorceaux(const Octets& avant, const Octets& fichier, const Octets& apres) {
+  Octets f(fichier.begin(), fichier.begin() + 14);
+  f.insert(f.end(), avant.begin(), avant.end());
+  f.insert(f.end(), fichier.begin() + 14, fichier.end());
+  f.insert(f.end(), apres.begin(), apres.end());
+  return f;
+}
+
+TEST_F(ImportMidi, ChunksOfOtherTypesArePassedOverByTheirLength) {
+  const Octets scale = GammeAvec({});
+  const Octets junk = {'J', 'u', 'n', 'k', 0, 0, 0, 5, 'M', 'T', 'r', 'k', 0};  // holds "MTrk"
+  Octets deux = {'X', 'Y', 'Z', 'W', 0, 0, 0, 0};
+  deux.insert(deux.end(), junk.begin(), junk.end());
+  Octets secondeAbsente = AvecMorceaux(junk, scale, {'J', 'u', 'n', 'k', 0, 0, 0, 9, 1});
+  secondeAbsente[11] = 2;  // a second track declared, behind a chunk cut by the end
+  struct Cas {
+    const char* nom;
+    Octets octets;
+    std::vector<NoteVue> notes;
+    const char* message;
+  };
+  const std::vector<Cas> cas = {
+      {"Junk before the track", AvecMorceaux(junk, scale, {}), Gamme(), nullptr},
+      {"an empty chunk and Junk before, Junk after", AvecMorceaux(deux, scale, junk), Gamme(), nullptr},
+      {"the second track missing", secondeAbsente, Gamme(), "Some tracks are incorrect"},
+      {"a chunk longer than the file", AvecMorceaux({'J', 'u', 'n', 'k', 0, 0, 1, 0}, scale, {}), {},
+       "Some tracks are incorrect"},
+  };
+  for (const Cas& c : cas) {
+    for (const bool interactive : {false, true}) {
+      const int32_t avant = GetNbAvertissements();
+      ASSERT_TRUE(Importe(c.octets, "song.mid", interactive)) << c.nom;
+      EXPECT_EQ(NotesDe(Score()), c.notes) << c.nom;
+      // The damaged file's message is an alert only in a load the user started.
+      EXPECT_EQ(GetNbAvertissements(), avant + (interactive && c.message != nullptr ? 1 : 0)) << c.nom;
+      if (interactive && c.message != nullptr) {
+        EXPECT_NE(std::string(GetDernierAvertissement()).find(c.message), std::string::npos) << c.nom;
+      }
+    }
+  }
 }
 
 TEST(OctetsMidi, VariableLengthNumbersAndTruncatedEvents) {
@@ -830,22 +956,9 @@ TEST_F(ImportMidi, ExportedAndPlayedVelocitiesComeBackThroughTheWrittenDynamics)
   for (size_t i = 0; i < fichier.size(); ++i) EXPECT_NEAR(velocites[i], fichier[i], 2) << i;
 
   // Played live through the MIDI back end, the dynamics made at the start (none kept from the
-  // export), step by step on the test's clock.
-  LibereEnveloppesPartition(Score());
-  for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
-    (*Score())->instruments[i].source = FourCC("midi");
-    (*Score())->instruments[i].port = 0;
-  }
-  testsupport::CaptureMidi capture;
-  ASSERT_TRUE(DemarreLecturePartition(Score(), 1));
-  for (int k = 0; k < 20000 && !GetEtatLecture().finAtteinte.load(); ++k) {
-    capture.maintenantMs = k * 5;
-    PlaySequencerStep();
-    AdvancePlayClock();
-  }
-  StoppeLecture(0, 0);
+  // export).
   velocites.clear();
-  for (const testsupport::MessageCapture& m : capture.messages)
+  for (const testsupport::MessageCapture& m : JoueEnDirect())
     if (m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) velocites.push_back(m.octets[2]);
   ASSERT_EQ(velocites.size(), fichier.size());
   for (size_t i = 0; i < fichier.size(); ++i) EXPECT_NEAR(velocites[i], fichier[i], 2) << "live " << i;
@@ -1725,3 +1838,125 @@ TEST_F(ImportMidi, APianoSplitAtTheImportMarksBothHands) {
   ASSERT_EQ((*Score())->staffCount, 2);
   for (int16_t i = 0; i < 2; ++i) EXPECT_EQ((*(*Score())->staves[i])->cleImport, -1) << i;
 }
+
+
+namespace {
+
+// The notes of an exported file: key, start, end and velocity of each note-on, read by midicsv.
+struct NoteCsv {
+  int key, debut, fin, velocite;
+  bool operator==(const NoteCsv&) const = default;
+};
+
+std::vector<NoteCsv> NotesCsv(const std::string& csv, int* notesOn) {
+  std::vector<NoteCsv> r;
+  *notesOn = 0;
+  for (const std::string& l : Lignes(csv, "Note_")) {
+    int piste = 0, t = 0, canal = 0, key = 0, vel = 0;
+    char type[16] = {};
+    if (std::sscanf(l.c_str(), "%d, %d, %15[^,], %d, %d, %d", &piste, &t, type, &canal, &key, &vel) != 6) continue;
+    const bool on = std::strcmp(type, "Note_on_c") == 0 && vel > 0;
+    if (on) {
+      ++*notesOn;
+      r.push_back({key, t, -1, vel});
+      continue;
+    }
+    for (NoteCsv& n : r)
+      if (n.key == key && n.fin < 0) {
+        n.fin = t;
+        break;
+      }
+  }
+  return r;
+}
+
+// Single notes and chord notes under the dynamics the import made of their velocities, and a
+// note tied over the bar line.
+TEST_F(ImportMidi, ExportedNotesKeepTheirVelocitiesATieSoundsOnceAndTheTrackEndsAfterTheMusic) {
+  std::string corps =
+      "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, Time_signature, 4, 2, 24, 8\n1, 0, End_track\n"
+      "2, 0, Start_track\n2, 0, Program_c, 0, 0\n";
+  const int velocites[] = {40, 80, 100, 120};
+  for (int k = 0; k < 4; ++k) {
+    corps += "2, " + std::to_string(k * 480) + ", Note_on_c, 0, 60, " + std::to_string(velocites[k]) + "\n";
+    corps += "2, " + std::to_string(k * 480 + 480) + ", Note_off_c, 0, 60, 0\n";
+  }
+  corps +=
+      "2, 1920, Note_on_c, 0, 60, 80\n2, 1920, Note_on_c, 0, 64, 80\n2, 2400, Note_off_c, 0, 60, 0\n"
+      "2, 2400, Note_off_c, 0, 64, 0\n"
+      "2, 2400, Note_on_c, 0, 62, 90\n2, 2880, Note_off_c, 0, 62, 0\n"
+      "2, 3360, Note_on_c, 0, 67, 100\n2, 3840, Note_off_c, 0, 67, 0\n"
+      "2, 3840, Note_on_c, 0, 67, 100\n2, 4800, Note_off_c, 0, 67, 0\n2, 5760, End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 1, 2)));
+  PorteeHandle s = (*Score())->staves[0];
+  ASSERT_GT(NbNuances(s), 0) << "the import made no dynamics of the velocities";
+  // The G of beat 4 tied to the G of bar 3.
+  const auto* e = reinterpret_cast<const EvenementRecord*>(*(*s)->events);
+  std::vector<int32_t> sol;
+  for (int32_t k = 0; k < (*s)->eventCount; ++k)
+    if (e[k].pitch == 67) sol.push_back(k);
+  ASSERT_EQ(sol.size(), 2u);
+  ASSERT_TRUE(RelieSymboles(s, sol[0], s, sol[1], JeuLiaisons));
+  GetObjetSymbole(s, sol[0])->liaison.typeLien = 2;
+
+  const std::string csv = ExporteCsv(dir, doc, 1);
+  ASSERT_FALSE(csv.empty());
+  int notesOn = 0;
+  // 192 to the quarter.
+  const std::vector<NoteCsv> attendu = {{60, 0, 192, 40},    {60, 192, 384, 80},  {60, 384, 576, 100},
+                                        {60, 576, 768, 120},  {64, 768, 960, 80},  {60, 768, 960, 80},
+                                        {62, 960, 1152, 90},  {67, 1344, 1920, 100}};
+  std::vector<NoteCsv> notes = NotesCsv(csv, &notesOn);
+  auto ordre = [](const NoteCsv& a, const NoteCsv& b) { return std::tie(a.debut, a.key) < std::tie(b.debut, b.key); };
+  std::vector<NoteCsv> trie = attendu;
+  std::sort(trie.begin(), trie.end(), ordre);
+  std::sort(notes.begin(), notes.end(), ordre);
+  ASSERT_EQ(notes.size(), trie.size()) << csv;
+  for (size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_EQ(std::tie(notes[i].key, notes[i].debut, notes[i].fin), std::tie(trie[i].key, trie[i].debut, trie[i].fin)) << i << csv;
+    // Under a level above 100 % not every velocity has a stored value that plays it exactly.
+    if (notes[i].debut < 960) {
+      EXPECT_EQ(notes[i].velocite, trie[i].velocite) << i << csv;
+    } else {
+      EXPECT_NEAR(notes[i].velocite, trie[i].velocite, 1) << i << csv;
+    }
+  }
+  EXPECT_EQ(notesOn, 8) << "the tied G is struck once\n" << csv;
+  // No all-notes-off nor all-sound-off: the part track ends at the end of the music, after the
+  // last note-off.
+  EXPECT_TRUE(Lignes(csv, ", 123, ").empty() && Lignes(csv, ", 120, ").empty()) << csv;
+  EXPECT_EQ(Lignes(csv, "2, ").back(), "2, 2304, End_track") << csv;
+
+  // Played live through the MIDI back end, the tie sounds once as well.
+  std::vector<int32_t> ons, offs;
+  for (const testsupport::MessageCapture& m : JoueEnDirect()) {
+    if (m.octets.size() != 3 || m.octets[1] != 67) continue;
+    if ((m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) ons.push_back(m.ms);
+    if ((m.octets[0] & 0xF0) == 0x80 || ((m.octets[0] & 0xF0) == 0x90 && m.octets[2] == 0)) offs.push_back(m.ms);
+  }
+  ASSERT_EQ(ons.size(), 1u);
+  ASSERT_EQ(offs.size(), 1u);
+  // Beat 4 of bar 2 to beat 3 of bar 3 at 120 a minute, within a step.
+  EXPECT_NEAR(ons[0], 3500, 10);
+  EXPECT_NEAR(offs[0], 5000, 10);
+}
+
+// A 30-note cluster on one channel: the file gets every note, the live output its 24 slots.
+TEST_F(ImportMidi, TheExportWritesEveryNoteOfAChannelWhereTheLiveOutputKeepsTwentyFour) {
+  std::string corps = "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n2, 0, Start_track\n";
+  for (int k = 40; k < 70; ++k) corps += "2, 0, Note_on_c, 0, " + std::to_string(k) + ", 90\n";
+  for (int k = 40; k < 70; ++k) corps += "2, 1920, Note_off_c, 0, " + std::to_string(k) + ", 0\n";
+  corps += "2, 1920, End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 1, 2)));
+  int notesOn = 0;
+  const std::vector<NoteCsv> notes = NotesCsv(ExporteCsv(dir, doc, 1), &notesOn);
+  EXPECT_EQ(notesOn, 30);
+  for (const NoteCsv& n : notes) EXPECT_EQ(n.fin, 768) << n.key;
+
+  int live = 0;
+  for (const testsupport::MessageCapture& m : JoueEnDirect())
+    live += m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0 ? 1 : 0;
+  EXPECT_EQ(live, 24);
+}
+
+}  // namespace
