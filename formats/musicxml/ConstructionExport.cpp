@@ -407,6 +407,20 @@ int32_t NoteheadCode(const EtatPortee& s, const EvenementRecord& ev, int16_t ste
 //   instrument of its part); mark boxes stand beside the note (above it, or away from the stem for
 //   articulations), not where the symbol is drawn; a rest of a tablature carries no string and
 //   fret.
+// The octaves that the staff's octave lines over event i add to its written pitch: the
+// events each line covers, as playback and the reader take them.
+int8_t OctaveLinesShift(PorteeHandle staff, int32_t i) {
+  int32_t shift = 0;
+  for (int32_t k = 0; k < NbNuances(staff); ++k) {
+    const NuanceRecord* d = GetNuance(staff, k);
+    if (d->Type < 18 || d->Type > 21) continue;
+    int32_t first = 0, end = 0;
+    BornesEvenementsNuance(staff, d, &first, &end);
+    if (i >= first && i < end) shift += d->Type == 18 ? 1 : d->Type == 19 ? -1 : d->Type == 20 ? 2 : -2;
+  }
+  return static_cast<int8_t>(std::clamp(shift, -4, 4));
+}
+
 bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, int32_t i, bool firstPiece,
                    bool lastPiece, ExportEvent* out) {
   ExportMeasure* me = MeasureOf(s, m);
@@ -443,6 +457,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   // A tablature's pitch is written from its string and fret.
   out->step = s.part->tablature ? static_cast<int16_t>(-9999) : PositionFromDiatonic(&clef, step);
   out->notehead = NoteheadCode(s, ev, out->step);
+  out->octaveShift = OctaveLinesShift(s.staff, i);
   out->hasStem = ev.duration < kRondeExport ? 1 : 0;
   out->stemDown = (ev.flags & EvtHampeBas) ? 1 : 0;
   out->chordId = CompteurGroupeNotes;
@@ -658,7 +673,9 @@ void SetDirectionFromDynamic(const PartitionHandle score, const NuanceRecord& d,
         e->beatNoteValue = static_cast<float>(v.valeurBase);
         e->dots = v.nbPoints;
         e->beatUnit = static_cast<float>(d.TempoReferenceNote);
-        e->text = ExportUtf16((std::string(hasText ? own : "") + " $T").c_str());
+        // The figure's place: where the text marks it, else after the text.
+        const std::string words = hasText ? own : "";
+        e->text = ExportUtf16(words.find("$T") != std::string::npos ? words.c_str() : (words + " $T").c_str());
       } else {
         e->beatUnit = 40320;
         if (hasText) e->text = ExportUtf16(own);

@@ -233,6 +233,7 @@ struct ExportEvent {
   uint8_t tremolo, tremolo1, tremolo2;
   Handle symbolTexts;
   int16_t instrument;
+  int8_t octaveShift;  // octaves the staff's octave lines add to the written pitch
   // Rest.
   int16_t displayStep;
   uint8_t hiddenRest;

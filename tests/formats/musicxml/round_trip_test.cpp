@@ -1,0 +1,278 @@
+// A file read, written and read again keeps its music: every fixture of the MusicXML corpus
+// and small files of the cases that once moved, lost or doubled notes on the way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/layout/Vues.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/Score.h"
+#include "engine/text/Text.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "formats/musicxml/ExportMusicXML.h"
+#include "formats/musicxml/ImportMusicXML.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace round_trip_test {
+
+// (staff, start, duration, pitch, tied to the next, tuplet ratio) of a note.
+using Note = std::tuple<int, int, int, int, bool, int>;
+// (staff, start, pass, syllable) of a sung note.
+using Syllable = std::tuple<int, int, int, std::string>;
+
+struct Music {
+  std::vector<Note> notes;
+  std::vector<Syllable> lyrics;
+};
+
+// Staves are counted among those that hold notes: the reader may give a voice a staff of its
+// own, which the writer folds back into its part.
+Music Read(PartitionHandle score) {
+  Music m;
+  for (int k = 0, s = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    const size_t before = m.notes.size();
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+      if (ev.pitch < 0) continue;
+      const int32_t t = GetDebutEvenement(staff, i);
+      const int ratio = ev.ratio == 0x11 || ev.ratio == 0 ? 0x11 : ev.ratio;
+      m.notes.emplace_back(s, t, ev.duration, ev.pitch, EstTenueVersSuivante(staff, i), ratio);
+      for (int16_t pass = 0; pass < 3; ++pass) {
+        char* syllable = SyllabeAuTemps(staff, t, pass, 1);
+        if (syllable == nullptr) continue;
+        const char* plain = StyledTextPlainPart(syllable);
+        std::string text = plain != nullptr ? plain : "";
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        if (!text.empty()) m.lyrics.emplace_back(s, t, pass, text);
+        DisposeTextPtr(syllable);
+      }
+    }
+    if (m.notes.size() > before) ++s;
+  }
+  std::sort(m.notes.begin(), m.notes.end());
+  m.notes.erase(std::unique(m.notes.begin(), m.notes.end()), m.notes.end());
+  std::sort(m.lyrics.begin(), m.lyrics.end());
+  m.lyrics.erase(std::unique(m.lyrics.begin(), m.lyrics.end()), m.lyrics.end());
+  return m;
+}
+
+template <typename T>
+std::vector<T> Missing(const std::vector<T>& a, const std::vector<T>& b) {
+  std::vector<T> out;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
+std::string Show(const std::vector<Note>& v) {
+  std::ostringstream o;
+  for (const Note& n : v)
+    o << "[staff " << std::get<0>(n) << " at " << std::get<1>(n) << " for " << std::get<2>(n) << " pitch " << std::get<3>(n)
+      << (std::get<4>(n) ? " tied" : "") << " ratio 0x" << std::hex << std::get<5>(n) << std::dec << "] ";
+  return o.str();
+}
+
+std::string Show(const std::vector<Syllable>& v) {
+  std::ostringstream o;
+  for (const Syllable& s : v)
+    o << "[staff " << std::get<0>(s) << " at " << std::get<1>(s) << " pass " << std::get<2>(s) << " \"" << std::get<3>(s) << "\"] ";
+  return o.str();
+}
+
+class RoundTrip : public ::testing::Test {
+ protected:
+  testsupport::TempFolder dir, temp;
+  std::vector<DocumentPartition*> docs;
+  void SetUp() override {
+    SetDossierTemporairePrefere(temp.path.c_str());
+    ASSERT_TRUE(InitDossierTemporaire());
+    InstalleLecteursMusicXML();
+  }
+  void TearDown() override {
+    for (DocumentPartition* d : docs) {
+      while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+      LibereChampsFichierDocument(&d->fichier);
+      LibereVuesDocument(d);
+      IxelDisposePtr(reinterpret_cast<Ptr>(d));
+    }
+    LibereFichiersTemporaires();
+    SetDossierTemporairePrefere("");
+  }
+  DocumentPartition* Import(const std::string& text) {
+    DocumentPartition* d = NouvelEnregistrementDocument();
+    NouvellePartition(d);
+    docs.push_back(d);
+    EXPECT_TRUE(ImportMusicXML(d, text.data(), text.size()));
+    return d;
+  }
+  static std::string Export(DocumentPartition* d) {
+    Handle h = ExportMusicXMLHandle(d, false, nullptr);
+    std::string s = h != nullptr ? std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))) : std::string();
+    IxelDisposeHandle(h);
+    return s;
+  }
+  // xmllint's complaints about the file against the schema and against the DTD of its
+  // DOCTYPE (both through the local catalog), one line each.
+  std::vector<std::string> SchemaErrors(const std::string& path) {
+    const std::string data = "/work/shared/data/musicxml-4.0/";
+    const std::string out = dir.Sub("lint.txt");
+    testsupport::RunProgram({"sh", "-c",
+                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --schema \"$0musicxml.xsd\" \"$1\" 2>\"$2\"; "
+                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --valid \"$1\" 2>>\"$2\"",
+                             data, path, out});
+    std::vector<std::string> errors;
+    std::istringstream in(testsupport::ReadFileText(out));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line.find("validates") == std::string::npos) errors.push_back(line);
+    return errors;
+  }
+  // Reads the text, writes it, reads the export and compares the two scores' music; the
+  // export is checked against the schema. The export's text.
+  std::string Check(const std::string& text, const std::string& name) {
+    SCOPED_TRACE(name);
+    DocumentPartition* first = Import(text);
+    const std::string out = Export(first);
+    EXPECT_FALSE(out.empty());
+    if (std::getenv("ROUND_TRIP_DUMP") != nullptr) testsupport::WriteFileText("/tmp/mx2/" + name, out);
+    DocumentPartition* second = Import(out);
+    const Music a = Read(first->currentScore), b = Read(second->currentScore);
+    EXPECT_EQ(Show(Missing(a.notes, b.notes)), "") << "lost";
+    EXPECT_EQ(Show(Missing(b.notes, a.notes)), "") << "gained";
+    EXPECT_EQ(Show(Missing(a.lyrics, b.lyrics)), "") << "lost";
+    EXPECT_EQ(Show(Missing(b.lyrics, a.lyrics)), "") << "gained";
+    const std::string path = dir.Sub(name);
+    testsupport::WriteFileText(path, out);
+    EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+    return out;
+  }
+};
+
+TEST_F(RoundTrip, EveryCorpusFileComesBackWithItsNotesTiesTupletsAndLyrics) {
+  int files = 0;
+  const std::string root = testsupport::SourceDir() + "/tests/corpus/musicxml";
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string ext = e.path().extension().string();
+    if ((ext != ".musicxml" && ext != ".xml") || e.path().filename() == "truncated.xml") continue;
+    Check(testsupport::ReadFileText(e.path().string()), e.path().filename().string());
+    ++files;
+  }
+  EXPECT_GE(files, 14);
+}
+
+// A one-part file of the given measures; the first begins with the attributes (4/4, G clef,
+// `divisions` a quarter, and `more`).
+std::string File(const std::vector<std::string>& measures, int divisions = 4, const std::string& more = "<clef><sign>G</sign><line>2</line></clef>") {
+  std::string s =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+      "<score-part id=\"P1\"><part-name>Piano</part-name></score-part></part-list><part id=\"P1\">";
+  for (size_t i = 0; i < measures.size(); ++i) {
+    s += "<measure number=\"" + std::to_string(i + 1) + "\">";
+    if (i == 0)
+      s += "<attributes><divisions>" + std::to_string(divisions) +
+           "</divisions><key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>" + more +
+           "</attributes>";
+    s += measures[i] + "</measure>";
+  }
+  return s + "</part></score-partwise>\n";
+}
+
+// A note: "C5" and the like, its duration and type; `inside` follows the type (dots, time
+// modification, staff), `notations` goes inside <notations>.
+std::string N(const char* pitch, int duration, const char* type, const std::string& inside = "",
+              const std::string& notations = "") {
+  return std::string("<note><pitch><step>") + pitch[0] + "</step><octave>" + (pitch + 1) + "</octave></pitch><duration>" +
+         std::to_string(duration) + "</duration><voice>1</voice><type>" + type + "</type>" + inside +
+         (notations.empty() ? "" : "<notations>" + notations + "</notations>") + "</note>";
+}
+
+std::string Tuplet(int actual, int normal) {
+  return "<time-modification><actual-notes>" + std::to_string(actual) + "</actual-notes><normal-notes>" +
+         std::to_string(normal) + "</normal-notes></time-modification>";
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// Tuplets the score keeps in a smaller ratio than the file's (17 in the time of 16), dotted
+// notes in a triplet and a triplet with a rest: every note keeps its length.
+TEST_F(RoundTrip, TupletsKeepTheirLengths) {
+  const std::string triplet = Tuplet(3, 2), seventeen = Tuplet(17, 16);
+  std::string m1 = N("C5", 255, "16th", "<dot/>" + triplet, "<tuplet type=\"start\"/>");
+  for (const char* p : {"D5", "E5"}) m1 += N(p, 255, "16th", "<dot/>" + triplet);
+  m1 += N("F5", 255, "16th", "<dot/>" + triplet, "<tuplet type=\"stop\"/>");
+  for (int i = 0; i < 17; ++i)
+    m1 += N(i % 2 ? "G5" : "A5", 120, "32nd", seventeen,
+            i == 0 ? "<tuplet type=\"start\"/>" : i == 16 ? "<tuplet type=\"stop\"/>" : "");
+  m1 += N("C5", 2040, "half");
+  const std::string m2 = N("C5", 340, "eighth", triplet, "<tuplet type=\"start\"/>") +
+                         "<note><rest/><duration>340</duration><voice>1</voice><type>eighth</type>" + triplet + "</note>" +
+                         N("E5", 340, "eighth", triplet, "<tuplet type=\"stop\"/>") + N("C5", 3060, "half", "<dot/>");
+  const std::string out = Check(File({m1, m2}, 1020), "tuplets.musicxml");
+  EXPECT_EQ(Count(out, "<time-modification>"), 4 + 17 + 3);
+}
+
+// Octave lines over both staves of a piano, starting and stopping inside bars: the notes are
+// written at their sounding octave, each line as its octave-shift.
+TEST_F(RoundTrip, NotesUnderOctaveLinesComeBackAtTheirPitches) {
+  auto shift = [](const char* type, int size, int staff) {
+    return std::string("<direction><direction-type><octave-shift type=\"") + type + "\" size=\"" + std::to_string(size) +
+           "\"/></direction-type><staff>" + std::to_string(staff) + "</staff></direction>";
+  };
+  auto n = [](const char* pitch, int staff) { return N(pitch, 1, "quarter", "<staff>" + std::to_string(staff) + "</staff>"); };
+  const std::string back = "<backup><duration>4</duration></backup>";
+  const std::vector<std::string> bars = {
+      n("C6", 1) + shift("down", 15, 1) + n("D6", 1) + n("E6", 1) + n("F6", 1) + back + shift("up", 8, 2) + n("C2", 2) +
+          n("D2", 2) + n("E2", 2) + n("F2", 2),
+      n("G6", 1) + n("A6", 1) + shift("stop", 15, 1) + n("B6", 1) + shift("down", 8, 1) + n("C7", 1) + back + n("G2", 2) +
+          n("A2", 2) + shift("stop", 8, 2) + n("B2", 2) + shift("up", 15, 2) + n("C1", 2),
+      n("G6", 1) + n("A6", 1) + n("B6", 1) + n("C7", 1) + shift("stop", 8, 1) + back + n("G1", 2) + n("A1", 2) + n("B1", 2) +
+          n("C1", 2) + shift("stop", 15, 2),
+  };
+  const std::string in = File(bars, 1,
+                              "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                              "<clef number=\"2\"><sign>F</sign><line>4</line></clef>");
+  const std::string out = Check(in, "octaves.musicxml");
+  for (const char* e : {"type=\"down\" size=\"15\"", "type=\"up\" size=\"8\"", "type=\"down\" size=\"8\"",
+                        "type=\"up\" size=\"15\"", "type=\"stop\" size=\"8\"", "type=\"stop\" size=\"15\""})
+    EXPECT_EQ(Count(out, std::string("<octave-shift ") + e), std::string(e).find("stop") != std::string::npos ? 2 : 1) << e;
+  // The file's pitches, as the format gives them under the lines.
+  auto octaves = [](const std::string& text) {
+    std::vector<int> v;
+    for (size_t p = text.find("<octave>"); p != std::string::npos; p = text.find("<octave>", p + 1))
+      v.push_back(std::atoi(text.c_str() + p + 8));
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(octaves(out), octaves(in));
+}
+
+// A metronome mark alone, and a mark relating two beat units: directions that are never empty.
+TEST_F(RoundTrip, MetronomeMarksWriteNoEmptyDirection) {
+  const std::string mark = "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit>"
+                           "<per-minute>120</per-minute></metronome></direction-type><sound tempo=\"120\"/></direction>";
+  const std::string modulation = "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit>"
+                                 "<beat-unit-dot/><beat-unit-dot/><beat-unit>half</beat-unit></metronome></direction-type>"
+                                 "</direction>";
+  const std::string out = Check(File({mark + N("C5", 16, "whole"), modulation + N("D5", 16, "whole")}), "tempo.musicxml");
+  EXPECT_EQ(Count(out, "<direction-type>\n\t\t\t\t</direction-type>"), 0);
+  EXPECT_EQ(Count(out, "$T"), 0);
+  EXPECT_EQ(Count(out, "<per-minute>120</per-minute>"), 1);
+}
+
+}  // namespace round_trip_test
