@@ -376,8 +376,13 @@ void SetTiming(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m
         s.inTuplet = false;
       }
     }
-  } else if (!chordMember) {
-    s.inTuplet = false;
+  } else {
+    // Notes in the time of one (the two halves of a tremolo): the ratio without a bracket.
+    if (t > 0x11 && t < 32) {
+      out->actualNotes = static_cast<int16_t>(t & 15);
+      out->normalNotes = 1;
+    }
+    if (!chordMember) s.inTuplet = false;
   }
 }
 

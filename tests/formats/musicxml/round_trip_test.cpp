@@ -275,4 +275,20 @@ TEST_F(RoundTrip, MetronomeMarksWriteNoEmptyDirection) {
   EXPECT_EQ(Count(out, "<per-minute>120</per-minute>"), 1);
 }
 
+// The two notes of a tremolo each take half the time they are written for (two in the time of
+// one), from a half to a whole; a single-note tremolo keeps its plain length.
+TEST_F(RoundTrip, TremoloNotesKeepTheirLengths) {
+  const std::string half = Tuplet(2, 1);
+  auto tremolo = [](const char* type, int strokes) {
+    return std::string("<ornaments><tremolo type=\"") + type + "\">" + std::to_string(strokes) + "</tremolo></ornaments>";
+  };
+  const std::string m1 = N("C5", 4, "half", half, tremolo("start", 3)) + N("E5", 4, "half", half, tremolo("stop", 3)) +
+                         N("D5", 2, "quarter", half, tremolo("start", 2)) + N("F5", 2, "quarter", half, tremolo("stop", 2)) +
+                         N("G5", 4, "quarter", "", tremolo("single", 2));
+  const std::string m2 = N("C5", 8, "whole", half, tremolo("start", 3)) + N("G5", 8, "whole", half, tremolo("stop", 3));
+  const std::string out = Check(File({m1, m2}), "tremolos.musicxml");
+  EXPECT_EQ(Count(out, "<normal-notes>1</normal-notes>"), 6);
+  EXPECT_EQ(Count(out, "<tuplet "), 0);
+}
+
 }  // namespace round_trip_test
