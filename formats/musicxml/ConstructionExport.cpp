@@ -443,6 +443,9 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
     SetTiming(s, ev, time, m, out, chordMember);
     const float spacing = (*s.staff)->metriquesVue.echelle > 0 ? (*s.staff)->metriquesVue.echelle : 1.0f;
     out->displayStep = static_cast<int16_t>(-4 - static_cast<int32_t>(GetDecalageAlteration(ev) / spacing));
+    ClefRecord cr;
+    GetClefPortee(s.staff, static_cast<int16_t>(std::clamp(m, 0, 32767)), &cr);
+    out->clef = ClefOf(cr, false);
     out->voice = static_cast<int16_t>(GetExportVoice(s.part->index, s.n, VoiceKey(s)) - 1);
     AddMarks(s, ev, me, out);
     return true;
@@ -453,6 +456,8 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   ClefRecord cr;
   GetClefPortee(s.staff, static_cast<int16_t>(std::clamp(m, 0, 32767)), &cr);
   const ExportClef clef = ClefOf(cr, false);
+  // The clef the step counts from, whatever the writer meets first of the measure's changes.
+  out->clef = clef;
   int16_t step = 0;
   uint8_t shown = AltAucune;
   GetAlterationsCourantes(s.staff, &all[i], &step, &shown, i, GetDebutEvenement(s.staff, i));
@@ -1248,6 +1253,11 @@ void MergeUnnumberedMeasures(PartitionHandle score, ExportPart* part) {
       IxelDisposeHandle(b.events);
     }
     b.events = nullptr;
+    // The joined measure keeps its own time signature: the pieces' own are no change of the
+    // music's metre.
+    ExportEvent* all = ExportItems<ExportEvent>(a.events);
+    for (int32_t i = count; i < CountEvents(a.events); ++i)
+      if (all[i].kind == 4 && all[i].position == length) all[i].beats = all[i].beatType = 0;
     const int32_t total = CountMeasures(part->measures);
     const int32_t after = (total - j - 1) * static_cast<int32_t>(sizeof(ExportMeasure));
     if (after > 0) BlockMove(&ms[j + 1], &ms[j], after);

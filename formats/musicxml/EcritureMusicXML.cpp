@@ -1190,6 +1190,9 @@ void WriteNote(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   const ExportPart& part = *c.part;
   const ExportMeasure& m = *c.measure;
   MoveCursor(pos, e.position);
+  // A chord's figures go before it, where the cursor stands at its start.
+  const bool chordMember = *chordFlag;
+  if (!chordMember) WriteFiguredBass(c, e, pos);
   OutOpen(e.noPrintLyric ? "<note print-lyric=\"no\">" : "<note>");
   if (e.grace) OutLineF("<grace%s/>", e.notehead == 201 ? " slash=\"yes\"" : "");
   if (e.cue) OutLine("<cue/>");
@@ -1213,7 +1216,7 @@ void WriteNote(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
       alter = 0;
     }
   } else {
-    PitchFromPosition(StaffClef(c, e.staff), e.step, &step, &octave, 0);
+    PitchFromPosition(e.clef.sign != 0 ? &e.clef : StaffClef(c, e.staff), e.step, &step, &octave, 0);
   }
   OutOpen("<pitch>");
   OutLineF("<step>%s</step>", kSteps[step]);
@@ -1312,7 +1315,12 @@ void WriteNote(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   OutClose("</note>");
   *chordFlag = e.chord != 0;
   if (!*chordFlag && !e.grace) *pos = e.position + e.duration;
-  WriteFiguredBass(c, e, pos);
+  if (chordMember) {
+    // Back to the chord's start for the figures, then where the note left the cursor.
+    const int32_t after = *pos;
+    WriteFiguredBass(c, e, pos);
+    MoveCursor(pos, after);
+  }
 }
 
 void WriteRest(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag) {
@@ -1322,7 +1330,7 @@ void WriteRest(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   if (e.displayStep != -7 && e.duration < 80640) {
     OutOpen("<rest>");
     int32_t step = 0, octave = 0;
-    PitchFromPosition(StaffClef(c, e.staff), static_cast<int16_t>(e.displayStep + 3), &step, &octave, 0);
+    PitchFromPosition(e.clef.sign != 0 ? &e.clef : StaffClef(c, e.staff), static_cast<int16_t>(e.displayStep + 3), &step, &octave, 0);
     OutLineF("<display-step>%s</display-step>", kSteps[step]);
     OutLineF("<display-octave>%d</display-octave>", octave - 1);
     OutClose("</rest>");

@@ -291,4 +291,40 @@ TEST_F(RoundTrip, TremoloNotesKeepTheirLengths) {
   EXPECT_EQ(Count(out, "<tuplet "), 0);
 }
 
+// Bars the reader cuts (a clef change on the lower staff while the upper one holds a note
+// across it, a key change inside a bar) or takes at their length (a pickup with a chord name and
+// figures, a bar longer than its time signature) are written back whole, with their notes in
+// place and each note in its own clef.
+TEST_F(RoundTrip, BarsTheReaderCutsOrLengthensKeepTheirNotesInPlace) {
+  auto n = [](const char* pitch, int duration, const char* type, int staff) {
+    return N(pitch, duration, type, "<staff>" + std::to_string(staff) + "</staff>");
+  };
+  auto back = [](int d) { return "<backup><duration>" + std::to_string(d) + "</duration></backup>"; };
+  const std::string chord = "<harmony><root><root-step>C</root-step></root><kind>major</kind></harmony>";
+  const std::string figure = "<figured-bass><figure><figure-number>6</figure-number></figure></figured-bass>";
+  std::string longBar;
+  for (int i = 0; i < 6; ++i) longBar += n(i % 2 ? "D5" : "C5", 4, "quarter", 1);
+  longBar += back(24);
+  for (int i = 0; i < 3; ++i) longBar += n("C3", 8, "half", 2);
+  const std::vector<std::string> bars = {
+      chord + n("G4", 4, "quarter", 1) + back(4) + figure + n("G3", 4, "quarter", 2),
+      n("C5", 4, "quarter", 1) + n("D5", 4, "quarter", 1) + n("E5", 4, "quarter", 1) + n("F5", 4, "quarter", 1) + back(16) +
+          figure + n("C3", 2, "eighth", 2) + "<attributes><clef number=\"2\"><sign>G</sign><line>2</line></clef></attributes>" +
+          n("D4", 2, "eighth", 2) + n("E4", 8, "half", 2) + figure + n("F4", 4, "quarter", 2),
+      n("G5", 4, "quarter", 1) + "<attributes><key><fifths>3</fifths></key></attributes>" + n("A5", 4, "quarter", 1) +
+          n("B5", 8, "half", 1) + back(16) + n("G4", 16, "whole", 2),
+      longBar,
+      n("C5", 16, "whole", 1) + back(16) + n("C4", 16, "whole", 2),
+  };
+  std::string in = File(bars, 4,
+                        "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                        "<clef number=\"2\"><sign>F</sign><line>4</line></clef>");
+  in.replace(in.find("<measure number=\"1\">"), 20, "<measure number=\"0\" implicit=\"yes\">");
+  const std::string out = Check(in, "bars.musicxml");
+  // The pieces the reader made are no time signatures of the file.
+  EXPECT_EQ(Count(out, "<beats>7</beats>"), 0);
+  EXPECT_EQ(Count(out, "<beats>3</beats>"), 0);
+  EXPECT_EQ(Count(out, "<figured-bass"), 3);
+}
+
 }  // namespace round_trip_test
