@@ -38,7 +38,7 @@ struct EtatEcriture {
   uint32_t tieSlots[6] = {};
   uint32_t slurSlots[6] = {};
   int32_t groupNumber = 1;
-  bool syllableOpen = false;
+  bool syllableOpen[2][16] = {};  // a word begun and not ended, per staff of the part and verse
   double k = 1.0;
   double mm40 = 10.0;
   bool imagesAsFiles = false;
@@ -1114,7 +1114,7 @@ void WriteLyric(const Contexte& c, const ExportEvent& e, const ExportLyric& l) {
   std::string text = Utf16Plain(syl->text);
   text.append(static_cast<size_t>(std::max<int16_t>(syl->hyphens, 0)), '-');
   text.append(static_cast<size_t>(std::max<int16_t>(syl->extenders, 0)), '_');
-  bool& open = gW.syllableOpen;
+  bool& open = gW.syllableOpen[std::clamp<int16_t>(e.staff, 0, 1)][std::clamp<int16_t>(l.verse, 0, 15)];
   const char* syllabic;
   if (!text.empty() && text.back() == '-') {
     syllabic = open ? "middle" : "begin";
@@ -1525,6 +1525,26 @@ void WriteChordSymbol(const Contexte& c, const ExportEvent& e) {
                           : "<degree-type>add</degree-type>");
     OutClose("</degree>");
   }
+  if (e.frame.count > 0) {
+    const ExportFrame& f = e.frame;
+    OutOpenF("<frame default-y=\"%.2f\" valign=\"top\">", dy);
+    OutLineF("<frame-strings>%d</frame-strings>", f.strings);
+    OutLineF("<frame-frets>%d</frame-frets>", f.frets);
+    if (f.firstFret > 1) OutLineF("<first-fret>%d</first-fret>", f.firstFret);
+    for (int16_t i = 0; i < f.count; ++i) {
+      const ExportFrameNote& n = f.notes[i];
+      OutOpen("<frame-note>");
+      OutLineF("<string>%d</string>", n.string);
+      OutLineF("<fret>%d</fret>", n.fret);
+      if (n.finger != 0) {
+        const char finger[2] = {n.finger, 0};
+        OutLineF("<fingering>%s</fingering>", XmlEscapeString(finger).c_str());
+      }
+      if (n.barre != 0) OutLine(n.barre == 1 ? "<barre type=\"start\"/>" : "<barre type=\"stop\"/>");
+      OutClose("</frame-note>");
+    }
+    OutClose("</frame>");
+  }
   const int32_t offset = -(e.tickOffset) / 6;
   if (std::abs(offset) > 0) OutLineF("<offset>%.2f</offset>", static_cast<double>(offset));
   if (c.part->staffCount > 1) OutLineF("<staff>%d</staff>", e.staff + 1);
@@ -1666,7 +1686,7 @@ void WriteParts(ExportScore* s) {
     EtatPartie st;
     st.clefs.assign(static_cast<size_t>(std::max<int16_t>(part.staffCount, 1)), ExportClef{});
     std::memset(gW.tieSlots, 0, sizeof gW.tieSlots);
-    gW.syllableOpen = false;
+    std::memset(gW.syllableOpen, 0, sizeof gW.syllableOpen);
     int32_t expected = 1;
     const int32_t nm = CountMeasures(part.measures);
     for (int32_t S = 0; S < nm; ++S) {

@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/editing/LignesParoles.h"
 #include "engine/files/DocumentFichier.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Score.h"
 #include "engine/text/Text.h"
+#include "engine/chords/Chords.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "engine/utils/FichiersTemporaires.h"
@@ -33,9 +39,13 @@ using Note = std::tuple<int, int, int, int, bool, int>;
 // (staff, start, pass, syllable) of a sung note.
 using Syllable = std::tuple<int, int, int, std::string>;
 
+// (staff, time, name, strings, first fret, dots) of a chord diagram.
+using Diagram = std::tuple<int, int, std::string, std::string, int, std::vector<int>>;
+
 struct Music {
   std::vector<Note> notes;
   std::vector<Syllable> lyrics;
+  std::vector<Diagram> diagrams;
 };
 
 // Staves are counted among those that hold notes: the reader may give a voice a staff of its
@@ -61,11 +71,20 @@ Music Read(PartitionHandle score) {
         DisposeTextPtr(syllable);
       }
     }
+    for (int16_t n = 0; n < NbDiagrammes(staff); ++n) {
+      const DiagrammePortee d = *GetDiagrammePorteeObjet(staff, n);
+      std::vector<int> dots;
+      for (int k = 0; k < d.NumberOfFingers && k < kDoigtsDiagramme; ++k)
+        for (uint8_t b : d.fingers[k].bytes) dots.push_back(b);
+      m.diagrams.emplace_back(s, d.AreaLeft, std::string(d.chord.name, strnlen(d.chord.name, sizeof d.chord.name)),
+                              std::string(reinterpret_cast<const char*>(d.strings), sizeof d.strings), d.firstCase, dots);
+    }
     if (m.notes.size() > before) ++s;
   }
   std::sort(m.notes.begin(), m.notes.end());
   m.notes.erase(std::unique(m.notes.begin(), m.notes.end()), m.notes.end());
   std::sort(m.lyrics.begin(), m.lyrics.end());
+  std::sort(m.diagrams.begin(), m.diagrams.end());
   m.lyrics.erase(std::unique(m.lyrics.begin(), m.lyrics.end()), m.lyrics.end());
   return m;
 }
@@ -153,6 +172,7 @@ class RoundTrip : public ::testing::Test {
     EXPECT_EQ(Show(Missing(b.notes, a.notes)), "") << "gained";
     EXPECT_EQ(Show(Missing(a.lyrics, b.lyrics)), "") << "lost";
     EXPECT_EQ(Show(Missing(b.lyrics, a.lyrics)), "") << "gained";
+    EXPECT_EQ(a.diagrams, b.diagrams);
     const std::string path = dir.Sub(name);
     testsupport::WriteFileText(path, out);
     EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
@@ -325,6 +345,59 @@ TEST_F(RoundTrip, BarsTheReaderCutsOrLengthensKeepTheirNotesInPlace) {
   EXPECT_EQ(Count(out, "<beats>7</beats>"), 0);
   EXPECT_EQ(Count(out, "<beats>3</beats>"), 0);
   EXPECT_EQ(Count(out, "<figured-bass"), 3);
+}
+
+// Syllables typed in the program as the staff shows them ("Ev- en- ing": three syllables of one
+// word, a blank after a hyphen adding none) and a chord diagram placed by hand: every syllable
+// with its place in its word, the diagram as a chord symbol with its frame.
+TEST_F(RoundTrip, ATypedScoreKeepsItsSyllablesAndItsDiagram) {
+  DocumentPartition* d = Import(File({N("C5", 4, "quarter") + N("D5", 4, "quarter") + N("E5", 4, "quarter") + N("F5", 4, "quarter"),
+                                      N("G5", 4, "quarter") + N("A5", 4, "quarter") + N("B5", 8, "half")}));
+  PartitionHandle score = d->currentScore;
+  PorteeHandle up = (*score)->staves[0];
+  (*up)->lyricsFlag = 1;
+  const std::string words = "Ev- en- ing falls,/the day/";
+  SetScoreTextElement(up, 1, words.data(), static_cast<int32_t>(words.size()), nullptr, false);
+  // A D major grip over the second bar's first beat: open D string, frets 2, 3, 2 above it,
+  // the two low strings muted, fingers 1, 3, 2.
+  const int16_t n = AjouteDiagramme(up);
+  ASSERT_GE(n, 0);
+  DiagrammePortee g{};
+  std::snprintf(g.chord.name, sizeof g.chord.name, "D");
+  g.chord.neck = 0;
+  std::memcpy(g.strings, "xx 132", 6);
+  g.firstCase = 1;
+  g.NumberOfFingers = 3;
+  g.fingers[0] = DoigtAccord{{1, 3, 3}};
+  g.fingers[1] = DoigtAccord{{2, 4, 4}};
+  g.fingers[2] = DoigtAccord{{1, 5, 5}};
+  g.IsFixedScale = 1;
+  g.AreaLeft = TimeToPixel(score, 4 * 40320) * 32;
+  g.AreaRight = g.AreaLeft + 52 * 32;
+  g.AreaTop = -80;
+  g.AreaBottom = -20;
+  *GetDiagrammePorteeObjet(up, n) = g;
+  const std::string out = Export(d);
+  const std::string path = dir.Sub("typed.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  // Syllables in order with their syllabic.
+  std::vector<std::string> got;
+  for (size_t p = out.find("<syllabic>"); p != std::string::npos; p = out.find("<syllabic>", p + 1)) {
+    const size_t a = p + 10, t = out.find("\">", out.find("<text ", p)) + 2;
+    got.push_back(out.substr(a, out.find('<', a) - a) + " " + out.substr(t, out.find('<', t) - t));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"begin Ev", "middle en", "end ing", "single falls,", "single the", "single day"}));
+  // Read back: a syllable on each of the six notes, the diagram on its beat with its grip.
+  DocumentPartition* back = Import(out);
+  const Music m = Read(back->currentScore);
+  EXPECT_EQ(Show(m.lyrics), "[staff 0 at 0 pass 0 \"Ev-\"] [staff 0 at 40320 pass 0 \"en-\"] [staff 0 at 80640 pass 0 \"ing\"] "
+                            "[staff 0 at 120960 pass 0 \"falls,\"] [staff 0 at 161280 pass 0 \"the\"] [staff 0 at 201600 pass 0 \"day\"] ");
+  ASSERT_EQ(m.diagrams.size(), 1u);
+  EXPECT_EQ(std::get<1>(m.diagrams[0]), 4 * 40320);
+  EXPECT_EQ(std::get<2>(m.diagrams[0]), "D");
+  EXPECT_EQ(std::get<3>(m.diagrams[0]), "xx 132");
+  EXPECT_EQ(std::get<5>(m.diagrams[0]), (std::vector<int>{1, 3, 3, 2, 4, 4, 1, 5, 5}));
 }
 
 }  // namespace round_trip_test
