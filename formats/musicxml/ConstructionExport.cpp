@@ -1127,19 +1127,21 @@ ExportFloatRect GetExportStaffRect(PartitionHandle score, int16_t staffIndex, in
     }
     if (edges != nullptr && edges->staff == staffIndex) break;
   }
+  // The staff's own height: its top line above its bottom line by its line spacings.
+  const float height = static_cast<float>(DocToScreen(std::max<int32_t>((*staff)->baseLine - GetYLigneHautePortee(staff), 0)));
   if (edges == nullptr) {
     const ItemMiseEnPage* it = holder != nullptr ? holder : neighbour;
     if (it != nullptr) {
       r.left = (it->frame.left + dx) * ExportScale;
       r.right = (it->frame.right + dx) * ExportScale;
     }
+    // No system holds the measure: the staff keeps its height, from the page's top.
+    r.bottom = height * ExportScale;
     return r;
   }
   r.left = (edges->area.left + dx) * ExportScale;
   r.right = (edges->area.right + dx) * ExportScale;
-  // The staff's bottom line, and its top line above it by the staff's own line spacings.
   const float bottom = static_cast<float>(edges->area.top + DocToScreen(edges->baseLine)) + dy;
-  const float height = static_cast<float>(DocToScreen(std::max<int32_t>((*staff)->baseLine - GetYLigneHautePortee(staff), 0)));
   r.bottom = bottom * ExportScale;
   r.top = (bottom - height) * ExportScale;
   return r;

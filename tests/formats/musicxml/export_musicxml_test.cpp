@@ -945,9 +945,9 @@ TEST_F(ExportXml, MeasuresTakeTheirStaffRectangleFromTheLayoutAndDynamicsKeepThe
     }
   }
   EXPECT_GE(systems, 2);
-  // A measure no system holds has no height.
+  // A measure no system holds keeps the staff's height, the height dynamics stand on.
   const ExportFloatRect none = GetExportStaffRect(score, 0, 1000, Rect{0, 0, 0, 0});
-  EXPECT_EQ(none.top, none.bottom);
+  EXPECT_FLOAT_EQ(none.bottom - none.top, lines);
   DisposeExportScore(model);
 
   const std::string out = Export(doc);
