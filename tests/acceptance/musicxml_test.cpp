@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "Seance.h"
@@ -715,7 +714,7 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
 
   // A third start on the container, saved again in the native format: what it holds reads as
   // the first save does (both verses, the three titles, no page text beside the footer the
-  // document prints), the diagram's chord aside (the writer gives diagrams no chord symbol).
+  // document prints, the chord diagram).
   Seance u;
   u.p.CopieDans(u.travail.path);
   ASSERT_TRUE(u.Demarre(true, {mxl})) << u.p.TexteErreurs();
@@ -728,7 +727,7 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   EXPECT_TRUE(testsupport::SansRapportSanitizer(u.p.TexteErreurs())) << u.p.TexteErreurs();
   std::string resume2;
   EXPECT_TRUE(testsupport::AvecDocumentDuFichier(vor2, [&](DocumentPartition* d) { resume2 = ResumePartition(d); }));
-  EXPECT_EQ(resume2, std::regex_replace(resume, std::regex(" diagrams 1"), " diagrams 0"));
+  EXPECT_EQ(resume2, resume);
 }
 
 }  // namespace
