@@ -1339,7 +1339,10 @@ void WriteRest(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   }
   OutLineF("<duration>%ld</duration>", static_cast<long>((e.duration != 0 ? e.duration : e.noteValue) / 6));
   OutLineF("<voice>%d</voice>", e.voice + 1);
-  const WrittenLength written = FitLength(e);
+  WrittenLength written = FitLength(e);
+  // A rest that fills its bar is a whole rest of the bar's length, as readers take one.
+  if (written.actual > 0 && e.actualNotes <= 0 && e.position == 0 && e.duration == c.measure->length)
+    written = WrittenLength{kRondeEcriture, 0, 0, 0};
   OutLineF("<type>%s</type>", NoteTypeName(written.value));
   for (int d = 0; d < written.dots; ++d) OutLine("<dot/>");
   WriteTimeModification(written);

@@ -28,6 +28,7 @@
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "support/FilesAndPrograms.h"
+#include "support/SchemaMusicXml.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -44,6 +45,7 @@ using Diagram = std::tuple<int, int, std::string, std::string, int, std::vector<
 
 struct Music {
   std::vector<Note> notes;
+  std::vector<std::tuple<int, int, int>> rests;  // (staff, start, duration), for the cases that ask
   std::vector<Syllable> lyrics;
   std::vector<Diagram> diagrams;
 };
@@ -57,7 +59,10 @@ Music Read(PartitionHandle score) {
     const size_t before = m.notes.size();
     for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
       const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
-      if (ev.pitch < 0) continue;
+      if (ev.pitch < 0) {
+        if (ev.pitch == HauteurSilence) m.rests.emplace_back(s, GetDebutEvenement(staff, i), ev.duration);
+        continue;
+      }
       const int32_t t = GetDebutEvenement(staff, i);
       const int ratio = ev.ratio == 0x11 || ev.ratio == 0 ? 0x11 : ev.ratio;
       m.notes.emplace_back(s, t, ev.duration, ev.pitch, EstTenueVersSuivante(staff, i), ratio);
@@ -85,6 +90,7 @@ Music Read(PartitionHandle score) {
   m.notes.erase(std::unique(m.notes.begin(), m.notes.end()), m.notes.end());
   std::sort(m.lyrics.begin(), m.lyrics.end());
   std::sort(m.diagrams.begin(), m.diagrams.end());
+  std::sort(m.rests.begin(), m.rests.end());
   m.lyrics.erase(std::unique(m.lyrics.begin(), m.lyrics.end()), m.lyrics.end());
   return m;
 }
@@ -143,21 +149,7 @@ class RoundTrip : public ::testing::Test {
     IxelDisposeHandle(h);
     return s;
   }
-  // xmllint's complaints about the file against the schema and against the DTD of its
-  // DOCTYPE (both through the local catalog), one line each.
-  std::vector<std::string> SchemaErrors(const std::string& path) {
-    const std::string data = "/work/shared/data/musicxml-4.0/";
-    const std::string out = dir.Sub("lint.txt");
-    testsupport::RunProgram({"sh", "-c",
-                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --schema \"$0musicxml.xsd\" \"$1\" 2>\"$2\"; "
-                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --valid \"$1\" 2>>\"$2\"",
-                             data, path, out});
-    std::vector<std::string> errors;
-    std::istringstream in(testsupport::ReadFileText(out));
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty() && line.find("validates") == std::string::npos) errors.push_back(line);
-    return errors;
-  }
+  std::vector<std::string> SchemaErrors(const std::string& path) { return testsupport::MusicXmlSchemaErrors(path, dir.Sub("lint.txt")); }
   // Reads the text, writes it, reads the export and compares the two scores' music; the
   // export is checked against the schema. The export's text.
   std::string Check(const std::string& text, const std::string& name) {
@@ -398,6 +390,21 @@ TEST_F(RoundTrip, ATypedScoreKeepsItsSyllablesAndItsDiagram) {
   EXPECT_EQ(std::get<2>(m.diagrams[0]), "D");
   EXPECT_EQ(std::get<3>(m.diagrams[0]), "xx 132");
   EXPECT_EQ(std::get<5>(m.diagrams[0]), (std::vector<int>{1, 3, 3, 2, 4, 4, 1, 5, 5}));
+}
+
+// Rests filling bars of 3/4 and 5/8 are written as whole rests of their bars' lengths, not as
+// tuplets of a longer value, and come back as one rest each.
+TEST_F(RoundTrip, ARestFillingItsBarComesBackAsOneRest) {
+  auto rest = [](int duration) {
+    return "<note><rest measure=\"yes\"/><duration>" + std::to_string(duration) + "</duration><voice>1</voice></note>";
+  };
+  const std::string in = File({"<attributes><time><beats>3</beats><beat-type>4</beat-type></time></attributes>" + rest(12),
+                               "<attributes><time><beats>5</beats><beat-type>8</beat-type></time></attributes>" + rest(10),
+                               N("C5", 6, "quarter", "<dot/>") + N("D5", 4, "quarter")});
+  const std::string out = Check(in, "rests.musicxml");
+  EXPECT_EQ(Count(out, "<time-modification>"), 0);
+  DocumentPartition* back = Import(out);
+  EXPECT_EQ(Read(back->currentScore).rests, (std::vector<std::tuple<int, int, int>>{{0, 0, 120960}, {0, 120960, 100800}}));
 }
 
 }  // namespace round_trip_test
