@@ -12,6 +12,7 @@
 
 #include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
+#include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Layout.h"
@@ -22,6 +23,7 @@
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -191,6 +193,63 @@ bool FirstOfChordVoice(PorteeHandle staff, int32_t i) {
   return true;
 }
 
+// The syllable that the bar's lyric text shows on its k-th note, as the staff draws it: a
+// separator after a shown syllable moves to the next note, separators after it add nothing
+// ("Ev- en- ing" is three syllables); the separator that ends it stays on it ("Ev-"). Brackets
+// and symbol commands are left out.
+std::string ShownSyllable(const char* plain, int32_t k) {
+  int32_t note = 0;
+  bool shown = false;
+  std::string syllable;
+  for (size_t i = 0; plain[i] != 0; ++i) {
+    const char c = plain[i];
+    if (c == '[') {
+      while (plain[i + 1] != 0 && plain[i] != ']') ++i;
+      continue;
+    }
+    if (IsSeparateurSyllabe(1, c)) {
+      if (!shown) continue;
+      if (note == k) return syllable + c;
+      ++note;
+      syllable.clear();
+      shown = false;
+      continue;
+    }
+    if (c == '$' && plain[i + 1] == '(') {
+      while (plain[i + 1] != 0 && plain[i] != ')') ++i;
+      shown = true;
+      continue;
+    }
+    if (c == '\r' || c == '\n') continue;
+    syllable += c;
+    shown = true;
+  }
+  return note == k ? syllable : std::string();
+}
+
+// The syllable shown on the note at the time on the bar's row of that pass.
+std::string SyllableAt(PorteeHandle staff, int32_t time, int16_t pass) {
+  PartitionHandle score = (*staff)->score;
+  const int32_t m = GetMesureAtTemps(score, time);
+  if (m < 0 || m >= (*score)->measureCount) return std::string();
+  const char* text = GetTextBlockData(staff, BlocTexteParoles, static_cast<int16_t>(m), pass, nullptr);
+  const char* plain = text != nullptr ? StyledTextPlainPart(text) : nullptr;
+  if (plain == nullptr || plain[0] == 0) return std::string();
+  static PositionSyllabe items[kPositionsSyllabesMax];
+  const int16_t n = CollectMeasureNoteItems(items, staff, static_cast<int16_t>(m), false);
+  const int32_t within = time - GetTempsDebutMesure(score, m);
+  int32_t k = 0;
+  if (n > 0 && items[0].temps < within) {
+    k = n;
+    for (int16_t i = 1; i < n; ++i)
+      if (items[i].temps >= within) {
+        k = i;
+        break;
+      }
+  }
+  return ShownSyllable(plain, k);
+}
+
 // The syllables sung on the note at time, one per lyric line.
 void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, ExportEvent* out) {
   const LigneTextePortee* line = GetSousRecordPortee(s.staff, BlocTexteParoles);
@@ -209,11 +268,8 @@ void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, 
     // The pass of the bar sung on that row.
     const int16_t pass = GetPassageLigneParoles(s.staff, bar, row);
     if (pass < 0) continue;
-    char* syllable = SyllabeAuTemps(s.staff, time, pass, 1);
-    if (syllable == nullptr) continue;
-    // The blank after a word's last syllable separates words; a syllable of blanks alone is
-    // the hold of an earlier one.
-    std::string plain = StyledTextPlainPart(syllable) != nullptr ? StyledTextPlainPart(syllable) : "";
+    // The blank after a word's last syllable separates words.
+    std::string plain = SyllableAt(s.staff, time, pass);
     while (!plain.empty() && plain.back() == ' ') plain.pop_back();
     if (!plain.empty()) {
       ExportSyllable* syl = reinterpret_cast<ExportSyllable*>(IxelNewPtrClear(sizeof(ExportSyllable), FourCC("addl")));
@@ -236,7 +292,6 @@ void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, 
         }
       }
     }
-    DisposeTextPtr(syllable);
   }
 }
 
@@ -376,8 +431,13 @@ void SetTiming(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m
         s.inTuplet = false;
       }
     }
-  } else if (!chordMember) {
-    s.inTuplet = false;
+  } else {
+    // Notes in the time of one (the two halves of a tremolo): the ratio without a bracket.
+    if (t > 0x11 && t < 32) {
+      out->actualNotes = static_cast<int16_t>(t & 15);
+      out->normalNotes = 1;
+    }
+    if (!chordMember) s.inTuplet = false;
   }
 }
 
@@ -407,6 +467,20 @@ int32_t NoteheadCode(const EtatPortee& s, const EvenementRecord& ev, int16_t ste
 //   instrument of its part); mark boxes stand beside the note (above it, or away from the stem for
 //   articulations), not where the symbol is drawn; a rest of a tablature carries no string and
 //   fret.
+// The octaves that the staff's octave lines over event i add to its written pitch: the
+// events each line covers, as playback and the reader take them.
+int8_t OctaveLinesShift(PorteeHandle staff, int32_t i) {
+  int32_t shift = 0;
+  for (int32_t k = 0; k < NbNuances(staff); ++k) {
+    const NuanceRecord* d = GetNuance(staff, k);
+    if (d->Type < 18 || d->Type > 21) continue;
+    int32_t first = 0, end = 0;
+    BornesEvenementsNuance(staff, d, &first, &end);
+    if (i >= first && i < end) shift += d->Type == 18 ? 1 : d->Type == 19 ? -1 : d->Type == 20 ? 2 : -2;
+  }
+  return static_cast<int8_t>(std::clamp(shift, -4, 4));
+}
+
 bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, int32_t i, bool firstPiece,
                    bool lastPiece, ExportEvent* out) {
   ExportMeasure* me = MeasureOf(s, m);
@@ -424,6 +498,9 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
     SetTiming(s, ev, time, m, out, chordMember);
     const float spacing = (*s.staff)->metriquesVue.echelle > 0 ? (*s.staff)->metriquesVue.echelle : 1.0f;
     out->displayStep = static_cast<int16_t>(-4 - static_cast<int32_t>(GetDecalageAlteration(ev) / spacing));
+    ClefRecord cr;
+    GetClefPortee(s.staff, static_cast<int16_t>(std::clamp(m, 0, 32767)), &cr);
+    out->clef = ClefOf(cr, false);
     out->voice = static_cast<int16_t>(GetExportVoice(s.part->index, s.n, VoiceKey(s)) - 1);
     AddMarks(s, ev, me, out);
     return true;
@@ -434,6 +511,8 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   ClefRecord cr;
   GetClefPortee(s.staff, static_cast<int16_t>(std::clamp(m, 0, 32767)), &cr);
   const ExportClef clef = ClefOf(cr, false);
+  // The clef the step counts from, whatever the writer meets first of the measure's changes.
+  out->clef = clef;
   int16_t step = 0;
   uint8_t shown = AltAucune;
   GetAlterationsCourantes(s.staff, &all[i], &step, &shown, i, GetDebutEvenement(s.staff, i));
@@ -443,6 +522,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   // A tablature's pitch is written from its string and fret.
   out->step = s.part->tablature ? static_cast<int16_t>(-9999) : PositionFromDiatonic(&clef, step);
   out->notehead = NoteheadCode(s, ev, out->step);
+  out->octaveShift = OctaveLinesShift(s.staff, i);
   out->hasStem = ev.duration < kRondeExport ? 1 : 0;
   out->stemDown = (ev.flags & EvtHampeBas) ? 1 : 0;
   out->chordId = CompteurGroupeNotes;
@@ -658,7 +738,9 @@ void SetDirectionFromDynamic(const PartitionHandle score, const NuanceRecord& d,
         e->beatNoteValue = static_cast<float>(v.valeurBase);
         e->dots = v.nbPoints;
         e->beatUnit = static_cast<float>(d.TempoReferenceNote);
-        e->text = ExportUtf16((std::string(hasText ? own : "") + " $T").c_str());
+        // The figure's place: where the text marks it, else after the text.
+        const std::string words = hasText ? own : "";
+        e->text = ExportUtf16(words.find("$T") != std::string::npos ? words.c_str() : (words + " $T").c_str());
       } else {
         e->beatUnit = 40320;
         if (hasText) e->text = ExportUtf16(own);
@@ -780,6 +862,86 @@ void AddChordTextEvents(EtatPortee& s) {
       e.chordSymbol.size = static_cast<int16_t>(line->style.size * ExportScale);
       e.chordSymbol.frame = -1;
       e.y = -static_cast<float>(std::max<int16_t>(line->hauteurLigne, 12)) * ExportScale;
+      e.pageY = me->staffRect.top + e.y;
+      InsertOrDrop(s, m, &e);
+    }
+    DisposeChordRecords(records);
+  }
+}
+
+// The frame of a diagram: every string it does not mute, from the lowest drawn one, at the
+// highest fret a dot gives it (0 open); a barre's first and last strings also carry its ends.
+ExportFrame FrameOf(const DiagrammePortee& d) {
+  ExportFrame f{};
+  const int32_t neck = GetNbCordesNeck(d.chord.neck);
+  f.strings = static_cast<int16_t>(std::clamp(neck > 0 ? neck : 6, 1, 16));
+  f.frets = static_cast<int16_t>(std::clamp((d.AreaBottom - d.AreaTop) / 10 - 2, 1, 40));
+  f.firstFret = static_cast<int16_t>(std::max<int32_t>(d.firstCase, 1));
+  auto add = [&f](int32_t string, int32_t fret, char finger, int8_t barre) {
+    if (f.count >= static_cast<int16_t>(std::size(f.notes)) || fret > 99) return;
+    f.notes[f.count++] = ExportFrameNote{static_cast<int8_t>(string), static_cast<int8_t>(fret), finger, barre};
+  };
+  const int32_t dots = std::min<int32_t>(d.NumberOfFingers, kDoigtsDiagramme);
+  for (int32_t r = 0; r < std::min<int32_t>(f.strings, 6); ++r) {
+    const char mark = static_cast<char>(d.strings[r]);
+    if (mark == 'x' || mark == 0) continue;
+    const char finger = mark > ' ' && mark < 0x7F ? mark : 0;
+    const int32_t string = f.strings - r;
+    int32_t top = -1, under = -1;
+    bool barreEnd = false;
+    for (int32_t k = 0; k < dots; ++k) {
+      const DoigtAccord& g = d.fingers[k];
+      const int32_t fret = static_cast<int8_t>(g.bytes[0]) + f.firstFret;
+      if (r < g.bytes[1] || r > g.bytes[2]) continue;
+      if (g.bytes[1] == g.bytes[2]) {
+        top = std::max(top, fret);
+        continue;
+      }
+      under = std::max(under, fret);
+      if (r == g.bytes[1]) add(string, fret, 0, 1);
+      if (r == g.bytes[2]) add(string, fret, 0, 2);
+      barreEnd = barreEnd || r == g.bytes[1] || r == g.bytes[2];
+    }
+    if (top >= 0) add(string, top, finger, 0);
+    else if (under < 0) add(string, 0, finger, 0);
+    else if (!barreEnd || finger != 0) add(string, under, finger, 0);
+  }
+  return f;
+}
+
+// The staff's chord diagrams, each a chord symbol with its frame at its time.
+void AddChordDiagramEvents(EtatPortee& s) {
+  for (int16_t n = 0; n < NbDiagrammes(s.staff); ++n) {
+    const DiagrammePortee* p = GetDiagrammePorteeObjet(s.staff, n);
+    if (p == nullptr) continue;
+    const DiagrammePortee d = *p;
+    // A diagram placed by hand stands at a place of the view: the time at its left edge.
+    int32_t left = d.AreaLeft;
+    if (d.IsFixedScale) {
+      LongRect r{};
+      GetRectDiagramme(s.doc, s.staff, n, &r);
+      left = PixelToTime(s.score, r.left);
+    }
+    const int32_t time = std::max(left, 0);
+    const int32_t m = GetMesureAtTemps(s.score, time);
+    ExportMeasure* me = MeasureOf(s, m);
+    if (me == nullptr) continue;
+    char name[3 * sizeof d.chord.name + 1] = {};
+    std::memcpy(name, d.chord.name, strnlen(d.chord.name, sizeof d.chord.name));
+    MacRomanToUTF8InPlace(name);
+    Handle records = ParseChordName(name, nullptr);
+    if (CountChordRecords(records) > 0) {
+      ExportEvent e{};
+      e.kind = 6;
+      e.position = time - GetTempsDebutMesure(s.score, m);
+      e.chordSymbol = ExportItems<ExportChordRecord>(records)[0];
+      const TextStyleRecord font = (*s.score)->graphicSetup.ChordDiagramFont;
+      e.chordSymbol.font = font.font;
+      e.chordSymbol.style = font.face;
+      e.chordSymbol.size = static_cast<int16_t>(font.size * ExportScale);
+      e.chordSymbol.frame = d.ChordNumber;
+      e.frame = FrameOf(d);
+      e.y = static_cast<float>(d.AreaTop) * ExportScale + (me->staffRect.bottom - me->staffRect.top);
       e.pageY = me->staffRect.top + e.y;
       InsertOrDrop(s, m, &e);
     }
@@ -965,19 +1127,21 @@ ExportFloatRect GetExportStaffRect(PartitionHandle score, int16_t staffIndex, in
     }
     if (edges != nullptr && edges->staff == staffIndex) break;
   }
+  // The staff's own height: its top line above its bottom line by its line spacings.
+  const float height = static_cast<float>(DocToScreen(std::max<int32_t>((*staff)->baseLine - GetYLigneHautePortee(staff), 0)));
   if (edges == nullptr) {
     const ItemMiseEnPage* it = holder != nullptr ? holder : neighbour;
     if (it != nullptr) {
       r.left = (it->frame.left + dx) * ExportScale;
       r.right = (it->frame.right + dx) * ExportScale;
     }
+    // No system holds the measure: the staff keeps its height, from the page's top.
+    r.bottom = height * ExportScale;
     return r;
   }
   r.left = (edges->area.left + dx) * ExportScale;
   r.right = (edges->area.right + dx) * ExportScale;
-  // The staff's bottom line, and its top line above it by the staff's own line spacings.
   const float bottom = static_cast<float>(edges->area.top + DocToScreen(edges->baseLine)) + dy;
-  const float height = static_cast<float>(DocToScreen(std::max<int32_t>((*staff)->baseLine - GetYLigneHautePortee(staff), 0)));
   r.bottom = bottom * ExportScale;
   r.top = (bottom - height) * ExportScale;
   return r;
@@ -1034,6 +1198,7 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
     AddStaffTextEvents(s);
     if (chain == 0) AddBarActions(s);
     AddChordTextEvents(s);
+    AddChordDiagramEvents(s);
     if (!(*s.staff)->joinToNext || k + 1 >= (*score)->staffCount) break;
     ++k;
   }
@@ -1226,6 +1391,11 @@ void MergeUnnumberedMeasures(PartitionHandle score, ExportPart* part) {
       IxelDisposeHandle(b.events);
     }
     b.events = nullptr;
+    // The joined measure keeps its own time signature: the pieces' own are no change of the
+    // music's metre.
+    ExportEvent* all = ExportItems<ExportEvent>(a.events);
+    for (int32_t i = count; i < CountEvents(a.events); ++i)
+      if (all[i].kind == 4 && all[i].position == length) all[i].beats = all[i].beatType = 0;
     const int32_t total = CountMeasures(part->measures);
     const int32_t after = (total - j - 1) * static_cast<int32_t>(sizeof(ExportMeasure));
     if (after > 0) BlockMove(&ms[j + 1], &ms[j], after);

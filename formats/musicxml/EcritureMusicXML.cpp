@@ -37,9 +37,8 @@ struct EtatEcriture {
   int32_t beamSlots[6] = {};
   uint32_t tieSlots[6] = {};
   uint32_t slurSlots[6] = {};
-  std::vector<int16_t> octaveShift;  // per staff of the part
   int32_t groupNumber = 1;
-  bool syllableOpen = false;
+  bool syllableOpen[2][16] = {};  // a word begun and not ended, per staff of the part and verse
   double k = 1.0;
   double mm40 = 10.0;
   bool imagesAsFiles = false;
@@ -487,7 +486,8 @@ void WriteInstruments(const ExportPart& part) {
     OutLineF("<midi-channel>%d</midi-channel>", ((c - 1) % 16) + 1);
     const int16_t sound = static_cast<int16_t>(in[i].program);
     OutLineF("<midi-bank>%d</midi-bank>", (sound % 100) / 10 + 1);
-    OutLineF("<midi-program>%d</midi-program>", sound / 100 + 1);
+    // A kit's sound number lies past the 128 programs of the format; iddigit keeps it.
+    OutLineF("<midi-program>%d</midi-program>", std::clamp(sound / 100 + 1, 1, 128));
     OutLineF("<volume>%d</volume>", first.muted ? 0 : static_cast<int32_t>(first.volume * 0.7874015748031495));
     OutLineF("<pan>%d</pan>", first.pan);
     OutLineF("<elevation>%d</elevation>", first.elevation);
@@ -834,8 +834,54 @@ const ExportClef* StaffClef(const Contexte& c, int16_t staff) {
   return &v[static_cast<size_t>(std::clamp<int32_t>(staff, 0, static_cast<int32_t>(v.size()) - 1))];
 }
 
-int16_t OctaveShift(int16_t staff) {
-  return staff >= 0 && static_cast<size_t>(staff) < gW.octaveShift.size() ? gW.octaveShift[static_cast<size_t>(staff)] : 0;
+// The ticks of the written type and dots: a reader takes a note's length from them and its
+// time-modification.
+int64_t WrittenTypeTicks(int32_t value, int16_t dots) {
+  if (value <= 629) return 0;
+  int64_t t = 630;
+  while (t * 2 <= value && t < 1290240) t *= 2;
+  int64_t add = t;
+  for (int16_t d = 0; d < dots; ++d) {
+    add /= 2;
+    t += add;
+  }
+  return t;
+}
+
+// The written type, dots and time-modification (actual 0: none) of an event.
+struct WrittenLength {
+  int32_t value;
+  int16_t dots;
+  int32_t actual, normal;
+};
+
+// A reader takes a note's length from its type, dots and time-modification: the event's own
+// ratio when it gives its length, else the smallest type that holds the length in the ratio
+// of fewest actual notes that gives it (a tuplet the score keeps in a smaller ratio, a length
+// no plain type has).
+WrittenLength FitLength(const ExportEvent& e) {
+  WrittenLength w{e.noteValue, e.dots, e.actualNotes, e.normalNotes};
+  const int64_t length = e.duration;
+  auto gives = [length](int64_t full, int64_t a, int64_t n) { return full > 0 && a > 0 && n > 0 && full * n / a == length; };
+  if (length <= 0 || w.value <= 629) return w;
+  if (gives(WrittenTypeTicks(w.value, w.dots), w.actual > 0 ? w.actual : 1, w.actual > 0 ? w.normal : 1)) return w;
+  int64_t full = 630;
+  while (full < length && full < 1290240) full *= 2;
+  for (int64_t a = 1; a <= 4096; ++a) {
+    const int64_t n = (length * a + full - 1) / full;
+    if (!gives(full, a, n)) continue;
+    w = WrittenLength{static_cast<int32_t>(full), 0, a == n ? 0 : static_cast<int32_t>(a), static_cast<int32_t>(n)};
+    break;
+  }
+  return w;
+}
+
+void WriteTimeModification(const WrittenLength& w) {
+  if (w.actual <= 0) return;
+  OutOpen("<time-modification>");
+  OutLineF("<actual-notes>%d</actual-notes>", w.actual);
+  OutLineF("<normal-notes>%d</normal-notes>", w.normal);
+  OutClose("</time-modification>");
 }
 
 // Placement and position attributes of a mark (placement text null for fermatas).
@@ -1068,7 +1114,7 @@ void WriteLyric(const Contexte& c, const ExportEvent& e, const ExportLyric& l) {
   std::string text = Utf16Plain(syl->text);
   text.append(static_cast<size_t>(std::max<int16_t>(syl->hyphens, 0)), '-');
   text.append(static_cast<size_t>(std::max<int16_t>(syl->extenders, 0)), '_');
-  bool& open = gW.syllableOpen;
+  bool& open = gW.syllableOpen[std::clamp<int16_t>(e.staff, 0, 1)][std::clamp<int16_t>(l.verse, 0, 15)];
   const char* syllabic;
   if (!text.empty() && text.back() == '-') {
     syllabic = open ? "middle" : "begin";
@@ -1144,6 +1190,9 @@ void WriteNote(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   const ExportPart& part = *c.part;
   const ExportMeasure& m = *c.measure;
   MoveCursor(pos, e.position);
+  // A chord's figures go before it, where the cursor stands at its start.
+  const bool chordMember = *chordFlag;
+  if (!chordMember) WriteFiguredBass(c, e, pos);
   OutOpen(e.noPrintLyric ? "<note print-lyric=\"no\">" : "<note>");
   if (e.grace) OutLineF("<grace%s/>", e.notehead == 201 ? " slash=\"yes\"" : "");
   if (e.cue) OutLine("<cue/>");
@@ -1167,12 +1216,12 @@ void WriteNote(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
       alter = 0;
     }
   } else {
-    PitchFromPosition(StaffClef(c, e.staff), e.step, &step, &octave, 0);
+    PitchFromPosition(e.clef.sign != 0 ? &e.clef : StaffClef(c, e.staff), e.step, &step, &octave, 0);
   }
   OutOpen("<pitch>");
   OutLineF("<step>%s</step>", kSteps[step]);
   if (alter != 0) OutLineF("<alter>%d</alter>", alter);
-  OutLineF("<octave>%d</octave>", std::clamp(octave, 1, 10) - 1 + OctaveShift(e.staff));
+  OutLineF("<octave>%d</octave>", std::clamp(octave - 1 + e.octaveShift, 0, 9));
   OutClose("</pitch>");
   if (!e.grace) {
     const int32_t d = e.cue ? e.noteValue : (e.duration != 0 ? e.duration : e.noteValue);
@@ -1188,8 +1237,9 @@ void WriteNote(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   }
   if (e.instrument > 0) OutLineF("<instrument id=\"P%d-I%d\"/>", part.index + 1, e.instrument);
   OutLineF("<voice>%d</voice>", e.voice + 1);
-  if (e.noteValue > 0) OutLineF("<type>%s</type>", NoteTypeName(e.noteValue));
-  for (int d = 0; d < e.dots; ++d) OutLine("<dot/>");
+  const WrittenLength written = FitLength(e);
+  if (written.value > 0) OutLineF("<type>%s</type>", NoteTypeName(written.value));
+  for (int d = 0; d < written.dots; ++d) OutLine("<dot/>");
   if (e.accidental >= 0 && !e.accidentalHidden) {
     const double s = m.lineSpacing != 0 ? m.lineSpacing : 6.0;
     std::string attrs;
@@ -1205,12 +1255,7 @@ void WriteNote(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
     const char* name = AccidentalName(e.accidental);
     if (name != nullptr) OutLineF("<accidental%s%s>%s</accidental>", attrs.c_str(), e.editorial ? " editorial=\"yes\"" : "", name);
   }
-  if (e.actualNotes > 0) {
-    OutOpen("<time-modification>");
-    OutLineF("<actual-notes>%d</actual-notes>", e.actualNotes);
-    OutLineF("<normal-notes>%d</normal-notes>", e.normalNotes);
-    OutClose("</time-modification>");
-  }
+  WriteTimeModification(written);
   if (e.hasStem) {
     std::string attr;
     if (e.stemLength != 0 && m.lineSpacing != 0) {
@@ -1270,7 +1315,12 @@ void WriteNote(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   OutClose("</note>");
   *chordFlag = e.chord != 0;
   if (!*chordFlag && !e.grace) *pos = e.position + e.duration;
-  WriteFiguredBass(c, e, pos);
+  if (chordMember) {
+    // Back to the chord's start for the figures, then where the note left the cursor.
+    const int32_t after = *pos;
+    WriteFiguredBass(c, e, pos);
+    MoveCursor(pos, after);
+  }
 }
 
 void WriteRest(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag) {
@@ -1280,7 +1330,7 @@ void WriteRest(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   if (e.displayStep != -7 && e.duration < 80640) {
     OutOpen("<rest>");
     int32_t step = 0, octave = 0;
-    PitchFromPosition(StaffClef(c, e.staff), static_cast<int16_t>(e.displayStep + 3), &step, &octave, 0);
+    PitchFromPosition(e.clef.sign != 0 ? &e.clef : StaffClef(c, e.staff), static_cast<int16_t>(e.displayStep + 3), &step, &octave, 0);
     OutLineF("<display-step>%s</display-step>", kSteps[step]);
     OutLineF("<display-octave>%d</display-octave>", octave - 1);
     OutClose("</rest>");
@@ -1289,14 +1339,13 @@ void WriteRest(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   }
   OutLineF("<duration>%ld</duration>", static_cast<long>((e.duration != 0 ? e.duration : e.noteValue) / 6));
   OutLineF("<voice>%d</voice>", e.voice + 1);
-  OutLineF("<type>%s</type>", NoteTypeName(e.noteValue));
-  for (int d = 0; d < e.dots; ++d) OutLine("<dot/>");
-  if (e.actualNotes > 0) {
-    OutOpen("<time-modification>");
-    OutLineF("<actual-notes>%d</actual-notes>", e.actualNotes);
-    OutLineF("<normal-notes>%d</normal-notes>", e.normalNotes);
-    OutClose("</time-modification>");
-  }
+  WrittenLength written = FitLength(e);
+  // A rest that fills its bar is a whole rest of the bar's length, as readers take one.
+  if (written.actual > 0 && e.actualNotes <= 0 && e.position == 0 && e.duration == c.measure->length)
+    written = WrittenLength{kRondeEcriture, 0, 0, 0};
+  OutLineF("<type>%s</type>", NoteTypeName(written.value));
+  for (int d = 0; d < written.dots; ++d) OutLine("<dot/>");
+  WriteTimeModification(written);
   if (c.part->staffCount > 1) OutLineF("<staff>%d</staff>", e.staff + 1);
   if (NeedsNotations(e)) WriteNotations(c, e);
   OutClose("</note>");
@@ -1315,6 +1364,8 @@ std::string DirectionFont(const ExportEvent& e) {
                 (e.style & 2) ? "italic" : "normal");
   return f + buf;
 }
+
+bool BlankText(const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; }
 
 // The codes with their own element; the others are dynamics or words.
 bool DirectionTableCode(int32_t code) { return (code >= 1 && code <= 4) || (code >= 29 && code <= 54 && code != 42 && code != 43); }
@@ -1337,11 +1388,18 @@ void WriteDirection(const Contexte& c, const ExportEvent& e) {
   std::string text = e.text != nullptr ? Utf16Plain(e.text) : std::string();
   const int32_t code = e.code;
   bool wroteSomething = false;
+  // A new direction-type, unless the open one is still empty.
+  auto nextType = [&wroteSomething] {
+    if (!wroteSomething) return;
+    OutClose("</direction-type>");
+    OutOpen("<direction-type>");
+    wroteSomething = false;
+  };
   if (!text.empty()) {
     if (code == 38 || code == 39) {
       OutLineF("<words %s %s>%s</words>", font.c_str(), pos0.c_str(), text.c_str());
-      OutClose("</direction-type>");
-      OutOpen("<direction-type>");
+      wroteSomething = true;
+      nextType();
       last = pos0;
     } else if (code == 41) {
       OutLineF("<rehearsal %s %s>%s</rehearsal>", font.c_str(), pos.c_str(), text.c_str());
@@ -1352,18 +1410,20 @@ void WriteDirection(const Contexte& c, const ExportEvent& e) {
         OutLineF("<words %s %s>%s</words>", font.c_str(), pos.c_str(), text.c_str());
       } else {
         const std::string before = text.substr(0, t), after = text.substr(t + 2);
-        if (!before.empty()) OutLineF("<words %s %s>%s</words>", font.c_str(), pos.c_str(), before.c_str());
-        OutClose("</direction-type>");
-        OutOpen("<direction-type>");
+        if (!BlankText(before)) {
+          OutLineF("<words %s %s>%s</words>", font.c_str(), pos.c_str(), before.c_str());
+          wroteSomething = true;
+        }
+        nextType();
         std::snprintf(buf, sizeof buf, "relative-x=\"%.2f\" default-y=\"%.2f\"", e.textX - e.pageX + rx, dy);
         OutOpenF("<metronome %s %s>", font.c_str(), buf);
         OutLineF("<beat-unit>%s</beat-unit>", NoteTypeName(static_cast<int32_t>(e.beatNoteValue > 0 ? e.beatNoteValue : e.beatUnit)));
         if (e.dots > 0) OutLine("<beat-unit-dot/>");
         OutLineF("<per-minute>%d</per-minute>", static_cast<int32_t>(c.score->tempoFactor * e.spread));
         OutClose("</metronome>");
-        if (!after.empty()) {
-          OutClose("</direction-type>");
-          OutOpen("<direction-type>");
+        wroteSomething = true;
+        if (!BlankText(after)) {
+          nextType();
           OutLineF("<words %s %s>%s</words>", font.c_str(), buf, after.c_str());
         }
       }
@@ -1379,21 +1439,17 @@ void WriteDirection(const Contexte& c, const ExportEvent& e) {
     }
     wroteSomething = true;
   }
-  const int16_t staff = e.staff;
-  auto shift = [&](int16_t v) {
-    if (staff >= 0 && static_cast<size_t>(staff) < gW.octaveShift.size()) gW.octaveShift[static_cast<size_t>(staff)] = v;
-  };
   switch (code) {
     case 1: OutLineF("<wedge type=\"crescendo\" %s/>", pos.c_str()); wroteSomething = true; break;
     case 2: OutLineF("<wedge type=\"stop\" %s spread=\"%.2f\"/>", pos.c_str(), e.spread * 10.0); wroteSomething = true; break;
     case 3: OutLineF("<wedge type=\"diminuendo\" %s spread=\"%.2f\"/>", pos.c_str(), e.spread * 10.0); wroteSomething = true; break;
     case 4: OutLineF("<wedge type=\"stop\" %s/>", pos.c_str()); wroteSomething = true; break;
-    case 29: OutLineF("<octave-shift type=\"down\" size=\"8\" %s/>", last.c_str()); shift(1); wroteSomething = true; break;
-    case 30: case 32: OutLineF("<octave-shift type=\"stop\" size=\"8\" %s/>", last.c_str()); shift(0); wroteSomething = true; break;
-    case 31: OutLineF("<octave-shift type=\"up\" size=\"8\" %s/>", last.c_str()); shift(-1); wroteSomething = true; break;
-    case 33: OutLineF("<octave-shift type=\"down\" size=\"15\" %s/>", last.c_str()); shift(2); wroteSomething = true; break;
-    case 34: case 36: OutLineF("<octave-shift type=\"stop\" size=\"15\" %s/>", last.c_str()); shift(0); wroteSomething = true; break;
-    case 35: OutLineF("<octave-shift type=\"up\" size=\"15\" %s/>", last.c_str()); shift(-2); wroteSomething = true; break;
+    case 29: OutLineF("<octave-shift type=\"down\" size=\"8\" %s/>", last.c_str()); wroteSomething = true; break;
+    case 30: case 32: OutLineF("<octave-shift type=\"stop\" size=\"8\" %s/>", last.c_str()); wroteSomething = true; break;
+    case 31: OutLineF("<octave-shift type=\"up\" size=\"8\" %s/>", last.c_str()); wroteSomething = true; break;
+    case 33: OutLineF("<octave-shift type=\"down\" size=\"15\" %s/>", last.c_str()); wroteSomething = true; break;
+    case 34: case 36: OutLineF("<octave-shift type=\"stop\" size=\"15\" %s/>", last.c_str()); wroteSomething = true; break;
+    case 35: OutLineF("<octave-shift type=\"up\" size=\"15\" %s/>", last.c_str()); wroteSomething = true; break;
     case 38: OutLineF("<pedal type=\"start\" %s/>", pos.c_str()); wroteSomething = true; break;
     case 39: OutLineF("<pedal type=\"stop\" %s/>", pos.c_str()); wroteSomething = true; break;
     case 44: OutLineF("<segno %s/>", last.c_str()); wroteSomething = true; break;
@@ -1471,6 +1527,26 @@ void WriteChordSymbol(const Contexte& c, const ExportEvent& e) {
             : d.type == 2 ? "<degree-type>subtract</degree-type>"
                           : "<degree-type>add</degree-type>");
     OutClose("</degree>");
+  }
+  if (e.frame.count > 0) {
+    const ExportFrame& f = e.frame;
+    OutOpenF("<frame default-y=\"%.2f\" valign=\"top\">", dy);
+    OutLineF("<frame-strings>%d</frame-strings>", f.strings);
+    OutLineF("<frame-frets>%d</frame-frets>", f.frets);
+    if (f.firstFret > 1) OutLineF("<first-fret>%d</first-fret>", f.firstFret);
+    for (int16_t i = 0; i < f.count; ++i) {
+      const ExportFrameNote& n = f.notes[i];
+      OutOpen("<frame-note>");
+      OutLineF("<string>%d</string>", n.string);
+      OutLineF("<fret>%d</fret>", n.fret);
+      if (n.finger != 0) {
+        const char finger[2] = {n.finger, 0};
+        OutLineF("<fingering>%s</fingering>", XmlEscapeString(finger).c_str());
+      }
+      if (n.barre != 0) OutLine(n.barre == 1 ? "<barre type=\"start\"/>" : "<barre type=\"stop\"/>");
+      OutClose("</frame-note>");
+    }
+    OutClose("</frame>");
   }
   const int32_t offset = -(e.tickOffset) / 6;
   if (std::abs(offset) > 0) OutLineF("<offset>%.2f</offset>", static_cast<double>(offset));
@@ -1613,8 +1689,7 @@ void WriteParts(ExportScore* s) {
     EtatPartie st;
     st.clefs.assign(static_cast<size_t>(std::max<int16_t>(part.staffCount, 1)), ExportClef{});
     std::memset(gW.tieSlots, 0, sizeof gW.tieSlots);
-    gW.octaveShift.assign(static_cast<size_t>(std::max<int16_t>(part.staffCount, 1)), 0);
-    gW.syllableOpen = false;
+    std::memset(gW.syllableOpen, 0, sizeof gW.syllableOpen);
     int32_t expected = 1;
     const int32_t nm = CountMeasures(part.measures);
     for (int32_t S = 0; S < nm; ++S) {

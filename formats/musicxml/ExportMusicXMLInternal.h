@@ -202,6 +202,20 @@ struct ExportChordRecord {
   int32_t frame;  // chord diagram index, -1 none
 };
 
+// The grid of a chord diagram, as a harmony's frame gives it.
+struct ExportFrameNote {
+  int8_t string;  // counted from the highest, 1 first
+  int8_t fret;    // 0 an open string
+  char finger;    // 0 none
+  int8_t barre;   // 1 starts a barre, 2 ends one
+};
+
+struct ExportFrame {
+  int16_t strings, frets, firstFret;
+  int16_t count;  // 0: no frame
+  ExportFrameNote notes[24];
+};
+
 struct ExportEvent {
   int32_t index;
   int32_t kind;  // 1 note, 2 rest, 3 clef, 4 time signature, 5 direction, 6 chord symbol
@@ -233,6 +247,7 @@ struct ExportEvent {
   uint8_t tremolo, tremolo1, tremolo2;
   Handle symbolTexts;
   int16_t instrument;
+  int8_t octaveShift;  // octaves the staff's octave lines add to the written pitch
   // Rest.
   int16_t displayStep;
   uint8_t hiddenRest;
@@ -252,6 +267,7 @@ struct ExportEvent {
   int16_t style, size;
   // Chord symbol.
   ExportChordRecord chordSymbol;
+  ExportFrame frame;
   int32_t tickOffset;
   uint8_t arpeggio, arpeggioDown, arpeggioKnown;
   uint8_t noPrintLyric, parentheses, beamRepeater;

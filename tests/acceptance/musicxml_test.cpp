@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "Seance.h"
@@ -419,6 +418,42 @@ TEST_F(Acceptance, AWrittenScoreSavesAsMusicXmlAndAContainerWithItsMarksAndOpens
   t.QuitteSansSauver();
 }
 
+// Eight quarters and their words typed in the lyrics editor as a musician types them (a blank
+// after each hyphen), saved as MusicXML: every syllable reaches the file on its note with its
+// place in its word, and the file validates.
+TEST_F(Acceptance, LyricsTypedInTheProgramAreSavedAsMusicXmlWithEverySyllable) {
+  constexpr int16_t kMenuStaves = 1003, kItemLyrics = 7;
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Noires({"c", "d", "e", "f", "g", "a", "b", "c"});
+  s.AttendStable();
+  ASSERT_TRUE(s.Menu(kMenuStaves, kItemLyrics)) << "Staves > Lyrics... opened nothing";
+  testsupport::Xdotool({"type", "--delay", "40", "Ev- en- ing falls,/the day/"});
+  s.AttendStable(2000);
+  ASSERT_TRUE(s.Change([&] { s.Touche("KP_Enter"); })) << "Enter left the lyrics editor open";
+  const Image ecran = s.AttendStable();
+  const std::string xml = s.DossierMusique() + "words.musicxml";
+  EnregistreSousNatif(s, xml);
+  if (HasFatalFailure()) return;
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_EQ(Validation(xml, s.travail.Sub("lint.txt")), "");
+  ASSERT_EQ(testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", "--marks", xml},
+                                    s.travail.Sub("marks.txt")),
+            0);
+  std::vector<std::string> syllables;
+  std::istringstream in(testsupport::ReadFileText(s.travail.Sub("marks.txt")));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("lyric ", 0) == 0) syllables.push_back(line);
+  std::sort(syllables.begin(), syllables.end(), [](const std::string& a, const std::string& b) {
+    return std::stol(a.substr(a.find(' ', 6) + 1)) < std::stol(b.substr(b.find(' ', 6) + 1));
+  });
+  EXPECT_EQ(syllables, (std::vector<std::string>{"lyric 0 0 begin Ev", "lyric 0 40320 middle en", "lyric 0 80640 end ing",
+                                                 "lyric 0 120960 single falls,", "lyric 0 161280 single the",
+                                                 "lyric 0 201600 single day"}));
+  if (HasFailure()) s.Garde(ecran, "typed-lyrics");
+}
+
 TEST_F(Acceptance, AnImportedScoreKeepsItsSpacingWhenSavedAndOpenedAgain) {
   Seance s;
   Image ouvert;
@@ -715,7 +750,7 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
 
   // A third start on the container, saved again in the native format: what it holds reads as
   // the first save does (both verses, the three titles, no page text beside the footer the
-  // document prints), the diagram's chord aside (the writer gives diagrams no chord symbol).
+  // document prints, the chord diagram).
   Seance u;
   u.p.CopieDans(u.travail.path);
   ASSERT_TRUE(u.Demarre(true, {mxl})) << u.p.TexteErreurs();
@@ -728,7 +763,7 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   EXPECT_TRUE(testsupport::SansRapportSanitizer(u.p.TexteErreurs())) << u.p.TexteErreurs();
   std::string resume2;
   EXPECT_TRUE(testsupport::AvecDocumentDuFichier(vor2, [&](DocumentPartition* d) { resume2 = ResumePartition(d); }));
-  EXPECT_EQ(resume2, std::regex_replace(resume, std::regex(" diagrams 1"), " diagrams 0"));
+  EXPECT_EQ(resume2, resume);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/ModelObservers.h"
 #include "support/ProgrammeTessaro.h"
+#include "support/SchemaMusicXml.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -185,23 +186,7 @@ class ExportXml : public ::testing::Test {
     FreeDoc(d);
     return v;
   }
-  // xmllint's complaints about the file against the schema and against the DTD of its
-  // DOCTYPE (both through the local catalog), one line each.
-  std::vector<std::string> SchemaErrors(const std::string& path) {
-    const std::string data = "/work/shared/data/musicxml-4.0/";
-    const std::string out = dir.Sub("lint.txt");
-    testsupport::RunProgram({"sh", "-c",
-                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --schema \"$0musicxml.xsd\" \"$1\" 2>\"$2\"; "
-                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --valid \"$1\" 2>>\"$2\"",
-                             data, path, out});
-    std::vector<std::string> errors;
-    std::istringstream in(testsupport::ReadFileText(out));
-    for (std::string line; std::getline(in, line);) {
-      if (line.find("validates") != std::string::npos || line.empty()) continue;
-      errors.push_back(line);
-    }
-    return errors;
-  }
+  std::vector<std::string> SchemaErrors(const std::string& path) { return testsupport::MusicXmlSchemaErrors(path, dir.Sub("lint.txt")); }
 };
 
 TEST_F(ExportXml, TheHeadIsWrittenByteForByte) {
@@ -945,9 +930,9 @@ TEST_F(ExportXml, MeasuresTakeTheirStaffRectangleFromTheLayoutAndDynamicsKeepThe
     }
   }
   EXPECT_GE(systems, 2);
-  // A measure no system holds has no height.
+  // A measure no system holds keeps the staff's height, the height dynamics stand on.
   const ExportFloatRect none = GetExportStaffRect(score, 0, 1000, Rect{0, 0, 0, 0});
-  EXPECT_EQ(none.top, none.bottom);
+  EXPECT_FLOAT_EQ(none.bottom - none.top, lines);
   DisposeExportScore(model);
 
   const std::string out = Export(doc);
