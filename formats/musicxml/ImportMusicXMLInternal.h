@@ -216,6 +216,8 @@ struct ImportXML {
   std::vector<XMLFiguredBassRecord> figuredBass;
   std::vector<XMLPendingRecord> pending[kNbListesEnAttente];
   size_t pendingPeak = 0;  // the longest any pending list has been
+  // The tempo marks placed so far: start tick and speed (ticks a minute), in placing order.
+  std::vector<std::pair<int32_t, double>> tempoMarks;
   // The played dynamics' levels of each staff by their start, from its first `vus` dynamics
   // (the import only appends dynamics): a wedge's starting level without reading them all.
   struct NiveauxNuancesXML {
@@ -408,7 +410,7 @@ std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine,
 std::string XMLSyllableTextAt(PartitionHandle score, PorteeHandle staff, int32_t line, int32_t tick, bool* found);
 void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, const std::string& syllable,
                             bool continuesWord);
-void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics);
+void XMLApplyFiguredBass(ImportXML* im, int32_t part);
 void XMLFreeFiguredBass(ImportXML* im);
 // The octave-shift lines of the directions applied to the notes under them.
 void XMLApplyOctaveShifts(ImportXML* im);

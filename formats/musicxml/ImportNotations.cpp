@@ -620,12 +620,12 @@ void XMLImportLyrics(ImportXML* im) {
   }
 }
 
-void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics) {
+void XMLApplyFiguredBass(ImportXML* im, int32_t part) {
   int16_t police = 0;
   GetFNum("My figured bass", &police);
   for (const XMLFiguredBassRecord& r : im->figuredBass) {
     if (r.part != part) continue;
-    PorteeHandle staff = XMLFindStaff(im, part, r.staff, partHasLyrics ? 0 : r.voice, -1);
+    PorteeHandle staff = XMLFindStaff(im, part, r.staff, r.voice, -1);
     if (staff == nullptr) continue;
     const int32_t count = (*staff)->eventCount;
     int32_t n = GetEvenementAtTemps(staff, r.time);
@@ -922,6 +922,48 @@ void XMLAddRehearsal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_
   RenumeroteMarquesTexte(im->doc);
 }
 
+namespace {
+
+// The beat units of a metronome, each with its dots (the first two kept).
+struct UnitesMetronome {
+  XMLNode* premier = nullptr;
+  int32_t n = 0;
+  int32_t ticks[2] = {0, 0};
+};
+
+UnitesMetronome UnitesDuMetronome(XMLNode* metronome) {
+  UnitesMetronome u;
+  if (metronome == nullptr) return u;
+  int32_t point = 0;  // the next dot's length
+  for (XMLNode* c : metronome->children) {
+    if (c->name == "beat-unit") {
+      if (u.premier == nullptr) u.premier = c;
+      if (u.n == 2) break;
+      u.ticks[u.n] = XMLNoteTypeTicks(XMLGetText(c));
+      point = u.ticks[u.n] / 2;
+      ++u.n;
+    } else if (c->name == "beat-unit-dot" && u.n > 0) {
+      u.ticks[u.n - 1] += point;
+      point /= 2;
+    } else if (c->name == "per-minute" || c->name == "metronome-note") {
+      break;
+    }
+  }
+  return u;
+}
+
+// The speed (ticks a minute) of the latest tempo mark placed at or before the tick, else the
+// score's tempo in quarters.
+double VitesseEnVigueur(const ImportXML* im, int32_t tick) {
+  double v = std::max<int32_t>((*im->score)->tempo, 1) * 40320.0;
+  int32_t debut = -1;
+  for (const auto& [t, vitesse] : im->tempoMarks)
+    if (t <= tick && t >= debut) debut = t, v = vitesse;
+  return v;
+}
+
+}  // namespace
+
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* d = ev.element;
   const int32_t staffNo = XMLGetTextInt(XMLGetChild(d, "staff", 0));
@@ -1022,17 +1064,22 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   m->LeftPixelOffset = m->RightPixelOffset = static_cast<int16_t>(shift);
   m->IsPrinted = 1;
   m->EchelleNuance = 100;
-  XMLNode* beatUnit = metronome != nullptr ? XMLGetChild(metronome, "beat-unit", 0) : nullptr;
-  int32_t unite = 40320;
-  if (beatUnit != nullptr) {
-    unite = XMLNoteTypeTicks(XMLGetText(beatUnit));
-    if (XMLGetChild(metronome, "beat-unit-dot", 0) != nullptr) unite += unite / 2;
-  }
-  m->TempoReferenceNote = unite > 0 ? unite : 40320;
+  const UnitesMetronome unites = UnitesDuMetronome(metronome);
+  XMLNode* beatUnit = unites.premier;
+  int32_t unite = unites.n > 0 && unites.ticks[0] > 0 ? unites.ticks[0] : 40320;
   float tempo = XML_NO_FLOAT;
   if (metronome != nullptr) tempo = XMLGetTextFloat(XMLGetChild(metronome, "per-minute", 0));
+  if (unites.n >= 2 && unites.ticks[1] > 0 && tempo >= 1e20f) {
+    // A metric modulation: the second unit now lasts what the first lasted; the mark gives the
+    // second unit its beats a minute.
+    unite = unites.ticks[1];
+    const double vitesse = soundTempo < 1e20f ? soundTempo * 40320.0 : unites.ticks[1] * VitesseEnVigueur(im, tick) / unites.ticks[0];
+    tempo = static_cast<float>(vitesse / unite);
+  }
+  m->TempoReferenceNote = unite;
   if (tempo >= 1e20f || (beatUnit == nullptr && !words.empty() && soundTempo < 1e20f)) tempo = soundTempo;
   SetTempoCentiemes(m, tempo < 1e20f ? tempo : 0.0f);
+  if (tempo < 1e20f && tempo > 0) im->tempoMarks.emplace_back(tick, static_cast<double>(tempo) * unite);
   // Text: the first words before the figure, the last later one after it.
   char* text = m->Title;
   text[0] = 0;
