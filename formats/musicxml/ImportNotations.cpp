@@ -616,7 +616,25 @@ void XMLImportLyrics(ImportXML* im) {
     }
     PlacesFigeesXML(false);
     if (aStyle) AppliqueStyleLigneParoles(staff, BlocTexteParoles, &styleParoles);
+    // The rebuild keeps the verses of the passes the bars are played; a verse of a bar played
+    // once (a strophic song's second verse) stays on its own line.
+    struct Verset {
+      int16_t mesure, passage;
+      std::string texte;
+      TextStyleRecord style;
+    };
+    std::vector<Verset> versets;
+    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n) {
+      if (b->type != BlocTexteParoles || b->passage <= 0) continue;
+      TextStyleRecord style{};
+      const char* t = GetTextBlockDataIndex(staff, n, &style);
+      if (t != nullptr)
+        versets.push_back({static_cast<int16_t>(std::max(GetMesureAtTemps(score, b->debut), 0)), b->passage, t, style});
+    }
     ReconstruitLigneParoles(staff, int16_t{1});
+    for (const Verset& v : versets)
+      if (TrouveEntreeTexteMesure(staff, BlocTexteParoles, v.mesure, v.passage) < 0)
+        InsertTextBlock(staff, v.mesure, v.passage, BlocTexteParoles, v.texte.c_str(), &v.style);
   }
 }
 

@@ -2457,3 +2457,21 @@ TEST_F(ImportXml, AMetricModulationChangesTheTempoInForceByTheRatioOfItsUnits) {
     EXPECT_NEAR(TempoEnNoires(m), marques[i].quarters, 0.01f);
   }
 }
+
+// Two verses under bars played once keep a line each, on every bar; a part whose bars carry
+// words and rehearsal marks beside its lyrics keeps every syllable.
+TEST_F(ImportXml, EveryVerseAndEverySyllableOfTheBarsIsKept) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("verses.musicxml"))));
+  ASSERT_EQ((*Score())->staffCount, 2);
+  struct Cas {
+    int staff;
+    int16_t bar, line;
+    const char* text;
+  } const cas[] = {
+      {0, 0, 0, "Ev-er-green vale "}, {0, 0, 1, "Come a-way to "},     {0, 1, 0, "and moun-tain high "},
+      {0, 1, 1, "the riv-er side "},  {1, 0, 0, "Now the day is "},    {1, 1, 0, "o-ver night is "},
+      {1, 2, 0, "draw-ing nigh sha-"}, {1, 3, 0, "dows of the eve-"},
+  };
+  for (const Cas& c : cas)
+    EXPECT_EQ(Couplet(Score(), c.staff, c.bar, c.line), c.text) << c.staff << " " << c.bar << " " << c.line;
+}
