@@ -616,8 +616,9 @@ void XMLImportLyrics(ImportXML* im) {
     }
     PlacesFigeesXML(false);
     if (aStyle) AppliqueStyleLigneParoles(staff, BlocTexteParoles, &styleParoles);
-    // The rebuild keeps the verses of the passes the bars are played; a verse of a bar played
-    // once (a strophic song's second verse) stays on its own line.
+    // The rebuild keeps the texts of the passes the play order visits; the file's verses of
+    // other passes (a strophic song's second verse under bars played once) and of bars the
+    // play order leaves out (after a Fine no jump reaches) stay where the file put them.
     struct Verset {
       int16_t mesure, passage;
       std::string texte;
@@ -625,7 +626,7 @@ void XMLImportLyrics(ImportXML* im) {
     };
     std::vector<Verset> versets;
     for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n) {
-      if (b->type != BlocTexteParoles || b->passage <= 0) continue;
+      if (b->type != BlocTexteParoles) continue;
       TextStyleRecord style{};
       const char* t = GetTextBlockDataIndex(staff, n, &style);
       if (t != nullptr)

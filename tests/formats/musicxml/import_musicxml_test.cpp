@@ -2459,10 +2459,14 @@ TEST_F(ImportXml, AMetricModulationChangesTheTempoInForceByTheRatioOfItsUnits) {
 }
 
 // Two verses under bars played once keep a line each, on every bar; a part whose bars carry
-// words and rehearsal marks beside its lyrics keeps every syllable.
+// words and rehearsal marks beside its lyrics keeps every syllable, also where a Fine that no
+// jump reaches ends the play order in the first bar.
 TEST_F(ImportXml, EveryVerseAndEverySyllableOfTheBarsIsKept) {
-  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("verses.musicxml"))));
-  ASSERT_EQ((*Score())->staffCount, 2);
+  const std::string fichier = testsupport::ReadFileText(Fixture("verses.musicxml"));
+  const std::string mots = "<words>poco rit.</words></direction-type><offset>0</offset>";
+  std::string avecFine = fichier;
+  ASSERT_NE(avecFine.find(mots), std::string::npos);
+  avecFine.replace(avecFine.find(mots), mots.size(), "<words>Fine</words></direction-type><sound fine=\"yes\"/>");
   struct Cas {
     int staff;
     int16_t bar, line;
@@ -2472,6 +2476,16 @@ TEST_F(ImportXml, EveryVerseAndEverySyllableOfTheBarsIsKept) {
       {0, 1, 1, "the riv-er side "},  {1, 0, 0, "Now the day is "},    {1, 1, 0, "o-ver night is "},
       {1, 2, 0, "draw-ing nigh sha-"}, {1, 3, 0, "dows of the eve-"},
   };
-  for (const Cas& c : cas)
-    EXPECT_EQ(Couplet(Score(), c.staff, c.bar, c.line), c.text) << c.staff << " " << c.bar << " " << c.line;
+  const std::pair<const char*, const std::string*> fichiers[] = {{"as written", &fichier}, {"with a Fine", &avecFine}};
+  for (const auto& [nom, texte] : fichiers) {
+    SCOPED_TRACE(nom);
+    FreeDoc(doc);
+    doc = NewDoc();
+    ASSERT_TRUE(Import(*texte));
+    ASSERT_EQ((*Score())->staffCount, 2);
+    // No jump reaches the Fine: the play order stops at it.
+    EXPECT_EQ((*Score())->playOrderCount, texte == &avecFine ? 1 : 0);
+    for (const Cas& c : cas)
+      EXPECT_EQ(Couplet(Score(), c.staff, c.bar, c.line), c.text) << c.staff << " " << c.bar << " " << c.line;
+  }
 }
