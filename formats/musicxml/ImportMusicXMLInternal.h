@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <string>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/score/EvenementRecord.h"
@@ -220,10 +221,12 @@ struct ImportXML {
   std::vector<std::pair<int32_t, double>> tempoMarks;
   // The played dynamics' levels of each staff by their start, from its first `vus` dynamics
   // (the import only appends dynamics): a wedge's starting level without reading them all.
+  // And the indexes of its dynamic marks by their start.
   struct NiveauxNuancesXML {
     PorteeHandle staff = nullptr;
     int32_t vus = 0;
     std::map<int32_t, int32_t> niveaux;
+    std::unordered_map<int32_t, std::vector<int32_t>> marques;
   };
   std::vector<NiveauxNuancesXML> niveauxNuances;
   float tenthsScale = 0.15f;  // millimetres per tenth

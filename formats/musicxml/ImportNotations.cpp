@@ -1204,10 +1204,8 @@ void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t
 
 namespace {
 
-// NiveauNuanceAuTemps for the import: the level of the played dynamic (kinds 0 to 17) that
-// starts last at or before the time, the later one of two at one start; -1 without any.
-int32_t NiveauAuTempsXML(ImportXML* im, PorteeHandle staff, int32_t time) {
-  if (staff == nullptr) return -1;
+// The staff's kept dynamics, brought up to the ones appended since they were last read.
+ImportXML::NiveauxNuancesXML* SuiviNuancesXML(ImportXML* im, PorteeHandle staff) {
   ImportXML::NiveauxNuancesXML* c = nullptr;
   for (ImportXML::NiveauxNuancesXML& k : im->niveauxNuances)
     if (k.staff == staff) c = &k;
@@ -1217,13 +1215,22 @@ int32_t NiveauAuTempsXML(ImportXML* im, PorteeHandle staff, int32_t time) {
     c->staff = staff;
   }
   const int32_t nb = NbNuances(staff);
-  if (nb < c->vus) c->vus = 0, c->niveaux.clear();
+  if (nb < c->vus) c->vus = 0, c->niveaux.clear(), c->marques.clear();
   for (; c->vus < nb; ++c->vus) {
     const NuanceRecord& o = *GetNuance(staff, c->vus);
-    if (o.Type < 0 || o.Type > 17 || !o.IsPlayed) continue;
     const int32_t debut = o.AreaLeft;  // the record is packed: its fields are copied
+    if (CategorieNuance(o.Type) == 1) c->marques[debut].push_back(c->vus);
+    if (o.Type < 0 || o.Type > 17 || !o.IsPlayed) continue;
     c->niveaux[debut] = CategorieNuance(o.Type) == 2 ? o.EndValue : o.StartValue;
   }
+  return c;
+}
+
+// NiveauNuanceAuTemps for the import: the level of the played dynamic (kinds 0 to 17) that
+// starts last at or before the time, the later one of two at one start; -1 without any.
+int32_t NiveauAuTempsXML(ImportXML* im, PorteeHandle staff, int32_t time) {
+  if (staff == nullptr) return -1;
+  const ImportXML::NiveauxNuancesXML* c = SuiviNuancesXML(im, staff);
   auto f = c->niveaux.upper_bound(time);
   const int32_t v = f == c->niveaux.begin() ? -1 : std::prev(f)->second;
   return v;
@@ -1235,9 +1242,12 @@ namespace {
 
 // Points a hairpin from `debut` between top and bottom moves right for a dynamic mark that
 // starts at the same tick on its line: the mark's glyphs and a gap, after the mark's shift.
-int32_t PlaceDynamiqueAuDebut(PorteeHandle staff, int32_t debut, int32_t top, int32_t bottom) {
+int32_t PlaceDynamiqueAuDebut(ImportXML* im, PorteeHandle staff, int32_t debut, int32_t top, int32_t bottom) {
   int32_t place = 0;
-  for (int32_t k = 0; k < NbNuances(staff); ++k) {
+  const ImportXML::NiveauxNuancesXML* c = SuiviNuancesXML(im, staff);
+  const auto marques = c->marques.find(debut);
+  if (marques == c->marques.end()) return 0;
+  for (const int32_t k : marques->second) {
     const NuanceRecord& d = *GetNuance(staff, k);
     if (CategorieNuance(d.Type) != 1 || d.AreaLeft != debut || d.AreaBottom <= top || d.AreaTop >= bottom) continue;
     const float s = EchelleNuancePortee(staff);
@@ -1270,16 +1280,19 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
   const double ouverture = std::clamp(std::abs(points) * std::max<int16_t>((*staff)->lineSpacing, 1) / 6.0, 1.0, 1000.0);
   const int32_t milieu = HauteurNuance(staff, y1);
   const int32_t v = NiveauAuTempsXML(im, debut.staff, debut.tick);
+  const int32_t haut = static_cast<int32_t>(std::lround(milieu - ouverture / 2));
+  const int32_t bas = static_cast<int32_t>(std::lround(milieu + ouverture / 2));
+  // Read before the hairpin joins the staff's dynamics, as the level above.
+  const int32_t place = PlaceDynamiqueAuDebut(im, staff, x1, haut, bas);
   const int16_t i = AjouteNuance(staff);
   if (i < 0) return;
   NuanceRecord* m = GetNuance(staff, i);
   InitNuance(m, cresc ? 1 : 2);
   m->AreaLeft = x1;
   m->AreaRight = std::max(x2, x1);
-  m->AreaTop = static_cast<int32_t>(std::lround(milieu - ouverture / 2));
-  m->AreaBottom = static_cast<int32_t>(std::lround(milieu + ouverture / 2));
-  m->LeftPixelOffset = static_cast<int16_t>(std::clamp<int32_t>(
-      std::max(s1, PlaceDynamiqueAuDebut(staff, x1, m->AreaTop, m->AreaBottom)), -32000, 32000));
+  m->AreaTop = haut;
+  m->AreaBottom = bas;
+  m->LeftPixelOffset = static_cast<int16_t>(std::clamp<int32_t>(std::max(s1, place), -32000, 32000));
   m->RightPixelOffset = static_cast<int16_t>(s2);
   m->IsPrinted = 1;
   m->IsPlayed = 1;
