@@ -498,6 +498,7 @@ void XMLImportLyrics(ImportXML* im) {
   // The requests of each staff in their order, found in one pass.
   std::unordered_map<PorteeHandle, std::vector<const XMLLyricRequest*>> parPortee;
   for (const XMLLyricRequest& r : im->lyricRequests) parPortee[r.staff].push_back(&r);
+  std::vector<PorteeHandle> sansHauteur;  // sung staves whose lyrics give no height
   for (int16_t si = 0; si < (*score)->staffCount; ++si) {
     PorteeHandle staff = (*score)->staves[si];
     const auto trouvees = parPortee.find(staff);
@@ -551,6 +552,7 @@ void XMLImportLyrics(ImportXML* im) {
     }
     // The lowest default-y (tenths below the top line) places the first line under the base
     // line; the sung switch above keeps it.
+    if (plusBas >= 1e20f) sansHauteur.push_back(staff);
     if (plusBas < 1e20f) {
       const double position = (*staff)->baseLine - (plusBas * 0.1 + 4.0) * 3.5;
       const int32_t zoom = GetZoomResolution();
@@ -636,6 +638,27 @@ void XMLImportLyrics(ImportXML* im) {
     for (const Verset& v : versets)
       if (TrouveEntreeTexteMesure(staff, BlocTexteParoles, v.mesure, v.passage) < 0)
         InsertTextBlock(staff, v.mesure, v.passage, BlocTexteParoles, v.texte.c_str(), &v.style);
+  }
+  // A voice that shares its staff with earlier sung voices, its lyrics placed by no height of
+  // the file, sings on the lines below theirs.
+  for (PorteeHandle staff : sansHauteur) {
+    const XMLStaffMapEntry* voix = nullptr;
+    for (const XMLStaffMapEntry& e : im->staffMap)
+      if (e.staff == staff) voix = &e;
+    if (voix == nullptr || voix->voice == 0) continue;
+    int32_t dessous = -1;
+    for (const XMLStaffMapEntry& e : im->staffMap) {
+      if (e.part != voix->part || e.index != voix->index || e.voice >= voix->voice || e.staff == staff) continue;
+      if (!(*e.staff)->lyricsFlag || parPortee.count(e.staff) == 0) continue;
+      const LigneTextePortee* l = GetSousRecordPortee(e.staff, BlocTexteParoles);
+      const int32_t rangees = l != nullptr ? l->hauteurLigne * std::max<int32_t>({l->nbLignes, (*e.staff)->lyricLineCount, 1}) : 0;
+      dessous = std::max(dessous, (*e.staff)->fichier.LyricsYPosition + rangees);
+    }
+    if (dessous < 0 || dessous <= (*staff)->fichier.LyricsYPosition) continue;
+    const int32_t zoom = GetZoomResolution();
+    SetZoomFromView(score);
+    SetYParoles(staff, DocToScreen(std::min(dessous, 32000)));
+    SetZoomResolution(static_cast<int16_t>(zoom));
   }
 }
 

@@ -2430,6 +2430,10 @@ TEST_F(ImportXml, TwoSungVoicesOfAStaffKeepTheirNotesStemsAndLyrics) {
     EXPECT_EQ(Couplet(Score(), s, 0, 0), voix[s].bar1);
     EXPECT_EQ(Couplet(Score(), s, 1, 0), voix[s].bar2);
   }
+  // The second voice sings on the line below the first's.
+  PorteeHandle haut = (*Score())->staves[0], bas = (*Score())->staves[1];
+  EXPECT_GE((*bas)->fichier.LyricsYPosition,
+            (*haut)->fichier.LyricsYPosition + GetSousRecordPortee(haut, BlocTexteParoles)->hauteurLigne);
 }
 
 // A metronome of two beat units changes the tempo in force by their ratio: the second unit
