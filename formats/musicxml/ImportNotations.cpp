@@ -1111,7 +1111,7 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   int32_t unite = unites.n > 0 && unites.ticks[0] > 0 ? unites.ticks[0] : 40320;
   float tempo = XML_NO_FLOAT;
   if (metronome != nullptr) tempo = XMLGetTextFloat(XMLGetChild(metronome, "per-minute", 0));
-  if (unites.n >= 2 && unites.ticks[1] > 0 && tempo >= 1e20f) {
+  if (unites.n >= 2 && unites.ticks[0] > 0 && unites.ticks[1] > 0 && tempo >= 1e20f) {
     // A metric modulation: the second unit now lasts what the first lasted; the mark gives the
     // second unit its beats a minute.
     unite = unites.ticks[1];
