@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/devices/Devices.h"
@@ -1218,13 +1220,28 @@ void FinImport(ImportXML* im) {
     else if (beams == 0x40) LigatureAutoSelection(score, 1);
     SetScoreSelection(im->doc, 1, 0, 0, 0, 0, 0);
   }
-  // A mark the file did not place stands clear of the staff and its notes.
-  for (const ImportXML::NuanceSansPlace& p : im->nuancesSansPlace) {
-    for (int32_t i = 0; i < NbNuances(p.staff); ++i) {
-      const NuanceRecord* m = GetNuance(p.staff, i);
-      if (m->Type != p.kind || m->AreaLeft != p.debut || m->AreaRight != p.fin) continue;
-      EcarteNuanceDesNotes(score, p.staff, i);
-      break;
+  // A mark the file did not place stands clear of the staff and its notes: the first of its
+  // staff's dynamics of its kind and extent, found through one index of each staff's.
+  {
+    using Cle = std::tuple<int32_t, int32_t, int32_t>;
+    struct HacheCle {
+      size_t operator()(const Cle& c) const {
+        return std::hash<int64_t>()((static_cast<int64_t>(std::get<1>(c)) << 32) ^ std::get<2>(c)) ^
+               static_cast<size_t>(std::get<0>(c));
+      }
+    };
+    std::unordered_map<PorteeHandle, std::unordered_map<Cle, int32_t, HacheCle>> index;
+    for (const ImportXML::NuanceSansPlace& p : im->nuancesSansPlace) {
+      auto [place, nouvelle] = index.try_emplace(p.staff);
+      std::unordered_map<Cle, int32_t, HacheCle>& premieres = place->second;
+      if (nouvelle)
+        for (int32_t i = NbNuances(p.staff) - 1; i >= 0; --i) {
+          const NuanceRecord* m = GetNuance(p.staff, i);
+          const int32_t type = m->Type, gauche = m->AreaLeft, droite = m->AreaRight;  // packed fields
+          premieres[Cle{type, gauche, droite}] = i;
+        }
+      const auto t = premieres.find(Cle{p.kind, p.debut, p.fin});
+      if (t != premieres.end()) EcarteNuanceDesNotes(score, p.staff, t->second);
     }
   }
   if (!(im->flags & 0x04)) {

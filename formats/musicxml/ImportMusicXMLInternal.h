@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <string>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/score/EvenementRecord.h"
@@ -216,12 +217,16 @@ struct ImportXML {
   std::vector<XMLFiguredBassRecord> figuredBass;
   std::vector<XMLPendingRecord> pending[kNbListesEnAttente];
   size_t pendingPeak = 0;  // the longest any pending list has been
+  // The tempo marks placed so far: start tick and speed (ticks a minute), in placing order.
+  std::vector<std::pair<int32_t, double>> tempoMarks;
   // The played dynamics' levels of each staff by their start, from its first `vus` dynamics
   // (the import only appends dynamics): a wedge's starting level without reading them all.
+  // And the indexes of its dynamic marks by their start.
   struct NiveauxNuancesXML {
     PorteeHandle staff = nullptr;
     int32_t vus = 0;
     std::map<int32_t, int32_t> niveaux;
+    std::unordered_map<int32_t, std::vector<int32_t>> marques;
   };
   std::vector<NiveauxNuancesXML> niveauxNuances;
   float tenthsScale = 0.15f;  // millimetres per tenth
@@ -408,7 +413,7 @@ std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine,
 std::string XMLSyllableTextAt(PartitionHandle score, PorteeHandle staff, int32_t line, int32_t tick, bool* found);
 void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, const std::string& syllable,
                             bool continuesWord);
-void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics);
+void XMLApplyFiguredBass(ImportXML* im, int32_t part);
 void XMLFreeFiguredBass(ImportXML* im);
 // The octave-shift lines of the directions applied to the notes under them.
 void XMLApplyOctaveShifts(ImportXML* im);

@@ -498,6 +498,7 @@ void XMLImportLyrics(ImportXML* im) {
   // The requests of each staff in their order, found in one pass.
   std::unordered_map<PorteeHandle, std::vector<const XMLLyricRequest*>> parPortee;
   for (const XMLLyricRequest& r : im->lyricRequests) parPortee[r.staff].push_back(&r);
+  std::vector<PorteeHandle> sansHauteur;  // sung staves whose lyrics give no height
   for (int16_t si = 0; si < (*score)->staffCount; ++si) {
     PorteeHandle staff = (*score)->staves[si];
     const auto trouvees = parPortee.find(staff);
@@ -551,6 +552,7 @@ void XMLImportLyrics(ImportXML* im) {
     }
     // The lowest default-y (tenths below the top line) places the first line under the base
     // line; the sung switch above keeps it.
+    if (plusBas >= 1e20f) sansHauteur.push_back(staff);
     if (plusBas < 1e20f) {
       const double position = (*staff)->baseLine - (plusBas * 0.1 + 4.0) * 3.5;
       const int32_t zoom = GetZoomResolution();
@@ -616,16 +618,56 @@ void XMLImportLyrics(ImportXML* im) {
     }
     PlacesFigeesXML(false);
     if (aStyle) AppliqueStyleLigneParoles(staff, BlocTexteParoles, &styleParoles);
+    // The rebuild keeps the texts of the passes the play order visits; the file's verses of
+    // other passes (a strophic song's second verse under bars played once) and of bars the
+    // play order leaves out (after a Fine no jump reaches) stay where the file put them.
+    struct Verset {
+      int16_t mesure, passage;
+      std::string texte;
+      TextStyleRecord style;
+    };
+    std::vector<Verset> versets;
+    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n) {
+      if (b->type != BlocTexteParoles) continue;
+      TextStyleRecord style{};
+      const char* t = GetTextBlockDataIndex(staff, n, &style);
+      if (t != nullptr)
+        versets.push_back({static_cast<int16_t>(std::max(GetMesureAtTemps(score, b->debut), 0)), b->passage, t, style});
+    }
     ReconstruitLigneParoles(staff, int16_t{1});
+    for (const Verset& v : versets)
+      if (TrouveEntreeTexteMesure(staff, BlocTexteParoles, v.mesure, v.passage) < 0)
+        InsertTextBlock(staff, v.mesure, v.passage, BlocTexteParoles, v.texte.c_str(), &v.style);
+  }
+  // A voice that shares its staff with earlier sung voices, its lyrics placed by no height of
+  // the file, sings on the lines below theirs.
+  for (PorteeHandle staff : sansHauteur) {
+    const XMLStaffMapEntry* voix = nullptr;
+    for (const XMLStaffMapEntry& e : im->staffMap)
+      if (e.staff == staff) voix = &e;
+    if (voix == nullptr || voix->voice == 0) continue;
+    int32_t dessous = -1;
+    for (const XMLStaffMapEntry& e : im->staffMap) {
+      if (e.part != voix->part || e.index != voix->index || e.voice >= voix->voice || e.staff == staff) continue;
+      if (!(*e.staff)->lyricsFlag || parPortee.count(e.staff) == 0) continue;
+      const LigneTextePortee* l = GetSousRecordPortee(e.staff, BlocTexteParoles);
+      const int32_t rangees = l != nullptr ? l->hauteurLigne * std::max<int32_t>({l->nbLignes, (*e.staff)->lyricLineCount, 1}) : 0;
+      dessous = std::max(dessous, (*e.staff)->fichier.LyricsYPosition + rangees);
+    }
+    if (dessous < 0 || dessous <= (*staff)->fichier.LyricsYPosition) continue;
+    const int32_t zoom = GetZoomResolution();
+    SetZoomFromView(score);
+    SetYParoles(staff, DocToScreen(std::min(dessous, 32000)));
+    SetZoomResolution(static_cast<int16_t>(zoom));
   }
 }
 
-void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics) {
+void XMLApplyFiguredBass(ImportXML* im, int32_t part) {
   int16_t police = 0;
   GetFNum("My figured bass", &police);
   for (const XMLFiguredBassRecord& r : im->figuredBass) {
     if (r.part != part) continue;
-    PorteeHandle staff = XMLFindStaff(im, part, r.staff, partHasLyrics ? 0 : r.voice, -1);
+    PorteeHandle staff = XMLFindStaff(im, part, r.staff, r.voice, -1);
     if (staff == nullptr) continue;
     const int32_t count = (*staff)->eventCount;
     int32_t n = GetEvenementAtTemps(staff, r.time);
@@ -922,6 +964,48 @@ void XMLAddRehearsal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_
   RenumeroteMarquesTexte(im->doc);
 }
 
+namespace {
+
+// The beat units of a metronome, each with its dots (the first two kept).
+struct UnitesMetronome {
+  XMLNode* premier = nullptr;
+  int32_t n = 0;
+  int32_t ticks[2] = {0, 0};
+};
+
+UnitesMetronome UnitesDuMetronome(XMLNode* metronome) {
+  UnitesMetronome u;
+  if (metronome == nullptr) return u;
+  int32_t point = 0;  // the next dot's length
+  for (XMLNode* c : metronome->children) {
+    if (c->name == "beat-unit") {
+      if (u.premier == nullptr) u.premier = c;
+      if (u.n == 2) break;
+      u.ticks[u.n] = XMLNoteTypeTicks(XMLGetText(c));
+      point = u.ticks[u.n] / 2;
+      ++u.n;
+    } else if (c->name == "beat-unit-dot" && u.n > 0) {
+      u.ticks[u.n - 1] += point;
+      point /= 2;
+    } else if (c->name == "per-minute" || c->name == "metronome-note") {
+      break;
+    }
+  }
+  return u;
+}
+
+// The speed (ticks a minute) of the latest tempo mark placed at or before the tick, else the
+// score's tempo in quarters.
+double VitesseEnVigueur(const ImportXML* im, int32_t tick) {
+  double v = std::max<int32_t>((*im->score)->tempo, 1) * 40320.0;
+  int32_t debut = -1;
+  for (const auto& [t, vitesse] : im->tempoMarks)
+    if (t <= tick && t >= debut) debut = t, v = vitesse;
+  return v;
+}
+
+}  // namespace
+
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* d = ev.element;
   const int32_t staffNo = XMLGetTextInt(XMLGetChild(d, "staff", 0));
@@ -1022,17 +1106,22 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   m->LeftPixelOffset = m->RightPixelOffset = static_cast<int16_t>(shift);
   m->IsPrinted = 1;
   m->EchelleNuance = 100;
-  XMLNode* beatUnit = metronome != nullptr ? XMLGetChild(metronome, "beat-unit", 0) : nullptr;
-  int32_t unite = 40320;
-  if (beatUnit != nullptr) {
-    unite = XMLNoteTypeTicks(XMLGetText(beatUnit));
-    if (XMLGetChild(metronome, "beat-unit-dot", 0) != nullptr) unite += unite / 2;
-  }
-  m->TempoReferenceNote = unite > 0 ? unite : 40320;
+  const UnitesMetronome unites = UnitesDuMetronome(metronome);
+  XMLNode* beatUnit = unites.premier;
+  int32_t unite = unites.n > 0 && unites.ticks[0] > 0 ? unites.ticks[0] : 40320;
   float tempo = XML_NO_FLOAT;
   if (metronome != nullptr) tempo = XMLGetTextFloat(XMLGetChild(metronome, "per-minute", 0));
+  if (unites.n >= 2 && unites.ticks[0] > 0 && unites.ticks[1] > 0 && tempo >= 1e20f) {
+    // A metric modulation: the second unit now lasts what the first lasted; the mark gives the
+    // second unit its beats a minute.
+    unite = unites.ticks[1];
+    const double vitesse = soundTempo < 1e20f ? soundTempo * 40320.0 : unites.ticks[1] * VitesseEnVigueur(im, tick) / unites.ticks[0];
+    tempo = static_cast<float>(vitesse / unite);
+  }
+  m->TempoReferenceNote = unite;
   if (tempo >= 1e20f || (beatUnit == nullptr && !words.empty() && soundTempo < 1e20f)) tempo = soundTempo;
   SetTempoCentiemes(m, tempo < 1e20f ? tempo : 0.0f);
+  if (tempo < 1e20f && tempo > 0) im->tempoMarks.emplace_back(tick, static_cast<double>(tempo) * unite);
   // Text: the first words before the figure, the last later one after it.
   char* text = m->Title;
   text[0] = 0;
@@ -1138,10 +1227,8 @@ void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t
 
 namespace {
 
-// NiveauNuanceAuTemps for the import: the level of the played dynamic (kinds 0 to 17) that
-// starts last at or before the time, the later one of two at one start; -1 without any.
-int32_t NiveauAuTempsXML(ImportXML* im, PorteeHandle staff, int32_t time) {
-  if (staff == nullptr) return -1;
+// The staff's kept dynamics, brought up to the ones appended since they were last read.
+ImportXML::NiveauxNuancesXML* SuiviNuancesXML(ImportXML* im, PorteeHandle staff) {
   ImportXML::NiveauxNuancesXML* c = nullptr;
   for (ImportXML::NiveauxNuancesXML& k : im->niveauxNuances)
     if (k.staff == staff) c = &k;
@@ -1151,13 +1238,22 @@ int32_t NiveauAuTempsXML(ImportXML* im, PorteeHandle staff, int32_t time) {
     c->staff = staff;
   }
   const int32_t nb = NbNuances(staff);
-  if (nb < c->vus) c->vus = 0, c->niveaux.clear();
+  if (nb < c->vus) c->vus = 0, c->niveaux.clear(), c->marques.clear();
   for (; c->vus < nb; ++c->vus) {
     const NuanceRecord& o = *GetNuance(staff, c->vus);
-    if (o.Type < 0 || o.Type > 17 || !o.IsPlayed) continue;
     const int32_t debut = o.AreaLeft;  // the record is packed: its fields are copied
+    if (CategorieNuance(o.Type) == 1) c->marques[debut].push_back(c->vus);
+    if (o.Type < 0 || o.Type > 17 || !o.IsPlayed) continue;
     c->niveaux[debut] = CategorieNuance(o.Type) == 2 ? o.EndValue : o.StartValue;
   }
+  return c;
+}
+
+// NiveauNuanceAuTemps for the import: the level of the played dynamic (kinds 0 to 17) that
+// starts last at or before the time, the later one of two at one start; -1 without any.
+int32_t NiveauAuTempsXML(ImportXML* im, PorteeHandle staff, int32_t time) {
+  if (staff == nullptr) return -1;
+  const ImportXML::NiveauxNuancesXML* c = SuiviNuancesXML(im, staff);
   auto f = c->niveaux.upper_bound(time);
   const int32_t v = f == c->niveaux.begin() ? -1 : std::prev(f)->second;
   return v;
@@ -1169,9 +1265,12 @@ namespace {
 
 // Points a hairpin from `debut` between top and bottom moves right for a dynamic mark that
 // starts at the same tick on its line: the mark's glyphs and a gap, after the mark's shift.
-int32_t PlaceDynamiqueAuDebut(PorteeHandle staff, int32_t debut, int32_t top, int32_t bottom) {
+int32_t PlaceDynamiqueAuDebut(ImportXML* im, PorteeHandle staff, int32_t debut, int32_t top, int32_t bottom) {
   int32_t place = 0;
-  for (int32_t k = 0; k < NbNuances(staff); ++k) {
+  const ImportXML::NiveauxNuancesXML* c = SuiviNuancesXML(im, staff);
+  const auto marques = c->marques.find(debut);
+  if (marques == c->marques.end()) return 0;
+  for (const int32_t k : marques->second) {
     const NuanceRecord& d = *GetNuance(staff, k);
     if (CategorieNuance(d.Type) != 1 || d.AreaLeft != debut || d.AreaBottom <= top || d.AreaTop >= bottom) continue;
     const float s = EchelleNuancePortee(staff);
@@ -1204,16 +1303,19 @@ void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t ti
   const double ouverture = std::clamp(std::abs(points) * std::max<int16_t>((*staff)->lineSpacing, 1) / 6.0, 1.0, 1000.0);
   const int32_t milieu = HauteurNuance(staff, y1);
   const int32_t v = NiveauAuTempsXML(im, debut.staff, debut.tick);
+  const int32_t haut = static_cast<int32_t>(std::lround(milieu - ouverture / 2));
+  const int32_t bas = static_cast<int32_t>(std::lround(milieu + ouverture / 2));
+  // Read before the hairpin joins the staff's dynamics, as the level above.
+  const int32_t place = PlaceDynamiqueAuDebut(im, staff, x1, haut, bas);
   const int16_t i = AjouteNuance(staff);
   if (i < 0) return;
   NuanceRecord* m = GetNuance(staff, i);
   InitNuance(m, cresc ? 1 : 2);
   m->AreaLeft = x1;
   m->AreaRight = std::max(x2, x1);
-  m->AreaTop = static_cast<int32_t>(std::lround(milieu - ouverture / 2));
-  m->AreaBottom = static_cast<int32_t>(std::lround(milieu + ouverture / 2));
-  m->LeftPixelOffset = static_cast<int16_t>(std::clamp<int32_t>(
-      std::max(s1, PlaceDynamiqueAuDebut(staff, x1, m->AreaTop, m->AreaBottom)), -32000, 32000));
+  m->AreaTop = haut;
+  m->AreaBottom = bas;
+  m->LeftPixelOffset = static_cast<int16_t>(std::clamp<int32_t>(std::max(s1, place), -32000, 32000));
   m->RightPixelOffset = static_cast<int16_t>(s2);
   m->IsPrinted = 1;
   m->IsPlayed = 1;

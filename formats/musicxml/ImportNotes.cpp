@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 #include <strings.h>
 
 #include "engine/drawing/Drawing.h"
@@ -52,7 +51,6 @@ int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 // What one part of the part list carries through its measures.
 struct EtatPartie {
   int32_t part = 0;
-  bool paroles = false;
   uint16_t masqueSlash = 0;
   bool enRepetition = false;
   int32_t debutRepetition = -1;
@@ -445,7 +443,7 @@ void LitNotesMesure(ImportXML* im, EtatPartie& e, XMLNode* mesure, int32_t idx) 
     const int32_t instrument = idInstrument != nullptr ? XMLFindInstrumentId(im, idInstrument) : -1;
     const int32_t v = XMLGetTextInt(en.voice);
     const int32_t vi = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
-    PorteeHandle staff = e.paroles ? XMLFindStaff(im, e.part, si, 0, -1) : XMLFindStaff(im, e.part, si, vi, instrument);
+    PorteeHandle staff = XMLFindStaff(im, e.part, si, vi, instrument);
     const int32_t duree = XMLGetAttrInt(note, "tsdur");
     if (duree == XML_NO_INT || duree < 0) continue;
     if (staff == nullptr) staff = XMLFindStaff(im, e.part, 0, 0, -1);
@@ -644,24 +642,9 @@ int32_t XMLNoteStaffStep(PorteeHandle staff, int32_t n) {
   return d - 7 * FloorDiv(r, 12) - 8 - IndexDiatoniqueClasse(r);
 }
 
-// The nodes above a note's lyric and above a measure that holds it: the parts with lyrics
-// among them, found in one pass over the lyrics instead of a walk of every part.
-std::unordered_set<const XMLNode*> AuDessusDesParoles(XMLTree* tree) {
-  std::unordered_set<const XMLNode*> r;
-  for (const XMLNode* l : XMLSelect(tree, "note/@lyric")) {
-    bool mesure = false;
-    for (const XMLNode* a = l->parent; a != nullptr && a->parent != nullptr; a = a->parent) {
-      if (mesure && !r.insert(a).second) break;
-      if (a->name == "measure") mesure = true;
-    }
-  }
-  return r;
-}
-
 void XMLAddNotesAndLyrics(ImportXML* im) {
   XMLNodeList listes = XMLSelect(im->tree, "part-list");
   if (listes.empty()) return;
-  const std::unordered_set<const XMLNode*> avecParoles = AuDessusDesParoles(im->tree);
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
   EtatPartie e;
   for (XMLNode* c : listes.front()->children) {
@@ -674,7 +657,6 @@ void XMLAddNotesAndLyrics(ImportXML* im) {
         if (p == e.part) part = n;
       if (id != nullptr && part != nullptr) {
         XMLNodeList mesures = XMLSelectFrom(part, "@measure");
-        e.paroles = avecParoles.count(part) != 0;
         e.masqueSlash = 0;
         e.enRepetition = false;
         e.debutRepetition = -1;
@@ -687,7 +669,7 @@ void XMLAddNotesAndLyrics(ImportXML* im) {
           if (idx < 0 || idx >= limite) continue;
           if (StylesMesure(im, e, mesures[m], idx)) LitNotesMesure(im, e, mesures[m], idx);
         }
-        XMLApplyFiguredBass(im, e.part, e.paroles);
+        XMLApplyFiguredBass(im, e.part);
       }
       ++e.part;
     }

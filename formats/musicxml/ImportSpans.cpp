@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -196,18 +197,48 @@ void XMLSetTieShape(BlocLiaison* b, bool over, int32_t dots, bool startStemDown,
   }
 }
 
+namespace {
+
+// Two program staves of one MusicXML staff of a part (two of its voices).
+bool VoixSoeurs(const ImportXML* im, PorteeHandle a, PorteeHandle b) {
+  const XMLStaffMapEntry *ea = nullptr, *eb = nullptr;
+  for (const XMLStaffMapEntry& e : im->staffMap) {
+    if (e.staff == a) ea = &e;
+    if (e.staff == b) eb = &e;
+  }
+  return ea != nullptr && eb != nullptr && ea->part == eb->part && ea->index == eb->index;
+}
+
+// The tie record that a later one of the pitch ends: the latest of its staff, else the latest
+// of another voice of its MusicXML staff that starts before it (a tie from one voice into
+// another).
+bool TireLiaisonAvant(ImportXML* im, const XMLPendingRecord& plusTard, int32_t pitch, XMLPendingRecord* out) {
+  if (XMLPopPending(im, kListeLiaisons, plusTard.staff, pitch, nullptr, out)) return true;
+  std::vector<XMLPendingRecord>& l = im->pending[kListeLiaisons];
+  for (size_t i = l.size(); i-- > 0;) {
+    const XMLPendingRecord& r = l[i];
+    if (r.event.pitch != pitch || r.tick >= plusTard.tick || !VoixSoeurs(im, r.staff, plusTard.staff)) continue;
+    *out = r;
+    l.erase(l.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void XMLResolveTie(ImportXML* im, PorteeHandle staff, int32_t pitch) {
   XMLPendingRecord plusTard, r;
   if (!XMLPopPending(im, kListeLiaisons, staff, pitch, nullptr, &plusTard)) return;
   bool lie = false;
-  while (XMLPopPending(im, kListeLiaisons, staff, pitch, nullptr, &r)) {
+  while (TireLiaisonAvant(im, plusTard, pitch, &r)) {
     lie = true;
     const int32_t ia = RelieSpan(r, plusTard, false);
     if (ia >= 0) {
       const char* o = XMLGetAttr(r.element, "orientation");
-      const int32_t etape = XMLNoteStaffStep(staff, ia);
+      const int32_t etape = XMLNoteStaffStep(r.staff, ia);
       const bool over = o != nullptr ? std::strcmp(o, "over") == 0 : etape >= -3;
-      FormeLiaisonSpan(staff, ia, over, r, plusTard, etape);
+      FormeLiaisonSpan(r.staff, ia, over, r, plusTard, etape);
     }
     if (std::strcmp(r.name, "start") == 0) break;
     plusTard = r;

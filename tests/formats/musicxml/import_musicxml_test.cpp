@@ -1622,9 +1622,8 @@ TEST_F(ImportXml, AFirstBarWithoutClefOrKeyKeepsRoomForThemAsSystemsDrawThem) {
   EXPECT_EQ(zone(""), nomme);
 }
 
-// A part whose notes carry lyrics puts all its voices on its first staff; a part without
-// keeps one staff per voice, whatever the other parts hold.
-TEST_F(ImportXml, OnlyThePartsWithLyricsGatherTheirVoices) {
+// Every voice keeps its own staff, whether its part carries lyrics or not.
+TEST_F(ImportXml, EveryVoiceKeepsItsStaffWithOrWithoutLyrics) {
   const auto partie = [](const char* id, bool paroles) {
     std::string v1, v2;
     for (int i = 0; i < 4; ++i) {
@@ -1656,8 +1655,7 @@ TEST_F(ImportXml, OnlyThePartsWithLyricsGatherTheirVoices) {
       for (int32_t i = 0; i < (*staff)->eventCount; ++i) n += ev[i].pitch >= 0 && ev[i].pitch != HauteurSilence;
       notes.push_back(n);
     }
-    const std::vector<int> attendu = {c.paroles1 ? 8 : 4, c.paroles1 ? 0 : 4, c.paroles2 ? 8 : 4, c.paroles2 ? 0 : 4};
-    EXPECT_EQ(notes, attendu);
+    EXPECT_EQ(notes, (std::vector<int>{4, 4, 4, 4}));
   }
 }
 
@@ -1751,6 +1749,9 @@ TEST_F(ImportXml, ADirectionsMetronomeSoundAndWordsGiveOneTempoMark) {
       {"<direction-type><metronome><beat-unit>quarter</beat-unit><beat-unit-dot/><per-minute>60</per-minute>"
        "</metronome></direction-type>",
        60480, 60, "$T", 0},
+      {"<direction-type><metronome><beat-unit>eighth</beat-unit><beat-unit-dot/><beat-unit-dot/><per-minute>40"
+       "</per-minute></metronome></direction-type>",
+       35280, 40, "$T", 0},
       {"<direction-type><metronome><beat-unit>half</beat-unit></metronome></direction-type><sound tempo=\"96\"/>",
        80640, 96, "$T", 0},
       {"<direction-type><words>Allegro</words></direction-type><direction-type><metronome><beat-unit>quarter"
@@ -2394,4 +2395,101 @@ TEST_F(ImportXml, TheFramesFixtureGivesItsChordBookDiagrams) {
   char line[512];
   GetTextBlockPlain(staff, BlocTexteAccords, 2, 0, line, nullptr);
   EXPECT_STREQ(line, "Dm7 _ G7/B");
+}
+
+// The lyric text of a staff's bar on one verse line ("" when it has none).
+std::string Couplet(PartitionHandle score, int staff, int16_t bar, int16_t line) {
+  const char* t = GetTextBlockData((*score)->staves[staff], BlocTexteParoles, bar, line, nullptr);
+  return t != nullptr && StyledTextPlainPart(t) != nullptr ? StyledTextPlainPart(t) : "";
+}
+
+// Two voices on one staff, both sung: each keeps its own staff, notes, stems and syllables.
+TEST_F(ImportXml, TwoSungVoicesOfAStaffKeepTheirNotesStemsAndLyrics) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("voices_lyrics.musicxml"))));
+  ASSERT_EQ((*Score())->staffCount, 2);
+  struct Voix {
+    std::vector<int> pitches;
+    bool stemDown;
+    const char *bar1, *bar2;
+  } const voix[] = {{{76, 77, 79, 81}, false, "This is the ", "day "}, {{60, 62, 64, 65}, true, "This is the ", "night "}};
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s);
+    PorteeHandle staff = (*Score())->staves[s];
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    std::vector<int> pitches;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      if (ev[i].pitch < 0) continue;
+      pitches.push_back(ev[i].pitch);
+      // The file gives the stems of the first bar.
+      if (GetDebutEvenement(staff, i) < 161280) {
+        EXPECT_EQ((ev[i].flags & EvtHampeBas) != 0, voix[s].stemDown) << i;
+        EXPECT_EQ(ev[i].stemOverride, voix[s].stemDown ? 1 : 2) << i;
+      }
+    }
+    EXPECT_EQ(pitches, voix[s].pitches);
+    EXPECT_EQ(Couplet(Score(), s, 0, 0), voix[s].bar1);
+    EXPECT_EQ(Couplet(Score(), s, 1, 0), voix[s].bar2);
+  }
+  // The second voice sings on the line below the first's.
+  PorteeHandle haut = (*Score())->staves[0], bas = (*Score())->staves[1];
+  EXPECT_GE((*bas)->fichier.LyricsYPosition,
+            (*haut)->fichier.LyricsYPosition + GetSousRecordPortee(haut, BlocTexteParoles)->hauteurLigne);
+}
+
+// A metronome of two beat units changes the tempo in force by their ratio: the second unit
+// lasts what the first lasted.
+TEST_F(ImportXml, AMetricModulationChangesTheTempoInForceByTheRatioOfItsUnits) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("tempo/metric_modulation.musicxml"))));
+  PorteeHandle staff = (*Score())->staves[0];
+  ASSERT_EQ(NbNuances(staff), 3);
+  struct Marque {
+    int32_t start, unit;
+    float quarters;
+  } const marques[] = {
+      {0, 40320, 60.0f},
+      // quarter with two dots = half: the half lasts 1.75 quarters of 60 a minute.
+      {161280, 80640, 60.0f * 2 / 1.75f},
+      // half = quarter: the quarter lasts that half.
+      {322560, 40320, 60.0f / 1.75f},
+  };
+  for (int16_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const NuanceRecord* m = GetNuance(staff, i);
+    EXPECT_EQ(m->Type, 22);
+    EXPECT_EQ(m->AreaLeft, marques[i].start);
+    EXPECT_EQ(m->TempoReferenceNote, marques[i].unit);
+    EXPECT_NEAR(TempoEnNoires(m), marques[i].quarters, 0.01f);
+  }
+}
+
+// Two verses under bars played once keep a line each, on every bar; a part whose bars carry
+// words and rehearsal marks beside its lyrics keeps every syllable, also where a Fine that no
+// jump reaches ends the play order in the first bar.
+TEST_F(ImportXml, EveryVerseAndEverySyllableOfTheBarsIsKept) {
+  const std::string fichier = testsupport::ReadFileText(Fixture("verses.musicxml"));
+  const std::string mots = "<words>poco rit.</words></direction-type><offset>0</offset>";
+  std::string avecFine = fichier;
+  ASSERT_NE(avecFine.find(mots), std::string::npos);
+  avecFine.replace(avecFine.find(mots), mots.size(), "<words>Fine</words></direction-type><sound fine=\"yes\"/>");
+  struct Cas {
+    int staff;
+    int16_t bar, line;
+    const char* text;
+  } const cas[] = {
+      {0, 0, 0, "Ev-er-green vale "}, {0, 0, 1, "Come a-way to "},     {0, 1, 0, "and moun-tain high "},
+      {0, 1, 1, "the riv-er side "},  {1, 0, 0, "Now the day is "},    {1, 1, 0, "o-ver night is "},
+      {1, 2, 0, "draw-ing nigh sha-"}, {1, 3, 0, "dows of the eve-"},
+  };
+  const std::pair<const char*, const std::string*> fichiers[] = {{"as written", &fichier}, {"with a Fine", &avecFine}};
+  for (const auto& [nom, texte] : fichiers) {
+    SCOPED_TRACE(nom);
+    FreeDoc(doc);
+    doc = NewDoc();
+    ASSERT_TRUE(Import(*texte));
+    ASSERT_EQ((*Score())->staffCount, 2);
+    // No jump reaches the Fine: the play order stops at it.
+    EXPECT_EQ((*Score())->playOrderCount, texte == &avecFine ? 1 : 0);
+    for (const Cas& c : cas)
+      EXPECT_EQ(Couplet(Score(), c.staff, c.bar, c.line), c.text) << c.staff << " " << c.bar << " " << c.line;
+  }
 }

@@ -207,6 +207,20 @@ TEST_F(ImportSpansXml, UnclosedTiesEndOnTheNextNoteOfTheirPitchOrNowhere) {
   EXPECT_EQ(Liens(0), (std::vector<Lien>{{a, 0, b}, {b, 0, c}}));
 }
 
+// A tie whose stop lies in another voice of its staff links the two voices' staves; a stop
+// finds its own voice's start first when both voices hold the pitch.
+TEST_F(ImportSpansXml, ATieFromOneVoiceIntoAnotherOfItsStaffLinksThem) {
+  const auto voix2 = [](std::string n) { return n.replace(n.find("<voice>1</voice>"), 16, "<voice>2</voice>"); };
+  const std::string retour = "<backup><duration>8</duration></backup>";
+  ASSERT_TRUE(Import({N("C", 5, 8, Tied("start")) + retour + voix2(N("E", 4, 8)),
+                      N("E", 5, 8) + retour + voix2(N("C", 5, 8, Tied("stop"))),
+                      N("G", 4, 8, Tied("start")) + retour + voix2(N("G", 4, 8, Tied("start"))),
+                      N("G", 4, 8, Tied("stop")) + retour + voix2(N("G", 4, 8, Tied("stop")))}));
+  ASSERT_EQ((*doc->currentScore)->staffCount, 2);
+  EXPECT_EQ(Liens(0), (std::vector<Lien>{{At(0, 0), 1, At(1, 4 * Q)}, {At(0, 8 * Q), 0, At(0, 12 * Q)}}));
+  EXPECT_EQ(Liens(1), (std::vector<Lien>{{At(1, 8 * Q), 1, At(1, 12 * Q)}}));
+}
+
 TEST_F(ImportSpansXml, SlursResolveByNumberAndANestedStartClosesTheOpenOne) {
   ASSERT_TRUE(Import({N("C", 5, 2, Slur("start", "1")) + N("E", 5, 2, Slur("start", "2")) +
                           N("G", 5, 2, Slur("stop", "1")) + N("A", 5, 2, Slur("stop", "2")),
