@@ -76,6 +76,8 @@ TEST_F(Acceptance, AStereoWavOpensAsTwoAudioTracksThatASavedScoreKeeps) {
   // Coded audio: well under the 352,800 bytes of the raw samples.
   EXPECT_LT(std::filesystem::file_size(mu3), 120000u);
 
+  // The file named alone: the session's window (the imported sound) is not reopened behind it.
+  std::filesystem::remove(s.p.DossierUtilisateur() + "/AUTOLOAD.CFG");
   ASSERT_TRUE(s.Demarre(true, {mu3})) << s.p.TexteErreurs();
   vue = s.VueDefilee();
   ASSERT_FALSE(vue.pixels.empty());
