@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/diagrams/Diagrams.h"
@@ -730,7 +731,7 @@ void SetDirectionFromDynamic(const PartitionHandle score, const NuanceRecord& d,
     case 22: {
       e->code = 37;
       const int32_t tempo = std::max<int32_t>((*score)->tempo, 1);
-      e->spread = static_cast<float>(d.StartValue) * 80.0f / static_cast<float>(tempo);
+      e->spread = GetTempoCentiemes(&d) * 80.0f / static_cast<float>(tempo);
       if (d.TempoReferenceNote > 0) {
         ValeurNoteRecord v{};
         uint8_t exact = 0;

@@ -1353,6 +1353,16 @@ void WriteRest(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   if (!*chordFlag) *pos = e.position + e.duration;
 }
 
+// A metronome's beats a minute to the hundredth, without trailing zeros.
+std::string ParMinute(double beats) {
+  const long long centiemes = std::llround(beats * 100.0);
+  char buf[32];
+  if (centiemes % 100 == 0) std::snprintf(buf, sizeof buf, "%lld", centiemes / 100);
+  else if (centiemes % 10 == 0) std::snprintf(buf, sizeof buf, "%lld.%lld", centiemes / 100, centiemes / 10 % 10);
+  else std::snprintf(buf, sizeof buf, "%lld.%02lld", centiemes / 100, centiemes % 100);
+  return buf;
+}
+
 std::string DirectionFont(const ExportEvent& e) {
   std::string f = "font-family=\"" + FontName(e.font) + "\"";
   char buf[96];
@@ -1418,8 +1428,8 @@ void WriteDirection(const Contexte& c, const ExportEvent& e) {
         std::snprintf(buf, sizeof buf, "relative-x=\"%.2f\" default-y=\"%.2f\"", e.textX - e.pageX + rx, dy);
         OutOpenF("<metronome %s %s>", font.c_str(), buf);
         OutLineF("<beat-unit>%s</beat-unit>", NoteTypeName(static_cast<int32_t>(e.beatNoteValue > 0 ? e.beatNoteValue : e.beatUnit)));
-        if (e.dots > 0) OutLine("<beat-unit-dot/>");
-        OutLineF("<per-minute>%d</per-minute>", static_cast<int32_t>(c.score->tempoFactor * e.spread));
+        for (int d = 0; d < e.dots; ++d) OutLine("<beat-unit-dot/>");
+        OutLineF("<per-minute>%s</per-minute>", ParMinute(c.score->tempoFactor * e.spread).c_str());
         OutClose("</metronome>");
         wroteSomething = true;
         if (!BlankText(after)) {

@@ -2439,7 +2439,7 @@ TEST_F(ImportXml, TwoSungVoicesOfAStaffKeepTheirNotesStemsAndLyrics) {
 // A metronome of two beat units changes the tempo in force by their ratio: the second unit
 // lasts what the first lasted.
 TEST_F(ImportXml, AMetricModulationChangesTheTempoInForceByTheRatioOfItsUnits) {
-  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("tempo/metric_modulation.musicxml"))));
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("metric_modulation.musicxml"))));
   PorteeHandle staff = (*Score())->staves[0];
   ASSERT_EQ(NbNuances(staff), 3);
   struct Marque {

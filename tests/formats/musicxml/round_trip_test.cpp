@@ -287,6 +287,40 @@ TEST_F(RoundTrip, MetronomeMarksWriteNoEmptyDirection) {
   EXPECT_EQ(Count(out, "<per-minute>120</per-minute>"), 1);
 }
 
+// (start, beats a minute, quarters a minute) of every tempo mark of the score.
+std::vector<std::tuple<int32_t, float, float>> TempoMarks(PartitionHandle score) {
+  std::vector<std::tuple<int32_t, float, float>> out;
+  for (int k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int16_t i = 0; i < NbMarquesTempo(staff); ++i) {
+      MarqueTempoInfo m{};
+      if (GetMarqueTempo(staff, i, &m)) out.emplace_back(m.debut, GetTempoCentiemes(staff, i), m.noires);
+    }
+  }
+  return out;
+}
+
+// A mark relating two beat units holds the second unit's tempo with its hundredths; it and a
+// mark on a double-dotted unit are written as the score holds them and read back the same.
+TEST_F(RoundTrip, MetronomeMarksKeepTheirDotsAndHundredths) {
+  auto mark = [](const std::string& units) {
+    return "<direction placement=\"above\"><direction-type><metronome>" + units + "</metronome></direction-type></direction>";
+  };
+  const std::string text = File({mark("<beat-unit>quarter</beat-unit><per-minute>120</per-minute>") + N("C5", 16, "whole"),
+                                 mark("<beat-unit>quarter</beat-unit><beat-unit-dot/><beat-unit-dot/><beat-unit>half</beat-unit>") +
+                                     N("D5", 16, "whole"),
+                                 mark("<beat-unit>quarter</beat-unit><beat-unit-dot/><beat-unit-dot/><per-minute>50.5</per-minute>") +
+                                     N("E5", 16, "whole")});
+  const std::string out = Check(text, "modulation.musicxml");
+  EXPECT_EQ(Count(out, "<per-minute>68.57</per-minute>"), 1);
+  EXPECT_EQ(Count(out, "<per-minute>50.5</per-minute>"), 1);
+  EXPECT_EQ(Count(out, "<beat-unit-dot/>"), 2);
+  const auto first = TempoMarks(docs[0]->currentScore), second = TempoMarks(docs[1]->currentScore);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_NEAR(std::get<1>(first[1]), 68.57f, 0.001f);
+  EXPECT_EQ(first, second);
+}
+
 // The two notes of a tremolo each take half the time they are written for (two in the time of
 // one), from a half to a whole; a single-note tremolo keeps its plain length.
 TEST_F(RoundTrip, TremoloNotesKeepTheirLengths) {
