@@ -307,6 +307,71 @@ TEST_F(CommandesEdition, DotsAndAccidentalsOfTheTypedNotes) {
   EXPECT_EQ(GetAlterationSaisie(), 2);
 }
 
+// A key of the computer keyboard names a letter: it goes to the octave nearest the staff's
+// previous note (a first note to the octave of the clef's middle line), the octave keys move it
+// by the shift changed since the last letter, and without an accidental chosen the key
+// signature gives its sharps. A call without a key (a MIDI note) keeps the code's pitch.
+TEST_F(CommandesEdition, TypedLettersTakeTheNearestOctaveAndTheKeySignature) {
+  struct Touche {
+    int32_t code;
+    int16_t shift;
+  };
+  struct Cas {
+    const char* name;
+    bool bass;
+    int16_t sharps;
+    uint16_t keyMessage;
+    std::vector<Touche> keys;
+    std::vector<int> pitches;
+  } const cas[] = {
+      {"G A B C climbs to C5, G comes back down", false, 0, 0x0563, {{67, 0}, {69, 0}, {71, 0}, {60, 0}, {67, 0}},
+       {67, 69, 71, 72, 67}},
+      {"a first C is middle C", false, 0, 0x0863, {{60, 0}}, {60}},
+      {"B to F goes down the tritone", false, 0, 0x0863, {{71, 0}, {65, 0}}, {71, 65}},
+      {"a first G on the bass staff is G3, A beside it", true, 0, 0x0563, {{67, 0}, {69, 0}}, {55, 57}},
+      {"F is F sharp in G major", false, 1, 0x0563, {{62, 0}, {64, 0}, {65, 0}, {67, 0}}, {62, 64, 66, 67}},
+      {"the octave keys move from the last letter and a steady shift stays", false, 0, 0x0563,
+       {{60, 0}, {62, 1}, {64, 1}, {65, 0}}, {60, 74, 76, 65}},
+      {"without a key the code is the pitch", false, 0, 0, {{67, 0}, {69, 0}, {71, 0}, {60, 0}}, {67, 69, 71, 60}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.name);
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    PartitionHandle score = d->currentScore;
+    if (c.bass) {
+      ClefRecord clef{};
+      InitClefDefaut(&clef);
+      CalcPositionClef(ClefFa, &clef);
+      ChangeClefPorteeEntiere(score, Portee0(d), &clef);
+    }
+    if (c.sharps != 0) {
+      ArmureRecord key{};
+      InitArmure(c.sharps, ModeMajeur, &key);
+      SetArmurePartition(score, &key, 0);
+    }
+    SetDureeBrute(40320);
+    SaisieNotes() = EtatSaisieNotes{};
+    PlaceCurseur(d, 0);
+    std::vector<int> pitches;
+    for (const Touche& k : c.keys) {
+      SaisieNotes().decalageOctave = k.shift;
+      SaisieNotes().derniereSaisie = 0;
+      ASSERT_EQ(ExecuteCommandeEdition(d, k.code, nullptr, false, c.keyMessage), 1) << k.code;
+      PlaceCurseur(d, 40320 * static_cast<int32_t>(pitches.size() + 1));
+      pitches.push_back(Ev(d, static_cast<int32_t>(pitches.size())).pitch);
+    }
+    EXPECT_EQ(pitches, c.pitches);
+    // No sign is written where the key gives the sharp.
+    for (int32_t i = 0; i < static_cast<int32_t>(pitches.size()); ++i) {
+      int16_t step = 0;
+      uint8_t shown = 0;
+      GetDegreNoteEcrite(Portee0(d), &Ev(d, i), GetDebutEvenement(Portee0(d), i), &step, &shown);
+      EXPECT_EQ(shown & 0x07, 2) << "note " << i;
+    }
+  }
+}
+
 // A typed key names a step: the palette's accidental raises or lowers it and is written on it,
 // so C with the sharp is C sharp and B with the sharp B sharp. A black key keeps its pitch and
 // is only spelt; a step pushed past 127 stays as typed.
