@@ -80,7 +80,8 @@ int32_t InsereDansSilence(PorteeHandle staff, const EvenementRecord* ev, int32_t
 
 }  // namespace
 
-int32_t InsereDansSilenceMesure(PorteeHandle staff, const EvenementRecord* ev, int32_t time, bool refusee) {
+int32_t InsereDansSilenceMesure(PorteeHandle staff, const EvenementRecord* ev, int32_t time, bool refusee,
+                                bool remplace) {
   if ((*staff)->kind == TypePorteeBatterie || (*staff)->kind == TypePorteePianoRoll) return -1;
   time = std::max(time, 0);
   const int32_t n = (*staff)->eventCount;
@@ -99,6 +100,8 @@ int32_t InsereDansSilenceMesure(PorteeHandle staff, const EvenementRecord* ev, i
   } else {
     return -1;
   }
+  // The rest ends the staff: the note follows it.
+  if (!refusee && debut >= GetDebutEvenement(staff, n)) return InsereSymboleAuTemps(staff, ev, debut, remplace, true, 1);
   e = GetEvenementAtTemps(staff, debut);
   if (e < 0 || e >= n || GetDebutEvenementTrouve() != debut || Evts(staff)[e].pitch != HauteurSilenceMesure) return -1;
   return InsereDansSilence(staff, ev, debut);
@@ -161,9 +164,9 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
     ev.ratio = tuplet.ratio;
     ev.ratio2 = tuplet.ratio2;
   }
-  int32_t index = InsereDansSilenceMesure(staff, &ev, time, false);
+  int32_t index = InsereDansSilenceMesure(staff, &ev, time, false, hampeAuto);
   if (index < 0) index = InsereSymboleAuTemps(staff, &ev, time, hampeAuto, true, 1);
-  if (index < 0) index = InsereDansSilenceMesure(staff, &ev, time, true);
+  if (index < 0) index = InsereDansSilenceMesure(staff, &ev, time, true, hampeAuto);
   // Only a note that went in joins the pending chord: a refused one must not move the cursor.
   if (index >= 0 && duration > gSaisie.dureeMaxEnAttente) gSaisie.dureeMaxEnAttente = duration;
   if (index >= 0) ConclutNoteSaisie(staff, index, time, marks, listen, select, hampeAuto);
@@ -256,7 +259,13 @@ int16_t InsereNoteClavierDe(DocumentPartition* doc, int16_t pitch, int16_t veloc
   // One tick back finds the event the cursor follows; past the staff's end there is none, and
   // the note goes at the cursor itself (after a measure appended to an empty staff, say).
   const int32_t fin = GetDebutEvenement(staff, (*staff)->eventCount);
-  const int32_t time = gSaisie.derniereSaisie == 0 && cursor <= fin ? cursor - 1 : cursor;
+  int32_t time = gSaisie.derniereSaisie == 0 && cursor <= fin ? cursor - 1 : cursor;
+  if (time > fin) {
+    // Past the staff's end, a caret left up to two ticks before a bar line (by the bar
+    // commands and the cursor's advance) stands at the bar line.
+    const int32_t barre = GetTempsDebutMesure(score, GetMesureAtTemps(score, time + 2));
+    if (barre > time && barre - time <= 2) time = barre;
+  }
   if (lettre && pitch >= 0) {
     // The octave keys move the letters by the shift changed since the last typed letter.
     const int16_t octaves = static_cast<int16_t>(gSaisie.decalageOctave - gSaisie.decalageLettre);

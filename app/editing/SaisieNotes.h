@@ -33,8 +33,10 @@ void ConclutNoteSaisie(PorteeHandle staff, int32_t index, int32_t time, const Ma
 // A note asked at `time` put into a bar's rest as a click there puts it (a note longer than
 // the rest pushes what follows): with the caret (time + 1) at the end of a bar's rest, into the
 // next bar's rest; with `refusee` (the plain insertion refused it), into the rest that starts
-// where the note would. Its index, -1 when no rest takes it.
-int32_t InsereDansSilenceMesure(PorteeHandle staff, const EvenementRecord* ev, int32_t time, bool refusee);
+// where the note would. A rest that ends the staff: the note after it (InsereSymboleAuTemps
+// with `remplace`). Its index, -1 when no rest takes it.
+int32_t InsereDansSilenceMesure(PorteeHandle staff, const EvenementRecord* ev, int32_t time, bool refusee,
+                                bool remplace);
 // Inserts one note (pitch -1: rest) at `time` on the staff with the palettes' duration;
 // the index of the new event, negative when the staff refused it.
 int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, uint8_t accidental,

@@ -123,6 +123,24 @@ TEST_F(Acceptance, ATypedNoteLongerThanTheBarsRoomGoesOverTheBarLine) {
   if (HasFailure()) s.Garde(ecran, "over-the-bar-line");
 }
 
+// Two bars typed on the upper staff leave the lower one two bars' rests: quarters typed after
+// Ctrl+Right (the next bar) go into the second bar's rest, the first bar's rest kept.
+TEST_F(Acceptance, NotesTypedIntoABarsRestTakeItsPlace) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Choisit("1");
+  s.Touches({"c", "e"});
+  s.Touches({"Down", "Home", "ctrl+Right"});
+  s.Noires({"c", "d"});
+  const Image ecran = s.AttendStable();
+  const std::string chemin = s.SauveSous("Silence");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  const std::vector<NoteEcrite> attendues = {{kRonde, 48, kNoire, 2}, {kRonde + kNoire, 50, kNoire, 2}};
+  EXPECT_EQ(NotesEcrites(chemin, 1), attendues);
+  if (HasFailure()) s.Garde(ecran, "typed-into-a-bars-rest");
+}
+
 // With the shipped settings (volatile accidentals off) a typed sharp stays chosen for the
 // next notes, as its button's help says, until its key is pressed again.
 TEST_F(Acceptance, ATypedSharpLastsUntilItsKeyIsPressedAgain) {

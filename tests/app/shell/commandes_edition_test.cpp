@@ -1565,3 +1565,63 @@ TEST_F(CommandesEdition, ANoteThatAddsAPageDrawsAgainTheTextsThatReadTheCount) {
     docs.clear();
   }
 }
+// The bar commands leave the caret two ticks before a bar line: a quarter typed there goes into
+// that bar, past the staff's end (the bars between filled with their rests) and into a bar's
+// rest after another bar's rest alike.
+TEST_F(CommandesEdition, ANoteTypedAfterTheNextBarCommandGoesIntoThatBar) {
+  struct Cas {
+    const char* name;
+    int32_t firstWhole;  // where a whole note is typed first
+    std::vector<int32_t> moves;
+    int32_t start;  // of the quarter typed then
+  } const cas[] = {
+      {"past the staff's end", 0, {-966, -969, -969}, 2 * 161280},
+      {"into a bar's rest after a bar's rest", 2 * 161280, {-966, -969}, 161280},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.name);
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    SaisieNotes() = EtatSaisieNotes{};
+    SetDureeBrute(161280);
+    PlaceCurseur(d, c.firstWhole);
+    ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+    SaisieNotes().derniereSaisie = 0;
+    for (int32_t m : c.moves) ExecuteCommandeEdition(d, m, nullptr, false, 0);
+    SetDureeBrute(40320);
+    ASSERT_EQ(ExecuteCommandeEdition(d, 62, nullptr, false, 0), 1);
+    PorteeHandle s = Portee0(d);
+    int32_t debut = -1, mesures = 0;
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+      if (Ev(d, i).pitch == 62) debut = GetDebutEvenement(s, i);
+      if (Ev(d, i).pitch == 60) {
+        EXPECT_EQ(GetDebutEvenement(s, i), c.firstWhole);
+      }
+      mesures += Ev(d, i).pitch == HauteurSilenceMesure && Ev(d, i).duration == 161280;
+    }
+    EXPECT_EQ(debut, c.start);
+    EXPECT_EQ(mesures, 1) << "the bar left empty keeps its rest";
+  }
+}
+// Undo puts the caret back where it stood when the undone note was typed, redo where it stood
+// before the undo.
+TEST_F(CommandesEdition, UndoPutsTheCaretBackBeforeTheUndoneNote) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  SaisieNotes() = EtatSaisieNotes{};
+  SetDureeBrute(40320);
+  for (int32_t t : {0, 40320}) {
+    PlaceCurseur(d, t);
+    ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+    SaisieNotes().derniereSaisie = 0;
+  }
+  PlaceCurseur(d, 80639);
+  UndoLastStep(d, 0);
+  EXPECT_EQ(Curseur(d), 40320);
+  EXPECT_EQ((*d->currentScore)->firstSelectedStaff, 0);
+  int32_t notes = 0;
+  for (int32_t i = 0; i < (*Portee0(d))->eventCount; ++i) notes += Ev(d, i).pitch == 60;
+  EXPECT_EQ(notes, 1);
+  RedoNextStep(d);
+  EXPECT_EQ(Curseur(d), 80639);
+}
