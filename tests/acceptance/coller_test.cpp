@@ -1,5 +1,4 @@
-// The clipboard and Delete as a musician uses them on typed notes: what is pasted at the caret
-// and what a deleted bar's rest leaves.
+// The clipboard as a musician uses it on typed notes: what is pasted at the caret.
 #include <gtest/gtest.h>
 
 #include <string>
