@@ -35,11 +35,7 @@ PreferencesAnnulation gPreferences;
 std::vector<DocumentPartition*> gAvecHistorique;
 // The caret and selection of the score when each step was recorded, by slot: undoing a step
 // puts them back (and keeps the present ones for its redo).
-struct Curseur {
-  int32_t start, end, first, last;
-  uint8_t kind;
-};
-std::map<const EtapeAnnulation*, Curseur> gCurseurs;
+std::map<const EtapeAnnulation*, SelectionSauvee> gCurseurs;
 // The documents are forgotten, not freed: each is its window's.
 void ResetHistoriqueAnnulation() {
   gPreferences = PreferencesAnnulation{};
@@ -47,13 +43,8 @@ void ResetHistoriqueAnnulation() {
   gCurseurs.clear();
 }
 
-Curseur CurseurDe(PartitionHandle score) {
-  const PartitionRecord* p = *score;
-  return Curseur{p->selectionStart, p->selectionEnd, p->firstSelectedStaff, p->lastSelectedStaff, p->selectionKind};
-}
-
 void RetientCurseur(DocumentPartition* doc, const EtapeAnnulation* slot) {
-  if (doc->currentScore != nullptr) gCurseurs[slot] = CurseurDe(doc->currentScore);
+  if (doc->currentScore != nullptr) gCurseurs[slot] = SauveSelection(doc->currentScore);
 }
 [[maybe_unused]] const bool kHistoriqueAnnulationReset = RegisterStateReset(StateLayer::kUpper, ResetHistoriqueAnnulation);
 
@@ -149,20 +140,14 @@ void Restaure(DocumentPartition* doc, int16_t j, int32_t etat) {
   PartitionHandle avant = doc->currentScore;
   const auto it = gCurseurs.find(slot);
   const bool retenu = it != gCurseurs.end() && avant != nullptr;
-  const Curseur garde = retenu ? it->second : Curseur{};
-  const Curseur present = avant != nullptr ? CurseurDe(avant) : Curseur{};
+  const SelectionSauvee garde = retenu ? it->second : SelectionSauvee{};
+  const SelectionSauvee present = avant != nullptr ? SauveSelection(avant) : SelectionSauvee{};
   RestaureEtapeAnnulation(doc, j);
   EtapeAnnulation& e = doc->undoSlots[j];
   if (e.state != EtapeVide) e.state = etat;
   PartitionHandle score = doc->currentScore;
   if (avant != nullptr) gCurseurs[slot] = present;
-  if (!retenu || score == nullptr || garde.last >= (*score)->staffCount) return;
-  PartitionRecord* p = *score;
-  p->selectionStart = garde.start;
-  p->selectionEnd = garde.end;
-  p->firstSelectedStaff = garde.first;
-  p->lastSelectedStaff = garde.last;
-  p->selectionKind = garde.kind;
+  if (retenu && score != nullptr && garde.derniere < (*score)->staffCount) RestaureSelection(score, garde);
 }
 
 void Annule(DocumentPartition* doc) {
