@@ -9,6 +9,7 @@
 #include "app/palettes/PaletteTablature.h"
 #include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "app/palettes/TexteAide.h"
 #include "app/shell/Commandes.h"
 #include "app/editing/CurseurClavier.h"
 #include "app/shell/CommandesMesures.h"
@@ -282,6 +283,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -961:
       // Dots of the duration palette: none, one, two, none again.
       SetPointeEnVigueur((GetCodePointeCourant() + 1) % 3);
+      if (GetCodePointeCourant() != 0) AfficheAideItem(GetCodePointeCourant() == 1 ? 137 : 138);
       RafraichitPaletteDuree();
       UpdateEditCursor(doc);
       return 0;
@@ -291,6 +293,8 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
       // Flat, sharp and natural for the next notes; the same key again takes it back.
       const uint8_t choix = code == -950 ? 3 : code == -949 ? 1 : 0;
       SetAlterationSaisie(GetAlterationSaisie() == choix ? 2 : choix);
+      // The help line says the accidental is chosen for the next notes, as its button does.
+      if (GetAlterationSaisie() == choix) AfficheAideItem(code == -950 ? 132 : code == -949 ? 131 : 133);
       return 0;
     }
     case -963:
@@ -412,17 +416,21 @@ int16_t ModeEditionCommande(int32_t code) {
 //   index (-915), the measure dialogs and marks (-849, -812, -811, -809), audio recording
 //   (-908, -907), held-key play (-814, -813) and the report (-801).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
-                               uint16_t) {
+                               uint16_t keyMessage) {
   EtatSaisieNotes& s = SaisieNotes();
   int16_t result = 0;
   // Commands go to the window's active pane.
   doc = GetDocumentRacine(doc);
   if (code >= -744) {
-    // With a rest chosen in its palette, a note key enters that rest.
+    // With a rest chosen in its palette, a note key enters that rest. A key of the computer
+    // keyboard names a letter; a MIDI note or a call without a key, a pitch.
+    const bool lettre = keyMessage != 0 && !IsSelectionSilenceActive();
     const int16_t pitch = IsSelectionSilenceActive()
                               ? int16_t{-1}
                               : HauteurToucheTapee(static_cast<int16_t>(code + 12 * s.decalageOctave), GetAlterationSaisie());
-    result = InsereNoteClavier(doc, pitch, 64, pitch >= 0 && ReglagesGeneraux().EchoNotePosee != 0, autoRepeat);
+    const bool listen = pitch >= 0 && ReglagesGeneraux().EchoNotePosee != 0;
+    result = lettre ? InsereLettreClavier(doc, static_cast<int16_t>(code), listen, autoRepeat)
+                    : InsereNoteClavier(doc, pitch, 64, listen, autoRepeat);
     if (result != 0) s.derniereSaisie = HeureSaisie();
   } else if (code == -995 || code == -994 || code == -915 || code == -893) {
     ExecuteCodeEdition(static_cast<int16_t>(code));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,18 @@ constexpr int32_t kTailleLibelle = 64;
 PreferencesAnnulation gPreferences;
 // Documents that hold a ring, so that a change of the preferences can clear them.
 std::vector<DocumentPartition*> gAvecHistorique;
+// The caret and selection of the score when each step was recorded, by slot: undoing a step
+// puts them back (and keeps the present ones for its redo).
+std::map<const EtapeAnnulation*, SelectionSauvee> gCurseurs;
 // The documents are forgotten, not freed: each is its window's.
 void ResetHistoriqueAnnulation() {
   gPreferences = PreferencesAnnulation{};
   gAvecHistorique.clear();
+  gCurseurs.clear();
+}
+
+void RetientCurseur(DocumentPartition* doc, const EtapeAnnulation* slot) {
+  if (doc->currentScore != nullptr) gCurseurs[slot] = SauveSelection(doc->currentScore);
 }
 [[maybe_unused]] const bool kHistoriqueAnnulationReset = RegisterStateReset(StateLayer::kUpper, ResetHistoriqueAnnulation);
 
@@ -101,6 +110,7 @@ EtapeAnnulation* PrepareEtape(DocumentPartition* doc) {
   StoppeEcouteNotes(true);
   VideEtapeAnnulation(&slots[doc->undoSlot]);
   VideRedo(doc);
+  gCurseurs.erase(&slots[doc->undoSlot]);
   return &slots[doc->undoSlot];
 }
 
@@ -126,9 +136,18 @@ std::string TexteHistorique(const EtapeAnnulation& e, int16_t word, bool suite) 
 
 // Restores slot j and sets its state.
 void Restaure(DocumentPartition* doc, int16_t j, int32_t etat) {
+  const EtapeAnnulation* slot = &doc->undoSlots[j];
+  PartitionHandle avant = doc->currentScore;
+  const auto it = gCurseurs.find(slot);
+  const bool retenu = it != gCurseurs.end() && avant != nullptr;
+  const SelectionSauvee garde = retenu ? it->second : SelectionSauvee{};
+  const SelectionSauvee present = avant != nullptr ? SauveSelection(avant) : SelectionSauvee{};
   RestaureEtapeAnnulation(doc, j);
   EtapeAnnulation& e = doc->undoSlots[j];
   if (e.state != EtapeVide) e.state = etat;
+  PartitionHandle score = doc->currentScore;
+  if (avant != nullptr) gCurseurs[slot] = present;
+  if (retenu && score != nullptr && garde.derniere < (*score)->staffCount) RestaureSelection(score, garde);
 }
 
 void Annule(DocumentPartition* doc) {
@@ -208,7 +227,9 @@ bool RememberUndoStep(DocumentPartition* doc, uint32_t options, int16_t kind, in
     return false;
   }
   // The capture advances the current index with multiple undo.
-  return CaptureEtapeAnnulation(doc, options, kind, forget != 0, slot);
+  if (!CaptureEtapeAnnulation(doc, options, kind, forget != 0, slot)) return false;
+  RetientCurseur(doc, slot);
+  return true;
 }
 
 bool RememberUndoStepForPart(PorteeHandle staff, int16_t kind) {
@@ -234,6 +255,7 @@ bool RememberUndoStepForPart(PorteeHandle staff, int16_t kind) {
   slot->state = EtapeAnnuler;
   slot->nameNumber = kind;
   slot->viewIndex = doc->currentView;
+  RetientCurseur(doc, slot);
   if (Multiples()) doc->undoSlot = Suivant(doc->undoSlot);
   SetUndoLabelFromStaff(staff);
   return true;

@@ -133,6 +133,14 @@ void MarqueSymboleASupprimer(PorteeHandle staff, int32_t n) {
   e.marks |= MarqueASupprimer;
 }
 
+void MarqueSymboleChoisiASupprimer(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= Nb(staff)) return;
+  const EvenementRecord& e = Evts(staff)[n];
+  if (e.pitch == HauteurSilenceMesure && e.duration == DureeMesureDe((*staff)->score, GetDebutEvenement(staff, n)))
+    return;
+  MarqueSymboleASupprimer(staff, n);
+}
+
 void DemarqueSymboleASupprimer(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || n < 0 || n >= Nb(staff)) return;
   Evts(staff)[n].marks &= static_cast<uint8_t>(~MarqueASupprimer);

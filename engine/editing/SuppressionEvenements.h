@@ -8,6 +8,8 @@
 
 // Deletion marks. A measure rest is not marked while strict editing applies.
 void MarqueSymboleASupprimer(PorteeHandle staff, int32_t n);
+// A symbol the user chose for deletion: a rest filling its bar keeps the bar's time and stays.
+void MarqueSymboleChoisiASupprimer(PorteeHandle staff, int32_t n);
 void DemarqueSymboleASupprimer(PorteeHandle staff, int32_t n);
 
 // Deletes event n by staff kind; false (with a beep when room is missing) on failure.

@@ -585,7 +585,8 @@ void CaleSelectionSurEvenement(PartitionHandle score) {
   int32_t m = MesureDe(score, Sature(static_cast<int64_t>(t) + 3));
   int32_t debut = ProposeTemps(score, t);
   if (debut >= 0 && MesureDe(score, debut) < m) debut = DebutMesure(score, m);
-  if (debut < 0) debut = t;
+  // Past the symbols, a caret up to three ticks before a bar line stands at it.
+  if (debut < 0) debut = DebutMesure(score, m) > t ? DebutMesure(score, m) : t;
   int32_t fin = static_cast<int64_t>(p->selectionEnd) - t >= 1260 ? CaleTempsSurEvenement(score, p->selectionEnd, 0)
                                                                  : debut + 1;
   p = *score;

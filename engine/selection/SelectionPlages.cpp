@@ -115,7 +115,7 @@ void SupprimeSymbolesSelection(PartitionHandle score) {
       PorteeHandle staff = (*score)->staves[k];
       if (!(*staff)->selectedSymbols) continue;
       for (int32_t i = 0; i < Nb(staff); ++i)
-        if (Evts(staff)[i].marks & MarqueSelection) MarqueSymboleASupprimer(staff, i);
+        if (Evts(staff)[i].marks & MarqueSelection) MarqueSymboleChoisiASupprimer(staff, i);
       marquees.push_back(staff);
     }
   }

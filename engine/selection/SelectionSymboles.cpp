@@ -213,7 +213,7 @@ void MarkSelectedSymbolsForDeletion(PartitionHandle score) {
     PorteeHandle staff = (*score)->staves[k];
     if (!(*staff)->selectedSymbols) continue;
     for (int32_t i = 0; i < Nb(staff); ++i)
-      if (EstSelectionne(staff, i)) MarqueSymboleASupprimer(staff, i);
+      if (EstSelectionne(staff, i)) MarqueSymboleChoisiASupprimer(staff, i);
   }
 }
 
@@ -225,7 +225,7 @@ void DeleteSelectedSymbols(PartitionHandle score) {
     if (!(*staff)->selectedSymbols) continue;
     (*staff)->selectedSymbols = 0;
     for (int32_t i = 0; i < Nb(staff); ++i)
-      if (EstSelectionne(staff, i)) MarqueSymboleASupprimer(staff, i);
+      if (EstSelectionne(staff, i)) MarqueSymboleChoisiASupprimer(staff, i);
     SupprimeSymbolesMarques(staff);
   }
 }

@@ -215,7 +215,8 @@ TEST_F(Acceptance, ANoteTypedInBar6AndUndoneWhileBar2SoundsLeavesBar6Silent) {
       << "Ctrl+S did not save the score";
   s.AttendStable();
   bool tapee = false;
-  for (const NoteLue& n : testsupport::NotesPortee(fichier, 0)) tapee = tapee || (n.start == 5 * 161280 && n.pitch == 60);
+  // The C nearest the A that ends bar 5: C5.
+  for (const NoteLue& n : testsupport::NotesPortee(fichier, 0)) tapee = tapee || (n.start == 5 * 161280 && n.pitch == 72);
   ASSERT_TRUE(tapee) << "the C was not typed at the start of bar 6";
 
   ASSERT_TRUE(s.Touches({"ctrl+z"}));

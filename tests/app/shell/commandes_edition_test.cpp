@@ -307,6 +307,71 @@ TEST_F(CommandesEdition, DotsAndAccidentalsOfTheTypedNotes) {
   EXPECT_EQ(GetAlterationSaisie(), 2);
 }
 
+// A key of the computer keyboard names a letter: it goes to the octave nearest the staff's
+// previous note (a first note to the octave of the clef's middle line), the octave keys move it
+// by the shift changed since the last letter, and without an accidental chosen the key
+// signature gives its sharps. A call without a key (a MIDI note) keeps the code's pitch.
+TEST_F(CommandesEdition, TypedLettersTakeTheNearestOctaveAndTheKeySignature) {
+  struct Touche {
+    int32_t code;
+    int16_t shift;
+  };
+  struct Cas {
+    const char* name;
+    bool bass;
+    int16_t sharps;
+    uint16_t keyMessage;
+    std::vector<Touche> keys;
+    std::vector<int> pitches;
+  } const cas[] = {
+      {"G A B C climbs to C5, G comes back down", false, 0, 0x0563, {{67, 0}, {69, 0}, {71, 0}, {60, 0}, {67, 0}},
+       {67, 69, 71, 72, 67}},
+      {"a first C is middle C", false, 0, 0x0863, {{60, 0}}, {60}},
+      {"B to F goes down the tritone", false, 0, 0x0863, {{71, 0}, {65, 0}}, {71, 65}},
+      {"a first G on the bass staff is G3, A beside it", true, 0, 0x0563, {{67, 0}, {69, 0}}, {55, 57}},
+      {"F is F sharp in G major", false, 1, 0x0563, {{62, 0}, {64, 0}, {65, 0}, {67, 0}}, {62, 64, 66, 67}},
+      {"the octave keys move from the last letter and a steady shift stays", false, 0, 0x0563,
+       {{60, 0}, {62, 1}, {64, 1}, {65, 0}}, {60, 74, 76, 65}},
+      {"without a key the code is the pitch", false, 0, 0, {{67, 0}, {69, 0}, {71, 0}, {60, 0}}, {67, 69, 71, 60}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.name);
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    PartitionHandle score = d->currentScore;
+    if (c.bass) {
+      ClefRecord clef{};
+      InitClefDefaut(&clef);
+      CalcPositionClef(ClefFa, &clef);
+      ChangeClefPorteeEntiere(score, Portee0(d), &clef);
+    }
+    if (c.sharps != 0) {
+      ArmureRecord key{};
+      InitArmure(c.sharps, ModeMajeur, &key);
+      SetArmurePartition(score, &key, 0);
+    }
+    SetDureeBrute(40320);
+    SaisieNotes() = EtatSaisieNotes{};
+    PlaceCurseur(d, 0);
+    std::vector<int> pitches;
+    for (const Touche& k : c.keys) {
+      SaisieNotes().decalageOctave = k.shift;
+      SaisieNotes().derniereSaisie = 0;
+      ASSERT_EQ(ExecuteCommandeEdition(d, k.code, nullptr, false, c.keyMessage), 1) << k.code;
+      PlaceCurseur(d, 40320 * static_cast<int32_t>(pitches.size() + 1));
+      pitches.push_back(Ev(d, static_cast<int32_t>(pitches.size())).pitch);
+    }
+    EXPECT_EQ(pitches, c.pitches);
+    // No sign is written where the key gives the sharp.
+    for (int32_t i = 0; i < static_cast<int32_t>(pitches.size()); ++i) {
+      int16_t step = 0;
+      uint8_t shown = 0;
+      GetDegreNoteEcrite(Portee0(d), &Ev(d, i), GetDebutEvenement(Portee0(d), i), &step, &shown);
+      EXPECT_EQ(shown & 0x07, 2) << "note " << i;
+    }
+  }
+}
+
 // A typed key names a step: the palette's accidental raises or lowers it and is written on it,
 // so C with the sharp is C sharp and B with the sharp B sharp. A black key keeps its pitch and
 // is only spelt; a step pushed past 127 stays as typed.
@@ -1499,4 +1564,64 @@ TEST_F(CommandesEdition, ANoteThatAddsAPageDrawsAgainTheTextsThatReadTheCount) {
     FermeDocument(d);
     docs.clear();
   }
+}
+// The bar commands leave the caret two ticks before a bar line: a quarter typed there goes into
+// that bar, past the staff's end (the bars between filled with their rests) and into a bar's
+// rest after another bar's rest alike.
+TEST_F(CommandesEdition, ANoteTypedAfterTheNextBarCommandGoesIntoThatBar) {
+  struct Cas {
+    const char* name;
+    int32_t firstWhole;  // where a whole note is typed first
+    std::vector<int32_t> moves;
+    int32_t start;  // of the quarter typed then
+  } const cas[] = {
+      {"past the staff's end", 0, {-966, -969, -969}, 2 * 161280},
+      {"into a bar's rest after a bar's rest", 2 * 161280, {-966, -969}, 161280},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.name);
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    SaisieNotes() = EtatSaisieNotes{};
+    SetDureeBrute(161280);
+    PlaceCurseur(d, c.firstWhole);
+    ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+    SaisieNotes().derniereSaisie = 0;
+    for (int32_t m : c.moves) ExecuteCommandeEdition(d, m, nullptr, false, 0);
+    SetDureeBrute(40320);
+    ASSERT_EQ(ExecuteCommandeEdition(d, 62, nullptr, false, 0), 1);
+    PorteeHandle s = Portee0(d);
+    int32_t debut = -1, mesures = 0;
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+      if (Ev(d, i).pitch == 62) debut = GetDebutEvenement(s, i);
+      if (Ev(d, i).pitch == 60) {
+        EXPECT_EQ(GetDebutEvenement(s, i), c.firstWhole);
+      }
+      mesures += Ev(d, i).pitch == HauteurSilenceMesure && Ev(d, i).duration == 161280;
+    }
+    EXPECT_EQ(debut, c.start);
+    EXPECT_EQ(mesures, 1) << "the bar left empty keeps its rest";
+  }
+}
+// Undo puts the caret back where it stood when the undone note was typed, redo where it stood
+// before the undo.
+TEST_F(CommandesEdition, UndoPutsTheCaretBackBeforeTheUndoneNote) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  SaisieNotes() = EtatSaisieNotes{};
+  SetDureeBrute(40320);
+  for (int32_t t : {0, 40320}) {
+    PlaceCurseur(d, t);
+    ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+    SaisieNotes().derniereSaisie = 0;
+  }
+  PlaceCurseur(d, 80639);
+  UndoLastStep(d, 0);
+  EXPECT_EQ(Curseur(d), 40320);
+  EXPECT_EQ((*d->currentScore)->firstSelectedStaff, 0);
+  int32_t notes = 0;
+  for (int32_t i = 0; i < (*Portee0(d))->eventCount; ++i) notes += Ev(d, i).pitch == 60;
+  EXPECT_EQ(notes, 1);
+  RedoNextStep(d);
+  EXPECT_EQ(Curseur(d), 80639);
 }

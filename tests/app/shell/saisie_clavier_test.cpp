@@ -157,9 +157,9 @@ TEST_F(SaisieClavier, TypedSixteenthsAreBeamedByBeats) {
   EXPECT_EQ(liens, "LLL-LLL-");
 }
 
-// A note that the measure refuses (a half after three quarters of a 4/4 bar) is no part of
-// the chord: the next note's advance goes by its own length only.
-TEST_F(SaisieClavier, ARefusedNoteLeavesTheCursorAdvanceToTheNextOne) {
+// A note longer than the bar's room (a half after three quarters of a 4/4 bar) goes into the
+// bar's rest and over the bar line, as a click there puts it; the next note follows it.
+TEST_F(SaisieClavier, ANoteLongerThanTheBarsRoomGoesOverTheBarLine) {
   ASSERT_TRUE(Table(Raccourci("Note 60", 0, 0, kC)));
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
@@ -173,12 +173,14 @@ TEST_F(SaisieClavier, ARefusedNoteLeavesTheCursorAdvanceToTheNextOne) {
   for (int i = 0; i < 3; ++i) tape(40320);
   ASSERT_EQ(Evenements(d).size(), 3u);
   tape(80640);
-  ASSERT_EQ(Evenements(d).size(), 3u) << "the half note went into the bar's last quarter";
+  std::vector<Evenement> ev = Evenements(d);
+  ASSERT_EQ(ev.size(), 4u) << "the half note was refused";
+  EXPECT_EQ(ev.back(), (Evenement{3 * 40320, 60, 80640}));
   tape(20160);
-  const std::vector<Evenement> ev = Evenements(d);
-  ASSERT_EQ(ev.size(), 4u);
-  EXPECT_EQ(ev.back(), (Evenement{3 * 40320, 60, 20160}));
-  EXPECT_EQ(Curseur(d), 3 * 40320 + 20160 - 1);
+  ev = Evenements(d);
+  ASSERT_EQ(ev.size(), 5u);
+  EXPECT_EQ(ev.back(), (Evenement{5 * 40320, 60, 20160}));
+  EXPECT_EQ(Curseur(d), 5 * 40320 + 20160 - 1);
 }
 
 TEST_F(SaisieClavier, MidiNotesFromTheInputGoInAtTheCursor) {

@@ -316,6 +316,13 @@ TEST_F(PressePapiersSelection, SnappingGoesToTheNearestSymbolStart) {
   EXPECT_EQ((*score)->selectionStart, kQ);
   EXPECT_EQ((*score)->selectionEnd, kQ + 1);
   EXPECT_EQ(CaleTempsSurEvenement(score, 2 * kQ + 10, 1), 2 * kQ);
+  // Past the symbols, a caret two ticks before a bar line (where the bar commands leave it)
+  // stands at the bar line; one inside the bar stays.
+  for (const auto& [caret, start] : {std::pair{3 * kW - 2, 3 * kW}, std::pair{3 * kW + kQ, 3 * kW + kQ}}) {
+    Select(0, 0, caret, caret + 1);
+    CaleSelectionSurEvenement(score);
+    EXPECT_EQ((*score)->selectionStart, start) << caret;
+  }
 }
 
 }  // namespace

@@ -124,3 +124,30 @@ TEST_F(SelectionPlages, BackspaceDeletesTheSymbolBeforeTheCaret) {
 }
 
 }  // namespace
+
+namespace {
+
+// A symbol chosen and deleted gives its time back to its bar: a rest that fills its bar keeps
+// the bar (the music after it stays where it was), a note becomes room in its bar.
+TEST_F(SelectionPlages, DeletedSymbolsLeaveTheTimeOfTheirBar) {
+  struct Cas {
+    const char* name;
+    int32_t chosen;
+    Placements after;
+  } const cas[] = {
+      {"the bar's rest", 1, {{60, kW, 0}, {-2, kW, kW}, {62, kQ, 2 * kW}, {-2, 3 * kQ, 2 * kW + kQ}, {64, kW, 3 * kW}}},
+      {"a note", 2, {{60, kW, 0}, {-2, kW, kW}, {-2, kW, 2 * kW}, {64, kW, 3 * kW}}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.name);
+    PorteeHandle s = Shown({{60, kW}, {-2, kW}, {62, kQ}, {-2, 3 * kQ}, {64, kW}});
+    Ev(s, c.chosen).marks |= MarqueSelection;
+    (*s)->selectedSymbols = 1;
+    (*score)->selectionKind = SelectionEvenements;
+    EXPECT_EQ(EffaceSymbolesSelection(score), 1);
+    EXPECT_EQ(Placed(s), c.after);
+    VideSymbolesPortee(s);
+  }
+}
+
+}  // namespace

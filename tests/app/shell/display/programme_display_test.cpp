@@ -1193,7 +1193,8 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   }
   {
     // Read from the screen, right of the clefs and time signatures: the stemmed heads of C, D,
-    // E and F above the bass staff (steps from its bottom line G), none on the treble staff.
+    // E and F on the bass staff, in the octave of its middle line (steps from its bottom line
+    // G), none on the treble staff.
     const testsupport::Image zone = Capture(w, 0, 44, 1000, 176);
     const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(zone, 400);
     ASSERT_EQ(portees.size(), 2u) << "both staves of the new score in view";
@@ -1205,7 +1206,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
       if (h.staff == 1) pas.push_back(h.step);
       else ADD_FAILURE() << "a head on the treble staff at x " << h.left;
     }
-    EXPECT_EQ(pas, std::vector<int>({10, 11, 12, 13}));
+    EXPECT_EQ(pas, std::vector<int>({3, 4, 5, 6}));
   }
   const testsupport::Image sansDialogue = CaptureDocument(w);
   ASSERT_TRUE(Touche(w, "ctrl+s"));
@@ -1226,7 +1227,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 
   const std::vector<NoteLue> attendues = {
-      {0, 60, 40320}, {40320, 62, 40320}, {80640, 64, 40320}, {120960, -1, 40320}, {161280, 65, 40320}};
+      {0, 48, 40320}, {40320, 50, 40320}, {80640, 52, 40320}, {120960, -1, 40320}, {161280, 53, 40320}};
   EXPECT_EQ(NotesPortee(chemin, 1), attendues);
   EXPECT_TRUE(NotesPortee(chemin, 0).empty());
   const std::string texte = testsupport::ReadFileText(general);

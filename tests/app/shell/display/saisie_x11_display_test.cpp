@@ -106,7 +106,8 @@ TEST_F(SaisieX11, TabAndTheArrowsMoveTheLanguageDialogsDefaultButton) {
 // In a new score of one empty staff, the keys of the shipped shortcuts shape the notes typed
 // after them: the digit row chooses the values, the full stop dots them (pressed twice more,
 // the dots go), the right bracket gives sharps and the left bracket flats until pressed
-// again: A with the sharp is A sharp, B with the flat B flat. The saved file holds them.
+// again: A with the sharp is A sharp, B with the flat B flat. Each letter takes the octave
+// nearest the note before it (C after F4 is C4, G after it G3). The saved file holds them.
 TEST_F(SaisieX11, DigitsFullStopAndBracketsShapeTheTypedNotes) {
   Programme p;
   p.Prepare();
@@ -140,8 +141,8 @@ TEST_F(SaisieX11, DigitsFullStopAndBracketsShapeTheTypedNotes) {
     bool operator==(const Note&) const = default;
   };
   const std::vector<Note> attendues = {
-      {0, 65, 161280, 2},     {161280, 60, 40320, 2}, {201600, 67, 60480, 2}, {262080, 62, 20160, 2},
-      {282240, 70, 40320, 1}, {322560, 70, 40320, 3}, {362880, 60, 80640, 2}, {443520, 64, 10080, 2}};
+      {0, 65, 161280, 2},     {161280, 60, 40320, 2}, {201600, 55, 60480, 2}, {262080, 50, 20160, 2},
+      {282240, 46, 40320, 1}, {322560, 46, 40320, 3}, {362880, 48, 80640, 2}, {443520, 52, 10080, 2}};
   std::vector<Note> lues;
   ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* doc) {
     PorteeHandle portee = (*doc->currentScore)->staves[0];
