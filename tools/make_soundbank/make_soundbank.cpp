@@ -3,6 +3,8 @@
 // writes <sound folder>/Lumo.sdb/ (Lumo.rsr with the version text, one "*.rsl" bank file per
 // General MIDI family and per drum kit, "%05d.rsd" sample files for the sounds of one family)
 // and <sound folder>/DIZezaru.rsr, and copies the copyright file beside the base.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -17,7 +19,7 @@
 namespace {
 
 // Raised whenever the converter's output changes, so that users' copies are copied again.
-constexpr const char* kVersionBanque = "1.0.1";
+constexpr const char* kVersionBanque = "1.0.2";
 // The family whose samples lie in "%05d.rsd" files (programs 9 to 16: chromatic percussion).
 constexpr int kFamilleFichiersRsd = 1;
 
@@ -30,6 +32,15 @@ struct FichierBanque {
 };
 
 std::vector<int16_t> gDonnees;  // the whole "smpl" chunk
+
+// The speed of the most curved ramp that falls at the slope of a SoundFont ramp of that speed.
+// The SoundFont's ramp falls 100 dB in its time; the curved one falls evenly in decibels over
+// 20 log10((32767 + 256) / 256) = 42.2 dB, then to nothing, so it takes that share of the time.
+int16_t RampeCourbee(int16_t vitesseSoundFont) {
+  if (vitesseSoundFont <= 0) return vitesseSoundFont;
+  const double chute = 20.0 * std::log10((32767.0 + 256.0) / 256.0);
+  return static_cast<int16_t>(std::lround(std::min(9000.0, vitesseSoundFont * 100.0 / chute)));
+}
 
 bool LitDonnees(FILE* f, const TablesSoundFont& t) {
   gDonnees.resize(static_cast<size_t>(t.nbEchantillons));
@@ -93,11 +104,11 @@ bool AjouteSon(const SonConvertiSF& s, FichierBanque* fb, const std::string& bas
     ZoneTemplate& zt = tpl.zones[i];
     zt.sampleId = id;
     zt.AttackSpeed = 9999;
-    zt.DecaySpeed = z.decaySpeed;
-    zt.ReleaseSpeed = z.releaseSpeed;
+    zt.DecaySpeed = RampeCourbee(z.decaySpeed);
+    zt.ReleaseSpeed = RampeCourbee(z.releaseSpeed);
     zt.IsInfiniteLoop = z.isInfiniteLoop;
     // The SoundFont's volume envelope falls evenly in decibels: its decay and release become the
-    // most curved ramps the envelope knows, not straight lines.
+    // most curved ramps the envelope knows, not straight lines, at the SoundFont's slope.
     zt.LogDecayRatio = 100;
     zt.Layer = z.layer;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&zt);
