@@ -19,14 +19,14 @@
 namespace {
 
 // Raised whenever the converter's output changes, so that users' copies are copied again.
-constexpr const char* kVersionBanque = "1.0.2";
+constexpr const char* kVersionBanque = "1.0.3";
 // The family whose samples lie in "%05d.rsd" files (programs 9 to 16: chromatic percussion).
 constexpr int kFamilleFichiersRsd = 1;
 
 struct FichierBanque {
   std::vector<RessourceBanque> resources;
   // ' son' ids by the sample range and header, shared by the sounds of the file.
-  std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int, int, int>, int16_t> sons;
+  std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int, int, int, int>, int16_t> sons;
   std::map<std::string, int16_t> zonesVues;  // the zone lists written, for references
   int16_t prochainSon = 1;
 };
@@ -65,9 +65,23 @@ EnteteEchantillon Entete(const ZoneConvertieSF& z, bool withData) {
   return h;
 }
 
+// The level of the bank's samples: the mix adds voices at full scale, so a chord of a few
+// notes would clip; the samples keep the headroom a score of several parts needs, at the level
+// SoundFont players give the same notes.
+constexpr double kNiveauBanque = 0.1;
+
+// The zone's samples at the bank's level less the zone's attenuation (taken at 0.4 of its
+// value, as SoundFont players do).
+std::vector<int16_t> Niveaux(const ZoneConvertieSF& z) {
+  const double g = kNiveauBanque * std::pow(10.0, -0.4 * z.attenuation / 200.0);
+  std::vector<int16_t> out(gDonnees.begin() + z.start, gDonnees.begin() + z.end);
+  for (int16_t& v : out) v = static_cast<int16_t>(std::lround(std::clamp(v * g, -32768.0, 32767.0)));
+  return out;
+}
+
 std::vector<uint8_t> Octets(const ZoneConvertieSF& z, bool withData) {
-  return OctetsSon(Entete(z, withData), withData ? gDonnees.data() + z.start : nullptr,
-                   withData ? static_cast<int32_t>(z.end - z.start) : 0);
+  const std::vector<int16_t> donnees = withData ? Niveaux(z) : std::vector<int16_t>();
+  return OctetsSon(Entete(z, withData), withData ? donnees.data() : nullptr, withData ? static_cast<int32_t>(donnees.size()) : 0);
 }
 
 bool EcritOctets(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -90,7 +104,7 @@ bool AjouteSon(const SonConvertiSF& s, FichierBanque* fb, const std::string& bas
   for (size_t i = 0; i < s.zones.size(); ++i) {
     const ZoneConvertieSF& z = s.zones[i];
     const auto key = std::make_tuple(z.start, z.end, z.loopStart, z.loopEnd, z.rate, z.recordedPitch,
-                                     z.rangeMaxPitch, rsd ? 1 : 0);
+                                     z.rangeMaxPitch, rsd ? 1 : 0, z.attenuation);
     auto it = fb->sons.find(key);
     int16_t id;
     if (it == fb->sons.end()) {

@@ -28,6 +28,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/stream/Stream.h"
 #include "engine/synth/Synthe.h"
 #include "formats/audio/RenduAudio.h"
@@ -171,10 +172,16 @@ bool Programme(const char* nom) {
 
 class RenduSon : public dialogtest::FakeInstall {
  protected:
+  std::string basePartagee;  // the build's base converted from the shipped SoundFont
   bool base = false;
   DocumentPartition* doc = nullptr;
   PartitionHandle score = nullptr;
 
+  void SetUp() override {
+    const char* w = std::getenv("WIXEL");
+    basePartagee = w ? std::string(w) + "ZOVurev" : std::string();
+    FakeInstall::SetUp();
+  }
   // Makes the sound base of the folder the system's and loads it.
   ::testing::AssertionResult ChargeBase(const std::string& sons) {
     DefinitDossiersSystemeBase(sons.c_str(), nullptr);
@@ -304,6 +311,116 @@ TEST_F(RenduSon, TheTailFallsAtTheSlopeOfTheSoundFontsRelease) {
     const double attendue = 100.0 / secondes, mesuree = ChuteQueue(s, (8 * k + 1) * kTaux / 2);
     EXPECT_NEAR(mesuree, attendue, 0.2 * attendue) << "release of " << secondes << " s";
   }
+}
+
+// The program's MIDI export of the document, as the save dispatcher writes it.
+bool ExporteMidi(const std::string& path, DocumentPartition* doc) {
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  bool ok = OuvreFichier(path.c_str(), "wb");
+  if (ok) {
+    ok = ExporteFichierMidi(doc, 1);
+    CloseFile();
+  }
+  RetablitEtatFlux(&garde);
+  return ok;
+}
+
+// Four parts at mf (velocity 80) on the shipped bank, a chord a beat for 4 measures: the
+// render clips no sample and stands within 3 dB RMS of FluidSynth's render of the program's own
+// MIDI export on the SoundFont the bank comes from.
+TEST_F(RenduSon, FourPartsAtMfRenderUnclippedAtTheReferenceLevel) {
+  const std::string sons = basePartagee;
+  constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  if (sons.empty() || !std::filesystem::exists(sons + "/Lumo.sdb/Lumo.rsr") || !std::filesystem::exists(kSoundFont))
+    GTEST_SKIP() << "no converted sound base in the build (install timgm6mb-soundfont and rebuild)";
+  if (!Programme("fluidsynth")) GTEST_SKIP() << "fluidsynth is not installed";
+  ASSERT_TRUE(ChargeBase(sons));
+  // Piano, strings, clarinet and bass: I, IV, V, I in C, a chord a beat.
+  const std::vector<PorteeHandle> portees = Partition(4, {0, 48, 71, 32});
+  ASSERT_EQ(portees.size(), 4u);
+  const int accords[4][4] = {{72, 67, 64, 48}, {72, 69, 65, 41}, {71, 67, 62, 43}, {72, 67, 64, 36}};
+  for (int m = 0; m < 4; ++m)
+    for (int b = 0; b < 4; ++b)
+      for (size_t p = 0; p < 4; ++p) Note(portees[p], accords[m][p], kTicksNoire, 80);
+  Termine();
+  const std::string nous = dir.Sub("nous.wav"), mid = dir.Sub("partition.mid"), ref = dir.Sub("ref.wav");
+  ASSERT_TRUE(Rend(nous, false));
+  ASSERT_TRUE(ExporteMidi(mid, doc));
+  ASSERT_EQ(testsupport::RunProgram({"fluidsynth", "-ni", "-R", "0", "-C", "0", "-r", "44100", "-F", ref, kSoundFont, mid},
+                                    dir.Sub("fs.out"), dir.Sub("fs.err")),
+            0);
+  const std::vector<int16_t> a = Echantillons(nous), b = Echantillons(ref);
+  ASSERT_GE(a.size(), static_cast<size_t>(16 * kTaux));
+  ASSERT_GE(b.size(), static_cast<size_t>(16 * kTaux));
+  int32_t rails = 0;
+  for (int16_t v : a) rails += v >= 32767 || v <= -32768;
+  EXPECT_EQ(rails, 0);
+  // The 8 s of music, both channels.
+  const double niveau = RmsDb(a, 0, 16 * kTaux), reference = RmsDb(b, 0, 16 * kTaux);
+  EXPECT_NEAR(niveau, reference, 3.0);
+}
+
+// A piano scale whose last note lasts to the final bar line: with the exact length the file
+// holds the music's 4 s and its last block fades out to silence; without it the file runs 2 s
+// longer and the tail has died away into silence before its end.
+TEST_F(RenduSon, TheFileEndsOnSilenceWithOrWithoutTheExactLength) {
+  const std::string sons = basePartagee;
+  if (sons.empty() || !std::filesystem::exists(sons + "/Lumo.sdb/Lumo.rsr"))
+    GTEST_SKIP() << "no converted sound base in the build (install timgm6mb-soundfont and rebuild)";
+  ASSERT_TRUE(ChargeBase(sons));
+  const std::vector<PorteeHandle> portees = Partition(2, {0});
+  ASSERT_EQ(portees.size(), 1u);
+  for (int p : {60, 62, 64, 65, 67, 69, 71, 72}) Note(portees[0], p, kTicksNoire, 100);
+  Termine();
+  constexpr size_t kBloc = kTaux / 200;
+  for (bool stricte : {true, false}) {
+    SCOPED_TRACE(stricte ? "exact length" : "two seconds after");
+    const std::string wav = dir.Sub(stricte ? "stricte.wav" : "apres.wav");
+    ASSERT_TRUE(Rend(wav, stricte));
+    int32_t canaux = 0;
+    const std::vector<int16_t> s = Gauche(wav, &canaux);
+    ASSERT_EQ(canaux, 2);
+    ASSERT_EQ(s.size(), static_cast<size_t>((stricte ? 4 : 6) * kTaux));
+    // The last note sounds just before the end of the music.
+    EXPECT_GT(RmsDb(s, 4 * kTaux - 4 * kBloc, 2 * kBloc), -60.0);
+    int32_t fin = 0;
+    for (size_t i = s.size() - 8; i < s.size(); ++i) fin = std::max(fin, std::abs(int32_t{s[i]}));
+    EXPECT_LE(fin, stricte ? 40 : 0);
+    // No step inside the last block: each sample within a small change of the one before.
+    int32_t saut = 0;
+    for (size_t i = s.size() - kBloc; i < s.size(); ++i) saut = std::max(saut, std::abs(s[i] - s[i - 1]));
+    EXPECT_LT(saut, 2000);
+    if (!stricte) {
+      EXPECT_LT(RmsDb(s, s.size() - kTaux / 2, kTaux / 2), -90.0);
+    }
+  }
+}
+
+// Velocity 40, 80 and 120 on the piano, a note every 2 s: the level follows the velocity in a
+// straight line, 6.0 dB and then 3.5 dB up (a SoundFont player squares it: 12 dB and 7 dB).
+TEST_F(RenduSon, TheLevelFollowsTheVelocityInAStraightLine) {
+  const std::string sons = basePartagee;
+  if (sons.empty() || !std::filesystem::exists(sons + "/Lumo.sdb/Lumo.rsr"))
+    GTEST_SKIP() << "no converted sound base in the build (install timgm6mb-soundfont and rebuild)";
+  ASSERT_TRUE(ChargeBase(sons));
+  const std::vector<PorteeHandle> portees = Partition(3, {0});
+  ASSERT_EQ(portees.size(), 1u);
+  for (int v : {40, 80, 120}) {
+    Note(portees[0], 60, kTicksNoire, v);
+    Note(portees[0], HauteurSilence, 3 * kTicksNoire, 0);
+  }
+  Termine();
+  const std::string wav = dir.Sub("velocites.wav");
+  ASSERT_TRUE(Rend(wav, true));
+  const std::vector<int16_t> s = Gauche(wav, nullptr);
+  ASSERT_GE(s.size(), static_cast<size_t>(6 * kTaux));
+  double niveaux[3];
+  for (size_t k = 0; k < 3; ++k) niveaux[k] = RmsDb(s, 2 * k * kTaux, kTaux / 5);
+  EXPECT_NEAR(niveaux[1] - niveaux[0], 20 * std::log10(2.0), 1.0);
+  EXPECT_NEAR(niveaux[2] - niveaux[1], 20 * std::log10(1.5), 1.0);
 }
 
 }  // namespace rendu_son
