@@ -33,6 +33,7 @@
 #include "engine/synth/Synthe.h"
 #include "formats/audio/RenduAudio.h"
 #include "formats/scores/FichiersMidi.h"
+#include "support/Bytes.h"
 #include "support/FilesAndPrograms.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
@@ -42,28 +43,13 @@ namespace rendu_son {
 
 constexpr int32_t kTaux = 44100;
 
-void Le16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Le32(std::vector<uint8_t>& b, uint32_t v) {
-  Le16(b, v & 0xFFFF);
-  Le16(b, v >> 16);
-}
-void Nom20(std::vector<uint8_t>& b, const char* s) {
-  char n[20] = {};
-  std::snprintf(n, sizeof n, "%s", s);
-  b.insert(b.end(), n, n + 20);
-}
-void Chunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& data) {
-  out.insert(out.end(), id, id + 4);
-  Le32(out, static_cast<uint32_t>(data.size()));
-  out.insert(out.end(), data.begin(), data.end());
-  if (data.size() % 2) out.push_back(0);
-}
+using testsupport::PutChunkRiff;
+using testsupport::PutLE16;
+using testsupport::PutLE32;
+void Nom20(std::vector<uint8_t>& b, const std::string& s) { testsupport::PutNom(b, s, 20); }
 void Gen(std::vector<uint8_t>& g, uint16_t op, uint16_t amount) {
-  Le16(g, op);
-  Le16(g, amount);
+  PutLE16(g, op);
+  PutLE16(g, amount);
 }
 
 // A SoundFont of one preset per release (bank 0, programs 0, 1 ...), each with an instrument of
@@ -73,23 +59,23 @@ std::vector<uint8_t> SoundFontUneZone(const std::vector<int16_t>& releases) {
   constexpr uint32_t kTrames = 4410, kDebutBoucle = 1000, kFinBoucle = 2000;
   std::vector<uint8_t> smpl;
   for (uint32_t i = 0; i < kTrames + 46; ++i)
-    Le16(smpl, static_cast<uint16_t>(i < kTrames ? std::lround(16000 * std::sin(2 * M_PI * i / 100.0)) : 0));
+    PutLE16(smpl, static_cast<uint16_t>(i < kTrames ? std::lround(16000 * std::sin(2 * M_PI * i / 100.0)) : 0));
   std::vector<uint8_t> sdta{'s', 'd', 't', 'a'};
-  Chunk(sdta, "smpl", smpl);
+  PutChunkRiff(sdta, "smpl", smpl);
 
   std::vector<uint8_t> phdr, pbag, pmod(10, 0), pgen, inst, ibag, imod(10, 0), igen, shdr;
   const auto n = static_cast<uint16_t>(releases.size());
   for (uint16_t k = 0; k <= n; ++k) {
     Nom20(phdr, k < n ? "Sine" : "EOP");
-    for (uint32_t v : {k < n ? k : 0u, 0u, static_cast<uint32_t>(k)}) Le16(phdr, v);  // preset, bank, first bag
-    for (int j = 0; j < 3; ++j) Le32(phdr, 0);
-    Le16(pbag, k);  // one generator a zone: its instrument
-    Le16(pbag, 0);
+    for (uint32_t v : {k < n ? k : 0u, 0u, static_cast<uint32_t>(k)}) PutLE16(phdr, v);  // preset, bank, first bag
+    for (int j = 0; j < 3; ++j) PutLE32(phdr, 0);
+    PutLE16(pbag, k);  // one generator a zone: its instrument
+    PutLE16(pbag, 0);
     if (k < n) Gen(pgen, 41, k);
     Nom20(inst, k < n ? "Sine" : "EOI");
-    Le16(inst, k);
-    Le16(ibag, 4 * k);
-    Le16(ibag, 0);
+    PutLE16(inst, k);
+    PutLE16(ibag, 4 * k);
+    PutLE16(ibag, 0);
     if (k == n) break;
     Gen(igen, 43, 127 << 8);                             // every key
     Gen(igen, 38, static_cast<uint16_t>(releases[k]));  // the release
@@ -99,31 +85,31 @@ std::vector<uint8_t> SoundFontUneZone(const std::vector<int16_t>& releases) {
   Gen(pgen, 0, 0);
   Gen(igen, 0, 0);
   Nom20(shdr, "Sine");
-  for (uint32_t v : {0u, kTrames, kDebutBoucle, kFinBoucle, static_cast<uint32_t>(kTaux)}) Le32(shdr, v);
+  for (uint32_t v : {0u, kTrames, kDebutBoucle, kFinBoucle, static_cast<uint32_t>(kTaux)}) PutLE32(shdr, v);
   shdr.push_back(69);
   shdr.push_back(0);
-  Le16(shdr, 0);
-  Le16(shdr, 1);
+  PutLE16(shdr, 0);
+  PutLE16(shdr, 1);
   Nom20(shdr, "EOS");
   for (int k = 0; k < 26; ++k) shdr.push_back(0);
   std::vector<uint8_t> pdta{'p', 'd', 't', 'a'};
   for (const auto& [id, data] : std::vector<std::pair<const char*, std::vector<uint8_t>>>{
            {"phdr", phdr}, {"pbag", pbag}, {"pmod", pmod}, {"pgen", pgen}, {"inst", inst},
            {"ibag", ibag}, {"imod", imod}, {"igen", igen}, {"shdr", shdr}})
-    Chunk(pdta, id, data);
+    PutChunkRiff(pdta, id, data);
   std::vector<uint8_t> info{'I', 'N', 'F', 'O'}, ifil, nom;
-  Le16(ifil, 2);
-  Le16(ifil, 1);
-  Chunk(info, "ifil", ifil);
+  PutLE16(ifil, 2);
+  PutLE16(ifil, 1);
+  PutChunkRiff(info, "ifil", ifil);
   for (char c : std::string("Sine bank")) nom.push_back(static_cast<uint8_t>(c));
   nom.push_back(0);
-  Chunk(info, "INAM", nom);
+  PutChunkRiff(info, "INAM", nom);
   std::vector<uint8_t> body{'s', 'f', 'b', 'k'};
-  Chunk(body, "LIST", info);
-  Chunk(body, "LIST", sdta);
-  Chunk(body, "LIST", pdta);
+  PutChunkRiff(body, "LIST", info);
+  PutChunkRiff(body, "LIST", sdta);
+  PutChunkRiff(body, "LIST", pdta);
   std::vector<uint8_t> riff;
-  Chunk(riff, "RIFF", body);
+  PutChunkRiff(riff, "RIFF", body);
   return riff;
 }
 
