@@ -37,6 +37,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
+#include "support/SortiesLecture.h"
 #include "toolkit/sound/IxelWav.h"
 
 namespace rendu_son {
@@ -175,15 +176,7 @@ class RenduSon : public dialogtest::FakeInstall {
     InitCheminDigitUser();
     if (!ReinitialiseBaseDeSon()) return ::testing::AssertionFailure() << "the sound base did not load";
     base = true;
-    ServicesLecture services{};
-    services.partitionJouee = GetPartitionJouee;
-    services.installeSortieSynthe = OuvreSortieSynthe;
-    services.installeSortieMidi = InstalleSortieMidi;
-    services.installeSortieSilence = InstalleSortieMuette;
-    services.stoppeLecture = StoppeLecture;
-    services.tempoAtTemps = GetTempoAtTemps;
-    services.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
-    InstalleServicesLecture(services);
+    testsupport::InstalleServicesLectureSynthe();
     ResetRenduAudio();
     SetRenduSilencieux(true);
     return ::testing::AssertionSuccess();

@@ -53,6 +53,7 @@
 #include "support/PartitionGravee.h"
 #include "support/PartitionsGenerees.h"
 #include "support/ScoreHelpers.h"
+#include "support/SortiesLecture.h"
 #include "support/ScriptPopup.h"
 #include "toolkit/folders/IxelFolders.h"
 
@@ -83,16 +84,7 @@ class RenduAudio : public dialogtest::FakeInstall {
     InitCheminDigitUser();
     ASSERT_TRUE(ReinitialiseBaseDeSon());
     // The playback services as the program wires them.
-    ServicesLecture services{};
-    services.partitionJouee = GetPartitionJouee;
-    services.installeSortieSynthe = OuvreSortieSynthe;
-    services.installeSortieMidi = InstalleSortieMidi;
-    services.installeSortieSilence = InstalleSortieMuette;
-    services.stoppeLecture = StoppeLecture;
-    services.tempoAtTemps = GetTempoAtTemps;
-    services.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
-    services.niveauxNuances = CopieNiveauxNuances;
-    InstalleServicesLecture(services);
+    testsupport::InstalleServicesLectureSynthe();
     ResetRenduAudio();
     SetRenduSilencieux(true);
     pret = true;
