@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/devices/Devices.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/FolderFixture.h"
@@ -36,6 +37,7 @@
 #include "support/Bytes.h"
 #include "support/FilesAndPrograms.h"
 #include "support/PartitionGravee.h"
+#include "support/PartitionsGenerees.h"
 #include "support/ScoreHelpers.h"
 #include "support/SortiesLecture.h"
 #include "toolkit/sound/IxelWav.h"
