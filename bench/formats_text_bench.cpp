@@ -1,6 +1,7 @@
 // The text and module readers on files made here: an ABC file of 200 tunes asked for its last
 // one (the title search, then the tune by index), one ABC tune of 500 measures and 4 voices
-// read and written again, beside abc2midi converting the same tune; a MOD module of 64
+// read and written again, beside abc2midi converting the same tune, one of 1000 measures and
+// 4 voices with a tie and a slur in every measure; a MOD module of 64
 // patterns and 8 channels (a note on every row of every channel); a text tablature of 300
 // measures of eight notes (the timing hypotheses of every measure included).
 #include <benchmark/benchmark.h>
@@ -86,6 +87,23 @@ std::string AirLong() {
   return t;
 }
 
+// Measures of 4 voices; each measure opens with a slur over two notes, its first note
+// the end of the tie from the measure before.
+std::string AirLieLong(int mesures) {
+  static const char* const kNotes[] = {"C", "D", "E", "F", "G", "A", "B", "c"};
+  std::string t = "X:1\nT:Long tied tune\nM:4/4\nL:1/8\nQ:1/4=120\nK:D\n";
+  for (int v = 1; v <= 4; ++v) {
+    t.append("V:").append(std::to_string(v)).append("\n");
+    for (int i = 0; i < mesures; ++i) {
+      auto n = [&](int k) { return kNotes[(i + v + k) % 8]; };
+      t.append("(").append(n(0)).append(" ").append(n(2)).append(") ").append(n(4)).append("2 ");
+      t.append(n(3)).append("2 ").append(n(1)).append("2-|");
+      if (i % 8 == 7 || i + 1 == mesures) t.append("\n");
+    }
+  }
+  return t;
+}
+
 std::string DeuxCentsAirs() {
   std::string t;
   for (int n = 1; n <= 200; ++n) {
@@ -126,6 +144,21 @@ void BM_AbcLongTuneImport(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AbcLongTuneImport)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AbcTiedSlurredTuneImport(benchmark::State& state) {
+  const std::string texte = AirLieLong(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    DocumentPartition* doc = Document();
+    std::snprintf(doc->path, sizeof doc->path, "/tmp/tied.abc");
+    OuvreFluxTampon(texte.data(), static_cast<int32_t>(texte.size()));
+    const bool ok = LibereDataPartie(doc, 0, nullptr);
+    RestaureFlux();
+    if (!ok || doc->currentScore == nullptr || (*doc->currentScore)->staffCount != 4)
+      state.SkipWithError("the tune's four voices were not read");
+    Libere(doc);
+  }
+}
+BENCHMARK(BM_AbcTiedSlurredTuneImport)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Abc2midiSameTune(benchmark::State& state) {
   const std::string chemin = Ecrit("long.abc", AirLong());

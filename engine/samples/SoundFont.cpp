@@ -292,6 +292,8 @@ std::vector<ZoneBruteSF> ZonesPresetSF(const TablesSoundFont& t, size_t p) {
       const int32_t decay = ValSF(gi, kGenDecayVol, -12000) + ValSF(gp, kGenDecayVol, 0);
       const int32_t sustain = ValSF(gi, kGenSustainVol, 0) + ValSF(gp, kGenSustainVol, 0);
       z.releaseSpeed = VitesseSF(release);
+      z.attenuation = static_cast<int16_t>(
+          std::clamp(ValSF(gi, kGenInitialAttenuation, 0) + ValSF(gp, kGenInitialAttenuation, 0), 0, 1440));
       z.decaySpeed = sustain >= 1000 ? VitesseSF(decay) : 0;
       z.velLow = static_cast<uint8_t>(vl);
       z.velHigh = static_cast<uint8_t>(vh);

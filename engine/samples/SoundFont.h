@@ -63,7 +63,7 @@ int16_t LitTablesSoundFontDans(FILE* file, TablesSoundFont* tables);
 enum : uint16_t {
   kGenStartOffset = 0, kGenEndOffset = 1, kGenLoopStartOffset = 2, kGenLoopEndOffset = 3,
   kGenStartCoarse = 4, kGenEndCoarse = 12, kGenDecayVol = 36, kGenSustainVol = 37,
-  kGenReleaseVol = 38, kGenInstrument = 41, kGenKeyRange = 43, kGenVelRange = 44,
+  kGenReleaseVol = 38, kGenInstrument = 41, kGenKeyRange = 43, kGenVelRange = 44, kGenInitialAttenuation = 48,
   kGenLoopStartCoarse = 45, kGenLoopEndCoarse = 50, kGenCoarseTune = 51, kGenFineTune = 52,
   kGenSampleID = 53, kGenSampleModes = 54, kGenRootKey = 58,
 };
@@ -78,6 +78,7 @@ struct ZoneConvertieSF {
   uint8_t recordedPitch;    // root key less the coarse tunings
   uint8_t rangeMaxPitch;    // top key (127 for the highest zone of each layer)
   int16_t releaseSpeed, decaySpeed;
+  int16_t attenuation;  // centibels, instrument and preset zones summed, 0 to 1440
   uint8_t layer;  // velocity range order, 0 to 3
   uint8_t keyLow;
   uint8_t velLow, velHigh;

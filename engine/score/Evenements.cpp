@@ -123,9 +123,9 @@ void Epilogue(PorteeHandle staff) {
 
 // ---- Measures seen from the events ----------------------------------------------
 
-// Pushes symbols that do not stand on a measure start to the next one;
-// *suivi follows an index across the insertions.
-void CaleSymboles(PorteeHandle staff, bool avant, int32_t* suivi) {
+// Pushes symbols that do not stand on a measure start to the next one, from event depuis
+// on; *suivi follows an index across the insertions.
+void CaleSymboles(PorteeHandle staff, bool avant, int32_t* suivi, int32_t depuis = 0) {
   PartitionHandle score = (*staff)->score;
   auto cale = [&](int32_t i) -> int32_t {  // events inserted before i
     int32_t s = GetDebutEvenement(staff, i);
@@ -136,7 +136,7 @@ void CaleSymboles(PorteeHandle staff, bool avant, int32_t* suivi) {
     return 1;
   };
   if (avant) {
-    for (int32_t i = 0; i < Nb(staff); i++) {
+    for (int32_t i = std::max(depuis, 0); i < Nb(staff); i++) {
       if (Evts(staff)[i].pitch > -3) continue;
       int32_t r = cale(i);
       if (r < 0) return;
@@ -644,7 +644,9 @@ int32_t InsereSymboleAuTempsNormal(PorteeHandle staff, const EvenementRecord* re
   }
   if (!InsereEvenement(staff, idx)) return -1;
   EcritRecord(staff, idx, &c);
-  CaleSymboles(staff, true, &idx);
+  // The events before the new one keep their times: only those after it can leave a measure
+  // start.
+  CaleSymboles(staff, true, &idx, idx);
   bool ajoute;
   CompleteDerniereMesure(staff, &ajoute);
   return idx;

@@ -2,6 +2,7 @@
 #include "formats/audio/DialogueRendu.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -133,6 +134,27 @@ void RendBloc(void* bloc, int32_t octets) {
   DeverrouilleSon();
   // The audio tracks' rings kept filled, as the output task does after its blocks.
   ServiceAudio(false);
+}
+
+// A file that ends with the music ends on its last block faded out to silence: a note still
+// sounding there would stop on a click.
+void FonduFin(uint8_t* data, int32_t octets, int32_t canaux, int32_t bits) {
+  const int32_t parTrame = canaux * (bits > 8 ? 2 : 1);
+  const int32_t trames = parTrame > 0 ? octets / parTrame : 0;
+  for (int32_t k = 0; k < trames; ++k) {
+    const double g = static_cast<double>(trames - 1 - k) / trames;
+    for (int32_t c = 0; c < canaux; ++c) {
+      uint8_t* p = data + static_cast<size_t>(k) * parTrame + static_cast<size_t>(c) * (bits > 8 ? 2 : 1);
+      if (bits > 8) {
+        const auto v = static_cast<int16_t>(p[0] | p[1] << 8);
+        const auto u = static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * g)));
+        p[0] = static_cast<uint8_t>(u & 0xFF);
+        p[1] = static_cast<uint8_t>(u >> 8);
+      } else {
+        p[0] = static_cast<uint8_t>(128 + std::lround((p[0] - 128) * g));
+      }
+    }
+  }
 }
 
 // What a render changes and gives back.
@@ -293,6 +315,10 @@ bool Rend(DocumentPartition* doc, int32_t kind, const OptionsRendu& o, const std
         n += octetsBloc;
       }
       n = static_cast<int32_t>(std::min<int64_t>(n, reste));
+      if ((o.TailleStricte & 0xFF) != 0 && n == reste) {
+        const int32_t fondu = std::min(n, octetsBloc) / trame * trame;
+        FonduFin(reinterpret_cast<uint8_t*>(tampon) + n - fondu, fondu, canaux, bits);
+      }
     }
     ok = EcritBloc(kind, &sortie, tampon, n);
     ecrit += n;

@@ -60,6 +60,7 @@ struct EtatParse {
   std::vector<std::pair<int32_t, int32_t>> coulees;  // open slurs: start time and pitch
   bool lie = false;
   int32_t tenues[128];  // start time of the note of that pitch waiting for its tie, -1 none
+  int32_t dernierDebut = -1;  // start of the last note or rest inserted
   bool decorations[10] = {};
   int16_t profondeurReprise = 1;
   bool finalePendante = false;

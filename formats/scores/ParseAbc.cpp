@@ -228,6 +228,13 @@ void InsereNote(DocumentPartition* doc, MorceauAbc* t, NoteFinie& nf, int32_t de
     const int32_t n = NbEvts(staff);
     if (n > 0 && Evts(staff)[n - 1].pitch != HauteurSilenceMesure) Evts(staff)[n - 1].flags &= static_cast<uint8_t>(~EvtLigature);
   }
+  if (debut > e.dernierDebut) {
+    // A tie waits for the next note or chord alone: the ties that the onset before this one
+    // did not continue end untied.
+    for (int32_t& tenue : e.tenues)
+      if (tenue >= 0 && tenue < e.dernierDebut) tenue = -1;
+    e.dernierDebut = debut;
+  }
   const int32_t i = InsereSymboleAuTemps(staff, &nf.ev, debut, false, true, 0);
   if (i < 0 || nf.silence) return;
   if (!t->plainChant) PoseSensHampe(staff, i);
@@ -701,6 +708,7 @@ void NouvelleVoix(DocumentPartition* doc, MorceauAbc* t, const std::string& vale
   e.plusCourt = 0;
   e.debutLigne = e.debutLignePrecedente = e.debutMesure;
   std::fill(std::begin(e.tenues), std::end(e.tenues), -1);
+  e.dernierDebut = -1;
   e.coulees.clear();
   ChargeMemoire(doc, e);
 }
@@ -788,6 +796,7 @@ void SetTexteAbcUtf8(bool on) { gUtf8 = on; }
 void InitEtatParse(EtatParse* e) {
   *e = EtatParse{};
   std::fill(std::begin(e->tenues), std::end(e->tenues), -1);
+  e->dernierDebut = -1;
   ResetNote(*e, e->unite);
 }
 
@@ -1148,20 +1157,43 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
 namespace abc {
 namespace {
 
-struct LigneCle {
-  const char* mineur[2];
-  const char* majeur[4];
-};
-const LigneCle kCles[15] = {
-    {{"Am", "Amin"}, {"C", "CMaj", "Gmix", "DDor"}},       {{"Em", "Emin"}, {"G", "GMaj", "Dmix", "ADor"}},
-    {{"Bm", "Bmin"}, {"D", "DMaj", "Amix", "EDor"}},       {{"F#m", "F#min"}, {"A", "AMaj", "Emix", "BDor"}},
-    {{"C#m", "C#min"}, {"E", "EMaj", "Bmix", "F#Dor"}},    {{"G#m", "G#min"}, {"B", "BMaj", "F#mix", "C#Dor"}},
-    {{"D#m", "D#min"}, {"F#", "F#Maj", "C#mix", "G#Dor"}}, {{"A#m", "A#min"}, {"C#", "C#Maj", "G#mix", "D#Dor"}},
-    {{"Dm", "Dmin"}, {"F", "FMaj", "Cmix", "GDor"}},       {{"Gm", "Gmin"}, {"Bb", "BbMaj", "Fmix", "CDor"}},
-    {{"Cm", "Cmin"}, {"Eb", "EbMaj", "Bbmix", "FDor"}},    {{"Fm", "Fmin"}, {"Ab", "AbMaj", "Ebmix", "BbDor"}},
-    {{"Bbm", "Bbmin"}, {"Db", "DbMaj", "Abmix", "EbDor"}}, {{"Ebm", "Ebmin"}, {"Gb", "GbMaj", "Dbmix", "AbDor"}},
-    {{"Abm", "Abmin"}, {"Cb", "CbMaj", "Gbmix", "DbDor"}},
-};
+// The mode named by a word's first three letters (any case): its distance in fifths from
+// the major key of the same tonic; false for no mode.
+bool DecalageMode(const std::string& mot, int* quintes, bool* mineur) {
+  struct Mode {
+    const char* nom;
+    int quintes;
+  };
+  static const Mode kModes[] = {{"maj", 0}, {"ion", 0}, {"mix", -1}, {"dor", -2}, {"min", -3},
+                                {"aeo", -3}, {"phr", -4}, {"loc", -5}, {"lyd", 1}};
+  if (mot.size() < 3) return false;
+  for (const Mode& m : kModes)
+    if (strncasecmp(mot.c_str(), m.nom, 3) == 0) {
+      *quintes = m.quintes;
+      *mineur = m.quintes == -3;
+      return true;
+    }
+  return false;
+}
+
+// The tonic at the name's start (a letter, then '#' or 'b'): its major key in fifths (flats
+// negative) and the length read; 0 when the name starts with no tonic.
+size_t LitTonique(const std::string& nom, int* quintes) {
+  static const int kNaturelles[7] = {3, 5, 0, 2, 4, -1, 1};  // A B C D E F G
+  if (nom.empty()) return 0;
+  const char l = static_cast<char>(std::toupper(static_cast<unsigned char>(nom[0])));
+  if (l < 'A' || l > 'G') return 0;
+  *quintes = kNaturelles[l - 'A'];
+  if (nom.size() > 1 && nom[1] == '#') {
+    *quintes += 7;
+    return 2;
+  }
+  if (nom.size() > 1 && (nom[1] == 'b' || nom[1] == 'B')) {
+    *quintes -= 7;
+    return 2;
+  }
+  return 1;
+}
 
 std::string Rogne(const char* s) {
   std::string t = s != nullptr ? s : "";
@@ -1174,7 +1206,8 @@ std::string Rogne(const char* s) {
 }  // namespace abc
 
 using abc::Rogne;
-using abc::kCles;
+using abc::DecalageMode;
+using abc::LitTonique;
 
 bool LitCleAbc(const char* text, ArmureRecord* key, ClefRecord* clef, bool* plainchant) {
   const std::string t = Rogne(text);
@@ -1186,18 +1219,26 @@ bool LitCleAbc(const char* text, ArmureRecord* key, ClefRecord* clef, bool* plai
     reste = Rogne(t.c_str() + blanc);
     second = reste.substr(0, reste.find(' '));
   }
-  if (second.compare(0, 3, "Min") == 0 || second.compare(0, 3, "min") == 0) {
-    nom += "m";
+  // The key: a tonic and a mode, attached to it ("Em", "EDor") or the next word ("E Dorian").
+  int16_t numero = 0, mode = 1;
+  int quintes = 0, decalage = 0;
+  bool mineur = false;
+  const size_t longueur = LitTonique(nom, &quintes);
+  const std::string suffixe = nom.substr(longueur);
+  bool trouve = longueur > 0;
+  if (trouve && (suffixe == "m" || suffixe == "M")) {
+    decalage = -3;
+    mineur = true;
+  } else if (trouve && !suffixe.empty()) {
+    trouve = DecalageMode(suffixe, &decalage, &mineur);
+  } else if (trouve && DecalageMode(second, &decalage, &mineur)) {
     reste = Rogne(reste.c_str() + second.size());
     second = reste.substr(0, reste.find(' '));
   }
-  int16_t numero = 0, mode = 1;
-  bool trouve = false;
-  for (int16_t k = 0; k < 15 && !trouve; ++k) {
-    for (const char* n : kCles[k].mineur)
-      if (strcasecmp(n, nom.c_str()) == 0) numero = k, mode = 0, trouve = true;
-    for (const char* n : kCles[k].majeur)
-      if (!trouve && strcasecmp(n, nom.c_str()) == 0) numero = k, mode = 1, trouve = true;
+  quintes += decalage;
+  if (trouve && quintes >= -7 && quintes <= 7) {
+    numero = static_cast<int16_t>(quintes >= 0 ? quintes : 7 - quintes);
+    mode = mineur ? 0 : 1;
   }
   InitArmure(numero, mode, key);
   if (plainchant != nullptr) *plainchant = false;

@@ -84,11 +84,30 @@ int64_t TailleFichier(const std::string& path) {
   return e ? -1 : static_cast<int64_t>(n);
 }
 
-// The first sample at or after `debut` whose level reaches a tenth of full scale.
-int32_t PremierSonFichier(const std::vector<float>& s, int32_t debut) {
+// The first sample at or after `debut` whose level reaches `seuil`.
+int32_t PremierSonFichier(const std::vector<float>& s, int32_t debut, float seuil) {
   for (size_t i = static_cast<size_t>(std::max(debut, 0)); i < s.size(); ++i)
-    if (std::fabs(s[i]) > 0.05f) return static_cast<int32_t>(i);
+    if (std::fabs(s[i]) >= seuil) return static_cast<int32_t>(i);
   return -1;
+}
+
+// The largest level of the n samples from `debut` (to the end for n < 0).
+float CreteFichier(const std::vector<float>& s, int32_t debut, int32_t n = -1) {
+  float c = 0;
+  const size_t fin = n < 0 ? s.size() : std::min(s.size(), static_cast<size_t>(std::max(debut, 0)) + static_cast<size_t>(n));
+  for (size_t i = static_cast<size_t>(std::max(debut, 0)); i < fin; ++i) c = std::max(c, std::fabs(s[i]));
+  return c;
+}
+
+// The level an onset is taken at: a tenth of the signal's peak, at least two steps of 16 bits
+// (a silent file has no onset).
+float SeuilAttaque(float crete) { return std::max(crete / 10, 2.0f / 32768); }
+
+// The first sound of a file whose music starts with one instrument: the first sample that
+// reaches a tenth of the peak of the second after it leaves silence.
+int32_t PremiereAttaque(const std::vector<float>& s) {
+  const int32_t sortie = PremierSonFichier(s, 0, 2.0f / 32768);
+  return sortie < 0 ? -1 : PremierSonFichier(s, sortie, SeuilAttaque(CreteFichier(s, sortie, 44100)));
 }
 
 // Energy of the signal at a frequency over a window (Goertzel), relative to the window's energy.
@@ -165,7 +184,7 @@ TEST_F(Acceptance, AScoreOnTheSynthesizerPlaysIntoTheSoundDevice) {
   ASSERT_GT(w.gauche.size(), 44100u * 8);
   // The notes every 0.5 s from the first sound: each quarter has the fundamentals of its two
   // notes well above a quarter tone off.
-  const int32_t debut = PremierSonFichier(w.gauche, 0);
+  const int32_t debut = PremierSonFichier(w.gauche, 0, SeuilAttaque(CreteFichier(w.gauche, 0)));
   ASSERT_GE(debut, 0) << "the file holds no sound";
   int justes = 0;
   for (int k = 0; k < 16; ++k) {
@@ -202,7 +221,9 @@ TEST_F(Acceptance, TheDocumentsPostProcessingEchoPlaysIntoTheSoundDevice) {
     ASSERT_EQ(w->canaux, 2);
     ASSERT_GT(w->gauche.size(), 44100u * 8);
   }
-  const int32_t a = PremierSonFichier(sec.gauche, 0), b = PremierSonFichier(echo.gauche, 0);
+  // Both onsets at the same level: the dry play's (the echo comes in 100 ms after it).
+  const float seuil = SeuilAttaque(CreteFichier(sec.gauche, 0));
+  const int32_t a = PremierSonFichier(sec.gauche, 0, seuil), b = PremierSonFichier(echo.gauche, 0, seuil);
   ASSERT_GE(a, 0);
   ASSERT_GE(b, 0);
   // Over the 7 s of music after the first 100 ms of sound: least squares of the difference
@@ -240,7 +261,7 @@ TEST_F(Acceptance, AnAudioFileOpenedAsAScorePlaysItsTrackIntoTheSoundDevice) {
   const WavSortie w = LitWavSortie(wav);
   ASSERT_EQ(w.taux, 44100);
   ASSERT_GT(w.gauche.size(), 44100u * 2);
-  const int32_t debut = PremierSonFichier(w.gauche, 0);
+  const int32_t debut = PremierSonFichier(w.gauche, 0, SeuilAttaque(CreteFichier(w.gauche, 0)));
   ASSERT_GE(debut, 0) << "the file holds no sound";
   // The pitch over the tone's middle second, from its upward zero crossings placed between
   // samples: within 5 cents of 440 Hz.
@@ -352,21 +373,25 @@ TEST_F(Acceptance, AnAudioTrackBesideAStaffPlaysFromItsBarAsTheRenderDoes) {
     SCOPED_TRACE(f);
     const WavSortie w = LitWavSortie(f);
     ASSERT_EQ(w.taux, 44100);
-    const int32_t piano = PremierSonFichier(w.gauche, 0);
+    const int32_t piano = PremiereAttaque(w.gauche);
     ASSERT_GE(piano, 0) << "no sound";
     // The piano has died away by bar 2: the next sound is the tone, one bar (88200 frames) on,
-    // within a block and the limiter's block.
-    int32_t ton = -1;
-    for (int32_t i = piano + 66150; i < static_cast<int32_t>(w.gauche.size()) && ton < 0; ++i)
-      if (std::fabs(w.gauche[static_cast<size_t>(i)]) > 0.02f) ton = i;
+    // within a block and the limiter's block; its onset at a tenth of its own peak.
+    const float creteTon = CreteFichier(w.gauche, piano + 66150, 88200);
+    const int32_t ton = creteTon > 0 ? PremierSonFichier(w.gauche, piano + 66150, SeuilAttaque(creteTon)) : -1;
     ASSERT_GE(ton, 0) << "no tone";
+    // The track plays at its own level and the bank's notes keep their headroom: the quarter
+    // of the piano is well under the tone of a file at half of full scale, yet heard.
+    const float cretePiano = CreteFichier(w.gauche, piano, 44100);
+    EXPECT_LT(cretePiano, creteTon) << cretePiano << " against " << creteTon;
+    EXPECT_GT(cretePiano, creteTon / 100) << cretePiano << " against " << creteTon;
     EXPECT_NEAR(ton - piano, 88200, 2 * 220 + 30);
     const double hz = FrequenceMontees(w.gauche, ton + 22050, 44100);
     EXPECT_LT(std::fabs(1200 * std::log2(hz / 440.0)), 5.0) << hz << " Hz";
   }
   // The device's play against the render, aligned on the piano: the same sound.
   const WavSortie a = LitWavSortie(wav), b = LitWavSortie(rendu);
-  const int32_t pa = PremierSonFichier(a.gauche, 0), pb = PremierSonFichier(b.gauche, 0);
+  const int32_t pa = PremiereAttaque(a.gauche), pb = PremiereAttaque(b.gauche);
   double meilleure = 0;
   for (int32_t d = -300; d <= 300; ++d)
     meilleure = std::max(meilleure, Correlation(a.gauche, pa, b.gauche, pb + d, 88200 + 88200));

@@ -1,6 +1,8 @@
-// Byte builders of the tests: big-endian values appended to or written into a buffer.
+// Byte builders of the tests: big-endian values appended to or written into a buffer, and the
+// little-endian values, fixed-size names and chunks of RIFF files.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,5 +33,28 @@ inline std::string BE32Text(uint32_t v) {
 }
 
 inline Bytes BytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Appends little-endian values.
+inline void PutLE16(Bytes& v, uint32_t x) {
+  v.push_back(static_cast<unsigned char>(x));
+  v.push_back(static_cast<unsigned char>(x >> 8));
+}
+inline void PutLE32(Bytes& v, uint32_t x) {
+  PutLE16(v, x & 0xFFFF);
+  PutLE16(v, x >> 16);
+}
+// Appends a name in a zero-filled field of n bytes, cut to n - 1 characters.
+inline void PutNom(Bytes& v, const std::string& s, size_t n) {
+  const size_t k = std::min(s.size(), n - 1);
+  v.insert(v.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(k));
+  v.insert(v.end(), n - k, 0);
+}
+// Appends a RIFF chunk: its tag, its little-endian length, its data and a pad byte to an even length.
+inline void PutChunkRiff(Bytes& v, const char* tag, const Bytes& data) {
+  PutTag(v, tag);
+  PutLE32(v, static_cast<uint32_t>(data.size()));
+  v.insert(v.end(), data.begin(), data.end());
+  if (data.size() & 1) v.push_back(0);
+}
 
 }  // namespace testsupport

@@ -3,6 +3,8 @@
 // writes <sound folder>/Lumo.sdb/ (Lumo.rsr with the version text, one "*.rsl" bank file per
 // General MIDI family and per drum kit, "%05d.rsd" sample files for the sounds of one family)
 // and <sound folder>/DIZezaru.rsr, and copies the copyright file beside the base.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -17,19 +19,28 @@
 namespace {
 
 // Raised whenever the converter's output changes, so that users' copies are copied again.
-constexpr const char* kVersionBanque = "1.0.1";
+constexpr const char* kVersionBanque = "1.0.3";
 // The family whose samples lie in "%05d.rsd" files (programs 9 to 16: chromatic percussion).
 constexpr int kFamilleFichiersRsd = 1;
 
 struct FichierBanque {
   std::vector<RessourceBanque> resources;
   // ' son' ids by the sample range and header, shared by the sounds of the file.
-  std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int, int, int>, int16_t> sons;
+  std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int, int, int, int>, int16_t> sons;
   std::map<std::string, int16_t> zonesVues;  // the zone lists written, for references
   int16_t prochainSon = 1;
 };
 
 std::vector<int16_t> gDonnees;  // the whole "smpl" chunk
+
+// The speed of the most curved ramp that falls at the slope of a SoundFont ramp of that speed.
+// The SoundFont's ramp falls 100 dB in its time; the curved one falls evenly in decibels over
+// 20 log10((32767 + 256) / 256) = 42.2 dB, then to nothing, so it takes that share of the time.
+int16_t RampeCourbee(int16_t vitesseSoundFont) {
+  if (vitesseSoundFont <= 0) return vitesseSoundFont;
+  const double chute = 20.0 * std::log10((32767.0 + 256.0) / 256.0);
+  return static_cast<int16_t>(std::lround(std::min(9000.0, vitesseSoundFont * 100.0 / chute)));
+}
 
 bool LitDonnees(FILE* f, const TablesSoundFont& t) {
   gDonnees.resize(static_cast<size_t>(t.nbEchantillons));
@@ -54,9 +65,23 @@ EnteteEchantillon Entete(const ZoneConvertieSF& z, bool withData) {
   return h;
 }
 
+// The level of the bank's samples: the mix adds voices at full scale, so a chord of a few
+// notes would clip; the samples keep the headroom a score of several parts needs, at the level
+// SoundFont players give the same notes.
+constexpr double kNiveauBanque = 0.1;
+
+// The zone's samples at the bank's level less the zone's attenuation (taken at 0.4 of its
+// value, as SoundFont players do).
+std::vector<int16_t> Niveaux(const ZoneConvertieSF& z) {
+  const double g = kNiveauBanque * std::pow(10.0, -0.4 * z.attenuation / 200.0);
+  std::vector<int16_t> out(gDonnees.begin() + z.start, gDonnees.begin() + z.end);
+  for (int16_t& v : out) v = static_cast<int16_t>(std::lround(std::clamp(v * g, -32768.0, 32767.0)));
+  return out;
+}
+
 std::vector<uint8_t> Octets(const ZoneConvertieSF& z, bool withData) {
-  return OctetsSon(Entete(z, withData), withData ? gDonnees.data() + z.start : nullptr,
-                   withData ? static_cast<int32_t>(z.end - z.start) : 0);
+  const std::vector<int16_t> donnees = withData ? Niveaux(z) : std::vector<int16_t>();
+  return OctetsSon(Entete(z, withData), withData ? donnees.data() : nullptr, withData ? static_cast<int32_t>(donnees.size()) : 0);
 }
 
 bool EcritOctets(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -79,7 +104,7 @@ bool AjouteSon(const SonConvertiSF& s, FichierBanque* fb, const std::string& bas
   for (size_t i = 0; i < s.zones.size(); ++i) {
     const ZoneConvertieSF& z = s.zones[i];
     const auto key = std::make_tuple(z.start, z.end, z.loopStart, z.loopEnd, z.rate, z.recordedPitch,
-                                     z.rangeMaxPitch, rsd ? 1 : 0);
+                                     z.rangeMaxPitch, rsd ? 1 : 0, z.attenuation);
     auto it = fb->sons.find(key);
     int16_t id;
     if (it == fb->sons.end()) {
@@ -93,11 +118,11 @@ bool AjouteSon(const SonConvertiSF& s, FichierBanque* fb, const std::string& bas
     ZoneTemplate& zt = tpl.zones[i];
     zt.sampleId = id;
     zt.AttackSpeed = 9999;
-    zt.DecaySpeed = z.decaySpeed;
-    zt.ReleaseSpeed = z.releaseSpeed;
+    zt.DecaySpeed = RampeCourbee(z.decaySpeed);
+    zt.ReleaseSpeed = RampeCourbee(z.releaseSpeed);
     zt.IsInfiniteLoop = z.isInfiniteLoop;
     // The SoundFont's volume envelope falls evenly in decibels: its decay and release become the
-    // most curved ramps the envelope knows, not straight lines.
+    // most curved ramps the envelope knows, not straight lines, at the SoundFont's slope.
     zt.LogDecayRatio = 100;
     zt.Layer = z.layer;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&zt);

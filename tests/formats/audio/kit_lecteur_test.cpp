@@ -46,6 +46,7 @@
 #include "support/PartitionGravee.h"
 #include "support/PartitionsGenerees.h"
 #include "support/ScoreHelpers.h"
+#include "support/SortiesLecture.h"
 #include "support/TempFolder.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelHooks.h"
@@ -76,16 +77,7 @@ class KitLecteur : public dialogtest::FakeInstall {
     ASSERT_EQ(Start(), kDossiersOK);
     InitCheminDigitUser();
     ASSERT_TRUE(ReinitialiseBaseDeSon());
-    ServicesLecture services{};
-    services.partitionJouee = GetPartitionJouee;
-    services.installeSortieSynthe = OuvreSortieSynthe;
-    services.installeSortieMidi = InstalleSortieMidi;
-    services.installeSortieSilence = InstalleSortieMuette;
-    services.stoppeLecture = StoppeLecture;
-    services.tempoAtTemps = GetTempoAtTemps;
-    services.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
-    services.niveauxNuances = CopieNiveauxNuances;
-    InstalleServicesLecture(services);
+    testsupport::InstalleServicesLectureSynthe();
     ResetRenduAudio();
     SetRenduSilencieux(true);
     hooks = IxelHooks();

@@ -246,7 +246,13 @@ TEST(CleAbc, TheKeyTableModesClefsAndExplicitAccidentals) {
     int numero, mode;
   };
   const Cas cas[] = {{"F#m", 3, 0},  {"F#min", 3, 0}, {"Gmix", 0, 1}, {"DDor", 0, 1}, {"Bbm", 12, 0},
-                     {"Zorg", 0, 1}, {"A", 3, 1},     {"Eb", 10, 1},  {"D min", 8, 0}, {"AMaj", 3, 1}};
+                     {"Zorg", 0, 1}, {"A", 3, 1},     {"Eb", 10, 1},  {"D min", 8, 0}, {"AMaj", 3, 1},
+                     // Modes: case-insensitive, the first three letters, attached or apart.
+                     {"E Dorian", 2, 1}, {"E dor", 2, 1}, {"EDORIAN", 2, 1}, {"A Mixolydian", 2, 1},
+                     {"E Phrygian", 0, 1}, {"F Lydian", 0, 1}, {"B Locrian", 0, 1}, {"C Ionian", 0, 1},
+                     {"A Aeolian", 0, 0}, {"D major", 2, 1}, {"G minor", 9, 0}, {"c minor", 10, 0},
+                     {"F# dorian", 4, 1}, {"Bb mix", 10, 1}, {"eb lydian", 9, 1}, {"Gm", 9, 0},
+                     {"G Lyd", 2, 1}, {"Abm", 14, 0}};
   for (const Cas& c : cas) {
     ArmureRecord k{};
     ClefRecord cl{};
@@ -389,6 +395,47 @@ TEST_F(Abc, AKeyLineInTheBodyChangesTheKeyAtItsBar) {
     if (a.Bar < 2) actions.emplace_back(a.Bar, TypeActionMesure(&a));
   }
   EXPECT_EQ(actions, (std::vector<std::pair<int, int>>{{1, 6}}));
+}
+
+// The pitch each tie of the staff starts on and the pitch and start of the note it ends on.
+std::vector<std::pair<int, std::pair<int, int>>> Tenues(PorteeHandle s) {
+  std::vector<std::pair<int, std::pair<int, int>>> r;
+  for (int32_t k = 0; k < (*s)->eventCount; ++k) {
+    BlocLiaison b{};
+    if (!GetDonneesLiaison(s, k, &b) || b.typeLien != 2) continue;
+    PorteeHandle autre = nullptr;
+    const int32_t id = GetLiaisonDebut(s, k, &autre, JeuLiaisons);
+    const int32_t fin = ChercheLiaisonFin(s, id, nullptr, JeuLiaisons);
+    r.push_back({Evts(s)[k].pitch, {fin >= 0 ? Evts(s)[fin].pitch : -1, fin >= 0 ? GetDebutEvenement(s, fin) : -1}});
+  }
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+// A tie after a chord ties each of its notes to the next note of the same pitch; a chord
+// note that the next note does not continue stays untied.
+TEST_F(Abc, ATieAfterAChordTiesTheNotesTheNextNoteContinues) {
+  struct Cas {
+    const char* musique;
+    std::vector<std::pair<int, std::pair<int, int>>> tenues;
+  };
+  const Cas cas[] = {
+      {"[DF]-D2 F2|", {{62, {62, 40320}}}},
+      {"[DF]-F2 D2|", {{65, {65, 40320}}}},
+      {"[DF]2-[DF]2|", {{62, {62, 80640}}, {65, {65, 80640}}}},
+      {"[DF]2-[FA]2|", {{65, {65, 80640}}}},
+      {"[FD]-D2 F|", {{62, {62, 40320}}}},
+      {"[DF]- D3|", {{62, {62, 40320}}}},
+      {"[D2F2]-D2|", {{62, {62, 80640}}}},
+      {"[DF]-D|[DF]-F|", {{62, {62, 40320}}, {65, {65, 120960}}}},
+      {"D-z D|", {}},
+      {"[DF]-D2 z2|F4|", {{62, {62, 40320}}}},
+  };
+  for (const Cas& c : cas) {
+    ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", c.musique))) << c.musique;
+    EXPECT_EQ(Tenues((*Score())->staves[0]), c.tenues) << c.musique;
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  }
 }
 
 TEST_F(Abc, TiesChainAndChordsAdvanceByTheShortest) {

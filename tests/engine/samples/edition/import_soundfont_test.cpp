@@ -15,6 +15,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
+#include "support/Bytes.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -36,74 +37,59 @@ struct SampleEcrit {
   uint8_t pitch;
 };
 
-void Le16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Le32(std::vector<uint8_t>& b, uint32_t v) {
-  Le16(b, v & 0xFFFF);
-  Le16(b, v >> 16);
-}
-void Nom20(std::vector<uint8_t>& b, const std::string& s) {
-  char n[20] = {};
-  std::memcpy(n, s.data(), std::min<size_t>(19, s.size()));
-  b.insert(b.end(), n, n + 20);
-}
-void Chunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& data) {
-  out.insert(out.end(), id, id + 4);
-  Le32(out, static_cast<uint32_t>(data.size()));
-  out.insert(out.end(), data.begin(), data.end());
-  if (data.size() & 1) out.push_back(0);
-}
+using testsupport::PutChunkRiff;
+using testsupport::PutLE16;
+using testsupport::PutLE32;
+void Nom20(std::vector<uint8_t>& b, const std::string& s) { testsupport::PutNom(b, s, 20); }
 
 std::vector<uint8_t> Banque(const std::vector<InstrumentEcrit>& inst, const std::vector<SampleEcrit>& samples,
                             const std::vector<int16_t>& data) {
   std::vector<uint8_t> smpl;
-  for (int16_t v : data) Le16(smpl, static_cast<uint16_t>(v));
+  for (int16_t v : data) PutLE16(smpl, static_cast<uint16_t>(v));
   std::vector<uint8_t> sdta{'s', 'd', 't', 'a'};
-  Chunk(sdta, "smpl", smpl);
+  PutChunkRiff(sdta, "smpl", smpl);
   std::vector<uint8_t> ins, bag, gen, shdr;
   uint16_t bags = 0, gens = 0;
   for (const InstrumentEcrit& i : inst) {
     Nom20(ins, i.name);
-    Le16(ins, bags);
+    PutLE16(ins, bags);
     for (const ZoneEcrite& z : i.zones) {
-      Le16(bag, gens);
-      Le16(bag, 0);
+      PutLE16(bag, gens);
+      PutLE16(bag, 0);
       ++bags;
       for (auto [op, amount] : z.gens) {
-        Le16(gen, op);
-        Le16(gen, static_cast<uint16_t>(amount));
+        PutLE16(gen, op);
+        PutLE16(gen, static_cast<uint16_t>(amount));
         ++gens;
       }
     }
   }
   Nom20(ins, "EOI");
-  Le16(ins, bags);
-  Le16(bag, gens);
-  Le16(bag, 0);
+  PutLE16(ins, bags);
+  PutLE16(bag, gens);
+  PutLE16(bag, 0);
   for (int k = 0; k < 4; ++k) gen.push_back(0);
   for (const SampleEcrit& s : samples) {
     Nom20(shdr, s.name);
-    for (uint32_t v : {s.start, s.end, s.loopStart, s.loopEnd, s.rate}) Le32(shdr, v);
+    for (uint32_t v : {s.start, s.end, s.loopStart, s.loopEnd, s.rate}) PutLE32(shdr, v);
     shdr.push_back(s.pitch);
     shdr.push_back(0);
-    Le16(shdr, 0);
-    Le16(shdr, 1);
+    PutLE16(shdr, 0);
+    PutLE16(shdr, 1);
   }
   Nom20(shdr, "EOS");
   for (int k = 0; k < 26; ++k) shdr.push_back(0);
   std::vector<uint8_t> pdta{'p', 'd', 't', 'a'};
-  Chunk(pdta, "inst", ins);
-  Chunk(pdta, "ibag", bag);
-  Chunk(pdta, "imod", std::vector<uint8_t>(10, 0));
-  Chunk(pdta, "igen", gen);
-  Chunk(pdta, "shdr", shdr);
+  PutChunkRiff(pdta, "inst", ins);
+  PutChunkRiff(pdta, "ibag", bag);
+  PutChunkRiff(pdta, "imod", std::vector<uint8_t>(10, 0));
+  PutChunkRiff(pdta, "igen", gen);
+  PutChunkRiff(pdta, "shdr", shdr);
   std::vector<uint8_t> body{'s', 'f', 'b', 'k'};
-  Chunk(body, "LIST", sdta);
-  Chunk(body, "LIST", pdta);
+  PutChunkRiff(body, "LIST", sdta);
+  PutChunkRiff(body, "LIST", pdta);
   std::vector<uint8_t> riff;
-  Chunk(riff, "RIFF", body);
+  PutChunkRiff(riff, "RIFF", body);
   return riff;
 }
 
