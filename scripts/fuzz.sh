@@ -34,7 +34,8 @@ export WIXEL="$PWD/build-fuzz/resources/"
 # Temporary folders stay under the run's folder, even those of an input that aborts.
 export TMPDIR="$PWD/build-fuzz/tmp/${reader}"
 mkdir -p "$TMPDIR"
-# Slow inputs (over 10 s) and allocations over 1 GiB are findings too.
+# Slow inputs (over 10 s) and allocations over 1 GiB are findings too; an abort (a failed
+# check) goes through libFuzzer's handler, which saves the input.
 exec "$PWD/build-fuzz/tests/fuzz/fuzz_${reader}" -max_total_time="$seconds" -timeout=10 \
-  -malloc_limit_mb=1024 -close_fd_mask=1 -artifact_prefix="$artifacts/" "$@" \
+  -handle_abort=1 -malloc_limit_mb=1024 -close_fd_mask=1 -artifact_prefix="$artifacts/" "$@" \
   "$work" "$PWD/tests/corpus/${reader}"

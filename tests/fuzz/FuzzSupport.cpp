@@ -27,12 +27,16 @@ void RemoveHome() {
   if (!gHome.empty()) std::filesystem::remove_all(gHome, ec);
 }
 
+#ifndef TESSARO_FUZZ_LIBFUZZER
 // An input that aborts (a failed check, a sanitizer report) takes the home folder with it.
+// Not under libFuzzer, which keeps a handler installed before its own and would then not
+// save the input: there the folder stays under the run's TMPDIR.
 void RemoveHomeOnAbort(int sig) {
   RemoveHome();
   signal(sig, SIG_DFL);
   raise(sig);
 }
+#endif
 }  // namespace
 
 const std::string& Home() {
@@ -52,7 +56,9 @@ const std::string& Home() {
     const char* build = getenv("TESSARO_BINARY_DIR");
     if (build && *build) setenv("WIXEL", (std::string(build) + "/resources/").c_str(), 0);
     atexit(RemoveHome);
+#ifndef TESSARO_FUZZ_LIBFUZZER
     signal(SIGABRT, RemoveHomeOnAbort);
+#endif
 #ifdef TESSARO_FUZZ_DEATH_CALLBACK
     __sanitizer_set_death_callback(RemoveHome);
 #endif
