@@ -36,15 +36,6 @@ namespace {
 
 constexpr int16_t kPagesDessinees = 2;
 
-size_t Fichiers(const std::string& dossier) {
-  size_t n = 0;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dossier, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    ++n;
-  return n;
-}
-
 // The MIDI import's settings a user can change.
 constexpr uint8_t ReglagesGenerauxRecord::*kReglagesMidi[] = {
     &ReglagesGenerauxRecord::MIDIImportSplitStaves,      &ReglagesGenerauxRecord::MIDIImportComputeOrnaments,
@@ -131,7 +122,7 @@ int OuvreCommeUtilisateur(const uint8_t* data, size_t size, const char* name, ui
   }
   const std::string path = HomeFile(nom.c_str());
   FUZZ_CHECK(WriteFile(path, data, size));
-  const size_t temporaires = Fichiers(cadre.temp);
+  const size_t temporaires = EntriesUnder(cadre.temp);
   DocumentPartition* doc = NewDocument();
   const bool lu = OnLoad(doc, path.c_str(), -1, false, kFichierInconnu, nullptr, true, true);
   if (lu) {
@@ -140,7 +131,7 @@ int OuvreCommeUtilisateur(const uint8_t* data, size_t size, const char* name, ui
     DessinePremieresPages(doc, cadre.port);
   }
   FreeDocument(doc, lu);
-  FUZZ_CHECK(Fichiers(cadre.temp) == temporaires);
+  FUZZ_CHECK(EntriesUnder(cadre.temp) == temporaires);
   std::remove(path.c_str());
   AppliqueReglagesMidi(cadre, 0);
   return 0;

@@ -78,6 +78,15 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
   return fclose(f) == 0 && ok;
 }
 
+size_t EntriesUnder(const std::string& folder) {
+  size_t n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
+}
+
 Handle HandleOf(const uint8_t* data, size_t size) {
   if (size > INT32_MAX) return nullptr;
   Handle h = IxelNewHandle(static_cast<int32_t>(size), FourCC("fuzz"));
