@@ -408,7 +408,8 @@ void ConvertitStyleMidi(DocumentPartition* doc, PartitionHandle score, const std
   for (int16_t k = 0; textes != nullptr && k < NbBlocsTexte(textes); ++k) {
     const BlocTexte* b = GetBlocTexte(textes, k);
     std::string t = TexteBloc(b);
-    if (!t.empty()) sections.push_back({b->debut, b->fin + 1, t});
+    // A block ending at the last time a number holds ends there.
+    if (!t.empty()) sections.push_back({b->debut, b->fin < INT32_MAX ? b->fin + 1 : b->fin, t});
   }
   std::vector<PorteeHandle> portees;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
