@@ -6,6 +6,9 @@
 #include <system_error>
 
 #include "FuzzDocument.h"
+#include "app/shell/Shell.h"
+#include "engine/CablageMoteur.h"
+#include "engine/drawing/JeuxCaracteres.h"
 #include "engine/files/Chargement.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
@@ -17,18 +20,11 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/archives/ArchivesZip.h"
-#include "formats/audio/ImportAudio.h"
-#include "formats/musicxml/ImportMusicXML.h"
-#include "formats/scores/FichiersAbc.h"
-#include "formats/scores/FichiersCmf.h"
-#include "formats/scores/FichiersMidi.h"
-#include "formats/scores/FichiersModules.h"
-#include "formats/scores/FichiersMsf.h"
-#include "formats/scores/FichiersStyle.h"
-#include "formats/scores/FichiersTablature.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/prefs/IxelPrefs.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace fuzzsupport {
 
@@ -58,21 +54,20 @@ Cadre& Pret() {
     std::filesystem::create_directories(c->temp);
     SetDossierTemporairePrefere(c->temp.c_str());
     FUZZ_CHECK(InitDossierTemporaire());
-    InstalleArchivesZip();
-    InstalleFichiersMidi();
-    InstalleLecteursMusicXML();
-    InstalleFichiersAbc();
-    InstalleFichiersModules();
-    InstalleFichiersTablature();
-    InstalleFichiersMsf();
-    InstalleFichiersCmf();
-    InstalleFichiersStyle();
-    InstalleImportAudio();
+    // The engine's and the shell's services as the program installs them at start: the
+    // readers, the staff, beam and page drawing.
+    InstalleHooksMoteur();
+    InstallShellHooks();
     // A user offered an archive's entries takes the first.
     SetChoixEntreeZip([](const char* const*, int16_t) -> int16_t { return 0; });
     InitReglagesGeneraux(1);
-    for (size_t i = 0; i < kNbReglagesMidi; ++i) c->livres[i] = ReglagesGeneraux().*kReglagesMidi[i];
+    // The fonts the program loads at start.
+    InitPrefFilePath();
     IxelInitGraphics(nullptr, 0);
+    InitFontNumberPreferences();
+    InitFontTable();
+    ChargePolicesTrueType();
+    for (size_t i = 0; i < kNbReglagesMidi; ++i) c->livres[i] = ReglagesGeneraux().*kReglagesMidi[i];
     c->port = NewOffscreenPort(620, 860, 32, 1);
     FUZZ_CHECK(c->port != nullptr);
     return c;
