@@ -30,6 +30,9 @@ artifacts="$PWD/build-fuzz/artifacts/${reader}"
 mkdir -p "$work" "$artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The system's font library keeps blocks of its lazy start that the leak check takes for an
+# input's leaks.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/fuzz/lsan.supp}
 export WIXEL="$PWD/build-fuzz/resources/"
 # Temporary folders stay under the run's folder, even those of an input that aborts.
 export TMPDIR="$PWD/build-fuzz/tmp/${reader}"
