@@ -20,7 +20,8 @@
 namespace fuzzsupport {
 
 namespace {
-std::string gHome;
+// Never destroyed: a sanitizer's report at exit still removes the folder after the statics go.
+std::string& gHome = *new std::string;
 
 void RemoveHome() {
   std::error_code ec;
