@@ -9,6 +9,8 @@
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
 #include "engine/drawing/JeuxCaracteres.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/files/Chargement.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
@@ -66,7 +68,11 @@ Cadre& Pret() {
     IxelInitGraphics(nullptr, 0);
     InitFontNumberPreferences();
     InitFontTable();
+    // The installation's folders (the build tree's resources) hold the program's fonts.
+    char message[512] = "";
+    const bool installe = InitDossiersInstallation(message, sizeof message) == kDossiersOK;
     ChargePolicesTrueType();
+    if (installe) InitPoliceMusicale();
     for (size_t i = 0; i < kNbReglagesMidi; ++i) c->livres[i] = ReglagesGeneraux().*kReglagesMidi[i];
     c->port = NewOffscreenPort(620, 860, 32, 1);
     FUZZ_CHECK(c->port != nullptr);

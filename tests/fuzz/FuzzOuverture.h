@@ -1,8 +1,8 @@
 // The open of a file as a user's File > Open takes it: the bytes are written to a file of the
 // given name, the kind detected, read by the installed reader with the shipped preferences,
 // non-interactively, with the engine's and the shell's services and the fonts installed as the
-// program installs them at start; the score is then laid out and its first pages drawn into an
-// offscreen (the music font, a resource of the installed program, is not loaded).
+// program installs them at start (the music font from the installation's folders, the build
+// tree's resources); the score is then laid out and its first pages drawn into an offscreen.
 #pragma once
 
 #include <cstddef>
