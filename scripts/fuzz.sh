@@ -30,11 +30,15 @@ artifacts="$PWD/build-fuzz/artifacts/${reader}"
 mkdir -p "$work" "$artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The system's font library keeps blocks of its lazy start that the leak check takes for an
+# input's leaks.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/fuzz/lsan.supp}
 export WIXEL="$PWD/build-fuzz/resources/"
 # Temporary folders stay under the run's folder, even those of an input that aborts.
 export TMPDIR="$PWD/build-fuzz/tmp/${reader}"
 mkdir -p "$TMPDIR"
-# Slow inputs (over 10 s) and allocations over 1 GiB are findings too.
+# Slow inputs (over 10 s) and allocations over 1 GiB are findings too; an abort (a failed
+# check) goes through libFuzzer's handler, which saves the input.
 exec "$PWD/build-fuzz/tests/fuzz/fuzz_${reader}" -max_total_time="$seconds" -timeout=10 \
-  -malloc_limit_mb=1024 -close_fd_mask=1 -artifact_prefix="$artifacts/" "$@" \
+  -handle_abort=1 -malloc_limit_mb=1024 -close_fd_mask=1 -artifact_prefix="$artifacts/" "$@" \
   "$work" "$PWD/tests/corpus/${reader}"

@@ -194,7 +194,10 @@ bool EcritFichierModeleHarmonica(const char* path, const ModeleHarmonica& model)
   WriteShort(kVersionModeleHarmonica);
   WriteShort(0);
   WriteShort(0);
-  bool ok = WriteString(std::string(m.nameEN, strnlen(m.nameEN, sizeof m.nameEN)).c_str());
+  // The name's bytes as they are: a plain name, never taken for a styled text by its first byte.
+  const int32_t longueur = static_cast<int32_t>(strnlen(m.nameEN, sizeof m.nameEN - 1));
+  bool ok = WriteCar(static_cast<uint8_t>(longueur));
+  ok = WriteBlock(m.nameEN, longueur) && ok;
   ok = WriteCar(m.chromatic ? 1 : 0) && ok;
   ok = WriteCar(m.valved ? 1 : 0) && ok;
   ok = WriteCar(static_cast<uint8_t>(m.holeCount)) && ok;

@@ -364,7 +364,7 @@ void NomFichierNeck(const NeckRecord* neck, int32_t cut, const char* extension, 
   size_t p;
   while ((p = base.find("..")) != std::string::npos) base.erase(p, 1);
   while (!base.empty() && (base[0] == '.' || base[0] == ' ')) base.erase(0, 1);
-  while (!base.empty() && base.back() == ' ') base.pop_back();
+  while (!base.empty() && (base.back() == '.' || base.back() == ' ')) base.pop_back();
   if (base.empty()) base = "neck" + std::to_string(neck != nullptr ? neck->ID : 0);
   std::snprintf(out, static_cast<size_t>(size), "%s.%s", base.c_str(), extension != nullptr ? extension : "");
 }

@@ -102,6 +102,14 @@ int16_t LitEntete(const char* path, uint32_t digest[4]) {
   return version;
 }
 
+// A sound file is read afresh: no damage a read before it left stops it (the stored counts
+// are refused once a read is damaged); the caller's state comes back after it.
+bool DebuteLectureFichier() {
+  const bool avant = EstLectureEndommagee();
+  SetLectureEndommagee(false);
+  return avant;
+}
+
 void VideSon(InstrumentRecord* ins) {
   LibereEchantillonsInstrument(ins);
   ins->sons = SonsNumeriques{};
@@ -162,6 +170,7 @@ bool LitFichierSon(const char* path, InstrumentRecord* ins, char* description) {
   if (description != nullptr) description[0] = 0;
   PreservePath();
   const int32_t before = GetReadVersion();
+  const bool endommagee = DebuteLectureFichier();
   uint32_t digest[4];
   const int16_t version = LitEntete(path, digest);
   bool ok = version != 0;
@@ -180,9 +189,10 @@ bool LitFichierSon(const char* path, InstrumentRecord* ins, char* description) {
       ok = ReadEchantillonInstrument(ins);
       ins->sons.IsCustomDigitalSounds = 1;
     }
-    ok = ok && !EstLectureCourte();
+    ok = ok && !EstLectureCourte() && !EstLectureEndommagee();
     CloseFile();
   }
+  SetLectureEndommagee(endommagee);
   SetReadVersion(before);
   RestorePath();
   if (!ok) VideSon(ins);

@@ -173,6 +173,17 @@ bool LitEchantillon(Handle* out) {
   }
   auto* entete = reinterpret_cast<EnteteEchantillon*>(*h);
   if (entete->flags == 0) entete->flags = kEchantillonPlain;
+  // A sample of no frames is no sample, as it is written; its loop lies within its frames.
+  const int32_t trames = entete->valeurs[2];
+  if (trames <= 0) {
+    IxelDisposeHandle(h);
+    return true;
+  }
+  // The header is packed: its fields are read by value.
+  const int32_t finLue = entete->valeurs[1], debutLu = entete->valeurs[0];
+  const int32_t fin = std::clamp<int32_t>(finLue, 0, trames);
+  entete->valeurs[1] = fin;
+  entete->valeurs[0] = std::clamp<int32_t>(debutLu, 0, fin);
   *out = h;
   return true;
 }

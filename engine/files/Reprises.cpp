@@ -20,6 +20,7 @@ constexpr int32_t kPlaceMax = 10000;
 constexpr int32_t kCroissance = 16;
 constexpr int32_t kToursMax = 21;
 constexpr int32_t kIndexMax = 9997;
+constexpr int32_t kActionsParMesureMax = 64;
 constexpr uint32_t kIntervalleAvertissement = 600;
 
 // The last bad-jump warning: for which score and when.
@@ -449,15 +450,19 @@ void CalculeOrdreLecture(PartitionHandle score) {
   m.a.assign(src, src + n);
   m.compteurs.assign(static_cast<size_t>(n), 0);
   m.debutBar.assign(static_cast<size_t>(m.nbMesures) + 1, 0);
+  // A bar holds a few actions; a damaged file's thousands on one bar would make each visit
+  // of it cost them all: the walk takes the first ones.
   for (const ActionMesure& x : m.a)
-    if (x.Bar >= 0 && x.Bar < m.nbMesures) ++m.debutBar[static_cast<size_t>(x.Bar) + 1];
+    if (x.Bar >= 0 && x.Bar < m.nbMesures && m.debutBar[static_cast<size_t>(x.Bar) + 1] < kActionsParMesureMax)
+      ++m.debutBar[static_cast<size_t>(x.Bar) + 1];
   for (int32_t b = 0; b < m.nbMesures; ++b) m.debutBar[static_cast<size_t>(b) + 1] += m.debutBar[static_cast<size_t>(b)];
   m.ordre.assign(static_cast<size_t>(m.debutBar.back()), 0);
   {
     std::vector<int32_t> pos(m.debutBar.begin(), m.debutBar.end() - 1);
     for (int32_t i = 0; i < n; ++i) {
       const int32_t b = m.a[static_cast<size_t>(i)].Bar;
-      if (b >= 0 && b < m.nbMesures) m.ordre[static_cast<size_t>(pos[static_cast<size_t>(b)]++)] = i;
+      if (b >= 0 && b < m.nbMesures && pos[static_cast<size_t>(b)] < m.debutBar[static_cast<size_t>(b) + 1])
+        m.ordre[static_cast<size_t>(pos[static_cast<size_t>(b)]++)] = i;
     }
   }
   for (const ActionMesure& x : m.a)

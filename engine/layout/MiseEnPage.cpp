@@ -276,9 +276,11 @@ void JustifieMesures(Etat& s, int32_t first, int32_t end, int32_t width) {
     N += M(s.table, m)->largeurNotes;
     S += M(s.table, m)->espaceFin;
   }
-  double facteur = N == 0 ? 1.0 : static_cast<double>(width - F) / static_cast<double>(N + S);
-  // The squeeze never goes below a tenth, however wide the measures.
+  double facteur = N == 0 || N + S == 0 ? 1.0 : static_cast<double>(width - F) / static_cast<double>(N + S);
+  // The squeeze never goes below a tenth, however wide the measures; damaged widths never
+  // stretch past a scale a number holds.
   if (!(facteur >= 0.1)) facteur = 0.1;
+  if (facteur > 32767.0) facteur = 32767.0;
   const Handle origine = (*s.score)->measureTables[0];
   const int32_t nbOrigine = NbMesuresTable(origine);
   for (int32_t m = first; m < end; ++m) {

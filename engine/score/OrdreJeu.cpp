@@ -1,5 +1,7 @@
 #include "engine/score/OrdreJeu.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/score/Partition.h"
@@ -56,18 +58,26 @@ std::vector<int32_t> MesuresJouees(PartitionHandle score) {
 
 }  // namespace
 
+namespace {
+// A time moved by the difference, kept within what a number holds (a time near the score's
+// end plays late in a long play order).
+int32_t Decale(int32_t t, int64_t difference) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{t} + difference, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 int32_t MapTemps(PartitionHandle score, int32_t t) {
   int32_t count;
   const EntreeOrdreJeu* e = Table(score, &count);
   if (e == nullptr || count <= 0) return t;
   if (AvecActions(score)) {
     const EntreeOrdreJeu& x = e[CherchePassage(e, count, t)];
-    return t + x.debutMesure - x.debutJeu;
+    return Decale(t, int64_t{x.debutMesure} - x.debutJeu);
   }
   int32_t m = GetMesureAtTemps(score, t);
   // A measure the table does not hold keeps its own time.
   if (m < 0 || m >= count) return t;
-  return t + e[m].debutMesure - GetTempsDebutMesure(score, m);
+  return Decale(t, int64_t{e[m].debutMesure} - GetTempsDebutMesure(score, m));
 }
 
 int32_t MapTemps2(PartitionHandle score, int32_t t) { return MapTemps(score, t); }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -109,7 +110,9 @@ int16_t LitTailleStyle(int32_t version) {
   } else {
     size = ReadShort();
   }
-  return size == 0 ? 12 : size;
+  if (size == 0) return 12;
+  // A damaged or hostile size stays within what a page can show.
+  return std::clamp<int16_t>(size, -kTailleStyleLueMax, kTailleStyleLueMax);
 }
 
 void Parcours::b(uint8_t& v) const {

@@ -37,7 +37,9 @@ template <int32_t N>
 inline void EcritChaine(const char (&text)[N]) {
   EcritChaine(text, N);
 }
-// A text-style size: the bits of a float from 39169 on, before an i16; 0 reads as 12.
+// A text-style size: the bits of a float from 39169 on, before an i16; 0 reads as 12, and a
+// size reads within kTailleStyleLueMax points either way.
+constexpr int16_t kTailleStyleLueMax = 500;
 void EcritTailleStyle(int16_t size, int32_t version);
 int16_t LitTailleStyle(int32_t version);
 

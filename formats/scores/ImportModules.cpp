@@ -277,6 +277,11 @@ bool EstEtendue(uint16_t mot, int32_t sous) { return Commande(mot) == 0xE && (Pa
 }  // namespace
 }  // namespace modules
 
+namespace {
+// The last time a score holds: a longer song is cut there.
+constexpr int64_t kFinMaxModule = INT32_MAX / 2;
+}  // namespace
+
 int32_t HauteurPeriodeMod(int32_t period) {
   if (period < 28) return 35;
   for (int32_t i = 0; i < 72; ++i)
@@ -289,6 +294,8 @@ bool AjouteNoteModule(PorteeRecord** staff, int32_t startRow, int32_t pitch, int
   if (staff == nullptr || rows <= 0 || pitch < 0 || pitch > 127) return false;
   const int32_t debut = MulDivRound(startRow, 645120, 64 * divisor);
   const int32_t duree = MulDivRound(rows, 645120, 64 * divisor);
+  // A song longer than a score holds ends at the score's last time: its later notes are left out.
+  if (debut < 0 || static_cast<int64_t>(debut) + duree > kFinMaxModule) return true;
   EvenementRecord e;
   InitSymbole(&e, pitch, duree);
   float joue = static_cast<float>(audibleRows * 100 / rows);
@@ -475,7 +482,7 @@ bool LitFichierMod(DocumentPartition* doc) {
         const int32_t valeur = tempo * 6 / vitesse;
         const int32_t t = MulDivRound(k.debut, 645120, 64 * diviseur);
         if (t == 0) (*score)->tempo = static_cast<int16_t>(std::clamp(valeur, 1, 32767));
-        else AjouteNuanceAuTemps(score, nullptr, t, static_cast<float>(valeur));
+        else if (t > 0 && t <= kFinMaxModule) AjouteNuanceAuTemps(score, nullptr, t, static_cast<float>(valeur));
       }
       break;
     }
@@ -745,11 +752,14 @@ bool LitFichierS3M(DocumentPartition* doc) {
     if (e == nullptr || e->staff == nullptr || k.fin <= k.debut || k.lignes <= 0) return;
     if (k.hauteur < 0 || k.hauteur >= 128) return;
     const int32_t v = volumeGlobal * k.pic / 64;
+    const int64_t debut = static_cast<int64_t>(k.debut) * 10080 / diviseur;
+    const int64_t duree = static_cast<int64_t>(k.lignes) * 645120 / (64 * diviseur);
+    if (debut < 0 || debut + duree > kFinMaxModule) return;
     EvenementRecord ev;
-    InitSymbole(&ev, k.hauteur, k.lignes * 645120 / (64 * diviseur));
+    InitSymbole(&ev, k.hauteur, static_cast<int32_t>(duree));
     ev.playedLength = static_cast<float>((k.fin - k.debut) * 100 / k.lignes);
     ev.velocity = static_cast<uint8_t>(v >= 64 ? 127 : std::max(v, 0) * 2);
-    AjouteNoteAuTemps(e->staff, &ev, k.debut * 10080 / diviseur, true);
+    AjouteNoteAuTemps(e->staff, &ev, static_cast<int32_t>(debut), true);
   };
   int32_t p = 0, r = 0;
   bool termine = false, coupe = false;
@@ -798,9 +808,9 @@ bool LitFichierS3M(DocumentPartition* doc) {
           t = true;
         }
       }
-      if (a || t)
-        AjouteNuanceAuTemps(score, nullptr, (canal[0].debut + canal[0].lignes) * 10080 / diviseur,
-                            static_cast<float>(tempo * 6 / vitesse));
+      const int64_t quand = (static_cast<int64_t>(canal[0].debut) + canal[0].lignes) * 10080 / diviseur;
+      if ((a || t) && quand >= 0 && quand <= kFinMaxModule)
+        AjouteNuanceAuTemps(score, nullptr, static_cast<int32_t>(quand), static_cast<float>(tempo * 6 / vitesse));
     }
     // Pattern delay.
     for (int32_t c = kCanauxS3M - 1; c >= 0; --c) {

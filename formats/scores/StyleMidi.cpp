@@ -408,6 +408,7 @@ void ConvertitStyleMidi(DocumentPartition* doc, PartitionHandle score, const std
   for (int16_t k = 0; textes != nullptr && k < NbBlocsTexte(textes); ++k) {
     const BlocTexte* b = GetBlocTexte(textes, k);
     std::string t = TexteBloc(b);
+    // A block ending at the last time a number holds ends there.
     if (!t.empty()) sections.push_back({b->debut, b->fin < INT32_MAX ? b->fin + 1 : INT32_MAX, t});
   }
   std::vector<PorteeHandle> portees;

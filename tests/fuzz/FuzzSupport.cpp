@@ -20,19 +20,24 @@
 namespace fuzzsupport {
 
 namespace {
-std::string gHome;
+// Never destroyed: a sanitizer's report at exit still removes the folder after the statics go.
+std::string& gHome = *new std::string;
 
 void RemoveHome() {
   std::error_code ec;
   if (!gHome.empty()) std::filesystem::remove_all(gHome, ec);
 }
 
+#ifndef TESSARO_FUZZ_LIBFUZZER
 // An input that aborts (a failed check, a sanitizer report) takes the home folder with it.
+// Not under libFuzzer, which keeps a handler installed before its own and would then not
+// save the input: there the folder stays under the run's TMPDIR.
 void RemoveHomeOnAbort(int sig) {
   RemoveHome();
   signal(sig, SIG_DFL);
   raise(sig);
 }
+#endif
 }  // namespace
 
 const std::string& Home() {
@@ -52,7 +57,9 @@ const std::string& Home() {
     const char* build = getenv("TESSARO_BINARY_DIR");
     if (build && *build) setenv("WIXEL", (std::string(build) + "/resources/").c_str(), 0);
     atexit(RemoveHome);
+#ifndef TESSARO_FUZZ_LIBFUZZER
     signal(SIGABRT, RemoveHomeOnAbort);
+#endif
 #ifdef TESSARO_FUZZ_DEATH_CALLBACK
     __sanitizer_set_death_callback(RemoveHome);
 #endif
@@ -70,6 +77,15 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
   if (f == nullptr) return false;
   bool ok = size == 0 || fwrite(data, 1, size, f) == size;
   return fclose(f) == 0 && ok;
+}
+
+size_t EntriesUnder(const std::string& folder) {
+  size_t n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
 }
 
 Handle HandleOf(const uint8_t* data, size_t size) {

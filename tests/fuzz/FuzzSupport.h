@@ -25,6 +25,8 @@ const std::string& Home();
 // Path of a file in Home().
 std::string HomeFile(const char* name);
 bool WriteFile(const std::string& path, const uint8_t* data, size_t size);
+// The number of entries (files and folders) below the folder, 0 when it cannot be read.
+size_t EntriesUnder(const std::string& folder);
 // A handle holding a copy of the bytes (tag 'fuzz'); never null for sizes the
 // memory manager accepts.
 Handle HandleOf(const uint8_t* data, size_t size);

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/selection/Selection.h"
 #include "toolkit/scrap/IxelScrap.h"
 

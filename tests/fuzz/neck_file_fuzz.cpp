@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char nom[128];
     NomFichierNeck(&n, 27, "nck", nom, sizeof nom);
     FUZZ_CHECK(std::strchr(nom, '/') == nullptr && nom[0] != '.' && std::strstr(nom, "..") == nullptr);
+    FUZZ_CHECK(std::strstr(nom, " .nck") == nullptr);
   } else if ((data[0] & 3) == 3) {
     NeckRecord n{};
     if (LitRessourceNeck(1001, data + 1, static_cast<int32_t>(size - 1), &n)) VerifieNeck(n);

@@ -10,19 +10,6 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "formats/musicxml/ImportMusicXML.h"
 
-namespace {
-
-size_t Fichiers(const std::string& dossier) {
-  size_t n = 0;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dossier, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    ++n;
-  return n;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::string temp;
   if (temp.empty()) {
@@ -34,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string path = fuzzsupport::HomeFile("in.xmz");
   FUZZ_CHECK(fuzzsupport::WriteFile(path, data, size));
-  const size_t avant = Fichiers(temp);
+  const size_t avant = fuzzsupport::EntriesUnder(temp);
   DocumentPartition* doc = fuzzsupport::NewDocument();
   const bool lu = OnLoad(doc, path.c_str(), -1, false, kFichierMusicXMLComprime, nullptr, false, false);
   if (lu) fuzzsupport::CheckMusicXMLScore(doc);
   fuzzsupport::FreeDocument(doc, lu);
-  FUZZ_CHECK(Fichiers(temp) == avant);
+  FUZZ_CHECK(fuzzsupport::EntriesUnder(temp) == avant);
   std::filesystem::remove(path);
   return 0;
 }

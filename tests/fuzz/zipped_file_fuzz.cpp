@@ -15,14 +15,6 @@
 
 namespace {
 
-size_t Entrees(const std::string& dossier) {
-  size_t n = 0;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dossier, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    ++n;
-  return n;
-}
 
 bool Lecteur(DocumentPartition*, FILE* f) {
   char b[16];
@@ -46,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string path = fuzzsupport::HomeFile("in.zip");
   FUZZ_CHECK(fuzzsupport::WriteFile(path, data, size));
-  size_t avant = Entrees(fuzzsupport::Home());
+  size_t avant = fuzzsupport::EntriesUnder(fuzzsupport::Home());
   DocumentPartition doc{};
   bool lu = LitArchiveZip(&doc, path.c_str(), -1, false);
   FUZZ_CHECK(!lu || std::strchr(doc.path, '/') == nullptr);
-  FUZZ_CHECK(Entrees(fuzzsupport::Home()) == avant);
+  FUZZ_CHECK(fuzzsupport::EntriesUnder(fuzzsupport::Home()) == avant);
   return 0;
 }

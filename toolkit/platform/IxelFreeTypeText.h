@@ -10,6 +10,10 @@
 struct PortRecord;
 struct KelvoDrawArea;
 
+// The largest glyph size asked of FreeType, in device pixels: a port's larger size draws and
+// measures as this one.
+constexpr float kFreeTypeLargestGlyphPixels = 4096.0f;
+
 // Starts fontconfig, FreeType and the face cache once.
 void InitFontRenderer();
 // Selects the port's face; returns the style bits left to synthesise (bold 0x01,

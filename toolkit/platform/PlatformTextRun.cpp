@@ -84,6 +84,13 @@ struct RendererText {
   }
   ~RendererText() { ReleaseConvertedString(converted); }
 };
+// A redraw coordinate kept within [low, high] of the port, whatever the pen's place.
+int16_t DansPort(float v, int16_t low, int16_t high) {
+  if (!(v >= low)) return low;
+  if (v > high) return high;
+  return static_cast<int16_t>(v);
+}
+
 }  // namespace
 
 // Least form: before `InitFontTable` has run, the fixed advance (6/10 of the text size per byte or
@@ -116,10 +123,12 @@ void PlatformDrawTextRun(const void* text, int32_t count, Boolean wide) {
     ex += p->portRect.left + (ox - ax);
     ey += p->portRect.top + (oy - ay);
     float size = p->txSize > 0 ? p->txSize : 12;
-    InvalRectCoords(static_cast<int16_t>(std::floor(std::min(x, ex) - size)),
-                    static_cast<int16_t>(std::floor(std::min(y, ey) - size * 1.5f)),
-                    static_cast<int16_t>(std::ceil(std::max(x, ex) + size)),
-                    static_cast<int16_t>(std::ceil(std::max(y, ey) + size * 0.5f)));
+    const Rect& r = p->portRect;
+    const int16_t left = DansPort(std::floor(std::min(x, ex) - size), r.left, r.right);
+    const int16_t top = DansPort(std::floor(std::min(y, ey) - size * 1.5f), r.top, r.bottom);
+    const int16_t right = DansPort(std::ceil(std::max(x, ex) + size), r.left, r.right);
+    const int16_t bottom = DansPort(std::ceil(std::max(y, ey) + size * 0.5f), r.top, r.bottom);
+    if (left < right && top < bottom) InvalRectCoords(left, top, right, bottom);
     IxelMoveToF(ex, ey);
     return;
   }

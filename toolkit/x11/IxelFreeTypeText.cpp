@@ -24,6 +24,7 @@
 
 namespace {
 constexpr float kItalicSlant = 0.17632698f;
+constexpr float kLargestGlyphPixels = kFreeTypeLargestGlyphPixels;
 constexpr uint8_t kBold = 0x01, kItalic = 0x02, kUnderline = 0x04, kOutline = 0x08, kShadow = 0x10,
                   kCondense = 0x20, kExtend = 0x40;
 
@@ -616,7 +617,9 @@ int16_t SelectPortFace(PortRecord* p, Boolean needCoverage, float angle) {
     s.result = p->txFace;
     return static_cast<int16_t>(s.result);
   }
-  float pixels = SizeOrTwelve(p->txSize) * scale;
+  // A glyph's bitmap stays within what a page can show, whatever size the port was given.
+  float pixels = std::clamp(SizeOrTwelve(p->txSize) * scale, -kLargestGlyphPixels, kLargestGlyphPixels);
+  if (!(pixels == pixels)) pixels = 12.0f;
   double scaled = pixels * 64.0;
   int32_t charSize = static_cast<int32_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
   if (charSize == 0) charSize = 1;

@@ -158,11 +158,11 @@ bool InstalleEchantillon(DialogPtr dialog, std::vector<uint8_t>& data, const For
   std::memcpy(*h, &entete, sizeof entete);
   const uint32_t standard = CodeFrequenceEchantillon(FrequenceStandard(fmt.frequence));
   if (standard != entete.rate) {
+    // A rate the editor does not use is converted, or the sound refused.
     Handle converti = CvtBuffDugit(h, 0, standard, 0);
-    if (converti != nullptr) {
-      IxelDisposeHandle(h);
-      h = converti;
-    }
+    IxelDisposeHandle(h);
+    if (converti == nullptr) return false;
+    h = converti;
   }
   IxelDisposeHandle(ancien);
   s.travail[e.zoneCourante] = h;
@@ -260,6 +260,10 @@ int16_t ImporteAiff(DialogPtr dialog, const char* path) {
     case ErreurAiff::kSansDonnees: return -1;
     case ErreurAiff::kFormat: IxelCollapse("Loading AIFF : Bad header"); return 0;
   }
+  // A sound without one whole frame holds no data.
+  const int64_t octetsTrame = (a.bits == 8 || a.bits == 16 || a.bits == 24 || a.bits == 32 ? a.bits / 8 : 2) *
+                              static_cast<int64_t>(a.canaux);
+  if (a.trames <= 0 || static_cast<int64_t>(a.donnees.size()) < octetsTrame) return -1;
   if (a.tronque && !ConfirmeMessage(kMessageDonneesCoupees)) return 0;
   if (a.bits <= 8)
     for (uint8_t& b : a.donnees) b = static_cast<uint8_t>(b + 128);

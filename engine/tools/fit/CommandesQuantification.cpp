@@ -158,8 +158,8 @@ void EcritNotesQuantifiees(NoteAQuantifier* records, int32_t count, PorteeHandle
       if (slot >= 0) {
         r.objet->libre = 0;
         r.objet->proprietaire = n;
-        SetObjetPortee(staff, slot, r.objet);
-        r.objet->marques = nullptr;  // the staff's now
+        SetObjetPortee(staff, slot, r.objet);  // the slot takes a copy of the marks
+        LibereObjetData(r.objet);
         IxelDisposePtr(reinterpret_cast<Ptr>(r.objet));
         r.objet = nullptr;
         Evts(staff)[n].objectSlot = slot;

@@ -162,10 +162,15 @@ TEST_F(ModeleHarmonicaTest, AWrittenModelReadsBackTheSame) {
 
 // A name is read the same from a file of either version, whatever score file was read
 // before: control bytes kept, cut at 31 bytes before a character that would not fit whole,
-// as the dialog cuts a typed one; the model saved and reopened is the same.
+// as the dialog cuts a typed one; the model saved and reopened is the same, a name beginning
+// with the byte that marks a styled text too.
 TEST_F(ModeleHarmonicaTest, ANameReadsTheSameWhicheverVersionWroteItAndReadsBack) {
-  const std::string nom = std::string("Lee\x03") + std::string(26, 'o') + "\xC3\xA9x";  // é over bytes 31-32
-  const std::string attendu = std::string("Lee\x03") + std::string(26, 'o');
+  const std::pair<std::string, std::string> noms[] = {
+      {std::string("Lee\x03") + std::string(26, 'o') + "\xC3\xA9x",  // é over bytes 31-32
+       std::string("Lee\x03") + std::string(26, 'o')},
+      {"\x01" "ee4", "\x01" "ee4"},
+  };
+  for (const auto& [nom, attendu] : noms)
   for (const int16_t version : {257, 258})
     for (const int32_t lecture : {0, 0x900}) {
       testsupport::WriteFileText(dir.File("name.tes"), Fichier(version, false, version >= 258 ? 9 : 4, 40, nom));

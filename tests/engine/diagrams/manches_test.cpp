@@ -338,6 +338,8 @@ TEST_F(Manches, FileNamesFromNeckNamesStayInTheirFolder) {
       {".hidden", 27, "hidden.nck"},
       {"a\x01\tb/c\\d:e", 27, "abcde.nck"},
       {"..", 27, "neck42.nck"},
+      {"B{-njo./..", 27, "B{-njo.nck"},
+      {"Lute . .", 27, "Lute.nck"},
       {"", 27, "neck42.nck"},
       {"A very long name of a neck that goes on", 27, "A very long name of a neck.nck"},
   };

@@ -732,6 +732,24 @@ TEST_F(Enregistrements, StoredFormsOfSizesAndTilts) {
   }
 }
 
+// A text size from a file (a title's: one glyph of 32000 points asks for a gigabyte) reads
+// within a few hundred points, in both forms of the size.
+TEST_F(Enregistrements, TextStyleSizesFromFilesStayWithinAPage) {
+  struct Cas {
+    int16_t stored, read;
+  } cas[] = {{12, 12}, {0, 12}, {500, 500}, {501, 500}, {32000, 500}, {-32000, -500}, {-32767, -500}};
+  for (int32_t version : {static_cast<int32_t>(kVersionCourante), int32_t{39168}}) {
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(std::to_string(version) + " " + std::to_string(c.stored));
+      TextStyleRecord s = Style(12);
+      s.size = c.stored;
+      TextStyleRecord lu;
+      Lit(EcritEnregistrements([&] { WriteTextStyle(&s); }, version), [&] { ReadTextStyle(&lu); }, version);
+      EXPECT_EQ(+lu.size, c.read);
+    }
+  }
+}
+
 // Edge cases of the record forms across versions: marks, chords, texts and diagrams.
 TEST_F(Enregistrements, VersionedFormsOfTheMarkChordAndTextRecords) {
   // Marks.

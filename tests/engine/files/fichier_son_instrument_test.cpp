@@ -14,6 +14,7 @@
 #include "engine/files/FichierSonInstrument.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/samples/Samples.h"
+#include "engine/stream/Stream.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -123,6 +124,28 @@ TEST_F(FichierSon, WritesAndReadsBackTheSound) {
   EmpreinteSon(lu.get(), digest);
   EXPECT_TRUE(MemeSonQueFichier(path.c_str(), digest)) << "the sound read back has the file's digest";
   LibereEchantillonsInstrument(lu.get());
+}
+
+// Each sound file is read afresh: a damaged read before it (a cut file, another reader's)
+// neither refuses the next file nor is forgotten by the caller reading around it.
+TEST_F(FichierSon, AReadAfterADamagedOneReadsTheWholeSound) {
+  ASSERT_TRUE(EcritFichierSon(path.c_str(), a.get(), "", 0));
+  std::vector<uint8_t> coupe = OctetsMui(path);
+  coupe.resize(coupe.size() / 2);
+  const std::string chemin = dir.File("cut.mui");
+  EcritMui(chemin, coupe);
+  for (bool avant : {false, true}) {
+    SCOPED_TRACE(avant);
+    auto lu = Nouveau("Other");
+    EXPECT_FALSE(LitFichierSon(chemin.c_str(), lu.get(), nullptr));
+    EXPECT_EQ(lu->sons.modele.NumberOfDigitalSounds, 0);
+    SetLectureEndommagee(avant);
+    ASSERT_TRUE(LitFichierSon(path.c_str(), lu.get(), nullptr));
+    EXPECT_EQ(lu->sons.modele.NumberOfDigitalSounds, 2);
+    EXPECT_EQ(EstLectureEndommagee(), avant);
+    SetLectureEndommagee(false);
+    LibereEchantillonsInstrument(lu.get());
+  }
 }
 
 TEST_F(FichierSon, OlderVersionsReadAndOthersAreRefused) {

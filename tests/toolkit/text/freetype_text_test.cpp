@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/platform/IxelFreeTypeText.h"
+#include "toolkit/platform/IxelPortStore.h"
 #include "toolkit/platform/PlatformTextRun.h"
 
 namespace {
@@ -254,6 +256,60 @@ TEST(PictureText, RecordedTextPlaysBackWithItsGlyphs) {
       EXPECT_EQ(DarkPixels(port.get(), Rect{0, 0, 40, 3}), 0) << int{classic} << how;
       KillPicture(pic);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A run drawn anywhere, on the port, past its edges or at the ends of the 16-bit plane: the
+// pen moves on by the run's width, every redraw rectangle lies inside the port, and a run
+// wholly off the port asks for no redraw.
+TEST(FreeTypeText, TextDrawnAnywhereInvalidatesOnlyThePort) {
+  struct Cas {
+    float x, y, size;
+    bool shown;
+  } cas[] = {{10, 30, 12, true},           {-5, 3, 40, true},           {95, 58, 40, true},
+             {10, 30, 200, true},          {-32768, -32768, 12, false}, {32767, 32767, 12, false},
+             {32700, 20, 300, false},      {20, -32700, 300, false},    {1e6f, -1e6f, 12, false},
+             {-40000, 30, 12, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.size));
+    TextPort port(100, 60);
+    port.Font("DejaVu Sans", c.size);
+    const float largeur = Width("Wide");
+    ClearUpdateRects();
+    IxelMoveToF(c.x, c.y);
+    DrawTextUnlessRecording("Wide", 0, 4, false);
+    EXPECT_NEAR(port->penLocF[0], c.x + largeur, std::max(1.0f, std::fabs(c.x) * 1e-6f));
+    EXPECT_EQ(GetInvalRectCount() > 0, c.shown);
+    Rect r[8];
+    const int32_t n = GetUpdateRects(r, 8);
+    for (int32_t i = 0; i < n && i < 8; ++i) {
+      EXPECT_GE(r[i].left, 0);
+      EXPECT_GE(r[i].top, 0);
+      EXPECT_LE(r[i].right, 101);
+      EXPECT_LE(r[i].bottom, 61);
+    }
+  }
+}
+
+// A size past the largest glyph FreeType is asked for measures as that size: a damaged file's
+// title of 32000 points draws without a glyph bitmap of a gigabyte.
+TEST(FreeTypeText, AHugeSizeDrawsAtTheLargestGlyphSize) {
+  TextPort port(100, 60);
+  SetPortPreciseWidths(true);
+  port.Font("Sym Eighty", kFreeTypeLargestGlyphPixels);
+  const float largest = Width("AB");
+  EXPECT_NEAR(largest, 2 * 0.6f * kFreeTypeLargestGlyphPixels, 1);
+  for (float size : {32000.0f, 1e9f}) {
+    port.Font("Sym Eighty", size);
+    EXPECT_FLOAT_EQ(Width("AB"), largest) << size;
+    IxelMoveToF(0, 50);
+    DrawTextUnlessRecording("AB", 0, 2, false);
+    EXPECT_NEAR(port->penLocF[0], largest, 1) << size;
+  }
+  SetPortPreciseWidths(false);
 }
 
 }  // namespace

@@ -226,6 +226,10 @@ TEST_F(ImportFichiersSon, AiffFilesAreCheckedAgainstTheirBytes) {
       {"offset past the chunk", Aiff("AIFF", Comm(1, 2, 16, 44100, nullptr), decalage), 0, "Loading AIFF : Bad header"},
       {"other form", Aiff("WAVE", Comm(1, 2, 16, 44100, nullptr), ssnd), 0, "Loading AIFF : Bad header"},
       {"huge frame count", Aiff("AIFF", Comm(1, 0xFFFFFFFF, 16, 44100, nullptr), ssnd), 1, nullptr},
+      {"no frame", Aiff("AIFF", Comm(1, 0, 16, 44100, nullptr), ssnd), -1, nullptr},
+      {"empty sound chunk", Aiff("AIFF", Comm(1, 2, 16, 44100, nullptr), {0, 0, 0, 0, 0, 0, 0, 0}), -1, nullptr},
+      {"less than a frame", Aiff("AIFF", Comm(2, 2, 16, 44100, nullptr), {0, 0, 0, 0, 0, 0, 0, 0, 1, 2}), -1, nullptr},
+      {"rate outside the list", Aiff("AIFF", Comm(1, 2, 16, 8000, nullptr), ssnd), 1, nullptr},
   };
   for (const Cas& c : cas) {
     messages.clear();
@@ -242,6 +246,8 @@ TEST_F(ImportFichiersSon, AiffFilesAreCheckedAgainstTheirBytes) {
       EXPECT_EQ(std::memcmp(*SonCourant(), *avant, IxelGetHandleSize(avant)), 0) << c.name;
     } else {
       EXPECT_GE(Entete().valeurs[2], 1) << c.name;
+      const int32_t hz = HertzFrequenceEchantillon(Entete().rate);
+      EXPECT_TRUE(hz == 11025 || hz == 22050 || hz == 44100 || hz == 48000 || hz == 96000) << c.name << " " << hz;
     }
     IxelDisposeHandle(avant);
   }

@@ -9,6 +9,9 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/ObjetsPortee.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/selection/Selection.h"
 #include "engine/tools/fit/FinitionMidi.h"
@@ -163,6 +166,32 @@ TEST_F(CommandesQuantif, QuantizingAWholeStaffRewritesItInWrittenValues) {
   EXPECT_EQ(Notes(s), attendu);
   EXPECT_EQ(GetDebutEvenement(s, 3), 120960);
   EXPECT_GT(NbPairesCarteTemps(s), 0);
+}
+
+// A note's marks go with it into the written note, and its list is not left behind: marks
+// add no handle to what a staff quantized and freed leaves.
+TEST_F(CommandesQuantif, QuantizedNotesKeepTheirMarksAndLeaveNoCopyBehind) {
+  auto reste = [&](bool avecMarques) {
+    int32_t tables = 0, avant = 0, apres = 0;
+    CountMemoryHandles(&tables, &avant);
+    PorteeHandle s = Portee();
+    Remplit(s, {{900, 37000}, {41500, 38000}, {80900, 39000}, {121900, 36000}});
+    if (avecMarques) {
+      EXPECT_GE(AjouteMarqueEvenement(s, 1, 1, 0, 0, 0, false), 0);
+      EXPECT_GE(AjouteMarqueEvenement(s, 3, 1, 0, 0, 0, false), 0);
+    }
+    AjusteNbMesures(score, true);
+    SetScoreSelection(doc, 0, 0, GetTempsDebutMesure(score, 1), 0, 0);
+    EXPECT_TRUE(QuantifieSelection(doc));
+    std::vector<int32_t> marques;
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) marques.push_back(NbMarquesObjet(GetObjetSymbole(s, i)));
+    EXPECT_EQ(marques, (std::vector<int32_t>{0, avecMarques ? 1 : 0, 0, avecMarques ? 1 : 0}));
+    SupprimePortee(score, 0, 0);
+    CountMemoryHandles(&tables, &apres);
+    return apres - avant;
+  };
+  reste(false);  // what the first quantization loads stays
+  EXPECT_EQ(reste(true), reste(false));
 }
 
 EvenementRecord* Evenements(PorteeHandle s) { return reinterpret_cast<EvenementRecord*>(*(*s)->events); }

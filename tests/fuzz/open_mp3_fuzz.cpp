@@ -1,0 +1,6 @@
+// An MPEG audio file, opened as a user opens "in.mp3" (tests/fuzz/FuzzOuverture.h).
+#include "FuzzOuverture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzzsupport::OuvreCommeUtilisateur(data, size, "in.mp3", fuzzsupport::kOuvertureSimple);
+}

@@ -1,0 +1,6 @@
+// A tagged document, opened as a user opens "in.msf" (tests/fuzz/FuzzOuverture.h).
+#include "FuzzOuverture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzzsupport::OuvreCommeUtilisateur(data, size, "in.msf", fuzzsupport::kOuvertureSimple);
+}

@@ -1,0 +1,6 @@
+// An Ogg Vorbis sound, opened as a user opens "in.ogg" (tests/fuzz/FuzzOuverture.h).
+#include "FuzzOuverture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzzsupport::OuvreCommeUtilisateur(data, size, "in.ogg", fuzzsupport::kOuvertureSimple);
+}

@@ -1,0 +1,6 @@
+// A Scream Tracker module, opened as a user opens "in.s3m" (tests/fuzz/FuzzOuverture.h).
+#include "FuzzOuverture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzzsupport::OuvreCommeUtilisateur(data, size, "in.s3m", fuzzsupport::kOuvertureSimple);
+}

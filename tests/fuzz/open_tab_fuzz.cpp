@@ -1,0 +1,6 @@
+// A text tablature, opened as a user opens "in.tab" (tests/fuzz/FuzzOuverture.h).
+#include "FuzzOuverture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzzsupport::OuvreCommeUtilisateur(data, size, "in.tab", fuzzsupport::kOuvertureSimple);
+}
