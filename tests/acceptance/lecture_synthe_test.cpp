@@ -380,8 +380,8 @@ TEST_F(Acceptance, AnAudioTrackBesideAStaffPlaysFromItsBarAsTheRenderDoes) {
     const float creteTon = CreteFichier(w.gauche, piano + 66150, 88200);
     const int32_t ton = creteTon > 0 ? PremierSonFichier(w.gauche, piano + 66150, SeuilAttaque(creteTon)) : -1;
     ASSERT_GE(ton, 0) << "no tone";
-    // The track plays at its own level and the bank's notes keep their headroom: the quarter
-    // of the piano is well under the tone of a file at half of full scale, yet heard.
+    // The track plays at its own level and the bank's notes keep their headroom: the piano's
+    // quarter peaks under the tone of a file at half of full scale, within 40 dB of it.
     const float cretePiano = CreteFichier(w.gauche, piano, 44100);
     EXPECT_LT(cretePiano, creteTon) << cretePiano << " against " << creteTon;
     EXPECT_GT(cretePiano, creteTon / 100) << cretePiano << " against " << creteTon;
