@@ -216,6 +216,8 @@ bool OuvreDocumentFichier(DocumentPartition* doc, const char* path) {
   gLectureApresOuverture = nullptr;
   FinaliseOuvertureDocument(doc, ReglagesGeneraux().IsAutoSizeWindow != 0, 0, joue);
   AppliqueModeVueForce(doc);
+  // A page view opens on the first system, wherever the page setup puts it on its page.
+  GardeSystemeEnVue(doc, 0, false);
   return true;
 }
 

@@ -154,7 +154,8 @@ void BasculeVueMode1(DocumentPartition* doc) {
   gRappels.invalideBarreEtat(doc);
   gRappels.invalideZone(doc, 15);
   InvalideCalculsPartition(score, RecalculPages);
-  if (ModePageAdapteDocument()) {
+  // The page view fits the window to it; the score view keeps the size the window has.
+  if (ModePageAdapteDocument() && (*score)->viewKind != 0) {
     gRappels.ajusteFenetre(doc);
   } else {
     gRappels.replacePanneaux(doc);
