@@ -634,11 +634,17 @@ bool GardeSystemeEnVue(DocumentPartition* doc, int32_t measure, bool ifNoneSeen)
   }
   const ItemMiseEnPage* it = GetItemPage(score, pos.page, pos.item);
   if (it == nullptr) return false;
+  e = GetEntreeMiseEnPage(score, pos.page);
   // The system's top-left corner a little inside the area's, where the eye starts reading.
   const Rect V = doc->rectVue, T = it->displayFrame;
   constexpr int32_t kMarge = 16;
   const int32_t v = T.top - V.top - kMarge;
-  const int32_t h = T.left < V.left || T.left >= V.right ? T.left - V.left - kMarge : 0;
+  // The staff and group names stand left of the system: the page's edge comes in view too
+  // when the system still fits.
+  int32_t gauche = T.left;
+  if (e != nullptr && e->drawnPage.left < T.left && T.right - e->drawnPage.left + 2 * kMarge <= V.right - V.left)
+    gauche = e->drawnPage.left;
+  const int32_t h = gauche < V.left || T.left >= V.right ? gauche - V.left - kMarge : 0;
   const float echelle = std::max(1.0f, doc->metriquesPages.echelleDefilement);
   const int32_t pas = ArrondiLoin(static_cast<float>(h) / echelle);
   if (pas != 0) gRappels.deplaceBarreH(doc, pas);
