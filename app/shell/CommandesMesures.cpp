@@ -373,9 +373,8 @@ void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t
     temps = GetTempsOfX(score, xAvant);
     yAvant = GetControlValue(doc->barreDefilementV) + (v - zone.top);
   }
-  // What was in view stays in view: a system whose start was seen, else any system seen (the
-  // first one when none was).
-  const int32_t debutVu = page ? PremiereMesureEnVue(doc, true) : -1;
+  // The middle stays in place; should that leave no system in view, the first one seen before
+  // (the first one when none was) comes back.
   const int32_t enVue = page ? PremiereMesureEnVue(doc) : -1;
   SetViewZoom(score, static_cast<float>(zoom));
   ResetDocFlag(doc);
@@ -397,8 +396,7 @@ void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t
       SetControlValue(doc->barreDefilementH, std::max(0, static_cast<int32_t>(std::lround((cx - dx / s) / e))));
       SetControlValue(doc->barreDefilementV, std::max(0, static_cast<int32_t>(std::lround(cy - dy / s))));
     }
-    if (debutVu < 0 || PremiereMesureEnVue(doc, true) != debutVu)
-      GardeSystemeEnVue(doc, debutVu >= 0 ? debutVu : std::max(enVue, 0), debutVu < 0);
+    GardeSystemeEnVue(doc, std::max(enVue, 0), true);
   }
   InvalideZonePartition(doc, 15);
   RedessineZoomEdite();

@@ -599,7 +599,7 @@ void SuitLecturePage(DocumentPartition* doc, int32_t t) {
   DefileVersTemps(doc, nullptr, t, 1, 1);
 }
 
-int32_t PremiereMesureEnVue(DocumentPartition* doc, bool corner) {
+int32_t PremiereMesureEnVue(DocumentPartition* doc) {
   PartitionHandle score = Score(doc);
   if (score == nullptr || GetVueMode(score) != 1) return -1;
   ActualisePageVue(doc, 1);
@@ -611,9 +611,7 @@ int32_t PremiereMesureEnVue(DocumentPartition* doc, bool corner) {
       const ItemMiseEnPage* it = GetItemPage(score, p, i);
       if (it == nullptr || it->kind != ItemSysteme) continue;
       const Rect& r = it->displayFrame;
-      const bool voit = corner ? r.left >= V.left && r.left < V.right && r.top >= V.top && r.top < V.bottom
-                               : r.left < V.right && r.right > V.left && r.top < V.bottom && r.bottom > V.top;
-      if (voit) return it->firstMeasure;
+      if (r.left < V.right && r.right > V.left && r.top < V.bottom && r.bottom > V.top) return it->firstMeasure;
     }
   }
   return -1;

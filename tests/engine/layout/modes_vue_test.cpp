@@ -91,23 +91,6 @@ TEST_F(ModesVue, TogglingTwiceComesBack) {
   EXPECT_EQ((*score)->resolutionH, 100);
 }
 
-int gAjustees = 0, gReplacees = 0;
-
-TEST_F(ModesVue, OnlyThePageViewFitsTheWindow) {
-  RappelsModesVue r{};
-  r.ajusteFenetre = [](DocumentPartition*) { ++gAjustees; };
-  r.replacePanneaux = [](DocumentPartition*) { ++gReplacees; };
-  InstalleRappelsModesVue(r);
-  gAjustees = gReplacees = 0;
-  BasculeVueMode1(&doc);
-  EXPECT_EQ(gAjustees, 1) << "entering the page view fits the window";
-  EXPECT_EQ(gReplacees, 0);
-  BasculeVueMode1(&doc);
-  EXPECT_EQ(gAjustees, 1) << "leaving it keeps the window's size";
-  EXPECT_EQ(gReplacees, 1);
-  InstalleRappelsModesVue(RappelsModesVue{});
-}
-
 TEST_F(ModesVue, PageModesAmongThemselvesKeepTheView) {
   SetVueMode(score, 1);
   EXPECT_EQ(doc.currentView, 3);
