@@ -599,7 +599,23 @@ void SuitLecturePage(DocumentPartition* doc, int32_t t) {
   DefileVersTemps(doc, nullptr, t, 1, 1);
 }
 
-int32_t PremiereMesureEnVue(DocumentPartition* doc) {
+bool SystemeAuPoint(DocumentPartition* doc, int16_t h, int16_t v) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || GetVueMode(score) != 1) return false;
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    if (e == nullptr || !e->shown) continue;
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it != nullptr && it->kind == ItemSysteme && h >= it->displayFrame.left && h < it->displayFrame.right &&
+          v >= it->displayFrame.top && v < it->displayFrame.bottom)
+        return true;
+    }
+  }
+  return false;
+}
+
+int32_t PremiereMesureEnVue(DocumentPartition* doc, bool corner) {
   PartitionHandle score = Score(doc);
   if (score == nullptr || GetVueMode(score) != 1) return -1;
   ActualisePageVue(doc, 1);
@@ -611,7 +627,9 @@ int32_t PremiereMesureEnVue(DocumentPartition* doc) {
       const ItemMiseEnPage* it = GetItemPage(score, p, i);
       if (it == nullptr || it->kind != ItemSysteme) continue;
       const Rect& r = it->displayFrame;
-      if (r.left < V.right && r.right > V.left && r.top < V.bottom && r.bottom > V.top) return it->firstMeasure;
+      const bool voit = corner ? r.left >= V.left && r.left < V.right && r.top >= V.top && r.top < V.bottom
+                               : r.left < V.right && r.right > V.left && r.top < V.bottom && r.bottom > V.top;
+      if (voit) return it->firstMeasure;
     }
   }
   return -1;
@@ -643,10 +661,14 @@ bool GardeSystemeEnVue(DocumentPartition* doc, int32_t measure, bool ifNoneSeen)
   if (e != nullptr && e->drawnPage.left < T.left && T.right - e->drawnPage.left + 2 * kMarge <= V.right - V.left)
     gauche = e->drawnPage.left;
   const int32_t h = gauche < V.left || T.left >= V.right ? gauche - V.left - kMarge : 0;
+  // Pixels to the bars' units: canvas points, the horizontal bar's divided by its scale.
+  const float s = EchelleCanevasPages(doc);
+  if (s <= 0.0f) return false;
   const float echelle = std::max(1.0f, doc->metriquesPages.echelleDefilement);
-  const int32_t pas = ArrondiLoin(static_cast<float>(h) / echelle);
+  const int32_t pas = ArrondiLoin(static_cast<float>(h) / s / echelle);
+  const int32_t dv = ArrondiLoin(static_cast<float>(v) / s);
   if (pas != 0) gRappels.deplaceBarreH(doc, pas);
-  if (v != 0) gRappels.defileVerticalement(doc, -v);
+  if (dv != 0) gRappels.defileVerticalement(doc, -dv);
   ActualisePageVue(doc, 1);
   gRappels.indicateurs(doc);
   gRappels.palettesModePage();
