@@ -1,7 +1,5 @@
 #include "engine/layout/ModesVue.h"
 
-#include <algorithm>
-
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/MetriquesPages.h"
@@ -9,8 +7,6 @@
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
-#include "toolkit/carbon/IxelAppAccessors.h"
-#include "toolkit/carbon/IxelAppWindowCalls.h"
 
 namespace {
 
@@ -158,22 +154,8 @@ void BasculeVueMode1(DocumentPartition* doc) {
   gRappels.invalideBarreEtat(doc);
   gRappels.invalideZone(doc, 15);
   InvalideCalculsPartition(score, RecalculPages);
-  // The window fits the view, and leaving the page view grows it but never shrinks it below
-  // the size it had.
   if (ModePageAdapteDocument()) {
-    WindowPtr w = doc->window != nullptr ? &doc->window->window : nullptr;
-    Rect avant{};
-    if (w != nullptr) GetWindowContentRect(w, &avant);
     gRappels.ajusteFenetre(doc);
-    Rect apres{};
-    if (w != nullptr) GetWindowContentRect(w, &apres);
-    const int32_t largeur = std::max(avant.right - avant.left, apres.right - apres.left);
-    const int32_t hauteur = std::max(avant.bottom - avant.top, apres.bottom - apres.top);
-    if (w != nullptr && (*score)->viewKind == 0 &&
-        (largeur != apres.right - apres.left || hauteur != apres.bottom - apres.top)) {
-      SizeWindow(w, static_cast<int16_t>(largeur), static_cast<int16_t>(hauteur), true);
-      gRappels.replacePanneaux(doc);
-    }
   } else {
     gRappels.replacePanneaux(doc);
   }
