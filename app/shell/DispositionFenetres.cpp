@@ -414,14 +414,17 @@ void DecaleNouvelleFenetre(DocumentPartition* doc) {
   const Rect bureau = RectBureau(doc->window), k = RectContenu(doc->window);
   const int32_t largeur = k.right - k.left, hauteur = k.bottom - k.top;
   int32_t gauche = k.left, haut = k.top;
+  // The window keeps its size: a step that would carry it past the desk starts again from the
+  // desk's corner, once; the second time the corner takes it.
+  bool recommence = false;
   for (int n = 0; n < 64 && CoinOccupe(doc, haut, gauche); n++) {
     gauche += kDecalageNouvelleFenetre;
     haut += kDecalageNouvelleFenetre;
-    // Back at the desk's corner once what is left would be too small.
-    if (bureau.right - gauche < std::min<int32_t>(largeur, 240) || bureau.bottom - haut < std::min<int32_t>(hauteur, 120)) {
+    if (gauche + largeur > bureau.right || haut + hauteur > bureau.bottom) {
       gauche = bureau.left;
       haut = bureau.top;
-      break;
+      if (recommence) break;
+      recommence = true;
     }
   }
   if (gauche == k.left && haut == k.top) return;
