@@ -16,7 +16,6 @@
 #include "app/shell/Menus.h"
 #include "app/shell/RechercheAide.h"
 #include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Document.h"
 #include "engine/utils/EngineUtils.h"
@@ -208,7 +207,7 @@ void DessineItemEdite(int16_t item, const Rect* r) {
     DocumentPartition* doc = GetDocumentDevant();
     if (doc != nullptr && doc->currentScore != nullptr) {
       char texte[16];
-      std::snprintf(texte, sizeof texte, "%d", PourcentZoomAffiche(doc->currentScore));
+      std::snprintf(texte, sizeof texte, "%d", (*doc->currentScore)->resolutionH * 100 / 72);
       SetPoliceInterfaceNoire();
       TextSize(9);
       const int16_t x = static_cast<int16_t>((r->left + r->right - CStringWidth(texte)) / 2);

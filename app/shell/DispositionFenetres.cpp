@@ -414,17 +414,14 @@ void DecaleNouvelleFenetre(DocumentPartition* doc) {
   const Rect bureau = RectBureau(doc->window), k = RectContenu(doc->window);
   const int32_t largeur = k.right - k.left, hauteur = k.bottom - k.top;
   int32_t gauche = k.left, haut = k.top;
-  // The window keeps its size: a step that would carry it past the desk starts again from the
-  // desk's corner, once; the second time the corner takes it.
-  bool recommence = false;
   for (int n = 0; n < 64 && CoinOccupe(doc, haut, gauche); n++) {
     gauche += kDecalageNouvelleFenetre;
     haut += kDecalageNouvelleFenetre;
-    if (gauche + largeur > bureau.right || haut + hauteur > bureau.bottom) {
+    // Back at the desk's corner once what is left would be too small.
+    if (bureau.right - gauche < std::min<int32_t>(largeur, 240) || bureau.bottom - haut < std::min<int32_t>(hauteur, 120)) {
       gauche = bureau.left;
       haut = bureau.top;
-      if (recommence) break;
-      recommence = true;
+      break;
     }
   }
   if (gauche == k.left && haut == k.top) return;

@@ -264,10 +264,8 @@ void TitreMenu(int16_t menuId, char* buffer) {
 }
 
 void RemplaceCaracteresSpeciaux(char* text) {
-  // A hyphen makes a separator only as the whole text: a file name keeps its hyphens.
-  if (std::strcmp(text, "-") == 0) text[0] = ' ';
   for (char* p = text; *p; p++)
-    if (std::strchr("!(/;<>", *p) != nullptr) *p = ' ';
+    if (std::strchr("!(-/;<>", *p) != nullptr) *p = ' ';
 }
 
 int16_t RaccourciFenetreLibre() {

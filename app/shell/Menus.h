@@ -55,7 +55,7 @@ void DecocheTousItems(MenuRef menu);
 // The item's text in buffer (256 bytes), empty for a missing menu; returns buffer.
 char* TexteItemMenu(int16_t menuId, int16_t item, char* buffer);
 void TitreMenu(int16_t menuId, char* buffer);
-// Blanks in place of the Menu Manager's metacharacters ! ( / ; < >, and of a hyphen that is the whole text.
+// Blanks in place of the Menu Manager's metacharacters ! ( - / ; < >.
 void RemplaceCaracteresSpeciaux(char* text);
 
 // The first of '1' to '9' no open score document holds, -1 when all are taken.

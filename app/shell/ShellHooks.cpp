@@ -52,7 +52,6 @@
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/ReglagesMidiAvances.h"
 #include "app/shell/Menus.h"
-#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/menus/IxelMenuTracking.h"
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
@@ -387,19 +386,7 @@ void InstallShellHooks() {
   RappelsModesVue modesVue = MembresInstalles<RappelsModesVue>(TableRappelsModesVue());
   modesVue.metAJourMenus = MetAJourMenus;
   // The toggle of the view fits the window's size; its corner stays where the user left it.
-  // The window fits the view; the score view grows it but keeps a size the user enlarged.
-  modesVue.ajusteFenetre = [](DocumentPartition* doc) {
-    WindowPtr w = doc != nullptr && doc->window != nullptr ? &doc->window->window : nullptr;
-    Rect avant{}, apres{};
-    if (w != nullptr) GetWindowContentRect(w, &avant);
-    AjusteTailleFenetreAuContenu(doc);
-    if (w == nullptr || IsDocVueMode1(doc)) return;
-    GetWindowContentRect(w, &apres);
-    const int32_t largeur = std::max(avant.right - avant.left, apres.right - apres.left);
-    const int32_t hauteur = std::max(avant.bottom - avant.top, apres.bottom - apres.top);
-    if (largeur != apres.right - apres.left || hauteur != apres.bottom - apres.top)
-      RedimensionneFenetreDocument(doc->window, static_cast<int16_t>(largeur), static_cast<int16_t>(hauteur));
-  };
+  modesVue.ajusteFenetre = AjusteTailleFenetreAuContenu;
   modesVue.majTitre = MajTitreFenetre;
   modesVue.palettesModePage = [](DocumentPartition*) { UpdateModePagePalette(); };
   InstalleRappelsModesVue(modesVue);

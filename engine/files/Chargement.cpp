@@ -21,7 +21,6 @@
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "toolkit/compress/IxelCompress.h"
-#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -217,11 +216,6 @@ bool OuvreDocumentFichier(DocumentPartition* doc, const char* path) {
   gLectureApresOuverture = nullptr;
   FinaliseOuvertureDocument(doc, ReglagesGeneraux().IsAutoSizeWindow != 0, 0, joue);
   AppliqueModeVueForce(doc);
-  // A page view opened at the top of its first page shows its first system there, wherever the
-  // page setup puts it; a view the file keeps scrolled elsewhere stays, a system in sight.
-  const bool origine = (doc->barreDefilementH == nullptr || GetControlValue(doc->barreDefilementH) == 0) &&
-                       (doc->barreDefilementV == nullptr || GetControlValue(doc->barreDefilementV) == 0);
-  GardeSystemeEnVue(doc, 0, !origine);
   return true;
 }
 

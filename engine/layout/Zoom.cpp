@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/MetriquesPages.h"
@@ -412,17 +411,4 @@ int16_t NextZoomStep(int16_t zoom, bool up) {
   for (int32_t j = 1; j < kNbPasZoom; ++j)
     if (pas[j] >= zoom) return pas[j - 1];
   return 72;
-}
-
-int16_t PourcentZoomAffiche(PartitionHandle score) {
-  if (score == nullptr || *score == nullptr) return 100;
-  const int16_t zoom = (*score)->resolutionH;
-  const int32_t brut = zoom * 100 / 72;
-  ComputeZoomSteps(score);
-  int32_t meilleur = -1;
-  for (int32_t j = 0; j < kNbPasZoom; ++j)
-    if (gZoom.pasZoom[j] == zoom &&
-        (meilleur < 0 || std::abs(kPourcentagesZoom[j] - brut) < std::abs(kPourcentagesZoom[meilleur] - brut)))
-      meilleur = j;
-  return static_cast<int16_t>(meilleur >= 0 ? kPourcentagesZoom[meilleur] : brut);
 }

@@ -101,6 +101,3 @@ int16_t ZoomStepForPercent(int16_t percent);
 // Up: the first step above zoom, else the last. Down: the step before the first one from
 // the second on that is at least zoom, else 72.
 int16_t NextZoomStep(int16_t zoom, bool up);
-// The percentage the score's zoom shows: the preset's whose step it is (the nearest of them to
-// zoom x 100 / 72), else zoom x 100 / 72. Rebuilds the steps for the score.
-int16_t PourcentZoomAffiche(PartitionHandle score);

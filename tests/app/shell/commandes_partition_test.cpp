@@ -38,7 +38,6 @@
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/PrefixeTexteStyle.h"
-#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/editing/SuppressionMesures.h"
@@ -717,25 +716,6 @@ std::pair<double, double> PointAuCentre(DocumentPartition* d) {
   const Rect& r = d->rectVue;
   return {GetControlValue(d->barreDefilementH) * e + (r.right - r.left) / 2.0 / s,
           GetControlValue(d->barreDefilementV) + (r.bottom - r.top) / 2.0 / s};
-}
-
-// A score window the user enlarged keeps its size on leaving the page view.
-TEST_F(CommandesPartition, LeavingThePageViewKeepsAnEnlargedWindowsSize) {
-  DocumentPartition* d = Document(4);
-  ASSERT_NE(d, nullptr);
-  if (!IsVueMode1(d->currentScore)) BasculeVueMode1(d);
-  WindowPtr w = &d->window->window;
-  Rect bureau{}, r{};
-  GetUsableScreenRect(w, &bureau);
-  MoveWindow(w, static_cast<int16_t>(bureau.left + 10), static_cast<int16_t>(bureau.top + 30), false);
-  const int16_t largeur = static_cast<int16_t>(bureau.right - bureau.left - 40);
-  const int16_t hauteur = static_cast<int16_t>(bureau.bottom - bureau.top - 60);
-  SizeWindow(w, largeur, hauteur, true);
-  BasculeVueMode1(d);
-  ASSERT_EQ((*d->currentScore)->viewKind, 0);
-  GetWindowContentRect(w, &r);
-  EXPECT_GE(r.right - r.left, largeur);
-  EXPECT_GE(r.bottom - r.top, hauteur);
 }
 
 TEST_F(CommandesPartition, AZoomStepKeepsTheMiddleOfThePageViewInPlace) {

@@ -163,37 +163,6 @@ TEST_F(FenetresDocuments, EachNewDocumentHasItsOwnNameAndOpensBesideTheOneBefore
   GetWindowContentRect(&c->window->window, &contenu);
   EXPECT_LE(contenu.right, bureau.right);
   EXPECT_LE(contenu.bottom, bureau.bottom);
-  // A window grown nearly to the desk: the next one keeps its size, on the desk.
-  {
-    const int16_t l = static_cast<int16_t>(bureau.right - bureau.left - 30), h = static_cast<int16_t>(bureau.bottom - bureau.top - 30);
-    std::vector<Rect> avant;
-    for (DocumentPartition* g : {a, b, c}) {
-      avant.push_back(Rect{});
-      GetWindowContentRect(&g->window->window, &avant.back());
-      MoveWindow(&g->window->window, static_cast<int16_t>(bureau.left + 20), static_cast<int16_t>(bureau.top + 20), false);
-      SizeWindow(&g->window->window, l, h, true);
-    }
-    DocumentPartition* grand = Nouveau();
-    ASSERT_NE(grand, nullptr);
-    MoveWindow(&grand->window->window, static_cast<int16_t>(bureau.left + 20), static_cast<int16_t>(bureau.top + 20), false);
-    SizeWindow(&grand->window->window, l, h, true);
-    DecaleNouvelleFenetre(grand);
-    Rect r{};
-    GetWindowContentRect(&grand->window->window, &r);
-    EXPECT_EQ(r.right - r.left, l);
-    EXPECT_EQ(r.bottom - r.top, h);
-    EXPECT_LE(r.right, bureau.right);
-    EXPECT_LE(r.bottom, bureau.bottom);
-    EXPECT_FALSE(r.left == bureau.left + 20 && r.top == bureau.top + 20) << "on the window before";
-    size_t i = 0;
-    for (DocumentPartition* g : {a, b, c}) {
-      const Rect& r0 = avant[i++];
-      MoveWindow(&g->window->window, r0.left, r0.top, false);
-      SizeWindow(&g->window->window, static_cast<int16_t>(r0.right - r0.left), static_cast<int16_t>(r0.bottom - r0.top), true);
-    }
-    FermeDocument(grand);
-    docs.erase(std::find(docs.begin(), docs.end(), grand));
-  }
 
   // The second one closed: its name and its place are the next one's.
   FermeDocument(b);

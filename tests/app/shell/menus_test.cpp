@@ -185,16 +185,6 @@ TEST_F(Menus, AWindowTitleIsListedWithBlanksForTheMenuMetacharacters) {
   EXPECT_EQ(found, &doc);
   RemplaceCaracteresSpeciaux(text);
   EXPECT_STREQ(text, "Bach Suite  1)");
-  // Hyphens of a file name stay; a lone hyphen, which would be a separator, does not.
-  const struct {
-    const char* title;
-    const char* listed;
-  } cases[] = {{"evening-song.mus", "evening-song.mus"}, {"-", " "}, {"a;b", "a b"}};
-  for (const auto& c : cases) {
-    std::snprintf(text, sizeof text, "%s", c.title);
-    RemplaceCaracteresSpeciaux(text);
-    EXPECT_STREQ(text, c.listed) << c.title;
-  }
 }
 
 std::vector<std::string> ItemsMenu(MenuRef menu) {

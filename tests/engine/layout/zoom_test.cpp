@@ -282,17 +282,4 @@ TEST_F(ZoomSteps72, PageViewScalesByTheScreenAndAlwaysGives72At100) {
   EXPECT_EQ(Step(800), 576);
 }
 
-TEST_F(ZoomSteps72, TheShownPercentageIsThePresetsWhoseStepTheZoomIs) {
-  // Staves of 48: the 33 % preset's step is 23, which is 31 % by itself.
-  Staff(48);
-  const struct {
-    int16_t zoom, shown;
-  } cases[] = {{23, 33}, {72, 100}, {100, 138}, {12, 16}};
-  for (const auto& c : cases) {
-    (*score)->resolutionH = c.zoom;
-    EXPECT_EQ(PourcentZoomAffiche(score), c.shown) << c.zoom;
-  }
-  EXPECT_EQ(PourcentZoomAffiche(nullptr), 100);
-}
-
 }  // namespace
