@@ -572,6 +572,13 @@ int16_t StandardAlert(WindowPtr parent, int16_t alertType, const char* message, 
         continue;
       }
     }
+    // Without a text field to type into, a key that answers nothing waits for the window
+    // behind: letters typed on while the alert came up are not lost.
+    if (key && !IsDialogEditTextActive(d) && typedCount < 256) {
+      if (event.what != keyUp) event.message |= uint64_t{GetEventKeyExtra()} << 16;
+      typed[typedCount++] = event;
+      continue;
+    }
     int16_t hit = -1;
     if (StandardDialogFilter(d, &event, &hit)) continue;
     DialogPtr target = nullptr;

@@ -134,20 +134,24 @@ TEST(StandardAlerts, ButtonsKeysAndParameterTexts) {
   ParamText(nullptr, nullptr, nullptr, nullptr);
 }
 
-// Posts a key stamped before the alert showed (typed then, read late), then Return.
+// Posts a key stamped before the alert showed (typed then, read late), a letter typed while it
+// shows, then Return.
 struct LateKeyThenReturn {
   uint32_t typedAt = 0;
   int posted = 0;
   static void Source(DialogPtr, void* user) {
     auto* s = static_cast<LateKeyThenReturn*>(user);
-    if (s->posted++ == 0)
+    const int n = s->posted++;
+    if (n == 0)
       PostEventFull(keyDown, 0x00650265, activeFlag, s->typedAt, nullptr);
+    else if (n == 1)
+      PostEventFull(keyDown, 0x00670267, activeFlag, TickCount(), nullptr);
     else
       PostEventFull(keyDown, 0x240D, activeFlag, TickCount(), nullptr);
   }
 };
 
-TEST(StandardAlerts, KeysTypedBeforeTheAlertShowedWaitForTheWindowBehindIt) {
+TEST(StandardAlerts, KeysThatAnswerNothingWaitForTheWindowBehindIt) {
   testsupport::CurrentDrawingPort port;
   LateKeyThenReturn late;
   late.typedAt = TickCount();
@@ -163,8 +167,9 @@ TEST(StandardAlerts, KeysTypedBeforeTheAlertShowedWaitForTheWindowBehindIt) {
   EventRecord e;
   while (GetNextEvent(static_cast<uint16_t>(EventKindMask(keyDown) | EventKindMask(keyUp) | EventKindMask(mouseDown)), &e, 0))
     after.emplace_back(e.what, e.what == keyUp ? e.message : e.message | uint64_t{GetEventKeyExtra()} << 16);
+  // Return answered the alert; the letters, typed before it showed or into it, come back in order.
   const std::vector<std::pair<uint16_t, uint64_t>> expected{
-      {keyDown, 0x00640264}, {keyUp, 0x0264}, {keyDown, 0x00650265}};
+      {keyDown, 0x00640264}, {keyUp, 0x0264}, {keyDown, 0x00650265}, {keyDown, 0x00670267}};
   EXPECT_EQ(after, expected);
 }
 
