@@ -1,7 +1,7 @@
 #include "engine/drawing/DessinPictures.h"
 
 #include "engine/drawing/ZonePartition.h"
-#include "toolkit/clock/IxelClock.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelPictures.h"
 
@@ -30,7 +30,8 @@ void SignaleInsertionImpossible(DocumentPartition* doc, Point point) {
   const Rect r{point.v, static_cast<int16_t>(point.h - 16), static_cast<int16_t>(point.v + 32),
                static_cast<int16_t>(point.h + 16)};
   if (DessinePictureEchelle(&r, kPictureRefus, 100)) {
-    Delay(20, nullptr);
+    // The queue looked at (nothing taken) puts the picture on the screen before the wait.
+    PollEventsAndDelay(20);
     RedessineZonePartition(doc, &r);
   }
   SetPort(saved);
