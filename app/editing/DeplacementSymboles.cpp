@@ -279,9 +279,9 @@ void DessineJaugeDecalage(DocumentPartition*, int32_t y, int32_t left, int32_t r
 }
 
 // The symbol at index, as it was before the drag (avant, at time temps), moved to the time
-// depot of its staff.
-static void DeplaceSymboleAuTemps(PorteeHandle staff, int32_t index, const EvenementRecord& avant, int32_t temps,
-                                  int32_t depot) {
+// depot of its staff; a refusal is shown at the drop point.
+static void DeplaceSymboleAuTemps(DocumentPartition* doc, Point point, PorteeHandle staff, int32_t index,
+                                  const EvenementRecord& avant, int32_t temps, int32_t depot) {
   // The drop is followed through the symbol under it, which the deletion may move; a
   // measure rest keeps the time (taking the duration off the drop, as the staff closing
   // up would ask, puts a lone note back where it was).
@@ -309,7 +309,7 @@ static void DeplaceSymboleAuTemps(PorteeHandle staff, int32_t index, const Evene
   if (n < 0) {
     // Back where it was.
     n = InsereSymboleAuTemps(staff, &r, temps, false, true, 0);
-    SysBeep(1);
+    SignaleInsertionImpossible(doc, point);
   }
   if (Valide(staff, n)) Evts(staff)[n].objectSlot = slot;
   else if (slot >= 0) MarqueObjetLibre(staff, slot);
@@ -486,7 +486,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
       if (EstNote(avant) && HauteurAuY(staff, temps, yDepot, &r) >= 0) Evts(staff)[index] = r;
       if (lateral && !GetOptionSansDecalage()) SetDecalageXAccord(staff, index, static_cast<int8_t>(decalage));
     } else if (depot != temps) {
-      DeplaceSymboleAuTemps(staff, index, avant, temps, depot);
+      DeplaceSymboleAuTemps(doc, m, staff, index, avant, temps, depot);
     }
   } else {
     DeposeSymboleSurPortee(doc, staff, index, cible, avant, xDepot, yDepot);

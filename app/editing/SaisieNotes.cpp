@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "app/palettes/PalettesSaisie.h"
+#include "app/palettes/TexteAide.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/editing/ToucheSensitive.h"
 #include "engine/devices/Devices.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/layout/Layout.h"
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/utils/EngineUtils.h"
@@ -142,6 +144,19 @@ void ConclutNoteSaisie(PorteeHandle staff, int32_t index, int32_t time, const Ma
   if (doc != nullptr) RedessinePorteeEditee(doc, staff);
 }
 
+void SignaleNoteRefusee(PorteeHandle staff) {
+  constexpr int16_t kAideNoteRefusee = 326;
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  if (doc == nullptr) return;
+  // The picture at the caret, 16 below the staff's top; the help line says why.
+  const int32_t caret = (*score)->selectionStart;
+  const int32_t x = GetXOfTempsDocument(doc, caret);
+  SignaleInsertionImpossible(doc, Point{static_cast<int16_t>((*staff)->frame.top + 16), static_cast<int16_t>(x)});
+  OublieDernierItemAide();
+  AfficheAideItem(kAideNoteRefusee);
+}
+
 int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, uint8_t accidental,
                           int32_t time, bool select, bool listen) {
   PartitionHandle score = (*staff)->score;
@@ -170,6 +185,7 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
   // Only a note that went in joins the pending chord: a refused one must not move the cursor.
   if (index >= 0 && duration > gSaisie.dureeMaxEnAttente) gSaisie.dureeMaxEnAttente = duration;
   if (index >= 0) ConclutNoteSaisie(staff, index, time, marks, listen, select, hampeAuto);
+  else SignaleNoteRefusee(staff);
   FinBlocageMaj(score);
   AjusteDefilementVertical(score);
   if (doc != nullptr) ActiveDocument(doc, nullptr);

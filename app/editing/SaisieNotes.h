@@ -39,6 +39,8 @@ int32_t InsereDansSilenceMesure(PorteeHandle staff, const EvenementRecord* ev, i
                                 bool remplace);
 // Inserts one note (pitch -1: rest) at `time` on the staff with the palettes' duration;
 // the index of the new event, negative when the staff refused it.
+// A refused note: its picture flashed at the caret and the reason on the help line.
+void SignaleNoteRefusee(PorteeHandle staff);
 int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, uint8_t accidental,
                           int32_t time, bool select, bool listen);
 // A typed key's pitch with the chosen accidental: a natural step is raised or lowered by it (C

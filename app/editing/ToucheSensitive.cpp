@@ -208,6 +208,7 @@ int32_t InsereNoteTenue(PorteeHandle staff, int32_t duration, int16_t pitch, int
   else if (pitch < 0) index = InsereSymboleAuTemps(staff, &ev, t, hampeAuto, true, 1);
   else index = AjouteNoteAuTemps(staff, &ev, t, false);
   if (index >= 0) ConclutNoteSaisie(staff, index, t, marks, false, false, hampeAuto);
+  else SignaleNoteRefusee(staff);
   FinBlocageMaj(score);
   AjusteDefilementVertical(score);
   ActiveDocument(doc, nullptr);

@@ -130,7 +130,12 @@ int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
     case -969:
     case -968: {
       const int32_t count = (*score)->measureCount;
+      // The caret's bar is the one it is drawn in: two ticks before a bar line (where these
+      // commands leave it) it stands at that bar's start; elsewhere, as one tick before a bar
+      // line where the typed notes' advance leaves it, in the bar its tick lies in (the
+      // measure lookup counts a tick before a bar line in the bar after it).
       int32_t m = GetMesureAtTemps(score, k + 2);
+      if (GetTempsDebutMesure(score, m) - 2 != k) m = GetMesureAtTemps(score, std::max(k - 1, 0));
       if (code == -969) ++m;
       else if (m > 0) --m;
       while (m > 0 && m < count - 1 && GetLargeurNotesMesure(score, m) == 0) m += code == -969 ? 1 : -1;

@@ -1,5 +1,7 @@
 #include "engine/drawing/DessinPictures.h"
 
+#include "engine/drawing/ZonePartition.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelPictures.h"
 
@@ -17,4 +19,20 @@ bool DessinePictureEchelle(const Rect* rect, int16_t id, int16_t scale) {
   }
   DrawPicture(reinterpret_cast<PicHandle>(picture), &r);
   return true;
+}
+
+void SignaleInsertionImpossible(DocumentPartition* doc, Point point) {
+  constexpr int16_t kPictureRefus = 304;
+  if (doc == nullptr) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPortDocument(doc);
+  const Rect r{point.v, static_cast<int16_t>(point.h - 16), static_cast<int16_t>(point.v + 32),
+               static_cast<int16_t>(point.h + 16)};
+  if (DessinePictureEchelle(&r, kPictureRefus, 100)) {
+    // The queue looked at (nothing taken) puts the picture on the screen before the wait.
+    PollEventsAndDelay(20);
+    RedessineZonePartition(doc, &r);
+  }
+  SetPort(saved);
 }

@@ -14,6 +14,7 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "app/palettes/TexteAide.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/HistoriqueAnnulation.h"
@@ -1624,4 +1625,26 @@ TEST_F(CommandesEdition, UndoPutsTheCaretBackBeforeTheUndoneNote) {
   EXPECT_EQ(notes, 1);
   RedoNextStep(d);
   EXPECT_EQ(Curseur(d), 80639);
+}
+
+// A quarter typed between the notes of a full bar that ends the staff has no room: nothing
+// changes, and the help line says why.
+TEST_F(CommandesEdition, ANoteWithoutRoomAtTheCaretIsRefusedAndTheHelpLineSaysWhy) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  ReglagesGeneraux().BulleAideActive = 1;
+  SaisieNotes() = EtatSaisieNotes{};
+  SetDureeBrute(40320);
+  for (int32_t t : {0, 40320, 80640, 120960}) {
+    PlaceCurseur(d, t);
+    ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+    SaisieNotes().derniereSaisie = 0;
+  }
+  const int32_t avant = (*Portee0(d))->eventCount;
+  AfficheAideTexte("", true, false);
+  PlaceCurseur(d, 40320);
+  EXPECT_EQ(ExecuteCommandeEdition(d, 62, nullptr, false, 0), 0);
+  EXPECT_EQ((*Portee0(d))->eventCount, avant);
+  EXPECT_NE(std::string(GetTexteAide()).find("no room"), std::string::npos) << GetTexteAide();
+  EXPECT_EQ(Curseur(d), 40320) << "a refused note leaves the caret";
 }

@@ -183,6 +183,44 @@ TEST_F(SaisieClavier, ANoteLongerThanTheBarsRoomGoesOverTheBarLine) {
   EXPECT_EQ(Curseur(d), 5 * 40320 + 20160 - 1);
 }
 
+// The bar commands from the caret the typed notes leave: after a full 4/4 bar it stands at
+// that bar's end, so the next bar is the second (a note typed there goes at its start) and the
+// previous one the first; from a bar's start the next bar is the one after it.
+TEST_F(SaisieClavier, TheBarCommandsCountFromTheBarTheTypedNotesEnd) {
+  ASSERT_TRUE(Table(Raccourci("Note 60", 0, 0, kC)));
+  constexpr int32_t kMesure = 161280;
+  struct Cas {
+    const char* name;
+    std::vector<int32_t> moves;
+    int32_t caret;
+  } const cas[] = {
+      {"next bar", {-969}, kMesure - 2},
+      {"next bar twice", {-969, -969}, 2 * kMesure - 2},
+      {"previous bar", {-968}, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.name);
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    PlaceCurseur(d, 0);
+    SetDureeBrute(40320);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(kC << 8), 0, false));
+      DelaiEcoule();
+      TacheSaisieClavier();
+    }
+    ASSERT_EQ(Curseur(d), kMesure - 1) << "the caret after the bar's last note";
+    for (int32_t m : c.moves) ExecuteCommandeEdition(d, m, nullptr, false, 0);
+    EXPECT_EQ(Curseur(d), c.caret);
+  }
+  // A note typed after the next bar command goes at the second bar's start.
+  DocumentPartition* d = DocumentDevant();
+  PlaceCurseur(d, kMesure - 1);
+  ExecuteCommandeEdition(d, -969, nullptr, false, 0);
+  ASSERT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(kC << 8), 0, false));
+  EXPECT_EQ(Evenements(d).back(), (Evenement{kMesure, 60, 40320}));
+}
+
 TEST_F(SaisieClavier, MidiNotesFromTheInputGoInAtTheCursor) {
   struct Cas {
     const char* name;
