@@ -416,10 +416,10 @@ int16_t ModeEditionCommande(int32_t code) {
 }  // namespace
 
 // Least form: the rows whose operations are missing do nothing after the protection check: the
-//   palette rows (-960, -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
-//   to -852, -841, -839 to -837, -830 to -826, -818 to -815, -791 to -746), following the play position (-932), the documentation
-//   index (-915), the measure dialogs and marks (-849, -812, -811, -809), audio recording
-//   (-908, -907), held-key play (-814, -813) and the report (-801).
+//   palette rows (-960, -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855 to -852,
+//   -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), following the play position
+//   (-932), the documentation index (-915), the measure dialogs and marks (-849, -812, -811, -809),
+//   audio recording (-908, -907), held-key play (-814, -813) and the report (-801).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t keyMessage) {
   EtatSaisieNotes& s = SaisieNotes();

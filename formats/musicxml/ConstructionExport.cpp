@@ -482,6 +482,10 @@ int8_t OctaveLinesShift(PorteeHandle staff, int32_t i) {
   return static_cast<int8_t>(std::clamp(shift, -4, 4));
 }
 
+// Least form: no instrument rules (the staff's rules are not looked up, so a note names no
+//   instrument of its part); mark boxes stand beside the note (above it, or away from the stem for
+//   articulations), not where the symbol is drawn; a rest of a tablature carries no string and
+//   fret.
 bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, int32_t i, bool firstPiece,
                    bool lastPiece, ExportEvent* out) {
   ExportMeasure* me = MeasureOf(s, m);
