@@ -809,21 +809,9 @@ void OublieMolette() { gMolette = MoletteInstallee{}; }
 [[maybe_unused]] const bool kMoletteReset = RegisterStateReset(StateLayer::kEngine, OublieMolette);
 }  // namespace
 
-void InstalleMoletteDialogue(DialogPtr dialog, RappelMoletteDialogue rappel) {
-  RetireMoletteDialogue();
-  if (dialog == nullptr || rappel == nullptr) return;
-  gMolette.dialog = dialog;
-  gMolette.rappel = rappel;
-  InstallEventHandler(GetWindowEventTarget(&dialog->window), MoletteDialogue, 1, &kMoletteDialogue, dialog,
-                      &gMolette.reference);
-}
-
-void RetireMoletteDialogue() {
-  if (gMolette.reference != nullptr) RemoveEventTypesFromHandler(gMolette.reference, 1, &kMoletteDialogue);
-  OublieMolette();
-}
-
-OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* user) {
+namespace {
+// The handler of the installed dialog (the shell's list handler is another).
+OSStatus MoletteDialogueCadran(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr d = static_cast<DialogPtr>(user);
   if (d == nullptr || d != gMolette.dialog || gMolette.rappel == nullptr) return eventNotHandledErr;
   Point local{};
@@ -832,6 +820,21 @@ OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* us
   const int16_t item = static_cast<int16_t>(FindDialogItem(d, local) + 1);
   if (item <= 0) return eventNotHandledErr;
   return gMolette.rappel(d, item, delta) ? 0 : eventNotHandledErr;
+}
+}  // namespace
+
+void InstalleMoletteDialogue(DialogPtr dialog, RappelMoletteDialogue rappel) {
+  RetireMoletteDialogue();
+  if (dialog == nullptr || rappel == nullptr) return;
+  gMolette.dialog = dialog;
+  gMolette.rappel = rappel;
+  InstallEventHandler(GetWindowEventTarget(&dialog->window), MoletteDialogueCadran, 1, &kMoletteDialogue, dialog,
+                      &gMolette.reference);
+}
+
+void RetireMoletteDialogue() {
+  if (gMolette.reference != nullptr) RemoveEventTypesFromHandler(gMolette.reference, 1, &kMoletteDialogue);
+  OublieMolette();
 }
 
 void NormaliseAngleCadran(int16_t* angle, int16_t range) {

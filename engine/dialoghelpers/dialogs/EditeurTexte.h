@@ -30,10 +30,9 @@ int16_t AngleTape(int32_t value, int16_t range);
 using RappelMoletteDialogue = bool (*)(DialogPtr dialog, int16_t item, int32_t delta);
 // Installs the wheel handler on the dialog's window (one dialog at a time); the remove takes it off.
 void InstalleMoletteDialogue(DialogPtr dialog, RappelMoletteDialogue rappel);
+// The handler gives the item under the mouse and the delta to the callback; not handled when
+// the delta is zero, no item is under the mouse or the callback declines.
 void RetireMoletteDialogue();
-// The handler: the item under the mouse and the delta go to the callback; not handled when the
-// delta is zero, no item is under the mouse or the callback declines.
-OSStatus MoletteDialogue(const EventDescriptor* event, Collection parameters, void* user);
 
 // ---- Find and replace ----
 // Dialog 1084: true on OK with a search text that is not empty.
