@@ -111,6 +111,8 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
         if (Hauteurs(Portees(d, 200)) != Hauteurs(portees2)) return false;
         cc = ColonnesCurseur(c, d, z2, 30);
         cd = ColonnesCurseur(d, c, z2, 30);
+        // The first capture of page 2 may come before its cursor is drawn: a later one stands in.
+        if (cc.empty()) c = d;
         return !cc.empty() && !cd.empty();
       },
       10000);
