@@ -67,14 +67,15 @@ VueCurseur LitCurseur(Window w, const XWindowAttributes& a) {
 }
 
 // Types one note name and waits for the caret to have moved on past a new head (the entry
-// advances once its chord delay is over); the view as it then stands.
+// advances once its chord delay is over; a loaded machine may show the caret before the
+// head); the view as it then stands.
 VueCurseur TapeNoteCurseur(Window w, const XWindowAttributes& a, const VueCurseur& avant, const char* nom) {
   testsupport::Xdotool({"key", "--window", std::to_string(w), nom});
   VueCurseur v;
   testsupport::AttendQue(
       [&] {
         v = LitCurseur(w, a);
-        return v.curseur >= 0 && v.curseur != avant.curseur && !v.tetes.empty() &&
+        return v.curseur >= 0 && v.curseur != avant.curseur && v.tetes.size() > avant.tetes.size() &&
                v.curseur > v.tetes.back().right;
       },
       5000);
