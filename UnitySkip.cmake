@@ -18,10 +18,10 @@ set(TESSARO_UNITY_SKIP
   engine/utils/TableauDynamique.cpp                       # kept out so the ordinary batches do not shift
   engine/editing/accompagnements/GenerationAccompagnement.cpp  # kept out so the ordinary batches do not shift
   engine/dialoghelpers/CheminsCategories.cpp              # kept out so the ordinary batches do not shift
-  formats/scores/InsertionMidi.cpp                        # kept out so the ordinary batches do not shift
-  formats/scores/CartonOrgue.cpp                          # kept out so the ordinary batches do not shift
-  formats/scores/AdaptationOrgue.cpp                      # kept out so the ordinary batches do not shift
-  formats/scores/ImportStyle.cpp                          # kept out so the ordinary batches do not shift
+  formats/midi/InsertionMidi.cpp                        # kept out so the ordinary batches do not shift
+  formats/organ/CartonOrgue.cpp                          # kept out so the ordinary batches do not shift
+  formats/organ/AdaptationOrgue.cpp                      # kept out so the ordinary batches do not shift
+  formats/style/ImportStyle.cpp                          # kept out so the ordinary batches do not shift
   engine/diagrams/Diagrammes.cpp                          # Records is also defined in engine/diagrams/FichiersAccords.cpp; kept out so the
   engine/diagrams/DoigtesDiagrammes.cpp                   # kept out so the ordinary batches do not shift
   engine/diagrams/FichiersAccords.cpp                     #   ordinary batches do not shift (kRelache, kCurseurAttente would meet)
@@ -109,7 +109,7 @@ set(TESSARO_UNITY_SKIP
   app/shell/SubstitutionSons.cpp                          # kItemOK and kDialogue are also defined in app/shell/ModeleHarmonica.cpp
   app/shell/Touches.cpp                                   # kCommandeSilence is also defined in app/editing/SaisieClavier.cpp
   engine/chords/DictionnaireAccords.cpp                   # joining a batch would move Entrees of engine/instruments/ListeAccompagnements.cpp beside another
-  formats/scores/OstioMidSave.cpp                         # Evts is also defined in formats/musicxml/ImportNotes.cpp
+  formats/midi/OstioMidSave.cpp                         # Evts is also defined in formats/musicxml/ImportNotes.cpp
   dialogs/printing/Impression.cpp                         # Borne16 is also defined in dialogs/printing/FormatPage.cpp
   dialogs/selector/SelectorRun.cpp                        # S16 is also defined in dialogs/selector/SelectorMouse.cpp
   dialogs/selector/SelectorViews.cpp                      # Clamp16 is also defined in dialogs/selector/SelectorSidebar.cpp

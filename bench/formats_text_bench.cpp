@@ -21,9 +21,9 @@
 #include "engine/score/Partition.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/stream/Stream.h"
-#include "formats/scores/FichiersAbc.h"
-#include "formats/scores/FichiersModules.h"
-#include "formats/scores/FichiersTablature.h"
+#include "formats/abc/FichiersAbc.h"
+#include "formats/modules/FichiersModules.h"
+#include "formats/tablature/FichiersTablature.h"
 #include "toolkit/memory/IxelMemory.h"
 
 extern char** environ;

@@ -32,7 +32,7 @@
 #include "engine/stream/FluxMemoire.h"
 #include "engine/stream/Stream.h"
 #include "engine/utils/FichiersTemporaires.h"
-#include "formats/scores/FichiersMidi.h"
+#include "formats/midi/FichiersMidi.h"
 #include "toolkit/memory/IxelMemory.h"
 
 #include "BenchScore.h"

@@ -15,7 +15,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
-#include "formats/scores/FichiersMidi.h"
+#include "formats/midi/FichiersMidi.h"
 #include "tests/support/MidiInstruments.h"
 
 #include "BenchScore.h"

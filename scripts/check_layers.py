@@ -27,9 +27,12 @@ LAYERS = {
     "engine": 1,
     # Build-time tools may write their data through the engine (the model scores).
     "tools": 1,
-    "formats": 2, "dialogs": 2, "voice": 2, "script": 2, "player": 2, "jukebox": 2,
-    "online": 2,
-    "app": 3,
+    # The middle layer in its own order: the standard dialogs, then the file formats (their
+    # export asks for pages through the print dialogs), the singing voice, the scripts (which
+    # drive all of these), the embedded player, the jukebox, the online services.
+    "dialogs": 2, "formats": 3, "voice": 4, "script": 5, "player": 6, "jukebox": 7,
+    "online": 8,
+    "app": 9,
 }
 EXEMPT = ("tests", "bench")
 

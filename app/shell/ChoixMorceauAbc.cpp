@@ -6,7 +6,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
 #include "formats/archives/ArchivesZip.h"
-#include "formats/scores/FichiersAbc.h"
+#include "formats/abc/FichiersAbc.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

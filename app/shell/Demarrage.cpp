@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/palettes/Dock.h"
-#include "formats/scores/RobotQuintle.h"
+#include "online/index/RobotQuintle.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formats/scores/FichiersOrgue.h"
+#include "formats/organ/FichiersOrgue.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 struct DocumentPartition;

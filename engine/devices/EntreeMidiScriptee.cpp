@@ -16,6 +16,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/sound/IxelSeqFake.h"
 #include "toolkit/sound/IxelSequencer.h"
+#include "toolkit/sound/IxelMidiBytes.h"
 
 namespace {
 
@@ -51,11 +52,6 @@ struct Lecteur {
   }
 };
 Lecteur gLecteur;
-
-uint8_t DonneesDuStatut(uint8_t statut) {
-  const uint8_t genre = statut & 0xF0;
-  return genre == 0xC0 || genre == 0xD0 ? 1 : 2;
-}
 
 // Reads the bytes appended since the last call into the queue of messages (under gVerrou).
 void LitSuite() {
@@ -155,7 +151,7 @@ bool AjouteOctetMidi(AnalyseurMidi* a, uint8_t octet, uint8_t message[3]) {
     a->exclusif = octet == 0xF0;
     // System common messages and the end of an exclusive cancel the running status.
     a->statut = octet < 0xF0 ? octet : 0;
-    a->attendus = octet < 0xF0 ? DonneesDuStatut(octet) : 0;
+    a->attendus = octet < 0xF0 ? static_cast<uint8_t>(MidiDataBytes(octet)) : 0;
     a->recus = 0;
     return false;
   }

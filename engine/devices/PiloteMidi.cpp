@@ -13,6 +13,7 @@
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/sound/IxelSequencer.h"
+#include "toolkit/sound/IxelMidiBytes.h"
 
 namespace {
 
@@ -99,20 +100,11 @@ void AdresseEntree(int16_t entry, char* out, size_t size) {
   std::snprintf(out, size, "%s", p.internalName);
 }
 
-// The data bytes a status byte takes: -1 for a byte that is not a status.
-int32_t OctetsDeDonnees(uint8_t status) {
-  switch (status & 0xF0) {
-    case 0x80: case 0x90: case 0xA0: case 0xB0: case 0xE0: return 2;
-    case 0xC0: case 0xD0: return 1;
-    default: return 0;
-  }
-}
-
 // The output conversion of a status byte and its data into an event; false when count holds
 // fewer bytes than the status needs.
 bool Convertit(int32_t count, const uint8_t* bytes, SeqEvenement* ev) {
   if (count < 1 || bytes == nullptr) return false;
-  const int32_t donnees = OctetsDeDonnees(bytes[0]);
+  const int32_t donnees = MidiDataBytes(bytes[0]);
   if (count < 1 + donnees) return false;
   const uint8_t canal = bytes[0] & 0x0F;
   ev->canal = canal;

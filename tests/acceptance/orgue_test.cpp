@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Seance.h"
-#include "formats/scores/FichiersOrgue.h"
+#include "formats/organ/FichiersOrgue.h"
 #include "support/FilesAndPrograms.h"
 
 namespace acceptance {

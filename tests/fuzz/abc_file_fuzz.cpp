@@ -12,7 +12,7 @@
 #include "FuzzDocument.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/stream/Stream.h"
-#include "formats/scores/FichiersAbc.h"
+#include "formats/abc/FichiersAbc.h"
 
 namespace {
 int32_t gLigne = 0;

@@ -12,7 +12,7 @@
 #include "FuzzDocument.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/stream/Stream.h"
-#include "formats/scores/FichiersMidi.h"
+#include "formats/midi/FichiersMidi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -4,7 +4,7 @@
 #include "FuzzDocument.h"
 #include "engine/score/Score.h"
 #include "engine/stream/FluxMemoire.h"
-#include "formats/scores/FichiersMsf.h"
+#include "formats/msf/FichiersMsf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DocumentPartition* doc = fuzzsupport::NewDocument();

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/stream/FluxMemoire.h"
-#include "formats/scores/FichiersOrgue.h"
+#include "formats/organ/FichiersOrgue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DefinitionOrgue d;

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/scores/FichiersAbc.h"
-#include "formats/scores/FichiersMidi.h"
-#include "formats/scores/RobotQuintle.h"
+#include "formats/abc/FichiersAbc.h"
+#include "formats/midi/FichiersMidi.h"
+#include "online/index/RobotQuintle.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/scores/RobotQuintle.h"
+#include "online/index/RobotQuintle.h"
 #include "toolkit/folders/IxelFolders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

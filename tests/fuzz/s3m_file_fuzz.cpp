@@ -3,7 +3,7 @@
 
 #include "FuzzDocument.h"
 #include "engine/stream/FluxMemoire.h"
-#include "formats/scores/FichiersModules.h"
+#include "formats/modules/FichiersModules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DocumentPartition* doc = fuzzsupport::NewDocument();

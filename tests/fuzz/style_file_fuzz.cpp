@@ -5,7 +5,7 @@
 
 #include "FuzzDocument.h"
 #include "engine/stream/FluxMemoire.h"
-#include "formats/scores/FichiersStyle.h"
+#include "formats/style/FichiersStyle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

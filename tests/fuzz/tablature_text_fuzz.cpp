@@ -8,7 +8,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
 #include "engine/stream/FluxMemoire.h"
-#include "formats/scores/FichiersTablature.h"
+#include "formats/tablature/FichiersTablature.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

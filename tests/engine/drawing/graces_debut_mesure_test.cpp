@@ -18,7 +18,7 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
-#include "formats/scores/FichiersAbc.h"
+#include "formats/abc/FichiersAbc.h"
 #include "support/PartitionGravee.h"
 #include "support/ScorePixels.h"
 #include "support/TempFolder.h"

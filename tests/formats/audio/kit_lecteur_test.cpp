@@ -39,7 +39,7 @@
 #include "engine/stream/FluxMemoire.h"
 #include "engine/synth/Synthe.h"
 #include "formats/audio/RenduAudio.h"
-#include "formats/scores/KitLecteur.h"
+#include "formats/audio/KitLecteur.h"
 #include "support/DialogScript.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/FilesAndPrograms.h"

@@ -33,7 +33,7 @@
 #include "engine/stream/Stream.h"
 #include "engine/synth/Synthe.h"
 #include "formats/audio/RenduAudio.h"
-#include "formats/scores/FichiersMidi.h"
+#include "formats/midi/FichiersMidi.h"
 #include "support/Bytes.h"
 #include "support/FilesAndPrograms.h"
 #include "support/PartitionGravee.h"

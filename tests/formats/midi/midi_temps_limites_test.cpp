@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ObservateursMoteur.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
+#include "engine/text/OSTTEXT.h"
+#include "formats/midi/FichiersMidi.h"
+#include "formats/midi/LectureMidiInterne.h"
+#include "support/MidiInstruments.h"
+#include "support/TempFolder.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using OctetsMidi = std::vector<uint8_t>;
+
+constexpr int64_t kLimiteTemps = INT32_MAX / 2;
+
+// One event after a delta.
+struct EvenementBrut {
+  uint32_t delta;
+  OctetsMidi octets;
+};
+
+OctetsMidi CorpsPiste(const std::vector<EvenementBrut>& ev) {
+  OctetsMidi corps;
+  for (const EvenementBrut& e : ev) {
+    testsupport::midiinstruments::Variable(&corps, e.delta);
+    corps.insert(corps.end(), e.octets.begin(), e.octets.end());
+  }
+  corps.insert(corps.end(), {0x00, 0xFF, 0x2F, 0x00});
+  return corps;
+}
+
+// A format-0 file at one tick a quarter: 0x0FFFFFFF quarters are far past any score's end.
+OctetsMidi FichierUnePiste(const std::vector<EvenementBrut>& ev) {
+  OctetsMidi o = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 1, 'M', 'T', 'r', 'k'};
+  const OctetsMidi corps = CorpsPiste(ev);
+  for (int s = 24; s >= 0; s -= 8) o.push_back(static_cast<uint8_t>(corps.size() >> s));
+  o.insert(o.end(), corps.begin(), corps.end());
+  return o;
+}
+
+OctetsMidi Texte(uint8_t type, const std::string& t) {
+  OctetsMidi o = {0xFF, type, static_cast<uint8_t>(t.size())};
+  o.insert(o.end(), t.begin(), t.end());
+  return o;
+}
+
+OctetsMidi Tempo(uint32_t microsecondes) {
+  return {0xFF, 0x51, 0x03, static_cast<uint8_t>(microsecondes >> 16), static_cast<uint8_t>(microsecondes >> 8),
+          static_cast<uint8_t>(microsecondes)};
+}
+
+const std::vector<EvenementBrut> kNoteDebut = {{0, {0x90, 60, 100}}, {1, {0x80, 60, 0}}};
+
+class TempsMidiLimites : public ::testing::Test {
+ protected:
+  testsupport::TempFolder dir;
+  DocumentPartition* doc = nullptr;
+  ObservateursModele observateurs{};
+
+  void SetUp() override {
+    observateurs = Observateurs();
+    ObservateursModele t = observateurs;
+    RemplitObservateursMoteur(&t);
+    InstalleObservateurs(t);
+    doc = NouvelEnregistrementDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(NouvellePartition(doc), nullptr);
+  }
+  void TearDown() override {
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    LibereChampsFichierDocument(&doc->fichier);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+    InstalleObservateurs(observateurs);
+  }
+  bool Importe(const OctetsMidi& b, const char* nom) {
+    std::snprintf(doc->path, sizeof doc->path, "%s/%s", dir.path.c_str(), nom);
+    OuvreFluxTampon(b.data(), static_cast<int32_t>(b.size()));
+    const bool ok = LitFichierMidi(doc, false, nullptr, true, true);
+    RestaureFlux();
+    return ok;
+  }
+};
+
+// Every mark and text block of the score lies within the score's time range, and every tempo
+// within what a score holds.
+void VerifieLimites(PartitionHandle s, const std::string& cas) {
+  EXPECT_GE((*s)->tempo, 1) << cas;
+  EXPECT_LE((*s)->tempo, 5000) << cas;
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) {
+    PorteeHandle staff = (*s)->staves[i];
+    for (int32_t k = 0; k < (*staff)->dynamicsCount; ++k) {
+      const NuanceRecord* r = GetNuance(staff, k);
+      EXPECT_GE(r->AreaLeft, 0) << cas;
+      EXPECT_LE(r->AreaLeft, r->AreaRight) << cas;
+      EXPECT_LE(r->AreaRight, kLimiteTemps) << cas;
+      if (r->Type == 22) {
+        EXPECT_GE(GetTempoCentiemes(r), 1.0f) << cas;
+        EXPECT_LE(GetTempoCentiemes(r), 5000.0f) << cas;
+      }
+    }
+    for (int16_t k = 0; k < (*staff)->textBlockCount; ++k) {
+      const BlocTexte* b = GetBlocTexte(staff, k);
+      EXPECT_GE(b->debut, 0) << cas;
+      EXPECT_LE(b->debut, b->fin) << cas;
+      EXPECT_LE(b->fin, kLimiteTemps) << cas;
+    }
+  }
+}
+
+// Events 0x0FFFFFFF quarters out, past the score's time limit, make no mark there; the tempo
+// of a few microseconds a quarter is held to the score's fastest.
+TEST_F(TempsMidiLimites, EventsPastTheScoresTimeLimitMakeNoMarkThere) {
+  constexpr uint32_t kLoin = 0x0FFFFFFF;
+  struct Cas {
+    const char* nom;
+    const char* fichier;
+    std::vector<EvenementBrut> evenements;
+  } cas[] = {
+      {"far tempo", "a.mid", {{0, Tempo(500000)}, {kLoin, Tempo(400000)}}},
+      {"far marker", "b.mid", {{0, Texte(0x06, "Intro")}, {kLoin, Texte(0x06, "Coda")}}},
+      {"far syllables", "c.kar",
+       {{0, Texte(0x01, "@KMIDI KARAOKE FILE")}, {0, Texte(0x01, "la")}, {kLoin, Texte(0x01, "lo")}, {4, Texte(0x01, "li")}}},
+      {"far lyric events", "d.mid", {{0, Texte(0x05, "Hey")}, {kLoin, Texte(0x05, "Ho")}}},
+      {"far time and key", "e.mid", {{kLoin, {0xFF, 0x58, 0x04, 3, 2, 24, 8}}, {0, {0xFF, 0x59, 0x02, 2, 0}}}},
+      {"tempo of one microsecond", "f.mid", {{0, Tempo(1)}, {kLoin, Tempo(3)}}},
+  };
+  for (const Cas& c : cas) {
+    std::vector<EvenementBrut> ev = kNoteDebut;
+    ev.insert(ev.end(), c.evenements.begin(), c.evenements.end());
+    ASSERT_TRUE(Importe(FichierUnePiste(ev), c.fichier)) << c.nom;
+    VerifieLimites(doc->currentScore, c.nom);
+  }
+}
+
+TEST_F(TempsMidiLimites, TemposFromFilesAreHeldToTheScoresRange) {
+  struct Cas {
+    uint32_t microsecondes;
+    int16_t tempo;
+  } cas[] = {{1, 5000}, {7, 5000}, {12000, 5000}, {500000, 120}, {600000, 100}, {0xFFFFFF, 3}};
+  for (const Cas& c : cas) {
+    std::vector<EvenementBrut> ev = {{0, Tempo(c.microsecondes)}};
+    ev.insert(ev.end(), kNoteDebut.begin(), kNoteDebut.end());
+    ASSERT_TRUE(Importe(FichierUnePiste(ev), "t.mid")) << c.microsecondes;
+    EXPECT_EQ((*doc->currentScore)->tempo, c.tempo) << c.microsecondes;
+    VerifieLimites(doc->currentScore, std::to_string(c.microsecondes));
+  }
+}
+
+// The single-track reading that other formats' readers use: a far marker and tempo.
+TEST_F(TempsMidiLimites, TheSingleTrackReadingKeepsFarEventsWithinTheLimit) {
+  const OctetsMidi corps = CorpsPiste({{0, {0x90, 60, 100}},
+                                       {1, {0x80, 60, 0}},
+                                       {0x0FFFFFFF, Texte(0x06, "Far")},
+                                       {0, Tempo(2)},
+                                       {0x0FFFFFFF, Texte(0x06, "Farther")}});
+  PartitionHandle s = doc->currentScore;
+  midifichier::SetDivisionExterne(1);
+  midifichier::PrepareLecture(s, nullptr);
+  EXPECT_EQ(midifichier::LitPistesOctets(s, corps.data(), corps.size(), nullptr, kParolesMidi, nullptr), 0);
+  midifichier::TermineLecture();
+  midifichier::SetDivisionExterne(midifichier::kDivisionDefaut);
+  VerifieLimites(s, "single track");
+}
+
+}  // namespace
