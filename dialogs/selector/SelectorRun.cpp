@@ -953,6 +953,30 @@ char** SelectorOpenFiles(const char* prompt, const char* filterText, FileFilterP
 
 void DisposeSelectorPaths(char** paths) { DisposeStandardPaths(paths); }
 
+// The type of the list whose own patterns (not "*" nor "*.*") take the proposed name, so
+// that the type shown is the one the name will be written as; 0 when none does.
+namespace {
+int32_t TypeOfProposedName(Handle typeFilter, const char* name) {
+  const int32_t n = FileTypeCount(typeFilter);
+  for (int32_t i = 0; i < n && name != nullptr && name[0] != 0; ++i) {
+    const char* p = reinterpret_cast<SelectorFileType*>(*typeFilter)[i].pattern;
+    for (;;) {
+      const char* end = strchr(p, ';');
+      const size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+      char one[256];
+      if (length < sizeof one) {
+        memcpy(one, p, length);
+        one[length] = 0;
+        if (strcmp(one, "*") != 0 && strcmp(one, "*.*") != 0 && WildcardMatch(name, one)) return i;
+      }
+      if (!end) break;
+      p = end + 1;
+    }
+  }
+  return 0;
+}
+}  // namespace
+
 int16_t SelectorSaveFile(const char* prompt, char* nameBuffer, size_t nameSize, const char* filterText,
                          StandardFileReply* reply, SelectorPreviewProc preview, uint64_t value) {
   if (reply) memset(reply, 0, sizeof *reply);
@@ -960,6 +984,7 @@ int16_t SelectorSaveFile(const char* prompt, char* nameBuffer, size_t nameSize, 
   InitEntry(&state, true, filterText, preview, value);
   MakeSelectorTitle(prompt, true, state.title, sizeof state.title);
   if (nameBuffer && strlen(nameBuffer) < sizeof state.fileName) strcpy(state.fileName, nameBuffer);
+  state.chosenFilter = S16(TypeOfProposedName(state.typeFilter, state.fileName));
   state.nameRequired = 1;
   bool ok = RunFileSelector(&state, nullptr) != 0;
   // A chosen name that does not fit the caller's buffer is refused, never returned cut.

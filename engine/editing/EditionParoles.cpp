@@ -92,6 +92,8 @@ void NomFichierParoles(const char* documentName, const char* staffName, char* ou
   std::snprintf(out, static_cast<size_t>(size), "%s", r.c_str());
 }
 
+constexpr int16_t kMessageSyntaxeParoles = 985;
+
 // Least form: the editor gets the title, the text, its segment line and initial position and the
 //   chord line's item callback only (no file name, style, window settings or background:
 //   `EditeTexteDialogue` takes none); the lyrics get no item of their own.
@@ -118,6 +120,8 @@ bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
     };
     options.donneesRappel = staff;
   }
+  // The help line tells how the lyrics are typed while the editor is open.
+  if (kind == BlocTexteParoles) EngineLigneAide(GetChaineMessage(kMessageSyntaxeParoles));
   char* edite = EditeTexteDialogue(titre, score, texte.c_str(), &options);
   if (edite == nullptr) return false;
   StoppeLecture(1, 0);

@@ -203,6 +203,21 @@ TEST(SelectorDialog, OpenAnswersTheFocusedFileAndKeepsADeletedOneOpen) {
   EXPECT_EQ(gSelector.list, nullptr);
 }
 
+// The type pop-up opens on the type of the proposed name's extension.
+TEST(SelectorDialog, SaveShowsTheTypeOfTheProposedName) {
+  const char* filter = "|PNG (*.png)|*.png|PDF (*.pdf)|*.pdf|Every file (*.*)|*.*|";
+  const std::pair<const char*, int16_t> cases[] = {
+      {"Score.pdf", 2}, {"Score.PNG", 1}, {"Score.txt", 1}, {"Score", 1}, {"", 1}};
+  for (const auto& [proposed, type] : cases) {
+    RunScript script;  // Escape at once: the type shown is returned
+    ScriptGuard guard(&script);
+    char name[64];
+    snprintf(name, sizeof name, "%s", proposed);
+    StandardFileReply reply;
+    EXPECT_EQ(SelectorSaveFile("Export", name, sizeof name, filter, &reply, nullptr, 0), type) << proposed;
+  }
+}
+
 TEST(SelectorDialog, SaveAsksBeforeReplacingAndCancelKeepsTheName) {
   TempFolder t;
   t.MakeFile("Existing.vor", "keep");
