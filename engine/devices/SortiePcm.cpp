@@ -293,6 +293,8 @@ bool StartDigitalOutput(const ReglagesDigit* settings) {
   }
   int32_t err = 0;
   const char* operation = "";
+  // The device's state changes under the lock the timer thread's feed holds.
+  VerrouilleSon();
   const int32_t etat = gPcm.api->etat(gPcm.flux);
   if (etat == kPcmPrepare) {
     err = gPcm.api->demarre(gPcm.flux);
@@ -301,6 +303,7 @@ bool StartDigitalOutput(const ReglagesDigit* settings) {
     err = gPcm.api->pause(gPcm.flux, 0);
     operation = "snd_pcm_pause";
   }
+  DeverrouilleSon();
   if (err < 0) {
     SignaleErreurSortieDigit(operation, err);
     return false;
@@ -310,10 +313,12 @@ bool StartDigitalOutput(const ReglagesDigit* settings) {
 }
 
 bool PauseDigitalOutput() {
+  VerrouilleSon();
   if (gPcm.flux != nullptr) {
     gPcm.enMarche = false;
     gPcm.api->pause(gPcm.flux, 1);
   }
+  DeverrouilleSon();
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/playback/FluxAudio.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/ValeursCourbes.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
@@ -152,6 +153,8 @@ void RelanceAttentes(PartitionHandle score, int32_t pas) {
 // The bracket's rebuild of the played score once its outermost bracket closes.
 void Reconstruit(PartitionHandle score) {
   gKit.niveau = 1;
+  // A time recomputation the edits left pending runs here, before the outputs resume.
+  RecalculePartition(score, RecalculTemps);
   // Accompaniment and rhythm staves made again unless frozen.
   if ((*score)->playbackOptions[OptionAccompagnementsActifs]) {
     SupprimePorteesAccompagnement(score);

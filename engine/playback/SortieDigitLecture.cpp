@@ -165,8 +165,11 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
                   "Configuration setup.");
     return false;
   }
+  // The MIDI task reads the flag on the timer thread, under the sound lock.
+  VerrouilleSon();
   s.sortieInitialisee = true;
   s.sortieDemarree = false;
+  DeverrouilleSon();
   if (!IsRenduFichierEnCours() && !OpenDigitalOutput(settings)) {
     // The same device's failure is told once a run, not at every note or play.
     if (EchecSortieASignaler()) {
