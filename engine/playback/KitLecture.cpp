@@ -23,7 +23,8 @@
 namespace {
 
 struct EtatKit {
-  uint16_t niveau = 0;
+  // The heard positions' ring reads it on the timer thread.
+  std::atomic<uint16_t> niveau{0};
   // The latest play-clock start of the notes already struck when the outermost bracket opened.
   int32_t derniereAttaque = -1;
 };
@@ -37,7 +38,8 @@ thread_local bool tDansPas = false;
 std::atomic_flag gServiceAudioActif = ATOMIC_FLAG_INIT;
 
 void ResetKit() {
-  gKit = EtatKit{};
+  gKit.niveau = 0;
+  gKit.derniereAttaque = -1;
   gPause = false;
 }
 [[maybe_unused]] const bool kKitReset = RegisterStateReset(StateLayer::kEngine, ResetKit);
@@ -100,7 +102,7 @@ bool OrigineLieeKit(int32_t o) { return o == 4 || o == 6 || o == 8; }
 
 const bool kBlocageInstalle = [] {
   InstalleBlocageJeu(BlocageJeu{DebutBlocageMajJeu, FinBlocageMajJeu,
-                                [] { return static_cast<int16_t>(gKit.niveau); }});
+                                [] { return static_cast<int16_t>(gKit.niveau.load()); }});
   return true;
 }();
 
