@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/CablageMoteur.h"
 #include "engine/devices/Devices.h"
@@ -123,8 +124,11 @@ TEST_F(LectureConcurrente, EditsWhileTheScorePlaysLeaveThePlayGoingOn) {
   ASSERT_TRUE(DemarreLecture(doc));
   const int16_t signature[2] = {4, 4};
   int32_t edits = 0;
+  std::vector<PorteeHandle> copies;
   for (int k = 1; k <= 12 && !GetEtatLecture().finAtteinte.load(); ++k) {
     ASSERT_TRUE(AttendHorloge(k * kTicksNoire)) << "the play stopped moving at edit " << k;
+    // Typing keeps the staff's copy for its undo step first.
+    if (k % 3 == 0) copies.push_back(DupliquePortee(score, staff, 0));
     DebutBlocageMaj(score);
     switch (k % 3) {
       case 0: {  // a note typed over the next beat
@@ -144,6 +148,10 @@ TEST_F(LectureConcurrente, EditsWhileTheScorePlaysLeaveThePlayGoingOn) {
     }
     FinBlocageMaj(score);
     ++edits;
+  }
+  for (PorteeHandle copie : copies) {
+    EXPECT_NE(copie, nullptr);
+    if (copie != nullptr) LiberePortee(copie);
   }
   EXPECT_GE(edits, 6);
   EXPECT_FALSE(gRecalculAilleurs.load()) << "the score was recomputed on a play thread";
