@@ -24,6 +24,12 @@ constexpr int32_t kTramesBloc = 220;
 constexpr int32_t kOctetsBloc = kTramesBloc * 4;
 
 void Remplit(void* buffer, int32_t bytes) { std::memset(buffer, 0x11, static_cast<size_t>(bytes)); }
+int32_t RendBlocs(const ReglagesDigit*, void* buffer, int32_t frames) {
+  auto* b = static_cast<uint8_t*>(buffer);
+  int32_t n = 0;
+  for (; frames - n >= kTramesBloc; n += kTramesBloc, b += kOctetsBloc) Remplit(b, kOctetsBloc);
+  return n;
+}
 
 // One feed pass per iteration: one buffer (8 blocks) rendered and written; the figure is per block.
 void BM_AlimentationParBloc(benchmark::State& state) {
@@ -31,7 +37,7 @@ void BM_AlimentationParBloc(benchmark::State& state) {
   PcmFake* fake = InstallePcmFake();
   SetPeripheriqueConfiguration(0, "bench_out", "bench_out");
   ServicesJeuMidi services{};
-  services.mixeVoices = Remplit;
+  services.rendBlocs = RendBlocs;
   InstalleServicesJeuMidi(&services);
   ReglagesDigit reglages = *GetReglagesDigit();
   if (!OpenDigitalOutput(&reglages)) {

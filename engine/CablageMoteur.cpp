@@ -717,8 +717,9 @@ void CableServicesMidi() {
   services.enregistrePositionJeu = EnregistrePositionJeu;
   services.pasSequenceur = PlaySequencerStep;
   services.curseurNum = [](int16_t n) { SetCurseurNum(n); };
-  services.tickEcouteNotes = TickEcouteNotes;
-  services.mixeVoices = MixeVoicesLecture;
+  services.rendBlocs = [](const ReglagesDigit* r, void* buffer, int32_t frames) {
+    return r != nullptr ? RendBlocsLecture(*r, buffer, frames) : 0;
+  };
   services.serviceAudio = [](int32_t) { ServiceAudio(false); };
   InstalleEcouteSynthe();
   InstalleFluxAudioSynthe();

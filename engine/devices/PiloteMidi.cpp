@@ -419,6 +419,8 @@ void TacheMidi(TimerTask* task) {
   if (gMidi.dernierTemps == 0) {
     gMidi.dernierTemps = now;
   } else {
+    // The steps run under the sound lock, as the digital output's do.
+    VerrouilleSon();
     while (static_cast<int32_t>(now - gMidi.dernierTemps) > 4) {
       gMidi.dernierTemps += 5;
       if (gServices->avanceHorlogeJeu != nullptr) gServices->avanceHorlogeJeu();
@@ -426,6 +428,7 @@ void TacheMidi(TimerTask* task) {
       if (gServices->pasSequenceur != nullptr) gServices->pasSequenceur();
       ++gMidi.pasMidi;
     }
+    DeverrouilleSon();
   }
   if (gMidi.entreeOuverte) gMidi.entree.offset = 20;
 }

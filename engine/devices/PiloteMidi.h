@@ -9,6 +9,7 @@
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/PorteeOps.h"
 
+struct ReglagesDigit;
 struct TimerTask;
 
 constexpr int16_t kNbSlotsMidi = 13;     // outputs 1 to 12, then the through device
@@ -32,10 +33,9 @@ struct ServicesJeuMidi {
   int32_t (*mapTemps)(PartitionHandle score, int32_t ticks);
   uint8_t (*optionLecture)(PartitionHandle score);  // the score's playback option
   void (*curseurNum)(int16_t n);             // the busy cursor (39) and back (40)
-  // What the PCM feed calls: one block of the playing voices mixed into the buffer (the
-  // caller holds lock 256), the note-preview tick, the sound service, the output-failed flag.
-  void (*mixeVoices)(void* buffer, int32_t bytes);
-  void (*tickEcouteNotes)(uint32_t now);
+  // What the PCM feed calls: the play's render step (whole 5 ms blocks, at most frames, in the
+  // format of the settings; the frames rendered), the sound service, the output-failed flag.
+  int32_t (*rendBlocs)(const ReglagesDigit* settings, void* buffer, int32_t frames);
   void (*serviceAudio)(int32_t mode);
   bool (*erreurSortie)();
   void (*setErreurSortie)(bool failed);

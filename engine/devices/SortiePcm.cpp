@@ -111,6 +111,22 @@ int32_t PermisHorloge() {
   return static_cast<int32_t>(std::clamp<int64_t>(permis, 0, INT32_MAX));
 }
 
+// Whole blocks of the play's render step into the buffer (silence without it), counted.
+int32_t RendBlocs(int32_t frames) {
+  const int32_t bloc = TauxEntier(gPcm.reglages) / 200;
+  if (bloc <= 0 || frames < bloc) return 0;
+  const ServicesJeuMidi& s = GetServicesJeuMidi();
+  int32_t rendues = 0;
+  if (s.rendBlocs != nullptr) {
+    rendues = s.rendBlocs(&gPcm.reglages, gPcm.tampon, frames);
+  } else {
+    rendues = frames / bloc * bloc;
+    std::memset(gPcm.tampon, gPcm.reglages.bits == 8 ? 0x80 : 0, static_cast<size_t>(rendues) * gPcm.octetsParTrame);
+  }
+  gPcm.tramesRendues += rendues;
+  return rendues;
+}
+
 int32_t Alimente(int32_t* count) {
   int32_t ecrites = 0;
   for (;;) {
@@ -119,7 +135,7 @@ int32_t Alimente(int32_t* count) {
       const int32_t avail = gPcm.api->disponible(gPcm.flux);
       if (avail < 0) return PeriodeEchouee("snd_pcm_avail_update", avail);
       const int32_t voulu = std::min({avail, gPcm.tramesTampon - ecrites, PermisHorloge()});
-      const int32_t rendu = RemplitBlocsSortieDigit(gPcm.tampon, voulu, &gPcm.reglages);
+      const int32_t rendu = RendBlocs(voulu);
       if (rendu <= 0) break;
       gPcm.enAttente = rendu;
       gPcm.dejaEcrites = 0;
@@ -277,6 +293,8 @@ bool StartDigitalOutput(const ReglagesDigit* settings) {
   }
   int32_t err = 0;
   const char* operation = "";
+  // The device's state changes under the lock the timer thread's feed holds.
+  VerrouilleSon();
   const int32_t etat = gPcm.api->etat(gPcm.flux);
   if (etat == kPcmPrepare) {
     err = gPcm.api->demarre(gPcm.flux);
@@ -285,6 +303,7 @@ bool StartDigitalOutput(const ReglagesDigit* settings) {
     err = gPcm.api->pause(gPcm.flux, 0);
     operation = "snd_pcm_pause";
   }
+  DeverrouilleSon();
   if (err < 0) {
     SignaleErreurSortieDigit(operation, err);
     return false;
@@ -294,10 +313,12 @@ bool StartDigitalOutput(const ReglagesDigit* settings) {
 }
 
 bool PauseDigitalOutput() {
+  VerrouilleSon();
   if (gPcm.flux != nullptr) {
     gPcm.enMarche = false;
     gPcm.api->pause(gPcm.flux, 1);
   }
+  DeverrouilleSon();
   return true;
 }
 
@@ -326,40 +347,6 @@ int32_t AlimenteSortieDigit(int32_t* count) {
   const int32_t r = gPcm.flux != nullptr && gPcm.tampon != nullptr ? Alimente(count) : 0;
   DeverrouilleSon();
   return r;
-}
-
-int32_t RemplitBlocsSortieDigit(void* buffer, int32_t frames, const ReglagesDigit* settings) {
-  if (buffer == nullptr || settings == nullptr) return 0;
-  const int32_t bloc = TauxEntier(*settings) / 200;
-  if (bloc <= 0 || frames < bloc) return 0;
-  const int32_t canaux = GetNbCanauxSortie(settings);
-  const int32_t octets = bloc * canaux * (settings->bits == 8 ? 8 : 16) / 8;
-  const ServicesJeuMidi& s = GetServicesJeuMidi();
-  VerrouilleSon();
-  const uint32_t t0 = TickCount();
-  if (s.enregistrePositionJeu != nullptr) s.enregistrePositionJeu(t0);
-  auto* b = static_cast<uint8_t*>(buffer);
-  int32_t rendues = 0;
-  for (int32_t k = 1; frames - rendues >= bloc; ++k) {
-    if (s.enLecture != nullptr && s.enLecture()) {
-      if (s.avanceHorlogeJeu != nullptr) s.avanceHorlogeJeu();
-      if (s.pasSequenceur != nullptr) s.pasSequenceur();
-      if (s.setPasSynthe != nullptr && s.getPasSynthe != nullptr) s.setPasSynthe(s.getPasSynthe() + 1);
-    } else if (s.tickEcouteNotes != nullptr) {
-      s.tickEcouteNotes(TickCount() * 60 / 200);
-    }
-    if (s.mixeVoices != nullptr) {
-      s.mixeVoices(b, octets);
-    } else {
-      std::memset(b, settings->bits == 8 ? 0x80 : 0, static_cast<size_t>(octets));
-    }
-    if (s.enregistrePositionJeu != nullptr) s.enregistrePositionJeu(t0 + static_cast<uint32_t>(60 * k / 200));
-    rendues += bloc;
-    gPcm.tramesRendues += bloc;
-    b += octets;
-  }
-  DeverrouilleSon();
-  return rendues;
 }
 
 void TacheSortieDigit(TimerTask* task) {

@@ -54,8 +54,6 @@ bool CloseDigitalOutput(bool immediate);
 // frames written go into count (may be null). 0 or the frames written, -1 once the output
 // failed for good.
 int32_t AlimenteSortieDigit(int32_t* count);
-// Renders whole 5 ms blocks (at most frames) into buffer; the frames rendered.
-int32_t RemplitBlocsSortieDigit(void* buffer, int32_t frames, const ReglagesDigit* settings);
 void TacheSortieDigit(TimerTask* task);
 // The time the device has played, in milliseconds; 0 with nothing open.
 int32_t GetTempsSortieDigit();

@@ -166,7 +166,7 @@ EntreeDigitale* OuvreEntreeDigitale(int16_t device, int16_t bufferCount, int32_t
 bool OuvreEntreeEtSortie(int16_t device, int16_t bufferCount, int32_t frames, PartitionHandle score) {
   if (OuvreEntreeDigitale(device, bufferCount <= 0 ? 3 : bufferCount, frames) == nullptr) return false;
   // A failed output frees what it made (its voice table included); the input stays open.
-  return InitDigitalOutput(score, GetReglagesDigit());
+  return InitDigitalOutput(score, GetReglagesOuverture());
 }
 
 bool LanceCaptureEntree(int16_t device, int32_t start, bool synchronised) {

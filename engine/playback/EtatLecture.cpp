@@ -79,7 +79,14 @@ double AvanceHorlogeLecture(double dureeMs) {
   return e.horloge.load();
 }
 
-bool IsSortieDigitOuverte() { return gEtat.sortieDigitOuverte.load() || GetEtatSynthe().sortieInitialisee; }
+bool IsSortieDigitOuverte() {
+  if (gEtat.sortieDigitOuverte.load()) return true;
+  // Opened and closed on the main thread under the sound lock; the MIDI task reads it too.
+  VerrouilleSon();
+  const bool ouverte = GetEtatSynthe().sortieInitialisee;
+  DeverrouilleSon();
+  return ouverte;
+}
 void SetSortieDigitOuverte(bool ouverte) { gEtat.sortieDigitOuverte = ouverte; }
 int32_t GetNbBlocsJoues() { return gEtat.nbBlocsJoues.load(); }
 void SetNbBlocsJoues(int32_t n) { gEtat.nbBlocsJoues = n; }

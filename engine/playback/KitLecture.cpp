@@ -13,6 +13,7 @@
 #include "engine/playback/FluxAudio.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/ValeursCourbes.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
@@ -22,7 +23,8 @@
 namespace {
 
 struct EtatKit {
-  uint16_t niveau = 0;
+  // The heard positions' ring reads it on the timer thread.
+  std::atomic<uint16_t> niveau{0};
   // The latest play-clock start of the notes already struck when the outermost bracket opened.
   int32_t derniereAttaque = -1;
 };
@@ -36,7 +38,8 @@ thread_local bool tDansPas = false;
 std::atomic_flag gServiceAudioActif = ATOMIC_FLAG_INIT;
 
 void ResetKit() {
-  gKit = EtatKit{};
+  gKit.niveau = 0;
+  gKit.derniereAttaque = -1;
   gPause = false;
 }
 [[maybe_unused]] const bool kKitReset = RegisterStateReset(StateLayer::kEngine, ResetKit);
@@ -99,7 +102,7 @@ bool OrigineLieeKit(int32_t o) { return o == 4 || o == 6 || o == 8; }
 
 const bool kBlocageInstalle = [] {
   InstalleBlocageJeu(BlocageJeu{DebutBlocageMajJeu, FinBlocageMajJeu,
-                                [] { return static_cast<int16_t>(gKit.niveau); }});
+                                [] { return static_cast<int16_t>(gKit.niveau.load()); }});
   return true;
 }();
 
@@ -152,6 +155,8 @@ void RelanceAttentes(PartitionHandle score, int32_t pas) {
 // The bracket's rebuild of the played score once its outermost bracket closes.
 void Reconstruit(PartitionHandle score) {
   gKit.niveau = 1;
+  // A time recomputation the edits left pending runs here, before the outputs resume.
+  RecalculePartition(score, RecalculTemps);
   // Accompaniment and rhythm staves made again unless frozen.
   if ((*score)->playbackOptions[OptionAccompagnementsActifs]) {
     SupprimePorteesAccompagnement(score);

@@ -19,6 +19,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/playback/PostProcess.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
@@ -273,6 +274,8 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
       SetPositionLecture(depart);
     }
   }
+  // What the start left pending is recomputed here: the steps read the score as it stands.
+  RecalculePartition(score, RecalculTemps);
   if (bas != 2) e.enLecture = true;
   e.demarrageEnCours = false;
   return true;

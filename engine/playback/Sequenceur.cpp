@@ -15,6 +15,7 @@
 #include "engine/playback/SortiesSon.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/score/OrdreJeu.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
@@ -354,7 +355,11 @@ void PasSequenceur();
 
 void PlaySequencerStep() {
   if (!EntrePasSequenceur()) return;
+  // The step reads the score as it stands: what is pending is recomputed on the main thread
+  // (the edits' brackets end with it), never on the timer thread.
+  const bool avant = SetRecalculsSuspendusFil(true);
   PasSequenceur();
+  SetRecalculsSuspendusFil(avant);
   SortPasSequenceur();
 }
 

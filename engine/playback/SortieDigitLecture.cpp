@@ -6,9 +6,11 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/playback/EcouteNotes.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/FluxAudio.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/playback/SyntheBackEnd.h"
@@ -22,6 +24,9 @@ namespace {
 struct EtatSortieLecture {
   InstrumentRecord* apercu = nullptr;  // the preview instrument's copy, null none
   bool rendu = false;
+  // The settings a file render opens the synthesizer with (unused: the output's).
+  bool avecReglagesRendu = false;
+  ReglagesDigit reglagesRendu{};
   bool echecPeripherique = false;  // the last open failed on the device itself
 };
 EtatSortieLecture gSortie;
@@ -123,6 +128,15 @@ bool SetDrapeauRendu(bool on) {
   return avant;
 }
 
+void SetReglagesRendu(const ReglagesDigit* settings) {
+  gSortie.avecReglagesRendu = settings != nullptr;
+  gSortie.reglagesRendu = settings != nullptr ? *settings : ReglagesDigit{};
+}
+
+ReglagesDigit* GetReglagesOuverture() {
+  return gSortie.rendu && gSortie.avecReglagesRendu ? &gSortie.reglagesRendu : GetReglagesDigit();
+}
+
 bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
   EtatSynthe& s = GetEtatSynthe();
   if (s.sortieInitialisee) return true;
@@ -151,8 +165,11 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
                   "Configuration setup.");
     return false;
   }
+  // The MIDI task reads the flag on the timer thread, under the sound lock.
+  VerrouilleSon();
   s.sortieInitialisee = true;
   s.sortieDemarree = false;
+  DeverrouilleSon();
   if (!IsRenduFichierEnCours() && !OpenDigitalOutput(settings)) {
     // The same device's failure is told once a run, not at every note or play.
     if (EchecSortieASignaler()) {
@@ -246,6 +263,39 @@ double AvanceHorlogeBloc() {
   const int32_t taux = FrequenceDepuisCode(s.reglages.sampleRate);
   if (!s.sortieInitialisee || taux <= 0 || s.reglages.tramesParBloc <= 0) return AdvancePlayClock();
   return AvanceHorlogeLecture(s.reglages.tramesParBloc * 1000.0 / taux);
+}
+
+int32_t RendBlocsLecture(const ReglagesDigit& synthe, void* buffer, int32_t frames) {
+  const int32_t bloc = FrequenceDepuisCode(synthe.sampleRate) / 200;
+  if (buffer == nullptr || bloc <= 0 || frames < bloc) return 0;
+  const int32_t octets = bloc * GetNbCanauxSortie(&synthe) * (synthe.bits == 8 ? 1 : 2);
+  EtatLecture& e = GetEtatLecture();
+  VerrouilleSon();
+  const uint32_t t0 = TickCount();
+  EcritAnneauxPositions(t0);
+  auto* b = static_cast<uint8_t*>(buffer);
+  int32_t rendues = 0;
+  for (int32_t k = 1; frames - rendues >= bloc; ++k) {
+    if (e.enLecture.load()) {
+      AvanceHorlogeBloc();
+      PlaySequencerStep();
+      SetNbBlocsJoues(GetNbBlocsJoues() + 1);
+    } else {
+      TickEcouteNotes(TickCount() * 60 / 200);
+    }
+    // A synthesizer closed or opened on another format leaves silence.
+    if (GetEtatSynthe().reglages.tramesParBloc == bloc)
+      MixeVoicesLecture(b, octets);
+    else
+      std::memset(b, synthe.bits == 8 ? 0x80 : 0, static_cast<size_t>(octets));
+    EcritAnneauxPositions(t0 + static_cast<uint32_t>(60 * k / 200));
+    rendues += bloc;
+    b += octets;
+  }
+  DeverrouilleSon();
+  // The audio tracks' rings kept filled for the blocks to come.
+  ServiceAudio(false);
+  return rendues;
 }
 
 void MixeVoicesLecture(void* buffer, int32_t bytes) {

@@ -38,10 +38,22 @@ const InstrumentRecord* GetInstrumentApercu();
 double AvanceHorlogeBloc();
 // The render callback: one block of the synthesizer into the buffer (the caller holds lock 256).
 void MixeVoicesLecture(void* buffer, int32_t bytes);
+// The render step of the live output and of a file render alike: whole 5 ms blocks (at most
+// frames) in the format of the synthesizer's settings into buffer, under lock 256. Each block,
+// while a score plays, moves the play clock, runs the sequencer step and counts the
+// synthesizer's step (else ticks the note preview), is mixed and records its heard position;
+// the audio tracks' rings are served after the blocks. The frames rendered.
+int32_t RendBlocsLecture(const ReglagesDigit& synthe, void* buffer, int32_t frames);
 
 // A score rendered to an audio file drives the mix itself: no device is opened.
 bool IsRenduFichierEnCours();
 bool SetDrapeauRendu(bool on);  // the previous value
+// The synthesizer settings a file render opens with while the flag is set, in place of the
+// digital output's (null: the output's again).
+void SetReglagesRendu(const ReglagesDigit* settings);
+// The settings the synthesizer opens with: the render's while a render that gave them runs,
+// else the digital output's.
+ReglagesDigit* GetReglagesOuverture();
 
 // The direct-sound preview: one sample outside any score, on the first voice of the table.
 struct RequeteSonDirect {

@@ -506,7 +506,7 @@ bool OuvreSortieDigitPartition(PartitionHandle score) {
     GetEtatSynthe().apercuPossedeSortie = false;
     ArreteSortieSonDirect(true);
   }
-  return InitDigitalOutput(score, GetReglagesDigit());
+  return InitDigitalOutput(score, GetReglagesOuverture());
 }
 
 bool OuvreSortieSynthe(PorteeRecord* bloc) {
@@ -639,8 +639,6 @@ struct EchecSignale {
   EmpreinteSortie empreinte{};
 };
 EchecSignale gEchecSignale;
-void OublieEchecSignale() { gEchecSignale = EchecSignale{}; }
-[[maybe_unused]] const bool kEchecSignaleReset = RegisterStateReset(StateLayer::kEngine, OublieEchecSignale);
 
 struct EcouteSynthe {
   InstrumentRecord* copie = nullptr;
@@ -695,7 +693,7 @@ void OuvreEcouteSynthe(PorteeHandle staff, const EvenementRecord*, int16_t) {
   if (!s.sortieInitialisee) {
     if (gEcouteSynthe.echecSortie && gEcouteSynthe.echec == EmpreinteActuelle()) return;
     gEcouteSynthe.echecSortie = false;
-    if (!InitDigitalOutput(nullptr, GetReglagesDigit())) {
+    if (!InitDigitalOutput(nullptr, GetReglagesOuverture())) {
       gEcouteSynthe.echecSortie = true;
       gEcouteSynthe.echec = EmpreinteActuelle();
       return;
@@ -751,7 +749,10 @@ bool EchecSortieASignaler() {
   return true;
 }
 
-void OublieEchecSortieSignale() { OublieEchecSignale(); }
+void OublieEchecSortieSignale() { gEchecSignale = EchecSignale{}; }
+namespace {
+[[maybe_unused]] const bool kEchecSignaleReset = RegisterStateReset(StateLayer::kEngine, OublieEchecSortieSignale);
+}  // namespace
 
 void ActualiseEchantillonsTraites(InstrumentRecord* ins, bool force) {
   if (ins == nullptr) return;

@@ -69,6 +69,6 @@ void InstalleEcouteSynthe();
 // settings change; a play that opens the output (and this) lets the next preview try again.
 void OublieEchecSortieEcoute();
 // Whether a failure of the output to open is told now: once for the same device and settings
-// (recorded as told); an open that works forgets it.
+// (recorded as told); an open that works forgets it (OublieEchecSortieSignale).
 bool EchecSortieASignaler();
 void OublieEchecSortieSignale();

@@ -308,7 +308,11 @@ PorteeHandle DupliquePortee(PartitionHandle score, PorteeHandle staff, int16_t s
   if (staff == nullptr) return nullptr;
   PorteeHandle copy = NouvelEnregistrementPortee();
   if (copy == nullptr) return nullptr;
+  // The play's step writes a played staff's play state (its cursor, its sounding notes, its
+  // live curve values) under the sound lock: the record is read under it too.
+  AcquireLock(kLockSoundOutput);
   std::memcpy(*copy, *staff, sizeof(PorteeRecord));
+  ReleaseLock(kLockSoundOutput);
   PorteeRecord* c = *copy;
   OublieBlocs(c);
   Comptes k;

@@ -264,8 +264,19 @@ void SetMasqueRecalculs(PartitionHandle score, uint16_t mask) {
   }
 }
 
+namespace {
+// Stays across resets: set only for the length of a play step on its thread.
+thread_local bool tRecalculsSuspendus = false;
+}  // namespace
+
+bool SetRecalculsSuspendusFil(bool on) {
+  const bool avant = tRecalculsSuspendus;
+  tRecalculsSuspendus = on;
+  return avant;
+}
+
 void RecalculePartition(PartitionHandle score, uint16_t mask) {
-  if (score == nullptr || *score == nullptr) return;
+  if (score == nullptr || *score == nullptr || tRecalculsSuspendus) return;
   uint16_t bits = mask & (*score)->recalcPending;
   if (bits == 0 || (*score)->recalcCounter != 0) return;
 

@@ -49,6 +49,10 @@ inline void LimiteCalculsDepuis(PartitionHandle score, const CalculsEnAttente& a
   LimiteCalculs(score, avant, first, INT32_MAX);
 }
 void RecalculePartition(PartitionHandle score, uint16_t mask);
+// On the calling thread, recomputations wait (RecalculePartition does nothing) while set: the
+// play's step reads the score as it stands and leaves what is pending to the main thread. The
+// previous value.
+bool SetRecalculsSuspendusFil(bool on);
 // A span in which a score's content (events, slots, staves) stays as it is: the layouts run
 // in it may share what they read of it. RecalculePartition opens one; spans of one score nest,
 // one of another score inside shares nothing.

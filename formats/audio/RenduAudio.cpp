@@ -125,15 +125,21 @@ bool ArretDemande() {
   return !gRendu.silencieux && TesteArretProgression();
 }
 
-// One 5 ms block of the play into the buffer.
-void RendBloc(void* bloc, int32_t octets) {
-  AvanceHorlogeBloc();
-  PlaySequencerStep();
-  VerrouilleSon();
-  MixeVoicesLecture(bloc, octets);
-  DeverrouilleSon();
-  // The audio tracks' rings kept filled, as the output task does after its blocks.
-  ServiceAudio(false);
+// One 5 ms block of the play into the buffer, by the live output's render step on the
+// synthesizer's settings.
+void RendBloc(void* bloc) {
+  const ReglagesDigit& r = GetEtatSynthe().reglages;
+  RendBlocsLecture(r, bloc, r.tramesParBloc);
+}
+
+// A render on its own synthesizer settings: the user's output settings are not touched.
+void DebutRendu(const ReglagesDigit& synthe) {
+  SetReglagesRendu(&synthe);
+  SetRenduEnCours(true);
+}
+void FinRendu() {
+  SetRenduEnCours(false);
+  SetReglagesRendu(nullptr);
 }
 
 // A file that ends with the music ends on its last block faded out to silence: a note still
@@ -159,7 +165,6 @@ void FonduFin(uint8_t* data, int32_t octets, int32_t canaux, int32_t bits) {
 
 // What a render changes and gives back.
 struct Sauvegarde {
-  ReglagesDigit reglages;
   int16_t volume;
   int16_t vocalith;
 };
@@ -212,7 +217,7 @@ int32_t MesureVolume(DocumentPartition* doc, bool (*rappel)(int32_t, int32_t), b
   int64_t fait = 0;
   int32_t n = 0;
   while (fait < total) {
-    RendBloc(bloc.data(), r.octetsParBloc);
+    RendBloc(bloc.data());
     fait += r.octetsParBloc;
     if (++n % 64 == 0 && Progression(rappel, fait, total, kCouleurRenduNormalisation)) {
       *arrete = true;
@@ -235,7 +240,7 @@ std::string AvecExtension(const char* path, int32_t kind) {
 // The render proper, once the settings and the document are prepared.
 bool Rend(DocumentPartition* doc, int32_t kind, const OptionsRendu& o, const std::string& chemin, uint32_t maxBytes) {
   PartitionHandle score = doc->currentScore;
-  ReglagesDigit* reglages = GetReglagesDigit();
+  const ReglagesDigit* reglages = GetReglagesOuverture();
   const int32_t rate = FrequenceDepuisCode(reglages->sampleRate);
   const int32_t canaux = reglages->stereo ? 2 : 1;
   const int32_t bits = reglages->bits > 8 ? 16 : 8;
@@ -311,7 +316,7 @@ bool Rend(DocumentPartition* doc, int32_t kind, const OptionsRendu& o, const std
       silence -= n;
     } else {
       while (n + octetsBloc <= taille && n < reste) {
-        RendBloc(tampon + n, octetsBloc);
+        RendBloc(tampon + n);
         n += octetsBloc;
       }
       n = static_cast<int32_t>(std::min<int64_t>(n, reste));
@@ -529,7 +534,7 @@ int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before
   if (countIn > 0) ms += int64_t{countIn} * TicksEnMillisecondes(score, GetTempsDebutMesure(score, 1), 1);
   ms += std::max(0, before) + std::max(0, after);
   if (!ReglagesGeneraux().TailleStricte) ms += kMsApresFin;
-  const ReglagesDigit* r = GetReglagesDigit();
+  const ReglagesDigit* r = GetReglagesOuverture();
   const int32_t rate = std::min(44100, FrequenceDepuisCode(r->sampleRate));
   return OctetsDeMs(ms, rate, GetNbCanauxSortie(r), GetNbBitsSortie(r) > 8 ? 16 : 8);
 }
@@ -556,7 +561,7 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
     return false;
   gRendu.lance = true;
   if (!gRendu.interactif && !DemandeMotDePasseDocument(doc)) return false;
-  const Sauvegarde avant{*GetReglagesDigit(), doc->fichier.postTraitement.Volume, ReglagesGeneraux().VocalithDeffered};
+  const Sauvegarde avant{doc->fichier.postTraitement.Volume, ReglagesGeneraux().VocalithDeffered};
   const bool tailleStricte = ReglagesGeneraux().TailleStricte;
   StoppeLecture(0, 0);
   PushPath("RenduAudioFichier");
@@ -577,7 +582,8 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
   if (options != nullptr) doc->fichier.postTraitement.Volume = std::clamp<int16_t>(o.VolumeRendu, 0, 255);
   ReglagesGeneraux().TailleStricte = static_cast<uint8_t>(o.TailleStricte & 0xFF ? 1 : 0);
   ReglagesGeneraux().VocalithDeffered = 0;
-  RegleSynthe(GetReglagesDigit(), rate, bits, canaux, o.QualiteExport);
+  ReglagesDigit synthe = *GetReglagesDigit();
+  RegleSynthe(&synthe, rate, bits, canaux, o.QualiteExport);
   // Instruments on outside outputs play on the synthesizer for the render.
   std::vector<std::pair<OSType, int32_t>> sources;
   PartitionHandle partition = doc->currentScore;
@@ -586,13 +592,13 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
     sources.emplace_back(ins.source, ins.port);
     if (ins.source == FourCC("midi") || ins.source == FourCC("quic")) ins.source = FourCC("obsn");
   }
-  SetRenduEnCours(true);
+  DebutRendu(synthe);
   // The dialog shows the progress of a render with options unless it is silent.
   const bool dialogue = !gRendu.silencieux && GetDialogueRendu() == nullptr &&
                         DialogueRenduAudio(doc, kind, &o, EstimeOctetsRendu(doc->currentScore, o, kind)) != nullptr;
   const bool ok = Rend(doc, kind, o, AvecExtension(path, kind), maxBytes);
   if (dialogue) FermeDialogueRendu();
-  SetRenduEnCours(false);
+  FinRendu();
   for (size_t i = 0; i < sources.size() && (*partition)->instruments != nullptr &&
                      i < static_cast<size_t>((*partition)->instrumentCount);
        ++i) {
@@ -600,7 +606,6 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
     (*partition)->instruments[i].port = sources[i].second;
   }
   SetModeJoue(0);
-  *GetReglagesDigit() = avant.reglages;
   doc->fichier.postTraitement.Volume = avant.volume;
   ReglagesGeneraux().TailleStricte = tailleStricte;
   ReglagesGeneraux().VocalithDeffered = avant.vocalith;
@@ -611,19 +616,18 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
 
 int32_t CalculeVolumeNormalisation(DocumentPartition* doc, bool (*progress)(int32_t value, int32_t maximum)) {
   if (doc == nullptr || doc->currentScore == nullptr || EstRenduEnCours()) return 0;
-  const Sauvegarde avant{*GetReglagesDigit(), doc->fichier.postTraitement.Volume, ReglagesGeneraux().VocalithDeffered};
+  const int16_t volume = doc->fichier.postTraitement.Volume;
   StoppeLecture(0, 0);
-  const ReglagesDigit* r = GetReglagesDigit();
-  RegleSynthe(GetReglagesDigit(), std::min(44100, FrequenceDepuisCode(r->sampleRate)), r->bits > 8 ? 16 : 8,
-              r->stereo ? 2 : 1, 0);
-  SetRenduEnCours(true);
+  ReglagesDigit synthe = *GetReglagesDigit();
+  RegleSynthe(&synthe, std::min(44100, FrequenceDepuisCode(synthe.sampleRate)), synthe.bits > 8 ? 16 : 8,
+              synthe.stereo ? 2 : 1, 0);
+  DebutRendu(synthe);
   if (progress == nullptr && !gRendu.silencieux) DebutProgression(0, 1, kOwnerRendu);
   bool arrete = false;
   const int32_t w = MesureVolume(doc, progress, &arrete);
   if (progress == nullptr && !gRendu.silencieux) FinProgression(kOwnerRendu);
-  SetRenduEnCours(false);
-  *GetReglagesDigit() = avant.reglages;
-  doc->fichier.postTraitement.Volume = avant.volume;
+  FinRendu();
+  doc->fichier.postTraitement.Volume = volume;
   return w <= 0 ? 0 : std::min(255, 64 * 100 / w);
 }
 
@@ -661,7 +665,7 @@ bool ConvertitPorteeEnAudio(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->score == nullptr || (*staff)->kind == TypePorteeAudio || EstRenduEnCours())
     return false;
   PartitionHandle score = (*staff)->score;
-  const ReglagesDigit avant = *GetReglagesDigit();
+  const ReglagesDigit& sortie = *GetReglagesDigit();
   StoppeLecture(0, 0);
   // The whole score plays, whatever the play options say.
   PartitionRecord* p = *score;
@@ -673,11 +677,11 @@ bool ConvertitPorteeEnAudio(PorteeHandle staff) {
   p->playbackOptions[OptionModePlageLecture] = 0;
   p->playbackOptions[OptionBoucleLecture] = 0;
   // Mono at 44100 Hz (a lower output rate is raised), the output's sample size.
-  const int32_t rate = std::max(44100, std::min(44100, FrequenceDepuisCode(avant.sampleRate)));
-  const int32_t bits = avant.bits > 8 ? 16 : 8;
-  ReglagesDigit* r = GetReglagesDigit();
-  RegleSynthe(r, rate, bits, 1, 4);
-  r->FX = 0;
+  const int32_t rate = std::max(44100, std::min(44100, FrequenceDepuisCode(sortie.sampleRate)));
+  const int32_t bits = sortie.bits > 8 ? 16 : 8;
+  ReglagesDigit synthe = sortie;
+  RegleSynthe(&synthe, rate, bits, 1, 4);
+  synthe.FX = 0;
   LibereCartesTempo(score);
   RecalculeMesures(score);
   // Instruments on outside outputs play on the synthesizer.
@@ -687,7 +691,7 @@ bool ConvertitPorteeEnAudio(PorteeHandle staff) {
     sources.emplace_back(ins.source, ins.port);
     if (ins.source == FourCC("midi") || ins.source == FourCC("quic")) ins.source = FourCC("obsn");
   }
-  SetRenduEnCours(true);
+  DebutRendu(synthe);
   const int32_t duree = DureeMusiqueRendu(score);
   const int64_t total = (static_cast<int64_t>(duree) * rate + 500) / 1000;
   const int16_t flux = CreeFlux("FlxCvt", 0, 1, rate, static_cast<int16_t>(bits));
@@ -716,7 +720,7 @@ bool ConvertitPorteeEnAudio(PorteeHandle staff) {
     for (int64_t ecrits = 0; tampon != nullptr && ecrits < total;) {
       int32_t n = 0;
       while (n + octetsBloc <= taille && ecrits + n / parEchantillon < total) {
-        RendBloc(tampon + n, octetsBloc);
+        RendBloc(tampon + n);
         n += octetsBloc;
       }
       const int32_t echantillons = static_cast<int32_t>(std::min<int64_t>(n / parEchantillon, total - ecrits));
@@ -734,7 +738,7 @@ bool ConvertitPorteeEnAudio(PorteeHandle staff) {
     s->playbackSwitch2 = jeux[static_cast<size_t>(i)].second;
   }
   FinJeu();
-  SetRenduEnCours(false);
+  FinRendu();
   for (size_t i = 0; i < sources.size() && (*score)->instruments != nullptr &&
                      i < static_cast<size_t>((*score)->instrumentCount);
        ++i) {
@@ -746,7 +750,6 @@ bool ConvertitPorteeEnAudio(PorteeHandle staff) {
   p->jeuPorteesVisibles = visibles;
   std::memcpy(p->playbackOptions, options, sizeof options);
   SetModeJoue(0);
-  *GetReglagesDigit() = avant;
   // A play that cannot start leaves the staff with its notes.
   if (!demarre) {
     LibereFlux(flux);

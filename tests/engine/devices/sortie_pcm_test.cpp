@@ -24,6 +24,19 @@ int32_t gPasHorlogePcm = 0;
 bool gEchecPcm = false;
 bool gEnLecturePcm = true;
 
+// The play's render step as the feed sees it: whole blocks of 220 frames, numbered, the play
+// clock stepping once a block while a score plays.
+int32_t RendBlocsNumerotes(const ReglagesDigit*, void* buffer, int32_t frames) {
+  auto* s = static_cast<int16_t*>(buffer);
+  int32_t n = 0;
+  for (; frames - n >= 220; n += 220) {
+    ++gBlocsPcm;
+    if (gEnLecturePcm) ++gPasHorlogePcm;
+    for (int32_t i = 0; i < 440; ++i) *s++ = static_cast<int16_t>(gBlocsPcm);
+  }
+  return n;
+}
+
 class SortiePcm : public ::testing::Test {
  protected:
   PcmFake* fake = nullptr;
@@ -36,13 +49,7 @@ class SortiePcm : public ::testing::Test {
     gBlocsPcm = gPasHorlogePcm = 0;
     gEchecPcm = false;
     gEnLecturePcm = true;
-    services.enLecture = [] { return gEnLecturePcm; };
-    services.avanceHorlogeJeu = [] { ++gPasHorlogePcm; };
-    services.mixeVoices = [](void* buffer, int32_t bytes) {
-      ++gBlocsPcm;
-      auto* s = static_cast<int16_t*>(buffer);
-      for (int32_t i = 0; i < bytes / 2; ++i) s[i] = static_cast<int16_t>(gBlocsPcm);
-    };
+    services.rendBlocs = RendBlocsNumerotes;
     services.erreurSortie = [] { return gEchecPcm; };
     services.setErreurSortie = [](bool e) { gEchecPcm = e; };
     InstalleServicesJeuMidi(&services);
@@ -141,15 +148,6 @@ TEST_F(SortiePcm, AMissingDeviceFallsBackAndEveryErrorReadsTheSame) {
   fake->refuses = {"tessaro_out", "plughw:0,0"};
   EXPECT_TRUE(OpenDigitalOutput(&reglages));
   EXPECT_EQ(fake->ouverts.back(), "default");
-}
-
-TEST_F(SortiePcm, FewerFramesThanABlockRenderNothing) {
-  std::vector<uint8_t> tampon(220 * 4);
-  EXPECT_EQ(RemplitBlocsSortieDigit(tampon.data(), 219, &reglages), 0);
-  EXPECT_EQ(gBlocsPcm, 0);
-  EXPECT_EQ(RemplitBlocsSortieDigit(tampon.data(), 439, &reglages), 220);
-  EXPECT_EQ(gBlocsPcm, 1);
-  EXPECT_EQ(gPasHorlogePcm, 1);
 }
 
 TEST_F(SortiePcm, ADeviceThatNeverFillsIsFedOneBufferAPeriodWhenTheClockAllows) {

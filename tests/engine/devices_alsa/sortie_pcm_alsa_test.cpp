@@ -31,12 +31,16 @@ class SortiePcmAlsa : public ::testing::Test {
     testsupport::UtiliseDossierAlsa();
     ResetEngineGlobals();
     gBlocs = gPas = 0;
-    services.enLecture = [] { return true; };
-    services.avanceHorlogeJeu = [] { ++gPas; };
-    services.mixeVoices = [](void* buffer, int32_t bytes) {
-      ++gBlocs;
+    // Numbered blocks of 220 frames, the clock stepping once a block.
+    services.rendBlocs = [](const ReglagesDigit*, void* buffer, int32_t frames) {
       auto* s = static_cast<int16_t*>(buffer);
-      for (int32_t i = 0; i < bytes / 2; ++i) s[i] = static_cast<int16_t>(gBlocs);
+      int32_t n = 0;
+      for (; frames - n >= 220; n += 220) {
+        ++gBlocs;
+        ++gPas;
+        for (int32_t i = 0; i < 440; ++i) *s++ = static_cast<int16_t>(gBlocs);
+      }
+      return n;
     };
     InstalleServicesJeuMidi(&services);
   }

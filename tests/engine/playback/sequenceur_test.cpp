@@ -107,6 +107,20 @@ TEST_F(Sequenceur, AScorePlaysThroughMidiAtItsTempo) {
   EXPECT_EQ(fin, (std::vector<std::vector<uint8_t>>{{0xB0, 123, 0}, {0xB0, 120, 0}, {0xB1, 123, 0}, {0xB1, 120, 0}}));
 }
 
+// The step reads the score as it stands: a time recomputation pending while the score plays
+// waits for the main thread, whose next reading makes it.
+TEST_F(Sequenceur, AStepLeavesAPendingRecomputationToTheMainThread) {
+  CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  InvalideCalculsPartition(score, RecalculTemps);
+  ASSERT_NE((*score)->recalcPending & RecalculTemps, 0);
+  // Two seconds: a bar line crossed, and the notes' starts looked up.
+  EXPECT_EQ(Joue(capture, 400), 400);
+  EXPECT_NE((*score)->recalcPending & RecalculTemps, 0) << "the step recomputed the score";
+  EXPECT_EQ(GetMesureAtTemps(score, 0), 0);
+  EXPECT_EQ((*score)->recalcPending & RecalculTemps, 0);
+}
+
 TEST_F(Sequenceur, EveryCapturedMessageIsOneMidicsvReads) {
   CaptureMidi capture;
   ASSERT_TRUE(DemarreLecturePartition(score, 1));

@@ -3,6 +3,7 @@
 // notes of an instrument started and released on the voice table, and the direct-sound preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -533,6 +534,56 @@ TEST_F(SortieDigit, TheOutputLatencyIsTheDeviceBufferAndTheDelta) {
   ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
   EXPECT_EQ(GetLatenceSortieDigit(), 0);
   SetDrapeauRendu(false);
+}
+
+// The render step the output and the file render share: whole blocks only; the play clock,
+// the sequencer and the synthesizer's step count move while a score plays, not otherwise.
+TEST_F(SortieDigit, TheRenderStepRendersWholeBlocksAndMovesThePlayOnlyWhilePlaying) {
+  const ReglagesDigit r = ReglagesDigitDefaut();
+  std::vector<uint8_t> tampon(2 * 220 * 4, 0x55);
+  EtatLecture& e = GetEtatLecture();
+  e.enLecture = true;
+  e.horloge = 0.0;
+  SetNbBlocsJoues(0);
+  EXPECT_EQ(RendBlocsLecture(r, tampon.data(), 219), 0);
+  EXPECT_EQ(GetNbBlocsJoues(), 0);
+  EXPECT_EQ(tampon[0], 0x55);
+  EXPECT_EQ(RendBlocsLecture(r, tampon.data(), 439), 220);
+  EXPECT_EQ(GetNbBlocsJoues(), 1);
+  EXPECT_GT(e.horloge.load(), 0.0);
+  // Nothing open: the blocks are silence, the second left as it was.
+  EXPECT_TRUE(std::all_of(tampon.begin(), tampon.begin() + 880, [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(tampon[880], 0x55);
+  e.enLecture = false;
+  const double horloge = e.horloge.load();
+  EXPECT_EQ(RendBlocsLecture(r, tampon.data(), 440), 440);
+  EXPECT_EQ(GetNbBlocsJoues(), 1);
+  EXPECT_EQ(e.horloge.load(), horloge);
+}
+
+// A file render opens the synthesizer with its own settings; the output's stay as they were.
+TEST_F(SortieDigit, AFileRenderOpensWithItsOwnSettings) {
+  ReglagesDigit rendu = ReglagesDigitDefaut();
+  rendu.sampleRate = 22050u << 16;
+  rendu.stereo = 0;
+  rendu.SpeakerMask = 4;
+  rendu.NbVoix = 100;
+  const ReglagesDigit avant = *GetReglagesDigit();
+  SetDrapeauRendu(true);
+  SetReglagesRendu(&rendu);
+  ASSERT_TRUE(OuvreSortieDigitPartition(nullptr));
+  EXPECT_EQ(GetEtatSynthe().reglages.sampleRate, 22050u << 16);
+  EXPECT_EQ(GetEtatSynthe().reglages.tramesParBloc, 110);
+  EXPECT_EQ(GetEtatSynthe().nbVoixAllouees, 100);
+  EXPECT_TRUE(fake->ouverts.empty());
+  ArreteSortieSonDirect(true);
+  SetDrapeauRendu(false);
+  EXPECT_EQ(std::memcmp(GetReglagesDigit(), &avant, sizeof avant), 0);
+  // Without the flag the render's settings no longer apply.
+  ASSERT_TRUE(OuvreSortieDigitPartition(nullptr));
+  EXPECT_EQ(GetEtatSynthe().reglages.sampleRate, avant.sampleRate);
+  ArreteSortieSonDirect(true);
+  SetReglagesRendu(nullptr);
 }
 
 }  // namespace

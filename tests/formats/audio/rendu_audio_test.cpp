@@ -3,14 +3,18 @@
 // caps and failures end as the user is told, and what the render changed comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/CablageMoteur.h"
 #include "engine/devices/Devices.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/editing/EnveloppesNuances.h"
@@ -55,6 +59,7 @@
 #include "support/ScoreHelpers.h"
 #include "support/SortiesLecture.h"
 #include "support/ScriptPopup.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {
@@ -195,6 +200,63 @@ TEST_F(RenduAudio, AStrictWavHoldsTheMusicExactlyAsTheOfflineLoopPlaysIt) {
     EXPECT_EQ(testsupport::RunProgram({"sox", "--i", "-D", chemin}, dir.Sub("d.out"), dir.Sub("d.err")), 0);
     EXPECT_EQ(testsupport::ReadFileText(dir.Sub("d.out")), "8.000000\n");
   }
+}
+
+// The render and the live output play through one render step: the same score rendered into
+// a file and played live into the file driver, on the settings the render uses, gives the same
+// samples from the music's first sound to the render's fade.
+TEST_F(RenduAudio, TheRenderHearsWhatTheLiveOutputPlays) {
+  doc->fichier.postTraitement.Volume = 128;
+  const std::string exporte = dir.Sub("rendu.wav"), direct = dir.Sub("direct.wav");
+  OptionsRendu o = Options();
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, exporte.c_str(), 0)) << GetDernierAvertissement();
+  const auto b = testsupport::ReadFile(exporte);
+  ASSERT_EQ(b.size(), 44u + kOctetsMusique);
+  // The output set as the render sets its synthesizer, into a WAV file paced as a device.
+  ReglagesDigit* r = GetReglagesDigit();
+  r->sampleRate = 44100u << 16;
+  r->bits = 16;
+  r->stereo = 1;
+  r->SpeakerMask = 3;
+  r->NbTampons = 2;
+  r->TailleTampons = 2048;
+  r->FX = 1;
+  r->NbVoix = 2048;
+  r->Qualite = 1;
+  CompteCanauxHautParleurs(r);
+  CalculeFormatSortie(r);
+  SetSortieDigitFichier(direct.c_str());
+  // The output's render step and its timer thread, as the program starts them.
+  CableServicesMidi();
+  StartTimer1000();
+  ASSERT_TRUE(DemarreLecture(doc));
+  // The timer thread plays the score to its end, and a second more.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto attend = [&](auto condition) {
+    while (!condition() && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return condition();
+  };
+  ASSERT_TRUE(attend([] { return GetEtatLecture().finAtteinte.load(); }));
+  const int32_t fin = GetTramesRendues();
+  ASSERT_TRUE(attend([&] { return GetTramesRendues() >= fin + 44100; }));
+  StoppeLecture(0, 0);
+  StopTimer1000();
+  SetSortieDigitFichier(nullptr);
+  const auto d = testsupport::ReadFile(direct);
+  ASSERT_GT(d.size(), 44u);
+  const std::vector<uint8_t> musique(b.begin() + 44, b.end()), joue(d.begin() + 44, d.end());
+  const auto premier = [](const std::vector<uint8_t>& v) {
+    return static_cast<size_t>(std::find_if(v.begin(), v.end(), [](uint8_t x) { return x != 0; }) - v.begin()) / 4 * 4;
+  };
+  const size_t m = premier(musique), l = premier(joue);
+  ASSERT_LT(m, 44100u * 4 / 10) << "the music sounds at once";
+  // Up to the render's last 5 ms, which it fades out.
+  const size_t n = musique.size() - 44100 / 200 * 4 - m;
+  ASSERT_GE(joue.size(), l + n);
+  size_t ecart = 0;
+  while (ecart < n && musique[m + ecart] == joue[l + ecart]) ++ecart;
+  EXPECT_EQ(ecart, n) << "the first difference at frame " << ecart / 4 << " of the music";
 }
 
 // A movie's sound track follows the whole score as its frames do, whatever the play start and

@@ -1,0 +1,166 @@
+// A score plays on the timer thread into the clock-paced null device while the main thread
+// edits it as the program's commands do, inside their update brackets: notes typed, a bar
+// inserted, an effect object changed. Built with ThreadSanitizer (TESSARO_TSAN), a race found
+// fails the run; the ordinary build checks that the play goes on through the edits.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/CablageMoteur.h"
+#include "engine/devices/Devices.h"
+#include "engine/editing/EffetsPortees.h"
+#include "engine/editing/InsertionMesuresPartition.h"
+#include "engine/hooks/ServicesLecture.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/paths/FolderFixture.h"
+#include "engine/paths/Paths.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/playback/Playback.h"
+#include "engine/samples/Samples.h"
+#include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/ObjetFXRecord.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/Recalcul.h"
+#include "engine/stafftypes/TempoPortee.h"
+#include "engine/utils/BlocageMaj.h"
+#include "support/BanqueMinuscule.h"
+#include "support/PartitionGravee.h"
+#include "support/PartitionsGenerees.h"
+#include "support/SortiesLecture.h"
+#include "toolkit/clock/IxelClock.h"
+
+namespace {
+
+constexpr int16_t kMesuresJeu = 8;
+
+// Every recomputation of the score notes its thread: the play's threads never run one.
+std::thread::id gFilPrincipal;
+std::atomic<bool> gRecalculAilleurs{false};
+void (*gAvantRecalcul)(PartitionHandle) = nullptr;
+void NoteRecalcul(PartitionHandle s) {
+  if (std::this_thread::get_id() != gFilPrincipal) gRecalculAilleurs = true;
+  if (gAvantRecalcul != nullptr) gAvantRecalcul(s);
+}
+
+class LectureConcurrente : public dialogtest::FakeInstall {
+ protected:
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  PorteeHandle staff = nullptr;
+  bool base = false;
+
+  void SetUp() override {
+    FakeInstall::SetUp();
+    ASSERT_TRUE(testsupport::EcritBanqueMinuscule(app + "/ZOVurev"));
+    DefinitDossiersSystemeBase((app + "/ZOVurev").c_str(), nullptr);
+    ASSERT_EQ(Start(), kDossiersOK);
+    InitCheminDigitUser();
+    ASSERT_TRUE(ReinitialiseBaseDeSon());
+    base = true;
+    testsupport::InstalleServicesLectureSynthe();
+    doc = testsupport::NouveauDocumentMesures(kMesuresJeu, &score);
+    ASSERT_NE(score, nullptr);
+    staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+    ASSERT_NE(staff, nullptr);
+    ASSERT_GE(NouvelInstrument(staff), 0);
+    InstrumentRecord& ins = (*score)->instruments[(*staff)->instrumentIndex];
+    ins.source = FourCC("exmo");
+    ins.numero = 0;
+    for (int k = 0; k < kMesuresJeu * 4; ++k) testsupport::AjouteEvenement(staff, 60 + k % 12, kTicksNoire);
+    const int16_t fx = AjouteFX(staff);
+    ASSERT_GE(fx, 0);
+    InitFX(GetFX(staff, fx));
+    GetFX(staff, fx)->AreaLeft = kTicksRonde;
+    PorteeHandle tempo = CreePorteeTempo(score);
+    testsupport::AjouteEvenement(tempo, 60, kMesuresJeu * kTicksRonde);
+    // Fast enough for the edits to meet every part of the play in a short run.
+    SetTempoEvenement(reinterpret_cast<EvenementRecord*>(*(*tempo)->events), 480.0f);
+    ReprendCalculs(score);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    SetPeripheriqueConfiguration(0, "null", "null");
+  }
+  void TearDown() override {
+    if (base) {
+      StoppeLecture(0, 0);
+      // The MIDI task stays after a play: taken off before the state resets.
+      PauseQueuesMidi();
+      StopTimer1000();
+      ResetServicesLecture();
+      LibereInstrumentsSon(score);
+      testsupport::LiberePartitionGravee(doc);
+      FermeBaseDeSon();
+      DefinitDossiersSystemeBase(nullptr, nullptr);
+      OubliePositionsEchantillons();
+    }
+    FakeInstall::TearDown();
+  }
+
+  // Waits for the play clock to pass the tick (or the play to end); whether it did in time.
+  static bool AttendHorloge(double tick) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      if (GetEtatLecture().horloge.load() >= tick || GetEtatLecture().finAtteinte.load()) return true;
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+};
+
+TEST_F(LectureConcurrente, EditsWhileTheScorePlaysLeaveThePlayGoingOn) {
+  gFilPrincipal = std::this_thread::get_id();
+  gRecalculAilleurs = false;
+  ObservateursModele observateurs = Observateurs();
+  gAvantRecalcul = observateurs.avantRecalcul;
+  observateurs.avantRecalcul = NoteRecalcul;
+  InstalleObservateurs(observateurs);
+  CableServicesMidi();
+  StartTimer1000();
+  ASSERT_TRUE(DemarreLecture(doc));
+  const int16_t signature[2] = {4, 4};
+  int32_t edits = 0;
+  std::vector<PorteeHandle> copies;
+  for (int k = 1; k <= 12 && !GetEtatLecture().finAtteinte.load(); ++k) {
+    ASSERT_TRUE(AttendHorloge(k * kTicksNoire)) << "the play stopped moving at edit " << k;
+    // Typing keeps the staff's copy for its undo step first.
+    if (k % 3 == 0) copies.push_back(DupliquePortee(score, staff, 0));
+    DebutBlocageMaj(score);
+    switch (k % 3) {
+      case 0: {  // a note typed over the next beat
+        EvenementRecord note{};
+        InitSymboleNote(staff, &note, 67, kTicksNoire / 2);
+        // Its recomputation left pending, as typing leaves it until the bracket ends.
+        InsereSymboleAuTempsNormal(staff, &note, (k + 1) * kTicksNoire, true, true);
+        break;
+      }
+      case 1:  // a bar inserted ahead of the play
+        InsereMesures(score, static_cast<int16_t>(k / 4 + 2), 1, true, signature, false, false, 0, true);
+        break;
+      default:  // the effect object's flanger switched
+        GetFX(staff, 0)->paramFx.FlangerType = GetFX(staff, 0)->paramFx.FlangerType == 0 ? 2 : 0;
+        TrieEffetsPortees(score);
+        break;
+    }
+    FinBlocageMaj(score);
+    ++edits;
+  }
+  for (PorteeHandle copie : copies) {
+    EXPECT_NE(copie, nullptr);
+    if (copie != nullptr) LiberePortee(copie);
+  }
+  EXPECT_GE(edits, 6);
+  EXPECT_FALSE(gRecalculAilleurs.load()) << "the score was recomputed on a play thread";
+  EXPECT_TRUE(EstPartitionJouee(score));
+  EXPECT_GT(GetTramesRendues(), 0);
+  StoppeLecture(0, 0);
+  EXPECT_FALSE(EstPartitionJouee(score));
+  observateurs.avantRecalcul = gAvantRecalcul;
+  InstalleObservateurs(observateurs);
+}
+
+}  // namespace
