@@ -4,9 +4,12 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelFloatGeometry.h"
 
 // Width of count bytes (or UTF-16 units with wide) in the current port's font and size.
 float MeasureTextWidth(const void* text, int32_t count, Boolean wide);
+// The same width; out (when given) gets (0, -ascent, width, descent) of the port font.
+float MeasureTextBounds(const void* text, int32_t count, Boolean wide, RectF* out);
 // Draws count bytes (or UTF-16 units) at the float pen and advances the pen by the drawn
 // width along the text angle; nothing for a count of 0.
-void PlatformDrawTextRun(const void* text, int32_t count, Boolean wide);
+void DrawTextHook(const void* text, int32_t count, Boolean wide);
