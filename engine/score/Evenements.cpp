@@ -346,7 +346,7 @@ bool RecaleEvenementsSuivants(PartitionHandle score, PorteeHandle staff, int32_t
   return true;
 }
 
-int32_t GetTempsFinContenu(PartitionHandle score, int32_t flag) {
+int32_t GetTempsFinPortees(PartitionHandle score, int32_t flag) {
   if (score == nullptr) return 0;
   bool trouve = false;
   int32_t fin = 0;
@@ -357,7 +357,7 @@ int32_t GetTempsFinContenu(PartitionHandle score, int32_t flag) {
     fin = trouve ? std::max(fin, f) : f;
     trouve = true;
   }
-  return trouve ? fin : 0;
+  return trouve && fin > 0 ? fin : 0;
 }
 
 // ---- Initialisers -----------------------------------------------------------------

@@ -41,8 +41,9 @@ bool InsereSilenceMesure(PorteeHandle staff, int32_t index, int32_t ticks);
 // an insertion failed.
 bool RecaleEvenementsSuivants(PartitionHandle score, PorteeHandle staff, int32_t index, int32_t temps,
                      int32_t excedent, bool silencesSimples);
-// Largest content end over the staves that make sound, minus 2; 0 without any.
-int32_t GetTempsFinContenu(PartitionHandle score, int32_t flag);
+// Largest content end over the staves that make sound, minus 2; 0 without any or when they all
+// end before 2.
+int32_t GetTempsFinPortees(PartitionHandle score, int32_t flag);
 
 // Initialisers.
 void InitSymbole(EvenementRecord* rec, int32_t pitch, int32_t duration);

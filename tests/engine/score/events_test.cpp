@@ -284,13 +284,16 @@ TEST_F(Evenements, SymbolsAreMovedToAMeasureStart) {
 
 TEST_F(Evenements, ContentEndSkipsTempoStaves) {
   MakeScore(2);
-  EXPECT_EQ(GetTempsFinContenu(score, 0), 0);
+  EXPECT_EQ(GetTempsFinPortees(score, 0), 0);
   AddStaff({{60, 40320}}, TypePorteeTempo);
-  EXPECT_EQ(GetTempsFinContenu(score, 0), 0);
+  EXPECT_EQ(GetTempsFinPortees(score, 0), 0);
+  // A staff without content ends at 0: never a time before the score's start.
+  AddStaff();
+  EXPECT_EQ(GetTempsFinPortees(score, 0), 0);
   PorteeHandle st = AddStaff({{60, 40320}, {62, 20160}});
   Ev(st, 1).playedLength = 150.0f;
-  EXPECT_EQ(GetTempsFinContenu(score, 0), 60480 - 2);
-  EXPECT_EQ(GetTempsFinContenu(score, 1), 40320 + 30240 - 2);
+  EXPECT_EQ(GetTempsFinPortees(score, 0), 60480 - 2);
+  EXPECT_EQ(GetTempsFinPortees(score, 1), 40320 + 30240 - 2);
 }
 
 // The player reads start times from the timer thread under its lock: resizing
