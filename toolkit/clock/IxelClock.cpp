@@ -73,7 +73,9 @@ void Install(TimerTask* task) {
   gTimer.tail = task;
 }
 
-void StopTimerThreadFwd() { StopTimerThread(); }
+void StopTimerThreadFwd() {
+  StopTimerThread();
+}
 
 // Counts the idle milliseconds in and wakes the thread; lock 0 is held.
 void EndIdle() {

@@ -99,6 +99,7 @@ void InitPortPlatform(PortRecord* port, int16_t scale) {
   port->screenRect = gScreenPort.portRect;
   port->textRenderFlag = 0;
   port->platformSpare = 0;
+  port->drawingText = 0;
 }
 
 void InitPortPlatformDefaultScale(PortRecord* port) { InitPortPlatform(port, GetDefaultWindowScale()); }

@@ -151,3 +151,19 @@ void DrawTextHook(const void* text, int32_t count, Boolean wide) {
     IxelMoveToF(x + w, y);
   }
 }
+
+int32_t TextDrawBeginHook() {
+  return 0;
+}
+
+void TextDrawStepHook(int32_t) {}
+
+void TextDrawEndHook() {}
+
+void MarkPortDrawingText() {
+  if (PortRecord* p = CurrentPort()) p->drawingText = 1;
+}
+
+void ClearPortDrawingText() {
+  if (PortRecord* p = CurrentPort()) p->drawingText = 0;
+}

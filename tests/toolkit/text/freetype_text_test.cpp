@@ -110,6 +110,18 @@ TEST(FreeTypeText, BoundsSpanTheWidthFromTheAscentToTheDescent) {
   EXPECT_FLOAT_EQ(MeasureTextBounds("ab", 2, false, nullptr), Width("ab"));
 }
 
+TEST(FreeTypeText, TurnedTextLeavesThePortMarkedAsDrawingText) {
+  TextPort port(100, 40);
+  port.Font("DejaVu Sans", 14);
+  EXPECT_EQ(port->drawingText, 0);
+  const float before = port->txAngle;
+  DrawTextRotated(nullptr, "ab", 0, 2, false, 90);
+  EXPECT_EQ(port->drawingText, 1);
+  EXPECT_EQ(port->txAngle, before);
+  ClearPortDrawingText();
+  EXPECT_EQ(port->drawingText, 0);
+}
+
 TEST(TextRuns, ControlCharactersCutRunsAndAddNothing) {
   TextPort port(100, 40);
   port.Font("DejaVu Sans", 14);
