@@ -357,7 +357,10 @@ void AfficheAideCibleClic(DocumentPartition* doc, const CibleClic* cible) {
   if (const int16_t n = ItemAvecNomPortee(k); n != 0) return NomOuItem(n, cible);
   switch (k) {
     case 32: case 34:
-      if (cible->staff != nullptr) AfficheAidePisteAudio(doc, cible->staff, cible->scorePoint);
+      if (cible->staff != nullptr) {
+        const Point w{static_cast<int16_t>(cible->windowPoint & 0xFFFF), static_cast<int16_t>(cible->windowPoint >> 16)};
+        if (!AfficheTempsEchantillon(doc, cible->staff, w)) AfficheAidePisteAudio(doc, cible->staff, cible->scorePoint);
+      }
       return;
     case 57: return Vue(doc, 218, 0, true);
     case 59: case 60: return Vue(doc, 219, 3);
@@ -372,7 +375,8 @@ void AfficheAideCibleClic(DocumentPartition* doc, const CibleClic* cible) {
       return;
     case 77: return AfficheAideNoteAccord(doc, cible);
     case 81: case 156:
-      if (cible->staff != nullptr) AfficheAideInsertion(cible->staff, cible->scorePoint, nullptr, 1);
+      if (cible->staff != nullptr)
+        AfficheAideNote(cible->staff, GetTempsOfX((*cible->staff)->score, cible->scorePoint.x), nullptr, 1);
       return;
     case 88: return Vue(doc, 74, 0);
     case 90: return Vue(doc, 121, 3);
