@@ -288,7 +288,9 @@ void IndexeListeAvecAide(int16_t slot, int16_t list, int16_t base, int16_t a, in
   }
 }
 
-void IndexeListeSimple(int16_t slot, int16_t list, int16_t a, int16_t b) { IndexeListeAvecAide(slot, list, 0, a, b); }
+void IndexeListeSimple(int16_t slot, int16_t list, int16_t a, int16_t b) {
+  IndexeListeAvecAide(slot, list, 0, a, b);
+}
 
 void IndexeListePopup(int16_t slot, int16_t list, int16_t dialog, int16_t item, int16_t e) {
   ContexteAide c;
