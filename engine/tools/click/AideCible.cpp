@@ -131,7 +131,6 @@ int16_t ItemSimple(uint32_t kind) {
     case 100: return 233;
     case 103: return 271;
     case 106: case 107: case 109: case 110: return 37;
-    case 112: return 34;
     case 127: case 132: case 136: case 142: case 147: case 151: return 237;
     case 148: return 61;
     case 134: case 140: case 145: case 149: return 67;
@@ -390,6 +389,7 @@ void AfficheAideCibleClic(DocumentPartition* doc, const CibleClic* cible) {
     case 104: return Etendue(272);
     case 108: return Item(cible->bandSubKind == 3 ? 235 : 4);
     case 111: return Item(cible->bandSubKind == 3 ? 236 : 36);
+    case 112: return AideGrilleAccords();
     case 113: return Item(AGaucheEntete(doc, cible) ? 35 : 79);
     case 125: return Etendue(9);
     case 126: return Etendue(10);
