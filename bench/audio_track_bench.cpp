@@ -32,7 +32,7 @@ int Lance(const std::vector<std::string>& args) {
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
   int status = -1;
-  Ptr out = RunProgramForOutput(600000, argv.data(), &status);
+  Ptr out = RunCommandOutput(600000, argv.data(), &status);
   if (out != nullptr) IxelDisposePtr(out);
   return status;
 }

@@ -111,7 +111,7 @@ void BM_DrawWords(benchmark::State& state) {
         y = y + kSize * 1.3f > kSide ? kSize : y + kSize * 1.3f;
       }
       IxelMoveToF(x, y);
-      PlatformDrawTextRun(word.data(), static_cast<int32_t>(word.size()), true);
+      DrawTextHook(word.data(), static_cast<int32_t>(word.size()), true);
       x = p.port->penLocF[0] + 4;
     }
   }

@@ -152,7 +152,7 @@ void PartitionVidee(PartitionHandle score) {
 
 void ListePlagesCreee(Handle list, int32_t kind) {
   ListePlages* l = reinterpret_cast<ListePlages*>(*list);
-  if (kind == 0) l->label = LibellePlageAccompagnement;
+  if (kind == 0) l->label = LibelleCaseAccompagnement;
   if (kind == 1) l->label = EtiquetteRangeeRythme;
 }
 

@@ -39,9 +39,14 @@ void NomDossier(const char* name, char* out, size_t size) {
 
 ApplicationIdentity* GetApplicationIdentity() { return &gIdentity; }
 
+const char* NomProduit(ApplicationIdentity* record) {
+  if (record) std::snprintf(record->name, kLongueurNom + 1, "%s", kNomProduit);
+  return kNomProduit;
+}
+
 void InitIdentiteApplication() {
   gIdentity = ApplicationIdentity{};
-  std::snprintf(gIdentity.name, kLongueurNom + 1, "%s", kNomProduit);
+  NomProduit(&gIdentity);
   NomDossier(gIdentity.name, gIdentity.folderName, kLongueurNom + 1);
   char titre[sizeof gIdentity.windowTitle + 16];
   std::snprintf(titre, sizeof titre, "%s - 64 bit", gIdentity.name);

@@ -19,6 +19,8 @@ struct ApplicationIdentity {
 };
 
 ApplicationIdentity* GetApplicationIdentity();
+// The product's name, "Tessaro"; copied into the record's name when one is given.
+const char* NomProduit(ApplicationIdentity* record);
 // Writes the product's name "Tessaro", the folder name "tessaro", the title "%s - 64 bit"
 // and the options, and sets the toolkit's application name.
 void InitIdentiteApplication();

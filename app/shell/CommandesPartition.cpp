@@ -558,3 +558,15 @@ void CommandeEditionAudio(const ContexteCommande& c) {
 void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
   LanceCommande(nullptr, doc, ItemMenu{kMenuScore, item});
 }
+
+void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
+  LanceCommande(nullptr, doc, ItemMenu{kMenuStaves, item});
+}
+
+void CommandeMenuInstruments(DocumentPartition* doc, int16_t item) {
+  LanceCommande(nullptr, doc, ItemMenu{kMenuInstruments, item});
+}
+
+void CommandeMenuAudio(DocumentPartition* doc, int16_t item) {
+  LanceCommande(nullptr, doc, ItemMenu{kMenuAudioTrack, item});
+}

@@ -39,8 +39,12 @@ void CommandeGrilleAccords(const ContexteCommande& c);
 void CommandeLecture(const ContexteCommande& c);
 // New, delete, next and previous score (the script item without several scores a document).
 void CommandePartitions(const ContexteCommande& c);
-// The score menu's item for the front score document.
+// The item of the score, staves, instruments or audio-track menu for the document (the table's
+// message when there is none).
 void CommandeMenuPartition(DocumentPartition* doc, int16_t item);
+void CommandeMenuPortees(DocumentPartition* doc, int16_t item);
+void CommandeMenuInstruments(DocumentPartition* doc, int16_t item);
+void CommandeMenuAudio(DocumentPartition* doc, int16_t item);
 // Menu 151 (page display) on the document, through its command frame.
 void CommandeMenuAffichage(DocumentPartition* doc, int16_t item);
 

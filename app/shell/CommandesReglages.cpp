@@ -136,6 +136,10 @@ void CommandeReglages(const ContexteCommande& c) {
 
 void CommandeMenuConfiguration(int16_t item) { LanceCommande(nullptr, nullptr, ItemMenu{kMenuReglages, item}); }
 
+void CommandeMenuAide(int16_t item) {
+  LanceCommande(nullptr, nullptr, ItemMenu{kMenuAide, item});
+}
+
 void CommandeIndexAide(const ContexteCommande&) { OuvreIndexAide(); }
 void CommandeRechercheAide(const ContexteCommande&) { OuvreRechercheAide(FrontNonFloatingWindow()); }
 void CommandeLigneAide(const ContexteCommande&) { BasculeLigneAide(); }

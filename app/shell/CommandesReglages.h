@@ -9,8 +9,9 @@ constexpr int16_t kMenuReglages = kMenuSettings;
 constexpr int16_t kMenuAide = kMenuHelp;
 constexpr int16_t kMessageCompteEspace = 683;
 
-// The settings menu's item.
+// The settings menu's item, and the help menu's.
 void CommandeMenuConfiguration(int16_t item);
+void CommandeMenuAide(int16_t item);
 // A settings item: its dialog (none when the row's parameter is 0) with the settings menu
 // disabled while it is open; the menus are as before afterwards.
 void CommandeReglages(const ContexteCommande& c);

@@ -358,7 +358,7 @@ void InitToolkitEtMoteur() {
 
   StartToolkitResources();
   const ApplicationIdentity* identite = GetApplicationIdentity();
-  OpenApplicationWindow(identite->interfaceOption != 0);
+  InstallWindowHooks(identite->interfaceOption != 0);
   IxelInitGraphics(nullptr, 0);
   InitFontNumberPreferences();
   InitFontTable();

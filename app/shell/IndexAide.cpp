@@ -272,7 +272,7 @@ void IndexeDitl(int16_t slot, int16_t id, Handle ditl) {
 
 // The entries of a string list; with a help base, the help string of each entry (string
 // i + 1 of list base + 10000) closes its text.
-void IndexeListe(int16_t slot, int16_t list, int16_t base, int16_t a, int16_t b) {
+void IndexeListeAvecAide(int16_t slot, int16_t list, int16_t base, int16_t a, int16_t b) {
   const int16_t nb = NbChainesListe(list);
   for (int16_t i = 1; i <= nb; ++i) {
     char s[256];
@@ -288,6 +288,9 @@ void IndexeListe(int16_t slot, int16_t list, int16_t base, int16_t a, int16_t b)
   }
 }
 
+void IndexeListeSimple(int16_t slot, int16_t list, int16_t a, int16_t b) {
+  IndexeListeAvecAide(slot, list, 0, a, b);
+}
 
 void IndexeListePopup(int16_t slot, int16_t list, int16_t dialog, int16_t item, int16_t e) {
   ContexteAide c;
@@ -528,9 +531,9 @@ int16_t ConstruitIndexInterface(int32_t* size) {
     IndexeDitl(slot, IdRessource(ditl), ditl);
   }
   for (const ListeIndexee& l : kListes) {
-    if (l.forme == 's') IndexeListe(slot, l.liste, 0, l.a, l.b);
+    if (l.forme == 's') IndexeListeSimple(slot, l.liste, l.a, l.b);
     if (l.forme == 'p') IndexeListePopup(slot, l.liste, l.a, l.b, l.c);
-    if (l.forme == 'a') IndexeListe(slot, l.liste, l.a, l.b, l.c);
+    if (l.forme == 'a') IndexeListeAvecAide(slot, l.liste, l.a, l.b, l.c);
   }
   IndexeRaccourcis(slot, etat.etiquettes[8], etat.etiquettes[10]);
   IndexeSonsBanque(slot);

@@ -236,7 +236,7 @@ void PopupCibles(DocumentPartition* doc, int32_t point) {
       if (!ConfirmeMessage(580)) break;
       RememberUndoStep(doc, kAnnulCibles, 178, 0);
       ActiveDocument(doc, nullptr);
-      LibereCiblesSaut(score);
+      LibereCibles(score);
       (*score)->targetsChanged = 1;
       InvalideZonePartition(doc, 15);
       SupprimeMarquesTexte(doc);

@@ -100,6 +100,9 @@ int32_t TaillePlateforme(int32_t size);
 
 // Menu update and the command dispatcher.
 void MetAJourMenus();
+// The checks of the play items (follow playback, playing) and of the help line and balloons.
+void CocheItemsLecture();
+void CocheMenuAide();
 void RappelChoixMenu(int32_t choice);
 void ExecuteCommandeMenu(int16_t menuId, int16_t item);
 // The last command the dispatcher ran (menu id << 16 | item), for tests.

@@ -28,6 +28,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/prefs/accompagnement/BibliothequeMotifs.h"
@@ -176,7 +177,7 @@ void MetAJourEdition(DocumentPartition* doc, PartitionHandle score, bool isScore
   Active(1003, 8, PartitionAObjetsListables(score));
   Active(1003, 15, true);
 
-  Coche(1004, 18, GetEtatDefilement());
+  CocheItemsLecture();
 
   Active(1007, 0, true);
   Active(1007, 1, (*score)->staffCount > 0);
@@ -304,8 +305,7 @@ void MetAJourChaqueFois(WindowPtr front) {
   Coche(1006, 5, false);
   Coche(142, 1, false);
   Coche(1011, 2, IsRechercheAideOuverte());
-  Coche(1011, 5, ReglagesGeneraux().IsLigneAide != 0);
-  Coche(1011, 6, ReglagesGeneraux().BulleAideActive != 0);
+  CocheMenuAide();
   Active(1009, 8, true);
   Active(137, 3, false);
   if (MenuRef scripts = GetMenuHandle(1010)) Active(1010, static_cast<int16_t>(CountMenuItems(scripts) - 2), ScriptEnCours());
@@ -329,6 +329,16 @@ void MetAJourChaqueFois(WindowPtr front) {
 }
 
 }  // namespace
+
+void CocheItemsLecture() {
+  CocheItemMenu(1004, 18, GetEtatDefilement());
+  CocheItemMenu(1004, 19, GetModeJoue() == 1);
+}
+
+void CocheMenuAide() {
+  CocheItemMenu(1011, 5, ReglagesGeneraux().IsLigneAide != 0);
+  CocheItemMenu(1011, 6, ReglagesGeneraux().BulleAideActive != 0);
+}
 
 // Least form: the documents carry no display style, layout choice or score option word, so menus
 //   150, 152, 162 and items 4 and 5 of menu 139 keep their marks; staff items

@@ -103,7 +103,7 @@ void NumeroMesureMotif(int64_t d, int32_t length, int32_t barLength, char* out) 
   std::snprintf(out, 16, "%d", static_cast<int>((d % length) / barLength + 1));
 }
 
-void LibellePlageAccompagnement(PartitionHandle score, Handle list, int32_t range, int32_t measure,
+void LibelleCaseAccompagnement(PartitionHandle score, Handle list, int32_t range, int32_t measure,
                                 char* name, char* position) {
   if (name) name[0] = 0;
   if (position) position[0] = 0;

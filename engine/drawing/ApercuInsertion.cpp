@@ -10,6 +10,8 @@
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/audio/Audio.h"
+#include "engine/chords/Chords.h"
+#include "engine/drawing/TempsAudio.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
@@ -36,9 +38,8 @@ void ResetEtatApercu() { gEtatApercu = EtatApercu{}; }
 // The staves under the point and their drawings are not reached yet: the preview keeps
 // its state and no staff gets a preview.
 // Least form: keep the preview state only; nothing is drawn or removed on screen, no marks, no
-//   echo. `RectApercuInsertion`, `AfficheTempsEchantillon`, `NomNoteTranspose`,
-//   `LibelleNoteNomPortee`, `AfficheAideNote` are missing. `InstallLigneAide`: the texts go to the
-//   palettes' help text, which no help palette shows yet.
+//   echo. `RectApercuInsertion` is missing. `InstallLigneAide`: the texts go to the palettes' help
+//   text, which no help palette shows yet.
 void ApercuInsertion(DocumentPartition* pane, PorteeHandle, Point point, int32_t time,
                      const void*, int16_t, const EvenementRecord* symbol, const void*, bool) {
   rectApercu = Rect{0, 0, 0, 0};
@@ -50,9 +51,8 @@ void ApercuInsertion(DocumentPartition* pane, PorteeHandle, Point point, int32_t
 }
 
 // Least form: keep the preview state only; nothing is drawn or removed on screen, no marks, no
-//   echo. `RectApercuInsertion`, `AfficheTempsEchantillon`, `NomNoteTranspose`,
-//   `LibelleNoteNomPortee`, `AfficheAideNote` are missing. `InstallLigneAide`: the texts go to the
-//   palettes' help text, which no help palette shows yet.
+//   echo. `RectApercuInsertion` is missing. `InstallLigneAide`: the texts go to the palettes' help
+//   text, which no help palette shows yet.
 void UpdateEditCursor(DocumentPartition* pane) {
   ApercuInsertion(pane, nullptr, Point{-1, -1}, -1, nullptr, 0, nullptr, nullptr, false);
 }
@@ -103,6 +103,30 @@ void LibelleNomPortee(PorteeHandle staff, char* out, int32_t size) {
   std::snprintf(out, static_cast<size_t>(size), " %s '%s'", GetChaineMessage(721), nom);
 }
 
+void NomNoteTranspose(PorteeHandle staff, int16_t pitch, int16_t kind, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return;
+  out[0] = 0;
+  if (pitch <= 0) return;
+  char nom[9];
+  NomDeNote(pitch, kind, -1, nom);
+  std::snprintf(out, static_cast<size_t>(size), "%s", nom);
+  if (staff == nullptr) return;
+  const int16_t sonne = AjouteDecalageInstrument((*staff)->score, staff, pitch);
+  if (sonne == pitch) return;
+  char transpose[9];
+  NomDeNote(sonne, 2, -1, transpose);
+  const size_t n = std::strlen(out);
+  std::snprintf(out + n, static_cast<size_t>(size) - n, " (Transp -> %s)", transpose);
+}
+
+void LibelleNoteNomPortee(PorteeHandle staff, int16_t pitch, int16_t kind, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return;
+  char note[64], portee[300];
+  NomNoteTranspose(staff, pitch, kind, note, sizeof note);
+  LibelleNomPortee(staff, portee, sizeof portee);
+  std::snprintf(out, static_cast<size_t>(size), " %s %s", note, portee);
+}
+
 namespace {
 // A microtonal accidental's name, else entry kind + 1 of the mark names.
 std::string NomMarquePalette(int16_t kind) {
@@ -117,7 +141,7 @@ std::string NomMarquePalette(int16_t kind) {
 
 // Least form: the insertion text names a note or a drum stroke and the staff; the duration,
 //   pitch and chord under the point are not described.
-void AfficheAideInsertion(PorteeHandle staff, PointPartition, const EvenementRecord*, int16_t) {
+void AfficheAideNote(PorteeHandle staff, int32_t, const EvenementRecord*, int16_t) {
   if (staff == nullptr) return;
   // The texts end "on the staff%s": the staff's name follows them alone, quoted.
   char nom[300];
@@ -153,4 +177,14 @@ void AfficheAidePisteAudio(DocumentPartition*, PorteeHandle staff, PointPartitio
   if (staff == nullptr || (*staff)->score == nullptr) return;
   PartitionHandle score = (*staff)->score;
   AfficheTempsAide(TicksEnMillisecondes(score, GetTempsOfX(score, point.x), 0), -1);
+}
+
+bool AfficheTempsEchantillon(DocumentPartition* pane, PorteeHandle staff, Point point) {
+  if (staff == nullptr || (*staff)->score == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  const int32_t echantillon = GetEchantillonAtPoint(pane, staff, point);
+  if (echantillon < 0) return false;
+  const int32_t ticks = EchantillonsVersTicks(score, (*staff)->sampleRate, echantillon);
+  AfficheTempsAide(TicksEnMillisecondes(score, ticks, 1), -1);
+  return true;
 }

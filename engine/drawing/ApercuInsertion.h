@@ -32,8 +32,17 @@ void AfficheTempsAide(int32_t milliseconds, int32_t reference);
 void AfficheTempsAideSiPositif(int32_t milliseconds, int32_t reference);
 // " <label> '<name>'" of the staff, empty when it has no name.
 void LibelleNomPortee(PorteeHandle staff, char* out, int32_t size);
+// The pitch's name in the spelling kind, with " (Transp -> <sounding name>)" when the staff's
+// instrument transposes; empty for a pitch of 0 or less.
+void NomNoteTranspose(PorteeHandle staff, int16_t pitch, int16_t kind, char* out, int32_t size);
+// " <note> <staff label>" of the two above, at most size bytes.
+void LibelleNoteNomPortee(PorteeHandle staff, int16_t pitch, int16_t kind, char* out, int32_t size);
 
-// Hover help of the insertion tool at the score point of the staff.
-void AfficheAideInsertion(PorteeHandle staff, PointPartition point, const EvenementRecord* symbol, int16_t flag);
+// Hover help of the note a click would insert on the staff at the time (or of the symbol given);
+// undo: the undo text may follow.
+void AfficheAideNote(PorteeHandle staff, int32_t time, const EvenementRecord* symbol, int16_t undo);
 // Hover help over an audio track at the score point: the time under it.
 void AfficheAidePisteAudio(DocumentPartition* doc, PorteeHandle staff, PointPartition point);
+// The played time of the track's sample under the window point; false (nothing shown) when no
+// sample lies there.
+bool AfficheTempsEchantillon(DocumentPartition* doc, PorteeHandle staff, Point point);

@@ -10,6 +10,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/drawing/ListesRectangles.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -186,6 +187,10 @@ bool ClicEnteteGrille(DocumentPartition* doc, Point where) {
   Rect r{};
   RectEnteteGrille(doc, &r);
   return PtInRect(where, &r);
+}
+
+void AideGrilleAccords() {
+  EngineAideItem(34);
 }
 
 void InvalideGrilleAccords(PartitionHandle score) {

@@ -31,6 +31,8 @@ void RectEnteteGrille(DocumentPartition* doc, Rect* out);
 void RectEnteteBande(DocumentPartition* doc, const Rect* band, Rect* out);
 bool ClicGrilleAccords(DocumentPartition* doc, Point where);
 bool ClicEnteteGrille(DocumentPartition* doc, Point where);
+// The help line over the grid's cells.
+void AideGrilleAccords();
 
 // Invalidation.
 void InvalideGrilleAccords(PartitionHandle score);

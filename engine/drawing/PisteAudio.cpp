@@ -7,6 +7,7 @@
 #include "engine/score/Score.h"
 #include "engine/layout/Layout.h"
 #include "engine/drawing/TempsAudio.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -202,6 +203,10 @@ void DessinePisteAudio(PartitionHandle score, PorteeHandle staff, int32_t xOffse
     if (pass == 0) DessineMesurePisteAudio(score, staff, n, n > highest ? n + entries - 1 - highest : -1, 0, xOffset, false);
   }
   DessineMarqueurs((*score)->document, staff);
+}
+
+void InvalideZonePiste(DocumentPartition* doc) {
+  if (doc != nullptr) InvalideZonePartition(doc, 1);
 }
 
 void RectMarqueur(DocumentPartition* doc, PorteeHandle staff, int32_t i, Rect* out) {

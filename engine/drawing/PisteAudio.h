@@ -34,6 +34,9 @@ bool RectPisteMesure(PartitionHandle score, PorteeHandle staff, int32_t measure,
 void LibelleTempsPiste(int32_t ms, char* out);
 void LibelleFormatPiste(int32_t rate, int32_t bits, char* out);
 
+// Marks the score area of the document for redraw (its audio tracks with it).
+void InvalideZonePiste(DocumentPartition* doc);
+
 void RectMarqueur(DocumentPartition* doc, PorteeHandle staff, int32_t i, Rect* out);
 void DessineMarqueur(DocumentPartition* doc, PorteeHandle staff, int32_t i);
 void DessineMarqueurs(DocumentPartition* doc, PorteeHandle staff);

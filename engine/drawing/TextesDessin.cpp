@@ -26,6 +26,7 @@
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeFrames.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -225,6 +226,16 @@ void DessineTexteFondDialogue(const char* text, int16_t length, const Rect* r, i
   IxelSetThemeBackground(1, 32, true);
   EraseRect(r);
   TETextBoxUTF8(text, length, r, justification);
+  RGBBackColor(&fond);
+}
+
+void DessineTextePalette(WindowPtr palette, const char* text, int16_t length, const Rect* r, int16_t justification) {
+  if (text == nullptr || r == nullptr) return;
+  RGBColor fond{};
+  GetBackColor(&fond);
+  ApplyWindowBackground(palette);
+  EraseRect(r);
+  TETextBox(text, length, r, justification);
   RGBBackColor(&fond);
 }
 

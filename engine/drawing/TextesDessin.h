@@ -33,6 +33,9 @@ void DessineTexteFondDocument(DocumentPartition* pane, const char* text, int16_t
                               int16_t justification);
 // UTF-8 text in a box on the dialog's background.
 void DessineTexteFondDialogue(const char* text, int16_t length, const Rect* r, int16_t justification);
+// The same on the palette window's background (the dialog background without a palette), in a
+// plain text box.
+void DessineTextePalette(WindowPtr palette, const char* text, int16_t length, const Rect* r, int16_t justification);
 // The text laid out in r (word wrap unless noWrap), in style (null: the current port's),
 // at zoom 72.
 void DessineTexteBoite(const char* text, int32_t length, const Rect* r, int16_t justification,

@@ -8,8 +8,10 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/drawing/Accompagnements.h"
 #include "engine/drawing/GrilleAccords.h"
+#include "engine/drawing/FormesTournees.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/drawing/TextesDessin.h"
@@ -250,6 +252,20 @@ int16_t DefilementAutomatique(DocumentPartition* doc, int32_t point, uint8_t hor
   return scrolled ? 1 : 0;
 }
 
+void EncadreDansZonePartition(DocumentPartition* doc, const Rect* r, int16_t angle) {
+  if (doc == nullptr || r == nullptr) return;
+  bool ancien = false;
+  const int16_t somme = SelectMiroirAuPoint(doc->currentScore, r->left, r->top, &ancien);
+  RgnHandle clip = ClipZonePartition(doc, 0);
+  PaletteForeColor(CouleurSelectionDiscontinue());
+  Rect cadre = *r;
+  RectMiroir(&cadre);
+  FrameRectAngle(&cadre, angle);
+  PaletteForeColor(1);
+  RestaureClip(clip);
+  RestaureMiroir(somme, ancien);
+}
+
 void TraceLigneRepere(const Rect* r, int16_t y) {
   if (r == nullptr) return;
   int16_t marge = MargePartition();
@@ -268,13 +284,12 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background,
-//   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
-//   `portDessin` or the current port; `RedessinePartition` polls no event.
-//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
-//   height, the second from the view top. `DefilementAutomatique` scrolls through
-//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
-//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+//   accompaniment bands, no background picture, staff colours or background, overlays, start texts
+//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
+//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
+//   place staves the same way, the first from the bands' height, the second from the view top.
+//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
 int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update) {
   if (doc == nullptr || port == nullptr || update == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -359,13 +374,12 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background,
-//   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
-//   `portDessin` or the current port; `RedessinePartition` polls no event.
-//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
-//   height, the second from the view top. `DefilementAutomatique` scrolls through
-//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
-//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+//   accompaniment bands, no background picture, staff colours or background, overlays, start texts
+//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
+//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
+//   place staves the same way, the first from the bands' height, the second from the view top.
+//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
 void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr || EmptyRect(r)) return;
   PortRecord* port = doc->portDessin != nullptr ? doc->portDessin : CurrentPort();
@@ -375,13 +389,12 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background,
-//   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
-//   `portDessin` or the current port; `RedessinePartition` polls no event.
-//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
-//   height, the second from the view top. `DefilementAutomatique` scrolls through
-//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
-//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+//   accompaniment bands, no background picture, staff colours or background, overlays, start texts
+//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
+//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
+//   place staves the same way, the first from the bands' height, the second from the view top.
+//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
 void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   // The window-copy slot is never filled: the area is always drawn in full.
   RedessineZonePartition(doc, r);
@@ -390,13 +403,12 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background,
-//   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
-//   `portDessin` or the current port; `RedessinePartition` polls no event.
-//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
-//   height, the second from the view top. `DefilementAutomatique` scrolls through
-//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
-//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+//   accompaniment bands, no background picture, staff colours or background, overlays, start texts
+//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
+//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
+//   place staves the same way, the first from the bands' height, the second from the view top.
+//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
 void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   if (doc == nullptr) return;
   if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);

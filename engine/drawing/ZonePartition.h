@@ -21,6 +21,9 @@ void InvalideRectDocument(DocumentPartition* doc, const Rect* r);
 void RestaureClip(RgnHandle saved);
 RgnHandle ClipZonePartition(DocumentPartition* doc, uint16_t flags);
 RgnHandle ClipZonePartitionStd(DocumentPartition* doc);
+// Frames the rectangle turned by the angle in the discontinuous-selection colour, clipped to the
+// score area, in the mirror of the page under its top-left corner.
+void EncadreDansZonePartition(DocumentPartition* doc, const Rect* r, int16_t angle);
 // Margin column left of the staves: 24 pixels with the large staff icons, else 12.
 int16_t MargePartition();
 // Heights of the bands above the staves, 0 for a hidden band.

@@ -346,7 +346,26 @@ bool RecaleEvenementsSuivants(PartitionHandle score, PorteeHandle staff, int32_t
   return true;
 }
 
-int32_t GetTempsFinContenu(PartitionHandle score, int32_t flag) {
+namespace {
+const ObjetPortee* SlotDansTable(Handle table, int16_t slot) {
+  if (slot < 0 || table == nullptr || *table == nullptr) return nullptr;
+  if ((slot + 1) * static_cast<int64_t>(sizeof(ObjetPortee)) > IxelGetHandleSize(table)) return nullptr;
+  return reinterpret_cast<const ObjetPortee*>(*table) + slot;
+}
+}  // namespace
+
+bool CompareEvenements(const EvenementRecord* a, Handle objetsA, const EvenementRecord* b, Handle objetsB) {
+  if (a == nullptr || b == nullptr) return a == b;
+  if (a->pitch != b->pitch || a->duration != b->duration || a->playedLength != b->playedLength ||
+      a->velocity != b->velocity || (a->flags & 3) != (b->flags & 3) || a->marks != b->marks)
+    return false;
+  const ObjetPortee* x = SlotDansTable(objetsA, a->objectSlot);
+  const ObjetPortee* y = SlotDansTable(objetsB, b->objectSlot);
+  if (x == nullptr || y == nullptr) return x == y;
+  return EgaliteObjetsPortee(x, y) != 0;
+}
+
+int32_t GetTempsFinPortees(PartitionHandle score, int32_t flag) {
   if (score == nullptr) return 0;
   bool trouve = false;
   int32_t fin = 0;
@@ -357,7 +376,7 @@ int32_t GetTempsFinContenu(PartitionHandle score, int32_t flag) {
     fin = trouve ? std::max(fin, f) : f;
     trouve = true;
   }
-  return trouve ? fin : 0;
+  return trouve && fin > 0 ? fin : 0;
 }
 
 // ---- Initialisers -----------------------------------------------------------------

@@ -32,6 +32,10 @@ uint64_t InsertionsEvenements();
 bool SupprimeEvenement(PorteeHandle staff, int32_t index);
 // Removes the events [debut, fin) at once, as SupprimeEvenement one by one would.
 bool SupprimeEvenementsPlage(PorteeHandle staff, int32_t debut, int32_t fin);
+// Same music: pitch, duration, played length, velocity, flag bits 0 and 1 and marks byte, and
+// either no object slot on both or two slots of the staves' object tables (handles) that compare
+// equal. A slot outside its table reads as none.
+bool CompareEvenements(const EvenementRecord* a, Handle objetsA, const EvenementRecord* b, Handle objetsB);
 // A measure rest of `ticks` at the index (negative: its measure's length).
 bool InsereSilenceMesure(PorteeHandle staff, int32_t index, int32_t ticks);
 // After the event at the index, starting at `temps`, was made `excedent` ticks longer, what
@@ -41,8 +45,9 @@ bool InsereSilenceMesure(PorteeHandle staff, int32_t index, int32_t ticks);
 // an insertion failed.
 bool RecaleEvenementsSuivants(PartitionHandle score, PorteeHandle staff, int32_t index, int32_t temps,
                      int32_t excedent, bool silencesSimples);
-// Largest content end over the staves that make sound, minus 2; 0 without any.
-int32_t GetTempsFinContenu(PartitionHandle score, int32_t flag);
+// Largest content end over the staves that make sound, minus 2; 0 without any or when they all
+// end before 2.
+int32_t GetTempsFinPortees(PartitionHandle score, int32_t flag);
 
 // Initialisers.
 void InitSymbole(EvenementRecord* rec, int32_t pitch, int32_t duration);

@@ -294,7 +294,10 @@ bool CopieContenuPartition(PartitionHandle src, PartitionHandle dst, uint32_t ma
       if (CopyCollection((*src)->properties[i], c) != c) return false;
     }
   }
-  if ((*src)->jumpTargets && !DupliqueCiblesSaut(src, dst)) return false;
+  if ((*src)->jumpTargets) {
+    (*dst)->jumpTargets = CopieCibles(src);
+    if ((*dst)->jumpTargets == nullptr) return false;
+  }
   return true;
 }
 
@@ -425,7 +428,7 @@ void LibereContenuPartition(PartitionHandle score, uint32_t mask) {
   Observateurs().libereContenuPartition(score, mask);
   ReprendCalculs(score);
   Observateurs().partitionVidee(score);
-  LibereCiblesSaut(score);
+  LibereCibles(score);
   (*score)->recalcPending = 0;
 }
 

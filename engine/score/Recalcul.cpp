@@ -298,7 +298,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
 
   if (bits & (RecalculHorizontal | RecalculTemps)) {
     bool graveur = Observateurs().graveurActif(score, nullptr);
-    int32_t fin = GetTempsFinContenu(score, 0);
+    int32_t fin = GetTempsFinPortees(score, 0);
     int32_t n = NbMesuresNecessaires(score);
     if (bits & RecalculTemps) PasseDebutsMesures(score);
     const int32_t entreesAvant = NbEntreesTableMesures(score);

@@ -21,22 +21,15 @@ void InitReglagesMarques(PartitionHandle score) {
   m.decalageV = -8;
 }
 
-// Least form: no alerts (answers keep), no undo.
-bool DupliqueCiblesSaut(PartitionHandle src, PartitionHandle dst) {
-  if (src == nullptr || dst == nullptr) return false;
-  if ((*src)->jumpTargets == nullptr) return true;
-  Handle h = IxelHandToHand((*src)->jumpTargets, FourCC("dpC1"));
-  if (h == nullptr) return false;
-  (*dst)->jumpTargets = h;
-  return true;
+Handle CopieCibles(PartitionHandle score) {
+  if (score == nullptr || (*score)->jumpTargets == nullptr) return nullptr;
+  return IxelHandToHand((*score)->jumpTargets, FourCC("dpC1"));
 }
 
-// Least form: no alerts (answers keep), no undo.
-void LibereCiblesSaut(PartitionHandle score) {
+void LibereCibles(PartitionHandle score) {
   if (score != nullptr) (*score)->jumpTargets = IxelDisposeHandle((*score)->jumpTargets);
 }
 
-// Least form: no alerts (answers keep), no undo.
-void DetacheCiblesSaut(PartitionHandle score) {
+void OublieCibles(PartitionHandle score) {
   if (score != nullptr) (*score)->jumpTargets = nullptr;
 }

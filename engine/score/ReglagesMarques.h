@@ -31,8 +31,8 @@ void StyleDefautMarque(TextStyleRecord* s);
 // Defaults: automatic, letters, framed, font 20 face 129 size 24 black, offsets 0 and -8.
 void InitReglagesMarques(PartitionHandle score);
 
-// The score's jump targets: copied into dst ('dpC1'; true without any), freed, and forgotten
-// without being freed (the score record was copied raw).
-bool DupliqueCiblesSaut(PartitionHandle src, PartitionHandle dst);
-void LibereCiblesSaut(PartitionHandle score);
-void DetacheCiblesSaut(PartitionHandle score);
+// The score's jump targets: a copy ('dpC1'; null when it has none or memory is short), freed,
+// and forgotten without being freed (a score record copied raw shares the block).
+Handle CopieCibles(PartitionHandle score);
+void LibereCibles(PartitionHandle score);
+void OublieCibles(PartitionHandle score);

@@ -114,7 +114,7 @@ int32_t MesureContenu(PartitionHandle score) {
 
 int32_t MesuresNecessaires(PartitionHandle score) {
   int32_t m = MesureContenu(score);
-  int32_t fin = GetTempsFinContenu(score, 0);
+  int32_t fin = GetTempsFinPortees(score, 0);
   int64_t t = static_cast<int64_t>(GetTempsDebutMesure(score, m)) - 2;
   int32_t temps = static_cast<int32_t>(std::max<int64_t>(t, fin));
   return GetMesureAtTemps(score, temps) + 1;

@@ -73,7 +73,9 @@ void Install(TimerTask* task) {
   gTimer.tail = task;
 }
 
-void StopTimerAtExit() { StopTimerThread(); }
+void StopTimerThreadFwd() {
+  StopTimerThread();
+}
 
 // Counts the idle milliseconds in and wakes the thread; lock 0 is held.
 void EndIdle() {
@@ -129,7 +131,7 @@ void StartTimer1000() {
     TakeLock0();
     ReleaseLock0();
     gTimer.exitHandlerSet = true;
-    atexit(StopTimerAtExit);
+    atexit(StopTimerThreadFwd);
   }
 }
 

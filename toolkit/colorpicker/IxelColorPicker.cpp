@@ -532,7 +532,7 @@ int16_t ModalRound(EventRecord& event) {
 
 bool ButtonDown() {
   FeedInput();
-  PumpPlatformEvents();
+  PlatformPumpEvents();
   return QueryMouseButtons() != 0;
 }
 

@@ -854,7 +854,7 @@ void GetControlMouse(Point* where) {
 }
 
 bool MouseButtonStillDown() {
-  PumpPlatformEvents();
+  PlatformPumpEvents();
   return QueryMouseButtons() != 0;
 }
 

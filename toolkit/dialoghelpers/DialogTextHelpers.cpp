@@ -260,6 +260,6 @@ void WaitMouseMoved(Point* where) {
       *where = now;
       return;
     }
-    PumpPlatformEvents();
+    PlatformPumpEvents();
   }
 }

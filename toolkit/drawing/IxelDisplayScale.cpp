@@ -48,7 +48,7 @@ int16_t GetCurrentPortScale() { return GetWindowScale(CurrentPort()); }
 void SetPortScale(PortRecord* port, int16_t scale) {
   if (!port || port->picSave) return;
   port->scale = scale;
-  ReleasePortSurface(port);
+  ReleasePortDrawArea(port);
 }
 
 void ScaleRectPercent(Rect* r, int32_t percent) {
@@ -103,7 +103,7 @@ void RescaleAllWindows() {
     PortRecord* port = &w->port;
     if (!port->picSave) {
       port->scale = GetDefaultWindowScale();
-      ReleasePortSurface(port);
+      ReleasePortDrawArea(port);
     }
     WindowDevicePlacement placement;
     placement.windowRect = port->portRect;

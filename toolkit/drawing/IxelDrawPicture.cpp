@@ -291,7 +291,7 @@ void DrawPictureInPort(PicHandle picture, const Rect* r, float angle) {
   std::memcpy(real->floatRecorder, copy->floatRecorder, sizeof real->floatRecorder);
   real->changedMask = copy->changedMask;
   std::memcpy(real->changedBlock, copy->changedBlock, sizeof real->changedBlock);
-  CopyPortBackEndState(real, copy);
+  CopyPortPlatformState(real, copy);
   SetPort(real);
   InvalidateDrawClip();
   DisposeRgn(copy->visRgn);

@@ -83,7 +83,7 @@ void DrawWideRuns(const UniChar* units, int32_t length) {
   int32_t start = 0;
   for (int32_t i = 0; i <= length; ++i) {
     if (i < length && !IsControl(units[i])) continue;
-    if (i > start) PlatformDrawTextRun(units + start, i - start, true);
+    if (i > start) DrawTextHook(units + start, i - start, true);
     start = i + 1;
   }
 }
@@ -100,7 +100,7 @@ void DrawByteRuns(PortRecord* p, const char* bytes, int32_t length) {
           if (x > p->pnLoc.h) IxelMoveToF(x, p->pnLoc.v);
         }
       }
-      PlatformDrawTextRun(bytes + start, i - start, false);
+      DrawTextHook(bytes + start, i - start, false);
     }
     if (i < length && bytes[i] == '\t') {
       float stop = k < gTabCount && gTabs ? gTabs[k].position : static_cast<float>(k) * gTabInterval;

@@ -199,7 +199,7 @@ int16_t IxelWaitEventOrTimeout(uint16_t mask, EventRecord* event, uint32_t timeo
     const uint64_t now = GetMilliseconds();
     if (now >= end) return 0;
     const uint64_t ticks = ((end - now) * 60 + 999) / 1000;  // rounded up: one wait reaches the end
-    WaitForPlatformEvents(static_cast<int16_t>(ticks < 32767 ? ticks : 32767));
+    PlatformWaitEvent(static_cast<int16_t>(ticks < 32767 ? ticks : 32767));
     if (GetNextEvent(mask, event, 0)) return 1;
   }
 }

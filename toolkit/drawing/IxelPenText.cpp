@@ -112,7 +112,7 @@ void DrawBytesAtPen(PortRecord* p, const char* text, int32_t length, float angle
   float old = p->txAngle;
   p->txAngle = angle;
   IxelMoveToF(p->pnLoc.h, p->pnLoc.v);
-  PlatformDrawTextRun(text, length, false);
+  DrawTextHook(text, length, false);
   p->txAngle = old;
 }
 
@@ -295,7 +295,7 @@ float DrawTextInPort(PortRecord* port, const char* text, int32_t offset, int32_t
     port->txAngle = angle;
     RemapMusicSymbolUnits(port->txFont, units, count);
     IxelMoveToF(port->pnLoc.h, port->pnLoc.v);
-    PlatformDrawTextRun(units, count, true);
+    DrawTextHook(units, count, true);
     port->txAngle = old;
   } else {
     int32_t n = 0;

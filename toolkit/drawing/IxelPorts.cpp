@@ -151,7 +151,7 @@ void InitPort(GrafPtr port, int16_t scale) {
   }
   port->visRgn = vis;
   port->clipRgn = clip;
-  PortPlatformInit(port, scale);
+  InitPortPlatform(port, scale);
   RectRgn(port->visRgn, &screen->portRect);
   SetRectRgn(port->clipRgn, -32767, -32767, 32767, 32767);
   SetPort(port);
@@ -169,7 +169,7 @@ void ClosePort(GrafPtr port) {
   DisposePixPat(reinterpret_cast<PixPatHandle>(port->backPixPat));
   port->penPixPat = port->backPixPat = nullptr;
   if (port == gPortCourant) gPortCourant = nullptr;
-  PortPlatformClose(port);
+  ClosePortPlatform(port);
 }
 
 void ClosePortIfAny(GrafPtr port) { ClosePort(port); }
@@ -259,7 +259,7 @@ void SetPortDepth(GrafPtr port, int16_t depth) {
   }
   LockMemoryMutex();
   // Pixels of another depth are not converted: the new store starts cleared.
-  ReleasePortSurface(port);
+  ReleasePortDrawArea(port);
   ResizeWindowBackingStore(port, w, h, 0, 0, true);
   UnlockMemoryMutex();
   if (port->frameMode && HasStore(port)) {

@@ -81,6 +81,7 @@ struct PortRecord {
   Point globalOrigin;      // global position of portRect's top-left corner
   int32_t sharedRef;       // the back end's shared platform object, 0 when none
   int32_t platformSpare;
+  uint8_t drawingText;     // set around the back end's text drawing calls
   uint64_t changedMask;    // the back end's changed-area bookkeeping
   uint8_t changedBlock[32];
 };

@@ -289,7 +289,7 @@ void FlushEvents(uint16_t removeMask, uint16_t stopMask) {
 
 int16_t SetAsideTypedKeys(EventRecord* keys, int16_t max) {
   if (keys == nullptr || max <= 0) return 0;
-  PumpPlatformEvents();
+  PlatformPumpEvents();
   int16_t n = 0;
   TakeLock0();
   EvQEl* e = gQueue.qHead;
@@ -318,7 +318,7 @@ void PutBackTypedKeys(const EventRecord* keys, int16_t count) {
 }
 
 Boolean EventAvail(uint16_t mask, EventRecord* event) {
-  PumpPlatformEvents();
+  PlatformPumpEvents();
   EventRecord local;
   if (event == nullptr) event = &local;
   TakeLock0();
@@ -328,7 +328,7 @@ Boolean EventAvail(uint16_t mask, EventRecord* event) {
 }
 
 Boolean GetNextEvent(uint16_t mask, EventRecord* event, uint32_t) {
-  PumpPlatformEvents();
+  PlatformPumpEvents();
   EventRecord local;
   if (event == nullptr) event = &local;
   TakeLock0();
@@ -383,7 +383,7 @@ int16_t WaitMouseUpOrHold() {
     FillGenerated(nullEvent, 0, &event);
     CountClicksOnce(&event);
     if (gClicks.state != -1) return gClicks.state == 1 ? 1 : 0;
-    PumpPlatformEvents();
+    PlatformPumpEvents();
     QueryMouseButtons();
   }
 }

@@ -10,7 +10,7 @@ Boolean ConnectToDisplay(char* tried, size_t size) { return OpenPlatformDisplay(
 
 Boolean IsShiftHeldOnDisplay() { return IsPlatformShiftDown(); }
 
-void OpenApplicationWindow(Boolean enable) { OpenDisplayWindow(enable); }
+void InstallWindowHooks(Boolean enable) { OpenDisplayWindow(enable); }
 
 void CloseApplicationWindow() { SaveDisplayWindowArea(); }
 

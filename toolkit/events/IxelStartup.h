@@ -13,7 +13,7 @@ Boolean ConnectToDisplay(char* tried, size_t size);
 // True while a Shift key is held, as the display server sees it; false without a display.
 Boolean IsShiftHeldOnDisplay();
 // Opens the display window (when enable) with the identity's title, and its menu bar.
-void OpenApplicationWindow(Boolean enable);
+void InstallWindowHooks(Boolean enable);
 // At the end of the run: the display window's place kept for the next start, and the run
 // noted as ended normally.
 void CloseApplicationWindow();

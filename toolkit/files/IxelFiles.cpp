@@ -123,7 +123,7 @@ FILE* OpenFileExact(const char* path, const char* mode) {
 
 FILE* OpenFileByPath(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
-  FILE* f = PlatformOpenFile(path, mode);
+  FILE* f = PlatformFopen(path, mode);
   if (!f && strchr(mode, 'r')) f = OpenFileByDirectorySearch(path, mode);
   return f;
 }
@@ -175,7 +175,7 @@ FILE* OpenFileByDirectorySearch(const char* path, const char* mode) {
       if (folderLen + strlen(rec.name) >= sizeof full) continue;
       memcpy(full, path, folderLen);
       strcpy(full + folderLen, rec.name);
-      f = PlatformOpenFile(full, mode);
+      f = PlatformFopen(full, mode);
     } while (!f && PlatformFindNext(&rec));
   }
   PlatformFindClose(&rec);

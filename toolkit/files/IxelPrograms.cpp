@@ -3,7 +3,7 @@
 #include "toolkit/platform/IxelCommands.h"
 #include "toolkit/platform/PlatformSystem.h"
 
-Ptr RunProgramForOutput(int32_t timeLimitMs, const char* const* argv, int* status) {
+Ptr RunCommandOutput(int32_t timeLimitMs, const char* const* argv, int* status) {
   return ReadCommandOutputStatus(timeLimitMs, argv, status);
 }
 

@@ -10,7 +10,7 @@
 // Runs argv[0] (searched in PATH; argv null-terminated) and returns its standard output as
 // a new zero-terminated pointer block, null when it cannot start, writes more than 1 MB or
 // does not end within timeLimitMs; *status (when not null) gets its exit code or -1.
-Ptr RunProgramForOutput(int32_t timeLimitMs, const char* const* argv, int* status);
+Ptr RunCommandOutput(int32_t timeLimitMs, const char* const* argv, int* status);
 // Programs watched while they run (argv null-terminated, no shell): the child's pid or -1;
 // standard error into errorPath when it is not empty (created with mode 0600).
 int32_t StartWatchedProgram(const char* const* argv, const char* errorPath);

@@ -736,7 +736,7 @@ Boolean LClick(Point point, uint16_t modifiers, ListHandle list) {
   // Dragging: the view scrolls towards a point outside it, and the cells passed over follow
   // the action word.
   for (;;) {
-    PumpPlatformEvents();
+    PlatformPumpEvents();
     if (QueryMouseButtons() == 0) break;
     Delay(1, nullptr);
     Point where{};

@@ -761,7 +761,7 @@ int16_t GetVersionFFmpeg(char* out) {
   out[0] = 0;
   const char* const argv[] = {gEncodeur.c_str(), "-version", nullptr};
   int status = -1;
-  Ptr texte = RunProgramForOutput(5000, argv, &status);
+  Ptr texte = RunCommandOutput(5000, argv, &status);
   if (texte == nullptr) return -1;
   const char* p = std::strstr(texte, "ffmpeg version");
   char version[256] = "";

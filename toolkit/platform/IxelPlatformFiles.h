@@ -13,7 +13,7 @@ bool SameNameIgnoringCase(const char* a, const char* b);
 
 // Opens a stream. For modes not beginning with 'w', a missing file is looked for
 // once more in its folder under a name equal apart from letter case.
-FILE* PlatformOpenFile(const char* path, const char* mode);
+FILE* PlatformFopen(const char* path, const char* mode);
 // Opens a stream of exactly this path.
 FILE* PlatformOpenFileExact(const char* path, const char* mode);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPortPixels.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -84,7 +85,7 @@ PortRecord* GetScreenPort() {
   return &gScreenPort;
 }
 
-void PortPlatformInit(PortRecord* port, int16_t scale) {
+void InitPortPlatform(PortRecord* port, int16_t scale) {
   if (!port) return;
   PrepareScreenPort();
   port->scale = scale;
@@ -98,9 +99,12 @@ void PortPlatformInit(PortRecord* port, int16_t scale) {
   port->screenRect = gScreenPort.portRect;
   port->textRenderFlag = 0;
   port->platformSpare = 0;
+  port->drawingText = 0;
 }
 
-void ReleasePortSurface(PortRecord* port) { KelvoDisposePortDrawArea(port); }
+void InitPortPlatformDefaultScale(PortRecord* port) { InitPortPlatform(port, GetDefaultWindowScale()); }
+
+void ReleasePortDrawArea(PortRecord* port) { KelvoDisposePortDrawArea(port); }
 
 void KelvoDisposePortDrawArea(PortRecord* port) {
   if (!port) return;
@@ -110,12 +114,16 @@ void KelvoDisposePortDrawArea(PortRecord* port) {
     port->pixelBuffer = nullptr;
     port->drawBase = nullptr;
   }
-  // The shared platform object: its use count is let go.
+  ReleasePortSharedBlock(port);
+}
+
+void ReleasePortSharedBlock(PortRecord* port) {
+  if (!port) return;
   if (port->sharedRef > 0) --port->sharedRef;
   port->sharedRef = 0;
 }
 
-void PortPlatformClose(PortRecord* port) {
+void ClosePortPlatform(PortRecord* port) {
   if (!port) return;
   // Pixel patterns are not made yet: only their handles are let go.
   if (port->penPixPat) IxelDisposeHandle(port->penPixPat);
@@ -123,7 +131,7 @@ void PortPlatformClose(PortRecord* port) {
   port->penPixPat = port->backPixPat = nullptr;
   port->alphaPlane = nullptr;
   ReleasePortTextSelection(port);
-  ReleasePortSurface(port);
+  ReleasePortDrawArea(port);
 }
 
 OSErr ResizeWindowBackingStore(PortRecord* port, int16_t width, int16_t height, int16_t dx,
@@ -174,7 +182,7 @@ OSErr ResizeWindowBackingStore(PortRecord* port, int16_t width, int16_t height, 
 
 void RefreshPortOrigin(PortRecord*) {}
 
-void CopyPortBackEndState(PortRecord* dst, const PortRecord* src) {
+void CopyPortPlatformState(PortRecord* dst, const PortRecord* src) {
   if (!dst || !src) return;
   dst->changedMask = src->changedMask;
   std::memcpy(dst->changedBlock, src->changedBlock, sizeof dst->changedBlock);
@@ -226,4 +234,4 @@ void SetPlatformStartupSwitches(int16_t flag, int16_t value) {
   gSwitches[1] = value;
 }
 
-void WaitForPlatformEvents(int16_t ticks) { X11WaitEvent(ticks); }
+void PlatformWaitEvent(int16_t ticks) { X11WaitEvent(ticks); }

@@ -11,13 +11,17 @@ struct PortRecord;
 // The port of the whole display (template of every new port).
 PortRecord* GetScreenPort();
 // Per-port initialisation: scale stored, store and origin cleared, pixelBase the marker 1.
-void PortPlatformInit(PortRecord* port, int16_t scale);
+void InitPortPlatform(PortRecord* port, int16_t scale);
+// The same at the default window scale.
+void InitPortPlatformDefaultScale(PortRecord* port);
 // Disposes of the pixel patterns, clears the alpha plane, frees the store.
-void PortPlatformClose(PortRecord* port);
+void ClosePortPlatform(PortRecord* port);
 // Frees the store (a KelvoDrawArea) of any port but the screen port, then lets go of
 // the port's shared platform object.
-void ReleasePortSurface(PortRecord* port);
+void ReleasePortDrawArea(PortRecord* port);
 void KelvoDisposePortDrawArea(PortRecord* port);
+// Lets go of the port's use of the shared platform object and clears the reference.
+void ReleasePortSharedBlock(PortRecord* port);
 // Makes a store of width x height units (the frame insets added outside frame mode)
 // at the port's scale and depth, the old pixels copied at offset (dx, dy) units; the
 // screen port's store is the screen buffer (ResizeScreenBuffer).
@@ -28,7 +32,7 @@ OSErr ResizeWindowBackingStore(PortRecord* port, int16_t width, int16_t height, 
                                int16_t dy, Boolean force);
 // Brings the port's global origin up to date; nothing to do on this platform.
 void RefreshPortOrigin(PortRecord* port);
-void CopyPortBackEndState(PortRecord* dst, const PortRecord* src);
+void CopyPortPlatformState(PortRecord* dst, const PortRecord* src);
 // The platform's own display scale in percent.
 int32_t GetDevicePercent();
 
@@ -50,4 +54,4 @@ void SetPlatformStartupSwitches(int16_t flag, int16_t value);
 
 // Waits for X input at most ticks (1/60 s) and pumps it; without a display it sleeps
 // one tick at most, so that callers look at their queue again.
-void WaitForPlatformEvents(int16_t ticks);
+void PlatformWaitEvent(int16_t ticks);

@@ -25,7 +25,7 @@ void ResetPlatformInput() {
     RegisterStateReset(StateLayer::kToolkit, ResetPlatformInput);
 }  // namespace
 
-void PumpPlatformEvents() { X11PumpEvents(); }
+void PlatformPumpEvents() { X11PumpEvents(); }
 
 uint16_t GetCurrentKeyModifiers() { return gKeyModifiers.load(); }
 
@@ -51,7 +51,7 @@ void UpdatePlatformInputState(uint16_t keyModifiers, Point where, int16_t button
 
 uint32_t GetPlatformEventTime() { return gEventTicks.load(); }
 
-void SetPlatformEventTime(uint64_t ms) {
+void SetEventTimeMs(uint64_t ms) {
   gEventTicks.store(ms == 0 ? 0 : TicksFromMilliseconds(ms));
 }
 

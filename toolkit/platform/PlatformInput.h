@@ -7,7 +7,7 @@
 #include "toolkit/events/IxelInputState.h"
 
 // Reads every pending X11 event and posts the toolkit events; no wait.
-void PumpPlatformEvents();
+void PlatformPumpEvents();
 
 // State the pump keeps from the X11 events it reads.
 void UpdatePlatformInputState(uint16_t keyModifiers, Point where, int16_t buttons);
@@ -18,7 +18,7 @@ uint32_t CountMouseButtonQueries();
 // Time in ticks of the X11 event being handled, 0 when none.
 uint32_t GetPlatformEventTime();
 // Stores an X11 event time given in milliseconds (0 ends the event).
-void SetPlatformEventTime(uint64_t ms);
+void SetEventTimeMs(uint64_t ms);
 
 // Adds the keys the platform reports held to the key map (no events are read).
 void RefreshHeldKeys();

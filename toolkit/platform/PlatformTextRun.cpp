@@ -6,6 +6,7 @@
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/platform/IxelFontBackend.h"
@@ -103,10 +104,20 @@ float MeasureTextWidth(const void* text, int32_t count, Boolean wide) {
   return MeasureTextFT(run.text, run.count, run.wide);
 }
 
+float MeasureTextBounds(const void* text, int32_t count, Boolean wide, RectF* out) {
+  const float width = MeasureTextWidth(text, count, wide);
+  if (out) {
+    FontInfo info{};
+    GetFontInfo(&info);
+    *out = RectF{0, -static_cast<float>(info.ascent), width, static_cast<float>(info.descent)};
+  }
+  return width;
+}
+
 // Least form: before `InitFontTable` has run, the fixed advance (6/10 of the text size per byte or
 //   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel, and the port's clip
 //   region is applied as its bounding box (a turned clip not at all).
-void PlatformDrawTextRun(const void* text, int32_t count, Boolean wide) {
+void DrawTextHook(const void* text, int32_t count, Boolean wide) {
   PortRecord* p = CurrentPort();
   if (!p || !text || count <= 0) return;
   float x = p->penLocF[0], y = p->penLocF[1];
@@ -139,4 +150,20 @@ void PlatformDrawTextRun(const void* text, int32_t count, Boolean wide) {
   } else {
     IxelMoveToF(x + w, y);
   }
+}
+
+int32_t TextDrawBeginHook() {
+  return 0;
+}
+
+void TextDrawStepHook(int32_t) {}
+
+void TextDrawEndHook() {}
+
+void MarkPortDrawingText() {
+  if (PortRecord* p = CurrentPort()) p->drawingText = 1;
+}
+
+void ClearPortDrawingText() {
+  if (PortRecord* p = CurrentPort()) p->drawingText = 0;
 }

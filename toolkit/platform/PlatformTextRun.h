@@ -4,9 +4,20 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelFloatGeometry.h"
 
 // Width of count bytes (or UTF-16 units with wide) in the current port's font and size.
 float MeasureTextWidth(const void* text, int32_t count, Boolean wide);
+// The same width; out (when given) gets (0, -ascent, width, descent) of the port font.
+float MeasureTextBounds(const void* text, int32_t count, Boolean wide, RectF* out);
 // Draws count bytes (or UTF-16 units) at the float pen and advances the pen by the drawn
 // width along the text angle; nothing for a count of 0.
-void PlatformDrawTextRun(const void* text, int32_t count, Boolean wide);
+void DrawTextHook(const void* text, int32_t count, Boolean wide);
+
+// The back end's brackets of a text drawing call: the begin hook's state (0 here) goes to the
+// step hook after the drawing; Mark and Clear set and clear the current port's drawing-text flag.
+int32_t TextDrawBeginHook();
+void TextDrawStepHook(int32_t state);
+void TextDrawEndHook();
+void MarkPortDrawingText();
+void ClearPortDrawingText();

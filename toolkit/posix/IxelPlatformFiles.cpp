@@ -209,7 +209,7 @@ FILE* OpenFromListing(const char* folder, const char* name, const char* mode) {
 
 FILE* PlatformOpenFileExact(const char* path, const char* mode) { return fopen(path, mode); }
 
-FILE* PlatformOpenFile(const char* path, const char* mode) {
+FILE* PlatformFopen(const char* path, const char* mode) {
   if (!path || !*path || !mode) return nullptr;
   FILE* f = fopen(path, mode);
   if (f || mode[0] == 'w' || errno != ENOENT) return f;

@@ -189,14 +189,20 @@ void DrawTextInPortF(PortRecord* port, const void* text, int32_t offset, int32_t
   });
 }
 
-// Least form: draws at the angle; the update flush and the platform's text-drawing hooks around it
-//   are missing.
+// Least form: draws at the angle inside the platform's text-drawing hooks; the update flush is
+//   missing.
 void DrawTextRotated(PortRecord* port, const void* text, int32_t offset, int32_t length, Boolean isUTF16,
                      float angle) {
   PortRecord* p = port ? port : CurrentPort();
   if (!p) return;
+  ClearPortDrawingText();
+  const int32_t state = TextDrawBeginHook();
+  MarkPortDrawingText();
   float saved = p->txAngle;
   p->txAngle = angle;
   DrawTextInPortF(p, text, offset, length, isUTF16);
   p->txAngle = saved;
+  MarkPortDrawingText();
+  TextDrawEndHook();
+  TextDrawStepHook(state);
 }

@@ -61,7 +61,7 @@ Boolean WaitForDoubleClick() {
   int state = QueryMouseButtons() != 0 ? 0 : 1;
   bool moved = false;
   while (TickCount() - start < interval && state <= 2) {
-    PumpPlatformEvents();
+    PlatformPumpEvents();
     // A second press already queued was counted by its own time and place, however late it
     // is read.
     EventRecord next;
@@ -93,7 +93,7 @@ Boolean WaitDragOrClick() {
     GetMousePosition(&now);
     if (std::abs(now.h - origin.h) > kDragSlop || std::abs(now.v - origin.v) > kDragSlop) return true;
     if (!Button()) return false;
-    PumpPlatformEvents();
+    PlatformPumpEvents();
     Delay(1, nullptr);
   }
 }

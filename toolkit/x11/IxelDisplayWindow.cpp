@@ -269,7 +269,7 @@ Display* X11Display() { return gDisplay; }
 Window X11DisplayWindow() { return gWindow; }
 GC X11DisplayGC() { return gGC; }
 
-void SetupXdndAware(Display* display, Window window) {
+void SetupXdnd(Display* display, Window window) {
   Atom aware = XInternAtom(display, "XdndAware", False);
   unsigned long version = 3;
   XChangeProperty(display, window, aware, XA_ATOM, 32, PropModeReplace,
@@ -313,7 +313,7 @@ int16_t CreateDisplayWindow(const Rect* rect, const char* title) {
     XFree(sizes);
   }
   XMapWindow(gDisplay, gWindow);
-  SetupXdndAware(gDisplay, gWindow);
+  SetupXdnd(gDisplay, gWindow);
   XFlush(gDisplay);
   Rect extents;
   GetFrameExtents(&extents);

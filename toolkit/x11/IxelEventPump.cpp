@@ -445,15 +445,15 @@ void HandleEvent(Display* display, XEvent* event) {
     case KeyPress:
     case KeyRelease:
       // What the key posts carries the time the key was struck.
-      SetPlatformEventTime(LocalMilliseconds(event->xkey.time));
+      SetEventTimeMs(LocalMilliseconds(event->xkey.time));
       HandleKey(&event->xkey, event->type == KeyPress);
-      SetPlatformEventTime(0);
+      SetEventTimeMs(0);
       break;
     case ButtonPress:
     case ButtonRelease:
-      SetPlatformEventTime(LocalMilliseconds(event->xbutton.time));
+      SetEventTimeMs(LocalMilliseconds(event->xbutton.time));
       HandleButton(display, event->xbutton, event->type == ButtonPress);
-      SetPlatformEventTime(0);
+      SetEventTimeMs(0);
       break;
     case FocusIn:
     case FocusOut:

@@ -385,7 +385,7 @@ int16_t OpenDisplayWindow(Boolean enable) {
                                              static_cast<int16_t>(r.bottom - r.top), 0, 0, true) == noErr;
     UnlockMemoryMutex();
   }
-  PumpPlatformEvents();
+  PlatformPumpEvents();
   // A folder that cannot be entered again leaves the current one as it is.
   if (saved && chdir(folder) != 0) saved = false;
   return 1;

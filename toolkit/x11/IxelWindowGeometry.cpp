@@ -338,7 +338,7 @@ void ApplyDisplayScaleToWindows() {
   FlushFreeTypeCaches();
   for (IxelWindowRecord* w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
     if (w->port.scale == previous || previous == 0) w->port.scale = scale;
-    ReleasePortSurface(&w->port);
+    ReleasePortDrawArea(&w->port);
     NewWindowBackend(w, nullptr, nullptr);
     RedrawFrame(w);
   }

@@ -12,6 +12,6 @@ Window X11DisplayWindow();
 GC X11DisplayGC();
 
 // Marks the window as a drop target (XdndAware, version 3).
-void SetupXdndAware(Display* display, Window window);
+void SetupXdnd(Display* display, Window window);
 // Marks the delete-window protocol on the display window (the event pump's atoms).
 void RegisterDeleteWindowProtocol();

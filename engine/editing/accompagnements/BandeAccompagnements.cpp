@@ -128,7 +128,7 @@ bool EstSurEtiquetteBandeAccompagnements(DocumentPartition* doc, int32_t point) 
   return EstSurEtiquetteBandeDocument(doc, kBande, point);
 }
 
-int16_t GetCurseurBandeAccompagnements(DocumentPartition* doc, int32_t point) {
+int16_t CurseurMatriceAccompagnements(DocumentPartition* doc, int32_t point) {
   return GetCurseurBandeDocument(doc, kBande, point);
 }
 
@@ -183,7 +183,7 @@ int16_t DessineMatriceAccompagnements(DocumentPartition* doc, bool header, int32
 
 // ---- Mouse ----
 
-void ClicBandeAccompagnements(DocumentPartition* doc, int32_t point) {
+void ClicMatriceAccompagnements(DocumentPartition* doc, int32_t point) {
   Handle list = Bande(doc);
   if (list == nullptr) return;
   PlaceBande(doc);
@@ -194,11 +194,11 @@ void ClicBandeAccompagnements(DocumentPartition* doc, int32_t point) {
   }
 }
 
-void RedimensionneBandeAccompagnements(DocumentPartition* doc, int32_t point) {
+void RedimensionneMatriceAccompagnements(DocumentPartition* doc, int32_t point) {
   RedimensionneBandeDocument(doc, kBande, point);
 }
 
-void PopupBandeAccompagnements(DocumentPartition* doc, int32_t point) {
+void MenuColonneAccompagnements(DocumentPartition* doc, int32_t point) {
   Handle list = Bande(doc);
   if (list == nullptr) return;
   PartitionHandle score = doc->currentScore;

@@ -32,7 +32,7 @@ bool EstSurLignesBandeAccompagnements(DocumentPartition* doc, int32_t point);
 bool EstSurPoigneeBandeAccompagnements(DocumentPartition* doc, int32_t point);
 bool EstSurEtiquetteBandeAccompagnements(DocumentPartition* doc, int32_t point);
 // The band part under the point (the cursor's code of the range bands).
-int16_t GetCurseurBandeAccompagnements(DocumentPartition* doc, int32_t point);
+int16_t CurseurMatriceAccompagnements(DocumentPartition* doc, int32_t point);
 void InvalideMatriceAccompagnements(DocumentPartition* doc);
 
 // Draws the band (with its header column when asked) between two times into the current port;
@@ -43,9 +43,9 @@ int16_t DessineMatriceAccompagnements(DocumentPartition* doc, bool header, int32
 // Mouse: a click in the rows (a new range or a double click on one opens the choice dialog;
 // Option or the second button the cell's popup), the grip's drag, the header column (row
 // buttons, else the band menu).
-void ClicBandeAccompagnements(DocumentPartition* doc, int32_t point);
-void RedimensionneBandeAccompagnements(DocumentPartition* doc, int32_t point);
-void PopupBandeAccompagnements(DocumentPartition* doc, int32_t point);
+void ClicMatriceAccompagnements(DocumentPartition* doc, int32_t point);
+void RedimensionneMatriceAccompagnements(DocumentPartition* doc, int32_t point);
+void MenuColonneAccompagnements(DocumentPartition* doc, int32_t point);
 // Plays measure `measure` of accompaniment `line` alone, over and over while the mouse button is
 // held (the last time once it leaves `rect`, when given); a staff made for it goes after, and
 // the score's selection and play settings come back. Nothing while the score plays.

@@ -65,7 +65,7 @@ const char* GetProgrammeConvertisseur() { return gProgramme.c_str(); }
 bool ConvertisseurExternePresent() {
   const char* argv[] = {gProgramme.c_str(), "-version", nullptr};
   int status = -1;
-  Ptr out = RunProgramForOutput(10000, argv, &status);
+  Ptr out = RunCommandOutput(10000, argv, &status);
   if (out != nullptr) IxelDisposePtr(out);
   return status == 0;
 }

@@ -131,7 +131,6 @@ int16_t ItemSimple(uint32_t kind) {
     case 100: return 233;
     case 103: return 271;
     case 106: case 107: case 109: case 110: return 37;
-    case 112: return 34;
     case 127: case 132: case 136: case 142: case 147: case 151: return 237;
     case 148: return 61;
     case 134: case 140: case 145: case 149: return 67;
@@ -357,7 +356,10 @@ void AfficheAideCibleClic(DocumentPartition* doc, const CibleClic* cible) {
   if (const int16_t n = ItemAvecNomPortee(k); n != 0) return NomOuItem(n, cible);
   switch (k) {
     case 32: case 34:
-      if (cible->staff != nullptr) AfficheAidePisteAudio(doc, cible->staff, cible->scorePoint);
+      if (cible->staff != nullptr) {
+        const Point w{static_cast<int16_t>(cible->windowPoint & 0xFFFF), static_cast<int16_t>(cible->windowPoint >> 16)};
+        if (!AfficheTempsEchantillon(doc, cible->staff, w)) AfficheAidePisteAudio(doc, cible->staff, cible->scorePoint);
+      }
       return;
     case 57: return Vue(doc, 218, 0, true);
     case 59: case 60: return Vue(doc, 219, 3);
@@ -372,7 +374,8 @@ void AfficheAideCibleClic(DocumentPartition* doc, const CibleClic* cible) {
       return;
     case 77: return AfficheAideNoteAccord(doc, cible);
     case 81: case 156:
-      if (cible->staff != nullptr) AfficheAideInsertion(cible->staff, cible->scorePoint, nullptr, 1);
+      if (cible->staff != nullptr)
+        AfficheAideNote(cible->staff, GetTempsOfX((*cible->staff)->score, cible->scorePoint.x), nullptr, 1);
       return;
     case 88: return Vue(doc, 74, 0);
     case 90: return Vue(doc, 121, 3);
@@ -386,6 +389,7 @@ void AfficheAideCibleClic(DocumentPartition* doc, const CibleClic* cible) {
     case 104: return Etendue(272);
     case 108: return Item(cible->bandSubKind == 3 ? 235 : 4);
     case 111: return Item(cible->bandSubKind == 3 ? 236 : 36);
+    case 112: return AideGrilleAccords();
     case 113: return Item(AGaucheEntete(doc, cible) ? 35 : 79);
     case 125: return Etendue(9);
     case 126: return Etendue(10);

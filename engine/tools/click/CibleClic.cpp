@@ -88,7 +88,7 @@ bool CibleBandeAccompagnements(DocumentPartition* doc, int32_t windowPoint, Cibl
     cible->kind = 106;
   } else if (EstSurLignesBandeAccompagnements(doc, windowPoint)) {
     cible->kind = 108;
-    cible->bandSubKind = GetCurseurBandeAccompagnements(doc, windowPoint);
+    cible->bandSubKind = CurseurMatriceAccompagnements(doc, windowPoint);
   } else {
     return false;
   }

@@ -238,16 +238,16 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       SupprimePorteeClic(Geste(c));
       return true;
     case 106:
-      PopupBandeAccompagnements(doc, t.windowPoint);
+      MenuColonneAccompagnements(doc, t.windowPoint);
       return true;
     case 107:
-      RedimensionneBandeAccompagnements(doc, t.windowPoint);
+      RedimensionneMatriceAccompagnements(doc, t.windowPoint);
       return true;
     case 108: {
       // As for the rhythm band: listening goes on from row to row while the button is held.
       int32_t point = t.windowPoint;
       do {
-        ClicBandeAccompagnements(doc, point);
+        ClicMatriceAccompagnements(doc, point);
         Point souris{};
         GetMouse(&souris);
         point = PackPoint(souris);

@@ -67,18 +67,18 @@ TEST_F(MatriceAccompagnements, CellsShowTheLineAndThePatternBar) {
   std::vector<std::string> bars;
   char name[65], position[16];
   for (int m = 5; m <= 8; ++m) {
-    LibellePlageAccompagnement(score, (*score)->rangeList0, 0, m, name, position);
+    LibelleCaseAccompagnement(score, (*score)->rangeList0, 0, m, name, position);
     bars.emplace_back(position);
   }
   EXPECT_STREQ(name, "Pop");
   EXPECT_EQ(bars, (std::vector<std::string>{"1", "2", "1", "2"}));
   // A bar length of 0 shows nothing rather than dividing by it.
   Ligne().pattern->measureDuration = 0;
-  LibellePlageAccompagnement(score, (*score)->rangeList0, 0, 6, name, position);
+  LibelleCaseAccompagnement(score, (*score)->rangeList0, 0, 6, name, position);
   EXPECT_STREQ(position, "");
   // A range naming no line gives empty texts.
   PlagesDe((*score)->rangeList0)[0].key = 3;
-  LibellePlageAccompagnement(score, (*score)->rangeList0, 0, 6, name, position);
+  LibelleCaseAccompagnement(score, (*score)->rangeList0, 0, 6, name, position);
   EXPECT_STREQ(name, "");
 }
 

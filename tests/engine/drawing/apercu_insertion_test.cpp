@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/drawing/ApercuInsertion.h"
@@ -77,7 +79,7 @@ TEST_F(AideInsertion, TheHelpLineNamesTheStaffOnce) {
     SetNomPortee(s, c.nom);
     (*s)->kind = c.kind;
     gAide.clear();
-    AfficheAideInsertion(s, PointPartition{}, nullptr, 0);
+    AfficheAideNote(s, 0, nullptr, 0);
     EXPECT_EQ(gAide, c.texte) << c.nom;
   }
   InstallEngineHooks(EngineHooks{});
@@ -112,9 +114,50 @@ TEST_F(AideInsertion, TheHelpLineNamesTheMarksTheNoteWillCarry) {
   for (const Cas& c : cas) {
     marques = c.marques;
     gAide.clear();
-    AfficheAideInsertion(s, PointPartition{}, nullptr, 0);
+    AfficheAideNote(s, 0, nullptr, 0);
     EXPECT_EQ(gAide, c.texte);
   }
   InstalleRappelsOutilsSouris(RappelsOutilsSouris{});
   InstallEngineHooks(EngineHooks{});
+}
+
+// A transposing instrument names the sounding note after the written one; no pitch, no name.
+TEST_F(AideInsertion, NoteNamesTellTheSoundingPitchOfATransposingInstrument) {
+  RessourcesApplication ressources;
+  MakeScore(1);
+  PorteeHandle s = AddStaff();
+  SetNomPortee(s, "Clarinet");
+  auto* slots = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(sizeof(InstrumentRecord), FourCC("inst")));
+  slots[0].enService = 1;
+  (*score)->instruments = slots;
+  (*score)->instrumentCount = 1;
+  (*s)->instrumentIndex = 0;
+  auto nom = [](int16_t pitch, int16_t kind) {
+    char n[9];
+    NomDeNote(pitch, kind, -1, n);
+    return std::string(n);
+  };
+  char texte[128];
+  NomNoteTranspose(s, 62, 2, texte, sizeof texte);
+  EXPECT_EQ(texte, nom(62, 2));
+  slots[0].transposition = -2;
+  NomNoteTranspose(s, 62, 1, texte, sizeof texte);
+  EXPECT_EQ(texte, nom(62, 1) + " (Transp -> " + nom(60, 2) + ")");
+  NomNoteTranspose(nullptr, 62, 1, texte, sizeof texte);
+  EXPECT_EQ(texte, nom(62, 1));
+  for (int16_t pitch : {0, -1}) {
+    std::strcpy(texte, "old");
+    NomNoteTranspose(s, pitch, 2, texte, sizeof texte);
+    EXPECT_STREQ(texte, "") << pitch;
+  }
+  char portee[64];
+  LibelleNomPortee(s, portee, sizeof portee);
+  LibelleNoteNomPortee(s, 62, 1, texte, sizeof texte);
+  EXPECT_EQ(texte, " " + nom(62, 1) + " (Transp -> " + nom(60, 2) + ") " + portee);
+  // The size bounds the joined text.
+  LibelleNoteNomPortee(s, 62, 1, texte, 6);
+  EXPECT_EQ(std::strlen(texte), 5u);
+  (*score)->instruments = nullptr;
+  (*score)->instrumentCount = 0;
+  IxelDisposePtr(reinterpret_cast<Ptr>(slots));
 }

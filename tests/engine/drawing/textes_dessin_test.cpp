@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
@@ -120,6 +121,37 @@ TEST(TextesDessin, BoxesEraseWhatWasUnderThem) {
     draw(&r);
     EXPECT_EQ(port.Ink(r), 0);
   }
+}
+
+// A palette's text erases its box with the palette's background, draws the text in it and leaves
+// the port's background colour as it was.
+TEST(TextesDessin, PaletteTextErasesItsBoxWithThePalettesBackground) {
+  WhitePort port(200, 40);
+  // A palette window drawing into the test port's pixels.
+  IxelWindowRecord palette{};
+  palette.port = *port.get();
+  palette.backgroundBrush = -3;
+  palette.backgroundColour = RGBColor{0xF000, 0xE800, 0xD000};
+  SetPort(&palette.port);
+  const Rect all{0, 0, 40, 200};
+  PaintRect(&all);
+  const RGBColor avant{0x1234, 0x5678, 0x9ABC};
+  RGBBackColor(&avant);
+  int16_t font = 0;
+  ASSERT_TRUE(GetFNumExact("DejaVu Sans", &font));
+  TextFont(font);
+  TextSize(12);
+  const Rect r{5, 5, 35, 150};
+  DessineTextePalette(&palette, "Tempo", 5, &r, 0);
+  const int32_t encre = port.Ink(r);
+  EXPECT_GT(encre, 0);
+  EXPECT_LT(encre, (35 - 5) * (150 - 5) / 4) << "the box was erased before the text";
+  EXPECT_EQ(port.Ink(Rect{0, 150, 40, 200}), 40 * 50) << "nothing outside the box";
+  RGBColor apres{};
+  GetBackColor(&apres);
+  EXPECT_EQ(apres.red, avant.red);
+  EXPECT_EQ(apres.blue, avant.blue);
+  SetPort(port.get());
 }
 
 TEST(TextesDessin, MeasuresAndAntiAliasing) {

@@ -251,4 +251,27 @@ TEST_F(ZonePartitionTest, RedrawErasesTheUpdateRectAndDrawsTheMarginLine) {
   EXPECT_EQ(port.Ink(Rect{100, 0, 300, 400}), 0);
 }
 
+// The frame keeps to the score area: its part over the header column is not drawn, and the clip
+// comes back.
+TEST_F(ZonePartitionTest, AFrameInTheAreaIsClippedToIt) {
+  drawingtest::WhitePort port(800, 600);
+  Rect whole{0, 0, 600, 800};
+  ClipRect(&whole);
+  const Rect r{150, 60, 200, 300};
+  EncadreDansZonePartition(&doc, &r, 0);
+  EXPECT_EQ(port.Ink(Rect{150, 60, 200, 78}), 0) << "the part left of the area";
+  EXPECT_EQ(port.Ink(Rect{150, 78, 151, 300}), 300 - 78);
+  EXPECT_EQ(port.Ink(Rect{151, 299, 199, 300}), 199 - 151);
+  EXPECT_EQ(port.Ink(Rect{151, 78, 199, 299}), 0);
+  RgnHandle now = NewRgn();
+  GetClip(now);
+  EXPECT_TRUE((*now)->rgnBBox == whole);
+  DisposeRgn(now);
+  // Turned, the frame still stays within the area.
+  const Rect large{150, 20, 400, 300};
+  EncadreDansZonePartition(&doc, &large, 30);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 600, 78}), 0);
+  EXPECT_GT(port.Ink(Rect{100, 78, 500, 700}), 300);
+}
+
 }  // namespace

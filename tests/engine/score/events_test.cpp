@@ -6,9 +6,11 @@
 #include <thread>
 
 #include "engine/score/Evenements.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelPlatformMemory.h"
 
 class Evenements : public ScoreFixture {
@@ -282,15 +284,68 @@ TEST_F(Evenements, SymbolsAreMovedToAMeasureStart) {
   EXPECT_EQ(+Ev(st, 5).duration, 120960);
 }
 
+TEST(ComparaisonEvenements, SameMusicIgnoresCachesAndHigherFlagBits) {
+  EvenementRecord base{};
+  base.pitch = 60;
+  base.velocity = 64;
+  base.duration = 40320;
+  base.playedLength = 100.0f;
+  base.objectSlot = -1;
+  struct Cas {
+    const char* quoi;
+    void (*change)(EvenementRecord&);
+    bool egal;
+  } cas[] = {
+      {"the same", [](EvenementRecord&) {}, true},
+      {"cached start and id", [](EvenementRecord& e) {
+         e.cachedStart = 480;
+         e.eventId = 7;
+         e.volume = 3;
+       }, true},
+      {"flag bit 2", [](EvenementRecord& e) { e.flags = 4; }, true},
+      {"pitch", [](EvenementRecord& e) { e.pitch = 62; }, false},
+      {"duration", [](EvenementRecord& e) { e.duration = 20160; }, false},
+      {"played length", [](EvenementRecord& e) { e.playedLength = 50.0f; }, false},
+      {"velocity", [](EvenementRecord& e) { e.velocity = 65; }, false},
+      {"flag bit 1", [](EvenementRecord& e) { e.flags = 2; }, false},
+      {"marks byte", [](EvenementRecord& e) { e.marks = 1; }, false},
+  };
+  for (const Cas& c : cas) {
+    EvenementRecord b = base;
+    c.change(b);
+    EXPECT_EQ(CompareEvenements(&base, nullptr, &b, nullptr), c.egal) << c.quoi;
+  }
+
+  // Object slots: none on both, equal slots, different slots, a slot on one side only.
+  Handle table = IxelNewHandleClear(static_cast<int32_t>(3 * sizeof(ObjetPortee)), FourCC("tobj"));
+  ASSERT_NE(table, nullptr);
+  reinterpret_cast<ObjetPortee*>(*table)[2].famille21 = 1;
+  EvenementRecord a = base, b = base;
+  a.objectSlot = 0;
+  b.objectSlot = 1;
+  EXPECT_TRUE(CompareEvenements(&a, table, &b, table));
+  b.objectSlot = 2;
+  EXPECT_FALSE(CompareEvenements(&a, table, &b, table));
+  b.objectSlot = -1;
+  EXPECT_FALSE(CompareEvenements(&a, table, &b, table));
+  // A slot past its table is no slot.
+  a.objectSlot = 3;
+  EXPECT_TRUE(CompareEvenements(&a, table, &b, table));
+  IxelDisposeHandle(table);
+}
+
 TEST_F(Evenements, ContentEndSkipsTempoStaves) {
   MakeScore(2);
-  EXPECT_EQ(GetTempsFinContenu(score, 0), 0);
+  EXPECT_EQ(GetTempsFinPortees(score, 0), 0);
   AddStaff({{60, 40320}}, TypePorteeTempo);
-  EXPECT_EQ(GetTempsFinContenu(score, 0), 0);
+  EXPECT_EQ(GetTempsFinPortees(score, 0), 0);
+  // A staff without content ends at 0: never a time before the score's start.
+  AddStaff();
+  EXPECT_EQ(GetTempsFinPortees(score, 0), 0);
   PorteeHandle st = AddStaff({{60, 40320}, {62, 20160}});
   Ev(st, 1).playedLength = 150.0f;
-  EXPECT_EQ(GetTempsFinContenu(score, 0), 60480 - 2);
-  EXPECT_EQ(GetTempsFinContenu(score, 1), 40320 + 30240 - 2);
+  EXPECT_EQ(GetTempsFinPortees(score, 0), 60480 - 2);
+  EXPECT_EQ(GetTempsFinPortees(score, 1), 40320 + 30240 - 2);
 }
 
 // The player reads start times from the timer thread under its lock: resizing

@@ -14,7 +14,7 @@ void SetEventTick(uint32_t ticks) {
   uint32_t ms = ticks * 1000 / 60;
   while (TicksFromMilliseconds(ms) < ticks) ms++;
   ASSERT_EQ(TicksFromMilliseconds(ms), ticks);
-  SetPlatformEventTime(ms);
+  SetEventTimeMs(ms);
 }
 
 void SetMouse(int16_t v, int16_t h, int16_t buttons = 0, uint16_t keys = 0) {
@@ -82,7 +82,7 @@ TEST(EventQueue, ClickCounting) {
     EXPECT_EQ(second.clickState, -1);
     EXPECT_EQ(GetClickCount(), c.second);
   }
-  SetPlatformEventTime(0);
+  SetEventTimeMs(0);
 }
 
 TEST(EventQueue, MouseUpAfterDoubleClickAndHold) {
@@ -105,7 +105,7 @@ TEST(EventQueue, MouseUpAfterDoubleClickAndHold) {
   GetLastClickWhere(&where);
   EXPECT_EQ(where.v, 10);
   // Released: WaitMouseUpOrHold answers 0 at once.
-  SetPlatformEventTime(0);
+  SetEventTimeMs(0);
   EXPECT_EQ(WaitMouseUpOrHold(), 0);
 
   // Held past the double-click time: 1.
@@ -207,7 +207,7 @@ TEST(EventQueue, AnEventPutBackIsReadBeforeTheOnesQueuedBehindIt) {
   EXPECT_EQ(e.clickCount, clicks);
   EXPECT_EQ(GetClickCount(), clicks);
   DrainKinds();
-  SetPlatformEventTime(0);
+  SetEventTimeMs(0);
 
   // A full queue loses its oldest event, never the one put back.
   for (uint64_t i = 1; i <= kEventQueueSize; i++) PostEvent(keyUp, i);
@@ -250,7 +250,7 @@ TEST(EventQueue, KeysSetAsideComeBackAheadOfWhatCameSince) {
 
 TEST(EventQueue, GeneratedFieldsAndNullEvent) {
   SetMouse(33, 44, 2, shiftKey);
-  SetPlatformEventTime(0);
+  SetEventTimeMs(0);
   uint32_t before = TickCount();
   EventRecord e;
   EXPECT_FALSE(GetNextEvent(everyEvent, &e, 0));

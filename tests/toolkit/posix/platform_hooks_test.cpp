@@ -69,20 +69,20 @@ TEST(PlatformHooks, MoveFileRenamesOrKeepsTheSource) {
 TEST(PlatformHooks, CaseInsensitiveOpenSeesNewFiles) {
   testsupport::TempFolder folder;
   folder.MakeFile("Score.VOA", "one");
-  FILE* f = PlatformOpenFile(folder.Sub("score.voa").c_str(), "rb");
+  FILE* f = PlatformFopen(folder.Sub("score.voa").c_str(), "rb");
   ASSERT_NE(f, nullptr);
   fclose(f);
   // A file added after the folder was listed is still found.
   folder.MakeFile("Later.TXT", "two");
-  f = PlatformOpenFile(folder.Sub("later.txt").c_str(), "rb");
+  f = PlatformFopen(folder.Sub("later.txt").c_str(), "rb");
   ASSERT_NE(f, nullptr);
   char text[4] = {0};
   EXPECT_EQ(fread(text, 1, 3, f), 3u);
   EXPECT_STREQ(text, "two");
   fclose(f);
-  EXPECT_EQ(PlatformOpenFile(folder.Sub("absent.txt").c_str(), "rb"), nullptr);
+  EXPECT_EQ(PlatformFopen(folder.Sub("absent.txt").c_str(), "rb"), nullptr);
   // Writing makes the name asked for.
-  f = PlatformOpenFile(folder.Sub("score.voa").c_str(), "wb");
+  f = PlatformFopen(folder.Sub("score.voa").c_str(), "wb");
   ASSERT_NE(f, nullptr);
   fclose(f);
   EXPECT_EQ(access(folder.Sub("score.voa").c_str(), F_OK), 0);

@@ -13,6 +13,7 @@
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeFrames.h"
@@ -87,6 +88,38 @@ TEST(FreeTypeText, KanaInALatinFontComeFromTheFirstFontWithHiragana) {
   // Latin text mixed in keeps the Latin font's advances.
   const char16_t mixed[] = u"ab\u306E";
   EXPECT_FLOAT_EQ(MeasureTextWidth(mixed, 3, true), Width("ab") + MeasureTextWidth(kana, 1, true));
+}
+
+TEST(FreeTypeText, BoundsSpanTheWidthFromTheAscentToTheDescent) {
+  TextPort port(100, 40);
+  port.Font("DejaVu Sans", 14);
+  FontInfo info{};
+  GetFontInfo(&info);
+  ASSERT_GT(info.ascent, 0);
+  RectF r{};
+  const float w = MeasureTextBounds("Tessaro", 7, false, &r);
+  EXPECT_FLOAT_EQ(w, Width("Tessaro"));
+  EXPECT_EQ(r.left, 0);
+  EXPECT_FLOAT_EQ(r.top, -info.ascent);
+  EXPECT_FLOAT_EQ(r.right, w);
+  EXPECT_FLOAT_EQ(r.bottom, info.descent);
+  // An empty run keeps the line's height with no width; no rectangle is fine too.
+  EXPECT_EQ(MeasureTextBounds("Tessaro", 0, false, &r), 0);
+  EXPECT_EQ(r.right, 0);
+  EXPECT_FLOAT_EQ(r.top, -info.ascent);
+  EXPECT_FLOAT_EQ(MeasureTextBounds("ab", 2, false, nullptr), Width("ab"));
+}
+
+TEST(FreeTypeText, TurnedTextLeavesThePortMarkedAsDrawingText) {
+  TextPort port(100, 40);
+  port.Font("DejaVu Sans", 14);
+  EXPECT_EQ(port->drawingText, 0);
+  const float before = port->txAngle;
+  DrawTextRotated(nullptr, "ab", 0, 2, false, 90);
+  EXPECT_EQ(port->drawingText, 1);
+  EXPECT_EQ(port->txAngle, before);
+  ClearPortDrawingText();
+  EXPECT_EQ(port->drawingText, 0);
 }
 
 TEST(TextRuns, ControlCharactersCutRunsAndAddNothing) {
