@@ -27,9 +27,11 @@ LAYERS = {
     "engine": 1,
     # Build-time tools may write their data through the engine (the model scores).
     "tools": 1,
-    "formats": 2, "dialogs": 2, "voice": 2, "script": 2, "player": 2, "jukebox": 2,
-    "online": 2,
-    "app": 3,
+    # The open documents, the input state and the named commands, below every caller.
+    "workspace": 2,
+    "formats": 3, "dialogs": 3, "voice": 3, "script": 3, "player": 3, "jukebox": 3,
+    "online": 3,
+    "app": 4,
 }
 EXEMPT = ("tests", "bench")
 
@@ -125,6 +127,16 @@ def strip_comments(line, in_block):
     return "".join(out), in_block
 
 
+# The workspace has one face: outside workspace/, only its face header is included.
+WORKSPACE_FACE = "workspace/Workspace.h"
+
+
+def workspace_face_fault(rel, header):
+    if header.startswith("workspace/") and header != WORKSPACE_FACE and not rel.startswith("workspace/"):
+        return f'"{header}": the workspace is reached through {WORKSPACE_FACE}'
+    return None
+
+
 def faults(root):
     found = []
     used = set()
@@ -151,7 +163,7 @@ def faults(root):
                     found.append(where + fault)
                 continue
             target = header.split("/", 1)[0]
-            fault = project_header_fault(rel, top, header)
+            fault = project_header_fault(rel, top, header) or workspace_face_fault(rel, header)
             if fault:
                 found.append(where + fault)
             if target in LAYERS and top in LAYERS and LAYERS[target] > LAYERS[top]:

@@ -39,6 +39,7 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 using acces_evenements::Ev;
 
@@ -187,7 +188,7 @@ void DisposeFenetreClavier(DialogPtr d, Rect r) {
   {
     std::lock_guard<std::mutex> l(gVerrouClavier);
     LibereRegionsClavier(&gPaletteClavier.clavier);
-    CreeRegionsClavier(&place.items[2], SaisieNotes().decalageOctave, &gPaletteClavier.clavier);
+    CreeRegionsClavier(&place.items[2], EtatSaisieCourant().decalageOctave, &gPaletteClavier.clavier);
   }
   IxelSizeWindow(&d->window, place.largeur, place.hauteur, true);
   IxelMoveWindow(&d->window, r.left, r.top, false);

@@ -32,6 +32,7 @@
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 

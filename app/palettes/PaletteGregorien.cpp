@@ -19,6 +19,7 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -157,7 +158,8 @@ void Clic(DialogPtr, int16_t item) {
     }
     case 11:
     case 12:
-      if (FrontNonFloatingWindow() != nullptr) ExecuteCommandeMenu(130, item);
+      if (FrontNonFloatingWindow() != nullptr)
+        ExecuteItemMenu(item == 11 ? kCmdNotesUnlinkPlainchantNotes : kCmdNotesLinkPlainchantNotes);
       break;
     default: return;
   }

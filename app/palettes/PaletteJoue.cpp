@@ -39,6 +39,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
