@@ -54,10 +54,12 @@ DocumentPartition* DocumentFenetreDevant() {
 
 DocumentPartition* DocumentDeNomFichier(const char* name) {
   if (name == nullptr) return nullptr;
-  return ChercheDocument(true, [name](DocumentPartition* doc) { return strcasecmp(NomFichierDocument(doc), name) == 0; });
+  return ChercheDocument(true,
+                         [name](DocumentPartition* doc) { return strcasecmp(NomFichierDocument(doc), name) == 0; });
 }
 
 DocumentPartition* DocumentVisibleDeNomFichier(const char* name) {
   if (name == nullptr) return nullptr;
-  return ChercheDocument(false, [name](DocumentPartition* doc) { return strcasecmp(NomFichierDocument(doc), name) == 0; });
+  return ChercheDocument(false,
+                         [name](DocumentPartition* doc) { return strcasecmp(NomFichierDocument(doc), name) == 0; });
 }

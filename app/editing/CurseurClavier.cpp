@@ -97,7 +97,8 @@ bool InsereAuCurseur(PartitionHandle score, PorteeHandle staff, int32_t code) {
   EvenementRecord note{};
   NoteCurseur(staff, t, &note);
   const int32_t index =
-      InsereNoteAuTemps(staff, note.pitch, 64, static_cast<uint8_t>(note.notation), t, code == kEditInsertANoteAtTheCaret, listen);
+      InsereNoteAuTemps(staff, note.pitch, 64, static_cast<uint8_t>(note.notation), t, code == kEditInsertANoteAtTheCaret,
+                        listen);
   return code == kEditInsertANoteAtTheCaret && index >= 0;
 }
 

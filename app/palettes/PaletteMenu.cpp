@@ -103,9 +103,9 @@ bool SelectionExiste(PartitionHandle score) {
 
 int16_t PictureCourante(int16_t item) {
   const Commande& c = Ligne(item);
-  if (item == 27) return EditeMesureStrict() ? int16_t{237} : int16_t{238};
-  if (item == 28) return EditePositionnementAuto() ? int16_t{243} : int16_t{244};
-  if (item == 29) return GetModeCopierColler() == 1 ? int16_t{246} : int16_t{247};
+  if (item == kPalMenuStrictMeasures) return EditeMesureStrict() ? int16_t{237} : int16_t{238};
+  if (item == kPalMenuAutomaticPlacement) return EditePositionnementAuto() ? int16_t{243} : int16_t{244};
+  if (item == kPalMenuCopyMode) return GetModeCopierColler() == 1 ? int16_t{246} : int16_t{247};
   return c.picture;
 }
 
@@ -153,7 +153,7 @@ void Clic(DialogPtr d, int16_t item) {
     PaintRect(&gauche);
   }
   if (IsShiftDown() || IsSecondButtonDown()) {
-    if (item == 29) ExecuteItemMenu(kCmdCopyModeCopyMode);  // the copy-mode settings
+    if (item == kPalMenuCopyMode) ExecuteItemMenu(kCmdCopyModeCopyMode);  // the copy-mode settings
   } else {
     const Commande& c = Ligne(item);
     ExecuteItemMenu(c.commande);
@@ -166,7 +166,7 @@ void Clic(DialogPtr d, int16_t item) {
 }
 
 void Aide(DialogPtr, int16_t item) {
-  if (item == 31) AfficheAideListe(10141, 12);
+  if (item == kPalMenuResetThePalettes) AfficheAideListe(10141, 12);
   else if (Valide(item)) AfficheAideItem(static_cast<int16_t>(item + 78));
 }
 
@@ -174,9 +174,9 @@ int16_t EtatItem(int16_t item) {
   if (!Valide(item)) return 0;
   if (!gMenu.calcule) MetAJourPaletteMenu(nullptr);
   if (!gMenu.actif[item - kPremier]) return -1;
-  if (item == 27) return EditeMesureStrict() ? 1 : 0;
-  if (item == 28) return EditePositionnementAuto() ? 1 : 0;
-  if (item == 29) return GetModeCopierColler() == 1 ? 1 : 0;
+  if (item == kPalMenuStrictMeasures) return EditeMesureStrict() ? 1 : 0;
+  if (item == kPalMenuAutomaticPlacement) return EditePositionnementAuto() ? 1 : 0;
+  if (item == kPalMenuCopyMode) return GetModeCopierColler() == 1 ? 1 : 0;
   return 0;
 }
 

@@ -257,10 +257,10 @@ int16_t EtatItemCibleSaut(int16_t item) {
 
 bool* ToggleClef(int16_t item) {
   switch (item) {
-    case 2: return &gNotes.cle;
-    case 3: return &gNotes.armure;
-    case 4: return &gNotes.chiffrage;
-    case 5: return &gNotes.item5;
+    case kPalClefClef: return &gNotes.cle;
+    case kPalClefKeySignature: return &gNotes.armure;
+    case kPalClefTimeSignature: return &gNotes.chiffrage;
+    case kPalClefRange: return &gNotes.item5;
     default: return nullptr;
   }
 }
@@ -594,17 +594,18 @@ void DessineItemClef(int16_t item, const Rect* r) {
   const float s = (r->bottom - r->top) / 41.0f;
   const bool on = *ToggleClef(item);
   switch (item) {
-    case 2: DessineIconePalette(38, on, r, kMus, 3 * s, -10 * s, 54 * s); break;
-    case 3:
-    case 4: {
-      const int16_t code = item == 3 ? 35 : 52;
-      const float taille = item == 3 ? 81 * s : 54 * s * 1.2f;
-      DessineIconePalette(code, on, r, kMus, item == 3 ? -2 * s : 0, item == 3 ? -25 * s : -27 * s, taille);
+    case kPalClefClef: DessineIconePalette(38, on, r, kMus, 3 * s, -10 * s, 54 * s); break;
+    case kPalClefKeySignature:
+    case kPalClefTimeSignature: {
+      const bool armure = item == kPalClefKeySignature;
+      const int16_t code = armure ? 35 : 52;
+      const float taille = armure ? 81 * s : 54 * s * 1.2f;
+      DessineIconePalette(code, on, r, kMus, armure ? -2 * s : 0, armure ? -25 * s : -27 * s, taille);
       Police(kMus, taille);
       const int16_t w = CharWidth(code);
       const int16_t presse = on ? 1 : 0;
       const int16_t x = static_cast<int16_t>(r->left + (r->right - r->left - w) / 2 + std::lround(4 * s) + presse);
-      const int16_t y = static_cast<int16_t>(r->bottom - std::lround((item == 3 ? 12 : 15) * s) + presse);
+      const int16_t y = static_cast<int16_t>(r->bottom - std::lround((armure ? 12 : 15) * s) + presse);
       DessineGlypheOmbre(code, 245, x, y);
       break;
     }

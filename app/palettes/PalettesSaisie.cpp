@@ -143,7 +143,7 @@ void ClicEdite(DialogPtr d, int16_t item) {
   if (b == nullptr) return;
   const int16_t ancien = EtatSaisieCourant().modeEdition;
   switch (item) {
-    case 7: {
+    case kPalEditeLoupe: {
       GrafPtr avant = nullptr;
       GetPort(&avant);
       if (d != nullptr) SetPort(&d->window.port);
@@ -155,10 +155,10 @@ void ClicEdite(DialogPtr d, int16_t item) {
         ZoomeAvecLoupe(d, doc, souris);
       return;
     }
-    case 8: OuvreRechercheAide(FrontWindowSansBulle()); return;
-    case 9: EnvoieRapport(true, ""); return;
-    case 10: OuvreSiteUtilisateurs(); return;
-    case 11: ConnecteBibliothequeEnLigne(FrontWindowSansBulle(), 0); return;
+    case kPalEditeManual: OuvreRechercheAide(FrontWindowSansBulle()); return;
+    case kPalEditeEMail: EnvoieRapport(true, ""); return;
+    case kPalEditeDownload: OuvreSiteUtilisateurs(); return;
+    case kPalEditeUpload: ConnecteBibliothequeEnLigne(FrontWindowSansBulle(), 0); return;
     default: break;
   }
   const int16_t n = ancien == b->mode ? int16_t{0} : b->mode;

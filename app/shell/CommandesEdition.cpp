@@ -50,9 +50,9 @@ namespace {
 bool SansProtection(int32_t code) {
   // The stored-width codes (wider and narrower measures) change the document, so they are
   // checked too.
-  return (code >= kEditWindowToBack && code <= kEditClose) || (code >= kEditCursorLeft && code <= kEditStartOfScore) || code == kEditPlay ||
-         (code >= kEditFollowPlayback && code <= kEditZoomOut) || code == kEditPlayOrPause || (code >= kEditPageUp && code <= kEditScreenRight) || code == kEditFitPageWidth ||
-         code == kEditFitWholePage;
+  return (code >= kEditWindowToBack && code <= kEditClose) || (code >= kEditCursorLeft && code <= kEditStartOfScore) ||
+         code == kEditPlay || (code >= kEditFollowPlayback && code <= kEditZoomOut) || code == kEditPlayOrPause ||
+         (code >= kEditPageUp && code <= kEditScreenRight) || code == kEditFitPageWidth || code == kEditFitWholePage;
 }
 
 int32_t DureeEvenement(PorteeHandle staff, int32_t n) {
@@ -451,7 +451,8 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
     const bool lettre = keyMessage != 0 && !IsSelectionSilenceActive();
     const int16_t pitch = IsSelectionSilenceActive()
                               ? int16_t{-1}
-                              : HauteurToucheTapee(static_cast<int16_t>(code + 12 * EtatSaisieCourant().decalageOctave), GetAlterationSaisie());
+                              : HauteurToucheTapee(static_cast<int16_t>(code + 12 * EtatSaisieCourant().decalageOctave),
+                                                   GetAlterationSaisie());
     const bool listen = pitch >= 0 && ReglagesGeneraux().EchoNotePosee != 0;
     result = lettre ? InsereLettreClavier(doc, static_cast<int16_t>(code), listen, autoRepeat)
                     : InsereNoteClavier(doc, pitch, 64, listen, autoRepeat);
@@ -467,7 +468,8 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
     if (code == kEditRest) {
       result = InsereNoteClavier(doc, -1, 64, false, autoRepeat);
       if (result != 0) s.derniereSaisie = HeureSaisie();
-    } else if ((code >= kEditCaretUp && code <= kEditStaffSettingsAtTheCaret) || code == kEditPropertiesOfTheSymbolAtTheCaret) {
+    } else if ((code >= kEditCaretUp && code <= kEditStaffSettingsAtTheCaret) ||
+               code == kEditPropertiesOfTheSymbolAtTheCaret) {
       result = ExecuteCommandeCurseur(doc->currentScore, code, data) ? 1 : 0;
     } else if (const int16_t mode = ModeEditionCommande(code); mode > 0) {
       SetModeEditionCourant(mode);

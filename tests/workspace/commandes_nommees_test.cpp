@@ -17,18 +17,13 @@
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
+#include "tests/workspace/ShellInstalle.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
-class CommandesNommees : public ::testing::Test {
+class CommandesNommees : public workspacetest::ShellInstalle {
  protected:
-  RessourcesApplication res;
-  void SetUp() override {
-    ASSERT_GT(res.ref, 0);
-    InstalleHooksMoteur();
-    InstallShellHooks();
-  }
   void TearDown() override { InstalleExecuteursCommandes(); }
 };
 

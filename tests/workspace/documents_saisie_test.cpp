@@ -14,17 +14,15 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Score.h"
 #include "support/ScoreHelpers.h"
+#include "tests/workspace/ShellInstalle.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
-class EspaceTravail : public ::testing::Test {
+class EspaceTravail : public workspacetest::ShellInstalle {
  protected:
-  RessourcesApplication res;
   void SetUp() override {
-    ASSERT_GT(res.ref, 0);
-    InstalleHooksMoteur();
-    InstallShellHooks();
+    ShellInstalle::SetUp();
     ResetFenetresDocuments();
   }
   void TearDown() override {
