@@ -1,13 +1,14 @@
 // The workspace: the open documents and the active one, the input state of note entry and
-// the named commands every way in runs (menus, keys, palettes, Repeat, the player, MIDI
-// input, scripts). The layers above include this header alone; the windows, the events and
-// the palettes' drawing stay in app/, which registers its command handlers at start-up.
+// the named commands the ways in run (menus, keys and MIDI notes, palette buttons, Repeat; a
+// name given as text through ExecuteCommandeNommee). The layers above include this header
+// alone; the windows, the events and the palettes' drawing stay in app/, which registers its
+// command handlers at start-up.
 #pragma once
 
 #include <cstdint>
 
-// The menus, their items (kMenu…, kCmd…) and the edit codes (kEdit…) by name, generated
-// from the resources.
+// The menus and their items (kMenu…, kCmd…), the edit codes (kEdit…) and the palettes'
+// items (kPalette…, kPal…) by name, generated from the resources.
 #include "workspace/NomsCommandes.h"
 
 struct DocumentPartition;
