@@ -27,12 +27,14 @@ LAYERS = {
     "engine": 1,
     # Build-time tools may write their data through the engine (the model scores).
     "tools": 1,
+    # The open documents, the input state and the named commands, below every caller.
+    "workspace": 2,
     # The middle layer in its own order: the standard dialogs, then the file formats (their
     # export asks for pages through the print dialogs), the singing voice, the scripts (which
     # drive all of these), the embedded player, the jukebox, the online services.
-    "dialogs": 2, "formats": 3, "voice": 4, "script": 5, "player": 6, "jukebox": 7,
-    "online": 8,
-    "app": 9,
+    "dialogs": 3, "formats": 4, "voice": 5, "script": 6, "player": 7, "jukebox": 8,
+    "online": 9,
+    "app": 10,
 }
 EXEMPT = ("tests", "bench")
 
@@ -128,6 +130,16 @@ def strip_comments(line, in_block):
     return "".join(out), in_block
 
 
+# The workspace has one face: outside workspace/, only its face header is included.
+WORKSPACE_FACE = "workspace/Workspace.h"
+
+
+def workspace_face_fault(rel, header):
+    if header.startswith("workspace/") and header != WORKSPACE_FACE and not rel.startswith("workspace/"):
+        return f'"{header}": the workspace is reached through {WORKSPACE_FACE}'
+    return None
+
+
 def faults(root):
     found = []
     used = set()
@@ -154,7 +166,7 @@ def faults(root):
                     found.append(where + fault)
                 continue
             target = header.split("/", 1)[0]
-            fault = project_header_fault(rel, top, header)
+            fault = project_header_fault(rel, top, header) or workspace_face_fault(rel, header)
             if fault:
                 found.append(where + fault)
             if target in LAYERS and top in LAYERS and LAYERS[target] > LAYERS[top]:

@@ -13,6 +13,7 @@
 #include "engine/prefs/symbol/ReglagesSymbole.h"
 #include "engine/selection/Selection.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -86,9 +87,9 @@ void PlaceCurseur(PartitionHandle score, int32_t t) {
 bool InsereAuCurseur(PartitionHandle score, PorteeHandle staff, int32_t code) {
   const int32_t caret = (*score)->selectionStart;
   const bool listen = ReglagesGeneraux().EchoNotePosee != 0;
-  if (code == -861) return InsereNoteAuTemps(staff, -1, 64, 2, caret, true, false) >= 0;
+  if (code == kEditInsertARestAtTheCaret) return InsereNoteAuTemps(staff, -1, 64, 2, caret, true, false) >= 0;
   int32_t t = caret;
-  if (code == -862) {
+  if (code == kEditAddANoteToTheChordAtTheCaret) {
     const int32_t o = GetEvenementAtTemps2(staff, caret);
     if (!Valide(staff, o)) return false;
     t = GetDebutEvenement(staff, o);
@@ -96,8 +97,9 @@ bool InsereAuCurseur(PartitionHandle score, PorteeHandle staff, int32_t code) {
   EvenementRecord note{};
   NoteCurseur(staff, t, &note);
   const int32_t index =
-      InsereNoteAuTemps(staff, note.pitch, 64, static_cast<uint8_t>(note.notation), t, code == -863, listen);
-  return code == -863 && index >= 0;
+      InsereNoteAuTemps(staff, note.pitch, 64, static_cast<uint8_t>(note.notation), t, code == kEditInsertANoteAtTheCaret,
+                        listen);
+  return code == kEditInsertANoteAtTheCaret && index >= 0;
 }
 
 bool SupprimeNoteCurseur(PartitionHandle score, PorteeHandle staff) {
@@ -152,8 +154,8 @@ void MetAJourModeCurseurClavier() {
   bool haut = false, bas = false;
   for (int16_t i = 0; i < NbRaccourcis(); ++i) {
     const int32_t c = GetRaccourci(i)->commande;
-    haut = haut || c == -865;
-    bas = bas || c == -864;
+    haut = haut || c == kEditCaretUp;
+    bas = bas || c == kEditCaretDown;
   }
   gCurseur.mode = haut && bas;
 }
@@ -166,16 +168,16 @@ bool ExecuteCommandeCurseur(PartitionHandle score, int32_t code, const char*) {
   if (score == nullptr) return false;
   DocumentPartition* doc = (*score)->document;
   switch (code) {
-    case -865:
-    case -864:
-      gCurseur.ligne = static_cast<int16_t>(gCurseur.ligne + (code == -865 ? 1 : -1));
+    case kEditCaretUp:
+    case kEditCaretDown:
+      gCurseur.ligne = static_cast<int16_t>(gCurseur.ligne + (code == kEditCaretUp ? 1 : -1));
       if (doc != nullptr) InvalideZonePartition(doc, 15);
       return true;
-    case -858:
-    case -857:
-      EtendSelectionSymbole(score, code == -857);
+    case kEditExtendTheSelectionBack:
+    case kEditExtendTheSelectionForward:
+      EtendSelectionSymbole(score, code == kEditExtendTheSelectionForward);
       return true;
-    case -856:
+    case kEditStaffSettingsAtTheCaret:
       return OutilReglagesPorteeCurseur(score, (*score)->selectionStart);
     default:
       break;
@@ -183,15 +185,15 @@ bool ExecuteCommandeCurseur(PartitionHandle score, int32_t code, const char*) {
   PorteeHandle staff = PorteeCurseur(score);
   if (!gCurseur.mode || staff == nullptr || !CurseurPresent(score)) return false;
   switch (code) {
-    case -863:
-    case -862:
-    case -861:
+    case kEditInsertANoteAtTheCaret:
+    case kEditAddANoteToTheChordAtTheCaret:
+    case kEditInsertARestAtTheCaret:
       if (!InsereAuCurseur(score, staff, code)) return false;
-      if (code != -862) SaisieNotes().derniereSaisie = 1;
-      return code != -862;
-    case -860: return SupprimeNoteCurseur(score, staff);
-    case -859: return SupprimeAccordCurseur(score, staff);
-    case -851: {
+      if (code != kEditAddANoteToTheChordAtTheCaret) SaisieNotes().derniereSaisie = 1;
+      return code != kEditAddANoteToTheChordAtTheCaret;
+    case kEditDeleteTheNoteAtTheCaret: return SupprimeNoteCurseur(score, staff);
+    case kEditDeleteTheChordAtTheCaret: return SupprimeAccordCurseur(score, staff);
+    case kEditPropertiesOfTheSymbolAtTheCaret: {
       const int32_t o = GetEvenementAtTemps2(staff, (*score)->selectionStart);
       const int32_t c = Valide(staff, o) ? NoteSousCurseur(staff, o, (*score)->selectionStart) : -1;
       return c >= 0 && ProprietesSymboleCurseur(score, staff, c);

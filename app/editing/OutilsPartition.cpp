@@ -38,6 +38,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "workspace/Workspace.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

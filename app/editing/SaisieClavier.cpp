@@ -22,6 +22,7 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -44,7 +45,6 @@ void ResetMarquesRaccourcis() { gMarquesRaccourcis = EtatMarquesRaccourcis{}; }
 [[maybe_unused]] const bool kMarquesRaccourcisReset = RegisterStateReset(StateLayer::kUpper, ResetMarquesRaccourcis);
 
 constexpr uint8_t kEchap = 0x1B;
-constexpr int32_t kCommandeSilence = -933;
 
 DocumentPartition* DocumentDevantNonFlottant() { return GetDocumentOfWindow(FrontNonFloatingWindow()); }
 
@@ -80,7 +80,7 @@ void NoteMidi(const EvenementEntree& ev) {
   const ToucheClavier* entree = GetRaccourci(i);
   if (ev.kind == 1) {
     if (entree != nullptr) {
-      if (ExecuteCommandeEdition(d, entree->commande, entree->script, false, 0) != 0) {
+      if (ExecuteEdition(d, entree->commande, entree->script, false, 0) != 0) {
         s.documentClavier = DocumentDe(d);
         s.derniereSaisie = TickCount();
       }
@@ -91,7 +91,7 @@ void NoteMidi(const EvenementEntree& ev) {
         InsereNoteClavier(d, note, ev.data2, !IsMidiThruActif(), false);
     }
   } else if (ev.kind == 2 && ReglagesGeneraux().ClavierSensitif != 0 && GetEvtOrginAutorise()) {
-    RelacheToucheSensitive(d, TickCount(), entree != nullptr && entree->commande == kCommandeSilence ? -1 : note);
+    RelacheToucheSensitive(d, TickCount(), entree != nullptr && entree->commande == kEditRest ? -1 : note);
   }
   // The command may have closed the window.
   const bool ouvert = DocumentDevantNonFlottant() == d;
@@ -108,10 +108,10 @@ char CaractereTouche(int16_t key) {
 
 // The menu item a shortcut code names in the menus, false for the codes that show none.
 bool ItemMenuDuCode(int32_t code, int16_t* menuId, int16_t* item) {
-  if (code == -1000 || code == -831 || code < -1000 || code > -745) return false;
-  if (code == -888) {
-    *menuId = 141;
-    *item = 1;
+  if (code <= kEditClear || code == kEditUnused831 || code >= kCodePremiereNote) return false;
+  if (code == kEditPalettes) {
+    *menuId = kCmdPalettesHideThePalettes.menu;
+    *item = kCmdPalettesHideThePalettes.item;
     return true;
   }
   return CommandeDeCodeEdition(static_cast<int16_t>(code), menuId, item);
@@ -161,7 +161,7 @@ bool TraiteToucheRaccourci(DocumentPartition* doc, uint16_t keyMessage, uint16_t
     // Shift as it was when the key was typed: a busy program reads the Shift release with
     // the key, before the command runs.
     ForceEtatShift((modifiers & shiftKey) != 0);
-    if (ExecuteCommandeEdition(doc, entree->commande, entree->script, autoRepeat, keyMessage) != 0)
+    if (ExecuteEdition(doc, entree->commande, entree->script, autoRepeat, keyMessage) != 0)
       s.documentClavier = GetDocumentOfWindow(window);
     RetablitEtatShift();
     s.heureTouche = 0;

@@ -22,6 +22,7 @@
 #include "script/EvenementsScript.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "workspace/Workspace.h"
 
 namespace {
 EtatSaisieNotes gSaisie;
@@ -284,7 +285,7 @@ int16_t InsereNoteClavierDe(DocumentPartition* doc, int16_t pitch, int16_t veloc
   }
   if (lettre && pitch >= 0) {
     // The octave keys move the letters by the shift changed since the last typed letter.
-    const int16_t octaves = static_cast<int16_t>(gSaisie.decalageOctave - gSaisie.decalageLettre);
+    const int16_t octaves = static_cast<int16_t>(EtatSaisieCourant().decalageOctave - gSaisie.decalageLettre);
     pitch = HauteurLettreTapee(staff, pitch, std::max(cursor, 0), GetAlterationSaisie(), octaves);
   }
   if (ReglagesGeneraux().ClavierSensitif != 0) {
@@ -293,7 +294,7 @@ int16_t InsereNoteClavierDe(DocumentPartition* doc, int16_t pitch, int16_t veloc
   }
   const int32_t index = InsereNoteAuTemps(staff, pitch, velocity, GetAlterationSaisie(), time, false, listen);
   if (index < 0) return 0;
-  if (lettre) gSaisie.decalageLettre = gSaisie.decalageOctave;
+  if (lettre) gSaisie.decalageLettre = EtatSaisieCourant().decalageOctave;
   // Volatile accidentals last one note, as with the mouse.
   if (pitch >= 0 && ReglagesGeneraux().AlterationVolatile != 0) SetAlterationSaisie(2);
   const int32_t start = GetDebutEvenement(staff, index);

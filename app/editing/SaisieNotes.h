@@ -12,7 +12,6 @@ struct EtatSaisieNotes {
   uint32_t derniereSaisie = 0;             // tick count of the last entered note; 0 no chord pending
   DocumentPartition* documentClavier = nullptr;
   int32_t dureeMaxEnAttente = 0;           // longest duration inserted since the cursor advanced
-  int16_t decalageOctave = 0;              // -3..+3
   int16_t decalageLettre = 0;              // the shift when the last letter key went in
   uint32_t heureTouche = 0;                // tick time of the key being handled; 0 none
 };

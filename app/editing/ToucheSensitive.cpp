@@ -21,6 +21,7 @@
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -152,9 +153,9 @@ void EnfonceToucheSensitive(DocumentPartition* doc, PorteeHandle staff, int16_t 
             ? nullptr
             : GetRaccourci(ChercheRaccourciTouche(static_cast<int16_t>((e.message >> 8) & 0xFF),
                                                   static_cast<int16_t>(e.modifiers & kModifiersRaccourci), true));
-    if (entree == nullptr || entree->commande < -744) break;
+    if (entree == nullptr || entree->commande < kCodePremiereNote) break;
     GetNextEvent(kMasqueToucheEnfoncee, &e, 0);
-    pitch = static_cast<int16_t>(entree->commande + 12 * SaisieNotes().decalageOctave);
+    pitch = static_cast<int16_t>(entree->commande + 12 * EtatSaisieCourant().decalageOctave);
   }
   if (listen && Nb() > 0) Ecoute(doc, staff);
 }

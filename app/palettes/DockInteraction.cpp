@@ -32,6 +32,7 @@
 #include "toolkit/render/IxelOffscreenEffects.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 

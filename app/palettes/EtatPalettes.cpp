@@ -13,6 +13,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -154,22 +155,22 @@ bool ChargeEtatPalettes(const char* path) {
 
 void CommandeMenuPalettes(int16_t item) {
   switch (item) {
-    case 1: CachePalettes(); break;
-    case 2: RetablitPalettes(); break;
-    case 4: OuvreFermeToutesPalettes(1); break;
-    case 5: OuvreFermeToutesPalettes(0); break;
-    case 8: {
+    case kCmdPalettesHideThePalettes.item: CachePalettes(); break;
+    case kCmdPalettesShowThePalettes.item: RetablitPalettes(); break;
+    case kCmdPalettesOpenAllPalettes.item: OuvreFermeToutesPalettes(1); break;
+    case kCmdPalettesCloseAllPalettes.item: OuvreFermeToutesPalettes(0); break;
+    case kCmdPalettesLoadPalettes.item: {
       PushPath("CommandeMenuPalettes");
       char nom[1024] = "";
       if (VaDossierPalettes() == noErr && AskOpenFileName(nom, sizeof nom, "pal", nullptr, FourCC("PalU"))) {
         OuvreFermeToutesPalettes(0);
-        FermePaletteId(6007, false);
+        FermePaletteId(kPaletteAide, false);
         ChargeEtatPalettes(nom);
       }
       PopPath("CommandeMenuPalettes");
       break;
     }
-    case 9: {
+    case kCmdPalettesSavePalettes.item: {
       PushPath("CommandeMenuPalettes");
       char nom[1024] = "";
       NomFichierNumerote("palettes", nom, sizeof nom - 8);
@@ -181,7 +182,7 @@ void CommandeMenuPalettes(int16_t item) {
       PopPath("CommandeMenuPalettes");
       break;
     }
-    case 11: ReinitialisePalettes(); break;
+    case kCmdPalettesResetThePalettes.item: ReinitialisePalettes(); break;
     default: break;
   }
   SauveEtatPalettesDefaut();

@@ -37,6 +37,7 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 

@@ -34,11 +34,11 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
 constexpr const char* kFichier = "Palettes.cfg";
-constexpr int16_t kPaletteAide = 6007;
 
 struct EtatInstallation {
   bool installees = false;

@@ -30,6 +30,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelInputState.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -177,10 +178,10 @@ void ClicAspect(DialogPtr d, int16_t item) {
 
 void AideAspect(DialogPtr, int16_t item) {
   switch (item) {
-    case 20: AfficheAideItem(152); break;
-    case 21: AfficheAideItem(IsSelectionSilenceActive() ? 243 : 153); break;
-    case 22: AfficheAideItem(154); break;
-    case 23: AfficheAideItem(251); break;
+    case kPalAspectStem: AfficheAideItem(152); break;
+    case kPalAspectHeadSide: AfficheAideItem(IsSelectionSilenceActive() ? 243 : 153); break;
+    case kPalAspectColour: AfficheAideItem(154); break;
+    case kPalAspectSize: AfficheAideItem(251); break;
     default: AfficheAideItem(151); break;
   }
 }

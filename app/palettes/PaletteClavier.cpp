@@ -39,6 +39,7 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 using acces_evenements::Ev;
 
@@ -187,7 +188,7 @@ void DisposeFenetreClavier(DialogPtr d, Rect r) {
   {
     std::lock_guard<std::mutex> l(gVerrouClavier);
     LibereRegionsClavier(&gPaletteClavier.clavier);
-    CreeRegionsClavier(&place.items[2], SaisieNotes().decalageOctave, &gPaletteClavier.clavier);
+    CreeRegionsClavier(&place.items[2], EtatSaisieCourant().decalageOctave, &gPaletteClavier.clavier);
   }
   IxelSizeWindow(&d->window, place.largeur, place.hauteur, true);
   IxelMoveWindow(&d->window, r.left, r.top, false);
@@ -545,14 +546,14 @@ void ClicClavier(DialogPtr d, int16_t item) {
   Clavier& c = gPaletteClavier.clavier;
   switch (item) {
     case -8: RedimensionneClavier(d); break;
-    case 2: JoueClavier(d); break;
-    case 3:
-    case 4: {
+    case kPalClavierKeys: JoueClavier(d); break;
+    case kPalClavierFirstOctaveSlider:
+    case kPalClavierOctaveCountSlider: {
       const int16_t v = SuitCurseurClavier(d, item);
-      if (item == 3 && gPaletteClavier.suivi != nullptr && v >= 0)
+      if (item == kPalClavierFirstOctaveSlider && gPaletteClavier.suivi != nullptr && v >= 0)
         gPaletteClavier.suivi->fichier.clavierPremiereOctave = static_cast<uint8_t>(std::clamp<int16_t>(v, 0, 9));
-      int16_t& champ = item == 3 ? c.premiereOctave : c.nbOctaves;
-      const int16_t borne = item == 3 ? std::clamp<int16_t>(v, 0, 9) : std::clamp<int16_t>(v, 1, 10);
+      int16_t& champ = item == kPalClavierFirstOctaveSlider ? c.premiereOctave : c.nbOctaves;
+      const int16_t borne = item == kPalClavierFirstOctaveSlider ? std::clamp<int16_t>(v, 0, 9) : std::clamp<int16_t>(v, 1, 10);
       if (v >= 0 && borne != champ) {
         {
           std::lock_guard<std::mutex> l(gVerrouClavier);
@@ -563,9 +564,9 @@ void ClicClavier(DialogPtr d, int16_t item) {
       }
       break;
     }
-    case 5: ChoisitCibleClavier(d); break;
-    case 6:
-    case 7: {
+    case kPalClavierInstrumentShown: ChoisitCibleClavier(d); break;
+    case kPalClavierKeyLettersCheckBox:
+    case kPalClavierOwnColoursCheckBox: {
       ControlHandle h = ControleClavier(d, item);
       if (h == nullptr) break;
       Point ou{};
@@ -573,7 +574,7 @@ void ClicClavier(DialogPtr d, int16_t item) {
       if (IxelTrackControl(h, ou, nullptr) == 0) break;
       const int16_t v = GetControlValue(h) != 0 ? 0 : 1;
       SetControlValue(h, v);
-      if (item == 6) {
+      if (item == kPalClavierKeyLettersCheckBox) {
         c.etiquettesTouches = v;
         RedisposeFenetreClavier(d);
       } else {
@@ -582,7 +583,7 @@ void ClicClavier(DialogPtr d, int16_t item) {
       }
       break;
     }
-    case 8: {
+    case kPalClavierTheTwoColours: {
       c.couleursVelocite = 1;
       MetCaseClavier(d, 7, 1);
       Point ou{};

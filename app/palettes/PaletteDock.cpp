@@ -24,11 +24,11 @@
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
 constexpr int16_t kIdDock = 6031;
-constexpr int16_t kMenuFenetres = 1006, kMenuPalettes = 141, kItemReinitialise = 11;
 // Menu items listed before the windows while floating.
 constexpr int16_t kItemsAvantFenetres = 44;
 
@@ -302,7 +302,7 @@ void MetAJourPaletteDock(DialogPtr) {
 }
 
 void AjusteMenuPalettesDock() {
-  MenuRef menu = GetMenuHandle(kMenuFenetres);
+  MenuRef menu = GetMenuHandle(kMenuWindows);
   if (!gDock.actif || menu == nullptr) return;
   for (int16_t i : {35, 34, 33, 32, 30, 29, 28, 27, 26})
     if (i <= CountMenuItems(menu)) DeleteMenuItem(menu, i);
@@ -310,13 +310,13 @@ void AjusteMenuPalettesDock() {
     if (i <= CountMenuItems(menu)) DeleteMenuItem(menu, i);
   DeleteMenuItem(menu, 3);
   char texte[256] = "";
-  if (MenuRef palettes = GetMenuHandle(kMenuPalettes)) GetMenuItemTextUTF8(palettes, kItemReinitialise, texte, sizeof texte);
+  if (MenuRef palettes = GetMenuHandle(kMenuPalettes)) GetMenuItemTextUTF8(palettes, kCmdPalettesResetThePalettes.item, texte, sizeof texte);
   InsertMenuItemUTF8(menu, texte[0] != 0 ? texte : "-", 2);
   EnableMenuItem(menu, 3);
 }
 
 void ItemMenuHorsDock(int16_t* menu, int16_t* item) {
-  if (!gDock.actif || menu == nullptr || item == nullptr || *menu != kMenuFenetres || *item < 1) return;
+  if (!gDock.actif || menu == nullptr || item == nullptr || *menu != kMenuWindows || *item < 1) return;
   const std::vector<int16_t> items = ItemsDocke();
   const int16_t n = static_cast<int16_t>(items.size());
   if (*item > n) {
@@ -325,8 +325,8 @@ void ItemMenuHorsDock(int16_t* menu, int16_t* item) {
   }
   const int16_t flottant = items[static_cast<size_t>(*item - 1)];
   if (flottant == 0) {
-    *menu = kMenuPalettes;
-    *item = kItemReinitialise;
+    *menu = kCmdPalettesResetThePalettes.menu;
+    *item = kCmdPalettesResetThePalettes.item;
   } else {
     *item = flottant;
   }

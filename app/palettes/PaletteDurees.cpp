@@ -25,6 +25,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/core/StateResets.h"
+#include "workspace/Workspace.h"
 
 namespace {
 int32_t gNbPalettes = 0;
@@ -107,12 +108,14 @@ bool Couple() { return ReglagesGeneraux().CouplePointePalette != 0; }
 
 bool EstChoisi(int16_t item) {
   switch (item) {
-    case 11: return IsTupletDureeActif();
-    case 12: return GetTypePointeDuree() == 1;
-    case 13: return GetTypePointeDuree() == 2;
-    case 14: return gDuree.choisi == 14 && GetModeNoteGrace() == 1;
-    case 15: return gDuree.choisi == 15 && GetModeNoteGrace() == 2;
-    case 16: case 17: case 18: return Repetition(static_cast<int16_t>(item - 16));
+    case kPalDureeTuplet: return IsTupletDureeActif();
+    case kPalDureeDot: return GetTypePointeDuree() == 1;
+    case kPalDureeDoubleDot: return GetTypePointeDuree() == 2;
+    case kPalDureeAppoggiatura: return gDuree.choisi == kPalDureeAppoggiatura && GetModeNoteGrace() == 1;
+    case kPalDureeAcciaccatura: return gDuree.choisi == kPalDureeAcciaccatura && GetModeNoteGrace() == 2;
+    case kPalDureeRepetition1:
+    case kPalDureeRepetition2:
+    case kPalDureeRepetition4: return Repetition(static_cast<int16_t>(item - kPalDureeRepetition1));
     default:
       // A note value shows chosen while the engine still has its length.
       return item >= 2 && item <= 10 && gDuree.choisi == item && GetDureeBrute() == kBoutonsDuree[item - 2].ticks &&
@@ -408,9 +411,9 @@ int16_t ItemSilenceDesTicks(int32_t ticks) {
 
 bool SilenceChoisi(int16_t item) {
   switch (item) {
-    case 10: return IsTupletSilenceActif();
-    case 11: return GetTypePointeSilence() == 1;
-    case 12: return GetTypePointeSilence() == 2;
+    case kPalSilenceTuplet: return IsTupletSilenceActif();
+    case kPalSilenceDot: return GetTypePointeSilence() == 1;
+    case kPalSilenceDoubleDot: return GetTypePointeSilence() == 2;
     default:
       return item >= 2 && item <= 9 && gSilence.choisi == item && GetDureeBrute() == kBoutonsSilence[item - 2].ticks;
   }

@@ -32,6 +32,7 @@
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -66,11 +67,11 @@ void ImageItem(int16_t item, int16_t* image, bool* enfonce) {
   *image = 0;
   *enfonce = false;
   switch (item) {
-    case 2: *image = 208; *enfonce = ReglagesGeneraux().EvtOrginAutorise != 0; break;
-    case 3: *image = 200; *enfonce = gEnregistre.numerique != 0; break;
-    case 4: *image = 202; *enfonce = gEnregistre.midi != 0; break;
-    case 5: *image = 204; *enfonce = gEnregistre.clavier != 0; break;
-    case 6: *enfonce = IsEnregistrementEnCours(); *image = *enfonce ? 206 : 207; break;
+    case kPalEnregistreMIDIInputOnOrOff: *image = 208; *enfonce = ReglagesGeneraux().EvtOrginAutorise != 0; break;
+    case kPalEnregistreRecordAudio: *image = 200; *enfonce = gEnregistre.numerique != 0; break;
+    case kPalEnregistreRecordMIDI: *image = 202; *enfonce = gEnregistre.midi != 0; break;
+    case kPalEnregistreRecordTheKeyboard: *image = 204; *enfonce = gEnregistre.clavier != 0; break;
+    case kPalEnregistreRecord: *enfonce = IsEnregistrementEnCours(); *image = *enfonce ? 206 : 207; break;
     default: break;
   }
 }
@@ -103,13 +104,15 @@ void BasculeEntreeMidi() {
 }
 
 void ClicPaletteEnregistre(DialogPtr d, int16_t item) {
-  if (item == 2) {
+  if (item == kPalEnregistreMIDIInputOnOrOff) {
     BasculeEntreeMidi();
     return;
   }
   if (item >= 3 && item <= 5) {
     if (IsEnregistrementEnCours()) StoppeLecture(1, 0);
-    uint8_t& choix = item == 3 ? gEnregistre.numerique : item == 4 ? gEnregistre.midi : gEnregistre.clavier;
+    uint8_t& choix = item == kPalEnregistreRecordAudio  ? gEnregistre.numerique
+                     : item == kPalEnregistreRecordMIDI ? gEnregistre.midi
+                                                        : gEnregistre.clavier;
     choix = choix != 0 ? 0 : 1;
     RedessineItemEnregistre(d, item);
     return;
@@ -128,7 +131,12 @@ void ClicPaletteEnregistre(DialogPtr d, int16_t item) {
 }
 
 void AideItemEnregistre(DialogPtr, int16_t item) {
-  const int16_t aide = item == 2 ? 267 : item == 3 ? 182 : item == 4 ? 44 : item == 5 ? 261 : item == 6 ? 183 : 0;
+  const int16_t aide = item == kPalEnregistreMIDIInputOnOrOff    ? 267
+                       : item == kPalEnregistreRecordAudio       ? 182
+                       : item == kPalEnregistreRecordMIDI        ? 44
+                       : item == kPalEnregistreRecordTheKeyboard ? 261
+                       : item == kPalEnregistreRecord            ? 183
+                                                                 : 0;
   if (aide > 0) AfficheAideItem(aide);
 }
 
@@ -148,11 +156,11 @@ void LitEtatEnregistre(const char* key) {
 
 int16_t EtatItemEnregistre(int16_t item) {
   switch (item) {
-    case 2: return ReglagesGeneraux().EvtOrginAutorise != 0;
-    case 3: return gEnregistre.numerique != 0;
-    case 4: return gEnregistre.midi != 0;
-    case 5: return gEnregistre.clavier != 0;
-    case 6: return IsEnregistrementEnCours();
+    case kPalEnregistreMIDIInputOnOrOff: return ReglagesGeneraux().EvtOrginAutorise != 0;
+    case kPalEnregistreRecordAudio: return gEnregistre.numerique != 0;
+    case kPalEnregistreRecordMIDI: return gEnregistre.midi != 0;
+    case kPalEnregistreRecordTheKeyboard: return gEnregistre.clavier != 0;
+    case kPalEnregistreRecord: return IsEnregistrementEnCours();
     default: return 0;
   }
 }

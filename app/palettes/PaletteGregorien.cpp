@@ -19,6 +19,7 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -38,15 +39,15 @@ bool Allume(int16_t item) {
   const int32_t d = GetDureeBrute();
   const bool silence = IsSelectionSilenceActive();
   switch (item) {
-    case 2: return d == 20160 && GetSensTigePalette() != 1 && !silence;
-    case 3: return d >= 20160 && GetSensTigePalette() == 1 && !silence;
-    case 4: return d >= 1 && d < 20160 && !silence;
-    case 5: return d > 20160 || GetTypePointeDuree() != 0;
-    case 6: return silence;
-    case 7: return gGreg.traitH;
-    case 8: return gGreg.traitV;
-    case 9: return Alteration() == 3;
-    case 10: return Alteration() == 0;
+    case kPalGregorienPunctum: return d == 20160 && GetSensTigePalette() != 1 && !silence;
+    case kPalGregorienVirga: return d >= 20160 && GetSensTigePalette() == 1 && !silence;
+    case kPalGregorienPunctumInclinatum: return d >= 1 && d < 20160 && !silence;
+    case kPalGregorienPunctumWithAMora: return d > 20160 || GetTypePointeDuree() != 0;
+    case kPalGregorienRestStroke: return silence;
+    case kPalGregorienHorizontalStroke: return gGreg.traitH;
+    case kPalGregorienVerticalStroke: return gGreg.traitV;
+    case kPalGregorienFlat: return Alteration() == 3;
+    case kPalGregorienNatural: return Alteration() == 0;
     default: return false;
   }
 }
@@ -72,23 +73,24 @@ void DessineForme(int16_t item, const Rect* r, float z, bool presse) {
     const int16_t d = static_cast<int16_t>((passe == 0 ? e : 0) + (presse ? e : 0));
     PaletteForeColor(passe == 0 ? (presse ? 248 : 255) : 254);
     switch (item) {
-      case 2: Carre(r, z, 8, 16, 8, d); break;
-      case 3:
+      case kPalGregorienPunctum: Carre(r, z, 8, 16, 8, d); break;
+      case kPalGregorienVirga:
         Carre(r, z, 8, 16, 8, d);
         Trait(r, z, 11, 14, 0, 12, d);
         break;
-      case 4: Carre(r, z, 8, 16, 4, d); break;
-      case 6: Trait(r, z, centre, 8, 0, 12, d); break;
+      case kPalGregorienPunctumInclinatum: Carre(r, z, 8, 16, 4, d); break;
+      case kPalGregorienRestStroke: Trait(r, z, centre, 8, 0, 12, d); break;
       default: break;
     }
-    if (item == 5 || item == 7 || item == 8) {
+    if (item == kPalGregorienPunctumWithAMora || item == kPalGregorienHorizontalStroke ||
+        item == kPalGregorienVerticalStroke) {
       if (passe == 1) {
         PaletteForeColor(249);
-        Carre(r, z, item == 5 ? 6 : 8, 16, 8, d);
+        Carre(r, z, item == kPalGregorienPunctumWithAMora ? 6 : 8, 16, 8, d);
         PaletteForeColor(254);
       }
-      if (item == 5) Carre(r, z, 12, 16, 3, d);
-      else if (item == 7) Trait(r, z, 3, 8, 9, 0, d);
+      if (item == kPalGregorienPunctumWithAMora) Carre(r, z, 12, 16, 3, d);
+      else if (item == kPalGregorienHorizontalStroke) Trait(r, z, 3, 8, 9, 0, d);
       else Trait(r, z, centre, 21, 0, 6, d);
     }
   }
@@ -117,20 +119,20 @@ void PointeNulle() {
 void Clic(DialogPtr, int16_t item) {
   ReprendModeInsertion();
   switch (item) {
-    case 2:
-    case 3:
+    case kPalGregorienPunctum:
+    case kPalGregorienVirga:
       SetModeEditionCourant(1);
       Valeur(20160, true);
       PointeNulle();
-      SetSensTigePalette(item == 3 ? 1 : 2);
+      SetSensTigePalette(item == kPalGregorienVirga ? 1 : 2);
       break;
-    case 4:
+    case kPalGregorienPunctumInclinatum:
       SetModeEditionCourant(1);
       Valeur(10080, false);
       PointeNulle();
       SetSensTigePalette(2);
       break;
-    case 5: {
+    case kPalGregorienPunctumWithAMora: {
       // The value's click drops the dots: the mora keeps them.
       const int32_t pointe = GetTypePointeDuree();
       SetModeEditionCourant(1);
@@ -138,26 +140,27 @@ void Clic(DialogPtr, int16_t item) {
       if (pointe != 0) SetPointeEnVigueur(pointe);
       break;
     }
-    case 6:
+    case kPalGregorienRestStroke:
       SetModeEditionCourant(1);
       ResetChoixDuree();
       SelectSilenceParTicks(5040);
       PointeNulle();
       SetSensTigePalette(2);
       break;
-    case 7: gGreg.traitH = !gGreg.traitH; break;
-    case 8: gGreg.traitV = !gGreg.traitV; break;
-    case 9:
-    case 10: {
+    case kPalGregorienHorizontalStroke: gGreg.traitH = !gGreg.traitH; break;
+    case kPalGregorienVerticalStroke: gGreg.traitV = !gGreg.traitV; break;
+    case kPalGregorienFlat:
+    case kPalGregorienNatural: {
       SetModeEditionCourant(1);
       if (IsSelectionSilenceActive()) Clic(nullptr, 2);
-      const uint8_t c = item == 9 ? 3 : 0;
+      const uint8_t c = item == kPalGregorienFlat ? 3 : 0;
       SetAlterationPalette(Alteration() == c ? 2 : c);
       break;
     }
-    case 11:
-    case 12:
-      if (FrontNonFloatingWindow() != nullptr) ExecuteCommandeMenu(130, item);
+    case kPalGregorienGroup:
+    case kPalGregorienUngroup:
+      if (FrontNonFloatingWindow() != nullptr)
+        ExecuteItemMenu(item == kPalGregorienGroup ? kCmdNotesUnlinkPlainchantNotes : kCmdNotesLinkPlainchantNotes);
       break;
     default: return;
   }
@@ -173,15 +176,15 @@ void Aide(DialogPtr, int16_t item) {
 int16_t EtatItem(int16_t item) {
   const int32_t d = GetDureeBrute();
   switch (item) {
-    case 2: return d == 20160 && GetSensTigePalette() == 2 ? 1 : 0;
-    case 3: return d == 20160 && GetSensTigePalette() == 1 ? 1 : 0;
-    case 4: return d == 10080 && GetSensTigePalette() == 2 ? 1 : 0;
-    case 5: return GetTypePointeDuree() == 1 ? 1 : 0;
-    case 6: return d == 5040 && GetAlterationPalette() == 99 ? 1 : 0;
-    case 7: return gGreg.traitH ? 1 : 0;
-    case 8: return gGreg.traitV ? 1 : 0;
-    case 9: return Alteration() == 3 ? 1 : 0;
-    case 10: return Alteration() == 0 ? 1 : 0;
+    case kPalGregorienPunctum: return d == 20160 && GetSensTigePalette() == 2 ? 1 : 0;
+    case kPalGregorienVirga: return d == 20160 && GetSensTigePalette() == 1 ? 1 : 0;
+    case kPalGregorienPunctumInclinatum: return d == 10080 && GetSensTigePalette() == 2 ? 1 : 0;
+    case kPalGregorienPunctumWithAMora: return GetTypePointeDuree() == 1 ? 1 : 0;
+    case kPalGregorienRestStroke: return d == 5040 && GetAlterationPalette() == 99 ? 1 : 0;
+    case kPalGregorienHorizontalStroke: return gGreg.traitH ? 1 : 0;
+    case kPalGregorienVerticalStroke: return gGreg.traitV ? 1 : 0;
+    case kPalGregorienFlat: return Alteration() == 3 ? 1 : 0;
+    case kPalGregorienNatural: return Alteration() == 0 ? 1 : 0;
     default: return 0;
   }
 }
@@ -197,14 +200,14 @@ void DessineItemGregorien(int16_t item, const Rect* r, int16_t zoom) {
   if (r == nullptr || item < 2 || item > 12) return;
   const float z = zoom / 100.0f;
   const bool presse = Allume(item);
-  if (item == 9 || item == 10) {
-    const bool decale = item == 9 && presse;
-    DessineIconePalette(item == 9 ? 98 : 110, presse, r, kNumeroPoliceMusicale, (decale ? 3 : 2) * z,
+  if (item == kPalGregorienFlat || item == kPalGregorienNatural) {
+    const bool decale = item == kPalGregorienFlat && presse;
+    DessineIconePalette(item == kPalGregorienFlat ? 98 : 110, presse, r, kNumeroPoliceMusicale, (decale ? 3 : 2) * z,
                         (decale ? -11 : -12) * z, 54 * z);
   } else if (item >= 11) {
     DessineFondBouton(r, false);
     FrameRect(r);
-    const int16_t picture = item == 11 ? 210 : 211;
+    const int16_t picture = item == kPalGregorienGroup ? 210 : 211;
     if (IndexPicture(picture, 1) >= 0) DessinePicture(r, picture, true);
   } else {
     DessineFondBouton(r, presse);

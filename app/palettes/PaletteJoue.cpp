@@ -39,6 +39,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ void ClicMetronome(DialogPtr d, int16_t item, DocumentPartition* doc) {
   const int16_t choix = AskChoiceOrDefault(1);
   (*score)->metronomeActif = (*score)->metronomeActif != 0 ? 0 : 1;
   if (choix == 1) DialogueMetronome(doc);
-  RedessineJoue(8);
+  RedessineJoue(kPalJoueMetronome);
   if (GetPartitionJouee() != nullptr) ActualiseMetronomeEnLecture(GetPartitionJouee());
 }
 
@@ -173,7 +174,7 @@ void ClicJoue(DialogPtr d, int16_t item) {
   DocumentPartition* doc = GetDocumentDevant();
   PartitionHandle score = ScoreDe(doc);
   switch (item) {
-    case 2: {
+    case kPalJouePlay: {
       DocumentPartition* racine = DocumentVue();
       if (racine == nullptr || racine->currentScore == nullptr) return;
       if (IsSecondButtonDown()) {
@@ -188,81 +189,82 @@ void ClicJoue(DialogPtr d, int16_t item) {
       }
       racine->positionLectureTenue = 0;
       gJoue.enPause = nullptr;
-      RedessineJoue(2);
-      RedessineJoue(3);
+      RedessineJoue(kPalJouePlay);
+      RedessineJoue(kPalJouePause);
       break;
     }
-    case 3: TogglePlayPause(nullptr); break;
-    case 4: {
+    case kPalJouePause: TogglePlayPause(nullptr); break;
+    case kPalJoueWind: {
       if (score == nullptr) return;
       Rect r{};
-      if (d != nullptr) GetDialogItemRect(d, 4, &r);
+      if (d != nullptr) GetDialogItemRect(d, kPalJoueWind, &r);
       Point souris{};
       GetMouse(&souris);
       const bool avant = !IsDockActive() && souris.v <= r.top + 16;
       Point p{static_cast<int16_t>(r.top - 16), static_cast<int16_t>((r.left + r.right) / 2 - 80)};
       LocalToGlobal(&p);
       DefileLecture(doc, p, avant, SuiviBouton, nullptr);
-      RedessineJoue(4);
-      RedessineJoue(2);
-      RedessineJoue(3);
+      RedessineJoue(kPalJoueWind);
+      RedessineJoue(kPalJouePlay);
+      RedessineJoue(kPalJouePause);
       break;
     }
-    case 5: {
+    case kPalJouePlayView: {
       DocumentPartition* racine = DocumentVue();
       if (racine == nullptr || racine->currentScore == nullptr) return;
       auto& vue = (*racine->currentScore)->fichier.IsPlayViewActive;
       vue = vue != 0 ? 0 : 1;
-      RedessineJoue(5);
+      RedessineJoue(kPalJouePlayView);
       ActualiseLectureSelection(racine->currentScore);
       break;
     }
-    case 6: {
+    case kPalJouePlayRange: {
       if (score == nullptr) return;
       const int16_t mode = (*score)->playbackOptions[OptionModePlageLecture];
       const int16_t suivant = mode == 0 ? 1 : mode == 1 && doc->scoreCount > 1 ? 2 : 0;
       (*score)->playbackOptions[OptionModePlageLecture] = static_cast<uint8_t>(suivant);
-      RedessineJoue(6);
+      RedessineJoue(kPalJouePlayRange);
       ActualiseLectureSelection(score);
       break;
     }
-    case 7:
+    case kPalJoueLoop:
       if (score == nullptr || IsMidiRecording() || IsAudioRecording()) return;
       (*score)->playbackOptions[OptionBoucleLecture] = (*score)->playbackOptions[OptionBoucleLecture] != 0 ? 0 : 1;
-      RedessineJoue(7);
+      RedessineJoue(kPalJoueLoop);
       MajBoucleLecture(score);
       break;
-    case 8:
+    case kPalJoueMetronome:
       if (score == nullptr) return;
       ClicMetronome(d, item, doc);
       break;
-    case 9: {
+    case kPalJoueGeneralVolume: {
       if (score == nullptr) return;
       if (IsDockActive() || GetExtraClicks() == 1) return;  // the output dialog is not built
       Rect r{};
-      if (d != nullptr) GetDialogItemRect(d, 9, &r);
+      if (d != nullptr) GetDialogItemRect(d, kPalJoueGeneralVolume, &r);
       if (SuitSourisRotatif(&r, 0, 127, doc, RappelVolume)) ActiveDocument(doc, nullptr);
       break;
     }
-    case 10: {
+    case kPalJoueTempo: {
       if (score == nullptr) return;
       Rect r{};
-      if (d != nullptr) GetDialogItemRect(d, 10, &r);
+      if (d != nullptr) GetDialogItemRect(d, kPalJoueTempo, &r);
       if (SuitSourisRotatif(&r, 10, 300, doc, RappelTempo)) ActiveDocument(doc, nullptr);
       break;
     }
-    case 11:
+    case kPalJoueKaraoke:
       if (score == nullptr) return;
       gJoue.appelsJukebox++;
       break;
-    case 12:
+    case kPalJoueJukebox:
       gJoue.appelsJukebox++;
-      if (d != nullptr) InvalItem(d, 12);
+      if (d != nullptr) InvalItem(d, kPalJoueJukebox);
       break;
-    case 13:
-    case 14: {
+    case kPalJoueRhythms:
+    case kPalJoueAccompaniments: {
       if (score == nullptr) return;
-      uint8_t& flag = (*score)->playbackOptions[item == 13 ? OptionRythmesActifs : OptionAccompagnementsActifs];
+      uint8_t& flag =
+          (*score)->playbackOptions[item == kPalJoueRhythms ? OptionRythmesActifs : OptionAccompagnementsActifs];
       flag = flag != 0 ? 0 : 1;
       RedessineJoue(item);
       RelanceLecture(score);
@@ -327,8 +329,8 @@ void InstallePaletteJoue() {
   CreePalette(kIdJoue, "Joue", 1, 1, 0, 1, 1, OuvreJoue, IdleJoue, nullptr, MetAJourJoue, ClicJoue, AideJoue, nullptr,
               nullptr, nullptr, EtatItemJoue);
   SetRappelModeJoue([](int16_t) {
-    RedessineJoue(2);
-    RedessineJoue(3);
+    RedessineJoue(kPalJouePlay);
+    RedessineJoue(kPalJouePause);
     UpdateUserPaletteItems(kIdJoue);
   });
 }
@@ -342,58 +344,58 @@ void DessineItemJoue(int16_t item, const Rect* r) {
   const bool ok = actives && montre;
   const int16_t mode = GetModeJoue();
   switch (item) {
-    case 2: DessineBouton(r, mode == 1 ? 134 : 135, mode == 1, ok); break;
-    case 3: {
+    case kPalJouePlay: DessineBouton(r, mode == 1 ? 134 : 135, mode == 1, ok); break;
+    case kPalJouePause: {
       int16_t pict = mode == 1 ? 139 : 136;
       if (montre && doc->positionLectureTenue != 0) pict = gJoue.phasePause != 0 ? 139 : 137;
       gJoue.picturePause = pict;
       DessineBouton(r, pict, false, ok);
       break;
     }
-    case 4: {
+    case kPalJoueWind: {
       const int16_t milieu = static_cast<int16_t>((r->top + r->bottom) / 2);
       const Rect haut{r->top, r->left, milieu, r->right}, bas{milieu, r->left, r->bottom, r->right};
       DessineBouton(&haut, gJoue.defilement && gJoue.defilementAvant ? 341 : 140, false, ok);
       DessineBouton(&bas, gJoue.defilement && !gJoue.defilementAvant ? 342 : 141, false, ok);
       break;
     }
-    case 5: {
+    case kPalJouePlayView: {
       DocumentPartition* racine = DocumentVue();
       PartitionHandle s = ScoreDe(racine);
       const bool vue = s != nullptr && racine->currentView >= -1 && (*s)->fichier.IsPlayViewActive != 0;
       DessineBouton(r, vue ? 158 : 157, false, actives && s != nullptr);
       break;
     }
-    case 6: {
+    case kPalJouePlayRange: {
       const int16_t m = montre ? (*score)->playbackOptions[OptionModePlageLecture] : 0;
       if (m <= 2) DessineBouton(r, static_cast<int16_t>(142 + m), false, ok);
       break;
     }
-    case 7: {
+    case kPalJoueLoop: {
       const bool boucle = montre && (*score)->playbackOptions[OptionBoucleLecture] != 0;
       DessineBouton(r, boucle ? 146 : 145, false, ok && !IsMidiRecording() && !IsAudioRecording());
       break;
     }
-    case 8: {
+    case kPalJoueMetronome: {
       const bool on = !montre || (*score)->metronomeActif != 0;
       DessineBouton(r, on ? 147 : 148, montre && on, ok);
       break;
     }
-    case 9:
+    case kPalJoueGeneralVolume:
       DessineBoutonValeur(r, montre ? GetVolumeGeneral(doc) : -1, 0, 127, GetChaineListeBrute(1140, 1), montre);
       break;
-    case 10: DessineBoutonValeur(r, montre ? (*score)->tempo : -1, 10, 300, "Tempo", montre); break;
-    case 11: {
+    case kPalJoueTempo: DessineBoutonValeur(r, montre ? (*score)->tempo : -1, 10, 300, "Tempo", montre); break;
+    case kPalJoueKaraoke: {
       const bool karaoke = montre && doc->loading == 0 && CountSelectedStaves(score) > 0;
       DessineBouton(r, karaoke ? 150 : 151, false, ok);
       break;
     }
-    case 12: DessineBouton(r, 152, IsJukeboxOuvert(), actives); break;
-    case 13:
-    case 14: {
-      const int index = item == 13 ? OptionRythmesActifs : OptionAccompagnementsActifs;
+    case kPalJoueJukebox: DessineBouton(r, 152, IsJukeboxOuvert(), actives); break;
+    case kPalJoueRhythms:
+    case kPalJoueAccompaniments: {
+      const int index = item == kPalJoueRhythms ? OptionRythmesActifs : OptionAccompagnementsActifs;
       const bool on = !montre || (*score)->playbackOptions[index] != 0;
-      const int16_t base = item == 13 ? 153 : 155;
+      const int16_t base = item == kPalJoueRhythms ? 153 : 155;
       DessineBouton(r, on ? base : static_cast<int16_t>(base + 1), montre && on, ok);
       break;
     }
@@ -429,8 +431,8 @@ void TogglePlayPause(DocumentPartition* doc) {
   } else if (!LanceAvecPreferences(doc)) {
     StoppeLecture(1, 0);
   }
-  RedessineJoue(2);
-  RedessineJoue(3);
+  RedessineJoue(kPalJouePlay);
+  RedessineJoue(kPalJouePause);
   UpdateUserPaletteItems(kIdJoue);
 }
 
@@ -476,7 +478,7 @@ void DefileLecture(DocumentPartition* doc, Point where, bool forward, SuiviDefil
     if (!dock && premier) {
       gJoue.defilement = true;
       gJoue.defilementAvant = forward;
-      RedessineJoue(4);
+      RedessineJoue(kPalJoueWind);
       pas = 4000;
     }
     premier = false;
@@ -501,9 +503,9 @@ void DefileLecture(DocumentPartition* doc, Point where, bool forward, SuiviDefil
   gJoue.defilement = false;
   JoueDepuisPositionTenue(doc);
   if (!dock) {
-    RedessineJoue(4);
-    RedessineJoue(2);
-    RedessineJoue(3);
+    RedessineJoue(kPalJoueWind);
+    RedessineJoue(kPalJouePlay);
+    RedessineJoue(kPalJouePause);
   }
   SetPort(saved);
 }
@@ -519,7 +521,7 @@ void FlashBoutonLecture() {
   DessineBouton(&r, 133, true, true);
   SetPort(saved);
   PollEventsAndDelay(10);
-  RedessineJoue(2);
+  RedessineJoue(kPalJouePlay);
 }
 
 DocumentPartition* GetDocumentPaletteJoue() { return gJoue.document; }
@@ -543,7 +545,7 @@ void IdlePaletteJoue() {
   if (gJoue.prochainePause >= maintenant) return;
   gJoue.phasePause = gJoue.phasePause != 0 ? 0 : 1;
   gJoue.prochainePause = maintenant + 60;
-  RedessineJoue(3);
+  RedessineJoue(kPalJouePause);
 }
 
 int16_t EtatItemJoue(int16_t item) {
@@ -551,16 +553,16 @@ int16_t EtatItemJoue(int16_t item) {
   PartitionHandle score = ScoreDe(doc);
   if (score == nullptr) return 0;
   switch (item) {
-    case 2: return GetModeJoue() == 1 ? 1 : 0;
-    case 3: return doc->positionLectureTenue > 0 ? 1 : 0;
-    case 6: {
+    case kPalJouePlay: return GetModeJoue() == 1 ? 1 : 0;
+    case kPalJouePause: return doc->positionLectureTenue > 0 ? 1 : 0;
+    case kPalJouePlayRange: {
       const int16_t m = (*score)->playbackOptions[OptionModePlageLecture];
       return m <= 0 ? 0 : static_cast<int16_t>(m + 1);
     }
-    case 7: return (*score)->playbackOptions[OptionBoucleLecture] != 0 ? 1 : 0;
-    case 8: return (*score)->metronomeActif != 0 ? 1 : 0;
-    case 13: return (*score)->playbackOptions[OptionRythmesActifs] != 0 ? 1 : 0;
-    case 14: return (*score)->playbackOptions[OptionAccompagnementsActifs] != 0 ? 1 : 0;
+    case kPalJoueLoop: return (*score)->playbackOptions[OptionBoucleLecture] != 0 ? 1 : 0;
+    case kPalJoueMetronome: return (*score)->metronomeActif != 0 ? 1 : 0;
+    case kPalJoueRhythms: return (*score)->playbackOptions[OptionRythmesActifs] != 0 ? 1 : 0;
+    case kPalJoueAccompaniments: return (*score)->playbackOptions[OptionAccompagnementsActifs] != 0 ? 1 : 0;
     default: return 0;
   }
 }
@@ -588,7 +590,7 @@ void SetMetronomeActif(DocumentPartition* doc, uint8_t on) {
   PartitionHandle s = ScoreDe(doc);
   if (s == nullptr) return;
   (*s)->metronomeActif = on;
-  RedessineJoue(8);
+  RedessineJoue(kPalJoueMetronome);
   ActualiseMetronomeEnLecture(s);
   UpdateUserPaletteItems(kIdJoue);
 }
@@ -642,7 +644,7 @@ int16_t GetVolumeGeneral(DocumentPartition* doc) {
 }
 
 void VolumeGeneralModifie(DocumentPartition* doc) {
-  if (doc != nullptr && doc == gJoue.document) RedessineJoue(9);
+  if (doc != nullptr && doc == gJoue.document) RedessineJoue(kPalJoueGeneralVolume);
 }
 
 void AppliqueVolumeBouton(DocumentPartition* doc, int32_t value) {
@@ -661,7 +663,7 @@ void AppliqueTempoBouton(DocumentPartition* doc, int32_t value) {
 }
 
 void TempoAffiche(DocumentPartition* doc) {
-  if (doc != nullptr && doc == gJoue.document) RedessineJoue(10);
+  if (doc != nullptr && doc == gJoue.document) RedessineJoue(kPalJoueTempo);
 }
 
 void RegleValeurBoutonDroit(DialogPtr dialog, int16_t item, DocumentPartition* doc, int16_t* value) {

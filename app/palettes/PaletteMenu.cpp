@@ -21,6 +21,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/scrap/IxelScrap.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -31,20 +32,41 @@ constexpr int16_t kPremier = 2, kDernier = 31;
 constexpr uint8_t kDoc = 1, kEditable = 2, kSel = 4, kColler = 8, kAnnuler = 16, kRefaire = 32;
 
 struct Commande {
-  int16_t menu, item, picture;
+  ItemMenu commande;
+  int16_t picture;
   uint8_t requis;
 };
 constexpr Commande kCommandes[30] = {
-    {1001, 1, 217, kEditable},           {1001, 2, 218, kEditable},        {1001, 4, 219, kDoc | kEditable},
-    {1001, 6, 220, kDoc | kEditable},    {135, 1, 221, kDoc | kEditable},  {1002, 1, 222, kDoc | kAnnuler},
-    {1002, 11, 223, kDoc | kSel},        {1002, 12, 224, kDoc | kSel},     {1002, 13, 225, kDoc | kColler},
-    {1002, 14, 226, kDoc | kColler},     {130, 1, 227, kDoc | kSel},       {130, 2, 241, kDoc | kSel},
-    {131, 3, 245, kDoc | kSel},          {1002, 15, 228, kDoc | kSel},     {132, 1, 229, kDoc | kSel},
-    {130, 3, 230, kDoc | kSel},          {130, 4, 242, kDoc | kSel},       {129, 1, 231, kDoc | kSel},
-    {129, 2, 232, kDoc | kSel},          {132, 2, 233, kDoc | kSel},       {132, 3, 234, kDoc | kSel},
-    {132, 4, 235, kDoc | kSel},          {133, 1, 239, kDoc | kSel},       {133, 2, 240, kDoc | kSel},
-    {1003, 1, 236, kDoc | kEditable},    {1005, 1, 237, 0},                {1005, 2, 243, 0},
-    {159, 1, 246, kDoc},                 {1002, 2, 248, kDoc | kRefaire},  {141, 11, 273, 0},
+    {kCmdFileNew, 217, kEditable},
+    {kCmdFileOpen, 218, kEditable},
+    {kCmdFileClose, 219, kDoc | kEditable},
+    {kCmdFileSave, 220, kDoc | kEditable},
+    {kCmdPrintPrint, 221, kDoc | kEditable},
+    {kCmdEditUndo, 222, kDoc | kAnnuler},
+    {kCmdEditCut, 223, kDoc | kSel},
+    {kCmdEditCopy, 224, kDoc | kSel},
+    {kCmdEditPaste, 225, kDoc | kColler},
+    {kCmdEditPasteSpecial, 226, kDoc | kColler},
+    {kCmdNotesColourByKind, 227, kDoc | kSel},
+    {kCmdNotesSymbolProperties, 241, kDoc | kSel},
+    {kCmdQuantizationSwing, 245, kDoc | kSel},
+    {kCmdEditClear, 228, kDoc | kSel},
+    {kCmdNoteValuesSplitOrJoin, 229, kDoc | kSel},
+    {kCmdNotesAutomaticBeams, 230, kDoc | kSel},
+    {kCmdNotesBeamsByBeat, 242, kDoc | kSel},
+    {kCmdPitchUpASemitone, 231, kDoc | kSel},
+    {kCmdPitchDownASemitone, 232, kDoc | kSel},
+    {kCmdNoteValuesVelocity, 233, kDoc | kSel},
+    {kCmdNoteValuesFillTheMeasure, 234, kDoc | kSel},
+    {kCmdNoteValuesPlayedLength, 235, kDoc | kSel},
+    {kCmdChordSymbolsNameTheChords, 239, kDoc | kSel},
+    {kCmdChordSymbolsPlaceTheChordNames, 240, kDoc | kSel},
+    {kCmdStavesNewStaff, 236, kDoc | kEditable},
+    {kCmdOptionsStrictMeasures, 237, 0},
+    {kCmdOptionsAutomaticPlacement, 243, 0},
+    {kCmdCopyModeCopyNotesOnly, 246, kDoc},
+    {kCmdEditRedo, 248, kDoc | kRefaire},
+    {kCmdPalettesResetThePalettes, 273, 0},
 };
 
 struct EtatMenu {
@@ -81,9 +103,9 @@ bool SelectionExiste(PartitionHandle score) {
 
 int16_t PictureCourante(int16_t item) {
   const Commande& c = Ligne(item);
-  if (item == 27) return EditeMesureStrict() ? int16_t{237} : int16_t{238};
-  if (item == 28) return EditePositionnementAuto() ? int16_t{243} : int16_t{244};
-  if (item == 29) return GetModeCopierColler() == 1 ? int16_t{246} : int16_t{247};
+  if (item == kPalMenuStrictMeasures) return EditeMesureStrict() ? int16_t{237} : int16_t{238};
+  if (item == kPalMenuAutomaticPlacement) return EditePositionnementAuto() ? int16_t{243} : int16_t{244};
+  if (item == kPalMenuCopyMode) return GetModeCopierColler() == 1 ? int16_t{246} : int16_t{247};
   return c.picture;
 }
 
@@ -131,10 +153,10 @@ void Clic(DialogPtr d, int16_t item) {
     PaintRect(&gauche);
   }
   if (IsShiftDown() || IsSecondButtonDown()) {
-    if (item == 29) ExecuteCommandeMenu(159, 3);  // the copy-mode settings
+    if (item == kPalMenuCopyMode) ExecuteItemMenu(kCmdCopyModeCopyMode);  // the copy-mode settings
   } else {
     const Commande& c = Ligne(item);
-    ExecuteCommandeMenu(c.menu, c.item);
+    ExecuteItemMenu(c.commande);
   }
   if (ouverte && IsPaletteOuverte(kIdMenu)) {
     gMenu.dessinee[item - kPremier] = 0;
@@ -144,7 +166,7 @@ void Clic(DialogPtr d, int16_t item) {
 }
 
 void Aide(DialogPtr, int16_t item) {
-  if (item == 31) AfficheAideListe(10141, 12);
+  if (item == kPalMenuResetThePalettes) AfficheAideListe(10141, 12);
   else if (Valide(item)) AfficheAideItem(static_cast<int16_t>(item + 78));
 }
 
@@ -152,9 +174,9 @@ int16_t EtatItem(int16_t item) {
   if (!Valide(item)) return 0;
   if (!gMenu.calcule) MetAJourPaletteMenu(nullptr);
   if (!gMenu.actif[item - kPremier]) return -1;
-  if (item == 27) return EditeMesureStrict() ? 1 : 0;
-  if (item == 28) return EditePositionnementAuto() ? 1 : 0;
-  if (item == 29) return GetModeCopierColler() == 1 ? 1 : 0;
+  if (item == kPalMenuStrictMeasures) return EditeMesureStrict() ? 1 : 0;
+  if (item == kPalMenuAutomaticPlacement) return EditePositionnementAuto() ? 1 : 0;
+  if (item == kPalMenuCopyMode) return GetModeCopierColler() == 1 ? 1 : 0;
   return 0;
 }
 

@@ -39,6 +39,7 @@
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/windows/IxelMouseKeys.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -472,7 +473,7 @@ void GlisseStyle(DialogPtr d);
 
 void Clic(DialogPtr d, int16_t item) {
   switch (item) {
-    case 2: {
+    case kPalStylesPresetStrip: {
       Point pt{};
       GetMouse(&pt);
       const int16_t i = StyleAuPoint(d, pt);
@@ -488,7 +489,7 @@ void Clic(DialogPtr d, int16_t item) {
       if (double_ || IsShiftDown()) AppliqueStyle(gStyles.choisi, GetDocumentDevant());
       break;
     }
-    case 3: {
+    case kPalStylesScrollBar: {
       Point pt{};
       GetMouse(&pt);
       gStyles.premierVisible = PremierVisibleBarre(d, pt);
@@ -496,9 +497,9 @@ void Clic(DialogPtr d, int16_t item) {
       RedessineItemPalette(kIdStyles, 3);
       break;
     }
-    case 4: AjouteStyle(); break;
-    case 5: SupprimeStyle(); break;
-    case 6: AppliqueStyleChoisi(); break;
+    case kPalStylesAdd: AjouteStyle(); break;
+    case kPalStylesDelete: SupprimeStyle(); break;
+    case kPalStylesApply: AppliqueStyleChoisi(); break;
     default: break;
   }
 }
@@ -510,13 +511,13 @@ int16_t SurvolStyles(DialogPtr d, int16_t precedent, Point pt) {
   const int16_t item = static_cast<int16_t>(FindDialogItem(d, pt) + 1);
   if (item <= 1) return precedent;
   if (precedent >= 0) RedessineItemPalette(kIdStyles, precedent);
-  if (item == 2) {
+  if (item == kPalStylesPresetStrip) {
     const int16_t i = StyleAuPoint(d, pt);
     if (i >= 0) {
       gStyles.choisi = i;
       RedessineItemPalette(kIdStyles, 2);
     }
-  } else if (item == 3) {
+  } else if (item == kPalStylesScrollBar) {
     const int16_t avant = gStyles.premierVisible;
     gStyles.premierVisible = PremierVisibleBarre(d, pt);
     if (gStyles.premierVisible != avant) {
@@ -571,10 +572,10 @@ void GlisseStyle(DialogPtr d) {
 }
 
 void Aide(DialogPtr, int16_t item) {
-  if (item == 2) AfficheAideItem(262);
-  else if (item == 4) AfficheAideItem(263);
-  else if (item == 5) AfficheAideItem(264);
-  else if (item == 6) AfficheAideItem(265);
+  if (item == kPalStylesPresetStrip) AfficheAideItem(262);
+  else if (item == kPalStylesAdd) AfficheAideItem(263);
+  else if (item == kPalStylesDelete) AfficheAideItem(264);
+  else if (item == kPalStylesApply) AfficheAideItem(265);
 }
 
 void Marque(int n, const MarqueRecord& m) {

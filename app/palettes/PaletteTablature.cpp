@@ -23,6 +23,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -132,19 +133,19 @@ void Clic(DialogPtr, int16_t item) {
   const int16_t pos = GetPosCaseTablature();
   const int16_t plage = static_cast<int16_t>(pos / 10 * 10), unites = static_cast<int16_t>(pos % 10);
   switch (item) {
-    case 2: ChercheType(second ? -1 : 1, false); break;
-    case 3: {
+    case kPalTablatureKind: ChercheType(second ? -1 : 1, false); break;
+    case kPalTablatureFretRange: {
       int16_t n = static_cast<int16_t>(plage + (second ? -10 : 10));
       if (n < 0) n = 30;
       if (n >= 40) n = 0;
       SetPosCaseTablature(static_cast<int16_t>(n + unites));
       break;
     }
-    case 14:
+    case kPalTablatureHarmonicOrBend:
       if (gTab.type == 0) gTab.flageolet = !gTab.flageolet;
       else if (gTab.type == 1) gTab.bend = static_cast<int16_t>(((gTab.bend > 7 ? 0 : gTab.bend) + (second ? 7 : 1)) % 8);
       break;
-    case 15: gTab.souffle = gTab.souffle != 0 ? 0 : 1; break;
+    case kPalTablatureBreath: gTab.souffle = gTab.souffle != 0 ? 0 : 1; break;
     default:
       if (item >= 4 && item <= 13) SetPosCaseTablature(static_cast<int16_t>(plage + item - 4));
       break;
@@ -154,10 +155,10 @@ void Clic(DialogPtr, int16_t item) {
 }
 
 void Aide(DialogPtr, int16_t item) {
-  if (item == 2) AfficheAideItem(292);
+  if (item == kPalTablatureKind) AfficheAideItem(292);
   else if (item >= 3 && item <= 13) AfficheAideItem(293);
-  else if (item == 14) AfficheAideItem(294);
-  else if (item == 15) AfficheAideItem(295);
+  else if (item == kPalTablatureHarmonicOrBend) AfficheAideItem(294);
+  else if (item == kPalTablatureBreath) AfficheAideItem(295);
 }
 
 void Sauve() {
@@ -181,10 +182,10 @@ void Lit(const char* key) {
 
 int16_t EtatItem(int16_t item) {
   switch (item) {
-    case 2: return static_cast<int16_t>(gTab.type + 1);
-    case 3: return static_cast<int16_t>(GetPosCaseTablature() / 10 + 1);
-    case 14: return gTab.type == 0 ? (gTab.flageolet ? 1 : 0) : gTab.type == 1 ? static_cast<int16_t>(gTab.bend + 1) : 0;
-    case 15: return gTab.type != 0 ? static_cast<int16_t>(gTab.souffle + 1) : 0;
+    case kPalTablatureKind: return static_cast<int16_t>(gTab.type + 1);
+    case kPalTablatureFretRange: return static_cast<int16_t>(GetPosCaseTablature() / 10 + 1);
+    case kPalTablatureHarmonicOrBend: return gTab.type == 0 ? (gTab.flageolet ? 1 : 0) : gTab.type == 1 ? static_cast<int16_t>(gTab.bend + 1) : 0;
+    case kPalTablatureBreath: return gTab.type != 0 ? static_cast<int16_t>(gTab.souffle + 1) : 0;
     default: return item >= 4 && item <= 13 && GetPosCaseTablature() % 10 == item - 4 ? 1 : 0;
   }
 }
@@ -201,17 +202,17 @@ void DessineItemTablature(int16_t item, const Rect* r, int16_t zoom) {
   const float z = zoom / 100.0f;
   const int16_t pos = GetPosCaseTablature();
   char texte[16];
-  if (item == 2) {
+  if (item == kPalTablatureKind) {
     DessineFondBouton(r, false);
     DessinePicture(r, static_cast<int16_t>(1117 + gTab.type), true);
-  } else if (item == 3) {
+  } else if (item == kPalTablatureFretRange) {
     std::snprintf(texte, sizeof texte, "+%d", pos / 10 * 10);
     DessineTexte(r, texte, false, zoom);
   } else if (item <= 13) {
-    const bool vide = item == 4 && gTab.type != 0 && pos <= 9;
+    const bool vide = item == kPalTablatureFret0 && gTab.type != 0 && pos <= 9;
     std::snprintf(texte, sizeof texte, "%d", item - 4);
     DessineTexte(r, vide ? "" : texte, pos % 10 == item - 4, zoom);
-  } else if (item == 14) {
+  } else if (item == kPalTablatureHarmonicOrBend) {
     if (gTab.type == 0) {
       DessineIconePalette(GetGlypheFormeCorps(2), gTab.flageolet, r, kNumeroPoliceMusicale, 2 * z, -10 * z, 108 * z);
     } else {

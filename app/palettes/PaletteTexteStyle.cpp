@@ -40,6 +40,7 @@
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ void DessineItemTextStyle(DialogPtr d, int16_t item) {
   Rect r{};
   GetItemRect(d, item, &r);
   switch (item) {
-    case 2: {
+    case kPalTextStyleLastStyle: {
       if (gTS.reduit) {
         EraseRect(&r);
         const RGBColor bleu{0, 0x3000, 0xFFFF};
@@ -233,12 +234,12 @@ void DessineItemTextStyle(DialogPtr d, int16_t item) {
       DessineItemPopup(d, item, texte);
       break;
     }
-    case 3: DessineListe(d, gTS.listePolices); break;
-    case 4: DessineListe(d, gTS.listeFaces); break;
-    case 6: DessineListe(d, gTS.listeTailles); break;
-    case 5:
-    case 10: {
-      const RGBColor c = item == 5 ? gTS.montre.color : gTS.fond;
+    case kPalTextStyleFonts: DessineListe(d, gTS.listePolices); break;
+    case kPalTextStyleFaces: DessineListe(d, gTS.listeFaces); break;
+    case kPalTextStyleSizes: DessineListe(d, gTS.listeTailles); break;
+    case kPalTextStyleTextColour:
+    case kPalTextStyleBackgroundColourHidden: {
+      const RGBColor c = item == kPalTextStyleTextColour ? gTS.montre.color : gTS.fond;
       RGBForeColor(&c);
       Rect dedans = r;
       InsetRect(&dedans, 1, 1);
@@ -255,15 +256,15 @@ void DessineItemTextStyle(DialogPtr d, int16_t item) {
       ForeColor(kBlackColor);
       break;
     }
-    case 7:
-    case 8:
+    case kPalTextStyleSizeUp:
+    case kPalTextStyleSizeDown:
       EraseRect(&r);
-      DessinePlusMoins(r, item == 7);
+      DessinePlusMoins(r, item == kPalTextStyleSizeUp);
       break;
-    case 12:
-    case 13:
+    case kPalTextStyleLineSpacingUp:
+    case kPalTextStyleLineSpacingDown:
       EraseRect(&r);
-      DessineInterligne(r, item == 12);
+      DessineInterligne(r, item == kPalTextStyleLineSpacingUp);
       break;
     default: break;
   }
@@ -884,7 +885,10 @@ int16_t NbLignesFaces() { return gTS.lignesFaces; }
 
 ListHandle GetListePaletteTexteStyle(int16_t item) {
   if (FenetreOuverte() == nullptr) return nullptr;
-  return item == 3 ? gTS.listePolices : item == 4 ? gTS.listeFaces : item == 6 ? gTS.listeTailles : nullptr;
+  return item == kPalTextStyleFonts   ? gTS.listePolices
+         : item == kPalTextStyleFaces ? gTS.listeFaces
+         : item == kPalTextStyleSizes ? gTS.listeTailles
+                                      : nullptr;
 }
 
 int16_t GetIndexCouleurTexteStyle() { return RGBToIndex(&gTS.montre.color); }
@@ -950,8 +954,8 @@ void ClicPaletteTextStyleAuPoint(DialogPtr d, int16_t item, Point ou) {
   const bool modif = IsShiftDown() || IsOptionDown();
   switch (item) {
     case -8: Redimensionne(d); return;
-    case 2: ChoisitRecent(d); break;
-    case 3: {
+    case kPalTextStyleLastStyle: ChoisitRecent(d); break;
+    case kPalTextStyleFonts: {
       gTS.masque |= 0x01;
       const int16_t avant = GetListeSelection(gTS.listePolices);
       ClicListe(gTS.listePolices, 3, true, ou);
@@ -960,11 +964,11 @@ void ClicPaletteTextStyleAuPoint(DialogPtr d, int16_t item, Point ou) {
         gTS.montre.font = gTS.polices[static_cast<size_t>(row)].numero;
       break;
     }
-    case 4:
+    case kPalTextStyleFaces:
       gTS.masque |= 0x02;
       ClicFaces(d, ou);
       break;
-    case 6: {
+    case kPalTextStyleSizes: {
       gTS.masque |= 0x04;
       const bool double_ = ClicListe(gTS.listeTailles, 6, true, ou);
       const int16_t row = GetListeSelection(gTS.listeTailles);
@@ -979,27 +983,28 @@ void ClicPaletteTextStyleAuPoint(DialogPtr d, int16_t item, Point ou) {
       }
       break;
     }
-    case 5:
-    case 10: {
+    case kPalTextStyleTextColour:
+    case kPalTextStyleBackgroundColourHidden: {
       gTS.masque |= 0x08;
-      RGBColor c = item == 5 ? gTS.montre.color : gTS.fond;
-      if (ChoisitCouleurPalette(&c, nullptr)) (item == 5 ? gTS.montre.color : gTS.fond) = c;
+      RGBColor c = item == kPalTextStyleTextColour ? gTS.montre.color : gTS.fond;
+      if (ChoisitCouleurPalette(&c, nullptr)) (item == kPalTextStyleTextColour ? gTS.montre.color : gTS.fond) = c;
       break;
     }
-    case 7:
-    case 8: {
+    case kPalTextStyleSizeUp:
+    case kPalTextStyleSizeDown: {
       TextStyle s = gTS.montre;
-      s.size = static_cast<int16_t>(item == 7 ? 1 : -1);
+      s.size = static_cast<int16_t>(item == kPalTextStyleSizeUp ? 1 : -1);
       gTS.montre.size = s.size;
       AppliqueStylePalette(&s, 0x10);
       break;
     }
-    case 12:
-    case 13: {
+    case kPalTextStyleLineSpacingUp:
+    case kPalTextStyleLineSpacingDown: {
+      const int32_t pas = item == kPalTextStyleLineSpacingUp ? 2 : -2;
       if (modif)
         MenuInterlignes();
       else
-        gTS.montre.lineSpacing = static_cast<int16_t>(std::clamp(gTS.montre.lineSpacing + (item == 12 ? 2 : -2), -90, 1000));
+        gTS.montre.lineSpacing = static_cast<int16_t>(std::clamp(gTS.montre.lineSpacing + pas, -90, 1000));
       const TextStyle s = gTS.montre;
       AppliqueStylePalette(&s, 0x40);
       break;

@@ -25,6 +25,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ void DessineItemMicro(int16_t item, const Rect* r, int16_t zoom);
 
 void DessineItem(int i, int16_t item, const Rect* r, int16_t zoom) {
   if (r == nullptr) return;
-  if (i == kMicrotonal && item >= 34) {
+  if (i == kMicrotonal && item >= kPalMicrotonalDisplayMode) {
     DessineItemMicro(item, r, zoom);
     return;
   }
@@ -181,7 +182,7 @@ void Ouvre(DialogPtr d) {
 void ClicMicro(int16_t item);
 
 void Clic(int i, int16_t item) {
-  if (i == kMicrotonal && item >= 34) {
+  if (i == kMicrotonal && item >= kPalMicrotonalDisplayMode) {
     ClicMicro(item);
     UpdateUserPaletteItems(kPalettes[i].id);
     return;
@@ -224,7 +225,7 @@ void ClicFenetre(DialogPtr, int16_t item) {
 
 void Aide(int i, int16_t item) {
   const PaletteMarque p = Palette(i);
-  if (i == kMicrotonal && item >= 34) {
+  if (i == kMicrotonal && item >= kPalMicrotonalDisplayMode) {
     static constexpr int16_t kAides[4] = {324, 131, 133, 132};
     if (item <= 37) AfficheAideItem(kAides[item - 34]);
     return;
@@ -260,10 +261,13 @@ int16_t EtatItem(int16_t item) {
   if (item == 2) return static_cast<int16_t>(m.Origin + 1);
   if (item == 3) return static_cast<int16_t>(m.AlongStemDirection + 1);
   const PaletteMarque p = Palette(I);
-  if (I == kMicrotonal && item >= 34) {
+  if (I == kMicrotonal && item >= kPalMicrotonalDisplayMode) {
     const uint8_t a = GetAlterationPaletteBrute() & 7;
-    if (item == 34) return static_cast<int16_t>(ModeMicro() + 1);
-    return (item == 35 && a == 1) || (item == 36 && a == 0) || (item == 37 && a == 3) ? 1 : 0;
+    if (item == kPalMicrotonalDisplayMode) return static_cast<int16_t>(ModeMicro() + 1);
+    return (item == kPalMicrotonalSharp && a == 1) || (item == kPalMicrotonalNatural && a == 0) ||
+                   (item == kPalMicrotonalFlat && a == 3)
+               ? 1
+               : 0;
   }
   return item >= 4 && item - 3 <= p.nb && p.table[item - 4] == m.Type && m.Type != 0 ? 1 : 0;
 }
@@ -348,13 +352,13 @@ void DessineItemMicro(int16_t item, const Rect* r, int16_t zoom) {
   const float z = zoom / 100.0f;
   const uint8_t a = GetAlterationPaletteBrute() & 7;
   switch (item) {
-    case 34:
+    case kPalMicrotonalDisplayMode:
       DessineFondBouton(r, false);
       DessineModes(r, ModeMicro());
       break;
-    case 35: DessineIconePalette(35, a == 1, r, kNumeroPoliceMusicale, z, -10 * z, 64 * z); break;
-    case 36: DessineIconePalette(110, a == 0, r, kNumeroPoliceMusicale, z, -10 * z, 64 * z); break;
-    case 37: DessineIconePalette(98, a == 3, r, kNumeroPoliceMusicale, z, -8 * z, 64 * z); break;
+    case kPalMicrotonalSharp: DessineIconePalette(35, a == 1, r, kNumeroPoliceMusicale, z, -10 * z, 64 * z); break;
+    case kPalMicrotonalNatural: DessineIconePalette(110, a == 0, r, kNumeroPoliceMusicale, z, -10 * z, 64 * z); break;
+    case kPalMicrotonalFlat: DessineIconePalette(98, a == 3, r, kNumeroPoliceMusicale, z, -8 * z, 64 * z); break;
     default: return;
   }
   if (GetModePalettes() == 0) GriseRect(r);
@@ -365,7 +369,7 @@ void RepeintMicro() {
 }
 
 void ClicMicro(int16_t item) {
-  if (item == 34) {
+  if (item == kPalMicrotonalDisplayMode) {
     MarqueRecord& m = gMarques.p[kMicrotonal].marque;
     m.Type = 0;
     m.AlongStemDirection = 0;
@@ -373,11 +377,11 @@ void ClicMicro(int16_t item) {
     gMarques.p[kMicrotonal].choisi = 0;
     SetEffetMicrotonal(static_cast<int16_t>(ModeMicro() >= 5 ? 0 : ModeMicro() + 1));
     RepeintMicro();
-  } else if (item == 35 || item == 37) {
-    const uint8_t c = item == 35 ? 1 : 3;
+  } else if (item == kPalMicrotonalSharp || item == kPalMicrotonalFlat) {
+    const uint8_t c = item == kPalMicrotonalSharp ? 1 : 3;
     SetOptionAlteration(false);
     SetAlterationPalette((GetAlterationPaletteBrute() & 7) == c ? 2 : c);
-  } else if (item == 36) {
+  } else if (item == kPalMicrotonalNatural) {
     const bool naturel = (GetAlterationPaletteBrute() & 7) == 0;
     SetAlterationPalette(naturel ? 2 : 0);
     SetOptionAlteration(!naturel);

@@ -35,13 +35,13 @@
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "engine/score/Score.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
 constexpr int16_t kPoliceTexte = 20;
 
 struct EtatNotes {
-  uint8_t alteration = 2;
   bool parentheses = false;
   bool option = false;
   int16_t typeBarre = 0;
@@ -102,11 +102,11 @@ void ClicAlteration(DialogPtr, int16_t item) {
     SetItemCourantPalette(p, 7);
   } else if (item >= 2) {
     const uint8_t v = CodeItemAlteration(item);
-    if (gNotes.alteration == v) {
-      gNotes.alteration = 2;
+    if (EtatSaisieCourant().alteration == v) {
+      EtatSaisieCourant().alteration = 2;
       SetItemCourantPalette(p, 0);
     } else {
-      gNotes.alteration = v;
+      EtatSaisieCourant().alteration = v;
       SetItemCourantPalette(p, item);
     }
     gNotes.option = false;
@@ -122,12 +122,12 @@ void AideAlteration(DialogPtr, int16_t item) {
 }
 
 int16_t EtatItemAlteration(int16_t item) {
-  if (item >= 2 && item <= 6) return gNotes.alteration == CodeItemAlteration(item) ? 1 : 0;
+  if (item >= 2 && item <= 6) return EtatSaisieCourant().alteration == CodeItemAlteration(item) ? 1 : 0;
   if (item == 7) return gNotes.parentheses ? 1 : 0;
   return 0;
 }
 
-bool AttentionAlteration(int16_t) { return gNotes.alteration != 2; }
+bool AttentionAlteration(int16_t) { return EtatSaisieCourant().alteration != 2; }
 
 void SauveEtatAlteration() { CfgEcritEntier("Alteration", GetAlterationPaletteBrute()); }
 
@@ -136,8 +136,8 @@ void LitEtatAlteration(const char* key) {
   const int16_t v = CfgLitShort();
   gNotes.parentheses = (v & 0x10) != 0;
   // Only the code's own bits and the option bit are kept: the value goes into a byte.
-  gNotes.alteration = static_cast<uint8_t>(v & 0x0F);
-  if ((gNotes.alteration & 0x07) > 5) gNotes.alteration = 2;
+  EtatSaisieCourant().alteration = static_cast<uint8_t>(v & 0x0F);
+  if ((EtatSaisieCourant().alteration & 0x07) > 5) EtatSaisieCourant().alteration = 2;
 }
 
 // ---- Bar lines and jumps
@@ -257,10 +257,10 @@ int16_t EtatItemCibleSaut(int16_t item) {
 
 bool* ToggleClef(int16_t item) {
   switch (item) {
-    case 2: return &gNotes.cle;
-    case 3: return &gNotes.armure;
-    case 4: return &gNotes.chiffrage;
-    case 5: return &gNotes.item5;
+    case kPalClefClef: return &gNotes.cle;
+    case kPalClefKeySignature: return &gNotes.armure;
+    case kPalClefTimeSignature: return &gNotes.chiffrage;
+    case kPalClefRange: return &gNotes.item5;
     default: return nullptr;
   }
 }
@@ -488,11 +488,11 @@ void InstallePaletteAlteration() {
 uint8_t GetAlterationPalette() { return IsSelectionSilenceActive() ? 99 : GetAlterationPaletteBrute(); }
 
 uint8_t GetAlterationPaletteBrute() {
-  return static_cast<uint8_t>(gNotes.alteration | (gNotes.parentheses ? 0x10 : 0) | (gNotes.option ? 0x08 : 0));
+  return static_cast<uint8_t>(EtatSaisieCourant().alteration | (gNotes.parentheses ? 0x10 : 0) | (gNotes.option ? 0x08 : 0));
 }
 
 void SetAlterationPalette(uint8_t code) {
-  gNotes.alteration = code;
+  EtatSaisieCourant().alteration = code;
   RedessinePlage(6003, 2, 7);
   UpdateUserPaletteItems(6003);
   RedessinePaletteGregorien();
@@ -503,7 +503,7 @@ void SetOptionAlteration(bool flag) { gNotes.option = flag; }
 
 void ResetPaletteAlteration() {
   SetItemCourantPalette(Palette(6003), 0);
-  gNotes.alteration = 2;
+  EtatSaisieCourant().alteration = 2;
   gNotes.parentheses = gNotes.option = false;
   RedessinePlage(6003, 2, 7);
 }
@@ -513,7 +513,7 @@ void DessineItemAlteration(int16_t item, const Rect* r, int16_t zoom) {
   const float e = zoom / 100.0f;
   if (item >= 2 && item <= 6) {
     const int16_t i = static_cast<int16_t>(item - 2);
-    DessineIconePalette(kGlyphesAlteration[i], gNotes.alteration == kCodesAlteration[i], r, kNumeroPoliceMusicale,
+    DessineIconePalette(kGlyphesAlteration[i], EtatSaisieCourant().alteration == kCodesAlteration[i], r, kNumeroPoliceMusicale,
                        kDecalagesAlteration[i][0] * e, kDecalagesAlteration[i][1] * e, 64 * e);
   } else if (item == 7) {
     DessineFondBouton(r, gNotes.parentheses);
@@ -594,17 +594,18 @@ void DessineItemClef(int16_t item, const Rect* r) {
   const float s = (r->bottom - r->top) / 41.0f;
   const bool on = *ToggleClef(item);
   switch (item) {
-    case 2: DessineIconePalette(38, on, r, kMus, 3 * s, -10 * s, 54 * s); break;
-    case 3:
-    case 4: {
-      const int16_t code = item == 3 ? 35 : 52;
-      const float taille = item == 3 ? 81 * s : 54 * s * 1.2f;
-      DessineIconePalette(code, on, r, kMus, item == 3 ? -2 * s : 0, item == 3 ? -25 * s : -27 * s, taille);
+    case kPalClefClef: DessineIconePalette(38, on, r, kMus, 3 * s, -10 * s, 54 * s); break;
+    case kPalClefKeySignature:
+    case kPalClefTimeSignature: {
+      const bool armure = item == kPalClefKeySignature;
+      const int16_t code = armure ? 35 : 52;
+      const float taille = armure ? 81 * s : 54 * s * 1.2f;
+      DessineIconePalette(code, on, r, kMus, armure ? -2 * s : 0, armure ? -25 * s : -27 * s, taille);
       Police(kMus, taille);
       const int16_t w = CharWidth(code);
       const int16_t presse = on ? 1 : 0;
       const int16_t x = static_cast<int16_t>(r->left + (r->right - r->left - w) / 2 + std::lround(4 * s) + presse);
-      const int16_t y = static_cast<int16_t>(r->bottom - std::lround((item == 3 ? 12 : 15) * s) + presse);
+      const int16_t y = static_cast<int16_t>(r->bottom - std::lround((armure ? 12 : 15) * s) + presse);
       DessineGlypheOmbre(code, 245, x, y);
       break;
     }

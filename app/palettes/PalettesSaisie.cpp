@@ -30,6 +30,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/events/IxelInputState.h"
+#include "workspace/Workspace.h"
 
 
 uint8_t GetAlterationSaisie() { return GetAlterationPalette(); }
@@ -56,7 +57,6 @@ constexpr int16_t kCurseurLoupe = 10;
 const BoutonEdite* BoutonEditeDe(int16_t item) { return item >= 2 && item <= 11 ? &kBoutonsEdite[item - 2] : nullptr; }
 
 struct EtatEdite {
-  int16_t mode = 1;
   DocumentPartition* documentZoomAffiche = nullptr;
   uint32_t (*horloge)() = TickCount;
 };
@@ -64,17 +64,17 @@ EtatEdite gEdite;
 void ResetModeEdition() { gEdite = EtatEdite{}; }
 [[maybe_unused]] const bool kModeEditionReset = RegisterStateReset(StateLayer::kUpper, ResetModeEdition);
 
-void SauveEtatEdite() { CfgEcritEntier("ModeEdite", gEdite.mode); }
+void SauveEtatEdite() { CfgEcritEntier("ModeEdite", EtatSaisieCourant().modeEdition); }
 
 // A stored mode outside the palette's 0..11 is note input.
 void LitEtatEdite(const char* key) {
   if (std::strcmp(key, "ModeEdite") != 0) return;
   const int16_t v = CfgLitShort();
-  gEdite.mode = v >= 0 && v <= 11 ? v : int16_t{1};
+  EtatSaisieCourant().modeEdition = v >= 0 && v <= 11 ? v : int16_t{1};
 }
 
 int16_t EtatItemEdite(int16_t item) {
-  return gEdite.mode >= 1 && gEdite.mode <= 11 && kItemDuMode[gEdite.mode - 1] == item ? 1 : 0;
+  return EtatSaisieCourant().modeEdition >= 1 && EtatSaisieCourant().modeEdition <= 11 && kItemDuMode[EtatSaisieCourant().modeEdition - 1] == item ? 1 : 0;
 }
 
 void DessineItemEditeFenetre(DialogPtr d, int16_t item) {
@@ -94,7 +94,7 @@ void RedessineBoutonMode(int16_t mode) {
 // The raw mode becomes n: the buttons of both modes, the user palettes' copies and the
 // staves' pictures follow.
 void ChangeMode(int16_t ancien, int16_t n) {
-  gEdite.mode = n;
+  EtatSaisieCourant().modeEdition = n;
   ActualiseModePaletteEdition();
   RedessineBoutonMode(ancien);
   RedessineBoutonMode(n);
@@ -141,9 +141,9 @@ void ClicEdite(DialogPtr d, int16_t item) {
   AnnuleLiaisonEnCours();
   const BoutonEdite* b = BoutonEditeDe(item);
   if (b == nullptr) return;
-  const int16_t ancien = gEdite.mode;
+  const int16_t ancien = EtatSaisieCourant().modeEdition;
   switch (item) {
-    case 7: {
+    case kPalEditeLoupe: {
       GrafPtr avant = nullptr;
       GetPort(&avant);
       if (d != nullptr) SetPort(&d->window.port);
@@ -155,10 +155,10 @@ void ClicEdite(DialogPtr d, int16_t item) {
         ZoomeAvecLoupe(d, doc, souris);
       return;
     }
-    case 8: OuvreRechercheAide(FrontWindowSansBulle()); return;
-    case 9: EnvoieRapport(true, ""); return;
-    case 10: OuvreSiteUtilisateurs(); return;
-    case 11: ConnecteBibliothequeEnLigne(FrontWindowSansBulle(), 0); return;
+    case kPalEditeManual: OuvreRechercheAide(FrontWindowSansBulle()); return;
+    case kPalEditeEMail: EnvoieRapport(true, ""); return;
+    case kPalEditeDownload: OuvreSiteUtilisateurs(); return;
+    case kPalEditeUpload: ConnecteBibliothequeEnLigne(FrontWindowSansBulle(), 0); return;
     default: break;
   }
   const int16_t n = ancien == b->mode ? int16_t{0} : b->mode;
@@ -198,7 +198,7 @@ void InstallePaletteEdite() {
 void DessineItemEdite(int16_t item, const Rect* r) {
   const BoutonEdite* b = BoutonEditeDe(item);
   if (b == nullptr || r == nullptr) return;
-  const bool choisi = b->mode != 0 && b->mode == gEdite.mode;
+  const bool choisi = b->mode != 0 && b->mode == EtatSaisieCourant().modeEdition;
   // The face lets what was there show through: the loupe's old zoom figure goes first.
   if (item == 7) EraseRect(r);
   DessineFondBouton(r, choisi);
@@ -263,12 +263,12 @@ void EchelonneLargeursMesures(DocumentPartition* doc, int16_t target) {
 
 void SetHorlogeEdite(uint32_t (*clock)()) { gEdite.horloge = clock != nullptr ? clock : TickCount; }
 
-int16_t GetModeEditionBrut() { return gEdite.mode; }
+int16_t GetModeEditionBrut() { return EtatSaisieCourant().modeEdition; }
 
 namespace {
 // In note input the first palette choice that asks for a click gives its own mode.
 int16_t ModeSansTouches() {
-  if (gEdite.mode != 1) return gEdite.mode;
+  if (EtatSaisieCourant().modeEdition != 1) return EtatSaisieCourant().modeEdition;
   if (GetChoixTexte()) return 6;
   if (GetChoixDiagramme()) return 7;
   if (GetChoixGraphe()) return 8;
@@ -293,7 +293,7 @@ int16_t ModeSansTouches() {
 int16_t GetModeEditionCourant() {
   const bool shift = IsShiftDown(), commande = IsCommandDown(), option = IsOptionDown();
   if (commande && shift) return 11;
-  if (commande || option) return gEdite.mode == 11 ? int16_t{11} : commande ? int16_t{2} : int16_t{4};
+  if (commande || option) return EtatSaisieCourant().modeEdition == 11 ? int16_t{11} : commande ? int16_t{2} : int16_t{4};
   return ModeSansTouches();
 }
 
@@ -302,6 +302,6 @@ void ActualiseModePaletteEdition() { ModePaletteEdition = ModeSansTouches(); }
 // A negative mode (the palettes' reset) is note input.
 void SetModeEditionCourant(int16_t mode) {
   const int16_t n = mode < 0 ? int16_t{1} : mode;
-  if (n == gEdite.mode) return;
-  ChangeMode(gEdite.mode, n);
+  if (n == EtatSaisieCourant().modeEdition) return;
+  ChangeMode(EtatSaisieCourant().modeEdition, n);
 }

@@ -39,6 +39,7 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -276,12 +277,12 @@ void BasculeIndex(int16_t n) {
 
 void DessineSelonSource(const RaccourciRecord& s, const Rect* r, int16_t zoom) {
   switch (s.FenCible) {
-    case 6001: DessineItemJoue(s.ItemCible, r); break;
-    case 6003: DessineItemAlteration(s.ItemCible, r, zoom); break;
-    case 6005: DessineItemBarLine(s.ItemCible, r, zoom); break;
-    case 6012: DessineItemAspect(s.ItemCible, r, zoom); break;
-    case 6018: DessineItemClef(s.ItemCible, r); break;
-    case 6026: DessineItemCibleSaut(s.ItemCible, r, zoom); break;
+    case kPaletteJoue: DessineItemJoue(s.ItemCible, r); break;
+    case kPaletteAlteration: DessineItemAlteration(s.ItemCible, r, zoom); break;
+    case kPaletteBarLine: DessineItemBarLine(s.ItemCible, r, zoom); break;
+    case kPaletteAspect: DessineItemAspect(s.ItemCible, r, zoom); break;
+    case kPaletteClef: DessineItemClef(s.ItemCible, r); break;
+    case kPaletteCibleSaut: DessineItemCibleSaut(s.ItemCible, r, zoom); break;
     case -1: DessineItemScript(s.NomScript, r, zoom); break;
     default: break;  // a palette without a drawing routine of its buttons
   }

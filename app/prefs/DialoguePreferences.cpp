@@ -16,6 +16,7 @@
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/themes/IxelThemeFolder.h"
+#include "workspace/Workspace.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ enum : int16_t {
   kItemOK = 1, kItemAnnuler = 2, kItemTaille = 3, kItemListe = 4, kItemImprime = 5, kItemEfface = 6,
   kItemCharge = 7, kItemEnregistre = 8, kItemJeux = 9,
 };
-constexpr int32_t kTitreScripts = -726, kTitreNotes = -731, kCommandeApresNotes = -933;
+constexpr int32_t kTitreScripts = -726, kTitreNotes = -731, kCommandeApresNotes = kEditRest;
 constexpr int32_t kTitreMin = -744, kTitreMax = -724;
 constexpr int16_t kNoteMin = 12, kNoteMax = 119;
 constexpr int16_t kModeCommande = 0x0100;

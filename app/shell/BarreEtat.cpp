@@ -12,6 +12,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -94,5 +95,5 @@ void PopupCommandes(Point at, const int16_t* pairs) {
   }
   const int16_t choix = TrackPopupTemp(popup, 0);
   DisposePopupTemp(popup);
-  if (choix >= 1 && choix <= n) ExecuteCommandeMenu(pairs[2 * (choix - 1)], pairs[2 * (choix - 1) + 1]);
+  if (choix >= 1 && choix <= n) ExecuteItemMenu(ItemMenu{pairs[2 * (choix - 1)], pairs[2 * (choix - 1) + 1]});
 }

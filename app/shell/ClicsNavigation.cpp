@@ -17,6 +17,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void PopupCommandesMenu(Point where, const int16_t (*table)[2]) {
   }
   const int16_t choix = TrackPopupTemp(menu, 0);
   DisposePopupTemp(menu);
-  if (choix >= 1 && choix <= n) ExecuteCommandeMenu(commandes[choix - 1][0], commandes[choix - 1][1]);
+  if (choix >= 1 && choix <= n) ExecuteItemMenu(ItemMenu{commandes[choix - 1][0], commandes[choix - 1][1]});
 }
 
 // Least form: the number is asked in the one-number dialog with the prompt, not typed in place.

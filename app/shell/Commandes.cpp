@@ -18,6 +18,7 @@
 #include "app/palettes/PalettesUtilisateur.h"
 #include "app/shell/APropos.h"
 #include "app/shell/Alertes.h"
+#include "app/shell/CommandesEdition.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
@@ -68,6 +69,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -570,32 +572,32 @@ constexpr LigneCommande Code2(LigneCommande l, int16_t code) {
 constexpr LigneCommande kCommandes[] = {
     R(kCmdTessaroAboutTessaro, CommandeAPropos),
 
-    Dialogues(R(kCmdFileNew, CommandeNouveauDocument, -995), {1056}),
-    R(kCmdFileOpen, CommandeOuvreDocument, -994),
-    R(kCmdFileClose, CommandeFermeDocument, -993),
-    Actif(R(kCmdFileSave, CommandeSauveDocument, -992), ActifSiModifie),
+    Dialogues(R(kCmdFileNew, CommandeNouveauDocument, kEditNew), {1056}),
+    R(kCmdFileOpen, CommandeOuvreDocument, kEditOpen),
+    R(kCmdFileClose, CommandeFermeDocument, kEditClose),
+    Actif(R(kCmdFileSave, CommandeSauveDocument, kEditSave), ActifSiModifie),
     Actif(R(kCmdFileSaveAs, CommandeSauveDocument), ActifSiDocument),
     Actif(R(kCmdFileImport, CommandeImporteAudioFichier), ActifSiDocument),
     R(kCmdFileDeleteAFile, CommandeSupprimeFichier),
     Actif(R(kCmdFileScanAScore, CommandeReconnaissance), ActifSiReconnaissance),
     Dialogues(R(kCmdFileProtection, CommandeProtection), {1092}),
     Dialogues(R(kCmdFileTitles, CommandeTitres), {1032}),
-    R(kCmdFilePageSetup, CommandeFormatImpression, -890),
-    Dialogues(R(kCmdFileWholeScoreLayout, CommandeMiseEnPage, -889), {1042, 1091}),
+    R(kCmdFilePageSetup, CommandeFormatImpression, kEditPageSetup),
+    Dialogues(R(kCmdFileWholeScoreLayout, CommandeMiseEnPage, kEditApplyToWholeScore), {1042, 1091}),
     R(kCmdFileQuit, CommandeQuitte),
 
-    NonRepete(R(kCmdEditUndo, CommandeAnnule, -988)),
+    NonRepete(R(kCmdEditUndo, CommandeAnnule, kEditUndo)),
     NonRepete(R(kCmdEditRedo, CommandeRetablit)),
     NonRepete(R(kCmdEditRepeat, CommandeRepete)),
     R(kCmdEditSelectAll, CommandeSelectionneTout),
     R(kCmdEditSymbolProperties, CommandeProprietesSymbole),
-    R(kCmdEditCut, CommandeCoupe, -987),
-    R(kCmdEditCopy, CommandeCopie, -986),
-    R(kCmdEditPaste, CommandeColle, -985),
-    R(kCmdEditPasteSpecial, CommandeCollageSpecial, -984),
-    Code2(R(kCmdEditClear, CommandeEfface, -1000), -831),
+    R(kCmdEditCut, CommandeCoupe, kEditCut),
+    R(kCmdEditCopy, CommandeCopie, kEditCopy),
+    R(kCmdEditPaste, CommandeColle, kEditPaste),
+    R(kCmdEditPasteSpecial, CommandeCollageSpecial, kEditPasteAdd),
+    Code2(R(kCmdEditClear, CommandeEfface, kEditClear), kEditUnused831),
 
-    Dialogues(R(kCmdStavesNewStaff, CommandeNouvellePortee, -975), {1170}),
+    Dialogues(R(kCmdStavesNewStaff, CommandeNouvellePortee, kEditStaffItem1), {1170}),
     Dialogues(R(kCmdStavesStaffSound, CommandeTypePortee), {1006}),
     Dialogues(R(kCmdStavesStaffProperties, CommandeReglagesPortee), {1005, 1125, 1140, 1151, 1156}),
     Dialogues(R(kCmdStavesMeasureNumbering, CommandeNumerotationMesures), {1113}),
@@ -618,8 +620,8 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdScoreEngraver, CommandeGraveur),
     Dialogues(R(kCmdScoreEngraverSettings, CommandeReglagesGraveur), {1143}),
     Dialogues(R(kCmdScoreGraphicSetup, CommandeGraphicSetup), {5200}),
-    Dialogues(R(kCmdScoreKeySignature, CommandeArmure, -990), {2010}),
-    Dialogues(R(kCmdScoreTempo, CommandeTempo, -989), {1114}),
+    Dialogues(R(kCmdScoreKeySignature, CommandeArmure, kEditViewItem7), {2010}),
+    Dialogues(R(kCmdScoreTempo, CommandeTempo, kEditViewItem9), {1114}),
     Dialogues(R(kCmdScoreNoteProperties, CommandeActionsMesure), {1132}),
     Dialogues(R(kCmdScoreScoreSettings, CommandeReglagesPartition), {1145}),
     R(kCmdScoreChordGrid, CommandeGrilleAccords),
@@ -634,7 +636,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdScoreNextScore, CommandePartitions),
     R(kCmdScorePreviousScore, CommandePartitions),
 
-    R(kCmdOptionsStrictMeasures, CommandeMesuresStrictes, -974),
+    R(kCmdOptionsStrictMeasures, CommandeMesuresStrictes, kEditDisplayItem1),
     R(kCmdOptionsAutomaticPlacement, CommandePositionnementAuto),
     R(kCmdOptionsSnap, CommandeAccroche),
     R(kCmdOptionsAutomaticTies, CommandeCoulesAuto),
@@ -642,7 +644,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdOptionsChordGrid, CommandeBandeGrilleAccords),
     R(kCmdOptionsRhythmMatrix, CommandeBandeRythmes),
     R(kCmdOptionsAccompanimentMatrix, CommandeBandeAccompagnements),
-    R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, -825),
+    R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, kEditLinkedScrolling),
 
     R(kCmdWindowsDockThePalettes, CommandeDock),
     Dialogues(R(kCmdWindowsWindow7, nullptr), {1141}),
@@ -729,41 +731,41 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdMeasuresAppendAMeasure, CommandeAjouteMesure),
     Dialogues(R(kCmdMeasuresInsertAMeasureOfALength, CommandeInsereMesureLongueur), {1148}),
 
-    R(kCmdPitchUpASemitone, CommandeDemiTon, -980, 1),
-    R(kCmdPitchDownASemitone, CommandeDemiTon, -979, -1),
-    R(kCmdPitchUpAStep, CommandeDegre, -835, 1),
-    R(kCmdPitchDownAStep, CommandeDegre, -834, -1),
-    R(kCmdPitchUpAnOctave, CommandeOctave, -917, 12),
-    R(kCmdPitchDownAnOctave, CommandeOctave, -916, -12),
-    Dialogues(R(kCmdPitchChord, CommandeAccord, -845), {1159}),
+    R(kCmdPitchUpASemitone, CommandeDemiTon, kEditShiftUp, 1),
+    R(kCmdPitchDownASemitone, CommandeDemiTon, kEditShiftDown, -1),
+    R(kCmdPitchUpAStep, CommandeDegre, kEditShiftUp2, 1),
+    R(kCmdPitchDownAStep, CommandeDegre, kEditShiftDown2, -1),
+    R(kCmdPitchUpAnOctave, CommandeOctave, kEditOctaveShiftUp, 12),
+    R(kCmdPitchDownAnOctave, CommandeOctave, kEditOctaveShiftDown, -12),
+    Dialogues(R(kCmdPitchChord, CommandeAccord, kEditChord), {1159}),
 
-    Dialogues(R(kCmdNotesColourByKind, CommandeCouleurs, -983), {1016}),
+    Dialogues(R(kCmdNotesColourByKind, CommandeCouleurs, kEditColouring), {1016}),
     Dialogues(R(kCmdNotesSymbolProperties, nullptr), {5100}),
-    R(kCmdNotesAutomaticBeams, CommandeLigatures, -981, 0),
+    R(kCmdNotesAutomaticBeams, CommandeLigatures, kEditAutomaticBeaming, 0),
     R(kCmdNotesBeamsByBeat, CommandeLigatures, 0, 1),
-    R(kCmdNotesTiesUp, CommandeHampes, -881, 2),
+    R(kCmdNotesTiesUp, CommandeHampes, kEditStemsType2, 2),
     R(kCmdNotesTiesAutomatic, CommandeHampes, 0, 0),
-    R(kCmdNotesTiesDown, CommandeHampes, -880, 1),
-    R(kCmdNotesSlursUp, CommandeSensLiaisons, -833, 1),
-    R(kCmdNotesSlursDown, CommandeSensLiaisons, -832, 0),
+    R(kCmdNotesTiesDown, CommandeHampes, kEditStemsType1, 1),
+    R(kCmdNotesSlursUp, CommandeSensLiaisons, kEditSymbolsItem8, 1),
+    R(kCmdNotesSlursDown, CommandeSensLiaisons, kEditSymbolsItem9, 0),
 
     Dialogues(R(kCmdQuantizationQuantizationSettings, CommandeReglagesQuantification), {1051}),
-    R(kCmdQuantizationQuantize, CommandeQuantifie, -848),
-    Dialogues(R(kCmdQuantizationSwing, CommandeSwing, -847), {1097}),
-    R(kCmdQuantizationResetThePlayedLengths, CommandeRemetDureesJouees, -846),
+    R(kCmdQuantizationQuantize, CommandeQuantifie, kEditMeasuresItem2),
+    Dialogues(R(kCmdQuantizationSwing, CommandeSwing, kEditMeasuresItem3), {1097}),
+    R(kCmdQuantizationResetThePlayedLengths, CommandeRemetDureesJouees, kEditMeasuresItem4),
 
-    R(kCmdNoteValuesSplitOrJoin, nullptr, -982),
-    Dialogues(R(kCmdNoteValuesVelocity, CommandeVelocite, -978), {1014}),
-    Dialogues(R(kCmdNoteValuesFillTheMeasure, nullptr, -977), {1020}),
-    R(kCmdNoteValuesPlayedLength, nullptr, -976),
-    R(kCmdNoteValuesStartDelay, nullptr, -892),
-    R(kCmdNoteValuesIntoRests, CommandeEnSilences, -891),
-    R(kCmdNoteValuesSelect, nullptr, -836),
+    R(kCmdNoteValuesSplitOrJoin, nullptr, kEditNotesItem1),
+    Dialogues(R(kCmdNoteValuesVelocity, CommandeVelocite, kEditNotesItem2), {1014}),
+    Dialogues(R(kCmdNoteValuesFillTheMeasure, nullptr, kEditNotesItem3), {1020}),
+    R(kCmdNoteValuesPlayedLength, nullptr, kEditNotesItem4),
+    R(kCmdNoteValuesStartDelay, nullptr, kEditNotesItem5),
+    R(kCmdNoteValuesIntoRests, CommandeEnSilences, kEditNotesToRests),
+    R(kCmdNoteValuesSelect, nullptr, kEditNotesItem10),
     Dialogues(R(kCmdNoteValuesLengthsFromSlurs, CommandeDureesLiaisons), {1146}),
 
     Jusqua(R(kCmdZoom800, CommandeZoom), kCmdZoomPageWidth.item),
 
-    Dialogues(R(kCmdPrintPrint, CommandeImprime, -991), {1021}),
+    Dialogues(R(kCmdPrintPrint, CommandeImprime, kEditPrint), {1021}),
     R(kCmdPrintPrintTheViews, CommandeImprime),
     R(kCmdPrintPrintTheShortcuts, CommandeImprimeRaccourcis),
     R(kCmdPrintPrintTheChordLibrary, CommandeImprimeDiagrammes),
@@ -820,18 +822,18 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNewFromAFileMsfFile, CommandeOuvreDocument),
     R(kCmdNewFromAFileCMFFile, CommandeOuvreDocument),
 
-    R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
-    R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),
-    R(kCmdStaffGroupsOption2, nullptr, -824),
+    R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, kEditGroupStaves),
+    R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, kEditGroupsItem2),
+    R(kCmdStaffGroupsOption2, nullptr, kEditGroupsItem5),
 
     R(kCmdPalettesHideThePalettes, CommandePalettes141),
     R(kCmdPalettesShowThePalettes, CommandePalettes141),
-    R(kCmdPalettesOpenAllPalettes, CommandePalettes141, -886),
-    R(kCmdPalettesCloseAllPalettes, CommandePalettes141, -885),
-    R(kCmdPalettesPaletteSets, nullptr, -884),
-    R(kCmdPalettesLoadPalettes, CommandePalettes141, -883),
-    R(kCmdPalettesSavePalettes, CommandePalettes141, -882),
-    R(kCmdPalettesResetThePalettes, CommandePalettes141, -841),
+    R(kCmdPalettesOpenAllPalettes, CommandePalettes141, kEditWindowsItem4),
+    R(kCmdPalettesCloseAllPalettes, CommandePalettes141, kEditWindowsItem5),
+    R(kCmdPalettesPaletteSets, nullptr, kEditWindowsItem7),
+    R(kCmdPalettesLoadPalettes, CommandePalettes141, kEditWindowsItem8),
+    R(kCmdPalettesSavePalettes, CommandePalettes141, kEditWindowsItem9),
+    R(kCmdPalettesResetThePalettes, CommandePalettes141, kEditResetPalettes),
 
     R(kCmdMixerCompactMixer, CommandeMixeur143),
     R(kCmdMixerMixingConsole, CommandeMixeur143),
@@ -857,13 +859,13 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdAudioTrackRecordAudio, CommandeEnregistreAudio),
     Jusqua(R(kCmdAudioTrackSilence, CommandeEditionAudio), kCmdAudioTrackRemoveTheOffset.item),
 
-    R(kCmdFindHighestNote, CommandeNoteExtreme, -905),
-    R(kCmdFindLowestNote, CommandeNoteExtreme, -904),
+    R(kCmdFindHighestNote, CommandeNoteExtreme, kEditAudioItem1),
+    R(kCmdFindLowestNote, CommandeNoteExtreme, kEditAudioItem2),
 
     Jusqua(R(ItemMenu{kMenuAlignement, 1}, CommandeAlignement), 6),
 
-    R(kCmdTransposeUpASemitone, CommandeTransposition, -879),
-    R(kCmdTransposeDownASemitone, CommandeTransposition, -878),
+    R(kCmdTransposeUpASemitone, CommandeTransposition, kEditTransposeUp),
+    R(kCmdTransposeDownASemitone, CommandeTransposition, kEditTransposeDown),
     Jusqua(R(kCmdTransposeUp2Semitones, CommandeTransposition), kJusquAuDernier),
 
     R(kCmdDocumentInformationAll, CommandeInfos),
@@ -890,9 +892,9 @@ constexpr LigneCommande kCommandes[] = {
 
     NonRepete(Jusqua(R(ItemMenu{kMenuHistoriqueAnnulation, 1}, CommandeHistorique), kJusquAuDernier)),
 
-    R(ItemMenu{kMenuCodes162, 1}, nullptr, -799),
-    R(ItemMenu{kMenuCodes162, 2}, nullptr, -798),
-    R(ItemMenu{kMenuCodes153, 8}, nullptr, -797),
+    R(ItemMenu{kMenuCodes162, 1}, nullptr, kEditMenu162Item1),
+    R(ItemMenu{kMenuCodes162, 2}, nullptr, kEditMenu162Item2),
+    R(ItemMenu{kMenuCodes153, 8}, nullptr, kEditMenu153Item8),
 };
 
 // What a menu's commands need: a document or nothing; without a document a command of a
@@ -1052,7 +1054,7 @@ void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
 void ChoixMenu(int32_t choice) {
   int16_t menuId = 0, item = 0;
   DecomposeChoixMenu(choice, &menuId, &item);
-  ExecuteCommandeMenu(menuId, item);
+  ExecuteItemMenu(ItemMenu{menuId, item});
   const LigneCommande* ligne = LigneDeCommande(menuId, item);
   if (menuId == 0 || (ligne != nullptr && !ligne->repetable)) return;
   DerniereCommande& d = gCommandes.derniere;
@@ -1086,13 +1088,13 @@ void MenuSurgissantCommande(int16_t menuId) {
   LocalToGlobal(&where);
   const int32_t choice = PopUpMenuSelect(menu, where.v, where.h, 0);
   const int16_t item = static_cast<int16_t>(choice & 0xFFFF);
-  if (choice != 0 && item > 0) ExecuteCommandeMenu(menuId, item);
+  if (choice != 0 && item > 0) ExecuteItemMenu(ItemMenu{menuId, item});
 }
 
-void EffaceCommande() { ExecuteCommandeMenu(kCmdEditClear.menu, kCmdEditClear.item); }
+void EffaceCommande() { ExecuteItemMenu(kCmdEditClear); }
 
 bool CommandeDeCodeEdition(int16_t code, int16_t* menuId, int16_t* item) {
-  if (code == kCodePalettes) {
+  if (code == kEditPalettes) {  // shows the palettes when they are hidden, else hides them
     const ItemMenu choix = UnePaletteOuverte() ? kCmdPalettesHideThePalettes : kCmdPalettesShowThePalettes;
     *menuId = choix.menu;
     *item = choix.item;
@@ -1116,9 +1118,17 @@ const DerniereCommande& GetDerniereCommande() { return gCommandes.derniere; }
 
 void RepeteDerniereCommande() {
   const DerniereCommande d = gCommandes.derniere;
-  if (d.menu != 0) ExecuteCommandeMenu(d.menu, d.item);
+  if (d.menu != 0) ExecuteItemMenu(ItemMenu{d.menu, d.item});
 }
 
 int32_t GetDerniereCommandeExecutee() { return gCommandes.executee; }
 
 void ResetCommandes() { gCommandes = EtatCommandes{}; }
+
+void InstalleExecuteursCommandes() {
+  ExecuteursCommandes e{};
+  e.menu = [](ItemMenu c) { ExecuteCommandeMenu(c.menu, c.item); };
+  e.edition = ExecuteCommandeEdition;
+  e.codeServi = CodeEditionAUneLigne;
+  EnregistreExecuteursCommandes(e);
+}

@@ -20,8 +20,6 @@ void ChoixMenu(int32_t choice);
 void MenuSurgissantCommande(int16_t menuId);
 // Edit > Clear (the Delete key).
 void EffaceCommande();
-// The edit code that shows the palettes when they are hidden, else hides them.
-constexpr int16_t kCodePalettes = -888;
 
 // Runs the command a negative edit code of the key dispatcher stands for (its row of the
 // table of commands); false for a code that stands for none.
@@ -32,6 +30,9 @@ bool CommandeDeCodeEdition(int16_t code, int16_t* menuId, int16_t* item);
 const DerniereCommande& GetDerniereCommande();
 // Runs the last command again; nothing when there is none.
 void RepeteDerniereCommande();
+
+// Registers the menu commands' and the edit codes' handlers with the workspace.
+void InstalleExecuteursCommandes();
 
 // The dispatcher's state as at start.
 void ResetCommandes();

@@ -42,15 +42,17 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
 // Viewing, zoom, play and window codes run on a protected document.
 bool SansProtection(int32_t code) {
-  // The stored-width codes -921 and -920 change the document, so they are checked too.
-  return (code >= -999 && code <= -993) || (code >= -973 && code <= -966) || code == -934 ||
-         (code >= -932 && code <= -926) || code == -906 || (code >= -877 && code <= -874) || code == -870 ||
-         code == -869;
+  // The stored-width codes (wider and narrower measures) change the document, so they are
+  // checked too.
+  return (code >= kEditWindowToBack && code <= kEditClose) || (code >= kEditCursorLeft && code <= kEditStartOfScore) ||
+         code == kEditPlay || (code >= kEditFollowPlayback && code <= kEditZoomOut) || code == kEditPlayOrPause ||
+         (code >= kEditPageUp && code <= kEditScreenRight) || code == kEditFitPageWidth || code == kEditFitWholePage;
 }
 
 int32_t DureeEvenement(PorteeHandle staff, int32_t n) {
@@ -106,8 +108,8 @@ int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
   PartitionHandle score = doc->currentScore;
   // With Shift held the left and right arrows extend the selection by one event: its start
   // goes back to the start of the event before it, its end on to the end of the next.
-  if ((code == -973 || code == -972) && IsShiftDownOrForced()) {
-    const bool versFin = (code == -972) != IsMiroirActif(score);
+  if ((code == kEditCursorLeft || code == kEditCursorRight) && IsShiftDownOrForced()) {
+    const bool versFin = (code == kEditCursorRight) != IsMiroirActif(score);
     int32_t debut = (*score)->selectionStart, fin = (*score)->selectionEnd;
     if (versFin) fin = BordSelectionVoisin(score, fin, 1);
     else debut = BordSelectionVoisin(score, debut, -1);
@@ -117,18 +119,18 @@ int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
   int32_t k = (*score)->selectionStart;
   int16_t f = static_cast<int16_t>((*score)->firstSelectedStaff);
   switch (code) {
-    case -973: k = PositionCurseurVoisine(score, k, IsMiroirActif(score) ? 1 : -1); break;
-    case -972: k = PositionCurseurVoisine(score, k, IsMiroirActif(score) ? -1 : 1); break;
-    case -971: f = PorteeMontreeVoisine(score, f, -1); break;
-    case -970: f = PorteeMontreeVoisine(score, f, 1); break;
-    case -967:
+    case kEditCursorLeft: k = PositionCurseurVoisine(score, k, IsMiroirActif(score) ? 1 : -1); break;
+    case kEditCursorRight: k = PositionCurseurVoisine(score, k, IsMiroirActif(score) ? -1 : 1); break;
+    case kEditStaffAbove: f = PorteeMontreeVoisine(score, f, -1); break;
+    case kEditStaffBelow: f = PorteeMontreeVoisine(score, f, 1); break;
+    case kEditEndOfStaff:
       if (PorteeHandle staff = PorteeCourante(score); staff != nullptr && (*staff)->eventCount > 0) {
         const int32_t n = (*staff)->eventCount - 1;
         k = GetDebutEvenement(staff, n) + DureeEvenement(staff, n) + 1;
       }
       break;
-    case -969:
-    case -968: {
+    case kEditNextMeasure:
+    case kEditPreviousMeasure: {
       const int32_t count = (*score)->measureCount;
       // The caret's bar is the one it is drawn in: two ticks before a bar line (where these
       // commands leave it) it stands at that bar's start; elsewhere, as one tick before a bar
@@ -136,13 +138,13 @@ int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
       // measure lookup counts a tick before a bar line in the bar after it).
       int32_t m = GetMesureAtTemps(score, k + 2);
       if (GetTempsDebutMesure(score, m) - 2 != k) m = GetMesureAtTemps(score, std::max(k - 1, 0));
-      if (code == -969) ++m;
+      if (code == kEditNextMeasure) ++m;
       else if (m > 0) --m;
-      while (m > 0 && m < count - 1 && GetLargeurNotesMesure(score, m) == 0) m += code == -969 ? 1 : -1;
+      while (m > 0 && m < count - 1 && GetLargeurNotesMesure(score, m) == 0) m += code == kEditNextMeasure ? 1 : -1;
       k = GetTempsDebutMesure(score, m) - 2;
       break;
     }
-    case -966: k = 0; break;
+    case kEditStartOfScore: k = 0; break;
     default: return 0;
   }
   SelectStaffRange(doc, std::max(k, 0), f, 1, 1);
@@ -194,146 +196,163 @@ int16_t PremiereMesureSelectionnee(PartitionHandle score) {
   return premiere >= 0 && premiere < (*score)->measureCount ? premiere : -1;
 }
 
-int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
-  EtatSaisieNotes& s = SaisieNotes();
+// A row of the edit codes' table: the codes from `premier` to `dernier` and what they run on
+// a document that has a score.
+using ExecuteurCode = void (*)(DocumentPartition* doc, int32_t code);
+struct LigneCode {
+  int16_t premier, dernier;
+  ExecuteurCode execute;
+};
+constexpr LigneCode Un(int16_t code, ExecuteurCode e) { return LigneCode{code, code, e}; }
+constexpr LigneCode Plage(int16_t premier, int16_t dernier, ExecuteurCode e) { return LigneCode{premier, dernier, e}; }
+
+void ModeInsertionMesure(DocumentPartition* doc, int32_t code) {
+  if (const int16_t m = PremiereMesureSelectionnee(doc->currentScore); m >= 0) {
+    if (code == kEditInsertMeasure) InsereMesureAvant(doc, m);
+    else SupprimeMesure(doc, m);
+  }
+}
+
+void SelectionneMesureCurseur(DocumentPartition* doc, int32_t) {
   PartitionHandle score = doc->currentScore;
-  if (code <= -966 && code >= -973) return CommandeCurseur(doc, code);
-  switch (code) {
-    case -999: FenetreEnArriere(doc); return 0;
-    case -934: Joue(doc); return 0;
-    case -906: TogglePlayPause(doc); return 0;
-    case -931: ZoomAuCentre(doc, 288); return 0;
-    case -930: ZoomAuCentre(doc, 144); return 0;
-    case -929: ZoomAuCentre(doc, 72); return 0;
-    case -928: ZoomAuCentre(doc, 42); return 0;
-    case -927: ZoomCommande(doc, 0, 1); return 0;
-    case -926: ZoomCommande(doc, 0, -1); return 0;
-    case -918: AllerAMesure(doc); return 0;
-    case -911: AjouteMarqueurPisteNumerique(doc); return 0;
-    case -910: MarqueurSuivantPisteNumerique(doc); return 0;
-    case -909: EffaceMarqueursPisteNumerique(doc); return 0;
-    case -912:
-      // The record button with the recording palette's choices: starts, or stops the one that runs.
-      BasculeEnregistrement();
-      return 0;
-    case -914:
-    case -913:
-      if (const int16_t m = PremiereMesureSelectionnee(score); m >= 0) {
-        if (code == -914) InsereMesureAvant(doc, m);
-        else SupprimeMesure(doc, m);
-      }
-      return 0;
-    case -870:
-    case -869:
-      if (IsVueMode1(score)) CommandeMenuZoom(doc, code == -870 ? 15 : 14);
-      return 0;
-    case -877:
-    case -876: DefilePageVerticale(doc, code == -876); return 0;
-    case -875:
-    case -874: DefilePageHorizontale(doc, code == -874); return 0;
-    case -868: PanneauSuivant(doc); return 0;
-    case -867: DecoupePanneau(doc); return 0;
-    case -866: FermePanneauCourant(doc); return 0;
-    case -998: ZoomFenetreDocument(doc, 8); return 0;
-    case -997: ZoomFenetreDocument(doc, 7); return 0;
-    case -996: AjusteFenetreAuContenu(doc); return 0;
-    case -965: {
-      const int32_t f = (*score)->firstSelectedStaff;
-      const int32_t m = GetMesureAtTemps(score, (*score)->selectionStart);
-      SetScoreSelection(doc, f, GetTempsDebutMesure(score, m) - 2, GetTempsDebutMesure(score, m + 1) - 1, f, 0);
-      return 0;
-    }
-    case -850: DialogueInsereMesures(doc); return 0;
-    case -810: DialogueFusionMesures(doc); return 0;
-    case -921:
-    case -920: LargeursMesures(doc, code == -921 ? 100 : -100); return 0;
-    case -840:
-      ReglagesGeneraux().ClavierSensitif = ReglagesGeneraux().ClavierSensitif != 0 ? 0 : 1;
-      LibereTouchesTenues();
-      WriteSetupTheme();
-      return 0;
-    case -823: DeplaceObjetsSelection(doc, -1, 0); return 0;
-    case -822: DeplaceObjetsSelection(doc, 0, -1); return 0;
-    case -821: DeplaceObjetsSelection(doc, 1, 0); return 0;
-    case -820: DeplaceObjetsSelection(doc, 0, 1); return 0;
-    case -800:
-      if (PorteeHandle staff = PorteeCourante(score)) DialogueLoisPortee(doc, staff);
-      return 0;
-    case -792: DialogueModificationSymboles(doc); return 0;
-    case -808:
-    case -807:
-    case -806:
-    case -805:
-    case -804:
-    case -803:
-    case -802:
-      // Volume up and down, then the five post-processing switches.
-      CommandeReglagePostTraitement(doc, static_cast<int16_t>(code + 808));
-      return 0;
-    case -964: {
-      const int16_t f = static_cast<int16_t>((*doc->currentScore)->firstSelectedStaff);
-      if (f >= 0) SelectionnePorteeEntiere(doc->currentScore, f);
-      return 0;
-    }
-    case -819:
-      // The link tool of the objects palette on, or off when it is on.
-      if (GetChoixPaletteDivers() != 0) {
-        AnnuleLiaisonEnCours();
-        SetChoixPaletteDivers(0);
-      } else {
-        SetChoixPaletteDivers(1);
-      }
-      ActualiseModePaletteEdition();
-      return 0;
-    case -961:
-      // Dots of the duration palette: none, one, two, none again.
-      SetPointeEnVigueur((GetCodePointeCourant() + 1) % 3);
-      if (GetCodePointeCourant() != 0) AfficheAideItem(GetCodePointeCourant() == 1 ? 137 : 138);
-      RafraichitPaletteDuree();
-      UpdateEditCursor(doc);
-      return 0;
-    case -950:
-    case -949:
-    case -948: {
-      // Flat, sharp and natural for the next notes; the same key again takes it back.
-      const uint8_t choix = code == -950 ? 3 : code == -949 ? 1 : 0;
-      SetAlterationSaisie(GetAlterationSaisie() == choix ? 2 : choix);
-      // The help line says the accidental is chosen for the next notes, as its button does.
-      if (GetAlterationSaisie() == choix) AfficheAideItem(code == -950 ? 132 : code == -949 ? 131 : 133);
-      return 0;
-    }
-    case -963:
-    case -962:
-      s.decalageOctave = static_cast<int16_t>(code == -963 ? std::min(s.decalageOctave + 1, 3)
-                                                           : std::max(s.decalageOctave - 1, -3));
-      RedisposeClavierVirtuel();
-      return 0;
-    case -959:
-    case -958: {
-      const int64_t d = code == -959 ? int64_t{GetDureeBrute()} * 2 : GetDureeBrute() / 2;
-      if (d >= 2520 && d <= 645120) SetDureeCourante(static_cast<int32_t>(d));
-      RafraichitPaletteDuree();
-      UpdateEditCursor(doc);
-      return 0;
-    }
-    default: break;
+  const int32_t f = (*score)->firstSelectedStaff;
+  const int32_t m = GetMesureAtTemps(score, (*score)->selectionStart);
+  SetScoreSelection(doc, f, GetTempsDebutMesure(score, m) - 2, GetTempsDebutMesure(score, m + 1) - 1, f, 0);
+}
+
+void BasculeClavierSensitif(DocumentPartition*, int32_t) {
+  ReglagesGeneraux().ClavierSensitif = ReglagesGeneraux().ClavierSensitif != 0 ? 0 : 1;
+  LibereTouchesTenues();
+  WriteSetupTheme();
+}
+
+// The link tool of the objects palette on, or off when it is on.
+void BasculeOutilLiaison(DocumentPartition*, int32_t) {
+  if (GetChoixPaletteDivers() != 0) {
+    AnnuleLiaisonEnCours();
+    SetChoixPaletteDivers(0);
+  } else {
+    SetChoixPaletteDivers(1);
   }
-  if (code == -946 || code == -945) {
-    SetPosCaseTablature(static_cast<int16_t>(GetPosCaseTablature() + (code == -946 ? 1 : -1)));
-    RafraichitPaletteTablature();
-    return 0;
-  }
-  if (code >= -944 && code <= -935) {
-    SetPosCaseTablature(static_cast<int16_t>(code + 944));
-    RafraichitPaletteTablature();
-    return 0;
-  }
-  if (code >= -957 && code <= -951) {
-    SetDureeCourante(161280 >> (code + 957));
-    RafraichitPaletteDuree();
-    return 0;
-  }
-  ExecuteCodeEdition(static_cast<int16_t>(code));
+  ActualiseModePaletteEdition();
+}
+
+// Dots of the duration palette: none, one, two, none again.
+void PointeSuivante(DocumentPartition* doc, int32_t) {
+  SetPointeEnVigueur((GetCodePointeCourant() + 1) % 3);
+  if (GetCodePointeCourant() != 0) AfficheAideItem(GetCodePointeCourant() == 1 ? 137 : 138);
+  RafraichitPaletteDuree();
+  UpdateEditCursor(doc);
+}
+
+// Flat, sharp and natural for the next notes; the same key again takes it back.
+void ChoisitAlteration(DocumentPartition*, int32_t code) {
+  const uint8_t choix = code == kEditFlat ? 3 : code == kEditSharp ? 1 : 0;
+  SetAlterationSaisie(GetAlterationSaisie() == choix ? 2 : choix);
+  // The help line says the accidental is chosen for the next notes, as its button does.
+  if (GetAlterationSaisie() == choix) AfficheAideItem(code == kEditFlat ? 132 : code == kEditSharp ? 131 : 133);
+}
+
+void DecaleOctave(DocumentPartition*, int32_t code) {
+  int16_t& decalage = EtatSaisieCourant().decalageOctave;
+  decalage = static_cast<int16_t>(code == kEditOctaveUp ? std::min(decalage + 1, 3) : std::max(decalage - 1, -3));
+  RedisposeClavierVirtuel();
+}
+
+void DoubleOuMoitieDuree(DocumentPartition* doc, int32_t code) {
+  const int64_t d = code == kEditDoubleDuration ? int64_t{GetDureeBrute()} * 2 : GetDureeBrute() / 2;
+  if (d >= 2520 && d <= 645120) SetDureeCourante(static_cast<int32_t>(d));
+  RafraichitPaletteDuree();
+  UpdateEditCursor(doc);
+}
+
+void CaseTablature(DocumentPartition*, int32_t code) {
+  if (code == kEditFretUp || code == kEditFretDown)
+    SetPosCaseTablature(static_cast<int16_t>(GetPosCaseTablature() + (code == kEditFretUp ? 1 : -1)));
+  else
+    SetPosCaseTablature(static_cast<int16_t>(code - kEditFret0));
+  RafraichitPaletteTablature();
+}
+
+// The note values from the whole note (161280 ticks) to the sixty-fourth.
+void ValeurNote(DocumentPartition*, int32_t code) {
+  SetDureeCourante(161280 >> (code - kEditWholeNote));
+  RafraichitPaletteDuree();
+}
+
+constexpr LigneCode kLignesCodes[] = {
+    Plage(kEditCursorLeft, kEditStartOfScore, [](DocumentPartition* d, int32_t c) { CommandeCurseur(d, c); }),
+    Un(kEditWindowToBack, [](DocumentPartition* d, int32_t) { FenetreEnArriere(d); }),
+    Un(kEditPlay, [](DocumentPartition* d, int32_t) { Joue(d); }),
+    Un(kEditPlayOrPause, [](DocumentPartition* d, int32_t) { TogglePlayPause(d); }),
+    Un(kEditZoom288, [](DocumentPartition* d, int32_t) { ZoomAuCentre(d, 288); }),
+    Un(kEditZoom144, [](DocumentPartition* d, int32_t) { ZoomAuCentre(d, 144); }),
+    Un(kEditZoom72, [](DocumentPartition* d, int32_t) { ZoomAuCentre(d, 72); }),
+    Un(kEditZoom42, [](DocumentPartition* d, int32_t) { ZoomAuCentre(d, 42); }),
+    Un(kEditZoomIn, [](DocumentPartition* d, int32_t) { ZoomCommande(d, 0, 1); }),
+    Un(kEditZoomOut, [](DocumentPartition* d, int32_t) { ZoomCommande(d, 0, -1); }),
+    Un(kEditGoToMeasure, [](DocumentPartition* d, int32_t) { AllerAMesure(d); }),
+    Un(kEditAddMarker, [](DocumentPartition* d, int32_t) { AjouteMarqueurPisteNumerique(d); }),
+    Un(kEditNextMarker, [](DocumentPartition* d, int32_t) { MarqueurSuivantPisteNumerique(d); }),
+    Un(kEditClearMarkers, [](DocumentPartition* d, int32_t) { EffaceMarqueursPisteNumerique(d); }),
+    // The record button with the recording palette's choices: starts, or stops the one that runs.
+    Un(kEditRecord, [](DocumentPartition*, int32_t) { BasculeEnregistrement(); }),
+    Plage(kEditInsertMeasure, kEditDeleteMeasure, ModeInsertionMesure),
+    Plage(kEditFitPageWidth, kEditFitWholePage,
+          [](DocumentPartition* d, int32_t c) {
+            if (IsVueMode1(d->currentScore)) CommandeMenuZoom(d, c == kEditFitPageWidth ? 15 : 14);
+          }),
+    Plage(kEditPageUp, kEditPageDown, [](DocumentPartition* d, int32_t c) { DefilePageVerticale(d, c == kEditPageDown); }),
+    Plage(kEditScreenLeft, kEditScreenRight,
+          [](DocumentPartition* d, int32_t c) { DefilePageHorizontale(d, c == kEditScreenRight); }),
+    Un(kEditNextPane, [](DocumentPartition* d, int32_t) { PanneauSuivant(d); }),
+    Un(kEditSplitPane, [](DocumentPartition* d, int32_t) { DecoupePanneau(d); }),
+    Un(kEditClosePane, [](DocumentPartition* d, int32_t) { FermePanneauCourant(d); }),
+    Un(kEditStandardWindowSize, [](DocumentPartition* d, int32_t) { ZoomFenetreDocument(d, 8); }),
+    Un(kEditUserWindowSize, [](DocumentPartition* d, int32_t) { ZoomFenetreDocument(d, 7); }),
+    Un(kEditFitWindowToContent, [](DocumentPartition* d, int32_t) { AjusteFenetreAuContenu(d); }),
+    Un(kEditSelectMeasure, SelectionneMesureCurseur),
+    Un(kEditInsertMeasures, [](DocumentPartition* d, int32_t) { DialogueInsereMesures(d); }),
+    Un(kEditMergeMeasures, [](DocumentPartition* d, int32_t) { DialogueFusionMesures(d); }),
+    Plage(kEditWiderMeasures, kEditNarrowerMeasures,
+          [](DocumentPartition* d, int32_t c) { LargeursMesures(d, c == kEditWiderMeasures ? 100 : -100); }),
+    Un(kEditSensitiveKeyboard, BasculeClavierSensitif),
+    Un(kEditMoveLeft, [](DocumentPartition* d, int32_t) { DeplaceObjetsSelection(d, -1, 0); }),
+    Un(kEditMoveUp, [](DocumentPartition* d, int32_t) { DeplaceObjetsSelection(d, 0, -1); }),
+    Un(kEditMoveRight, [](DocumentPartition* d, int32_t) { DeplaceObjetsSelection(d, 1, 0); }),
+    Un(kEditMoveDown, [](DocumentPartition* d, int32_t) { DeplaceObjetsSelection(d, 0, 1); }),
+    Un(kEditStaffRules,
+       [](DocumentPartition* d, int32_t) {
+         if (PorteeHandle staff = PorteeCourante(d->currentScore)) DialogueLoisPortee(d, staff);
+       }),
+    Un(kEditChangeSymbols, [](DocumentPartition* d, int32_t) { DialogueModificationSymboles(d); }),
+    // Volume up and down, then the five post-processing switches.
+    Plage(kEditVolumeUp, kEditPostProcessingSwitch5,
+          [](DocumentPartition* d, int32_t c) { CommandeReglagePostTraitement(d, static_cast<int16_t>(c - kEditVolumeUp)); }),
+    Un(kEditSelectStaff,
+       [](DocumentPartition* d, int32_t) {
+         const int16_t f = static_cast<int16_t>((*d->currentScore)->firstSelectedStaff);
+         if (f >= 0) SelectionnePorteeEntiere(d->currentScore, f);
+       }),
+    Un(kEditVariousChoice, BasculeOutilLiaison),
+    Un(kEditDots, PointeSuivante),
+    Plage(kEditFlat, kEditNatural, ChoisitAlteration),
+    Plage(kEditOctaveUp, kEditOctaveDown, DecaleOctave),
+    Plage(kEditDoubleDuration, kEditHalveDuration, DoubleOuMoitieDuree),
+    Plage(kEditFretUp, kEditFret9, CaseTablature),
+    Plage(kEditWholeNote, kEditSixtyFourthNote, ValeurNote),
+};
+
+const LigneCode* LigneDeCode(int32_t code) {
+  for (const LigneCode& l : kLignesCodes)
+    if (code >= l.premier && code <= l.dernier) return &l;
+  return nullptr;
+}
+
+// A code of the table runs its row; any other runs its menu command (nothing without one).
+int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
+  if (const LigneCode* l = LigneDeCode(code)) l->execute(doc, code);
+  else ExecuteCodeEdition(static_cast<int16_t>(code));
   return 0;
 }
 
@@ -399,16 +418,16 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
 
 namespace {
 
-// The edit mode a row selects: -925, -924, -923, -922, -919 and -842 give modes 1, 4, 2, 5, 11
-// and 3; 0 for other rows.
+// The edit mode a row selects (the edit-mode codes 1, 4, 2, 5, 11 and 3 give those modes); 0
+// for other rows.
 int16_t ModeEditionCommande(int32_t code) {
   switch (code) {
-    case -925: return 1;
-    case -924: return 4;
-    case -923: return 2;
-    case -922: return 5;
-    case -919: return 11;
-    case -842: return 3;
+    case kEditEditMode1: return 1;
+    case kEditEditMode4: return 4;
+    case kEditEditMode2: return 2;
+    case kEditEditMode5: return 5;
+    case kEditEditMode11: return 11;
+    case kEditEditMode3: return 3;
     default: return 0;
   }
 }
@@ -426,38 +445,48 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
   int16_t result = 0;
   // Commands go to the window's active pane.
   doc = GetDocumentRacine(doc);
-  if (code >= -744) {
+  if (code >= kCodePremiereNote) {
     // With a rest chosen in its palette, a note key enters that rest. A key of the computer
     // keyboard names a letter; a MIDI note or a call without a key, a pitch.
     const bool lettre = keyMessage != 0 && !IsSelectionSilenceActive();
     const int16_t pitch = IsSelectionSilenceActive()
                               ? int16_t{-1}
-                              : HauteurToucheTapee(static_cast<int16_t>(code + 12 * s.decalageOctave), GetAlterationSaisie());
+                              : HauteurToucheTapee(static_cast<int16_t>(code + 12 * EtatSaisieCourant().decalageOctave),
+                                                   GetAlterationSaisie());
     const bool listen = pitch >= 0 && ReglagesGeneraux().EchoNotePosee != 0;
     result = lettre ? InsereLettreClavier(doc, static_cast<int16_t>(code), listen, autoRepeat)
                     : InsereNoteClavier(doc, pitch, 64, listen, autoRepeat);
     if (result != 0) s.derniereSaisie = HeureSaisie();
-  } else if (code == -995 || code == -994 || code == -915 || code == -893) {
+  } else if (code == kEditNew || code == kEditOpen || code == kEditDocumentation || code == kEditRecorderButton2) {
     ExecuteCodeEdition(static_cast<int16_t>(code));
-  } else if (code >= -2000 && code <= -1001) {
+  } else if (code >= kCodePremierScript && code <= kCodeDernierScript) {
     if (data != nullptr) LanceScriptCatalogue(data);
   } else {
     if (doc == nullptr || doc->currentScore == nullptr) return 0;
     if (!SansProtection(code) && IsEditionProtegee(doc, true)) return 0;
     UpdateEditCursor(doc);
-    if (code == -933) {
+    if (code == kEditRest) {
       result = InsereNoteClavier(doc, -1, 64, false, autoRepeat);
       if (result != 0) s.derniereSaisie = HeureSaisie();
-    } else if ((code >= -865 && code <= -856) || code == -851) {
+    } else if ((code >= kEditCaretUp && code <= kEditStaffSettingsAtTheCaret) ||
+               code == kEditPropertiesOfTheSymbolAtTheCaret) {
       result = ExecuteCommandeCurseur(doc->currentScore, code, data) ? 1 : 0;
     } else if (const int16_t mode = ModeEditionCommande(code); mode > 0) {
       SetModeEditionCourant(mode);
       result = 1;
-    } else if (code >= -1000) {
+    } else if (code >= kEditClear) {
       result = CommandeTable(doc, code);
     }
   }
   if (DocumentDevant() == nullptr) return 0;
   UpdateCurseurSouris(0);
   return result;
+}
+
+bool CodeEditionAUneLigne(int16_t code) {
+  if (code == kEditRest || code == kEditPropertiesOfTheSymbolAtTheCaret) return true;
+  if (code >= kEditCaretUp && code <= kEditStaffSettingsAtTheCaret) return true;
+  if (ModeEditionCommande(code) > 0 || LigneDeCode(code) != nullptr) return true;
+  int16_t menuId = 0, item = 0;
+  return CommandeDeCodeEdition(code, &menuId, &item);
 }

@@ -11,6 +11,9 @@ struct DocumentPartition;
 // -2000..-1001 catalogue scripts): 1 when a note or rest was entered, else 0.
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t keyMessage);
+// Whether a row serves the edit code: the table's, the caret's, the edit modes', the rest's
+// or a menu command's.
+bool CodeEditionAUneLigne(int16_t code);
 // The next (direction +1) or previous (-1) cursor time on the score's current staff, stepping
 // between event starts and middles.
 int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t direction);

@@ -41,6 +41,7 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/sound/IxelBeep.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ void CommandeSelectionneTout(const ContexteCommande& c) {
 }
 
 void CommandeProprietesSymbole(const ContexteCommande&) {
-  ExecuteCommandeMenu(kCmdNotesSymbolProperties.menu, kCmdNotesSymbolProperties.item);
+  ExecuteItemMenu(kCmdNotesSymbolProperties);
 }
 
 // The tick where a staff's content ends.

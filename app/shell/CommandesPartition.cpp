@@ -40,6 +40,7 @@
 #include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "script/MenusScripts.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -544,13 +545,13 @@ void CommandeEnregistreAudio(const ContexteCommande& c) {
 void CommandeEditionAudio(const ContexteCommande& c) {
   DocumentPartition* doc = c.doc;
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  switch (c.choix.item - kCmdAudioTrackSilence.item) {
-    case 0: SilencePisteNumerique(doc); break;
-    case 1: CalePassageZeroPisteNumerique(doc); break;
-    case 2: InverseTempsPisteNumerique(doc); break;
-    case 3: InversePhasePisteNumerique(doc); break;
-    case 4: VolumePisteNumerique(doc); break;
-    case 5: FonduPisteNumerique(doc); break;
+  switch (c.choix.item) {
+    case kCmdAudioTrackSilence.item: SilencePisteNumerique(doc); break;
+    case kCmdAudioTrackSnapToZeroCrossings.item: CalePassageZeroPisteNumerique(doc); break;
+    case kCmdAudioTrackReverse.item: InverseTempsPisteNumerique(doc); break;
+    case kCmdAudioTrackInvertThePolarity.item: InversePhasePisteNumerique(doc); break;
+    case kCmdAudioTrackVolume.item: VolumePisteNumerique(doc); break;
+    case kCmdAudioTrackFade.item: FonduPisteNumerique(doc); break;
     default: SupprimeOffsetPisteNumerique(doc); break;
   }
 }

@@ -37,6 +37,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/windows/IxelScreen.h"
+#include "workspace/Workspace.h"
 
 namespace {
 

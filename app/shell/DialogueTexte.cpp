@@ -18,6 +18,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
+#include "workspace/Workspace.h"
 
 namespace {
 

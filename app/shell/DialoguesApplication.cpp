@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "app/palettes/FenetresPalettes.h"
-#include "app/shell/ItemsMenus.h"
+#include "workspace/Workspace.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/Shell.h"
 #include "engine/dialoghelpers/DialogHelpers.h"

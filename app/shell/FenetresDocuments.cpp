@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
@@ -44,6 +43,7 @@
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/sound/IxelBeep.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -75,17 +75,6 @@ WindowPtr DerrierePalettes() {
 WindowPtr PremiereFenetreNonFlottante() {
   for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
     if (w->windowClass != kFloatingClass) return w;
-  return nullptr;
-}
-
-// The score windows from the front non-floating one, hidden ones with `cachees`.
-template <typename F>
-DocumentPartition* ChercheDocument(bool cachees, F accepte) {
-  for (WindowPtr w = PremiereFenetreNonFlottante(); w != nullptr; w = w->nextWindow) {
-    if (!cachees && !w->visible) continue;
-    DocumentPartition* doc = GetDocumentOfWindow(w);
-    if (doc != nullptr && accepte(doc)) return doc;
-  }
   return nullptr;
 }
 
@@ -393,19 +382,6 @@ void MarqueDocumentSauve(DocumentPartition* doc) {
   if (doc != nullptr && doc->modified) EffaceEtatModifie(doc);
 }
 
-DocumentPartition* DocumentDevant() {
-  return ChercheDocument(false, [](DocumentPartition*) { return true; });
-}
-
-DocumentPartition* DocumentFenetreDevant() {
-  return ChercheDocument(true, [](DocumentPartition*) { return true; });
-}
-
-DocumentPartition* DocumentDeNomFichier(const char* name) {
-  if (name == nullptr) return nullptr;
-  return ChercheDocument(true, [name](DocumentPartition* doc) { return strcasecmp(NomFichier(doc), name) == 0; });
-}
-
 bool ActiveDocumentDeNom(const char* name) {
   DocumentPartition* doc = DocumentDeNomFichier(name);
   if (doc == nullptr) return false;
@@ -414,9 +390,7 @@ bool ActiveDocumentDeNom(const char* name) {
 }
 
 bool DocumentVisibleDeNom(const char* name, bool front) {
-  if (name == nullptr) return false;
-  DocumentPartition* doc =
-      ChercheDocument(false, [name](DocumentPartition* d) { return strcasecmp(NomFichier(d), name) == 0; });
+  DocumentPartition* doc = DocumentVisibleDeNomFichier(name);
   if (doc == nullptr) return false;
   if (front) SelectFenetreEtPalettes(&FenetreDocument(doc)->window);
   return true;

@@ -47,14 +47,9 @@ void MajTitreFenetre(DocumentPartition* doc);
 // The title text of the document (at most 253 bytes and the ending zero).
 void TexteTitreDocument(DocumentPartition* doc, char* out, int32_t size);
 
-// The document of the first visible score window from the front non-floating window; the
-// same with hidden windows included (DocumentDeFenetre gives a window's, app/shell/Evenements.h).
-DocumentPartition* DocumentDevant();
-DocumentPartition* DocumentFenetreDevant();
-// The first score window (hidden ones included) whose file name is the name, ignoring case.
-DocumentPartition* DocumentDeNomFichier(const char* name);
-
-// The same search; when found the window comes to the front and the answer is true.
+// The front documents and the search by file name are the workspace's (workspace/Workspace.h).
+// The search of DocumentDeNomFichier; when found the window comes to the front and the answer
+// is true.
 bool ActiveDocumentDeNom(const char* name);
 // The same search among visible windows; the window comes forward when asked.
 bool DocumentVisibleDeNom(const char* name, bool front);

@@ -4,6 +4,7 @@
 #include "engine/tools/page/Page.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/settings/ReglagesOutils.h"
+#include "app/shell/Commandes.h"
 #include "app/shell/ImpressionDiagrammes.h"
 #include "app/shell/ModeleHarmonica.h"
 #include "app/shell/PagesAide.h"
@@ -358,6 +359,8 @@ void InstalleEngineHooksShell() {
 }  // namespace
 
 void InstallShellHooks() {
+  // Every way in runs a command through the workspace, which calls the shell's handlers.
+  InstalleExecuteursCommandes();
   InstalleHooksFichiersShell();
   InstalleHooksPagesShell();
   InstalleEngineHooksShell();

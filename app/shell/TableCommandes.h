@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/shell/ItemsMenus.h"
+#include "workspace/Workspace.h"
 #include "toolkit/windows/IxelWindows.h"
 
 struct DocumentPartition;

@@ -18,6 +18,7 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ constexpr uint16_t kMasqueToucheRelachee = 16;
 constexpr uint16_t kToucheF1 = 0x7A10, kToucheF2 = 0x7810, kToucheF3 = 0x6310;
 constexpr uint16_t kToucheF10 = 0x6D10, kToucheF10Bis = 0x6D3F;
 constexpr uint8_t kCodeVirgule = 0x2B;
-constexpr int32_t kCommandeJoue = -934;
-constexpr int32_t kCommandeSilence = -933;
 
 bool ToucheFixe(const EventRecord* event, uint16_t message) {
   return event != nullptr && event->message == message && (event->modifiers & kModifiersTouchesFixes) == 0;
@@ -45,12 +44,12 @@ void RelacheTouche(const EventRecord& e, DocumentPartition* doc, uint32_t t) {
   const int16_t key = static_cast<int16_t>((e.message >> 8) & 0xFF);
   const ToucheClavier* entree =
       GetRaccourci(ChercheRaccourciTouche(key, static_cast<int16_t>(e.modifiers & kModifiersRaccourci), true));
-  if (entree == nullptr || (entree->commande < -744 && entree->commande != kCommandeSilence)) return;
+  if (entree == nullptr || (entree->commande < kCodePremiereNote && entree->commande != kEditRest)) return;
   // Diverted: the note-off would go to the MIDI input, which takes nothing here.
   if (IsSaisieDetournee() || doc == nullptr) return;
-  const int16_t note = entree->commande == kCommandeSilence
+  const int16_t note = entree->commande == kEditRest
                            ? int16_t{-1}
-                           : static_cast<int16_t>(entree->commande + 12 * SaisieNotes().decalageOctave);
+                           : static_cast<int16_t>(entree->commande + 12 * EtatSaisieCourant().decalageOctave);
   RelacheToucheSensitive(doc, t, note);
 }
 
@@ -122,7 +121,7 @@ void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
   if ((event->modifiers & cmdKey) != 0) {
     if ((message >> 8) == kCodeVirgule && GetDocumentJoue() != nullptr) {
       if (doc != nullptr) {
-        ExecuteCommandeEdition(doc, kCommandeJoue, "", autoRepeat, 0);
+        ExecuteEdition(doc, kEditPlay, "", autoRepeat, 0);
         if (EstFenetreDocumentPrincipal(front)) return;
         commandeFaite = true;
         versF1 = true;

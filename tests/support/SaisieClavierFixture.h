@@ -24,6 +24,7 @@
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
+#include "workspace/Workspace.h"
 
 namespace testsupport {
 

@@ -25,6 +25,7 @@
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRegions.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -314,10 +315,10 @@ TEST(PaletteClavier, TheComputerKeyboardsOctaveShiftMovesTheKeyLetters) {
   };
   const int avant = lettre();
   ASSERT_GE(avant, 0);
-  SaisieNotes().decalageOctave = 1;
+  EtatSaisieCourant().decalageOctave = 1;
   RedisposeClavierVirtuel();
   EXPECT_EQ(lettre(), avant + 12) << "the key that plays 60 now stands an octave higher";
-  SaisieNotes().decalageOctave = 0;
+  EtatSaisieCourant().decalageOctave = 0;
   RedisposeClavierVirtuel();
   EXPECT_EQ(lettre(), avant);
   FermePaletteId(6011, false);

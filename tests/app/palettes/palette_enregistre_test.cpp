@@ -25,6 +25,7 @@
 #include "support/ScoreHelpers.h"
 #include "support/SortiesLecture.h"
 #include "toolkit/resources/IxelResources.h"
+#include "workspace/Workspace.h"
 
 namespace {
 

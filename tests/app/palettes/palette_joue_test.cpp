@@ -31,6 +31,7 @@
 #include "support/SortiesLecture.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 

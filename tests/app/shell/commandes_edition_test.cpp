@@ -70,6 +70,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelKeyMap.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST_F(CommandesEdition, NoteCodesTakeTheOctaveShiftAndGoBeforeTheCursorWithoutA
       ASSERT_EQ(ExecuteCommandeEdition(d, 72, nullptr, false, 0), 1);
     }
     PlaceCurseur(d, 40320);
-    SaisieNotes().decalageOctave = c.shift;
+    EtatSaisieCourant().decalageOctave = c.shift;
     SaisieNotes().derniereSaisie = c.pending;
     gHooks.clear();
     EXPECT_EQ(ExecuteCommandeEdition(d, c.code, nullptr, false, 0), 1) << c.code;
@@ -202,9 +203,9 @@ TEST_F(CommandesEdition, OctaveShiftStaysWithinThreeStepsAndTheFretBoxTakesItsDi
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
   for (int i = 0; i < 4; ++i) ExecuteCommandeEdition(d, -963, nullptr, false, 0);
-  EXPECT_EQ(SaisieNotes().decalageOctave, 3);
+  EXPECT_EQ(EtatSaisieCourant().decalageOctave, 3);
   for (int i = 0; i < 7; ++i) ExecuteCommandeEdition(d, -962, nullptr, false, 0);
-  EXPECT_EQ(SaisieNotes().decalageOctave, -3);
+  EXPECT_EQ(EtatSaisieCourant().decalageOctave, -3);
   ExecuteCommandeEdition(d, -940, nullptr, false, 0);
   EXPECT_EQ(GetPosCaseTablature(), 4);
   ExecuteCommandeEdition(d, -946, nullptr, false, 0);
@@ -356,7 +357,7 @@ TEST_F(CommandesEdition, TypedLettersTakeTheNearestOctaveAndTheKeySignature) {
     PlaceCurseur(d, 0);
     std::vector<int> pitches;
     for (const Touche& k : c.keys) {
-      SaisieNotes().decalageOctave = k.shift;
+      EtatSaisieCourant().decalageOctave = k.shift;
       SaisieNotes().derniereSaisie = 0;
       ASSERT_EQ(ExecuteCommandeEdition(d, k.code, nullptr, false, c.keyMessage), 1) << k.code;
       PlaceCurseur(d, 40320 * static_cast<int32_t>(pitches.size() + 1));
@@ -461,7 +462,7 @@ TEST_F(CommandesEdition, AProtectedDocumentRefusesEditsButNotCursorMoves) {
   EXPECT_EQ((*Portee0(d))->eventCount, events);
   EXPECT_EQ(GetDureeCourante(), 40320);
   EXPECT_EQ(GetLargeurMesureStockee(d->currentScore, 0), width);
-  EXPECT_EQ(SaisieNotes().decalageOctave, 0);
+  EXPECT_EQ(EtatSaisieCourant().decalageOctave, 0);
   gDialogues = 0;
   ExecuteCommandeEdition(d, -972, nullptr, false, 0);
   EXPECT_EQ(gDialogues, 0);

@@ -65,6 +65,7 @@
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
+#include "workspace/Workspace.h"
 
 namespace {
 

@@ -45,6 +45,7 @@
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "engine/stream/ChampsFlux.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelMouseKeys.h"
+#include "workspace/Workspace.h"
 
 namespace {
 

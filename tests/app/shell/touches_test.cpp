@@ -10,6 +10,7 @@
 #include "support/SaisieClavierFixture.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(Touches, KeyUpsQueuedTogetherEndTheirNotesInOneCall) {
   ASSERT_NE(d, nullptr);
   PlaceCurseur(d, 0);
   ReglagesGeneraux().ClavierSensitif = 1;
-  SaisieNotes().decalageOctave = 1;
+  EtatSaisieCourant().decalageOctave = 1;
   EnfonceToucheSensitive(d, (*d->currentScore)->staves[0], 72, 64, 0, false);
   ASSERT_EQ(NbTouchesTenues(), 1);
   EventRecord up = Touche(keyUp, kC, 'c', activeFlag);
