@@ -242,7 +242,11 @@ std::string TexteTablatureAscii(DocumentPartition* doc, PorteeHandle staff) {
       }
       bool harmonique = false;
       const std::string lettre = LettreMarque(n.staff, n.ev, &harmonique);
-      mesure[static_cast<size_t>(c)] += harmonique ? "<" + std::to_string(f) + ">" : std::to_string(f) + lettre;
+      // Appended piece by piece: gcc 12 at -O3 warns falsely on "<" + a temporary string.
+      std::string& ligne = mesure[static_cast<size_t>(c)];
+      if (harmonique) ligne += '<';
+      ligne += std::to_string(f);
+      ligne += harmonique ? std::string(">") : lettre;
     }
     AligneLignesTablature(&mesure, (e - p) / unite);
     if (cordes > 0 && systeme[0].size() > 3 && systeme[0].size() + mesure[0].size() >= 80) vide(m);
