@@ -425,6 +425,17 @@ bool ChercheDansDossier(const std::string& dossier, const uint32_t digest[4], st
 }  // namespace dialogueinstrument
 }  // namespace
 
+ListHandle ListeCategories(DialogPtr dialog, int16_t item, DialogItemProc draw, ListDefProc row) {
+  ListHandle list = CreeListeItem(dialog, item, draw, row, nullptr, nullptr, nullptr);
+  if (list == nullptr) return nullptr;
+  char name[130];
+  for (int16_t i = 0; i < GetNbCategories(); ++i) {
+    GetNomCategorie(i, name);
+    AjouteListeLigne(list, name);
+  }
+  return list;
+}
+
 bool ChercheFichierSon(int32_t mask, const uint32_t digest[4]) {
   using namespace dialogueinstrument;
   const std::string racine = DossierSonsUtilisateur();

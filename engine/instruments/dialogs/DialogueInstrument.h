@@ -165,6 +165,9 @@ void InstalleRappelsPageEchantillons(const RappelsPageEchantillons& rappels);
 DialogPtr GetPageSon();
 int16_t GetTypePageSon();
 ListHandle GetListeCategoriesSon();
+// A list control in the dialog's item holding the sound base's category names; null when it
+// cannot be made.
+ListHandle ListeCategories(DialogPtr dialog, int16_t item, void (*draw)(DialogPtr, int16_t), ListDefProc row);
 ListHandle GetListeSonsSon();
 // The sound index entry of a row of the sound list; -1 outside.
 int32_t EntreeLigneSon(int16_t row);
