@@ -88,7 +88,7 @@ void SetPorteeDialogueInstrument(PorteeHandle staff) {
 
 // A staff moved: each generated staff's origin index follows it, the others as if it were
 // taken out and put back.
-void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
+void RenumeroteOriginesGenerees(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeRecord* s = *(*score)->staves[i];

@@ -177,7 +177,7 @@ int16_t CreeInstrumentAccompagnement(PartitionHandle score, int16_t n);
 
 PorteeHandle GetPorteeDialogueInstrument();
 void SetPorteeDialogueInstrument(PorteeHandle staff);
-void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
+void RenumeroteOriginesGenerees(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
 void SupprimePorteesInstrumentStandard(PartitionHandle score);
 
 // The metronome: its bell and click instruments (the result of the last device check, or the
