@@ -49,6 +49,36 @@ void LibereInstrumentsSon(PartitionHandle score) {
   (*score)->instrumentCount = 0;
 }
 
+int16_t AlloueInstruments(PartitionHandle score, int16_t n) {
+  if (score == nullptr || n < 0) return 0;
+  LibereInstrumentsSon(score);
+  if (n == 0) return 1;
+  auto* slots = reinterpret_cast<InstrumentRecord*>(
+      IxelNewPtrClear(static_cast<int32_t>(sizeof(InstrumentRecord)) * n, FourCC("T152")));
+  if (slots == nullptr) return 0;
+  for (int16_t i = 0; i < n; ++i) {
+    slots[i].indexSlot = i;
+    InitInstrument(&slots[i]);
+  }
+  (*score)->instruments = slots;
+  (*score)->instrumentCount = n;
+  return 1;
+}
+
+void OublieInstruments(PartitionHandle score) {
+  if (score == nullptr) return;
+  (*score)->instruments = nullptr;
+  (*score)->instrumentCount = 0;
+}
+
+void LibereSonsTableInstruments(InstrumentRecord* slots, int16_t count) {
+  for (int16_t i = 0; slots != nullptr && i < count; ++i) {
+    if (!slots[i].enService) continue;
+    slots[i].son = IxelDisposeHandle(slots[i].son);
+    LibereEchantillonsInstrument(&slots[i]);
+  }
+}
+
 // Each used slot copied with its own stored samples (the working and derived banks left empty:
 // the synthesizer makes them again); on failure the copies made so far are released and the
 // destination keeps its table.

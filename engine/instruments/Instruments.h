@@ -87,6 +87,13 @@ struct RappelsListeInstruments {
 };
 void InstalleRappelsListeInstruments(const RappelsListeInstruments& rappels);
 void LibereInstrumentsSon(PartitionHandle score);
+// The score's table freed and n records with their defaults and slot indexes in its place (no
+// table for 0); 0, the score left without a table, when memory is short.
+int16_t AlloueInstruments(PartitionHandle score, int16_t n);
+// The score let go of its table without freeing it (another score took it).
+void OublieInstruments(PartitionHandle score);
+// The sample data of every used record of a detached copy of a table.
+void LibereSonsTableInstruments(InstrumentRecord* slots, int16_t count);
 // Copies every slot; the copies' own samples are duplicated, the loaded sound is not.
 bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst);
 // Allocates an instrument with that number, name and sound source (0 the default); its

@@ -552,6 +552,33 @@ TEST_F(Instruments, ACopiedTableOwnsItsSamples) {
   EXPECT_NE(Ins(1).sons.travail[0], nullptr);
 }
 
+TEST_F(Instruments, AReaderAllocatesTheWholeTableAndATableMovesOrLosesItsSamples) {
+  Ins(0).sons.echantillons[0] = IxelNewHandle(30, FourCC("T020"));
+  ASSERT_EQ(AlloueInstruments(score, 3), 1);  // the old table and its samples freed
+  ASSERT_EQ((*score)->instrumentCount, 3);
+  for (int16_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(Ins(k).indexSlot, k);
+    EXPECT_EQ(Ins(k).Volume, 127);
+    EXPECT_EQ(Ins(k).Panning, 64);
+    EXPECT_EQ(Ins(k).sons.echantillons[0], nullptr);
+  }
+  // A detached copy of the table: the used records lose their samples, a free one keeps them.
+  InstrumentRecord* table = (*score)->instruments;
+  OublieInstruments(score);
+  EXPECT_EQ((*score)->instruments, nullptr);
+  EXPECT_EQ((*score)->instrumentCount, 0);
+  table[1].sons.echantillons[0] = IxelNewHandle(30, FourCC("T020"));
+  table[2].enService = 0;
+  Handle libre = table[2].sons.echantillons[0] = IxelNewHandle(30, FourCC("T020"));
+  LibereSonsTableInstruments(table, 3);
+  EXPECT_EQ(table[1].sons.echantillons[0], nullptr);
+  EXPECT_EQ(table[2].sons.echantillons[0], libre);
+  IxelDisposeHandle(libre);
+  IxelDisposePtr(reinterpret_cast<Ptr>(table));
+  EXPECT_EQ(AlloueInstruments(score, 0), 1);
+  EXPECT_EQ((*score)->instruments, nullptr);
+}
+
 TEST(InstrumentSamples, ACopyDuplicatesTheStoredBankAlwaysAndTheOthersOnRequest) {
   auto source = std::make_unique<InstrumentRecord>();
   *source = InstrumentRecord{};
