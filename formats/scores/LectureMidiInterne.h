@@ -110,7 +110,6 @@ void TermineLecture();
 // division) into the score; 1 on a stop through the progress display.
 int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size, const EnteteMidi* entete,
                         int32_t typeParoles, int16_t* codePage);
-void SetDivisionExterne(int32_t division);
 // The "CASM" chunk of a style file: per segment, its section names (comma-separated) and
 // its "Ctab" entries (the source channel, the name and the 17 bytes after it).
 struct EntreeCtab {

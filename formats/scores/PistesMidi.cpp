@@ -958,13 +958,11 @@ int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size,
   return resultat;
 }
 
-void SetDivisionExterne(int32_t division) { gDivisionExterne = division; }
-
 }  // namespace midifichier
 
 using namespace midifichier;
 
-void SetDivisionMidi(int32_t division) { SetDivisionExterne(division); }
+void SetDivisionMidi(int32_t division) { gDivisionExterne = division; }
 
 void DebutLectureMidiExterne(PartitionHandle score, CrochetInstrumentMidi hook) { PrepareLecture(score, hook); }
 

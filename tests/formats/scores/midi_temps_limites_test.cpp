@@ -164,11 +164,11 @@ TEST_F(TempsMidiLimites, TheSingleTrackReadingKeepsFarEventsWithinTheLimit) {
                                        {0, Tempo(2)},
                                        {0x0FFFFFFF, Texte(0x06, "Farther")}});
   PartitionHandle s = doc->currentScore;
-  midifichier::SetDivisionExterne(1);
+  SetDivisionMidi(1);
   midifichier::PrepareLecture(s, nullptr);
   EXPECT_EQ(midifichier::LitPistesOctets(s, corps.data(), corps.size(), nullptr, kParolesMidi, nullptr), 0);
   midifichier::TermineLecture();
-  midifichier::SetDivisionExterne(midifichier::kDivisionDefaut);
+  SetDivisionMidi(midifichier::kDivisionDefaut);
   VerifieLimites(s, "single track");
 }
 
