@@ -36,11 +36,16 @@ namespace {
 struct TypeExport {
   const char* extension;
   const char* mode;
+  OSType type, createur;  // 0: none
 };
 // Kinds 1 to 12.
 constexpr TypeExport kTypes[] = {
-    {"eps", "w"}, {"fpct", "wb"}, {"pct", "wb"}, {"bmp", "wb"}, {"wmf", "wb"}, {"emf", "wb"},
-    {"png", "wb"}, {"jpg", "wb"}, {"gif", "wb"}, {"svg", "wb"}, {"svg", "wb"}, {"pdf", "wb"},
+    {"eps", "w", FourCC("TEXT"), FourCC("ART5")},  {"fpct", "wb", FourCC("FPCT"), FourCC("TESS")},
+    {"pct", "wb", FourCC("PICT"), FourCC("TESS")}, {"bmp", "wb", FourCC("BMP "), FourCC("8BIM")},
+    {"wmf", "wb", FourCC("TEXT"), FourCC("ART5")}, {"emf", "wb", 0, 0},
+    {"png", "wb", FourCC("PNG "), FourCC("TESS")}, {"jpg", "wb", FourCC("JPEG"), FourCC("TESS")},
+    {"gif", "wb", FourCC("GIF "), FourCC("TESS")}, {"svg", "wb", FourCC("SVG "), FourCC("TESS")},
+    {"svg", "wb", FourCC("SVG "), FourCC("TESS")}, {"pdf", "wb", FourCC("PDF "), FourCC("TESS")},
 };
 constexpr const char* kExtensionsConnues[] = {"eps", "pct", "fpct", "bmp", "wmf", "emf",
                                               "png", "jpg", "gif", "svg", "pdf"};
@@ -217,6 +222,11 @@ FILE* OuvreFichierExportGraphique(int32_t kind, const char* path, int32_t page, 
   if (f == nullptr) IxelCollapse("Open error on '%s'.", nom);
   if (outPath != nullptr) CopieChemin(outPath, nom);
   return f;
+}
+
+void SetTypeFichierExport(int32_t kind, const char* path) {
+  if (kind < 1 || kind > 12 || path == nullptr || kTypes[kind - 1].type == 0) return;
+  SetTypeCreateurFichier(path, kTypes[kind - 1].type, kTypes[kind - 1].createur);
 }
 
 void FermeFichierExport(FILE* f) {
@@ -448,6 +458,7 @@ bool ExporteDocument(Export& e, int32_t total) {
     ok = EcritSVGPagesVectorielles(vecteurs, z.right - z.left, z.bottom - z.top, e.largeurMm, e.hauteurMm, f);
   }
   ok = (std::fclose(f) == 0) && ok;
+  SetTypeFichierExport(e.kind, chemin);
   CopieChemin(e.path, chemin);
   return ok;
 }
@@ -492,6 +503,7 @@ bool ExportePages(DocumentPartition* doc, void* contexte) {
       if (port != nullptr) DisposeOffscreenPort(port);
     }
     if (std::fclose(f) != 0) ok = 0;
+    SetTypeFichierExport(e.kind, chemin);
     if (arret) break;
   }
   if (premier[0] != 0) CopieChemin(e.path, premier);

@@ -37,6 +37,8 @@ const char* ExtensionExport(int32_t kind);
 // The file name of a kind's page (page <= 0: none): the path without a known picture
 // extension, "-page", ".extension".
 void NomFichierExport(int32_t kind, const char* path, int32_t page, char* out, size_t size);
+// The kind's file type and creator codes handed to the file layer for the written file.
+void SetTypeFichierExport(int32_t kind, const char* path);
 // The export area in pixels of a size in tenths of a millimetre at dpi.
 Rect ZoneExport(int16_t width, int16_t height, int16_t dpi);
 
