@@ -75,7 +75,7 @@ void ChargeDefPartie(TablatureRecord** record, int32_t kind) {
   if (kind >= PartieAccordeon)
     ChargeDefAccordeon(record);
   else if (kind < PartieHarmonica)
-    ChargeDefGuitare(record);
+    LitDefautsGuitare(record);
   else
     ChargeDefHarmonica(record);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
@@ -150,6 +151,37 @@ TableHooks TableRappelsDialogueInstrument() {
 bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot) {
   const RappelsDialogueInstrument& r = gRappelsDialogue;
   return r.dialogue != nullptr && r.dialogue(doc, staff, mode, warnShared, slot);
+}
+
+void RenommeInstrumentsSons(PartitionHandle score) {
+  if (score == nullptr || (*score)->instruments == nullptr) return;
+  for (int16_t i = 0; i < (*score)->instrumentCount; ++i) {
+    if (!(*score)->instruments[i].enService) continue;
+    char son[255];
+    if (!FindNearestSoundBaseEntry((*score)->instruments[i].numero, son)) continue;
+    std::string nom = son;
+    auto pris = [&](const std::string& t) {
+      for (int16_t j = 0; j < i; ++j) {
+        const InstrumentRecord& r = (*score)->instruments[j];
+        if (r.enService && std::strncmp(r.nom, t.c_str(), sizeof r.nom - 1) == 0) return true;
+      }
+      return false;
+    };
+    for (int k = 2; pris(nom) && k < 10000; ++k) nom = std::string(son) + " " + std::to_string(k);
+    SetNomInstrument(score, i, nom.c_str());
+  }
+}
+
+int16_t ChoisitNouvelInstrument(PartitionHandle score, PorteeHandle staff, int16_t slot) {
+  if (score == nullptr) return slot;
+  PorteeHandle p = staff;
+  if (p == nullptr && (p = CreePorteeAvecClef(score, 0, 1, false)) == nullptr) return slot;
+  (*p)->shown = 0;
+  (*p)->instrumentIndex = slot;
+  InstrumentDialog((*score)->document, p, 0, false, nullptr);
+  const int16_t choisi = (*p)->instrumentIndex;
+  if (staff == nullptr) SupprimePortee(score, (*p)->index, 0);
+  return choisi;
 }
 
 void RafraichitDialogueInstrument() {

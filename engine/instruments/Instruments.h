@@ -196,6 +196,8 @@ bool SupprimePorteesMetronome(PartitionHandle score);
 bool EstInstrumentMetronome(PartitionHandle score, int16_t slot);
 // A bell or click slot equal to slot and above 0 becomes the first other used slot.
 void RemplaceInstrumentMetronome(PartitionHandle score, int16_t slot);
+// The click and bell instruments and notes of one score given to another.
+void CopieReglagesMetronome(PartitionHandle source, PartitionHandle destination);
 void CompteMetronome();
 int32_t GetNbPreparationsMetronome();
 // PurgeInstruments without the names.
@@ -206,7 +208,7 @@ int32_t GetNbNettoyagesInstruments();
 struct TablatureRecord;
 // The user's saved default fretted part ("Guitare.def" in the user data folder) into the
 // part, its kind kept; a missing or unreadable file changes nothing.
-void ChargeDefGuitare(TablatureRecord** part);
+void LitDefautsGuitare(TablatureRecord** part);
 // The part saved as that default; false when the file cannot be written.
 bool EcritDefGuitare(const TablatureRecord* part);
 // The staff's chord settings dialog (1010, engine/instruments/dialogs/); true on OK.
@@ -231,6 +233,12 @@ void RestaureSortiesInstruments(PartitionHandle score, Handle saved);
 // 321 when other staves play it); true on OK, the staff's slot then in *slot (may be null).
 // Without the dialog installed: false, nothing shown.
 bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot);
+// Every used instrument named after its sound in the sound base, "<name> 2", "<name> 3"... when
+// an earlier slot has the name.
+void RenommeInstrumentsSons(PartitionHandle score);
+// The instrument dialog on the staff (its display flag cleared) given the slot, or on a staff of
+// kind 0 made for the time of the dialog when none is given; the slot the dialog left.
+int16_t ChoisitNouvelInstrument(PartitionHandle score, PorteeHandle staff, int16_t slot);
 // Asks a new instrument name (at most 80 bytes, not empty, not used in the score) into name
 // (81 bytes); false when cancelled.
 bool DemandeNomInstrument(PartitionHandle score, char* name);

@@ -593,10 +593,7 @@ void EditeMotifRythme(PartitionHandle score, int16_t n) {
   gEdition.motif = doc;
   gEdition.principal = (*score)->document;
   (*motif)->tempo = (*score)->tempo;
-  (*motif)->instrumentClic = (*score)->instrumentClic;
-  (*motif)->noteClic = (*score)->noteClic;
-  (*motif)->instrumentCloche = (*score)->instrumentCloche;
-  (*motif)->noteCloche = (*score)->noteCloche;
+  CopieReglagesMetronome(score, motif);
   std::memcpy((*motif)->playbackOptions, (*score)->playbackOptions, sizeof (*motif)->playbackOptions);
   // The pattern score plays with the edited score's instruments, the table lent for the edit.
   LibereInstrumentsSon(motif);
