@@ -1046,7 +1046,7 @@ void CommandeRechercheTexte(DialogPtr dialog, int16_t command, TEHandle te, bool
 bool VerifieLongueurTexte(TEHandle te, int32_t, int32_t limit) { return limit < 0 || Longueur(te) < limit; }
 
 // Checked after the change: a limit of n leaves room for n - 1 characters.
-bool VerifieLongueurTexteDefaut(TEHandle te, int32_t, int32_t limit) {
+bool LimiteTexte(TEHandle te, int32_t, int32_t limit) {
   if (limit < 0 || te == nullptr) return true;
   return Longueur(te) - ((*te)->selEnd - (*te)->selStart) < limit;
 }
@@ -1262,7 +1262,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   if (params.angle != nullptr) InstalleMoletteDialogue(d, TourneAngleMolette);
   ShowWindow(&d->window);
   etat.courant = Prend(etat.te);
-  VerifieTexteProc verifie = params.verifie != nullptr ? params.verifie : VerifieLongueurTexteDefaut;
+  VerifieTexteProc verifie = params.verifie != nullptr ? params.verifie : LimiteTexte;
 
   int16_t item = 0;
   for (;;) {
