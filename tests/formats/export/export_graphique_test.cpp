@@ -33,7 +33,9 @@
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "tests/engine/drawing/PagesFixture.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -423,6 +425,36 @@ TEST(ImagesPages, PdfInformationStringsAreUtf16WithTheirMark) {
   EXPECT_EQ(ChainePDF("\xF0\x9D\x84\x9E"), "<FEFFD834DD1E>");  // the G clef sign, a surrogate pair
   EXPECT_EQ(ChainePDF("\xE9"), "<FEFF00E9>");                  // a lone Latin-1 byte
   EXPECT_EQ(ChainePDF(nullptr), "<FEFF>");
+}
+
+TEST(ImagesPages, APictureBecomesAOnePageEpsAtItsResolution) {
+  PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
+  ASSERT_NE(port, nullptr);
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(port);
+  const Rect cadre{0, 0, 144, 288};
+  PicHandle pic = OpenPicture(&cadre);
+  ASSERT_NE(pic, nullptr);
+  const Rect carre{10, 10, 60, 60};
+  PaintRect(&carre);
+  ClosePicture();
+  SetPort(garde);
+  DisposeOffscreenPort(port);
+  EXPECT_EQ(AjoutePageEPS(pic, &cadre, nullptr, 144), 0) << "no document is open";
+  testsupport::TempFolder d;
+  FILE* f = std::fopen(d.Sub("page.eps").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  const Rect vide{0, 0, 0, 0};
+  EXPECT_EQ(EcritPictureEPS(pic, &vide, nullptr, 144, f), 0);
+  EXPECT_FALSE(EPSOuvert());
+  EXPECT_EQ(EcritPictureEPS(pic, &cadre, &carre, 144, f), 1);
+  std::fclose(f);
+  KillPicture(pic);
+  const std::string eps = testsupport::ReadFileText(d.Sub("page.eps"));
+  EXPECT_EQ(eps.rfind("%!PS-Adobe", 0), 0u);
+  EXPECT_NE(eps.find("%%BoundingBox: 0 0 144 72"), std::string::npos) << "288 x 144 pixels at 144 dpi";
+  EXPECT_NE(eps.find("%%Pages: 1"), std::string::npos);
 }
 
 TEST(ImagesPages, AnEpsWithoutAPageWritesNothing) {
