@@ -517,12 +517,12 @@ bool AjoutePagePortEPS(PortRecord* port, int16_t dpi) {
   return true;
 }
 
-int16_t AjoutePageEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi) {
-  if (!gEPS.ouvert || picture == nullptr || page == nullptr) return 0;
+PortRecord* DessinePicturePage(Handle picture, const Rect* page, const Rect* clip) {
+  if (picture == nullptr || page == nullptr) return nullptr;
   const int32_t w = page->right - page->left, h = page->bottom - page->top;
-  if (w <= 0 || h <= 0 || w > INT16_MAX || h > INT16_MAX) return 0;
+  if (w <= 0 || h <= 0 || w > INT16_MAX || h > INT16_MAX) return nullptr;
   PortRecord* port = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);
-  if (port == nullptr) return 0;
+  if (port == nullptr) return nullptr;
   GrafPtr garde = nullptr;
   GetPort(&garde);
   SetPort(port);
@@ -541,6 +541,13 @@ int16_t AjoutePageEPS(Handle picture, const Rect* page, const Rect* clip, int16_
   DrawPicture(picture, &dessin);
   ClipRect(&tout);
   SetPort(garde);
+  return port;
+}
+
+int16_t AjoutePageEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi) {
+  if (!gEPS.ouvert) return 0;
+  PortRecord* port = DessinePicturePage(picture, page, clip);
+  if (port == nullptr) return 0;
   const bool ok = AjoutePagePortEPS(port, dpi);
   DisposeOffscreenPort(port);
   return ok ? 1 : 0;

@@ -58,6 +58,9 @@ std::string ChainePDF(const char* text);
 void DebutEPS();
 bool EPSOuvert();
 bool AjoutePagePortEPS(PortRecord* port, int16_t dpi);
+// The picture drawn over the page rectangle (its pixels), inside the clip rectangle when given,
+// into a new 32-bit offscreen port on white; null when the page is empty or memory is short.
+PortRecord* DessinePicturePage(Handle picture, const Rect* page, const Rect* clip);
 // A page of the picture drawn over the page rectangle (pixels at dpi), inside the clip
 // rectangle when given; 0 when no document is open or the page cannot be drawn.
 int16_t AjoutePageEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi);

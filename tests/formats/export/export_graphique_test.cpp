@@ -457,6 +457,45 @@ TEST(ImagesPages, APictureBecomesAOnePageEpsAtItsResolution) {
   EXPECT_NE(eps.find("%%Pages: 1"), std::string::npos);
 }
 
+TEST(ImagesPages, AMultiPageDocumentCollectsPicturePagesOfItsKindOnly) {
+  PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
+  ASSERT_NE(port, nullptr);
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(port);
+  const Rect cadre{0, 0, 100, 80};
+  PicHandle pic = OpenPicture(&cadre);
+  ASSERT_NE(pic, nullptr);
+  const Rect carre{10, 10, 40, 40};
+  PaintRect(&carre);
+  ClosePicture();
+  SetPort(garde);
+  DisposeOffscreenPort(port);
+  EXPECT_EQ(DebutDocumentExport(kExportPNG), 0);
+  EXPECT_EQ(AjoutePageDocumentExport(kExportPDF, pic, &cadre, nullptr, 72), 0) << "no document open";
+  ASSERT_EQ(DebutDocumentExport(kExportPDF), 1);
+  EXPECT_EQ(DebutDocumentExport(kExportPDF), 1);  // already open: the same document
+  EXPECT_EQ(AjoutePageDocumentExport(kExportEPS, pic, &cadre, nullptr, 72), 0) << "another kind";
+  EXPECT_EQ(AjoutePageDocumentExport(kExportPDF, pic, &cadre, nullptr, 72), 1);
+  EXPECT_EQ(AjoutePageDocumentExport(kExportPDF, pic, &cadre, &carre, 72), 1);
+  testsupport::TempFolder d;
+  FILE* f = std::fopen(d.Sub("pages.pdf").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(FinDocumentExport(kExportPDF, f, "Two pages"), 1);
+  std::fclose(f);
+  KillPicture(pic);
+  const std::string pdf = testsupport::ReadFileText(d.Sub("pages.pdf"));
+  EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+  EXPECT_NE(pdf.find("/Count 2"), std::string::npos);
+  // Nothing open any more: only whether a stream was given.
+  EXPECT_EQ(FinDocumentExport(kExportPDF, nullptr, nullptr), 0);
+  FILE* g = std::fopen(d.Sub("rien.eps").c_str(), "w");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(FinDocumentExport(kExportEPS, g, nullptr), 1);
+  std::fclose(g);
+  EXPECT_EQ(std::filesystem::file_size(d.Sub("rien.eps")), 0u);
+}
+
 TEST(ImagesPages, AnEpsWithoutAPageWritesNothing) {
   DebutEPS();
   testsupport::TempFolder d;
