@@ -1023,9 +1023,10 @@ bool DansFinLigne(ListHandle list, int16_t row, Point ou) {
   return ou.h >= r.right - kLargeurInfo && ou.h < r.right && ou.v >= r.top && ou.v < r.bottom;
 }
 
-// Item hits of page 2000 past the common items.
-void CommandeBanque(int16_t item) {
+// Clicks in the category and sound lists (items 27 and 28) of page 2000.
+void ClicListesSon(DialogPtr page, int16_t item) {
   Etat& e = E();
+  if (page == nullptr || page != e.page) return;
   Point ou{};
   GetMouse(&ou);
   switch (item) {
@@ -1054,6 +1055,16 @@ void CommandeBanque(int16_t item) {
       }
       break;
     }
+    default: break;
+  }
+}
+
+// Item hits of page 2000 past the common items.
+void CommandeBanque(int16_t item) {
+  Etat& e = E();
+  switch (item) {
+    case kCategories:
+    case kSons: ClicListesSon(e.page, item); break;
     case kJeuSons: OuvrePageSon(true); break;
     case kPort:
       if (e.travail.source == FourCC("midi")) ChoisitPort(kPort);
