@@ -427,20 +427,28 @@ TEST(ImagesPages, PdfInformationStringsAreUtf16WithTheirMark) {
   EXPECT_EQ(ChainePDF(nullptr), "<FEFF>");
 }
 
-TEST(ImagesPages, APictureBecomesAOnePageEpsAtItsResolution) {
+// A picture of the frame holding one painted square.
+PicHandle PictureCarre(const Rect& cadre, const Rect& carre) {
   PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
-  ASSERT_NE(port, nullptr);
+  if (port == nullptr) return nullptr;
   GrafPtr garde = nullptr;
   GetPort(&garde);
   SetPort(port);
-  const Rect cadre{0, 0, 144, 288};
   PicHandle pic = OpenPicture(&cadre);
-  ASSERT_NE(pic, nullptr);
-  const Rect carre{10, 10, 60, 60};
-  PaintRect(&carre);
-  ClosePicture();
+  if (pic != nullptr) {
+    PaintRect(&carre);
+    ClosePicture();
+  }
   SetPort(garde);
   DisposeOffscreenPort(port);
+  return pic;
+}
+
+TEST(ImagesPages, APictureBecomesAOnePageEpsAtItsResolution) {
+  const Rect cadre{0, 0, 144, 288};
+  const Rect carre{10, 10, 60, 60};
+  PicHandle pic = PictureCarre(cadre, carre);
+  ASSERT_NE(pic, nullptr);
   EXPECT_EQ(AjoutePageEPS(pic, &cadre, nullptr, 144), 0) << "no document is open";
   testsupport::TempFolder d;
   FILE* f = std::fopen(d.Sub("page.eps").c_str(), "w");
@@ -458,19 +466,10 @@ TEST(ImagesPages, APictureBecomesAOnePageEpsAtItsResolution) {
 }
 
 TEST(ImagesPages, AMultiPageDocumentCollectsPicturePagesOfItsKindOnly) {
-  PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
-  ASSERT_NE(port, nullptr);
-  GrafPtr garde = nullptr;
-  GetPort(&garde);
-  SetPort(port);
   const Rect cadre{0, 0, 100, 80};
-  PicHandle pic = OpenPicture(&cadre);
-  ASSERT_NE(pic, nullptr);
   const Rect carre{10, 10, 40, 40};
-  PaintRect(&carre);
-  ClosePicture();
-  SetPort(garde);
-  DisposeOffscreenPort(port);
+  PicHandle pic = PictureCarre(cadre, carre);
+  ASSERT_NE(pic, nullptr);
   EXPECT_EQ(DebutDocumentExport(kExportPNG), 0);
   EXPECT_EQ(AjoutePageDocumentExport(kExportPDF, pic, &cadre, nullptr, 72), 0) << "no document open";
   ASSERT_EQ(DebutDocumentExport(kExportPDF), 1);
