@@ -526,7 +526,7 @@ void DessineStyleTexte(DialogPtr d, int16_t item) {
   TextFace(0);
 }
 
-void DessineCouleur(DialogPtr d, int16_t item) {
+void DessineCouleurTexte(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
@@ -1203,7 +1203,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   DefAfficheItem(d, kEtPolice, DessinePoliceTexte);
   DefAfficheItem(d, kEtTaille, DessineTailleTexte);
   DefAfficheItem(d, kEtStyle, DessineStyleTexte);
-  DefAfficheItem(d, kEtCouleur, DessineCouleur);
+  DefAfficheItem(d, kEtCouleur, DessineCouleurTexte);
   DefAfficheItem(d, kEtAlignement, DessineChoixListe);
   DefAfficheItem(d, kEtSegments, DessineSegments);
   DefAfficheItem(d, kEtAngle, DessineAngle);
