@@ -75,7 +75,7 @@ void ChargeDefPartie(TablatureRecord** record, int32_t kind) {
   if (kind >= PartieAccordeon)
     ChargeDefAccordeon(record);
   else if (kind < PartieHarmonica)
-    ChargeDefGuitare(record);
+    LitDefautsGuitare(record);
   else
     ChargeDefHarmonica(record);
 }
@@ -307,7 +307,7 @@ void PorteeDeplacee(PartitionHandle score, int16_t old, int16_t newIndex) {
   DeplacePorteeAccordeons(score, old, newIndex);
   DeplacePorteeMiseEnPage(score, old, newIndex);
   VuesPorteeDeplacee((*score)->document, old, newIndex);
-  DeplacePorteeSourceGeneree(score, old, newIndex);
+  RenumeroteOriginesGenerees(score, old, newIndex);
 }
 
 void LectureAArreter(PartitionHandle score) {

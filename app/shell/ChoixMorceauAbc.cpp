@@ -113,9 +113,9 @@ int16_t ChoisitEntreeZipDialogue(const char* const* names, int16_t count) {
 
 }  // namespace
 
-int32_t ChoisitMorceauAbcDialogue(const std::vector<std::string>& titles) { return ChoisitDansListe(titles, true); }
+int32_t ChoisitMorceauAbc(const std::vector<std::string>& titles) { return ChoisitDansListe(titles, true); }
 
 void InstalleChoixMorceauAbc() {
-  SetChoixMorceauAbc(ChoisitMorceauAbcDialogue);
+  SetChoixMorceauAbc(ChoisitMorceauAbc);
   SetChoixEntreeZip(ChoisitEntreeZipDialogue);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The chosen 0-based tune, -1 for Cancel.
-int32_t ChoisitMorceauAbcDialogue(const std::vector<std::string>& titles);
+int32_t ChoisitMorceauAbc(const std::vector<std::string>& titles);
 // The row text of a tune: its 1-based position and its title, control characters as blanks.
 std::string LigneMorceauAbc(int32_t index, const std::string& title);
 // Installs the dialog as the ABC reader's choice and as the zip archive's entry choice (the

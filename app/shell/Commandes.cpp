@@ -475,7 +475,7 @@ void CommandePalettes141(const ContexteCommande& c) { CommandeMenuPalettes(c.cho
 void CommandeMixeur143(const ContexteCommande& c) { CommandeMenuMixage(c.choix.item); }
 
 // The listed windows (no dock: the palettes take the items before the 44th).
-void CommandeBasesSons(const ContexteCommande& c) { CommandeMenuBaseSon(c.choix.item); }
+void CommandeBasesSons(const ContexteCommande& c) { CommandeMenuBases(c.choix.item); }
 
 void CommandeFenetreListee(const ContexteCommande& c) {
   const int16_t premier = IsDockActive() ? kPremiereFenetreDock : 44;

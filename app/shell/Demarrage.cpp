@@ -212,7 +212,7 @@ void InstalleRappelsDemarrage() {
   // The bank's names and cache follow the language.
   langue.reinitBaseSons = [] {
     ReinitialiseBaseDeSon();
-    MenuBanquesSon();
+    ConstruitMenuBases();
   };
   InstalleRappelsLangue(langue);
   RappelsFichiers fichiers = Rappels();
@@ -489,7 +489,7 @@ void DemarreMoteur() {
   if (!InstalleMenus()) Abandonne(kSortieRessources, "the menu bar ('MBAR' 129) is missing; please reinstall the program.");
   LitFichierReglages(kReglagesDigit);
   ReinitialiseBaseDeSon();
-  MenuBanquesSon();
+  ConstruitMenuBases();
   LitFichierReglages(kReglagesInputDigit);
   LitFichierReglages(kReglagesPostProcess);
   LitFichierReglages(kReglagesAdvanMidi);

@@ -432,14 +432,20 @@ void DossierModes(OSErr (*va)(), int16_t* volume, int32_t* dossier) {
   PopPath("InitListeModes");
 }
 
+// No row of the stored keys' list selected.
+void DeselectionneModes() {
+  if (gEtat == nullptr || gEtat->modes.liste == nullptr) return;
+  SetListeSelection(gEtat->modes.liste, -1);
+  gEtat->modes.selection = -1;
+}
+
 // The list row of the stored key matching the key is selected; none, the list deselected.
 bool SelectionneModeArmure(const ArmureRecord* key) {
   Etat& e = *gEtat;
   if (!e.modesPrets || e.modes.liste == nullptr) return false;
   const int32_t n = TrouveArmureStockee(key);
   if (n >= 0 && MontreEntreeParCleNavigateur(&e.modes, n)) return true;
-  SetListeSelection(e.modes.liste, -1);
-  e.modes.selection = -1;
+  DeselectionneModes();
   return false;
 }
 
@@ -456,7 +462,7 @@ void InitListeModes(DialogPtr d) {
   e.modesPrets = true;
   RemplitListeNavigateur(&e.modes, 0, false);
   if (e.cle.mode == ModeMicrotonal) SelectionneModeArmure(&e.cle);
-  else if (e.modes.liste != nullptr) SetListeSelection(e.modes.liste, -1);
+  else DeselectionneModes();
   SetCurseurNum(40);
 }
 

@@ -31,7 +31,7 @@ bool ChoixAutomatique() {
 // Least form: answers cancelled (the replacement dialog is not written).
 bool DialogueRemplacementSons() { return false; }
 
-void MenuBanquesSon() {
+void ConstruitMenuBases() {
   MenuRef menu = GetMenuHandle(kMenuBases);
   if (menu == nullptr) return;
   ListeBasesInstallees();
@@ -64,7 +64,7 @@ int16_t ItemAideBaseSon(int16_t item) {
   return 4;
 }
 
-void CommandeMenuBaseSon(int16_t item) {
+void CommandeMenuBases(int16_t item) {
   MenuRef menu = GetMenuHandle(kMenuBases);
   if (menu == nullptr) return;
   const int16_t count = CountMenuItems(menu);
@@ -90,5 +90,5 @@ void CommandeMenuBaseSon(int16_t item) {
   }
   ReinitialiseBaseDeSon();
   RafraichitDialogueInstrument();
-  MenuBanquesSon();
+  ConstruitMenuBases();
 }

@@ -7,9 +7,9 @@
 // Fills the menu: item 1 checked while "SoundBase.cfg" is missing or empty, one item per
 // installed base (the current one checked), a separator, 492 (enabled when the base's
 // replacement table was read) and 488.
-void MenuBanquesSon();
+void ConstruitMenuBases();
 // Runs the item of the menu, then loads the base again and rebuilds the menu.
-void CommandeMenuBaseSon(int16_t item);
+void CommandeMenuBases(int16_t item);
 // The replacement dialog behind item 492; false when cancelled.
 bool DialogueRemplacementSons();
 // The item of the menu whose help describes `item`: every base reads item 4's, the separator

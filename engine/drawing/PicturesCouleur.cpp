@@ -23,6 +23,7 @@ struct Recopie {
   // Float pictures: the source text and where the last element ended.
   const char* texte = nullptr;
   int32_t fin = -1;
+  bool flottant = false;
 };
 
 void Mot(Recopie& r, uint16_t v, bool natif) {
@@ -91,8 +92,7 @@ void RecopieOpcode(void* ref, int16_t opcode, uint8_t, const PictPlayState*, con
 }
 
 // Float picture elements: each copied from the end of the one before, changed where needed.
-void RecopieElement(void* ref, int16_t kind, uint8_t, const PictPlayState*, const PictPlayState*,
-                    const uint8_t* data, int32_t) {
+void RecopieElementFlottant(void* ref, int16_t kind, const uint8_t* data) {
   Recopie& r = *static_cast<Recopie*>(ref);
   const auto* el = reinterpret_cast<const FloatPictElement*>(data);
   if (el == nullptr || el->text == nullptr) return;
@@ -130,6 +130,12 @@ bool EstSVG(const uint8_t* p, int32_t n) {
 
 }  // namespace
 
+void RecopieElementPicture(void* ref, int16_t kind, uint8_t flags, const PictPlayState* before,
+                           const PictPlayState* after, const uint8_t* data, int32_t length) {
+  if (static_cast<Recopie*>(ref)->flottant) RecopieElementFlottant(ref, kind, data);
+  else RecopieOpcode(ref, kind, flags, before, after, data, length);
+}
+
 // Least form: operand words stay in the source's byte order (a native picture keeps its native
 //   operands, so that the copy still plays); an OFFSCREEN element of a float picture keeps its
 //   transfer mode.
@@ -148,7 +154,8 @@ Handle CopiePictureCouleur(Handle picture, int16_t mode, const RGBColor* forced)
     RectF cadre{};
     if (!GetFloatPictureFrame(picture, &cadre) || !(cadre.right > cadre.left && cadre.bottom > cadre.top))
       return nullptr;
-    rappels.opcode = RecopieElement;
+    r.flottant = true;
+    rappels.opcode = RecopieElementPicture;
     // The player keeps its state on a port: a private one, so that no port of the caller changes.
     GrafPtr garde = nullptr;
     GetPort(&garde);
@@ -200,7 +207,7 @@ Handle CopiePictureCouleur(Handle picture, int16_t mode, const RGBColor* forced)
     Mot(r, r.couleur.green, r.natif);
     Mot(r, r.couleur.blue, r.natif);
   }
-  rappels.opcode = RecopieOpcode;
+  rappels.opcode = RecopieElementPicture;
   const size_t entete = r.sortie.size();
   IxelBrowsePicture(picture, nullptr, &r, &rappels);
   // Opcodes the player reports after the header: the header opcode comes again for version 2.

@@ -12,3 +12,8 @@
 // colour gives way to it; pixel images take the transfer mode. Null for an empty frame, a
 // failed allocation, or a classic picture of unknown version ("PICT 2: Bad version" reported).
 Handle CopiePictureCouleur(Handle picture, int16_t mode, const RGBColor* forced);
+// The picture player's element callback of the copy: appends the opcode (classic pictures) or
+// the element (float pictures) to the copy `ref` describes, changed as above.
+struct PictPlayState;
+void RecopieElementPicture(void* ref, int16_t kind, uint8_t flags, const PictPlayState* before,
+                           const PictPlayState* after, const uint8_t* data, int32_t length);

@@ -76,6 +76,14 @@ int16_t LigneDeSortie(OSType device, int32_t port);
 bool SortieDeLigne(int16_t row, OSType* device, int32_t* port);
 // The device list in item 3 of the dialog, the row of the device and port selected.
 ListHandle CreeListePeripheriques(DialogPtr dialog, OSType device, int32_t port);
+// The list of the score's used instruments in the dialog's item: "<name>, <device>" rows in slot
+// order, each with its slot index in a hidden column; the slot's row selected and shown.
+ListHandle CreeListeInstruments(DialogPtr dialog, PartitionHandle score, int16_t item, int16_t slot,
+                                void (*draw)(DialogPtr, int16_t));
+// Empties and fills the list again so.
+void RemplitListeInstruments(ListHandle list, PartitionHandle score, int16_t slot);
+// The slot index of the first selected row; -1 without a selection.
+int16_t GetInstrumentSelectionne(ListHandle list);
 // The device chooser (1079): true and the chosen device and port on OK; the port is written
 // whenever a row is selected.
 bool DialogueChoixSortie(OSType* device, int32_t* port);

@@ -19,7 +19,7 @@ void NomAlteration(int32_t kind, bool withDeviation, char* out, int32_t size) {
   const char* nom = GetChaineListe(kListeNomsAlterations, static_cast<int16_t>(i + 1));
   if (nom == nullptr) nom = "";
   if (withDeviation)
-    std::snprintf(out, static_cast<size_t>(size), "%s (%d)", nom, static_cast<int>(GetValeurMicrotonale(kind)));
+    std::snprintf(out, static_cast<size_t>(size), "%s (%d)", nom, static_cast<int>(CentsAlteration(kind)));
   else
     std::snprintf(out, static_cast<size_t>(size), "%s", nom);
 }

@@ -13,9 +13,9 @@ constexpr const char* kFichierDefautsGuitare = "Guitare.def";
 
 }  // namespace
 
-void ChargeDefGuitare(TablatureRecord** part) {
+void LitDefautsGuitare(TablatureRecord** part) {
   if (part == nullptr || *part == nullptr) return;
-  PushPath("ChargeDefGuitare");
+  PushPath("LitDefautsGuitare");
   if (VaDossierUtilisateur() == noErr) {
     CorpsTablature body;
     InitCorpsTablature(&body);
@@ -36,7 +36,7 @@ void ChargeDefGuitare(TablatureRecord** part) {
       (*part)->partKind = kind;
     }
   }
-  PopPath("ChargeDefGuitare");
+  PopPath("LitDefautsGuitare");
 }
 
 bool EcritDefGuitare(const TablatureRecord* part) {

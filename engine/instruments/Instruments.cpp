@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
@@ -49,6 +50,36 @@ void LibereInstrumentsSon(PartitionHandle score) {
   (*score)->instrumentCount = 0;
 }
 
+int16_t AlloueInstruments(PartitionHandle score, int16_t n) {
+  if (score == nullptr || n < 0) return 0;
+  LibereInstrumentsSon(score);
+  if (n == 0) return 1;
+  auto* slots = reinterpret_cast<InstrumentRecord*>(
+      IxelNewPtrClear(static_cast<int32_t>(sizeof(InstrumentRecord)) * n, FourCC("T152")));
+  if (slots == nullptr) return 0;
+  for (int16_t i = 0; i < n; ++i) {
+    slots[i].indexSlot = i;
+    InitInstrument(&slots[i]);
+  }
+  (*score)->instruments = slots;
+  (*score)->instrumentCount = n;
+  return 1;
+}
+
+void OublieInstruments(PartitionHandle score) {
+  if (score == nullptr) return;
+  (*score)->instruments = nullptr;
+  (*score)->instrumentCount = 0;
+}
+
+void LibereSonsTableInstruments(InstrumentRecord* slots, int16_t count) {
+  for (int16_t i = 0; slots != nullptr && i < count; ++i) {
+    if (!slots[i].enService) continue;
+    slots[i].son = IxelDisposeHandle(slots[i].son);
+    LibereEchantillonsInstrument(&slots[i]);
+  }
+}
+
 // Each used slot copied with its own stored samples (the working and derived banks left empty:
 // the synthesizer makes them again); on failure the copies made so far are released and the
 // destination keeps its table.
@@ -88,7 +119,7 @@ void SetPorteeDialogueInstrument(PorteeHandle staff) {
 
 // A staff moved: each generated staff's origin index follows it, the others as if it were
 // taken out and put back.
-void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
+void RenumeroteOriginesGenerees(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeRecord* s = *(*score)->staves[i];
@@ -120,6 +151,37 @@ TableHooks TableRappelsDialogueInstrument() {
 bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot) {
   const RappelsDialogueInstrument& r = gRappelsDialogue;
   return r.dialogue != nullptr && r.dialogue(doc, staff, mode, warnShared, slot);
+}
+
+void RenommeInstrumentsSons(PartitionHandle score) {
+  if (score == nullptr || (*score)->instruments == nullptr) return;
+  for (int16_t i = 0; i < (*score)->instrumentCount; ++i) {
+    if (!(*score)->instruments[i].enService) continue;
+    char son[255];
+    if (!FindNearestSoundBaseEntry((*score)->instruments[i].numero, son)) continue;
+    std::string nom = son;
+    auto pris = [&](const std::string& t) {
+      for (int16_t j = 0; j < i; ++j) {
+        const InstrumentRecord& r = (*score)->instruments[j];
+        if (r.enService && std::strncmp(r.nom, t.c_str(), sizeof r.nom - 1) == 0) return true;
+      }
+      return false;
+    };
+    for (int k = 2; pris(nom) && k < 10000; ++k) nom = std::string(son) + " " + std::to_string(k);
+    SetNomInstrument(score, i, nom.c_str());
+  }
+}
+
+int16_t ChoisitNouvelInstrument(PartitionHandle score, PorteeHandle staff, int16_t slot) {
+  if (score == nullptr) return slot;
+  PorteeHandle p = staff;
+  if (p == nullptr && (p = CreePorteeAvecClef(score, 0, 1, false)) == nullptr) return slot;
+  (*p)->shown = 0;
+  (*p)->instrumentIndex = slot;
+  InstrumentDialog((*score)->document, p, 0, false, nullptr);
+  const int16_t choisi = (*p)->instrumentIndex;
+  if (staff == nullptr) SupprimePortee(score, (*p)->index, 0);
+  return choisi;
 }
 
 void RafraichitDialogueInstrument() {

@@ -87,6 +87,13 @@ struct RappelsListeInstruments {
 };
 void InstalleRappelsListeInstruments(const RappelsListeInstruments& rappels);
 void LibereInstrumentsSon(PartitionHandle score);
+// The score's table freed and n records with their defaults and slot indexes in its place (no
+// table for 0); 0, the score left without a table, when memory is short.
+int16_t AlloueInstruments(PartitionHandle score, int16_t n);
+// The score let go of its table without freeing it (another score took it).
+void OublieInstruments(PartitionHandle score);
+// The sample data of every used record of a detached copy of a table.
+void LibereSonsTableInstruments(InstrumentRecord* slots, int16_t count);
 // Copies every slot; the copies' own samples are duplicated, the loaded sound is not.
 bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst);
 // Allocates an instrument with that number, name and sound source (0 the default); its
@@ -177,7 +184,7 @@ int16_t CreeInstrumentAccompagnement(PartitionHandle score, int16_t n);
 
 PorteeHandle GetPorteeDialogueInstrument();
 void SetPorteeDialogueInstrument(PorteeHandle staff);
-void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
+void RenumeroteOriginesGenerees(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
 void SupprimePorteesInstrumentStandard(PartitionHandle score);
 
 // The metronome: its bell and click instruments (the result of the last device check, or the
@@ -189,6 +196,8 @@ bool SupprimePorteesMetronome(PartitionHandle score);
 bool EstInstrumentMetronome(PartitionHandle score, int16_t slot);
 // A bell or click slot equal to slot and above 0 becomes the first other used slot.
 void RemplaceInstrumentMetronome(PartitionHandle score, int16_t slot);
+// The click and bell instruments and notes of one score given to another.
+void CopieReglagesMetronome(PartitionHandle source, PartitionHandle destination);
 void CompteMetronome();
 int32_t GetNbPreparationsMetronome();
 // PurgeInstruments without the names.
@@ -199,7 +208,7 @@ int32_t GetNbNettoyagesInstruments();
 struct TablatureRecord;
 // The user's saved default fretted part ("Guitare.def" in the user data folder) into the
 // part, its kind kept; a missing or unreadable file changes nothing.
-void ChargeDefGuitare(TablatureRecord** part);
+void LitDefautsGuitare(TablatureRecord** part);
 // The part saved as that default; false when the file cannot be written.
 bool EcritDefGuitare(const TablatureRecord* part);
 // The staff's chord settings dialog (1010, engine/instruments/dialogs/); true on OK.
@@ -224,6 +233,12 @@ void RestaureSortiesInstruments(PartitionHandle score, Handle saved);
 // 321 when other staves play it); true on OK, the staff's slot then in *slot (may be null).
 // Without the dialog installed: false, nothing shown.
 bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot);
+// Every used instrument named after its sound in the sound base, "<name> 2", "<name> 3"... when
+// an earlier slot has the name.
+void RenommeInstrumentsSons(PartitionHandle score);
+// The instrument dialog on the staff (its display flag cleared) given the slot, or on a staff of
+// kind 0 made for the time of the dialog when none is given; the slot the dialog left.
+int16_t ChoisitNouvelInstrument(PartitionHandle score, PorteeHandle staff, int16_t slot);
 // Asks a new instrument name (at most 80 bytes, not empty, not used in the score) into name
 // (81 bytes); false when cancelled.
 bool DemandeNomInstrument(PartitionHandle score, char* name);

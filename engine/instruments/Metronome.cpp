@@ -104,6 +104,14 @@ bool EstInstrumentMetronome(PartitionHandle score, int16_t slot) {
   return score != nullptr && slot >= 0 && ((*score)->instrumentCloche == slot || (*score)->instrumentClic == slot);
 }
 
+void CopieReglagesMetronome(PartitionHandle source, PartitionHandle destination) {
+  if (source == nullptr || destination == nullptr) return;
+  (*destination)->instrumentClic = (*source)->instrumentClic;
+  (*destination)->noteClic = (*source)->noteClic;
+  (*destination)->instrumentCloche = (*source)->instrumentCloche;
+  (*destination)->noteCloche = (*source)->noteCloche;
+}
+
 void RemplaceInstrumentMetronome(PartitionHandle score, int16_t slot) {
   if (score == nullptr || slot <= 0) return;
   const int16_t remplace = PremierAutreInstrument(score, slot);

@@ -11,6 +11,7 @@
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFileBasics.h"
@@ -321,10 +322,10 @@ bool DecodeCacheBase(const uint8_t* data, size_t size, int16_t language) {
     e.name[sizeof e.name - 1] = 0;
     if (e.fileIndex < -1 || e.fileIndex >= static_cast<int64_t>(n)) return false;
   }
-  for (SoundCategory& c : categories) c.name[sizeof c.name - 1] = 0;
+  if (categories.size() > 32767) return false;
   gBase.fichiers = std::move(files);
   gBase.index = std::move(entries);
-  gBase.categories = std::move(categories);
+  SetCategories(categories.data(), static_cast<int16_t>(categories.size()));
   return true;
 }
 
@@ -610,6 +611,16 @@ const RappelsBaseSons& GetRappelsBaseSons() { return gRappelsBase; }
 
 bool CopieListeBase(const char* name) { return CopieBase(name, false); }
 
+bool ForceInstalleBase(const char* name) {
+  EcritJournal("InstalleBase : [%s]\n", name);
+  const std::string source = DossierInstallation(), target = DossierUtilisateur();
+  if (!source.empty() && !target.empty())
+    CopieFichier(Joint(source, "DIZezaru.rsr").c_str(), Joint(target, "DIZezaru.rsr").c_str());
+  const bool ok = CopieBase(name, true);
+  EcritJournal("InstalleBase : [%s] %s\n", name, ok ? "ok" : "err");
+  return ok;
+}
+
 namespace {
 // Copies the base; without `force` only the files whose copy is older than the source.
 bool CopieBase(const char* name, bool force) {
@@ -798,12 +809,66 @@ void NomFichierTemporaireSon(int16_t number, char* buffer, int32_t size) {
   std::snprintf(buffer, static_cast<size_t>(size), "%s-%d.tmp", base.c_str(), number);
 }
 
+void SupprimeSonsTemporaires() {
+  if (gBase.dossierCache.empty()) return;
+  for (const EntreeDossier& e : ListeDossier(gBase.dossierCache))
+    if (!e.folder && Motif(e.name, "tmp")) DeleteFileByPath(Joint(gBase.dossierCache, e.name.c_str()).c_str());
+}
+
+OSErr VaDossierBase() {
+  return !gBase.dossierBase.empty() && ChangeToFolderPath(gBase.dossierBase.c_str()) ? noErr : kBadFolderIdErr;
+}
+OSErr VaDossierCache() {
+  return !gBase.dossierCache.empty() && ChangeToFolderPath(gBase.dossierCache.c_str()) ? noErr : kBadFolderIdErr;
+}
+
+bool BaseLumoInstallee() {
+  ListeBasesInstallees();
+  for (const InstalledBase& b : gBase.installees)
+    if (MemeNom(b.displayName, "Lumo")) return true;
+  return false;
+}
+
+const char* VersionBaseLumo() {
+  for (const InstalledBase& b : gBase.installees)
+    if (MemeNom(b.displayName, "Lumo")) return gBase.version;
+  return "";
+}
+
+bool PasseABaseLumo() {
+  if (!ConfirmeMessage(489)) return gBase.prete;
+  if (FILE* f = OuvreFichierApplication("SoundBase.cfg", "w")) {
+    std::fputs("Lumo.sdb", f);
+    std::fclose(f);
+  }
+  if (!ReinitialiseBaseDeSon()) return false;
+  SupprimeFichierApplication("SoundBase.cfg");
+  DesinstalleBase();
+  return ReinitialiseBaseDeSon();
+}
+
+void ListeSonsBase(int16_t slot) {
+  const std::string kind = GetChaineListe(1082, 13);  // the list text is a shared buffer
+  for (const SoundBaseEntry& e : gBase.index) {
+    std::string category;
+    if (e.number < kPremierSonBanque) {
+      category = GetChaineListe(1033, static_cast<int16_t>(e.number / 800 + 1));
+    } else {
+      char name[130];
+      GetNomKitSon(e.number, name);
+      category = name;
+    }
+    const std::string line =
+        std::string("{A-9997}{T") + e.name + "}" + kind + " " + category + ":" + e.name + "{E}";
+    EcritFichierTemporaire(line.data(), 1, static_cast<int32_t>(line.size()), slot);
+  }
+}
+
 void DesinstalleBase() {
   // Only inside the user's copy of the base: never the installation's or the system's files.
   const std::string user = DossierUtilisateur();
   if (user.empty() || gBase.dossierBase.empty() || !DansDossier(gBase.dossierBase, user)) return;
-  for (const EntreeDossier& e : ListeDossier(gBase.dossierCache))
-    if (!e.folder && Motif(e.name, "tmp")) DeleteFileByPath(Joint(gBase.dossierCache, e.name.c_str()).c_str());
+  SupprimeSonsTemporaires();
   FermeFichiers(false);
   std::vector<std::string> names;
   for (const SoundBaseFile& f : gBase.fichiers) names.push_back(NomTermine(f.name));
@@ -983,6 +1048,42 @@ bool FindNearestSoundBaseEntry(int32_t n, char* name) {
   return true;
 }
 
+bool FindNearestProgramEntry(int32_t n, char* name) { return FindNearestSoundBaseEntry(n / 100 * 100, name); }
+
+bool GetEntreeBase(int32_t index, int16_t* number, int16_t* category, char* name) {
+  const SoundBaseEntry* e = GetEntreeIndex(index);
+  if (e == nullptr) return false;
+  if (number != nullptr) *number = e->number;
+  if (category != nullptr) *category = SoundIdToBaseIndex(e->number);
+  if (name != nullptr) std::snprintf(name, sizeof e->name, "%s", e->name);
+  return true;
+}
+
+void GetNomSonBanque(int16_t number, char* text) {
+  text[0] = 0;
+  const int16_t previous = CurResFile();
+  if (OuvreFichierSon(number) > 0) {
+    Handle h = Get1Resource(FourCC("STRc"), number);
+    if (h != nullptr && *h != nullptr) {
+      const int32_t n = std::min<int32_t>(IxelGetHandleSize(h), 255);
+      int32_t i = 0;
+      for (; i < n && (*h)[i] != 0; ++i) text[i] = (*h)[i];
+      text[i] = 0;
+    }
+  }
+  if (previous > 0) UseResFile(previous);
+}
+
+bool SonADefinition(int16_t number) {
+  const int16_t previous = CurResFile();
+  bool found = false;
+  if (OuvreFichierSon(number) > 0)
+    for (ResType type : {FourCC("Dgig"), FourCC("Dgit"), FourCC("DGIT")})
+      found = found || Get1Resource(type, number) != nullptr;
+  if (previous > 0) UseResFile(previous);
+  return found;
+}
+
 int16_t GetRemplacementSon(int16_t number) {
   const int16_t i = FindSoundBaseEntry(number);
   if (gBase.listesDeTest || i < 0) return number;
@@ -1111,7 +1212,31 @@ void AjouteCategorie(const char* name, int16_t firstKit, int16_t keyNames, bool 
                    [](const SoundCategory& a, const SoundCategory& b) { return a.firstKit < b.firstKit; });
 }
 
+const SoundCategory* GetCategories() { return gBase.categories.empty() ? nullptr : gBase.categories.data(); }
+void SetCategories(const SoundCategory* records, int16_t count) {
+  gBase.categories.assign(records, records + std::max<int16_t>(count, 0));
+  for (SoundCategory& c : gBase.categories) c.name[sizeof c.name - 1] = 0;
+}
+void LibereCategories() { gBase.categories.clear(); }
 int16_t GetNbCategories() { return static_cast<int16_t>(gBase.categories.size()); }
+
+void GetNomCategorie(int16_t index, char* name) {
+  const SoundCategory* c = GetCategorie(index);
+  std::snprintf(name, sizeof c->name, "%s", c != nullptr ? c->name : "");
+}
+
+int16_t GetDebutCategorie(bool percussion, int16_t index) {
+  if (!percussion) return static_cast<int16_t>(index * 8);
+  const SoundCategory* c = GetCategorie(index);
+  return c != nullptr ? c->firstKit : 0;
+}
+
+void GetNomKitSon(int16_t number, char* name) {
+  name[0] = 0;
+  if (number < kPremierSonBanque) return;
+  const int16_t c = CategorieDuKit(static_cast<int16_t>((number - kPremierSonBanque) / kSonsParEntree));
+  if (c >= 0) std::snprintf(name, 129, "%s", gBase.categories[static_cast<size_t>(c)].name);
+}
 const SoundCategory* GetCategorie(int16_t i) {
   return i >= 0 && i < GetNbCategories() ? &gBase.categories[static_cast<size_t>(i)] : nullptr;
 }
@@ -1142,8 +1267,7 @@ int16_t SoundIdToBaseIndex(int32_t number) {
 bool GetNomsPercussion(int16_t number, char* kitName, char* keyName) {
   kitName[0] = keyName[0] = 0;
   if (number < kPremierSonBanque) return false;
-  const int16_t c = CategorieDuKit(static_cast<int16_t>((number - kPremierSonBanque) / kSonsParEntree));
-  if (c >= 0) std::snprintf(kitName, 129, "%s", gBase.categories[static_cast<size_t>(c)].name);
+  GetNomKitSon(number, kitName);
   GetNomToucheSon(number, keyName);
   if (keyName[0] == 0) {
     const int16_t i = FindSoundBaseEntry(number);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/core/IxelResultCodes.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
@@ -77,6 +78,8 @@ void FermeBaseDeSon();
 bool ChoisitBaseDeSon();
 bool InstalleBase(const char* name);
 bool CopieListeBase(const char* name);
+// Copies "DIZezaru.rsr" and every file of the base again, whatever their times; no load.
+bool ForceInstalleBase(const char* name);
 // The installed calls above the sound base (progress, effect blocks).
 const RappelsBaseSons& GetRappelsBaseSons();
 bool VersionFichierSoundBase(const char* name);
@@ -100,6 +103,21 @@ void NomFichierTemporaireSon(int16_t number, char* buffer, int32_t size);
 // The folder of the current base (its ".sdb" folder), "" when none.
 const char* CheminDossierBase();
 const char* CheminDossierCache();
+// Make the folder of the current base, or its cache folder, current; kBadFolderIdErr when none.
+OSErr VaDossierBase();
+OSErr VaDossierCache();
+// Deletes every "*.tmp" file of the cache folder.
+void SupprimeSonsTemporaires();
+// True when an installed base is named "Lumo" (the list is rebuilt first).
+bool BaseLumoInstallee();
+// The current base's version text when a "Lumo" base is installed, else "".
+const char* VersionBaseLumo();
+// After confirmation (message 489): loads "Lumo.sdb" as the chosen base, then removes the user's
+// copy and loads again by the automatic choice; the result of the last load (without
+// confirmation, whether a base is ready).
+bool PasseABaseLumo();
+// One "{A-9997}{T<name>}<kind> <category>:<name>{E}" line per index entry into the temporary file.
+void ListeSonsBase(int16_t slot);
 // The files of the current base.
 int16_t NbFichiersBase();
 const SoundBaseFile* GetFichierBase(int16_t index);
@@ -113,6 +131,14 @@ int32_t FindSoundBaseEntryByName(const char* name);
 // Copies the name (at most 253 characters) of the entry nearest to a sound number into
 // `name` (255 bytes); "???" and false when the index is empty.
 bool FindNearestSoundBaseEntry(int32_t number, char* name);
+// The same search for the first number of the sound's program ((number / 100) x 100).
+bool FindNearestProgramEntry(int32_t number, char* name);
+// The entry's number, its category (SoundIdToBaseIndex) and its name (64 bytes); false past the end.
+bool GetEntreeBase(int32_t index, int16_t* number, int16_t* category, char* name);
+// The bank's own 'STRc' name of the sound (256 bytes), "" when none.
+void GetNomSonBanque(int16_t number, char* text);
+// True when the sound's bank file holds a template for it.
+bool SonADefinition(int16_t number);
 int16_t GetRemplacementSon(int16_t number);
 uint8_t SonANomBanque(int16_t number);
 // The bank sound standing for a wanted one; 0 when none.
@@ -135,8 +161,19 @@ std::string CheminFichierRsd(int16_t number);
 // Categories.
 void ReconstruitCategories();
 void AjouteCategorie(const char* name, int16_t firstKit, int16_t keyNames, bool builtIn);
+// The category list whole (GetNbCategories records, null when empty), replaced or emptied.
+const SoundCategory* GetCategories();
+void SetCategories(const SoundCategory* records, int16_t count);
+void LibereCategories();
 int16_t GetNbCategories();
 const SoundCategory* GetCategorie(int16_t index);
+// The category's name (129 bytes), "" past the end.
+void GetNomCategorie(int16_t index, char* name);
+// Pitched sounds: index x 8, the family's first program; percussion: the category's first kit
+// (0 past the end).
+int16_t GetDebutCategorie(bool percussion, int16_t index);
+// The name of the category of a percussion sound's kit (129 bytes), "" below 20000.
+void GetNomKitSon(int16_t number, char* name);
 int16_t CategorieDuKit(int16_t kit);
 // number / 800 up to 19999, else the category of the kit.
 int16_t SoundIdToBaseIndex(int32_t number);

@@ -634,31 +634,6 @@ void EnteteEnOrdreNatif(Handle sample) {
   std::memcpy(*sample, &h, sizeof h);
 }
 
-int16_t ChargeTemplate(int16_t sound, InstrumentRecord* ins, SampleTemplate* t) {
-  if (!BaseDeSonPrete()) return -1;
-  if (ins->sons.IsCustomDigitalSounds) return 0;
-  const int16_t previous = CurResFile();
-  int16_t ref = OuvreFichierSon(sound);
-  if (ref <= 0) return -1;
-  if (!LitTemplate(sound, t)) {
-    if (previous > 0) UseResFile(previous);
-    return 0;
-  }
-  if (t->reference >= 0) {
-    SampleTemplate r;
-    const int16_t rref = OuvreFichierSon(t->reference);
-    if (rref > 0 && Get1Resource(FourCC("Dgig"), t->reference) != nullptr && LitTemplate(t->reference, &r)) {
-      t->NumberOfDigitalSounds = r.NumberOfDigitalSounds;
-      std::memcpy(t->zones, r.zones, sizeof t->zones);
-    }
-    if (rref > 0) ref = rref;
-  }
-  for (int i = std::max<int>(t->NumberOfDigitalSounds, 0); i < 256; ++i) t->zones[i] = ZoneTemplateVide();
-  CopieTemplate(*t, ins);
-  if (previous > 0) UseResFile(previous);
-  return ref;
-}
-
 // Four big-endian 16-bit values of the sound's resource (0 where it is missing or short).
 void ChargeReglage(int16_t sound, ResType type, std::initializer_list<int16_t*> values) {
   Handle h = Get1Resource(type, sound);
@@ -672,9 +647,9 @@ void ChargeReglage(int16_t sound, ResType type, std::initializer_list<int16_t*> 
 }
 
 bool ChargeTout(int16_t sound, InstrumentRecord* ins) {
-  SampleTemplate t;
-  const int16_t ref = ChargeTemplate(sound, ins, &t);
+  const int16_t ref = ChargeTemplateSon(sound, ins);
   if (ref < 0) return false;
+  const SampleTemplate& t = ins->sons.modele;
   bool ok = true;
   if (ref > 0) {
     const int16_t previous = CurResFile();
@@ -711,18 +686,28 @@ bool ChargeTout(int16_t sound, InstrumentRecord* ins) {
     }
     if (previous > 0) UseResFile(previous);
   }
+  ChargeVibratoSon(sound, ins, false);
+  ChargeTremoloSon(sound, ins, false);
+  ChargeEffetsSon(sound, ins, false);
+  return ok;
+}
+
+// One setting block of the sound ('Vibr' or 'Trem'); see ChargeVibratoSon.
+bool ChargeReglageSon(int16_t sound, InstrumentRecord* ins, bool check, bool tremolo) {
+  if (ins == nullptr || (tremolo ? ins->IsCustomTremolo : ins->IsCustomVibrato)) return true;
   const int16_t previous = CurResFile();
+  bool ok = !check;
   if (OuvreFichierSon(sound) > 0) {
-    if (!ins->IsCustomVibrato)
-      ChargeReglage(sound, FourCC("Vibr"),
-                    {&ins->VibratoDelay, &ins->VibratoRaiseDuration, &ins->VibratoPeriod, &ins->VibratoDepth});
-    if (!ins->IsCustomTremolo)
-      ChargeReglage(sound, FourCC("Trem"),
-                    {&ins->TremoloDelay, &ins->TremoloRaiseDuration, &ins->TremoloPeriod, &ins->TremoloDepth});
-    if (!ins->IsCustomFXProcessor) {
-      const RappelsBaseSons& r = GetRappelsBaseSons();
-      r.initialiseBlocEffets(&ins->FXProcessor);
-      if (Handle fx = Get1Resource(FourCC("FXpr"), sound)) r.litParamFx(fx, &ins->FXProcessor);
+    const ResType type = FourCC(tremolo ? "Trem" : "Vibr");
+    SampleTemplate t;
+    if (!check || Get1Resource(type, sound) != nullptr || LitTemplate(sound, &t)) {
+      ok = true;
+      if (tremolo)
+        ChargeReglage(sound, type,
+                      {&ins->TremoloDelay, &ins->TremoloRaiseDuration, &ins->TremoloPeriod, &ins->TremoloDepth});
+      else
+        ChargeReglage(sound, type,
+                      {&ins->VibratoDelay, &ins->VibratoRaiseDuration, &ins->VibratoPeriod, &ins->VibratoDepth});
     }
   }
   if (previous > 0) UseResFile(previous);
@@ -730,6 +715,53 @@ bool ChargeTout(int16_t sound, InstrumentRecord* ins) {
 }
 
 }  // namespace
+
+int16_t ChargeTemplateSon(int16_t sound, InstrumentRecord* ins) {
+  SampleTemplate lu;
+  SampleTemplate* t = &lu;
+  if (!BaseDeSonPrete()) return -1;
+  if (ins->sons.IsCustomDigitalSounds) return 0;
+  const int16_t previous = CurResFile();
+  int16_t ref = OuvreFichierSon(sound);
+  if (ref <= 0) return -1;
+  if (!LitTemplate(sound, t)) {
+    if (previous > 0) UseResFile(previous);
+    return 0;
+  }
+  if (t->reference >= 0) {
+    SampleTemplate r;
+    const int16_t rref = OuvreFichierSon(t->reference);
+    if (rref > 0 && Get1Resource(FourCC("Dgig"), t->reference) != nullptr && LitTemplate(t->reference, &r)) {
+      t->NumberOfDigitalSounds = r.NumberOfDigitalSounds;
+      std::memcpy(t->zones, r.zones, sizeof t->zones);
+    }
+    if (rref > 0) ref = rref;
+  }
+  for (int i = std::max<int>(t->NumberOfDigitalSounds, 0); i < 256; ++i) t->zones[i] = ZoneTemplateVide();
+  CopieTemplate(*t, ins);
+  if (previous > 0) UseResFile(previous);
+  return ref;
+}
+
+bool ChargeVibratoSon(int16_t sound, InstrumentRecord* ins, bool check) {
+  return ChargeReglageSon(sound, ins, check, false);
+}
+bool ChargeTremoloSon(int16_t sound, InstrumentRecord* ins, bool check) {
+  return ChargeReglageSon(sound, ins, check, true);
+}
+
+bool ChargeEffetsSon(int16_t sound, InstrumentRecord* ins, bool) {
+  if (!BaseDeSonPrete()) return false;
+  if (ins == nullptr || ins->IsCustomFXProcessor) return true;
+  const int16_t previous = CurResFile();
+  if (OuvreFichierSon(sound) > 0) {
+    const RappelsBaseSons& r = GetRappelsBaseSons();
+    r.initialiseBlocEffets(&ins->FXProcessor);
+    if (Handle fx = Get1Resource(FourCC("FXpr"), sound)) r.litParamFx(fx, &ins->FXProcessor);
+  }
+  if (previous > 0) UseResFile(previous);
+  return true;
+}
 
 void CorrigeEchantillon(int16_t sound, int16_t index, Handle sample) {
   if (sample == nullptr || IxelGetHandleSize(sample) < kTailleEnteteEchantillon) return;

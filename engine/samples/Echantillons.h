@@ -97,6 +97,18 @@ bool ChargeEchantillonsInstrument(InstrumentRecord* instrument);
 // the base offers for it, into the instrument's four values; false when the base has no such
 // sound (the values are then left as they are).
 bool ChargeVibratoTremoloBase(InstrumentRecord* instrument, bool tremolo);
+// The sound's template into the instrument (its reference sound's zones when it names one, the
+// zones past its count emptied): the reference of the bank file now holding the samples, 0 when
+// the sound has no template or the instrument's zones are its own, -1 when no base is ready or
+// the sound's file cannot be opened.
+int16_t ChargeTemplateSon(int16_t sound, InstrumentRecord* instrument);
+// The sound's 'Vibr' ('Trem') block into the instrument's four values, all 0 when the bank has
+// none; nothing changes when the instrument's setting is its own. With `check`, false when the
+// sound has neither the block nor a template.
+bool ChargeVibratoSon(int16_t sound, InstrumentRecord* instrument, bool check);
+bool ChargeTremoloSon(int16_t sound, InstrumentRecord* instrument, bool check);
+// The effect block reset and read from the sound's 'FXpr'; false only when no base is ready.
+bool ChargeEffetsSon(int16_t sound, InstrumentRecord* instrument, bool check);
 // One record of a sound's "%05d.rsd" file (big-endian header); null when missing.
 Handle LitEchantillonFichier(int16_t sound, int16_t record);
 // The same from the sample file at path (the position cache keyed by the sound and record).

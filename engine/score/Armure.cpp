@@ -495,7 +495,7 @@ int32_t AlterationProche(int32_t cents, int32_t family, bool exact) {
   for (int32_t i = 0; kListeAlterations[i] >= 0; ++i) {
     const int32_t k = kListeAlterations[i];
     if (family >= 0 && k / 50 != family) continue;
-    const int32_t e = std::abs(GetValeurMicrotonale(k) - cents);
+    const int32_t e = std::abs(CentsAlteration(k) - cents);
     if (exact && e != 0) continue;
     if (meilleur == 0 || e < ecart) {
       meilleur = k;
@@ -523,7 +523,7 @@ void TransposeArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_
     famille[i] = -1;
     extra[i] = 0;
     if (kind == DegreExplicite) {
-      const int32_t nominal = GetValeurMicrotonale(src.explicites[d].symbole);
+      const int32_t nominal = CentsAlteration(src.explicites[d].symbole);
       hauteur[i] = ((kDemiTonsDegre[d] - toniqueSource + 12) % 12) * 100 + nominal;
       extra[i] = src.explicites[d].cents - nominal;
       if (src.explicites[d].symbole > 0) famille[i] = src.explicites[d].symbole / 50;
@@ -549,7 +549,7 @@ void TransposeArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_
     int32_t cents = b + extra[i];
     if (k == 0 && famille[i] >= 0) {
       k = AlterationProche(b, famille[i], false);
-      cents -= GetValeurMicrotonale(k);
+      cents -= CentsAlteration(k);
     }
     r.explicites[n] = PaireExplicite{k, Cents16(cents)};
   }

@@ -23,7 +23,7 @@ int32_t IndexAlteration(int32_t kind) {
 
 bool IsIdMicrotonal(int32_t id) { return id >= 1000 && id <= 1357; }
 
-int16_t GetValeurMicrotonale(int32_t k) {
+int16_t CentsAlteration(int32_t k) {
   if (k >= 250 && k <= 279) k -= 50;
   switch (k) {
     case 50: return 150;

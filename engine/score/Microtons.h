@@ -13,7 +13,7 @@ int32_t IndexAlteration(int32_t kind);
 // True for the ids 1000 to 1357.
 bool IsIdMicrotonal(int32_t id);
 // Nominal deviation in cents of microtonal accidental k (id - 1000); 0 outside the list.
-int16_t GetValeurMicrotonale(int32_t k);
+int16_t CentsAlteration(int32_t k);
 // The width in points at size 1 of microtonal accidental kind k (id - 1000), measured by the
 // drawing; 0 for a kind outside the list.
 float LargeurAlteration(int32_t kind);

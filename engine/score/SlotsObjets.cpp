@@ -282,7 +282,7 @@ int16_t AppliqueMarqueObjet(ObjetPortee* o, EvenementRecord* events, int32_t n, 
     return 1;
   } else {
     int16_t fait = AppliqueJeuMarqueEvenement(ev, k);
-    if (!fait && IsIdMicrotonal(k)) o->microtone = GetValeurMicrotonale(k - 1000);
+    if (!fait && IsIdMicrotonal(k)) o->microtone = CentsAlteration(k - 1000);
     return fait;
   }
   return 0;

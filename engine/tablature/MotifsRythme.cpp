@@ -311,7 +311,7 @@ int16_t GetMotifRythmePortee(PartitionHandle score, bool copyLines) {
   }
   if (lignes.empty()) {
     char chemin[1024];
-    if (copyLines && CheminMotifRythmeDefaut(chemin, sizeof chemin)) ChargeMotifRythme(chemin, score, n);
+    if (copyLines && CheminMotifRythmeDefaut(chemin, sizeof chemin)) ImporteMotifRythme(chemin, score, n);
     return n;
   }
   Handle h = IxelNewHandleClear(static_cast<int32_t>(lignes.size() * sizeof(VarianteMotif)), FourCC("T149"));
@@ -335,7 +335,7 @@ int16_t NouveauRythme(PartitionHandle score) {
   return n;
 }
 
-bool RenommeRythme(PartitionHandle score, int16_t n, const Rect*, int16_t option) {
+bool RenommeMotifRythme(PartitionHandle score, int16_t n, const Rect*, int16_t option) {
   if (GetRythme(score, n) == nullptr) return false;
   char nom[sizeof MotifRythme::name];
   std::snprintf(nom, sizeof nom, "%s", GetRythme(score, n)->name);
@@ -352,13 +352,13 @@ bool RenommeRythme(PartitionHandle score, int16_t n, const Rect*, int16_t option
   return true;
 }
 
-int16_t ChargeMotifRythme(const char* path, PartitionHandle score, int16_t n) {
+int16_t ImporteMotifRythme(const char* path, PartitionHandle score, int16_t n) {
   if (path == nullptr || path[0] == 0 || score == nullptr) return n;
   DocumentPartition* doc = CreeDocumentCache();
   if (doc == nullptr) return n;
-  PushPath("ChargeMotifRythme");
+  PushPath("ImporteMotifRythme");
   const bool lu = OnLoadSimple(doc, path, false, kFichierInconnu, nullptr, false) && doc->currentScore != nullptr;
-  PopPath("ChargeMotifRythme");
+  PopPath("ImporteMotifRythme");
   if (!lu) {
     FermeDocumentCache(doc);
     return n;
@@ -391,6 +391,13 @@ int16_t ChargeMotifRythme(const char* path, PartitionHandle score, int16_t n) {
   FermeDocumentCache(doc);
   RelieInstruments(score);
   return k;
+}
+
+int16_t ImporteMotifRythmeFichier(PartitionHandle score) {
+  char chemin[1024] = "";
+  if (score == nullptr || !gRappels.choisitFichierBanque(chemin, static_cast<int32_t>(sizeof chemin))) return -1;
+  if ((*score)->document != nullptr) EngineRememberUndoStep((*score)->document, 0xFFFFFFFFu, 0, 1);
+  return ImporteMotifRythme(chemin, score, -1);
 }
 
 int32_t ImporteMotifsDe(PartitionHandle score, PartitionHandle source) {
@@ -586,10 +593,7 @@ void EditeMotifRythme(PartitionHandle score, int16_t n) {
   gEdition.motif = doc;
   gEdition.principal = (*score)->document;
   (*motif)->tempo = (*score)->tempo;
-  (*motif)->instrumentClic = (*score)->instrumentClic;
-  (*motif)->noteClic = (*score)->noteClic;
-  (*motif)->instrumentCloche = (*score)->instrumentCloche;
-  (*motif)->noteCloche = (*score)->noteCloche;
+  CopieReglagesMetronome(score, motif);
   std::memcpy((*motif)->playbackOptions, (*score)->playbackOptions, sizeof (*motif)->playbackOptions);
   // The pattern score plays with the edited score's instruments, the table lent for the edit.
   LibereInstrumentsSon(motif);

@@ -23,13 +23,16 @@ int16_t GetMotifRythmePortee(PartitionHandle score, bool copyLines);
 int16_t NouveauRythme(PartitionHandle score);
 // Asks a new name of pattern n (at most 64 bytes) until no other pattern has it; true when
 // changed.
-bool RenommeRythme(PartitionHandle score, int16_t n, const Rect* rect, int16_t option);
+bool RenommeMotifRythme(PartitionHandle score, int16_t n, const Rect* rect, int16_t option);
 
 // Loads the score file at path as pattern n of the score (a new pattern when n is negative):
 // named after the file (made unique with "-1", "-2"...), its staves' instruments found in the
 // score by sound or copied into new slots, its staves stored. The pattern's index; n as given
 // when the file cannot be read as a score.
-int16_t ChargeMotifRythme(const char* path, PartitionHandle score, int16_t n);
+int16_t ImporteMotifRythme(const char* path, PartitionHandle score, int16_t n);
+// A file picked in the drum bank imported as a new pattern, after an undo step of the document;
+// -1 when the choice is cancelled.
+int16_t ImporteMotifRythmeFichier(PartitionHandle score);
 // Copies every pattern of source into the score. A pattern whose name the score has already
 // (without case) is settled by alert 135 (the name its ^0): 1 stops the import, 2 replaces it
 // (the score's pattern deleted first), 3 skips it, 4 skips it and every later one, 5 replaces it

@@ -130,6 +130,16 @@ int32_t PremierePosition(PorteeHandle staff, int16_t pitch, uint8_t* rowByte, ui
   return d != nullptr ? PremierePositionDefinition(&d->definition, pitch, rowByte, button) : -1;
 }
 
+int32_t PositionSuivante(PorteeHandle staff, int16_t pitch, uint8_t* rowByte, uint8_t* button) {
+  const DonneesAccordeon* d = Donnees(Record(staff));
+  return d != nullptr ? PositionSuivanteDefinition(&d->definition, pitch, rowByte, button) : 0;
+}
+
+int32_t PositionSuivanteSens(PorteeHandle staff, int16_t pitch, int32_t direction, uint8_t* rowByte, uint8_t* button) {
+  const DonneesAccordeon* d = Donnees(Record(staff));
+  return d != nullptr ? PositionSuivanteSensDefinition(&d->definition, pitch, direction, rowByte, button) : 0;
+}
+
 // ---- Automatic assignment
 
 namespace {

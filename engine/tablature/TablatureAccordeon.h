@@ -49,6 +49,11 @@ void TexteFigureAccordeon(TablatureRecord** part, const EvenementRecord& ev, cha
 int32_t NoteDePosition(PorteeHandle staff, uint8_t rowByte, uint8_t button);
 // The first position that gives the pitch (both bytes 255 when none); the pitch or -1.
 int32_t PremierePosition(PorteeHandle staff, int16_t pitch, uint8_t* rowByte, uint8_t* button);
+// The staff's definition walked from the given position to the next one giving the pitch
+// (PositionSuivanteDefinition, PositionSuivanteSensDefinition); 0 without change for a staff
+// that is no accordion part.
+int32_t PositionSuivante(PorteeHandle staff, int16_t pitch, uint8_t* rowByte, uint8_t* button);
+int32_t PositionSuivanteSens(PorteeHandle staff, int16_t pitch, int32_t direction, uint8_t* rowByte, uint8_t* button);
 // The pop-up menu of a note's position at the pointer (a view point of the band; n the clicked
 // note, else the note whose figure is under the point): the next position, the position to the
 // selection, the fixed switch, the palette's row or direction and button, and the note's other

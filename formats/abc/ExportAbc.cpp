@@ -546,6 +546,30 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
   EcritParoles(out, doc, staff, marqueParoles, mesure + 1);
 }
 
+// The tune header: the unit reset, then the X, T, C, N and Q field lines.
+void EcritEnteteAbc(Sortie& out, DocumentPartition* doc) {
+  PartitionHandle score = doc->currentScore;
+  const bool utf8 = ReglagesGeneraux().IsABCEncodedUTF8 != 0;
+  out.unite = 0;
+  auto texte = [&](int k) {
+    std::string s = abcexport::Texte(doc->fichier.titles[k].text);
+    if (!utf8 && !s.empty()) {
+      int32_t n = 0;
+      char* c = UTF8BytesToWindowsLatin1(s.c_str(), 0, static_cast<int32_t>(s.size()), &n);
+      if (c != nullptr) {
+        s.assign(c, static_cast<size_t>(std::clamp(n, 0, 1023)));
+        ReleaseConvertedString(c);
+      }
+    }
+    return s;
+  };
+  out.Champ('X', "1", "Music");
+  out.Champ('T', texte(0), "Tune name");
+  out.Champ('C', texte(1), "Tune composer");
+  out.Champ('N', texte(2), "Tune infos");
+  out.Champ('Q', "1/4=" + std::to_string(std::max<int>((*score)->tempo, 1)), "Tempo");
+}
+
 }  // namespace
 }  // namespace abcexport
 
@@ -575,24 +599,7 @@ bool ExporteAbc(DocumentPartition* doc) {
   if (utf8) out.Ecrit(std::string("     %%abc-charset utf-8") + abcexport::kFinLigne);
   out.Commentaire("Written by Tessaro");
   out.Commentaire("A tune of one voice per staff");
-  out.unite = 0;
-  auto texte = [&](int k) {
-    std::string s = abcexport::Texte(doc->fichier.titles[k].text);
-    if (!utf8 && !s.empty()) {
-      int32_t n = 0;
-      char* c = UTF8BytesToWindowsLatin1(s.c_str(), 0, static_cast<int32_t>(s.size()), &n);
-      if (c != nullptr) {
-        s.assign(c, static_cast<size_t>(std::clamp(n, 0, 1023)));
-        ReleaseConvertedString(c);
-      }
-    }
-    return s;
-  };
-  out.Champ('X', "1", "Music");
-  out.Champ('T', texte(0), "Tune name");
-  out.Champ('C', texte(1), "Tune composer");
-  out.Champ('N', texte(2), "Tune infos");
-  out.Champ('Q', "1/4=" + std::to_string(std::max<int>((*score)->tempo, 1)), "Tempo");
+  abcexport::EcritEnteteAbc(out, doc);
   int32_t voix = 0;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];

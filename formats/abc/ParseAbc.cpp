@@ -309,7 +309,7 @@ void VideAccord(DocumentPartition* doc, MorceauAbc* t) {
 
 // Commits the pending note: kept as a grace pitch, put in the open chord, or inserted with
 // the time moved on.
-void ValideNote(DocumentPartition* doc, MorceauAbc* t) {
+void ValideNoteAbc(DocumentPartition* doc, MorceauAbc* t) {
   EtatParse& e = t->etat;
   if (e.accordFerme) VideAccord(doc, t);
   if (!e.enAttente) return;
@@ -353,9 +353,9 @@ void ValideNote(DocumentPartition* doc, MorceauAbc* t) {
 }
 
 // A note of pitch 60 + offset, its accidental from the pending code or the measure's memory.
-void DebuteNote(DocumentPartition* doc, MorceauAbc* t, int32_t offset) {
+void DebuteNoteAbc(DocumentPartition* doc, MorceauAbc* t, int32_t offset) {
   EtatParse& e = t->etat;
-  ValideNote(doc, t);
+  ValideNoteAbc(doc, t);
   static const int8_t kDegre[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
   int32_t p = 60 + offset;
   const int degre = kDegre[((offset % 12) + 12) % 12];
@@ -439,10 +439,10 @@ void CoupeLigature(DocumentPartition* doc, MorceauAbc* t) {
   for (; i >= 0 && GetDebutEvenement(staff, i) == debut; --i) Evts(staff)[i].flags &= static_cast<uint8_t>(~EvtLigature);
 }
 
-void Barre(DocumentPartition* doc, MorceauAbc* t, int32_t type) {
+void BarreAbc(DocumentPartition* doc, MorceauAbc* t, int32_t type) {
   EtatParse& e = t->etat;
   CoupeLigature(doc, t);
-  ValideNote(doc, t);
+  ValideNoteAbc(doc, t);
   PartitionHandle score = Score(doc);
   PorteeHandle staff = Portee(doc, e);
   if (score == nullptr || staff == nullptr) return;
@@ -536,7 +536,7 @@ int32_t LitEntier(const std::string& s, size_t* k) {
 
 void Paroles(DocumentPartition* doc, MorceauAbc* t, std::string texte) {
   EtatParse& e = t->etat;
-  ValideNote(doc, t);
+  ValideNoteAbc(doc, t);
   PartitionHandle score = Score(doc);
   PorteeHandle staff = Portee(doc, e);
   if (score == nullptr || staff == nullptr) return;
@@ -664,7 +664,7 @@ void PoseCleVoix(PartitionHandle score, PorteeHandle staff, const std::string& v
 
 void NouvelleVoix(DocumentPartition* doc, MorceauAbc* t, const std::string& valeur) {
   EtatParse& e = t->etat;
-  ValideNote(doc, t);
+  ValideNoteAbc(doc, t);
   PoseLigneAccords(doc, t);
   PartitionHandle score = Score(doc);
   if (score == nullptr) return;
@@ -720,7 +720,7 @@ void Champ(DocumentPartition* doc, MorceauAbc* t, const std::string& nom, const 
   if (score == nullptr || staff == nullptr) return;
   const int16_t m = static_cast<int16_t>(std::max(GetMesureAtTemps(score, e.temps), 0));
   if (nom == "KEY") {
-    ValideNote(doc, t);
+    ValideNoteAbc(doc, t);
     ArmureRecord k{};
     ClefRecord c{};
     bool chant = false;
@@ -754,7 +754,7 @@ void Champ(DocumentPartition* doc, MorceauAbc* t, const std::string& nom, const 
       ChangeSignatureMesure(score, m, &s, 1, true);
     }
   } else if (nom == "TMP") {
-    ValideNote(doc, t);
+    ValideNoteAbc(doc, t);
     const int32_t tempo = LitTempoAbc(e.unite, e.tempoPrecedent, valeur.c_str());
     e.tempoPrecedent = tempo;
     if (e.temps > 0) AjouteNuanceAuTemps(score, staff, e.temps, static_cast<float>(tempo));
@@ -864,7 +864,7 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
         break;
       case '\r':
       case '\n': {
-        ValideNote(doc, t);
+        ValideNoteAbc(doc, t);
         const int32_t m = GetMesureAtTemps(score, e.debutMesure + 2);
         Handle table = (*score)->measureTables[0];
         if (m >= 2 && m - 1 < (*score)->measureCount && table != nullptr &&
@@ -880,13 +880,13 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
       case 'a': case 'b': case 'c': case 'd': case 'e': case 'f': case 'g': {
         static const int8_t kDecalage[7] = {9, 11, 0, 2, 4, 5, 7};
         const bool haut = c >= 'a';
-        DebuteNote(doc, t, kDecalage[(haut ? c - 'a' : c - 'A')] + (haut ? 12 : 0));
+        DebuteNoteAbc(doc, t, kDecalage[(haut ? c - 'a' : c - 'A')] + (haut ? 12 : 0));
         break;
       }
       case 'z':
       case 'Z':
       case 'x':
-        ValideNote(doc, t);
+        ValideNoteAbc(doc, t);
         e.silence = true;
         e.enAttente = true;
         e.hauteur = 0;
@@ -987,11 +987,11 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
               q = p;
             }
           }
-          ValideNote(doc, t);
+          ValideNoteAbc(doc, t);
           e.noletRestant = static_cast<int16_t>(std::min(r, 64));
           e.octetNolet = static_cast<uint8_t>((p & 15) | (q & 15) << 4);
         } else {
-          ValideNote(doc, t);
+          ValideNoteAbc(doc, t);
           e.debutCoulee = true;
         }
         break;
@@ -1002,16 +1002,16 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
           do {
             if (k < s.size() && s[k] == ',') ++k;
             const int32_t n = LitEntier(s, &k);
-            if (n > 0 && n < 100) Barre(doc, t, -n);
+            if (n > 0 && n < 100) BarreAbc(doc, t, -n);
             while (k < s.size() && s[k] == '-' && k + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[k + 1]))) {
               ++k;
               const int32_t fin = LitEntier(s, &k);
-              for (int32_t j = n + 1; j <= fin && j <= 16; ++j) Barre(doc, t, -j);
+              for (int32_t j = n + 1; j <= fin && j <= 16; ++j) BarreAbc(doc, t, -j);
             }
           } while (k + 1 < s.size() && s[k] == ',' && std::isdigit(static_cast<unsigned char>(s[k + 1])));
         } else if (k < s.size() && s[k] == '|') {
           ++k;
-          Barre(doc, t, 3);
+          BarreAbc(doc, t, 3);
         } else if (k + 1 < s.size() && std::isalpha(static_cast<unsigned char>(s[k])) && s[k + 1] == ':') {
           // An inline field: [K:...], [M:...], [L:...], [Q:...], [V:...].
           const size_t fin = s.find(']', k);
@@ -1022,64 +1022,64 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
                             : lettreChamp == 'Q' ? "TMP" : lettreChamp == 'V' ? "NPO" : "";
           if (nom[0] != 0) Champ(doc, t, nom, v);
         } else {
-          ValideNote(doc, t);
+          ValideNoteAbc(doc, t);
           e.dansAccord = true;
         }
         break;
       case ']':
         if (e.dansAccord) {
           // The chord waits for the lengths that follow it.
-          ValideNote(doc, t);
+          ValideNoteAbc(doc, t);
           e.dansAccord = false;
           e.accordFerme = true;
         }
         break;
       case '+':
-        ValideNote(doc, t);
+        ValideNoteAbc(doc, t);
         e.accordFerme = e.dansAccord;
         e.dansAccord = !e.dansAccord;
         break;
       case '{':
-        ValideNote(doc, t);
+        ValideNoteAbc(doc, t);
         e.modeGrace = true;
         break;
       case '}':
-        ValideNote(doc, t);
+        ValideNoteAbc(doc, t);
         e.modeGrace = false;
         break;
       case '|':
         if (k < s.size() && s[k] == '|') {
           ++k;
-          Barre(doc, t, 2);
+          BarreAbc(doc, t, 2);
         } else if (k < s.size() && s[k] == ']') {
           ++k;
-          Barre(doc, t, 4);
+          BarreAbc(doc, t, 4);
         } else if (k < s.size() && s[k] == ':') {
           ++k;
-          Barre(doc, t, 6);
+          BarreAbc(doc, t, 6);
         } else if (k < s.size() && s[k] >= '1' && s[k] <= '9') {
-          Barre(doc, t, 0);
-          Barre(doc, t, -(s[k++] - '0'));
+          BarreAbc(doc, t, 0);
+          BarreAbc(doc, t, -(s[k++] - '0'));
         } else {
-          Barre(doc, t, 0);
+          BarreAbc(doc, t, 0);
         }
         break;
       case ':':
         if (k < s.size() && s[k] == ':') {
           ++k;
-          Barre(doc, t, 5);
+          BarreAbc(doc, t, 5);
         } else if (k < s.size() && s[k] == '|') {
           ++k;
           if (k < s.size() && s[k] >= '1' && s[k] <= '9') {
-            Barre(doc, t, 8);
-            Barre(doc, t, -(s[k++] - '0'));
+            BarreAbc(doc, t, 8);
+            BarreAbc(doc, t, -(s[k++] - '0'));
           } else {
-            Barre(doc, t, 7);
+            BarreAbc(doc, t, 7);
           }
         }
         break;
       case '"': {
-        ValideNote(doc, t);
+        ValideNoteAbc(doc, t);
         const size_t fin = s.find('"', k);
         std::string q = s.substr(k, std::min<size_t>(fin == std::string::npos ? s.size() - k : fin - k, 254));
         k = fin == std::string::npos ? s.size() : fin + 1;
@@ -1097,16 +1097,16 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
         if (fin != std::string::npos && fin - k < 40 && s.find('\\', k) > fin) k = fin + 1;
         break;
       }
-      case '.': ValideNote(doc, t); e.decorations[kPoint] = true; break;
-      case '~': ValideNote(doc, t); e.decorations[kTrille] = true; break;
-      case 'M': ValideNote(doc, t); e.decorations[kMordant] = true; break;
-      case 'u': ValideNote(doc, t); e.decorations[kArchet] = true; break;
-      case 'v': ValideNote(doc, t); e.decorations[kTire] = true; break;
-      case 'R': ValideNote(doc, t); e.decorations[kRoulade] = true; break;
-      case 'H': ValideNote(doc, t); e.decorations[kPointOrgue] = true; break;
-      case 'I': ValideNote(doc, t); e.decorations[kI] = true; break;
-      case 'P': ValideNote(doc, t); e.decorations[kP] = true; break;
-      case 'J': ValideNote(doc, t); e.decorations[kJ] = true; break;
+      case '.': ValideNoteAbc(doc, t); e.decorations[kPoint] = true; break;
+      case '~': ValideNoteAbc(doc, t); e.decorations[kTrille] = true; break;
+      case 'M': ValideNoteAbc(doc, t); e.decorations[kMordant] = true; break;
+      case 'u': ValideNoteAbc(doc, t); e.decorations[kArchet] = true; break;
+      case 'v': ValideNoteAbc(doc, t); e.decorations[kTire] = true; break;
+      case 'R': ValideNoteAbc(doc, t); e.decorations[kRoulade] = true; break;
+      case 'H': ValideNoteAbc(doc, t); e.decorations[kPointOrgue] = true; break;
+      case 'I': ValideNoteAbc(doc, t); e.decorations[kI] = true; break;
+      case 'P': ValideNoteAbc(doc, t); e.decorations[kP] = true; break;
+      case 'J': ValideNoteAbc(doc, t); e.decorations[kJ] = true; break;
       case '%': Extension(doc, t, s, &k); break;
       case '@': {
         const size_t fin = s.find('@', k);
@@ -1129,7 +1129,7 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
         if (!Illegal(doc, t, c, s, k)) {
           // What was read before the character stays.
           e.arret = true;
-          ValideNote(doc, t);
+          ValideNoteAbc(doc, t);
           VideAccord(doc, t);
           return false;
         }
@@ -1137,7 +1137,7 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
     }
   }
   e.note.flags &= static_cast<uint8_t>(~EvtLigature);
-  ValideNote(doc, t);
+  ValideNoteAbc(doc, t);
   if (e.dansAccord) {
     e.dansAccord = false;
     e.accordFerme = true;

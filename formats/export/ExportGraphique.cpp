@@ -36,11 +36,16 @@ namespace {
 struct TypeExport {
   const char* extension;
   const char* mode;
+  OSType type, createur;  // 0: none
 };
 // Kinds 1 to 12.
 constexpr TypeExport kTypes[] = {
-    {"eps", "w"}, {"fpct", "wb"}, {"pct", "wb"}, {"bmp", "wb"}, {"wmf", "wb"}, {"emf", "wb"},
-    {"png", "wb"}, {"jpg", "wb"}, {"gif", "wb"}, {"svg", "wb"}, {"svg", "wb"}, {"pdf", "wb"},
+    {"eps", "w", FourCC("TEXT"), FourCC("ART5")},  {"fpct", "wb", FourCC("FPCT"), FourCC("TESS")},
+    {"pct", "wb", FourCC("PICT"), FourCC("TESS")}, {"bmp", "wb", FourCC("BMP "), FourCC("8BIM")},
+    {"wmf", "wb", FourCC("TEXT"), FourCC("ART5")}, {"emf", "wb", 0, 0},
+    {"png", "wb", FourCC("PNG "), FourCC("TESS")}, {"jpg", "wb", FourCC("JPEG"), FourCC("TESS")},
+    {"gif", "wb", FourCC("GIF "), FourCC("TESS")}, {"svg", "wb", FourCC("SVG "), FourCC("TESS")},
+    {"svg", "wb", FourCC("SVG "), FourCC("TESS")}, {"pdf", "wb", FourCC("PDF "), FourCC("TESS")},
 };
 constexpr const char* kExtensionsConnues[] = {"eps", "pct", "fpct", "bmp", "wmf", "emf",
                                               "png", "jpg", "gif", "svg", "pdf"};
@@ -57,12 +62,20 @@ enum : int16_t { kMsgRemplacer = 4, kMsgGenerationPDF = 5 };
 
 struct Etat {
   ReglagesExportGraphique reglages{2000, 2800, 300, kExportPDF};
+  // The multi-page document open (EPS or PDF), its kind; the PDF writer's document.
+  int32_t documentOuvert = 0;
+  DocumentPDF* pdf = nullptr;
 };
 Etat gEtat;
 // Installed once by the shell; stays across resets.
 RappelsExportGraphique gRappels{};
 
-[[maybe_unused]] const bool kExportGraphiqueReset = RegisterStateReset(StateLayer::kUpper, [] { gEtat = Etat{}; });
+void OublieExportGraphique() {
+  if (gEtat.pdf != nullptr) FinDocumentPDF(gEtat.pdf, nullptr, nullptr);
+  if (gEtat.documentOuvert == kExportEPS) FinEPS(nullptr);
+  gEtat = Etat{};
+}
+[[maybe_unused]] const bool kExportGraphiqueReset = RegisterStateReset(StateLayer::kUpper, OublieExportGraphique);
 
 bool ExtensionConnue(const char* extension) {
   for (const char* e : kExtensionsConnues)
@@ -217,6 +230,50 @@ FILE* OuvreFichierExportGraphique(int32_t kind, const char* path, int32_t page, 
   if (f == nullptr) IxelCollapse("Open error on '%s'.", nom);
   if (outPath != nullptr) CopieChemin(outPath, nom);
   return f;
+}
+
+int16_t DebutDocumentExport(int32_t kind) {
+  if (kind != kExportEPS && kind != kExportPDF) return 0;
+  if (gEtat.documentOuvert != 0) return 1;
+  if (kind == kExportPDF) {
+    gEtat.pdf = DebutDocumentPDF();
+    if (gEtat.pdf == nullptr) return 0;
+  } else {
+    DebutEPS();
+  }
+  gEtat.documentOuvert = kind;
+  return 1;
+}
+
+int16_t AjoutePageDocumentExport(int32_t kind, Handle picture, const Rect* page, const Rect* clip, int16_t dpi) {
+  if ((kind != kExportEPS && kind != kExportPDF) || gEtat.documentOuvert != kind) return 0;
+  if (kind == kExportEPS) return AjoutePageEPS(picture, page, clip, dpi);
+  PortRecord* port = DessinePicturePage(picture, page, clip);
+  if (port == nullptr) return 0;
+  const int16_t res = dpi > 0 ? dpi : 72;
+  const double largeur = (page->right - page->left) * 72.0 / res, hauteur = (page->bottom - page->top) * 72.0 / res;
+  const bool ok = AjoutePageDocumentPDF(gEtat.pdf, port, largeur, hauteur, dpi);
+  DisposeOffscreenPort(port);
+  return ok ? 1 : 0;
+}
+
+int16_t FinDocumentExport(int32_t kind, FILE* f, const char* description) {
+  if ((kind != kExportEPS && kind != kExportPDF) || gEtat.documentOuvert != kind) return f != nullptr ? 1 : 0;
+  int16_t ok = 0;
+  if (kind == kExportEPS) {
+    ok = FinEPS(f);
+  } else {
+    const TextesPage textes{description != nullptr ? description : "", "", "", ""};
+    ok = FinDocumentPDF(gEtat.pdf, f, &textes) ? 1 : 0;
+    gEtat.pdf = nullptr;
+  }
+  gEtat.documentOuvert = 0;
+  return ok;
+}
+
+void SetTypeFichierExport(int32_t kind, const char* path) {
+  if (kind < 1 || kind > 12 || path == nullptr || kTypes[kind - 1].type == 0) return;
+  SetTypeCreateurFichier(path, kTypes[kind - 1].type, kTypes[kind - 1].createur);
 }
 
 void FermeFichierExport(FILE* f) {
@@ -448,6 +505,7 @@ bool ExporteDocument(Export& e, int32_t total) {
     ok = EcritSVGPagesVectorielles(vecteurs, z.right - z.left, z.bottom - z.top, e.largeurMm, e.hauteurMm, f);
   }
   ok = (std::fclose(f) == 0) && ok;
+  SetTypeFichierExport(e.kind, chemin);
   CopieChemin(e.path, chemin);
   return ok;
 }
@@ -492,6 +550,7 @@ bool ExportePages(DocumentPartition* doc, void* contexte) {
       if (port != nullptr) DisposeOffscreenPort(port);
     }
     if (std::fclose(f) != 0) ok = 0;
+    SetTypeFichierExport(e.kind, chemin);
     if (arret) break;
   }
   if (premier[0] != 0) CopieChemin(e.path, premier);
@@ -582,7 +641,7 @@ bool FormatPageExport(DocumentPartition* doc) {
   return doc != nullptr && DialogueFormatPage(doc, 1);
 }
 
-void ResetExportGraphique() { gEtat = Etat{}; }
+void ResetExportGraphique() { OublieExportGraphique(); }
 
 namespace {
 

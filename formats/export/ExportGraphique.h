@@ -37,6 +37,16 @@ const char* ExtensionExport(int32_t kind);
 // The file name of a kind's page (page <= 0: none): the path without a known picture
 // extension, "-page", ".extension".
 void NomFichierExport(int32_t kind, const char* path, int32_t page, char* out, size_t size);
+// A multi-page EPS (kind 1) or PDF (kind 12) document of pictures: opened (nothing more when
+// one is open already), a page drawn from a picture over the page rectangle at dpi added, and
+// written into the stream and ended (the description into the PDF information). The first two
+// give 0 for other kinds; the last gives what the writer gives, or whether a stream was given
+// when no document of that kind is open.
+int16_t DebutDocumentExport(int32_t kind);
+int16_t AjoutePageDocumentExport(int32_t kind, Handle picture, const Rect* page, const Rect* clip, int16_t dpi);
+int16_t FinDocumentExport(int32_t kind, FILE* f, const char* description);
+// The kind's file type and creator codes handed to the file layer for the written file.
+void SetTypeFichierExport(int32_t kind, const char* path);
 // The export area in pixels of a size in tenths of a millimetre at dpi.
 Rect ZoneExport(int16_t width, int16_t height, int16_t dpi);
 

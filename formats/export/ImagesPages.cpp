@@ -9,7 +9,12 @@
 
 #include "dialogs/printing/Impression.h"
 #include "engine/paths/Paths.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -510,6 +515,51 @@ bool AjoutePagePortEPS(PortRecord* port, int16_t dpi) {
   if (!EcritPortPostScript(port, gEPS.nombre + 1, w, h, AjouteTexte, &gEPS.pages)) return false;
   gEPS.nombre++;
   return true;
+}
+
+PortRecord* DessinePicturePage(Handle picture, const Rect* page, const Rect* clip) {
+  if (picture == nullptr || page == nullptr) return nullptr;
+  const int32_t w = page->right - page->left, h = page->bottom - page->top;
+  if (w <= 0 || h <= 0 || w > INT16_MAX || h > INT16_MAX) return nullptr;
+  PortRecord* port = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);
+  if (port == nullptr) return nullptr;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(port);
+  ForeColor(kBlackColor);
+  BackColor(kWhiteColor);
+  const Rect tout{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
+  EraseRect(&tout);
+  // The picture over the page, drawn inside the clip (page coordinates) only.
+  Rect dessin = *page;
+  OffsetRect(&dessin, static_cast<int16_t>(-page->left), static_cast<int16_t>(-page->top));
+  if (clip != nullptr) {
+    Rect c = *clip;
+    OffsetRect(&c, static_cast<int16_t>(-page->left), static_cast<int16_t>(-page->top));
+    ClipRect(&c);
+  }
+  DrawPicture(picture, &dessin);
+  ClipRect(&tout);
+  SetPort(garde);
+  return port;
+}
+
+int16_t AjoutePageEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi) {
+  if (!gEPS.ouvert) return 0;
+  PortRecord* port = DessinePicturePage(picture, page, clip);
+  if (port == nullptr) return 0;
+  const bool ok = AjoutePagePortEPS(port, dpi);
+  DisposeOffscreenPort(port);
+  return ok ? 1 : 0;
+}
+
+int16_t EcritPictureEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi, FILE* f) {
+  DebutEPS();
+  if (AjoutePageEPS(picture, page, clip, dpi) == 0) {
+    FinEPS(nullptr);
+    return 0;
+  }
+  return FinEPS(f);
 }
 
 int16_t FinEPS(FILE* f) {

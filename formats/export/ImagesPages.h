@@ -58,5 +58,13 @@ std::string ChainePDF(const char* text);
 void DebutEPS();
 bool EPSOuvert();
 bool AjoutePagePortEPS(PortRecord* port, int16_t dpi);
+// The picture drawn over the page rectangle (its pixels), inside the clip rectangle when given,
+// into a new 32-bit offscreen port on white; null when the page is empty or memory is short.
+PortRecord* DessinePicturePage(Handle picture, const Rect* page, const Rect* clip);
+// A page of the picture drawn over the page rectangle (pixels at dpi), inside the clip
+// rectangle when given; 0 when no document is open or the page cannot be drawn.
+int16_t AjoutePageEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi);
+// One EPS document of the picture's one page written into the stream; 1 when written.
+int16_t EcritPictureEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi, FILE* f);
 // Writes the document into the stream and ends it: 1 when a page was written, 0 otherwise.
 int16_t FinEPS(FILE* f);

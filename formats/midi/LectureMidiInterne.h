@@ -99,6 +99,27 @@ struct CanalMidiLu {
   int32_t accordGrossier = 8192;  // parameter 2
 };
 
+// The controller streams kept while a file is read with MidiEffets on (kinds: control change,
+// pitch bend, registered parameter). A point: time in file ticks and value.
+constexpr int16_t kControleurMidi = 176, kPitchBendMidi = 224, kParametreMidi = 1000;
+constexpr int32_t kSansDefautControleur = 0x8000;
+struct PointControleur {
+  int32_t temps;
+  int16_t valeur;
+};
+// One point of the stream (channel, number); controller 7 stores volume x the last expression
+// and 11 expression x the last volume, both in stream 7; a pitch bend (high x 128 + low) less
+// 8192 in stream 0; a registered parameter its data entry under its number. A point at the
+// time of the stream's last one replaces its value.
+void EnregistreControleurMidi(int16_t kind, int32_t time, int16_t channel, int16_t number, int32_t value);
+// The points in force from `from` to `to` (a handle of PointControleur, tag 'T400'): the value
+// in force at `from` as a first point, then every point strictly between. A stream that does
+// not exist gives the one point (from, default) unless the default is kSansDefautControleur;
+// null when nothing is in force. Number 11 reads stream 7.
+Handle ExtraitValeursControleur(int16_t kind, int16_t number, int32_t from, int32_t to, int16_t channel,
+                                int32_t defaut, int32_t* count);
+void OublieControleursMidi();
+
 ChampsMidi& ChampsLecture();
 const CanalMidiLu* CanauxLecture();
 // The code page chosen for the logged texts (line ends and the bonuses decide).
@@ -110,7 +131,6 @@ void TermineLecture();
 // division) into the score; 1 on a stop through the progress display.
 int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size, const EnteteMidi* entete,
                         int32_t typeParoles, int16_t* codePage);
-void SetDivisionExterne(int32_t division);
 // The "CASM" chunk of a style file: per segment, its section names (comma-separated) and
 // its "Ctab" entries (the source channel, the name and the 17 bytes after it).
 struct EntreeCtab {

@@ -624,8 +624,18 @@ void Evenement(PartitionHandle score, PisteLue& t, const EvenementMidi& e) {
     case 0xC0:
       c.programme = static_cast<int16_t>(e.d1 & 0x7F);
       break;
+    case 0xE0:
+      if (ReglagesGeneraux().MidiEffets)
+        EnregistreControleurMidi(kPitchBendMidi, static_cast<int32_t>(std::min<int64_t>(e.temps, INT32_MAX)), canal, 0,
+                                 (e.d2 & 0x7F) * 128 + (e.d1 & 0x7F));
+      break;
     case 0xB0: {
       const int32_t v = e.d2 & 0x7F;
+      const int32_t temps = static_cast<int32_t>(std::min<int64_t>(e.temps, INT32_MAX));
+      // The streams keep every controller but the parameter selections and data entries.
+      const bool effets = ReglagesGeneraux().MidiEffets != 0;
+      if (effets && e.d1 != 6 && e.d1 != 38 && (e.d1 < 98 || e.d1 > 101))
+        EnregistreControleurMidi(kControleurMidi, temps, canal, static_cast<int16_t>(e.d1 & 0x7F), v);
       switch (e.d1) {
         case 0: c.banque = static_cast<int16_t>((std::max<int16_t>(c.banque, 0) & 0x7F) | (v << 7)); break;
         case 32: c.banque = static_cast<int16_t>((std::max<int16_t>(c.banque, 0) & ~0x7F) | v); break;
@@ -641,6 +651,8 @@ void Evenement(PartitionHandle score, PisteLue& t, const EvenementMidi& e) {
           const int32_t valeur = c.donneeMsb * 128 + (e.d1 == 38 ? v : 0);
           if (c.parametre == 0) c.plageBend = valeur;
           if (c.parametre == 2) c.accordGrossier = valeur;
+          if (effets && c.parametre >= 0)
+            EnregistreControleurMidi(kParametreMidi, temps, canal, static_cast<int16_t>(c.parametre), valeur);
           break;
         }
         case 7: c.volume = v; c.volumeMax = std::max(c.volumeMax, c.volume * c.expression); break;
@@ -848,6 +860,7 @@ void PrepareLecture(PartitionHandle score, CrochetInstrumentMidi crochet, Handle
   gL.programmesLus.clear();
   gL.carte = map;
   gL.score = score;
+  OublieControleursMidi();
 }
 
 void TermineLecture() {
@@ -958,13 +971,11 @@ int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size,
   return resultat;
 }
 
-void SetDivisionExterne(int32_t division) { gDivisionExterne = division; }
-
 }  // namespace midifichier
 
 using namespace midifichier;
 
-void SetDivisionMidi(int32_t division) { SetDivisionExterne(division); }
+void SetDivisionMidi(int32_t division) { gDivisionExterne = division; }
 
 void DebutLectureMidiExterne(PartitionHandle score, CrochetInstrumentMidi hook) { PrepareLecture(score, hook); }
 

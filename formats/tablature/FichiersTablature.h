@@ -30,6 +30,9 @@ int32_t ExporteTablatureDocument(DocumentPartition* doc, const char* path, uint8
 // Reads the current stream as a text tablature into one tablature staff of the document's
 // current score: 1 when a staff with notes was built.
 int32_t ImporteTablatureAscii(DocumentPartition* doc);
+// The value of the first line "#<key>...:<value>" (key compared ignoring case, the value without
+// its surrounding blanks); 0 when no line begins so, or the first one has no ':'.
+int32_t LitEnteteTablature(const std::vector<std::string>& lines, const char* key, std::string* value);
 
 // Installs the writer in the save dispatcher and the reader in the load dispatcher (kind 10).
 void InstalleFichiersTablature();

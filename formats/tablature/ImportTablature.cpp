@@ -469,6 +469,20 @@ bool Analyse(DocumentPartition* doc, Etat* e) {
 //   octave move would give frets an octave up); lyric lines, the chord-name line, the system breaks
 //   of the text, the staff geometry and the abort check are left out; a file without blocks asks
 //   message 380 and gets no text back (no "ASCII File View" window).
+int32_t LitEnteteTablature(const std::vector<std::string>& lines, const char* key, std::string* value) {
+  const size_t n = std::strlen(key);
+  for (const std::string& l : lines) {
+    if (l.size() < n + 1 || l[0] != '#' || strncasecmp(l.c_str() + 1, key, n) != 0) continue;
+    const size_t deux = l.find(':', n + 1);
+    if (deux == std::string::npos) return 0;
+    const std::string v = l.substr(deux + 1);
+    const size_t a = v.find_first_not_of(" \t\r"), b = v.find_last_not_of(" \t\r");
+    *value = a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+    return 1;
+  }
+  return 0;
+}
+
 int32_t ImporteTablatureAscii(DocumentPartition* doc) {
   using namespace tabimport;
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
@@ -498,15 +512,7 @@ int32_t ImporteTablatureAscii(DocumentPartition* doc) {
   int32_t cle = kAccordagePersonnalise;
   std::string nomManche = "Custom";
   std::string demande;
-  for (const std::string& l : e.lignes) {
-    if (l.size() < 5 || l[0] != '#' || strncasecmp(l.c_str() + 1, "Neck", 4) != 0) continue;
-    const size_t deux = l.find(':');
-    if (deux == std::string::npos) break;
-    demande = l.substr(deux + 1);
-    const size_t a = demande.find_first_not_of(" \t"), b = demande.find_last_not_of(" \t\r");
-    demande = a == std::string::npos ? std::string() : demande.substr(a, b - a + 1);
-    break;
-  }
+  LitEnteteTablature(e.lignes, "Neck", &demande);
   int32_t trouve = -1;
   for (int32_t i = 0; i < GetNbNecks() && !demande.empty(); ++i) {
     const NeckRecord* n = GetNeck(i);
@@ -606,14 +612,10 @@ int32_t ImporteTablatureAscii(DocumentPartition* doc) {
     (*staff)->instrumentIndex = slot;
   }
   // Tempo from the header.
-  for (const std::string& l : e.lignes) {
-    if (l.size() < 6 || l[0] != '#' || strncasecmp(l.c_str() + 1, "Tempo", 5) != 0) continue;
-    const size_t deux = l.find(':');
-    if (deux != std::string::npos) {
-      const int32_t t = std::atoi(l.c_str() + deux + 1);
-      if (t >= 11 && t <= 249) (*score)->tempo = static_cast<int16_t>(t);
-    }
-    break;
+  std::string tempo;
+  if (LitEnteteTablature(e.lignes, "Tempo", &tempo)) {
+    const int32_t t = std::atoi(tempo.c_str());
+    if (t >= 11 && t <= 249) (*score)->tempo = static_cast<int16_t>(t);
   }
   AjusteLargeursMesures(score, 500, 3000);
   AddMetronomeInstrument(score);

@@ -15,6 +15,7 @@
 #include "engine/stream/Stream.h"
 #include "online/recherche/ResultatsRecherche.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 namespace {
@@ -87,6 +88,15 @@ std::string EnregistrementPortee(PartitionHandle score, int16_t index) {
 }
 
 }  // namespace
+
+bool AjouteOctet(Handle h, uint8_t value) {
+  if (h == nullptr) return false;
+  const int32_t n = IxelGetHandleSize(h);
+  IxelSetHandleSize(h, n + 1);
+  if (IxelGetHandleSize(h) != n + 1) return false;
+  (*h)[n] = static_cast<char>(value);
+  return true;
+}
 
 uint8_t OctetDuree(int32_t ticks) { return static_cast<uint8_t>(std::clamp(ticks / 630, 0, 255)); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
 
@@ -33,6 +34,8 @@ bool DureeNoteLiee(PorteeHandle staff, std::vector<int32_t>* durees, int32_t n, 
 // highest pitch code and the shortest duration; *n moves past it. 0 at the end or at an
 // event whose duration is 0.
 int16_t LitPasAccord(PorteeHandle staff, std::vector<int32_t>* durees, int32_t* n, int16_t* code, int32_t* duree);
+// One byte appended to the handle; false (the handle unchanged) when it cannot grow.
+bool AjouteOctet(Handle h, uint8_t value);
 // Ticks in 630ths (a 256th of a whole note), at most 255.
 uint8_t OctetDuree(int32_t ticks);
 // The 'Symb' pairs of a staff, measure marks (0, 0) included.

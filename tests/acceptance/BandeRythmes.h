@@ -19,7 +19,7 @@ namespace acceptance {
 // playing; the document written to path and freed.
 inline bool EcritAvecCelluleRythme(const std::string& path, DocumentPartition* doc, const char* motif) {
   PartitionHandle score = doc->currentScore;
-  if (ChargeMotifRythme(motif, score, -1) != 0) return false;
+  if (ImporteMotifRythme(motif, score, -1) != 0) return false;
   if ((*score)->rangeList1 == nullptr) (*score)->rangeList1 = NouvelleListePlages(1);
   if ((*score)->rangeList1 == nullptr || AjoutePlage((*score)->rangeList1, -1, 0, 0, 3, 0) < 0) return false;
   (*score)->playbackOptions[OptionRythmesActifs] = 1;

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   } else if (fuzzsupport::WriteFile(config + "/Vorlane/Guitare.def", data + 1, size - 1)) {
-    ChargeDefGuitare(part);
+    LitDefautsGuitare(part);
     VerifiePartie(part);
   }
   IxelDisposeHandle(h);

@@ -265,8 +265,9 @@ bool AjusteLargeurLignes(EtatEditeur* e) {
   return true;
 }
 
-void MajBarres(EtatEditeur* e) {
-  if (e == nullptr || e->te == nullptr) return;
+void MajBarresTexte(DialogPtr d) {
+  EtatEditeur* e = gEditeur;
+  if (e == nullptr || e->d != d || e->te == nullptr) return;
   if (AjusteLargeurLignes(e)) InvalItem(e->d, kEtTexte);
   TERec* r = *e->te;
   const int32_t vueH = r->viewRect.bottom - r->viewRect.top, vueL = r->viewRect.right - r->viewRect.left;
@@ -286,7 +287,7 @@ void Vue(EtatEditeur* e) {
   if (e == nullptr || e->te == nullptr) return;
   AjusteLargeurLignes(e);
   TESelView(e->te);
-  MajBarres(e);
+  MajBarresTexte(e->d);
 }
 
 void PrendAnnulation(EtatEditeur* e) {
@@ -309,8 +310,9 @@ void PoseDestination(EtatEditeur* e) {
   TECalText(e->te);
 }
 
-void Dispose(EtatEditeur* e) {
-  DialogPtr d = e->d;
+void DisposeTexteDialogue(DialogPtr d) {
+  EtatEditeur* e = gEditeur;
+  if (e == nullptr || e->d != d) return;
   Rect port = d->window.port.portRect;
   const int16_t w = static_cast<int16_t>(port.right - port.left), h = static_cast<int16_t>(port.bottom - port.top);
   auto place = [d](int16_t item, int16_t left, int16_t top, int16_t right, int16_t bottom) {
@@ -379,7 +381,7 @@ void Dispose(EtatEditeur* e) {
     else ShowControl(e->barreH);
   }
   PoseDestination(e);
-  MajBarres(e);
+  MajBarresTexte(e->d);
   InvalRect(&port);
 }
 
@@ -396,7 +398,7 @@ void PeintFondTexte(void*, const Rect* r, const RGBColor* couleur) {
   SetPenState(&pen);
 }
 
-void DessineTexteItem(DialogPtr d, int16_t item) {
+void DessineZoneTexte(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr || gEditeur->te == nullptr) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
@@ -439,7 +441,7 @@ bool IconeBouton(const Rect& r, int16_t icone) {
 }
 
 // The wrap button: icon 338 while lines wrap, 337 otherwise.
-void DessineRetour(DialogPtr d, int16_t item) {
+void DessineBoutonRetour(DialogPtr d, int16_t item) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
   const bool retour = GetOptionEditeurTexte() != 0;
@@ -452,7 +454,7 @@ void DessineRetour(DialogPtr d, int16_t item) {
 }
 
 // The toggle: icon 392 when on, 393 when off.
-void DessineBascule(DialogPtr d, int16_t item) {
+void DessineBoutonBascule(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
@@ -480,7 +482,7 @@ void DessineAngle(DialogPtr d, int16_t item) {
 
 // A tool button 16 to 29 with its icon (its letters when the pictures lack it), dimmed when
 // the item is.
-void DessineOutil(DialogPtr d, int16_t item) {
+void DessineIconeStyle(DialogPtr d, int16_t item) {
   if (item < kEtImporte || item > kEtSimple) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
@@ -497,21 +499,21 @@ void DessineOutil(DialogPtr d, int16_t item) {
 
 void DessineTexteBouton(DialogPtr d, int16_t item, const char* texte) { DessineItemPopup(d, item, texte); }
 
-void DessinePolice(DialogPtr d, int16_t item) {
+void DessinePoliceTexte(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr) return;
   char nom[256] = "";
   GetFontName(gEditeur->style.font, nom);
   DessineTexteBouton(d, item, nom);
 }
 
-void DessineTaille(DialogPtr d, int16_t item) {
+void DessineTailleTexte(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr) return;
   char t[16];
   std::snprintf(t, sizeof t, "%d", gEditeur->style.size != 0 ? gEditeur->style.size : 12);
   DessineTexteBouton(d, item, t);
 }
 
-void DessineStyle(DialogPtr d, int16_t item) {
+void DessineStyleTexte(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
@@ -524,7 +526,7 @@ void DessineStyle(DialogPtr d, int16_t item) {
   TextFace(0);
 }
 
-void DessineCouleur(DialogPtr d, int16_t item) {
+void DessineCouleurTexte(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
@@ -535,7 +537,7 @@ void DessineCouleur(DialogPtr d, int16_t item) {
   ForeColor(kBlackColor);
 }
 
-void DessineAlignement(DialogPtr d, int16_t item) {
+void DessineChoixListe(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr) return;
   const int16_t liste = gEditeur->p->listeAlignement != 0 ? gEditeur->p->listeAlignement : 1041;
   DessineTexteBouton(d, item, GetChaineListe(liste, static_cast<int16_t>(gEditeur->alignement + 2)));
@@ -691,7 +693,7 @@ void Zoom(EtatEditeur* e) {
       if (e->te != nullptr) TECalText(e->te);
       DessineItemDialogue(e->d, kEtZoom);
       InvalItem(e->d, kEtTexte);
-      MajBarres(e);
+      MajBarresTexte(e->d);
     }
   } while (StillDownWait(&p));
 }
@@ -1044,7 +1046,7 @@ void CommandeRechercheTexte(DialogPtr dialog, int16_t command, TEHandle te, bool
 bool VerifieLongueurTexte(TEHandle te, int32_t, int32_t limit) { return limit < 0 || Longueur(te) < limit; }
 
 // Checked after the change: a limit of n leaves room for n - 1 characters.
-bool VerifieLongueurTexteDefaut(TEHandle te, int32_t, int32_t limit) {
+bool LimiteTexte(TEHandle te, int32_t, int32_t limit) {
   if (limit < 0 || te == nullptr) return true;
   return Longueur(te) - ((*te)->selEnd - (*te)->selStart) < limit;
 }
@@ -1182,7 +1184,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   if (params.modePalette) {
     MontreItemsPlage(d, false, kEtPolice, kEtCouleur + 1);
     MontreItemsPlage(d, false, kEtEtiquettePolice, kEtEtiquetteCouleur + 1);
-    for (int16_t i = kEtImporte; i <= kEtSimple; ++i) DefAfficheItem(d, i, DessineOutil);
+    for (int16_t i = kEtImporte; i <= kEtSimple; ++i) DefAfficheItem(d, i, DessineIconeStyle);
     if (params.variables < 0) MontreItem(d, kEtVariable, false);
   } else {
     MontreItemsPlage(d, false, kEtImporte, kEtSimple + 1);
@@ -1198,16 +1200,16 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   MontreItem(d, kEtSegments, params.ligneSegments != 0);
   MontreItem(d, kEtAppelant, params.rappelItem != nullptr);
   ActiveItem(d, kEtChercheEncore, gRecherche.etat != 0 ? 1 : 0);
-  DefAfficheItem(d, kEtPolice, DessinePolice);
-  DefAfficheItem(d, kEtTaille, DessineTaille);
-  DefAfficheItem(d, kEtStyle, DessineStyle);
-  DefAfficheItem(d, kEtCouleur, DessineCouleur);
-  DefAfficheItem(d, kEtAlignement, DessineAlignement);
+  DefAfficheItem(d, kEtPolice, DessinePoliceTexte);
+  DefAfficheItem(d, kEtTaille, DessineTailleTexte);
+  DefAfficheItem(d, kEtStyle, DessineStyleTexte);
+  DefAfficheItem(d, kEtCouleur, DessineCouleurTexte);
+  DefAfficheItem(d, kEtAlignement, DessineChoixListe);
   DefAfficheItem(d, kEtSegments, DessineSegments);
   DefAfficheItem(d, kEtAngle, DessineAngle);
-  DefAfficheItem(d, kEtBascule, DessineBascule);
+  DefAfficheItem(d, kEtBascule, DessineBoutonBascule);
   DefAfficheItem(d, kEtZoom, DessineZoom);
-  DefAfficheItem(d, kEtRetour, DessineRetour);
+  DefAfficheItem(d, kEtRetour, DessineBoutonRetour);
   DefAfficheItem(d, kEtVue, DessineVue);
   DefAfficheItem(d, kEtAppelant, DessineAppelant);
   DefAfficheItem(d, kEtGrow, ProcItemGrowBox);
@@ -1224,7 +1226,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   }
   // Its background in its own colour, never in the dialog's theme pattern.
   (*etat.te)->hooks.eraseRect = PeintFondTexte;
-  DefAfficheItem(d, kEtTexte, DessineTexteItem);
+  DefAfficheItem(d, kEtTexte, DessineZoneTexte);
   Instantane entree = Prend(te);
   entree.debut = entree.fin = 0;
   Pose(etat.te, entree);
@@ -1236,7 +1238,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   }
   if (!params.modePalette && params.alignement != nullptr) TESetAlignment(etat.alignement, etat.te);
   AvecZoom(etat.te);
-  Dispose(&etat);
+  DisposeTexteDialogue(etat.d);
   if (params.segmentInitial >= 0) {
     const char* t = Octets(etat.te);
     int32_t a = 0, k = 0;
@@ -1260,7 +1262,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   if (params.angle != nullptr) InstalleMoletteDialogue(d, TourneAngleMolette);
   ShowWindow(&d->window);
   etat.courant = Prend(etat.te);
-  VerifieTexteProc verifie = params.verifie != nullptr ? params.verifie : VerifieLongueurTexteDefaut;
+  VerifieTexteProc verifie = params.verifie != nullptr ? params.verifie : LimiteTexte;
 
   int16_t item = 0;
   for (;;) {
@@ -1383,7 +1385,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
         break;
       case kEtRetour:
         SetOptionEditeurTexte(GetOptionEditeurTexte() ? 0 : 1);
-        Dispose(&etat);
+        DisposeTexteDialogue(etat.d);
         break;
       case kEtVue: {
         const int16_t choix = PopupItemListe(d, kEtVue, 1114, static_cast<int16_t>(etat.vue <= 0 ? 1 - etat.vue : 0));
@@ -1395,7 +1397,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
         const int32_t taille = GrowWindow(&d->window, Point{0, 0}, &limites);
         if (taille != 0) {
           SizeWindow(&d->window, static_cast<int16_t>(taille & 0xFFFF), static_cast<int16_t>(taille >> 16), true);
-          Dispose(&etat);
+          DisposeTexteDialogue(etat.d);
         }
         break;
       }
@@ -1427,7 +1429,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
     etat.selection = (*etat.te)->selStart;
     if (autre)
       for (int16_t i : {kEtPolice, kEtTaille, kEtStyle, kEtCouleur, kEtAlignement, kEtSegments}) Redessine(d, i);
-    MajBarres(&etat);
+    MajBarresTexte(etat.d);
   }
   if (item == kEtOK) {
     SansZoom(etat.te);

@@ -59,7 +59,7 @@ struct ParamsEditeurTexte {
   PartitionHandle proprietaire = nullptr;  // the view chooser's document
   bool utf8 = true;
   int16_t variables = -1;  // -1 none, 0 list 1122, 1 list 1119
-  VerifieTexteProc verifie = nullptr;  // null: VerifieLongueurTexteDefaut
+  VerifieTexteProc verifie = nullptr;  // null: LimiteTexte
   int16_t listeAlignement = 0;         // 0: 1041
   int16_t segmentInitial = -1;
   // Item 8, the line of the caret's "/"-separated segment and the owner's measure it falls on:
@@ -81,7 +81,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params);
 void TexteLigneSegments(TEHandle te, PartitionHandle owner, int16_t kind, char* out, int32_t size);
 
 bool VerifieLongueurTexte(TEHandle te, int32_t used, int32_t limit);
-bool VerifieLongueurTexteDefaut(TEHandle te, int32_t used, int32_t limit);
+bool LimiteTexte(TEHandle te, int32_t used, int32_t limit);
 // Removes every "[...]" (nested pairs from the end first).
 void RetireTextesCrochets(TEHandle te);
 // The default name of an exported text: the export name, else up to 27 characters of the

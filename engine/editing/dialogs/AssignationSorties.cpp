@@ -1,6 +1,7 @@
 // The assignment of output devices to instruments (dialog 1031) and the device chooser
 // (dialog 1079).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -26,7 +27,6 @@ enum : int16_t { kAssOK = 1, kAssAnnuler = 2, kAssSorties = 3, kAssAssigne = 4, 
 struct EtatAssignation {
   ListHandle sorties = nullptr;
   ListHandle instruments = nullptr;
-  std::vector<int16_t> slots;  // the instrument rows' slot indexes
 };
 EtatAssignation gAss;
 void ResetAssignation() { gAss = EtatAssignation{}; }
@@ -40,21 +40,14 @@ bool LigneAssChoisie(ListHandle l, int16_t row) {
   return LGetSelect(false, &c, l);
 }
 
-void RemplitListeInstrumentsAss(PartitionHandle score) {
-  if (gAss.instruments == nullptr) return;
-  LSetDrawingMode(false, gAss.instruments);
-  LDelRow(0, 0, gAss.instruments);
-  gAss.slots.clear();
-  for (int16_t i = 0; score != nullptr && (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
-    const InstrumentRecord& r = (*score)->instruments[i];
-    if (!r.enService) continue;
-    char sortie[300], ligne[400];
-    NomSortieInstrument(sortie, sizeof sortie, &r);
-    std::snprintf(ligne, sizeof ligne, "%s, %s", GetNomInstrument(score, i), sortie);
-    AjouteListeLigneConv(gAss.instruments, ligne);
-    gAss.slots.push_back(i);
-  }
-  LSetDrawingMode(true, gAss.instruments);
+// The hidden column of an instrument row: its slot index.
+constexpr uint32_t CelluleSlot(int16_t row) { return (uint32_t{1} << 16) | static_cast<uint16_t>(row); }
+
+int16_t SlotLigne(ListHandle list, int16_t row) {
+  if (list == nullptr || row < 0 || row >= NbLignesListe(list)) return -1;
+  char t[256] = "";
+  GetListeCelluleTexte(list, CelluleSlot(row), t);
+  return t[0] != 0 ? static_cast<int16_t>(std::atoi(t)) : -1;
 }
 
 // Applies the chosen device to every selected instrument row; false when no device is chosen.
@@ -66,8 +59,8 @@ bool AppliquePortSelection(PartitionHandle score) {
     return false;
   }
   DebutBlocageMaj(score);
-  for (int16_t row = 0; row < static_cast<int16_t>(gAss.slots.size()); ++row)
-    if (LigneAssChoisie(gAss.instruments, row)) AssigneSortieInstrument(score, gAss.slots[static_cast<size_t>(row)], device, port);
+  for (int16_t row = 0; row < NbLignesListe(gAss.instruments); ++row)
+    if (LigneAssChoisie(gAss.instruments, row)) AssigneSortieInstrument(score, SlotLigne(gAss.instruments, row), device, port);
   FinBlocageMaj(score);
   return true;
 }
@@ -84,6 +77,38 @@ void RenommeInstrumentAss(PartitionHandle score, int16_t slot) {
 }
 
 }  // namespace
+
+void RemplitListeInstruments(ListHandle list, PartitionHandle score, int16_t slot) {
+  if (list == nullptr) return;
+  LSetDrawingMode(false, list);
+  LDelRow(0, 0, list);
+  int16_t choisie = -1;
+  for (int16_t i = 0; score != nullptr && (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
+    const InstrumentRecord& r = (*score)->instruments[i];
+    if (!r.enService) continue;
+    char sortie[300], ligne[400];
+    NomSortieInstrument(sortie, sizeof sortie, &r);
+    std::snprintf(ligne, sizeof ligne, "%s, %s", GetNomInstrument(score, i), sortie);
+    const int16_t row = NbLignesListe(list);
+    AjouteListeLigneConv(list, ligne);
+    AjouteListeNombre(list, CelluleSlot(row), i);
+    if (i == slot) choisie = row;
+  }
+  if (choisie >= 0) SetListeSelection(list, choisie);
+  LSetDrawingMode(true, list);
+  if (choisie >= 0) AutoScrollListe(list);
+}
+
+ListHandle CreeListeInstruments(DialogPtr dialog, PartitionHandle score, int16_t item, int16_t slot,
+                                void (*draw)(DialogPtr, int16_t)) {
+  ListHandle list = CreeListeItem(dialog, item, draw, nullptr, nullptr, nullptr, nullptr);
+  RemplitListeInstruments(list, score, slot);
+  return list;
+}
+
+int16_t GetInstrumentSelectionne(ListHandle list) {
+  return list != nullptr ? SlotLigne(list, GetListeSelection(list)) : -1;
+}
 
 int16_t LigneDeSortie(OSType device, int32_t port) {
   if (device == FourCC("midi")) return static_cast<int16_t>(1 + (port >= 0 && port < kLignesMidiAss ? port : 0));
@@ -176,8 +201,7 @@ bool DialogueAssignationInstruments(DocumentPartition* doc) {
     port = 0;
   }
   CreeListePeripheriques(d, device, port);
-  gAss.instruments = CreeListeItem(d, kAssInstruments, DessineInstrumentsAss, nullptr, nullptr, nullptr, nullptr);
-  RemplitListeInstrumentsAss(score);
+  gAss.instruments = CreeListeInstruments(d, score, kAssInstruments, -1, DessineInstrumentsAss);
   if (gAss.instruments != nullptr) SelectTouteListe(gAss.instruments);
   bool assigne = false;
   int16_t item = 0;
@@ -198,19 +222,18 @@ bool DialogueAssignationInstruments(DocumentPartition* doc) {
     } else if (item == kAssInstruments && gAss.instruments != nullptr) {
       GetMouse(&ou);
       if (ClicListe(gAss.instruments, kAssInstruments, true, ou)) {
-        const int16_t row = GetListeSelection(gAss.instruments);
-        if (row < 0 || row >= static_cast<int16_t>(gAss.slots.size())) {
+        const int16_t slot = GetInstrumentSelectionne(gAss.instruments);
+        if (slot < 0) {
           EngineBigBadError("SASSINST", 2);
           continue;
         }
-        RenommeInstrumentAss(score, gAss.slots[static_cast<size_t>(row)]);
-        RemplitListeInstrumentsAss(score);
-        SetListeSelection(gAss.instruments, row);
+        RenommeInstrumentAss(score, slot);
+        RemplitListeInstruments(gAss.instruments, score, slot);
         DessineListe(d, gAss.instruments);
       }
     } else if (item == kAssAssigne && pret) {
       if (AppliquePortSelection(score)) assigne = true;
-      RemplitListeInstrumentsAss(score);
+      RemplitListeInstruments(gAss.instruments, score, -1);
       DeselectTouteListe(gAss.instruments);
       DessineListe(d, gAss.instruments);
     } else if (item == kAssTous && gAss.instruments != nullptr) {

@@ -450,7 +450,7 @@ int16_t MenuRangeeRythme(PartitionHandle score, int32_t point, int32_t range) {
         break;
       }
       case 5:
-        if (RenommeRythme(score, plage.key, nullptr, 0)) {
+        if (RenommeMotifRythme(score, plage.key, nullptr, 0)) {
           InvalideZonePartition(doc, 4);
           change = true;
         }

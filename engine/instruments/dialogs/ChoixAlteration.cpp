@@ -102,7 +102,7 @@ void ChoisitKind(DialogPtr d) {
   DisposePopupTemp(menu);
   if (choix <= 0 || choix > n || kListeAlterations[choix - 1] == gChoix.kind) return;
   gChoix.kind = kListeAlterations[choix - 1];
-  TournePotard(d, kPotard, GetValeurMicrotonale(gChoix.kind));
+  TournePotard(d, kPotard, CentsAlteration(gChoix.kind));
   InvalItem(d, kNom);
   InvalItem(d, kApercu);
 }

@@ -23,6 +23,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/samples/Samples.h"
+#include "engine/samples/edition/EditionEchantillons.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/utils/BaseItemsDialogue.h"
@@ -180,11 +181,7 @@ void MarqueModifie() {
   Titre();
 }
 
-void Ecoute(int32_t duration) {
-  Etat& e = E();
-  if (e.score != nullptr && GetPartitionJouee() == e.score) return;
-  EcouteNote(&e.travail, 48, duration, true);
-}
+void Ecoute(int32_t duration);
 
 void SetAide(const char* text) {
   Etat& e = E();
@@ -359,6 +356,7 @@ void RemplitListeSons() {
 
 void RemplitDossiersSons();
 void RemplitFichiersSons();
+bool RafraichitPageSon();
 
 void RafraichitListes() {
   if (EstModeFichier(E().travail)) {
@@ -425,6 +423,58 @@ bool ChercheDansDossier(const std::string& dossier, const uint32_t digest[4], st
 }  // namespace dialogueinstrument
 }  // namespace
 
+int16_t CreeInstrumentNomme(PartitionHandle score, const char* proposed) {
+  if (score == nullptr) return -1;
+  char nom[81] = "";
+  dialogueinstrument::CopieTexte(nom, sizeof nom, proposed != nullptr ? proposed : "");
+  if (!ConfirmeMessage(dialogueinstrument::kMessageNouveau) || !DemandeNomInstrument(score, nom)) return -1;
+  const int16_t slot = AllocInstrumentSlot(score);
+  if (slot < 0) return slot;
+  SetNomInstrument(score, slot, nom);
+  return slot;
+}
+
+bool AvertitInstrumentPartage(PartitionHandle score, int16_t instrument) {
+  if (score == nullptr || !ReglagesGeneraux().IsWarningInstrumentUsedTwice ||
+      CompteUtilisationsInstrument(score, instrument) < 2)
+    return false;
+  AvertissementStr(dialogueinstrument::kMessagePartage);
+  return true;
+}
+
+void EcouteInstrument(DialogPtr page, InstrumentRecord* instrument, int16_t pitch, int32_t duration, bool solo) {
+  using namespace dialogueinstrument;
+  if (instrument == nullptr) return;
+  Etat& e = E();
+  if (e.score != nullptr && GetPartitionJouee() == e.score) return;
+  // Solo: every working sample but the current zone's is out of every key while the note sounds.
+  std::vector<std::pair<Handle, int8_t>> tus;
+  if (solo) {
+    const int16_t zone = GetEtatEditionSon().zoneCourante;
+    for (int16_t i = 0; i < kZonesSonsMax; ++i) {
+      Handle h = instrument->sons.travail[i];
+      if (i == zone || h == nullptr || IxelGetHandleSize(h) < kTailleEnteteEchantillon) continue;
+      auto* entete = reinterpret_cast<EnteteEchantillon*>(*h);
+      tus.emplace_back(h, entete->octetB);
+      entete->octetB = static_cast<int8_t>(255);
+    }
+  }
+  EcouteNote(instrument, pitch, duration, true);
+  for (const auto& [h, haut] : tus) reinterpret_cast<EnteteEchantillon*>(*h)->octetB = haut;
+  if (page != nullptr && page == e.page) dialogueinstrument::RafraichitPageSon();
+}
+
+ListHandle ListeCategories(DialogPtr dialog, int16_t item, DialogItemProc draw, ListDefProc row) {
+  ListHandle list = CreeListeItem(dialog, item, draw, row, nullptr, nullptr, nullptr);
+  if (list == nullptr) return nullptr;
+  char name[130];
+  for (int16_t i = 0; i < GetNbCategories(); ++i) {
+    GetNomCategorie(i, name);
+    AjouteListeLigne(list, name);
+  }
+  return list;
+}
+
 bool ChercheFichierSon(int32_t mask, const uint32_t digest[4]) {
   using namespace dialogueinstrument;
   const std::string racine = DossierSonsUtilisateur();
@@ -449,6 +499,8 @@ bool ChercheFichierSon(int32_t mask, const uint32_t digest[4]) {
 
 namespace {
 namespace dialogueinstrument {
+
+void Ecoute(int32_t duration) { EcouteInstrument(E().page, &E().travail, 48, duration, false); }
 
 void RemplitDossiersSons() {
   Etat& e = E();
@@ -940,8 +992,7 @@ bool MenuInstruments() {
   if (k >= slots.size()) return false;
   (*e.portee)->instrumentIndex = slots[k];
   RechargeCopies();
-  if (ReglagesGeneraux().IsWarningInstrumentUsedTwice && CompteUtilisationsInstrument(e.score, slots[k]) > 1)
-    AvertissementStr(kMessagePartage);
+  AvertitInstrumentPartage(e.score, slots[k]);
   return true;
 }
 
@@ -951,10 +1002,9 @@ bool NouvelInstrumentPage() {
   GardeModifications();
   char nom[81] = "";
   ProposeNomInstrument(e.score, e.travail.nom, nom);
-  if (!ConfirmeMessage(kMessageNouveau) || !DemandeNomInstrument(e.score, nom)) return false;
-  const int16_t slot = AllocInstrumentSlot(e.score);
+  const int16_t slot = CreeInstrumentNomme(e.score, nom);
   if (slot < 0) return false;
-  InitInstrument(&(*e.score)->instruments[slot]);
+  std::snprintf(nom, sizeof nom, "%s", GetNomInstrumentBrut(e.score, slot));
   (*e.score)->instruments[slot].source = e.travail.source;
   (*e.score)->instruments[slot].port = e.travail.port;
   (*e.portee)->instrumentIndex = slot;
@@ -973,9 +1023,10 @@ bool DansFinLigne(ListHandle list, int16_t row, Point ou) {
   return ou.h >= r.right - kLargeurInfo && ou.h < r.right && ou.v >= r.top && ou.v < r.bottom;
 }
 
-// Item hits of page 2000 past the common items.
-void CommandeBanque(int16_t item) {
+// Clicks in the category and sound lists (items 27 and 28) of page 2000.
+void ClicListesSon(DialogPtr page, int16_t item) {
   Etat& e = E();
+  if (page == nullptr || page != e.page) return;
   Point ou{};
   GetMouse(&ou);
   switch (item) {
@@ -1004,6 +1055,16 @@ void CommandeBanque(int16_t item) {
       }
       break;
     }
+    default: break;
+  }
+}
+
+// Item hits of page 2000 past the common items.
+void CommandeBanque(int16_t item) {
+  Etat& e = E();
+  switch (item) {
+    case kCategories:
+    case kSons: ClicListesSon(e.page, item); break;
     case kJeuSons: OuvrePageSon(true); break;
     case kPort:
       if (e.travail.source == FourCC("midi")) ChoisitPort(kPort);
@@ -1355,9 +1416,7 @@ bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode
   }
   e.copies = true;
   SetPorteeDialogueInstrument(e.portee);
-  if (warnShared && ReglagesGeneraux().IsWarningInstrumentUsedTwice &&
-      CompteUtilisationsInstrument(e.score, (*e.portee)->instrumentIndex) > 1)
-    AvertissementStr(kMessagePartage);
+  if (warnShared) AvertitInstrumentPartage(e.score, (*e.portee)->instrumentIndex);
   bool accepte = false;
   if (OuvrePageSon(false)) {
     for (;;) {

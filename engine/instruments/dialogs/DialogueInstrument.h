@@ -165,6 +165,18 @@ void InstalleRappelsPageEchantillons(const RappelsPageEchantillons& rappels);
 DialogPtr GetPageSon();
 int16_t GetTypePageSon();
 ListHandle GetListeCategoriesSon();
+// After confirmation (message 210) and a name asked with `proposed` offered: a new slot so
+// named; its index, negative when cancelled or when no slot can be made.
+int16_t CreeInstrumentNomme(PartitionHandle score, const char* proposed);
+// Warning 321 when the setting asks for it and two staves or more play the instrument; true
+// when shown.
+bool AvertitInstrumentPartage(PartitionHandle score, int16_t instrument);
+// A preview note of the instrument, unless the edited score is playing; with `solo` only the
+// current zone's working sample sounds; the page is refreshed after.
+void EcouteInstrument(DialogPtr page, InstrumentRecord* instrument, int16_t pitch, int32_t duration, bool solo);
+// A list control in the dialog's item holding the sound base's category names; null when it
+// cannot be made.
+ListHandle ListeCategories(DialogPtr dialog, int16_t item, void (*draw)(DialogPtr, int16_t), ListDefProc row);
 ListHandle GetListeSonsSon();
 // The sound index entry of a row of the sound list; -1 outside.
 int32_t EntreeLigneSon(int16_t row);

@@ -207,7 +207,7 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
         if (n >= 0) edite(n);
         break;
       case kMotifRenomme:
-        if (n >= 0 && RenommeRythme(score, n, nullptr, 1)) rafraichit(n);
+        if (n >= 0 && RenommeMotifRythme(score, n, nullptr, 1)) rafraichit(n);
         break;
       case kMotifNouveau: {
         EngineRememberUndoStep(doc, kEtapeMotifs, 0, 1);
@@ -233,10 +233,7 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
         rafraichit(static_cast<int16_t>(n - 1));
         break;
       case kMotifImporteBanque: {
-        char chemin[1024] = "";
-        if (!RappelsMotifsRythmeInstalles().choisitFichierBanque(chemin, static_cast<int32_t>(sizeof chemin))) break;
-        EngineRememberUndoStep(doc, kEtapeMotifs, 0, 1);
-        const int16_t k = ChargeMotifRythme(chemin, score, -1);
+        const int16_t k = ImporteMotifRythmeFichier(score);
         if (k >= 0) rafraichit(k);
         break;
       }

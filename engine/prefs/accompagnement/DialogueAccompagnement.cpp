@@ -341,10 +341,7 @@ bool EditeMotif(PartitionHandle score, int16_t n, ReglagesAccompagnement* r) {
   }
   e.doc = doc;
   (*motif)->tempo = (*score)->tempo;
-  (*motif)->instrumentClic = (*score)->instrumentClic;
-  (*motif)->noteClic = (*score)->noteClic;
-  (*motif)->instrumentCloche = (*score)->instrumentCloche;
-  (*motif)->noteCloche = (*score)->noteCloche;
+  CopieReglagesMetronome(score, motif);
   // The pattern score plays with the edited score's instruments, the table lent for the edit.
   LibereInstrumentsSon(motif);
   (*motif)->instruments = (*score)->instruments;

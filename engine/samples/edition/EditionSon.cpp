@@ -182,6 +182,12 @@ int16_t DebuteEditionSon(DialogPtr dialog, InstrumentRecord* ins) {
   return 1;
 }
 
+int16_t EditeSon(DialogPtr dialog, InstrumentRecord* ins) {
+  if (DebuteEditionSon(dialog, ins) != 0) return 1;
+  IxelCollapse("Can't edit this sound.");
+  return 0;
+}
+
 int16_t ValideEditionSon(DialogPtr dialog, InstrumentRecord* ins, bool ending) {
   if (ins == nullptr) return 0;
   SonsNumeriques& s = ins->sons;

@@ -40,6 +40,8 @@ int16_t NombreCouchesSon(const SonsNumeriques& set);
 // Starts an edit: working copies of every zone (empty zones get an empty sample). 1, or 0
 // ("Deja en cours d'edition" when an edit is in progress; the set left as it was otherwise).
 int16_t DebuteEditionSon(DialogPtr dialog, InstrumentRecord* instrument);
+// DebuteEditionSon, reporting "Can't edit this sound." when it fails.
+int16_t EditeSon(DialogPtr dialog, InstrumentRecord* instrument);
 // Carries the current zone's values into the set and sorts the working bank; with ending,
 // writes the set back (custom sets only, most significant byte first) and ends the edit.
 int16_t ValideEditionSon(DialogPtr dialog, InstrumentRecord* instrument, bool ending);

@@ -307,6 +307,16 @@ void EcritChampsZone(DialogPtr page) {
   EcritChampsSet(page);
 }
 
+void ReinitChampsZone(DialogPtr page) {
+  if (page == nullptr) return;
+  SetTexteItem(page, kItemToucheEnregistree, NomNote(60).c_str());
+  for (int16_t item : {int16_t{kItemDecroissance}, int16_t{kItemRelache}, int16_t{kItemGroupeSons}})
+    SetValTexteItem(page, item, 0);
+  SetValTexteItem(page, kItemVolumeSons, 1000);
+  for (int16_t item : {int16_t{kItemBoucleInfinie}, int16_t{kItemAttenteBoucle}, int16_t{kItemFiltrageVelocite}})
+    SetValItem(page, item, false);
+}
+
 void EcritChampsSet(DialogPtr page) {
   const SonsNumeriques* s = SetEdite();
   if (page == nullptr || s == nullptr) return;
@@ -433,9 +443,7 @@ bool ChoisitZoneCouche(DialogPtr page, int16_t choice) {
 
 // ---- The page ----
 
-bool OuvrePageEchantillons(DialogPtr page, InstrumentRecord* instrument) {
-  if (page == nullptr || instrument == nullptr) return false;
-  gPage = EtatPage{};
+int16_t InstallePanneauSon(DialogPtr page) {
   gPage.page = page;
   ResetVueOnde();
   Rect vue{};
@@ -457,6 +465,13 @@ bool OuvrePageEchantillons(DialogPtr page, InstrumentRecord* instrument) {
   if (v.potard != nullptr) SetActionRotatif(v.potard, ActionZoom);
   GetEtatEditionSon().zoneCourante = 0;
   GetEtatEditionSon().coucheCourante = 0;
+  return 1;
+}
+
+bool OuvrePageEchantillons(DialogPtr page, InstrumentRecord* instrument) {
+  if (page == nullptr || instrument == nullptr) return false;
+  gPage = EtatPage{};
+  InstallePanneauSon(page);
   if (DebuteEditionSon(page, instrument) == 0) {
     gPage = EtatPage{};
     return false;

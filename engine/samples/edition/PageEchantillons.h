@@ -45,6 +45,8 @@ constexpr int32_t kDureeEcouteLongue = 2580480, kDureeEcouteCourte = 322560;
 // After the page opened: the edit starts on the instrument's set and the view is set up.
 // False when the edit cannot start.
 bool OuvrePageEchantillons(DialogPtr page, InstrumentRecord* instrument);
+// The page's view, scroll bar, zoom knob and item procedures; the first zone and layer current. 1.
+int16_t InstallePanneauSon(DialogPtr page);
 // An item hit (item 0 at every idle turn; where in the page's coordinates). 1 when the
 // instrument changed, else 0.
 int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, int16_t item, Point where,
@@ -69,6 +71,9 @@ void FermePageEchantillons(DialogPtr page, InstrumentRecord* instrument);
 void AfficheToucheZone(DialogPtr page, Handle sample);
 void EcritChampsZone(DialogPtr page);
 void EcritChampsSet(DialogPtr page);
+// The fields back to their defaults: recorded key 60, decay, release and group 0, volume 1000,
+// the three check boxes off.
+void ReinitChampsZone(DialogPtr page);
 // Items 29 to 31 while there are fewer than two layers, 52 from two.
 void ActiveItemsCouches(DialogPtr page);
 // Fields 36 to 38, 32, 54 and 55 into the current zone and 28 to 30 and 35 into the set, each

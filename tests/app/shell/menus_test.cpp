@@ -363,7 +363,7 @@ TEST_F(Menus, EveryShownItemOfEveryMenuHasItsHelpAndNoSeparatorHasOne) {
     UseResFile(refs_[language]);
     ASSERT_TRUE(InstalleMenus());
     MetAJourMenusPalettesUtilisateur();
-    MenuBanquesSon();
+    ConstruitMenuBases();
     MetAJourMenus();
     std::vector<MenuRef> menus, pris;
     for (int16_t id = 127; id <= 1012; id++)

@@ -109,7 +109,7 @@ TEST(DessinAlterations, NominalCentsOfTheKinds) {
              {201, 234}, {214, 17},  {215, -17}, {217, -50},  {229, -250}, {250, 250}, {264, 17},
              {279, -250}, {300, 177}, {307, 22}, {308, -22},  {315, -177}, {350, 180}, {353, 25},
              {357, -175}, {0, 0},     {54, 0},   {230, 0},    {358, 0}};
-  for (const auto& c : cas) EXPECT_EQ(GetValeurMicrotonale(c.k), c.cents) << c.k;
+  for (const auto& c : cas) EXPECT_EQ(CentsAlteration(c.k), c.cents) << c.k;
 }
 
 }  // namespace

@@ -316,7 +316,7 @@ TEST_F(PorteesLois, MovedStavesRenumberTheGeneratedOrigins) {
     PorteeHandle g = (*score)->staves[7];
     (*g)->origin = kOrigineLois;
     (*g)->sourceIndex = c.origine;
-    DeplacePorteeSourceGeneree(score, 2, 5);
+    RenumeroteOriginesGenerees(score, 2, 5);
     EXPECT_EQ((*g)->sourceIndex, c.attendue) << c.origine;
   }
 }

@@ -1,5 +1,7 @@
 #include "engine/editing/DialoguesPortee.h"
 
+#include "engine/dialoghelpers/ListesDialogue.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -241,4 +243,27 @@ TEST_F(SortiesPortees, TheListShowsEachStaffsInstrumentAndEscapeClosesTheDialog)
   DialogueSortiesMidiPortees(doc);
   EXPECT_EQ(e.appels, 1);
   EXPECT_NE(e.dessin.find("\"Hautbois Z\""), std::string::npos) << e.dessin;
+}
+
+// The instrument list of a dialog: used slots only, in slot order, each row knowing its slot.
+TEST_F(SortiesPortees, TheInstrumentListKeepsEachRowsSlotHidden) {
+  for (int16_t k = 1; k <= 3; ++k) ASSERT_EQ(AllocInstrumentSlot(score), k);
+  (*score)->instruments[1].enService = 0;  // a free slot between used ones: no row
+  DialogPtr dlg = OuvreDialog(1031);
+  ASSERT_NE(dlg, nullptr);
+  ListHandle list = CreeListeInstruments(dlg, score, 5, 3, nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(NbLignesListe(list), 3);
+  EXPECT_EQ(GetInstrumentSelectionne(list), 3);
+  SetListeSelection(list, 1);
+  EXPECT_EQ(GetInstrumentSelectionne(list), 2);
+  DeselectTouteListe(list);
+  EXPECT_EQ(GetInstrumentSelectionne(list), -1);
+  (*score)->instruments[1].enService = 1;
+  RemplitListeInstruments(list, score, 1);
+  EXPECT_EQ(NbLignesListe(list), 4);
+  EXPECT_EQ(GetInstrumentSelectionne(list), 1);
+  DisposeListe(&list);
+  FermeDialog(dlg);
+  EXPECT_EQ(GetInstrumentSelectionne(nullptr), -1);
 }

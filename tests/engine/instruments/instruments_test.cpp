@@ -552,6 +552,56 @@ TEST_F(Instruments, ACopiedTableOwnsItsSamples) {
   EXPECT_NE(Ins(1).sons.travail[0], nullptr);
 }
 
+TEST_F(Instruments, InstrumentsAreNamedAfterTheirSoundsAndNumberedWhenTaken) {
+  for (int16_t n : {2400, 4000}) AjouteEntreeBase(0, n, -1, 0, n == 2400 ? "Nylon" : "Violin", 0, 0);
+  TrieIndexBase();
+  for (int16_t k = 1; k <= 3; ++k) ASSERT_EQ(AllocInstrumentSlot(score), k);
+  Ins(0).numero = 2400;
+  Ins(1).numero = 4000;
+  Ins(2).numero = 2400;
+  Ins(3).numero = 2400;
+  Ins(4).numero = 2400;  // a free slot: not named
+  SetNomInstrument(score, 0, "Guitar");
+  char guitare[255], violon[255];
+  ASSERT_TRUE(FindNearestSoundBaseEntry(2400, guitare));
+  ASSERT_TRUE(FindNearestSoundBaseEntry(4000, violon));
+  ASSERT_STRNE(guitare, violon);
+  RenommeInstrumentsSons(score);
+  EXPECT_EQ(std::string(Ins(0).nom), guitare);
+  EXPECT_EQ(std::string(Ins(1).nom), violon);
+  EXPECT_EQ(std::string(Ins(2).nom), std::string(guitare) + " 2");
+  EXPECT_EQ(std::string(Ins(3).nom), std::string(guitare) + " 3");
+  EXPECT_EQ(Ins(4).enService, 0);
+  LibereIndexBase();
+}
+
+TEST_F(Instruments, AReaderAllocatesTheWholeTableAndATableMovesOrLosesItsSamples) {
+  Ins(0).sons.echantillons[0] = IxelNewHandle(30, FourCC("T020"));
+  ASSERT_EQ(AlloueInstruments(score, 3), 1);  // the old table and its samples freed
+  ASSERT_EQ((*score)->instrumentCount, 3);
+  for (int16_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(Ins(k).indexSlot, k);
+    EXPECT_EQ(Ins(k).Volume, 127);
+    EXPECT_EQ(Ins(k).Panning, 64);
+    EXPECT_EQ(Ins(k).sons.echantillons[0], nullptr);
+  }
+  // A detached copy of the table: the used records lose their samples, a free one keeps them.
+  InstrumentRecord* table = (*score)->instruments;
+  OublieInstruments(score);
+  EXPECT_EQ((*score)->instruments, nullptr);
+  EXPECT_EQ((*score)->instrumentCount, 0);
+  table[1].sons.echantillons[0] = IxelNewHandle(30, FourCC("T020"));
+  table[2].enService = 0;
+  Handle libre = table[2].sons.echantillons[0] = IxelNewHandle(30, FourCC("T020"));
+  LibereSonsTableInstruments(table, 3);
+  EXPECT_EQ(table[1].sons.echantillons[0], nullptr);
+  EXPECT_EQ(table[2].sons.echantillons[0], libre);
+  IxelDisposeHandle(libre);
+  IxelDisposePtr(reinterpret_cast<Ptr>(table));
+  EXPECT_EQ(AlloueInstruments(score, 0), 1);
+  EXPECT_EQ((*score)->instruments, nullptr);
+}
+
 TEST(InstrumentSamples, ACopyDuplicatesTheStoredBankAlwaysAndTheOthersOnRequest) {
   auto source = std::make_unique<InstrumentRecord>();
   *source = InstrumentRecord{};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/samples/Samples.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -20,6 +21,12 @@ std::vector<uint8_t> ListeChaines(const std::vector<std::string>& items) {
     out.push_back(static_cast<uint8_t>(s.size()));
     out.insert(out.end(), s.begin(), s.end());
   }
+  return out;
+}
+
+std::vector<std::string> Familles() {
+  std::vector<std::string> out;
+  for (int i = 1; i <= 16; ++i) out.push_back("Family " + std::to_string(i));
   return out;
 }
 
@@ -36,7 +43,9 @@ class IndexSons : public ::testing::Test {
         path.c_str(), {{FourCC("STR#"), 1018, ListeChaines({"0 Piano", "2400 Nylon", "2410 +", "2420 Steel", "2430 Twelve"})},
                        {FourCC("STR#"), 1014, ListeChaines(kits)},
                        {FourCC("STR#"), 402, ListeChaines(touches)},
-                       {FourCC("STR#"), 404, ListeChaines(touches)}}));
+                       {FourCC("STR#"), 404, ListeChaines(touches)},
+                       {FourCC("STR#"), 1033, ListeChaines(Familles())},
+                       {FourCC("STR#"), 1082, ListeChaines(std::vector<std::string>(13, "Sound"))}}));
     ref = OpenResFile(path.c_str());
     ASSERT_GT(ref, 0);
     UseResFile(ref);
@@ -150,6 +159,66 @@ TEST_F(IndexSons, BuiltInCategoriesSortByFirstKitAndBankSetsJoinThem) {
   EXPECT_STREQ(kit, "Bank fifty");
   EXPECT_STREQ(key, "Fifty snare");
   EXPECT_FALSE(GetNomsPercussion(2400, kit, key));
+}
+
+TEST_F(IndexSons, CategoryListReadsBackWholeAndByIndex) {
+  char name[130];
+  GetNomCategorie(4, name);
+  EXPECT_STREQ(name, "Kit 9");  // first kit 25, after 0, 8, 16 and 24
+  GetNomCategorie(10, name);
+  EXPECT_STREQ(name, "");
+  EXPECT_EQ(GetDebutCategorie(false, 3), 24);
+  EXPECT_EQ(GetDebutCategorie(true, 3), 24);
+  EXPECT_EQ(GetDebutCategorie(true, 4), 25);
+  EXPECT_EQ(GetDebutCategorie(true, 10), 0);
+  GetNomKitSon(static_cast<int16_t>(20000 + 125 * 30 + 38), name);  // kit 30 falls in the category of 26
+  EXPECT_STREQ(name, "Kit 10");
+  GetNomKitSon(2400, name);
+  EXPECT_STREQ(name, "");
+  // The list saved whole comes back whole after it was emptied.
+  const std::vector<SoundCategory> saved(GetCategories(), GetCategories() + GetNbCategories());
+  LibereCategories();
+  EXPECT_EQ(GetNbCategories(), 0);
+  EXPECT_EQ(GetCategories(), nullptr);
+  EXPECT_EQ(CategorieDuKit(3), -1);
+  SetCategories(saved.data(), static_cast<int16_t>(saved.size()));
+  ASSERT_EQ(GetNbCategories(), 10);
+  EXPECT_EQ(GetCategorie(9)->firstKit, 56);
+  EXPECT_EQ(GetCategorie(9)->keyNames, 405);
+}
+
+TEST_F(IndexSons, EntriesAreReadBackWithTheirCategoryAndTheirProgramsFirstSound) {
+  for (int16_t n : {2400, 2420, 2490, 20038}) AjouteEntreeBase(0, n, -1, 0, "", 0, 0);
+  TrieIndexBase();
+  char name[255];
+  ASSERT_TRUE(FindNearestProgramEntry(2480, name));  // the search for 2400
+  EXPECT_STREQ(name, "Nylon");
+  int16_t number = 0, category = 0;
+  ASSERT_TRUE(GetEntreeBase(3, &number, &category, name));
+  EXPECT_EQ(number, 20038);
+  EXPECT_EQ(category, 0);
+  EXPECT_STREQ(name, "Snare");
+  ASSERT_TRUE(GetEntreeBase(1, &number, &category, name));
+  EXPECT_EQ(category, 3);
+  EXPECT_FALSE(GetEntreeBase(4, &number, &category, name));
+  LibereIndexBase();
+  EXPECT_FALSE(FindNearestProgramEntry(2480, name));
+  EXPECT_STREQ(name, "???");
+}
+
+TEST_F(IndexSons, TheSearchIndexGetsOneTaggedLinePerEntry) {
+  ASSERT_TRUE(InitDossierTemporaire());
+  for (int16_t n : {2420, 20038}) AjouteEntreeBase(0, n, -1, 0, "", 0, 0);
+  const int16_t slot = CreeFichierTemporaire("idx", 0);
+  ASSERT_GT(slot, 0);
+  ListeSonsBase(slot);
+  const int32_t size = TailleFichierTemporaire(slot);
+  ASSERT_GT(size, 0);
+  std::string text(static_cast<size_t>(size), 0);
+  SetPosFichierTemporaire(slot, 0);
+  EXPECT_EQ(LitFichierTemporaire(text.data(), 1, size, slot), size);
+  TempDispose(slot);
+  EXPECT_EQ(text, "{A-9997}{TSteel}Sound Family 4:Steel{E}{A-9997}{TSnare}Sound Kit 1:Snare{E}");
 }
 
 TEST(TemplateSons, DgigReadsBackAndShortResourcesAreCompleted) {

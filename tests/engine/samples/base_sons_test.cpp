@@ -373,6 +373,93 @@ TEST_F(BaseSons, ASoundBringsItsVibratoTremoloAndEffectsUnlessTheInstrumentHasIt
   }
 }
 
+TEST_F(BaseSons, OneSettingOrTheTemplateLoadsAloneAndACheckFailsOnlyForASoundWithNeither) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation));
+  Demarre();
+  InstrumentRecord* r = Instrument(0);
+  EXPECT_EQ(ChargeTemplateSon(0, r), -1);  // no base yet
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  struct Cas {
+    int16_t sound;
+    bool custom, check, answer;
+    int16_t vibrato;  // the first value after the load
+  } const cas[] = {
+      {0, false, true, true, 1},      // its own block
+      {100, false, true, true, 0},    // a template without a block: cleared
+      {5555, false, true, false, -9}, // neither: nothing changes
+      {5555, false, false, true, -9},
+      {0, true, true, true, -9},      // the instrument's own setting
+  };
+  for (const Cas& c : cas) {
+    r->IsCustomVibrato = r->IsCustomTremolo = c.custom;
+    r->VibratoDelay = r->TremoloDelay = -9;
+    EXPECT_EQ(ChargeVibratoSon(c.sound, r, c.check), c.answer) << c.sound;
+    EXPECT_EQ(ChargeTremoloSon(c.sound, r, c.check), c.answer) << c.sound;
+    EXPECT_EQ(r->VibratoDelay, c.vibrato) << c.sound;
+    EXPECT_EQ(r->TremoloDelay, c.vibrato == 1 ? 5 : c.vibrato) << c.sound;
+  }
+  r->IsCustomFXProcessor = true;
+  r->FXProcessor.ReverbType = -9;
+  EXPECT_TRUE(ChargeEffetsSon(0, r, true));
+  EXPECT_EQ(r->FXProcessor.ReverbType, -9);
+  // A template borrowing sound 0's zones.
+  r->sons.modele.NumberOfDigitalSounds = 0;
+  EXPECT_GT(ChargeTemplateSon(100, r), 0);
+  EXPECT_EQ(r->sons.modele.NumberOfDigitalSounds, 1);
+  EXPECT_EQ(r->sons.modele.zones[0].sampleId, 1);
+  EXPECT_EQ(r->sons.modele.zones[1].sampleId, -1);
+  EXPECT_EQ(ChargeTemplateSon(5555, r), -1);
+  r->sons.IsCustomDigitalSounds = true;
+  EXPECT_EQ(ChargeTemplateSon(0, r), 0);
+}
+
+TEST_F(BaseSons, BankNamesTemplatesTheLumoBaseAndTheRenderedFilesOfTheCache) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation, "2.1.0"));
+  Demarre();
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  char name[256];
+  GetNomSonBanque(0, name);
+  EXPECT_STREQ(name, "Sine");
+  GetNomSonBanque(100, name);
+  EXPECT_STREQ(name, "");
+  EXPECT_TRUE(SonADefinition(0));
+  EXPECT_TRUE(SonADefinition(20036));
+  EXPECT_FALSE(SonADefinition(5555));
+  EXPECT_TRUE(BaseLumoInstallee());
+  EXPECT_STREQ(VersionBaseLumo(), "2.1.0");
+  const std::string cache = User() + "/Cache";
+  Ecrit(cache + "/Lumo-0.tmp", "x");
+  Ecrit(cache + "/Lumo-100.tmp", "x");
+  SupprimeSonsTemporaires();
+  EXPECT_FALSE(std::filesystem::exists(cache + "/Lumo-0.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(cache + "/Lumo-100.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(Cache()));
+  PushPath("t");
+  ASSERT_EQ(VaDossierCache(), noErr);
+  char here[kIxelPathBufferSize];
+  ASSERT_TRUE(GetCurrentDirPath(here, sizeof here));
+  EXPECT_EQ(std::filesystem::canonical(here), std::filesystem::canonical(cache));
+  ASSERT_EQ(VaDossierBase(), noErr);
+  ASSERT_TRUE(GetCurrentDirPath(here, sizeof here));
+  EXPECT_EQ(std::filesystem::canonical(here), std::filesystem::canonical(User() + "/Lumo.sdb"));
+  PopPath("t");
+  FermeBaseDeSon();
+  SetTableRemplacementLue(false);
+}
+
+TEST_F(BaseSons, AForcedInstallCopiesEveryFileAgainWithoutLoading) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation));
+  Demarre();
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  const std::string copy = User() + "/Lumo.sdb/Melodic.rsl";
+  const std::string original = Lit(copy);
+  Ecrit(copy, "damaged");
+  FermeBaseDeSon();
+  EXPECT_TRUE(ForceInstalleBase("Lumo.sdb"));
+  EXPECT_EQ(Lit(copy), original);
+  EXPECT_FALSE(BaseDeSonPrete());
+}
+
 TEST_F(BaseSons, TheSystemFoldersAreNeverWritten) {
   ASSERT_TRUE(testsupport::EcritBanqueMinuscule(systeme));
   Demarre();

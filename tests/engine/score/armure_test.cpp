@@ -382,7 +382,7 @@ TEST(Armure, MicrotonalStepsMoveWithTheTonic) {
     std::strcpy(k.nom, "Mode");
     k.mode = 7;
     k.degres[1] = DegreExplicite;
-    k.explicites[1] = {c.symbole, static_cast<int16_t>(GetValeurMicrotonale(c.symbole) + c.extra)};
+    k.explicites[1] = {c.symbole, static_cast<int16_t>(CentsAlteration(c.symbole) + c.extra)};
     ArmureRecord out;
     TransposeArmureMicrotonale(&k, c.tonique, c.alteration, &out);
     EXPECT_EQ(out.toniqueDegre, c.tonique) << c.quoi;

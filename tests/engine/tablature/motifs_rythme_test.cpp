@@ -136,14 +136,38 @@ TEST_F(MotifsRythmeTest, TheFirstPatternLoadsTheDefaultPatternFile) {
     EXPECT_EQ(std::string(ins.nom), std::string("DefaultDrumPattern-") + attendus[i].nom);
   }
   const int16_t instruments = CompteInstrumentsUtilises(score);
-  const int16_t encore = ChargeMotifRythme(chemin, score, -1);
+  const int16_t encore = ImporteMotifRythme(chemin, score, -1);
   ASSERT_EQ(encore, 1);
   EXPECT_STREQ(GetRythme(score, encore)->name, "DefaultDrumPattern-1");
   EXPECT_EQ(CompteInstrumentsUtilises(score), instruments);
   EXPECT_EQ(Ligne(encore, 2).value, Ligne(n, 2).value);
   // A file that is no score loads nothing and gives the index back.
-  EXPECT_EQ(ChargeMotifRythme("/nonexistent/x.vor", score, 7), 7);
+  EXPECT_EQ(ImporteMotifRythme("/nonexistent/x.vor", score, 7), 7);
   EXPECT_EQ(NbRythmes(score), 2);
+}
+
+// A file picked in the drum bank becomes a new pattern; a cancelled pick imports nothing.
+std::string gFichierBanque;
+TEST_F(MotifsRythmeTest, APatternFileChosenInTheDrumBankIsImportedAsANewPattern) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  char chemin[1024];
+  ASSERT_TRUE(CheminMotifRythmeDefaut(chemin, sizeof chemin));
+  RappelsMotifsRythme r{};
+  r.choisitFichierBanque = [](char* path, int32_t size) {
+    if (gFichierBanque.empty()) return false;
+    std::snprintf(path, static_cast<size_t>(size), "%s", gFichierBanque.c_str());
+    return true;
+  };
+  InstalleRappelsMotifsRythme(r);
+  gFichierBanque.clear();
+  EXPECT_EQ(ImporteMotifRythmeFichier(score), -1);
+  EXPECT_EQ(NbRythmes(score), 0);
+  gFichierBanque = chemin;
+  const int16_t n = ImporteMotifRythmeFichier(score);
+  ASSERT_EQ(n, 0);
+  EXPECT_STREQ(GetRythme(score, n)->name, "DefaultDrumPattern");
+  EXPECT_EQ(ImporteMotifRythmeFichier(nullptr), -1);
+  gFichierBanque.clear();
 }
 
 // Measures count from the editing score's length in its first measure, rounded up; tempo
@@ -444,13 +468,13 @@ TEST_F(MotifsRythmeTest, RenamingAsksUntilTheNameIsFree) {
   const int16_t n = AjouteMotifRythme(score, "Rock");
   const int32_t avertissements = GetNbAvertissements();
   gReponses = {"samba", "Bossa"};
-  EXPECT_TRUE(RenommeRythme(score, n, nullptr, 0));
+  EXPECT_TRUE(RenommeMotifRythme(score, n, nullptr, 0));
   EXPECT_STREQ(GetRythme(score, n)->name, "Bossa");
   EXPECT_EQ(gQuestions, 2);
   EXPECT_EQ(GetNbAvertissements(), avertissements + 1);
-  EXPECT_FALSE(RenommeRythme(score, n, nullptr, 0));
+  EXPECT_FALSE(RenommeMotifRythme(score, n, nullptr, 0));
   EXPECT_STREQ(GetRythme(score, n)->name, "Bossa");
-  EXPECT_FALSE(RenommeRythme(score, 5, nullptr, 0));
+  EXPECT_FALSE(RenommeMotifRythme(score, 5, nullptr, 0));
 }
 
 }  // namespace motifsrythmetest

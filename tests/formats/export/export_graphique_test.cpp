@@ -33,7 +33,9 @@
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "tests/engine/drawing/PagesFixture.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -423,6 +425,74 @@ TEST(ImagesPages, PdfInformationStringsAreUtf16WithTheirMark) {
   EXPECT_EQ(ChainePDF("\xF0\x9D\x84\x9E"), "<FEFFD834DD1E>");  // the G clef sign, a surrogate pair
   EXPECT_EQ(ChainePDF("\xE9"), "<FEFF00E9>");                  // a lone Latin-1 byte
   EXPECT_EQ(ChainePDF(nullptr), "<FEFF>");
+}
+
+// A picture of the frame holding one painted square.
+PicHandle PictureCarre(const Rect& cadre, const Rect& carre) {
+  PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
+  if (port == nullptr) return nullptr;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(port);
+  PicHandle pic = OpenPicture(&cadre);
+  if (pic != nullptr) {
+    PaintRect(&carre);
+    ClosePicture();
+  }
+  SetPort(garde);
+  DisposeOffscreenPort(port);
+  return pic;
+}
+
+TEST(ImagesPages, APictureBecomesAOnePageEpsAtItsResolution) {
+  const Rect cadre{0, 0, 144, 288};
+  const Rect carre{10, 10, 60, 60};
+  PicHandle pic = PictureCarre(cadre, carre);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(AjoutePageEPS(pic, &cadre, nullptr, 144), 0) << "no document is open";
+  testsupport::TempFolder d;
+  FILE* f = std::fopen(d.Sub("page.eps").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  const Rect vide{0, 0, 0, 0};
+  EXPECT_EQ(EcritPictureEPS(pic, &vide, nullptr, 144, f), 0);
+  EXPECT_FALSE(EPSOuvert());
+  EXPECT_EQ(EcritPictureEPS(pic, &cadre, &carre, 144, f), 1);
+  std::fclose(f);
+  KillPicture(pic);
+  const std::string eps = testsupport::ReadFileText(d.Sub("page.eps"));
+  EXPECT_EQ(eps.rfind("%!PS-Adobe", 0), 0u);
+  EXPECT_NE(eps.find("%%BoundingBox: 0 0 144 72"), std::string::npos) << "288 x 144 pixels at 144 dpi";
+  EXPECT_NE(eps.find("%%Pages: 1"), std::string::npos);
+}
+
+TEST(ImagesPages, AMultiPageDocumentCollectsPicturePagesOfItsKindOnly) {
+  const Rect cadre{0, 0, 100, 80};
+  const Rect carre{10, 10, 40, 40};
+  PicHandle pic = PictureCarre(cadre, carre);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(DebutDocumentExport(kExportPNG), 0);
+  EXPECT_EQ(AjoutePageDocumentExport(kExportPDF, pic, &cadre, nullptr, 72), 0) << "no document open";
+  ASSERT_EQ(DebutDocumentExport(kExportPDF), 1);
+  EXPECT_EQ(DebutDocumentExport(kExportPDF), 1);  // already open: the same document
+  EXPECT_EQ(AjoutePageDocumentExport(kExportEPS, pic, &cadre, nullptr, 72), 0) << "another kind";
+  EXPECT_EQ(AjoutePageDocumentExport(kExportPDF, pic, &cadre, nullptr, 72), 1);
+  EXPECT_EQ(AjoutePageDocumentExport(kExportPDF, pic, &cadre, &carre, 72), 1);
+  testsupport::TempFolder d;
+  FILE* f = std::fopen(d.Sub("pages.pdf").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(FinDocumentExport(kExportPDF, f, "Two pages"), 1);
+  std::fclose(f);
+  KillPicture(pic);
+  const std::string pdf = testsupport::ReadFileText(d.Sub("pages.pdf"));
+  EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+  EXPECT_NE(pdf.find("/Count 2"), std::string::npos);
+  // Nothing open any more: only whether a stream was given.
+  EXPECT_EQ(FinDocumentExport(kExportPDF, nullptr, nullptr), 0);
+  FILE* g = std::fopen(d.Sub("rien.eps").c_str(), "w");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(FinDocumentExport(kExportEPS, g, nullptr), 1);
+  std::fclose(g);
+  EXPECT_EQ(std::filesystem::file_size(d.Sub("rien.eps")), 0u);
 }
 
 TEST(ImagesPages, AnEpsWithoutAPageWritesNothing) {

@@ -164,12 +164,102 @@ TEST_F(TempsMidiLimites, TheSingleTrackReadingKeepsFarEventsWithinTheLimit) {
                                        {0, Tempo(2)},
                                        {0x0FFFFFFF, Texte(0x06, "Farther")}});
   PartitionHandle s = doc->currentScore;
-  midifichier::SetDivisionExterne(1);
+  SetDivisionMidi(1);
   midifichier::PrepareLecture(s, nullptr);
   EXPECT_EQ(midifichier::LitPistesOctets(s, corps.data(), corps.size(), nullptr, kParolesMidi, nullptr), 0);
   midifichier::TermineLecture();
-  midifichier::SetDivisionExterne(midifichier::kDivisionDefaut);
+  SetDivisionMidi(midifichier::kDivisionDefaut);
   VerifieLimites(s, "single track");
+}
+
+}  // namespace
+
+namespace {
+
+using midifichier::EnregistreControleurMidi;
+using midifichier::ExtraitValeursControleur;
+using midifichier::kControleurMidi;
+using midifichier::kParametreMidi;
+using midifichier::kPitchBendMidi;
+using midifichier::kSansDefautControleur;
+using midifichier::PointControleur;
+
+// The points of a handle, which is freed.
+std::vector<PointControleur> Points(Handle h) {
+  std::vector<PointControleur> v;
+  if (h == nullptr) return v;
+  const auto* p = reinterpret_cast<const PointControleur*>(*h);
+  v.assign(p, p + IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(PointControleur)));
+  IxelDisposeHandle(h);
+  return v;
+}
+
+std::vector<std::pair<int32_t, int16_t>> Paires(const std::vector<PointControleur>& v) {
+  std::vector<std::pair<int32_t, int16_t>> out;
+  for (const PointControleur& p : v) out.emplace_back(p.temps, p.valeur);
+  return out;
+}
+
+TEST(ControleursMidi, VolumeAndExpressionShareOneStreamAndTheSpanStartsWithTheValueInForce) {
+  midifichier::OublieControleursMidi();
+  EnregistreControleurMidi(kControleurMidi, 0, 2, 11, 64);
+  EnregistreControleurMidi(kControleurMidi, 10, 2, 7, 100);   // 100 x 64
+  EnregistreControleurMidi(kControleurMidi, 20, 2, 11, 127);  // 127 x 100
+  EnregistreControleurMidi(kControleurMidi, 20, 2, 11, 120);  // the same time: replaced
+  EnregistreControleurMidi(kControleurMidi, 40, 2, 7, 50);
+  int32_t n = 0;
+  EXPECT_EQ(Paires(Points(ExtraitValeursControleur(kControleurMidi, 7, 15, 40, 2, kSansDefautControleur, &n))),
+            (std::vector<std::pair<int32_t, int16_t>>{{15, 6400}, {20, 12000}}));
+  // Expression reads the merged stream; a span after the last point keeps its value.
+  EXPECT_EQ(Paires(Points(ExtraitValeursControleur(kControleurMidi, 11, 50, 60, 2, 0, &n))),
+            (std::vector<std::pair<int32_t, int16_t>>{{50, 6000}}));
+  // Before the first point: the default, or nothing without one.
+  EXPECT_EQ(Paires(Points(ExtraitValeursControleur(kControleurMidi, 7, -5, 5, 2, 16129, &n))),
+            (std::vector<std::pair<int32_t, int16_t>>{{-5, 16129}, {0, 127 * 64}}));
+  // A stream that does not exist: the default alone, or null.
+  EXPECT_EQ(Paires(Points(ExtraitValeursControleur(kControleurMidi, 1, 0, 10, 2, 0, &n))),
+            (std::vector<std::pair<int32_t, int16_t>>{{0, 0}}));
+  EXPECT_EQ(ExtraitValeursControleur(kControleurMidi, 1, 0, 10, 2, kSansDefautControleur, &n), nullptr);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(ExtraitValeursControleur(kControleurMidi, 7, 0, 10, 3, kSansDefautControleur, &n), nullptr)
+      << "another channel";
+  midifichier::OublieControleursMidi();
+}
+
+// With MidiEffets on the reader keeps bends, controllers and registered parameters; the
+// parameter selections and the data entries themselves are not streams.
+TEST_F(TempsMidiLimites, TheReaderKeepsTheControllerStreams) {
+  const uint8_t avant = ReglagesGeneraux().MidiEffets;
+  ReglagesGeneraux().MidiEffets = 1;
+  const OctetsMidi corps = CorpsPiste({{0, {0xB1, 101, 0}},
+                                       {0, {0xB1, 100, 0}},
+                                       {0, {0xB1, 6, 12}},
+                                       {0, {0xE1, 0x00, 0x60}},
+                                       {0, {0x91, 60, 100}},
+                                       {4, {0xB1, 1, 90}},
+                                       {4, {0x81, 60, 0}}});
+  PartitionHandle s = doc->currentScore;
+  SetDivisionMidi(1);
+  midifichier::PrepareLecture(s, nullptr);
+  EXPECT_EQ(midifichier::LitPistesOctets(s, corps.data(), corps.size(), nullptr, kParolesMidi, nullptr), 0);
+  int32_t n = 0;
+  EXPECT_EQ(Paires(Points(ExtraitValeursControleur(kPitchBendMidi, 0, 0, 100, 1, kSansDefautControleur, &n))),
+            (std::vector<std::pair<int32_t, int16_t>>{{0, 0x60 * 128 - 8192}}));
+  EXPECT_EQ(Paires(Points(ExtraitValeursControleur(kParametreMidi, 0, 0, 100, 1, kSansDefautControleur, &n))),
+            (std::vector<std::pair<int32_t, int16_t>>{{0, 12 * 128}}));
+  EXPECT_EQ(Paires(Points(ExtraitValeursControleur(kControleurMidi, 1, 0, 100, 1, kSansDefautControleur, &n))),
+            (std::vector<std::pair<int32_t, int16_t>>{{4, 90}}));
+  EXPECT_EQ(ExtraitValeursControleur(kControleurMidi, 101, 0, 100, 1, kSansDefautControleur, &n), nullptr);
+  EXPECT_EQ(ExtraitValeursControleur(kControleurMidi, 6, 0, 100, 1, kSansDefautControleur, &n), nullptr);
+  midifichier::TermineLecture();
+  SetDivisionMidi(midifichier::kDivisionDefaut);
+  // Off: nothing is kept.
+  ReglagesGeneraux().MidiEffets = 0;
+  midifichier::PrepareLecture(s, nullptr);
+  midifichier::LitPistesOctets(s, corps.data(), corps.size(), nullptr, kParolesMidi, nullptr);
+  EXPECT_EQ(ExtraitValeursControleur(kPitchBendMidi, 0, 0, 100, 1, kSansDefautControleur, &n), nullptr);
+  midifichier::TermineLecture();
+  ReglagesGeneraux().MidiEffets = avant;
 }
 
 }  // namespace

@@ -598,3 +598,25 @@ TEST_F(ImportTablature, TechniqueLettersTheExportWritesReadBackOnTheirNotes) {
 }
 
 }  // namespace tablature_texte_test
+
+namespace {
+
+TEST(EnteteTablature, TheFirstLineOfTheKeyGivesItsTrimmedValue) {
+  const std::vector<std::string> lines = {"e|---0---|", "#neckname : Bass 5 ", "#Tempo:  96\r", "#Tempo: 120",
+                                          "#Title no colon"};
+  struct Cas {
+    const char* key;
+    int32_t found;
+    const char* value;
+  } const cas[] = {{"Neck", 1, "Bass 5"}, {"TEMPO", 1, "96"}, {"Title", 0, ""}, {"Capo", 0, ""}};
+  for (const Cas& c : cas) {
+    std::string value;
+    EXPECT_EQ(LitEnteteTablature(lines, c.key, &value), c.found) << c.key;
+    EXPECT_EQ(value, c.value) << c.key;
+  }
+  std::string value = "kept";
+  EXPECT_EQ(LitEnteteTablature({"#Tempo"}, "Tempo", &value), 0);
+  EXPECT_EQ(value, "kept");
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
 #include "online/index/IndexPartitions.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "online/recherche/ResultatsRecherche.h"
 #include "support/PartitionGravee.h"
 
@@ -187,6 +188,25 @@ TEST_F(IndexPartitions, TheSaveDispatcherWritesKind1006AsOneRecordWithoutAName) 
   EXPECT_EQ(std::string(tampon.begin() + 10, tampon.begin() + 14), "Fnam");
   EXPECT_EQ(tampon[17], 4);  // the chunk holds only the name's length, 0
   EXPECT_EQ(tampon[21], 0);
+}
+
+}  // namespace index_partitions_test
+
+namespace index_partitions_test {
+
+TEST(OctetsIndex, BytesAppendToTheHandleInOrder) {
+  Handle h = IxelNewHandle(2, FourCC("drel"));
+  ASSERT_NE(h, nullptr);
+  (*h)[0] = 'a';
+  (*h)[1] = 'b';
+  ASSERT_TRUE(AjouteOctet(h, 0));
+  ASSERT_TRUE(AjouteOctet(h, 255));
+  ASSERT_EQ(IxelGetHandleSize(h), 4);
+  EXPECT_EQ((*h)[0], 'a');
+  EXPECT_EQ(static_cast<uint8_t>((*h)[2]), 0);
+  EXPECT_EQ(static_cast<uint8_t>((*h)[3]), 255);
+  IxelDisposeHandle(h);
+  EXPECT_FALSE(AjouteOctet(nullptr, 1));
 }
 
 }  // namespace index_partitions_test

@@ -462,6 +462,35 @@ TEST_F(DialogueInstrumentTest, ANewInstrumentIsAskedItsNameUntilItIsNotEmptyAndT
   EXPECT_EQ((*score)->instruments[ancien].numero, 4000);
 }
 
+TEST_F(DialogueInstrumentTest, ASharedInstrumentIsToldOnlyWhenTheSettingAsksAndANamedOneCanBeCancelled) {
+  const uint8_t avant = ReglagesGeneraux().IsWarningInstrumentUsedTwice;
+  PorteeHandle autre = AjoutePorteeAvecClef(score, 0, 1);
+  ASSERT_NE(autre, nullptr);
+  (*autre)->instrumentIndex = (*portee)->instrumentIndex;
+  (*autre)->shown = (*portee)->shown = 1;  // only shown staves count
+  const int16_t slot = (*portee)->instrumentIndex;
+  const int32_t avertissements = GetNbAvertissements();
+  ReglagesGeneraux().IsWarningInstrumentUsedTwice = 0;
+  EXPECT_FALSE(AvertitInstrumentPartage(score, slot));
+  ReglagesGeneraux().IsWarningInstrumentUsedTwice = 1;
+  EXPECT_TRUE(AvertitInstrumentPartage(score, slot));
+  EXPECT_EQ(GetNbAvertissements(), avertissements + 1);
+  (*autre)->instrumentIndex = 0;
+  EXPECT_FALSE(AvertitInstrumentPartage(score, slot));
+  ReglagesGeneraux().IsWarningInstrumentUsedTwice = avant;
+  // The name dialog cancelled: no slot.
+  const int16_t utilises = CompteInstrumentsUtilises(score);
+  testsupport::ScriptDialogue annule{{{2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  EXPECT_LT(CreeInstrumentNomme(score, "Flute"), 0);
+  EXPECT_EQ(CompteInstrumentsUtilises(score), utilises);
+  testsupport::ScriptDialogue ok{{{1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &ok);
+  const int16_t n = CreeInstrumentNomme(score, "Flute");
+  ASSERT_GE(n, 0);
+  EXPECT_STREQ(GetNomInstrumentBrut(score, n), "Flute");
+}
+
 TEST(DialogueInstrumentTextes, RowsTakeTheColourAndMarksOfTheirEntries) {
   auto entree = [](int32_t kind, int16_t number, uint8_t large) {
     SoundBaseEntry e{};
