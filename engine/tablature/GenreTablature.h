@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/score/Tablature.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 struct GenreTablature {
   TablatureRecord** (*record)(PorteeHandle staff);  // the staff's part record when of the kind, else null

@@ -26,7 +26,6 @@ namespace modules {
 namespace {
 
 constexpr const char* kErreurLecture = "Lecture d'octet impossible\n";
-constexpr const char* kErreurMemoire = "Allocation de m_moire impossible\n";
 constexpr uint32_t kTaux22050 = 1445068800u;  // 22050 Hz in 16.16
 constexpr int32_t kRangees = 64;
 // The last time a score holds: a longer song is cut there.
