@@ -168,8 +168,8 @@ def symbols(build):
                 if len(parts) < 7:
                     continue
                 symbol, kind, section = parts[0], parts[2], parts[6]
-                # Constant tables with relocations sit in .data.rel.ro: not state.
-                if kind not in ("b", "B", "d", "D", "u", "V") or section.startswith(".data.rel.ro") \
+                # Constant tables sit in .rodata, or in .data.rel.ro with relocations: not state.
+                if kind not in ("b", "B", "d", "D", "u", "V") or section.startswith((".data.rel.ro", ".rodata")) \
                         or SKIPPED.match(symbol) or symbol.startswith("DW.ref."):
                     continue
                 if batch is None:
