@@ -36,49 +36,22 @@
 #include "toolkit/memory/IxelMemory.h"
 
 #include "BenchScore.h"
+#include "tests/support/OctetsMidi.h"
 
 extern char** environ;
 
 namespace {
 
-void Variable(std::vector<uint8_t>* o, uint32_t v) {
-  uint8_t b[5];
-  int n = 0;
-  b[n++] = static_cast<uint8_t>(v & 0x7F);
-  while ((v >>= 7) != 0) b[n++] = static_cast<uint8_t>(0x80 | (v & 0x7F));
-  while (n > 0) o->push_back(b[--n]);
-}
-
-void Mot32(std::vector<uint8_t>* o, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) o->push_back(static_cast<uint8_t>(v >> s));
-}
-
-struct Evenement {
-  uint32_t temps;
-  std::vector<uint8_t> octets;
-};
-
-void Piste(std::vector<uint8_t>* fichier, std::vector<Evenement> ev) {
-  std::vector<uint8_t> corps;
-  uint32_t avant = 0;
-  for (const Evenement& e : ev) {
-    Variable(&corps, e.temps - avant);
-    avant = e.temps;
-    corps.insert(corps.end(), e.octets.begin(), e.octets.end());
-  }
-  Variable(&corps, 0);
-  corps.insert(corps.end(), {0xFF, 0x2F, 0x00});
-  fichier->insert(fichier->end(), {'M', 'T', 'r', 'k'});
-  Mot32(fichier, static_cast<uint32_t>(corps.size()));
-  fichier->insert(fichier->end(), corps.begin(), corps.end());
-}
+using testsupport::octetsmidi::Entete;
+using testsupport::octetsmidi::Evenement;
+using testsupport::octetsmidi::Piste;
 
 constexpr int kMesures = 900, kPistes = 16;
 
 // The benchmark's file, written by its own writer (events in time order in each track).
 std::vector<uint8_t> Ecrit(int kPistes) {
   {
-    std::vector<uint8_t> o = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<uint8_t>(kPistes + 1), 0x01, 0xE0};
+    std::vector<uint8_t> o = Entete(1, static_cast<uint16_t>(kPistes + 1), 480);
     std::vector<Evenement> globale = {{0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}}};
     for (int m = 0; m < kMesures; m += 16) {
       const uint32_t us = 600000 - static_cast<uint32_t>((m / 16) % 8) * 20000;
@@ -221,7 +194,7 @@ void BM_PedalesFines(benchmark::State& state) {
   Installe();
   ReglagesGeneraux().MidiEffets = 1;
   static const std::vector<uint8_t> b = [] {
-    std::vector<uint8_t> o = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0};
+    std::vector<uint8_t> o = Entete(0, 1, 480);
     std::vector<Evenement> ev = {{0, {0x90, 60, 100}}};
     uint32_t t = 0;
     for (int i = 0; i < 20000; ++i) {

@@ -7,8 +7,10 @@ the module resets (ResetToolkitGlobals, ResetEngineGlobals, ResetShellGlobals an
 Reset* calls they make, with the plain calls those make) names it, and as kept on purpose
 when its definition, or a comment above it in the same block of lines, says "Stays across
 resets". Prints the
-count per folder and, with --list, each variable left.
-Usage: list_globals.py [--list] [--kept] [BUILD_DIR]
+count per folder and, with --list, each variable left; with --check, exits 1 when one is left.
+The objects of a unity batch are read too: each symbol goes to the first source of the batch
+file that defines it (an inline function's static to a header of the library's folder).
+Usage: list_globals.py [--list] [--kept] [--check] [BUILD_DIR]
 """
 
 import os
@@ -23,7 +25,7 @@ KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "aligno
             "static_assert", "defined", "noexcept", "requires"}
 SKIPPED = re.compile(r"^(guard variable|vtable|typeinfo|VTT|construction vtable|__asan|__ubsan|"
                      r"___asan|__sancov|__odr_asan|__sanitizer|_GLOBAL_|std::|__gnu_cxx|"
-                     r"__cxx|__dso_handle|__TMC_END__|completed\.|__bss|_edata|_end)")
+                     r"__cxx|__dso_handle|__TMC_END__|__tls_guard|completed\.|__bss|_edata|_end)")
 DEFINITION = re.compile(r"\b([A-Za-z_]\w*)\s*\(([^;{}()]|\([^;{}()]*\))*\)\s*(const\s*)?"
                         r"(noexcept\s*)?(->\s*[\w:<>*& ]+)?\{")
 WORD = re.compile(r"[A-Za-z_]\w*")
@@ -100,16 +102,64 @@ def reset_words():
     return per_file, anywhere
 
 
+def batch_sources(obj):
+    """The sources a unity batch object compiles, in its batch file's order."""
+    batch = obj[:-2]
+    try:
+        with open(batch, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+    except OSError:
+        return []
+    return re.findall(r'^#include\s+"([^"]+)"', text, flags=re.M)
+
+
+def defines(path, symbol):
+    """True when a source file holds the definition of a variable the symbol names: for a
+    function's static, a static of that name in a file that defines the function."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = strip(f.read())
+    except OSError:
+        return False
+    plain = re.sub(r"\[abi:\w+\]", "", symbol.replace("(anonymous namespace)::", ""))
+    while re.search(r"\([^()]*\)", plain):
+        plain = re.sub(r"\([^()]*\)", "\0", plain)
+    plain = plain.replace("\0", "()")
+    plain = re.sub(r"<[^<>]*>", "", plain)
+    name = plain.rsplit("::", 1)[-1].strip()
+    # The named namespaces around it (before any function) are opened in that file.
+    for space in plain.split("()::")[0].split("::")[:-1]:
+        if space.strip() and not re.search(r"\bnamespace\s+" + re.escape(space.strip()) + r"\b", text):
+            if not re.search(r"\b(class|struct)\s+" + re.escape(space.strip()) + r"\b", text) and \
+                    not re.search(r"\b" + re.escape(space.strip()) + r"::", text):
+                return False
+    if "()::" in plain:
+        function = plain.split("()::")[-2].rsplit("::", 1)[-1].strip()
+        return re.search(r"\b" + re.escape(function) + r"\s*\(", text) is not None and \
+            re.search(r"\bstatic\b[^;{}]*\b" + re.escape(name) + r"\b", text) is not None
+    return re.search(r"(?<![\w.>:])" + re.escape(name) + r"\b\s*(=|;|,|\[|\{|\))", text) is not None
+
+
+def headers(library):
+    """The headers below a library's folder."""
+    found = []
+    for folder, _, files in os.walk(os.path.join(ROOT, library)):
+        found += [os.path.join(folder, name) for name in sorted(files) if name.endswith(".h")]
+    return found
+
+
 def symbols(build):
-    """(source path, symbol, local) of each writable data symbol of the library objects."""
+    """(source paths, symbol, local) of each writable data symbol of the library objects; the
+    symbols of a unity batch object go to those of its sources that define them."""
     found = []
     for folder, _, files in os.walk(os.path.join(build, "CMakeFiles")):
         if not re.search(r"/tessaro_\w+\.dir", folder):
             continue
         for name in files:
-            if not name.endswith(".cpp.o"):
+            if not name.endswith((".cpp.o", ".cxx.o")):
                 continue
             obj = os.path.join(folder, name)
+            batch = batch_sources(obj) if name.endswith(".cxx.o") else None
             rel = obj.split(".dir/", 1)[1][:-2]
             out = subprocess.run(["nm", "-C", "--defined-only", "--format=sysv", obj],
                                  capture_output=True, text=True).stdout
@@ -118,11 +168,19 @@ def symbols(build):
                 if len(parts) < 7:
                     continue
                 symbol, kind, section = parts[0], parts[2], parts[6]
-                # Constant tables with relocations sit in .data.rel.ro: not state.
-                if kind not in ("b", "B", "d", "D", "u", "V") or section.startswith(".data.rel.ro") \
+                # Constant tables sit in .rodata, or in .data.rel.ro with relocations: not state.
+                if kind not in ("b", "B", "d", "D", "u", "V") or section.startswith((".data.rel.ro", ".rodata")) \
                         or SKIPPED.match(symbol) or symbol.startswith("DW.ref."):
                     continue
-                found.append((os.path.join(ROOT, rel), symbol, kind.islower()))
+                if batch is None:
+                    found.append(([os.path.join(ROOT, rel)], symbol, kind.islower()))
+                    continue
+                sources = [s for s in batch if defines(s, symbol)]
+                if not sources:
+                    # An inline function's static: in a header of the library's folder.
+                    library = re.search(r"/tessaro_(\w+)\.dir", folder).group(1)
+                    sources = [h for h in headers(library) if defines(h, symbol)][:1] or [os.path.join(ROOT, rel)]
+                found.append(([os.path.normpath(s) for s in sources], symbol, kind.islower()))
     return found
 
 
@@ -173,32 +231,49 @@ def registration(path, name):
     return re.search(r"\b" + re.escape(name) + r"\s*=\s*RegisterStateReset\(", text) is not None
 
 
+ORDER = ("registration", "reset", "kept", "left")
+
+
+def state(path, name, symbol, local, function_static, per_file, anywhere):
+    """How a variable defined in a source is accounted for: one of ORDER."""
+    words = per_file.get(path, set())
+    if not local:
+        words = anywhere
+    elif path.endswith(".cpp"):
+        # Variables of a file may be reset by a function of its folder's internal header.
+        words = words | per_file.get(path[:-4] + ".h", set())
+    if not function_static and name in words:
+        return "reset"
+    if registration(path, name):
+        return "registration"
+    if kept(path, name, function_static):
+        return "kept"
+    return "left"
+
+
 def main(argv):
     show = "--list" in argv
     show_kept = "--kept" in argv
+    check = "--check" in argv
     args = [a for a in argv if not a.startswith("--")]
     build = os.path.abspath(args[0] if args else os.path.join(ROOT, "build-test"))
     per_file, anywhere = reset_words()
     counts = {}
     left = []
-    for path, symbol, local in sorted(symbols(build)):
+    for paths, symbol, local in sorted(symbols(build)):
         name = base_name(symbol)
+        function_static = ")::" in symbol.replace("(anonymous namespace)::", "")
+        # Of the sources that may define it, the one that accounts for it best.
+        path, status = min(((p, state(p, name, symbol, local, function_static, per_file, anywhere))
+                            for p in paths), key=lambda c: ORDER.index(c[1]))
+        if status == "registration":
+            continue
         folder = os.path.relpath(os.path.dirname(path), ROOT)
         entry = counts.setdefault(folder, [0, 0, 0])
         entry[0] += 1
-        words = per_file.get(path, set())
-        if not local:
-            words = anywhere
-        elif path.endswith(".cpp"):
-            # Variables of a file may be reset by a function of its folder's internal header.
-            words = words | per_file.get(path[:-4] + ".h", set())
-        function_static = ")::" in symbol.replace("(anonymous namespace)::", "")
-        if not function_static and name in words:
+        if status == "reset":
             continue
-        if registration(path, name):
-            entry[0] -= 1
-            continue
-        if kept(path, name, function_static):
+        if status == "kept":
             entry[1] += 1
             if show_kept:
                 print(f"kept {os.path.relpath(path, ROOT)}: {symbol}")
@@ -219,7 +294,7 @@ def main(argv):
             print(f"{folder}: {l} of {n} without a reset ({k} kept)")
     for top, (n, k, l) in sorted(totals.items()):
         print(f"== {top}: {n} variables, {k} kept on purpose, {l} without a reset")
-    return 0
+    return 1 if check and left else 0
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/TexteAide.h"
 #include "app/shell/Alertes.h"
@@ -15,6 +16,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/paths/Paths.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Score.h"
@@ -30,12 +32,13 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelInputState.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "workspace/Workspace.h"
 
 namespace {
 
 constexpr int16_t kId = 6012;
-constexpr int16_t kMus = kNumeroPoliceMusicale;
+constexpr int16_t kPoliceAspect = kNumeroPoliceMusicale;
 
 struct EtatAspect {
   int16_t typeCorps = -1;
@@ -219,7 +222,7 @@ void LitEtatAspect(const char* key) {
 }
 
 void Glyphe(int16_t code, bool selected, const Rect* r, float dx, float dy, float size) {
-  DessineIconePalette(code, selected, r, kMus, dx, dy, size);
+  DessineIconePalette(code, selected, r, kPoliceAspect, dx, dy, size);
 }
 
 // A vertical stroke of the stem in colour 205, pen s x s.

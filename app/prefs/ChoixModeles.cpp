@@ -18,9 +18,12 @@
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
+#include "engine/utils/EngineUtils.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/strings/StringUtilities.h"
 

@@ -28,7 +28,7 @@ constexpr int16_t kListeMenus = 1008;    // Undo, Redo, cannot undo, cannot redo
 constexpr int16_t kMessageMemoire = 403;
 constexpr int16_t kMessageEffacer = 544;
 constexpr int16_t kMessagePortee = 721;
-constexpr int32_t kTailleLibelle = 64;
+constexpr int32_t kTailleLibelleEtape = 64;
 
 PreferencesAnnulation gPreferences;
 // Documents that hold a ring, so that a change of the preferences can clear them.
@@ -81,7 +81,7 @@ EtapeAnnulation* DerniereEtape(DocumentPartition* doc) {
 
 // At most 63 bytes of text, never cutting a UTF-8 sequence.
 void CopieLibelle(char* dst, const std::string& text) {
-  size_t n = std::min<size_t>(text.size(), kTailleLibelle - 1);
+  size_t n = std::min<size_t>(text.size(), kTailleLibelleEtape - 1);
   if (n < text.size())
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
   std::memcpy(dst, text.data(), n);

@@ -10,6 +10,7 @@
 #include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/page/Page.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRegions.h"
 
 namespace {

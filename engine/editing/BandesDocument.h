@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "engine/links/ScoreLinks.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
@@ -24,3 +27,37 @@ bool EstSurEtiquetteBandeDocument(DocumentPartition* doc, const BandeDocument& b
 bool EstSurPoigneeBandeDocument(DocumentPartition* doc, const BandeDocument& bande, int32_t point);
 int16_t GetCurseurBandeDocument(DocumentPartition* doc, const BandeDocument& bande, int32_t point);
 void RedimensionneBandeDocument(DocumentPartition* doc, const BandeDocument& bande, int32_t point);
+
+// A click in the band: a cell listened to, a range edited or its popup, through the list; after a
+// change `relance` plays the score again as the band asks.
+void ClicBandeDocument(DocumentPartition* doc, const BandeDocument& bande, int32_t point, RappelCellulePlage cell,
+                       RappelEditionPlage edit, RappelPopupPlage popup, RappelAnnulationPlages undo,
+                       void (*relance)(PartitionHandle score));
+
+// The band's menu: its settings, its content made from the score, cleaned, its height fitted,
+// emptied, one row more; a click in its column of rows shows or hides a row instead.
+struct MenuBandeDocument {
+  int16_t liste;  // the menu's string list
+  // Item 2: the content made from the score, with its undo step.
+  void (*genere)(DocumentPartition* doc, PartitionHandle score);
+  void (*relance)(PartitionHandle score);  // plays the score again after a change
+  bool redessineApresReglages;             // the settings dialog redraws the window
+};
+void PopupBandeDocument(DocumentPartition* doc, const BandeDocument& bande, int32_t point,
+                        const MenuBandeDocument& menu);
+
+// The popup of a cell that no range item fills, at the click: `nouveau`, then `precedente` (the
+// item of the range before it, null for none), a separator and the items' names. The chosen item,
+// 0 for none.
+int16_t PopupCaseVideBande(DocumentPartition* doc, int32_t point, const char* nouveau, const char* precedente,
+                           const std::vector<std::string>& noms);
+// The range `precedente` takes the measures of the range `range`, which goes.
+void EtendPlagePrecedente(Handle list, int32_t precedente, int32_t range);
+
+// The band's header: its margin of buttons (wider with the zoom icon), its label in bold
+// 9-point interface text from `x, baseline`.
+int16_t MargeBandeDocument();
+void DessineLibelleBande(int16_t x, int16_t baseline, const char* texte);
+
+// The band's cells drawn again after a change of its items.
+void ActualiseBandeDocument(DocumentPartition* doc);

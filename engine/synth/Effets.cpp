@@ -165,14 +165,13 @@ bool ProgrammeChangementCanal(CanalSynthe* canal, int32_t temps, int16_t champ, 
   return true;
 }
 
-void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int32_t k) {
-  if (canal == nullptr || canal->effets == nullptr || prog == nullptr || k < 0 || k >= prog->nb) return;
-  const ParamFx& p = prog->reglages[k];
-  const int32_t t = prog->temps[k];
-  const int32_t taux = TauxMixage();
-  const Planif s{canal, t};
+namespace {
+
+// The resonator: off, fixed, swept by its LFO or following the level (wah); its cutoff and
+// resonance ramp to the next setting that asks it.
+void ProgrammeResonateur(const Planif& s, const ParamFx& p, CanalSynthe* canal, const ProgrammeEffetsPortee* prog,
+                         int32_t k, int32_t t, int32_t taux) {
   int32_t v = 0;
-  // Resonator.
   if (p.ResonatorType == 1) {
     s.i(CHAMP(resOn), 0);
   } else if (p.ResonatorType >= 2 && p.ResonatorType <= 4) {
@@ -232,7 +231,10 @@ void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int
     }
     s.i(CHAMP(resGain), gain);
   }
-  // Distortion.
+}
+
+// The distortion: off, folding or overdrive.
+void ProgrammeDistorsion(const Planif& s, const ParamFx& p) {
   if (p.DistortionType == 1) {
     s.i(CHAMP(distOn), 0);
   } else if (p.DistortionType == 2 || p.DistortionType == 3) {
@@ -252,7 +254,10 @@ void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int
       s.i(CHAMP(distTon), p.OverdriveTone * 256 / 100);
     }
   }
-  // Flanger.
+}
+
+// The flanger: off or its delay swept between its bounds.
+void ProgrammeFlanger(const Planif& s, const ParamFx& p, int32_t taux) {
   if (p.FlangerType == 1) {
     s.i(CHAMP(flaOn), 0);
   } else if (p.FlangerType == 2 || p.FlangerType == 3) {
@@ -266,7 +271,12 @@ void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int
     s.i(CHAMP(flaPas), PasBalayage(maxi - mini, p.FlangerPeriod, false));
     s.i(CHAMP(flaMix), p.FlangerPower * 256 / 100);
   }
-  // Equalizer.
+}
+
+// The equalizer: off, bass and treble with a gain, or the bands; each may ramp to the next
+// setting.
+void ProgrammeEgaliseur(const Planif& s, const ParamFx& p, const ProgrammeEffetsPortee* prog, int32_t k, int32_t t) {
+  int32_t v = 0;
   if (p.EqualizerType == 1) {
     s.i(CHAMP(eqMode), 0);
   } else if (p.EqualizerType == 2) {
@@ -319,7 +329,11 @@ void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int
     s.f(CHAMP(mbPente), j >= 0 && duree > 0 ? static_cast<float>((prog->reglages[j].MultibandEQGain - p.MultibandEQGain) / duree) : 0.0f);
     s.i(CHAMP(mbTemps), j >= 0 ? t : -1);
   }
-  // Panning.
+}
+
+// The panning: off, fixed (ramping to the next setting) or swept by its LFO.
+void ProgrammePanoramique(const Planif& s, const ParamFx& p, const ProgrammeEffetsPortee* prog, int32_t k, int32_t t) {
+  int32_t v = 0;
   if (p.PanningType == 1) {
     s.i(CHAMP(panOn), 0);
   } else if (p.PanningType == 2) {
@@ -353,7 +367,10 @@ void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int
     s.i(CHAMP(panMax), maxi);
     s.i(CHAMP(panPas), PasBalayage(maxi - mini, p.LFOPanningPeriod, p.LFOPanningDirection != 0));
   }
-  // Send into a shared delay or reverb (units are made here, never on the render path).
+}
+
+// The send into a shared delay or reverb (units are made here, never on the render path).
+void ProgrammeEnvoi(const Planif& s, const ParamFx& p) {
   if (p.ReverbType == 1) {
     s.i(CHAMP(uniteReverb), -1);
   } else if (p.ReverbType >= 2 && p.ReverbType <= 4) {
@@ -365,6 +382,22 @@ void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int
     s.i(CHAMP(pingPongReverb), pp);
     s.i(CHAMP(gainEnvoi), GainEnvoiEffet(genre, temps, niveau));
   }
+}
+
+}  // namespace
+
+void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int32_t k) {
+  if (canal == nullptr || canal->effets == nullptr || prog == nullptr || k < 0 || k >= prog->nb) return;
+  const ParamFx& p = prog->reglages[k];
+  const int32_t t = prog->temps[k];
+  const int32_t taux = TauxMixage();
+  const Planif s{canal, t};
+  ProgrammeResonateur(s, p, canal, prog, k, t, taux);
+  ProgrammeDistorsion(s, p);
+  ProgrammeFlanger(s, p, taux);
+  ProgrammeEgaliseur(s, p, prog, k, t);
+  ProgrammePanoramique(s, p, prog, k, t);
+  ProgrammeEnvoi(s, p);
 }
 
 void ActualiseCanal(int32_t position, CanalSynthe* canal) {

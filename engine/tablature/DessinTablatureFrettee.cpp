@@ -13,6 +13,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/tablature/GenreTablature.h"
 #include "engine/tablature/TablatureFrettee.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-PorteeHandle S(intptr_t a) { return reinterpret_cast<PorteeHandle>(a); }
+PorteeHandle S(intptr_t a) { return PorteeOpTablature(a); }
 
 TablatureRecord** Record(PorteeHandle staff) {
   TablatureRecord** r = staff != nullptr && *staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
@@ -39,22 +40,6 @@ int8_t CordeEvt(const EvenementRecord& e) { return static_cast<int8_t>(static_ca
 void StyleChiffres(PorteeHandle staff, TablatureRecord** r, const EvenementRecord* ev) {
   SetStyleDessinTablature(staff, ev);
   TextSize(DocToScreenF(TailleChiffresTab(r)));
-}
-
-void CouleurLignes(PorteeHandle staff, TablatureRecord** r) {
-  const CouleurOptionPortee& c = (*r)->affichage.lineColor;
-  if (c.enabled) {
-    RGBForeColor(&c.color);
-    return;
-  }
-  const CouleurOptionPortee& s = (*staff)->fichier.LineColor;
-  if (s.enabled) RGBForeColor(&s.color);
-  else ForeColor(kBlackColor);
-}
-
-void Texte(float x, float y, const char* text) {
-  IxelMoveToF(x, y);
-  IxelDrawText(text, 0, static_cast<int16_t>(std::strlen(text)));
 }
 
 // Clears a rectangle to the port's background (a recorded erase plays back in the picture's).
@@ -87,7 +72,7 @@ intptr_t OpLignes(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a
   const int32_t lignes = LignesTablature(r);
   RGBColor avant{};
   GetForeColor(&avant);
-  CouleurLignes(staff, r);
+  CouleurLignesTablature(staff, r);
   if (bande.right > bande.left)
     for (int32_t k = 0; k < lignes; ++k) {
       const float y = y0 + 0.5f + static_cast<float>(k) * e;
@@ -156,7 +141,7 @@ intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a
   if ((*r)->affichage.capo != 0 && d->capo != 0) {
     char capo[24];
     std::snprintf(capo, sizeof capo, "Capo %d", d->capo);
-    Texte(x + DocToScreenF(2), y0 - e, capo);
+    TexteTablature(x + DocToScreenF(2), y0 - e, capo);
   }
   if (d->showTAB != 0 && lignes > 1) {
     TextFace(1);
@@ -166,7 +151,7 @@ intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a
       const char lettre[2] = {"TAB"[k], '\0'};
       const float y = yT + DocToScreenF(18.0f * static_cast<float>(k));
       EffaceDerriere(r, xT, y, static_cast<float>(CStringWidth(lettre)));
-      Texte(xT, y, lettre);
+      TexteTablature(xT, y, lettre);
     }
     x += DocToScreenF(4) + static_cast<float>(CStringWidth("T"));
   }
@@ -235,12 +220,7 @@ intptr_t OpBarre(intptr_t a0, intptr_t, intptr_t a2, intptr_t a3, intptr_t a4, i
     bas = haut + static_cast<float>(GetHauteurTablaturePartie(r));
   }
   const float w = std::max(1.0f, DocToScreenF(g->StaffLineThickNess * 0.25f));
-  RGBColor avant{};
-  GetForeColor(&avant);
-  CouleurLignes(staff, r);
-  const RectF l{static_cast<float>(a2), haut + 0.5f, static_cast<float>(a2) + w, bas + 0.5f};
-  IxelPaintRectF(&l);
-  RGBForeColor(&avant);
+  PeintBarreTablature(staff, r, nullptr, static_cast<float>(a2), haut + 0.5f, bas + 0.5f, w);
   return 0;
 }
 
@@ -331,7 +311,7 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
     CaractereSymbole(kCroixMorte);
     StyleChiffres(staff, r, ev);
   } else {
-    Texte(x, base, label);
+    TexteTablature(x, base, label);
     // The augmentation dots after the label, when the tab shows no stems of its own.
     if (((*r)->flags & 0x0D) == 0x01)
       for (int16_t k = NbPointsSymbole(staff, ev); k > 0; --k) IxelDrawText(".", 0, 1);
@@ -381,7 +361,7 @@ intptr_t OpNotesSupplementaires(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3,
     const float xt = apres ? x + std::max(DocToScreenF(8), largeurLabel + DocToScreenF(2)) : x - w - DocToScreenF(2);
     // Cleared behind as the labels are, with the record's erase option.
     EffaceDerriere(r, xt, y, w);
-    Texte(xt, y, texte);
+    TexteTablature(xt, y, texte);
   };
   ecrit(avantTexte, couleurAvant, false);
   ecrit(apresTexte, couleurApres, true);
@@ -426,7 +406,7 @@ intptr_t OpRetourSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_
   StyleChiffres(staff, r, nullptr);
   FontInfo fi{};
   GetFontInfo(&fi);
-  Texte(static_cast<float>(XPointTablature(a1)), y + static_cast<float>(fi.ascent - fi.descent) / 2, label);
+  TexteTablature(static_cast<float>(XPointTablature(a1)), y + static_cast<float>(fi.ascent - fi.descent) / 2, label);
   RGBForeColor(&avant);
   return string;
 }

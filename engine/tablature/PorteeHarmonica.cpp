@@ -21,6 +21,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/tablature/GenreTablature.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -38,7 +39,7 @@ constexpr uint8_t kFixe = 0x20;
 constexpr int16_t kListeRangees = 1042;
 constexpr int16_t kIdMenu = 300;
 
-PorteeHandle S(intptr_t a) { return reinterpret_cast<PorteeHandle>(a); }
+PorteeHandle S(intptr_t a) { return PorteeOpTablature(a); }
 
 TablatureRecord** Record(PorteeHandle staff) {
   TablatureRecord** r = staff != nullptr && *staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
@@ -69,25 +70,9 @@ void PoseEvt(EvenementRecord* e, uint8_t hole, uint8_t row) {
 }
 bool APosition(const EvenementRecord& e) { return TrouEvt(e) != kAucun && TrouEvt(e) < kTrousHarmonicaMax; }
 
-void Texte(float x, float y, const char* text) {
-  IxelMoveToF(x, y);
-  IxelDrawText(text, 0, static_cast<int16_t>(std::strlen(text)));
-}
-
 void StyleNumeros(PorteeHandle staff, TablatureRecord** r, const EvenementRecord* ev) {
   SetStyleDessinTablature(staff, ev);
   TextSize(DocToScreenF(TailleTexte(r)));
-}
-
-void CouleurLignes(PorteeHandle staff, TablatureRecord** r) {
-  const CouleurOptionPortee& c = (*r)->affichage.lineColor;
-  if (c.enabled) {
-    RGBForeColor(&c.color);
-    return;
-  }
-  const CouleurOptionPortee& s = (*staff)->fichier.LineColor;
-  if (s.enabled) RGBForeColor(&s.color);
-  else ForeColor(kBlackColor);
 }
 
 float Epaisseur(int16_t quarts) { return std::max(1.0f, DocToScreenF(static_cast<float>(quarts > 0 ? quarts : 2) * 0.25f)); }
@@ -221,7 +206,7 @@ void DessineSouffleHarmonica(int32_t style, float size, bool blow, bool slide, i
     case 0: {
       const char* signe = blow ? "+" : "-";
       const float w = static_cast<float>(CStringWidth(signe));
-      Texte(x - w / 2, y - 3 * u * static_cast<float>(level > 0 && level < 7 ? level : 0) - (level == 7 ? 5 * u : 0), signe);
+      TexteTablature(x - w / 2, y - 3 * u * static_cast<float>(level > 0 && level < 7 ? level : 0) - (level == 7 ? 5 * u : 0), signe);
       break;
     }
     case 1:
@@ -373,7 +358,7 @@ intptr_t OpLignes(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, int
     IxelPaintRectF(&l);
   };
   if (d->notationStyle == 4) {
-    CouleurLignes(staff, r);
+    CouleurLignesTablature(staff, r);
     trace(g.haut ? g.l[2] : g.l[1]);
   } else {
     const RGBColor gris{40960, 40960, 40960};
@@ -401,13 +386,7 @@ intptr_t OpBarre(intptr_t a0, intptr_t, intptr_t a2, intptr_t a3, intptr_t a4, i
     haut = g.haut ? g.l[0] + deux - g.h : g.l[0] + deux;
     bas = haut + g.h;
   }
-  const float w = Epaisseur(gs->StaffLineThickNess);
-  RGBColor avant{};
-  GetForeColor(&avant);
-  CouleurLignes(staff, r);
-  const RectF l{static_cast<float>(a2), haut, static_cast<float>(a2) + w, bas};
-  IxelPaintRectF(&l);
-  RGBForeColor(&avant);
+  PeintBarreTablature(staff, r, nullptr, static_cast<float>(a2), haut, bas, Epaisseur(gs->StaffLineThickNess));
   return 0;
 }
 
@@ -534,7 +513,7 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
   const float x = static_cast<float>(a1);
   const float w = static_cast<float>(CStringWidth(texte));
   const float xt = x + DocToScreenF(3) - w / 2;
-  Texte(xt, y, texte);
+  TexteTablature(xt, y, texte);
   const int32_t suivantes = RangeeEvt(e) == kAucun ? 0 : RangeeEvt(e) >> 4;
   if (suivantes == 0 && APosition(e) && RangeeEvt(e) != kAucun) {
     const int32_t code = RangeeEvt(e) & 0x0F;
@@ -564,7 +543,7 @@ intptr_t OpApresMesure(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t
   const float w = Epaisseur(gs != nullptr ? gs->StaffTabLineThickNess : 2);
   RGBColor avant{};
   GetForeColor(&avant);
-  CouleurLignes(staff, r);
+  CouleurLignesTablature(staff, r);
   for (int32_t i = 0; i < temps; ++i) {
     const float x = static_cast<float>(mesure->left) + static_cast<float>(i) * pas + DocToScreenF(3);
     const RectF t{x, y, x + w, y + DocToScreenF(4)};
@@ -659,7 +638,7 @@ void DessineNotesSupplementairesHarmonica(PorteeHandle staff, int32_t n, float x
       if (s.row >= 0) PoseEvt(&place, static_cast<uint8_t>(s.hole), static_cast<uint8_t>(s.row));
       const Ligne g = Lignes(staff, false, Cote(r, place));
       const float y = YNumero(r, g, place, DocToScreenF(1));
-      Texte(xt, y, s.label);
+      TexteTablature(xt, y, s.label);
       if (s.row < 0) continue;
       // A half-size breath mark under the label.
       const bool souffle = (s.row & 1) != 0;
@@ -725,7 +704,7 @@ intptr_t OpRetourSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intp
   // The point is in view units; the feedback is drawn where the note would stand.
   const float zoom = GetZoomResolution() > 0 ? static_cast<float>(GetZoomResolution()) / Resolution(staff) : 1.0f;
   const float x = static_cast<float>(XPointTablature(a1)) * zoom;
-  Texte(x + DocToScreenF(3) - static_cast<float>(CStringWidth(texte)) / 2, g.l[3], texte);
+  TexteTablature(x + DocToScreenF(3) - static_cast<float>(CStringWidth(texte)) / 2, g.l[3], texte);
   if (trou >= 0 && trou < kTrousHarmonicaMax) Souffle(staff, r, souffle, niveau, D(r)->chromatic != 0, x, nullptr, true);
   RGBForeColor(&avant);
   TextFace(0);
@@ -983,18 +962,6 @@ intptr_t OpSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, int
   return SaisieHarmonicaAuPoint(S(a0), YPointTablature(a1), reinterpret_cast<EvenementRecord*>(a2));
 }
 
-intptr_t OpYDessin(intptr_t a0, intptr_t, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
-  if (a4 != 0) *reinterpret_cast<int8_t*>(a4) = 2;
-  return GetYTabSymboleHarmonica(S(a0), reinterpret_cast<const EvenementRecord*>(a3), false);
-}
-
-intptr_t OpYVue(intptr_t a0, intptr_t, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
-  if (a4 != 0) *reinterpret_cast<int32_t*>(a4) = 2;
-  return GetYTabSymboleHarmonica(S(a0), reinterpret_cast<const EvenementRecord*>(a3), true);
-}
-
-intptr_t OpDecalageX(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
-
 // Slots 16 to 19: the palette's hole (its box minus 1) and its row code (level x 2 + blow).
 intptr_t OpCasePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
   return TrouPaletteHarmonica();
@@ -1021,21 +988,7 @@ void Zone(PorteeHandle staff, bool view, int32_t* l, int32_t* rt, int32_t* t, in
   *b = static_cast<int32_t>(g.top + g.h);
 }
 
-intptr_t OpZoneVue(intptr_t a0, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  if (a1 == 0 || Record(S(a0)) == nullptr) return 0;
-  int32_t* z = reinterpret_cast<int32_t*>(a1);
-  Zone(S(a0), true, &z[0], &z[1], &z[2], &z[3]);
-  return 1;
-}
-
-intptr_t OpZoneDessin(intptr_t a0, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  if (a1 == 0 || Record(S(a0)) == nullptr) return 0;
-  int32_t l, rt, t, b;
-  Zone(S(a0), false, &l, &rt, &t, &b);
-  auto c = [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
-  *reinterpret_cast<Rect*>(a1) = Rect{c(t), c(l), c(b), c(rt)};
-  return 1;
-}
+constexpr GenreTablature kGenreHarmonica{Record, Zone, GetYTabSymboleHarmonica, DialogueHarmonica};
 
 // (staff, hole byte, row code byte): the pitch of a position.
 intptr_t OpHauteurTrou(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
@@ -1085,13 +1038,6 @@ intptr_t OpAccepte(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t 
                                     static_cast<int32_t>(a4))
              ? 1
              : 0;
-}
-
-intptr_t OpDialogue(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
-  const bool ok = DialogueHarmonica(reinterpret_cast<DocumentPartition*>(a0), S(a1), a2 != 0);
-  if (a3 != 0) *reinterpret_cast<int32_t*>(a3) = ok ? 1 : 0;
-  if (a4 != 0) *reinterpret_cast<int32_t*>(a4) = 0;
-  return ok ? 1 : 0;
 }
 
 }  // namespace
@@ -1199,18 +1145,13 @@ void InstalleRappelsHarmonica(PorteeHandle staff) {
   s[OpTabDoigtes] = OpDoigtes;
   s[OpTabMenuCase] = OpMenu;
   s[OpTabSaisie] = OpSaisie;
-  s[OpTabPosition] = OpYDessin;
-  s[OpTabPosition2] = OpYVue;
-  s[OpTabDecalageX] = OpDecalageX;
   s[OpTabRetourSaisie] = OpRetourSaisie;
-  s[OpTabDialogue] = OpDialogue;
   s[OpTabCasePalette] = OpCasePalette;
   s[OpTabCordePalette] = OpCordePalette;
   s[OpTabSetCasePalette] = OpSetCasePalette;
   s[OpTabSetCordePalette] = OpSetCordePalette;
   s[OpTabGeometrie] = OpRectSymbole;
-  s[OpTabZone] = OpZoneVue;
-  s[OpTabZone16] = OpZoneDessin;
+  InstalleSlotsGenre<kGenreHarmonica>(s);
   s[OpTabHauteur] = OpHauteurTrou;
   s[OpTabOctets] = OpPositionHauteur;
   s[OpTabNotesSupplementaires] = OpNotesSupplementaires;

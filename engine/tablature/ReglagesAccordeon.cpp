@@ -13,6 +13,8 @@
 #include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/tablature/GenreTablature.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -88,17 +90,8 @@ void AppliqueReglagesAccordeon(DialogPtr d, TablatureRecord** part, int16_t staf
 bool DialogueReglagesAccordeon(DocumentPartition* doc, PorteeHandle staff, bool recordUndo) {
   TablatureRecord** part = staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
   if (part == nullptr || DonneesAccordeonPartie(*part) == nullptr) return false;
-  DialogPtr d = OuvreDialog(kDialogueReglagesAccordeon);
+  DialogPtr d = OuvreDialogueGenreTablature(kDialogueReglagesAccordeon, staff, kOK, kAnnuler);
   if (d == nullptr) return false;
-  SetDialogDefaultItem(d, kOK);
-  SetDialogCancelItem(d, kAnnuler);
-  char titre[512] = {};
-  GetWTitleText(&d->window, titre);
-  const size_t n = std::strlen(titre);
-  if ((*staff)->name[0] != 0) {
-    std::snprintf(titre + n, sizeof titre - n, " : %s", (*staff)->name);
-    SetWTitleText(&d->window, titre);
-  }
   // The dialog works on a copy; the part takes it on OK only.
   TablatureRecord copie = **part;
   const DonneesAccordeon& a = *DonneesAccordeonPartie(&copie);

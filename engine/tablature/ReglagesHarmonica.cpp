@@ -17,6 +17,7 @@
 #include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/tablature/GenreTablature.h"
 #include "engine/stream/Stream.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -187,59 +188,17 @@ void LitDialogueHarmonica(DialogPtr d, int32_t model, TablatureRecord** record, 
 }
 
 bool LitHarmonicaDef(TablatureRecord** record) {
-  if (record == nullptr || *record == nullptr) return false;
-  PushPath("LitHarmonicaDef");
-  CorpsTablature corps;
-  InitCorpsTablature(&corps);
-  bool ok = false;
-  if (VaDossierUtilisateur() == noErr) {
-    const bool avantEndommage = EstLectureEndommagee();
-    SetLectureEndommagee(false);
-    const int32_t versionAvant = GetReadVersion();
-    ok = LitFichierAPart(kFichierDefauts, [&corps]() {
-      const int32_t version = static_cast<uint16_t>(ReadShort());
-      if (EstLectureCourte() || version < 1872 || version > kVersionCourante) return false;
-      SetReadVersion(version);
-      const int16_t presence = ReadPartieTablature(&corps);
-      return presence == 1 && !EstLectureCourte() && !EstLectureEndommagee() && !GetErreurFlux() &&
-             corps.kind >= PartieHarmonica && corps.kind < PartieAccordeon;
-    });
-    SetReadVersion(versionAvant);
-    SetLectureEndommagee(avantEndommage);
-  }
-  PopPath("LitHarmonicaDef");
-  if (!ok) return false;
-  const int16_t extra = (*record)->extraSpace;
-  TablatureRecord neuf = **record;
-  neuf.partKind = PartieHarmonica;
-  CorpsTablatureVersPartie(&corps, &neuf);
-  neuf.partKind = PartieHarmonica;
-  neuf.extraSpace = extra;
-  neuf.upToDate = 0;
-  **record = neuf;
-  return true;
+  return LitDefautsGenreTablature(record, kFichierDefauts, "LitHarmonicaDef", PartieHarmonica, PartieHarmonica,
+                                  PartieAccordeon);
 }
 
 bool EcritHarmonicaDef(const TablatureRecord* record) {
   if (record == nullptr || DonneesHarmonicaPartie(const_cast<TablatureRecord*>(record)) == nullptr) return false;
-  PushPath("EcritHarmonicaDef");
-  bool ok = false;
-  SafeReplace remplace{};
-  if (VaDossierUtilisateur() == noErr && BeginSafeReplace(&remplace, kFichierDefauts)) {
-    EtatFlux garde;
-    FluxSurFichier(remplace.file, true, &garde);
-    const int32_t versionAvant = SetWriteVersion(kVersionCourante);
-    WriteShort(static_cast<int16_t>(kVersionCourante));
+  return EcritDefautsGenreTablature(kFichierDefauts, "EcritHarmonicaDef", [record] {
     CorpsTablature corps;
     CorpsTablatureDePartie(record, &corps);
     WriteTablatureOptionnelle(&corps, true);
-    ok = !GetErreurFlux();
-    SetWriteVersion(versionAvant);
-    RetablitEtatFlux(&garde);
-    ok = FinishSafeReplace(&remplace, ok) && ok;
-  }
-  PopPath("EcritHarmonicaDef");
-  return ok;
+  });
 }
 
 void ChargeDefHarmonica(TablatureRecord** record) { LitHarmonicaDef(record); }
@@ -307,17 +266,8 @@ bool DialogueHarmonica(DocumentPartition* doc, PorteeHandle staff, bool recordUn
     InitHarmonicaPortee(staff);
     part = GetPartStaffRecord(staff);
   }
-  DialogPtr d = OuvreDialog(kDialogueHarmonica);
+  DialogPtr d = OuvreDialogueGenreTablature(kDialogueHarmonica, staff, kOK, kAnnuler);
   if (d == nullptr) return false;
-  SetDialogDefaultItem(d, kOK);
-  SetDialogCancelItem(d, kAnnuler);
-  char titre[512] = {};
-  GetWTitleText(&d->window, titre);
-  const size_t n = std::strlen(titre);
-  if ((*staff)->name[0] != 0) {
-    std::snprintf(titre + n, sizeof titre - n, " : %s", (*staff)->name);
-    SetWTitleText(&d->window, titre);
-  }
   gPortee = staff;
   DonneesHarmonica* h = DonneesHarmonicaPartie(*part);
   gModele = h->modelId;

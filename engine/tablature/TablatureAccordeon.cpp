@@ -1,5 +1,6 @@
 #include "engine/tablature/TablatureAccordeon.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/tablature/GenreTablature.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +36,7 @@ constexpr char kFichierDefauts[] = "Accordeon.def";
 constexpr int32_t kNoire = 40320;
 constexpr int32_t kRonde = 161280;
 
-PorteeHandle S(intptr_t a) { return reinterpret_cast<PorteeHandle>(a); }
+PorteeHandle S(intptr_t a) { return PorteeOpTablature(a); }
 
 TablatureRecord** Record(PorteeHandle staff) {
   TablatureRecord** r = staff != nullptr && *staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
@@ -447,11 +448,6 @@ int32_t MenuPositionNote(PorteeHandle staff, int32_t x, int32_t y, int32_t n, Ev
 
 namespace {
 
-void Texte(float x, float y, const char* text) {
-  IxelMoveToF(x, y);
-  IxelDrawText(text, 0, static_cast<int16_t>(std::strlen(text)));
-}
-
 void StyleFigures(PorteeHandle staff, TablatureRecord** r, const EvenementRecord* ev) {
   SetStyleDessinTablature(staff, ev);
   TextSize(DocToScreenF(TailleTexte(r)));
@@ -506,7 +502,7 @@ intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, 
     char nom[33] = {};
     if (d->IsDisplayModePushPull == 1) std::memcpy(nom, k == 0 ? d->definition.LibPousse : d->definition.LibTire, 31);
     else std::memcpy(nom, d->definition.NomRangee[std::clamp(lignes - 1 - k, 0, 2)], 31);
-    Texte(x, y0 + static_cast<float>(k + 1) * e - static_cast<float>(fi.descent) - 1, nom);
+    TexteTablature(x, y0 + static_cast<float>(k + 1) * e - static_cast<float>(fi.descent) - 1, nom);
   }
   RGBForeColor(&avant);
   TextFace(0);
@@ -526,13 +522,8 @@ intptr_t OpBarre(intptr_t a0, intptr_t, intptr_t a2, intptr_t a3, intptr_t a4, i
   }
   const int16_t trait = g->StaffLineThickNess;
   const float w = std::max(1.0f, DocToScreenF(static_cast<float>(trait > 0 ? trait : 1) * 0.25f));
-  RGBColor avant{};
-  GetForeColor(&avant);
   const RGBColor gris{0xC000, 0xC000, 0xC000};
-  RGBForeColor(&gris);
-  const RectF l{static_cast<float>(a2), haut, static_cast<float>(a2) + w, bas + 1};
-  IxelPaintRectF(&l);
-  RGBForeColor(&avant);
+  PeintBarreTablature(staff, r, &gris, static_cast<float>(a2), haut, bas + 1, w);
   return 0;
 }
 
@@ -580,11 +571,11 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
   const int32_t ligne = LigneEvenementAccordeon(r, e);
   const float base = haut + static_cast<float>(ligne + 1) * esp - static_cast<float>(fi.descent) - 1;
   if (suite) {
-    Texte(x - static_cast<float>(CStringWidth(",")), base, ",");
+    TexteTablature(x - static_cast<float>(CStringWidth(",")), base, ",");
   }
   char t[16];
   TexteFigureAccordeon(r, e, t);
-  Texte(x, base, t);
+  TexteTablature(x, base, t);
   if (Donnees(r)->IsDisplayModePushPull == 0 && Tire(e) && APosition(e)) {
     const RectF trait{x, base + 1, x + static_cast<float>(CStringWidth(t)), base + 1 + std::max(1.0f, DocToScreenF(0.75f))};
     IxelPaintRectF(&trait);
@@ -636,7 +627,7 @@ intptr_t OpRetourSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_
   GetFontInfo(&fi);
   const float x = static_cast<float>(XPointTablature(a1));
   const float base = haut + static_cast<float>(ligne + 1) * e - static_cast<float>(fi.descent);
-  Texte(x, base, texte);
+  TexteTablature(x, base, texte);
   if (d->IsDisplayModePushPull == 0 && tire) {
     const RectF trait{x - 2, base + 5, x + 5, base + 6};
     IxelPaintRectF(&trait);
@@ -660,18 +651,6 @@ intptr_t OpAssigne(intptr_t a0, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t
   AssigneBoutonsPortee(S(a0));
   return 0;
 }
-
-intptr_t OpYDessin(intptr_t a0, intptr_t, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
-  if (a4 != 0) *reinterpret_cast<int8_t*>(a4) = 2;
-  return YFigure(S(a0), reinterpret_cast<const EvenementRecord*>(a3), false);
-}
-
-intptr_t OpYVue(intptr_t a0, intptr_t, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
-  if (a4 != 0) *reinterpret_cast<int32_t*>(a4) = 2;
-  return YFigure(S(a0), reinterpret_cast<const EvenementRecord*>(a3), true);
-}
-
-intptr_t OpDecalageX(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
 
 // (staff, point, new event or null): the pitch the palette's button gives on the line under the
 // point, the palette's row or direction taken from that line; -1 when none.
@@ -715,22 +694,6 @@ void Zone(PorteeHandle staff, bool view, int32_t* l, int32_t* rt, int32_t* t, in
   *rt = view ? (*staff)->metriquesVue.bande.right : (*staff)->frame.right;
   *t = static_cast<int32_t>(HautBande(staff, r, view));
   *b = *t + (view ? (*r)->pointValue : (*r)->screenValue);
-}
-
-intptr_t OpZoneVue(intptr_t a0, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  if (a1 == 0 || Record(S(a0)) == nullptr) return 0;
-  int32_t* z = reinterpret_cast<int32_t*>(a1);
-  Zone(S(a0), true, &z[0], &z[1], &z[2], &z[3]);
-  return 1;
-}
-
-intptr_t OpZoneDessin(intptr_t a0, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  if (a1 == 0 || Record(S(a0)) == nullptr) return 0;
-  int32_t l, rt, t, b;
-  Zone(S(a0), false, &l, &rt, &t, &b);
-  auto c = [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
-  *reinterpret_cast<Rect*>(a1) = Rect{c(t), c(l), c(b), c(rt)};
-  return 1;
 }
 
 // (staff, button byte, row byte): the pitch of a position.
@@ -792,18 +755,12 @@ intptr_t OpMenu(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t a4, in
                           reinterpret_cast<EvenementRecord*>(a4));
 }
 
-// (document, staff, record undo, accepted out, value out): the settings dialog.
-intptr_t OpDialogue(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
-  const bool ok = DialogueReglagesAccordeon(reinterpret_cast<DocumentPartition*>(a0), S(a1), a2 != 0);
-  if (a3 != 0) *reinterpret_cast<int32_t*>(a3) = ok ? 1 : 0;
-  if (a4 != 0) *reinterpret_cast<int32_t*>(a4) = 0;
-  return ok ? 1 : 0;
-}
-
 // (staff, button, row byte, new button, new row byte): 1 when both go the same bellows way.
 intptr_t OpMemeSens(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4, intptr_t, intptr_t) {
   return ((a2 ^ a4) & 0x10) == 0 ? 1 : 0;
 }
+
+constexpr GenreTablature kGenreAccordeon{Record, Zone, YFigure, DialogueReglagesAccordeon};
 
 }  // namespace
 
@@ -825,13 +782,8 @@ void InstalleOpsAccordeon(PorteeHandle staff) {
   s[OpTabSaisie] = OpSaisie;
   s[OpTabMenuCase] = OpMenu;
   s[OpTabRetourSaisie] = OpRetourSaisie;
-  s[OpTabPosition] = OpYDessin;
-  s[OpTabPosition2] = OpYVue;
-  s[OpTabDecalageX] = OpDecalageX;
-  s[OpTabDialogue] = OpDialogue;
+  InstalleSlotsGenre<kGenreAccordeon>(s);
   InstalleSlotsCasePalette(s);
-  s[OpTabZone] = OpZoneVue;
-  s[OpTabZone16] = OpZoneDessin;
   s[OpTabHauteur] = OpNotePosition;
   s[OpTabOctets] = OpPremierePosition;
   s[OpTabPlaceMarque] = OpPlaceMarque;
@@ -897,55 +849,10 @@ void LibereDonneesAccordeon(TablatureRecord** part) {
 // ---- The user's default part
 
 bool LitDefautsAccordeon(TablatureRecord** part) {
-  if (part == nullptr || *part == nullptr) return false;
-  PushPath("LitDefautsAccordeon");
-  CorpsTablature corps;
-  InitCorpsTablature(&corps);
-  bool ok = false;
-  if (VaDossierUtilisateur() == noErr) {
-    const bool avantEndommage = EstLectureEndommagee();
-    SetLectureEndommagee(false);
-    const int32_t versionAvant = GetReadVersion();
-    ok = LitFichierAPart(kFichierDefauts, [&corps]() {
-      const int32_t version = static_cast<uint16_t>(ReadShort());
-      if (EstLectureCourte() || version < 1872 || version > kVersionCourante) return false;
-      SetReadVersion(version);
-      const int16_t presence = ReadPartieTablature(&corps);
-      return presence == 1 && !EstLectureCourte() && !EstLectureEndommagee() && !GetErreurFlux() &&
-             corps.kind >= PartieAccordeon;
-    });
-    SetReadVersion(versionAvant);
-    SetLectureEndommagee(avantEndommage);
-  }
-  PopPath("LitDefautsAccordeon");
-  if (!ok) return false;
-  const int16_t extra = (*part)->extraSpace;
-  TablatureRecord neuf = **part;
-  neuf.partKind = PartieAccordeon;
-  CorpsTablatureVersPartie(&corps, &neuf);
-  neuf.partKind = PartieAccordeon;
-  neuf.extraSpace = extra;
-  neuf.upToDate = 0;
-  **part = neuf;
-  return true;
+  return LitDefautsGenreTablature(part, kFichierDefauts, "LitDefautsAccordeon", PartieAccordeon, PartieAccordeon, -1);
 }
 
 bool EcritDefautsAccordeon(PorteeHandle staff) {
   if (Record(staff) == nullptr) return false;
-  PushPath("EcritDefautsAccordeon");
-  bool ok = false;
-  SafeReplace remplace{};
-  if (VaDossierUtilisateur() == noErr && BeginSafeReplace(&remplace, kFichierDefauts)) {
-    EtatFlux garde;
-    FluxSurFichier(remplace.file, true, &garde);
-    const int32_t versionAvant = SetWriteVersion(kVersionCourante);
-    WriteShort(static_cast<int16_t>(kVersionCourante));
-    WriteTablaturePortee(staff);
-    ok = !GetErreurFlux();
-    SetWriteVersion(versionAvant);
-    RetablitEtatFlux(&garde);
-    ok = FinishSafeReplace(&remplace, ok) && ok;
-  }
-  PopPath("EcritDefautsAccordeon");
-  return ok;
+  return EcritDefautsGenreTablature(kFichierDefauts, "EcritDefautsAccordeon", [staff] { WriteTablaturePortee(staff); });
 }

@@ -11,6 +11,7 @@
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tablature/DessinTablatureFrettee.h"
+#include "engine/tablature/GenreTablature.h"
 
 namespace {
 
@@ -411,18 +412,6 @@ intptr_t OpHauteurTab(intptr_t a0, intptr_t a1, intptr_t, intptr_t, intptr_t, in
   return GetHauteurTablature(Tab(a0), a1 != 0);
 }
 
-intptr_t OpYDessin(intptr_t a0, intptr_t, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
-  if (a4 != 0) *reinterpret_cast<int8_t*>(a4) = 2;
-  return GetYTabSymbole(Tab(a0), reinterpret_cast<const EvenementRecord*>(a3), false);
-}
-
-intptr_t OpYVue(intptr_t a0, intptr_t, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
-  if (a4 != 0) *reinterpret_cast<int32_t*>(a4) = 2;
-  return GetYTabSymbole(Tab(a0), reinterpret_cast<const EvenementRecord*>(a3), true);
-}
-
-intptr_t OpDecalageX(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
-
 intptr_t OpCasePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
   return GetPosCaseTablature();
 }
@@ -466,22 +455,6 @@ intptr_t OpRectSymbole(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t
   return GetRectTabSymbole(Tab(a0), static_cast<int32_t>(a1), reinterpret_cast<LongRect*>(a2)) ? 1 : 0;
 }
 
-intptr_t OpZoneVue(intptr_t a0, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  if (a1 == 0 || Frettees(GetPartStaffRecord(Tab(a0))) == nullptr) return 0;
-  int32_t* z = reinterpret_cast<int32_t*>(a1);
-  ZoneTab(Tab(a0), true, &z[0], &z[1], &z[2], &z[3]);
-  return 1;
-}
-
-intptr_t OpZoneDessin(intptr_t a0, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  if (a1 == 0 || Frettees(GetPartStaffRecord(Tab(a0))) == nullptr) return 0;
-  int32_t l, rt, t, b;
-  ZoneTab(Tab(a0), false, &l, &rt, &t, &b);
-  auto c = [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
-  *reinterpret_cast<Rect*>(a1) = Rect{c(t), c(l), c(b), c(rt)};
-  return 1;
-}
-
 // (staff, fret, string, event): the pitch of a position; -1 without a string.
 intptr_t OpHauteurCase(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
   const int32_t string = static_cast<int8_t>(a2), fret = static_cast<int8_t>(a1);
@@ -517,13 +490,17 @@ intptr_t OpSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, int
   return SaisieTablatureAuPoint(Tab(a0), YPointTablature(a1), reinterpret_cast<EvenementRecord*>(a2));
 }
 
-// (document, staff, part existed before, int32_t* accepted, int32_t* value).
-intptr_t OpDialogue(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
-  const bool ok = gDialogues.reglagesGuitare(reinterpret_cast<DocumentPartition*>(a0), Tab(a1), a2 != 0);
-  if (int32_t* accepted = reinterpret_cast<int32_t*>(a3)) *accepted = ok ? 1 : 0;
-  if (int32_t* value = reinterpret_cast<int32_t*>(a4)) *value = 0;
-  return ok ? 1 : 0;
+// The fretted record of a staff, null for another kind.
+TablatureRecord** RecordFrettee(PorteeHandle staff) {
+  TablatureRecord** r = GetPartStaffRecord(staff);
+  return Frettees(r) != nullptr ? r : nullptr;
 }
+
+bool DialogueFrettee(DocumentPartition* doc, PorteeHandle staff, bool recordUndo) {
+  return gDialogues.reglagesGuitare(doc, staff, recordUndo);
+}
+
+constexpr GenreTablature kGenreFrettee{RecordFrettee, ZoneTab, GetYTabSymbole, DialogueFrettee};
 
 // (staff, fret, string, new fret, new string).
 intptr_t OpAccepteAccord(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4, intptr_t, intptr_t) {
@@ -545,14 +522,9 @@ void InstalleTablatureFrettee(PorteeHandle staff) {
   s[8] = OpDoigtes;
   s[9] = OpMenuCase;
   s[10] = OpSaisie;
-  s[11] = OpYDessin;
-  s[12] = OpYVue;
-  s[13] = OpDecalageX;
-  s[15] = OpDialogue;
+  InstalleSlotsGenre<kGenreFrettee>(s);
   InstalleSlotsCasePalette(s);
   s[20] = OpRectSymbole;
-  s[21] = OpZoneVue;
-  s[22] = OpZoneDessin;
   s[23] = OpHauteurCase;
   s[24] = OpCordeCase;
   s[26] = OpPlaceMarque;

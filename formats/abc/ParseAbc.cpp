@@ -786,6 +786,400 @@ bool Illegal(DocumentPartition*, MorceauAbc* t, char c, const std::string& s, si
 }
 
 
+// The part a letter names: '?' the first, 'A' the unnamed one when no part A exists; null when none.
+const PartieAbc* TrouvePartie(const MorceauAbc* t, char lettre) {
+  const PartieAbc* partie = nullptr;
+  if (lettre == '?') {
+    if (!t->parties.empty()) partie = &t->parties[0];
+  } else {
+    for (const PartieAbc& p : t->parties)
+      if (p.lettre == lettre) partie = &p;
+    if (partie == nullptr && lettre == 'A')
+      for (const PartieAbc& p : t->parties)
+        if (p.lettre == '?') partie = &p;
+  }
+  return partie;
+}
+
+// The parse state at the start of a part; a later part takes the tune's meter and unit again.
+void DebutePartie(DocumentPartition* doc, MorceauAbc* t, const PartieAbc& partie) {
+  EtatParse& e = t->etat;
+  ResetNote(e, e.unite);
+  e.finalePendante = false;
+  e.nbMesures = 0;
+  e.octetNolet = 17;
+  e.noletRestant = 0;
+  e.profondeurReprise = 1;
+  e.illegalDemande = false;
+  if (e.temps != 0) {
+    SignatureMesure s{};
+    e.unite = LitSignatureAbc(t->signature.c_str(), &s);
+    if (!t->unite.empty()) {
+      int32_t n = std::max(std::atoi(t->unite.c_str()), 1);
+      const size_t b = t->unite.find('/');
+      const int32_t d = b == std::string::npos ? 1 : std::max(std::atoi(t->unite.c_str() + b + 1), 1);
+      e.unite = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(n) * kTicksRonde / d, kDureeMin, kDureeMax));
+    }
+  }
+  e.debutMesure = e.temps;
+  e.debutLigne = e.debutLignePrecedente = e.temps;
+  if (partie.lettre != '?' && PremiereVoix(t)) {
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "PART:%c", partie.lettre);
+    InsertTextBlockWithFont(Portee(doc, e), texte, 20, 12, 128, e.temps, 0, -60);
+  }
+  e.note.duration = e.unite;
+  ChargeMemoire(doc, e);
+}
+
+// A line end: the measure it falls in ends a system.
+void FinDeLigne(DocumentPartition* doc, MorceauAbc* t) {
+  ValideNoteAbc(doc, t);
+  PartitionHandle score = Score(doc);
+  const int32_t m = GetMesureAtTemps(score, t->etat.debutMesure + 2);
+  Handle table = (*score)->measureTables[0];
+  if (m >= 2 && m - 1 < (*score)->measureCount && table != nullptr &&
+      IxelGetHandleSize(table) >= static_cast<int32_t>(m * sizeof(MesureRecord)))
+    reinterpret_cast<MesureRecord*>(*table)[m - 1].IsEndOfLine = 1;
+}
+
+// A rest (z, x) or a multi-measure rest (Z and its count of measures).
+void Silence(DocumentPartition* doc, MorceauAbc* t, char c, const std::string& s, size_t* k) {
+  EtatParse& e = t->etat;
+  ValideNoteAbc(doc, t);
+  e.silence = true;
+  e.enAttente = true;
+  e.hauteur = 0;
+  e.codeAlteration = 0;
+  e.couplet = 0;
+  if (c != 'Z') return;
+  PartitionHandle score = Score(doc);
+  const int32_t n = *k < s.size() && std::isdigit(static_cast<unsigned char>(s[*k])) ? LitEntier(s, k) : 1;
+  const int32_t mesure = GetDureeMesure(score, std::max(GetMesureAtTemps(score, e.temps), 0));
+  e.note.duration = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(mesure) * std::max(n, 1), kDureeMin, kDureeMax));
+}
+
+// A divided length (/n, //, /) or a broken rhythm (>, <, repeated up to four times).
+void LongueurRelative(EtatParse& e, char c, const std::string& s, size_t* k) {
+  if (c == '/') {
+    if (*k < s.size() && std::isdigit(static_cast<unsigned char>(s[*k]))) {
+      const int32_t n = LitEntier(s, k);
+      if (n > 0) Echelle(e, 1, n);
+    } else if (*k < s.size() && s[*k] == '/') {
+      ++*k;
+      Echelle(e, 1, 4);
+    } else {
+      Echelle(e, 1, 2);
+    }
+    return;
+  }
+  int32_t n = 1;
+  while (*k < s.size() && s[*k] == c && n < 4) {
+    ++*k;
+    ++n;
+  }
+  const int64_t p = int64_t{1} << n;
+  if (c == '>') {
+    Echelle(e, 2 * p - 1, p);
+    e.pointeNum = 1;
+    e.pointeDen = static_cast<int32_t>(p);
+  } else {
+    Echelle(e, 1, p);
+    e.pointeNum = static_cast<int32_t>(2 * p - 1);
+    e.pointeDen = static_cast<int32_t>(p);
+  }
+}
+
+// After '(': a tuplet (p:q:r) or the start of a slur.
+void Parenthese(DocumentPartition* doc, MorceauAbc* t, const std::string& s, size_t* k) {
+  EtatParse& e = t->etat;
+  if (!(*k < s.size() && s[*k] >= '1' && s[*k] <= '9')) {
+    ValideNoteAbc(doc, t);
+    e.debutCoulee = true;
+    return;
+  }
+  std::string g;
+  while (*k < s.size() && g.size() < 254 && ((s[*k] >= '0' && s[*k] <= '9') || s[*k] == ':')) g += s[(*k)++];
+  int32_t p = 0, q = 0, r = 0;
+  std::sscanf(g.c_str(), "%d:%d:%d", &p, &q, &r);
+  p = std::clamp(p, 1, 15);
+  q = std::clamp(q, 0, 15);
+  if (r <= 0) r = p;
+  if (q == 0) {
+    if (p == 2 || p == 4 || p == 8) {
+      q = 3;
+    } else if (p == 3 || p == 6) {
+      q = 2;
+    } else if (p == 5 || p == 7 || p == 9) {
+      // Three in compound meters, two in the others.
+      PartitionHandle score = Score(doc);
+      SignatureMesure sig{};
+      GetSignatureMesure(score, std::max(GetMesureAtTemps(score, e.temps), 0), &sig);
+      const int32_t n = sig.ActualTimeSignatureNumerator;
+      q = n > 3 && n % 3 == 0 ? 3 : 2;
+    } else {
+      // Where no default exists the notes keep their durations.
+      q = p;
+    }
+  }
+  ValideNoteAbc(doc, t);
+  e.noletRestant = static_cast<int16_t>(std::min(r, 64));
+  e.octetNolet = static_cast<uint8_t>((p & 15) | (q & 15) << 4);
+}
+
+// After '[': a volta ([1, [1,3, [1-3), a thin-thick bar ([|), an inline field or a chord.
+void Crochet(DocumentPartition* doc, MorceauAbc* t, const std::string& s, size_t* k) {
+  if (*k < s.size() && std::isdigit(static_cast<unsigned char>(s[*k]))) {
+    do {
+      if (*k < s.size() && s[*k] == ',') ++*k;
+      const int32_t n = LitEntier(s, k);
+      if (n > 0 && n < 100) BarreAbc(doc, t, -n);
+      while (*k < s.size() && s[*k] == '-' && *k + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[*k + 1]))) {
+        ++*k;
+        const int32_t fin = LitEntier(s, k);
+        for (int32_t j = n + 1; j <= fin && j <= 16; ++j) BarreAbc(doc, t, -j);
+      }
+    } while (*k + 1 < s.size() && s[*k] == ',' && std::isdigit(static_cast<unsigned char>(s[*k + 1])));
+  } else if (*k < s.size() && s[*k] == '|') {
+    ++*k;
+    BarreAbc(doc, t, 3);
+  } else if (*k + 1 < s.size() && std::isalpha(static_cast<unsigned char>(s[*k])) && s[*k + 1] == ':') {
+    // An inline field: [K:...], [M:...], [L:...], [Q:...], [V:...].
+    const size_t fin = s.find(']', *k);
+    const char lettreChamp = s[*k];
+    const std::string v = s.substr(*k + 2, fin == std::string::npos ? std::string::npos : fin - *k - 2);
+    *k = fin == std::string::npos ? s.size() : fin + 1;
+    const char* nom = lettreChamp == 'K' ? "KEY" : lettreChamp == 'M' ? "DIV" : lettreChamp == 'L' ? "NLG"
+                      : lettreChamp == 'Q' ? "TMP" : lettreChamp == 'V' ? "NPO" : "";
+    if (nom[0] != 0) Champ(doc, t, nom, v);
+  } else {
+    ValideNoteAbc(doc, t);
+    t->etat.dansAccord = true;
+  }
+}
+
+// A bar line starting with '|' or ':' (|| |] |: |n :: :| :|n).
+void BarreTexte(DocumentPartition* doc, MorceauAbc* t, char c, const std::string& s, size_t* k) {
+  const char suivant = *k < s.size() ? s[*k] : '\0';
+  if (c == '|') {
+    if (suivant == '|') {
+      ++*k;
+      BarreAbc(doc, t, 2);
+    } else if (suivant == ']') {
+      ++*k;
+      BarreAbc(doc, t, 4);
+    } else if (suivant == ':') {
+      ++*k;
+      BarreAbc(doc, t, 6);
+    } else if (suivant >= '1' && suivant <= '9') {
+      BarreAbc(doc, t, 0);
+      BarreAbc(doc, t, -(s[(*k)++] - '0'));
+    } else {
+      BarreAbc(doc, t, 0);
+    }
+    return;
+  }
+  if (suivant == ':') {
+    ++*k;
+    BarreAbc(doc, t, 5);
+  } else if (suivant == '|') {
+    ++*k;
+    if (*k < s.size() && s[*k] >= '1' && s[*k] <= '9') {
+      BarreAbc(doc, t, 8);
+      BarreAbc(doc, t, -(s[(*k)++] - '0'));
+    } else {
+      BarreAbc(doc, t, 7);
+    }
+  }
+}
+
+// A quoted text, trimmed and joined to the ones before it.
+void Guillemets(DocumentPartition* doc, MorceauAbc* t, const std::string& s, size_t* k) {
+  EtatParse& e = t->etat;
+  ValideNoteAbc(doc, t);
+  const size_t fin = s.find('"', *k);
+  std::string q = s.substr(*k, std::min<size_t>(fin == std::string::npos ? s.size() - *k : fin - *k, 254));
+  *k = fin == std::string::npos ? s.size() : fin + 1;
+  const size_t b = q.find_first_not_of(' ');
+  q = b == std::string::npos ? "" : q.substr(b, q.find_last_not_of(' ') - b + 1);
+  if (!q.empty() && e.texteGuillemets.size() + q.size() + 1 <= 252) {
+    if (!e.texteGuillemets.empty()) e.texteGuillemets += ' ';
+    e.texteGuillemets += q;
+  }
+}
+
+// A field between '@' signs: three letters of name, then the value.
+void ChampArobase(DocumentPartition* doc, MorceauAbc* t, const std::string& s, size_t* k) {
+  const size_t fin = s.find('@', *k);
+  const std::string nom = s.substr(*k, 3);
+  const size_t debutValeur = std::min(*k + 3, s.size());
+  const std::string v = s.substr(debutValeur, fin == std::string::npos ? std::string::npos : fin - debutValeur);
+  *k = fin == std::string::npos ? s.size() : fin + 1;
+  Champ(doc, t, nom, v.substr(0, 254));
+}
+
+// The decoration a one-letter sign stands for, -1 for none.
+int32_t DecorationDe(char c) {
+  switch (c) {
+    case '.': return kPoint;
+    case '~': return kTrille;
+    case 'M': return kMordant;
+    case 'u': return kArchet;
+    case 'v': return kTire;
+    case 'R': return kRoulade;
+    case 'H': return kPointOrgue;
+    case 'I': return kI;
+    case 'P': return kP;
+    case 'J': return kJ;
+    default: return -1;
+  }
+}
+
+// One character of music and what it takes after it; false when the reading stops there.
+bool LitCaractere(DocumentPartition* doc, MorceauAbc* t, const std::string& s, size_t* k) {
+  EtatParse& e = t->etat;
+  const char c = s[(*k)++];
+  // Lengths, broken rhythm and ties after a closed chord apply to all its notes.
+  const bool longueur = std::isdigit(static_cast<unsigned char>(c)) || c == '/' || c == '>' || c == '<' || c == '-';
+  if (e.accordFerme && !longueur) VideAccord(doc, t);
+  if (const int32_t d = DecorationDe(c); d >= 0) {
+    ValideNoteAbc(doc, t);
+    e.decorations[d] = true;
+    return true;
+  }
+  switch (c) {
+    case ' ':
+    case '\t':
+      CoupeLigature(doc, t);
+      break;
+    case '\r':
+    case '\n':
+      FinDeLigne(doc, t);
+      break;
+    case '\\':
+      e.debutLignePrecedente = e.debutLigne;
+      e.debutLigne = e.temps;
+      break;
+    case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
+    case 'a': case 'b': case 'c': case 'd': case 'e': case 'f': case 'g': {
+      static const int8_t kDecalage[7] = {9, 11, 0, 2, 4, 5, 7};
+      const bool haut = c >= 'a';
+      DebuteNoteAbc(doc, t, kDecalage[(haut ? c - 'a' : c - 'A')] + (haut ? 12 : 0));
+      break;
+    }
+    case 'z':
+    case 'Z':
+    case 'x':
+      Silence(doc, t, c, s, k);
+      break;
+    case '\'': e.hauteur += 12; break;
+    case ',': e.hauteur -= 12; break;
+    case '^':
+      if (*k < s.size() && s[*k] == '^') {
+        ++*k;
+        e.codeAlteration = 5;
+      } else {
+        e.codeAlteration = 4;
+      }
+      break;
+    case '_':
+      if (*k < s.size() && s[*k] == '_') {
+        ++*k;
+        e.codeAlteration = 1;
+      } else {
+        e.codeAlteration = 2;
+      }
+      break;
+    case '=': e.codeAlteration = 3; break;
+    case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+      --*k;
+      Echelle(e, LitEntier(s, k), 1);
+      break;
+    case '0': break;
+    case '/':
+    case '>':
+    case '<':
+      LongueurRelative(e, c, s, k);
+      break;
+    case '-':
+      if (e.accordFerme && !e.enAttente) {
+        for (NoteFinie& nf : e.accord) nf.lie = !nf.silence;
+      } else {
+        e.lie = true;
+      }
+      break;
+    case '(': Parenthese(doc, t, s, k); break;
+    case ')': e.finCoulee = true; break;
+    case '[': Crochet(doc, t, s, k); break;
+    case ']':
+      if (e.dansAccord) {
+        // The chord waits for the lengths that follow it.
+        ValideNoteAbc(doc, t);
+        e.dansAccord = false;
+        e.accordFerme = true;
+      }
+      break;
+    case '+':
+      ValideNoteAbc(doc, t);
+      e.accordFerme = e.dansAccord;
+      e.dansAccord = !e.dansAccord;
+      break;
+    case '{':
+    case '}':
+      ValideNoteAbc(doc, t);
+      e.modeGrace = c == '{';
+      break;
+    case '|':
+    case ':':
+      BarreTexte(doc, t, c, s, k);
+      break;
+    case '"': Guillemets(doc, t, s, k); break;
+    case '!': {
+      // A long decoration (!trill! ...) is passed over whole.
+      const size_t fin = s.find('!', *k);
+      if (fin != std::string::npos && fin - *k < 40 && s.find('\\', *k) > fin) *k = fin + 1;
+      break;
+    }
+    case '%': Extension(doc, t, s, k); break;
+    case '@': ChampArobase(doc, t, s, k); break;
+    case 'm':
+      while (*k < s.size() && static_cast<unsigned char>(s[*k]) > 13 && s[*k] != '\\') ++*k;
+      break;
+    case '&':
+      if (*k < s.size() && s[*k] == '&') ++*k;
+      break;
+    case '*': case 'Q': case 'S': case 's': case 'y': break;
+    default:
+      if ((c >= 'H' && c <= 'Z') || std::strchr(";t!xX#$*?@~", c) != nullptr) break;
+      if (!Illegal(doc, t, c, s, *k)) {
+        // What was read before the character stays.
+        e.arret = true;
+        ValideNoteAbc(doc, t);
+        VideAccord(doc, t);
+        return false;
+      }
+      break;
+  }
+  return true;
+}
+
+// The end of a part: the pending note and chord, the chord line and a pending final bar.
+void TerminePartie(DocumentPartition* doc, MorceauAbc* t) {
+  EtatParse& e = t->etat;
+  e.note.flags &= static_cast<uint8_t>(~EvtLigature);
+  ValideNoteAbc(doc, t);
+  if (e.dansAccord) {
+    e.dansAccord = false;
+    e.accordFerme = true;
+  }
+  VideAccord(doc, t);
+  PoseLigneAccords(doc, t);
+  e.texteGuillemets.clear();
+  if (e.finalePendante) {
+    AjouteActionFin(Score(doc), 10, e.temps);
+    e.finalePendante = false;
+  }
+}
 }  // namespace
 
 bool AvertissementDureeMontre() { return gAvertiDuree; }
@@ -802,16 +1196,7 @@ void InitEtatParse(EtatParse* e) {
 
 bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
   if (lettre == ' ') return true;
-  const PartieAbc* partie = nullptr;
-  if (lettre == '?') {
-    if (!t->parties.empty()) partie = &t->parties[0];
-  } else {
-    for (const PartieAbc& p : t->parties)
-      if (p.lettre == lettre) partie = &p;
-    if (partie == nullptr && lettre == 'A')
-      for (const PartieAbc& p : t->parties)
-        if (p.lettre == '?') partie = &p;
-  }
+  const PartieAbc* partie = TrouvePartie(t, lettre);
   if (partie == nullptr) {
     if (ReglagesGeneraux().AfficheErreursAbc) {
       char texte[512];
@@ -820,335 +1205,14 @@ bool LitPartieAbc(DocumentPartition* doc, MorceauAbc* t, char lettre) {
     }
     return false;
   }
-  EtatParse& e = t->etat;
   PartitionHandle score = Score(doc);
-  if (score == nullptr || Portee(doc, e) == nullptr) return false;
-  ResetNote(e, e.unite);
-  e.finalePendante = false;
-  e.nbMesures = 0;
-  e.octetNolet = 17;
-  e.noletRestant = 0;
-  e.profondeurReprise = 1;
-  e.illegalDemande = false;
-  if (e.temps != 0) {
-    // A later part: the tune's meter and key again where it starts.
-    SignatureMesure s{};
-    e.unite = LitSignatureAbc(t->signature.c_str(), &s);
-    if (!t->unite.empty()) {
-      int32_t n = std::max(std::atoi(t->unite.c_str()), 1);
-      const size_t b = t->unite.find('/');
-      const int32_t d = b == std::string::npos ? 1 : std::max(std::atoi(t->unite.c_str() + b + 1), 1);
-      e.unite = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(n) * kTicksRonde / d, kDureeMin, kDureeMax));
-    }
-  }
-  e.debutMesure = e.temps;
-  e.debutLigne = e.debutLignePrecedente = e.temps;
-  if (partie->lettre != '?' && PremiereVoix(t)) {
-    char texte[16];
-    std::snprintf(texte, sizeof texte, "PART:%c", partie->lettre);
-    InsertTextBlockWithFont(Portee(doc, e), texte, 20, 12, 128, e.temps, 0, -60);
-  }
-  e.note.duration = e.unite;
-  ChargeMemoire(doc, e);
+  if (score == nullptr || Portee(doc, t->etat) == nullptr) return false;
+  DebutePartie(doc, t, *partie);
   const std::string& s = partie->texte;
   size_t k = 0;
-  while (k < s.size()) {
-    const char c = s[k++];
-    // Lengths, broken rhythm and ties after a closed chord apply to all its notes.
-    const bool longueur = std::isdigit(static_cast<unsigned char>(c)) || c == '/' || c == '>' || c == '<' || c == '-';
-    if (e.accordFerme && !longueur) VideAccord(doc, t);
-    switch (c) {
-      case ' ':
-      case '\t':
-        CoupeLigature(doc, t);
-        break;
-      case '\r':
-      case '\n': {
-        ValideNoteAbc(doc, t);
-        const int32_t m = GetMesureAtTemps(score, e.debutMesure + 2);
-        Handle table = (*score)->measureTables[0];
-        if (m >= 2 && m - 1 < (*score)->measureCount && table != nullptr &&
-            IxelGetHandleSize(table) >= static_cast<int32_t>(m * sizeof(MesureRecord)))
-          reinterpret_cast<MesureRecord*>(*table)[m - 1].IsEndOfLine = 1;
-        break;
-      }
-      case '\\':
-        e.debutLignePrecedente = e.debutLigne;
-        e.debutLigne = e.temps;
-        break;
-      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
-      case 'a': case 'b': case 'c': case 'd': case 'e': case 'f': case 'g': {
-        static const int8_t kDecalage[7] = {9, 11, 0, 2, 4, 5, 7};
-        const bool haut = c >= 'a';
-        DebuteNoteAbc(doc, t, kDecalage[(haut ? c - 'a' : c - 'A')] + (haut ? 12 : 0));
-        break;
-      }
-      case 'z':
-      case 'Z':
-      case 'x':
-        ValideNoteAbc(doc, t);
-        e.silence = true;
-        e.enAttente = true;
-        e.hauteur = 0;
-        e.codeAlteration = 0;
-        e.couplet = 0;
-        if (c == 'Z') {
-          // A multi-measure rest: its count of measures.
-          const int32_t n = k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])) ? LitEntier(s, &k) : 1;
-          const int32_t mesure = GetDureeMesure(score, std::max(GetMesureAtTemps(score, e.temps), 0));
-          e.note.duration = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(mesure) * std::max(n, 1), kDureeMin, kDureeMax));
-        }
-        break;
-      case '\'': e.hauteur += 12; break;
-      case ',': e.hauteur -= 12; break;
-      case '^':
-        if (k < s.size() && s[k] == '^') {
-          ++k;
-          e.codeAlteration = 5;
-        } else {
-          e.codeAlteration = 4;
-        }
-        break;
-      case '_':
-        if (k < s.size() && s[k] == '_') {
-          ++k;
-          e.codeAlteration = 1;
-        } else {
-          e.codeAlteration = 2;
-        }
-        break;
-      case '=': e.codeAlteration = 3; break;
-      case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9': {
-        --k;
-        Echelle(e, LitEntier(s, &k), 1);
-        break;
-      }
-      case '0': break;
-      case '/': {
-        if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
-          const int32_t n = LitEntier(s, &k);
-          if (n > 0) Echelle(e, 1, n);
-        } else if (k < s.size() && s[k] == '/') {
-          ++k;
-          Echelle(e, 1, 4);
-        } else {
-          Echelle(e, 1, 2);
-        }
-        break;
-      }
-      case '>':
-      case '<': {
-        int32_t n = 1;
-        while (k < s.size() && s[k] == c && n < 4) {
-          ++k;
-          ++n;
-        }
-        const int64_t p = int64_t{1} << n;
-        if (c == '>') {
-          Echelle(e, 2 * p - 1, p);
-          e.pointeNum = 1;
-          e.pointeDen = static_cast<int32_t>(p);
-        } else {
-          Echelle(e, 1, p);
-          e.pointeNum = static_cast<int32_t>(2 * p - 1);
-          e.pointeDen = static_cast<int32_t>(p);
-        }
-        break;
-      }
-      case '-':
-        if (e.accordFerme && !e.enAttente) {
-          for (NoteFinie& nf : e.accord) nf.lie = !nf.silence;
-        } else {
-          e.lie = true;
-        }
-        break;
-      case '(': {
-        if (k < s.size() && s[k] >= '1' && s[k] <= '9') {
-          std::string g;
-          while (k < s.size() && g.size() < 254 && ((s[k] >= '0' && s[k] <= '9') || s[k] == ':')) g += s[k++];
-          int32_t p = 0, q = 0, r = 0;
-          std::sscanf(g.c_str(), "%d:%d:%d", &p, &q, &r);
-          p = std::clamp(p, 1, 15);
-          q = std::clamp(q, 0, 15);
-          if (r <= 0) r = p;
-          if (q == 0) {
-            if (p == 2 || p == 4 || p == 8) {
-              q = 3;
-            } else if (p == 3 || p == 6) {
-              q = 2;
-            } else if (p == 5 || p == 7 || p == 9) {
-              // Three in compound meters, two in the others.
-              SignatureMesure sig{};
-              GetSignatureMesure(score, std::max(GetMesureAtTemps(score, e.temps), 0), &sig);
-              const int32_t n = sig.ActualTimeSignatureNumerator;
-              q = n > 3 && n % 3 == 0 ? 3 : 2;
-            } else {
-              // Where no default exists the notes keep their durations.
-              q = p;
-            }
-          }
-          ValideNoteAbc(doc, t);
-          e.noletRestant = static_cast<int16_t>(std::min(r, 64));
-          e.octetNolet = static_cast<uint8_t>((p & 15) | (q & 15) << 4);
-        } else {
-          ValideNoteAbc(doc, t);
-          e.debutCoulee = true;
-        }
-        break;
-      }
-      case ')': e.finCoulee = true; break;
-      case '[':
-        if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
-          do {
-            if (k < s.size() && s[k] == ',') ++k;
-            const int32_t n = LitEntier(s, &k);
-            if (n > 0 && n < 100) BarreAbc(doc, t, -n);
-            while (k < s.size() && s[k] == '-' && k + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[k + 1]))) {
-              ++k;
-              const int32_t fin = LitEntier(s, &k);
-              for (int32_t j = n + 1; j <= fin && j <= 16; ++j) BarreAbc(doc, t, -j);
-            }
-          } while (k + 1 < s.size() && s[k] == ',' && std::isdigit(static_cast<unsigned char>(s[k + 1])));
-        } else if (k < s.size() && s[k] == '|') {
-          ++k;
-          BarreAbc(doc, t, 3);
-        } else if (k + 1 < s.size() && std::isalpha(static_cast<unsigned char>(s[k])) && s[k + 1] == ':') {
-          // An inline field: [K:...], [M:...], [L:...], [Q:...], [V:...].
-          const size_t fin = s.find(']', k);
-          const char lettreChamp = s[k];
-          const std::string v = s.substr(k + 2, fin == std::string::npos ? std::string::npos : fin - k - 2);
-          k = fin == std::string::npos ? s.size() : fin + 1;
-          const char* nom = lettreChamp == 'K' ? "KEY" : lettreChamp == 'M' ? "DIV" : lettreChamp == 'L' ? "NLG"
-                            : lettreChamp == 'Q' ? "TMP" : lettreChamp == 'V' ? "NPO" : "";
-          if (nom[0] != 0) Champ(doc, t, nom, v);
-        } else {
-          ValideNoteAbc(doc, t);
-          e.dansAccord = true;
-        }
-        break;
-      case ']':
-        if (e.dansAccord) {
-          // The chord waits for the lengths that follow it.
-          ValideNoteAbc(doc, t);
-          e.dansAccord = false;
-          e.accordFerme = true;
-        }
-        break;
-      case '+':
-        ValideNoteAbc(doc, t);
-        e.accordFerme = e.dansAccord;
-        e.dansAccord = !e.dansAccord;
-        break;
-      case '{':
-        ValideNoteAbc(doc, t);
-        e.modeGrace = true;
-        break;
-      case '}':
-        ValideNoteAbc(doc, t);
-        e.modeGrace = false;
-        break;
-      case '|':
-        if (k < s.size() && s[k] == '|') {
-          ++k;
-          BarreAbc(doc, t, 2);
-        } else if (k < s.size() && s[k] == ']') {
-          ++k;
-          BarreAbc(doc, t, 4);
-        } else if (k < s.size() && s[k] == ':') {
-          ++k;
-          BarreAbc(doc, t, 6);
-        } else if (k < s.size() && s[k] >= '1' && s[k] <= '9') {
-          BarreAbc(doc, t, 0);
-          BarreAbc(doc, t, -(s[k++] - '0'));
-        } else {
-          BarreAbc(doc, t, 0);
-        }
-        break;
-      case ':':
-        if (k < s.size() && s[k] == ':') {
-          ++k;
-          BarreAbc(doc, t, 5);
-        } else if (k < s.size() && s[k] == '|') {
-          ++k;
-          if (k < s.size() && s[k] >= '1' && s[k] <= '9') {
-            BarreAbc(doc, t, 8);
-            BarreAbc(doc, t, -(s[k++] - '0'));
-          } else {
-            BarreAbc(doc, t, 7);
-          }
-        }
-        break;
-      case '"': {
-        ValideNoteAbc(doc, t);
-        const size_t fin = s.find('"', k);
-        std::string q = s.substr(k, std::min<size_t>(fin == std::string::npos ? s.size() - k : fin - k, 254));
-        k = fin == std::string::npos ? s.size() : fin + 1;
-        const size_t b = q.find_first_not_of(' ');
-        q = b == std::string::npos ? "" : q.substr(b, q.find_last_not_of(' ') - b + 1);
-        if (!q.empty() && e.texteGuillemets.size() + q.size() + 1 <= 252) {
-          if (!e.texteGuillemets.empty()) e.texteGuillemets += ' ';
-          e.texteGuillemets += q;
-        }
-        break;
-      }
-      case '!': {
-        // A long decoration (!trill! ...) is passed over whole.
-        const size_t fin = s.find('!', k);
-        if (fin != std::string::npos && fin - k < 40 && s.find('\\', k) > fin) k = fin + 1;
-        break;
-      }
-      case '.': ValideNoteAbc(doc, t); e.decorations[kPoint] = true; break;
-      case '~': ValideNoteAbc(doc, t); e.decorations[kTrille] = true; break;
-      case 'M': ValideNoteAbc(doc, t); e.decorations[kMordant] = true; break;
-      case 'u': ValideNoteAbc(doc, t); e.decorations[kArchet] = true; break;
-      case 'v': ValideNoteAbc(doc, t); e.decorations[kTire] = true; break;
-      case 'R': ValideNoteAbc(doc, t); e.decorations[kRoulade] = true; break;
-      case 'H': ValideNoteAbc(doc, t); e.decorations[kPointOrgue] = true; break;
-      case 'I': ValideNoteAbc(doc, t); e.decorations[kI] = true; break;
-      case 'P': ValideNoteAbc(doc, t); e.decorations[kP] = true; break;
-      case 'J': ValideNoteAbc(doc, t); e.decorations[kJ] = true; break;
-      case '%': Extension(doc, t, s, &k); break;
-      case '@': {
-        const size_t fin = s.find('@', k);
-        const std::string nom = s.substr(k, 3);
-        const size_t debutValeur = std::min(k + 3, s.size());
-        const std::string v = s.substr(debutValeur, fin == std::string::npos ? std::string::npos : fin - debutValeur);
-        k = fin == std::string::npos ? s.size() : fin + 1;
-        Champ(doc, t, nom, v.substr(0, 254));
-        break;
-      }
-      case 'm':
-        while (k < s.size() && static_cast<unsigned char>(s[k]) > 13 && s[k] != '\\') ++k;
-        break;
-      case '&':
-        if (k < s.size() && s[k] == '&') ++k;
-        break;
-      case '*': case 'Q': case 'S': case 's': case 'y': break;
-      default:
-        if ((c >= 'H' && c <= 'Z') || std::strchr(";t!xX#$*?@~", c) != nullptr) break;
-        if (!Illegal(doc, t, c, s, k)) {
-          // What was read before the character stays.
-          e.arret = true;
-          ValideNoteAbc(doc, t);
-          VideAccord(doc, t);
-          return false;
-        }
-        break;
-    }
-  }
-  e.note.flags &= static_cast<uint8_t>(~EvtLigature);
-  ValideNoteAbc(doc, t);
-  if (e.dansAccord) {
-    e.dansAccord = false;
-    e.accordFerme = true;
-  }
-  VideAccord(doc, t);
-  PoseLigneAccords(doc, t);
-  e.texteGuillemets.clear();
-  if (e.finalePendante) {
-    AjouteActionFin(score, 10, e.temps);
-    e.finalePendante = false;
-  }
+  while (k < s.size())
+    if (!LitCaractere(doc, t, s, &k)) return false;
+  TerminePartie(doc, t);
   return true;
 }
 

@@ -889,6 +889,240 @@ void GlisseImageApercu(DialogPtr d, ReglagesExportVideo* w) {
   }
 }
 
+// The export dialog's items and the working copy they edit until OK.
+struct DialogueVideo {
+  DialogPtr d = nullptr;
+  ReglagesExportVideo* w = nullptr;
+  DocumentPartition* doc = nullptr;
+  bool paroles = false;  // the score has lyrics
+  bool hasTitles = false;
+};
+
+// Items that follow the mode and the switches.
+void EtatsItemsVideo(const DialogueVideo& v) {
+  DialogPtr d = v.d;
+  const ReglagesExportVideo& w = *v.w;
+  const bool modeParoles = w.mode == kExportParoles;
+  MontreItem(d, kItemPorteeParoles, modeParoles && NomsPorteesParoles(v.doc).size() > 1);
+  ActiveItem(d, kItemAjouteParoles, modeParoles);
+  ActiveItem(d, kItemTailleParoles, modeParoles);
+  ActiveItem(d, kItemEtiquetteParoles, modeParoles);
+  ActiveItem(d, kItemInverse, w.mode == kExportGrilleAccords);
+  ActiveItem(d, kItemCouleurs, w.mode == kExportPartition);
+  const bool fenetre = GetValItem(d, kItemTailleFenetre) != 0;
+  ActiveItem(d, kItemLargeur, !fenetre);
+  ActiveItem(d, kItemHauteur, !fenetre);
+  for (int16_t i : {kItemInfos, kItemCouleurFond, kItemCouleurTexte, kItemCouleurOmbre, kItemApercuTitre, kItemAjuste,
+                    kItemProportions, kItemEchelle, kItemDecalageX, kItemDecalageY, kItemDureeTexte})
+    ActiveItem(d, i, v.hasTitles);
+  ActiveItem(d, kItemMontreImage, w.imageFond[0] != 0);
+  for (int16_t i : {kItemMode, kItemPolice, kItemPorteeParoles, kItemCouleurFond, kItemCouleurTexte, kItemCouleurOmbre,
+                    kItemApercuTitre})
+    InvalItem(d, i);
+}
+
+// The working copy into the items.
+void RemplitItemsVideo(const DialogueVideo& v) {
+  DialogPtr d = v.d;
+  ReglagesExportVideo& w = *v.w;
+  SetValItem(d, kItemTailleFenetre, w.useWindowSize);
+  SetValTexteItem(d, kItemLargeur, w.sizeX);
+  SetValTexteItem(d, kItemHauteur, w.sizeY);
+  SetFloatTexteItem(d, kItemFps, w.fps);
+  SetValItem(d, kItemInfos, w.isInfos);
+  for (int i = 0; i < 3; ++i) {
+    SetTexteItem(d, static_cast<int16_t>(kItemAvant + i), w.avant[i]);
+    SetTexteItem(d, static_cast<int16_t>(kItemApres + i), w.apres[i]);
+  }
+  SetValItem(d, kItemSon, w.addAudioTrack);
+  SetValItem(d, kItemInverse, w.invertVideo);
+  SetValItem(d, kItemCouleurs, w.colorSymbols);
+  SetValItem(d, kItemAjouteParoles, w.lyricsAddStaff);
+  SetFloatTexteItem(d, kItemFondu, w.fadeDuration);
+  SetFloatTexteItem(d, kItemDureeTexte, w.textDuration);
+  SetFloatTexteItem(d, kItemEnchaine, w.crossFadeDuration);
+  SetValItem(d, kItemMultiProc, w.multiProcesseur);
+  SetValItem(d, kItemOuvre, w.openResult);
+  SetValItem(d, kItemLog, w.createLogs);
+  SetValItem(d, kItemAjuste, w.imageFitFrame);
+  SetValItem(d, kItemProportions, w.imageRespectRatio);
+  SetPourcentItem(d, kItemEchelle, w.imageScale);
+  SetPourcentItem(d, kItemDecalageX, w.imageXOffset);
+  SetPourcentItem(d, kItemDecalageY, w.imageYOffset);
+  SetValeurControleItem(d, kItemTailleParoles, static_cast<int32_t>(std::lround(w.lyricsTextScale * 100)));
+  if (!v.paroles && w.mode == kExportParoles) w.mode = kExportPartition;
+  EtatsItemsVideo(v);
+}
+
+// The items into the working copy.
+void LitItemsVideo(const DialogueVideo& v) {
+  DialogPtr d = v.d;
+  ReglagesExportVideo& w = *v.w;
+  char texte[256];
+  w.useWindowSize = static_cast<uint8_t>(GetValItem(d, kItemTailleFenetre) != 0);
+  GetTexteItem(d, kItemLargeur, texte);
+  w.sizeX = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
+  GetTexteItem(d, kItemHauteur, texte);
+  w.sizeY = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
+  w.fps = GetFloatTexteItem(d, kItemFps);
+  w.isInfos = static_cast<uint8_t>(GetValItem(d, kItemInfos) != 0);
+  for (int i = 0; i < 3; ++i) {
+    GetTexteItem(d, static_cast<int16_t>(kItemAvant + i), w.avant[i], 256);
+    GetTexteItem(d, static_cast<int16_t>(kItemApres + i), w.apres[i], 256);
+  }
+  w.addAudioTrack = static_cast<uint8_t>(GetValItem(d, kItemSon) != 0);
+  w.invertVideo = static_cast<uint8_t>(GetValItem(d, kItemInverse) != 0);
+  w.colorSymbols = static_cast<uint8_t>(GetValItem(d, kItemCouleurs) != 0);
+  w.lyricsAddStaff = static_cast<uint8_t>(GetValItem(d, kItemAjouteParoles) != 0);
+  w.fadeDuration = GetFloatTexteItem(d, kItemFondu);
+  w.textDuration = GetFloatTexteItem(d, kItemDureeTexte);
+  w.crossFadeDuration = GetFloatTexteItem(d, kItemEnchaine);
+  w.multiProcesseur = static_cast<uint8_t>(GetValItem(d, kItemMultiProc) != 0);
+  w.openResult = static_cast<uint8_t>(GetValItem(d, kItemOuvre) != 0);
+  w.createLogs = static_cast<uint8_t>(GetValItem(d, kItemLog) != 0);
+  w.imageFitFrame = static_cast<uint8_t>(GetValItem(d, kItemAjuste) != 0);
+  w.imageRespectRatio = static_cast<uint8_t>(GetValItem(d, kItemProportions) != 0);
+  w.imageScale = std::clamp(GetPourcentItem(d, kItemEchelle), 0.01f, 100.0f);
+  w.imageXOffset = std::clamp(GetPourcentItem(d, kItemDecalageX), -10.0f, 10.0f);
+  w.imageYOffset = std::clamp(GetPourcentItem(d, kItemDecalageY), -10.0f, 10.0f);
+  w.lyricsTextScale = std::clamp(GetShortPotardItem(d, kItemTailleParoles) / 100.0f, 0.25f, 8.0f);
+}
+
+// The popups (mode, font, lyrics staff, codes) and the colour swatches; false for another item.
+bool ChoixItemVideo(const DialogueVideo& v, int16_t item) {
+  ReglagesExportVideo& w = *v.w;
+  if (item == kItemMode) {
+    const int16_t choix = PopupListeChainesMasque(kListeModes, static_cast<int16_t>(w.mode + 1), v.paroles ? 7u : 3u);
+    if (choix >= 1 && choix <= 3 && (choix != 3 || v.paroles)) w.mode = choix - 1;
+  } else if (item == kItemPolice) {
+    std::vector<std::string> noms;
+    std::vector<int16_t> numeros;
+    TablePolicesVideo(&noms, &numeros);
+    int16_t courant = 0;
+    for (size_t i = 0; i < numeros.size(); ++i)
+      if (numeros[i] == w.police) courant = static_cast<int16_t>(i + 1);
+    const int16_t choix = PopupTextes(noms, courant);
+    if (choix >= 1 && static_cast<size_t>(choix) <= numeros.size()) w.police = numeros[static_cast<size_t>(choix - 1)];
+  } else if (item == kItemPorteeParoles) {
+    const int16_t choix = PopupTextes(NomsPorteesParoles(v.doc), static_cast<int16_t>(w.lyricsStaffIndex + 1));
+    if (choix >= 1) w.lyricsStaffIndex = static_cast<int16_t>(choix - 1);
+  } else if (item == kItemCodes) {
+    // The code goes into the title text being typed.
+    char code[8];
+    const int16_t focus = v.d->focusItem;
+    const bool texte = (focus >= kItemAvant && focus < kItemAvant + 3) || (focus >= kItemApres && focus < kItemApres + 3);
+    if (ChoisitVariableTexte(0, code) && texte) DialogInsertText(v.d, code);
+    return true;
+  } else if (item == kItemCouleurFond || item == kItemCouleurTexte || item == kItemCouleurOmbre) {
+    RGBColor* c = item == kItemCouleurFond ? &w.couleurFond : item == kItemCouleurTexte ? &w.couleurTexte : &w.couleurOmbre;
+    OptionCouleur o{1, *c};
+    if (ChoisitCouleurSouris(nullptr, &o)) {
+      if (o.enabled) *c = o.color;
+      // The shadow's swatch also switches the shadow: a colour on, none off.
+      if (item == kItemCouleurOmbre) w.ombreTexte = o.enabled;
+    }
+  } else {
+    return false;
+  }
+  EtatsItemsVideo(v);
+  return true;
+}
+
+// Saves the working copy under a name the user gives, in the current folder unless it is a path.
+void SauveReglagesDialogue(const ReglagesExportVideo& w) {
+  char nom[1024] = "MySetup.export_video_cfg";
+  if (!gRappels.nomReglages(nom, sizeof nom)) return;
+  std::string chemin = nom;
+  if (nom[0] != '/') {
+    char dossier[1024] = "";
+    GetCurrentDirPath(dossier, sizeof dossier);
+    chemin = std::string(dossier) + "/" + nom;
+  }
+  if (chemin.find('.', chemin.rfind('/') + 1) == std::string::npos) chemin += ".export_video_cfg";
+  EcritReglagesVideo(chemin.c_str(), w);
+}
+
+// The background picture, the preview film and the settings files; false for another item.
+bool FichierItemVideo(const DialogueVideo& v, int16_t item) {
+  ReglagesExportVideo& w = *v.w;
+  if (item == kItemChoisitImage) {
+    char chemin[1024] = "";
+    if (gRappels.fichierImage(chemin, sizeof chemin) && std::strlen(chemin) < sizeof w.imageFond)
+      std::memcpy(w.imageFond, chemin, std::strlen(chemin) + 1);
+    EtatsItemsVideo(v);
+  } else if (item == kItemSansImage) {
+    w.imageFond[0] = 0;
+    EtatsItemsVideo(v);
+  } else if (item == kItemMontreImage) {
+    if (w.imageFond[0] != 0) gRappels.montreDansDossier(w.imageFond);
+  } else if (item == kItemApercu) {
+    // Four seconds (sixteen with Shift) into a private folder, then the desktop's player.
+    LitItemsVideo(v);
+    ReglagesExportVideo essai = w;
+    VerifieReglagesVideo(&essai);
+    char dossier[1024];
+    if (MakePrivateTemporaryFolder("preview", dossier, sizeof dossier)) {
+      const std::string film = std::string(dossier) + "/preview.mp4";
+      if (ExporteVideoDocument(v.doc, &essai, film.c_str(), (GetCurrentKeyModifiers() & shiftKey) ? 16 : 4))
+        gRappels.ouvre(film.c_str());
+    }
+  } else if (item == kItemCharge) {
+    char chemin[1024] = "";
+    if (!gRappels.fichierReglages(chemin, sizeof chemin)) return true;
+    ReglagesExportVideo lu{};
+    if (!LitReglagesVideo(chemin, &lu)) {
+      IxelCollapse("Can't load file '%s'", chemin);
+      return true;
+    }
+    w = lu;
+    RemplitItemsVideo(v);
+  } else if (item == kItemSauve) {
+    LitItemsVideo(v);
+    SauveReglagesDialogue(w);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// One item clicked; false when it ends the dialog (OK).
+bool ItemVideo(const DialogueVideo& v, int16_t item) {
+  DialogPtr d = v.d;
+  // A click already released leaves its mouse-up behind; the popups and the colour picker
+  // wait for their own.
+  if (item == kItemMode || item == kItemPolice || item == kItemPorteeParoles || item == kItemCodes ||
+      item == kItemCouleurFond || item == kItemCouleurTexte || item == kItemCouleurOmbre)
+    FlushEvents(1u << mouseUp, 0);
+  if (item == kItemDefauts) {
+    if (ConfirmeMessage(kMsgDefauts)) {
+      DefautsReglagesVideo(v.w);
+      RemplitItemsVideo(v);
+    }
+    return true;
+  }
+  if (item == kItemTailleFenetre || item == kItemInfos || item == kItemSon || item == kItemInverse ||
+      item == kItemCouleurs || item == kItemAjouteParoles || item == kItemMultiProc || item == kItemOuvre ||
+      item == kItemLog || item == kItemAjuste || item == kItemProportions) {
+    InverseValItem(d, item);
+    LitItemsVideo(v);
+    EtatsItemsVideo(v);
+    return true;
+  }
+  if (ChoixItemVideo(v, item) || FichierItemVideo(v, item)) return true;
+  if (item == kItemApercuTitre) {
+    LitItemsVideo(v);
+    GlisseImageApercu(d, v.w);
+    EtatsItemsVideo(v);
+    return true;
+  }
+  if (item == kItemEchelle || item == kItemDecalageX || item == kItemDecalageY) {
+    LitItemsVideo(v);
+    InvalItem(d, kItemApercuTitre);
+    return true;
+  }
+  return item != kItemOK;
+}
+
 }  // namespace
 
 // Least form: item 16 (the title-screen font) pops up the installed families, since the toolkit's
@@ -902,99 +1136,19 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
   const std::string v = GetVersionFFmpeg(version) == 0 ? std::string("ffmpeg vers ") + version : "ffmpeg not found";
   SetTexteItem(d, kItemVersion, v.c_str());
   SetTexteItem(d, kItemCodes, Texte(kMsgCodes, "Codes").c_str());
-  // The working copy the items edit until OK.
   ReglagesExportVideo w = *r;
   const EtatDialogueVideo avant = gDlg;
   gDlg.w = &w;
   gDlg.doc = doc;
-  const bool paroles = !PorteesParoles(doc != nullptr ? doc->currentScore : nullptr).empty();
+  const DialogueVideo dialogue{d, &w, doc, !PorteesParoles(doc != nullptr ? doc->currentScore : nullptr).empty(),
+                               hasTitles};
   DefAfficheItem(d, kItemMode, DessineModeVideo);
   DefAfficheItem(d, kItemPolice, DessinePoliceVideo);
   DefAfficheItem(d, kItemPorteeParoles, DessinePorteeParolesVideo);
   for (int16_t i : {kItemCouleurFond, kItemCouleurTexte, kItemCouleurOmbre}) DefAfficheItem(d, i, DessineCouleurVideo);
   DefAfficheItem(d, kItemApercuTitre, DessineApercuVideo);
   CreePotard(d, kItemTailleParoles, static_cast<int32_t>(std::lround(w.lyricsTextScale * 100)), kPotardParoles);
-  // Items that follow the mode and the switches.
-  auto etats = [&] {
-    const bool modeParoles = w.mode == kExportParoles;
-    MontreItem(d, kItemPorteeParoles, modeParoles && NomsPorteesParoles(doc).size() > 1);
-    ActiveItem(d, kItemAjouteParoles, modeParoles);
-    ActiveItem(d, kItemTailleParoles, modeParoles);
-    ActiveItem(d, kItemEtiquetteParoles, modeParoles);
-    ActiveItem(d, kItemInverse, w.mode == kExportGrilleAccords);
-    ActiveItem(d, kItemCouleurs, w.mode == kExportPartition);
-    const bool fenetre = GetValItem(d, kItemTailleFenetre) != 0;
-    ActiveItem(d, kItemLargeur, !fenetre);
-    ActiveItem(d, kItemHauteur, !fenetre);
-    for (int16_t i : {kItemInfos, kItemCouleurFond, kItemCouleurTexte, kItemCouleurOmbre, kItemApercuTitre, kItemAjuste,
-                      kItemProportions, kItemEchelle, kItemDecalageX, kItemDecalageY, kItemDureeTexte})
-      ActiveItem(d, i, hasTitles);
-    ActiveItem(d, kItemMontreImage, w.imageFond[0] != 0);
-    for (int16_t i : {kItemMode, kItemPolice, kItemPorteeParoles, kItemCouleurFond, kItemCouleurTexte, kItemCouleurOmbre,
-                      kItemApercuTitre})
-      InvalItem(d, i);
-  };
-  auto remplit = [&] {
-    SetValItem(d, kItemTailleFenetre, w.useWindowSize);
-    SetValTexteItem(d, kItemLargeur, w.sizeX);
-    SetValTexteItem(d, kItemHauteur, w.sizeY);
-    SetFloatTexteItem(d, kItemFps, w.fps);
-    SetValItem(d, kItemInfos, w.isInfos);
-    for (int i = 0; i < 3; ++i) {
-      SetTexteItem(d, static_cast<int16_t>(kItemAvant + i), w.avant[i]);
-      SetTexteItem(d, static_cast<int16_t>(kItemApres + i), w.apres[i]);
-    }
-    SetValItem(d, kItemSon, w.addAudioTrack);
-    SetValItem(d, kItemInverse, w.invertVideo);
-    SetValItem(d, kItemCouleurs, w.colorSymbols);
-    SetValItem(d, kItemAjouteParoles, w.lyricsAddStaff);
-    SetFloatTexteItem(d, kItemFondu, w.fadeDuration);
-    SetFloatTexteItem(d, kItemDureeTexte, w.textDuration);
-    SetFloatTexteItem(d, kItemEnchaine, w.crossFadeDuration);
-    SetValItem(d, kItemMultiProc, w.multiProcesseur);
-    SetValItem(d, kItemOuvre, w.openResult);
-    SetValItem(d, kItemLog, w.createLogs);
-    SetValItem(d, kItemAjuste, w.imageFitFrame);
-    SetValItem(d, kItemProportions, w.imageRespectRatio);
-    SetPourcentItem(d, kItemEchelle, w.imageScale);
-    SetPourcentItem(d, kItemDecalageX, w.imageXOffset);
-    SetPourcentItem(d, kItemDecalageY, w.imageYOffset);
-    SetValeurControleItem(d, kItemTailleParoles, static_cast<int32_t>(std::lround(w.lyricsTextScale * 100)));
-    if (!paroles && w.mode == kExportParoles) w.mode = kExportPartition;
-    etats();
-  };
-  remplit();
-  // The items into the working copy.
-  auto lit = [&] {
-    char texte[256];
-    w.useWindowSize = static_cast<uint8_t>(GetValItem(d, kItemTailleFenetre) != 0);
-    GetTexteItem(d, kItemLargeur, texte);
-    w.sizeX = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
-    GetTexteItem(d, kItemHauteur, texte);
-    w.sizeY = static_cast<int16_t>(std::clamp(std::atoi(texte), 0, 8192));
-    w.fps = GetFloatTexteItem(d, kItemFps);
-    w.isInfos = static_cast<uint8_t>(GetValItem(d, kItemInfos) != 0);
-    for (int i = 0; i < 3; ++i) {
-      GetTexteItem(d, static_cast<int16_t>(kItemAvant + i), w.avant[i], 256);
-      GetTexteItem(d, static_cast<int16_t>(kItemApres + i), w.apres[i], 256);
-    }
-    w.addAudioTrack = static_cast<uint8_t>(GetValItem(d, kItemSon) != 0);
-    w.invertVideo = static_cast<uint8_t>(GetValItem(d, kItemInverse) != 0);
-    w.colorSymbols = static_cast<uint8_t>(GetValItem(d, kItemCouleurs) != 0);
-    w.lyricsAddStaff = static_cast<uint8_t>(GetValItem(d, kItemAjouteParoles) != 0);
-    w.fadeDuration = GetFloatTexteItem(d, kItemFondu);
-    w.textDuration = GetFloatTexteItem(d, kItemDureeTexte);
-    w.crossFadeDuration = GetFloatTexteItem(d, kItemEnchaine);
-    w.multiProcesseur = static_cast<uint8_t>(GetValItem(d, kItemMultiProc) != 0);
-    w.openResult = static_cast<uint8_t>(GetValItem(d, kItemOuvre) != 0);
-    w.createLogs = static_cast<uint8_t>(GetValItem(d, kItemLog) != 0);
-    w.imageFitFrame = static_cast<uint8_t>(GetValItem(d, kItemAjuste) != 0);
-    w.imageRespectRatio = static_cast<uint8_t>(GetValItem(d, kItemProportions) != 0);
-    w.imageScale = std::clamp(GetPourcentItem(d, kItemEchelle), 0.01f, 100.0f);
-    w.imageXOffset = std::clamp(GetPourcentItem(d, kItemDecalageX), -10.0f, 10.0f);
-    w.imageYOffset = std::clamp(GetPourcentItem(d, kItemDecalageY), -10.0f, 10.0f);
-    w.lyricsTextScale = std::clamp(GetShortPotardItem(d, kItemTailleParoles) / 100.0f, 0.25f, 8.0f);
-  };
+  RemplitItemsVideo(dialogue);
   int16_t item = 0;
   for (;;) {
     item = DialogueModal(d);
@@ -1002,138 +1156,8 @@ int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool
       item = kItemAnnuler;
       break;
     }
-    // A click already released leaves its mouse-up behind; the popups and the colour picker
-    // wait for their own.
-    if (item == kItemMode || item == kItemPolice || item == kItemPorteeParoles || item == kItemCodes ||
-        item == kItemCouleurFond || item == kItemCouleurTexte || item == kItemCouleurOmbre)
-      FlushEvents(1u << mouseUp, 0);
-    if (item == kItemDefauts) {
-      if (ConfirmeMessage(kMsgDefauts)) {
-        DefautsReglagesVideo(&w);
-        remplit();
-      }
-      continue;
-    }
-    if (item == kItemTailleFenetre || item == kItemInfos || item == kItemSon || item == kItemInverse ||
-        item == kItemCouleurs || item == kItemAjouteParoles || item == kItemMultiProc || item == kItemOuvre ||
-        item == kItemLog || item == kItemAjuste || item == kItemProportions) {
-      InverseValItem(d, item);
-      lit();
-      etats();
-      continue;
-    }
-    if (item == kItemMode) {
-      const int16_t choix = PopupListeChainesMasque(kListeModes, static_cast<int16_t>(w.mode + 1), paroles ? 7u : 3u);
-      if (choix >= 1 && choix <= 3 && (choix != 3 || paroles)) w.mode = choix - 1;
-      etats();
-      continue;
-    }
-    if (item == kItemPolice) {
-      std::vector<std::string> noms;
-      std::vector<int16_t> numeros;
-      TablePolicesVideo(&noms, &numeros);
-      int16_t courant = 0;
-      for (size_t i = 0; i < numeros.size(); ++i)
-        if (numeros[i] == w.police) courant = static_cast<int16_t>(i + 1);
-      const int16_t choix = PopupTextes(noms, courant);
-      if (choix >= 1 && static_cast<size_t>(choix) <= numeros.size()) w.police = numeros[static_cast<size_t>(choix - 1)];
-      etats();
-      continue;
-    }
-    if (item == kItemPorteeParoles) {
-      const int16_t choix = PopupTextes(NomsPorteesParoles(doc), static_cast<int16_t>(w.lyricsStaffIndex + 1));
-      if (choix >= 1) w.lyricsStaffIndex = static_cast<int16_t>(choix - 1);
-      etats();
-      continue;
-    }
-    if (item == kItemCodes) {
-      // The code goes into the title text being typed.
-      char code[8];
-      const int16_t focus = d->focusItem;
-      const bool texte = (focus >= kItemAvant && focus < kItemAvant + 3) || (focus >= kItemApres && focus < kItemApres + 3);
-      if (ChoisitVariableTexte(0, code) && texte) DialogInsertText(d, code);
-      continue;
-    }
-    if (item == kItemCouleurFond || item == kItemCouleurTexte || item == kItemCouleurOmbre) {
-      RGBColor* c = item == kItemCouleurFond ? &w.couleurFond : item == kItemCouleurTexte ? &w.couleurTexte : &w.couleurOmbre;
-      OptionCouleur o{1, *c};
-      if (ChoisitCouleurSouris(nullptr, &o)) {
-        if (o.enabled) *c = o.color;
-        // The shadow's swatch also switches the shadow: a colour on, none off.
-        if (item == kItemCouleurOmbre) w.ombreTexte = o.enabled;
-      }
-      etats();
-      continue;
-    }
-    if (item == kItemApercuTitre) {
-      lit();
-      GlisseImageApercu(d, &w);
-      etats();
-      continue;
-    }
-    if (item == kItemEchelle || item == kItemDecalageX || item == kItemDecalageY) {
-      lit();
-      InvalItem(d, kItemApercuTitre);
-      continue;
-    }
-    if (item == kItemChoisitImage) {
-      char chemin[1024] = "";
-      if (gRappels.fichierImage(chemin, sizeof chemin) && std::strlen(chemin) < sizeof w.imageFond)
-        std::memcpy(w.imageFond, chemin, std::strlen(chemin) + 1);
-      etats();
-      continue;
-    }
-    if (item == kItemSansImage) {
-      w.imageFond[0] = 0;
-      etats();
-      continue;
-    }
-    if (item == kItemMontreImage) {
-      if (w.imageFond[0] != 0) gRappels.montreDansDossier(w.imageFond);
-      continue;
-    }
-    if (item == kItemApercu) {
-      // Four seconds (sixteen with Shift) into a private folder, then the desktop's player.
-      lit();
-      ReglagesExportVideo essai = w;
-      VerifieReglagesVideo(&essai);
-      char dossier[1024];
-      if (MakePrivateTemporaryFolder("preview", dossier, sizeof dossier)) {
-        const std::string film = std::string(dossier) + "/preview.mp4";
-        if (ExporteVideoDocument(doc, &essai, film.c_str(), (GetCurrentKeyModifiers() & shiftKey) ? 16 : 4))
-          gRappels.ouvre(film.c_str());
-      }
-      continue;
-    }
-    if (item == kItemCharge) {
-      char chemin[1024] = "";
-      if (!gRappels.fichierReglages(chemin, sizeof chemin)) continue;
-      ReglagesExportVideo lu{};
-      if (!LitReglagesVideo(chemin, &lu)) {
-        IxelCollapse("Can't load file '%s'", chemin);
-        continue;
-      }
-      w = lu;
-      remplit();
-      continue;
-    }
-    if (item == kItemSauve) {
-      char nom[1024] = "MySetup.export_video_cfg";
-      lit();
-      if (gRappels.nomReglages(nom, sizeof nom)) {
-        std::string chemin = nom;
-        if (nom[0] != '/') {
-          char dossier[1024] = "";
-          GetCurrentDirPath(dossier, sizeof dossier);
-          chemin = std::string(dossier) + "/" + nom;
-        }
-        if (chemin.find('.', chemin.rfind('/') + 1) == std::string::npos) chemin += ".export_video_cfg";
-        EcritReglagesVideo(chemin.c_str(), w);
-      }
-      continue;
-    }
-    if (item != kItemOK) continue;
-    lit();
+    if (ItemVideo(dialogue, item)) continue;
+    LitItemsVideo(dialogue);
     VerifieReglagesVideo(&w);
     *r = w;
     break;

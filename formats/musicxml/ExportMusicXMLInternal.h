@@ -2,6 +2,7 @@
 // writer that turns the model into text. Internal to formats/musicxml.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -416,6 +417,16 @@ ExportScore* BuildExportScore(DocumentPartition* doc);
 // that holds the measure, in points from the paper's top left; the edges of a neighbouring
 // system and no height when no system holds it; all zero off the layout.
 ExportFloatRect GetExportStaffRect(PartitionHandle score, int16_t staffIndex, int32_t measure, const Rect& paper);
+// A value in points rounded to the nearest whole, halves away from zero.
+inline int16_t ArrondiExport(double v) {
+  return static_cast<int16_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
+// What page p prints besides its systems: the document's title texts where the layout put
+// them, and its running header and footer.
+void AddPageItems(DocumentPartition* doc, PartitionHandle score, int32_t p, int32_t pages, const Rect& paper,
+                  ExportPage* page);
+// The page objects of page p: its pictures, frames and lines.
+void AddPageObjects(PartitionHandle score, int32_t p, ExportScore* root, ExportPage* page);
 
 // ---- The writer.
 // The MusicXML text of the model into out (its content replaced); 1 written, 0 failed.

@@ -277,6 +277,85 @@ Point ItemGrille(int x, int y, int rangee, int colonne) {
                static_cast<int16_t>(x + colonne * kCase + kCase / 2)};
 }
 
+// The leftmost column of the chosen-row green in an image, and the rows it spans there
+// (bas stays -1 when there is none).
+void RangeeVerte(const Image& image, uint32_t vert, int* gauche, int* haut, int* bas) {
+  *gauche = image.width;
+  *haut = image.height;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if ((image.At(x, y) & 0xFFFFFF) == vert && x < *gauche) *gauche = x;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = *gauche; x < *gauche + 20 && x < image.width; ++x)
+      if ((image.At(x, y) & 0xFFFFFF) == vert) {
+        *haut = std::min(*haut, y);
+        *bas = std::max(*bas, y);
+      }
+}
+
+struct NoteStaccato {
+  int pitch;
+  int32_t duration;
+  bool staccato;
+  bool operator==(const NoteStaccato&) const = default;
+};
+
+// The first staff's notes and rests of a saved file (measure rests left out), -1 for a rest.
+bool LitNotesPremierePortee(const std::string& chemin, std::vector<NoteStaccato>* lues) {
+  return testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* doc) {
+    PorteeHandle staff = (*doc->currentScore)->staves[0];
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      if (ev[i].pitch == HauteurSilenceMesure) continue;
+      const ObjetPortee* o = GetObjetSymbole(staff, i);
+      lues->push_back(NoteStaccato{ev[i].pitch < 0 ? -1 : ev[i].pitch, ev[i].duration,
+                              o != nullptr && ChercheMarqueObjet(o, 60, nullptr) != 0});
+    }
+  });
+}
+
+// The bold free texts "Hi" in bar 3 of the first staff of a saved file; every free text
+// described in `textes`.
+bool CompteHiGrasMesure3(const std::string& chemin, int* hiGras, std::string* textes) {
+  return testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* doc) {
+    PorteeHandle staff = (*doc->currentScore)->staves[0];
+    for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+      const BlocTexte* b = GetBlocTexte(staff, i);
+      if (b == nullptr || b->type != BlocTexteLibre || b->texte == nullptr) continue;
+      std::string brut(*b->texte);
+      const std::string plain = StyledTextPlainPart(brut.c_str());
+      bool enGras = (b->style.face & 1) != 0;
+      if (TEStyleRecordHandle r = CvtTextDataToStyleHandle(brut.data())) {
+        for (int16_t k = 0; k < (*r)->nStyles; ++k) enGras = enGras || (TEStyleEntries(r)[k].face & 1) != 0;
+        TEDisposeStyle(r);
+      }
+      *textes += "\"" + plain + "\" at " + std::to_string(b->debut) + (enGras ? " bold; " : "; ");
+      if (plain == "Hi" && enGras && b->debut >= 2 * 4 * kNoire && b->debut < 3 * 4 * kNoire) ++*hiGras;
+    }
+  });
+}
+
+// The recent text styles of the text style palette's file, most recent first: (mask, face) each
+// (i16 mask, i16 length, the font's name, u8 face, f32 size, three u16 of colour,
+// little-endian), described in `decrits`.
+std::vector<std::pair<int, int>> StylesRecents(const std::string& chemin, std::string* decrits) {
+  std::ifstream fst(chemin, std::ios::binary);
+  const std::string recents((std::istreambuf_iterator<char>(fst)), std::istreambuf_iterator<char>());
+  std::vector<std::pair<int, int>> masquesFaces;
+  auto u16 = [&](size_t at) {
+    return static_cast<int>(static_cast<uint8_t>(recents[at]) | static_cast<uint8_t>(recents[at + 1]) << 8);
+  };
+  for (size_t k = 0; k + 4 <= recents.size();) {
+    const size_t nom = static_cast<size_t>(u16(k + 2));
+    if (k + 4 + nom + 11 > recents.size()) break;
+    masquesFaces.emplace_back(u16(k), static_cast<uint8_t>(recents[k + 4 + nom]));
+    *decrits += recents.substr(k + 4, nom) + " mask " + std::to_string(u16(k)) + " face " +
+                std::to_string(static_cast<uint8_t>(recents[k + 4 + nom])) + "; ";
+    k += 4 + nom + 11;
+  }
+  return masquesFaces;
+}
+
 // The input palettes give typed notes their value, rest, mark and
 // preset, as the factory layout opens them: the note-value palette's eighth and dot make a
 // dotted eighth; the rest palette's
@@ -294,8 +373,7 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   // them, less the title strip.
   constexpr int kSilenceX = 14, kSilenceY = 432, kDoigteX = 254, kDoigteY = 122, kStylesX = 666, kStylesY = 33;
   constexpr int kMenuX = 14, kMenuY = 520, kModePageX = 666, kModePageY = 105, kDiversX = kPaletteObjets.left, kDiversY = kPaletteObjets.top;
-  // A chosen row of the text style palette's lists, and the face list's row height.
-  constexpr uint32_t kVertListe = 0x92F857;
+  // The face list's row height.
   constexpr int kHauteurLigneFaces = 14;
   const Point silenceNoire{static_cast<int16_t>(kSilenceY + 20), static_cast<int16_t>(kSilenceX + 126)};
   // The staccato (mark 60) is the mark palette's 24th symbol, item 27: column 11, row 1.
@@ -375,16 +453,9 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   Image editeur;
   ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, dessusMesure3); }, &editeur)) << "the text editor did not open";
   editeur = s.AttendStable();
-  int vertGauche = editeur.width, vertHaut = editeur.height, vertBas = -1;
-  for (int y = 0; y < editeur.height; ++y)
-    for (int x = 0; x < editeur.width; ++x)
-      if ((editeur.At(x, y) & 0xFFFFFF) == kVertListe && x < vertGauche) vertGauche = x;
-  for (int y = 0; y < editeur.height; ++y)
-    for (int x = vertGauche; x < vertGauche + 20 && x < editeur.width; ++x)
-      if ((editeur.At(x, y) & 0xFFFFFF) == kVertListe) {
-        vertHaut = std::min(vertHaut, y);
-        vertBas = std::max(vertBas, y);
-      }
+  int vertGauche = 0, vertHaut = 0, vertBas = -1;
+  // A chosen row of the text style palette's lists is drawn in this green.
+  RangeeVerte(editeur, 0x92F857, &vertGauche, &vertHaut, &vertBas);
   ASSERT_GE(vertBas, 0) << (s.Garde(editeur, "palettes-text-editor"), "no text style palette with its face list");
   const Point gras{static_cast<int16_t>((vertHaut + vertBas) / 2 + kHauteurLigneFaces),
                    static_cast<int16_t>(vertGauche + 12)};
@@ -426,63 +497,24 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   const std::string etat = s.p.DossierUtilisateur() + "/Palettes.cfg";
   s.Quitte();
 
-  struct Lue {
-    int pitch;
-    int32_t duration;
-    bool staccato;
-    bool operator==(const Lue&) const = default;
-  };
-  std::vector<Lue> lues;
-  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* doc) {
-    PorteeHandle staff = (*doc->currentScore)->staves[0];
-    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
-    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-      if (ev[i].pitch == HauteurSilenceMesure) continue;
-      const ObjetPortee* o = GetObjetSymbole(staff, i);
-      lues.push_back(Lue{ev[i].pitch < 0 ? -1 : ev[i].pitch, ev[i].duration, o != nullptr && ChercheMarqueObjet(o, 60, nullptr) != 0});
-    }
-  }));
+  std::vector<NoteStaccato> lues;
+  ASSERT_TRUE(LitNotesPremierePortee(chemin, &lues));
   std::string texteLues;
-  for (const Lue& l : lues) texteLues += std::to_string(l.pitch) + "/" + std::to_string(l.duration) + (l.staccato ? "." : "") + " ";
+  for (const NoteStaccato& l : lues) texteLues += std::to_string(l.pitch) + "/" + std::to_string(l.duration) + (l.staccato ? "." : "") + " ";
   ASSERT_GE(lues.size(), 4u) << texteLues;
   lues.resize(4);
-  EXPECT_EQ(lues, (std::vector<Lue>{{60, 30240, false}, {-1, 40320, false}, {65, 40320, true}, {67, 40320, true}}))
+  EXPECT_EQ(lues, (std::vector<NoteStaccato>{{60, 30240, false}, {-1, 40320, false}, {65, 40320, true}, {67, 40320, true}}))
       << "a dotted eighth C, a quarter rest, a quarter F and G with the staccato, the D erased: " << texteLues;
   // The free text: "Hi" in bold, in bar 3 of the upper staff.
   std::string textes;
   int hiGras = 0;
-  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* doc) {
-    PorteeHandle staff = (*doc->currentScore)->staves[0];
-    for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
-      const BlocTexte* b = GetBlocTexte(staff, i);
-      if (b == nullptr || b->type != BlocTexteLibre || b->texte == nullptr) continue;
-      std::string brut(*b->texte);
-      const std::string plain = StyledTextPlainPart(brut.c_str());
-      bool enGras = (b->style.face & 1) != 0;
-      if (TEStyleRecordHandle r = CvtTextDataToStyleHandle(brut.data())) {
-        for (int16_t k = 0; k < (*r)->nStyles; ++k) enGras = enGras || (TEStyleEntries(r)[k].face & 1) != 0;
-        TEDisposeStyle(r);
-      }
-      textes += "\"" + plain + "\" at " + std::to_string(b->debut) + (enGras ? " bold; " : "; ");
-      if (plain == "Hi" && enGras && b->debut >= 2 * 4 * kNoire && b->debut < 3 * 4 * kNoire) ++hiGras;
-    }
-  }));
+  ASSERT_TRUE(CompteHiGrasMesure3(chemin, &hiGras, &textes));
   EXPECT_EQ(hiGras, 1) << "one bold \"Hi\" in bar 3: " << textes;
   // The text style palette kept the one style applied: bold (i16 mask, i16 length, the font's
   // name, u8 face, f32 size, three u16 of colour, little-endian).
-  std::ifstream fst(s.p.DossierUtilisateur() + "/FontStylesv102.cfg", std::ios::binary);
-  const std::string recents((std::istreambuf_iterator<char>(fst)), std::istreambuf_iterator<char>());
-  std::vector<std::pair<int, int>> masquesFaces;
   std::string decrits;
-  for (size_t k = 0; k + 4 <= recents.size();) {
-    auto u16 = [&](size_t at) { return static_cast<int>(static_cast<uint8_t>(recents[at]) | static_cast<uint8_t>(recents[at + 1]) << 8); };
-    const size_t nom = static_cast<size_t>(u16(k + 2));
-    if (k + 4 + nom + 11 > recents.size()) break;
-    masquesFaces.emplace_back(u16(k), static_cast<uint8_t>(recents[k + 4 + nom]));
-    decrits += recents.substr(k + 4, nom) + " mask " + std::to_string(u16(k)) + " face " +
-               std::to_string(static_cast<uint8_t>(recents[k + 4 + nom])) + "; ";
-    k += 4 + nom + 11;
-  }
+  const std::vector<std::pair<int, int>> masquesFaces =
+      StylesRecents(s.p.DossierUtilisateur() + "/FontStylesv102.cfg", &decrits);
   // The editor showed its plain style when it opened, then the bold one: the bold style is the
   // most recent, held once.
   ASSERT_FALSE(masquesFaces.empty()) << "no recent style";

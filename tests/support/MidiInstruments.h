@@ -7,55 +7,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "OctetsMidi.h"
+
 namespace testsupport {
-
-namespace midiinstruments {
-
-inline void Variable(std::vector<uint8_t>* o, uint32_t v) {
-  uint8_t b[5];
-  int n = 0;
-  b[n++] = static_cast<uint8_t>(v & 0x7F);
-  while ((v >>= 7) != 0) b[n++] = static_cast<uint8_t>(0x80 | (v & 0x7F));
-  while (n > 0) o->push_back(b[--n]);
-}
-
-inline void Mot32(std::vector<uint8_t>* o, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) o->push_back(static_cast<uint8_t>(v >> s));
-}
-
-struct Evenement {
-  uint32_t temps;
-  std::vector<uint8_t> octets;
-};
-
-inline void Piste(std::vector<uint8_t>* fichier, const std::vector<Evenement>& ev, uint32_t fin) {
-  std::vector<uint8_t> corps;
-  uint32_t avant = 0;
-  for (const Evenement& e : ev) {
-    Variable(&corps, e.temps - avant);
-    avant = e.temps;
-    corps.insert(corps.end(), e.octets.begin(), e.octets.end());
-  }
-  Variable(&corps, fin > avant ? fin - avant : 0);
-  corps.insert(corps.end(), {0xFF, 0x2F, 0x00});
-  fichier->insert(fichier->end(), {'M', 'T', 'r', 'k'});
-  Mot32(fichier, static_cast<uint32_t>(corps.size()));
-  fichier->insert(fichier->end(), corps.begin(), corps.end());
-}
-
-}  // namespace midiinstruments
 
 // Format 1, 480 ticks a quarter; instrument k plays beats [k * beats / instruments, (k + 1) *
 // beats / instruments), at least one, of the 4 x bars beats, on channel k % 15 (never the drum
 // channel), bank k / 128, program k % 128.
 inline std::vector<uint8_t> MidiInstrumentsEnTour(int instruments, int bars) {
-  using namespace midiinstruments;
+  using namespace octetsmidi;
   // Each note is played a little short of its beat, as a player would: the import quantizes.
   constexpr uint32_t kNoire = 480, kMesure = 4 * kNoire, kJoue = kNoire - 20;
   const uint32_t fin = static_cast<uint32_t>(bars) * kMesure;
   const int pistes = instruments + 1;
-  std::vector<uint8_t> o = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, static_cast<uint8_t>(pistes >> 8),
-                            static_cast<uint8_t>(pistes), 0x01, 0xE0};
+  std::vector<uint8_t> o = Entete(1, static_cast<uint16_t>(pistes), 480);
   Piste(&o, {{0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}}, {0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}}}, fin);
   for (int k = 0; k < instruments; ++k) {
     const uint8_t c = static_cast<uint8_t>(k % 15 < 9 ? k % 15 : k % 15 + 1);

@@ -1154,25 +1154,10 @@ bool EstFenetreEditionTexte(WindowPtr window) { return window != nullptr && gEdi
 
 // ---- The editor ----
 
-// Least form: no window zoom box
-//   or help key (the caller's item gives no help page); the size popup does not outline the bitmap sizes; Shift+Space and
-//   Shift+"-" type themselves.
-bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
-  if (te == nullptr || gEditeur != nullptr) return false;
-  DialogPtr d = OuvreDialog(kDialogueEditeur);
-  if (d == nullptr) return false;
-  EtatEditeur etat;
-  etat.d = d;
-  etat.p = &params;
-  etat.alignement = params.alignement != nullptr ? *params.alignement : 0;
-  etat.angle = params.angle != nullptr ? *params.angle : 0;
-  etat.bascule = params.bascule != nullptr ? *params.bascule : 0;
-  etat.vue = params.vue != nullptr ? *params.vue : 0;
-  gEditeur = &etat;
-  SetDialogDefaultItem(d, kEtOK);
-  SetDialogCancelItem(d, kEtAnnuler);
-  if (params.titre != nullptr && params.titre[0] != 0) SetWTitleUTF8(&d->window, params.titre);
-  // Bounds: the remembered ones, else 600 x 400.
+namespace {
+
+// The remembered bounds, else 600 x 400.
+void PlaceEditeur(DialogPtr d) {
   const Rect& m = gMemoire.bornes;
   if (m.right - m.left >= 300 && m.bottom - m.top >= 250) {
     MoveWindow(&d->window, m.left, m.top, false);
@@ -1180,7 +1165,10 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   } else {
     SizeWindow(&d->window, 600, 400, true);
   }
-  // Items.
+}
+
+// The items the caller's parameters show, and their drawing procedures.
+void MontreItemsEditeur(DialogPtr d, const ParamsEditeurTexte& params) {
   if (params.modePalette) {
     MontreItemsPlage(d, false, kEtPolice, kEtCouleur + 1);
     MontreItemsPlage(d, false, kEtEtiquettePolice, kEtEtiquetteCouleur + 1);
@@ -1213,17 +1201,19 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   DefAfficheItem(d, kEtVue, DessineVue);
   DefAfficheItem(d, kEtAppelant, DessineAppelant);
   DefAfficheItem(d, kEtGrow, ProcItemGrowBox);
-  // The text area: a styled field with the caller's text and styles.
+}
+
+// The text area: a styled field with the caller's text and styles, its scroll bars and zoom;
+// false when the field could not be made.
+bool CreeChampEditeur(EtatEditeur& etat, TEHandle te) {
+  DialogPtr d = etat.d;
+  const ParamsEditeurTexte& params = *etat.p;
   TextStyle s0{};
   TEGetStyle(0, &s0, nullptr, nullptr, te);
   const StyleChampTexte style{s0.font, s0.size > 0 ? s0.size : int16_t(12)};
   CreeTexteStyleItem(d, kEtTexte, "", &style, 0, params.utf8, params.modePalette, 0, 0);
   etat.te = TrouveTexteStyleItem(d, kEtTexte);
-  if (etat.te == nullptr) {
-    gEditeur = nullptr;
-    FermeDialog(d);
-    return false;
-  }
+  if (etat.te == nullptr) return false;
   // Its background in its own colour, never in the dialog's theme pattern.
   (*etat.te)->hooks.eraseRect = PeintFondTexte;
   DefAfficheItem(d, kEtTexte, DessineZoneTexte);
@@ -1239,20 +1229,212 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   if (!params.modePalette && params.alignement != nullptr) TESetAlignment(etat.alignement, etat.te);
   AvecZoom(etat.te);
   DisposeTexteDialogue(etat.d);
-  if (params.segmentInitial >= 0) {
-    const char* t = Octets(etat.te);
-    int32_t a = 0, k = 0;
-    const int32_t n = Longueur(etat.te);
-    while (k < params.segmentInitial && a < n) {
-      if (t[a] == '/') ++k;
-      ++a;
-    }
-    int32_t b = a;
-    while (b < n && t[b] != '/') ++b;
-    TESetSelect(a, b, etat.te);
-  } else {
+  return true;
+}
+
+// The caller's first segment (text between '/') selected, else the caret at the start.
+void SelectionInitiale(EtatEditeur& etat) {
+  const int32_t segment = etat.p->segmentInitial;
+  if (segment < 0) {
     TESetSelect(0, 0, etat.te);
+    return;
   }
+  const char* t = Octets(etat.te);
+  int32_t a = 0, k = 0;
+  const int32_t n = Longueur(etat.te);
+  while (k < segment && a < n) {
+    if (t[a] == '/') ++k;
+    ++a;
+  }
+  int32_t b = a;
+  while (b < n && t[b] != '/') ++b;
+  TESetSelect(a, b, etat.te);
+}
+
+// What one item does.
+void ItemEditeur(EtatEditeur& etat, int16_t item, Point souris) {
+  DialogPtr d = etat.d;
+  const ParamsEditeurTexte& params = *etat.p;
+  switch (item) {
+    case kEtPolice: ChoisitPolice(&etat); break;
+    case kEtTaille: ChoisitTaille(&etat); break;
+    case kEtStyle: ChoisitStyle(&etat); break;
+    case kEtCouleur: {
+      RGBColor c = etat.style.color;
+      uint8_t aucune = 0;
+      if (ChoisitCouleurPalette(&c, &aucune)) {
+        TextStyle s = etat.style;
+        s.color = c;
+        Applique(&etat, kTEStyleColor, s);
+      }
+      break;
+    }
+    case kEtAlignement: {
+      const int16_t liste = params.listeAlignement != 0 ? params.listeAlignement : 1041;
+      const int16_t choix = PopupItemListe(d, kEtAlignement, liste, static_cast<int16_t>(etat.alignement + 2));
+      if (choix > 0) {
+        etat.alignement = static_cast<int16_t>(choix - 2);
+        if (!params.modePalette) {
+          TESetAlignment(etat.alignement, etat.te);
+          InvalItem(d, kEtTexte);
+        }
+      }
+      break;
+    }
+    case kEtBarreV:
+    case kEtBarreH:
+      TraiteClicControle(d, item, souris);
+      Defile(&etat);
+      break;
+    case kEtImporte: Importe(&etat); break;
+    case kEtExporte: Exporte(&etat); break;
+    case kEtImprime:
+      // The text prints at its own sizes, not the view's zoom.
+      SansZoom(etat.te);
+      GetDialogHooks().imprimeTexte(etat.te);
+      AvecZoom(etat.te);
+      break;
+    case kEtAnnule:
+      if (etat.annulationExiste) {
+        const Instantane refait = Prend(etat.te);
+        Pose(etat.te, etat.annulation);
+        etat.annulation = refait;
+        InvalItem(d, kEtTexte);
+      }
+      break;
+    // The tools that change the text take the undo copy first, as every change does.
+    case kEtCoupe:
+      PrendAnnulation(&etat);
+      TECut(etat.te);
+      break;
+    case kEtCopie: TECopy(etat.te); break;
+    case kEtColle:
+      PrendAnnulation(&etat);
+      TEStylePaste(etat.te, true);
+      break;
+    case kEtEfface:
+      PrendAnnulation(&etat);
+      TEKey(8, etat.te, &d->window);
+      break;
+    case kEtCherche:
+    case kEtRemplace:
+    case kEtChercheEncore:
+      PrendAnnulation(&etat);
+      CommandeRechercheTexte(d, item, etat.te, params.utf8);
+      break;
+    case kEtCrochets:
+      PrendAnnulation(&etat);
+      RetireTextesCrochets(etat.te);
+      break;
+    case kEtVariable: {
+      char code[4] = "";
+      if (ChoisitVariableTexte(params.variables, code)) {
+        PrendAnnulation(&etat);
+        TEInsert(code, static_cast<int32_t>(std::strlen(code)), etat.te);
+      }
+      break;
+    }
+    case kEtSimple: {
+      TextStyle s{0, 0, 12, {0, 0, 0}, 0};
+      Applique(&etat, kTEStyleAll, s);
+      break;
+    }
+    case kEtAngle: SuitCadranAngle(d, kEtAngle, souris, &etat.angle, 360); break;
+    case kEtBascule:
+      etat.bascule = static_cast<uint8_t>(etat.bascule ? 0 : 1);
+      DessineItemDialogue(d, kEtBascule);
+      break;
+    case kEtZoom: Zoom(&etat); break;
+    case kEtAppelant:
+      if (params.rappelItem != nullptr) {
+        PrendAnnulation(&etat);
+        params.rappelItem(params.donneesRappel, 1, etat.te);
+        InvalItem(d, kEtTexte);
+        Vue(&etat);
+      }
+      break;
+    case kEtRetour:
+      SetOptionEditeurTexte(GetOptionEditeurTexte() ? 0 : 1);
+      DisposeTexteDialogue(etat.d);
+      break;
+    case kEtVue: {
+      const int16_t choix = PopupItemListe(d, kEtVue, 1114, static_cast<int16_t>(etat.vue <= 0 ? 1 - etat.vue : 0));
+      if (choix >= 1 && choix <= 4) etat.vue = 1 - choix;
+      break;
+    }
+    case kEtGrow: {
+      Rect limites{250, 300, 2000, 3000};
+      const int32_t taille = GrowWindow(&d->window, Point{0, 0}, &limites);
+      if (taille != 0) {
+        SizeWindow(&d->window, static_cast<int16_t>(taille & 0xFFFF), static_cast<int16_t>(taille >> 16), true);
+        DisposeTexteDialogue(etat.d);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+// After an item: a change the check refuses is taken back; the style popups show the
+// selection's style.
+void SuitChangement(EtatEditeur& etat, int16_t item, VerifieTexteProc verifie) {
+  DialogPtr d = etat.d;
+  const ParamsEditeurTexte& params = *etat.p;
+  const Instantane apres = Prend(etat.te);
+  if (!Egaux(apres, etat.courant)) {
+    if (item < 0 || item == kEtTexte) {
+      etat.annulation = etat.courant;
+      etat.annulationExiste = true;
+    }
+    if (!verifie(etat.te, 0, params.limite)) {
+      SysBeep(60);
+      Pose(etat.te, etat.annulation);
+      InvalItem(d, kEtTexte);
+    }
+    etat.courant = Prend(etat.te);
+  }
+  // The popups are drawn again when what they show changed.
+  const TextStyle avant = etat.style;
+  const int16_t alignementAvant = etat.alignement;
+  LitStyle(&etat);
+  const TextStyle& n = etat.style;
+  const bool autre = avant.font != n.font || avant.face != n.face || avant.size != n.size ||
+                     avant.color.red != n.color.red || avant.color.green != n.color.green ||
+                     avant.color.blue != n.color.blue || alignementAvant != etat.alignement ||
+                     item > 0 || etat.selection != (*etat.te)->selStart;
+  etat.selection = (*etat.te)->selStart;
+  if (autre)
+    for (int16_t i : {kEtPolice, kEtTaille, kEtStyle, kEtCouleur, kEtAlignement, kEtSegments}) Redessine(d, i);
+}
+
+}  // namespace
+
+// Least form: no window zoom box
+//   or help key (the caller's item gives no help page); the size popup does not outline the bitmap sizes; Shift+Space and
+//   Shift+"-" type themselves.
+bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
+  if (te == nullptr || gEditeur != nullptr) return false;
+  DialogPtr d = OuvreDialog(kDialogueEditeur);
+  if (d == nullptr) return false;
+  EtatEditeur etat;
+  etat.d = d;
+  etat.p = &params;
+  etat.alignement = params.alignement != nullptr ? *params.alignement : 0;
+  etat.angle = params.angle != nullptr ? *params.angle : 0;
+  etat.bascule = params.bascule != nullptr ? *params.bascule : 0;
+  etat.vue = params.vue != nullptr ? *params.vue : 0;
+  gEditeur = &etat;
+  SetDialogDefaultItem(d, kEtOK);
+  SetDialogCancelItem(d, kEtAnnuler);
+  if (params.titre != nullptr && params.titre[0] != 0) SetWTitleUTF8(&d->window, params.titre);
+  PlaceEditeur(d);
+  MontreItemsEditeur(d, params);
+  if (!CreeChampEditeur(etat, te)) {
+    gEditeur = nullptr;
+    FermeDialog(d);
+    return false;
+  }
+  SelectionInitiale(etat);
   LitStyle(&etat);
   if (params.modePalette) UpdateTextStylePalette(&etat.style, 79);
   Vue(&etat);
@@ -1285,150 +1467,8 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
       if (dessus && !etat.survolAppelant) params.rappelItem(params.donneesRappel, 2, nullptr);
       etat.survolAppelant = dessus;
     }
-    switch (item) {
-      case kEtPolice: ChoisitPolice(&etat); break;
-      case kEtTaille: ChoisitTaille(&etat); break;
-      case kEtStyle: ChoisitStyle(&etat); break;
-      case kEtCouleur: {
-        RGBColor c = etat.style.color;
-        uint8_t aucune = 0;
-        if (ChoisitCouleurPalette(&c, &aucune)) {
-          TextStyle s = etat.style;
-          s.color = c;
-          Applique(&etat, kTEStyleColor, s);
-        }
-        break;
-      }
-      case kEtAlignement: {
-        const int16_t liste = params.listeAlignement != 0 ? params.listeAlignement : 1041;
-        const int16_t choix = PopupItemListe(d, kEtAlignement, liste, static_cast<int16_t>(etat.alignement + 2));
-        if (choix > 0) {
-          etat.alignement = static_cast<int16_t>(choix - 2);
-          if (!params.modePalette) {
-            TESetAlignment(etat.alignement, etat.te);
-            InvalItem(d, kEtTexte);
-          }
-        }
-        break;
-      }
-      case kEtBarreV:
-      case kEtBarreH:
-        TraiteClicControle(d, item, souris);
-        Defile(&etat);
-        break;
-      case kEtImporte: Importe(&etat); break;
-      case kEtExporte: Exporte(&etat); break;
-      case kEtImprime:
-        // The text prints at its own sizes, not the view's zoom.
-        SansZoom(etat.te);
-        GetDialogHooks().imprimeTexte(etat.te);
-        AvecZoom(etat.te);
-        break;
-      case kEtAnnule:
-        if (etat.annulationExiste) {
-          const Instantane refait = Prend(etat.te);
-          Pose(etat.te, etat.annulation);
-          etat.annulation = refait;
-          InvalItem(d, kEtTexte);
-        }
-        break;
-      // The tools that change the text take the undo copy first, as every change does.
-      case kEtCoupe:
-        PrendAnnulation(&etat);
-        TECut(etat.te);
-        break;
-      case kEtCopie: TECopy(etat.te); break;
-      case kEtColle:
-        PrendAnnulation(&etat);
-        TEStylePaste(etat.te, true);
-        break;
-      case kEtEfface:
-        PrendAnnulation(&etat);
-        TEKey(8, etat.te, &d->window);
-        break;
-      case kEtCherche:
-      case kEtRemplace:
-      case kEtChercheEncore:
-        PrendAnnulation(&etat);
-        CommandeRechercheTexte(d, item, etat.te, params.utf8);
-        break;
-      case kEtCrochets:
-        PrendAnnulation(&etat);
-        RetireTextesCrochets(etat.te);
-        break;
-      case kEtVariable: {
-        char code[4] = "";
-        if (ChoisitVariableTexte(params.variables, code)) {
-          PrendAnnulation(&etat);
-          TEInsert(code, static_cast<int32_t>(std::strlen(code)), etat.te);
-        }
-        break;
-      }
-      case kEtSimple: {
-        TextStyle s{0, 0, 12, {0, 0, 0}, 0};
-        Applique(&etat, kTEStyleAll, s);
-        break;
-      }
-      case kEtAngle: SuitCadranAngle(d, kEtAngle, souris, &etat.angle, 360); break;
-      case kEtBascule:
-        etat.bascule = static_cast<uint8_t>(etat.bascule ? 0 : 1);
-        DessineItemDialogue(d, kEtBascule);
-        break;
-      case kEtZoom: Zoom(&etat); break;
-      case kEtAppelant:
-        if (params.rappelItem != nullptr) {
-          PrendAnnulation(&etat);
-          params.rappelItem(params.donneesRappel, 1, etat.te);
-          InvalItem(d, kEtTexte);
-          Vue(&etat);
-        }
-        break;
-      case kEtRetour:
-        SetOptionEditeurTexte(GetOptionEditeurTexte() ? 0 : 1);
-        DisposeTexteDialogue(etat.d);
-        break;
-      case kEtVue: {
-        const int16_t choix = PopupItemListe(d, kEtVue, 1114, static_cast<int16_t>(etat.vue <= 0 ? 1 - etat.vue : 0));
-        if (choix >= 1 && choix <= 4) etat.vue = 1 - choix;
-        break;
-      }
-      case kEtGrow: {
-        Rect limites{250, 300, 2000, 3000};
-        const int32_t taille = GrowWindow(&d->window, Point{0, 0}, &limites);
-        if (taille != 0) {
-          SizeWindow(&d->window, static_cast<int16_t>(taille & 0xFFFF), static_cast<int16_t>(taille >> 16), true);
-          DisposeTexteDialogue(etat.d);
-        }
-        break;
-      }
-      default: break;
-    }
-    // A change: the check may refuse it; the style popups show the selection's style.
-    const Instantane apres = Prend(etat.te);
-    if (!Egaux(apres, etat.courant)) {
-      if (item < 0 || item == kEtTexte) {
-        etat.annulation = etat.courant;
-        etat.annulationExiste = true;
-      }
-      if (!verifie(etat.te, 0, params.limite)) {
-        SysBeep(60);
-        Pose(etat.te, etat.annulation);
-        InvalItem(d, kEtTexte);
-      }
-      etat.courant = Prend(etat.te);
-    }
-    // The popups are drawn again when what they show changed.
-    const TextStyle avant = etat.style;
-    const int16_t alignementAvant = etat.alignement;
-    LitStyle(&etat);
-    const TextStyle& n = etat.style;
-    const bool autre = avant.font != n.font || avant.face != n.face || avant.size != n.size ||
-                       avant.color.red != n.color.red || avant.color.green != n.color.green ||
-                       avant.color.blue != n.color.blue || alignementAvant != etat.alignement ||
-                       item > 0 || etat.selection != (*etat.te)->selStart;
-    etat.selection = (*etat.te)->selStart;
-    if (autre)
-      for (int16_t i : {kEtPolice, kEtTaille, kEtStyle, kEtCouleur, kEtAlignement, kEtSegments}) Redessine(d, i);
+    ItemEditeur(etat, item, souris);
+    SuitChangement(etat, item, verifie);
     MajBarresTexte(etat.d);
   }
   if (item == kEtOK) {

@@ -27,8 +27,6 @@ namespace {
 constexpr int16_t kListeMenuBande = 1024;
 constexpr int16_t kListeMenuCase = 1045;
 constexpr int16_t kMessageNouveau = 595;
-constexpr int16_t kMessagePrecedente = 725;
-constexpr int16_t kMessageVider = 292;
 constexpr int16_t kEtapeAccompagnement = 6;
 constexpr int16_t kEtapeCase = 83;
 
@@ -42,8 +40,6 @@ const RappelsBandeAccompagnements kDefauts = {
 RappelsBandeAccompagnements gRappels = kDefauts;
 void ResetRappelsBande() { gRappels = kDefauts; }
 [[maybe_unused]] const bool kResetRappels = RegisterStateReset(StateLayer::kEngine, ResetRappelsBande);
-
-int16_t Marge() { return IsIconeZoomAffichee() ? 24 : 12; }
 
 Handle Bande(DocumentPartition* doc) {
   return doc != nullptr && doc->currentScore != nullptr ? (*doc->currentScore)->rangeList0 : nullptr;
@@ -76,9 +72,12 @@ int16_t ChoisitAccompagnement(PartitionHandle score, Handle list) {
 }
 
 
-void Actualise(DocumentPartition* doc) {
-  InvalideZonePartition(doc, 4);
-  EngineActiveDocument(doc, nullptr);
+void GenereAccompagnements(DocumentPartition* doc, PartitionHandle score) {
+  EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 92, 0);
+  DebutBlocageMaj(score);
+  GenereAccompagnement(score, 1, 1);
+  FinBlocageMaj(score);
+  RafraichitLecture(score);
 }
 
 // The instrument of accompaniment n chosen in the instrument dialog, on a hidden staff that
@@ -151,7 +150,7 @@ int16_t DessineMatriceAccompagnements(DocumentPartition* doc, bool header, int32
   RectMatriceAccompagnements(doc, &band);
   RectColonneAccompagnements(doc, &colonne);
   if (header) {
-    const int16_t m = Marge();
+    const int16_t m = MargeBandeDocument();
     Rect commun{};
     const Rect marge{colonne.top, colonne.left, colonne.bottom, Court(colonne.left + m)};
     if (update == nullptr || SectRect(&marge, update, &commun)) {
@@ -167,13 +166,7 @@ int16_t DessineMatriceAccompagnements(DocumentPartition* doc, bool header, int32
     if (update == nullptr || SectRect(&libelle, update, &commun)) {
       IxelSetThemeBackground(1, 32, true);
       EraseRect(&libelle);
-      TextFont(GetInterfaceFontNum());
-      TextSize(9);
-      TextFace(1);
-      constexpr const char* kTexte = "Acc.";
-      MoveTo(libelle.left, Court(libelle.top + 9));
-      IxelDrawText(kTexte, 0, static_cast<int16_t>(std::strlen(kTexte)));
-      TextFace(0);
+      DessineLibelleBande(libelle.left, Court(libelle.top + 9), "Acc.");
     }
     DessineBoutonsPlages(doc, list, &band, update);
   }
@@ -184,14 +177,8 @@ int16_t DessineMatriceAccompagnements(DocumentPartition* doc, bool header, int32
 // ---- Mouse ----
 
 void ClicMatriceAccompagnements(DocumentPartition* doc, int32_t point) {
-  Handle list = Bande(doc);
-  if (list == nullptr) return;
-  PlaceBande(doc);
-  if (ClicBandePlages(doc, list, point, EcouteMesureAccompagnement, ChoisitAccompagnement, MenuCaseAccompagnement,
-                      Annulation)) {
-    RelanceLectureImmediate(doc->currentScore);
-    EngineActiveDocument(doc, nullptr);
-  }
+  ClicBandeDocument(doc, kBande, point, EcouteMesureAccompagnement, ChoisitAccompagnement, MenuCaseAccompagnement,
+                    Annulation, RelanceLectureImmediate);
 }
 
 void RedimensionneMatriceAccompagnements(DocumentPartition* doc, int32_t point) {
@@ -199,59 +186,7 @@ void RedimensionneMatriceAccompagnements(DocumentPartition* doc, int32_t point) 
 }
 
 void MenuColonneAccompagnements(DocumentPartition* doc, int32_t point) {
-  Handle list = Bande(doc);
-  if (list == nullptr) return;
-  PartitionHandle score = doc->currentScore;
-  PlaceBande(doc);
-  if (ClicColonneRangeesPlages(doc, list, point)) {
-    AjusteDefilementVertical(score);
-    RelanceLectureImmediate(score);
-    EngineActiveDocument(doc, nullptr);
-    return;
-  }
-  switch (PopupListeChaines(kListeMenuBande, 0)) {
-    case 1:
-      DialogueReglagesPlages(doc, list);
-      AjusteDefilementVertical(score);
-      RedessineDocument(doc);
-      return;
-    case 2:
-      EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 92, 0);
-      DebutBlocageMaj(score);
-      GenereAccompagnement(score, 1, 1);
-      FinBlocageMaj(score);
-      RafraichitLecture(score);
-      break;
-    case 3:
-      EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 90, 0);
-      NettoieListePlages(list);
-      AjusteDefilementVertical(score);
-      break;
-    case 4:
-      EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 90, 0);
-      if (RecalculeHauteurPlages(list) == 0) return;
-      AjusteDefilementVertical(score);
-      break;
-    case 5:
-      // An empty band asks nothing.
-      if (NbPlages(list) == 0 || !ConfirmeMessage(kMessageVider)) return;
-      EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 93, 0);
-      VidePlages(list);
-      InvalideZonePartition(doc, 15);
-      RelanceLectureImmediate(score);
-      EngineActiveDocument(doc, nullptr);
-      return;
-    case 6: {
-      ListePlages* l = Entete(list);
-      const int16_t rangee = std::max<int16_t>(l->rowHeight, 1);
-      l->bandHeight = Court(std::min<int32_t>(l->bandHeight + rangee, rangee * kNbLignesPlages));
-      break;
-    }
-    default:
-      return;
-  }
-  RedessineDocument(doc);
-  EngineActiveDocument(doc, nullptr);
+  PopupBandeDocument(doc, kBande, point, {kListeMenuBande, GenereAccompagnements, RelanceLectureImmediate, true});
 }
 
 int16_t MenuCaseAccompagnement(PartitionHandle score, int32_t point, int32_t range) {
@@ -272,27 +207,16 @@ int16_t MenuCaseAccompagnement(PartitionHandle score, int32_t point, int32_t ran
           b != nullptr && b->name[0] != 0)
         precedente = i;
     }
-    // At the click, on the screen.
-    const Rect ancre = AncrePopupPlage(doc, point);
-    MenuRef menu = NewPopupTemp(&ancre, 0);
-    if (menu == nullptr) return 0;
-    InsertMenuItem(menu, GetChaineMessage(kMessageNouveau), CountMenuItems(menu));
-    if (precedente >= 0) {
-      char texte[256];
-      std::snprintf(texte, sizeof texte, FormatMessage(kMessagePrecedente, "s", "%s"),
-                    AccompagnementPartition(score, PlagesDe(list)[precedente].key)->name);
-      InsertMenuItem(menu, texte, CountMenuItems(menu));
-    }
-    InsertMenuItem(menu, "-", CountMenuItems(menu));
-    DesactiveDernierItemMenu(menu);
     const int16_t nb = (*score)->accompanimentCount;
+    std::vector<std::string> noms;
     for (int16_t i = 0; i < nb; ++i) {
       char nom[sizeof AccompagnementRecord::name];
       std::snprintf(nom, sizeof nom, "%s", AccompagnementPartition(score, i)->name);
-      InsertMenuItem(menu, nom[0] ? nom : " ", CountMenuItems(menu));
+      noms.emplace_back(nom);
     }
-    const int16_t choix = TrackPopupTemp(menu, 0);
-    DisposePopupTemp(menu);
+    const char* nomPrecedente =
+        precedente >= 0 ? AccompagnementPartition(score, PlagesDe(list)[precedente].key)->name : nullptr;
+    const int16_t choix = PopupCaseVideBande(doc, point, GetChaineMessage(kMessageNouveau), nomPrecedente, noms);
     if (choix <= 0) return 0;
     Annulation(doc, kEtapeCase);
     const int16_t premier = precedente >= 0 ? 4 : 3;
@@ -310,15 +234,13 @@ int16_t MenuCaseAccompagnement(PartitionHandle score, int32_t point, int32_t ran
         }
       }
     } else if (choix == 2 && precedente >= 0) {
-      PlagesDe(list)[precedente].last = PlagesDe(list)[range].last;
-      PlagesDe(list)[range].last = static_cast<int16_t>(PlagesDe(list)[range].first - 1);
-      SupprimePlagesVides(list);
+      EtendPlagePrecedente(list, precedente, range);
       change = true;
     } else if (choix >= premier && choix - premier < nb) {
       PlagesDe(list)[range].key = static_cast<int16_t>(choix - premier);
       change = true;
     }
-    Actualise(doc);
+    ActualiseBandeDocument(doc);
     return change ? 1 : 0;
   }
   // Item 3 edits a pattern: only an accompaniment in the pattern mode has one.
@@ -351,7 +273,7 @@ int16_t MenuCaseAccompagnement(PartitionHandle score, int32_t point, int32_t ran
       break;
   }
   VideListeItemsInactifs();
-  if (change) Actualise(doc);
+  if (change) ActualiseBandeDocument(doc);
   return change ? 1 : 0;
 }
 

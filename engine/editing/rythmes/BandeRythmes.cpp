@@ -45,11 +45,7 @@ constexpr int16_t kListeMenuBande = 1025;
 constexpr int16_t kListeAide = 1026;
 constexpr int16_t kListeMenuRangee = 1046;
 constexpr int16_t kMessageEntete = 50;
-constexpr int16_t kMessageVider = 292;
-constexpr int16_t kMessagePrecedente = 725;
 constexpr int16_t kEtapeRythme = 96;
-
-int16_t Marge() { return IsIconeZoomAffichee() ? 24 : 12; }
 
 Handle Bande(DocumentPartition* doc) {
   return doc != nullptr && doc->currentScore != nullptr ? (*doc->currentScore)->rangeList1 : nullptr;
@@ -65,8 +61,6 @@ int16_t Court(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, IN
 
 const BandeDocument kBande{Bande, BandeAffichee, GetRectBandeRythmes, GetRectTeteBandeRythmes, 1,
                            PointDansPoigneeRythmes, PointDansIconeRythmes};
-
-void PlaceBande(DocumentPartition* doc) { PlaceBandeDocument(doc, kBande); }
 
 void Annulation(DocumentPartition* doc, int16_t label) {
   EngineRememberUndoStep(doc, kEtapeRythme, label, 0);
@@ -96,9 +90,11 @@ void EcouteCellule(PartitionHandle score, int16_t key, int16_t measure, const Re
   EcouteRythme(score, key, MesureMotif(score, key, measure), cell);
 }
 
-void Actualise(DocumentPartition* doc) {
-  InvalideZonePartition(doc, 4);
-  EngineActiveDocument(doc, nullptr);
+void GenereRythmesBande(DocumentPartition* doc, PartitionHandle score) {
+  EngineRememberUndoStep(doc, 512, 24, 0);
+  DebutBlocageMaj(score);
+  GenereRythmes(score, 1);
+  FinBlocageMaj(score);
 }
 
 int32_t NbPistes(const MotifRythme& r) {
@@ -204,7 +200,7 @@ void GetRectBandeRythmes(DocumentPartition* doc, Rect* out) {
   Rect zone{};
   ZonePartition(doc, 15, &zone);
   const int16_t entetes = doc->currentScore != nullptr ? (*doc->currentScore)->widestHeader : 0;
-  out->left = Court(zone.left + entetes + Marge());
+  out->left = Court(zone.left + entetes + MargeBandeDocument());
   out->top = Court(zone.top + HauteurGrilleAccords(doc) + HauteurRegle(doc));
   out->right = zone.right;
   out->bottom = Court(std::min<int32_t>(out->top + HauteurMatriceRythmes(doc) - 1, zone.bottom));
@@ -250,7 +246,7 @@ int16_t DessineBandeRythmes(DocumentPartition* doc, const Rect* area, bool heade
   Handle list = (*score)->rangeList1;
   Rect band{};
   GetRectBandeRythmes(doc, &band);
-  const int16_t m = Marge();
+  const int16_t m = MargeBandeDocument();
   if (header) {
     Rect commun{};
     const Rect boutons{area->top, area->left, area->bottom, Court(area->left + m)};
@@ -265,13 +261,7 @@ int16_t DessineBandeRythmes(DocumentPartition* doc, const Rect* area, bool heade
     const Rect libelle{area->top, Court(area->left + 27 - retrait), area->bottom,
                        Court(area->left + (*score)->widestHeader + 24 - retrait)};
     if (update == nullptr || SectRect(&libelle, update, &commun)) {
-      TextFont(GetInterfaceFontNum());
-      TextSize(9);
-      TextFace(1);
-      const char* texte = GetChaineMessage(kMessageEntete);
-      MoveTo(libelle.left, Court(libelle.top + 10));
-      IxelDrawText(texte, 0, static_cast<int16_t>(std::strlen(texte)));
-      TextFace(0);
+      DessineLibelleBande(libelle.left, Court(libelle.top + 10), GetChaineMessage(kMessageEntete));
     }
     DessineBoutonsPlages(doc, list, &band, update);
   }
@@ -282,13 +272,8 @@ int16_t DessineBandeRythmes(DocumentPartition* doc, const Rect* area, bool heade
 // ---- Mouse ----
 
 void ClicBandeRythmes(DocumentPartition* doc, int32_t point) {
-  Handle list = Bande(doc);
-  if (list == nullptr) return;
-  PlaceBande(doc);
-  if (ClicBandePlages(doc, list, point, EcouteCellule, EditeRythme, MenuRangeeRythme, Annulation)) {
-    RelanceLectureSiOption(doc->currentScore);
-    EngineActiveDocument(doc, nullptr);
-  }
+  ClicBandeDocument(doc, kBande, point, EcouteCellule, EditeRythme, MenuRangeeRythme, Annulation,
+                    RelanceLectureSiOption);
 }
 
 int16_t GetCurseurBandeRythmes(DocumentPartition* doc, int32_t point) {
@@ -300,65 +285,7 @@ void RedimensionneBandeRythmes(DocumentPartition* doc, int32_t point) {
 }
 
 void PopupBandeRythmes(DocumentPartition* doc, int32_t point) {
-  Handle list = Bande(doc);
-  if (list == nullptr) return;
-  PartitionHandle score = doc->currentScore;
-  PlaceBande(doc);
-  if (ClicColonneRangeesPlages(doc, list, point)) {
-    AjusteDefilementVertical(score);
-    RelanceLectureSiOption(score);
-    EngineActiveDocument(doc, nullptr);
-    return;
-  }
-  const int16_t choix = PopupListeChaines(kListeMenuBande, 0);
-  bool redessine = false;
-  switch (choix) {
-    case 1:
-      DialogueReglagesPlages(doc, list);
-      AjusteDefilementVertical(score);
-      break;
-    case 2:
-      EngineRememberUndoStep(doc, 512, 24, 0);
-      DebutBlocageMaj(score);
-      GenereRythmes(score, 1);
-      FinBlocageMaj(score);
-      redessine = true;
-      break;
-    case 3:
-      EngineRememberUndoStep(doc, static_cast<uint32_t>(-262153), 90, 0);
-      NettoieListePlages(list);
-      AjusteDefilementVertical(score);
-      redessine = true;
-      break;
-    case 4:
-      EngineRememberUndoStep(doc, static_cast<uint32_t>(-262153), 90, 0);
-      if (RecalculeHauteurPlages(list) == 0) return;
-      AjusteDefilementVertical(score);
-      redessine = true;
-      break;
-    case 5:
-      // An empty band asks nothing.
-      if (NbPlages(list) == 0 || !ConfirmeMessage(kMessageVider)) return;
-      EngineRememberUndoStep(doc, static_cast<uint32_t>(-262153), 93, 0);
-      VidePlages(list);
-      InvalideZonePartition(doc, 15);
-      RelanceLectureSiOption(score);
-      EngineActiveDocument(doc, nullptr);
-      return;
-    case 6: {
-      ListePlages* l = Entete(list);
-      l->bandHeight = Court(std::min<int32_t>(l->bandHeight + std::max<int16_t>(l->rowHeight, 1),
-                                              std::max<int16_t>(l->rowHeight, 1) * kNbLignesPlages));
-      redessine = true;
-      break;
-    }
-    default:
-      return;
-  }
-  if (redessine) {
-    RedessineDocument(doc);
-    EngineActiveDocument(doc, nullptr);
-  }
+  PopupBandeDocument(doc, kBande, point, {kListeMenuBande, GenereRythmesBande, RelanceLectureSiOption, false});
 }
 
 int16_t MenuRangeeRythme(PartitionHandle score, int32_t point, int32_t range) {
@@ -367,8 +294,6 @@ int16_t MenuRangeeRythme(PartitionHandle score, int32_t point, int32_t range) {
   if (range < 0 || range >= NbPlages(list)) return 0;
   DocumentPartition* doc = (*score)->document;
   Entete(list)->selected = static_cast<int16_t>(range);
-  // At the click, on the screen.
-  const Rect ancre = AncrePopupPlage(doc, point);
   const Plage plage = PlagesDe(list)[range];
   const MotifRythme* r = GetRythme(score, plage.key);
   bool change = false;
@@ -381,24 +306,14 @@ int16_t MenuRangeeRythme(PartitionHandle score, int32_t point, int32_t range) {
           (precedente < 0 || q.last > PlagesDe(list)[precedente].last))
         precedente = i;
     }
-    MenuRef menu = NewPopupTemp(&ancre, 0);
-    if (menu == nullptr) return 0;
-    InsertMenuItem(menu, GetChaineListe(kListeMenuRangee, 4), CountMenuItems(menu));
-    if (precedente >= 0) {
-      char texte[256];
-      const char* format = FormatMessage(kMessagePrecedente, "s", "%s");
-      std::snprintf(texte, sizeof texte, format, GetRythme(score, PlagesDe(list)[precedente].key)->name);
-      InsertMenuItem(menu, texte, CountMenuItems(menu));
-    }
-    InsertMenuItem(menu, "-", CountMenuItems(menu));
-    DesactiveDernierItemMenu(menu);
+    std::vector<std::string> noms;
     for (int16_t i = 0; i < NbRythmes(score); ++i) {
       char nom[sizeof MotifRythme::name];
       std::snprintf(nom, sizeof nom, "%s", GetRythme(score, i)->name);
-      InsertMenuItem(menu, nom[0] ? nom : " ", CountMenuItems(menu));
+      noms.emplace_back(nom);
     }
-    const int16_t choix = TrackPopupTemp(menu, 0);
-    DisposePopupTemp(menu);
+    const char* nomPrecedente = precedente >= 0 ? GetRythme(score, PlagesDe(list)[precedente].key)->name : nullptr;
+    const int16_t choix = PopupCaseVideBande(doc, point, GetChaineListe(kListeMenuRangee, 4), nomPrecedente, noms);
     if (choix <= 0) return 0;
     Annulation(doc, 83);
     const int16_t premier = precedente >= 0 ? 4 : 3;
@@ -413,9 +328,7 @@ int16_t MenuRangeeRythme(PartitionHandle score, int32_t point, int32_t range) {
       }
       change = true;
     } else if (choix == 2 && precedente >= 0) {
-      PlagesDe(list)[precedente].last = PlagesDe(list)[range].last;
-      PlagesDe(list)[range].last = static_cast<int16_t>(PlagesDe(list)[range].first - 1);
-      SupprimePlagesVides(list);
+      EtendPlagePrecedente(list, precedente, range);
       change = true;
     } else if (choix >= premier && choix - premier < NbRythmes(score)) {
       PlagesDe(list)[range].key = static_cast<int16_t>(choix - premier);
@@ -466,7 +379,7 @@ int16_t MenuRangeeRythme(PartitionHandle score, int32_t point, int32_t range) {
         break;
     }
   }
-  if (change && doc != nullptr) Actualise(doc);
+  if (change && doc != nullptr) ActualiseBandeDocument(doc);
   return change ? 1 : 0;
 }
 

@@ -377,7 +377,8 @@ CleMarque CleMarqueGeometrique(const TraceMarque& d, const CleMarque& commune) {
   return c;
 }
 
-void DessineSelonType(TraceMarque& d, float noteX, float noteY) {
+// Types 1 to 50: playing techniques, ornaments and the signs above them; false for another type.
+bool DessineTechniquesOrnements(TraceMarque& d) {
   const MarqueRecord& m = *d.m;
   const float u = d.u;
   float& x = d.x;
@@ -483,6 +484,20 @@ void DessineSelonType(TraceMarque& d, float noteX, float noteY) {
     case 46: GlypheCentreMarque(149, x, y); break;
     case 49: GlypheCentreMarque(85, x, y); break;
     case 50: GlypheCentreMarque(117, x, y + 0.5f - GetTailleJeu() / 7.0f); break;
+    default: return false;
+  }
+  return true;
+}
+
+// Types from 51: tremolos, articulations and their pairs, fingerings, texts, lines and pictures;
+// false for another type.
+bool DessineArticulationsSignes(TraceMarque& d, float noteX, float noteY) {
+  const MarqueRecord& m = *d.m;
+  const float u = d.u;
+  float& x = d.x;
+  const float y = d.y;
+  const int16_t taille = m.Size;
+  switch (m.Type) {
     case 51: case 52: case 53: case 54: TremoloMarque(d, m.Type - 50); break;
     case 55: GlypheMarque(94, x - PtDessin(3), y + PtDessin(4)); break;
     case 56: GlypheMarque(118, x - PtDessin(3), y + PtDessin(4)); break;
@@ -600,10 +615,14 @@ void DessineSelonType(TraceMarque& d, float noteX, float noteY) {
       DessineTexteCercleMarque(d.staff, texte, m.police, m.Face, x, y, taille);
       break;
     }
-    default:
-      if (IsIdMicrotonal(m.Type)) AlterationMarque(d);
-      break;
+    default: return false;
   }
+  return true;
+}
+
+void DessineSelonType(TraceMarque& d, float noteX, float noteY) {
+  if (DessineTechniquesOrnements(d) || DessineArticulationsSignes(d, noteX, noteY)) return;
+  if (IsIdMicrotonal(d.m->Type)) AlterationMarque(d);
 }
 
 }  // namespace

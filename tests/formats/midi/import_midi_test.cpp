@@ -36,6 +36,7 @@
 #include "toolkit/lists/IxelLists.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FichiersMidiCsv.h"
+#include "support/OctetsMidi.h"
 #include "support/PagesMiseEnPage.h"
 #include "support/SortiesLecture.h"
 #include "engine/chords/Chords.h"
@@ -336,10 +337,8 @@ TEST_F(ImportMidi, WrappedLongHeaderAndTimeCodeFilesReadLikeTheBareFile) {
 
 // A body written by hand: running status across a meta event, unknown metas.
 Octets Fichier(const Octets& body) {
-  Octets f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
-  const uint32_t n = static_cast<uint32_t>(body.size());
-  for (int i = 3; i >= 0; --i) f.push_back(static_cast<uint8_t>(n >> (8 * i)));
-  f.insert(f.end(), body.begin(), body.end());
+  Octets f = testsupport::octetsmidi::Entete(0, 1, 96);
+  testsupport::octetsmidi::Bloc(&f, "MTrk", body);
   return f;
 }
 
@@ -1136,15 +1135,7 @@ TEST_F(ImportMidi, StavesOfOneTrackBecomeOnePartOrOnePianoRollGroup) {
 
 namespace {
 
-void Be32(Octets& v, uint32_t x) {
-  for (int i = 3; i >= 0; --i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-
-void Bloc(Octets& v, const char* id, const Octets& corps) {
-  v.insert(v.end(), id, id + 4);
-  Be32(v, static_cast<uint32_t>(corps.size()));
-  v.insert(v.end(), corps.begin(), corps.end());
-}
+using testsupport::octetsmidi::Bloc;
 
 // A "Ctab" entry: source channel, name, the 17 bytes (root at [9], chord type at [10]), no
 // special feature.
@@ -1162,12 +1153,12 @@ Octets Ctab(uint8_t canal, uint8_t racine, uint8_t type) {
 // The "CASM" chunk of one segment naming the sections, with its entries.
 Octets Casm(const std::string& sections, const std::vector<Octets>& tables) {
   Octets seg;
-  Bloc(seg, "Sdec", Octets(sections.begin(), sections.end()));
-  for (const Octets& t : tables) Bloc(seg, "Ctab", t);
+  Bloc(&seg, "Sdec", Octets(sections.begin(), sections.end()));
+  for (const Octets& t : tables) Bloc(&seg, "Ctab", t);
   Octets cseg;
-  Bloc(cseg, "CSEG", seg);
+  Bloc(&cseg, "CSEG", seg);
   Octets casm;
-  Bloc(casm, "CASM", cseg);
+  Bloc(&casm, "CASM", cseg);
   return casm;
 }
 

@@ -117,7 +117,7 @@ namespace {
 // A karaoke file opened as a user opens it: the syllables become the lyrics of the note
 // staff, each bar's under its own notes, as fast when a syllable stands far out.
 TEST_F(OuvertureMidi, KaraokeSyllablesBecomeTheLyricsOfTheirBars) {
-  using testsupport::midiinstruments::Evenement;
+  using testsupport::octetsmidi::Evenement;
   auto texte = [](const std::string& t) {
     std::vector<uint8_t> o = {0xFF, 0x01, static_cast<uint8_t>(t.size())};
     o.insert(o.end(), t.begin(), t.end());
@@ -139,10 +139,10 @@ TEST_F(OuvertureMidi, KaraokeSyllablesBecomeTheLyricsOfTheirBars) {
       paroles.push_back({kLoin, texte("far")});
     }
     const uint32_t fin = loin ? kLoin + 1920 : 3840;
-    std::vector<uint8_t> o = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0x01, 0xE0};
-    testsupport::midiinstruments::Piste(&o, {{0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}}}, fin);
-    testsupport::midiinstruments::Piste(&o, notes, fin);
-    testsupport::midiinstruments::Piste(&o, paroles, fin);
+    std::vector<uint8_t> o = testsupport::octetsmidi::Entete(1, 3, 480);
+    testsupport::octetsmidi::Piste(&o, {{0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}}}, fin);
+    testsupport::octetsmidi::Piste(&o, notes, fin);
+    testsupport::octetsmidi::Piste(&o, paroles, fin);
     const std::string path = dir.Sub(loin ? "far.kar" : "song.kar");
     ASSERT_TRUE(testsupport::WriteFile(path, o.data(), o.size()));
     DocumentPartition* doc = NouvelEnregistrementDocument();

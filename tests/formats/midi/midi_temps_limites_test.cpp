@@ -13,7 +13,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/midi/LectureMidiInterne.h"
-#include "support/MidiInstruments.h"
+#include "support/OctetsMidi.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -32,7 +32,7 @@ struct EvenementBrut {
 OctetsMidi CorpsPiste(const std::vector<EvenementBrut>& ev) {
   OctetsMidi corps;
   for (const EvenementBrut& e : ev) {
-    testsupport::midiinstruments::Variable(&corps, e.delta);
+    testsupport::octetsmidi::Variable(&corps, e.delta);
     corps.insert(corps.end(), e.octets.begin(), e.octets.end());
   }
   corps.insert(corps.end(), {0x00, 0xFF, 0x2F, 0x00});
@@ -41,10 +41,8 @@ OctetsMidi CorpsPiste(const std::vector<EvenementBrut>& ev) {
 
 // A format-0 file at one tick a quarter: 0x0FFFFFFF quarters are far past any score's end.
 OctetsMidi FichierUnePiste(const std::vector<EvenementBrut>& ev) {
-  OctetsMidi o = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 1, 'M', 'T', 'r', 'k'};
-  const OctetsMidi corps = CorpsPiste(ev);
-  for (int s = 24; s >= 0; s -= 8) o.push_back(static_cast<uint8_t>(corps.size() >> s));
-  o.insert(o.end(), corps.begin(), corps.end());
+  OctetsMidi o = testsupport::octetsmidi::Entete(0, 1, 1);
+  testsupport::octetsmidi::Bloc(&o, "MTrk", CorpsPiste(ev));
   return o;
 }
 

@@ -1,0 +1,49 @@
+// The mixer console's state and the pieces of its drawing that its files share. Internal to
+// app/palettes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/palettes/ConsoleMixeur.h"
+
+namespace consolemixeur {
+
+constexpr char kFichierFond[] = "fondmixer.img";
+constexpr int16_t kLargeurTranche = 44;
+
+// A circle of the stage: its staff (kept, so a drag writes the staff the circle stands for).
+struct EntreeScene {
+  PorteeHandle portee;
+  int16_t niveau;
+  int16_t famille;
+  Rect cercle, etiquette;
+  RGBColor couleur;  // the name's colour when placed
+  char nom[256];
+};
+
+struct EtatConsole {
+  uint8_t modeScene = 0, modeAireFixe = 0, modeLive = 0;
+  bool legende = false;
+  std::vector<EntreeScene> scene;
+  uint32_t dernierDessinScene = 0;
+  int16_t portesVues = -1;  // staff count at the last rebuild; -1 rebuilds
+  int32_t echecsFond = 0;
+  bool echecSignale = false;
+  bool saturation = false;  // the output clips while the score plays
+};extern EtatConsole gConsole;
+
+int16_t Borne127(int32_t v);
+// The staff plays: the switch the sequencer reads (the first switch of a new staff is 0).
+bool PorteeJoue(PorteeHandle staff);
+ConsoleMixeur* ConsoleDeFenetre(WindowPtr w);
+DialogPtr DialogueDe(const ConsoleMixeur* c);
+ControlHandle BarreDe(const ConsoleMixeur* c);
+// The strips and the master strip.
+int16_t NbTotal(const ConsoleMixeur* c);
+void DessineCurseurVolume(const ConsoleMixeur* c, const Rect* curseur);
+void DessineScene(ConsoleMixeur* c, bool place = true);
+void RedessineConsole();
+void SignaleEchecFond();
+
+}  // namespace consolemixeur
