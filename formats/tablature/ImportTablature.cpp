@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/devices/Devices.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
