@@ -40,13 +40,13 @@ int32_t InsereSymboleTypePortee(PorteeHandle staff, const EvenementRecord* rec, 
 
 void TypePorteeChoisi(PorteeHandle staff, int32_t kind) {
   switch (kind) {
-    case TypePorteeNotation: InstalleOpsNotation(staff); break;
+    case TypePorteeNotation: InstallePorteeNotes(staff); break;
     case TypePorteeBatterie: InstalleOpsBatterie(staff); break;
     case TypePorteeType3: InstalleOpsType3(staff); break;
     case TypePorteeTempo: InstalleOpsTempo(staff); break;
     case TypePorteeTablature: InstalleOpsTablature(staff); break;
-    case TypePorteeSansArmure: InstalleOpsSansArmure(staff); break;
-    case TypePorteePlainChant: InstalleOpsPlainChant(staff); break;
+    case TypePorteeSansArmure: InstallePorteeNeutre(staff); break;
+    case TypePorteePlainChant: InstallePorteeGregorienne(staff); break;
     case TypePorteeAudio: InitPorteeAudio(staff, 0, 0); break;
     case TypePorteePianoRoll: InstalleOpsPianoRoll(staff); break;
     default: break;
