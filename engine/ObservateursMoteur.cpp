@@ -305,8 +305,7 @@ void AvantRecalcul(PartitionHandle score) {
 
 void PorteeDeplacee(PartitionHandle score, int16_t old, int16_t newIndex) {
   DeplacePorteeAccordeons(score, old, newIndex);
-  DeplacePorteeMiseEnPage(score, old, newIndex);
-  VuesPorteeDeplacee((*score)->document, old, newIndex);
+  GroupesPorteeDeplacee(score, old, newIndex);
   DeplacePorteeSourceGeneree(score, old, newIndex);
 }
 
@@ -375,15 +374,9 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.chaineMessage = GetChaineMessage;
   t.miseEnPagePortee = [](PorteeHandle staff) { InitMiseEnPagePortee(staff); };
   t.porteeInseree = [](PartitionHandle score, int16_t index) {
-    InserePorteeMiseEnPage(score, index);
-    VuesPorteeInseree((*score)->document, index);
+    GroupesPorteeInseree(score, index);
   };
-  t.porteeRetiree = [](PorteeHandle staff) {
-    PartitionHandle score = (*staff)->score;
-    int16_t index = GetIndexPortee(score, staff);
-    RetirePorteeMiseEnPage(staff);
-    if (score != nullptr && index >= 0) VuesPorteeSupprimee((*score)->document, index);
-  };
+  t.porteeRetiree = GroupesPorteeSupprimee;
   t.groupeRejoint = CopieMiseEnPageGroupe;
   t.zoomVueCourante = [](PartitionHandle score) { SetZoomFromView(score); };
   t.lignesParolesACompter = CalculeNbLignesParoles;
