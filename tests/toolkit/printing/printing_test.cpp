@@ -238,6 +238,51 @@ namespace {
 
 // An option is found and set by its name whether or not either spelling carries the leading
 // '~'; a new one keeps the spelling it was given.
+TEST(Printing, OptionValuesAndTextsFromTheRecordsPrinter) {
+  FakePrograms fake;
+  fake.Add("lpstat", kLpstat);
+  fake.Add("lpoptions", "printf 'Duplex/2-Sided: *None Long\\n'\n");
+  ListPrinters();
+  PrintRecord r{};
+  strcpy(r.printerName, "Office");
+  char text[kPrintTextSize] = "";
+  // Unset options read as the printer's default choice, shown by its label.
+  ASSERT_TRUE(GetPrintOptionText(&r, "bothsides", text));
+  EXPECT_STREQ(text, "No");
+  SetPrintOptionChoice(&r, "landscape", 0);
+  char value[kPrintTextSize] = "";
+  ASSERT_TRUE(GetPrintOption(&r, "~landscape", value));
+  EXPECT_STREQ(value, "1");
+  ASSERT_TRUE(GetPrintOptionText(&r, "~landscape", text));
+  EXPECT_STREQ(text, "Oui");
+  SetPrintOptionChoice(&r, "landscape", 7);  // no such choice: unchanged
+  ASSERT_TRUE(GetPrintOption(&r, "landscape", value));
+  EXPECT_STREQ(value, "1");
+  ASSERT_NE(GetPrintOptionChoice(&r, "Duplex", 1), nullptr);
+  EXPECT_STREQ(GetPrintOptionChoice(&r, "Duplex", 1)->value, "Long");
+  EXPECT_EQ(GetPrintOptionChoice(&r, "Unknown", 0), nullptr);
+  // A value without a choice of its own shows as it is; an option the printer lacks has none.
+  SetPrintOption(&r, "Duplex", "Short");
+  ASSERT_TRUE(GetPrintOptionText(&r, "Duplex", text));
+  EXPECT_STREQ(text, "Short");
+  EXPECT_FALSE(GetPrintOptionText(&r, "Unknown", text));
+  // Found, or made with the default keyword.
+  EXPECT_EQ(FindPrintOption(&r, "number-up", false), nullptr);
+  PrintJobOption* made = FindPrintOption(&r, "number-up", true);
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->value, "1");
+  EXPECT_EQ(FindPrintOption(&r, "~number-up", false), made);
+  PrintJobOption* empty = FindPrintOption(&r, "Unknown", true);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_STREQ(empty->value, "");
+  DisposePrintRecordOptions(&r);
+  DisposePrinterList();
+  for (const char* name : {"media", "~landscape", "bothsides", "page-range", "~page-set", "number-up", "reverse-order",
+                           "page-margins"})
+    EXPECT_TRUE(IsStandardPrintOption(name)) << name;
+  for (const char* name : {"Duplex", "~~media", "", "mediax"}) EXPECT_FALSE(IsStandardPrintOption(name)) << name;
+}
+
 TEST(Printing, OptionsMatchWithOrWithoutTheirTilde) {
   PrintRecord r{};
   char value[kPrintTextSize] = "";
