@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/chords/NotesAccords.h"
+#include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
