@@ -327,7 +327,7 @@ void MenuPistesPianoRoll(DocumentPartition* doc, PorteeHandle staff, Point pt) {
     InsertMenuItem(menu, texte, CountMenuItems(menu));
     const int16_t item = CountMenuItems(menu);
     if ((*s)->groupRole == RoleGroupeActif) CheckItem(menu, item, true);
-    SetItemCouleurPortee(menu, item, s);
+    SetItemMenuCouleurPortee(menu, item, s);
   }
   InsertMenuItem(menu, "-", CountMenuItems(menu));
   DesactiveDernierItemMenu(menu);
