@@ -408,7 +408,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.pagination = CalculePagination;
   t.paginationMesures = CalculePaginationMesures;
   t.cadresPages = CalculeCadresPages;
-  t.pageVue = ActualisePageVue;
+  t.pageVue = ResynchroniseEchellePageVue;
   t.echelleDocument = GetEchelleDocument;
   t.echelonneMiseEnPage = EchelonneMiseEnPage;
   t.reglagesPageDocument = GetPageSetupDocument;
