@@ -444,6 +444,50 @@ Boolean GetPrintOptionText(const PrintRecord* record, const char* name, char* ou
   return true;
 }
 
+namespace {
+
+bool Chiffre(char c) { return c >= '0' && c <= '9'; }
+const char* SauteBlancs(const char* p) {
+  while (*p != 0 && static_cast<unsigned char>(*p) <= ' ') p++;
+  return p;
+}
+
+bool DansPlagePages(const char* text, int32_t page) {
+  const char* p = text;
+  while (*p != 0) {
+    if (!Chiffre(*p)) {
+      p++;
+      continue;
+    }
+    char* fin = nullptr;
+    const long lo = strtol(p, &fin, 10);
+    p = SauteBlancs(fin);
+    if (*p != '-') {
+      if (lo == page) return true;
+      continue;
+    }
+    p = SauteBlancs(p + 1);
+    if (!Chiffre(*p)) continue;
+    const long hi = strtol(p, &fin, 10);
+    p = fin;
+    if (lo <= page && page <= hi) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Boolean IsPageSelected(const PrintRecord* record, int32_t page) {
+  if (!record) return false;
+  char value[kPrintTextSize] = "";
+  if (GetPrintOption(record, "page-range", value) && !DansPlagePages(value, page)) return false;
+  value[0] = 0;
+  if (!GetPrintOption(record, "page-set", value)) return true;
+  if (strcmp(value, "Odd") == 0 || strcmp(value, "1") == 0) return (page & 1) != 0;
+  if (strcmp(value, "Even") == 0 || strcmp(value, "2") == 0) return (page & 1) == 0;
+  return true;
+}
+
 Boolean IsStandardPrintOption(const char* name) {
   if (!name) return false;
   for (const char* standard : {"media", "landscape", "bothsides", "page-range", "page-set", "number-up", "reverse-order",

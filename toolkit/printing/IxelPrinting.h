@@ -89,6 +89,9 @@ void SetPrintOptionChoice(PrintRecord* record, const char* name, int32_t n);
 // The text shown for an option: its value (else the printer's default choice), as the label of
 // the printer's choice of that keyword when it has one; false when there is no value.
 Boolean GetPrintOptionText(const PrintRecord* record, const char* name, char* outText);
+// Whether the page (from 1) is printed: within "page-range" when the record has it (numbers and
+// lo-hi ranges; "5-" holds no page), then of the parity "page-set" asks ("Odd" or 1, "Even" or 2).
+Boolean IsPageSelected(const PrintRecord* record, int32_t page);
 // The options the job dialog shows itself ("media", "landscape" ...), with or without '~'.
 Boolean IsStandardPrintOption(const char* name);
 void DisposePrintRecordOptions(PrintRecord* record);

@@ -283,6 +283,32 @@ TEST(Printing, OptionValuesAndTextsFromTheRecordsPrinter) {
   for (const char* name : {"Duplex", "~~media", "", "mediax"}) EXPECT_FALSE(IsStandardPrintOption(name)) << name;
 }
 
+TEST(Printing, PagesSelectedByTheRangeAndTheParity) {
+  PrintRecord r{};
+  auto pages = [&r]() {
+    std::string out;
+    for (int32_t p = 1; p <= 9; p++) out += IsPageSelected(&r, p) ? '1' + (p - 1) : '.';
+    return out;
+  };
+  EXPECT_EQ(pages(), "123456789");  // no range: every page
+  struct Cas {
+    const char* range;
+    const char* set;
+    const char* shown;
+  } cas[] = {
+      {"2-4, 7", "", ".234..7.."}, {"3 5", "", "..3.5...."},   {"2 - 4;8", "", ".234...8."}, {"5-", "", "........."},
+      {"", "", "........."},       {"0", "", "........."},    {"1-9", "Odd", "1.3.5.7.9"}, {"1-9", "2", ".2.4.6.8."},
+      {"1-9", "All", "123456789"}, {"4-6", "Even", "...4.6..."},
+  };
+  for (const Cas& c : cas) {
+    SetPrintOption(&r, "~page-range", c.range);
+    SetPrintOption(&r, "page-set", c.set);
+    EXPECT_EQ(pages(), c.shown) << c.range << " / " << c.set;
+  }
+  DisposePrintRecordOptions(&r);
+  EXPECT_FALSE(IsPageSelected(nullptr, 1));
+}
+
 TEST(Printing, OptionsMatchWithOrWithoutTheirTilde) {
   PrintRecord r{};
   char value[kPrintTextSize] = "";
