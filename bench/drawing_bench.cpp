@@ -135,7 +135,7 @@ void ToPixman(RgnHandle rgn, pixman_region32_t* out) {
   const int16_t* line = reinterpret_cast<const int16_t*>(*rgn) + 5;
   while (*line != kScanEnd) {
     int16_t y = *line;
-    line = AccumulateScanLines(row.data(), y, line);
+    line = AdvanceRegionLines(row.data(), y, line);
     int16_t end = *line == kScanEnd ? y : *line;
     for (const int16_t* p = row.data(); *p != kScanEnd && y < end; p += 2)
       boxes.push_back(pixman_box32_t{p[0], y, p[1], end});

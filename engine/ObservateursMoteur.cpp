@@ -40,13 +40,13 @@ int32_t InsereSymboleTypePortee(PorteeHandle staff, const EvenementRecord* rec, 
 
 void TypePorteeChoisi(PorteeHandle staff, int32_t kind) {
   switch (kind) {
-    case TypePorteeNotation: InstalleOpsNotation(staff); break;
+    case TypePorteeNotation: InstallePorteeNotes(staff); break;
     case TypePorteeBatterie: InstalleOpsBatterie(staff); break;
     case TypePorteeType3: InstalleOpsType3(staff); break;
     case TypePorteeTempo: InstalleOpsTempo(staff); break;
     case TypePorteeTablature: InstalleOpsTablature(staff); break;
-    case TypePorteeSansArmure: InstalleOpsSansArmure(staff); break;
-    case TypePorteePlainChant: InstalleOpsPlainChant(staff); break;
+    case TypePorteeSansArmure: InstallePorteeNeutre(staff); break;
+    case TypePorteePlainChant: InstallePorteeGregorienne(staff); break;
     case TypePorteeAudio: InitPorteeAudio(staff, 0, 0); break;
     case TypePorteePianoRoll: InstalleOpsPianoRoll(staff); break;
     default: break;
@@ -305,8 +305,7 @@ void AvantRecalcul(PartitionHandle score) {
 
 void PorteeDeplacee(PartitionHandle score, int16_t old, int16_t newIndex) {
   DeplacePorteeAccordeons(score, old, newIndex);
-  DeplacePorteeMiseEnPage(score, old, newIndex);
-  VuesPorteeDeplacee((*score)->document, old, newIndex);
+  GroupesPorteeDeplacee(score, old, newIndex);
   RenumeroteOriginesGenerees(score, old, newIndex);
 }
 
@@ -375,15 +374,9 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.chaineMessage = GetChaineMessage;
   t.miseEnPagePortee = [](PorteeHandle staff) { InitMiseEnPagePortee(staff); };
   t.porteeInseree = [](PartitionHandle score, int16_t index) {
-    InserePorteeMiseEnPage(score, index);
-    VuesPorteeInseree((*score)->document, index);
+    GroupesPorteeInseree(score, index);
   };
-  t.porteeRetiree = [](PorteeHandle staff) {
-    PartitionHandle score = (*staff)->score;
-    int16_t index = GetIndexPortee(score, staff);
-    RetirePorteeMiseEnPage(staff);
-    if (score != nullptr && index >= 0) VuesPorteeSupprimee((*score)->document, index);
-  };
+  t.porteeRetiree = GroupesPorteeSupprimee;
   t.groupeRejoint = CopieMiseEnPageGroupe;
   t.zoomVueCourante = [](PartitionHandle score) { SetZoomFromView(score); };
   t.lignesParolesACompter = CalculeNbLignesParoles;
@@ -415,7 +408,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.pagination = CalculePagination;
   t.paginationMesures = CalculePaginationMesures;
   t.cadresPages = CalculeCadresPages;
-  t.pageVue = ActualisePageVue;
+  t.pageVue = ResynchroniseEchellePageVue;
   t.echelleDocument = GetEchelleDocument;
   t.echelonneMiseEnPage = EchelonneMiseEnPage;
   t.reglagesPageDocument = GetPageSetupDocument;

@@ -148,7 +148,7 @@ void InitPreferencesDefaut() {
   PoseCheminsJeuxIcones();
 }
 
-void CopieEntetesDefaut(DocumentPartition* doc) {
+void CopieEntetesParDefaut(DocumentPartition* doc) {
   PageSetup p;
   if (doc == nullptr || !GetPageSetupDocument(doc, 0, &p)) return;
   p.BottomPageHeader = ReglagesGeneraux().piedDePageDefaut;
@@ -162,7 +162,7 @@ void CopieEntetesDefaut(DocumentPartition* doc) {
 void PrepareDocumentModele(DocumentPartition* doc) {
   if (doc == nullptr) return;
   for (int16_t i = 0; i < doc->scoreCount; ++i) CopieReglagesGraveurDefaut(doc->scores[i], true);
-  CopieEntetesDefaut(doc);
+  CopieEntetesParDefaut(doc);
 }
 
 // Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg, PostProcess.cfg, Hardware.cfg,

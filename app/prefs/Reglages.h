@@ -30,7 +30,7 @@ const char* NomFichierReglages(int16_t fichier);
 void InitPreferencesDefaut();
 // The preferences' default footer and header into the document's main page setup, each
 // "<name>" of their texts made the owner's name.
-void CopieEntetesDefaut(DocumentPartition* doc);
+void CopieEntetesParDefaut(DocumentPartition* doc);
 // A document just read from a model given what a score made from it takes: the preferences'
 // engraver settings (switched on when they are) in every score, and the default header and footer.
 void PrepareDocumentModele(DocumentPartition* doc);

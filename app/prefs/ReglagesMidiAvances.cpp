@@ -140,7 +140,9 @@ std::vector<FichierMidiMap> ListeFichiersMidiMap() {
 
 namespace {
 
-void DessineListeMaps(DialogPtr d, int16_t) { DessineListe(d, gMidi.liste); }
+void DessineListeMidiMaps(DialogPtr d, int16_t) {
+  DessineListe(d, gMidi.liste);
+}
 
 void RemplitListe(const ReglagesMidiAvances& r) {
   gMidi.fichiers = ListeFichiersMidiMap();
@@ -297,7 +299,7 @@ bool DialogueReglagesMidiAvances(int16_t output) {
   SetDialogCancelItem(d, kItemAnnuler);
   ReglagesMidiAvances copie = *entree;
   AfficheCases(d, &copie);
-  gMidi.liste = CreeListeItem(d, kItemListeMaps, DessineListeMaps, nullptr, nullptr, nullptr, nullptr);
+  gMidi.liste = CreeListeItem(d, kItemListeMaps, DessineListeMidiMaps, nullptr, nullptr, nullptr, nullptr);
   RemplitListe(copie);
   bool ok = false;
   for (;;) {

@@ -205,25 +205,13 @@ void CommandeDupliquePortee(const ContexteCommande& c) {
 
 // The chosen staff split in two by its stems: stems down go to the lower staff.
 void CommandeScindeHampes(const ContexteCommande& c) {
-  PorteeHandle staff = ChoisitPortee(c.doc, FiltreNotes);
-  if (staff == nullptr) return;
-  EngineRememberUndoStep(c.doc, 512, kLibelleScissionHampes, 1);
-  ScindePortee(c.doc, staff, -1);
+  if (PorteeHandle staff = ChoisitPortee(c.doc, FiltreNotes)) ScindePorteeParHampes(c.doc, staff);
 }
 
-// The chosen staff split in two at a pitch asked as a note name: the notes below it go to the
-// lower staff.
+// The chosen staff split in two at a pitch asked in the note dialog: the notes below it go to
+// the lower staff.
 void CommandeScindeAuPitch(const ContexteCommande& c) {
-  PorteeHandle staff = ChoisitPortee(c.doc, FiltreNotes);
-  if (staff == nullptr) return;
-  char nom[16] = "C4";
-  int16_t pitch = -1;
-  do {
-    if (!AskText(GetChaineMessage(668), nom, sizeof nom)) return;
-    pitch = ParseNomDeNote(nom);
-  } while (pitch < 0);
-  EngineRememberUndoStep(c.doc, 512, kLibelleScissionHauteur, 1);
-  ScindePortee(c.doc, staff, pitch);
+  if (PorteeHandle staff = ChoisitPortee(c.doc, FiltreNotes)) ScindePorteeParHauteur(c.doc, staff);
 }
 
 void CommandeLigaturesPortees(const ContexteCommande& c) {

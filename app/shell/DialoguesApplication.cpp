@@ -476,6 +476,25 @@ void RestaureItemsDialogue(ContexteDialogue* ctx) {
   ctx->itemStates = nullptr;
 }
 
+void DecaleItemsDialogue(ContexteDialogue* ctx, int16_t dh, int16_t dv) {
+  if (ctx == nullptr || ctx->dialog == nullptr) return;
+  DecaleItemsPlage(ctx->dialog, dh, dv, 1, static_cast<int16_t>(CountDialogItems(ctx->dialog) + 1));
+}
+
+void AligneEtiquetteDialogue(ContexteDialogue* ctx, int16_t item) {
+  if (ctx != nullptr && ctx->dialog != nullptr) AligneEtiquetteItem(ctx->dialog, item);
+}
+
+Handle SauveRectsItemsDialogue(ContexteDialogue* ctx) { return SauveRectsItems(ctx != nullptr ? ctx->dialog : nullptr); }
+
+Handle SauveRectsItemsDecalesDialogue(ContexteDialogue* ctx, int16_t newLeft) {
+  return SauveRectsItemsDecales(ctx != nullptr ? ctx->dialog : nullptr, newLeft);
+}
+
+void ParcourtUserItemsDialogue(ContexteDialogue* ctx) {
+  if (ctx != nullptr && ctx->resourceId != 0) ParcourtUserItems(ctx->dialog);
+}
+
 void PoliceDialogue(DialogPtr dialog, int16_t) {
   if (dialog == nullptr) return;
   SetDialogFontStyle(dialog, GetInterfaceFontNum(), TaillePoliceInterface(), 0);

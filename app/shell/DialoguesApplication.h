@@ -99,6 +99,14 @@ void OublieItemSurvole();
 // Disables every item after saving their states, and gives them back.
 void DesactiveItemsDialogue(ContexteDialogue* ctx);
 void RestaureItemsDialogue(ContexteDialogue* ctx);
+// Item geometry over the context's dialog and item list (engine/dialoghelpers/ItemsDialogue.h):
+// every item moved, a label placed before its item, the rectangle snapshots; the user items
+// walked, nothing when the context has no item list.
+void DecaleItemsDialogue(ContexteDialogue* ctx, int16_t dh, int16_t dv);
+void AligneEtiquetteDialogue(ContexteDialogue* ctx, int16_t item);
+Handle SauveRectsItemsDialogue(ContexteDialogue* ctx);
+Handle SauveRectsItemsDecalesDialogue(ContexteDialogue* ctx, int16_t newLeft);
+void ParcourtUserItemsDialogue(ContexteDialogue* ctx);
 // The interface font of the dialog's texts: 9 points, 12 in Japanese.
 void PoliceDialogue(DialogPtr dialog, int16_t id);
 // Brings the dialog in front unless it already is.

@@ -269,7 +269,7 @@ void InstalleHooksPagesShell() {
   InstalleRappelsImpression(impression);
 
   RappelsApercu apercu{};
-  apercu.facteursPapier = FacteursPapier;
+  apercu.facteursPapier = GetEchellePageVue;
   apercu.apercuVersFenetre = ApercuVersFenetre;
   apercu.apercuVersFenetrePoint = ApercuVersFenetrePoint;
   apercu.fenetreVersApercu = FenetreVersApercu;

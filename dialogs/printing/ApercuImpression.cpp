@@ -678,7 +678,7 @@ OSStatus MoletteApercu(const EventDescriptor*, Collection parameters, void* user
 
 void AjusteRectPapier(DocumentPartition* doc, Rect* r) {
   float x = 0.0f, y = 0.0f;
-  if (doc == nullptr || r == nullptr || !FacteursPapier(doc, &x, &y) || !(x > 0.0f) || !(y > 0.0f)) return;
+  if (doc == nullptr || r == nullptr || !GetEchellePageVue(doc, &x, &y) || !(x > 0.0f) || !(y > 0.0f)) return;
   if (doc->fichier.PaperMode == 1) x = y = std::max(x, y);
   r->right = Tronque16(r->left + (r->right - r->left) / x);
   r->bottom = Tronque16(r->top + (r->bottom - r->top) / y);

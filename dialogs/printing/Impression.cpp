@@ -706,7 +706,7 @@ bool EcritFinPostScript(int32_t pages, EcritPostScript ecrit, void* contexte) {
 }
 
 // Least form: the document's paper against the print record's, axis by axis.
-bool FacteursPapier(DocumentPartition* doc, float* x, float* y) {
+bool GetEchellePageVue(DocumentPartition* doc, float* x, float* y) {
   if (doc == nullptr || (doc->fichier.PaperMode != 1 && doc->fichier.PaperMode != 2)) return false;
   const Rect& propre = doc->fichier.paper[0];
   const Rect& imprimante = GetEnregistrementImpression()->paper;

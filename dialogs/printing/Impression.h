@@ -93,7 +93,7 @@ bool DialogueFormatImpression();
 
 // The horizontal and vertical factors of the document's custom paper ("PaperMode" 1 or 2);
 // false for any other kind.
-bool FacteursPapier(DocumentPartition* doc, float* x, float* y);
+bool GetEchellePageVue(DocumentPartition* doc, float* x, float* y);
 // The print preview's page coordinates to its window (zoom and scroll bars), for a rectangle
 // and for a point, and a window point back to page coordinates.
 void ApercuVersFenetre(Rect* r);

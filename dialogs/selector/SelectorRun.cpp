@@ -248,7 +248,7 @@ void IdlePass(SelectorState* state) {
   SelectorTooltipIdle(state);
 }
 
-Boolean RunEventFilter(DialogPtr dialog, EventRecord* event, int16_t* item) {
+Boolean SelectorEventFilter(DialogPtr dialog, EventRecord* event, int16_t* item) {
   SelectorState* state = Current();
   if (!state) return false;
   SelectorTooltipEvent(event);
@@ -307,7 +307,7 @@ Boolean RunEventFilter(DialogPtr dialog, EventRecord* event, int16_t* item) {
 }
 
 // The list: a click selects and focuses the entry under the mouse; true asks to confirm.
-bool ListClick(SelectorState* state, bool doubleClick) {
+bool SelectorListClick(SelectorState* state, bool doubleClick) {
   if (!gRun.mouseValid) return false;
   const bool right = gRun.rightButton;
   if (state->viewMode != 1 && ListHeaderClick(state, gRun.mouse, right)) return false;
@@ -502,10 +502,10 @@ int16_t ModalLoop(SelectorState* state) {
     UpdateButtons(state);
     int16_t item = -1;
     gRun.mouseValid = false;
-    ModalDialog(RunEventFilter, &item);
+    ModalDialog(SelectorEventFilter, &item);
     if (item < 0) {
       // Nothing can answer: the dialog ends as cancelled instead of waiting for good.
-      if (ModalDialogCannotBeAnswered(d, RunEventFilter)) return 0;
+      if (ModalDialogCannotBeAnswered(d, SelectorEventFilter)) return 0;
       continue;
     }
     SelectorHitRecord hit{item, gRun.mouseValid ? gRun.mouse : Point{0, 0}, TickCount()};
@@ -514,7 +514,7 @@ int16_t ModalLoop(SelectorState* state) {
     state->focusItem = item;
     if (item == items.cancelButton) return 0;
     if (item == kSelectorItemList) {
-      if (!ListClick(state, doubleClick)) continue;
+      if (!SelectorListClick(state, doubleClick)) continue;
       item = items.defaultButton;
     } else if (item == kSelectorItemSidebar) {
       if (!state->sidebarShown || !SidebarClick(d, &item, state->chooseFolder)) continue;

@@ -7,6 +7,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Layout.h"
 #include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -270,6 +271,20 @@ void SetFloatTexteStyleItem(DialogPtr dialog, int16_t item, float value) {
   char text[64];
   FormateFloatInterface(value, text, sizeof text);
   SetTexteStyleItem(dialog, item, text);
+}
+
+void GetTexteStyleItem(DialogPtr dialog, int16_t item, char* out, int32_t size, TextStyleRecord* style) {
+  if (out == nullptr || size <= 0) return;
+  std::memset(out, 0, static_cast<size_t>(size));
+  TEHandle te = EditionDe(dialog, item);
+  if (te == nullptr) return;
+  char* text = GetStyledTextOfEdit(te, size, style);
+  if (text == nullptr) return;
+  int32_t n = IxelGetPtrSize(text);
+  if (n > size) n = size;
+  std::memcpy(out, text, static_cast<size_t>(n));
+  out[size - 1] = 0;
+  DisposeTextPtr(text);
 }
 
 void GetTexteStyleItemBrut(DialogPtr dialog, int16_t item, char* out, int32_t length) {

@@ -8,6 +8,8 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/text/IxelTextEdit.h"
 
+struct TextStyleRecord;
+
 struct StyleChampTexte {
   int32_t police;
   int16_t taille;
@@ -48,6 +50,9 @@ void SetTexteStyleItemStyle(DialogPtr dialog, int16_t item, const char* text, co
 void SetValTexteStyleItem(DialogPtr dialog, int16_t item, int32_t value);
 void SetFloatTexteStyleItem(DialogPtr dialog, int16_t item, float value);
 // At most length-1 bytes of the raw text, the destination cleared first.
+// The field's styled text as the edit record gives it (GetStyledTextOfEdit with size and
+// style), at most size bytes copied; the destination is cleared first.
+void GetTexteStyleItem(DialogPtr dialog, int16_t item, char* out, int32_t size, TextStyleRecord* style);
 void GetTexteStyleItemBrut(DialogPtr dialog, int16_t item, char* out, int32_t length);
 void GetTexteStyleItem255(DialogPtr dialog, int16_t item, char* out);
 int32_t GetValTexteStyleItem(DialogPtr dialog, int16_t item);

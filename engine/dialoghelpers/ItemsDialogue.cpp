@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
@@ -16,6 +17,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAccessorCores.h"
+#include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -352,6 +354,18 @@ void SetFloatTexteItem(DialogPtr dialog, int16_t item, float value) {
   SetDialogItemNumeric(dialog, item, true);  // a number: letters are refused
 }
 
+void SetNomNoteItem(DialogPtr dialog, int16_t item, int16_t pitch) {
+  char text[9] = "";
+  NomDeNote(pitch, 2, -1, text);
+  SetTexteItem(dialog, item, text);
+}
+
+int16_t GetNomNoteItem(DialogPtr dialog, int16_t item) {
+  char text[256] = "";
+  GetTexteItem(dialog, item, text, sizeof text);
+  return ParseNomDeNote(text);
+}
+
 float GetFloatTexteItem(DialogPtr dialog, int16_t item) {
   char text[256] = "";
   if (!GetTexteItem(dialog, item, text, sizeof text)) return 0;
@@ -561,6 +575,14 @@ void InvalItem(DialogPtr dialog, int16_t item) {
 }
 
 // User items.
+
+void ParcourtUserItems(DialogPtr dialog) {
+  const int16_t n = dialog != nullptr ? CountDialogItems(dialog) : 0;
+  for (int16_t i = 1; i <= n; i++) {
+    const Item it = LitItem(dialog, i);
+    if (EstUser(it.kind) && it.handle != nullptr) UserItemHookStub();
+  }
+}
 
 void ProcItemVide(DialogPtr, int16_t) {}
 

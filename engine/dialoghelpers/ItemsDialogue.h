@@ -49,6 +49,9 @@ void DecaleTextesItems(DialogPtr dialog, int16_t first, int16_t last, const char
 void SetValTexteItem(DialogPtr dialog, int16_t item, int32_t value);  // "%d" of the 16-bit value
 void SetValTexteItemLong(DialogPtr dialog, int16_t item, int32_t value);
 void SetFloatTexteItem(DialogPtr dialog, int16_t item, float value);
+// A pitch as its note name ("Max" for 127), and back: -1 for a text that names no note.
+void SetNomNoteItem(DialogPtr dialog, int16_t item, int16_t pitch);
+int16_t GetNomNoteItem(DialogPtr dialog, int16_t item);
 float GetFloatTexteItem(DialogPtr dialog, int16_t item);
 // Lengths in tenths of a millimetre, typed in centimetres or inches.
 void SetLongueurItem(DialogPtr dialog, int16_t item, int16_t length);
@@ -89,6 +92,8 @@ bool IsItemVisible(DialogPtr dialog, int16_t item);
 void InvalItem(DialogPtr dialog, int16_t item);
 
 // User items.
+// Calls the toolkit's user-item hook for every user item that has a procedure.
+void ParcourtUserItems(DialogPtr dialog);
 void ProcItemVide(DialogPtr dialog, int16_t item);
 void ProcItemLigne(DialogPtr dialog, int16_t item);
 void ProcItemBouton(DialogPtr dialog, int16_t item);

@@ -220,7 +220,7 @@ void DegroupePortees(DocumentPartition* doc, int16_t n, int16_t m, bool withUndo
     int16_t end = GetIndexFinGroupe(score, m);
     if (end < 0 || end >= Nb(score)) end = m;
     if (end >= Nb(score)) end = static_cast<int16_t>(Nb(score) - 1);
-    DegroupeMiseEnPage(score, head);
+    AjusteFinGroupesDegroupement(score, head);
     for (int16_t i = head; i <= end; ++i) {
       At(score, i)->joinToNext = 0;
       At(score, i)->groupRole = RoleGroupeAucun;

@@ -72,6 +72,11 @@ struct GroupeVolta {
   CaseVolta slots[kPasses];
 };
 
+// A bar and its count on top of the repeat stack.
+void EmpileReprise(std::vector<Reprise>& pile, int32_t bar, int32_t count) {
+  pile.push_back(Reprise{bar, count});
+}
+
 // Work state of one computation of the played order.
 struct Marche {
   PartitionHandle score;
@@ -234,7 +239,7 @@ struct Marche {
       }
       if (pile.empty()) {
         if (retour < 0) return;
-        pile.push_back({retour, P});
+        EmpileReprise(pile, retour, P);
         MarqueGroupesVolta(retour, b);
         SautReprise(retour, next);
         return;
@@ -243,7 +248,7 @@ struct Marche {
       pile.pop_back();
       retour = r.bar;
       if (r.count != -1 && --r.count <= 0) return;
-      pile.push_back({r.bar, r.count == -1 ? P : r.count});
+      EmpileReprise(pile, r.bar, r.count == -1 ? P : r.count);
       MarqueGroupesVolta(r.bar, b);
       SautReprise(r.bar, next);
       return;
@@ -255,7 +260,7 @@ struct Marche {
       pile.pop_back();
       retour = r.bar;
       if (r.count >= 0 && --r.count <= 0) return;
-      pile.push_back({r.bar, r.count < 0 ? P : r.count});
+      EmpileReprise(pile, r.bar, r.count < 0 ? P : r.count);
       SautReprise(r.bar, next);
       return;
     }
@@ -299,7 +304,7 @@ struct Marche {
     while (!stop && b >= 0 && b < nbMesures) {
       const bool arriveSaut = sautEnAttente;
       sautEnAttente = false;
-      if (!arriveeReprise && !dcFait && Cherche(b, 13) >= 0) pile.push_back({b, -1});
+      if (!arriveeReprise && !dcFait && Cherche(b, 13) >= 0) EmpileReprise(pile, b, -1);
       arriveeReprise = false;
 
       const int32_t d = Cherche(b, 11);

@@ -197,7 +197,7 @@ const VueFichier* VueLue(const DocumentPartition* doc, int32_t id) {
 
 // Writes one view; the blocks the model keeps no record of (each staff entry's appearance
 // block and the score appearance block) come from `lu`, the view as read, when there is one.
-void EcritVueRecord(DocumentPartition* doc, const VueRecord* v, const VueFichier* lu) {
+void EcritVue(DocumentPartition* doc, const VueRecord* v, const VueFichier* lu) {
   WriteLong(v->id);
   WriteString(v->name);
   const uint8_t drapeaux[kDrapeauxVue] = {v->DisplayTempo, v->DisplayDynamics, v->DisplayText,
@@ -370,7 +370,7 @@ void EcritVuesDocument(DocumentPartition* doc) {
   WriteShort(n);
   for (int16_t i = 0; i < n; ++i) {
     const VueRecord* v = reinterpret_cast<VueRecord*>(*doc->views) + i;
-    EcritVueRecord(doc, v, VueLue(doc, v->id));
+    EcritVue(doc, v, VueLue(doc, v->id));
   }
 }
 
@@ -416,7 +416,7 @@ bool LitVuesDocument(DocumentPartition* doc) {
 void EcritListeVues(Handle views) {
   const int32_t n = views != nullptr ? IxelGetHandleSize(views) / static_cast<int32_t>(sizeof(VueRecord)) : 0;
   WriteShort(static_cast<int16_t>(std::min<int32_t>(n, kMaxVues)));
-  for (int32_t i = 0; i < n && i < kMaxVues; ++i) EcritVueRecord(nullptr, reinterpret_cast<VueRecord*>(*views) + i, nullptr);
+  for (int32_t i = 0; i < n && i < kMaxVues; ++i) EcritVue(nullptr, reinterpret_cast<VueRecord*>(*views) + i, nullptr);
 }
 
 Handle LitListeVues() {
@@ -440,7 +440,7 @@ Handle LitListeVues() {
 }
 
 void WriteVue(const VueRecord* view) {
-  if (view != nullptr) EcritVueRecord(nullptr, view, nullptr);
+  if (view != nullptr) EcritVue(nullptr, view, nullptr);
 }
 
 Handle ReadVue() {

@@ -617,7 +617,7 @@ bool DefileVersTemps(DocumentPartition* doc, PorteeHandle staff, int32_t t, uint
   const bool saut = e != nullptr && !e->shown && GetVueMode(score) == 1;
   if (saut) {
     MontrePage(doc, pos.page);
-    ActualisePageVue(doc, 1);
+    ResynchroniseEchellePageVue(doc, 1);
   }
   const ItemMiseEnPage* it = GetItemPage(score, pos.page, pos.item);
   if (it == nullptr) return saut;

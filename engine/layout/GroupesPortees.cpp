@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/layout/Vues.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
@@ -149,7 +150,7 @@ void SupprimeGroupesInvalides(PartitionHandle score) {
   }
 }
 
-void RetirePorteeMiseEnPage(PorteeHandle staff) {
+void GroupesPorteeSupprimee(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->score == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const int16_t s = (*staff)->index;
@@ -159,22 +160,26 @@ void RetirePorteeMiseEnPage(PorteeHandle staff) {
     if (g.StaffEnd >= s) --g.StaffEnd;
   }
   SupprimeGroupesInvalides(score);
+  const int16_t index = GetIndexPortee(score, staff);
+  if (index >= 0) VuesPorteeSupprimee((*score)->document, index);
 }
 
-void InserePorteeMiseEnPage(PartitionHandle score, int16_t index) {
+void GroupesPorteeInseree(PartitionHandle score, int16_t index) {
   for (int16_t i = 0; i < Nb(score); ++i) {
     GroupePortees& g = Groupes(score)[i];
     if (g.StaffBegin >= index) ++g.StaffBegin;
     if (g.StaffEnd >= index) ++g.StaffEnd;
   }
+  if (score != nullptr && *score != nullptr) VuesPorteeInseree((*score)->document, index);
 }
 
-void DeplacePorteeMiseEnPage(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
+void GroupesPorteeDeplacee(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   for (int16_t i = 0; i < Nb(score); ++i) {
     GroupePortees& g = Groupes(score)[i];
     g.StaffBegin = MapDeplacement(g.StaffBegin, oldIndex, newIndex);
     g.StaffEnd = MapDeplacement(g.StaffEnd, oldIndex, newIndex);
   }
+  if (score != nullptr && *score != nullptr) VuesPorteeDeplacee((*score)->document, oldIndex, newIndex);
   SupprimeGroupesInvalides(score);
 }
 
@@ -187,7 +192,7 @@ void MajGroupesPortees(PartitionHandle score) {
   SupprimeGroupesInvalides(score);
 }
 
-void DegroupeMiseEnPage(PartitionHandle score, int16_t head) {
+void AjusteFinGroupesDegroupement(PartitionHandle score, int16_t head) {
   if (Nb(score) == 0 || head < 0 || head >= NbPortees(score)) return;
   const int16_t fin = GetIndexFinGroupe(score, head);
   for (int16_t i = 0; i < Nb(score); ++i) {

@@ -61,16 +61,16 @@ bool DupliqueGroupesPortees(PartitionHandle src, PartitionHandle dst);
 void SupprimeGroupesInvalides(PartitionHandle score);
 
 // Upkeep of the staff list: the staff is about to be removed; a staff was inserted at index;
-// a staff moves from oldIndex to newIndex.
-void RetirePorteeMiseEnPage(PorteeHandle staff);
-void InserePorteeMiseEnPage(PartitionHandle score, int16_t index);
-void DeplacePorteeMiseEnPage(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
+// a staff moves from oldIndex to newIndex. The document's views follow.
+void GroupesPorteeSupprimee(PorteeHandle staff);
+void GroupesPorteeInseree(PartitionHandle score, int16_t index);
+void GroupesPorteeDeplacee(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
 // After staves were joined, duplicated or imported: both ends of every group go to the
 // first staff of their multi-staff group.
 void MajGroupesPortees(PartitionHandle score);
 // Before the multi-staff group starting at head is split up: the groups that end on it
 // reach its last staff.
-void DegroupeMiseEnPage(PartitionHandle score, int16_t head);
+void AjusteFinGroupesDegroupement(PartitionHandle score, int16_t head);
 // The staff joins the multi-staff group of the previous one: it shares its bar-line joins.
 void CopieMiseEnPageGroupe(PorteeHandle previous, PorteeHandle staff);
 

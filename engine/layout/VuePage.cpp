@@ -218,7 +218,7 @@ void PlaceNomLignePortee(DocumentPartition* doc, const ItemMiseEnPage* it, Ligne
   l->nameHandlesOnly = montre ? 0 : 1;
 }
 
-void ActualisePageVue(DocumentPartition* doc, int32_t flag) {
+void ResynchroniseEchellePageVue(DocumentPartition* doc, int32_t flag) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   const int32_t mode = GetVueMode(doc->currentScore);
   if (mode < 1 || mode > 3) return;
@@ -226,14 +226,14 @@ void ActualisePageVue(DocumentPartition* doc, int32_t flag) {
   PlaceMiseEnPageVue(doc, flag != 0);
 }
 
-void RafraichitPlacementPages(DocumentPartition* doc) { ActualisePageVue(doc, 1); }
+void RafraichitPlacementPages(DocumentPartition* doc) { ResynchroniseEchellePageVue(doc, 1); }
 
 void DessineVuePage(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
   const bool poignees = doc->fichier.IsDisplayControlHandles != 0;
   const bool figees = poignees ? MaterialiserNotesFigees() : SetMaterialiserNotesFigees(false);
-  ActualisePageVue(doc, 1);
+  ResynchroniseEchellePageVue(doc, 1);
   const MetriquesPortees avant = SauveMetriques(score);
   RGBColor bureau{};
   GetCouleurBureau(&bureau);

@@ -24,7 +24,7 @@ void GetOriginePage(DocumentPartition* doc, int32_t page, Point* out);
 void PlaceMiseEnPageVue(DocumentPartition* doc, bool visibleOnly);
 // In modes 1 to 3: the page scale becomes the document scale and the pages are placed
 // again (flag 1: the visible ones only).
-void ActualisePageVue(DocumentPartition* doc, int32_t flag);
+void ResynchroniseEchellePageVue(DocumentPartition* doc, int32_t flag);
 // The name area of a system's staff line, measured in the current port: where the staff's
 // name stands beside the system when the staff shows it there (name mode 2, or 1 on the first
 // system); with the control handles of the page view, an area for the handles alone; else none.

@@ -533,6 +533,15 @@ void ConstruitEntreesPorteesVue(DocumentPartition* doc, int16_t n) {
   }
 }
 
+VueRecord* AjoutePorteeVueDefaut(PartitionHandle score, PorteeHandle staff) {
+  DocumentPartition* doc = score != nullptr && *score != nullptr ? (*score)->document : nullptr;
+  if (doc == nullptr || staff == nullptr) return nullptr;
+  const int16_t n = doc->currentView;
+  ConstruitEntreesPorteesVue(doc, n);
+  if (n >= 0 && TrouveEntreePorteeVue(doc, -1, staff) < 0) AjouteEntreePorteeVue(doc, -1, staff);
+  return GetViewRecord(doc, n);
+}
+
 bool RetirePorteeDesVues(PartitionHandle score, int16_t index) {
   DocumentPartition* doc = score && *score ? (*score)->document : nullptr;
   if (doc == nullptr || index < 0 || index >= NbPortees(score)) return false;

@@ -90,6 +90,10 @@ int16_t TrouveEntreePorteeVue(DocumentPartition* doc, int16_t n, PorteeHandle st
 void AppliqueEntreesPorteesVue(DocumentPartition* doc, int16_t n);
 // View n's entries become those of the group heads shown now.
 void ConstruitEntreesPorteesVue(DocumentPartition* doc, int16_t n);
+// A staff added to the score: the current view's entries are rebuilt and, when another view
+// than the general one is current, the general view gets an entry for the staff too. The
+// current view, null without a document.
+VueRecord* AjoutePorteeVueDefaut(PartitionHandle score, PorteeHandle staff);
 // Removes the staff's entry from the general view and every view; true when a view was left
 // without staves.
 bool RetirePorteeDesVues(PartitionHandle score, int16_t index);

@@ -480,6 +480,25 @@ bool SupprimeSonSelection(PartitionHandle score) {
   return ok;
 }
 
+int16_t EffaceSelectionAudio(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  int32_t premiere = 0, a = 0, b = 0;
+  if (score == nullptr || !GetSelectedAudioRange(score, nullptr, &a, &b) || PremierePiste(score, &premiere) == nullptr)
+    return 0;
+  DebutProgression(11, 0, 0);
+  SetCurseurNum(kCurseurAttente);
+  for (int32_t k = premiere; k <= (*score)->lastSelectedStaff && k < (*score)->staffCount; ++k) {
+    if (!EstPiste(score, k)) continue;
+    PorteeHandle p = (*score)->staves[k];
+    const int32_t x = Echantillon(p, std::min(a, b)), y = Echantillon(p, std::max(a, b));
+    if (y > x) EraseDataPisteNumerique(p, x, y - x);
+  }
+  FinProgression(0);
+  EngineActiveDocument(doc, nullptr);
+  InvalideSon(score);
+  return 0;
+}
+
 bool InsereScrapSonSelection(PartitionHandle score, int32_t* endTicks) {
   if (!HasScrapSound() || score == nullptr) return false;
   int32_t premiere = 0, a = 0, b = 0;

@@ -50,6 +50,9 @@ bool GetPositionAudioSelection(DocumentPartition* pane, PorteeHandle* staff, int
 // false when there was nothing to do or a track failed.
 bool CopieSelectionScrapSon(PartitionHandle score);
 bool SupprimeSonSelection(PartitionHandle score);
+// The selected samples of every audio track of the selected staves made silent, the document
+// then activated and its score area redrawn; 0.
+int16_t EffaceSelectionAudio(DocumentPartition* doc);
 bool MixeScrapSonSelection(PartitionHandle score);
 // endTicks: the time just after the last sound inserted.
 bool InsereScrapSonSelection(PartitionHandle score, int32_t* endTicks);

@@ -71,7 +71,7 @@ void AttribueCouleursGroupe(PorteeHandle staff) {
     DonnePaire(s, CherchePaireCouleurLibre(s));
 }
 
-void SetItemCouleurPortee(void* menu, int16_t item, PorteeHandle staff) {
+void SetItemMenuCouleurPortee(void* menu, int16_t item, PorteeHandle staff) {
   if (menu == nullptr || staff == nullptr || *staff == nullptr) return;
   PortRecord* image = NewOffscreenPortDisplayScale(16, 16, 32);
   if (image == nullptr) return;

@@ -23,4 +23,4 @@ void AttribueCouleurPiste(PorteeHandle staff);
 void AttribueCouleursGroupe(PorteeHandle staff);
 
 // Gives a menu item a swatch of the staff's colour.
-void SetItemCouleurPortee(void* menu, int16_t item, PorteeHandle staff);
+void SetItemMenuCouleurPortee(void* menu, int16_t item, PorteeHandle staff);

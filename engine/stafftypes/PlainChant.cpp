@@ -239,7 +239,9 @@ void DessineCleDebutGregorienne(PorteeHandle staff, const Rect* area, const Rect
 }
 
 // The lyrics and singing items; the common staff items are the caller's.
-void RemplitMenuPorteeGregorienne(PorteeHandle staff, void* menu) { RappelsNotes().ajouteItemsMenu(staff, menu); }
+void RemplitMenuPorteeGregorienne(PorteeHandle staff, void* menu) {
+  RappelsNotes().ajouteItemsMenu(staff, menu);
+}
 
 int32_t TraiteMenuPorteeGregorienne(PorteeHandle staff, int32_t item) {
   int32_t n = item;
@@ -271,7 +273,7 @@ int32_t RectNoteGregorienne(PorteeHandle staff, int32_t index, LongRect* out, in
 
 }  // namespace
 
-void InstalleOpsPlainChant(PorteeHandle staff) {
+void InstallePorteeGregorienne(PorteeHandle staff) {
   if (!Valide(staff)) return;
   PorteeOps& ops = (*staff)->ops;
   const auto hook = ops.hookPianoRoll;

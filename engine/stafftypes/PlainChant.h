@@ -60,7 +60,7 @@ void DessineIconeTeteCarreeInversee(float x, float y, float side);
 void DessineTraitHorizontalNeume(bool above, PorteeHandle staff, const RectF* heads, int32_t first, int32_t last);
 
 // The installer of kind 9 (declared in StaffTypes.h too).
-void InstalleOpsPlainChant(PorteeHandle staff);
+void InstallePorteeGregorienne(PorteeHandle staff);
 // A plainchant bar at x: kind 0 nothing, 1 across the top line, 2 across the middle lines,
 // 3 the whole staff, 4 or more a double bar; colour a palette index (0 or less the staff's).
 void DessineBarreGregorienne(PorteeHandle staff, float x, int32_t kind, int16_t colour);

@@ -560,7 +560,7 @@ namespace {
 // Each accidental of a key takes one line spacing, as the layout measures it.
 int32_t AvanceAlteration(PorteeHandle staff) { return static_cast<int32_t>(InterligneEcranPortee(staff)); }
 
-void EntetePortee(PorteeHandle staff, const Rect* area, const Rect*, int32_t time, int32_t withTime) {
+void DessineEntetePortee(PorteeHandle staff, const Rect* area, const Rect*, int32_t time, int32_t withTime) {
   if (staff == nullptr || *staff == nullptr || area == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const int32_t m = score != nullptr ? std::max(0, GetMesureAtTemps(score, std::max(time, 0))) : 0;
@@ -585,7 +585,7 @@ void EntetePortee(PorteeHandle staff, const Rect* area, const Rect*, int32_t tim
   TextFont(GetInterfaceFontNum());
 }
 
-void EnteteNeutre(PorteeHandle staff, const Rect* area, const Rect*, int32_t time, int32_t withTime) {
+void DessineEnteteNeutre(PorteeHandle staff, const Rect* area, const Rect*, int32_t time, int32_t withTime) {
   if (staff == nullptr || *staff == nullptr || area == nullptr) return;
   DessineCleNeutre(staff, area->left + Ecran(5));
   if (OpTablature entete = SlotPartie(staff, OpTabEntete))
@@ -599,7 +599,7 @@ int32_t DebutMesureSlot(PorteeHandle staff, int32_t measure, int32_t x, int32_t,
 }  // namespace
 
 void DessineEnteteNotation(PorteeHandle staff, const Rect* area, int32_t time, int32_t withTime) {
-  EntetePortee(staff, area, nullptr, time, withTime);
+  DessineEntetePortee(staff, area, nullptr, time, withTime);
 }
 
 int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t n, int32_t x, bool systemStart) {
@@ -680,12 +680,12 @@ int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t n, int32_t x, bool 
   return pen;
 }
 
-void InstalleOpsNotation(PorteeHandle staff) {
+void InstallePorteeNotes(PorteeHandle staff) {
   if (staff == nullptr || *staff == nullptr) return;
   PorteeOps& ops = (*staff)->ops;
   ops.calculeMetriques = InitMetriquesPortee;
   ops.dessine = DessineLignesPortee;
-  ops.dessineExtra = EntetePortee;
+  ops.dessineExtra = DessineEntetePortee;
   ops.positionEcran = PositionVerticaleSymbole;
   ops.positionPoints = PositionVerticaleSymbole2;
   ops.hauteurDepuisY = HauteurNoteDepuisY;
@@ -704,11 +704,11 @@ void InstalleOpsNotation(PorteeHandle staff) {
   s->restLine = 4;
 }
 
-void InstalleOpsSansArmure(PorteeHandle staff) {
+void InstallePorteeNeutre(PorteeHandle staff) {
   if (staff == nullptr || *staff == nullptr) return;
-  InstalleOpsNotation(staff);
+  InstallePorteeNotes(staff);
   PorteeOps& ops = (*staff)->ops;
-  ops.dessineExtra = EnteteNeutre;
+  ops.dessineExtra = DessineEnteteNeutre;
   ops.hauteurDepuisY = nullptr;
   (*staff)->kind = TypePorteeSansArmure;
   (*staff)->keySignatureShown = 0;

@@ -536,7 +536,9 @@ int32_t CommandeMenuParoles(PorteeHandle staff, int32_t item) {
 constexpr int32_t kFrequencesPiste[5] = {11025, 22050, 44100, 48000, 96000};
 constexpr int16_t kTaillesPiste[4] = {8, 16, 24, 32};
 
-void InitMetriquesPiste(PorteeHandle staff) { InitMetriquesEnteteFixe(staff); }
+void InitMetriquesPiste(PorteeHandle staff) {
+  InitMetriquesEnteteFixe(staff);
+}
 
 int32_t DessineDebutMesurePiste(PorteeHandle staff, int32_t n, int32_t x, int32_t, int32_t endFlag, int32_t) {
   if (Valide(staff)) NumeroEtSeparateurs(staff, n, x, endFlag != 0);

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include "engine/score/PorteeOps.h"
 
-void InstalleOpsNotation(PorteeHandle staff);
+void InstallePorteeNotes(PorteeHandle staff);
 void InstalleOpsBatterie(PorteeHandle staff);
 void InstalleOpsType3(PorteeHandle staff);
 void InstalleOpsTempo(PorteeHandle staff);
 void InstalleOpsTablature(PorteeHandle staff);
-void InstalleOpsSansArmure(PorteeHandle staff);
-void InstalleOpsPlainChant(PorteeHandle staff);
+void InstallePorteeNeutre(PorteeHandle staff);
+void InstallePorteeGregorienne(PorteeHandle staff);
 void InitPorteeAudio(PorteeHandle staff, int32_t rate, int32_t format);
 void InstalleOpsPianoRoll(PorteeHandle staff);
 // Gives a percussion staff (kind 8) its default drum map; nothing when it has one.

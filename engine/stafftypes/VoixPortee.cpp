@@ -126,9 +126,9 @@ void SymbolesGroupe(PorteeHandle staff, const ObjetPortee& slot, const Evenement
 }
 
 // Lays out one group: draws it from x0 (left edge) or, with hit, finds the note under it.
-int32_t DessineGroupe(PorteeHandle staff, int32_t time, const ObjetPortee& slot, float x0,
-                      const EvenementRecord& symbole, float ySymbole, const NoteGraceTemp* notes,
-                      int32_t n, const Point* hit) {
+int32_t DessineGroupeNotesGraces(PorteeHandle staff, int32_t time, const ObjetPortee& slot, float x0,
+                                 const EvenementRecord& symbole, float ySymbole, const NoteGraceTemp* notes,
+                                 int32_t n, const Point* hit) {
   EvenementRecord temp[kGraceMax];
   SymbolesGroupe(staff, slot, symbole, notes, n, temp);
   const float pas = PasGrace(staff, symbole);
@@ -236,13 +236,13 @@ int32_t DessineNotesGraces(PorteeHandle staff, int32_t time, float x, int32_t me
   if (nbAvant > 0) {
     const float ref = x - (hasAccidental ? DocToScreenF(6) : 0.0f) + decale;
     const float debut = ref - NbAccordsGroupe(avant, nbAvant) * pas - DocToScreenF(1);
-    const int32_t r = DessineGroupe(staff, time, slot, debut, *symbol, y, avant, nbAvant, hitPoint);
+    const int32_t r = DessineGroupeNotesGraces(staff, time, slot, debut, *symbol, y, avant, nbAvant, hitPoint);
     if (r >= 0) return r;
   }
   if (nbApres > 0) {
     const float debut = x + LargeurTeteEcranPortee(staff) * EchelleSymbole(*symbol) / 100.0f +
                         DocToScreenF(2) + decale;
-    const int32_t r = DessineGroupe(staff, time + 1, slot, debut, *symbol, y, apres, nbApres, hitPoint);
+    const int32_t r = DessineGroupeNotesGraces(staff, time + 1, slot, debut, *symbol, y, apres, nbApres, hitPoint);
     if (r >= 0) return r;
   }
   return -1;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       PlacePagesMiseEnPage(doc);
       SetPort(port);
       EraseRect(&port->portRect);
-      ActualisePageVue(doc, 0);
+      ResynchroniseEchellePageVue(doc, 0);
       DessinePage(doc, 1, 1, static_cast<int16_t>(pages > 32767 ? 32767 : pages));
     }
     LibereMiseEnPage(score);

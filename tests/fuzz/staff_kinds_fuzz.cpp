@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       PorteeHandle staff = (*score)->staves[i];
       if (staff == nullptr || (*staff)->events == nullptr) continue;
       if ((*staff)->kind == TypePorteeBatterie) InstalleOpsBatterie(staff);
-      else if ((*staff)->kind == TypePorteePlainChant) InstalleOpsPlainChant(staff);
+      else if ((*staff)->kind == TypePorteePlainChant) InstallePorteeGregorienne(staff);
       else continue;
       Dessine(staff);
     }

@@ -96,6 +96,7 @@ BitMap* GetPortPixMapCore(PortRecord* port) { return GetPortBitMapForCopyBits(po
 BitMap* IxelGetPortBitMap(PortRecord* port) { return GetPortBitMapForCopyBits(port); }
 PortRecord* AsPortRecord(void* record) { return static_cast<PortRecord*>(record); }
 PortRecord* IxelCastToPort(void* record) { return static_cast<PortRecord*>(record); }
+DialogPtr CastToDialogCore(void* record) { return static_cast<DialogPtr>(record); }
 
 void InvalPortRgnCore(PortRecord* port, RgnHandle region) { WithPort(port, nullptr, InvalRgn, nullptr, region); }
 void ValidPortRgnCore(PortRecord* port, RgnHandle region) { WithPort(port, nullptr, ValidRgn, nullptr, region); }

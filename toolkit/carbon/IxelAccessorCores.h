@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/strings/IxelCFString.h"
@@ -49,6 +50,7 @@ BitMap* GetPortPixMapCore(PortRecord* port);
 BitMap* IxelGetPortBitMap(PortRecord* port);
 PortRecord* AsPortRecord(void* record);
 PortRecord* IxelCastToPort(void* record);
+DialogPtr CastToDialogCore(void* record);
 // Update-region edits of the port's window, the port current for the call.
 void InvalPortRgnCore(PortRecord* port, RgnHandle region);
 void ValidPortRgnCore(PortRecord* port, RgnHandle region);

@@ -202,6 +202,10 @@ void GetScreenBitsBounds(Rect* out) {
   *out = screen.bounds;
 }
 
+void GetQDGlobalsScreenBits(BitMap* out) {
+  if (out) GetScreenBitsCore(out);
+}
+
 void QDGetPictureBounds(PicHandle picture, Rect* out) {
   if (out) GetPictureFrame(picture, out);
 }

@@ -50,6 +50,7 @@ void GetCurrentPortPenLocation(Point* out);
 void GetCurrentPortForeColor(RGBColor* out);
 void GetCurrentPortBackColor(RGBColor* out);
 void GetScreenBitsBounds(Rect* out);
+void GetQDGlobalsScreenBits(BitMap* out);
 void QDGetPictureBounds(PicHandle picture, Rect* out);
 // out unchanged for a null region.
 void GetRegionBounds(RgnHandle region, Rect* out);

@@ -96,6 +96,7 @@ void SetControlAction(ControlHandle control, ControlActionProc action) { SetCont
 int64_t GetControlReference(ControlHandle control) { return GetControlReferenceValue(control); }
 void SetControlReference(ControlHandle control, int64_t value) { SetControlReferenceValue(control, value); }
 ControlHandle GetRootControl(WindowPtr window) { return window ? window->rootControl : nullptr; }
+ControlHandle GetRootControlOfData(WindowPtr window) { return window ? window->rootControl : nullptr; }
 ControlActionProc NewControlActionUPP(ControlActionProc proc) { return proc; }
 void DisposeControlActionUPP(ControlActionProc) {}
 void SetControlViewSize(ControlHandle control, int32_t size) { IxelSetControlViewSize(control, size); }
@@ -166,6 +167,10 @@ void DragWindow(WindowPtr window, Point start, const Rect* bounds) { IxelDragWin
 int32_t GrowWindow(WindowPtr window, Point start, const Rect* limits) { return IxelGrowWindow(window, start, limits); }
 void ShowWindow(WindowPtr window) { IxelShowWindow(window); }
 void SelectWindow(WindowPtr window) { IxelSelectWindow(window); }
+void SetWRefCon(WindowPtr window, void* refCon) { IxelSetWRefCon(window, refCon); }
+void* GetWRefCon(WindowPtr window) { return IxelGetWRefCon(window); }
+uint64_t CarboniseGetMagicWindow(WindowPtr window) { return GetMagicWindow(window); }
+void CarboniseSetMagicWindow(WindowPtr window, uint64_t kind) { SetMagicWindow(window, kind); }
 Boolean IsWindowVisible(WindowPtr window) { return window ? window->visible != 0 : 0; }
 
 void ShowHideAndSelect(WindowPtr window, Boolean show) {

@@ -29,6 +29,7 @@ void SetControlAction(ControlHandle control, ControlActionProc action);
 int64_t GetControlReference(ControlHandle control);
 void SetControlReference(ControlHandle control, int64_t value);
 ControlHandle GetRootControl(WindowPtr window);
+ControlHandle GetRootControlOfData(WindowPtr window);
 ControlActionProc NewControlActionUPP(ControlActionProc proc);
 void DisposeControlActionUPP(ControlActionProc proc);
 void SetControlViewSize(ControlHandle control, int32_t size);
@@ -54,6 +55,11 @@ void DragWindow(WindowPtr window, Point start, const Rect* bounds);
 int32_t GrowWindow(WindowPtr window, Point start, const Rect* limits);
 void ShowWindow(WindowPtr window);
 void SelectWindow(WindowPtr window);
+// The window's program record and its kind word (the toolkit's own calls).
+void SetWRefCon(WindowPtr window, void* refCon);
+void* GetWRefCon(WindowPtr window);
+uint64_t CarboniseGetMagicWindow(WindowPtr window);
+void CarboniseSetMagicWindow(WindowPtr window, uint64_t kind);
 Boolean IsWindowVisible(WindowPtr window);
 void ShowHideAndSelect(WindowPtr window, Boolean show);
 

@@ -38,8 +38,8 @@ struct ColorPickerSettings {
 };
 
 // Conversions in 0..1; a saturation of 0 gives the grey of the lightness.
-void PickerRGBToHSL(const float rgb[3], float hsl[3]);
-void PickerHSLToRGB(const float hsl[3], float rgb[3]);
+void RGBToHSL(const float rgb[3], float hsl[3]);
+void HSLToRGB(const float hsl[3], float rgb[3]);
 
 // Rows and columns of the swatch grid for n colours (0 and 0 for none).
 void PaletteGridLayout(int32_t n, int32_t* rows, int32_t* columns);

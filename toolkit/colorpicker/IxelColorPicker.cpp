@@ -93,8 +93,8 @@ RGBColor CurrentColor() {
   return RGBColor{To16(gPicker.rgb[0]), To16(gPicker.rgb[1]), To16(gPicker.rgb[2])};
 }
 
-void SetFromRGB() { PickerRGBToHSL(gPicker.rgb, gPicker.hsl); }
-void SetFromHSL() { PickerHSLToRGB(gPicker.hsl, gPicker.rgb); }
+void SetFromRGB() { RGBToHSL(gPicker.rgb, gPicker.hsl); }
+void SetFromHSL() { HSLToRGB(gPicker.hsl, gPicker.rgb); }
 
 // The palette of a choice.
 const RGBColor* Palette(int16_t choice, int32_t* count) {
@@ -202,7 +202,7 @@ void DrawField(const Rect& r) {
         float hsl[3], rgb[3];
         FieldHSL(static_cast<float>(x) / static_cast<float>(w - 1),
                  1.0f - static_cast<float>(y) / static_cast<float>(h - 1), hsl);
-        PickerHSLToRGB(hsl, rgb);
+        HSLToRGB(hsl, rgb);
         row[4 * x] = FieldByte(rgb[2]);
         row[4 * x + 1] = FieldByte(rgb[1]);
         row[4 * x + 2] = FieldByte(rgb[0]);
@@ -240,7 +240,7 @@ void DrawSlider(const Rect& r) {
   for (int16_t y = 0; y < h; y++) {
     float hsl[3] = {gPicker.hsl[0], gPicker.hsl[1], gPicker.hsl[2]}, rgb[3];
     hsl[comp] = 1.0f - static_cast<float>(y) / static_cast<float>(h - 1);
-    PickerHSLToRGB(hsl, rgb);
+    HSLToRGB(hsl, rgb);
     ForeRGB(rgb[0], rgb[1], rgb[2]);
     Stroke(static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.top + y),
            static_cast<int16_t>(r.right - 2), static_cast<int16_t>(r.top + y));
@@ -691,7 +691,7 @@ void WriteSettings() {
 }
 }  // namespace
 
-void PickerRGBToHSL(const float rgb[3], float hsl[3]) {
+void RGBToHSL(const float rgb[3], float hsl[3]) {
   float r = rgb[0], g = rgb[1], b = rgb[2];
   float mx = std::fmax(r, std::fmax(g, b)), mn = std::fmin(r, std::fmin(g, b));
   float l = (mx + mn) / 2.0f;
@@ -720,7 +720,7 @@ void PickerRGBToHSL(const float rgb[3], float hsl[3]) {
   hsl[2] = l;
 }
 
-void PickerHSLToRGB(const float hsl[3], float rgb[3]) {
+void HSLToRGB(const float hsl[3], float rgb[3]) {
   float h = hsl[0], s = hsl[1], l = hsl[2];
   if (s == 0.0f) {
     rgb[0] = rgb[1] = rgb[2] = l;

@@ -217,6 +217,15 @@ void SetDialogTextColors(ControlHandle control);
 // Modal dialogs and alerts.
 void ModalDialog(ModalFilterProc filterProc, int16_t* item);
 Boolean StandardDialogFilter(DialogPtr dialog, EventRecord* event, int16_t* item);
+// Helpers of the dialogs built in code: the item takes the rectangle (its control moved and
+// sized to it, the shared edit record too when it holds the focus); a label in the system font
+// at size 9, centred vertically in the rectangle; the scroll action of a list's scroll bar
+// (arrows 1, page parts 4), the owning dialog redrawn.
+void MoveDialogItem(DialogPtr dialog, int16_t item, const Rect* rect);
+void DrawSmallSystemText(const Rect* rect, const char* text);
+void PrintListScrollAction(ControlHandle control, int16_t part);
+// A printf-style trace that prints nothing.
+void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int16_t RunAlert(int16_t alrtId, ModalFilterProc filterProc, int16_t iconKind);
 int16_t Alert(int16_t alrtId, ModalFilterProc filterProc);
 int16_t StopAlert(int16_t alrtId, ModalFilterProc filterProc);

@@ -5,13 +5,17 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/colorpicker/IxelColorPicker.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/dialogs/DialogsInternal.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -103,6 +107,54 @@ Boolean StandardDialogFilter(DialogPtr d, EventRecord* event, int16_t* item) {
   else if (upper == 'C') DialogCopy(d);
   return edit;
 }
+
+void MoveDialogItem(DialogPtr d, int16_t item, const Rect* rect) {
+  if (d == nullptr || rect == nullptr) return;
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect old{0, 0, 0, 0};
+  GetDialogItem(d, item, &kind, &handle, &old);
+  SetDialogItem(d, item, kind, handle, rect);
+  ControlHandle control = nullptr;
+  if ((kind & 4) != 0 && GetDialogItemAsControl(d, item, &control) == noErr && control != nullptr) {
+    MoveControl(control, rect->left, rect->top);
+    SizeControl(control, static_cast<int16_t>(rect->right - rect->left), static_cast<int16_t>(rect->bottom - rect->top));
+  }
+  if ((kind & kEditTextDialogItem) != 0 && d->focusItem == item && d->editRecord != nullptr) {
+    (*d->editRecord)->viewRect = *rect;
+    (*d->editRecord)->destRect = LongRect{rect->left, rect->right, rect->top, rect->bottom};
+  }
+}
+
+void DrawSmallSystemText(const Rect* rect, const char* text) {
+  if (rect == nullptr || text == nullptr) return;
+  const int16_t font = GetPortTextFont(), face = GetPortTextFace();
+  const float size = GetPortTextSizeF();
+  TextFont(static_cast<int16_t>(GetSystemFontNum()));
+  TextSize(9);
+  TextFace(0);
+  FontInfo info{};
+  GetFontInfo(&info);
+  MoveToDrawCString(rect->left, static_cast<int16_t>((rect->top + rect->bottom + info.ascent - info.descent) / 2), text);
+  TextFont(font);
+  TextSize(size);
+  TextFace(face);
+}
+
+void PrintListScrollAction(ControlHandle control, int16_t part) {
+  if (control == nullptr || *control == nullptr) return;
+  int32_t step = 0;
+  if (part == kControlUpButtonPart) step = -1;
+  else if (part == kControlDownButtonPart) step = 1;
+  else if (part == kControlPageUpPart) step = -4;
+  else if (part == kControlPageDownPart) step = 4;
+  if (step == 0) return;
+  SetControlValue(control, GetControlValue(control) + step);
+  if (DialogPtr d = GetDialogFromWindow((*control)->ownerWindow)) UpdateDialog(d, nullptr);
+  ProcessUpdateRects();
+}
+
+void DebugTrace(const char*, ...) {}
 
 void ModalDialog(ModalFilterProc filterProc, int16_t* itemOut) {
   int16_t scratch = -1;

@@ -167,7 +167,7 @@ void CompositeOverClip(RgnHandle clip, const Rect& limit, const Images& im) {
   int16_t* rows = RowSet();
   if (!rows) return;
   rows[0] = kScanEnd;
-  const int16_t* line = AccumulateScanLines(rows, static_cast<int16_t>(top), RgnScanData(clip));
+  const int16_t* line = AdvanceRegionLines(rows, static_cast<int16_t>(top), RgnScanData(clip));
   int32_t y = top;
   while (y <= bottom) {
     int32_t next = *line == kScanEnd ? box.bottom : *line;
@@ -178,7 +178,7 @@ void CompositeOverClip(RgnHandle clip, const Rect& limit, const Images& im) {
     }
     if (*line == kScanEnd) break;
     y = next;
-    line = AccumulateScanLines(rows, static_cast<int16_t>(y), line);
+    line = AdvanceRegionLines(rows, static_cast<int16_t>(y), line);
   }
 }
 

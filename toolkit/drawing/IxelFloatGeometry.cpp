@@ -41,7 +41,7 @@ bool AppendBands(Handle list, RgnHandle rgn, const RectF* from, const RectF* to)
   const int16_t* line = data.data();
   while (*line != kScanEnd) {
     int16_t y = *line;
-    line = AccumulateScanLines(rowSet.data(), y, line);
+    line = AdvanceRegionLines(rowSet.data(), y, line);
     int16_t y2 = *line;
     if (y2 == kScanEnd) break;
     for (const int16_t* p = rowSet.data(); p[0] != kScanEnd && p[1] != kScanEnd; p += 2) {

@@ -360,7 +360,7 @@ RgnHandle MapRegion(const Player& p, RgnHandle source) {
       }
       ++i;
     }
-    NormalizeRgn(rgn);
+    NormaliseRegion(rgn);
   }
   return rgn;
 }

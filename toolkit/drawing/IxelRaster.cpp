@@ -81,7 +81,7 @@ void FoldTo(int16_t y, bool fromStart) {
     gCachedRow[0] = kScanEnd;
     gNextLine = 0;
   }
-  const int16_t* next = AccumulateScanLines(gCachedRow, y, data + gNextLine);
+  const int16_t* next = AdvanceRegionLines(gCachedRow, y, data + gNextLine);
   gNextLine = static_cast<int32_t>(next - data);
 }
 

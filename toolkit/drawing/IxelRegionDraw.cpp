@@ -29,8 +29,8 @@ struct RowSets {
 // Folds one line's points into the row set; returns the start of the next line.
 const int16_t* FoldLine(RowSets& s, const int16_t* line) {
   const int16_t* next = XorScanPoints(line + 1, s.row.data(), s.work.data());
-  CopyScanList(s.row.data(), s.work.data());
-  MergeAdjacentIntervals(s.row.data());
+  CopyIntervalList(s.row.data(), s.work.data());
+  MergeTouchingIntervals(s.row.data());
   return next;
 }
 
@@ -165,7 +165,7 @@ void MoveRgnPixels(Rect src, Point dest, RgnHandle clip) {
       continue;
     }
     row[0] = kScanEnd;
-    AccumulateScanLines(row.data(), y, RgnScanData(s));
+    AdvanceRegionLines(row.data(), y, RgnScanData(s));
     for (const int16_t* q = row.data(); q[0] != kScanEnd && q[1] != kScanEnd; q += 2) {
       int16_t l = q[0] > src.left ? q[0] : src.left, r = q[1] < src.right ? q[1] : src.right;
       if (l < r) cb.move(l, y, r, static_cast<int16_t>(l + dh), static_cast<int16_t>(y + dv));
@@ -378,7 +378,7 @@ void ReplaySegments(Handle list) {
 }
 
 void ToggleSpanFill(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t, int16_t) {
-  ToggleSpanInRgn(x1, y1, x2, y2);
+  AddRegionRun(x1, y1, x2, y2);
 }
 
 }  // namespace
@@ -446,7 +446,7 @@ void CloseRgn(RgnHandle rgn) {
         InstallSpanCallbacks(&saved);
         const int16_t used = (*rgn)->rgnSize;
         IxelSetHandleSize(h, used);
-        NormalizeRgn(rgn);
+        NormaliseRegion(rgn);
       }
       EnableDrawClipInvalidation(true);
       SetPort(p);

@@ -105,7 +105,7 @@ void SectRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
     SetEmptyRgn(dst);
     return;
   }
-  CombineRgn(a, b, dst, s.top, s.bottom, SectScanLists);
+  RegionOp(a, b, dst, s.top, s.bottom, SectScanLists);
 }
 
 void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
@@ -125,16 +125,16 @@ void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
     if (UnionRectIntoRgn(region, box, dst) != kUnionRectNotTaken) return;
   }
   const Rect &x = (*a)->rgnBBox, &y = (*b)->rgnBBox;
-  CombineRgn(a, b, dst, x.top < y.top ? x.top : y.top, x.bottom > y.bottom ? x.bottom : y.bottom,
-             UnionScanLists);
+  RegionOp(a, b, dst, x.top < y.top ? x.top : y.top, x.bottom > y.bottom ? x.bottom : y.bottom,
+           UnionScanLists);
 }
 
 namespace {
 void CombineSpan(RgnHandle a, RgnHandle b, RgnHandle dst, ScanListOp op) {
   if (!a || !b || !dst) return;
   const Rect &x = (*a)->rgnBBox, &y = (*b)->rgnBBox;
-  CombineRgn(a, b, dst, x.top < y.top ? x.top : y.top, x.bottom > y.bottom ? x.bottom : y.bottom,
-             op);
+  RegionOp(a, b, dst, x.top < y.top ? x.top : y.top, x.bottom > y.bottom ? x.bottom : y.bottom,
+           op);
 }
 
 void XorOp(const int16_t* a, const int16_t* b, int16_t* out) { XorScanPoints(a, b, out); }
@@ -154,7 +154,7 @@ Boolean PtInRgn(Point pt, RgnHandle rgn) {
   if (!InitRgnScratch()) return false;
   int16_t* row = RgnScratch(0);
   row[0] = kScanEnd;
-  AccumulateScanLines(row, pt.v, RgnScanData(rgn));
+  AdvanceRegionLines(row, pt.v, RgnScanData(rgn));
   // Every interval of the row is examined, however many it holds.
   for (const int16_t* p = row; p[0] != kScanEnd; p += 2)
     if (p[0] <= pt.h && pt.h < p[1]) return true;
@@ -169,13 +169,13 @@ Boolean RectInRgn(const Rect* r, RgnHandle rgn) {
   if (!InitRgnScratch()) return false;
   int16_t* row = RgnScratch(0);
   row[0] = kScanEnd;
-  const int16_t* next = AccumulateScanLines(row, s.top, RgnScanData(rgn));
+  const int16_t* next = AdvanceRegionLines(row, s.top, RgnScanData(rgn));
   int16_t bandTop = s.top;
   while (bandTop < s.bottom) {
-    if (ScanListIntersects(s.left, s.right, row)) return true;
+    if (IntervalListTouches(s.left, s.right, row)) return true;
     if (*next == kScanEnd) break;
     bandTop = *next;
-    next = AccumulateScanLines(row, bandTop, next);
+    next = AdvanceRegionLines(row, bandTop, next);
   }
   return false;
 }
@@ -189,12 +189,12 @@ Boolean RectInsideRgn(const Rect* r, RgnHandle rgn) {
   if (!InitRgnScratch()) return false;
   int16_t* row = RgnScratch(0);
   row[0] = kScanEnd;
-  const int16_t* next = AccumulateScanLines(row, r->top, RgnScanData(rgn));
+  const int16_t* next = AdvanceRegionLines(row, r->top, RgnScanData(rgn));
   if (r->top >= r->bottom) return true;
   for (;;) {
-    if (!ScanListCovers(s.left, s.right, row)) return false;
+    if (!IntervalListCovers(s.left, s.right, row)) return false;
     if (*next == kScanEnd || *next >= r->bottom) return true;
-    next = AccumulateScanLines(row, *next, next);
+    next = AdvanceRegionLines(row, *next, next);
   }
 }
 

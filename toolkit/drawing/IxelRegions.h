@@ -64,14 +64,13 @@ RgnHandle BitMapToRegion(PortRecord* port);
 Boolean InitRgnScratch();
 // Folds every line from `line` on whose row is at most y into rowSet (exclusive or);
 // returns the first line not folded (its row word, or the final 0x7FFF).
-const int16_t* AccumulateScanLines(int16_t* rowSet, int16_t y, const int16_t* line);
+const int16_t* AdvanceRegionLines(int16_t* rowSet, int16_t y, const int16_t* line);
 typedef void (*ScanListOp)(const int16_t* a, const int16_t* b, int16_t* out);
 // Builds dst from a and b over rows top..bottom with the interval operation; false
 // (dst unchanged) when memory is short or the result would pass 32767 bytes.
-Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t bottom,
-                   ScanListOp op);
+Boolean RegionOp(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t bottom, ScanListOp op);
 // Returns the position after the copied end mark.
-int16_t* CopyScanList(int16_t* dst, const int16_t* src);
+int16_t* CopyIntervalList(int16_t* dst, const int16_t* src);
 void UnionScanLists(const int16_t* a, const int16_t* b, int16_t* out);
 void SectScanLists(const int16_t* a, const int16_t* b, int16_t* out);
 void DiffScanLists(const int16_t* a, const int16_t* b, int16_t* out);
@@ -79,35 +78,15 @@ void DiffScanLists(const int16_t* a, const int16_t* b, int16_t* out);
 // after a's end mark (so given a region line's points it steps to the next line).
 const int16_t* XorScanPoints(const int16_t* a, const int16_t* b, int16_t* out);
 // Joins intervals where one ends where the next starts (an end of 32766 stops it).
-void MergeAdjacentIntervals(int16_t* list);
+void MergeTouchingIntervals(int16_t* list);
 int32_t ScanListBytes(const int16_t* list);
 // One interval holds [left, right).
-Boolean ScanListCovers(int16_t left, int16_t right, const int16_t* list);
+Boolean IntervalListCovers(int16_t left, int16_t right, const int16_t* list);
 // Some interval meets [left, right).
-Boolean ScanListIntersects(int16_t left, int16_t right, const int16_t* list);
+Boolean IntervalListTouches(int16_t left, int16_t right, const int16_t* list);
 // Rectangle form for two-line regions, empty form for no line, else the bounding box.
-void NormalizeRgn(RgnHandle rgn);
+void NormaliseRegion(RgnHandle rgn);
 // Span sink of region recording: toggles x1..x2 on rows y1..y2 of the region that
 // the current port records (its rgnSave).
-void ToggleSpanInRgn(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void AddRegionRun(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
-// The same engine under its other names.
-inline Boolean RegionOp(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t bottom,
-                        ScanListOp op) {
-  return CombineRgn(a, b, dst, top, bottom, op);
-}
-inline const int16_t* AdvanceRegionLines(int16_t* coverage, int16_t y, const int16_t* lines) {
-  return AccumulateScanLines(coverage, y, lines);
-}
-inline int16_t* CopyIntervalList(int16_t* dst, const int16_t* src) { return CopyScanList(dst, src); }
-inline void MergeTouchingIntervals(int16_t* list) { MergeAdjacentIntervals(list); }
-inline Boolean IntervalListTouches(int16_t x1, int16_t x2, const int16_t* list) {
-  return ScanListIntersects(x1, x2, list);
-}
-inline Boolean IntervalListCovers(int16_t x1, int16_t x2, const int16_t* list) {
-  return ScanListCovers(x1, x2, list);
-}
-inline void NormaliseRegion(RgnHandle rgn) { NormalizeRgn(rgn); }
-inline void AddRegionRun(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  ToggleSpanInRgn(x1, y1, x2, y2);
-}

@@ -13,10 +13,10 @@ inline int16_t* RgnScanData(RgnHandle rgn) { return reinterpret_cast<int16_t*>(*
 inline bool RgnIsRect(RgnHandle rgn) { return (*rgn)->rgnSize <= 10; }
 // Builds the nine-word scan image of a rectangle into image.
 void RectScanImage(const Rect& r, int16_t image[9]);
-// Forgets the last span of ToggleSpanInRgn (at the start and end of a recording).
+// Forgets the last span of AddRegionRun (at the start and end of a recording).
 void ResetToggleSpanMemory();
 // The union of a region and a rectangle, folding only the rows the rectangle spans:
 // done, refused (dst unchanged: memory short or the result past 32767 bytes), or not
-// taken (the rectangle is wider than the fold's window; CombineRgn does it).
+// taken (the rectangle is wider than the fold's window; RegionOp does it).
 constexpr int kUnionRectDone = 0, kUnionRectRefused = 1, kUnionRectNotTaken = 2;
 int UnionRectIntoRgn(RgnHandle a, const Rect& box, RgnHandle dst);

@@ -19,7 +19,7 @@ constexpr int32_t kLimit = kScanListWords - 2;
 // Stays across resets: the region scanner's scratch state.
 int16_t* gScratch[kScratchCount] = {};
 bool gScratchReady = false;
-// Output block of CombineRgn, kept between calls (made on first use).
+// Output block of RegionOp, kept between calls (made on first use).
 int16_t* gWork = nullptr;
 
 // A row set cut to the columns left..right, kept as toggles: a point left of the window
@@ -92,7 +92,7 @@ bool StoreWork(RgnHandle dst, int32_t n, const Rect* box) {
   } else {
     // Normalise in place through a handle view of the work block.
     Ptr master = reinterpret_cast<Ptr>(gWork);
-    NormalizeRgn(reinterpret_cast<RgnHandle>(&master));
+    NormaliseRegion(reinterpret_cast<RgnHandle>(&master));
   }
   const int32_t bytes = header->rgnSize;
   IxelSetHandleSize(reinterpret_cast<Handle>(dst), bytes);
@@ -130,7 +130,7 @@ void ReleaseRgnScratch() {
   gScratchReady = false;
 }
 
-int16_t* CopyScanList(int16_t* dst, const int16_t* src) {
+int16_t* CopyIntervalList(int16_t* dst, const int16_t* src) {
   int32_t n = 0;
   while (src[n] != kScanEnd && n < kLimit) {
     dst[n] = src[n];
@@ -239,7 +239,7 @@ void DiffScanLists(const int16_t* a, const int16_t* b, int16_t* out) {
   out[n] = kScanEnd;
 }
 
-void MergeAdjacentIntervals(int16_t* list) {
+void MergeTouchingIntervals(int16_t* list) {
   int16_t* w = list;
   const int16_t* r = list;
   while (r[0] != kScanEnd) {
@@ -255,29 +255,29 @@ void MergeAdjacentIntervals(int16_t* list) {
   *w = kScanEnd;
 }
 
-Boolean ScanListCovers(int16_t left, int16_t right, const int16_t* list) {
+Boolean IntervalListCovers(int16_t left, int16_t right, const int16_t* list) {
   for (; *list != kScanEnd; list += 2)
     if (list[0] <= left && list[1] >= right) return true;
   return false;
 }
 
-Boolean ScanListIntersects(int16_t left, int16_t right, const int16_t* list) {
+Boolean IntervalListTouches(int16_t left, int16_t right, const int16_t* list) {
   for (; *list != kScanEnd; list += 2)
     if (list[0] < right && list[1] > left) return true;
   return false;
 }
 
-const int16_t* AccumulateScanLines(int16_t* rowSet, int16_t y, const int16_t* line) {
+const int16_t* AdvanceRegionLines(int16_t* rowSet, int16_t y, const int16_t* line) {
   if (y == kScanEnd || !gScratchReady) return line;
   int16_t* merge = gScratch[4];
   while (*line != kScanEnd && *line <= y) {
     line = XorScanPoints(line + 1, rowSet, merge);  // steps to the next line
-    CopyScanList(rowSet, merge);
+    CopyIntervalList(rowSet, merge);
   }
   return line;
 }
 
-void NormalizeRgn(RgnHandle rgn) {
+void NormaliseRegion(RgnHandle rgn) {
   if (!rgn) return;
   int16_t size = (*rgn)->rgnSize;
   const int16_t* d = RgnScanData(rgn);
@@ -309,8 +309,8 @@ void NormalizeRgn(RgnHandle rgn) {
   (*rgn)->rgnBBox = Rect{top, left, bottom, right};
 }
 
-Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t bottom,
-                   ScanListOp op) {
+Boolean RegionOp(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t bottom,
+                 ScanListOp op) {
   if (!a || !b || !dst || !op || !InitRgnScratch()) return false;
   int16_t* work = WorkBlock();
   if (!work) return false;
@@ -334,7 +334,7 @@ Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t
     }
   }
   auto advance = [](bool window, int16_t* row, int16_t y, const int16_t* line) {
-    if (!window) return AccumulateScanLines(row, y, line);
+    if (!window) return AdvanceRegionLines(row, y, line);
     line = FoldIntoWindow(gWindow, y, line);
     ReadWindow(gWindow, row);
     return line;
@@ -362,7 +362,7 @@ Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t
       int32_t points = ScanListBytes(out + n + 1) / 2 - 1;
       if (points > 0) {
         n += points + 2;
-        CopyScanList(previous, result);
+        CopyIntervalList(previous, result);
       }
       int16_t next = *lineA < *lineB ? *lineA : *lineB;
       if (next == kScanEnd) break;
@@ -504,7 +504,7 @@ void ResetToggleSpanMemory() {
   gLastX1 = gLastX2 = gLastRow = kScanEnd;
 }
 
-void ToggleSpanInRgn(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+void AddRegionRun(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   PortRecord* port = CurrentPort();
   if (!port || !port->rgnSave || x2 + 1 < x1 || y1 > y2 || !InitRgnScratch()) return;
   auto rgn = reinterpret_cast<RgnHandle>(port->rgnSave);
@@ -544,7 +544,7 @@ void ToggleSpanInRgn(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
       XorScanPoints(at(off + 2), pair, merge);
     } else {
       oldLen = 0;
-      CopyScanList(merge, pair);
+      CopyIntervalList(merge, pair);
     }
     int32_t newLen = 2 + ScanListBytes(merge);
     int32_t newUsed = used - oldLen + newLen;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,125 @@ Boolean GetPrintOption(const PrintRecord* record, const char* name, char* outVal
     if (outValue) strcpy(outValue, o->value);
     return true;
   }
+  return false;
+}
+
+namespace {
+
+const char* SansTilde(const char* name) { return name[0] == '~' ? name + 1 : name; }
+
+// The record printer's option of that name, its options read on first use; null without it.
+PrinterOption* OptionImprimante(const PrintRecord* record, const char* name) {
+  if (!record || !name) return nullptr;
+  EnsurePrinterList();
+  for (int32_t i = 0; i < GetPrinterCount(); i++) {
+    PrinterRecord* printer = GetPrinterRecord(i);
+    if (strcmp(printer->name, record->printerName) != 0) continue;
+    if (!printer->optionsLoaded) LoadPrinterOptions(printer);
+    for (int32_t k = 0; k < CountPrinterOptions(printer); k++) {
+      PrinterOption* option = GetPrinterOption(printer, k);
+      if (strcmp(SansTilde(option->key), SansTilde(name)) == 0) return option;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+PrintJobOption* FindPrintOption(PrintRecord* record, const char* name, Boolean create) {
+  if (!record || !name) return nullptr;
+  for (int32_t i = 0; i < Count<PrintJobOption>(record->options); i++) {
+    PrintJobOption* o = reinterpret_cast<PrintJobOption*>(*record->options) + i;
+    if (strcmp(SansTilde(o->name), SansTilde(name)) == 0) return o;
+  }
+  if (!create) return nullptr;
+  const PrinterOption* option = OptionImprimante(record, name);
+  const PrinterOptionChoice* choice = option ? GetPrinterOptionChoice(option, option->defaultChoice) : nullptr;
+  const int32_t before = Count<PrintJobOption>(record->options);
+  AddPrintJobOption(record, name, choice ? choice->value : "");
+  if (Count<PrintJobOption>(record->options) != before + 1) return nullptr;
+  return reinterpret_cast<PrintJobOption*>(*record->options) + before;
+}
+
+const PrinterOptionChoice* GetPrintOptionChoice(const PrintRecord* record, const char* name, int32_t n) {
+  return GetPrinterOptionChoice(OptionImprimante(record, name), n);
+}
+
+void SetPrintOptionChoice(PrintRecord* record, const char* name, int32_t n) {
+  const PrinterOptionChoice* choice = GetPrintOptionChoice(record, name, n);
+  if (choice) SetPrintOption(record, name, choice->value);
+}
+
+Boolean GetPrintOptionText(const PrintRecord* record, const char* name, char* outText) {
+  if (!record || !name) return false;
+  char value[kPrintTextSize] = "";
+  const PrinterOption* option = OptionImprimante(record, name);
+  if (!GetPrintOption(record, name, value) && option) {
+    const PrinterOptionChoice* choice = GetPrinterOptionChoice(option, option->defaultChoice);
+    if (choice) CopyText(value, sizeof value, choice->value);
+  }
+  if (value[0] == 0) return false;
+  for (int32_t i = 0; i < CountPrinterOptionChoices(option); i++) {
+    const PrinterOptionChoice* choice = GetPrinterOptionChoice(option, i);
+    if (strcmp(choice->value, value) == 0 && choice->label[0] != 0) {
+      CopyText(value, sizeof value, choice->label);
+      break;
+    }
+  }
+  if (outText) strcpy(outText, value);
+  return true;
+}
+
+namespace {
+
+bool Chiffre(char c) { return c >= '0' && c <= '9'; }
+const char* SauteBlancs(const char* p) {
+  while (*p != 0 && static_cast<unsigned char>(*p) <= ' ') p++;
+  return p;
+}
+
+bool DansPlagePages(const char* text, int32_t page) {
+  const char* p = text;
+  while (*p != 0) {
+    if (!Chiffre(*p)) {
+      p++;
+      continue;
+    }
+    char* fin = nullptr;
+    const long lo = strtol(p, &fin, 10);
+    p = SauteBlancs(fin);
+    if (*p != '-') {
+      if (lo == page) return true;
+      continue;
+    }
+    p = SauteBlancs(p + 1);
+    if (!Chiffre(*p)) continue;
+    const long hi = strtol(p, &fin, 10);
+    p = fin;
+    if (lo <= page && page <= hi) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Boolean IsPageSelected(const PrintRecord* record, int32_t page) {
+  if (!record) return false;
+  char value[kPrintTextSize] = "";
+  if (GetPrintOption(record, "page-range", value) && !DansPlagePages(value, page)) return false;
+  value[0] = 0;
+  if (!GetPrintOption(record, "page-set", value)) return true;
+  if (strcmp(value, "Odd") == 0 || strcmp(value, "1") == 0) return (page & 1) != 0;
+  if (strcmp(value, "Even") == 0 || strcmp(value, "2") == 0) return (page & 1) == 0;
+  return true;
+}
+
+Boolean IsStandardPrintOption(const char* name) {
+  if (!name) return false;
+  for (const char* standard : {"media", "landscape", "bothsides", "page-range", "page-set", "number-up", "reverse-order",
+                               "page-margins"})
+    if (strcmp(SansTilde(name), standard) == 0) return true;
   return false;
 }
 

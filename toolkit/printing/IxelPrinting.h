@@ -79,6 +79,21 @@ Boolean GetPrintOption(const PrintRecord* record, const char* name, char* outVal
 // Sets the option of that name, made (spelled as given) when the record has none.
 void SetPrintOption(PrintRecord* record, const char* name, const char* value);
 int16_t GetJobOption(const PrintRecord* record, int32_t n, char* outName, char* outValue);
+// The record's option of that name; with create, a new one holding the keyword of the default
+// choice of the record printer's option of that name (empty without one). Null otherwise.
+PrintJobOption* FindPrintOption(PrintRecord* record, const char* name, Boolean create);
+// Choice n (from 0) of the record printer's option of that name, null without it; the option
+// set to that choice's keyword (nothing without it).
+const PrinterOptionChoice* GetPrintOptionChoice(const PrintRecord* record, const char* name, int32_t n);
+void SetPrintOptionChoice(PrintRecord* record, const char* name, int32_t n);
+// The text shown for an option: its value (else the printer's default choice), as the label of
+// the printer's choice of that keyword when it has one; false when there is no value.
+Boolean GetPrintOptionText(const PrintRecord* record, const char* name, char* outText);
+// Whether the page (from 1) is printed: within "page-range" when the record has it (numbers and
+// lo-hi ranges; "5-" holds no page), then of the parity "page-set" asks ("Odd" or 1, "Even" or 2).
+Boolean IsPageSelected(const PrintRecord* record, int32_t page);
+// The options the job dialog shows itself ("media", "landscape" ...), with or without '~'.
+Boolean IsStandardPrintOption(const char* name);
 void DisposePrintRecordOptions(PrintRecord* record);
 
 // Prints the PostScript bytes with lp, or writes them as an EPS file the user chooses.

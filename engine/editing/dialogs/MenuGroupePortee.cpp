@@ -117,7 +117,7 @@ void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n) {
       InsertMenuItem(menu, text, CountMenuItems(menu));
       if ((*member)->groupRole == RoleGroupeActif) CheckItem(menu, item, true);
       if ((*member)->kind == TypePorteePianoRoll || PartitionColoriePortees(score))
-        SetItemCouleurPortee(menu, item, member);
+        SetItemMenuCouleurPortee(menu, item, member);
     }
     InsertMenuItem(menu, "-", CountMenuItems(menu));
     DesactiveDernierItemMenu(menu);

@@ -215,7 +215,7 @@ bool PlageAmbitus(DocumentPartition* doc, PorteeHandle piste) {
   EngineActiveDocument(doc, piste);
   (*piste)->pitchLow = bas;
   (*piste)->pitchHigh = haut;
-  CopiePlageGroupe(piste);
+  CopieAmbitusGroupe(piste);
   return true;
 }
 
@@ -229,7 +229,7 @@ bool PlagePas(DocumentPartition* doc, PorteeHandle piste, Point pt) {
   } else if ((*piste)->pitchLow > 0) {
     (*piste)->pitchLow--;
   }
-  CopiePlageGroupe(piste);
+  CopieAmbitusGroupe(piste);
   EngineActiveDocument(doc, piste);
   return true;
 }
@@ -327,7 +327,7 @@ void MenuPistesPianoRoll(DocumentPartition* doc, PorteeHandle staff, Point pt) {
     InsertMenuItem(menu, texte, CountMenuItems(menu));
     const int16_t item = CountMenuItems(menu);
     if ((*s)->groupRole == RoleGroupeActif) CheckItem(menu, item, true);
-    SetItemCouleurPortee(menu, item, s);
+    SetItemMenuCouleurPortee(menu, item, s);
   }
   InsertMenuItem(menu, "-", CountMenuItems(menu));
   DesactiveDernierItemMenu(menu);

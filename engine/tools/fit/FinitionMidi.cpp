@@ -23,6 +23,7 @@
 #include "engine/tools/fit/Quantification.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -544,6 +545,48 @@ int16_t ScindePortee(DocumentPartition* doc, PorteeHandle staff, int16_t pitch) 
 }
 
 void SeparePortee(DocumentPartition* doc, PorteeHandle staff) { ScindePorteeAuto(doc, staff); }
+
+namespace {
+
+// The pitch the note dialog offers: the last one confirmed.
+struct HauteurScission {
+  int16_t pitch = 60;
+};
+HauteurScission gHauteurScission;
+void ResetHauteurScission() { gHauteurScission = HauteurScission{}; }
+[[maybe_unused]] const bool kHauteurScissionReset = RegisterStateReset(StateLayer::kEngine, ResetHauteurScission);
+
+bool DemandeHauteur(int16_t* pitch) {
+  int16_t p = gHauteurScission.pitch;
+  if (!DialogueHauteurNote(&p)) return false;
+  gHauteurScission.pitch = p;
+  *pitch = p;
+  return true;
+}
+
+}  // namespace
+
+int16_t ScindePorteeParHampes(DocumentPartition* doc, PorteeHandle staff) {
+  if (doc == nullptr || staff == nullptr) return 0;
+  EngineRememberUndoStep(doc, 512, kLibelleScissionHampes, 1);
+  return ScindePortee(doc, staff, -1);
+}
+
+int16_t ScindePorteeParHauteur(DocumentPartition* doc, PorteeHandle staff) {
+  int16_t pitch = 0;
+  if (doc == nullptr || staff == nullptr || !DemandeHauteur(&pitch)) return 0;
+  EngineRememberUndoStep(doc, 512, kLibelleScissionHauteur, 1);
+  return ScindePortee(doc, staff, pitch);
+}
+
+void SepareVoixParHauteur(DocumentPartition* doc, PorteeHandle staff) {
+  int16_t pitch = 0;
+  if (doc == nullptr || staff == nullptr || !DemandeHauteur(&pitch)) return;
+  EngineRememberUndoStep(doc, ContenuPortees, kLibelleSeparationVoix, 1);
+  SepareVoixAuPitch(doc, staff, pitch);
+  InvalideZonePartition(doc, 0);
+  EngineActiveDocument(doc, staff);
+}
 
 // Least form: recognises no ornament.
 void CalculeOrnementsPartition(PartitionHandle) {}

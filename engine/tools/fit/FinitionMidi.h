@@ -37,5 +37,12 @@ int16_t ScindePorteeAuto(DocumentPartition* doc, PorteeHandle staff);
 int16_t ScindePorteeAutoAnnulable(DocumentPartition* doc, PorteeHandle staff);
 int16_t ScindePortee(DocumentPartition* doc, PorteeHandle staff, int16_t pitch);
 void SeparePortee(DocumentPartition* doc, PorteeHandle staff);
+// The staff commands over ScindePortee with their undo steps: by the stems; at a pitch asked in
+// the note dialog (the last pitch offered again). The voices of a staff parted at a pitch
+// asked the same way (SepareVoixAuPitch with an undo step, the document redrawn).
+constexpr int16_t kLibelleSeparationVoix = 105;
+int16_t ScindePorteeParHampes(DocumentPartition* doc, PorteeHandle staff);
+int16_t ScindePorteeParHauteur(DocumentPartition* doc, PorteeHandle staff);
+void SepareVoixParHauteur(DocumentPartition* doc, PorteeHandle staff);
 // Recognises ornaments over the whole score.
 void CalculeOrnementsPartition(PartitionHandle score);

@@ -66,7 +66,7 @@ TEST(Reglages, NewDocumentsTakeTheDefaultFooterAndHeader) {
   std::snprintf(r.enTeteDePageDefaut.MiddleTextString, sizeof r.enTeteDePageDefaut.MiddleTextString, "%s", "$T");
   DocumentPartition doc{};
   InitReglagesPageDocument(&doc);
-  CopieEntetesDefaut(&doc);
+  CopieEntetesParDefaut(&doc);
   PageSetup p{};
   ASSERT_TRUE(GetPageSetupDocument(&doc, 0, &p));
   EXPECT_STREQ(p.BottomPageHeader.LeftTextString, "by Clara");

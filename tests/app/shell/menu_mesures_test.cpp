@@ -9,6 +9,7 @@
 #include "app/shell/CommandesEdition.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Metrique.h"
@@ -239,8 +240,9 @@ TEST_F(MenuInsereMesures, SplitAtAPitchAsksTheNoteAndSendsTheNotesBelowItDown) {
     ASSERT_GE(AjouteNoteAuTemps(piano, &e, GetTempsFinPortee(piano, 0), true), 0);
   }
   (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
-  // A text that names no note is asked again; C4 splits at middle C.
+  // A text that names no note is refused (a warning) and asked again; C4 splits at middle C.
   script = testsupport::ScriptDialogue{{{1, [](DialogPtr dlg) { SetTexteItemUTF(dlg, 3, "zz"); }},
+                                        {1, nullptr},
                                         {1, [](DialogPtr dlg) { SetTexteItemUTF(dlg, 3, "C4"); }}},
                                        0};
   ExecuteCommandeMenu(1003, 24);
@@ -258,6 +260,14 @@ TEST_F(MenuInsereMesures, SplitAtAPitchAsksTheNoteAndSendsTheNotesBelowItDown) {
   EXPECT_EQ(hauteurs((*score)->staves[0]), (std::vector<int>{72, 60}));
   EXPECT_EQ(hauteurs((*score)->staves[1]), (std::vector<int>{59, 48}));
   EXPECT_EQ(GetLastUndoStepKind(d), 104);
+  // The next split offers the pitch confirmed last; Cancel splits nothing.
+  std::string offert;
+  script = testsupport::ScriptDialogue{{{2, [&](DialogPtr dlg) { offert = testsupport::DialogItemText(dlg, 3); }}}, 0};
+  ExecuteCommandeMenu(1003, 24);
+  char nom[17] = "";
+  NomDeNoteUTF8(60, 2, 99, nom);
+  EXPECT_EQ(offert, nom);
+  EXPECT_EQ((*score)->staffCount, avant + 1);
 }
 
 }  // namespace

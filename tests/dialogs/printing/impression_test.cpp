@@ -311,7 +311,7 @@ TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
 
 namespace {
 
-TEST(FacteursPapierDocument, OnlyTheCustomPaperKindsHaveFactors) {
+TEST(EchellePageVue, OnlyTheCustomPaperKindsHaveFactors) {
   ResetImpression();
   const Rect imprimante = GetEnregistrementImpression()->paper;
   DocumentPartition doc{};
@@ -324,15 +324,15 @@ TEST(FacteursPapierDocument, OnlyTheCustomPaperKindsHaveFactors) {
   for (const Cas& c : cas) {
     doc.fichier.PaperMode = c.mode;
     float x = 0.0f, y = 0.0f;
-    EXPECT_EQ(FacteursPapier(&doc, &x, &y), c.factors) << int{c.mode};
+    EXPECT_EQ(GetEchellePageVue(&doc, &x, &y), c.factors) << int{c.mode};
     if (!c.factors) continue;
     EXPECT_NEAR(x, 0.5f, 0.01f);
     EXPECT_FLOAT_EQ(y, 2.0f);
   }
   doc.fichier.PaperMode = 1;
   doc.fichier.paper[0] = Rect{0, 0, 0, 0};  // no paper of its own
-  EXPECT_FALSE(FacteursPapier(&doc, nullptr, nullptr));
-  EXPECT_FALSE(FacteursPapier(nullptr, nullptr, nullptr));
+  EXPECT_FALSE(GetEchellePageVue(&doc, nullptr, nullptr));
+  EXPECT_FALSE(GetEchellePageVue(nullptr, nullptr, nullptr));
 }
 
 }  // namespace

@@ -81,6 +81,19 @@ TEST_F(Items, DecimalNumbersFollowTheLanguageAndReadEitherSeparator) {
   }
 }
 
+TEST_F(Items, NoteNamesReadBackAsTheirPitch) {
+  for (int16_t pitch : {0, 60, 61, 126, 127}) {
+    SetNomNoteItem(d, kEdit, pitch);
+    EXPECT_EQ(GetNomNoteItem(d, kEdit), pitch) << Texte(kEdit);
+  }
+  SetNomNoteItem(d, kEdit, 127);
+  EXPECT_EQ(Texte(kEdit), "Max");
+  for (const char* text : {"", "zz"}) {
+    SetTexteItem(d, kEdit, text);
+    EXPECT_EQ(GetNomNoteItem(d, kEdit), -1) << text;
+  }
+}
+
 TEST_F(Items, LengthsInCentimetresOrInches) {
   LangueProgramme = 0;
   SetTexteItem(d, kEdit, "2,54");

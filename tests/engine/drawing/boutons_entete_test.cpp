@@ -75,7 +75,7 @@ class BoutonsEnteteTest : public ScoreFixture {
     switch (kind) {
       case TypePorteeBatterie: InstalleOpsBatterie(staff); break;
       case TypePorteeAudio: InitPorteeAudio(staff, 0, 0); break;
-      default: InstalleOpsNotation(staff); break;
+      default: InstallePorteeNotes(staff); break;
     }
     PorteeRecord* s = *staff;
     s->frame = Rect{top, left, static_cast<int16_t>(top + 120), static_cast<int16_t>(left + 60)};

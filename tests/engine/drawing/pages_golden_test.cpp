@@ -71,7 +71,7 @@ TEST_F(PagesGolden, RenderedPageAt144Dpi) {
   // The printable page, as an output receives it (its origin at the printable corner).
   const int w = 559 * 2, h = 806 * 2;
   drawingtest::WhitePort port(static_cast<int16_t>(w), static_cast<int16_t>(h));
-  ActualisePageVue(&doc, 0);
+  ResynchroniseEchellePageVue(&doc, 0);
   DessinePage(&doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
   const testsupport::Image image = Image(port, w, h);
   if (const char* garde = getenv("TESSARO_KEEP_PAGE")) testsupport::WritePng(garde, image);

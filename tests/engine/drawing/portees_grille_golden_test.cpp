@@ -51,7 +51,7 @@ DocumentPartition* PartitionGrilleEtChant() {
       {0, kCroche}, {-1, kCroche}, {0, kCroche}, {0, kCroche},
       {-1, kBlanche},
   });
-  InstalleOpsPlainChant(chant);
+  InstallePorteeGregorienne(chant);
   (*chant)->barNumbering.type = 0;
   testsupport::AjouteNotesGravees(chant, {
       {62, kCroche}, {64, kCroche}, {62, kCroche}, {65, kCroche},         // punctum, virga, podatus

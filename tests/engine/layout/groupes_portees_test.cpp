@@ -107,7 +107,7 @@ TEST(GroupesPortees, SnapToMultiStaffGroupsAndReachTheirEndWhenSplit) {
   MajGroupesPortees(d.score);
   // The brace now lies inside one multi-staff group: it goes.
   EXPECT_EQ(Bornes(d.score), "[0, 2]");
-  DegroupeMiseEnPage(d.score, 2);
+  AjusteFinGroupesDegroupement(d.score, 2);
   EXPECT_EQ(Bornes(d.score), "[0, 4]");
 }
 

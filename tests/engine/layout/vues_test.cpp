@@ -238,6 +238,25 @@ void DonneGroupes(VueRecord* v, std::vector<std::pair<int16_t, int16_t>> bornes)
   }
 }
 
+TEST_F(Vues, AStaffAddedJoinsTheCurrentViewAndTheGeneralView) {
+  Portees(2);
+  const int16_t a = Vue("A", {0});
+  ConstruitEntreesPorteesVue(doc, -1);
+  doc->currentView = a;
+  AppliqueEntreesPorteesVue(doc, a);
+  PorteeHandle nouvelle = CreePortee(score, 0);
+  ASSERT_NE(nouvelle, nullptr);
+  EXPECT_EQ(AjoutePorteeVueDefaut(score, nouvelle), GetViewRecord(doc, a));
+  EXPECT_EQ(NbEntreesPorteesVue(GetViewRecord(doc, a)), 2);
+  EXPECT_GE(TrouveEntreePorteeVue(doc, a, nouvelle), 0);
+  EXPECT_LT(TrouveEntreePorteeVue(doc, a, Staff(1)), 0);
+  EXPECT_EQ(NbEntreesPorteesVue(&doc->generalView), 3);
+  // Called again, the general view keeps one entry per staff.
+  AjoutePorteeVueDefaut(score, nouvelle);
+  EXPECT_EQ(NbEntreesPorteesVue(&doc->generalView), 3);
+  EXPECT_EQ(AjoutePorteeVueDefaut(score, nullptr), nullptr);
+}
+
 TEST_F(Vues, MovedDeletedAndInsertedStavesRenumberEveryViewsGroups) {
   struct Cas {
     const char* quoi;

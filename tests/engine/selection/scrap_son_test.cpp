@@ -253,6 +253,26 @@ TEST_F(ScrapSon, DeleteRemovesTheAudioRangeAndCollapsesIt) {
   EXPECT_FALSE(InsereScrapSonSelection(score, nullptr));  // no scrap yet
 }
 
+TEST_F(ScrapSon, EraseSilencesTheSelectedSamplesOfEveryTrack) {
+  PorteeHandle a = Piste(100, 16, {1 << 16, 2 << 16, 3 << 16, 4 << 16});
+  AddStaff({{60, 100}});
+  PorteeHandle c = Piste(200, 16, {1 << 16, 2 << 16, 3 << 16, 4 << 16, 5 << 16, 6 << 16, 7 << 16});
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  // Sample 1 to 3 at 100 Hz, 2 to 6 at 200 Hz; the staff in between has no sound.
+  ModeAudio(0, 2, 1000, 3000);
+  EXPECT_EQ(EffaceSelectionAudio(&doc), 0);
+  EXPECT_EQ(Lit((*a)->streamNumber), (std::vector<int32_t>{1 << 16, 0, 0, 4 << 16}));
+  EXPECT_EQ(Lit((*c)->streamNumber), (std::vector<int32_t>{1 << 16, 2 << 16, 0, 0, 0, 0, 7 << 16}));
+  // Tracks outside the selected staves, and a document without score, are left alone.
+  ModeAudio(1, 1, 0, 3000);
+  EXPECT_EQ(EffaceSelectionAudio(&doc), 0);
+  EXPECT_EQ(Lit((*a)->streamNumber)[0], 1 << 16);
+  DocumentPartition vide{};
+  EXPECT_EQ(EffaceSelectionAudio(&vide), 0);
+  EXPECT_EQ(EffaceSelectionAudio(nullptr), 0);
+}
+
 TEST_F(ScrapSon, ClipboardCommandsCarryTheSound) {
   PorteeHandle a = Piste(44100, 16, {1 << 16, 2 << 16, 3 << 16});
   ModeAudio(0, 0, 0, 5);  // 2 samples

@@ -37,7 +37,7 @@ class EditionGregorienne : public ScoreFixture {
     MakeScore(4);
     MesuresRegulieres(4);
     staff = AddStaff();
-    InstalleOpsPlainChant(staff);
+    InstallePorteeGregorienne(staff);
     (*staff)->shown = 1;
     (*staff)->fichier.SymbolDefaultSize = 72;
     (*staff)->ops.calculeMetriques(staff);

@@ -74,7 +74,7 @@ class EntetesPortees : public ScoreFixture {
       case TypePorteeBatterie: InstalleOpsBatterie(staff); break;
       case TypePorteeTempo: InstalleOpsTempo(staff); break;
       case TypePorteeAudio: InitPorteeAudio(staff, 0, 0); break;
-      default: InstalleOpsNotation(staff); break;
+      default: InstallePorteeNotes(staff); break;
     }
     return staff;
   }
@@ -115,7 +115,7 @@ TEST_F(EntetesPortees, ANewStaffPlaysAndAFirstClickSilencesIt) {
   PorteeHandle staff = CreePortee(score, TypePorteeNotation);
   ASSERT_NE(staff, nullptr);
   (*staff)->frame = Rect{100, 40, 200, 800};
-  InstalleOpsNotation(staff);
+  InstallePorteeNotes(staff);
   EXPECT_EQ((*staff)->playbackSwitch1, 1);
   EXPECT_EQ((*staff)->playbackSwitch2, 1);
   // Its header shows the name, menu, play, curve, instrument and tablature buttons.

@@ -77,7 +77,7 @@ class PlainChant : public ScoreFixture {
     MakeScore(4);
     MesuresRegulieres(4);
     staff = AddStaff();
-    InstalleOpsPlainChant(staff);
+    InstallePorteeGregorienne(staff);
     (*staff)->fichier.SymbolDefaultSize = 72;
     (*staff)->ops.calculeMetriques(staff);
   }

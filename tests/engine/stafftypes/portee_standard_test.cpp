@@ -26,7 +26,7 @@ class PorteeStandard : public symbolestest::SymbolesFixture {
   void SetUp() override {
     SymbolesFixture::SetUp();
     port = std::make_unique<testsupport::CurrentDrawingPort>(400, 200);
-    InstalleOpsNotation(staff);
+    InstallePorteeNotes(staff);
     (*staff)->metriquesVue.echelle = 6.0f;
     for (int16_t l = 0; l <= 4; l++) SetLigneVisiblePortee(staff, l, true);
   }
@@ -153,7 +153,7 @@ TEST_F(PorteeStandard, PitchesFromPositions) {
   e.pitch = 60;
   EXPECT_EQ((*staff)->ops.hauteurDepuisY(staff, 60, 0, 2, &e, false), 64);
   // The neutral-clef staff has no slot 5 and keeps slot 6.
-  InstalleOpsSansArmure(staff);
+  InstallePorteeNeutre(staff);
   EXPECT_EQ((*staff)->ops.hauteurDepuisY, nullptr);
   EXPECT_NE((*staff)->ops.hauteurAPosition, nullptr);
   EXPECT_EQ((*staff)->kind, TypePorteeSansArmure);
@@ -382,7 +382,7 @@ TEST_F(PorteeStandard, ClefChangesAndTheNeutralBox) {
   EXPECT_GT(fin, 20);
   symbolestest::gTraces.clear();
   EXPECT_EQ(DessineCleEtArmure(staff, nullptr, &une, &fa, 20, 4, false, false), 20);
-  InstalleOpsSansArmure(staff);
+  InstallePorteeNeutre(staff);
   IxelDrawLogClear();
   EXPECT_EQ(DessineCleEtArmure(staff, nullptr, &une, &fa, 20, 4, true, true), 20 + DocToScreen(6));
   EXPECT_EQ(DessineCleEtArmure(staff, nullptr, &une, &fa, 20, 4, false, true), 20 + DocToScreen(4));

@@ -65,7 +65,7 @@ class PorteesParticulieres : public ScoreFixture {
 
 TEST_F(PorteesParticulieres, TablatureNeedsAPartRecord) {
   PorteeHandle staff = AddStaff();
-  InstalleOpsNotation(staff);
+  InstallePorteeNotes(staff);
   const PorteeOps avant = (*staff)->ops;
   InstalleOpsTablature(staff);
   EXPECT_EQ((*staff)->kind, TypePorteeNotation);

@@ -304,11 +304,11 @@ TEST(ColorPickerModel, ColourConversions) {
                {0, 0, 1, 0.6666667f, 1, 0.5f}, {1, 1, 1, 0, 0, 1}};
   for (const Case& c : cases) {
     float rgb[3] = {c.r, c.g, c.b}, hsl[3], back[3];
-    PickerRGBToHSL(rgb, hsl);
+    RGBToHSL(rgb, hsl);
     EXPECT_NEAR(hsl[0], c.h, 1e-6f);
     EXPECT_NEAR(hsl[1], c.s, 1e-6f);
     EXPECT_NEAR(hsl[2], c.l, 1e-6f);
-    PickerHSLToRGB(hsl, back);
+    HSLToRGB(hsl, back);
     for (int i = 0; i < 3; i++) EXPECT_NEAR(back[i], rgb[i], 1e-6f);
   }
 }

@@ -55,6 +55,26 @@ TEST_F(ModalDialogs, EditShortcutsEndWithTheFocusedItem) {
   EXPECT_EQ(Run({Return()}), 1);
 }
 
+TEST_F(ModalDialogs, MovedItemsTakeTheirControlAndTheFocusedEditRecordAlong) {
+  dialog = dialogtest::Open({{4, {10, 10, 30, 80}, "OK"}, {16, {40, 10, 60, 200}, "field"}});
+  ASSERT_EQ(dialog->focusItem, 2);
+  const Rect bouton{70, 20, 100, 120}, champ{110, 30, 130, 250};
+  MoveDialogItem(dialog, 1, &bouton);
+  MoveDialogItem(dialog, 2, &champ);
+  int16_t kind = 0;
+  Handle h = nullptr;
+  Rect r{};
+  GetDialogItem(dialog, 1, &kind, &h, &r);
+  EXPECT_EQ((std::vector<int>{r.top, r.left, r.bottom, r.right}), (std::vector<int>{70, 20, 100, 120}));
+  ControlHandle c = nullptr;
+  ASSERT_EQ(GetDialogItemAsControl(dialog, 1, &c), noErr);
+  const Rect cr = (*c)->bounds;
+  EXPECT_EQ((std::vector<int>{cr.top, cr.left, cr.bottom, cr.right}), (std::vector<int>{70, 20, 100, 120}));
+  const Rect v = (*dialog->editRecord)->viewRect;
+  EXPECT_EQ((std::vector<int>{v.top, v.left, v.bottom, v.right}), (std::vector<int>{110, 30, 130, 250}));
+  EXPECT_EQ((*dialog->editRecord)->destRect.right, 250);
+}
+
 TEST_F(ModalDialogs, ClicksOutsideTheContentOnlyCallTheOutsideProcedure) {
   dialog = dialogtest::Open({{4, {10, 10, 30, 80}, "OK"}});
   SetDialogOutsideClickProc(CountOutsideClick);

@@ -245,8 +245,8 @@ TEST(Regions, CombinationsMatchAPixelReference) {
     const int16_t* line = RgnIsRect(r) ? (RectScanImage((*r)->rgnBBox, image), image) : RgnScanData(r);
     row[0] = kScanEnd;
     for (int16_t y = -4; y < kSide + 20; ++y) {
-      line = AccumulateScanLines(row.data(), y, line);
-      for (int16_t x = -4; x < kSide + 20; ++x) p.push_back(ScanListCovers(x, static_cast<int16_t>(x + 1), row.data()));
+      line = AdvanceRegionLines(row.data(), y, line);
+      for (int16_t x = -4; x < kSide + 20; ++x) p.push_back(IntervalListCovers(x, static_cast<int16_t>(x + 1), row.data()));
     }
     return p;
   };
@@ -291,8 +291,8 @@ TEST(Regions, CombinationsMatchAPixelReference) {
       RgnHandle general = NewRgn();
       const Rect &x = (*a)->rgnBBox, &y = (*rect)->rgnBBox;
       if (!EmptyRect(&y)) {
-        ASSERT_TRUE(CombineRgn(a, rect, general, x.top < y.top ? x.top : y.top,
-                               x.bottom > y.bottom ? x.bottom : y.bottom, UnionScanLists));
+        ASSERT_TRUE(RegionOp(a, rect, general, x.top < y.top ? x.top : y.top,
+                             x.bottom > y.bottom ? x.bottom : y.bottom, UnionScanLists));
         for (int way = 0; way < 3; ++way) {
           if (way == 2) {  // in place, as a region grows one rectangle at a time
             CopyRgn(a, d);
@@ -332,13 +332,13 @@ TEST(Regions, IntervalLists) {
   EXPECT_EQ(XorScanPoints(line, a, out), line + 4);
   EXPECT_EQ(std::vector<int16_t>(out, out + 5), (std::vector<int16_t>{5, 20, 30, kScanEnd, out[4]}));
   int16_t touching[] = {0, 5, 5, 9, 12, 32766, 32766, 32766, kScanEnd};
-  MergeAdjacentIntervals(touching);
+  MergeTouchingIntervals(touching);
   EXPECT_EQ(std::vector<int16_t>(touching, touching + 7),
             (std::vector<int16_t>{0, 9, 12, 32766, 32766, 32766, kScanEnd}));
   EXPECT_EQ(ScanListBytes(a), 10);
-  EXPECT_TRUE(ScanListCovers(21, 30, a));
-  EXPECT_FALSE(ScanListCovers(5, 21, a));
-  EXPECT_FALSE(ScanListIntersects(10, 20, a));  // an interval ending at the left does not count
+  EXPECT_TRUE(IntervalListCovers(21, 30, a));
+  EXPECT_FALSE(IntervalListCovers(5, 21, a));
+  EXPECT_FALSE(IntervalListTouches(10, 20, a));  // an interval ending at the left does not count
   EXPECT_TRUE(IntervalListTouches(9, 20, a));
 }
 
@@ -376,7 +376,7 @@ TEST(Regions, RecordingSinkTogglesRows) {
   AddRegionRun(2, 4, 5, 6);   // same span on the next rows: only the first counts... skipped
   AddRegionRun(2, 8, 5, 8);   // bottom edge
   port->rgnSave = nullptr;
-  NormalizeRgn(rec);
+  NormaliseRegion(rec);
   EXPECT_EQ((*rec)->rgnSize, 10);
   EXPECT_TRUE(SameRect((*rec)->rgnBBox, Rect{3, 2, 8, 6}));
   DisposeRgn(rec);

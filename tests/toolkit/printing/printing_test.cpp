@@ -238,6 +238,77 @@ namespace {
 
 // An option is found and set by its name whether or not either spelling carries the leading
 // '~'; a new one keeps the spelling it was given.
+TEST(Printing, OptionValuesAndTextsFromTheRecordsPrinter) {
+  FakePrograms fake;
+  fake.Add("lpstat", kLpstat);
+  fake.Add("lpoptions", "printf 'Duplex/2-Sided: *None Long\\n'\n");
+  ListPrinters();
+  PrintRecord r{};
+  strcpy(r.printerName, "Office");
+  char text[kPrintTextSize] = "";
+  // Unset options read as the printer's default choice, shown by its label.
+  ASSERT_TRUE(GetPrintOptionText(&r, "bothsides", text));
+  EXPECT_STREQ(text, "No");
+  SetPrintOptionChoice(&r, "landscape", 0);
+  char value[kPrintTextSize] = "";
+  ASSERT_TRUE(GetPrintOption(&r, "~landscape", value));
+  EXPECT_STREQ(value, "1");
+  ASSERT_TRUE(GetPrintOptionText(&r, "~landscape", text));
+  EXPECT_STREQ(text, "Oui");
+  SetPrintOptionChoice(&r, "landscape", 7);  // no such choice: unchanged
+  ASSERT_TRUE(GetPrintOption(&r, "landscape", value));
+  EXPECT_STREQ(value, "1");
+  ASSERT_NE(GetPrintOptionChoice(&r, "Duplex", 1), nullptr);
+  EXPECT_STREQ(GetPrintOptionChoice(&r, "Duplex", 1)->value, "Long");
+  EXPECT_EQ(GetPrintOptionChoice(&r, "Unknown", 0), nullptr);
+  // A value without a choice of its own shows as it is; an option the printer lacks has none.
+  SetPrintOption(&r, "Duplex", "Short");
+  ASSERT_TRUE(GetPrintOptionText(&r, "Duplex", text));
+  EXPECT_STREQ(text, "Short");
+  EXPECT_FALSE(GetPrintOptionText(&r, "Unknown", text));
+  // Found, or made with the default keyword.
+  EXPECT_EQ(FindPrintOption(&r, "number-up", false), nullptr);
+  PrintJobOption* made = FindPrintOption(&r, "number-up", true);
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->value, "1");
+  EXPECT_EQ(FindPrintOption(&r, "~number-up", false), made);
+  PrintJobOption* empty = FindPrintOption(&r, "Unknown", true);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_STREQ(empty->value, "");
+  DisposePrintRecordOptions(&r);
+  DisposePrinterList();
+  for (const char* name : {"media", "~landscape", "bothsides", "page-range", "~page-set", "number-up", "reverse-order",
+                           "page-margins"})
+    EXPECT_TRUE(IsStandardPrintOption(name)) << name;
+  for (const char* name : {"Duplex", "~~media", "", "mediax"}) EXPECT_FALSE(IsStandardPrintOption(name)) << name;
+}
+
+TEST(Printing, PagesSelectedByTheRangeAndTheParity) {
+  PrintRecord r{};
+  auto pages = [&r]() {
+    std::string out;
+    for (int32_t p = 1; p <= 9; p++) out += IsPageSelected(&r, p) ? '1' + (p - 1) : '.';
+    return out;
+  };
+  EXPECT_EQ(pages(), "123456789");  // no range: every page
+  struct Cas {
+    const char* range;
+    const char* set;
+    const char* shown;
+  } cas[] = {
+      {"2-4, 7", "", ".234..7.."}, {"3 5", "", "..3.5...."},   {"2 - 4;8", "", ".234...8."}, {"5-", "", "........."},
+      {"", "", "........."},       {"0", "", "........."},    {"1-9", "Odd", "1.3.5.7.9"}, {"1-9", "2", ".2.4.6.8."},
+      {"1-9", "All", "123456789"}, {"4-6", "Even", "...4.6..."},
+  };
+  for (const Cas& c : cas) {
+    SetPrintOption(&r, "~page-range", c.range);
+    SetPrintOption(&r, "page-set", c.set);
+    EXPECT_EQ(pages(), c.shown) << c.range << " / " << c.set;
+  }
+  DisposePrintRecordOptions(&r);
+  EXPECT_FALSE(IsPageSelected(nullptr, 1));
+}
+
 TEST(Printing, OptionsMatchWithOrWithoutTheirTilde) {
   PrintRecord r{};
   char value[kPrintTextSize] = "";

@@ -77,7 +77,7 @@ class PagesGravees : public drawingtest::PagesFixture {
     Dispose(2);
     const int w = 595 * 2, h = 842 * 2;
     drawingtest::WhitePort port(static_cast<int16_t>(w), static_cast<int16_t>(h));
-    ActualisePageVue(doc, 0);
+    ResynchroniseEchellePageVue(doc, 0);
     DessinePage(doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
     return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
   }

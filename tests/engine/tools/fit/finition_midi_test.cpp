@@ -25,6 +25,9 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/tools/settings/Nolets.h"
+#include "engine/chords/Chords.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "support/DialogScript.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 
@@ -264,6 +267,32 @@ TEST_F(ImportMidi, ASplitAtAPitchSendsTheNotesBelowItDownAndTheObjectsWithThem) 
   EXPECT_TRUE(AUnSilence(l));
   EXPECT_EQ((*u)->textBlockCount, 0);
   EXPECT_EQ((*l)->textBlockCount, 1) << "the objects go with the lower staff";
+}
+
+TEST_F(ImportMidi, VoicesPartedAtAPitchAskedInTheNoteDialog) {
+  PorteeHandle t = Ajoute(0, {{72, kTicksRonde / 4}, {60, kTicksRonde / 4}, {61, kTicksRonde / 4}, {-1, kTicksRonde / 4}});
+  char nom[17] = "";
+  NomDeNoteUTF8(60, 2, 99, nom);
+  const std::string c4 = nom;
+  // Cancel leaves the stems alone.
+  testsupport::ScriptDialogue annule{{{2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  SepareVoixParHauteur(doc, t);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Ev(t, i).stemOverride, 0) << i;
+  // Notes above middle C stem up, the others down; the rest is left as it was.
+  testsupport::ScriptDialogue ok{{{1, [&](DialogPtr d) { SetTexteItemUTF(d, 3, c4.c_str()); }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &ok);
+  SepareVoixParHauteur(doc, t);
+  SetDialogScript(nullptr, nullptr);
+  struct Attendu {
+    uint8_t stem;
+    bool down;
+  } attendu[] = {{2, false}, {1, true}, {2, false}};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(Ev(t, i).stemOverride, attendu[i].stem) << i;
+    EXPECT_EQ((Ev(t, i).flags & EvtHampeBas) != 0, attendu[i].down) << i;
+  }
+  EXPECT_EQ(Ev(t, 3).stemOverride, 0);
 }
 
 TEST_F(ImportMidi, ASplitByStemsSendsTheStemsDownWhateverTheirPitch) {

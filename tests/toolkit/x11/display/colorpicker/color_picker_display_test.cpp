@@ -82,10 +82,10 @@ TEST_F(ColorPickerDisplay, ShowsOnScreenAndAClickOnTheFieldPicksItsColour) {
   // The field's point (200, 60) in the initial mode (hue across, saturation up, the starting
   // lightness) and its colour as the field paints it.
   float rgb[3] = {start.red / 65535.0f, start.green / 65535.0f, start.blue / 65535.0f}, hsl[3];
-  PickerRGBToHSL(rgb, hsl);
+  RGBToHSL(rgb, hsl);
   hsl[0] = 200.0f / 255.0f;
   hsl[1] = 1.0f - 60.0f / 255.0f;
-  PickerHSLToRGB(hsl, rgb);
+  HSLToRGB(hsl, rgb);
   auto byte = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(v * 65535.0f + 0.5f) >> 8); };
   const uint32_t fieldColour = byte(rgb[0]) << 16 | byte(rgb[1]) << 8 | byte(rgb[2]);
   const int fx = kLeft + 6 + 200, fy = kTop + 21 + 60;
