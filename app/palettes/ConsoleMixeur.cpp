@@ -760,7 +760,7 @@ void MenuFamilles(ConsoleMixeur* c, const Rect* bouton, bool shift) {
   RedessineConsole();
 }
 
-void DessineZoneConsole(DialogPtr w) {
+void DessineZoneMixeur(DialogPtr w) {
   ConsoleMixeur* c = ConsoleDeFenetre(&w->window);
   if (c == nullptr) return;
   SuitDocument(c);
@@ -788,7 +788,7 @@ void DessineZoneConsole(DialogPtr w) {
 }
 
 void DessineItemsConsole(DialogPtr w, int16_t item) {
-  if (item == 3) DessineZoneConsole(w);
+  if (item == 3) DessineZoneMixeur(w);
   if (item == 5) DessineBoutonsMode(w);
 }
 

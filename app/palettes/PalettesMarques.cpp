@@ -66,7 +66,7 @@ constexpr PaletteMarque kPalettes[4] = {{6013, "Doigte", kTableDoigte, 30},
                                         {6034, "microtonal", kMicro0, 4}};
 
 int16_t ModeMicro() {
-  const int16_t m = GetEffetMicrotonal();
+  const int16_t m = GetModeAffichageMicrotonal();
   return m >= 0 && m <= 5 ? m : int16_t{0};
 }
 
@@ -279,7 +279,7 @@ void LitMicro(const char* key) {
   MarqueRecord& m = gMarques.p[kMicrotonal].marque;
   if (std::strcmp(key, "Microtonal_display_mode") == 0) {
     const int16_t v = CfgLitShort();
-    SetEffetMicrotonal(v >= 0 && v <= 5 ? v : int16_t{0});
+    SetModeAffichageMicrotonal(v >= 0 && v <= 5 ? v : int16_t{0});
   } else if (std::strcmp(key, "Microtonal_num_effect") == 0) {
     const int16_t v = CfgLitShort();
     m.Type = v >= 1000 && v <= 1357 ? v : int16_t{0};
@@ -371,7 +371,7 @@ void ClicMicro(int16_t item) {
     m.AlongStemDirection = 0;
     m.Origin = kOrigineDecalageX;
     gMarques.p[kMicrotonal].choisi = 0;
-    SetEffetMicrotonal(static_cast<int16_t>(ModeMicro() >= 5 ? 0 : ModeMicro() + 1));
+    SetModeAffichageMicrotonal(static_cast<int16_t>(ModeMicro() >= 5 ? 0 : ModeMicro() + 1));
     RepeintMicro();
   } else if (item == 35 || item == 37) {
     const uint8_t c = item == 35 ? 1 : 3;
