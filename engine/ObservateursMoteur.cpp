@@ -137,7 +137,7 @@ void LibereListesPartition(PartitionHandle score, uint32_t mask) {
     LibereListeAccompagnements((*score)->accompaniments);
     DetacheListeAccompagnements(score);
   }
-  if (mask & ContenuMatriceRythmes) LibereMatriceRythmes(score);
+  if (mask & ContenuMatriceRythmes) LibereMotifsPartition(score);
   if (mask & ContenuPages) LibereListePages(score);
   if (mask & ContenuOrdreLecture) LibereDonneesGraveur(score);
   if (mask & ContenuCartesTempo) LibereCartesTempo(score);
@@ -299,7 +299,7 @@ void MesuresRedessinees(DocumentPartition* doc) {
 }
 
 void AvantRecalcul(PartitionHandle score) {
-  ActiveGraphicSetup(score);
+  InstalleReglagesGraphiques(score);
   ActiveReglagesAccordsPartition(score);
 }
 
@@ -338,7 +338,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.finBlocageMaj = FinBlocageMaj;
   t.lectureARafraichir = RafraichitLecture;
   t.grilleAccordsInvalidee = InvalideGrilleAccords;
-  t.finEditionPortees = FinEditionPortees;
+  t.finEditionPortees = FinEditionPartition;
   t.slotLibere = SupprimeGraphiquesEvenement;
   t.porteesRenumerotees = RecalculePorteesLiaisons;
   t.editionRefusee = [] { SysBeep(1); };

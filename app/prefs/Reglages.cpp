@@ -172,7 +172,7 @@ bool LitFichierReglages(int16_t fichier) {
   // The chord library's file is binary: the engine reads it (ChargeListeAccords).
   if (fichier == kReglagesAccGuit) return false;
   if (fichier == kReglagesGeneral) return ChargeReglagesGeneraux();
-  if (fichier == kReglagesGraphicSetup) return LitGraphicSetupCfg();
+  if (fichier == kReglagesGraphicSetup) return LitGraphicSetup();
   if (fichier == kReglagesAdvanMidi) return ChargeReglagesMidiAvances();
   if (fichier == kReglagesHardware) {
     LitConfigHard(true);

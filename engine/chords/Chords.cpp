@@ -9,6 +9,8 @@
 #include <strings.h>
 #include <vector>
 
+#include "engine/instruments/Instruments.h"
+#include "engine/links/Plages.h"
 #include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
 
@@ -136,7 +138,7 @@ bool RemplitMotifRythmeLignes(PartitionHandle score, int16_t n, const PorteeHand
   return true;
 }
 
-int16_t ChercheRythme(PartitionHandle score, const char* name) {
+int16_t ChercheMotifRythme(PartitionHandle score, const char* name) {
   if (name == nullptr) return -1;
   for (int16_t i = 0; i < NbRythmes(score); ++i)
     if (strncasecmp(GetRythme(score, i)->name, name, sizeof MotifRythme::name - 1) == 0) return i;
@@ -156,14 +158,14 @@ void NommeMotifRythme(PartitionHandle score, int16_t n, const char* text) {
   } else {
     for (int32_t k = NbRythmes(score);; ++k) {
       std::snprintf(nom, sizeof nom, "Ryt %d", static_cast<int>(k));
-      const int16_t autre = ChercheRythme(score, nom);
+      const int16_t autre = ChercheMotifRythme(score, nom);
       if (autre < 0 || autre == n) break;
     }
   }
   std::memcpy(GetRythme(score, n)->name, nom, sizeof nom);
 }
 
-bool CopieRythme(const MotifRythme* source, MotifRythme* target) {
+bool CopieMotifRythme(const MotifRythme* source, MotifRythme* target) {
   if (source == nullptr || target == nullptr) return false;
   const MotifRythme s = *source;
   MotifRythme copie = s;
@@ -216,7 +218,7 @@ void LibereRythme(MotifRythme* r) {
   r->variantCount = 0;
 }
 
-void LibereRythmes(Handle block, int16_t count) {
+void LibereListeMotifs(Handle block, int16_t count) {
   if (block == nullptr) return;
   const int32_t n = std::clamp<int32_t>(count, 0, IxelGetHandleSize(block) / kTailleRythme);
   for (int32_t i = 0; i < n; ++i) LibereRythme(reinterpret_cast<MotifRythme*>(*block) + i);
@@ -228,38 +230,59 @@ void MajPaletteRythmes(PartitionHandle score) {
   if (score != nullptr) (*score)->rhythmChanged = 1;
 }
 
-bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst) {
-  if (src == nullptr || dst == nullptr) return false;
-  const int16_t n = NbRythmes(src);
-  (*dst)->rhythmMatrix = nullptr;
-  (*dst)->rhythmCount = 0;
-  if ((*src)->rhythmMatrix == nullptr) return true;
+void VideMotifRythme(PartitionHandle score, int16_t n) { LibereRythme(GetRythme(score, n)); }
+
+Handle DupliqueListeMotifs(PartitionHandle score) {
+  const int16_t n = NbRythmes(score);
+  if (score == nullptr || (*score)->rhythmMatrix == nullptr) return nullptr;
   Handle copy = IxelNewHandleClear(std::max<int32_t>(n, 1) * kTailleRythme, FourCC("dprt"));
-  if (copy == nullptr) return false;
+  if (copy == nullptr) return nullptr;
   for (int16_t i = 0; i < n; ++i) {
     MotifRythme r{};
-    if (!CopieRythme(GetRythme(src, i), &r)) {
-      LibereRythmes(copy, i);
-      return false;
+    if (!CopieMotifRythme(GetRythme(score, i), &r)) {
+      LibereListeMotifs(copy, i);
+      return nullptr;
     }
     reinterpret_cast<MotifRythme*>(*copy)[i] = r;
   }
   IxelSetHandleSize(copy, n * kTailleRythme);
+  return copy;
+}
+
+int16_t DupliqueMotifRythme(PartitionHandle source, PartitionHandle target, int16_t n) {
+  MotifRythme copie{};
+  if (target == nullptr || !CopieMotifRythme(GetRythme(source, n), &copie)) return -1;
+  const int16_t k = AjouteRythme(target, 0);
+  if (k < 0) {
+    LibereRythme(&copie);
+    return -1;
+  }
+  *GetRythme(target, k) = copie;
+  return k;
+}
+
+bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  (*dst)->rhythmMatrix = nullptr;
+  (*dst)->rhythmCount = 0;
+  if ((*src)->rhythmMatrix == nullptr) return true;
+  Handle copy = DupliqueListeMotifs(src);
+  if (copy == nullptr) return false;
   (*dst)->rhythmMatrix = copy;
-  (*dst)->rhythmCount = n;
+  (*dst)->rhythmCount = NbRythmes(src);
   return true;
 }
 
-void DetacheMatriceRythmes(PartitionHandle score) {
+void OublieListeMotifs(PartitionHandle score) {
   if (score == nullptr) return;
   (*score)->rhythmMatrix = nullptr;
   (*score)->rhythmCount = 0;
 }
 
-void LibereMatriceRythmes(PartitionHandle score) {
+void LibereMotifsPartition(PartitionHandle score) {
   if (score == nullptr) return;
-  LibereRythmes((*score)->rhythmMatrix, NbRythmes(score));
-  DetacheMatriceRythmes(score);
+  LibereListeMotifs((*score)->rhythmMatrix, NbRythmes(score));
+  OublieListeMotifs(score);
 }
 
 // The staves generated from chord symbols (origin 5).
@@ -358,7 +381,7 @@ VarianteMotif* LignesRythme(PartitionHandle score, int16_t n, int32_t* count) {
 }
 }  // namespace
 
-bool InstrumentUtiliseParMotifs(PartitionHandle score, int16_t n) {
+bool InstrumentDansMotifs(PartitionHandle score, int16_t n) {
   for (int16_t m = 0; m < NbRythmes(score); ++m) {
     int32_t count = 0;
     const VarianteMotif* lignes = LignesRythme(score, m, &count);
@@ -368,11 +391,16 @@ bool InstrumentUtiliseParMotifs(PartitionHandle score, int16_t n) {
   return false;
 }
 
-void RemplaceInstrumentMotifs(PartitionHandle score, int16_t old, int16_t replacement) {
+void RenumeroteInstrumentMotifs(PartitionHandle score, int16_t n) {
+  const int16_t remplace = PremierAutreInstrument(score, n);
   for (int16_t m = 0; m < NbRythmes(score); ++m) {
     int32_t count = 0;
     VarianteMotif* lignes = LignesRythme(score, m, &count);
     for (int32_t i = 0; i < count; ++i)
-      if (lignes[i].value == old) lignes[i].value = replacement;
+      if (lignes[i].value == n) lignes[i].value = remplace;
   }
+}
+
+bool MotifUtiliseDansPartition(PartitionHandle score, int16_t n) {
+  return score != nullptr && (*score)->rangeList1 != nullptr && ListePlagesContientCle((*score)->rangeList1, n);
 }

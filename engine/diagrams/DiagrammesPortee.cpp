@@ -79,6 +79,11 @@ AccordRecord CompacteAccord(const DiagrammePortee& d) {
   return a;
 }
 
+int32_t SignatureDiagramme(const DiagrammePortee& d) {
+  const AccordRecord a = CompacteAccord(d);
+  return SignatureAccord(&a);
+}
+
 void DecompacteAccord(const AccordRecord& a, DiagrammePortee* d) {
   d->key = a.key;
   d->chord = a.chord;
@@ -156,7 +161,7 @@ void SetEtatSelectDiagramme(PorteeHandle staff, int16_t n, bool state) {
   d->Selectionne = state ? 1 : 0;
 }
 
-bool RelieDiagrammesPortee(PorteeHandle staff) {
+bool RelieDiagrammesAccords(PorteeHandle staff) {
   bool change = false;
   for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
     DiagrammePortee d = *GetDiagrammePorteeObjet(staff, i);
