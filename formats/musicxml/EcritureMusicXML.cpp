@@ -178,7 +178,7 @@ const int32_t kAlterOfClass[12] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
 
 std::string FontName(int32_t font) {
   char name[256] = {};
-  if (font != 0) GetFontFamilyName(static_cast<int16_t>(font), name);
+  ExportFontName(nullptr, font, name, 0);
   return name[0] ? XmlEscapeString(name) : std::string("Times New Roman");
 }
 
@@ -1887,6 +1887,15 @@ void PitchFromPosition(const ExportClef* clef, int16_t position, int32_t* step, 
   if (n < 0) n = 0;
   *step = n % 7;
   *octave = n / 7 + octaveOffset;
+}
+
+void PositionFromPitch(int32_t chromatic, int16_t* position, int16_t* alteration) {
+  static const int8_t kStep[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+  static const int8_t kAlter[12] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
+  const int32_t octave = chromatic >= 0 ? chromatic / 12 : -((11 - chromatic) / 12);
+  const int32_t classe = chromatic - 12 * octave;
+  if (position != nullptr) *position = PositionFromDiatonic(nullptr, 7 * octave + kStep[classe]);
+  if (alteration != nullptr) *alteration = kAlter[classe];
 }
 
 int16_t PositionFromDiatonic(const ExportClef* clef, int32_t diatonic) {
