@@ -343,7 +343,7 @@ int32_t DecodeMpegFlux(int16_t stream, int32_t byteCount, int32_t expected, int3
   return DecodeMpegFluxMemoire(stream, octets.data(), byteCount, expected, drop);
 }
 
-Handle EncodeMp3Memoire(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality) {
+Handle CompresseMP3(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality) {
   const int32_t n = byteCount / 2;
   if (samples == nullptr || n <= 0) return nullptr;
   lame_global_flags* gf = lame_init();

@@ -32,7 +32,7 @@ int32_t DecodeMpegFluxMemoire(int16_t stream, const uint8_t* data, int32_t lengt
 char TableAllocationCoucheII(const uint8_t header[4]);
 // The MPEG stream of byteCount bytes of 16-bit mono samples at the rate; quality 0 to 4 (the
 // export setting); null on failure.
-Handle EncodeMp3Memoire(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality);
+Handle CompresseMP3(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality);
 // The Ogg decoder's callbacks: the read fills up to count bytes and answers how many (0 at
 // the end of the data, negative on an error); the write takes bytes of interleaved 16-bit
 // samples and answers false to stop the decoding.
