@@ -202,8 +202,7 @@ bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding, const ParolesID
   if (gCompresse.encodeur == nullptr) return false;
   gCompresse.sortie.assign(kTailleSortieMP3, 0);
   if (out->Document != nullptr && id3Encoding >= 0) {
-    const std::vector<uint8_t> tag = TagID3(out->Document, id3Encoding, paroles);
-    if (!EcritTout(out->fichier, tag.data(), tag.size())) {
+    if (!EcritTagID3(out->fichier, out->Document, id3Encoding, paroles)) {
       FermeEncodeur();
       return false;
     }
