@@ -607,3 +607,13 @@ bool EncodeOggPiste(int16_t stream, int32_t sampleCount, int32_t quality) {
   IxelDisposeHandle(h);
   return ok;
 }
+
+bool EncodeFluxMP3(int16_t stream, int32_t sampleCount, int32_t quality) {
+  if (sampleCount <= 0) return false;
+  const std::vector<int16_t> s = Valeurs16(stream, PositionFlux(stream), sampleCount);
+  Handle h = CompresseMP3(s.data(), sampleCount * 2, FrequenceFlux(stream), quality);
+  if (h == nullptr) return false;
+  const bool ok = WriteBlock(*h, IxelGetHandleSize(h)) && !GetErreurFlux();
+  IxelDisposeHandle(h);
+  return ok;
+}

@@ -64,6 +64,9 @@ int32_t DecodeOggPiste(int16_t stream, int32_t byteCount, int32_t sampleCount);
 // sampleCount samples of the stream from its position encoded as mono 44100 Hz Ogg Vorbis
 // into the current output; false on failure.
 bool EncodeOggPiste(int16_t stream, int32_t sampleCount, int32_t quality);
+// sampleCount samples of the stream from its position encoded as mono MP3 at the stream's rate
+// into the current output; false on failure.
+bool EncodeFluxMP3(int16_t stream, int32_t sampleCount, int32_t quality);
 
 // The MP3 delay of a chunk's mode value in files that have none.
 inline constexpr int32_t kRetardMp3Ancien = 576;

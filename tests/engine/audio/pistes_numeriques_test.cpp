@@ -279,7 +279,7 @@ TEST_F(PistesNumeriques, CodedModesReloadToTheSavedLengthAndKeepTheSound) {
 // A stream's samples from its position encoded onto the output and decoded back at another
 // stream's position: as many samples as asked (silence past the data), the sound kept; bytes
 // that are no Ogg data or run past the input fail.
-TEST_F(PistesNumeriques, OggDataOfAStreamDecodesBackIntoAStream) {
+TEST_F(PistesNumeriques, CodedDataOfAStreamDecodesBackIntoAStream) {
   const std::vector<int32_t> ton = Ton(6000);
   const int16_t source = CreeFlux("src", 0, 1, 44100, 16);
   ASSERT_NE(source, 0);
@@ -306,6 +306,13 @@ TEST_F(PistesNumeriques, OggDataOfAStreamDecodesBackIntoAStream) {
   EXPECT_EQ(r, 1);
   testsupport::LitOctets(bruit, [&] { r = DecodeOggPiste(cible, 301, 100); });
   EXPECT_EQ(r, 1);
+  // The same samples as MP3 at the stream's rate decode back through the MPEG decoder.
+  const std::vector<unsigned char> mp3 = testsupport::BytesEcrits([&] { ok = EncodeFluxMP3(source, 4000, 2); });
+  ASSERT_TRUE(ok);
+  SetPosFlux(cible, 0);
+  EXPECT_EQ(testsupport::LitOctets(mp3, [&] { r = DecodeMpegFlux(cible, static_cast<int32_t>(mp3.size()), 4000, 0); }), 0);
+  EXPECT_EQ(r, 0);
+  EXPECT_FALSE(EncodeFluxMP3(source, 0, 2));
   LibereFlux(source);
   LibereFlux(cible);
 }
