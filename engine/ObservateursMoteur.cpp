@@ -252,7 +252,7 @@ bool PreserveObjetsPartition(PartitionHandle score) {
   NumeroteEvenementsPartition(score);
   gTextes1 = MemoriseSyllabesPartition(score, 1);
   gTextes2 = MemoriseSyllabesPartition(score, 2);
-  PreserveAncragesDiagrammes(score, kParEvenement);
+  SauveAncresDiagrammes(score, kParEvenement);
   PreserveAncragesGraphiques(score, kParEvenement);
   PreserveAncragesTextes(score, kParEvenement);
   PreserveAncragesNuances(score, kParEvenement);
@@ -261,7 +261,7 @@ bool PreserveObjetsPartition(PartitionHandle score) {
 }
 
 void RestaureObjetsPartition(PartitionHandle score) {
-  RestaureAncragesDiagrammes(score, kParEvenement);
+  RestaureAncresDiagrammes(score, kParEvenement);
   RestaureAncragesGraphiques(score, kParEvenement);
   RestaureAncragesNuances(score, kParEvenement);
   RestaureAncragesTextes(score, kParEvenement);
@@ -275,12 +275,12 @@ void RestaureObjetsPartition(PartitionHandle score) {
 }
 
 void SauveAncresParPlace(PartitionHandle score) {
-  PreserveAncragesDiagrammes(score, kParPlace);
+  SauveAncresDiagrammes(score, kParPlace);
   PreserveAncragesGraphiques(score, kParPlace);
 }
 
 void RestaureAncresParPlace(PartitionHandle score) {
-  RestaureAncragesDiagrammes(score, kParPlace);
+  RestaureAncresDiagrammes(score, kParPlace);
   RestaureAncragesGraphiques(score, kParPlace);
 }
 

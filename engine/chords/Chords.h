@@ -84,7 +84,7 @@ void LibereNuances(PorteeHandle staff);
 // Tablature highlighting switch and colour.
 extern uint8_t SurlignageTablature;
 extern RGBColor CouleurSurlignage;
-// PreserveAncragesDiagrammes, RestaureAncragesDiagrammes: engine/layout/AncragesDiagrammes.h.
+// SauveAncresDiagrammes, RestaureAncresDiagrammes: engine/layout/AncragesDiagrammes.h.
 
 // GetEtendueMarquesSymbole, the extent of a symbol's marks: engine/marks/dessin/DessinMarques.h.
 

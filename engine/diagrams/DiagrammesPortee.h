@@ -24,7 +24,10 @@ DiagrammePortee* GetDiagrammePorteeObjet(PorteeHandle staff, int16_t n);
 void SupprimeDiagramme(PorteeHandle staff, int16_t n);
 // Bars [bar, bar + count) deleted: the time-tied diagrams starting in them go, those after them
 // move back by the bars' time; fixed-scale ones are left to their anchors.
-void SupprimeMesuresDiagrammes(PorteeHandle staff, int32_t bar, int32_t count);
+void DecaleDiagrammesSuppressionMesures(PorteeHandle staff, int32_t bar, int32_t count);
+// Bars [bar, bar + count) inserted: the time-tied diagrams from the first bar's start on move
+// by the inserted duration (negative: the bars' time); fixed-scale ones are left to their anchors.
+void DecaleDiagrammesInsertionMesures(PorteeHandle staff, int32_t bar, int32_t count, int32_t duration);
 // The time range [from, to) taken out of the staff: the time-tied diagrams after it move back by
 // its length, those starting inside it go (or, with keep, start at `from`, their width kept);
 // fixed-scale ones stay where they are.

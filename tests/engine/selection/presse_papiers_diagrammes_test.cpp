@@ -180,12 +180,32 @@ TEST_F(PressePapiersDiagrammes, BarDeletionTakesTheDiagramsStartingInTheDeletedB
   Diagramme(0, kMesure + 100, 3 * kMesure + 50);
   Diagramme(0, 2 * kMesure + 10, 2 * kMesure + 9000);
   Diagramme(0, 5 * kMesure, 5 * kMesure + 9000);
-  SupprimeMesuresDiagrammes(staves[0], 2, 2);
+  DecaleDiagrammesSuppressionMesures(staves[0], 2, 2);
   ASSERT_EQ(NbDiagrammes(staves[0]), 2);
   EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 0)->AreaLeft, kMesure + 100);
   EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 0)->AreaRight, 3 * kMesure + 50);
   EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 1)->AreaLeft, 3 * kMesure);
   EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 1)->AreaRight, 3 * kMesure + 9000);
+}
+
+// Two bars inserted at bar 3: the diagrams from its start on move by the duration given, or
+// by the two bars' time without one; earlier and fixed-scale ones stay.
+TEST_F(PressePapiersDiagrammes, BarInsertionMovesTheDiagramsFromItsStartOn) {
+  constexpr int32_t kMesure = 161280;
+  for (const int32_t duree : {1000, -1}) {
+    LibereDiagrammes(staves[0]);
+    Diagramme(0, kMesure + 100, 3 * kMesure + 50);
+    Diagramme(0, 2 * kMesure, 2 * kMesure + 9000);
+    DiagrammePortee* fixe = Diagramme(0, 3 * kMesure, 3 * kMesure + 500);
+    fixe->IsFixedScale = 1;
+    DecaleDiagrammesInsertionMesures(staves[0], 2, 2, duree);
+    const int32_t d = duree >= 0 ? duree : 2 * kMesure;
+    EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 0)->AreaLeft, kMesure + 100);
+    EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 0)->AreaRight, 3 * kMesure + 50);
+    EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 1)->AreaLeft, 2 * kMesure + d);
+    EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 1)->AreaRight, 2 * kMesure + 9000 + d);
+    EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 2)->AreaLeft, 3 * kMesure);
+  }
 }
 
 TEST_F(PressePapiersDiagrammes, ATimeCutMovesLaterDiagramsBackAndTakesOrKeepsThoseInside) {
@@ -224,13 +244,13 @@ TEST_F(PressePapiersDiagrammes, TwoNestedAnchorSavesRecomputeOnceAtTheOuterResto
     Ev(s, i).eventId = 11 + i;
   }
   Diagramme(0, 40320, 60000);
-  PreserveAncragesDiagrammes(score, 1);
-  PreserveAncragesDiagrammes(score, 1);
+  EXPECT_EQ(SauveAncresDiagrammes(score, 1), 1);
+  EXPECT_EQ(SauveAncresDiagrammes(score, 1), 2);
   GetDiagrammePorteeObjet(s, 0)->AreaLeft = 999;
   GetDiagrammePorteeObjet(s, 0)->AreaRight = 999 + 19680;
-  RestaureAncragesDiagrammes(score, 1);
+  EXPECT_EQ(RestaureAncresDiagrammes(score, 1), 1);
   EXPECT_EQ(GetDiagrammePorteeObjet(s, 0)->AreaLeft, 999) << "the inner restore recomputed";
-  RestaureAncragesDiagrammes(score, 1);
+  EXPECT_EQ(RestaureAncresDiagrammes(score, 1), 0);
   EXPECT_EQ(GetDiagrammePorteeObjet(s, 0)->AreaLeft, 40320);
   EXPECT_EQ(GetDiagrammePorteeObjet(s, 0)->AreaRight, 40320 + 19680);
   EXPECT_EQ((*score)->diagramAnchorNesting, 0);
