@@ -451,6 +451,30 @@ const int16_t* GetTableMarques(int16_t paletteId) {
   return i >= 0 ? Palette(i).table : nullptr;
 }
 
+namespace {
+
+// The palette's placement left to the preferences and the mark's symbol one of its table: the
+// mark takes its preferred offsets.
+bool EstMarque(int i, MarqueRecord* mark) {
+  const PaletteMarque p = Palette(i);
+  if (mark == nullptr || gMarques.p[i].marque.Origin != kOrigineDecalageX || mark->Type == 255 || !DansTable(p, mark->Type))
+    return false;
+  AppliqueDecalageMarque(mark);
+  return true;
+}
+
+}  // namespace
+
+bool EstMarqueDoigte(MarqueRecord* mark) { return EstMarque(0, mark); }
+bool EstMarqueMicrotonal(MarqueRecord* mark) { return EstMarque(kMicrotonal, mark); }
+void DessineItemDoigte(int16_t item, const Rect* r, int16_t zoom) { DessineItem(0, item, r, zoom); }
+void DessineItemMicrotonal(int16_t item, const Rect* r, int16_t zoom) { DessineItem(kMicrotonal, item, r, zoom); }
+
+void SetOrigineMicrotonal(uint8_t placement) {
+  gMarques.p[kMicrotonal].marque.Origin = placement;
+  RedessineItemPalette(6034, 2);
+}
+
 void DessineItemMarques(int16_t paletteId, int16_t item, const Rect* r, int16_t zoom) {
   const int i = IndexDe(paletteId);
   if (i >= 0) DessineItem(i, item, r, zoom);
