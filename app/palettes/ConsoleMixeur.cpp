@@ -12,6 +12,7 @@
 #include "app/palettes/TexteAide.h"
 #include "app/palettes/TranchesMixeur.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/Shell.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/Lecteur.h"
@@ -1378,9 +1379,78 @@ void SetValeurMixage(WindowPtr window, int16_t kind, PorteeHandle staff, int16_t
   if (redraw) RedessineConsole();
 }
 
-void UpdateMixerStrips(PartitionHandle score, PorteeHandle, int16_t, int16_t) {
+// Least form: the whole strip area is drawn again, not only the knob of the value.
+void RedessineValeurStrip(PartitionHandle score, PorteeHandle, int16_t, int16_t) {
   ConsoleMixeur* c = ConsoleOuverte();
   if (c != nullptr && c->doc != nullptr && c->doc->currentScore == score) RedessineConsole();
+}
+
+void UpdateMixerStrips(PartitionHandle score, PorteeHandle staff, int16_t kind, int16_t value) {
+  if (IsPaletteOuverte(kIdConsole)) RedessineValeurStrip(score, staff, kind, value);
+}
+
+void RedessineBoutonsMixeur() {
+  ConsoleMixeur* c = ConsoleOuverte();
+  if (IsKioskModeOn() || c == nullptr || !IsPaletteOuverte(kIdConsole) || gConsole.modeScene != 0) return;
+  DialogPtr d = DialogueDe(c);
+  if (d == nullptr) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window.port);
+  for (int16_t s = 1; s <= c->nbTranches; ++s) {
+    const Rect r = RectTrancheConsole(c, s);
+    DessineBoutonsTranche(&r, PorteeTranche(c, s));
+  }
+  SetPort(saved);
+}
+
+PorteeHandle TrouvePorteeMixeurInstrument(PartitionHandle score, int16_t instrument) {
+  if (score == nullptr || instrument < 0 || (*score)->staves == nullptr) return nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle p = (*score)->staves[i];
+    if (p != nullptr && EstPorteeDansMixeur(p) && (*p)->instrumentIndex == instrument) return p;
+  }
+  return nullptr;
+}
+
+void RetailleMixeurRect(WindowPtr window, const Rect* rect) {
+  if (window != nullptr && rect != nullptr) DisposeMixeur(window, rect);
+}
+
+void RectStrip(WindowPtr window, int16_t strip, Rect* out) {
+  if (out == nullptr) return;
+  const ConsoleMixeur* c = ConsoleDeFenetre(window);
+  *out = c != nullptr && strip >= 0 && strip <= c->nbTranches ? RectTrancheConsole(c, strip) : Rect{};
+}
+
+int16_t StripSousPoint(WindowPtr window, Point point, PorteeHandle* staff) {
+  if (staff != nullptr) *staff = nullptr;
+  const ConsoleMixeur* c = ConsoleDeFenetre(window);
+  if (c == nullptr || gConsole.modeScene != 0) return -1;
+  for (int16_t s = 0; s <= c->nbTranches; ++s) {
+    const Rect r = RectTrancheConsole(c, s);
+    if (!PtInRect(point, &r)) continue;
+    if (staff != nullptr) *staff = PorteeTranche(c, s);
+    return s;
+  }
+  return -1;
+}
+
+void DessineStrip(WindowPtr window, PorteeHandle staff, int16_t strip) {
+  ConsoleMixeur* c = ConsoleDeFenetre(window);
+  if (c == nullptr || strip < 0 || strip > c->nbTranches) return;
+  const Rect r = RectTrancheConsole(c, strip);
+  DessineTranche(c, strip, &r, staff);
+}
+
+void MetAJourVumetresStrip(WindowPtr window, int16_t strip, int32_t left, int32_t right) {
+  ConsoleMixeur* c = ConsoleDeFenetre(window);
+  if (c == nullptr || strip < 0 || strip > c->nbTranches || strip < Defilement(c)) return;
+  VumetreMixeur* vu = VumetresTranche(c, strip);
+  if (vu == nullptr || vu[0].premiere.right <= vu[0].premiere.left) return;
+  const Rect r = RectTrancheConsole(c, strip);
+  DessineVumetre(c, &vu[0], left, std::max(r.top, c->zone.top));
+  DessineVumetre(c, &vu[1], right, std::max(r.top, c->zone.top));
 }
 
 void ForceReconstructionMixeur(DocumentPartition* doc) {

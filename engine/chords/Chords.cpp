@@ -9,8 +9,6 @@
 #include <strings.h>
 #include <vector>
 
-#include "engine/instruments/Instruments.h"
-#include "engine/links/Plages.h"
 #include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
 
@@ -391,16 +389,11 @@ bool InstrumentDansMotifs(PartitionHandle score, int16_t n) {
   return false;
 }
 
-void RenumeroteInstrumentMotifs(PartitionHandle score, int16_t n) {
-  const int16_t remplace = PremierAutreInstrument(score, n);
+void RemplaceInstrumentMotifs(PartitionHandle score, int16_t old, int16_t replacement) {
   for (int16_t m = 0; m < NbRythmes(score); ++m) {
     int32_t count = 0;
     VarianteMotif* lignes = LignesRythme(score, m, &count);
     for (int32_t i = 0; i < count; ++i)
-      if (lignes[i].value == n) lignes[i].value = remplace;
+      if (lignes[i].value == old) lignes[i].value = replacement;
   }
-}
-
-bool MotifUtiliseDansPartition(PartitionHandle score, int16_t n) {
-  return score != nullptr && (*score)->rangeList1 != nullptr && ListePlagesContientCle((*score)->rangeList1, n);
 }

@@ -11,12 +11,11 @@
 // The score's rhythms: MotifRythme records in its rhythmMatrix block, rhythmCount of them.
 struct MotifRythme;
 
-// Whether a line of the score's rhythm patterns plays instrument n; every line playing n (an
-// instrument being deleted) plays the first other slot in use instead (-1 when none).
+// Whether a line of the score's rhythm patterns plays instrument n; every line playing old
+// plays replacement instead (RenumeroteInstrumentMotifs: engine/instruments/Instruments.h).
 bool InstrumentDansMotifs(PartitionHandle score, int16_t n);
-void RenumeroteInstrumentMotifs(PartitionHandle score, int16_t n);
-// Whether the score's rhythm ranges play pattern n.
-bool MotifUtiliseDansPartition(PartitionHandle score, int16_t n);
+void RemplaceInstrumentMotifs(PartitionHandle score, int16_t old, int16_t replacement);
+// MotifUtiliseDansPartition: engine/misc/Misc.h.
 // The count within the block; record n, null out of range (re-read after memory moves).
 int16_t NbRythmes(PartitionHandle score);
 MotifRythme* GetRythme(PartitionHandle score, int32_t n);

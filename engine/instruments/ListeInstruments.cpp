@@ -225,6 +225,10 @@ int16_t PremierAutreInstrument(PartitionHandle score, int16_t n) {
   return -1;
 }
 
+void RenumeroteInstrumentMotifs(PartitionHandle score, int16_t n) {
+  RemplaceInstrumentMotifs(score, n, PremierAutreInstrument(score, n));
+}
+
 int16_t CompteInstrumentsUtilises(PartitionHandle score) {
   if (score == nullptr || (*score)->instruments == nullptr) return 0;
   int16_t n = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/links/Plages.h"
+#include "engine/misc/Misc.h"
 #include "engine/score/ListesPlages.h"
 #include "engine/tablature/TablatureFrettee.h"
 #include "engine/stream/EnregistrementsNatifs.h"
