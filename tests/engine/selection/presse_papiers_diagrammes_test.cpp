@@ -208,6 +208,39 @@ TEST_F(PressePapiersDiagrammes, BarInsertionMovesTheDiagramsFromItsStartOn) {
   }
 }
 
+// With a range selection the diagrams meeting it on the selected staves are the selection's,
+// whatever their own flag; without one those selected. Colouring and deleting take them alone.
+TEST_F(PressePapiersDiagrammes, TheSelectionsDiagramsAreColouredAndDeleted) {
+  for (size_t k = 0; k < staves.size(); ++k) (*staves[k])->index = static_cast<int16_t>(k);
+  Diagramme(0, 500, 900, 1);    // selected, before the range
+  Diagramme(0, 1200, 1500);     // inside [1000, 2000]
+  Diagramme(0, 800, 2500);      // spans the range
+  Diagramme(1, 1200, 1500);     // inside, on an unselected staff
+  Diagramme(0, 3000, 3500, 1);  // selected, after the range
+  Selection(0, 0, 0, 0);
+  EXPECT_TRUE(ExisteDiagrammeSelectionne(score));
+  Selection(1000, 2000, 0, 0);
+  std::vector<bool> dans;
+  for (int16_t i = 0; i < NbDiagrammes(staves[0]); ++i) dans.push_back(DiagrammeDansSelection(score, staves[0], i));
+  EXPECT_EQ(dans, (std::vector<bool>{false, true, true, false}));
+  EXPECT_FALSE(DiagrammeDansSelection(score, staves[1], 0));
+  SetCouleurDiagrammesSelectionnes(score, 9);
+  std::vector<int> couleurs;
+  for (int16_t i = 0; i < NbDiagrammes(staves[0]); ++i) couleurs.push_back(GetDiagrammePorteeObjet(staves[0], i)->TextColor);
+  EXPECT_EQ(couleurs, (std::vector<int>{7, 9, 9, 7}));
+  EffaceDiagrammesSelectionnes(score);
+  ASSERT_EQ(NbDiagrammes(staves[0]), 2);
+  EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 0)->AreaLeft, 500);
+  EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 1)->AreaLeft, 3000);
+  EXPECT_EQ(NbDiagrammes(staves[1]), 1);
+  EXPECT_FALSE(ExisteDiagrammeSelectionne(score));
+  // No range: the selected ones.
+  Selection(0, 0, 0, 0);
+  EffaceDiagrammesSelectionnes(score);
+  EXPECT_EQ(NbDiagrammes(staves[0]), 0);
+  EXPECT_FALSE(ExisteDiagrammeSelectionne(score));
+}
+
 TEST_F(PressePapiersDiagrammes, ATimeCutMovesLaterDiagramsBackAndTakesOrKeepsThoseInside) {
   struct Cas {
     bool garde;
