@@ -329,6 +329,16 @@ void DessineAccordPorteeNumero(PorteeHandle staff, int32_t n, const DoigteDiagra
                          textColour, minTextSize);
 }
 
+void DessineAccordPartitionNumero(PartitionHandle score, int32_t n, const DoigteDiagramme* fingering, int32_t shift,
+                                  const Rect* r, bool showName, int16_t lineColour, int16_t fingerColour,
+                                  int16_t textColour, int16_t minTextSize) {
+  const AccordRecord* a = GetAccordPartition(score, n);
+  AccordRecord copie{};
+  if (a != nullptr) copie = *a;  // the drawing may move the list
+  DessineDiagrammeAccord(a != nullptr ? &copie : nullptr, fingering, shift, r, showName, lineColour, fingerColour,
+                         textColour, minTextSize);
+}
+
 void DessineAccordGlobalNumero(int32_t n, const DoigteDiagramme* fingering, int32_t shift, const Rect* r,
                                bool showName, int16_t lineColour, int16_t fingerColour, int16_t textColour,
                                int16_t minTextSize) {
