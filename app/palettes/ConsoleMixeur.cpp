@@ -446,51 +446,55 @@ RGBColor CouleurEntreeScene(const EntreeScene& e) {
   return RGBColor{0xffff, static_cast<uint16_t>((255 - std::min<int16_t>(e.niveau, 255)) * 256), 0};
 }
 
-// The stage's entries: one circle per mixer staff at its pan and volume (in live mode the
-// axis curves' values while the score plays), sized by its level.
-void PlaceScene(ConsoleMixeur* c, bool joue) {
+// The stage entry of a mixer staff: its circle at its pan and volume (in live mode the axis
+// values), sized by its level (kept from the entry it had before), its name label and colour.
+EntreeScene PlaceEntreeScene(ConsoleMixeur* c, bool joue, PorteeHandle p, const std::vector<EntreeScene>& avant) {
   const Rect scene = SceneMixeur(&c->zone);
+  PartitionHandle score = c->doc != nullptr ? c->doc->currentScore : nullptr;
+  EntreeScene e{};
+  e.portee = p;
+  e.famille = FamillePortee(p);
+  for (const EntreeScene& a : avant)
+    if (a.portee == p) e.niveau = a.niveau;
+  int32_t g = 0, dr = 0, t = 0, q = 0;
+  if (joue && !GetNiveauxSortie(score, p, &g, &dr, &t, &q)) GetNiveauxMidiPortee(p, &g, &dr);
+  const int16_t rayon = RayonScene(&e.niveau, static_cast<int16_t>(std::max({g, dr, t, q, int32_t{0}})), gConsole.modeAireFixe != 0);
+  int32_t h = GetPanMixage(p) * 1000 / 127, l = GetVolumeMixage(p) * 1000 / 127;
+  if (gConsole.modeLive != 0) {
+    // Each axis: the parameter's value while the score plays, else the mix value or the middle.
+    auto valeur = [&](OSType code) -> int32_t {
+      const int16_t v = joue && code != 0 ? GetParamEffet(p, code) : kSansValeurCourbe;
+      if (v != kSansValeurCourbe) return std::clamp<int32_t>(v, 0, 1000);
+      if (code == kCodePan) return GetPanMixage(p) * 1000 / 127;
+      if (code == kCodeVolume) return GetVolumeMixage(p) * 1000 / 127;
+      return 500;
+    };
+    h = valeur(c->axeH);
+    l = valeur(c->axeV);
+  }
+  e.cercle = CercleScene(&scene, h, l, rayon);
+  CopieNomPortee(p, e.nom);
+  for (char* x = e.nom; *x != 0; ++x)
+    if (static_cast<unsigned char>(*x) < 32) *x = ' ';
+  if (e.nom[0] == 0) std::snprintf(e.nom, sizeof e.nom, "%s", "[...]");
+  const int16_t cx = static_cast<int16_t>((e.cercle.left + e.cercle.right) / 2);
+  const int16_t cy = static_cast<int16_t>((e.cercle.top + e.cercle.bottom) / 2);
+  TextFont(GetInterfaceFontNum());
+  TextSize(10);
+  const int16_t w = static_cast<int16_t>(CStringWidth(e.nom));
+  e.etiquette = Rect{static_cast<int16_t>(cy - 14), static_cast<int16_t>(cx - w / 2), static_cast<int16_t>(cy - 2),
+                     static_cast<int16_t>(cx + w / 2)};
+  e.couleur = CouleurEntreeScene(e);
+  return e;
+}
+
+// The stage's entries: one per mixer staff, their labels moved off each other.
+void PlaceScene(ConsoleMixeur* c, bool joue) {
   std::vector<EntreeScene> avant = std::move(gConsole.scene);
   gConsole.scene.clear();
-  PartitionHandle score = c->doc != nullptr ? c->doc->currentScore : nullptr;
   for (int16_t k = 0; k < c->nbTranches; ++k) {
     PorteeHandle p = c->tranches[k].portee;
-    if (p == nullptr) continue;
-    EntreeScene e{};
-    e.portee = p;
-    e.famille = FamillePortee(p);
-    for (const EntreeScene& a : avant)
-      if (a.portee == p) e.niveau = a.niveau;
-    int32_t g = 0, dr = 0, t = 0, q = 0;
-    if (joue && !GetNiveauxSortie(score, p, &g, &dr, &t, &q)) GetNiveauxMidiPortee(p, &g, &dr);
-    const int16_t rayon = RayonScene(&e.niveau, static_cast<int16_t>(std::max({g, dr, t, q, int32_t{0}})), gConsole.modeAireFixe != 0);
-    int32_t h = GetPanMixage(p) * 1000 / 127, l = GetVolumeMixage(p) * 1000 / 127;
-    if (gConsole.modeLive != 0) {
-      // Each axis: the parameter's value while the score plays, else the mix value or the middle.
-      auto valeur = [&](OSType code) -> int32_t {
-        const int16_t v = joue && code != 0 ? GetParamEffet(p, code) : kSansValeurCourbe;
-        if (v != kSansValeurCourbe) return std::clamp<int32_t>(v, 0, 1000);
-        if (code == kCodePan) return GetPanMixage(p) * 1000 / 127;
-        if (code == kCodeVolume) return GetVolumeMixage(p) * 1000 / 127;
-        return 500;
-      };
-      h = valeur(c->axeH);
-      l = valeur(c->axeV);
-    }
-    e.cercle = CercleScene(&scene, h, l, rayon);
-    CopieNomPortee(p, e.nom);
-    for (char* x = e.nom; *x != 0; ++x)
-      if (static_cast<unsigned char>(*x) < 32) *x = ' ';
-    if (e.nom[0] == 0) std::snprintf(e.nom, sizeof e.nom, "%s", "[...]");
-    const int16_t cx = static_cast<int16_t>((e.cercle.left + e.cercle.right) / 2);
-    const int16_t cy = static_cast<int16_t>((e.cercle.top + e.cercle.bottom) / 2);
-    TextFont(GetInterfaceFontNum());
-    TextSize(10);
-    const int16_t w = static_cast<int16_t>(CStringWidth(e.nom));
-    e.etiquette = Rect{static_cast<int16_t>(cy - 14), static_cast<int16_t>(cx - w / 2), static_cast<int16_t>(cy - 2),
-                       static_cast<int16_t>(cx + w / 2)};
-    e.couleur = CouleurEntreeScene(e);
-    gConsole.scene.push_back(e);
+    if (p != nullptr) gConsole.scene.push_back(PlaceEntreeScene(c, joue, p, avant));
   }
   std::vector<Rect> places;
   for (EntreeScene& e : gConsole.scene) {
