@@ -601,11 +601,21 @@ int32_t DecodeOggPiste(int16_t stream, int32_t byteCount, int32_t sampleCount) {
 }
 
 bool EncodeOggPiste(int16_t stream, int32_t sampleCount, int32_t quality) {
-  Handle h = OggDeFlux(stream, PositionFlux(stream), sampleCount, quality);
-  if (h == nullptr) return false;
-  const bool ok = WriteBlock(*h, IxelGetHandleSize(h)) && !GetErreurFlux();
-  IxelDisposeHandle(h);
-  return ok;
+  if (sampleCount <= 0) return false;
+  struct Lecture {
+    int16_t flux;
+    int32_t position, reste;
+  } l{stream, PositionFlux(stream), sampleCount};
+  auto lit = [](void* arg, int16_t* out, int32_t frames) -> int32_t {
+    auto* e = static_cast<Lecture*>(arg);
+    const int32_t n = std::min(frames, e->reste);
+    const std::vector<int16_t> v = Valeurs16(e->flux, e->position, n);
+    std::copy(v.begin(), v.end(), out);
+    e->position += n;
+    e->reste -= n;
+    return n;
+  };
+  return EncodeOgg(&l, lit, 1, 44100, quality) && !GetErreurFlux();
 }
 
 bool EncodeFluxMP3(int16_t stream, int32_t sampleCount, int32_t quality) {

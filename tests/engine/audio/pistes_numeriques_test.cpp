@@ -301,6 +301,10 @@ TEST_F(PistesNumeriques, CodedDataOfAStreamDecodesBackIntoAStream) {
                         std::vector<int32_t>(ton.begin() + 1200, ton.begin() + 4800)),
             0.99);
   EXPECT_EQ(std::vector<int32_t>(lu.begin() + 4100, lu.end()), std::vector<int32_t>(400, 0));
+  // A reader that stops the encoding makes it fail.
+  const auto refuse = [](void*, int16_t*, int32_t) -> int32_t { return -1; };
+  testsupport::BytesEcrits([&] { ok = EncodeOgg(nullptr, refuse, 1, 44100, 2); });
+  EXPECT_FALSE(ok);
   const std::vector<unsigned char> bruit(300, 0x55);
   testsupport::LitOctets(bruit, [&] { r = DecodeOggPiste(cible, 300, 100); });
   EXPECT_EQ(r, 1);
