@@ -225,6 +225,17 @@ bool PlageSelection(PartitionHandle score, int64_t* debut, int64_t* fin) {
   return *fin - *debut > 1;
 }
 
+// The diagram meets [debut, fin]: its left edge inside, or its right edge at or after the start
+// while it starts at or before the start or ends by the end (fixed-scale edges as times).
+bool RencontrePlage(PartitionHandle score, const DiagrammePortee& d, int64_t debut, int64_t fin) {
+  int64_t gauche = d.AreaLeft, droite = d.AreaRight;
+  if (d.IsFixedScale != 0) {
+    gauche = PositionVersTemps(score, d.AreaLeft);
+    droite = PositionVersTemps(score, d.AreaRight);
+  }
+  return (gauche >= debut && gauche <= fin) || (droite >= debut && (gauche <= debut || droite <= fin));
+}
+
 // Diagram n of the staff is one of the selection's: within the range on a selected staff, or
 // (no range) selected itself.
 bool DiagrammeDeSelection(PartitionHandle score, PorteeHandle staff, int16_t n) {
@@ -240,14 +251,10 @@ bool DiagrammeDansSelection(PartitionHandle score, PorteeHandle staff, int16_t n
   const DiagrammePortee* p = GetDiagrammePorteeObjet(staff, n);
   int64_t debut = 0, fin = 0;
   if (p == nullptr || !PlageSelection(score, &debut, &fin)) return false;
+  const DiagrammePortee d = *p;
   const int32_t index = (*staff)->index;
-  if (index < (*score)->firstSelectedStaff || index > (*score)->lastSelectedStaff) return false;
-  int64_t gauche = p->AreaLeft, droite = p->AreaRight;
-  if (p->IsFixedScale != 0) {
-    gauche = PositionVersTemps(score, p->AreaLeft);
-    droite = PositionVersTemps(score, p->AreaRight);
-  }
-  return (gauche >= debut && gauche <= fin) || (droite >= debut && (gauche <= debut || droite <= fin));
+  return index >= (*score)->firstSelectedStaff && index <= (*score)->lastSelectedStaff &&
+         RencontrePlage(score, d, debut, fin);
 }
 
 bool ExisteDiagrammeSelectionne(PartitionHandle score) {
@@ -301,16 +308,8 @@ void SelectionneDiagrammes(DocumentPartition* doc, bool select, bool useBounds) 
     PorteeHandle staff = (*score)->staves[k];
     if (staff == nullptr || (*staff)->hidden || (*staff)->fichier.IsHideChordDiagram) continue;
     for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
-      DiagrammePortee* d = GetDiagrammePorteeObjet(staff, i);
-      if ((d->Selectionne != 0) == select) continue;
-      if (bornes) {
-        int64_t gauche = d->AreaLeft, droite = d->AreaRight;
-        if (d->IsFixedScale != 0) {
-          gauche = PositionVersTemps(score, d->AreaLeft);
-          droite = PositionVersTemps(score, d->AreaRight);
-        }
-        if (!((gauche >= debut && gauche <= fin) || (droite >= debut && (gauche <= debut || droite <= fin)))) continue;
-      }
+      const DiagrammePortee d = *GetDiagrammePorteeObjet(staff, i);
+      if ((d.Selectionne != 0) == select || (bornes && !RencontrePlage(score, d, debut, fin))) continue;
       GetDiagrammePorteeObjet(staff, i)->Selectionne = select ? 1 : 0;
       InvalideDiagramme(doc, staff, i);
     }
