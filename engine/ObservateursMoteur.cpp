@@ -137,7 +137,7 @@ void LibereListesPartition(PartitionHandle score, uint32_t mask) {
     LibereListeAccompagnements((*score)->accompaniments);
     DetacheListeAccompagnements(score);
   }
-  if (mask & ContenuMatriceRythmes) LibereMatriceRythmes(score);
+  if (mask & ContenuMatriceRythmes) LibereMotifsPartition(score);
   if (mask & ContenuPages) LibereListePages(score);
   if (mask & ContenuOrdreLecture) LibereDonneesGraveur(score);
   if (mask & ContenuCartesTempo) LibereCartesTempo(score);
@@ -252,7 +252,7 @@ bool PreserveObjetsPartition(PartitionHandle score) {
   NumeroteEvenementsPartition(score);
   gTextes1 = MemoriseSyllabesPartition(score, 1);
   gTextes2 = MemoriseSyllabesPartition(score, 2);
-  PreserveAncragesDiagrammes(score, kParEvenement);
+  SauveAncresDiagrammes(score, kParEvenement);
   PreserveAncragesGraphiques(score, kParEvenement);
   PreserveAncragesTextes(score, kParEvenement);
   PreserveAncragesNuances(score, kParEvenement);
@@ -261,7 +261,7 @@ bool PreserveObjetsPartition(PartitionHandle score) {
 }
 
 void RestaureObjetsPartition(PartitionHandle score) {
-  RestaureAncragesDiagrammes(score, kParEvenement);
+  RestaureAncresDiagrammes(score, kParEvenement);
   RestaureAncragesGraphiques(score, kParEvenement);
   RestaureAncragesNuances(score, kParEvenement);
   RestaureAncragesTextes(score, kParEvenement);
@@ -275,12 +275,12 @@ void RestaureObjetsPartition(PartitionHandle score) {
 }
 
 void SauveAncresParPlace(PartitionHandle score) {
-  PreserveAncragesDiagrammes(score, kParPlace);
+  SauveAncresDiagrammes(score, kParPlace);
   PreserveAncragesGraphiques(score, kParPlace);
 }
 
 void RestaureAncresParPlace(PartitionHandle score) {
-  RestaureAncragesDiagrammes(score, kParPlace);
+  RestaureAncresDiagrammes(score, kParPlace);
   RestaureAncragesGraphiques(score, kParPlace);
 }
 
@@ -299,7 +299,7 @@ void MesuresRedessinees(DocumentPartition* doc) {
 }
 
 void AvantRecalcul(PartitionHandle score) {
-  ActiveGraphicSetup(score);
+  InstalleReglagesGraphiques(score);
   ActiveReglagesAccordsPartition(score);
 }
 
@@ -337,7 +337,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.finBlocageMaj = FinBlocageMaj;
   t.lectureARafraichir = RafraichitLecture;
   t.grilleAccordsInvalidee = InvalideGrilleAccords;
-  t.finEditionPortees = FinEditionPortees;
+  t.finEditionPortees = FinEditionPartition;
   t.slotLibere = SupprimeGraphiquesEvenement;
   t.porteesRenumerotees = RecalculePorteesLiaisons;
   t.editionRefusee = [] { SysBeep(1); };

@@ -114,7 +114,7 @@ uint8_t AlterationInsertion(PorteeHandle staff, int32_t temps, int32_t pitch, ui
 // Values of the Tablature palette and the echo preference the call restores.
 struct Sauvegarde {
   int16_t posCase = GetPosCaseTablature();
-  int16_t cordeCase = GetCordeCaseTablature();
+  int16_t cordeCase = GetPosCordeTablature();
   uint8_t echo = ReglagesGeneraux().EchoNotePosee;
   ~Sauvegarde() {
     SetPosCaseTablature(posCase);

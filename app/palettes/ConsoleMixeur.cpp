@@ -13,6 +13,7 @@
 #include "app/palettes/TexteAide.h"
 #include "app/palettes/TranchesMixeur.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/Shell.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/Lecteur.h"
@@ -442,51 +443,55 @@ RGBColor CouleurEntreeScene(const EntreeScene& e) {
   return RGBColor{0xffff, static_cast<uint16_t>((255 - std::min<int16_t>(e.niveau, 255)) * 256), 0};
 }
 
-// The stage's entries: one circle per mixer staff at its pan and volume (in live mode the
-// axis curves' values while the score plays), sized by its level.
-void PlaceScene(ConsoleMixeur* c, bool joue) {
+// The stage entry of a mixer staff: its circle at its pan and volume (in live mode the axis
+// values), sized by its level (kept from the entry it had before), its name label and colour.
+EntreeScene PlaceEntreeScene(ConsoleMixeur* c, bool joue, PorteeHandle p, const std::vector<EntreeScene>& avant) {
   const Rect scene = SceneMixeur(&c->zone);
+  PartitionHandle score = c->doc != nullptr ? c->doc->currentScore : nullptr;
+  EntreeScene e{};
+  e.portee = p;
+  e.famille = FamillePortee(p);
+  for (const EntreeScene& a : avant)
+    if (a.portee == p) e.niveau = a.niveau;
+  int32_t g = 0, dr = 0, t = 0, q = 0;
+  if (joue && !GetNiveauxSortie(score, p, &g, &dr, &t, &q)) GetNiveauxMidiPortee(p, &g, &dr);
+  const int16_t rayon = RayonScene(&e.niveau, static_cast<int16_t>(std::max({g, dr, t, q, int32_t{0}})), gConsole.modeAireFixe != 0);
+  int32_t h = GetPanMixage(p) * 1000 / 127, l = GetVolumeMixage(p) * 1000 / 127;
+  if (gConsole.modeLive != 0) {
+    // Each axis: the parameter's value while the score plays, else the mix value or the middle.
+    auto valeur = [&](OSType code) -> int32_t {
+      const int16_t v = joue && code != 0 ? GetParamEffet(p, code) : kSansValeurCourbe;
+      if (v != kSansValeurCourbe) return std::clamp<int32_t>(v, 0, 1000);
+      if (code == kCodePan) return GetPanMixage(p) * 1000 / 127;
+      if (code == kCodeVolume) return GetVolumeMixage(p) * 1000 / 127;
+      return 500;
+    };
+    h = valeur(c->axeH);
+    l = valeur(c->axeV);
+  }
+  e.cercle = CercleScene(&scene, h, l, rayon);
+  CopieNomPortee(p, e.nom);
+  for (char* x = e.nom; *x != 0; ++x)
+    if (static_cast<unsigned char>(*x) < 32) *x = ' ';
+  if (e.nom[0] == 0) std::snprintf(e.nom, sizeof e.nom, "%s", "[...]");
+  const int16_t cx = static_cast<int16_t>((e.cercle.left + e.cercle.right) / 2);
+  const int16_t cy = static_cast<int16_t>((e.cercle.top + e.cercle.bottom) / 2);
+  TextFont(GetInterfaceFontNum());
+  TextSize(10);
+  const int16_t w = static_cast<int16_t>(CStringWidth(e.nom));
+  e.etiquette = Rect{static_cast<int16_t>(cy - 14), static_cast<int16_t>(cx - w / 2), static_cast<int16_t>(cy - 2),
+                     static_cast<int16_t>(cx + w / 2)};
+  e.couleur = CouleurEntreeScene(e);
+  return e;
+}
+
+// The stage's entries: one per mixer staff, their labels moved off each other.
+void PlaceScene(ConsoleMixeur* c, bool joue) {
   std::vector<EntreeScene> avant = std::move(gConsole.scene);
   gConsole.scene.clear();
-  PartitionHandle score = c->doc != nullptr ? c->doc->currentScore : nullptr;
   for (int16_t k = 0; k < c->nbTranches; ++k) {
     PorteeHandle p = c->tranches[k].portee;
-    if (p == nullptr) continue;
-    EntreeScene e{};
-    e.portee = p;
-    e.famille = FamillePortee(p);
-    for (const EntreeScene& a : avant)
-      if (a.portee == p) e.niveau = a.niveau;
-    int32_t g = 0, dr = 0, t = 0, q = 0;
-    if (joue && !GetNiveauxSortie(score, p, &g, &dr, &t, &q)) GetNiveauxMidiPortee(p, &g, &dr);
-    const int16_t rayon = RayonScene(&e.niveau, static_cast<int16_t>(std::max({g, dr, t, q, int32_t{0}})), gConsole.modeAireFixe != 0);
-    int32_t h = GetPanMixage(p) * 1000 / 127, l = GetVolumeMixage(p) * 1000 / 127;
-    if (gConsole.modeLive != 0) {
-      // Each axis: the parameter's value while the score plays, else the mix value or the middle.
-      auto valeur = [&](OSType code) -> int32_t {
-        const int16_t v = joue && code != 0 ? GetParamEffet(p, code) : kSansValeurCourbe;
-        if (v != kSansValeurCourbe) return std::clamp<int32_t>(v, 0, 1000);
-        if (code == kCodePan) return GetPanMixage(p) * 1000 / 127;
-        if (code == kCodeVolume) return GetVolumeMixage(p) * 1000 / 127;
-        return 500;
-      };
-      h = valeur(c->axeH);
-      l = valeur(c->axeV);
-    }
-    e.cercle = CercleScene(&scene, h, l, rayon);
-    CopieNomPortee(p, e.nom);
-    for (char* x = e.nom; *x != 0; ++x)
-      if (static_cast<unsigned char>(*x) < 32) *x = ' ';
-    if (e.nom[0] == 0) std::snprintf(e.nom, sizeof e.nom, "%s", "[...]");
-    const int16_t cx = static_cast<int16_t>((e.cercle.left + e.cercle.right) / 2);
-    const int16_t cy = static_cast<int16_t>((e.cercle.top + e.cercle.bottom) / 2);
-    TextFont(GetInterfaceFontNum());
-    TextSize(10);
-    const int16_t w = static_cast<int16_t>(CStringWidth(e.nom));
-    e.etiquette = Rect{static_cast<int16_t>(cy - 14), static_cast<int16_t>(cx - w / 2), static_cast<int16_t>(cy - 2),
-                       static_cast<int16_t>(cx + w / 2)};
-    e.couleur = CouleurEntreeScene(e);
-    gConsole.scene.push_back(e);
+    if (p != nullptr) gConsole.scene.push_back(PlaceEntreeScene(c, joue, p, avant));
   }
   std::vector<Rect> places;
   for (EntreeScene& e : gConsole.scene) {
@@ -771,7 +776,7 @@ void MenuFamilles(ConsoleMixeur* c, const Rect* bouton, bool shift) {
   RedessineConsole();
 }
 
-void DessineZoneConsole(DialogPtr w) {
+void DessineZoneMixeur(DialogPtr w) {
   ConsoleMixeur* c = ConsoleDeFenetre(&w->window);
   if (c == nullptr) return;
   SuitDocument(c);
@@ -799,7 +804,7 @@ void DessineZoneConsole(DialogPtr w) {
 }
 
 void DessineItemsConsole(DialogPtr w, int16_t item) {
-  if (item == 3) DessineZoneConsole(w);
+  if (item == 3) DessineZoneMixeur(w);
   if (item == 5) DessineBoutonsMode(w);
 }
 
@@ -1394,9 +1399,78 @@ void SetValeurMixage(WindowPtr window, int16_t kind, PorteeHandle staff, int16_t
   if (redraw) RedessineConsole();
 }
 
-void UpdateMixerStrips(PartitionHandle score, PorteeHandle, int16_t, int16_t) {
+// Least form: the whole strip area is drawn again, not only the knob of the value.
+void RedessineValeurStrip(PartitionHandle score, PorteeHandle, int16_t, int16_t) {
   ConsoleMixeur* c = ConsoleOuverte();
   if (c != nullptr && c->doc != nullptr && c->doc->currentScore == score) RedessineConsole();
+}
+
+void UpdateMixerStrips(PartitionHandle score, PorteeHandle staff, int16_t kind, int16_t value) {
+  if (IsPaletteOuverte(kIdConsole)) RedessineValeurStrip(score, staff, kind, value);
+}
+
+void RedessineBoutonsMixeur() {
+  ConsoleMixeur* c = ConsoleOuverte();
+  if (IsKioskModeOn() || c == nullptr || !IsPaletteOuverte(kIdConsole) || gConsole.modeScene != 0) return;
+  DialogPtr d = DialogueDe(c);
+  if (d == nullptr) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window.port);
+  for (int16_t s = 1; s <= c->nbTranches; ++s) {
+    const Rect r = RectTrancheConsole(c, s);
+    DessineBoutonsTranche(&r, PorteeTranche(c, s));
+  }
+  SetPort(saved);
+}
+
+PorteeHandle TrouvePorteeMixeurInstrument(PartitionHandle score, int16_t instrument) {
+  if (score == nullptr || instrument < 0 || (*score)->staves == nullptr) return nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle p = (*score)->staves[i];
+    if (p != nullptr && EstPorteeDansMixeur(p) && (*p)->instrumentIndex == instrument) return p;
+  }
+  return nullptr;
+}
+
+void RetailleMixeurRect(WindowPtr window, const Rect* rect) {
+  if (window != nullptr && rect != nullptr) DisposeMixeur(window, rect);
+}
+
+void RectStrip(WindowPtr window, int16_t strip, Rect* out) {
+  if (out == nullptr) return;
+  const ConsoleMixeur* c = ConsoleDeFenetre(window);
+  *out = c != nullptr && strip >= 0 && strip <= c->nbTranches ? RectTrancheConsole(c, strip) : Rect{};
+}
+
+int16_t StripSousPoint(WindowPtr window, Point point, PorteeHandle* staff) {
+  if (staff != nullptr) *staff = nullptr;
+  const ConsoleMixeur* c = ConsoleDeFenetre(window);
+  if (c == nullptr || gConsole.modeScene != 0) return -1;
+  for (int16_t s = 0; s <= c->nbTranches; ++s) {
+    const Rect r = RectTrancheConsole(c, s);
+    if (!PtInRect(point, &r)) continue;
+    if (staff != nullptr) *staff = PorteeTranche(c, s);
+    return s;
+  }
+  return -1;
+}
+
+void DessineStrip(WindowPtr window, PorteeHandle staff, int16_t strip) {
+  ConsoleMixeur* c = ConsoleDeFenetre(window);
+  if (c == nullptr || strip < 0 || strip > c->nbTranches) return;
+  const Rect r = RectTrancheConsole(c, strip);
+  DessineTranche(c, strip, &r, staff);
+}
+
+void MetAJourVumetresStrip(WindowPtr window, int16_t strip, int32_t left, int32_t right) {
+  ConsoleMixeur* c = ConsoleDeFenetre(window);
+  if (c == nullptr || strip < 0 || strip > c->nbTranches || strip < Defilement(c)) return;
+  VumetreMixeur* vu = VumetresTranche(c, strip);
+  if (vu == nullptr || vu[0].premiere.right <= vu[0].premiere.left) return;
+  const Rect r = RectTrancheConsole(c, strip);
+  DessineVumetre(c, &vu[0], left, std::max(r.top, c->zone.top));
+  DessineVumetre(c, &vu[1], right, std::max(r.top, c->zone.top));
 }
 
 void ForceReconstructionMixeur(DocumentPartition* doc) {

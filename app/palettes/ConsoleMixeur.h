@@ -47,6 +47,22 @@ void SetValeurMixage(WindowPtr window, int16_t kind, PorteeHandle staff, int16_t
 // After a mix value or the general volume changed elsewhere: the open console showing the
 // score redraws.
 void UpdateMixerStrips(PartitionHandle score, PorteeHandle staff, int16_t kind, int16_t value);
+// The same without the test that the console is open.
+void RedessineValeurStrip(PartitionHandle score, PorteeHandle staff, int16_t kind, int16_t value);
+// The on/off and instrument buttons of every strip drawn again (not in the kiosk mode, the
+// stage view or with the console closed).
+void RedessineBoutonsMixeur();
+// The first mixer staff played by the instrument slot; null when none.
+PorteeHandle TrouvePorteeMixeurInstrument(PartitionHandle score, int16_t instrument);
+// DisposeMixeur for a window that exists.
+void RetailleMixeurRect(WindowPtr window, const Rect* rect);
+// The console window's strip rectangle (0 the master; empty outside), the strip under a local
+// point (-1 none or in the stage view; *staff null for the master), one strip drawn, and a
+// strip's two meters at the left and right levels (strips scrolled away are left).
+void RectStrip(WindowPtr window, int16_t strip, Rect* out);
+int16_t StripSousPoint(WindowPtr window, Point point, PorteeHandle* staff);
+void DessineStrip(WindowPtr window, PorteeHandle staff, int16_t strip);
+void MetAJourVumetresStrip(WindowPtr window, int16_t strip, int32_t left, int32_t right);
 // The open console showing the document is built again at its next refresh.
 void ForceReconstructionMixeur(DocumentPartition* doc);
 // The console is open and a score plays (the main loop then waits one tick a turn).

@@ -445,7 +445,7 @@ DockAnimDef* DockAnimDefs() {
 }
 
 const uint32_t* DockIconList(uint32_t sectionId) {
-  if (sectionId == 17) return DockMicrotonalIconList(GetEffetMicrotonal());
+  if (sectionId == 17) return DockMicrotonalIconList(GetModeAffichageMicrotonal());
   return sectionId < 30 ? kListes[sectionId] : nullptr;
 }
 
@@ -568,11 +568,11 @@ void DockRefreshIconState(DockIconDef* icon) {
     icon->state = hovered;
     return;
   }
-  int16_t effect = GetEffetMicrotonal();
-  SetEffetMicrotonal(icon->variant);
+  int16_t effect = GetModeAffichageMicrotonal();
+  SetModeAffichageMicrotonal(icon->variant);
   PaletteRecord* palette = TrouvePalette(icon->paletteId);
   int16_t s = EtatItemPalette(palette, icon->item);
-  SetEffetMicrotonal(effect);
+  SetModeAffichageMicrotonal(effect);
   if (s > 0 || s < -3) {
     if (icon->stateVariable == nullptr || *icon->stateVariable == icon->variant) {
       icon->currentValue = static_cast<int16_t>(s - 1);

@@ -150,8 +150,8 @@ PortRecord* DessineIconeGeneree(DockIconDef* catalogue, const DockIconDef* entry
   if (canvas == nullptr) return nullptr;
   const Rect all{0, 0, kDockIconCanvas, kDockIconCanvas};
   if (EstEntreeMarques(entry->id)) {
-    int16_t effect = GetEffetMicrotonal();
-    SetEffetMicrotonal(entry->variant);
+    int16_t effect = GetModeAffichageMicrotonal();
+    SetModeAffichageMicrotonal(entry->variant);
     const int16_t* table = GetMarquesPalette(entry->paletteId);
     int16_t m = table != nullptr ? table[n] : 0;
     if (EstMarqueActivable(m)) DockOverlayIcon(canvas, DockFindIconIn(catalogue, 451), 255, 0, 255);
@@ -168,7 +168,7 @@ PortRecord* DessineIconeGeneree(DockIconDef* catalogue, const DockIconDef* entry
       CompositeOffscreen(layer, canvas, 0, 0, kCompositeOver);
       Libere(layer);
     }
-    SetEffetMicrotonal(effect);
+    SetModeAffichageMicrotonal(effect);
   } else if (entry->id >= 302 && entry->id <= 306) {
     DessineDans(canvas, [&] { DessineModeMicrotonal(&all, entry->variant); });
   } else if (entry->id == 420) {

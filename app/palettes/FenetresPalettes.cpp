@@ -282,7 +282,7 @@ void OuvrePalette(PaletteRecord* p, bool transient, bool, bool) {
   }
   if (!transient && p->Id != kIdDock) AimantePalette(p);
   if (devant != nullptr && IsWindowInList(devant)) ActiveFenetreDocument(devant);
-  if (!transient) RedessineBoutonLanceur(p->Id);
+  if (!transient) RedessineBoutonMaster(p->Id);
 }
 
 void OuvrePaletteSiPermise(PaletteRecord* p, bool transient, bool resetShowEffect, bool noOpenEffect) {
@@ -339,7 +339,7 @@ PaletteRecord* FermePalette(PaletteRecord* p, bool) {
   if (portDeLaFenetre) SetPort(nullptr);
   p->Fenetre = nullptr;
   p->Ouverte = 0;
-  RedessineBoutonLanceur(p->Id);
+  RedessineBoutonMaster(p->Id);
   if (WindowPtr w = FrontNonFloatingWindow()) ActiveFenetreDocument(w);
   if (p->Id == kIdAide) ReglagesGeneraux().IsLigneAide = 0;
   MetAJourMenus();

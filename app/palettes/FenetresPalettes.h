@@ -123,7 +123,7 @@ struct BoutonLanceur {
 void InstallePaletteLanceur();
 const BoutonLanceur* GetBoutonsLanceur();
 // When the launcher is open, redraws the button of that palette (every button for -1).
-void RedessineBoutonLanceur(int16_t id);
+void RedessineBoutonMaster(int16_t id);
 // Button k (from 0) at a zoom in percent along a horizontal or vertical bar, after the title
 // strip when it shows; the bar's size (h width, v height).
 Rect RectBoutonLanceur(int16_t k, int16_t zoom, bool vertical, bool titre);

@@ -230,8 +230,8 @@ bool GetRectModelePalette(int16_t id, Rect* out) {
   return true;
 }
 
-int16_t GetEffetMicrotonal() { return gPalettes.effetMicrotonal; }
-void SetEffetMicrotonal(int16_t effect) { gPalettes.effetMicrotonal = effect; }
+int16_t GetModeAffichageMicrotonal() { return gPalettes.effetMicrotonal; }
+void SetModeAffichageMicrotonal(int16_t effect) { gPalettes.effetMicrotonal = effect; }
 
 void MetAJourEtatsActions(void* window) { MetAJourPaletteMenu(static_cast<DialogPtr>(window)); }
 

@@ -109,8 +109,8 @@ int16_t GetIndexPaletteUtilisateur(int16_t id);
 int16_t IdModelePalette(int16_t id);
 // The bounds of the palette's DLOG template; false when it is missing.
 bool GetRectModelePalette(int16_t id, Rect* out);
-int16_t GetEffetMicrotonal();
-void SetEffetMicrotonal(int16_t effect);
+int16_t GetModeAffichageMicrotonal();
+void SetModeAffichageMicrotonal(int16_t effect);
 // Recomputes which edit actions are available for the front window.
 void MetAJourEtatsActions(void* window);
 // The mark kinds of the cells of mark palette 6013, 6014, 6015 or 6034; null for other ids.

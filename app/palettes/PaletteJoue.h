@@ -71,6 +71,8 @@ void DessineJaugeItem(DialogPtr dialog, int16_t item, int16_t value);
 // bar 16 pixels high; a press in the bar plays from there. Follows the front document.
 void InstallePaletteTimeSlider();
 void MetAJourPaletteTimeSlider();
+// The palette's update without drawing (the dock's copy): it follows the front document.
+void MetAJourTimeSliderDock();
 
 // The MIDI activity meter ("VuMetre", 6010): one bar per channel of the MIDI output, its
 // program above and the channel numbers below. A refresh sinks every bar by one unit.

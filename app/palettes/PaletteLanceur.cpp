@@ -389,7 +389,7 @@ void InstallePaletteLanceur() {
   if (p != nullptr) p->ProcDisposition = DisposeMaster;
 }
 
-void RedessineBoutonLanceur(int16_t id) {
+void RedessineBoutonMaster(int16_t id) {
   PaletteRecord* l = Lanceur();
   if (l == nullptr || l->Ouverte == 0 || l->Fenetre == nullptr) return;
   for (int16_t k = 0; k < kNbBoutonsLanceur; ++k)

@@ -76,8 +76,8 @@ void ClicObjets(DialogPtr, int16_t item) {
   ResetPaletteBarLine();
   ResetPaletteDivers();
   ResetPaletteClef();
-  ResetPaletteDynamiques();
-  ResetPaletteOttava();
+  ResetChoixDynamiques();
+  ResetChoixOttava();
   if (EstSwitch(item)) {
     gObjets.choix[item] = !avant.choix[item];
   } else {
@@ -118,7 +118,7 @@ void DessineItemDivers(int16_t item, const Rect* r, int16_t zoom) {
   if (GetModePalettes() == 0) GriseRect(r);
 }
 
-bool IsOutilEffetChoisi() { return gObjets.choix[kEffet]; }
+bool GetChoixEffet() { return gObjets.choix[kEffet]; }
 bool GetChoixTexte() { return gObjets.choix[kTexte]; }
 bool GetChoixDiagramme() { return gObjets.choix[kDiagramme]; }
 bool GetChoixGraphe() { return gObjets.choix[kGraphe]; }
@@ -134,7 +134,7 @@ void SetChoixPaletteDivers(int16_t n) {
   RedessineItemPalette(kIdObjets, kPoutre);
 }
 
-void ResetPaletteObjets() {
+void ResetChoixDivers() {
   for (const int16_t item : {kGraphe, kLigne, kTexte, kDiagramme})
     if (gObjets.choix[item]) {
       gObjets.choix[item] = false;
@@ -281,8 +281,8 @@ void SetTypeOttava(int32_t type) {
   SuitDynamiqueCourante();
 }
 
-void ResetPaletteDynamiques() { EffaceChoix(kIdDynamiques); }
-void ResetPaletteOttava() { EffaceChoix(kIdOttava); }
+void ResetChoixDynamiques() { EffaceChoix(kIdDynamiques); }
+void ResetChoixOttava() { EffaceChoix(kIdOttava); }
 
 void DessineItemDynamique(int16_t item, const Rect* r, int16_t zoom) { DessineNuance(kIdDynamiques, item, r, zoom); }
 void DessineItemOttava(int16_t item, const Rect* r, int16_t zoom) { DessineNuance(kIdOttava, item, r, zoom); }

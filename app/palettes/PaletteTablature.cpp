@@ -164,7 +164,7 @@ void Aide(DialogPtr, int16_t item) {
 void Sauve() {
   CfgEcritEntier("TypeTablature", static_cast<int16_t>(gTab.type));
   CfgEcritEntier("PosCaseTablature", GetPosCaseTablature());
-  CfgEcritEntier("PosCordeTablature", GetCordeCaseTablature());
+  CfgEcritEntier("PosCordeTablature", GetPosCordeTablature());
 }
 
 void Lit(const char* key) {

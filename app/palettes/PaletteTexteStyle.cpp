@@ -342,7 +342,7 @@ void Reduit(PaletteRecord* p, bool reduit) {
   DisposePaletteStylesTexte(p->Fenetre, &r);
 }
 
-bool Filtre(EventRecord* event) {
+bool FiltreEvenementStylesTexte(EventRecord* event) {
   PaletteRecord* p = Palette();
   if (event == nullptr || p == nullptr || p->Ouverte == 0 || p->Fenetre == nullptr) return false;
   WindowPtr fenetre = &p->Fenetre->window;
@@ -1022,5 +1022,5 @@ void InstallePaletteTexteStyle() {
 }
 
 void InstalleRappelsTexteStyle() {
-  InstalleRappelsPaletteStylesTexte(RappelsPaletteStylesTexte{Prend, Relache, Montre, Lit, Ecarte, Filtre});
+  InstalleRappelsPaletteStylesTexte(RappelsPaletteStylesTexte{Prend, Relache, Montre, Lit, Ecarte, FiltreEvenementStylesTexte});
 }

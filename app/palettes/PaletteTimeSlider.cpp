@@ -185,9 +185,11 @@ void InstallePaletteTimeSlider() {
   SetRappelTimeSlider(RappelPaletteTimeSlider);
 }
 
+void MetAJourTimeSliderDock() { SuitDocumentDevant(); }
+
 void MetAJourPaletteTimeSlider() {
   if (!IsPaletteOuverte(kIdTimeSlider) && !IsDockActive()) return;
-  SuitDocumentDevant();
+  MetAJourTimeSliderDock();
   InvalideTimeSlider();
   RedessineBarreTimeSlider();
 }

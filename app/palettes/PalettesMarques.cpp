@@ -67,7 +67,7 @@ constexpr PaletteMarque kPalettes[4] = {{6013, "Doigte", kTableDoigte, 30},
                                         {6034, "microtonal", kMicro0, 4}};
 
 int16_t ModeMicro() {
-  const int16_t m = GetEffetMicrotonal();
+  const int16_t m = GetModeAffichageMicrotonal();
   return m >= 0 && m <= 5 ? m : int16_t{0};
 }
 
@@ -283,7 +283,7 @@ void LitMicro(const char* key) {
   MarqueRecord& m = gMarques.p[kMicrotonal].marque;
   if (std::strcmp(key, "Microtonal_display_mode") == 0) {
     const int16_t v = CfgLitShort();
-    SetEffetMicrotonal(v >= 0 && v <= 5 ? v : int16_t{0});
+    SetModeAffichageMicrotonal(v >= 0 && v <= 5 ? v : int16_t{0});
   } else if (std::strcmp(key, "Microtonal_num_effect") == 0) {
     const int16_t v = CfgLitShort();
     m.Type = v >= 1000 && v <= 1357 ? v : int16_t{0};
@@ -375,7 +375,7 @@ void ClicMicro(int16_t item) {
     m.AlongStemDirection = 0;
     m.Origin = kOrigineDecalageX;
     gMarques.p[kMicrotonal].choisi = 0;
-    SetEffetMicrotonal(static_cast<int16_t>(ModeMicro() >= 5 ? 0 : ModeMicro() + 1));
+    SetModeAffichageMicrotonal(static_cast<int16_t>(ModeMicro() >= 5 ? 0 : ModeMicro() + 1));
     RepeintMicro();
   } else if (item == kPalMicrotonalSharp || item == kPalMicrotonalFlat) {
     const uint8_t c = item == kPalMicrotonalSharp ? 1 : 3;
@@ -453,6 +453,30 @@ void SetSymboleDoigte(int16_t symbole) {
 const int16_t* GetTableMarques(int16_t paletteId) {
   const int i = IndexDe(paletteId);
   return i >= 0 ? Palette(i).table : nullptr;
+}
+
+namespace {
+
+// The palette's placement left to the preferences and the mark's symbol one of its table: the
+// mark takes its preferred offsets.
+bool EstMarque(int i, MarqueRecord* mark) {
+  const PaletteMarque p = Palette(i);
+  if (mark == nullptr || gMarques.p[i].marque.Origin != kOrigineDecalageX || mark->Type == 255 || !DansTable(p, mark->Type))
+    return false;
+  AppliqueDecalageMarque(mark);
+  return true;
+}
+
+}  // namespace
+
+bool EstMarqueDoigte(MarqueRecord* mark) { return EstMarque(0, mark); }
+bool EstMarqueMicrotonal(MarqueRecord* mark) { return EstMarque(kMicrotonal, mark); }
+void DessineItemDoigte(int16_t item, const Rect* r, int16_t zoom) { DessineItem(0, item, r, zoom); }
+void DessineItemMicrotonal(int16_t item, const Rect* r, int16_t zoom) { DessineItem(kMicrotonal, item, r, zoom); }
+
+void SetOrigineMicrotonal(uint8_t placement) {
+  gMarques.p[kMicrotonal].marque.Origin = placement;
+  RedessineItemPalette(6034, 2);
 }
 
 void DessineItemMarques(int16_t paletteId, int16_t item, const Rect* r, int16_t zoom) {

@@ -30,6 +30,14 @@ void SetSymboleDoigte(int16_t symbol);
 const int16_t* GetTableMarques(int16_t paletteId);
 // Button item of that palette into any rectangle at the zoom (percent).
 void DessineItemMarques(int16_t paletteId, int16_t item, const Rect* r, int16_t zoom);
+void DessineItemDoigte(int16_t item, const Rect* r, int16_t zoom);
+void DessineItemMicrotonal(int16_t item, const Rect* r, int16_t zoom);
+// With the palette's placement left to the preferences (16), a mark whose symbol is in the
+// palette's table takes its preferred offsets: true; else false, the mark unchanged.
+bool EstMarqueDoigte(MarqueRecord* mark);
+bool EstMarqueMicrotonal(MarqueRecord* mark);
+// The microtonal palette's placement, its button redrawn.
+void SetOrigineMicrotonal(uint8_t placement);
 // The microtonal palette (6034): its mark, its display mode (0 to 5, the ListePalettes
 // effect number) choosing the symbol table, and its sharp, natural and flat buttons.
 bool GetMarqueMicrotonal(MarqueRecord* out);

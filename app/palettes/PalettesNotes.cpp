@@ -204,8 +204,8 @@ void ClicBarre(const ItemSymbole (&table)[N], int16_t id, int16_t& choix, void (
   ResetSelectionSilence();
   ResetPaletteDivers();
   ResetPaletteClef();
-  ResetPaletteDynamiques();
-  ResetPaletteOttava();
+  ResetChoixDynamiques();
+  ResetChoixOttava();
   effaceAutre();
   if (item == avant) {
     choix = 0;
@@ -670,11 +670,11 @@ void AnnuleInsertionObjets() {
   const bool toggle = gNotes.cle || gNotes.armure || gNotes.chiffrage || gNotes.item5;
   ResetPaletteDivers();
   ResetPaletteClef();
-  ResetPaletteDynamiques();
-  ResetPaletteOttava();
+  ResetChoixDynamiques();
+  ResetChoixOttava();
   ResetPaletteBarLine();
   if (toggle) SetModeEditionCourant(1);
 }
 
-void ResetPaletteDivers() { ResetPaletteObjets(); }
+void ResetPaletteDivers() { ResetChoixDivers(); }
 

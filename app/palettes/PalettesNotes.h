@@ -92,8 +92,8 @@ void AjustePaletteAideAuTexte();
 // Stand-ins of the palettes of the rest of the subsystem.
 void AnnuleInsertionObjets();
 void ResetPaletteDivers();
-void ResetPaletteDynamiques();
-void ResetPaletteOttava();
+void ResetChoixDynamiques();
+void ResetChoixOttava();
 void ResetPaletteMicrotonal();
 void RedessinePaletteGregorien();
 // The mark palettes' chosen mark copied into the record; false when there is none.

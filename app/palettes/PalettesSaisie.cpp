@@ -166,8 +166,8 @@ void ClicEdite(DialogPtr d, int16_t item) {
     ResetPaletteBarLine();
     ResetPaletteDivers();
     ResetPaletteClef();
-    ResetPaletteDynamiques();
-    ResetPaletteOttava();
+    ResetChoixDynamiques();
+    ResetChoixOttava();
     EffaceSelectionCibleSaut();
   }
   if (n != ancien) ChangeMode(ancien, n);
@@ -230,8 +230,8 @@ void ReprendModeInsertion() {
   if (GetModeEditionCourant() != 3) SetModeEditionCourant(1);
   ResetPaletteDivers();
   ResetPaletteClef();
-  ResetPaletteDynamiques();
-  ResetPaletteOttava();
+  ResetChoixDynamiques();
+  ResetChoixOttava();
   ResetPaletteBarLine();
   ActualiseModePaletteEdition();
 }
@@ -273,7 +273,7 @@ int16_t ModeSansTouches() {
   if (GetChoixDiagramme()) return 7;
   if (GetChoixGraphe()) return 8;
   if (GetChoixLigne()) return 9;
-  if (IsOutilEffetChoisi()) return 15;
+  if (GetChoixEffet()) return 15;
   if (GetInsertionCle()) return 12;
   if (GetInsertionClefItem5()) return 21;
   if (GetInsertionArmure()) return 13;

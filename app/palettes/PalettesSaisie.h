@@ -45,7 +45,7 @@ int16_t GetModeEditionBrut();
 // effect and free-object switches give modes 6, 7, 8, 9, 15 and 16, its link tool (slurs, or
 // beams) mode 10. Its choices are exclusive with every other palette's.
 void InstallePaletteObjets();
-bool IsOutilEffetChoisi();
+bool GetChoixEffet();
 bool GetChoixTexte();
 bool GetChoixDiagramme();
 bool GetChoixGraphe();
@@ -56,7 +56,7 @@ int16_t GetChoixPaletteDivers();
 void SetChoixPaletteDivers(int16_t n);
 bool IsLiaisonPoutre();
 // Every choice of the objects palette cleared.
-void ResetPaletteObjets();
+void ResetChoixDivers();
 // Button item (2 to 9) into any rectangle at the zoom (percent).
 void DessineItemDivers(int16_t item, const Rect* r, int16_t zoom);
 // The dynamics (6017) and octave-line (6020) palettes: one chosen symbol kind (0 none) each;

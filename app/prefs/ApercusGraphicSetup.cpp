@@ -571,7 +571,7 @@ void ApercuSoufflets(const GraphicSetup& g, const Rect& r) {
 void DessineApercuDirect(const SourceApercus& source, int16_t tab, const Rect* r) {
   PartitionHandle edite = Score(source.doc);
   if (edite == nullptr || *edite == nullptr) return;
-  ActiveGraphicSetup(edite);  // with the printing minimums in the page view modes
+  InstalleReglagesGraphiques(edite);  // with the printing minimums in the page view modes
   const GraphicSetup g = *GetGraphicSetupCourant();
   OffscreenApercu o;
   if (OuvreOffscreen(r, 3, kZoomDirect, &o)) {
@@ -632,7 +632,7 @@ void DessineApercu(const Rect* r, DocumentPartition* apercu, const ReglageApercu
     modes.push_back((*s)->fichier.GhostRestsDisplayMode);
     (*s)->fichier.GhostRestsDisplayMode = static_cast<uint8_t>(reglage.plain ? 0 : modeChoisi);
   }
-  ActiveGraphicSetup(score);
+  InstalleReglagesGraphiques(score);
   InvalideCalculsPartition(score, 7);
   RecalculePartition(score, 7);
   OffscreenApercu o;
@@ -721,5 +721,5 @@ void DessineApercuOnglet(const SourceApercus& source, int16_t tab, int16_t item,
     SetAjusteCouleAutomatiques(auto_);
   }
   PartitionHandle edite = Score(source.doc);
-  if (edite != nullptr) ActiveGraphicSetup(edite);
+  if (edite != nullptr) InstalleReglagesGraphiques(edite);
 }

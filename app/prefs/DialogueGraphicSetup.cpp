@@ -236,7 +236,7 @@ void RendModesPropres() {
 
 void ActualiseDocument() {
   if (gEtat.doc == nullptr) return;
-  ActiveGraphicSetup(Partition());
+  InstalleReglagesGraphiques(Partition());
   RedessineDocument(gEtat.doc);
   MajTitreFenetre(gEtat.doc);
   RecalculeDocument(gEtat.doc);

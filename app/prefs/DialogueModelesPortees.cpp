@@ -462,7 +462,7 @@ void DessineApercuFichierModele(const char* chemin, PartitionHandle edite, const
   DessineApercuDocument(r, cache, -1, nullptr);
   FermeModeleCache(cache);
   // The edited score's setup is the current one again.
-  ActiveGraphicSetup(edite);
+  InstalleReglagesGraphiques(edite);
 }
 
 void EditePorteeModele(DialogPtr dialog, DocumentPartition* doc) {

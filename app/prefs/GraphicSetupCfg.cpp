@@ -12,7 +12,7 @@ constexpr const char* kFichier = "GraphicSetup.cfg";
 
 }  // namespace
 
-bool LitGraphicSetupCfg() {
+bool LitGraphicSetup() {
   GraphicSetup* defaut = GetGraphicSetupDefaut();
   InitGraphicSetup(defaut);
   std::string octets;

@@ -6,6 +6,6 @@
 // missing. A file that ends early keeps the fields read before the end (the defaults for the
 // rest), one too short for its version word is refused whole; either is copied beside itself
 // as "GraphicSetup.cfg.damaged" and reported once.
-bool LitGraphicSetupCfg();
+bool LitGraphicSetup();
 // Replaces the file whole with the default; false (the old file whole) on failure.
 bool EcritGraphicSetupCfg();

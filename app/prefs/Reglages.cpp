@@ -172,7 +172,7 @@ bool LitFichierReglages(int16_t fichier) {
   // The chord library's file is binary: the engine reads it (ChargeListeAccords).
   if (fichier == kReglagesAccGuit) return false;
   if (fichier == kReglagesGeneral) return ChargeReglagesGeneraux();
-  if (fichier == kReglagesGraphicSetup) return LitGraphicSetupCfg();
+  if (fichier == kReglagesGraphicSetup) return LitGraphicSetup();
   if (fichier == kReglagesAdvanMidi) return ChargeReglagesMidiAvances();
   if (fichier == kReglagesHardware) {
     LitConfigHard(true);
@@ -183,19 +183,28 @@ bool LitFichierReglages(int16_t fichier) {
     return true;
   }
   if (fichier == kReglagesPostProcess) return LitPostProcessCfg(true);
+  if (fichier == kReglagesDigit) return LitReglagesDigit();
   if (fichier == kReglagesInputDigit) {
     LitConfigurationEntreeNumerique();
     return true;
   }
   std::string text;
   if (!Valide(fichier)) return false;
-  if (!LitFichierPreferences(kNoms[fichier], &text)) {
+  if (!LitFichierPreferences(kNoms[fichier], &text)) return false;
+  LitTexteReglages(fichier, text.data(), static_cast<int32_t>(text.size()));
+  return true;
+}
+
+bool LitReglagesDigit() {
+  *GetReglagesDigit() = ReglagesDigitDefaut();
+  std::string text;
+  if (!LitFichierPreferences(kNoms[kReglagesDigit], &text)) {
     // Without Digit.cfg the defaults are written once.
-    if (fichier == kReglagesDigit) EcritReglagesDigit();
+    EcritReglagesDigit();
     return false;
   }
-  LitTexteReglages(fichier, text.data(), static_cast<int32_t>(text.size()));
-  if (fichier == kReglagesDigit) LitTexteReglagesDigit(text.data(), static_cast<int32_t>(text.size()), GetReglagesDigit());
+  LitTexteReglages(kReglagesDigit, text.data(), static_cast<int32_t>(text.size()));
+  LitTexteReglagesDigit(text.data(), static_cast<int32_t>(text.size()), GetReglagesDigit());
   return true;
 }
 

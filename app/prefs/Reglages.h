@@ -37,6 +37,9 @@ void PrepareDocumentModele(DocumentPartition* doc);
 // Reads the file of the user's preferences folder; false when it is missing (the defaults
 // stay). A file already read is read again.
 bool LitFichierReglages(int16_t fichier);
+// The digital output settings: the defaults, then Digit.cfg over them (written with the
+// defaults when it is missing); false without the file.
+bool LitReglagesDigit();
 // Reads a file's text: each line's first word is its key, the rest its value.
 void LitTexteReglages(int16_t fichier, const char* text, int32_t size);
 // The number of keys kept for the file and the value text of a key (null when absent).

@@ -264,7 +264,7 @@ bool DialogueCouleurs(DocumentPartition* doc) {
   ActiveItem(d, 6, SelectionContientTextes(score));
   ActiveItem(d, 8, AvecObjets(UnionSelectionDiagrammes, score));
   ActiveItem(d, 10, AvecObjets(UnionSelectionGraphiques, score));
-  ActiveItem(d, kNuances, AvecObjets(UnionSelectionNuances, score));
+  ActiveItem(d, kNuances, AvecObjets(RectNuancesSelectionnees, score));
   SetValItem(d, kSilences, r.silences);
   SetValItem(d, 6, r.textes);
   SetValItem(d, 8, r.diagrammes);

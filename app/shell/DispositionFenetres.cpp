@@ -445,7 +445,7 @@ void DessineZonePartitionItem(DialogPtr window, int16_t item) {
   }
   Rect zone{};
   if (!SectRect(&clip, &doc->rectVue, &zone)) return;
-  ActiveGraphicSetup(doc->currentScore);
+  InstalleReglagesGraphiques(doc->currentScore);
   // What the window showed there is gone: the page view paints its desk again.
   if (EstVueMode1(doc)) doc->peindreFondBureau = 1;
   RedrawScoreArea(doc, &zone);

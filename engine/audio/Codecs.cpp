@@ -343,7 +343,7 @@ int32_t DecodeMpegFlux(int16_t stream, int32_t byteCount, int32_t expected, int3
   return DecodeMpegFluxMemoire(stream, octets.data(), byteCount, expected, drop);
 }
 
-Handle EncodeMp3Memoire(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality) {
+Handle CompresseMP3(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality) {
   const int32_t n = byteCount / 2;
   if (samples == nullptr || n <= 0) return nullptr;
   lame_global_flags* gf = lame_init();
@@ -575,10 +575,13 @@ Handle DecodeOggMemoire(const uint8_t* data, int32_t length, int32_t maximumByte
   return h;
 }
 
-Handle EncodeOggMemoire(const int16_t* samples, int32_t byteCount, int32_t channels, int32_t rate, int32_t quality) {
-  channels = channels == 2 ? 2 : 1;
-  const int32_t frames = byteCount / (2 * channels);
-  if (samples == nullptr || frames <= 0) return nullptr;
+namespace {
+
+// The Ogg Vorbis stream of the frames `lit` gives (into a buffer of up to `max` frames; 0 at the
+// end, negative to stop), its pages handed to `page`; false when the encoder refuses the format
+// or the reader stopped.
+template <class Lecture, class Page>
+bool EncodeOggPages(Lecture&& lit, int32_t channels, int32_t rate, int32_t quality, Page&& page) {
   vorbis_info vi;
   vorbis_info_init(&vi);
   // Low rates have no mode at the bit rate asked: the encoder's quality scale takes them.
@@ -587,33 +590,64 @@ Handle EncodeOggMemoire(const int16_t* samples, int32_t byteCount, int32_t chann
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f * static_cast<float>(std::clamp<int32_t>(quality, 0, 10))) != 0) {
       vorbis_info_clear(&vi);
-      return nullptr;
+      return false;
     }
   }
   FluxVorbis v;
   OuvreFluxVorbis(&v, &vi);
-  std::vector<uint8_t> out;
-  auto page = [&out](const ogg_page& og) {
-    out.insert(out.end(), og.header, og.header + og.header_len);
-    out.insert(out.end(), og.body, og.body + og.body_len);
-  };
   EcritEntetesVorbis(&v, page);
-  bool fin = false;
-  for (int32_t at = 0; !fin;) {
-    const int32_t n = std::min<int32_t>(frames - at, 16384);
+  constexpr int32_t kTrames = 16384;
+  std::vector<int16_t> tampon(static_cast<size_t>(kTrames * channels));
+  bool ok = true, fin = false;
+  while (!fin) {
+    const int32_t n = ok ? lit(tampon.data(), kTrames) : 0;
+    if (n < 0) ok = false;
     if (n <= 0) {
       vorbis_analysis_wrote(&v.vd, 0);
     } else {
       float** buffer = vorbis_analysis_buffer(&v.vd, n);
       for (int32_t i = 0; i < n; ++i)
         for (int32_t c = 0; c < channels; ++c)
-          buffer[c][i] = static_cast<float>(samples[static_cast<int64_t>(at + i) * channels + c]) / 32768.0f;
+          buffer[c][i] = static_cast<float>(tampon[static_cast<size_t>(i * channels + c)]) / 32768.0f;
       vorbis_analysis_wrote(&v.vd, n);
-      at += n;
     }
     EcritBlocsVorbis(&v, page, &fin);
     if (n <= 0) fin = true;
   }
   FermeFluxVorbis(&v, &vi);
+  return ok;
+}
+
+}  // namespace
+
+Handle EncodeOggMemoire(const int16_t* samples, int32_t byteCount, int32_t channels, int32_t rate, int32_t quality) {
+  channels = channels == 2 ? 2 : 1;
+  const int32_t frames = byteCount / (2 * channels);
+  if (samples == nullptr || frames <= 0) return nullptr;
+  int32_t at = 0;
+  auto lit = [&](int16_t* out, int32_t max) {
+    const int32_t n = std::min(frames - at, max);
+    std::memcpy(out, samples + static_cast<int64_t>(at) * channels, static_cast<size_t>(n) * channels * 2);
+    at += n;
+    return n;
+  };
+  std::vector<uint8_t> out;
+  auto page = [&out](const ogg_page& og) {
+    out.insert(out.end(), og.header, og.header + og.header_len);
+    out.insert(out.end(), og.body, og.body + og.body_len);
+  };
+  if (!EncodeOggPages(lit, channels, rate, quality, page)) return nullptr;
   return HandleDepuis(out, FourCC("oggd"));
+}
+
+bool EncodeOgg(void* arg, LectureEncodageOgg read, int32_t channels, int32_t rate, int32_t quality) {
+  if (read == nullptr) return false;
+  channels = channels == 2 ? 2 : 1;
+  bool ecrit = true;
+  auto lit = [&](int16_t* out, int32_t max) { return read(arg, out, max); };
+  auto page = [&ecrit](const ogg_page& og) {
+    ecrit = ecrit && WriteBlock(og.header, static_cast<int32_t>(og.header_len)) &&
+            WriteBlock(og.body, static_cast<int32_t>(og.body_len));
+  };
+  return EncodeOggPages(lit, channels, rate, quality, page) && ecrit;
 }

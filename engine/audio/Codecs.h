@@ -32,7 +32,7 @@ int32_t DecodeMpegFluxMemoire(int16_t stream, const uint8_t* data, int32_t lengt
 char TableAllocationCoucheII(const uint8_t header[4]);
 // The MPEG stream of byteCount bytes of 16-bit mono samples at the rate; quality 0 to 4 (the
 // export setting); null on failure.
-Handle EncodeMp3Memoire(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality);
+Handle CompresseMP3(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality);
 // The Ogg decoder's callbacks: the read fills up to count bytes and answers how many (0 at
 // the end of the data, negative on an error); the write takes bytes of interleaved 16-bit
 // samples and answers false to stop the decoding.
@@ -50,3 +50,9 @@ Handle DecodeOggMemoire(const uint8_t* data, int32_t length, int32_t maximumByte
 // The Ogg Vorbis stream of byteCount bytes of 16-bit samples (interleaved when two channels);
 // null on failure.
 Handle EncodeOggMemoire(const int16_t* samples, int32_t byteCount, int32_t channels, int32_t rate, int32_t quality);
+// The encoder's reader: up to `frames` frames of 16-bit samples (interleaved when two
+// channels) into `out`; how many, 0 at the end, negative to stop the encoding.
+typedef int32_t (*LectureEncodageOgg)(void* arg, int16_t* out, int32_t frames);
+// The Ogg Vorbis stream of what `read` gives, its pages written to the file layer's current
+// output; true when the reader never stopped and every page was written.
+bool EncodeOgg(void* arg, LectureEncodageOgg read, int32_t channels, int32_t rate, int32_t quality);

@@ -202,8 +202,7 @@ bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding, const ParolesID
   if (gCompresse.encodeur == nullptr) return false;
   gCompresse.sortie.assign(kTailleSortieMP3, 0);
   if (out->Document != nullptr && id3Encoding >= 0) {
-    const std::vector<uint8_t> tag = TagID3(out->Document, id3Encoding, paroles);
-    if (!EcritTout(out->fichier, tag.data(), tag.size())) {
+    if (!EcritTagID3(out->fichier, out->Document, id3Encoding, paroles)) {
       FermeEncodeur();
       return false;
     }
@@ -238,25 +237,33 @@ bool EncodeBlocMP3(SortieFichierAudio* out, const void* data, int32_t length) {
 
 const std::vector<int32_t>& GetMorceauxMP3() { return gCompresse.morceaux; }
 
+namespace {
+
+// The encoder's last frames written to the file, then the header frame of a variable rate over
+// the first audio frame it left at debutAudio; false (reported) when the disc refuses them.
+bool VideEncodeurMP3(lame_global_flags* encodeur, FILE* f, int64_t debutAudio) {
+  std::vector<uint8_t> vidage(kTailleVidage);
+  const int w = lame_encode_flush(encodeur, vidage.data(), kTailleVidage);
+  bool ok = w >= 0 && EcritTout(f, vidage.data(), static_cast<size_t>(w));
+  if (ok) {
+    const size_t n = lame_get_lametag_frame(encodeur, vidage.data(), vidage.size());
+    if (n > 0 && n <= vidage.size())
+      ok = fseeko(f, static_cast<off_t>(debutAudio), SEEK_SET) == 0 && EcritTout(f, vidage.data(), n) &&
+           fseeko(f, 0, SEEK_END) == 0;
+  }
+  if (!ok) IxelCollapse("Couldn't write trailing blocks! Disc probably full.");
+  return ok;
+}
+
+}  // namespace
+
 bool FinMP3(SortieFichierAudio* out, int16_t id3Encoding) {
   if (gCompresse.encodeur == nullptr || out == nullptr || out->fichier == nullptr) {
     FermeEncodeur();
     return false;
   }
   FILE* f = out->fichier;
-  std::vector<uint8_t> vidage(kTailleVidage);
-  const int w = lame_encode_flush(gCompresse.encodeur, vidage.data(), kTailleVidage);
-  bool ok = w >= 0 && EcritTout(f, vidage.data(), static_cast<size_t>(w));
-  if (!ok) IxelCollapse("Couldn't write trailing blocks! Disc probably full.");
-  if (ok) {
-    // The header frame of a variable rate, over the first audio frame the encoder left for it.
-    const size_t n = lame_get_lametag_frame(gCompresse.encodeur, vidage.data(), vidage.size());
-    if (n > 0 && n <= vidage.size()) {
-      ok = fseeko(f, static_cast<off_t>(gCompresse.debutAudio), SEEK_SET) == 0 && EcritTout(f, vidage.data(), n) &&
-           fseeko(f, 0, SEEK_END) == 0;
-      if (!ok) IxelCollapse("Couldn't write trailing blocks! Disc probably full.");
-    }
-  }
+  bool ok = VideEncodeurMP3(gCompresse.encodeur, f, gCompresse.debutAudio);
   if (ok && out->Document != nullptr && id3Encoding >= 0) {
     const std::array<uint8_t, 128> v1 = TagID3v1(out->Document);
     ok = EcritTout(f, v1.data(), v1.size());

@@ -251,6 +251,12 @@ bool EcritBrut(int16_t flux, int32_t octets, bool ancien) {
   return ok;
 }
 
+// n samples of the stream from first as a mono 44100 Hz Ogg Vorbis stream; null on failure.
+Handle OggDeFlux(int16_t flux, int32_t first, int32_t n, int32_t quality) {
+  const std::vector<int16_t> s = Valeurs16(flux, first, n);
+  return n > 0 ? EncodeOggMemoire(s.data(), n * 2, 1, 44100, quality) : nullptr;
+}
+
 // One coded audio chunk of n samples from first.
 bool EcritAudioCode(int16_t flux, int32_t mode, int32_t first, int32_t n, int32_t quality) {
   std::vector<uint8_t> octets;
@@ -262,8 +268,7 @@ bool EcritAudioCode(int16_t flux, int32_t mode, int32_t first, int32_t n, int32_
     octets = EncodeMP3Mono44100(s.data(), static_cast<int32_t>(s.size()), quality);
     if (octets.empty()) return false;
   } else if (mode == kStockagePisteOgg) {
-    const std::vector<int16_t> s = Valeurs16(flux, first, n);
-    h = EncodeOggMemoire(s.data(), n * 2, 1, 44100, quality);
+    h = OggDeFlux(flux, first, n, quality);
     if (h == nullptr) return false;
   } else {
     std::vector<int16_t> s(static_cast<size_t>(n));
@@ -586,4 +591,39 @@ bool LitPisteNumerique(PorteeHandle staff, bool skip) {
   (*staff)->streamNumber = flux;
   SetPosFlux(flux, 0);
   return true;
+}
+
+int32_t DecodeOggPiste(int16_t stream, int32_t byteCount, int32_t sampleCount) {
+  if (byteCount <= 0 || sampleCount < 0 || byteCount > OctetsRestantsFlux()) return 1;
+  std::vector<uint8_t> octets(static_cast<size_t>(byteCount));
+  if (!ReadBlock(octets.data(), byteCount) || EstLectureCourte()) return 1;
+  return DecodeMorceau(stream, kStockagePisteOgg, 0, octets.data(), byteCount, sampleCount) ? 0 : 1;
+}
+
+bool EncodeOggPiste(int16_t stream, int32_t sampleCount, int32_t quality) {
+  if (sampleCount <= 0) return false;
+  struct Lecture {
+    int16_t flux;
+    int32_t position, reste;
+  } l{stream, PositionFlux(stream), sampleCount};
+  auto lit = [](void* arg, int16_t* out, int32_t frames) -> int32_t {
+    auto* e = static_cast<Lecture*>(arg);
+    const int32_t n = std::min(frames, e->reste);
+    const std::vector<int16_t> v = Valeurs16(e->flux, e->position, n);
+    std::copy(v.begin(), v.end(), out);
+    e->position += n;
+    e->reste -= n;
+    return n;
+  };
+  return EncodeOgg(&l, lit, 1, 44100, quality) && !GetErreurFlux();
+}
+
+bool EncodeFluxMP3(int16_t stream, int32_t sampleCount, int32_t quality) {
+  if (sampleCount <= 0) return false;
+  const std::vector<int16_t> s = Valeurs16(stream, PositionFlux(stream), sampleCount);
+  Handle h = CompresseMP3(s.data(), sampleCount * 2, FrequenceFlux(stream), quality);
+  if (h == nullptr) return false;
+  const bool ok = WriteBlock(*h, IxelGetHandleSize(h)) && !GetErreurFlux();
+  IxelDisposeHandle(h);
+  return ok;
 }

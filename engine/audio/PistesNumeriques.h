@@ -58,6 +58,15 @@ bool TransfereBlockFichier(int16_t source, int16_t destination, int32_t bytes);
 // read leaves the staff without a stream.
 bool EcritPisteNumerique(PorteeHandle staff, int32_t mode);
 bool LitPisteNumerique(PorteeHandle staff, bool skip);
+// byteCount bytes of Ogg Vorbis data from the current input decoded into exactly sampleCount
+// samples at the stream's position (silence past what the data gives); 0, 1 on failure.
+int32_t DecodeOggPiste(int16_t stream, int32_t byteCount, int32_t sampleCount);
+// sampleCount samples of the stream from its position encoded as mono 44100 Hz Ogg Vorbis
+// into the current output; false on failure.
+bool EncodeOggPiste(int16_t stream, int32_t sampleCount, int32_t quality);
+// sampleCount samples of the stream from its position encoded as mono MP3 at the stream's rate
+// into the current output; false on failure.
+bool EncodeFluxMP3(int16_t stream, int32_t sampleCount, int32_t quality);
 
 // The MP3 delay of a chunk's mode value in files that have none.
 inline constexpr int32_t kRetardMp3Ancien = 576;

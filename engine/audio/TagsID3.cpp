@@ -58,7 +58,7 @@ void Cadre(std::vector<uint8_t>* tag, const char* id, const std::vector<uint8_t>
 
 void CadreTexte(std::vector<uint8_t>* tag, const char* id, int16_t e, const std::string& texte) {
   std::vector<uint8_t> corps{static_cast<uint8_t>(e)};
-  AjouteTexteID3(e, texte, &corps);
+  EcritTexteID3(e, texte, &corps);
   Cadre(tag, id, corps);
 }
 
@@ -76,7 +76,7 @@ int32_t Annee(const DocumentPartition* doc) {
 
 }  // namespace
 
-void AjouteTexteID3(int16_t e, const std::string& utf8, std::vector<uint8_t>* out) {
+void EcritTexteID3(int16_t e, const std::string& utf8, std::vector<uint8_t>* out) {
   if (e == 0) {
     const std::string l = Latin1(utf8);
     out->insert(out->end(), l.begin(), l.end());
@@ -138,8 +138,8 @@ std::vector<uint8_t> TagID3(const DocumentPartition* doc, int16_t e, const Parol
   CadreTexte(&tag, "TPE1", e, Titre(doc, 1));
   CadreTexte(&tag, "TENC", e, "Vorlane Software");
   std::vector<uint8_t> comm{static_cast<uint8_t>(e), 'e', 'n', 'g'};
-  AjouteTexteID3(e, "", &comm);
-  AjouteTexteID3(e, Titre(doc, 2), &comm);
+  EcritTexteID3(e, "", &comm);
+  EcritTexteID3(e, Titre(doc, 2), &comm);
   Cadre(&tag, "COMM", comm);
   // The address link frame: the text alone, in ISO-8859-1, without encoding byte or end.
   const std::string web(doc->fichier.AuthorWebPage, strnlen(doc->fichier.AuthorWebPage, sizeof doc->fichier.AuthorWebPage));
@@ -152,9 +152,9 @@ std::vector<uint8_t> TagID3(const DocumentPartition* doc, int16_t e, const Parol
   if (paroles != nullptr && paroles->synchro) {
     // Milliseconds (2), lyrics (1), the descriptor, then each syllable and its time.
     std::vector<uint8_t> sylt{static_cast<uint8_t>(e), 'e', 'n', 'g', 2, 1};
-    AjouteTexteID3(e, "SyncLyrics", &sylt);
+    EcritTexteID3(e, "SyncLyrics", &sylt);
     for (const SyllabeId3& y : paroles->syllabes) {
-      AjouteTexteID3(e, y.texte, &sylt);
+      EcritTexteID3(e, y.texte, &sylt);
       for (int i = 3; i >= 0; --i) sylt.push_back(static_cast<uint8_t>(y.ms >> (8 * i)));
     }
     Cadre(&tag, "SYLT", sylt);
@@ -163,14 +163,20 @@ std::vector<uint8_t> TagID3(const DocumentPartition* doc, int16_t e, const Parol
     std::string texte = paroles->texte;
     std::replace(texte.begin(), texte.end(), '\r', '\n');
     std::vector<uint8_t> uslt{static_cast<uint8_t>(e), 'e', 'n', 'g'};
-    AjouteTexteID3(e, "RawLyrics", &uslt);
-    AjouteTexteID3(e, texte, &uslt);
+    EcritTexteID3(e, "RawLyrics", &uslt);
+    EcritTexteID3(e, texte, &uslt);
     Cadre(&tag, "USLT", uslt);
   }
   // The size after the header, as four 7-bit groups.
   const uint32_t n = static_cast<uint32_t>(tag.size() - 10);
   for (int i = 0; i < 4; ++i) tag[6 + static_cast<size_t>(i)] = static_cast<uint8_t>((n >> (7 * (3 - i))) & 0x7F);
   return tag;
+}
+
+bool EcritTagID3(std::FILE* file, const DocumentPartition* doc, int16_t encoding, const ParolesID3* lyrics) {
+  if (file == nullptr) return false;
+  const std::vector<uint8_t> tag = TagID3(doc, encoding, lyrics);
+  return tag.empty() || std::fwrite(tag.data(), 1, tag.size(), file) == tag.size();
 }
 
 std::array<uint8_t, 128> TagID3v1(const DocumentPartition* doc) {
@@ -218,7 +224,7 @@ void AjouteUtf8(std::string* out, uint32_t c) {
 
 // One text of the bytes [p, fin) in an encoding as UTF-8, up to its terminator; *suite gets
 // where the next text starts.
-std::string TexteID3(const uint8_t* p, const uint8_t* fin, int e, const uint8_t** suite) {
+std::string LitTexteId3(const uint8_t* p, const uint8_t* fin, int e, const uint8_t** suite) {
   std::string out;
   if (e == 1 || e == 2) {
     bool gros = e == 2;
@@ -293,25 +299,25 @@ TagsLus LitTagsId3Octets(const uint8_t* data, size_t size) {
     const int e = corps[0];
     if (e > 3) continue;
     if (std::strcmp(id, "TIT2") == 0) {
-      t.titre = TexteID3(corps + 1, finCorps, e, nullptr);
+      t.titre = LitTexteId3(corps + 1, finCorps, e, nullptr);
     } else if (std::strcmp(id, "TCOM") == 0 || (std::strcmp(id, "TPE1") == 0 && t.compositeur.empty())) {
-      t.compositeur = TexteID3(corps + 1, finCorps, e, nullptr);
+      t.compositeur = LitTexteId3(corps + 1, finCorps, e, nullptr);
     } else if (std::strcmp(id, "COMM") == 0 && n >= 4) {
       // Language, then a description, then the comment: only the comment is kept.
       const uint8_t* suite = nullptr;
-      TexteID3(corps + 4, finCorps, e, &suite);
-      t.commentaire = TexteID3(suite, finCorps, e, nullptr);
+      LitTexteId3(corps + 4, finCorps, e, &suite);
+      t.commentaire = LitTexteId3(suite, finCorps, e, nullptr);
     } else if (std::strcmp(id, "SYLT") == 0 && n >= 6) {
       // Language, time-stamp format, content type, descriptor, then syllables and times.
       ParolesSynchroId3 s;
       s.format = corps[4];
       const uint8_t* q = nullptr;
-      s.descripteur = TexteID3(corps + 6, std::min(finCorps, corps + 6 + 255), e, &q);
+      s.descripteur = LitTexteId3(corps + 6, std::min(finCorps, corps + 6 + 255), e, &q);
       if (s.format == 2)
         while (q != nullptr && finCorps - q > 0) {
           const uint8_t* apres = nullptr;
           SyllabeId3 y;
-          y.texte = TexteID3(q, std::min(finCorps, q + 255), e, &apres);
+          y.texte = LitTexteId3(q, std::min(finCorps, q + 255), e, &apres);
           if (finCorps - apres < 4) break;
           y.ms = Grand32(apres);
           q = apres + 4;
@@ -320,8 +326,8 @@ TagsLus LitTagsId3Octets(const uint8_t* data, size_t size) {
       t.synchro.push_back(std::move(s));
     } else if (std::strcmp(id, "USLT") == 0 && n >= 4) {
       const uint8_t* suite = nullptr;
-      TexteID3(corps + 4, finCorps, e, &suite);
-      t.paroles.push_back(TexteID3(suite, finCorps, e, nullptr));
+      LitTexteId3(corps + 4, finCorps, e, &suite);
+      t.paroles.push_back(LitTexteId3(suite, finCorps, e, nullptr));
     }
   }
   t.lu = true;

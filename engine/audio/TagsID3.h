@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ struct DocumentPartition;
 // A text as a tag carries it in an encoding: 0 ISO-8859-1 ("?" for a character outside it) and
 // a zero byte, 1 UTF-16 little-endian after FF FE and two zero bytes, 2 UTF-16 big-endian and
 // two zero bytes, 3 UTF-8 and a zero byte.
-void AjouteTexteID3(int16_t encoding, const std::string& utf8, std::vector<uint8_t>* out);
+void EcritTexteID3(int16_t encoding, const std::string& utf8, std::vector<uint8_t>* out);
 // The version 1 tag: "TAG", title, composer, "Tessaro " and the version, year, remarks, genre
 // 255; the texts in ISO-8859-1 cut at 30 bytes and padded with blanks.
 std::array<uint8_t, 128> TagID3v1(const DocumentPartition* doc);
@@ -49,6 +50,9 @@ struct ParolesID3 {
 // when the document has a web address and an album name, then the lyrics asked; empty for an
 // encoding outside 0 to 3.
 std::vector<uint8_t> TagID3(const DocumentPartition* doc, int16_t encoding, const ParolesID3* lyrics = nullptr);
+// That tag written at the file's position; true when all of it was written (nothing is
+// written for an encoding outside 0 to 3).
+bool EcritTagID3(std::FILE* file, const DocumentPartition* doc, int16_t encoding, const ParolesID3* lyrics = nullptr);
 // A syllable as the synchronised lyrics carry it: parts in square brackets removed, characters
 // 10 to 31, '=' and '^' made blanks, leading and trailing blanks removed.
 std::string NettoieSyllabeID3(const std::string& syllable);

@@ -136,7 +136,7 @@ bool RemplitMotifRythmeLignes(PartitionHandle score, int16_t n, const PorteeHand
   return true;
 }
 
-int16_t ChercheRythme(PartitionHandle score, const char* name) {
+int16_t ChercheMotifRythme(PartitionHandle score, const char* name) {
   if (name == nullptr) return -1;
   for (int16_t i = 0; i < NbRythmes(score); ++i)
     if (strncasecmp(GetRythme(score, i)->name, name, sizeof MotifRythme::name - 1) == 0) return i;
@@ -156,14 +156,14 @@ void NommeMotifRythme(PartitionHandle score, int16_t n, const char* text) {
   } else {
     for (int32_t k = NbRythmes(score);; ++k) {
       std::snprintf(nom, sizeof nom, "Ryt %d", static_cast<int>(k));
-      const int16_t autre = ChercheRythme(score, nom);
+      const int16_t autre = ChercheMotifRythme(score, nom);
       if (autre < 0 || autre == n) break;
     }
   }
   std::memcpy(GetRythme(score, n)->name, nom, sizeof nom);
 }
 
-bool CopieRythme(const MotifRythme* source, MotifRythme* target) {
+bool CopieMotifRythme(const MotifRythme* source, MotifRythme* target) {
   if (source == nullptr || target == nullptr) return false;
   const MotifRythme s = *source;
   MotifRythme copie = s;
@@ -216,7 +216,7 @@ void LibereRythme(MotifRythme* r) {
   r->variantCount = 0;
 }
 
-void LibereRythmes(Handle block, int16_t count) {
+void LibereListeMotifs(Handle block, int16_t count) {
   if (block == nullptr) return;
   const int32_t n = std::clamp<int32_t>(count, 0, IxelGetHandleSize(block) / kTailleRythme);
   for (int32_t i = 0; i < n; ++i) LibereRythme(reinterpret_cast<MotifRythme*>(*block) + i);
@@ -228,38 +228,59 @@ void MajPaletteRythmes(PartitionHandle score) {
   if (score != nullptr) (*score)->rhythmChanged = 1;
 }
 
-bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst) {
-  if (src == nullptr || dst == nullptr) return false;
-  const int16_t n = NbRythmes(src);
-  (*dst)->rhythmMatrix = nullptr;
-  (*dst)->rhythmCount = 0;
-  if ((*src)->rhythmMatrix == nullptr) return true;
+void VideMotifRythme(PartitionHandle score, int16_t n) { LibereRythme(GetRythme(score, n)); }
+
+Handle DupliqueListeMotifs(PartitionHandle score) {
+  const int16_t n = NbRythmes(score);
+  if (score == nullptr || (*score)->rhythmMatrix == nullptr) return nullptr;
   Handle copy = IxelNewHandleClear(std::max<int32_t>(n, 1) * kTailleRythme, FourCC("dprt"));
-  if (copy == nullptr) return false;
+  if (copy == nullptr) return nullptr;
   for (int16_t i = 0; i < n; ++i) {
     MotifRythme r{};
-    if (!CopieRythme(GetRythme(src, i), &r)) {
-      LibereRythmes(copy, i);
-      return false;
+    if (!CopieMotifRythme(GetRythme(score, i), &r)) {
+      LibereListeMotifs(copy, i);
+      return nullptr;
     }
     reinterpret_cast<MotifRythme*>(*copy)[i] = r;
   }
   IxelSetHandleSize(copy, n * kTailleRythme);
+  return copy;
+}
+
+int16_t DupliqueMotifRythme(PartitionHandle source, PartitionHandle target, int16_t n) {
+  MotifRythme copie{};
+  if (target == nullptr || !CopieMotifRythme(GetRythme(source, n), &copie)) return -1;
+  const int16_t k = AjouteRythme(target, 0);
+  if (k < 0) {
+    LibereRythme(&copie);
+    return -1;
+  }
+  *GetRythme(target, k) = copie;
+  return k;
+}
+
+bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  (*dst)->rhythmMatrix = nullptr;
+  (*dst)->rhythmCount = 0;
+  if ((*src)->rhythmMatrix == nullptr) return true;
+  Handle copy = DupliqueListeMotifs(src);
+  if (copy == nullptr) return false;
   (*dst)->rhythmMatrix = copy;
-  (*dst)->rhythmCount = n;
+  (*dst)->rhythmCount = NbRythmes(src);
   return true;
 }
 
-void DetacheMatriceRythmes(PartitionHandle score) {
+void OublieListeMotifs(PartitionHandle score) {
   if (score == nullptr) return;
   (*score)->rhythmMatrix = nullptr;
   (*score)->rhythmCount = 0;
 }
 
-void LibereMatriceRythmes(PartitionHandle score) {
+void LibereMotifsPartition(PartitionHandle score) {
   if (score == nullptr) return;
-  LibereRythmes((*score)->rhythmMatrix, NbRythmes(score));
-  DetacheMatriceRythmes(score);
+  LibereListeMotifs((*score)->rhythmMatrix, NbRythmes(score));
+  OublieListeMotifs(score);
 }
 
 // The staves generated from chord symbols (origin 5).
@@ -358,7 +379,7 @@ VarianteMotif* LignesRythme(PartitionHandle score, int16_t n, int32_t* count) {
 }
 }  // namespace
 
-bool InstrumentUtiliseParMotifs(PartitionHandle score, int16_t n) {
+bool InstrumentDansMotifs(PartitionHandle score, int16_t n) {
   for (int16_t m = 0; m < NbRythmes(score); ++m) {
     int32_t count = 0;
     const VarianteMotif* lignes = LignesRythme(score, m, &count);

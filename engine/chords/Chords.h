@@ -12,9 +12,10 @@
 struct MotifRythme;
 
 // Whether a line of the score's rhythm patterns plays instrument n; every line playing old
-// plays replacement instead.
-bool InstrumentUtiliseParMotifs(PartitionHandle score, int16_t n);
+// plays replacement instead (RenumeroteInstrumentMotifs: engine/instruments/Instruments.h).
+bool InstrumentDansMotifs(PartitionHandle score, int16_t n);
 void RemplaceInstrumentMotifs(PartitionHandle score, int16_t old, int16_t replacement);
+// MotifUtiliseDansPartition: engine/misc/Misc.h.
 // The count within the block; record n, null out of range (re-read after memory moves).
 int16_t NbRythmes(PartitionHandle score);
 MotifRythme* GetRythme(PartitionHandle score, int32_t n);
@@ -31,26 +32,33 @@ bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, in
 bool RemplitMotifRythmeLignes(PartitionHandle score, int16_t n, const PorteeHandle* staves, const int16_t* instruments,
                               int16_t count, int16_t measures, int16_t num, int16_t den);
 // Index of the rhythm with that name (without regard to case), -1 when none.
-int16_t ChercheRythme(PartitionHandle score, const char* name);
+int16_t ChercheMotifRythme(PartitionHandle score, const char* name);
 // Rhythm n takes the text as its name, cut to 64 bytes on a character boundary; no text or an
 // empty one gives the first free "Ryt %d" counting up from the rhythm count.
 void NommeMotifRythme(PartitionHandle score, int16_t n, const char* text);
 // Target gets the source with copies of its tracks, events and their objects; false (target
 // cleared) when memory runs out.
-bool CopieRythme(const MotifRythme* source, MotifRythme* target);
+bool CopieMotifRythme(const MotifRythme* source, MotifRythme* target);
 // Frees a record's tracks; the block of `count` records with their tracks.
 void LibereRythme(MotifRythme* r);
-void LibereRythmes(Handle block, int16_t count);
+void LibereListeMotifs(Handle block, int16_t count);
+// Pattern n left without lines (its events and objects freed).
+void VideMotifRythme(PartitionHandle score, int16_t n);
+// A deep copy of the score's pattern list ('dprt'), null when it has none or memory runs out.
+Handle DupliqueListeMotifs(PartitionHandle score);
+// Pattern n of source copied into a new pattern of target; its index, -1 on failure (nothing
+// added).
+int16_t DupliqueMotifRythme(PartitionHandle source, PartitionHandle target, int16_t n);
 // Marks the score's rhythms changed and refreshes the rhythm palette.
 void MajPaletteRythmes(PartitionHandle score);
 // Pattern creation, loading, storing and editing: engine/tablature/MotifsRythme.h.
 
 bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst);
-void DetacheMatriceRythmes(PartitionHandle score);
-void LibereMatriceRythmes(PartitionHandle score);
+void OublieListeMotifs(PartitionHandle score);
+void LibereMotifsPartition(PartitionHandle score);
 void SupprimePorteesDiagrammes(PartitionHandle score);
 void ActualiseSymbolesAccords(PartitionHandle score, int16_t option);
-// FinEditionPortees, the end of an edit of the staves: engine/drawing/GrilleAccords.h.
+// FinEditionPartition, the end of an edit of the staves: engine/drawing/GrilleAccords.h.
 
 Handle DupliqueAccordsPortee(PorteeHandle staff);
 void LibereAccordsPortee(PorteeHandle staff);
@@ -66,7 +74,7 @@ int16_t NbDiagrammes(PorteeHandle staff);
 int16_t AjouteNuance(PorteeHandle staff);
 // Sorts the staff's diagrams by AreaLeft, then AreaTop, then AreaBottom.
 void TrieDiagrammes(PorteeHandle staff);
-// RelieDiagrammesPortee, the diagrams linked again: engine/diagrams/DiagrammesPortee.h.
+// RelieDiagrammesAccords, the diagrams linked again: engine/diagrams/DiagrammesPortee.h.
 // Regenerates the staff's chord-name line when it shows chord names.
 void MajLigneAccordsPortee(PorteeHandle staff);
 Handle DupliqueNuances(PorteeHandle staff);
@@ -75,7 +83,7 @@ void LibereNuances(PorteeHandle staff);
 // Tablature highlighting switch and colour.
 extern uint8_t SurlignageTablature;
 extern RGBColor CouleurSurlignage;
-// PreserveAncragesDiagrammes, RestaureAncragesDiagrammes: engine/layout/AncragesDiagrammes.h.
+// SauveAncresDiagrammes, RestaureAncresDiagrammes: engine/layout/AncragesDiagrammes.h.
 
 // GetEtendueMarquesSymbole, the extent of a symbol's marks: engine/marks/dessin/DessinMarques.h.
 

@@ -46,7 +46,7 @@ int32_t CleAccord(const AccordRecord* c) {
                               (static_cast<uint32_t>(x[2]) << 8) | x[3]);
 }
 
-int16_t AjouteVarianteMotif(Handle list, int16_t index) {
+int16_t AjouteLigneMotif(Handle list, int16_t index) {
   if (list == nullptr || index < 0) return -1;
   int32_t nb = IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(MotifRythme));
   if (index >= nb) return -1;

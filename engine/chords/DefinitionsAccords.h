@@ -12,4 +12,4 @@ struct AccordRecord;
 int32_t CleAccord(const AccordRecord* chord);
 // Appends a cleared variant to pattern `index` of a pattern list; its index, negative
 // on failure.
-int16_t AjouteVarianteMotif(Handle list, int16_t index);
+int16_t AjouteLigneMotif(Handle list, int16_t index);

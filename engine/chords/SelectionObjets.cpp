@@ -7,7 +7,7 @@
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
-void UnionSelectionNuances(PartitionHandle score, LongRect* rect) {
+void RectNuancesSelectionnees(PartitionHandle score, LongRect* rect) {
   if (score == nullptr || rect == nullptr || (*score)->staves == nullptr) return;
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle s = (*score)->staves[k];

@@ -5,5 +5,5 @@
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 
-void UnionSelectionNuances(PartitionHandle score, LongRect* rect);
+void RectNuancesSelectionnees(PartitionHandle score, LongRect* rect);
 // The selected chord diagrams' box: engine/selection/Selection.h.

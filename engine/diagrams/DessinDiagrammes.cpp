@@ -319,14 +319,32 @@ void DessineDiagrammeAccord(const AccordRecord* chord, const DoigteDiagramme* fi
   Texte(gauche + (r->right - gauche - CStringWidth(nom)) / 2, r->bottom - fm.descent, nom);
 }
 
+namespace {
+
+// A copy of the record drawn (the drawing may move the list it lives in).
+void DessineCopieAccord(const AccordRecord* a, const DoigteDiagramme* fingering, int32_t shift, const Rect* r,
+                        bool showName, int16_t lineColour, int16_t fingerColour, int16_t textColour,
+                        int16_t minTextSize) {
+  AccordRecord copie{};
+  if (a != nullptr) copie = *a;
+  DessineDiagrammeAccord(a != nullptr ? &copie : nullptr, fingering, shift, r, showName, lineColour, fingerColour,
+                         textColour, minTextSize);
+}
+
+}  // namespace
+
 void DessineAccordPorteeNumero(PorteeHandle staff, int32_t n, const DoigteDiagramme* fingering, int32_t shift,
                                const Rect* r, bool showName, int16_t lineColour, int16_t fingerColour,
                                int16_t textColour, int16_t minTextSize) {
-  const AccordRecord* a = GetAccord(staff, n);
-  AccordRecord copie{};
-  if (a != nullptr) copie = *a;  // the drawing may move the list
-  DessineDiagrammeAccord(a != nullptr ? &copie : nullptr, fingering, shift, r, showName, lineColour, fingerColour,
-                         textColour, minTextSize);
+  DessineCopieAccord(GetAccord(staff, n), fingering, shift, r, showName, lineColour, fingerColour, textColour,
+                     minTextSize);
+}
+
+void DessineAccordPartitionNumero(PartitionHandle score, int32_t n, const DoigteDiagramme* fingering, int32_t shift,
+                                  const Rect* r, bool showName, int16_t lineColour, int16_t fingerColour,
+                                  int16_t textColour, int16_t minTextSize) {
+  DessineCopieAccord(GetAccordPartition(score, n), fingering, shift, r, showName, lineColour, fingerColour, textColour,
+                     minTextSize);
 }
 
 void DessineAccordGlobalNumero(int32_t n, const DoigteDiagramme* fingering, int32_t shift, const Rect* r,

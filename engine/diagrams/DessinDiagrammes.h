@@ -28,6 +28,10 @@ void DessineDiagrammeAccord(const AccordRecord* chord, const DoigteDiagramme* fi
 void DessineAccordPorteeNumero(PorteeHandle staff, int32_t n, const DoigteDiagramme* fingering, int32_t shift,
                                const Rect* r, bool showName, int16_t lineColour, int16_t fingerColour,
                                int16_t textColour, int16_t minTextSize);
+// The same in the score's numbering (its chord grid's own list from 10000).
+void DessineAccordPartitionNumero(PartitionHandle score, int32_t n, const DoigteDiagramme* fingering, int32_t shift,
+                                  const Rect* r, bool showName, int16_t lineColour, int16_t fingerColour,
+                                  int16_t textColour, int16_t minTextSize);
 void DessineAccordGlobalNumero(int32_t n, const DoigteDiagramme* fingering, int32_t shift, const Rect* r,
                                bool showName, int16_t lineColour, int16_t fingerColour, int16_t textColour,
                                int16_t minTextSize);

@@ -357,6 +357,14 @@ int32_t ChercheAccordProche(Handle list, const PartieAccord* chord, int32_t* shi
   return candidat;
 }
 
+int32_t ChercheDiagrammeNomAccord(Handle list, const char* text, const ArmureRecord* key, int32_t* shift) {
+  if (text == nullptr) return -1;
+  PartieAccord chord{};
+  if (ParseNomAccord(text, key, 0, &chord) != 1) return -1;
+  chord.neck = 0;
+  return ChercheAccordProche(list, &chord, shift, false);
+}
+
 int32_t FindAccordDocument(PorteeHandle staff, const PartieAccord* chord, int32_t* shift, bool movableFirst) {
   return CherchePropreEtBibliotheque(ListePortee(staff), chord, shift, movableFirst);
 }

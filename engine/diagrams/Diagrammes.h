@@ -9,6 +9,8 @@
 #include "engine/score/ValeursAccords.h"
 #include "toolkit/core/IxelTypes.h"
 
+struct ArmureRecord;
+
 // The library's list; null until loaded.
 Handle GetListeAccords();
 // Replaces the library's list (the previous one is disposed unless it is the same).
@@ -76,6 +78,9 @@ int32_t ChercheAccordPortee(PorteeHandle staff, const PartieAccord* chord);
 // one of the same kind moved by the smallest shift that stays on the neck. With `movable` only
 // full barres count. -1 none (the shift 9999 for an empty list).
 int32_t ChercheAccordProche(Handle list, const PartieAccord* chord, int32_t* shift, bool movable);
+// ChercheAccordProche for the chord the text names (spelt in the key, null for none) on neck 0;
+// -1 when the text has no root.
+int32_t ChercheDiagrammeNomAccord(Handle list, const char* text, const ArmureRecord* key, int32_t* shift);
 // The number of the chord's diagram in the staff's list or the library; -1 none.
 int32_t FindAccordDocument(PorteeHandle staff, const PartieAccord* chord, int32_t* shift, bool movableFirst);
 int32_t FindAccordPartition(PartitionHandle score, const PartieAccord* chord, int32_t* shift, bool movableFirst);

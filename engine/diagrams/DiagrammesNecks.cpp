@@ -300,7 +300,7 @@ void PurgeDiagrammesPortee(PorteeHandle staff) {
 }
 
 // Least form: the document's redraw-pending flag is not read (the document keeps none) and the
-//   staves' diagram objects are re-linked by `RelieDiagrammesPortee`.
+//   staves' diagram objects are re-linked by `RelieDiagrammesAccords`.
 void RafraichitDiagrammesDocument(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
@@ -316,7 +316,7 @@ void RafraichitDiagrammesDocument(DocumentPartition* doc) {
       GenereLigneAccords(score, staff);
       change = true;
     }
-    change = RelieDiagrammesPortee(staff) || change;
+    change = RelieDiagrammesAccords(staff) || change;
   }
   if (change) InvalideZonePartition(doc, 15);
 }

@@ -79,6 +79,11 @@ AccordRecord CompacteAccord(const DiagrammePortee& d) {
   return a;
 }
 
+int32_t SignatureDiagramme(const DiagrammePortee& d) {
+  const AccordRecord a = CompacteAccord(d);
+  return SignatureAccord(&a);
+}
+
 void DecompacteAccord(const AccordRecord& a, DiagrammePortee* d) {
   d->key = a.key;
   d->chord = a.chord;
@@ -105,7 +110,7 @@ void SupprimeDiagramme(PorteeHandle staff, int16_t n) {
   IxelSetHandleSize((*staff)->chordDiagrams, (count - 1) * kTaille);
 }
 
-void SupprimeMesuresDiagrammes(PorteeHandle staff, int32_t bar, int32_t count) {
+void DecaleDiagrammesSuppressionMesures(PorteeHandle staff, int32_t bar, int32_t count) {
   if (staff == nullptr || count <= 0 || (*staff)->chordDiagrams == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const int32_t c = GetTempsDebutMesure(score, bar);
@@ -122,6 +127,19 @@ void SupprimeMesuresDiagrammes(PorteeHandle staff, int32_t bar, int32_t count) {
       }
     }
     ++i;
+  }
+}
+
+void DecaleDiagrammesInsertionMesures(PorteeHandle staff, int32_t bar, int32_t count, int32_t duration) {
+  if (staff == nullptr || count <= 0 || (*staff)->chordDiagrams == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const int32_t d = GetTempsDebutMesure(score, bar);
+  const int64_t decalage = duration >= 0 ? duration : int64_t{GetTempsDebutMesure(score, bar + count)} - d;
+  for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
+    DiagrammePortee* o = reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams) + i;
+    if (o->IsFixedScale != 0 || o->AreaLeft < d) continue;
+    o->AreaLeft = static_cast<int32_t>(std::min<int64_t>(o->AreaLeft + decalage, INT32_MAX));
+    o->AreaRight = static_cast<int32_t>(std::min<int64_t>(o->AreaRight + decalage, INT32_MAX));
   }
 }
 
@@ -156,7 +174,7 @@ void SetEtatSelectDiagramme(PorteeHandle staff, int16_t n, bool state) {
   d->Selectionne = state ? 1 : 0;
 }
 
-bool RelieDiagrammesPortee(PorteeHandle staff) {
+bool RelieDiagrammesAccords(PorteeHandle staff) {
   bool change = false;
   for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
     DiagrammePortee d = *GetDiagrammePorteeObjet(staff, i);

@@ -15,6 +15,8 @@ struct AccordRecord;
 // The entry's chord value and fingering as a library record, and back (the placement kept).
 AccordRecord CompacteAccord(const DiagrammePortee& d);
 void DecompacteAccord(const AccordRecord& a, DiagrammePortee* d);
+// The key of the entry's chord value and fingering, as SignatureAccord gives it for a record.
+int32_t SignatureDiagramme(const DiagrammePortee& d);
 
 // Entry n, null outside the list (valid until the list changes).
 DiagrammePortee* GetDiagrammePorteeObjet(PorteeHandle staff, int16_t n);
@@ -22,7 +24,10 @@ DiagrammePortee* GetDiagrammePorteeObjet(PorteeHandle staff, int16_t n);
 void SupprimeDiagramme(PorteeHandle staff, int16_t n);
 // Bars [bar, bar + count) deleted: the time-tied diagrams starting in them go, those after them
 // move back by the bars' time; fixed-scale ones are left to their anchors.
-void SupprimeMesuresDiagrammes(PorteeHandle staff, int32_t bar, int32_t count);
+void DecaleDiagrammesSuppressionMesures(PorteeHandle staff, int32_t bar, int32_t count);
+// Bars [bar, bar + count) inserted: the time-tied diagrams from the first bar's start on move
+// by the inserted duration (negative: the bars' time); fixed-scale ones are left to their anchors.
+void DecaleDiagrammesInsertionMesures(PorteeHandle staff, int32_t bar, int32_t count, int32_t duration);
 // The time range [from, to) taken out of the staff: the time-tied diagrams after it move back by
 // its length, those starting inside it go (or, with keep, start at `from`, their width kept);
 // fixed-scale ones stay where they are.
@@ -31,7 +36,7 @@ void RetireTempsDiagrammes(PorteeHandle staff, int32_t from, int32_t to, bool ke
 void SetEtatSelectDiagramme(PorteeHandle staff, int16_t n, bool state);
 // Each diagram's ChordNumber: the library record of its key, else the chord's record in the
 // staff's list or the library (its key then taken); true when a number changed.
-bool RelieDiagrammesPortee(PorteeHandle staff);
+bool RelieDiagrammesAccords(PorteeHandle staff);
 // The view rectangle of entry n (times or fixed positions across, points down); false outside.
 bool RectDiagrammeVue(PorteeHandle staff, int16_t n, LongRect* out);
 // The first entry in list order whose rectangle holds the point, -1 when none or when the staff

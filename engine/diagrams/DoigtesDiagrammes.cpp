@@ -125,10 +125,11 @@ void Evalue(RechercheDoigte& s, int32_t note) {
   std::copy(s.candidate, s.candidate + 6, s.best);
 }
 
-void Enumere(RechercheDoigte& s, int32_t string, const Partiel& p) {
+// Depth-first over the strings from `string` on; the best score so far.
+int32_t ChercheDoigte(RechercheDoigte& s, int32_t string, const Partiel& p) {
   if (string >= s.strings || string >= 6) {
     Evalue(s, static_cast<int16_t>(p.note));
-    return;
+    return s.bestScore;
   }
   // Penalties only lower a score: the degrees not yet sounded and the most the other degrees
   // give a string bound what the strings left can add. A branch that cannot beat the best is
@@ -136,15 +137,16 @@ void Enumere(RechercheDoigte& s, int32_t string, const Partiel& p) {
   int32_t borne = (s.strings - string) * s.suivantMax;
   for (int32_t d = 0; d < 5; ++d)
     if (s.notes[d] >= 0 && p.vus[d] == 0) borne += kPremier[d];
-  if (p.note + borne <= s.bestScore) return;
+  if (p.note + borne <= s.bestScore) return s.bestScore;
   for (int8_t v = -1; v <= 3; ++v) {
     if (v >= 0 && s.first[string] > v) continue;
     s.candidate[string] = v;
     Partiel q = p;
     AjouteCorde(s, string, v, q);
-    Enumere(s, string + 1, q);
+    ChercheDoigte(s, string + 1, q);
   }
   s.candidate[string] = -1;
+  return s.bestScore;
 }
 
 }  // namespace
@@ -233,7 +235,7 @@ bool CalculeDoigteAccord(Handle duplicates, AccordRecord* record, int32_t start,
       const bool scored = start == -1 || s.position == start || (later && s.position > start);
       if (!scored) continue;
       MasquesPosition(s);
-      Enumere(s, 0, Partiel{s.position > 0 ? -20 : 0, {}, false, 0});
+      ChercheDoigte(s, 0, Partiel{s.position > 0 ? -20 : 0, {}, false, 0});
     }
     if (s.bestScore >= 1 && s.bestPosition >= 0) {
       // Bytes of an earlier fingering would mute strings under the new barre.

@@ -228,7 +228,7 @@ void InvalideZoneGrille(DocumentPartition* doc) {
   if (GrilleAffichee(doc)) InvalideZonePartition(doc, 15);
 }
 
-void FinEditionPortees(PartitionHandle score) {
+void FinEditionPartition(PartitionHandle score) {
   if (score == nullptr) return;
   InvalideGrilleAccords(score);
   for (int16_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; ++i)

@@ -42,4 +42,4 @@ void InvalideZoneGrille(DocumentPartition* doc);
 // while the grid shows.
 void InvalideEnteteGrille(DocumentPartition* doc);
 // Invalidates the chord grid and ends the editing of every staff.
-void FinEditionPortees(PartitionHandle score);
+void FinEditionPartition(PartitionHandle score);

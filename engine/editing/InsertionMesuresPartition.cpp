@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
@@ -94,6 +95,7 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
       if (i < Nb(staff)) InsereSilencesMesure(staff, i, n, duree);
     }
     if (flags & InsertionTextes) DecaleTextesMesures(staff, h, n, ticks);
+    if (flags & InsertionDiagrammes) DecaleDiagrammesInsertionMesures(staff, h, n, ticks);
     if (flags & InsertionNuances) Observateurs().decaleNuancesTemps(staff, m, ticks);
     if (flags & InsertionGraphiques) DecaleGraphiquesInsertion(staff, h, n, ticks);
     if (flags & InsertionGraphiques) DecaleFXInsertion(staff, h, n, ticks);

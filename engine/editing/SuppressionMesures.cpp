@@ -81,7 +81,7 @@ void SupprimeMesures(PartitionHandle score, int16_t first, int16_t count, bool i
       }
     }
     if (flags & SuppressionTextes) SupprimeTextesMesures(staff, first, n);
-    if (flags & SuppressionDiagrammes) SupprimeMesuresDiagrammes(staff, first, n);
+    if (flags & SuppressionDiagrammes) DecaleDiagrammesSuppressionMesures(staff, first, n);
     if (flags & SuppressionGraphiques) SupprimeGraphiquesMesures(staff, first, n);
     if ((flags & SuppressionNuances) && fin > debut) Observateurs().coupeNuancesTemps(staff, debut, fin);
     if (flags & SuppressionEffets) SupprimeMesuresFX(staff, first, n);

@@ -769,7 +769,7 @@ bool LitMotifRythme(Handle list, int16_t index) {
   int16_t nv = ReadShort();
   if (!CompteAccepte(nv, 32767, 7, "LitMotifRythme")) return false;
   for (int16_t j = 0; j < nv; ++j) {
-    int16_t k = AjouteVarianteMotif(list, index);
+    int16_t k = AjouteLigneMotif(list, index);
     if (k < 0) return false;
     VarianteMotif va = {};
     ReadStringNormalisee(va.name, sizeof va.name);

@@ -875,7 +875,7 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   }
   if (!LitGrille(score)) return true;
   if (v >= 2128) ReadTextStyle(&(*score)->fichier.chordGridStyle);
-  LibereMatriceRythmes(score);
+  LibereMotifsPartition(score);
   Handle motifs = nullptr;
   const bool rythmes = LitMotifsRythme(&motifs);
   // A damaged block stays as far as it was read.

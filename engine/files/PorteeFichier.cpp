@@ -1040,7 +1040,7 @@ PorteeHandle ReadPortee(PartitionHandle score, bool readGraphics, int32_t refere
   if (ok && v < 1280) (*staff)->fichier.LyricsYPosition = static_cast<int16_t>((*staff)->baseLine + 24);
   if (!ok) return score ? nullptr : (LiberePortee(staff), nullptr);
   if (v < 1840) (*staff)->sung = RappelIsScoreKindDocument(staff) ? 1 : 0;  // no voice block yet
-  RelieDiagrammesPortee(staff);
+  RelieDiagrammesAccords(staff);
   ReplaceBlocsLigneParoles(staff, 1, v < 2336);
   MajLigneAccordsPortee(staff);
   AjusteHauteurPortee(staff);

@@ -33,6 +33,9 @@ const char* GetNomInstrumentBrut(PartitionHandle score, int16_t n);
 // The first used slot other than skip whose name matches ignoring case, -1 none.
 int16_t FindInstrumentByName(PartitionHandle score, const char* name, int16_t skip);
 int16_t PremierAutreInstrument(PartitionHandle score, int16_t n);
+// The lines of the score's rhythm patterns that play instrument n (being deleted) switch to
+// the first other slot in use (-1 when none).
+void RenumeroteInstrumentMotifs(PartitionHandle score, int16_t n);
 int16_t CompteInstrumentsUtilises(PartitionHandle score);
 // The playable range of the staff's instrument (its program's, or the next range that holds
 // more of the staff's notes); false without an instrument or for a program above 119.

@@ -225,6 +225,10 @@ int16_t PremierAutreInstrument(PartitionHandle score, int16_t n) {
   return -1;
 }
 
+void RenumeroteInstrumentMotifs(PartitionHandle score, int16_t n) {
+  RemplaceInstrumentMotifs(score, n, PremierAutreInstrument(score, n));
+}
+
 int16_t CompteInstrumentsUtilises(PartitionHandle score) {
   if (score == nullptr || (*score)->instruments == nullptr) return 0;
   int16_t n = 0;
@@ -394,7 +398,7 @@ bool EstInstrumentUtilise(PartitionHandle score, int16_t n) {
   const AccompagnementRecord* acc = Accompagnements(score, &count);
   for (int16_t i = 0; i < count; ++i)
     if (acc[i].instrument == n) return true;
-  return InstrumentUtiliseParMotifs(score, n);
+  return InstrumentDansMotifs(score, n);
 }
 
 int32_t CompteUtilisationsInstrument(PartitionHandle score, int16_t n) {
@@ -436,7 +440,7 @@ void DeleteInstrument(PartitionHandle score, int16_t n) {
   AccompagnementRecord* acc = Accompagnements(score, &count);
   for (int16_t i = 0; i < count; ++i)
     if (acc[i].instrument == n) acc[i].instrument = remplace;
-  RemplaceInstrumentMotifs(score, n, remplace);
+  RenumeroteInstrumentMotifs(score, n);
   RemplaceInstrumentMetronome(score, n);
   r = &(*score)->instruments[n];
   r->son = IxelDisposeHandle(r->son);

@@ -13,9 +13,9 @@ DiagrammePortee* DiagrammesDePortee(PorteeHandle staff) { return reinterpret_cas
 }  // namespace
 
 // Only the outermost save of nested ones converts.
-void PreserveAncragesDiagrammes(PartitionHandle score, int16_t flag) {
-  if (score == nullptr) return;
-  if ((*score)->diagramAnchorNesting++ != 0) return;
+int16_t SauveAncresDiagrammes(PartitionHandle score, int16_t flag) {
+  if (score == nullptr) return 0;
+  if ((*score)->diagramAnchorNesting++ != 0) return static_cast<int16_t>((*score)->diagramAnchorNesting);
   for (int16_t p = 0; p < (*score)->staffCount; ++p) {
     PorteeHandle staff = (*score)->staves[p];
     for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
@@ -26,10 +26,11 @@ void PreserveAncragesDiagrammes(PartitionHandle score, int16_t flag) {
       DiagrammesDePortee(staff)[i].anchorOffset = offset;
     }
   }
+  return static_cast<int16_t>((*score)->diagramAnchorNesting);
 }
 
-void RestaureAncragesDiagrammes(PartitionHandle score, int16_t flag) {
-  if (score == nullptr) return;
+int16_t RestaureAncresDiagrammes(PartitionHandle score, int16_t flag) {
+  if (score == nullptr) return 0;
   if ((*score)->diagramAnchorNesting == 1) {
     for (int16_t p = 0; p < (*score)->staffCount; ++p) {
       PorteeHandle staff = (*score)->staves[p];
@@ -44,4 +45,5 @@ void RestaureAncragesDiagrammes(PartitionHandle score, int16_t flag) {
     }
   }
   if ((*score)->diagramAnchorNesting > 0) --(*score)->diagramAnchorNesting;
+  return static_cast<int16_t>((*score)->diagramAnchorNesting);
 }

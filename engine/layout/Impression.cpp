@@ -130,7 +130,7 @@ int32_t DessinePageVueImprimee(DocumentPartition* doc, PageSetup* setup, void* u
     InvalideMiseEnPage(doc);
     RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
   }
-  ActiveGraphicSetup(score);
+  InstalleReglagesGraphiques(score);
   return DessinePageRendu(doc, setup, unused, index, number, count, paper);
 }
 

@@ -224,6 +224,10 @@ bool GenereRythmes(PartitionHandle score, int16_t permanent) {
   return true;
 }
 
+bool MotifUtiliseDansPartition(PartitionHandle score, int16_t n) {
+  return score != nullptr && (*score)->rangeList1 != nullptr && ListePlagesContientCle((*score)->rangeList1, n);
+}
+
 bool SupprimeMotifRythme(PartitionHandle score, int16_t n) {
   const int16_t total = NbRythmes(score);
   if (n < 0 || n >= total) return false;

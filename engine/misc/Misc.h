@@ -25,6 +25,8 @@ bool GenereRythmes(PartitionHandle score, int16_t permanent);
 // Frees rhythm n, closes the gap in the list and tells the rhythm band: its ranges of n go, those
 // of the rhythms after it follow them down. False for an index outside the list.
 bool SupprimeMotifRythme(PartitionHandle score, int16_t n);
+// Whether the score's rhythm ranges play pattern n.
+bool MotifUtiliseDansPartition(PartitionHandle score, int16_t n);
 
 // The page-turn mark in a lower corner of the page: an arrow to the next page (direction 1)
 // or the previous one, or a cross; a grey polygon drawn with the current port's pen.

@@ -38,7 +38,7 @@ void AppliqueEpaisseursMinimales() {
   if (g.LyricUnderLineThickNess != 0) g.LyricUnderLineThickNess = std::max(g.LyricUnderLineThickNess, horizontal);
 }
 
-void ActiveGraphicSetup(PartitionHandle score) {
+void InstalleReglagesGraphiques(PartitionHandle score) {
   if (score == nullptr || *score == nullptr) return;
   gCourant = (*score)->graphicSetup;
   gCourantPret = true;

@@ -8,7 +8,7 @@
 GraphicSetup* GetGraphicSetupCourant();
 // Copies the score's record into the current copy; in the page view modes the line
 // thicknesses are then raised to the printing minimums.
-void ActiveGraphicSetup(PartitionHandle score);
+void InstalleReglagesGraphiques(PartitionHandle score);
 // Raises the line thicknesses of the current copy to the printing minimums of the general
 // preferences (vertical and horizontal lines).
 void AppliqueEpaisseursMinimales();

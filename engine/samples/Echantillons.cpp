@@ -292,7 +292,7 @@ bool CodeDugit(Handle work, uint16_t r) {
   const int32_t bytes = static_cast<int32_t>(OctetsPlein(e));
   const int32_t quality = ReglagesGeneraux().QualiteExportNumerique;
   if (r & kDugitMp3) {
-    if (!remplace(EncodeMp3Memoire(samples, bytes, 44100, quality))) r = static_cast<uint16_t>(r & ~kDugitMp3);
+    if (!remplace(CompresseMP3(samples, bytes, 44100, quality))) r = static_cast<uint16_t>(r & ~kDugitMp3);
     r = static_cast<uint16_t>(r & ~(kDugitOgg | kDugitPacke | kCompacts));
   } else if (r & kDugitOgg) {
     if (!remplace(EncodeOggMemoire(samples, bytes, 1, 44100, quality))) r = static_cast<uint16_t>(r & ~kDugitOgg);

@@ -110,7 +110,7 @@ void InitGraphicSetup(GraphicSetup* r) {
 
 GraphicSetup* GetGraphicSetupDefaut() { return &Defaut(); }
 
-void CopieGraphicSetupDefaut(GraphicSetup* r) {
+void CopieReglagesGraphiques(GraphicSetup* r) {
   if (r != nullptr) *r = Defaut();
 }
 

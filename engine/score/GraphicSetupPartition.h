@@ -130,6 +130,6 @@ void InitGraphicSetup(GraphicSetup* r);
 // The process-wide default that new scores and scores being read start from.
 GraphicSetup* GetGraphicSetupDefaut();
 // Copies the default into the record.
-void CopieGraphicSetupDefaut(GraphicSetup* r);
+void CopieReglagesGraphiques(GraphicSetup* r);
 // The default back to the built-in values.
 void ResetGraphicSetupDefaut();

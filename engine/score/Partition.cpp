@@ -53,7 +53,7 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   p->engraverSettings = *ReglagesGraveurDefaut();
   p->engraverSettings.actif = 0;
   InitReglagesGraphiques(&p->tieSlurSettings);
-  CopieGraphicSetupDefaut(&p->graphicSetup);
+  CopieReglagesGraphiques(&p->graphicSetup);
   InitReglagesNomsAccords(h);
   InitReglagesMarques(h);
   InitChampsFichierPartition(&(*h)->fichier);

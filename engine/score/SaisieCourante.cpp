@@ -125,7 +125,7 @@ void SetOptionPaletteTablature(bool on) { gSaisie.tablature = on; }
 void SetPosCaseTablature(int16_t value) { gSaisie.posCase = value < 0 ? int16_t{0} : value; }
 void SetCordeCaseTablature(int16_t value) { gSaisie.cordeCase = value; }
 int16_t GetPosCaseTablature() { return gSaisie.posCase; }
-int16_t GetCordeCaseTablature() { return gSaisie.cordeCase; }
+int16_t GetPosCordeTablature() { return gSaisie.cordeCase; }
 // Least form: stored values (blow, level 0 at start); the Tablature palette does not show them yet.
 bool GetSoufflePaletteTab() { return gSaisie.souffle; }
 void SetSoufflePaletteTab(bool blow) { gSaisie.souffle = blow; }

@@ -77,7 +77,7 @@ extern uint8_t ModeInsertion;
 void SetPosCaseTablature(int16_t value);
 void SetCordeCaseTablature(int16_t value);
 int16_t GetPosCaseTablature();
-int16_t GetCordeCaseTablature();
+int16_t GetPosCordeTablature();
 // Harmonica input: the breath (blow, at start) and the bend level 0 to 7 (7 over-notes).
 bool GetSoufflePaletteTab();
 void SetSoufflePaletteTab(bool blow);

@@ -213,3 +213,105 @@ int32_t ColleDiagrammesPresse(PartitionHandle score) {
   if (colle && (*score)->document != nullptr) InvalideZonePartition((*score)->document, 15);
   return 1;
 }
+
+namespace {
+
+// The score's time-range selection [debut, fin] over its selected staves; false without one.
+bool PlageSelection(PartitionHandle score, int64_t* debut, int64_t* fin) {
+  if (score == nullptr) return false;
+  const PartitionRecord& s = **score;
+  *debut = std::min(s.selectionStart, s.selectionEnd);
+  *fin = std::max(s.selectionStart, s.selectionEnd);
+  return *fin - *debut > 1;
+}
+
+// The diagram meets [debut, fin]: its left edge inside, or its right edge at or after the start
+// while it starts at or before the start or ends by the end (fixed-scale edges as times).
+bool RencontrePlage(PartitionHandle score, const DiagrammePortee& d, int64_t debut, int64_t fin) {
+  int64_t gauche = d.AreaLeft, droite = d.AreaRight;
+  if (d.IsFixedScale != 0) {
+    gauche = PositionVersTemps(score, d.AreaLeft);
+    droite = PositionVersTemps(score, d.AreaRight);
+  }
+  return (gauche >= debut && gauche <= fin) || (droite >= debut && (gauche <= debut || droite <= fin));
+}
+
+// Diagram n of the staff is one of the selection's: within the range on a selected staff, or
+// (no range) selected itself.
+bool DiagrammeDeSelection(PartitionHandle score, PorteeHandle staff, int16_t n) {
+  int64_t debut = 0, fin = 0;
+  if (PlageSelection(score, &debut, &fin)) return DiagrammeDansSelection(score, staff, n);
+  const DiagrammePortee* d = GetDiagrammePorteeObjet(staff, n);
+  return d != nullptr && d->Selectionne != 0;
+}
+
+}  // namespace
+
+bool DiagrammeDansSelection(PartitionHandle score, PorteeHandle staff, int16_t n) {
+  const DiagrammePortee* p = GetDiagrammePorteeObjet(staff, n);
+  int64_t debut = 0, fin = 0;
+  if (p == nullptr || !PlageSelection(score, &debut, &fin)) return false;
+  const DiagrammePortee d = *p;
+  const int32_t index = (*staff)->index;
+  return index >= (*score)->firstSelectedStaff && index <= (*score)->lastSelectedStaff &&
+         RencontrePlage(score, d, debut, fin);
+}
+
+bool ExisteDiagrammeSelectionne(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return false;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k)
+    for (int16_t i = 0; i < NbDiagrammes((*score)->staves[k]); ++i)
+      if (DiagrammeDeSelection(score, (*score)->staves[k], i)) return true;
+  return false;
+}
+
+void InvalideDiagramme(DocumentPartition* doc, PorteeHandle staff, int16_t n) {
+  Rect r{};
+  if (doc != nullptr && RectDiagrammeFenetre(doc, staff, n, &r)) InvalideRectDocument(doc, &r);
+}
+
+void EffaceDiagrammesSelectionnes(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int16_t i = 0; i < NbDiagrammes(staff);) {
+      if (!DiagrammeDeSelection(score, staff, i)) {
+        ++i;
+        continue;
+      }
+      InvalideDiagramme((*score)->document, staff, i);
+      SupprimeDiagramme(staff, i);
+    }
+  }
+}
+
+void SetCouleurDiagrammesSelectionnes(PartitionHandle score, uint8_t colour) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
+      if (!DiagrammeDeSelection(score, staff, i)) continue;
+      DiagrammePortee* d = GetDiagrammePorteeObjet(staff, i);
+      d->LineColor = d->FingerColor = d->TextColor = colour;
+      InvalideDiagramme((*score)->document, staff, i);
+    }
+  }
+}
+
+void SelectionneDiagrammes(DocumentPartition* doc, bool select, bool useBounds) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  int64_t debut = 0, fin = 0;
+  const bool bornes = useBounds && PlageSelection(score, &debut, &fin);
+  if (select) SetSelectionVisible(doc, 0);
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (staff == nullptr || (*staff)->hidden || (*staff)->fichier.IsHideChordDiagram) continue;
+    for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
+      const DiagrammePortee d = *GetDiagrammePorteeObjet(staff, i);
+      if ((d.Selectionne != 0) == select || (bornes && !RencontrePlage(score, d, debut, fin))) continue;
+      GetDiagrammePorteeObjet(staff, i)->Selectionne = select ? 1 : 0;
+      InvalideDiagramme(doc, staff, i);
+    }
+  }
+}

@@ -493,7 +493,7 @@ void GetDebutSelectionObjets(PartitionHandle score, int16_t* staff, int32_t* tem
   LongRect r{1, 0, 0, 0};
   UnionSelectionTextes(score, &r);
   UnionSelectionObjetsPortee(score, &r);
-  UnionSelectionNuances(score, &r);
+  RectNuancesSelectionnees(score, &r);
   UnionSelectionFX(score, &r);
   UnionSelectionDiagrammes(score, &r);
   if (r.left > r.right) return;

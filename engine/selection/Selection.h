@@ -61,6 +61,22 @@ int32_t CopieDiagrammesPresse(PartitionHandle score);
 // The diagrams with their selected flag added to the box (times across, fixed-scale edges
 // turned into times; staff index down; left > right is empty).
 void UnionSelectionDiagrammes(PartitionHandle score, LongRect* rect);
+// Diagram n of the staff meets the score's range selection on a selected staff (a diagram
+// meets [s, e] when its left edge lies in it, or its right edge is >= s and it starts at or
+// before s or ends by e; fixed-scale edges taken as times).
+bool DiagrammeDansSelection(PartitionHandle score, PorteeHandle staff, int16_t n);
+// The selection's diagrams (meeting the range selection, or without one those selected): one
+// exists; all deleted; all given one palette colour for lines, fingers and texts. Each one
+// changed is redrawn.
+bool ExisteDiagrammeSelectionne(PartitionHandle score);
+void EffaceDiagrammesSelectionnes(PartitionHandle score);
+void SetCouleurDiagrammesSelectionnes(PartitionHandle score, uint8_t colour);
+// Diagram n's window rectangle marked for redraw.
+void InvalideDiagramme(DocumentPartition* doc, PorteeHandle staff, int16_t n);
+// The diagrams of the shown staves that show them (meeting the range selection with useBounds
+// and a range wider than one tick) take the selected flag, each one changed redrawn; selecting
+// hides the range hilite first.
+void SelectionneDiagrammes(DocumentPartition* doc, bool select, bool useBounds);
 // A reading of the 'DIAG' data: the count (0, nothing open, without data, with a wrong marker,
 // an unknown version or no diagram), then each diagram with its staff offset until false; a
 // record cut short ends the reading.

@@ -342,7 +342,7 @@ bool RenommeMotifRythme(PartitionHandle score, int16_t n, const Rect*, int16_t o
   for (;;) {
     if (!gRappels.demandeTexte(GetChaineMessage(kInviteNom), nom, static_cast<int32_t>(sizeof nom))) return false;
     if (nom[0] == 0) continue;
-    const int16_t autre = ChercheRythme(score, nom);
+    const int16_t autre = ChercheMotifRythme(score, nom);
     if (autre < 0 || autre == n) break;
     AvertissementStr(kNomPris);
   }
@@ -371,7 +371,7 @@ int16_t ImporteMotifRythme(const char* path, PartitionHandle score, int16_t n) {
   }
   std::string nom = Coupe(NomFichierSeul(path), sizeof MotifRythme::name - 1);
   nom = NomLibre(nom, [&](const std::string& t) {
-    const int16_t autre = ChercheRythme(score, t.c_str());
+    const int16_t autre = ChercheMotifRythme(score, t.c_str());
     return autre >= 0 && autre != k;
   });
   NommeMotifRythme(score, k, nom.c_str());
@@ -406,7 +406,7 @@ int32_t ImporteMotifsDe(PartitionHandle score, PartitionHandle source) {
   int16_t toujours = 0;  // 3 every later conflict skipped, 2 replaced
   for (int16_t i = 0; i < NbRythmes(source); ++i) {
     const std::string nom(GetRythme(source, i)->name, strnlen(GetRythme(source, i)->name, sizeof MotifRythme::name));
-    const int16_t existant = ChercheRythme(score, nom.c_str());
+    const int16_t existant = ChercheMotifRythme(score, nom.c_str());
     if (existant >= 0) {
       int16_t reponse = toujours;
       if (reponse == 0) reponse = EngineAlerteRessource(kAlerteNomPris, nom.c_str());
@@ -421,7 +421,7 @@ int32_t ImporteMotifsDe(PartitionHandle score, PartitionHandle source) {
     }
     const int16_t k = AjouteRythme(score, 0);
     if (k < 0) break;
-    if (!CopieRythme(GetRythme(source, i), GetRythme(score, k))) {
+    if (!CopieMotifRythme(GetRythme(source, i), GetRythme(score, k))) {
       SupprimeMotifRythme(score, k);
       break;
     }

@@ -339,7 +339,7 @@ int32_t MenuPositionNote(PorteeHandle staff, int32_t x, int32_t y, int32_t n, Ev
     SetCordeCaseTablature(RangeeEvenement(e));
   }
   const uint8_t boutonPalette = static_cast<uint8_t>(GetPosCaseTablature());
-  uint8_t rangeePalette = static_cast<uint8_t>(std::max<int16_t>(GetCordeCaseTablature(), 0));
+  uint8_t rangeePalette = static_cast<uint8_t>(std::max<int16_t>(GetPosCordeTablature(), 0));
   if ((rangeePalette & 0x0F) >= std::max(Rangees(def), 1)) rangeePalette &= 0x10;
   const bool tirePalette = (rangeePalette & 0x10) != 0;
 
@@ -422,7 +422,7 @@ int32_t MenuPositionNote(PorteeHandle staff, int32_t x, int32_t y, int32_t n, Ev
   if (note == nullptr) return 1;
   // The note takes the palette's position and, when that position sounds, its pitch; the other
   // notes of its chord go the same way.
-  const uint8_t bouton = static_cast<uint8_t>(GetPosCaseTablature()), rangee = static_cast<uint8_t>(GetCordeCaseTablature());
+  const uint8_t bouton = static_cast<uint8_t>(GetPosCaseTablature()), rangee = static_cast<uint8_t>(GetPosCordeTablature());
   const int32_t hauteur = NoteDePositionDefinition(&def, rangee, bouton);
   EvenementRecord* s = EvenementPartie(staff, n);
   if (hauteur >= 0) s->pitch = static_cast<int8_t>(hauteur);
@@ -614,7 +614,7 @@ intptr_t OpRetourSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_
   const float v = (static_cast<float>(YPointTablature(a1)) - haut) / e;
   const int32_t ligne = static_cast<int32_t>(v);
   if (v < 0 || ligne >= LignesAccordeon(r)) return -1;
-  const uint8_t rangee = static_cast<uint8_t>(std::max<int16_t>(GetCordeCaseTablature(), 0));
+  const uint8_t rangee = static_cast<uint8_t>(std::max<int16_t>(GetPosCordeTablature(), 0));
   char texte[16];
   std::snprintf(texte, sizeof texte, "%d", GetPosCaseTablature());
   const bool tire = d->IsDisplayModePushPull == 1 ? ligne == 1 : (rangee & 0x10) != 0;
@@ -662,7 +662,7 @@ intptr_t OpSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, int
   const DonneesAccordeon* d = Donnees(r);
   const float v = (static_cast<float>(YPointTablature(a1)) - HautBande(staff, r, true)) / (*r)->pointScale;
   const int32_t ligne = static_cast<int32_t>(v);
-  uint8_t rangee = static_cast<uint8_t>(GetCordeCaseTablature());
+  uint8_t rangee = static_cast<uint8_t>(GetPosCordeTablature());
   if ((rangee & 0x0F) >= Rangees(d->definition)) rangee &= 0x10;
   if (d->IsDisplayModePushPull == 0) {
     const int32_t r0 = Rangees(d->definition) - 1 - ligne;

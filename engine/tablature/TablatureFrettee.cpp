@@ -416,7 +416,7 @@ intptr_t OpCasePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_
   return GetPosCaseTablature();
 }
 intptr_t OpCordePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  return GetCordeCaseTablature();
+  return GetPosCordeTablature();
 }
 intptr_t OpSetCasePalette(intptr_t, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
   SetPosCaseTablature(static_cast<int16_t>(a1));

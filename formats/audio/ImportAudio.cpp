@@ -227,7 +227,7 @@ int16_t ImporteOggAudio(const char* path, FormatImporte* out) {
   int32_t rate = 0;
   bool stereo = false, sign = false;
   int16_t bits = 0;
-  const int16_t slot = DecodeOggVersTemporaire(f, taille, kProprietaireOgg, "Import", &rate, &stereo, &bits, &sign);
+  const int16_t slot = DecodeOggFichier(f, taille, kProprietaireOgg, "Import", &rate, &stereo, &bits, &sign);
   std::fclose(f);
   if (slot <= 0) return -1;
   *out = FormatImporte{rate, stereo, 16, true};

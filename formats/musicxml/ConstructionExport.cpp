@@ -397,7 +397,7 @@ void AddMarks(const EtatPortee& s, const EvenementRecord& ev, const ExportMeasur
   }
 }
 
-void SetTiming(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, ExportEvent* out, bool chordMember) {
+void SetExportNoteTiming(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, ExportEvent* out, bool chordMember) {
   const int32_t start = GetTempsDebutMesure(s.score, m);
   const int32_t left = std::max(1, GetDureeMesure(s.score, m) - (time - start));
   ValeurNoteRecord v{};
@@ -497,7 +497,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   if (ev.pitch == HauteurSilence || ev.pitch == HauteurSilenceMesure) {
     out->kind = 2;
     out->hiddenRest = (ev.flags & EvtTeteDecalee) ? 1 : 0;
-    SetTiming(s, ev, time, m, out, chordMember);
+    SetExportNoteTiming(s, ev, time, m, out, chordMember);
     const float spacing = (*s.staff)->metriquesVue.echelle > 0 ? (*s.staff)->metriquesVue.echelle : 1.0f;
     out->displayStep = static_cast<int16_t>(-4 - static_cast<int32_t>(GetDecalageAlteration(ev) / spacing));
     ClefRecord cr;
@@ -509,7 +509,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   }
   if (ev.pitch < 0) return false;
   out->kind = 1;
-  SetTiming(s, ev, time, m, out, chordMember);
+  SetExportNoteTiming(s, ev, time, m, out, chordMember);
   ClefRecord cr;
   GetClefPortee(s.staff, static_cast<int16_t>(std::clamp(m, 0, 32767)), &cr);
   const ExportClef clef = ClefOf(cr, false);
@@ -1080,14 +1080,14 @@ void AddExportInstrument(PorteeHandle staff, ExportPart* part, const InstrumentR
 void SetExportTuning(PorteeHandle staff, ExportPart* part) {
   TablatureRecord** tab = (*staff)->kind == TypePorteeTablature ? GetPartStaffRecord(staff) : nullptr;
   if (tab == nullptr || (*tab)->partKind > kAccordagePersonnalise || (*tab)->stringCount <= 0) return;
-  static const int8_t kStep[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
-  static const int8_t kAlter[12] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
   part->tablature = 1;
   part->lineCount = static_cast<int16_t>(std::min<int16_t>((*tab)->stringCount, 24));
   for (int16_t k = 0; k < part->lineCount; ++k) {
     const int32_t key = std::clamp(GetHauteurCordeTablature(staff, static_cast<int16_t>(part->lineCount - 1 - k)) - 12, 0, 127);
-    part->tuning[k].step = PositionFromDiatonic(nullptr, 7 * (key / 12) + kStep[key % 12]);
-    part->tuning[k].octave = kAlter[key % 12];
+    int16_t position = 0, alteration = 0;
+    PositionFromPitch(key, &position, &alteration);
+    part->tuning[k].step = position;
+    part->tuning[k].octave = alteration;
   }
 }
 

@@ -156,7 +156,7 @@ int32_t FontPoints(double f) { return ArrondiEcriture(f); }
 
 std::string FontName(int32_t font) {
   char name[256] = {};
-  if (font != 0) GetFontFamilyName(static_cast<int16_t>(font), name);
+  ExportFontName(nullptr, font, name, 0);
   return name[0] ? XmlEscapeString(name) : std::string("Times New Roman");
 }
 

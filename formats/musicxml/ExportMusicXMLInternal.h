@@ -373,6 +373,17 @@ int32_t CountMarks(Handle list);
 int32_t CountSlurs(Handle list);
 int32_t CountLyrics(Handle list);
 int32_t CountInstruments(Handle list);
+int32_t CountPageTexts(Handle list);
+int32_t CountSyllables(Handle list);
+int32_t CountTextRuns(const ExportPageText* text);
+// The font family's name in buffer (256 bytes; empty for font 0 or an unknown one); buffer.
+char* ExportFontName(const ExportScore* score, int32_t font, char* buffer, int16_t style);
+// The model's progress, assertion and file-error reports, which the export leaves silent, and
+// its always-true answer.
+void ExportProgress();
+void ExportAssert(const char* file, int32_t line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void ExportFileError(const char* source);
+bool ExportReturnTrue();
 bool HasTupletMark(const ExportEvent* event);
 bool HasSlurs(const ExportEvent* event);
 // The measure's index in the list (number - first exported measure), -1 outside.
@@ -440,6 +451,8 @@ std::string PlayedMeasuresList(const char* text);
 void PitchFromPosition(const ExportClef* clef, int16_t position, int32_t* step, int32_t* octave, int32_t octaveOffset);
 // The position of a diatonic number (7 per octave, C of octave 0 is 0) under the clef.
 int16_t PositionFromDiatonic(const ExportClef* clef, int32_t diatonic);
+// The position (under no clef) and sharp alteration of a chromatic pitch (C of octave 5 = 60).
+void PositionFromPitch(int32_t chromatic, int16_t* position, int16_t* alteration);
 const char* NoteTypeName(int32_t value);
 const char* AccidentalName(int32_t code);
 // The font attributes of a text element (valid until the next call).

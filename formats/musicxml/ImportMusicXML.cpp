@@ -66,7 +66,17 @@ std::string CheminAvecId(const char* format, const char* id) {
 // The import phase's text of list 1210 in the progress window.
 void TexteEtapeXML(int16_t n) { SetTexteProgression(GetChaineListe(kListeEtapesXML, n), 0); }
 
+}  // namespace
+
 // ---- Parts ----------------------------------------------------------------------------
+
+void XMLNoteMultipleRest(ImportXML* im, int32_t count) {
+  if (im->layout.minMultipleRest == 0 || count < im->layout.minMultipleRest) im->layout.minMultipleRest = count;
+}
+
+void XMLFreeInstrumentIds(ImportXML* im) { std::vector<std::pair<std::string, int16_t>>().swap(im->instrumentIds); }
+
+namespace {
 
 // Appends a bar-number record by the rule of the first part and the later ones.
 void NoteNumeroMesure(ImportXML* im, XMLNode* mesure, int32_t j) {
@@ -74,8 +84,7 @@ void NoteNumeroMesure(ImportXML* im, XMLNode* mesure, int32_t j) {
   const bool implicite = EgalCasseXML(XMLGetAttr(mesure, "implicit"), "yes");
   XMLNode* mr = XMLMeasureAttribute(mesure, "measure-style", "multiple-rest");
   const int32_t rest = mr ? static_cast<int16_t>(XMLGetTextInt(mr)) : 0;
-  if (mr != nullptr && rest > 0 && (im->layout.minMultipleRest == 0 || rest < im->layout.minMultipleRest))
-    im->layout.minMultipleRest = rest;
+  if (mr != nullptr && rest > 0) XMLNoteMultipleRest(im, rest);
   std::vector<BarNumberRecord>& t = im->barNumbers;
   const int32_t n = static_cast<int32_t>(t.size());
   if (numero != nullptr && std::strlen(numero) > 19) return;  // cannot be kept: skipped
@@ -99,7 +108,7 @@ void NoteNumeroMesure(ImportXML* im, XMLNode* mesure, int32_t j) {
 
 // One instrument slot for a `score-instrument` (null: the part's default, numbered n) with
 // the MIDI settings of its `midi-instrument`; the slot's index, -1 when none could be made.
-int16_t ImportInstrument(ImportXML* im, XMLNode* si, int32_t transposition, int32_t n) {
+int16_t XMLImportInstrument(ImportXML* im, XMLNode* si, int32_t transposition, int32_t n) {
   PartitionHandle score = im->score;
   const char* id = XMLGetAttr(si, "id");
   char nom[80];
@@ -229,7 +238,7 @@ void XMLApplyStaffTuning(PorteeHandle staff, const AccordageXML& a) {
 
 namespace {
 
-bool ImportParts(ImportXML* im) {
+bool XMLImportParts(ImportXML* im) {
   PartitionHandle score = im->score;
   SupprimeToutesPortees(score);
   XMLNodeList listes = XMLSelect(im->tree, "@part-list");
@@ -285,8 +294,8 @@ bool ImportParts(ImportXML* im) {
     std::vector<int16_t> instruments;
     for (XMLNode* si : sp->children)
       if (si->name == "score-instrument")
-        instruments.push_back(ImportInstrument(im, si, chromatique == XML_NO_INT ? 0 : chromatique, 0));
-    if (instruments.empty()) instruments.push_back(ImportInstrument(im, nullptr, 0, static_cast<int32_t>(i)));
+        instruments.push_back(XMLImportInstrument(im, si, chromatique == XML_NO_INT ? 0 : chromatique, 0));
+    if (instruments.empty()) instruments.push_back(XMLImportInstrument(im, nullptr, 0, static_cast<int32_t>(i)));
     // Staff kind from the first clef; lines and size from the first measure's staff details.
     const char* signe = XMLGetText(XMLSelectFirst(part, "measure/attributes/clef/@sign"));
     const int32_t kind = EgalCasseXML(signe, "TAB")          ? TypePorteeTablature
@@ -429,7 +438,7 @@ void MasqueGroupement(int32_t numerateur, SignatureMesure* t) {
   std::memcpy(t->BeamMask, masque, sizeof masque);
 }
 
-void ParseTime(XMLNode* time, SignatureMesure* t) {
+void XMLParseTime(XMLNode* time, SignatureMesure* t) {
   *t = SignatureMesure{};
   const char* symbole = XMLGetAttr(time, "symbol");
   if (EgalCasseXML(symbole, "common") || EgalCasseXML(symbole, "cut")) {
@@ -582,7 +591,7 @@ void LitClef(XMLNode* c, bool auMilieu, ClefRecord* clef) {
 
 // The bar that starts at the tick: a bar the tick falls inside is split there into two, the
 // second uncounted, each with the signature of its length.
-int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
+int16_t XMLBarAtTick(ImportXML* im, int32_t tick) {
   PartitionHandle score = im->score;
   const int32_t m = GetMesureAtTemps(score, tick);
   if (m < 0 || m >= (*score)->measureCount) return static_cast<int16_t>(m < 0 ? m : -1);
@@ -658,12 +667,12 @@ void XMLMarkSettingChanges(PartitionHandle score, PorteeHandle staff, int16_t ba
 
 namespace {
 
-void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
+void XMLApplyAttributes(ImportXML* im, const XMLEventRecord& ev) {
   PartitionHandle score = im->score;
   const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
   for (XMLNode* c : ev.element->children) {
     if (c->name == "key") {
-      const int16_t bar = BarreAuTemps(im, tick);
+      const int16_t bar = XMLBarAtTick(im, tick);
       if (bar < 0) continue;
       ArmureRecord key;
       LitArmure(c, &key);
@@ -675,7 +684,7 @@ void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
         }
     } else if (c->name == "clef") {
       if (XMLGetChild(c, "sign", 0) == nullptr) continue;
-      const int16_t bar = BarreAuTemps(im, tick);
+      const int16_t bar = XMLBarAtTick(im, tick);
       if (bar < 0) continue;
       int32_t numero = XMLGetAttrInt(c, "number");
       const int32_t s = numero == XML_NO_INT ? 0 : BorneXML(numero, 1, kMaxPorteesPartie) - 1;
@@ -697,10 +706,10 @@ void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
         if (n >= 0 && n < (*score)->instrumentCount) (*score)->instruments[n].transposition = static_cast<int16_t>(BorneXML(t, -127, 127));
       }
     } else if (c->name == "time") {
-      const int16_t bar = BarreAuTemps(im, tick);
+      const int16_t bar = XMLBarAtTick(im, tick);
       if (bar < 0) continue;
       SignatureMesure t, courante;
-      ParseTime(c, &t);
+      XMLParseTime(c, &t);
       GetSignatureMesure(score, bar, &courante);
       if (courante.ActualTimeSignatureDenominator > 0 &&
           MulDivRound(courante.ActualTimeSignatureNumerator, kTicksRondeXML, courante.ActualTimeSignatureDenominator) ==
@@ -838,7 +847,7 @@ bool CreeCadres(ImportXML* im) {
           XMLNode* time = XMLGetChild(c, "time", 0);
           if (time != nullptr) {
             SignatureMesure t;
-            ParseTime(time, &t);
+            XMLParseTime(time, &t);
             const int32_t longueur = MulDivRound(kTicksRondeXML, t.ActualTimeSignatureNumerator, t.ActualTimeSignatureDenominator);
             if (nbTime == 0) {
               e.timeSigLength = longueur;
@@ -1046,7 +1055,7 @@ bool AppliqueEvenements(ImportXML* im) {
     } else if (ev.kind == 2) {
       XMLApplyChordSymbol(im, ev);
     } else if (ev.kind == 1) {
-      AppliqueAttributs(im, ev);
+      XMLApplyAttributes(im, ev);
     } else if (ev.kind == 6) {
       AppliqueBarre(im, ev);
     } else if (ev.kind == 4) {
@@ -1312,6 +1321,35 @@ void CopieReglagesPageImport(DocumentPartition* doc) {
   doc->fichier.pageSetupsCopied = 1;
 }
 
+// The skeleton of the score: the frames, the bars and the measure-level events in time order,
+// then the credits, the page setup and the page pictures; false when the user stops it.
+bool ProcessFiguredBass(ImportXML* im) {
+  // The program's own count of blank pages before the music.
+  const XMLNodeList rp = XMLSelect(im->tree, "@reserved-pages");
+  const int32_t reservees = rp.empty() ? XML_NO_INT : XMLGetTextInt(rp.front());
+  if (reservees != XML_NO_INT) im->reservedPages = static_cast<int16_t>(BorneXML(reservees, 0, 99));
+  if (!CreeCadres(im)) return false;
+  NormaliseMesures(im);
+  if (!CreeMesures(im) || !AppliqueEvenements(im)) return false;
+  im->events.clear();
+  im->events.shrink_to_fit();
+  XMLCredits(im);
+  InvalideCalculsPartition(im->score, RecalculTemps);
+  RecalculePartition(im->score, RecalculTemps);
+  const auto debutPages = std::chrono::steady_clock::now();
+  XMLPageSetup(im);
+  XMLCreditsToTitles(im);
+  XMLPageSetup(im);
+  XMLDropRunningHeaderCredits(im);
+  gDurees.miseEnPage = std::chrono::duration<double>(std::chrono::steady_clock::now() - debutPages).count();
+  XMLImportPictures(im);
+  XMLImportPageGraphics(im);
+  if (im->reservedPages > 0)
+    if (ReglagesPageDocument* pages = GetReglagesPageDocument(im->doc))
+      pages[0].ReservedPages = static_cast<uint8_t>(im->reservedPages);
+  return true;
+}
+
 bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   if (doc == nullptr) return false;
   if (doc->currentScore == nullptr && NouvellePartition(doc) == nullptr) return false;
@@ -1365,33 +1403,12 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     (*im.score)->engraverSettings.adapteEchelle = 1;
     XMLReadIdentification(&im);
     XMLReadDefaults(&im);
-    ok = ImportParts(&im);
+    ok = XMLImportParts(&im);
     gDurees.parties = Tour();
     if (ok) {
-      // The program's own count of blank pages before the music.
-      const XMLNodeList rp = XMLSelect(im.tree, "@reserved-pages");
-      const int32_t reservees = rp.empty() ? XML_NO_INT : XMLGetTextInt(rp.front());
-      if (reservees != XML_NO_INT) im.reservedPages = static_cast<int16_t>(BorneXML(reservees, 0, 99));
-      ok = CreeCadres(&im);
-      if (ok) NormaliseMesures(&im);
-      ok = ok && CreeMesures(&im) && AppliqueEvenements(&im);
+      ok = ProcessFiguredBass(&im);
     }
     if (ok) {
-      im.events.clear();
-      im.events.shrink_to_fit();
-      XMLCredits(&im);
-      InvalideCalculsPartition(im.score, RecalculTemps);
-      RecalculePartition(im.score, RecalculTemps);
-      const auto debutPages = std::chrono::steady_clock::now();
-      XMLPageSetup(&im);
-      XMLCreditsToTitles(&im);
-      XMLPageSetup(&im);
-      XMLDropRunningHeaderCredits(&im);
-      gDurees.miseEnPage = std::chrono::duration<double>(std::chrono::steady_clock::now() - debutPages).count();
-      XMLImportPictures(&im);
-      XMLImportPageGraphics(&im);
-      if (im.reservedPages > 0)
-        if (ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) pages[0].ReservedPages = static_cast<uint8_t>(im.reservedPages);
       gDurees.squelette = Tour();
       TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
       XMLAddNotesAndLyrics(&im);
@@ -1406,6 +1423,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     XMLFreeTree(im.tree);
     im.tree = nullptr;
     XMLFreeLabels();
+    XMLFreeInstrumentIds(&im);
   }
   // A stopped import keeps what was built, without the finishing steps.
   if (ok) {

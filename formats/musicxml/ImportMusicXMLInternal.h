@@ -350,6 +350,12 @@ void XMLFreeStaffMap(ImportXML* im);
 int32_t XMLFindMeasureIndex(const std::vector<BarNumberRecord>& barNumbers, int32_t hint, const char* number);
 // The slot recorded for an instrument id; 0 when none.
 int32_t XMLFindInstrumentId(const ImportXML* im, const char* id);
+// The smallest multiple rest of the file so far (0 until one is met) takes the count.
+void XMLNoteMultipleRest(ImportXML* im, int32_t count);
+void XMLFreeInstrumentIds(ImportXML* im);
+// The skeleton phase: frames, bars, measure-level events, credits, page setup and pictures;
+// false when the user stops it.
+bool ProcessFiguredBass(ImportXML* im);
 // The tuplet ratio byte of `tstuplet` (normal + 100 x actual): actual low, normal high.
 uint8_t XMLTupletRatio(int32_t tstuplet);
 // A copy of event n with velocity 0 and no links at its start, placed after it; with the
@@ -357,7 +363,9 @@ uint8_t XMLTupletRatio(int32_t tstuplet);
 int32_t XMLAddSilentTwin(PorteeHandle staff, int32_t n, bool oppositeStem);
 // The note's step on the staff, from the staff's reference note at its start.
 int32_t XMLNoteStaffStep(PorteeHandle staff, int32_t n);
-inline float XMLGetTenthsScale(const ImportXML* im) { return im->tenthsScale; }
+inline float XMLGetTenthsScale(const ImportXML* im) {
+  return im->tenthsScale;
+}
 
 // ---- Finishing steps ----
 // Fills the lyric lines' gaps under the notes of the singing staves.

@@ -5,6 +5,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 
 float ExportScale = 1.0f;
 int16_t PremiereMesureExport = 0;
@@ -51,6 +52,21 @@ int32_t CountMarks(Handle list) { return ExportCount<ExportMark>(list); }
 int32_t CountSlurs(Handle list) { return ExportCount<ExportSlur>(list); }
 int32_t CountLyrics(Handle list) { return ExportCount<ExportLyric>(list); }
 int32_t CountInstruments(Handle list) { return ExportCount<ExportInstrument>(list); }
+int32_t CountPageTexts(Handle list) { return ExportCount<ExportPageText>(list); }
+int32_t CountSyllables(Handle list) { return ExportCount<ExportSyllable>(list); }
+int32_t CountTextRuns(const ExportPageText* text) { return text != nullptr ? ExportCount<ExportTextRun>(text->runs) : 0; }
+
+char* ExportFontName(const ExportScore*, int32_t font, char* buffer, int16_t) {
+  if (buffer == nullptr) return nullptr;
+  buffer[0] = 0;
+  if (font != 0) GetFontFamilyName(static_cast<int16_t>(font), buffer);
+  return buffer;
+}
+
+void ExportProgress() {}
+void ExportAssert(const char*, int32_t, const char*, ...) {}
+void ExportFileError(const char*) {}
+bool ExportReturnTrue() { return true; }
 
 bool HasTupletMark(const ExportEvent* e) {
   return e->tupletPosition == 1 || e->tupletPosition == 3 || (e->tupletPosition != 0 && e->tupletBracket);

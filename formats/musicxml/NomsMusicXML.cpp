@@ -85,6 +85,15 @@ void PitchFromPosition(const ExportClef* clef, int16_t position, int32_t* step, 
   *octave = n / 7 + octaveOffset;
 }
 
+void PositionFromPitch(int32_t chromatic, int16_t* position, int16_t* alteration) {
+  static const int8_t kStep[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+  static const int8_t kAlter[12] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
+  const int32_t octave = chromatic >= 0 ? chromatic / 12 : -((11 - chromatic) / 12);
+  const int32_t classe = chromatic - 12 * octave;
+  if (position != nullptr) *position = PositionFromDiatonic(nullptr, 7 * octave + kStep[classe]);
+  if (alteration != nullptr) *alteration = kAlter[classe];
+}
+
 int16_t PositionFromDiatonic(const ExportClef* clef, int32_t diatonic) {
   int32_t ref = 37;
   if (clef != nullptr) {

@@ -433,15 +433,15 @@ const CheminXML& Chemin(const char* path) {
 }
 
 
-// The first node that Collecte would give, null when none.
+// The first node that XMLCollect would give, null when none.
 XMLNode* CollectePremier(XMLNode* n, const CheminXML& c);
 
-void Collecte(XMLNode* n, const CheminXML& c, XMLNodeList* out) {
+void XMLCollect(XMLNode* n, const CheminXML& c, XMLNodeList* out) {
   if (Convient(n, c)) {
     out->push_back(n);
     return;
   }
-  for (XMLNode* e : n->children) Collecte(e, c, out);
+  for (XMLNode* e : n->children) XMLCollect(e, c, out);
 }
 
 XMLNode* CollectePremier(XMLNode* n, const CheminXML& c) {
@@ -597,7 +597,7 @@ XMLNodeList XMLSelect(XMLTree* tree, const char* path) {
 
 XMLNodeList XMLSelectFrom(XMLNode* node, const char* path) {
   XMLNodeList out;
-  if (node != nullptr) Collecte(node, Chemin(path), &out);
+  if (node != nullptr) XMLCollect(node, Chemin(path), &out);
   return out;
 }
 
@@ -605,7 +605,7 @@ XMLNodeList XMLSelectFromList(const XMLNodeList& list, const char* path) {
   XMLNodeList out;
   const CheminXML& c = Chemin(path);
   for (XMLNode* n : list)
-    if (n != nullptr) Collecte(n, c, &out);
+    if (n != nullptr) XMLCollect(n, c, &out);
   return out;
 }
 
@@ -625,6 +625,16 @@ XMLNodeList XMLFilterByAttr(const XMLNodeList& list, const char* name, const cha
     if (v != nullptr && std::strcmp(v, value) == 0) out.push_back(n);
   }
   return out;
+}
+
+XMLNodeList XMLFilterByAttrInt(const XMLNodeList& list, const char* name, int32_t value) {
+  char texte[16];
+  std::snprintf(texte, sizeof texte, "%d", static_cast<int>(value));
+  return XMLFilterByAttr(list, name, texte);
+}
+
+void XMLFreeList(XMLNodeList* list) {
+  if (list != nullptr) XMLNodeList().swap(*list);
 }
 
 XMLNode* XMLGetChild(const XMLNode* node, const char* path, int32_t n) {

@@ -164,6 +164,10 @@ XMLNodeList XMLSelectFrom(XMLNode* node, const char* path);
 XMLNodeList XMLSelectFromList(const XMLNodeList& list, const char* path);
 XMLNodeList XMLFilterList(const XMLNodeList& list, const char* path);
 XMLNodeList XMLFilterByAttr(const XMLNodeList& list, const char* name, const char* value);
+// XMLFilterByAttr with the integer written in decimal.
+XMLNodeList XMLFilterByAttrInt(const XMLNodeList& list, const char* name, int32_t value);
+// Empties the list and gives its memory back.
+void XMLFreeList(XMLNodeList* list);
 XMLNode* XMLGetChild(const XMLNode* node, const char* path, int32_t n);
 XMLNode* XMLGetNode(const XMLTree* tree, int32_t i);
 // The first node of the select, null when there is none.

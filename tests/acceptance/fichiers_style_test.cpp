@@ -84,8 +84,8 @@ TEST_F(Acceptance, ASongFileOpensWithItsChordsPatternsAndLeadLineAndSavesThem) {
     ASSERT_EQ(c[1].count, 2);
     EXPECT_STREQ(c[1].chords[0].name, "Fm7");
     EXPECT_STREQ(c[1].chords[1].name, "G7");
-    EXPECT_GE(ChercheRythme(score, "Band:A0"), 0);
-    EXPECT_GE(ChercheRythme(score, "Band:Fill-In0"), 0);
+    EXPECT_GE(ChercheMotifRythme(score, "Band:A0"), 0);
+    EXPECT_GE(ChercheMotifRythme(score, "Band:Fill-In0"), 0);
     EXPECT_EQ(NbAccordeons(score), 2);
     EXPECT_GE(NbPlages((*score)->rangeList1), 4);
     EXPECT_GE(NbPlages((*score)->rangeList0), 4);

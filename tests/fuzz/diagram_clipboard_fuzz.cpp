@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       DiagrammePortee* d = GetDiagrammePorteeObjet(staff, i);
       FUZZ_CHECK(d != nullptr && d->NumberOfFingers <= kDoigtsDiagramme);
       d->Selectionne = 1;
-      RelieDiagrammesPortee(staff);
+      RelieDiagrammesAccords(staff);
     }
   (*s.score)->selectionStart = (*s.score)->selectionEnd = 0;
   (*s.score)->firstSelectedStaff = (*s.score)->lastSelectedStaff = -1;

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CopieRythmesPressePapiers(s.score, 0, 11);
   ColleRythmesPressePapiers(s.score, 0, 11, true);
-  LibereMatriceRythmes(s.score);
+  LibereMotifsPartition(s.score);
   LibereBandeRythmes(s.score);
   IxelDisposePtr(reinterpret_cast<Ptr>((*s.score)->instruments));
   ZeroScrap();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
+
 
 namespace {
 
@@ -149,19 +152,10 @@ bool LitEnteteWav(FILE* file, int32_t* dataLength, int32_t* rate, int16_t* bits,
   return true;
 }
 
-std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t channels, int32_t frames,
-                                        int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
-                                        int32_t* dataLength) {
+std::vector<uint8_t> CorpsFormatWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerMask) {
   const bool etendu = rate > 44100 || bits > 16 || channels > 2;
   const int32_t trame = channels * ((bits + 7) / 8);
-  const int64_t donnees64 = static_cast<int64_t>(frames) * trame;
-  const uint32_t donnees = static_cast<uint32_t>(std::min<int64_t>(donnees64, 0x7FFFFFF0));
-  const int32_t finBoucle = loopEnd & 0x00FFFFFF;
-  const bool boucle = loopStart != finBoucle;
   std::vector<uint8_t> corps;
-  MetTag(corps, "WAVE");
-  MetTag(corps, "fmt ");
-  Met32(corps, etendu ? 40 : 16);
   Met16(corps, etendu ? 0xFFFE : 1);
   Met16(corps, static_cast<uint16_t>(channels));
   Met32(corps, static_cast<uint32_t>(rate));
@@ -171,10 +165,34 @@ std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t chan
   if (etendu) {
     Met16(corps, 22);
     Met16(corps, static_cast<uint16_t>(bits));  // valid bits
-    Met32(corps, channels == 1 ? 0x4 : channels == 2 ? 0x3 : 0);
+    Met32(corps, speakerMask);
     Met16(corps, 1);
     corps.insert(corps.end(), kSousFormatPcm, kSousFormatPcm + 14);
   }
+  return corps;
+}
+
+Handle FormatWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerMask) {
+  const std::vector<uint8_t> corps = CorpsFormatWav(rate, bits, channels, speakerMask);
+  Handle h = IxelNewHandle(static_cast<int32_t>(corps.size()), corps.size() > 16 ? FourCC("Awv1") : FourCC("Awv2"));
+  if (h != nullptr) std::memcpy(*h, corps.data(), corps.size());
+  return h;
+}
+
+std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t channels, int32_t frames,
+                                        int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
+                                        int32_t* dataLength) {
+  const int32_t trame = channels * ((bits + 7) / 8);
+  const int64_t donnees64 = static_cast<int64_t>(frames) * trame;
+  const uint32_t donnees = static_cast<uint32_t>(std::min<int64_t>(donnees64, 0x7FFFFFF0));
+  const int32_t finBoucle = loopEnd & 0x00FFFFFF;
+  const bool boucle = loopStart != finBoucle;
+  const std::vector<uint8_t> format = CorpsFormatWav(rate, bits, channels, channels == 1 ? 0x4 : channels == 2 ? 0x3 : 0);
+  std::vector<uint8_t> corps;
+  MetTag(corps, "WAVE");
+  MetTag(corps, "fmt ");
+  Met32(corps, static_cast<uint32_t>(format.size()));
+  corps.insert(corps.end(), format.begin(), format.end());
   if (boucle) {
     // The last sample of the loop: the sampler chunk's end is inclusive.
     const int32_t dernier = finBoucle - 1;
@@ -225,4 +243,32 @@ std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t chan
 
 bool EcritEnteteWav(const std::vector<uint8_t>& header, FILE* file) {
   return file != nullptr && !header.empty() && std::fwrite(header.data(), 1, header.size(), file) == header.size();
+}
+
+bool EcritHandleFichier(Handle h, FILE* file) {
+  if (h == nullptr || file == nullptr) return false;
+  const size_t n = static_cast<size_t>(IxelGetHandleSize(h));
+  return n == 0 || std::fwrite(*h, 1, n, file) == n;
+}
+
+Handle ChargeDonneesWav(const char* path, int32_t* rate, bool* stereo, int16_t* bits, bool* sign) {
+  FILE* f = path != nullptr ? OpenFileByPathAlt(path, "rb") : nullptr;
+  if (f == nullptr) return nullptr;
+  EnteteWav e;
+  Handle h = nullptr;
+  if (LitEnteteWavDetail(f, &e) == ErreurWav::kAucune) {
+    const int64_t reste = std::max<int64_t>(0, TailleFichier(f) - e.debutDonnees);
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(e.tailleDonnees, reste));
+    h = IxelNewHandle(n, FourCC("wavR"));
+    if (h != nullptr && n > 0 && (std::fseek(f, static_cast<long>(e.debutDonnees), SEEK_SET) != 0 || !Lit(f, *h, static_cast<size_t>(n))))
+      h = IxelDisposeHandle(h);
+    if (h != nullptr) {
+      if (rate != nullptr) *rate = e.frequence;
+      if (stereo != nullptr) *stereo = e.canaux > 1;
+      if (bits != nullptr) *bits = e.bits;
+      if (sign != nullptr) *sign = e.bits > 8;
+    }
+  }
+  std::fclose(f);
+  return h;
 }

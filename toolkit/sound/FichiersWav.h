@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "toolkit/core/IxelTypes.h"
+
 // What a WAV header says up to its data.
 struct EnteteWav {
   int32_t tailleDonnees = 0;   // bytes of sample data (within the file)
@@ -57,5 +59,15 @@ bool LitEnteteWav(FILE* file, int32_t* dataLength, int32_t* rate, int16_t* bits,
 std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t channels, int32_t frames,
                                         int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
                                         int32_t* dataLength);
+// The body of a "fmt " chunk: the extensible format (with the speaker mask) above 44100 Hz,
+// 16 bits or 2 channels, else plain PCM; a new handle of it ('Awv1' extensible, 'Awv2' plain),
+// null when memory is short.
+std::vector<uint8_t> CorpsFormatWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerMask);
+Handle FormatWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerMask);
+// The sample bytes of the WAV file at path in a new handle ('wavR'), with its rate, stereo
+// flag, width and signedness (8-bit samples are unsigned); null when it is no readable WAV file.
+Handle ChargeDonneesWav(const char* path, int32_t* rate, bool* stereo, int16_t* bits, bool* sign);
+// The handle's bytes written at the file's position; true when all were.
+bool EcritHandleFichier(Handle h, FILE* file);
 // True when the whole header was written.
 bool EcritEnteteWav(const std::vector<uint8_t>& header, FILE* file);

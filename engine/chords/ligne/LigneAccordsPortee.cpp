@@ -394,16 +394,19 @@ void ReecritAccordsPortee(PorteeHandle staff, int32_t from, int32_t to, int16_t 
   LibereListeAccordsPortee(staff);
 }
 
+void TransposeAccordsPortee(PorteeHandle staff, int32_t from, int32_t to, int16_t semitones, const ArmureRecord* key) {
+  if (staff == nullptr) return;
+  const ReglagesFichierPortee& f = (*staff)->fichier;
+  if (!f.IsChord || f.IsAutoChord || !f.IsAutoTranspose) return;
+  ReecritAccordsPortee(staff, from, to, semitones, key);
+}
+
 void TransposeAccordsPortees(PartitionHandle score, int32_t from, int16_t firstStaff, int32_t to, int16_t lastStaff,
                              int16_t semitones, const ArmureRecord* key) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   const int16_t dernier = std::min<int16_t>(lastStaff, static_cast<int16_t>((*score)->staffCount - 1));
   for (int16_t s = std::max<int16_t>(firstStaff, 0); s <= dernier; ++s) {
-    PorteeHandle staff = (*score)->staves[s];
-    if (staff == nullptr) continue;
-    const ReglagesFichierPortee& f = (*staff)->fichier;
-    if (!f.IsChord || f.IsAutoChord || !f.IsAutoTranspose) continue;
-    ReecritAccordsPortee(staff, from, to, semitones, key);
+    TransposeAccordsPortee((*score)->staves[s], from, to, semitones, key);
   }
 }
 

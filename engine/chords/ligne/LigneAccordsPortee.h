@@ -29,8 +29,9 @@ void ConstruitListeAccordsPortee(PorteeHandle staff);
 // renames them in the current naming), spelt by the key or, without one, the staff's key of
 // each measure; the cache is freed.
 void ReecritAccordsPortee(PorteeHandle staff, int32_t from, int32_t to, int16_t semitones, const ArmureRecord* key);
-// ReecritAccordsPortee on the staves firstStaff..lastStaff that carry typed symbols following
-// transpositions (chord line, not automatic, IsAutoTranspose).
+// ReecritAccordsPortee on the staff when it carries typed symbols following transpositions
+// (chord line, not automatic, IsAutoTranspose); the same on the staves firstStaff..lastStaff.
+void TransposeAccordsPortee(PorteeHandle staff, int32_t from, int32_t to, int16_t semitones, const ArmureRecord* key);
 void TransposeAccordsPortees(PartitionHandle score, int32_t from, int16_t firstStaff, int32_t to, int16_t lastStaff,
                              int16_t semitones, const ArmureRecord* key);
 // Every such staff's symbols renamed in the current naming.

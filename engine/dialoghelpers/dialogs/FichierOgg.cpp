@@ -40,7 +40,7 @@ bool EcritOgg(void* arg, const int16_t* samples, int32_t bytes) {
 
 }  // namespace
 
-int16_t DecodeOggVersTemporaire(FILE* f, int64_t size, int32_t owner, const char* name, int32_t* rate, bool* stereo,
+int16_t DecodeOggFichier(FILE* f, int64_t size, int32_t owner, const char* name, int32_t* rate, bool* stereo,
                                 int16_t* bits, bool* sign) {
   if (f == nullptr) return 0;
   DebutProgression(0, static_cast<int32_t>(std::clamp<int64_t>(size, 1, INT32_MAX)), owner);
@@ -73,7 +73,7 @@ int16_t ChargeFichierOgg(const char* path, int32_t* rate, bool* stereo, int16_t*
     std::fclose(f);
     return 0;
   }
-  const int16_t slot = DecodeOggVersTemporaire(f, taille, kProprietaireProgressionOgg, "Ogg", rate, stereo, bits, sign);
+  const int16_t slot = DecodeOggFichier(f, taille, kProprietaireProgressionOgg, "Ogg", rate, stereo, bits, sign);
   std::fclose(f);
   return slot;
 }

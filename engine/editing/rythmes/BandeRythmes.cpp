@@ -502,7 +502,7 @@ int32_t GetFinBandeRythmes(PartitionHandle score) { return GetDerniereMesurePlag
 void LibereDonneesRythmes(DonneesRythmes* d) {
   if (d == nullptr) return;
   LibereListePlages(&d->ranges);
-  LibereRythmes(d->rhythms, d->count);
+  LibereListeMotifs(d->rhythms, d->count);
   d->rhythms = nullptr;
   d->count = 0;
 }
@@ -603,12 +603,12 @@ int16_t ImporteRythmeColle(PartitionHandle score, const MotifRythme* pasted, Han
   if (score == nullptr || pasted == nullptr) return -1;
   char nom[sizeof MotifRythme::name];
   std::snprintf(nom, sizeof nom, "%.*s", static_cast<int>(sizeof nom - 1), pasted->name);
-  const int16_t existant = ChercheRythme(score, nom);
+  const int16_t existant = ChercheMotifRythme(score, nom);
   if (existant >= 0) return existant;
   const int16_t k = AjouteRythme(score, 0);
   if (k < 0) return -1;
   MotifRythme copie{};
-  if (!CopieRythme(pasted, &copie)) {
+  if (!CopieMotifRythme(pasted, &copie)) {
     IxelSetHandleSize((*score)->rhythmMatrix, k * kTailleRythme);
     (*score)->rhythmCount = k;
     return -1;

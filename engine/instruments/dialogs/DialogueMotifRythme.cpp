@@ -76,7 +76,7 @@ bool DemandeNomLibre(PartitionHandle score, int16_t n, int16_t prompt, char* nam
   for (;;) {
     if (!RappelsMotifsRythmeInstalles().demandeTexte(GetChaineMessage(prompt), name, size)) return false;
     if (name[0] == 0) continue;
-    const int16_t autre = ChercheRythme(score, name);
+    const int16_t autre = ChercheMotifRythme(score, name);
     if (autre < 0 || autre == n) return true;
     AvertissementStr(kNomPris);
   }
@@ -219,7 +219,7 @@ int16_t DialogueMotifRythme(DocumentPartition* doc, Handle matrix) {
         if (n < 0) break;
         const int16_t k = AjouteRythme(score, 0);
         if (k < 0) break;
-        if (!CopieRythme(GetRythme(score, n), GetRythme(score, k))) {
+        if (!CopieMotifRythme(GetRythme(score, n), GetRythme(score, k))) {
           SupprimeMotifRythme(score, k);
           break;
         }

@@ -506,7 +506,7 @@ int16_t ExporteSonVers(const char* path, Handle sample, int32_t first, int32_t f
       const int32_t a = std::clamp(static_cast<int32_t>(first * r), 0, n16);
       const int32_t c = std::clamp(static_cast<int32_t>(frames * r), 0, n16 - a);
       const int16_t* s16 = reinterpret_cast<const int16_t*>(*copie + kTailleEnteteEchantillon) + a;
-      Handle code = mp3 ? EncodeMp3Memoire(s16, c * 2, 44100, static_cast<int32_t>(ReglagesGeneraux().QualiteExportNumerique))
+      Handle code = mp3 ? CompresseMP3(s16, c * 2, 44100, static_cast<int32_t>(ReglagesGeneraux().QualiteExportNumerique))
                         : EncodeOggMemoire(s16, c * 2, 1, hz, 2);
       IxelDisposeHandle(copie);
       if (code == nullptr) return 0;

@@ -243,14 +243,14 @@ TEST_F(Dock, TheCurrentToolChoosesTheLowerGroups) {
 TEST_F(Dock, TheMicrotonalSectionFollowsTheEffectNumber) {
   Etats()[{6000, 2}] = 1;
   for (int16_t effect : {0, 1, 2, 7}) {
-    SetEffetMicrotonal(effect);
+    SetModeAffichageMicrotonal(effect);
     DockBar* bar = NewDockBar(1000, 137, kDockTop, nullptr);
     DockSection* s = DockFindSectionById(bar, 17);
     ASSERT_NE(s, nullptr);
     // 292 and 299 (variant images), then the display mode and the marks of the effect.
     uint32_t mode = 302 + static_cast<uint32_t>(effect <= 2 ? effect : 3);
     EXPECT_TRUE(DockBarHasIcon(bar, mode)) << effect;
-    EXPECT_EQ(GetEffetMicrotonal(), effect);
+    EXPECT_EQ(GetModeAffichageMicrotonal(), effect);
     CloseDockBar(bar);
   }
 }

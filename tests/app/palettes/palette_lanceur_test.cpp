@@ -148,8 +148,8 @@ TEST_F(PaletteLanceurTest, AButtonWithoutItsPaletteDoesNothing) {
   const int32_t avant = GetNbTiragesLanceur();
   TirePalette(20, TrouvePalette(6033));
   EXPECT_EQ(GetNbTiragesLanceur(), avant);
-  RedessineBoutonLanceur(6033);
-  RedessineBoutonLanceur(-1);
+  RedessineBoutonMaster(6033);
+  RedessineBoutonMaster(-1);
   EXPECT_TRUE(IsPaletteOuverte(6024));
 }
 

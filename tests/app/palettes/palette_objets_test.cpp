@@ -16,6 +16,7 @@
 #include "app/palettes/PalettesSaisie.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/marks/Marks.h"
+#include "engine/prefs/PrefsMarques.h"
 #include "engine/score/Score.h"
 #include "engine/score/SaisieCourante.h"
 
@@ -164,6 +165,39 @@ TEST(PalettesMarques, ThePlacementAndStemButtonsCycleAndASymbolIsChosenOnce) {
   EXPECT_EQ(GetTableMarques(6014)[34], 255);
 }
 
+// A mark of the palette's table takes its preferred offsets while the palette leaves the
+// placement to the preferences; another placement or a symbol of another table leaves it.
+TEST(PalettesMarques, AMarkOfThePaletteTakesItsOffsetsWhileThePlacementIsLeftToThePreferences) {
+  EnregistrePalettes();
+  ResetMarqueDoigte();
+  MarqueRecord m{};
+  m.Type = 60;
+  m.XOffset = 99;
+  MarqueRecord attendu = m;
+  AppliqueDecalageMarque(&attendu);
+  ASSERT_NE(attendu.XOffset, 99) << "the staccato has offsets of its own";
+  EXPECT_TRUE(EstMarqueDoigte(&m));
+  EXPECT_EQ(m.XOffset, attendu.XOffset);
+  EXPECT_EQ(m.YOffset, attendu.YOffset);
+  MarqueRecord autre{};
+  autre.Type = 4;  // a symbol of Mark2
+  autre.XOffset = 99;
+  EXPECT_FALSE(EstMarqueDoigte(&autre));
+  EXPECT_EQ(autre.XOffset, 99);
+  ExecuteItemPalette(6013, 2);  // placement 128
+  m.XOffset = 99;
+  EXPECT_FALSE(EstMarqueDoigte(&m));
+  EXPECT_EQ(m.XOffset, 99);
+  ResetMarqueDoigte();
+  // The microtonal palette: its current table, its own placement.
+  SetOrigineMicrotonal(0);
+  MarqueRecord micro{};
+  micro.Type = GetTableMicrotonal()[0];
+  EXPECT_FALSE(EstMarqueMicrotonal(&micro));
+  SetOrigineMicrotonal(16);
+  EXPECT_TRUE(EstMarqueMicrotonal(&micro));
+  EXPECT_FALSE(EstMarqueMicrotonal(nullptr));
+}
 
 // The tablature palette: the range button adds ten frets and wraps past 39 to the units,
 // the fret buttons set the units, a negative position is 0, the bend wraps at 7.

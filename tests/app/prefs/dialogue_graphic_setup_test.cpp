@@ -116,7 +116,7 @@ TEST(DialogueGraphicSetup, MakeDefaultWritesTheFile) {
   g.SlurBendModerator = 61;
   ASSERT_TRUE(RendGraphicSetupDefaut(g));
   ResetGraphicSetupDefaut();
-  ASSERT_TRUE(LitGraphicSetupCfg());
+  ASSERT_TRUE(LitGraphicSetup());
   EXPECT_EQ(GetGraphicSetupDefaut()->StaffLineThickNess, 7);
   EXPECT_EQ(GetGraphicSetupDefaut()->SlurBendModerator, 61);
   utilisateur.Retire();

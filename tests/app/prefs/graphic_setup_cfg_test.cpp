@@ -30,13 +30,13 @@ class GraphicSetupCfg : public ::testing::Test {
 
 TEST_F(GraphicSetupCfg, NoFileKeepsTheDefaultsAndASaveReadsBack) {
   GetGraphicSetupDefaut()->DotScale = 55;
-  EXPECT_FALSE(LitGraphicSetupCfg());
+  EXPECT_FALSE(LitGraphicSetup());
   EXPECT_EQ(GetGraphicSetupDefaut()->DotScale, 100);
   GetGraphicSetupDefaut()->DotScale = 55;
   GetGraphicSetupDefaut()->VoiceColors[7] = 12;
   ASSERT_TRUE(EcritGraphicSetupCfg());
   ResetGraphicSetupDefaut();
-  EXPECT_TRUE(LitGraphicSetupCfg());
+  EXPECT_TRUE(LitGraphicSetup());
   EXPECT_EQ(GetGraphicSetupDefaut()->DotScale, 55);
   EXPECT_EQ(GetGraphicSetupDefaut()->VoiceColors[7], 12);
   EXPECT_TRUE(utilisateur.avertissements.empty());
@@ -58,7 +58,7 @@ TEST_F(GraphicSetupCfg, AFileThatEndsEarlyIsReportedAndCopiedAside) {
     utilisateur.avertissements.clear();
     const std::string coupe = entier.substr(0, c.taille);
     testsupport::WriteFileText(Fichier("GraphicSetup.cfg"), coupe);
-    EXPECT_TRUE(LitGraphicSetupCfg());
+    EXPECT_TRUE(LitGraphicSetup());
     EXPECT_EQ(GetGraphicSetupDefaut()->DisplayGhostRests, c.fantomes);
     EXPECT_EQ(GetGraphicSetupDefaut()->DotScale, 100);  // past the end: the default
     ASSERT_EQ(utilisateur.avertissements.size(), 1u);

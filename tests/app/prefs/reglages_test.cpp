@@ -148,6 +148,11 @@ TEST(Reglages, DigitCfgIsWrittenOnceWhenMissingAndReadIntoTheSettings) {
   int fichiers = 0;
   for (const auto& e : std::filesystem::directory_iterator(dossier)) fichiers += e.is_regular_file();
   EXPECT_EQ(fichiers, 1);
+  // A reading starts from the defaults: a key the file lacks takes its default again.
+  testsupport::WriteFileText(chemin, "DebugCfgDigit\n NbVoix 12 \nFinCfgDigit\n");
+  EXPECT_TRUE(LitReglagesDigit());
+  EXPECT_EQ(GetReglagesDigit()->NbVoix, 12);
+  EXPECT_EQ(GetReglagesDigit()->sampleRate, 0xAC440000u);
   if (avant) setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");
   OublieDossiersInstallation();

@@ -167,7 +167,7 @@ TEST_F(OutilsPartition, AClickOnEmptySpaceInsertsTheChosenNoteAndKeepsTheTablatu
   EXPECT_GE(GetDebutEvenement(Portee0(), i), 40320);  // after the note, where the staff goes on
   EXPECT_EQ(Hooks(), (std::vector<std::string>{"OnInsertSymbol"}));
   EXPECT_EQ(GetPosCaseTablature(), 7);
-  EXPECT_EQ(GetCordeCaseTablature(), 3);
+  EXPECT_EQ(GetPosCordeTablature(), 3);
   char texte[256] = {};
   EXPECT_TRUE(GetUndoMenuText(d, texte));
 }

@@ -276,6 +276,51 @@ TEST_F(PistesNumeriques, CodedModesReloadToTheSavedLengthAndKeepTheSound) {
   EXPECT_EQ(Ecrit(piste, kStockagePistePacke)[debut - 5], kStockagePisteBrut);
 }
 
+// A stream's samples from its position encoded onto the output and decoded back at another
+// stream's position: as many samples as asked (silence past the data), the sound kept; bytes
+// that are no Ogg data or run past the input fail.
+TEST_F(PistesNumeriques, CodedDataOfAStreamDecodesBackIntoAStream) {
+  const std::vector<int32_t> ton = Ton(6000);
+  const int16_t source = CreeFlux("src", 0, 1, 44100, 16);
+  ASSERT_NE(source, 0);
+  ASSERT_EQ(WriteFlux32b(ton.data(), static_cast<int32_t>(ton.size()), source), 6000);
+  SetPosFlux(source, 1000);
+  bool ok = false;
+  const std::vector<unsigned char> b = testsupport::BytesEcrits([&] { ok = EncodeOggPiste(source, 4000, 5); });
+  ASSERT_TRUE(ok);
+  ASSERT_GT(b.size(), 100u);
+  const int16_t cible = CreeFlux("dst", 0, 1, 44100, 16);
+  ASSERT_NE(cible, 0);
+  int32_t r = 1;
+  EXPECT_EQ(testsupport::LitOctets(b, [&] { r = DecodeOggPiste(cible, static_cast<int32_t>(b.size()), 4500); }), 0);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(PositionFlux(cible), 4500);
+  std::vector<int32_t> lu(4500);
+  ASSERT_EQ(ReadFlux32Pos(cible, 0, lu.data(), 4500), 4500);
+  EXPECT_GE(Correlation(std::vector<int32_t>(lu.begin() + 200, lu.begin() + 3800),
+                        std::vector<int32_t>(ton.begin() + 1200, ton.begin() + 4800)),
+            0.99);
+  EXPECT_EQ(std::vector<int32_t>(lu.begin() + 4100, lu.end()), std::vector<int32_t>(400, 0));
+  // A reader that stops the encoding makes it fail.
+  const auto refuse = [](void*, int16_t*, int32_t) -> int32_t { return -1; };
+  testsupport::BytesEcrits([&] { ok = EncodeOgg(nullptr, refuse, 1, 44100, 2); });
+  EXPECT_FALSE(ok);
+  const std::vector<unsigned char> bruit(300, 0x55);
+  testsupport::LitOctets(bruit, [&] { r = DecodeOggPiste(cible, 300, 100); });
+  EXPECT_EQ(r, 1);
+  testsupport::LitOctets(bruit, [&] { r = DecodeOggPiste(cible, 301, 100); });
+  EXPECT_EQ(r, 1);
+  // The same samples as MP3 at the stream's rate decode back through the MPEG decoder.
+  const std::vector<unsigned char> mp3 = testsupport::BytesEcrits([&] { ok = EncodeFluxMP3(source, 4000, 2); });
+  ASSERT_TRUE(ok);
+  SetPosFlux(cible, 0);
+  EXPECT_EQ(testsupport::LitOctets(mp3, [&] { r = DecodeMpegFlux(cible, static_cast<int32_t>(mp3.size()), 4000, 0); }), 0);
+  EXPECT_EQ(r, 0);
+  EXPECT_FALSE(EncodeFluxMP3(source, 0, 2));
+  LibereFlux(source);
+  LibereFlux(cible);
+}
+
 TEST_F(PistesNumeriques, OlderVersionsReadTheirLayouts) {
   // Version 2403: no rate or bits (44100 Hz, 16 bits), no mode value, big-endian samples.
   Remplit(piste, {1 << 16, -2 * 65536}, 16, 22050);

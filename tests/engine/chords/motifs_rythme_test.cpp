@@ -7,6 +7,9 @@
 #include <string>
 
 #include "engine/chords/Chords.h"
+#include "engine/links/Plages.h"
+#include "engine/misc/Misc.h"
+#include "engine/score/ListesPlages.h"
 #include "engine/tablature/TablatureFrettee.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "support/ScoreFixture.h"
@@ -18,7 +21,7 @@ class MotifsRythme : public ScoreFixture {
  protected:
   void SetUp() override { MakeScore(4); }
   void TearDown() override {
-    LibereMatriceRythmes(score);
+    LibereMotifsPartition(score);
     ScoreFixture::TearDown();
   }
   int16_t Nomme(const char* name) {
@@ -47,8 +50,8 @@ class MotifsRythme : public ScoreFixture {
 
 TEST_F(MotifsRythme, NamesCollideWithoutCaseAndDefaultsCountUpFromTheCount) {
   Nomme("Ryt 2");
-  EXPECT_EQ(ChercheRythme(score, "ryt 2"), 0);
-  EXPECT_EQ(ChercheRythme(score, "Ryt 3"), -1);
+  EXPECT_EQ(ChercheMotifRythme(score, "ryt 2"), 0);
+  EXPECT_EQ(ChercheMotifRythme(score, "Ryt 3"), -1);
   Nomme("Ryt 3");
   const int16_t n = Nomme(nullptr);  // the count is 2: Ryt 2 and Ryt 3 are taken
   EXPECT_STREQ(GetRythme(score, n)->name, "Ryt 4");
@@ -107,12 +110,58 @@ TEST_F(MotifsRythme, CopiesAreDeep) {
   const int16_t a = Nomme("A");
   Ligne(a, 3, "Snare", 4);
   MotifRythme copie{};
-  ASSERT_TRUE(CopieRythme(GetRythme(score, a), &copie));
+  ASSERT_TRUE(CopieMotifRythme(GetRythme(score, a), &copie));
   ASSERT_NE(copie.variants, GetRythme(score, a)->variants);
   LibereRythme(&copie);
   const VarianteMotif v = reinterpret_cast<const VarianteMotif*>(*GetRythme(score, a)->variants)[0];
   ASSERT_EQ(v.eventCount, 4);
   EXPECT_EQ(reinterpret_cast<const EvenementRecord*>(*v.events)[3].pitch, 36);
+}
+
+// A pattern copied into another score is a new entry there with lines of its own; the whole
+// list duplicates the same way, and a score without patterns gives no list.
+TEST_F(MotifsRythme, PatternsDuplicateIntoAnotherScore) {
+  const int16_t a = Nomme("A");
+  Ligne(a, 3, "Snare", 4);
+  bool tableMade = false;
+  PartitionHandle autre = testsupport::NewScoreOfMeasures(2, &tableMade);
+  ASSERT_NE(autre, nullptr);
+  EXPECT_EQ(DupliqueListeMotifs(autre), nullptr);
+  Nomme("B");
+  EXPECT_EQ(DupliqueMotifRythme(score, autre, 5), -1);
+  EXPECT_EQ(NbRythmes(autre), 0);
+  ASSERT_EQ(DupliqueMotifRythme(score, autre, a), 0);
+  ASSERT_EQ(DupliqueMotifRythme(score, autre, a), 1);
+  EXPECT_STREQ(GetRythme(autre, 1)->name, "A");
+  EXPECT_NE(GetRythme(autre, 0)->variants, GetRythme(score, a)->variants);
+  EXPECT_NE(GetRythme(autre, 0)->variants, GetRythme(autre, 1)->variants);
+  VideMotifRythme(autre, 0);
+  EXPECT_EQ(GetRythme(autre, 0)->variantCount, 0);
+  EXPECT_EQ(GetRythme(autre, 1)->variantCount, 1);
+
+  Handle liste = DupliqueListeMotifs(score);
+  ASSERT_NE(liste, nullptr);
+  ASSERT_EQ(IxelGetHandleSize(liste), 2 * static_cast<int32_t>(sizeof(MotifRythme)));
+  const MotifRythme& copie = reinterpret_cast<const MotifRythme*>(*liste)[0];
+  EXPECT_NE(copie.variants, GetRythme(score, a)->variants);
+  EXPECT_EQ(copie.variantCount, 1);
+  LibereListeMotifs(liste, 2);
+
+  LibereMotifsPartition(autre);
+  for (Handle h : (*autre)->measureTables) IxelDisposeHandle(h);
+  IxelDisposeHandle(reinterpret_cast<Handle>(autre));
+}
+
+TEST_F(MotifsRythme, APatternIsUsedWhenARhythmRangePlaysIt) {
+  Nomme("A");
+  Nomme("B");
+  EXPECT_FALSE(MotifUtiliseDansPartition(score, 1));
+  (*score)->rangeList1 = NouvelleListePlages(1);
+  ASSERT_NE((*score)->rangeList1, nullptr);
+  ASSERT_GE(AjoutePlage((*score)->rangeList1, -1, 0, 0, 1, 1), 0);
+  EXPECT_TRUE(MotifUtiliseDansPartition(score, 1));
+  EXPECT_FALSE(MotifUtiliseDansPartition(score, 0));
+  LibereListePlages(&(*score)->rangeList1);
 }
 
 }  // namespace

@@ -162,11 +162,11 @@ TEST_F(DiagrammesPortee, RelinkingTakesTheLibraryKeyElseTheChordsLookup) {
   std::strcpy(D(staff, b).chord.name, "Am");
   D(staff, b).chord.neck = 1001;
   D(staff, b).ChordNumber = -1;
-  EXPECT_TRUE(RelieDiagrammesPortee(staff));
+  EXPECT_TRUE(RelieDiagrammesAccords(staff));
   EXPECT_EQ(D(staff, a).ChordNumber, 2);
   EXPECT_EQ(D(staff, b).ChordNumber, 1);
   EXPECT_EQ(D(staff, b).key, 12);
-  EXPECT_FALSE(RelieDiagrammesPortee(staff));  // nothing changes a second time
+  EXPECT_FALSE(RelieDiagrammesAccords(staff));  // nothing changes a second time
 }
 
 }  // namespace

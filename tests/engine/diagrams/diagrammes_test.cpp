@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/score/Score.h"
@@ -403,6 +404,25 @@ TEST_F(Diagrammes, LookupByNameKindAndShiftedBarre) {
   Handle formes = Liste({barre(2, 3, "E")});
   EXPECT_EQ(ChercheAccordProche(formes, &vide, &decalage, false), -1);
   IxelDisposeHandle(formes);
+}
+
+// A chord text is parsed and looked up by kind and root on neck 0: the exact root unshifted, a
+// barre of the same kind moved to another root; a text without a root finds nothing.
+TEST_F(Diagrammes, LookupByChordText) {
+  AccordRecord dm = Diagramme(0, "Dm", {{0, 0, 5}, {2, 1, 1}, {2, 2, 2}, {1, 3, 3}}, 5);
+  ASSERT_EQ(ParseNomAccord("Dm", nullptr, 0, &dm.chord), 1);
+  dm.chord.neck = 0;
+  dm.fullyFingered = 1;
+  dm.key = SignatureAccord(&dm);
+  Handle h = Liste({Diagramme(0, "G", {{0, 0, 5}}, 3), dm});
+  int32_t decalage = -1;
+  EXPECT_EQ(ChercheDiagrammeNomAccord(h, "Dm", nullptr, &decalage), 1);
+  EXPECT_EQ(decalage, 0);
+  EXPECT_EQ(ChercheDiagrammeNomAccord(h, "Em", nullptr, &decalage), 1);
+  EXPECT_EQ(decalage, 2);
+  EXPECT_EQ(ChercheDiagrammeNomAccord(h, "", nullptr, &decalage), -1);
+  EXPECT_EQ(ChercheDiagrammeNomAccord(h, nullptr, nullptr, &decalage), -1);
+  IxelDisposeHandle(h);
 }
 
 struct Reponses {

@@ -32,7 +32,7 @@ class LibellesRythmes : public ScoreFixture {
     (*score)->rhythmCount = 2;
   }
   void TearDown() override {
-    LibereMatriceRythmes(score);
+    LibereMotifsPartition(score);
     LibereListePlages(&(*score)->rangeList1);
     ScoreFixture::TearDown();
   }

@@ -26,7 +26,7 @@ class PlacementActions : public ScoreFixture {
     g->BreakSymbolThinLineThickNess = 3;
     g->BreakSymbolSpaceBetweenHeavyLineAndThinLine = 8;
     g->BreakSymbolSpaceBetweenDoubleBarlines = 9;
-    ActiveGraphicSetup(score);
+    InstalleReglagesGraphiques(score);
   }
   void TearDown() override {
     IxelDisposeHandle((*score)->barActions);

@@ -43,7 +43,7 @@ TEST_F(GraphicSetupCourant, PageViewsRaiseTheLinesToThePrintingMinimums) {
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.vue);
     (*score)->viewKind = c.vue;
-    ActiveGraphicSetup(score);
+    InstalleReglagesGraphiques(score);
     const GraphicSetup* courant = GetGraphicSetupCourant();
     EXPECT_EQ(courant->StaffLineThickNess, c.portee);
     EXPECT_EQ(courant->LyricUnderLineThickNess, c.soulignement);

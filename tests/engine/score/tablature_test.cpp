@@ -292,7 +292,7 @@ TEST(Tablature, DisplayFlagAndPalette) {
   SetCordeCaseTablature(4);
   SetPosCaseTablature(7);
   MajCaseTablaturePalette(tab, 0);
-  EXPECT_EQ(GetCordeCaseTablature(), -1);
+  EXPECT_EQ(GetPosCordeTablature(), -1);
   EXPECT_EQ(GetPosCaseTablature(), 0);
 }
 

@@ -180,12 +180,65 @@ TEST_F(PressePapiersDiagrammes, BarDeletionTakesTheDiagramsStartingInTheDeletedB
   Diagramme(0, kMesure + 100, 3 * kMesure + 50);
   Diagramme(0, 2 * kMesure + 10, 2 * kMesure + 9000);
   Diagramme(0, 5 * kMesure, 5 * kMesure + 9000);
-  SupprimeMesuresDiagrammes(staves[0], 2, 2);
+  DecaleDiagrammesSuppressionMesures(staves[0], 2, 2);
   ASSERT_EQ(NbDiagrammes(staves[0]), 2);
   EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 0)->AreaLeft, kMesure + 100);
   EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 0)->AreaRight, 3 * kMesure + 50);
   EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 1)->AreaLeft, 3 * kMesure);
   EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 1)->AreaRight, 3 * kMesure + 9000);
+}
+
+// Two bars inserted at bar 3: the diagrams from its start on move by the duration given, or
+// by the two bars' time without one; earlier and fixed-scale ones stay.
+TEST_F(PressePapiersDiagrammes, BarInsertionMovesTheDiagramsFromItsStartOn) {
+  constexpr int32_t kMesure = 161280;
+  for (const int32_t duree : {1000, -1}) {
+    LibereDiagrammes(staves[0]);
+    Diagramme(0, kMesure + 100, 3 * kMesure + 50);
+    Diagramme(0, 2 * kMesure, 2 * kMesure + 9000);
+    DiagrammePortee* fixe = Diagramme(0, 3 * kMesure, 3 * kMesure + 500);
+    fixe->IsFixedScale = 1;
+    DecaleDiagrammesInsertionMesures(staves[0], 2, 2, duree);
+    const int32_t d = duree >= 0 ? duree : 2 * kMesure;
+    EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 0)->AreaLeft, kMesure + 100);
+    EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 0)->AreaRight, 3 * kMesure + 50);
+    EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 1)->AreaLeft, 2 * kMesure + d);
+    EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 1)->AreaRight, 2 * kMesure + 9000 + d);
+    EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 2)->AreaLeft, 3 * kMesure);
+  }
+}
+
+// With a range selection the diagrams meeting it on the selected staves are the selection's,
+// whatever their own flag; without one those selected. Colouring and deleting take them alone.
+TEST_F(PressePapiersDiagrammes, TheSelectionsDiagramsAreColouredAndDeleted) {
+  for (size_t k = 0; k < staves.size(); ++k) (*staves[k])->index = static_cast<int16_t>(k);
+  Diagramme(0, 500, 900, 1);    // selected, before the range
+  Diagramme(0, 1200, 1500);     // inside [1000, 2000]
+  Diagramme(0, 800, 2500);      // spans the range
+  Diagramme(1, 1200, 1500);     // inside, on an unselected staff
+  Diagramme(0, 3000, 3500, 1);  // selected, after the range
+  Selection(0, 0, 0, 0);
+  EXPECT_TRUE(ExisteDiagrammeSelectionne(score));
+  Selection(1000, 2000, 0, 0);
+  std::vector<bool> dans;
+  for (int16_t i = 0; i < NbDiagrammes(staves[0]); ++i) dans.push_back(DiagrammeDansSelection(score, staves[0], i));
+  EXPECT_EQ(dans, (std::vector<bool>{false, true, true, false}));
+  EXPECT_FALSE(DiagrammeDansSelection(score, staves[1], 0));
+  SetCouleurDiagrammesSelectionnes(score, 9);
+  std::vector<int> couleurs;
+  for (int16_t i = 0; i < NbDiagrammes(staves[0]); ++i) couleurs.push_back(GetDiagrammePorteeObjet(staves[0], i)->TextColor);
+  EXPECT_EQ(couleurs, (std::vector<int>{7, 9, 9, 7}));
+  EffaceDiagrammesSelectionnes(score);
+  ASSERT_EQ(NbDiagrammes(staves[0]), 2);
+  EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 0)->AreaLeft, 500);
+  EXPECT_EQ(GetDiagrammePorteeObjet(staves[0], 1)->AreaLeft, 3000);
+  EXPECT_EQ(NbDiagrammes(staves[1]), 1);
+  EXPECT_FALSE(ExisteDiagrammeSelectionne(score));
+  // No range: the selected ones.
+  Selection(0, 0, 0, 0);
+  EffaceDiagrammesSelectionnes(score);
+  EXPECT_EQ(NbDiagrammes(staves[0]), 0);
+  EXPECT_FALSE(ExisteDiagrammeSelectionne(score));
 }
 
 TEST_F(PressePapiersDiagrammes, ATimeCutMovesLaterDiagramsBackAndTakesOrKeepsThoseInside) {
@@ -224,13 +277,13 @@ TEST_F(PressePapiersDiagrammes, TwoNestedAnchorSavesRecomputeOnceAtTheOuterResto
     Ev(s, i).eventId = 11 + i;
   }
   Diagramme(0, 40320, 60000);
-  PreserveAncragesDiagrammes(score, 1);
-  PreserveAncragesDiagrammes(score, 1);
+  EXPECT_EQ(SauveAncresDiagrammes(score, 1), 1);
+  EXPECT_EQ(SauveAncresDiagrammes(score, 1), 2);
   GetDiagrammePorteeObjet(s, 0)->AreaLeft = 999;
   GetDiagrammePorteeObjet(s, 0)->AreaRight = 999 + 19680;
-  RestaureAncragesDiagrammes(score, 1);
+  EXPECT_EQ(RestaureAncresDiagrammes(score, 1), 1);
   EXPECT_EQ(GetDiagrammePorteeObjet(s, 0)->AreaLeft, 999) << "the inner restore recomputed";
-  RestaureAncragesDiagrammes(score, 1);
+  EXPECT_EQ(RestaureAncresDiagrammes(score, 1), 0);
   EXPECT_EQ(GetDiagrammePorteeObjet(s, 0)->AreaLeft, 40320);
   EXPECT_EQ(GetDiagrammePorteeObjet(s, 0)->AreaRight, 40320 + 19680);
   EXPECT_EQ((*score)->diagramAnchorNesting, 0);

@@ -69,7 +69,7 @@ class MotifsRythmeTest : public ::testing::Test {
   void TearDown() override {
     InstalleRappelsMotifsRythme(RappelsMotifsRythme{});
     InstalleServicesDocuments(services);
-    LibereMatriceRythmes(score);
+    LibereMotifsPartition(score);
     testsupport::LiberePartitionGravee(doc);
     InstalleObservateurs(avant);
     hooks.Restaure();
@@ -448,7 +448,7 @@ TEST_F(MotifsRythmeTest, AnotherScoresPatternsComeInWithTheirInstruments) {
   gAlertes = {1};
   EXPECT_EQ(ImporteMotifsDe(score, autre), -1);
   EXPECT_EQ(noms(score), (std::vector<std::string>{"rock", "Samba", "Bossa"}));
-  LibereMatriceRythmes(autre);
+  LibereMotifsPartition(autre);
   testsupport::LiberePartitionGravee(doc2);
 }
 

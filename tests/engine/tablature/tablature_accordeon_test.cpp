@@ -385,7 +385,7 @@ TEST_F(TablatureAccordeon, AClickOnALineEntersThePalettesButtonThere) {
   MetriquesAccordeon(staff);
   SetPosCaseTablature(1);
   EXPECT_EQ(clic(0.5f, &note), 67) << "a line per row: the top line is row 1";
-  EXPECT_EQ(GetCordeCaseTablature() & 0x0F, 1);
+  EXPECT_EQ(GetPosCordeTablature() & 0x0F, 1);
   SetPosCaseTablature(0);
   SetCordeCaseTablature(-1);
 }

@@ -289,7 +289,7 @@ TEST_F(TablatureFrettee, AClickOnTheStringsEntersThePalettesFretOnThatString) {
     const int32_t y = YCorde(staff, r, c.string) + 2;
     EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, 40, y, 0, &ev, true), c.pitch) << c.string << " " << c.fret;
     EXPECT_EQ(ev.pitch, c.pitch);
-    EXPECT_EQ(GetCordeCaseTablature(), c.string);
+    EXPECT_EQ(GetPosCordeTablature(), c.string);
     EXPECT_EQ(ev.secondLink, static_cast<int16_t>(c.fret | (c.string << 8))) << "on the string clicked";
   }
   // Above the first line or below the last: no string, no pitch, the event untouched.
@@ -402,7 +402,7 @@ TEST_F(TablatureFrettee, TheFretMenuListsAndAppliesPositions) {
   remet();
   EXPECT_EQ(menu(2, -1, "3"), 0);
   EXPECT_EQ(GetPosCaseTablature(), 3);
-  EXPECT_EQ(GetCordeCaseTablature(), 2);
+  EXPECT_EQ(GetPosCordeTablature(), 2);
   EXPECT_FALSE(script.enabled[0]) << "no note to re-string";
   // Above the first line: no menu.
   script.appels = 0;

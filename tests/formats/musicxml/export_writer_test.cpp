@@ -538,4 +538,19 @@ TEST(ExportWriter, CreditsAndPageGraphics) {
   EXPECT_LT(out.find("</credit>"), out.find("<part-list>"));
 }
 
+// Positions count down a step per diatonic degree from 37 at C of octave 0; the black keys are
+// spelt as sharps of the step below, also below octave 0.
+TEST(ExportWriter, PositionsAndSharpsOfChromaticPitches) {
+  struct Cas {
+    int32_t pitch;
+    int16_t position, alteration;
+  } const cas[] = {{60, 2, 0}, {61, 2, 1}, {64, 0, 0}, {71, -4, 0}, {72, -5, 0}, {0, 37, 0}, {-1, 38, 0}, {-2, 39, 1}};
+  for (const Cas& c : cas) {
+    int16_t position = 99, alteration = 99;
+    PositionFromPitch(c.pitch, &position, &alteration);
+    EXPECT_EQ(position, c.position) << c.pitch;
+    EXPECT_EQ(alteration, c.alteration) << c.pitch;
+  }
+}
+
 }  // namespace export_writer_test

@@ -84,6 +84,22 @@ TEST_F(Tree, PathQueries) {
   EXPECT_EQ(XMLGetChild(XMLSelect(tree, "@measure")[0], "note", 4), nullptr);
 }
 
+// Filters keep list order and compare the attribute's text with the integer's decimal form.
+TEST_F(Tree, FiltersByAttribute) {
+  XMLNodeList mesures = XMLSelect(tree, "@measure");
+  ASSERT_EQ(mesures.size(), 3u);
+  EXPECT_EQ(Indexes(XMLFilterByAttrInt(mesures, "number", 1)), Indexes({mesures[0], mesures[1]}));
+  EXPECT_EQ(XMLFilterByAttrInt(mesures, "number", 2).size(), 1u);
+  EXPECT_TRUE(XMLFilterByAttrInt(mesures, "number", 3).empty());
+  XMLNodeList notes = XMLSelect(tree, "@note<y>");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(XMLFilterByAttrInt(notes, "y", -4).size(), 1u);
+  EXPECT_TRUE(XMLFilterByAttrInt(notes, "y", 4).empty());
+  XMLFreeList(&mesures);
+  EXPECT_TRUE(mesures.empty());
+  XMLFreeList(nullptr);
+}
+
 TEST_F(Tree, GettersAndTexts) {
   XMLNode* note = XMLSelect(tree, "@note<x>")[0];
   EXPECT_EQ(XMLGetAttrInt(note, "x"), XML_NO_INT);

@@ -368,7 +368,7 @@ TEST_F(StyleBandeTest, DrumStepsAndPitchedStreamsBecomeTheirNotes) {
   s.Hauteurs(13, 0, 10, 0, false, {0xF8, 0xF8, 0, 0x90, 60, 64, 120, 0x80, 60, 0, 0xF8, 120, 0x90, 61, 64, 120, 0x80, 61, 0});
   ASSERT_TRUE(Lit(doc, s.Fichier(), dir.path + "/Notes.sty"));
   PartitionHandle score = doc->currentScore;
-  const int16_t r = ChercheRythme(score, "Notes:A0");
+  const int16_t r = ChercheMotifRythme(score, "Notes:A0");
   ASSERT_GE(r, 0);
   const MotifRythme* motif = GetRythme(score, r);
   ASSERT_EQ(motif->variantCount, 18);
@@ -489,7 +489,7 @@ TEST_F(StyleBandeTest, TheSongsStyleNameIsOnlyAFileOfItsOwnFolderAndTheDialogFin
   c.Mesures(2);
   c.Style("../Swing.sty");
   ASSERT_TRUE(Lit(doc, c.Fichier(), sous + "/Song.SG"));
-  EXPECT_GE(ChercheRythme(doc->currentScore, "Swing:A0"), 0);
+  EXPECT_GE(ChercheMotifRythme(doc->currentScore, "Swing:A0"), 0);
 }
 
 TEST_F(StyleBandeTest, TheLeadLineOfAnMgSongGoesOnTheFirstStaffAfterTheLeadIn) {
@@ -545,7 +545,7 @@ TEST_F(StyleBandeTest, KindsAreToldByNameAndAMidiStyleGoesToTheMidiImport) {
   d = Nouveau();
   EXPECT_TRUE(OnLoad(d, style.c_str(), -1, false, kFichierInconnu, nullptr, true, false));
   EXPECT_EQ(d->fileKind, kFichierStyle);
-  EXPECT_GE(ChercheRythme(d->currentScore, "Band:A0"), 0);
+  EXPECT_GE(ChercheMotifRythme(d->currentScore, "Band:A0"), 0);
   Libere(d);
 }
 

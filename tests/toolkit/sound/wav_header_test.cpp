@@ -97,3 +97,62 @@ TEST(EnteteWavBoiteAOutils, HeadersMadeAndReadByTheOneWavModule) {
   EXPECT_FALSE(ParseWavHeader(&p, sizeof texte - 1, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(p, texte);
 }
+
+// The format body alone: plain PCM in 16 bytes, the extensible form in 40 with the speaker
+// mask given; the header's own body is the same bytes.
+TEST(EnteteWavBoiteAOutils, FormatBodiesPlainAndExtensible) {
+  Handle plain = FormatWav(22050, 16, 2, 3);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(IxelGetHandleSize(plain), 16);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(*plain);
+  EXPECT_EQ(p[0] | p[1] << 8, 1);
+  EXPECT_EQ(p[12] | p[13] << 8, 4);  // block align
+  Handle etendu = FormatWav(96000, 24, 1, 1);
+  ASSERT_NE(etendu, nullptr);
+  ASSERT_EQ(IxelGetHandleSize(etendu), 40);
+  const uint8_t* q = reinterpret_cast<const uint8_t*>(*etendu);
+  EXPECT_EQ(q[0] | q[1] << 8, 0xFFFE);
+  EXPECT_EQ(q[20], 1);
+  const std::vector<uint8_t> entete = ConstruitEnteteWav(96000, 24, 1, 10, 0, 0, -1, nullptr);
+  const std::vector<uint8_t> attendu = CorpsFormatWav(96000, 24, 1, 4);
+  ASSERT_GE(entete.size(), 20 + attendu.size());
+  EXPECT_EQ(std::vector<uint8_t>(entete.begin() + 20, entete.begin() + 20 + static_cast<ptrdiff_t>(attendu.size())), attendu);
+  testsupport::TempFolder dossier;
+  const std::string chemin = dossier.Sub("h.bin");
+  FILE* f = std::fopen(chemin.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(EcritHandleFichier(etendu, f));
+  EXPECT_FALSE(EcritHandleFichier(nullptr, f));
+  std::fclose(f);
+  EXPECT_EQ(testsupport::ReadFile(chemin).size(), 40u);
+  IxelDisposeHandle(plain);
+  IxelDisposeHandle(etendu);
+}
+
+// A whole file's samples come back in a handle with its format; a file that is no WAV file,
+// or a missing one, gives none.
+TEST(EnteteWavBoiteAOutils, SampleBytesOfAFile) {
+  testsupport::TempFolder dossier;
+  const std::string chemin = dossier.Sub("s.wav");
+  int32_t octets = 0;
+  std::vector<uint8_t> image = ConstruitEnteteWav(22050, 8, 2, 3, 0, 0, -1, &octets);
+  ASSERT_EQ(octets, 6);
+  const uint8_t echantillons[6] = {1, 2, 3, 4, 5, 6};
+  image.insert(image.end(), echantillons, echantillons + 6);
+  testsupport::WriteFile(chemin, image);
+  int32_t rate = 0;
+  bool stereo = false, sign = true;
+  int16_t bits = 0;
+  Handle h = ChargeDonneesWav(chemin.c_str(), &rate, &stereo, &bits, &sign);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + IxelGetHandleSize(h)),
+            std::vector<uint8_t>(echantillons, echantillons + 6));
+  EXPECT_EQ(rate, 22050);
+  EXPECT_TRUE(stereo);
+  EXPECT_EQ(bits, 8);
+  EXPECT_FALSE(sign);
+  IxelDisposeHandle(h);
+  testsupport::WriteFile(chemin, std::vector<uint8_t>(60, 'x'));
+  EXPECT_EQ(ChargeDonneesWav(chemin.c_str(), &rate, &stereo, &bits, &sign), nullptr);
+  EXPECT_EQ(ChargeDonneesWav(dossier.Sub("none.wav").c_str(), &rate, &stereo, &bits, &sign), nullptr);
+}

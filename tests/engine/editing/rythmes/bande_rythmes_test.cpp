@@ -40,7 +40,7 @@ class BandeRythmes : public ScoreFixture {
     ZeroScrap();
   }
   void TearDown() override {
-    LibereMatriceRythmes(score);
+    LibereMotifsPartition(score);
     LibereBandeRythmes(score);
     IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
     ZeroScrap();
@@ -189,7 +189,7 @@ TEST_F(BandeRythmes, APastedRhythmOfANewNameBringsItsInstrument) {
   EXPECT_EQ(NbRythmes(cible), 2);
   EXPECT_EQ(CompteInstrumentsUtilises(cible), 2);
 
-  LibereMatriceRythmes(cible);
+  LibereMotifsPartition(cible);
   LibereBandeRythmes(cible);
   IxelDisposePtr(reinterpret_cast<Ptr>((*cible)->instruments));
   for (Handle h : (*cible)->measureTables) IxelDisposeHandle(h);

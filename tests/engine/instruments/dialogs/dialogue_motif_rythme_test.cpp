@@ -210,7 +210,7 @@ TEST_F(MotifRythmeDialogue, ItemNineCopiesThePatternsOfAScoreFile) {
   ASSERT_TRUE(OuvreFichier(gFichierOuvert.c_str(), "wb"));
   const bool ecrit = WriteNativeScore(doc2, false, 0, 0, false, false);
   CloseFile();
-  LibereMatriceRythmes(autre);
+  LibereMotifsPartition(autre);
   testsupport::LiberePartitionGravee(doc2);
   ASSERT_TRUE(ecrit);
 
