@@ -7,7 +7,9 @@
 #include <type_traits>
 
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/TexteAide.h"
 #include "workspace/Workspace.h"
+#include "app/shell/IndexAide.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/Shell.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
@@ -172,6 +174,10 @@ DialogPtr OuvreDialogOnFrontWindow(WindowPtr parent, int16_t id, int16_t placeme
   ctx->dialogId = id;
   ctx->kind = kGenreContexte;
   ChargePageAideDialogue(ctx, id);
+  if (ReglagesGeneraux().IsLigneAide != 0 || ReglagesGeneraux().BulleAideActive != 0) {
+    ctx->helpTable = GetResource(FourCC("Aidm"), id);
+    if (ctx->helpTable != nullptr) DetachResource(ctx->helpTable);
+  }
   IxelSetWRefCon(&d->window, ctx);
   PoliceDialogue(d, id);
   HiliteMenu(0);
@@ -290,6 +296,7 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
     *item = (event.message & 1) ? kDialogueReprise : kDialogueSuspension;
     return;
   }
+  AideSurvolDialogue(ctx);
   bool itemTouche = false;
   if (event.what == mouseDown) {
     PortRecord* saved = CurrentPort();
@@ -454,6 +461,21 @@ int32_t SetAttenteDialogue(int32_t ticks) {
 int32_t SetAttenteDialogueDefaut() { return SetAttenteDialogue(kAttenteDefaut); }
 int32_t GetAttenteDialogue() { return gEtat.attente; }
 void OublieItemSurvole() { gEtat.dernierItemSurvole = -1; }
+
+void AideSurvolDialogue(ContexteDialogue* ctx) {
+  if (ctx == nullptr || ctx->dialog == nullptr || ctx->helpTable == nullptr) return;
+  DialogPtr d = ctx->dialog;
+  PortRecord* saved = CurrentPort();
+  SetPort(&d->window.port);
+  Point souris{0, 0};
+  GetMouse(&souris);
+  const int16_t n = static_cast<int16_t>(FindDialogItem(d, souris) + 1);
+  SetPort(saved);
+  if (n == gEtat.dernierItemSurvole) return;
+  gEtat.dernierItemSurvole = n;
+  const char* texte = AideItem(ctx->helpTable, n);
+  AfficheAideTexte(texte != nullptr ? texte : "", false, false);
+}
 
 void DesactiveItemsDialogue(ContexteDialogue* ctx) {
   if (ctx == nullptr || ctx->dialog == nullptr) return;

@@ -95,6 +95,9 @@ int32_t SetAttenteDialogueDefaut();
 int32_t GetAttenteDialogue();
 // The next hover shows its text again.
 void OublieItemSurvole();
+// The hover step alone, for dialogs that run their own loop: when the mouse has moved to
+// another item, that item's text from the context's help table is the help (empty without one).
+void AideSurvolDialogue(ContexteDialogue* ctx);
 
 // Disables every item after saving their states, and gives them back.
 void DesactiveItemsDialogue(ContexteDialogue* ctx);
