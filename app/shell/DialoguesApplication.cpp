@@ -22,6 +22,7 @@
 #include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -380,6 +381,35 @@ int16_t ClicHorsDialogue(DialogPtr dialog, const EventRecord* event, int16_t* it
     default: break;
   }
   return 1;
+}
+
+int16_t ClicControleFenetre(DialogPtr dialog, const EventRecord* event, int16_t* item) {
+  int16_t scratch = 0;
+  if (item == nullptr) item = &scratch;
+  *item = 0;
+  if (dialog == nullptr || event == nullptr) return 0;
+  PortRecord* saved = CurrentPort();
+  SetPort(&dialog->window.port);
+  Point p = event->where;
+  GlobalToLocal(&p);
+  ControlHandle c = nullptr;
+  IxelFindControl(p, &dialog->window, &c);
+  int16_t n = c != nullptr ? FindDialogItemOfControl(dialog, c) : 0;
+  if (n <= 0) n = static_cast<int16_t>(FindDialogItem(dialog, p) + 1);
+  if (n > 0 && !IsItemActif(dialog, n)) n = 0;
+  *item = n;
+  int16_t resultat = 1;
+  if (c != nullptr && n > 0 && (*c)->procId != kUserItemProc) {
+    if (IsPotard(c) || IsRotatif(c)) {
+      IxelTrackControl(c, p, AutoTrackAction());
+    } else if (GetControlActionProc(c) == nullptr) {
+      const int16_t partie = IxelTrackControl(c, p, nullptr);
+      if (partie == 0) resultat = 0;
+      else if ((*c)->procId == 128 || (*c)->procId == kTabsProc) SetControl16BitValue(c, partie);
+    }
+  }
+  SetPort(saved);
+  return resultat;
 }
 
 void CommandeMenuDialogue(DialogPtr dialog, int32_t choice, int16_t* item) {

@@ -74,6 +74,11 @@ Point PlacementDialogue(WindowPtr parent, int16_t placement, int16_t width, int1
 void TraiteEvenementsDialogues();
 // A mouse down outside the dialog; 1.
 int16_t ClicHorsDialogue(DialogPtr dialog, const EventRecord* event, int16_t* item);
+// A click on a control of a dialog-built window (score windows are dialogs): *item is the
+// control's item or the item under the point (0 when disabled). Knobs are tracked with their
+// own action, controls with an action of their own are left to the caller, others are tracked
+// plainly (tabs and kind 128 take the part released on as value). 0 when released outside.
+int16_t ClicControleFenetre(DialogPtr dialog, const EventRecord* event, int16_t* item);
 // The menu commands kept during a modal dialog.
 void CommandeMenuDialogue(DialogPtr dialog, int32_t choice, int16_t* item);
 

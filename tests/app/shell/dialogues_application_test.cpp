@@ -10,6 +10,7 @@
 #include "app/shell/Alertes.h"
 #include "app/palettes/TexteAide.h"
 #include "app/shell/DialoguesApplication.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -20,6 +21,7 @@
 #include "engine/language/Messages.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "support/SourisMinutee.h"
 #include "support/TempFolder.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -321,6 +323,46 @@ TEST_F(AideSurvol, WithoutHelpShownNoTableIsLoadedAndNothingIsShown) {
   ASSERT_NE(OuvreDialog(kDialogueMotDePasse, 1, 1, 0, 1, &ctx), nullptr);
   EXPECT_NE(ctx.helpTable, nullptr);
   AideSurvolDialogue(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A click on a window's control: the item hit, and 0 only when released outside.
+TEST_F(DialoguesApplication, AClickOnAControlAnswersItsItemUnlessReleasedOutside) {
+  DialogPtr d = OuvreDialog(kDialogueMotDePasse, 1, 1, 0, 1, &ctx);
+  ASSERT_NE(d, nullptr);
+  Rect ok{0, 0, 0, 0};
+  GetDialogItemRect(d, 1, &ok);
+  Point sur{static_cast<int16_t>((ok.top + ok.bottom) / 2), static_cast<int16_t>((ok.left + ok.right) / 2)};
+  Point dehors{static_cast<int16_t>(ok.bottom + 40), static_cast<int16_t>(ok.right + 200)};
+  PortRecord* saved = CurrentPort();
+  SetPort(&d->window.port);
+  LocalToGlobal(&sur);
+  LocalToGlobal(&dehors);
+  SetPort(saved);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = sur;
+  const struct {
+    Point relache;
+    bool actif;
+    int16_t item, resultat;
+  } cas[] = {{sur, true, 1, 1}, {dehors, true, 1, 0}, {sur, false, 0, 1}};
+  for (const auto& c : cas) {
+    ActiveItem(d, 1, c.actif ? 1 : 0);
+    int16_t item = -1, resultat = -1;
+    {
+      // Pressed on OK, moved to the release point with the button held, released there.
+      testsupport::SourisMinutee souris(sur, 1, {{20, c.relache, 1}, {20, c.relache, 0}});
+      resultat = ClicControleFenetre(d, &e, &item);
+    }
+    EXPECT_EQ(resultat, c.resultat) << c.item;
+    EXPECT_EQ(item, c.item);
+  }
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  EXPECT_EQ(ClicControleFenetre(nullptr, &e, nullptr), 0);
 }
 
 }  // namespace
