@@ -283,7 +283,11 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
     gEtat.partieClicSimule = 0;
     return;
   }
-  if (event.what == nullEvent) return;
+  if (event.what == nullEvent) {
+    // The mouse moves without events: the idle turns follow it too.
+    AideSurvolDialogue(ctx);
+    return;
+  }
   WindowPtr sous = nullptr;
   FindWindow(event.where, &sous);
   if (point != nullptr) {

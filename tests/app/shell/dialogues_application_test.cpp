@@ -307,6 +307,11 @@ TEST_F(AideSurvol, TheItemUnderTheMouseShowsItsTextOncePerItem) {
   int16_t item = 0;
   DialogueModal(&ctx, &item, nullptr, nullptr);
   EXPECT_STREQ(GetTexteAide(), "Confirms");
+  // And so does a turn that waited in vain for an event.
+  FlushEvents(everyEvent, 0);
+  Survole(3);
+  DialogueModal(&ctx, &item, nullptr, nullptr);
+  EXPECT_STREQ(GetTexteAide(), "Type the password");
 }
 
 TEST_F(AideSurvol, WithoutHelpShownNoTableIsLoadedAndNothingIsShown) {
