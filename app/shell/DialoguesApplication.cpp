@@ -7,7 +7,9 @@
 #include <type_traits>
 
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/TexteAide.h"
 #include "workspace/Workspace.h"
+#include "app/shell/IndexAide.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/Shell.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
@@ -20,6 +22,7 @@
 #include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -172,6 +175,10 @@ DialogPtr OuvreDialogOnFrontWindow(WindowPtr parent, int16_t id, int16_t placeme
   ctx->dialogId = id;
   ctx->kind = kGenreContexte;
   ChargePageAideDialogue(ctx, id);
+  if (ReglagesGeneraux().IsLigneAide != 0 || ReglagesGeneraux().BulleAideActive != 0) {
+    ctx->helpTable = GetResource(FourCC("Aidm"), id);
+    if (ctx->helpTable != nullptr) DetachResource(ctx->helpTable);
+  }
   IxelSetWRefCon(&d->window, ctx);
   PoliceDialogue(d, id);
   HiliteMenu(0);
@@ -276,7 +283,11 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
     gEtat.partieClicSimule = 0;
     return;
   }
-  if (event.what == nullEvent) return;
+  if (event.what == nullEvent) {
+    // The mouse moves without events: the idle turns follow it too.
+    AideSurvolDialogue(ctx);
+    return;
+  }
   WindowPtr sous = nullptr;
   FindWindow(event.where, &sous);
   if (point != nullptr) {
@@ -290,6 +301,7 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
     *item = (event.message & 1) ? kDialogueReprise : kDialogueSuspension;
     return;
   }
+  AideSurvolDialogue(ctx);
   bool itemTouche = false;
   if (event.what == mouseDown) {
     PortRecord* saved = CurrentPort();
@@ -375,6 +387,35 @@ int16_t ClicHorsDialogue(DialogPtr dialog, const EventRecord* event, int16_t* it
   return 1;
 }
 
+int16_t ClicControleFenetre(DialogPtr dialog, const EventRecord* event, int16_t* item) {
+  int16_t scratch = 0;
+  if (item == nullptr) item = &scratch;
+  *item = 0;
+  if (dialog == nullptr || event == nullptr) return 0;
+  PortRecord* saved = CurrentPort();
+  SetPort(&dialog->window.port);
+  Point p = event->where;
+  GlobalToLocal(&p);
+  ControlHandle c = nullptr;
+  IxelFindControl(p, &dialog->window, &c);
+  int16_t n = c != nullptr ? FindDialogItemOfControl(dialog, c) : 0;
+  if (n <= 0) n = static_cast<int16_t>(FindDialogItem(dialog, p) + 1);
+  if (n > 0 && !IsItemActif(dialog, n)) n = 0;
+  *item = n;
+  int16_t resultat = 1;
+  if (c != nullptr && n > 0 && (*c)->procId != kUserItemProc) {
+    if (IsPotard(c) || IsRotatif(c)) {
+      IxelTrackControl(c, p, AutoTrackAction());
+    } else if (GetControlActionProc(c) == nullptr) {
+      const int16_t partie = IxelTrackControl(c, p, nullptr);
+      if (partie == 0) resultat = 0;
+      else if ((*c)->procId == 128 || (*c)->procId == kTabsProc) SetControl16BitValue(c, partie);
+    }
+  }
+  SetPort(saved);
+  return resultat;
+}
+
 void CommandeMenuDialogue(DialogPtr dialog, int32_t choice, int16_t* item) {
   const ItemMenu choix{static_cast<int16_t>(choice >> 16), static_cast<int16_t>(choice & 0xFFFF)};
   if (choix == kCmdFilePrint && item != nullptr) *item = kDialogueImprime;
@@ -454,6 +495,21 @@ int32_t SetAttenteDialogue(int32_t ticks) {
 int32_t SetAttenteDialogueDefaut() { return SetAttenteDialogue(kAttenteDefaut); }
 int32_t GetAttenteDialogue() { return gEtat.attente; }
 void OublieItemSurvole() { gEtat.dernierItemSurvole = -1; }
+
+void AideSurvolDialogue(ContexteDialogue* ctx) {
+  if (ctx == nullptr || ctx->dialog == nullptr || ctx->helpTable == nullptr) return;
+  DialogPtr d = ctx->dialog;
+  PortRecord* saved = CurrentPort();
+  SetPort(&d->window.port);
+  Point souris{0, 0};
+  GetMouse(&souris);
+  const int16_t n = static_cast<int16_t>(FindDialogItem(d, souris) + 1);
+  SetPort(saved);
+  if (n == gEtat.dernierItemSurvole) return;
+  gEtat.dernierItemSurvole = n;
+  const char* texte = AideItem(ctx->helpTable, n);
+  AfficheAideTexte(texte != nullptr ? texte : "", false, false);
+}
 
 void DesactiveItemsDialogue(ContexteDialogue* ctx) {
   if (ctx == nullptr || ctx->dialog == nullptr) return;

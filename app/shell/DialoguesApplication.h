@@ -74,6 +74,11 @@ Point PlacementDialogue(WindowPtr parent, int16_t placement, int16_t width, int1
 void TraiteEvenementsDialogues();
 // A mouse down outside the dialog; 1.
 int16_t ClicHorsDialogue(DialogPtr dialog, const EventRecord* event, int16_t* item);
+// A click on a control of a dialog-built window (score windows are dialogs): *item is the
+// control's item or the item under the point (0 when disabled). Knobs are tracked with their
+// own action, controls with an action of their own are left to the caller, others are tracked
+// plainly (tabs and kind 128 take the part released on as value). 0 when released outside.
+int16_t ClicControleFenetre(DialogPtr dialog, const EventRecord* event, int16_t* item);
 // The menu commands kept during a modal dialog.
 void CommandeMenuDialogue(DialogPtr dialog, int32_t choice, int16_t* item);
 
@@ -95,6 +100,9 @@ int32_t SetAttenteDialogueDefaut();
 int32_t GetAttenteDialogue();
 // The next hover shows its text again.
 void OublieItemSurvole();
+// The hover step alone, for dialogs that run their own loop: when the mouse has moved to
+// another item, that item's text from the context's help table is the help (empty without one).
+void AideSurvolDialogue(ContexteDialogue* ctx);
 
 // Disables every item after saving their states, and gives them back.
 void DesactiveItemsDialogue(ContexteDialogue* ctx);

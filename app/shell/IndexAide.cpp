@@ -157,25 +157,6 @@ void TexteItemDitl(int16_t ditlId, int16_t n, char* out, size_t size) {
   ReleaseResource(h);
 }
 
-// The 'Aidm' text of item n of a dialog, or null; the resource stays loaded for the build.
-const char* AideItem(Handle aidm, int16_t n) {
-  if (aidm == nullptr) return nullptr;
-  const auto* p = reinterpret_cast<const uint8_t*>(*aidm);
-  const int32_t taille = IxelGetHandleSize(aidm);
-  if (taille < 2) return nullptr;
-  const int32_t nb = Be16(p);
-  int32_t o = 2;
-  for (int32_t i = 0; i < nb && o + 2 < taille; ++i) {
-    const int16_t item = static_cast<int16_t>(Be16(p + o));
-    const char* texte = reinterpret_cast<const char*>(p + o + 2);
-    const void* zero = std::memchr(texte, 0, static_cast<size_t>(taille - o - 2));
-    if (zero == nullptr) return nullptr;
-    if (item == n) return texte;
-    o = static_cast<int32_t>(static_cast<const char*>(zero) - reinterpret_cast<const char*>(p)) + 1;
-  }
-  return nullptr;
-}
-
 // The 'Htmh' page name of a dialog into out (256 bytes).
 void PageDialogue(int16_t id, char* out) {
   out[0] = 0;
@@ -350,6 +331,24 @@ void IndexeSonsBanque(int16_t slot) {
 }
 
 }  // namespace
+
+const char* AideItem(Handle aidm, int16_t n) {
+  if (aidm == nullptr) return nullptr;
+  const auto* p = reinterpret_cast<const uint8_t*>(*aidm);
+  const int32_t taille = IxelGetHandleSize(aidm);
+  if (taille < 2) return nullptr;
+  const int32_t nb = Be16(p);
+  int32_t o = 2;
+  for (int32_t i = 0; i < nb && o + 2 < taille; ++i) {
+    const int16_t item = static_cast<int16_t>(Be16(p + o));
+    const char* texte = reinterpret_cast<const char*>(p + o + 2);
+    const void* zero = std::memchr(texte, 0, static_cast<size_t>(taille - o - 2));
+    if (zero == nullptr) return nullptr;
+    if (item == n) return texte;
+    o = static_cast<int32_t>(static_cast<const char*>(zero) - reinterpret_cast<const char*>(p)) + 1;
+  }
+  return nullptr;
+}
 
 void EcritIndexAide(int16_t slot, const char* format, ...) {
   if (slot == 0) return;

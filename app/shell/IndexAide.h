@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "toolkit/core/IxelTypes.h"
+
 constexpr int16_t kListeEtiquettesAide = 1104;
 constexpr int32_t kTailleBlocIndexAide = 131072;
 
@@ -48,3 +50,7 @@ unsigned char LitCarHTML(CurseurHTML* cursor);
 // A page's body as index text appended to out (tags dropped, <br> a carriage return,
 // blanks folded).
 void ConvertitCorpsHTML(const char* body, char* out, int32_t size, int32_t* length);
+
+// The text of item n in an 'Aidm' help table (a big-endian count, then entries of a big-endian
+// item number and a zero-terminated text), or null when the table has none.
+const char* AideItem(Handle aidm, int16_t n);

@@ -2,13 +2,18 @@
 // keys and pending answers, and what closing gives back.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/palettes/FenetresPalettes.h"
 #include "app/shell/Alertes.h"
+#include "app/palettes/TexteAide.h"
 #include "app/shell/DialoguesApplication.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/hooks/Hooks.h"
@@ -16,11 +21,16 @@
 #include "engine/language/Messages.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "support/SourisMinutee.h"
+#include "support/TempFolder.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "toolkit/resources/IxelResources.h"
 
 namespace {
 
@@ -231,6 +241,133 @@ TEST_F(DialoguesApplication, AnEngineDialogsKeyFilterGetsTheKeysItsTextLeaves) {
     EXPECT_EQ(record.Rotation, c.angle) << c.clics.size();
   }
   LiberePartition(score);
+}
+
+// The hover help: the text of the item under the mouse from the dialog's 'Aidm' table, once
+// per item reached; loaded only while some help is shown.
+class AideSurvol : public DialoguesApplication {
+ protected:
+  testsupport::TempFolder dir;
+  int16_t fichier = 0;
+  void SetUp() override {
+    DialoguesApplication::SetUp();
+    const std::string path = dir.Sub("aide.rsr");
+    ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+    fichier = OpenResFile(path.c_str());
+    ASSERT_GT(fichier, 0);
+    // Two entries: the password field (3) and OK (1); Cancel (2) has none.
+    const std::string table = std::string("\0\2\0\3", 4) + std::string("Type the password", 18) +
+                              std::string("\0\1", 2) + std::string("Confirms", 9);
+    Handle h = IxelNewHandle(static_cast<int32_t>(table.size()), FourCC("test"));
+    std::memcpy(*h, table.data(), table.size());
+    AddResource(h, FourCC("Aidm"), kDialogueMotDePasse, "");
+  }
+  void TearDown() override {
+    DialoguesApplication::TearDown();
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
+    AfficheAideTexte("", true, false);
+    if (fichier > 0) CloseResFile(fichier);
+  }
+  // The mouse over the middle of item n of the open dialog.
+  void Survole(int16_t n) {
+    Rect r{0, 0, 0, 0};
+    GetDialogItemRect(ctx.dialog, n, &r);
+    Point p{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    PortRecord* saved = CurrentPort();
+    SetPort(&ctx.dialog->window.port);
+    LocalToGlobal(&p);
+    SetPort(saved);
+    UpdatePlatformInputState(0, p, 0);
+  }
+};
+
+TEST_F(AideSurvol, TheItemUnderTheMouseShowsItsTextOncePerItem) {
+  ReglagesGeneraux().IsLigneAide = 1;
+  ASSERT_NE(OuvreDialog(kDialogueMotDePasse, 1, 1, 0, 1, &ctx), nullptr);
+  ASSERT_NE(ctx.helpTable, nullptr);
+  const struct {
+    int16_t item;
+    const char* texte;
+  } pas[] = {{3, "Type the password"}, {1, "Confirms"}, {2, ""}, {3, "Type the password"}};
+  for (const auto& p : pas) {
+    Survole(p.item);
+    AideSurvolDialogue(&ctx);
+    EXPECT_STREQ(GetTexteAide(), p.texte) << p.item;
+  }
+  // Staying on the same item does not show its text again, until the hover is forgotten.
+  AfficheAideTexte("elsewhere", true, false);
+  AideSurvolDialogue(&ctx);
+  EXPECT_STREQ(GetTexteAide(), "elsewhere");
+  OublieItemSurvole();
+  AideSurvolDialogue(&ctx);
+  EXPECT_STREQ(GetTexteAide(), "Type the password");
+  // The modal step runs the same hover help.
+  Survole(1);
+  PostEventFull(keyDown, 'x', 0, TickCount(), nullptr);
+  int16_t item = 0;
+  DialogueModal(&ctx, &item, nullptr, nullptr);
+  EXPECT_STREQ(GetTexteAide(), "Confirms");
+  // And so does a turn that waited in vain for an event.
+  FlushEvents(everyEvent, 0);
+  Survole(3);
+  DialogueModal(&ctx, &item, nullptr, nullptr);
+  EXPECT_STREQ(GetTexteAide(), "Type the password");
+}
+
+TEST_F(AideSurvol, WithoutHelpShownNoTableIsLoadedAndNothingIsShown) {
+  ReglagesGeneraux().IsLigneAide = 0;
+  ReglagesGeneraux().BulleAideActive = 0;
+  ASSERT_NE(OuvreDialog(kDialogueMotDePasse, 1, 1, 0, 1, &ctx), nullptr);
+  EXPECT_EQ(ctx.helpTable, nullptr);
+  Survole(3);
+  AideSurvolDialogue(&ctx);
+  EXPECT_STREQ(GetTexteAide(), "");
+  // With the balloon on alone the table is loaded.
+  EXPECT_TRUE(FermeDialog(&ctx));
+  ReglagesGeneraux().BulleAideActive = 1;
+  ASSERT_NE(OuvreDialog(kDialogueMotDePasse, 1, 1, 0, 1, &ctx), nullptr);
+  EXPECT_NE(ctx.helpTable, nullptr);
+  AideSurvolDialogue(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A click on a window's control: the item hit, and 0 only when released outside.
+TEST_F(DialoguesApplication, AClickOnAControlAnswersItsItemUnlessReleasedOutside) {
+  DialogPtr d = OuvreDialog(kDialogueMotDePasse, 1, 1, 0, 1, &ctx);
+  ASSERT_NE(d, nullptr);
+  Rect ok{0, 0, 0, 0};
+  GetDialogItemRect(d, 1, &ok);
+  Point sur{static_cast<int16_t>((ok.top + ok.bottom) / 2), static_cast<int16_t>((ok.left + ok.right) / 2)};
+  Point dehors{static_cast<int16_t>(ok.bottom + 40), static_cast<int16_t>(ok.right + 200)};
+  PortRecord* saved = CurrentPort();
+  SetPort(&d->window.port);
+  LocalToGlobal(&sur);
+  LocalToGlobal(&dehors);
+  SetPort(saved);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = sur;
+  const struct {
+    Point relache;
+    bool actif;
+    int16_t item, resultat;
+  } cas[] = {{sur, true, 1, 1}, {dehors, true, 1, 0}, {sur, false, 0, 1}};
+  for (const auto& c : cas) {
+    ActiveItem(d, 1, c.actif ? 1 : 0);
+    int16_t item = -1, resultat = -1;
+    {
+      // Pressed on OK, moved to the release point with the button held, released there.
+      testsupport::SourisMinutee souris(sur, 1, {{20, c.relache, 1}, {20, c.relache, 0}});
+      resultat = ClicControleFenetre(d, &e, &item);
+    }
+    EXPECT_EQ(resultat, c.resultat) << c.item;
+    EXPECT_EQ(item, c.item);
+  }
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  EXPECT_EQ(ClicControleFenetre(nullptr, &e, nullptr), 0);
 }
 
 }  // namespace
