@@ -113,7 +113,10 @@ set(TESSARO_UNITY_SKIP
   dialogs/printing/Impression.cpp                         # Borne16 is also defined in dialogs/printing/FormatPage.cpp
   dialogs/selector/SelectorRun.cpp                        # S16 is also defined in dialogs/selector/SelectorMouse.cpp
   dialogs/selector/SelectorViews.cpp                      # Clamp16 is also defined in dialogs/selector/SelectorSidebar.cpp
-  engine/audio/Codecs.cpp                                 # new beside the ordinary batches: their files keep their batches
+  engine/codecs/Codecs.cpp                                # new beside the ordinary batches: their files keep their batches
+  engine/codecs/LZW.cpp                                   # new beside the ordinary batches: their files keep their batches
+  engine/codecs/PngDecode.cpp                             # new beside the ordinary batches: their files keep their batches
+  engine/audio/DecodageMpegFlux.cpp                       # new beside the ordinary batches: their files keep their batches
   engine/files/FichierSonInstrument.cpp                   # new beside the ordinary batches: their files keep their batches
   engine/samples/CodagesEchantillons.cpp                  # new beside the ordinary batches: their files keep their batches
   engine/devices/CapturePcm.cpp                           # new beside the ordinary batches: their files keep their batches

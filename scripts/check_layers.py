@@ -182,14 +182,14 @@ def faults(root):
 # ---- The engine's internal order ----
 # engine/ folders from the ground floor up, set by role: a file of engine/ may include
 # headers of its own folder and of folders below it.
-#   the model < the engine hooks < the byte stream and native record codecs < paths,
+#   the model < the engine hooks < the codecs < the byte stream and native record codecs < paths,
 #   language, preferences and utilities < audio and samples < chords, devices, instruments
 #   < layout < staff types < drawing < text < dialog helpers < links < playback < score
 #   files < editing < selection < score tools < the dialogs of each place
 # A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
 # parent's place); a new folder gets its place here by its role. Includes against the order
 # are in ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
-ENGINE_ORDER = ("synth", "score", "hooks", "stream", "paths", "language", "marks", "prefs", "utils", "audio", "samples", "chords",
+ENGINE_ORDER = ("synth", "score", "hooks", "codecs", "stream", "paths", "language", "marks", "prefs", "utils", "audio", "samples", "chords",
                 "devices", "instruments", "layout", "stafftypes", "drawing", "diagrams", "marks/dessin", "text", "chords/ligne", "dialoghelpers", "links", "misc",
                 "playback", "files", "editing", "tablature", "tools/lyrics", "selection", "editing/measures",
                 "editing/rythmes", "editing/accompagnements", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
@@ -204,7 +204,7 @@ ENGINE_PLACES = ("chords/ligne", "samples/edition", "instruments/dialogs", "mark
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
     "synth": "20 playback",
-    "score": "2 score model", "stream": "4 score files", "links": "3 links and rules", "text": "3 text",
+    "score": "2 score model", "codecs": "28 audio files", "stream": "4 score files", "links": "3 links and rules", "text": "3 text",
     "selection": "3 selection and clipboard", "files": "4 score files",
     "dialoghelpers": "11 dialog helpers", "paths": "11 paths and resources",
     "language": "11 interface language", "drawing": "12 drawing primitives",
@@ -356,7 +356,7 @@ def interface_faults(root):
 # includes the main header, which includes at its end the headers it offers.
 ENGINE_MAIN_HEADERS = {
     "synth": "Synthe.h",
-    "audio": "Audio.h", "chords": "Chords.h", "chords/ligne": "LigneAccordsPortee.h", "diagrams": "Diagrams.h", "marks": "Marks.h", "marks/dessin": "DessinMarques.h", "marks/edition": "EditionMarques.h", "dynamics": "Dynamics.h", "tablature": "TablatureFrettee.h", "misc": "Misc.h", "devices": "Devices.h",
+    "audio": "Audio.h", "codecs": "Codecs.h", "chords": "Chords.h", "chords/ligne": "LigneAccordsPortee.h", "diagrams": "Diagrams.h", "marks": "Marks.h", "marks/dessin": "DessinMarques.h", "marks/edition": "EditionMarques.h", "dynamics": "Dynamics.h", "tablature": "TablatureFrettee.h", "misc": "Misc.h", "devices": "Devices.h",
     "dialoghelpers": "DialogHelpers.h", "drawing": "Drawing.h", "editing": "Editing.h",
     "files": "ScoreFiles.h", "hooks": "Hooks.h", "instruments": "Instruments.h", "instruments/dialogs": "DialogueInstrument.h",
     "language": "Language.h", "layout": "Layout.h", "links": "ScoreLinks.h", "paths": "Paths.h",

@@ -119,7 +119,7 @@
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
-#include "formats/export/PngDecode.h"
+#include "engine/codecs/PngDecode.h"
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "engine/editing/rythmes/BandeRythmes.h"

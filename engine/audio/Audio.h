@@ -1,4 +1,4 @@
-// The audio module: the MPEG and Ogg codecs, sample streams, their lock and tempo conversions, and the video export settings.
+// The audio module: sample streams (MPEG audio decoded into them), their lock and tempo conversions, and the video export settings.
 // Other folders include the public headers listed here; the folder's other headers
 // are internal to it.
 //
@@ -7,7 +7,7 @@
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
-#include "engine/audio/Codecs.h"
+#include "engine/audio/DecodageMpegFlux.h"
 #include "engine/audio/EcrituresAudio.h"
 #include "engine/audio/EcrituresCompressees.h"
 #include "engine/audio/EchantillonsPCM.h"

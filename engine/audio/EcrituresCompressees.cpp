@@ -11,8 +11,8 @@
 #include <vorbis/codec.h>
 #include <vorbis/vorbisenc.h>
 
-#include "engine/audio/BlocsVorbis.h"
-#include "engine/audio/Codecs.h"
+#include "engine/codecs/BlocsVorbis.h"
+#include "engine/codecs/Codecs.h"
 #include "engine/audio/TagsID3.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/FichiersTemporaires.h"

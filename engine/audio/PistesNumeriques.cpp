@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/audio/Codecs.h"
+#include "engine/codecs/Codecs.h"
 #include "engine/audio/EchantillonsPCM.h"
 #include "engine/audio/EcrituresAudio.h"
 #include "engine/audio/EcrituresCompressees.h"

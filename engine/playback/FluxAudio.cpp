@@ -11,6 +11,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Score.h"
 #include "engine/synth/Synthe.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

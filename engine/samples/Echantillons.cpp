@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/codecs/Codecs.h"
 #include "engine/samples/BaseSons.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"

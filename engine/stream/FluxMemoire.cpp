@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/stream/LZW.h"
+#include "engine/codecs/LZW.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/errors/IxelErrors.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/codecs/Codecs.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"

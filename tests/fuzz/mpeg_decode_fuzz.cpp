@@ -1,7 +1,7 @@
 // MPEG audio decoding in memory: any bytes give a result, whole blocks and no read outside them.
 #include "FuzzSupport.h"
 
-#include "engine/audio/Codecs.h"
+#include "engine/codecs/Codecs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/drawing/JeuPictures.h"
-#include "formats/export/PngDecode.h"
+#include "engine/codecs/PngDecode.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -2,7 +2,7 @@
 // size its header states, within the offscreen maximum.
 #include "FuzzSupport.h"
 
-#include "formats/export/PngDecode.h"
+#include "engine/codecs/PngDecode.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 

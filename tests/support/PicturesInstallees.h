@@ -4,7 +4,7 @@
 
 #include "engine/drawing/Drawing.h"
 #include "engine/paths/Paths.h"
-#include "formats/export/PngDecode.h"
+#include "engine/codecs/PngDecode.h"
 #include "toolkit/core/IxelHooks.h"
 
 namespace testsupport {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/Audio.h"
+#include "engine/codecs/Codecs.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/paths/Paths.h"
 #include "engine/utils/FichiersTemporaires.h"

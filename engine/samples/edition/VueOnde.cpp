@@ -33,12 +33,12 @@ struct ApercuOnde {
   bool joue = false;
   RequeteSonDirect requete{};
 };
-ApercuOnde gApercu;
+ApercuOnde gApercuOnde;
 
 void LibereApercu() {
-  if (gApercu.joue) StoppeSonDirect(&gApercu.requete);
-  gApercu.requete.echantillon = IxelDisposeHandle(gApercu.requete.echantillon);
-  gApercu = ApercuOnde{};
+  if (gApercuOnde.joue) StoppeSonDirect(&gApercuOnde.requete);
+  gApercuOnde.requete.echantillon = IxelDisposeHandle(gApercuOnde.requete.echantillon);
+  gApercuOnde = ApercuOnde{};
 }
 
 void ResetVueOndeEtat() {
@@ -285,9 +285,9 @@ void DefinitSelection(int32_t start, int32_t end) {
   e.selectionFin = end;
   Handle h = SonCourant();
   const int32_t hz = HertzVo(h), sortie = HertzFrequenceEchantillon(GetFrequenceSortieNumerique());
-  if (gApercu.joue && hz > 0 && sortie > 0) {
+  if (gApercuOnde.joue && hz > 0 && sortie > 0) {
     const int64_t a = static_cast<int64_t>(start) * sortie / hz, b = static_cast<int64_t>(end) * sortie / hz;
-    SetBornesSonDirect(&gApercu.requete, static_cast<int32_t>(a), static_cast<int32_t>(b));
+    SetBornesSonDirect(&gApercuOnde.requete, static_cast<int32_t>(a), static_cast<int32_t>(b));
   }
 }
 
@@ -385,10 +385,10 @@ void EffaceCurseurOnde() {
 
 void SuitCurseurLecture() {
   EffaceCurseurOnde();
-  if (!gApercu.joue) return;
+  if (!gApercuOnde.joue) return;
   const int32_t hz = HertzVo(SonCourant()), sortie = HertzFrequenceEchantillon(GetFrequenceSortieNumerique());
   if (hz <= 0 || sortie <= 0) return;
-  const int64_t p = static_cast<int64_t>(GetPositionSonDirect(&gApercu.requete)) * hz / sortie;
+  const int64_t p = static_cast<int64_t>(GetPositionSonDirect(&gApercuOnde.requete)) * hz / sortie;
   gVue.curseurLecture = static_cast<int32_t>(p);
   TraceCurseur(gVue.curseurLecture);
 }
@@ -469,7 +469,7 @@ void DessineLignes(DialogPtr dialog, int16_t item, const std::string& text) {
 void DessineFormatOnde(DialogPtr dialog, int16_t item) { DessineLignes(dialog, item, TexteFormatOnde()); }
 void DessinePositionsOnde(DialogPtr dialog, int16_t item) { DessineLignes(dialog, item, TextePositionsOnde()); }
 
-bool IsApercuOnde() { return gApercu.joue; }
+bool IsApercuOnde() { return gApercuOnde.joue; }
 
 bool DemarreApercuOnde() {
   LibereApercu();
@@ -477,30 +477,30 @@ bool DemarreApercuOnde() {
   if (TramesVo(h) == 0) return false;
   Handle copie = CvtBuffDugit(h, 16, GetFrequenceSortieNumerique(), 0);
   if (copie == nullptr) return false;
-  gApercu.requete.echantillon = copie;
+  gApercuOnde.requete.echantillon = copie;
   const EtatEditionSon& e = GetEtatEditionSon();
   const int32_t hz = HertzVo(h), sortie = HertzFrequenceEchantillon(GetFrequenceSortieNumerique());
   if (e.selectionDebut < e.selectionFin && hz > 0) {
-    gApercu.requete.debut = static_cast<int32_t>(static_cast<int64_t>(e.selectionDebut) * sortie / hz);
-    gApercu.requete.fin = static_cast<int32_t>(static_cast<int64_t>(e.selectionFin) * sortie / hz);
+    gApercuOnde.requete.debut = static_cast<int32_t>(static_cast<int64_t>(e.selectionDebut) * sortie / hz);
+    gApercuOnde.requete.fin = static_cast<int32_t>(static_cast<int64_t>(e.selectionFin) * sortie / hz);
   }
-  if (!JoueSonDirect(&gApercu.requete)) {
+  if (!JoueSonDirect(&gApercuOnde.requete)) {
     LibereApercu();
     return false;
   }
-  gApercu.joue = true;
+  gApercuOnde.joue = true;
   return true;
 }
 
 void ArreteEcouteZone() {
-  if (!gApercu.joue) return;
+  if (!gApercuOnde.joue) return;
   EffaceCurseurOnde();
   LibereApercu();
   if (gDialogueVue != nullptr) InvalItem(gDialogueVue, 46);
 }
 
 bool VerifieFinApercuOnde() {
-  if (!gApercu.joue || !IsSonDirectFini()) return false;
+  if (!gApercuOnde.joue || !IsSonDirectFini()) return false;
   ArreteEcouteZone();
   return true;
 }
@@ -510,7 +510,7 @@ bool ToucheEditeurSon(DialogPtr dialog, const EventRecord* event) {
   const char c = static_cast<char>(event->message & 0xFF);
   if ((event->modifiers & cmdKey) == 0) {
     if (c == ' ') {
-      if (gApercu.joue) ArreteEcouteZone();
+      if (gApercuOnde.joue) ArreteEcouteZone();
       else DemarreApercuOnde();
       if (dialog != nullptr) InvalItem(dialog, 46);
     }

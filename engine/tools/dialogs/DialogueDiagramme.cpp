@@ -16,6 +16,7 @@
 #include "engine/tools/dialogs/EditeurManche.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/codecs/Codecs.h"
 #include "engine/files/PackedStream.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/prefs/Prefs.h"

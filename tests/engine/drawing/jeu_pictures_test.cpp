@@ -7,7 +7,7 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/prefs/PrefsGenerales.h"
-#include "formats/export/PngDecode.h"
+#include "engine/codecs/PngDecode.h"
 #include "toolkit/core/IxelHooks.h"
 #include "support/DrawingPort.h"
 #include "support/FilesAndPrograms.h"

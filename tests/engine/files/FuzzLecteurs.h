@@ -10,7 +10,7 @@
 #include "engine/files/ChainesFichier.h"
 #include "engine/paths/FichiersCfg.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/stream/LZW.h"
+#include "engine/codecs/LZW.h"
 #include "engine/files/PackedStream.h"
 #include "engine/text/TexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"

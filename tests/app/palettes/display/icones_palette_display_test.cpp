@@ -10,7 +10,7 @@
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/paths/Paths.h"
-#include "formats/export/PngDecode.h"
+#include "engine/codecs/PngDecode.h"
 #include "toolkit/core/IxelHooks.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"

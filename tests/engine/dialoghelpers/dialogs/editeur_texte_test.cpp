@@ -14,7 +14,7 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
-#include "formats/export/PngDecode.h"
+#include "engine/codecs/PngDecode.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/codecs/Codecs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "support/FilesAndPrograms.h"

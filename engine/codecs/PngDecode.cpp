@@ -1,4 +1,4 @@
-#include "formats/export/PngDecode.h"
+#include "engine/codecs/PngDecode.h"
 
 #include <png.h>
 
@@ -27,13 +27,13 @@ uint64_t LongueurIDAT(const unsigned char* bytes, int64_t size) {
   return total;
 }
 
-struct LectureMemoire {
+struct LecturePng {
   const unsigned char* bytes;
   size_t size, pos;
 };
 
 void LitMemoire(png_structp p, png_bytep out, png_size_t n) {
-  auto* m = static_cast<LectureMemoire*>(png_get_io_ptr(p));
+  auto* m = static_cast<LecturePng*>(png_get_io_ptr(p));
   if (n > m->size - m->pos) png_error(p, "read past the data");
   std::memcpy(out, m->bytes + m->pos, n);
   m->pos += n;
@@ -53,7 +53,7 @@ bool LitLignes(png_structp p, png_bytepp rows) {
 // Reads the header and sets the transforms to 8-bit BGRA samples: palettes, low depths
 // and transparency expanded, grey made RGB, 16-bit samples scaled (not gamma-corrected:
 // the samples are the image's, as for 8-bit files), interlaced passes merged.
-bool LitEntete(png_structp p, png_infop info, LectureMemoire* m, uint32_t* width, uint32_t* height) {
+bool LitEntete(png_structp p, png_infop info, LecturePng* m, uint32_t* width, uint32_t* height) {
   if (setjmp(png_jmpbuf(p))) return false;
   png_set_read_fn(p, m, LitMemoire);
   png_read_info(p, info);
@@ -87,7 +87,7 @@ PortRecord* DecodePNGToOffscreen(Handle png) {
     png_destroy_read_struct(&p, nullptr, nullptr);
     return nullptr;
   }
-  LectureMemoire m{bytes, static_cast<size_t>(size), 0};
+  LecturePng m{bytes, static_cast<size_t>(size), 0};
   uint32_t width = 0, height = 0;
   PortRecord* port = nullptr;
   if (LitEntete(p, info, &m, &width, &height)) {

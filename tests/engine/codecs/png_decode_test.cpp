@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/export/PngDecode.h"
+#include "engine/codecs/PngDecode.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/audio/Codecs.h"
+#include "engine/codecs/Codecs.h"
 #include "engine/hooks/Hooks.h"
 #include "support/FluxBytes.h"
 #include "support/FilesAndPrograms.h"

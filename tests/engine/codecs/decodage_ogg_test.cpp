@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Codecs.h"
+#include "engine/codecs/Codecs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"

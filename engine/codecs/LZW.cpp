@@ -1,4 +1,4 @@
-#include "engine/stream/LZW.h"
+#include "engine/codecs/LZW.h"
 
 // The coder and the decoder run on the main thread only: byte I/O takes no stream lock.
 

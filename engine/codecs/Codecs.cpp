@@ -1,4 +1,4 @@
-#include "engine/audio/Codecs.h"
+#include "engine/codecs/Codecs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +12,8 @@
 #include <vorbis/codec.h>
 #include <vorbis/vorbisenc.h>
 
-#include "engine/audio/BlocsVorbis.h"
-#include "engine/audio/Flux.h"
+#include "engine/codecs/BlocsVorbis.h"
 #include "engine/hooks/Hooks.h"
-#include "engine/stream/Stream.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -277,70 +275,10 @@ int32_t DecodeMpegFichier(FILE* file, BlocMp3Decode block, void* user, int32_t* 
   return DecodeMpegMemoire(octets.data(), static_cast<int32_t>(octets.size()), block, user, rate, stereo);
 }
 
-namespace {
-
-struct SortieFlux {
-  int16_t flux = 0;
-  int32_t aEcrire = 0, aSauter = 0, fondu = 0;
-  bool echec = false;
-  std::vector<int32_t> valeurs;
-};
-
-// The block's first channel: the samples to drop go, the first 104 rise from 0, the rest
-// is written up to the expected count.
-void EcritBlocFlux(const int16_t* samples, int32_t values, void* user, bool stereo) {
-  auto* s = static_cast<SortieFlux*>(user);
-  if (s->echec) return;
-  const int32_t pas = stereo ? 2 : 1;
-  s->valeurs.clear();
-  for (int32_t i = 0; i < values; i += pas) {
-    if (s->aSauter > 0) {
-      --s->aSauter;
-      continue;
-    }
-    if (s->aEcrire <= 0) break;
-    int32_t v = samples[i];
-    if (s->fondu < 104) v = s->fondu++ * v / 104;
-    s->valeurs.push_back(v * 65536);
-    --s->aEcrire;
-  }
-  const int32_t n = static_cast<int32_t>(s->valeurs.size());
-  if (n > 0 && WriteFlux32b(s->valeurs.data(), n, s->flux) != n) s->echec = true;
-}
-
-bool gSortieStereo = false;
-void EcritBlocFluxMpeg(const int16_t* samples, int32_t values, void* user) {
-  EcritBlocFlux(samples, values, user, gSortieStereo);
-}
-
-}  // namespace
-
-int32_t DecodeMpegFluxMemoire(int16_t stream, const uint8_t* data, int32_t length, int32_t expected, int32_t drop) {
-  if (expected < 0) return -1;
-  const int32_t debut = PositionFlux(stream);
-  if (data == nullptr || length <= 0 || gDecodageMpeg) return -1;
-  int32_t rate = 0;
-  bool stereo = false;
-  SortieFlux s;
-  s.flux = stream;
-  s.aEcrire = expected;
-  s.aSauter = std::max(drop, 0);
-  // The channel count, from the first header, before any block.
+bool PremierEnteteMpegStereo(const uint8_t* data, int32_t length) {
   size_t at = 0;
-  gSortieStereo = ChercheEnteteMpeg(data, static_cast<size_t>(length), &at) == 0 &&
-                  ChampsEntete(MotEntete(data + at)).mode != 3;
-  if (DecodeMpegMemoire(data, length, EcritBlocFluxMpeg, &s, &rate, &stereo) != 0 || s.echec) return -1;
-  const int32_t d = PositionFlux(stream) - debut;
-  if (d < expected && AjouteSilenceFlux(stream, expected - d) == 0) return -1;
-  if (d > expected) SetPosFlux(stream, debut + expected);
-  return 0;
-}
-
-int32_t DecodeMpegFlux(int16_t stream, int32_t byteCount, int32_t expected, int32_t drop) {
-  if (byteCount <= 0 || byteCount > OctetsRestantsFlux()) return -1;
-  std::vector<uint8_t> octets(static_cast<size_t>(byteCount));
-  if (!ReadBlock(octets.data(), byteCount)) return -1;
-  return DecodeMpegFluxMemoire(stream, octets.data(), byteCount, expected, drop);
+  return data != nullptr && length > 0 && ChercheEnteteMpeg(data, static_cast<size_t>(length), &at) == 0 &&
+         ChampsEntete(MotEntete(data + at)).mode != 3;
 }
 
 Handle CompresseMP3(const int16_t* samples, int32_t byteCount, int32_t rate, int32_t quality) {

@@ -9,7 +9,7 @@
 
 #include "engine/stream/ChampsFlux.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/stream/LZW.h"
+#include "engine/codecs/LZW.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 

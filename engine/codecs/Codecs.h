@@ -1,4 +1,10 @@
-// The MPEG and Ogg Vorbis codecs of 16-bit samples held in memory.
+// The codecs: bytes in, samples or bytes out. The MPEG and Ogg Vorbis codecs of 16-bit
+// samples held in memory here; the LZW coder and the PNG decoder beside.
+// Other folders include the public headers listed here; the folder's other headers
+// are internal to it.
+//
+// Public headers of engine/codecs/:
+//   BlocsVorbis.h LZW.h PngDecode.h
 #pragma once
 
 #include <cstdint>
@@ -20,12 +26,8 @@ int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode blo
                          bool* stereo);
 // Decodes the MPEG audio stream read from the open file, as DecodeMpegMemoire does.
 int32_t DecodeMpegFichier(FILE* file, BlocMp3Decode block, void* user, int32_t* rate, bool* stereo);
-// Decodes byteCount bytes of the current input stream of the file layer into the sample
-// stream at its position, its first channel: the first `drop` samples go, the next 104 fade in
-// from 0, and exactly `expected` samples are written (silence past what the data gave); 0 on
-// success, -1 on failure. DecodeMpegFluxMemoire does the same from bytes in memory.
-int32_t DecodeMpegFlux(int16_t stream, int32_t byteCount, int32_t expected, int32_t drop);
-int32_t DecodeMpegFluxMemoire(int16_t stream, const uint8_t* data, int32_t length, int32_t expected, int32_t drop);
+// True when the first frame header of the MPEG audio stream is found and is not mono.
+bool PremierEnteteMpegStereo(const uint8_t* data, int32_t length);
 // The Layer II allocation table of the frame whose 4 header bytes are given: 'a', 'b' or 'c'
 // (MPEG-1 by rate and bit rate per channel), 'l' (MPEG-2 LSF), 0 when none applies (such a
 // frame asks whether it is skipped) or the bytes are no Layer II header.
