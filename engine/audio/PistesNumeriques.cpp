@@ -20,6 +20,12 @@
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
+bool EncodeOgg(void* arg, int32_t (*read)(void* arg, int16_t* out, int32_t frames), int32_t channels, int32_t rate,
+               int32_t quality) {
+  return EncodeOggVers(arg, read, [](const void* bytes, int32_t n) { return WriteBlock(bytes, n); }, channels, rate,
+                       quality);
+}
+
 namespace {
 
 int16_t FluxDe(PorteeHandle staff) { return staff != nullptr ? (*staff)->streamNumber : 0; }

@@ -61,6 +61,10 @@ bool LitPisteNumerique(PorteeHandle staff, bool skip);
 // byteCount bytes of Ogg Vorbis data from the current input decoded into exactly sampleCount
 // samples at the stream's position (silence past what the data gives); 0, 1 on failure.
 int32_t DecodeOggPiste(int16_t stream, int32_t byteCount, int32_t sampleCount);
+// The Ogg Vorbis stream of what `read` gives (the codecs' reader), its pages written to the
+// file layer's current output; true when the reader never stopped and every page was written.
+bool EncodeOgg(void* arg, int32_t (*read)(void* arg, int16_t* out, int32_t frames), int32_t channels, int32_t rate,
+               int32_t quality);
 // sampleCount samples of the stream from its position encoded as mono 44100 Hz Ogg Vorbis
 // into the current output; false on failure.
 bool EncodeOggPiste(int16_t stream, int32_t sampleCount, int32_t quality);

@@ -578,14 +578,15 @@ Handle EncodeOggMemoire(const int16_t* samples, int32_t byteCount, int32_t chann
   return HandleDepuis(out, FourCC("oggd"));
 }
 
-bool EncodeOgg(void* arg, LectureEncodageOgg read, int32_t channels, int32_t rate, int32_t quality) {
-  if (read == nullptr) return false;
+bool EncodeOggVers(void* arg, LectureEncodageOgg read, EcritureEncodageOgg write, int32_t channels, int32_t rate,
+                   int32_t quality) {
+  if (read == nullptr || write == nullptr) return false;
   channels = channels == 2 ? 2 : 1;
   bool ecrit = true;
   auto lit = [&](int16_t* out, int32_t max) { return read(arg, out, max); };
-  auto page = [&ecrit](const ogg_page& og) {
-    ecrit = ecrit && WriteBlock(og.header, static_cast<int32_t>(og.header_len)) &&
-            WriteBlock(og.body, static_cast<int32_t>(og.body_len));
+  auto page = [&ecrit, write](const ogg_page& og) {
+    ecrit = ecrit && write(og.header, static_cast<int32_t>(og.header_len)) &&
+            write(og.body, static_cast<int32_t>(og.body_len));
   };
   return EncodeOggPages(lit, channels, rate, quality, page) && ecrit;
 }

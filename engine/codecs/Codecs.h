@@ -55,6 +55,9 @@ Handle EncodeOggMemoire(const int16_t* samples, int32_t byteCount, int32_t chann
 // The encoder's reader: up to `frames` frames of 16-bit samples (interleaved when two
 // channels) into `out`; how many, 0 at the end, negative to stop the encoding.
 typedef int32_t (*LectureEncodageOgg)(void* arg, int16_t* out, int32_t frames);
-// The Ogg Vorbis stream of what `read` gives, its pages written to the file layer's current
-// output; true when the reader never stopped and every page was written.
-bool EncodeOgg(void* arg, LectureEncodageOgg read, int32_t channels, int32_t rate, int32_t quality);
+// The writer of the encoded pages: n bytes; false when they could not be written.
+typedef bool (*EcritureEncodageOgg)(const void* bytes, int32_t n);
+// The Ogg Vorbis stream of what `read` gives, its pages handed to `write`; true when the
+// reader never stopped and every page was written.
+bool EncodeOggVers(void* arg, LectureEncodageOgg read, EcritureEncodageOgg write, int32_t channels, int32_t rate,
+                   int32_t quality);
