@@ -542,7 +542,7 @@ void ClicCaseTaillePalette(WindowPtr window) {
   IxelSelectWindow(window);
   {
     PortPalette port(p);
-    p->ProcClic(p->Fenetre, -8);
+    p->ProcClic(p->Fenetre, kPalItemSizeBox);
   }
   SauveSiInteractif();
 }
