@@ -54,6 +54,27 @@ bool RepondNombreDefilement(int16_t, int16_t* value) {
   return true;
 }
 
+// A pop-up answered by the test: its texts are kept and the entry set beforehand is chosen.
+struct PopupDefilement {
+  std::vector<std::string> textes;
+  int16_t choix = 0;
+};
+int16_t RepondPopupDefilement(MenuRef menu, void* user) {
+  PopupDefilement* v = static_cast<PopupDefilement*>(user);
+  v->textes.clear();
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    char t[256];
+    GetMenuItemTextUTF8(menu, i, t, sizeof t);
+    v->textes.push_back(t);
+  }
+  return v->choix;
+}
+// The centre of a piece of the navigation strip.
+Point CentrePieceDefilement(const Rect& strip, int16_t piece) {
+  const Rect r = RectPieceNavigation(strip, piece);
+  return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+}
+
 class Defilement : public ::testing::Test {
  protected:
   RessourcesApplication res;
@@ -447,26 +468,9 @@ TEST_F(Defilement, TheStripGoesToTheBarChosenOrTypedWithinTheCount) {
   Rect strip{};
   RectBarreNavigation(d, &strip);
   ASSERT_GT(strip.right - strip.left, 0);
-  const auto centre = [&](int16_t piece) {
-    const Rect r = RectPieceNavigation(strip, piece);
-    return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
-  };
-  struct Vu {
-    std::vector<std::string> textes;
-    int16_t choix;
-  } vu{{}, 3};
-  SetPopUpMenuScript(
-      [](MenuRef menu, void* user) -> int16_t {
-        Vu* v = static_cast<Vu*>(user);
-        v->textes.clear();
-        for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
-          char t[256];
-          GetMenuItemTextUTF8(menu, i, t, sizeof t);
-          v->textes.push_back(t);
-        }
-        return v->choix;
-      },
-      &vu);
+  const auto centre = [&](int16_t piece) { return CentrePieceDefilement(strip, piece); };
+  PopupDefilement vu{{}, 3};
+  SetPopUpMenuScript(RepondPopupDefilement, &vu);
   CliqueBarreNavigation(d, centre(kNavLibelleMesure));
   ASSERT_EQ(vu.textes.size(), 20u);
   EXPECT_EQ(vu.textes.front(), "1");
@@ -505,26 +509,9 @@ TEST_F(Defilement, TheCommandButtonsListTheirMenuCommandsAndRunTheOneChosen) {
   ASSERT_FALSE(IsVueMode1(s));
   Rect strip{};
   RectBarreNavigation(d, &strip);
-  const auto centre = [&](int16_t piece) {
-    const Rect r = RectPieceNavigation(strip, piece);
-    return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
-  };
-  struct Vu {
-    std::vector<std::string> textes;
-    int16_t choix;
-  } vu{{}, 0};
-  SetPopUpMenuScript(
-      [](MenuRef menu, void* user) -> int16_t {
-        Vu* v = static_cast<Vu*>(user);
-        v->textes.clear();
-        for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
-          char t[256];
-          GetMenuItemTextUTF8(menu, i, t, sizeof t);
-          v->textes.push_back(t);
-        }
-        return v->choix;
-      },
-      &vu);
+  const auto centre = [&](int16_t piece) { return CentrePieceDefilement(strip, piece); };
+  PopupDefilement vu{{}, 0};
+  SetPopUpMenuScript(RepondPopupDefilement, &vu);
   const auto texte = [](ItemMenu c) {
     char t[256] = "";
     TexteItemMenu(c.menu, c.item, t);
