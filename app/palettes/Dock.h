@@ -222,6 +222,26 @@ void InitDockSettings();
 constexpr int32_t kDockCatalogueSize = 271;
 constexpr int16_t kDockPaletteId = 6031;
 
+// The sections (ids of DockSectionDefs) and icons (ids of the catalogue) the clicks tell apart.
+constexpr uint32_t kDockSectionTools = 1;
+constexpr uint32_t kDockSectionTransport = 3;
+constexpr uint32_t kDockSectionPlayModes = 4;
+constexpr uint32_t kDockSectionPlayAids = 5;
+constexpr uint32_t kDockSectionRecord = 6;
+constexpr uint32_t kDockSectionDurations = 8;
+constexpr uint32_t kDockSectionNoteMarks = 9;
+constexpr uint32_t kDockSectionRests = 10;
+constexpr uint32_t kDockSectionAccidentals = 13;
+constexpr uint32_t kDockIconMetronome = 22;
+constexpr uint32_t kDockIconTuplet = 80;
+constexpr uint32_t kDockIconSharp = 81;
+constexpr uint32_t kDockIconFlat = 82;
+constexpr uint32_t kDockIconNatural = 83;
+constexpr uint32_t kDockIconDoubleSharp = 84;
+constexpr uint32_t kDockIconDoubleFlat = 85;
+constexpr uint32_t kDockIconBrackets = 86;
+constexpr uint32_t kDockIconNoteSize = 122;
+
 DockIconDef* DockCatalogue();  // kDockCatalogueSize entries and the terminator
 DockGroupDef* DockGroupDefs();
 DockSectionDef* DockSectionDefs();

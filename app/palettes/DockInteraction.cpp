@@ -481,23 +481,24 @@ void DockClickIcon(DockCell* cell) {
     const uint32_t id = IdSection(s);
     bool bascule = true;
     switch (id) {
-      case 1: DockDeselectSections(cell, 1u, 0u); break;
-      case 3:
-        DockDeselectSections(cell, 3u, 0u);
+      case kDockSectionTools: DockDeselectSections(cell, kDockSectionTools, 0u); break;
+      case kDockSectionTransport:
+        DockDeselectSections(cell, kDockSectionTransport, 0u);
         redessine = false;
         break;
-      case 4:
-      case 5:
-      case 6: bascule = false; break;
-      case 8:
-      case 9:
-      case 10:
-        DockDeselectSections(cell, 10u, 8u, 9u, 0u);
+      case kDockSectionPlayModes:
+      case kDockSectionPlayAids:
+      case kDockSectionRecord: bascule = false; break;
+      case kDockSectionDurations:
+      case kDockSectionNoteMarks:
+      case kDockSectionRests:
+        DockDeselectSections(cell, kDockSectionRests, kDockSectionDurations, kDockSectionNoteMarks, 0u);
         redessine = false;
         break;
-      case 13:
-        if (icon->id == 86) bascule = false;
-        else DockDeselectIcons(cell, 81u, 82u, 83u, 84u, 85u, 0u);
+      case kDockSectionAccidentals:
+        if (icon->id == kDockIconBrackets) bascule = false;
+        else DockDeselectIcons(cell, kDockIconSharp, kDockIconFlat, kDockIconNatural, kDockIconDoubleSharp,
+                               kDockIconDoubleFlat, 0u);
         break;
       default:
         DockDeselectSections(cell, id, 0u);
@@ -518,7 +519,7 @@ void DockClickIcon(DockCell* cell) {
 void DPDoubleClickIcon(DockCell* cell) {
   if (cell == nullptr || cell->icon == nullptr) return;
   switch (cell->icon->id) {
-    case 122: {
+    case kDockIconNoteSize: {
       Rect r = cell->rect;
       const int16_t milieu = S16((r.left + r.right) / 2);
       const Rect champ{S16(r.top + 8), S16(milieu - 15), S16(r.top + 22), S16(milieu + 15)};
@@ -527,11 +528,11 @@ void DPDoubleClickIcon(DockCell* cell) {
       DockRedrawAll();
       break;
     }
-    case 22:
+    case kDockIconMetronome:
       if (DocumentPartition* doc = DocumentDevant()) OuvreReglagesMetronome(doc);
       DockRefreshIconState(cell->icon);
       break;
-    case 80: OuvreReglagesNolet(); break;
+    case kDockIconTuplet: OuvreReglagesNolet(); break;
     default: Collapse("DPDoubleClickIcon"); break;
   }
 }

@@ -44,6 +44,8 @@ namespace {
 constexpr int16_t kIdAide = 6007;
 constexpr int16_t kIdDock = 6031;
 constexpr int16_t kTextStyle = 6030;
+// The id item 42 of the Windows menu names; no palette has it.
+constexpr int16_t kPaletteWindowsItem42 = 6033;
 constexpr int16_t kBande = 10;  // the title strip's thickness
 constexpr uint16_t kControl = cmdKey;
 constexpr uint16_t kAlt = optionKey;
@@ -135,8 +137,9 @@ bool IsStyleModernePalettes() { return ReglagesGeneraux().PaletteAncienStyle == 
 bool EstPaletteHorsDock(int16_t id) {
   if (!IsDockActive()) return id != kIdDock;
   switch (id) {
-    case 6007: case 6008: case 6010: case 6011: case 6016: case 6022: case 6025: case 6027: case 6029:
-    case 6030: case 6031: case 6033:
+    case kPaletteAide: case kPaletteMixage: case kPaletteVuMetre: case kPaletteClavier:
+    case kPaletteUserPalette: case kPaletteMixageComplete: case kPaletteVocalith: case kPaletteModePage:
+    case kPaletteStyles: case kPaletteTextStyle: case kDockPaletteId: case kPaletteWindowsItem42:
       return true;
     default:
       return id > 7015;
@@ -539,7 +542,7 @@ void ClicCaseTaillePalette(WindowPtr window) {
   IxelSelectWindow(window);
   {
     PortPalette port(p);
-    p->ProcClic(p->Fenetre, -8);
+    p->ProcClic(p->Fenetre, kPalItemSizeBox);
   }
   SauveSiInteractif();
 }

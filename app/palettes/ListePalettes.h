@@ -20,6 +20,8 @@ constexpr uint64_t kMagicPalette = 0x666C6F74;
 // The palette's callbacks; each may be null.
 typedef void (*ProcPaletteFenetre)(DialogPtr window);
 typedef void (*ProcPaletteClic)(DialogPtr window, int16_t item);
+// The item a click handler gets for a click in the window's size box.
+constexpr int16_t kPalItemSizeBox = -8;
 typedef void (*ProcPaletteSauve)();
 typedef void (*ProcPaletteLit)(const char* key);
 // (window, flag, phase, zoom) -> 0 stops the framework from placing the items.

@@ -545,7 +545,7 @@ void ClicClavier(DialogPtr d, int16_t item) {
   SetPort(&d->window.port);
   Clavier& c = gPaletteClavier.clavier;
   switch (item) {
-    case -8: RedimensionneClavier(d); break;
+    case kPalItemSizeBox: RedimensionneClavier(d); break;
     case kPalClavierKeys: JoueClavier(d); break;
     case kPalClavierFirstOctaveSlider:
     case kPalClavierOctaveCountSlider: {

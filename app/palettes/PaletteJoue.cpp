@@ -170,7 +170,7 @@ void ClicMetronome(DialogPtr d, int16_t item, DocumentPartition* doc) {
 }
 
 void ClicJoue(DialogPtr d, int16_t item) {
-  if (item < -2 || item > 14) return;
+  if (item < kPalJoueForward || item > 14) return;
   DocumentPartition* doc = GetDocumentDevant();
   PartitionHandle score = ScoreDe(doc);
   switch (item) {
@@ -270,7 +270,7 @@ void ClicJoue(DialogPtr d, int16_t item) {
       RelanceLecture(score);
       break;
     }
-    case -2:
+    case kPalJoueForward:
       if (score != nullptr) DefileLecture(doc, Point{0, 0}, true, SuiviBouton, nullptr);
       break;
     default: break;

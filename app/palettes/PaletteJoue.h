@@ -11,6 +11,9 @@
 
 struct DocumentPartition;
 
+// The item the dock's forward button presses (no item of the palette): wind forward.
+constexpr int16_t kPalJoueForward = -2;
+
 void InstallePaletteJoue();
 // Item 2 to 14 into any rectangle of the current port (the user palettes' copies).
 void DessineItemJoue(int16_t item, const Rect* r);

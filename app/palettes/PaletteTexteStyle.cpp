@@ -953,7 +953,7 @@ void ClicPaletteTextStyleAuPoint(DialogPtr d, int16_t item, Point ou) {
   gTS.masque = static_cast<int16_t>(gTS.masque & ~0x10);
   const bool modif = IsShiftDown() || IsOptionDown();
   switch (item) {
-    case -8: Redimensionne(d); return;
+    case kPalItemSizeBox: Redimensionne(d); return;
     case kPalTextStyleLastStyle: ChoisitRecent(d); break;
     case kPalTextStyleFonts: {
       gTS.masque |= 0x01;

@@ -210,7 +210,7 @@ void LitRaccourci(int16_t n) {
   gLu = RaccourciRecord{};
   CfgChercheCle("FinRaccourci", LitCleRaccourci);
   gLu.NomScript[kTailleNomScript - 1] = 0;
-  if (gLu.FenCible == -1) {
+  if (gLu.FenCible == kPaletteScript) {
     const Rect t = TailleItemScript(gLu.NomScript);
     gLu.Aire.right = static_cast<int16_t>(gLu.Aire.left + (t.right - t.left));
     gLu.Aire.bottom = static_cast<int16_t>(gLu.Aire.top + (t.bottom - t.top));
@@ -283,7 +283,7 @@ void DessineSelonSource(const RaccourciRecord& s, const Rect* r, int16_t zoom) {
     case kPaletteAspect: DessineItemAspect(s.ItemCible, r, zoom); break;
     case kPaletteClef: DessineItemClef(s.ItemCible, r); break;
     case kPaletteCibleSaut: DessineItemCibleSaut(s.ItemCible, r, zoom); break;
-    case -1: DessineItemScript(s.NomScript, r, zoom); break;
+    case kPaletteScript: DessineItemScript(s.NomScript, r, zoom); break;
     default: break;  // a palette without a drawing routine of its buttons
   }
 }
@@ -516,7 +516,7 @@ void ClicPaletteUtilisateur(DialogPtr d, int16_t item) {
     return;
   }
   const RaccourciRecord s = Raccourcis(n)[i];
-  if (s.FenCible == -1) {
+  if (s.FenCible == kPaletteScript) {
     LanceScriptCatalogue(s.NomScript);
     return;
   }
@@ -546,7 +546,7 @@ void AidePaletteUtilisateur(DialogPtr d, int16_t item) {
     return;
   }
   const RaccourciRecord s = Raccourcis(n)[i];
-  if (s.FenCible == -1) return;  // no script catalogue: no help text
+  if (s.FenCible == kPaletteScript) return;  // no script catalogue: no help text
   PaletteRecord* source = TrouvePalette(s.FenCible);
   if (source != nullptr && source->ProcAide != nullptr) source->ProcAide(source->Fenetre, s.ItemCible);
 }
@@ -568,7 +568,7 @@ void AjouteScriptPaletteUtilisateur(const char* name) {
     const int16_t n = IndexPaletteUtilisateurFenetre(w);
     if (n < 0) continue;
     RaccourciRecord r{};
-    r.FenCible = -1;
+    r.FenCible = kPaletteScript;
     r.Aire = TailleItemScript(name);
     OffsetRect(&r.Aire, 16, 16);
     std::snprintf(r.NomScript, sizeof r.NomScript, "%s", name);

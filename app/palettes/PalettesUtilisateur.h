@@ -16,9 +16,11 @@
 constexpr int16_t kPremierePaletteUtilisateur = 7016;
 constexpr int16_t kNbPalettesUtilisateur = 8;
 constexpr int32_t kTailleNomScript = 780;
+// The palette id of a shortcut that runs a script.
+constexpr int16_t kPaletteScript = -1;
 
 struct RaccourciRecord {
-  int16_t FenCible;   // the copied button's palette id; -1 for a script
+  int16_t FenCible;   // the copied button's palette id; kPaletteScript for a script
   int16_t ItemCible;  // its item (2 and up); 0 for a script
   Rect Aire;          // relative to the shortcut area's top-left, zoom 100
   char NomScript[kTailleNomScript];

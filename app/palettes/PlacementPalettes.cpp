@@ -19,6 +19,7 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindowTracking.h"
+#include "workspace/Workspace.h"
 
 namespace {
 constexpr int16_t kAimant = 10;  // the magnet zone around a frame
@@ -51,7 +52,9 @@ Rect GardePaletteDansZone(const Rect* r, const Rect* area) {
 
 bool EstPaletteMagnetique(int16_t id) {
   switch (id) {
-    case 6007: case 6008: case 6010: case 6011: case 6016: case 6022: case 6025: case 6027: case 6029: case 6030:
+    case kPaletteAide: case kPaletteMixage: case kPaletteVuMetre: case kPaletteClavier:
+    case kPaletteUserPalette: case kPaletteMixageComplete: case kPaletteVocalith: case kPaletteModePage:
+    case kPaletteStyles: case kPaletteTextStyle:
       return false;
     default:
       return id < 7016 || id > 7023;

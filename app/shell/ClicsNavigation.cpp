@@ -5,6 +5,7 @@
 
 #include "app/shell/MenuCibles.h"
 #include "app/shell/Menus.h"
+#include "app/shell/TableCommandes.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
@@ -25,14 +26,25 @@ constexpr int16_t kMessageAllerMesure = 312;
 constexpr int16_t kMessageAllerPage = 497;
 constexpr int16_t kLargeurPopup = 80;
 
-constexpr int16_t kBouton1Defile[][2] = {{134, 1}, {134, 2}, {134, 3},  {134, 4},  {134, 5},  {134, 6}, {134, 7},
-                                         {134, 8}, {134, 9}, {134, 10}, {134, 11}, {134, 12}, {0, 0}};
-constexpr int16_t kBouton1Page[][2] = {{134, 1},  {134, 2},  {134, 3},  {134, 4},  {134, 5},  {134, 6},
-                                       {134, 7},  {134, 8},  {134, 9},  {134, 10}, {134, 11}, {134, 12},
-                                       {134, 13}, {134, 15}, {134, 14}, {0, 0}};
-constexpr int16_t kBouton2Defile[][2] = {{1004, 1}, {1001, 17}, {1001, 21}, {1001, 20}, {0, 0}};
-constexpr int16_t kBouton2Page[][2] = {{1004, 1}, {1001, 17}, {1001, 21}, {1001, 20}, {151, 3}, {151, 1},
-                                       {151, 32}, {151, 31}, {151, 30}, {153, 6},   {0, 0}};
+// Item 6 of menu 153, which has no resource yet: left out while the menu is missing.
+constexpr ItemMenu kCmdCodes153Item6{kMenuCodes153, 6};
+// Zoom item 13 is the separator between the scales and the page fits.
+constexpr ItemMenu kCmdZoomSeparator13{kMenuZoom, 13};
+constexpr ItemMenu kFinTable{0, 0};
+
+constexpr ItemMenu kBouton1Defile[] = {kCmdZoom800, kCmdZoom500, kCmdZoom300, kCmdZoom200, kCmdZoom150,
+                                       kCmdZoom115, kCmdZoom100, kCmdZoom88,  kCmdZoom65,  kCmdZoom50,
+                                       kCmdZoom33,  kCmdZoom20,  kFinTable};
+constexpr ItemMenu kBouton1Page[] = {kCmdZoom800,        kCmdZoom500,       kCmdZoom300,         kCmdZoom200,
+                                     kCmdZoom150,        kCmdZoom115,       kCmdZoom100,         kCmdZoom88,
+                                     kCmdZoom65,         kCmdZoom50,        kCmdZoom33,          kCmdZoom20,
+                                     kCmdZoomSeparator13, kCmdZoomPageWidth, kCmdZoomWholePage,   kFinTable};
+constexpr ItemMenu kBouton2Defile[] = {kCmdScorePageView, kCmdFileTitles, kCmdFileWholeScoreLayout, kCmdFilePageSetup,
+                                       kFinTable};
+constexpr ItemMenu kBouton2Page[] = {kCmdScorePageView,     kCmdFileTitles,           kCmdFileWholeScoreLayout,
+                                     kCmdFilePageSetup,     kCmdDisplayPageFormat,    kCmdDisplayPageDimensions,
+                                     kCmdDisplayFitToPages, kCmdDisplayFitTheSystems, kCmdDisplayMeasuresPerSystem,
+                                     kCmdCodes153Item6,     kFinTable};
 
 Point EnGlobal(DocumentPartition* doc, Point local) {
   PortRecord* saved = CurrentPort();
@@ -82,7 +94,7 @@ void SaisieChamp(DocumentPartition* doc, int16_t piece, int16_t prompt, int32_t 
   if (n != courant) aller(doc, n - 1);
 }
 
-void AvecBouton(DocumentPartition* doc, int16_t piece, Point global, const int16_t (*table)[2]) {
+void AvecBouton(DocumentPartition* doc, int16_t piece, Point global, const ItemMenu* table) {
   DessineBoutonNavigation(doc, piece, true);
   if (table != nullptr) {
     PopupCommandesMenu(global, table);
@@ -95,28 +107,27 @@ void AvecBouton(DocumentPartition* doc, int16_t piece, Point global, const int16
 
 }  // namespace
 
-void PopupCommandesMenu(Point where, const int16_t (*table)[2]) {
+void PopupCommandesMenu(Point where, const ItemMenu* table) {
   if (table == nullptr) return;
   MetAJourMenus();
   MenuRef menu = NouveauPopup(where);
   if (menu == nullptr) return;
-  int16_t commandes[64][2];
+  ItemMenu commandes[64];
   int16_t n = 0;
-  for (int16_t i = 0; table[i][0] > 0 && n < 64; ++i) {
-    MenuRef source = GetMenuHandle(table[i][0]);
-    if (source == nullptr || table[i][1] > CountMenuItems(source)) continue;
+  for (int16_t i = 0; table[i].menu > 0 && n < 64; ++i) {
+    MenuRef source = GetMenuHandle(table[i].menu);
+    if (source == nullptr || table[i].item > CountMenuItems(source)) continue;
     char texte[256];
-    TexteItemMenu(table[i][0], table[i][1], texte);
+    TexteItemMenu(table[i].menu, table[i].item, texte);
     AppendMenuItemTextUTF8(menu, texte);
-    if (!IsMenuItemEnabled(source, static_cast<uint16_t>(table[i][1])))
+    if (!IsMenuItemEnabled(source, static_cast<uint16_t>(table[i].item)))
       DisableMenuItem(menu, static_cast<uint16_t>(n + 1));
-    commandes[n][0] = table[i][0];
-    commandes[n][1] = table[i][1];
+    commandes[n] = table[i];
     ++n;
   }
   const int16_t choix = TrackPopupTemp(menu, 0);
   DisposePopupTemp(menu);
-  if (choix >= 1 && choix <= n) ExecuteItemMenu(ItemMenu{commandes[choix - 1][0], commandes[choix - 1][1]});
+  if (choix >= 1 && choix <= n) ExecuteItemMenu(commandes[choix - 1]);
 }
 
 // Least form: the number is asked in the one-number dialog with the prompt, not typed in place.

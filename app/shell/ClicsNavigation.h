@@ -8,12 +8,13 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "workspace/Workspace.h"
 
 // A click (local point) on the pane's navigation strip.
 void CliqueBarreNavigation(DocumentPartition* doc, Point point);
 // The (menu, item) pairs, ended by a non-positive menu, as a popup at the global point; the
 // chosen one runs as a menu command.
-void PopupCommandesMenu(Point where, const int16_t (*table)[2]);
+void PopupCommandesMenu(Point where, const ItemMenu* table);
 // The number typed for the field over rect, limited to minimum .. maximum; initial when cancelled.
 int32_t SaisieNombreEnPlace(const Rect* rect, int16_t prompt, int32_t initial, int32_t minimum, int32_t maximum);
 // A click in a score window on a pane's scroll bar or strip: tracked there (true: handled).

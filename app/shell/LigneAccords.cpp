@@ -275,7 +275,7 @@ void CommandeLigneAccords(PorteeHandle staff, int32_t n) {
   DocumentPartition* doc = DocumentDe(staff);
   PartitionHandle score = (*staff)->score;
   switch (n) {
-    case 1: {
+    case kCmdChordLineInstrument: {
       DialogueInstrumentPortee(staff);
       for (PorteeHandle s : AvecSecondaires(staff)) {
         if (s == staff) continue;
@@ -285,23 +285,23 @@ void CommandeLigneAccords(PorteeHandle staff, int32_t n) {
       if (doc != nullptr) RedessineDocument(doc);
       break;
     }
-    case 2:
+    case kCmdChordLineClear:
       RememberUndoStep(doc, kAnnulationPortees, 173, 0);
       for (PorteeHandle s : AvecSecondaires(staff)) {
         (*s)->fichier.IsAutoChord = 0;
         DeleteTextBlockByKey(s, kCleLigneAccords);
       }
       break;
-    case 3: EditeLigneAccords(staff); break;
-    case 4: CopieLigneTexteNouvellePortee(staff, kCleLigneAccords, 0); break;
-    case 5: ExporteParolesTexte(staff, kCleLigneAccords); break;
-    case 6:
+    case kCmdChordLineEdit: EditeLigneAccords(staff); break;
+    case kCmdChordLineCopyToNewStaff: CopieLigneTexteNouvellePortee(staff, kCleLigneAccords, 0); break;
+    case kCmdChordLineExport: ExporteParolesTexte(staff, kCleLigneAccords); break;
+    case kCmdChordLineImport:
       (*staff)->fichier.IsAutoChord = 0;
       ImporteParolesTexte(staff, kCleLigneAccords);
       (*staff)->editingState = 0;
       Active(staff);
       break;
-    case 7:
+    case kCmdChordLineMakeChordStaff:
       RememberUndoStep(doc, kAnnulationPortees, 134, 0);
       DebutBlocageMaj(score);
       ConstruitPorteeJeuAccords(staff, true);
@@ -314,14 +314,14 @@ void CommandeLigneAccords(PorteeHandle staff, int32_t n) {
       }
       Active(staff);
       break;
-    case 8:
+    case kCmdChordLineChooseInversions:
       RememberUndoStepForPart(staff, 226);
       (*staff)->fichier.IsAutoChord = 0;
       AnalyseLigneAccords(staff, 0, 0, 99999);
       RafraichitJeuAccords(staff);
       Active(staff);
       break;
-    case 9:
+    case kCmdChordLinePlayChords:
       RememberUndoStep(doc, kAnnulationPortees, 134, 0);
       (*staff)->fichier.IsPlayChord = (*staff)->fichier.IsPlayChord ? 0 : 1;
       RafraichitJeuAccords(staff);

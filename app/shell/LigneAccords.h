@@ -44,6 +44,16 @@ void MajLigneAccords(PorteeHandle staff);
 void CopieReglagesLigneAccords(PorteeHandle source, PorteeHandle target);
 // The chord line's text edited by hand; 1 when confirmed.
 int32_t EditeLigneAccords(PorteeHandle staff);
+// The commands of the chord-name line's section of the staff popup menu, by item.
+constexpr int32_t kCmdChordLineInstrument = 1;
+constexpr int32_t kCmdChordLineClear = 2;
+constexpr int32_t kCmdChordLineEdit = 3;
+constexpr int32_t kCmdChordLineCopyToNewStaff = 4;
+constexpr int32_t kCmdChordLineExport = 5;
+constexpr int32_t kCmdChordLineImport = 6;
+constexpr int32_t kCmdChordLineMakeChordStaff = 7;
+constexpr int32_t kCmdChordLineChooseInversions = 8;
+constexpr int32_t kCmdChordLinePlayChords = 9;
 // Runs command n (1 to 9) of the section of the staff popup menu.
 void CommandeLigneAccords(PorteeHandle staff, int32_t n);
 

@@ -22,6 +22,17 @@ namespace {
 
 constexpr int16_t kListeCibles = 1097;
 constexpr uint32_t kAnnulCibles = 512;
+// The commands of the targets pop-up, counted after its targets (item 1 is the separator).
+constexpr int16_t kCmdTargetsAdd = 2;
+constexpr int16_t kCmdTargetsPlayFrom = 3;
+constexpr int16_t kCmdTargetsNext = 4;
+constexpr int16_t kCmdTargetsPrevious = 5;
+constexpr int16_t kCmdTargetsRename = 6;
+constexpr int16_t kCmdTargetsDelete = 7;
+constexpr int16_t kCmdTargetsDeleteAll = 8;
+constexpr int16_t kCmdTargetsMarkThis = 9;
+constexpr int16_t kCmdTargetsMarks = 10;  // create or rebuild the marks
+constexpr int16_t kCmdTargetsMarksSettings = 11;
 
 PartitionHandle Score(DocumentPartition* doc) { return doc ? doc->currentScore : nullptr; }
 
@@ -212,7 +223,8 @@ void PopupCibles(DocumentPartition* doc, int32_t point) {
                    {static_cast<int16_t>((*score)->textMarks.automatique ? 13 : 10), marques},
                    {11, t > 0}};
   for (const auto& c : commandes) AjouteTexte(menu, GetChaineListe(kListeCibles, c.entry), c.actif);
-  if (ici >= 0 && CiblesSaut(score)[ici].nonNumerotee == 0) CheckItem(menu, static_cast<int16_t>(t + 9), true);
+  if (ici >= 0 && CiblesSaut(score)[ici].nonNumerotee == 0)
+    CheckItem(menu, static_cast<int16_t>(t + kCmdTargetsMarkThis), true);
   const int16_t choix = TrackPopupTemp(menu, static_cast<int16_t>(ici >= 0 ? ici + 1 : 0));
   DisposePopupTemp(menu);
   if (choix <= 0) return;
@@ -221,18 +233,18 @@ void PopupCibles(DocumentPartition* doc, int32_t point) {
     return;
   }
   switch (choix - t) {
-    case 2: NouvelleCible(doc, courante); break;
-    case 3: JoueDepuisCible(doc, ici); break;
-    case 4: SauteCible(doc, 1); break;
-    case 5: SauteCible(doc, -1); break;
-    case 6:
+    case kCmdTargetsAdd: NouvelleCible(doc, courante); break;
+    case kCmdTargetsPlayFrom: JoueDepuisCible(doc, ici); break;
+    case kCmdTargetsNext: SauteCible(doc, 1); break;
+    case kCmdTargetsPrevious: SauteCible(doc, -1); break;
+    case kCmdTargetsRename:
       RememberUndoStep(doc, kAnnulCibles, 177, 0);
       ActiveDocument(doc, nullptr);
       RenommeCible(doc, ici);
       RenumeroteMarquesTexte(doc);
       break;
-    case 7: SupprimeCible(doc, courante); break;
-    case 8:
+    case kCmdTargetsDelete: SupprimeCible(doc, courante); break;
+    case kCmdTargetsDeleteAll:
       if (!ConfirmeMessage(580)) break;
       RememberUndoStep(doc, kAnnulCibles, 178, 0);
       ActiveDocument(doc, nullptr);
@@ -241,21 +253,21 @@ void PopupCibles(DocumentPartition* doc, int32_t point) {
       InvalideZonePartition(doc, 15);
       SupprimeMarquesTexte(doc);
       break;
-    case 9:
+    case kCmdTargetsMarkThis:
       if (ici < 0) break;
       RememberUndoStep(doc, kAnnulCibles, 183, 0);
       CiblesSaut(score)[ici].nonNumerotee ^= 1;
       RenumeroteMarquesTexte(doc);
       InvalideZonePartition(doc, 15);
       break;
-    case 10:
+    case kCmdTargetsMarks:
       RememberUndoStep(doc, kAnnulCibles, static_cast<int16_t>((*score)->textMarks.automatique ? 184 : 181), 0);
       ActiveDocument(doc, nullptr);
       SupprimeMarquesTexte(doc);
       InvalideZonePartition(doc, 15);
       RenumeroteMarquesTexte(doc);
       break;
-    case 11:
+    case kCmdTargetsMarksSettings:
       RememberUndoStep(doc, kAnnulCibles, 182, 0);
       ActiveDocument(doc, nullptr);
       DialogueMarquesTexte(doc);

@@ -54,6 +54,27 @@ bool RepondNombreDefilement(int16_t, int16_t* value) {
   return true;
 }
 
+// A pop-up answered by the test: its texts are kept and the entry set beforehand is chosen.
+struct PopupDefilement {
+  std::vector<std::string> textes;
+  int16_t choix = 0;
+};
+int16_t RepondPopupDefilement(MenuRef menu, void* user) {
+  PopupDefilement* v = static_cast<PopupDefilement*>(user);
+  v->textes.clear();
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    char t[256];
+    GetMenuItemTextUTF8(menu, i, t, sizeof t);
+    v->textes.push_back(t);
+  }
+  return v->choix;
+}
+// The centre of a piece of the navigation strip.
+Point CentrePieceDefilement(const Rect& strip, int16_t piece) {
+  const Rect r = RectPieceNavigation(strip, piece);
+  return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+}
+
 class Defilement : public ::testing::Test {
  protected:
   RessourcesApplication res;
@@ -447,26 +468,9 @@ TEST_F(Defilement, TheStripGoesToTheBarChosenOrTypedWithinTheCount) {
   Rect strip{};
   RectBarreNavigation(d, &strip);
   ASSERT_GT(strip.right - strip.left, 0);
-  const auto centre = [&](int16_t piece) {
-    const Rect r = RectPieceNavigation(strip, piece);
-    return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
-  };
-  struct Vu {
-    std::vector<std::string> textes;
-    int16_t choix;
-  } vu{{}, 3};
-  SetPopUpMenuScript(
-      [](MenuRef menu, void* user) -> int16_t {
-        Vu* v = static_cast<Vu*>(user);
-        v->textes.clear();
-        for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
-          char t[256];
-          GetMenuItemTextUTF8(menu, i, t, sizeof t);
-          v->textes.push_back(t);
-        }
-        return v->choix;
-      },
-      &vu);
+  const auto centre = [&](int16_t piece) { return CentrePieceDefilement(strip, piece); };
+  PopupDefilement vu{{}, 3};
+  SetPopUpMenuScript(RepondPopupDefilement, &vu);
   CliqueBarreNavigation(d, centre(kNavLibelleMesure));
   ASSERT_EQ(vu.textes.size(), 20u);
   EXPECT_EQ(vu.textes.front(), "1");
@@ -494,6 +498,47 @@ TEST_F(Defilement, TheStripGoesToTheBarChosenOrTypedWithinTheCount) {
   EventRecord e = ClicLocal(d, centre(kNavLibelleMesure));
   ASSERT_TRUE(ClicControlesDocument(&d->window->window, &e));
   EXPECT_EQ(GetTempsDefilement(s), 0);
+}
+
+// The strip's two command buttons list their menu commands in order, leave out an item whose
+// menu is missing, and run the one chosen.
+TEST_F(Defilement, TheCommandButtonsListTheirMenuCommandsAndRunTheOneChosen) {
+  DocumentPartition* d = Document(20);
+  ASSERT_NE(d, nullptr);
+  PartitionHandle s = d->currentScore;
+  ASSERT_FALSE(IsVueMode1(s));
+  Rect strip{};
+  RectBarreNavigation(d, &strip);
+  const auto centre = [&](int16_t piece) { return CentrePieceDefilement(strip, piece); };
+  PopupDefilement vu{{}, 0};
+  SetPopUpMenuScript(RepondPopupDefilement, &vu);
+  const auto texte = [](ItemMenu c) {
+    char t[256] = "";
+    TexteItemMenu(c.menu, c.item, t);
+    return std::string(t);
+  };
+  const auto verifie = [&](int16_t piece, std::vector<ItemMenu> attendus) {
+    CliqueBarreNavigation(d, centre(piece));
+    ASSERT_EQ(vu.textes.size(), attendus.size()) << piece;
+    for (size_t i = 0; i < attendus.size(); ++i) EXPECT_EQ(vu.textes[i], texte(attendus[i])) << piece << " " << i;
+  };
+  verifie(kNavBouton1, {kCmdZoom800, kCmdZoom500, kCmdZoom300, kCmdZoom200, kCmdZoom150, kCmdZoom115, kCmdZoom100,
+                        kCmdZoom88, kCmdZoom65, kCmdZoom50, kCmdZoom33, kCmdZoom20});
+  verifie(kNavBouton2, {kCmdScorePageView, kCmdFileTitles, kCmdFileWholeScoreLayout, kCmdFilePageSetup});
+  EXPECT_FALSE(IsVueMode1(s)) << "nothing chosen, nothing run";
+
+  vu.choix = 1;
+  CliqueBarreNavigation(d, centre(kNavBouton2));
+  ASSERT_TRUE(IsVueMode1(s)) << "the page view was not run";
+  vu.choix = 0;
+  RectBarreNavigation(d, &strip);
+  // In the page view the zoom list ends with the page fits, and menu 153 (no resource) is left out.
+  verifie(kNavBouton1, {kCmdZoom800, kCmdZoom500, kCmdZoom300, kCmdZoom200, kCmdZoom150, kCmdZoom115, kCmdZoom100,
+                        kCmdZoom88, kCmdZoom65, kCmdZoom50, kCmdZoom33, kCmdZoom20, ItemMenu{kMenuZoom, 13},
+                        kCmdZoomPageWidth, kCmdZoomWholePage});
+  verifie(kNavBouton2, {kCmdScorePageView, kCmdFileTitles, kCmdFileWholeScoreLayout, kCmdFilePageSetup,
+                        kCmdDisplayPageFormat, kCmdDisplayPageDimensions, kCmdDisplayFitToPages,
+                        kCmdDisplayFitTheSystems, kCmdDisplayMeasuresPerSystem});
 }
 
 }  // namespace
