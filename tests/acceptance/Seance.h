@@ -138,7 +138,7 @@ struct Seance {
 
   // Runs the action and waits for the window to change and settle; false when nothing changed.
   template <class F>
-  bool Change(F action, Image* apres = nullptr, int ms = 10000) {
+  bool Change(F action, Image* apres = nullptr, int ms = 30000) {
     const Image avant = Ecran();
     action();
     const bool vu = testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, ms);
@@ -183,7 +183,7 @@ struct Seance {
   // Clicks a title of the menu bar and waits for its pane below the bar (the title's own
   // highlight may come well before it on a loaded machine), then for the screen to settle;
   // false when no pane came.
-  bool OuvreMenuBarre(Point titre, Image* pane = nullptr, int ms = 10000) {
+  bool OuvreMenuBarre(Point titre, Image* pane = nullptr, int ms = 30000) {
     const Image avant = Ecran();
     const int barre = GetMBarHeight();
     testsupport::Clique(w, titre);

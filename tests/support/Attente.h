@@ -19,7 +19,7 @@
 
 namespace testsupport {
 
-inline constexpr int kAttenteMs = 10000;
+inline constexpr int kAttenteMs = 30000;
 
 inline double MsDepuis(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();

@@ -129,7 +129,7 @@ inline std::vector<unsigned long> OutsidePixels(const Rect* r = nullptr) {
 }
 
 // Waits until the pixels of the rectangle (window coordinates) differ from `before`.
-inline bool AwaitOutsideChange(const Rect& r, const std::vector<unsigned long>& before, int ms = 10000) {
+inline bool AwaitOutsideChange(const Rect& r, const std::vector<unsigned long>& before, int ms = 30000) {
   for (int waited = 0; waited < ms; waited += 10) {
     if (OutsidePixels(&r) != before) return true;
     MicroSleep(10);
@@ -138,7 +138,7 @@ inline bool AwaitOutsideChange(const Rect& r, const std::vector<unsigned long>& 
 }
 
 // Waits until two reads of the window `calmMs` apart are the same: its drawing has settled.
-inline bool AwaitOutsideStable(int calmMs = 200, int ms = 10000) {
+inline bool AwaitOutsideStable(int calmMs = 200, int ms = 30000) {
   std::vector<unsigned long> before = OutsidePixels();
   for (int waited = 0; waited < ms; waited += calmMs) {
     MicroSleep(calmMs);

@@ -41,9 +41,15 @@ struct ServeurHttps {
       execlp("python3", "python3", script.c_str(), dossier.path.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int i = 0; i < 200 && port == 0; i++) {
+    // A loaded machine starts the interpreter slowly: up to 60 s, unless the server ended.
+    for (int i = 0; i < 2400 && port == 0; i++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
       port = std::atoi(ReadFileText(dossier.File("port")).c_str());
+      int status = 0;
+      if (port == 0 && waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        break;
+      }
     }
     EXPECT_NE(port, 0) << "the test server did not start";
     InitPrefFilePath();
