@@ -386,7 +386,7 @@ void AfficheTempsSolo(DialogPtr d, PartitionHandle score, int32_t tick) {
 
 int16_t DialogueSoloPortees() {
   if (gSolo.ouvert || !PrepareLectureDevant()) return 0;
-  DocumentPartition* doc = GetDocumentJoue();
+  DocumentPartition* doc = GetPartitionCourante();
   PartitionHandle score = doc != nullptr ? doc->currentScore : GetPartitionJouee();
   if (score == nullptr) return 0;
   gSolo = EtatSolo{};
