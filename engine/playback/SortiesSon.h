@@ -19,6 +19,8 @@ bool InstalleSortieMuette(PorteeRecord* bloc);
 
 // major = n / 100 + 1, minor = (n mod 100) / 10, in 16-bit arithmetic.
 void DecoupeNumeroSon(int16_t n, int16_t* majeur, int16_t* mineur);
+// The sound description of an instrument: the instrument record itself.
+InstrumentRecord* GetSonInstrument(InstrumentRecord* instrument);
 
 // The hook slots of the MIDI back end. The message hook gets every whole message the back end
 // plays; by default the MIDI driver's senders take it and open the port.

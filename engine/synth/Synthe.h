@@ -59,7 +59,8 @@ void CompteCanauxHautParleurs(ReglagesDigit* r);
 // Frames a block, bytes a block, silence, blocks and bytes a period, the channel map.
 void CalculeFormatSortie(ReglagesDigit* r);
 bool IsQualiteSurechantillonnee(uint32_t qualite);
-inline int32_t GetNbCanauxMixage() { return 2; }
+// The mixing buses are always stereo.
+int32_t GetNbCanauxMixage();
 
 // ---- Sample blocks: the sound bank's header, then signed 16-bit mono samples ----
 #pragma pack(push, 1)
@@ -465,12 +466,16 @@ void CalculeParamPostTraitement(const ReglagesPostTraitement* post, int32_t taux
 void EtageReserve(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
 void AppliqueBassBoost(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
 void TraiteReverbGenerale(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
+// The echo's inner step over nb frames of one stretch: delayed frames of the echo, the output
+// frames they add to, and where the echo takes the results.
+void AppliqueReverb(const int32_t* retarde, int32_t nb, int16_t canaux, int32_t* sortie, int32_t* ecriture);
 void AppliqueVolumeGeneral(int32_t* buffer, int32_t frames, int16_t canaux, uint16_t facteur);
 void AppliqueAgc(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
 // Peak meters since the last reset: the mix before the volume x the largest volume, the output.
 void RazCretesMixage();
 void GetCretesMixage(int16_t* niveau, int16_t* niveauSortie);
-inline int32_t GetNbBitsMixage() { return 18; }
+// The nominal full scale of the mix, in bits.
+int32_t GetNbBitsMixage();
 
 // The effect stages the mix calls, in its order. The post-processing record is the
 // document's (null: no document).
