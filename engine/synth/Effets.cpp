@@ -95,7 +95,7 @@ bool ValeurSuivanteStereo(const ParamFx& p, int32_t* v) {
 }
 
 // The next entry after k, at a later time, whose extractor gives a value: its index, -1 none.
-int32_t ChercheParamFxSuivant(const ProgrammeEffetsPortee* prog, int32_t k, Extracteur x, int32_t* valeur) {
+int32_t ChercheParamFxSuivant(const ProgrammeFxPortee* prog, int32_t k, Extracteur x, int32_t* valeur) {
   for (int32_t j = k + 1; j < prog->nb; ++j) {
     if (prog->temps[j] <= prog->temps[k]) continue;
     if (x(prog->reglages[j], valeur)) return j;
@@ -165,7 +165,7 @@ bool ProgrammeChangementCanal(CanalSynthe* canal, int32_t temps, int16_t champ, 
   return true;
 }
 
-void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int32_t k) {
+void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeFxPortee* prog, int32_t k) {
   if (canal == nullptr || canal->effets == nullptr || prog == nullptr || k < 0 || k >= prog->nb) return;
   const ParamFx& p = prog->reglages[k];
   const int32_t t = prog->temps[k];

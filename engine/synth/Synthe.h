@@ -345,7 +345,7 @@ struct CanalSynthe {
   int16_t valeursDirectes[NbValeursDirectes];  // set by the playback before each block
 };
 // A staff's effect settings in play order: the instrument's at 0, then each effect object's.
-struct ProgrammeEffetsPortee {
+struct ProgrammeFxPortee {
   int32_t nb;
   const int32_t* temps;     // play-order ticks, ascending
   const ParamFx* reglages;
@@ -356,7 +356,7 @@ struct PorteeCanalSynthe {
   int16_t proprietaire;     // -1 its own channel, else the index of the staff whose channel it shares
   uint8_t synthe;           // plays through the synthesizer (gets a buffer)
   int16_t pan;              // the instrument's pan 0..127, -1 none
-  const ProgrammeEffetsPortee* effets;  // null none
+  const ProgrammeFxPortee* effets;  // null none
   uint8_t flux = 0;         // the staff plays a stream into its channel
 };
 // Conversions of the effect settings at the mix rate.
@@ -367,7 +367,7 @@ int32_t PasBalayage(int32_t etendue, int32_t periodeMs, bool sens);
 int32_t RetardMicrosecondes(int32_t us, int32_t taux);
 // Schedules the settings of a program's entry k (play time temps) on a channel; the ramps run
 // to the program's next entry that has the value.
-void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* programme, int32_t k);
+void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeFxPortee* programme, int32_t k);
 // Appends one change (kept when the list cannot grow: false).
 bool ProgrammeChangementCanal(CanalSynthe* canal, int32_t temps, int16_t champ, int32_t valeur, int16_t taille,
                               bool flottant);
@@ -396,6 +396,14 @@ bool GetNiveauxBusMaitre(int32_t* gauche, int32_t* droite);
 // Makes channel 0 (master) and one channel per staff, with the two auxiliary buses of a stereo
 // output; false when memory is short (nothing kept).
 bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const ReglagesDigit* r);
+// Sets up channel index of the table (0 the master, else staff index - 1 of portees): an alias of
+// the channel it shares, no buffer for a staff played through MIDI, else its buffers, units and
+// program. False, the channel's buffers freed, when memory is short.
+bool InitCanalEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, int32_t index, CanalSynthe* channel,
+                     const ReglagesDigit* r);
+// Frees every channel, the table, the buses and the shared units; LibereCanauxEffets does it
+// under the sound lock.
+void LibereTablesCanaux();
 void LibereCanauxEffets();
 CanalSynthe* GetCanauxEffets();
 // The two auxiliary buses (4 samples a frame each), null for a mono output or without a table.
