@@ -724,6 +724,12 @@ int32_t GetPositionJeuPartition() {
   PartitionHandle score = gJouee.load();
   return score != nullptr ? std::max(0, MoinsAvance(score, GetPositionEntendue())) : 0;
 }
+int32_t GetTempsJeuCourant() {
+  int32_t x[4];
+  if (!LitAnneauPositions(TickCount(), x)) return GetPositionLectureAbsolue();
+  PartitionHandle score = gJouee.load();
+  return score != nullptr ? MoinsAvance(score, MapTemps(score, x[1])) : x[1];
+}
 int32_t GetMesureSousLecture() {
   const int32_t t = GetTempsJeuMappe();
   return gJouee.load() == nullptr || t < 0 ? -1 : GetMesureAtTemps(gJouee.load(), t);

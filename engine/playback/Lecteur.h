@@ -120,6 +120,9 @@ void SetDemarrageLectureReussit(bool succeeds);
 // latency-corrected play position, and the bar being played (-1 when none).
 int32_t GetTempsJeuMappe();
 int32_t GetPositionJeuPartition();
+// The absolute play position heard now, in score time less the lead (the live position without
+// the rings).
+int32_t GetTempsJeuCourant();
 int32_t GetMesureSousLecture();
 
 // The periodic playback task of every loop turn (the end of play, the position follow-up).
