@@ -3,6 +3,7 @@
 
 #include "engine/hooks/Hooks.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
@@ -198,6 +199,29 @@ TEST_F(ReglageMesureSansPortee, TheFirstStaffOfTheBestKindIsEdited) {
   EXPECT_TRUE(DialogueReglageMesure(&p));
   EXPECT_EQ(gEditee, batterie);
   EXPECT_NE(tab, nullptr);
+}
+
+// The staves a choice offers leave out hidden and tempo staves; the first standard staff skips
+// the others.
+class PorteesOffertes : public ScoreFixture {};
+TEST_F(PorteesOffertes, HiddenAndTempoStavesAreNotOffered) {
+  MakeScore(2);
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  EXPECT_EQ(PremierePorteeStandard(score), nullptr);
+  EXPECT_EQ(ParcourtPorteesVisibles(&doc, nullptr), 0);
+  AddStaff({}, TypePorteeTempo);
+  PorteeHandle audio = AddStaff({}, TypePorteeAudio);
+  PorteeHandle cachee = AddStaff({}, TypePorteeNotation);
+  (*cachee)->hidden = 1;
+  PorteeHandle notes = AddStaff({}, TypePorteeNotation);
+  PorteeHandle batterie = AddStaff({}, TypePorteeBatterie);
+  EXPECT_EQ(PremierePorteeStandard(score), cachee) << "hidden or not, the first of standard notes";
+  EXPECT_EQ(ParcourtPorteesVisibles(&doc, nullptr), 3);
+  EXPECT_EQ(ParcourtPorteesVisibles(&doc, [](PorteeHandle s) { return (*s)->kind == TypePorteeNotation; }), 1);
+  EXPECT_EQ(ParcourtPorteesVisibles(nullptr, nullptr), 0);
+  EXPECT_NE(audio, nullptr);
+  EXPECT_NE(notes, batterie);
 }
 
 }  // namespace
