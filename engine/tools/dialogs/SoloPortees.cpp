@@ -60,7 +60,9 @@ bool Choisie(int16_t staff) {
   return staff >= 0 && static_cast<size_t>(staff) < gSolo.choisies.size() && gSolo.choisies[static_cast<size_t>(staff)] != 0;
 }
 
-void DessineListeSolo(DialogPtr d, int16_t) { DessineListe(d, gSolo.liste); }
+void DessineListeSolo(DialogPtr d, int16_t) {
+  DessineListe(d, gSolo.liste);
+}
 
 void DessineBoutonsSolo(DialogPtr d, int16_t item) {
   Rect r{};
