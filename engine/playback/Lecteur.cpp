@@ -11,7 +11,6 @@
 #include "engine/chords/Chords.h"
 #include "engine/devices/Devices.h"
 #include "engine/drawing/Drawing.h"
-#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
@@ -413,10 +412,7 @@ PartitionHandle GetPartitionJouee() { return gJouee.load(); }
 DocumentPartition* GetPartitionCourante() { return gDocumentJoue.load(); }
 bool IsPartitionJouee() { return gJouee.load() != nullptr; }
 bool EstPartitionCourante(DocumentPartition* doc) { return doc != nullptr && doc == gDocumentJoue.load(); }
-void SetDocumentJoue(DocumentPartition* doc) {
-  gDocumentJoue = doc;
-  if (doc != nullptr) CompteTempsUtilisation(doc);
-}
+void SetDocumentJoue(DocumentPartition* doc) { gDocumentJoue = doc; }
 bool EstEnLecture() { return GetEtatLecture().finAtteinte.load(); }
 void OublieAlerteVoix() { GetEtatLecture().alerteVoix = false; }
 int32_t GetMsCumulees() { return GetEtatLecture().msCumulees.load(); }

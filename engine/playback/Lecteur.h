@@ -11,7 +11,7 @@ DocumentPartition* GetPartitionCourante();
 bool IsPartitionJouee();
 // The document is the played document.
 bool EstPartitionCourante(DocumentPartition* doc);
-// The played document set alone; its use time counts the time since the last activity.
+// The played document set alone.
 void SetDocumentJoue(DocumentPartition* doc);
 void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc);
 // The play state: the end is reached (the output drains), the voices shortage forgotten, the

@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/EngineUtils.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "support/SourisMinutee.h"
@@ -222,6 +223,26 @@ TEST_F(PorteesOffertes, HiddenAndTempoStavesAreNotOffered) {
   EXPECT_EQ(ParcourtPorteesVisibles(nullptr, nullptr), 0);
   EXPECT_NE(audio, nullptr);
   EXPECT_NE(notes, batterie);
+}
+
+// A long generation stops at the user's stop request, or at a press on the transport's play
+// button; a press elsewhere, or no button, lets it go on.
+bool gSurBouton = false;
+TEST_F(SuiviSouris, AGenerationStopsAtTheStopRequestOrAPressOnThePlayButton) {
+  SetTestBoutonLectureGeneration([] { return gSurBouton; });
+  gSurBouton = true;
+  EXPECT_FALSE(GenerationInterrompue()) << "no button down";
+  UpdatePlatformInputState(0, Point{10, 10}, 1);
+  EXPECT_TRUE(GenerationInterrompue());
+  gSurBouton = false;
+  EXPECT_FALSE(GenerationInterrompue()) << "a press elsewhere";
+  UpdatePlatformInputState(0, Point{10, 10}, 0);
+  SimuleDemandeArret(1);
+  EXPECT_TRUE(GenerationInterrompue());
+  SimuleDemandeArret(-1);
+  ResetInterruption();
+  SetTestBoutonLectureGeneration(nullptr);
+  EXPECT_FALSE(GenerationInterrompue());
 }
 
 }  // namespace
