@@ -54,7 +54,7 @@ void BM_MixVoicesEffets(benchmark::State& state) {
   CalculeFormatSortie(&r);
   const int32_t zero = 0;
   const ParamFx reglage = Chaine(partage);
-  const ProgrammeEffetsPortee programme{1, &zero, &reglage, 0};
+  const ProgrammeFxPortee programme{1, &zero, &reglage, 0};
   std::vector<PorteeCanalSynthe> portees(static_cast<size_t>(nbPortees));
   for (int32_t k = 0; k < nbPortees; ++k)
     portees[static_cast<size_t>(k)] = PorteeCanalSynthe{-1, 1, static_cast<int16_t>(k * 127 / std::max(1, nbPortees - 1)), &programme};

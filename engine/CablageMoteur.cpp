@@ -361,7 +361,7 @@ void CableDessinPage() {
 
 void CableCurseurLecture() {
   RappelsCurseurLecture curseur{};
-  curseur.documentJoue = GetDocumentJoue;
+  curseur.documentJoue = GetPartitionCourante;
   curseur.tempsJeu = GetTempsJeuMappe;
   curseur.preparePortee = [](PorteeHandle staff, int32_t measure, int32_t* offset) {
     return PreparePorteePourMesure(staff, measure, 0, offset);

@@ -284,7 +284,7 @@ void RedisposeFenetreClavier(DialogPtr d) {
 // The document followed: the one being played, else the front one. A new one gives its
 // target and first octave to the keyboard.
 void SuitDocumentClavier(DialogPtr d) {
-  DocumentPartition* doc = GetDocumentJoue();
+  DocumentPartition* doc = GetPartitionCourante();
   if (doc == nullptr) doc = GetDocumentDevant();
   if (doc == gPaletteClavier.suivi) return;
   gPaletteClavier.suivi = doc;

@@ -183,7 +183,7 @@ void DemarreAudio(DocumentPartition* doc) {
 bool Lance(DocumentPartition* doc, uint8_t audio, uint8_t midi, uint8_t clavier) {
   gEnregistre.clavierEnCours = clavier;
   if (IsEnregistrementEnCours()) {
-    if (DocumentPartition* joue = GetDocumentJoue()) SetBoucleLectureDocument(joue, gEnregistre.boucleAvant);
+    if (DocumentPartition* joue = GetPartitionCourante()) SetBoucleLectureDocument(joue, gEnregistre.boucleAvant);
     StoppeLecture(1, 0);
     return true;
   }
@@ -200,7 +200,7 @@ bool Lance(DocumentPartition* doc, uint8_t audio, uint8_t midi, uint8_t clavier)
     if (d != nullptr) DemarreMidi(d, midi != 0, clavier != 0);
   }
   RedessineBoutonBoucle();
-  SetEtatDefilement(GetDocumentJoue(), ReglagesGeneraux().DefileNote);
+  SetEtatDefilement(GetPartitionCourante(), ReglagesGeneraux().DefileNote);
   return true;
 }
 
@@ -231,7 +231,7 @@ void LanceEnregistrementNumerique(DocumentPartition* doc) {
 }
 
 DocumentPartition* PrepareDocumentEnregistrement(DocumentPartition* doc) {
-  if (doc == nullptr) doc = GetDocumentJoue();
+  if (doc == nullptr) doc = GetPartitionCourante();
   if (doc == nullptr) doc = DocumentDevant();
   if (doc == nullptr) {
     doc = CreeFenetreDocument(0);

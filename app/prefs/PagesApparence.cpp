@@ -188,14 +188,13 @@ RGBColor* CouleurItem7(int16_t item) {
   return item == kCouleurSelection ? &gEtat.selection : item == kCouleurDocument ? &gEtat.document : &gEtat.bureau;
 }
 
-void DessineCouleur7(DialogPtr d, int16_t item) {
-  if (item == kSelectionDiscontinue) {
-    RGBColor c{};
-    Index2Color(ReglagesGeneraux().CouleurSelectionDiscontinue, &c);
-    DessineCaseChoix(d, item, &c);
-  } else {
-    DessineCaseChoix(d, item, CouleurItem7(item));
-  }
+void DessineCouleur7(DialogPtr d, int16_t item) { DessineCaseChoix(d, item, CouleurItem7(item)); }
+
+// The colour of the discontinuous selection, a palette index.
+void DessineCouleurSelection(DialogPtr d, int16_t item) {
+  RGBColor c{};
+  Index2Color(ReglagesGeneraux().CouleurSelectionDiscontinue, &c);
+  DessineCaseChoix(d, item, &c);
 }
 
 void MontreImages(DialogPtr d) {
@@ -225,8 +224,8 @@ void InitEcran(DialogPtr d, int16_t) {
   MontreImages(d);
   DefAfficheItem(d, kImageDocument, DessineImageFond);
   DefAfficheItem(d, kImageBureau, DessineImageFond);
-  for (int16_t i : {kCouleurSelection, kCouleurDocument, kCouleurBureau, kSelectionDiscontinue})
-    DefAfficheItem(d, i, DessineCouleur7);
+  for (int16_t i : {kCouleurSelection, kCouleurDocument, kCouleurBureau}) DefAfficheItem(d, i, DessineCouleur7);
+  DefAfficheItem(d, kSelectionDiscontinue, DessineCouleurSelection);
   Coche(d, kZoomLargeur, r.ZoomAutoLargeur);
   CreeRotatifPreferences(d, kTailleCurseur, static_cast<int32_t>(r.MouseCursorScale * 100.0f + 0.5f), 50, 400,
                          [](DialogPtr dialog, int16_t) { AppliqueTailleCurseur(dialog); });
@@ -461,7 +460,7 @@ void ClicDock(DialogPtr d, int16_t, int16_t item, Point where) {
   PlaceDockSiDeplace(avant);
 }
 
-void IdleDock(DialogPtr d, int16_t) {
+void SuiviSourisBandeDock(DialogPtr d, int16_t) {
   const Rect bande = BandeApercu(d);
   Point p{};
   GetMouse(&p);
@@ -475,5 +474,5 @@ void ValideDock(DialogPtr, int16_t, bool) { DisposeDockPreview(); }
 void AjoutePagesApparence(PagePreferences* pages) {
   pages[kPageApparence] = {InitApparence, ValideApparence, ClicApparence, nullptr};
   pages[kPageEcran] = {InitEcran, ValideEcran, ClicEcran, nullptr};
-  pages[kPageDock] = {InitDock, ValideDock, ClicDock, IdleDock};
+  pages[kPageDock] = {InitDock, ValideDock, ClicDock, SuiviSourisBandeDock};
 }

@@ -351,7 +351,9 @@ constexpr CasePreference kCasesImpression[] = {
     {17, &R::configurationAvanceeVorweb2},
 };
 
-void DessineCouleurFinPage(DialogPtr d, int16_t item) { DessineCaseChoix(d, item, &gComportement.couleurFinPage); }
+void DessineCouleurFinPage(DialogPtr d, int16_t item) {
+  DessineCaseChoix(d, item, &gComportement.couleurFinPage);
+}
 
 void InitImpression(DialogPtr d, int16_t) {
   const R& r = ReglagesGeneraux();

@@ -319,7 +319,7 @@ void ClicNumerique(DialogPtr d, int16_t, int16_t item, Point) {
 
 constexpr std::initializer_list<int16_t> kRadioTemporaire = {13, 14};
 
-void AffichePageChemins(DialogPtr d) {
+void RemplitPanneauDossiers(DialogPtr d) {
   const R& r = ReglagesGeneraux();
   char chemin[kIxelPathBufferSize] = "";
   const char* utilisateur = CheminDocumentsUtilisateur();
@@ -356,7 +356,7 @@ void ChoisitTemporaireStandard(DialogPtr d) {
 }
 
 
-void InitChemins(DialogPtr d, int16_t) { AffichePageChemins(d); }
+void InitChemins(DialogPtr d, int16_t) { RemplitPanneauDossiers(d); }
 
 void ValideChemins(DialogPtr d, int16_t, bool committing) {
   if (!committing) return;
@@ -427,7 +427,7 @@ void ClicChemins(DialogPtr d, int16_t, int16_t item, Point) {
     default:
       return;
   }
-  AffichePageChemins(d);
+  RemplitPanneauDossiers(d);
 }
 
 }  // namespace

@@ -294,7 +294,7 @@ void ClicScript(DialogPtr d, int16_t page, int16_t item, Point) {
 
 // The default offsets of the mark's kind at its new origin.
 void PlaceMarqueDefaut(PlacementMarque* marque) {
-  PlaceMarqueDefautType(static_cast<int16_t>(marque - ReglagesGeneraux().Marques), marque);
+  CalculeDecalageMarque(static_cast<int16_t>(marque - ReglagesGeneraux().Marques));
 }
 
 int16_t PositionMarques() { return gTables.barreMarques != nullptr ? static_cast<int16_t>(GetControlValue(gTables.barreMarques)) : 0; }

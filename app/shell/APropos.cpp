@@ -241,7 +241,7 @@ int16_t DialogueAPropos() {
   SetTexteItem(d, 6, texte);
   PrepareTexteDefilant(d, 9, kTexteCredits);
   DefAfficheItem(d, 9, DessineTexteDefilant);
-  DocumentPartition* musique = GetDocumentJoue() == nullptr ? DemarreMusiqueFond() : nullptr;
+  DocumentPartition* musique = GetPartitionCourante() == nullptr ? DemarreMusiqueFond() : nullptr;
   DefAfficheItem(d, 10, DessineCadreGroupe);
   const int32_t attente = SetAttenteDialogue(0);
   SelectWindow(&d->window);

@@ -423,7 +423,7 @@ int16_t ChoisitAttenteDe(const EtatAttente& e) {
 
 int16_t ChoisitAttente() {
   EtatAttente e{};
-  DocumentPartition* joue = GetDocumentJoue();
+  DocumentPartition* joue = GetPartitionCourante();
   PartitionHandle partition = joue ? joue->currentScore : nullptr;
   e.joue = joue != nullptr;
   e.chantEnRendu = partition != nullptr && PartitionEnRenduChant(partition);

@@ -167,7 +167,7 @@ int16_t LargeurUnite(const Rect& r, int32_t n) {
   return static_cast<int16_t>(std::max<int32_t>(20, (r.right - r.left) / std::max<int32_t>(n, 1)));
 }
 
-void DessineGroupementsItem(DialogPtr d, int16_t item) {
+void DessineGroupementsMesure(DialogPtr d, int16_t item) {
   if (gEtat == nullptr) return;
   const SignatureMesure& s = gEtat->signature;
   Rect r{};
@@ -671,7 +671,7 @@ void PrepareSignature(DialogPtr d) {
   SetValTexteItem(d, kBas, s.DisplayedTimeSignatureDenominator);
   SetValItem(d, kAbrege, s.IsAbbreviatedTimeSignature != 0);
   SetValItem(d, kNolets, s.IsBeamedTuplets != 0);
-  DefAfficheItem(d, kGroupes, DessineGroupementsItem);
+  DefAfficheItem(d, kGroupes, DessineGroupementsMesure);
   e.barreGroupes = CreateScrollBarInItem(d, kBarreGroupes, 0, 0, 1);
   MontreBarreGroupes(d);
   if (e.p->allStaves != nullptr) SetValItem(d, kToutes, e.toutes != 0);
@@ -982,7 +982,7 @@ void DessineApercuMesure(const ApercuMesure& a, const Rect* rect) {
   MoveToDrawCString(static_cast<int16_t>(boite.left + 6), static_cast<int16_t>(boite.bottom - 4), nom);
 }
 
-bool DialogueArmureSignature(ParamsReglageMesure* p) {
+bool DialogueClefArmureMesure(ParamsReglageMesure* p) {
   if (p == nullptr || (p->key == nullptr && p->signature == nullptr && p->clef == nullptr)) return false;
   Etat etat;
   etat.p = p;
@@ -1040,6 +1040,6 @@ bool DialogueArmureSignature(ParamsReglageMesure* p) {
 
 void InstalleDialogueArmureSignature() {
   DialogHooks h = GetDialogHooks();
-  h.reglageMesure = DialogueArmureSignature;
+  h.reglageMesure = DialogueClefArmureMesure;
   InstallDialogHooks(h);
 }

@@ -15,7 +15,7 @@ struct SignatureMesure;
 
 // Edits the records it is given in place (a tab without its record is not offered); true
 // when confirmed. Cancel leaves every record and option as it was.
-bool DialogueArmureSignature(ParamsReglageMesure* params);
+bool DialogueClefArmureMesure(ParamsReglageMesure* params);
 void InstalleDialogueArmureSignature();
 
 // The key number of the engine's table (0 none, 1 to 7 sharps, 8 to 14 one to seven flats)

@@ -711,7 +711,41 @@ bool AjusteTailleObjet(PartitionHandle score, int32_t n) {
   return true;
 }
 
-bool EtatFichierObjet(PartitionHandle score, int32_t n) { return EtatLienObjetGraphique(score, n) == 2; }
+namespace {
+// Where the object's file is found: its own path, else its name in the score's folder; "" when
+// it is in neither.
+std::string CheminTrouve(PartitionHandle score, const ObjetGraphiquePage& o) {
+  char chemin[kTailleCheminObjet + 1];
+  std::snprintf(chemin, sizeof chemin, "%s", o.filePath);
+  if (chemin[0] == 0) return "";
+  if (FileExists(chemin)) return chemin;
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  const std::string dossier = doc != nullptr ? DossierDe(doc->path) : std::string();
+  if (dossier.empty() || std::strcmp(NomDe(chemin), "..") == 0) return "";
+  const std::string voisin = dossier + "/" + NomDe(chemin);
+  return FileExists(voisin.c_str()) ? voisin : std::string();
+}
+}  // namespace
+
+bool FichierObjetExiste(PartitionHandle score, int32_t n) {
+  const ObjetGraphiquePage* o = GetObjetGraphique(score, n);
+  return o != nullptr && !CheminTrouve(score, *o).empty();
+}
+
+// A file moved with its score is found beside it, and dated there.
+bool EtatFichierObjet(PartitionHandle score, int32_t n) {
+  int32_t etat = EtatLienObjetGraphique(score, n);
+  ObjetGraphiquePage* o = GetObjetGraphique(score, n);
+  if (etat == 3 && o != nullptr) {
+    const std::string chemin = CheminTrouve(score, *o);
+    if (!chemin.empty()) {
+      const int64_t date = GetFileModDate(chemin.c_str());
+      etat = o->linkedFileDate != 0 && date > static_cast<int64_t>(o->linkedFileDate) ? 2 : 1;
+      o->linkState = etat;
+    }
+  }
+  return etat == 2;
+}
 
 int16_t PictureEtatFichier(int32_t state) {
   return state >= 1 && state <= 3 ? static_cast<int16_t>(326 + state) : int16_t{0};

@@ -30,7 +30,10 @@ bool SignatureImageValide(int32_t format, const uint8_t* bytes, size_t size);
 void SetFichierObjet(PartitionHandle score, const char* path, int32_t n);
 // The frame's right and bottom from the picture's natural size; false without a picture.
 bool AjusteTailleObjet(PartitionHandle score, int32_t n);
-// The link state (1 unchanged, 2 newer, 3 missing, 0 no file); true when the file is newer.
+// Object n's file is found: at its own path or, by its name, in the score's folder.
+bool FichierObjetExiste(PartitionHandle score, int32_t n);
+// The link state (1 unchanged, 2 newer, 3 missing, 0 no file) of the file where it is found;
+// true when the file is newer.
 bool EtatFichierObjet(PartitionHandle score, int32_t n);
 // The picture of a link state in the list (327 to 329), 0 for none.
 int16_t PictureEtatFichier(int32_t state);

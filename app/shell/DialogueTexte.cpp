@@ -242,20 +242,12 @@ void FinImpressionTexte() {
   t.longueur = 0;
 }
 
-int32_t DessinePageTexte(DocumentPartition*, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
-                         const InfoPapier* paper) {
-  if (paper == nullptr) return 0;
-  const Rect page = PartieImprimee(setup, paper);
-  if (page.bottom - page.top < 8 || page.right - page.left < 8) return 0;
-  const int32_t resolution = paper->resolutionV > 0 ? paper->resolutionV : 72;
-  TEHandle te = TexteSurPage(page, resolution);
-  if (te == nullptr) return 0;
+int32_t DessinePageTexte(DocumentPartition*, TEHandle te, int16_t index, const Rect* area) {
+  if (te == nullptr || area == nullptr) return 0;
+  const Rect page = *area;
   const std::vector<int32_t> debuts = DebutsPages(te, static_cast<float>(page.bottom - page.top));
   const int32_t pages = static_cast<int32_t>(debuts.size());
-  if (index == 9999 || index < 1 || index > pages) {
-    TEDispose(te);
-    return index == 9999 ? -pages : 0;
-  }
+  if (index == 9999 || index < 1 || index > pages) return index == 9999 ? -pages : 0;
   // The page's lines in a record of their own at the page's top, with their laid-out styles.
   const int32_t premier = debuts[static_cast<size_t>(index - 1)];
   const int32_t fin = index < pages ? debuts[static_cast<size_t>(index)] : (*te)->nLines;
@@ -286,8 +278,20 @@ int32_t DessinePageTexte(DocumentPartition*, PageSetup* setup, void*, int16_t in
     TEDispose(morceau);
   }
   if (styles != nullptr) IxelDisposeHandle(styles);
-  TEDispose(te);
   return index < pages ? index + 1 : -pages;
+}
+
+int32_t ImprimePageTexte(DocumentPartition* doc, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
+                         const InfoPapier* paper) {
+  if (paper == nullptr) return 0;
+  const Rect page = PartieImprimee(setup, paper);
+  if (page.bottom - page.top < 8 || page.right - page.left < 8) return 0;
+  const int32_t resolution = paper->resolutionV > 0 ? paper->resolutionV : 72;
+  TEHandle te = TexteSurPage(page, resolution);
+  if (te == nullptr) return 0;
+  const int32_t suite = DessinePageTexte(doc, te, index, &page);
+  TEDispose(te);
+  return suite;
 }
 
 // The text's page setup (kind 5) is asked for in the page options dialog first, unless the
@@ -299,7 +303,7 @@ bool ImprimeTexte(TEHandle te) {
     FinImpressionTexte();
     return false;
   }
-  const bool ok = DoPrint(nullptr, nullptr, DessinePageTexte, ReglagesTexte, nullptr, nullptr, nullptr, 0);
+  const bool ok = DoPrint(nullptr, nullptr, ImprimePageTexte, ReglagesTexte, nullptr, nullptr, nullptr, 0);
   FinImpressionTexte();
   return ok;
 }

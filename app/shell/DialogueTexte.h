@@ -19,7 +19,11 @@ struct PageSetup;
 bool ImprimeTexte(TERec** te);
 // Page `index` of the text being printed (9999: minus the page count), as the printing engine
 // asks it; exposed for the tests with the text set by PrepareImpressionTexte.
-int32_t DessinePageTexte(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index, int16_t number,
+int32_t ImprimePageTexte(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index, int16_t number,
                          int16_t count, const InfoPapier* paper);
+// Page `index` of a text laid out in an area's width, drawn in the area from its top: the next
+// page's number, or minus the page count after the last (and for 9999, drawing nothing); 0 for a
+// page that does not exist.
+int32_t DessinePageTexte(DocumentPartition* doc, TERec** te, int16_t index, const Rect* area);
 bool PrepareImpressionTexte(TERec** te);
 void FinImpressionTexte();

@@ -224,7 +224,7 @@ void DerniereErreurScript(Handle h) {
 }  // namespace
 
 void GetDescriptionMachine(char* buffer) {
-  if (buffer != nullptr) GetInfosSysteme(buffer);
+  if (buffer != nullptr) GetVersionSysteme(buffer);
 }
 
 void AjouteRapportDiagnostic(Handle text, const char* context) {
@@ -234,7 +234,7 @@ void AjouteRapportDiagnostic(Handle text, const char* context) {
   Utilisation(text);
   if (!IsKioskModeOn()) Preferences(text);
   Ecrans(text);
-  ListeNoms(text, "**** Cartes sons\n", GetPeripheriqueAudioActif, GetNomPeripheriqueAudio);
+  ListeNoms(text, "**** Cartes sons\n", GetPeripheriqueAudioActif, GetNomSortieDigitN);
   ListeNoms(text, "**** MIDI Out\n", GetSortieMidiActive, GetNomSortieMidi);
   ListeNoms(text, "**** MIDI In\n", GetEntreeMidiActive, GetNomEntreeMidi);
   if (!IsKioskModeOn()) SortieNumerique(text);

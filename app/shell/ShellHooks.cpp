@@ -25,6 +25,7 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PaletteModePage.h"
 #include "app/palettes/PaletteTexteStyle.h"
 #include "app/palettes/ServicesDock.h"
@@ -415,6 +416,8 @@ void InstallShellHooks() {
   InstalleRappelsVues(vues);
   InstalleVuesShell();
   InstalleRappelsPorteesParticulieresShell();
+  // A press on the transport's play button stops a long generation.
+  SetTestBoutonLectureGeneration(SourisSurBoutonLecture);
   // The page dimensions are the shell's; the rest of the page drawing is the engine's.
   RappelsDessinPage page = RappelsPage();
   page.cotesPage = DessineCotesPage;

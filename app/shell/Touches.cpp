@@ -119,7 +119,7 @@ void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
   bool commandeFaite = false;
   bool versF1 = false;
   if ((event->modifiers & cmdKey) != 0) {
-    if ((message >> 8) == kCodeVirgule && GetDocumentJoue() != nullptr) {
+    if ((message >> 8) == kCodeVirgule && GetPartitionCourante() != nullptr) {
       if (doc != nullptr) {
         ExecuteEdition(doc, kEditPlay, "", autoRepeat, 0);
         if (EstFenetreDocumentPrincipal(front)) return;

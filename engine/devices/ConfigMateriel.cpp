@@ -95,6 +95,36 @@ int32_t TrouvePeripherique(int16_t entry) {
   return -2;
 }
 
+int32_t GetSortieDigit(int32_t n, char* name, char* second) { return GetPeripherique(n, 0, name, second); }
+int32_t GetEntreeDigit(int32_t n, char* name, char* second) { return GetPeripherique(n, 1, name, second); }
+int32_t GetPortSortieMidi(int32_t n, char* name, char* second) { return GetPeripherique(n, 4, name, second); }
+int32_t GetPortEntreeMidi(int32_t n, char* name, char* second) { return GetPeripherique(n, 3, name, second); }
+
+int32_t TrouveSortieDigit() { return TrouvePeripherique(0); }
+int32_t TrouveEntreeDigit() { return TrouvePeripherique(1); }
+int32_t TrouveEntreeMidi() { return TrouvePeripherique(3); }
+
+namespace {
+int32_t ChoisitEntree(int16_t entry, const char* name) {
+  SetPeripheriqueConfiguration(entry, name != nullptr ? name : "", "");
+  return TrouvePeripherique(entry);
+}
+}  // namespace
+
+int32_t SetSortieMidi(int16_t n, const char* name) {
+  if (n < 0 || n >= 12) return -2;
+  return ChoisitEntree(static_cast<int16_t>(n + 4), name);
+}
+int32_t SetEntreeMidi(const char* name) { return ChoisitEntree(3, name); }
+bool SetSortieDigit(const char* name) {
+  ChoisitEntree(0, name);
+  return true;
+}
+bool SetEntreeDigit(const char* name) {
+  ChoisitEntree(1, name);
+  return true;
+}
+
 namespace {
 int32_t ScoreNom(const char* nom) {
   struct Prefixe {

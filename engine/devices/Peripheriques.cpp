@@ -8,7 +8,7 @@
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/files/IxelPrograms.h"
 
-void GetInfosSysteme(char* buffer) {
+void GetVersionSysteme(char* buffer) {
   if (buffer != nullptr) GetMachineDescription(buffer, 1024);
 }
 
@@ -31,16 +31,32 @@ bool NomEntree(int16_t entry, char* buffer) {
 enum : int16_t { kEntreeSortieDigit = 0, kEntreeMidiIn = 3, kEntreePremiereSortieMidi = 4, kNbSortiesMidiNommees = 12 };
 }  // namespace
 
-bool GetNomPeripheriqueAudio(int16_t index, char* buffer) {
-  if (buffer == nullptr || index < 0) return SansNom(buffer);
+namespace {
+// Device n + 1 of a list of kind (n < 0: the list's default).
+bool NomPeripheriqueN(int16_t n, int16_t kind, char* buffer) {
+  if (buffer == nullptr) return false;
+  const int32_t voulu = n < 0 ? -1 : n + 1;
   char nom[256] = "", second[256] = "";
-  if (GetPeripherique(index + 1, kEntreeSortieDigit, nom, second) != index + 1 || nom[0] == 0) return SansNom(buffer);
+  const int32_t compte = GetPeripherique(voulu, kind, nom, second);
+  if ((voulu > 0 && compte < voulu) || nom[0] == 0) return SansNom(buffer);
   std::snprintf(buffer, 256, "%s", nom);
   return true;
 }
+}  // namespace
+
+bool GetNomSortieDigitN(int16_t n, char* buffer) { return NomPeripheriqueN(n, 0, buffer); }
+bool GetNomEntreeDigitN(int16_t n, char* buffer) { return NomPeripheriqueN(n, 1, buffer); }
+bool GetNomPortSortieMidi(int16_t n, char* buffer) { return NomPeripheriqueN(n, 4, buffer); }
+bool GetNomPortEntreeMidi(int16_t n, char* buffer) { return NomPeripheriqueN(n, 3, buffer); }
 bool GetNomSortieMidi(int16_t index, char* buffer) {
   if (index < 0 || index >= kNbSortiesMidiNommees) return SansNom(buffer);
   return NomEntree(static_cast<int16_t>(kEntreePremiereSortieMidi + index), buffer);
+}
+void GetNomSortieMidiBrut(int16_t n, char* buffer) {
+  if (buffer == nullptr) return;
+  SlotPeripherique p{};
+  if (n >= 0 && n < kNbSortiesMidiNommees) PeripheriquesConfiguration(static_cast<int16_t>(kEntreePremiereSortieMidi + n), &p);
+  std::snprintf(buffer, 256, "%s", p.displayName);
 }
 bool GetNomEntreeMidi(int16_t index, char* buffer) {
   return index == 0 ? NomEntree(kEntreeMidiIn, buffer) : SansNom(buffer);

@@ -8,12 +8,19 @@
 #include "toolkit/core/IxelTypes.h"
 
 // The one-line machine description into buffer (1 KB at least).
-void GetInfosSysteme(char* buffer);
+void GetVersionSysteme(char* buffer);
 
-// Names (buffers of 256): the system's audio device of that index from 0, the configured MIDI
-// output of that index (0 to 11), the configured MIDI input (index 0); true while there is one.
-bool GetNomPeripheriqueAudio(int16_t index, char* buffer);
+// Names (buffers of 256) of the system's device n + 1 of a list (n < 0 the list's default):
+// PCM outputs, PCM inputs, writable and readable sequencer ports; true when there is one.
+bool GetNomSortieDigitN(int16_t n, char* buffer);
+bool GetNomEntreeDigitN(int16_t n, char* buffer);
+bool GetNomPortSortieMidi(int16_t n, char* buffer);
+bool GetNomPortEntreeMidi(int16_t n, char* buffer);
+// Names (buffers of 256): the configured MIDI output of that index (0 to 11), the configured
+// MIDI input (index 0); true while there is one.
 bool GetNomSortieMidi(int16_t index, char* buffer);
+// The configured name of MIDI output n (0 to 11) as it is stored, "None" and empty included.
+void GetNomSortieMidiBrut(int16_t n, char* buffer);
 bool GetNomEntreeMidi(int16_t index, char* buffer);
 // The configured digital output, first MIDI output and MIDI input (buffers of 256; empty for
 // none).
@@ -57,9 +64,25 @@ int16_t GetRetardMidiIn();
 // writable ports): name and second text (PCM description or "%d:%d" address, buffers of 256)
 // of device n from 1 (-1 the default); the count walked.
 int32_t GetPeripherique(int32_t n, int16_t kind, char* name, char* second);
+// The same walks for one list: PCM outputs, PCM inputs, writable and readable sequencer ports.
+int32_t GetSortieDigit(int32_t n, char* name, char* second);
+int32_t GetEntreeDigit(int32_t n, char* name, char* second);
+int32_t GetPortSortieMidi(int32_t n, char* name, char* second);
+int32_t GetPortEntreeMidi(int32_t n, char* name, char* second);
 // Resolves the entry's address from its name: the device's position from 1, or -2 (the
 // address then empty; a PCM entry's address is its name whatever is found).
 int32_t TrouvePeripherique(int16_t entry);
+// The same for the digital output, the digital input and the MIDI input.
+int32_t TrouveSortieDigit();
+int32_t TrouveEntreeDigit();
+int32_t TrouveEntreeMidi();
+// A device chosen by name (null or empty: none) and resolved at once: MIDI output n (0 to 11;
+// the resolution's result, -2 for another n), the MIDI input (the resolution's result), the
+// digital output and input (true).
+int32_t SetSortieMidi(int16_t n, const char* name);
+int32_t SetEntreeMidi(const char* name);
+bool SetSortieDigit(const char* name);
+bool SetEntreeDigit(const char* name);
 // The names of a machine without configuration.
 void ChoisitPeripheriquesDefaut();
 // Reads Hardware.cfg (read true and the file there) or chooses the defaults, then resolves

@@ -61,13 +61,17 @@ struct CopiePosition {
   const EvenementRecord* model;
 };
 
-int32_t CopiePositionSymbole(PorteeHandle staff, int32_t n, void* argument, uint8_t*) {
+// A note of the model's pitch on a staff of the model's tablature takes its string and fret;
+// 1 when it did.
+int32_t CopiePositionTablature(PorteeHandle staff, int32_t n, void* argument, uint8_t* flag) {
+  if (flag != nullptr) *flag = 0;
   auto* c = static_cast<CopiePosition*>(argument);
   TablatureRecord** part = GetPartStaffRecord(staff);
   EvenementRecord* ev = EvenementPartie(staff, n);
-  if (part == nullptr || ev == nullptr || (*part)->partKind != c->partKind) return 0;
-  if (ev->pitch == c->model->pitch) ev->secondLink = c->model->secondLink;
-  return 0;
+  if (part == nullptr || ev == nullptr || (*part)->partKind != c->partKind || ev->pitch != c->model->pitch) return 0;
+  ev->secondLink = c->model->secondLink;
+  if (flag != nullptr) *flag = 1;
+  return 1;
 }
 
 // Pitches of the events of every staff served by the record, from their tablature bytes.
@@ -203,7 +207,7 @@ void AppliquePositionTablatureSelection(PorteeHandle staff, const EvenementRecor
   TablatureRecord** part = GetPartStaffRecord(staff);
   if (part != nullptr && (*staff)->score != nullptr) {
     CopiePosition c{(*part)->partKind, model};
-    ForEachSelectedSymbol((*staff)->score, CopiePositionSymbole, nullptr, &c, 0, nullptr);
+    ForEachSelectedSymbol((*staff)->score, CopiePositionTablature, nullptr, &c, 0, nullptr);
   }
   RazEditionPortee(staff);
 }

@@ -13,7 +13,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
 
-bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
+bool PrepareSuppressionPorteeSource(PartitionHandle score, int16_t n) {
   if (score == nullptr) return true;
   // Each line that takes its chords from staff n asks: abandon, keep the line (it then takes
   // the staff that comes in n's place) or delete it. The sources on later staves follow them
@@ -35,6 +35,12 @@ bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
     }
     ++e;
   }
+  return true;
+}
+
+bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
+  if (score == nullptr) return true;
+  if (!PrepareSuppressionPorteeSource(score, n)) return false;
   DocumentPartition* doc = (*score)->document;
   if (RetirePorteeDesVues(score, n) && doc != nullptr && (!ask || ConfirmeMessage(749)))
     SupprimeVuesSansPortee(doc);

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include "engine/score/PorteeOps.h"
 
+// Before staff n is deleted: each accompaniment line that takes its chords from it asks
+// (alert 134) to abandon (false), keep the line or delete it; true to go on.
+bool PrepareSuppressionPorteeSource(PartitionHandle score, int16_t n);
+// The same, then the staff leaves the views (those left without a staff go, asked when ask).
 bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask);
 void SupprimePorteesVides(PartitionHandle score, bool keepGroupHeads, bool ask);
 bool SupprimePorteesVidesGroupe(PorteeHandle staff, bool testOnly);

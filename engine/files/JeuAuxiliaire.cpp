@@ -50,7 +50,7 @@ bool JoueFichierAuxiliaire(const char* path) {
 void FermeDocumentAuxiliaire() {
   DocumentPartition* doc = gDocumentAuxiliaire;
   if (doc == nullptr) return;
-  if (GetDocumentJoue() == doc || (GetPartitionJouee() != nullptr && (*GetPartitionJouee())->document == doc))
+  if (GetPartitionCourante() == doc || (GetPartitionJouee() != nullptr && (*GetPartitionJouee())->document == doc))
     StoppeLecture(1, 0);
   gDocumentAuxiliaire = nullptr;
   FermeDocumentCache(doc);

@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/ObjetFXRecord.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/stream/Stream.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -214,7 +215,7 @@ bool GenereRythmes(PartitionHandle score, int16_t permanent) {
       }
       for (int32_t i = 0; i < lignes; ++i)
         if (portees[static_cast<size_t>(i)] != nullptr) CopieEffetsRangee(matrice, plage.row, portees[static_cast<size_t>(i)]);
-      if (UserAbortRequested()) {
+      if (GenerationInterrompue()) {
         if (permanent) RecalculePortees(score);
         return false;
       }

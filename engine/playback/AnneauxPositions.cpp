@@ -152,9 +152,23 @@ bool LitAnneau(const AnneauValeurs& a, uint32_t maintenant, int32_t x[4]) {
   return Lit(a.entrees[dernier], x, &heure);
 }
 
+// The staves' level rings, one per staff of the played score.
+struct AnneauxPortees {
+  AnneauValeurs* anneaux = nullptr;
+  int32_t nb = 0;
+};
+AnneauxPortees gPortees;
+
+void LibereAnneauxPortees() {
+  for (int32_t i = 0; i < gPortees.nb; ++i) Libere(gPortees.anneaux[i]);
+  delete[] gPortees.anneaux;
+  gPortees = AnneauxPortees{};
+}
+
 void ResetAnneaux() {
   Libere(gPosition);
   Libere(gNiveauxPartition);
+  LibereAnneauxPortees();
 }
 [[maybe_unused]] const bool kAnneauxReset = RegisterStateReset(StateLayer::kEngine, ResetAnneaux);
 
@@ -177,6 +191,33 @@ void InitAnneauxPositions() {
 void LibereAnneauxPositions() {
   Libere(gPosition);
   Libere(gNiveauxPartition);
+  LibereAnneauxPortees();
+}
+
+bool ReserveAnneauxPortees(int32_t count, int32_t capacity) {
+  count = std::max(count, 0);
+  capacity = std::clamp(capacity, 0, 16 * 1024);
+  if (count != gPortees.nb) {
+    LibereAnneauxPortees();
+    if (count > 0) {
+      gPortees.anneaux = new (std::nothrow) AnneauValeurs[static_cast<size_t>(count)];
+      if (gPortees.anneaux == nullptr) return false;
+      gPortees.nb = count;
+    }
+  }
+  bool ok = true;
+  // A ring of the right size keeps its entries.
+  for (int32_t i = 0; i < gPortees.nb; ++i) {
+    AnneauValeurs& a = gPortees.anneaux[i];
+    if (a.capacite == capacity) continue;
+    Reserve(a, 0x33, capacity);
+    ok = ok && a.capacite == capacity;
+  }
+  return ok;
+}
+
+int32_t GetCapaciteAnneauPortee(int32_t index) {
+  return index >= 0 && index < gPortees.nb ? gPortees.anneaux[index].capacite : -1;
 }
 
 int32_t CapaciteAnneauxPositions() { return gPosition.capacite; }

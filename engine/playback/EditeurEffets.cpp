@@ -3,6 +3,7 @@
 #include "engine/playback/EditeurEffets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,18 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/windows/IxelWindows.h"
+
+int32_t ValeurVersPixel(int32_t value, int32_t lo, int32_t hi, int32_t span, int32_t* remainder) {
+  const int64_t e = static_cast<int64_t>(hi) - lo;
+  const int64_t n = (static_cast<int64_t>(value) - lo) * span;
+  if (remainder != nullptr) *remainder = e != 0 ? static_cast<int32_t>(n % e) : 0;
+  return e != 0 ? static_cast<int32_t>(n / e) : 0;
+}
+
+int32_t PixelVersValeur(int32_t offset, int32_t lo, int32_t hi, int32_t span) {
+  if (span == 0) return lo;
+  return static_cast<int32_t>(lo + (static_cast<int64_t>(hi) - lo) * offset / span);
+}
 
 namespace {
 
@@ -109,20 +122,16 @@ void Ecrit(LigneEditee& l, int32_t v) { *Valeur(gEditeur->fx, l.modele) = Borne(
 
 // Value to position on an axis and back.
 int16_t VersX(const LigneParametreFx& l, const Rect& r, int32_t v) {
-  const int32_t e = std::max(1, l.max - l.min);
-  return static_cast<int16_t>(r.left + (Borne(l, v) - l.min) * (r.right - r.left) / e);
+  return static_cast<int16_t>(r.left + ValeurVersPixel(Borne(l, v), l.min, l.max, r.right - r.left, nullptr));
 }
 int16_t VersY(const LigneParametreFx& l, const Rect& r, int32_t v) {
-  const int32_t e = std::max(1, l.max - l.min);
-  return static_cast<int16_t>(r.bottom - (Borne(l, v) - l.min) * (r.bottom - r.top) / e);
+  return static_cast<int16_t>(r.bottom - ValeurVersPixel(Borne(l, v), l.min, l.max, r.bottom - r.top, nullptr));
 }
 int16_t DepuisX(const LigneParametreFx& l, const Rect& r, int16_t x) {
-  const int32_t w = std::max(1, r.right - r.left);
-  return Borne(l, l.min + (x - r.left) * (l.max - l.min) / w);
+  return Borne(l, PixelVersValeur(x - r.left, l.min, l.max, std::max(1, r.right - r.left)));
 }
 int16_t DepuisY(const LigneParametreFx& l, const Rect& r, int16_t y) {
-  const int32_t h = std::max(1, r.bottom - r.top);
-  return Borne(l, l.min + (r.bottom - y) * (l.max - l.min) / h);
+  return Borne(l, PixelVersValeur(r.bottom - y, l.min, l.max, std::max(1, r.bottom - r.top)));
 }
 
 Rect Zone(const Rect& g, int16_t t, int16_t l, int16_t b, int16_t r) {
@@ -197,7 +206,7 @@ void Remplit(const Rect& r, const RGBColor& c) {
   PaintRect(&r);
   Couleur(kNoir);
 }
-void Bords(const Rect& r) {
+void DessineCadreRelief(const Rect& r) {
   Couleur(kBordClair);
   MoveTo(r.left, static_cast<int16_t>(r.bottom - 1));
   LineTo(r.left, r.top);
@@ -207,7 +216,19 @@ void Bords(const Rect& r) {
   LineTo(r.left, static_cast<int16_t>(r.bottom - 1));
   Couleur(kNoir);
 }
-void Grille(const Rect& r) {
+// Steps nested frames darkening outwards (the colour x 0.9 a step), the inside in the colour.
+void DessineCadreDegrade(const Rect& r, const RGBColor& c, int16_t n) {
+  Rect f = r;
+  for (int16_t i = 0; i < n && f.right - f.left > 2 && f.bottom - f.top > 2; ++i) {
+    const double k = std::pow(0.9, n - i);
+    const RGBColor t{static_cast<uint16_t>(c.red * k), static_cast<uint16_t>(c.green * k), static_cast<uint16_t>(c.blue * k)};
+    Couleur(t);
+    FrameRect(&f);
+    InsetRect(&f, 1, 1);
+  }
+  Remplit(f, c);
+}
+void DessineGrilleGraphe(const Rect& r) {
   Remplit(r, kFondGraphe);
   for (int pas : {16, 80}) {
     Couleur(pas == 16 ? kGrilleFine : kGrilleLarge);
@@ -260,12 +281,12 @@ void DessineCurseurVertical(const LigneEditee& l) {
   Remplit(s, kFondGraphe);
   const int16_t v = VersY(l.modele, s, ValeurBornee(l));
   const Rect bloc{v, s.left, s.bottom, s.right};
-  Remplit(bloc, kCourbe);
+  DessineCadreDegrade(bloc, kCourbe, 6);
   Couleur(kGrilleLarge);
   MoveTo(s.left, static_cast<int16_t>((s.top + s.bottom) / 2));
   LineTo(static_cast<int16_t>(s.right - 1), static_cast<int16_t>((s.top + s.bottom) / 2));
   Couleur(kNoir);
-  Bords(s);
+  DessineCadreRelief(s);
   Poignee(Point{v, static_cast<int16_t>((s.left + s.right) / 2)}, false);
   PoliceGraphe(1);
   Texte(Libelle(l.modele.label), static_cast<int16_t>((s.left + s.right) / 2), static_cast<int16_t>(s.bottom + 14), 1, kBlanc);
@@ -279,11 +300,11 @@ void DessineCurseurVertical(const LigneEditee& l) {
 
 void DessineBarreStereo(const LigneEditee& l) {
   const Rect& s = l.poignee;
-  Grille(s);
-  Bords(s);
+  DessineGrilleGraphe(s);
+  DessineCadreRelief(s);
   const int16_t x = VersX(l.modele, s, ValeurBornee(l));
   const Rect m{s.top, static_cast<int16_t>(x - 4), s.bottom, static_cast<int16_t>(x + 4)};
-  Remplit(m, kCourbe);
+  DessineCadreDegrade(m, kCourbe, 3);
   FrameRect(&m);
   Poignee(Point{s.bottom, x}, true);
   PoliceGraphe(1);
@@ -317,13 +338,13 @@ void DessineDeuxAxes(GrapheFx k) {
   LigneEditee* v = LigneDuGraphe(k, 1);
   if (h == nullptr || v == nullptr) return;
   const Rect& a = h->poignee;
-  Grille(a);
-  Bords(a);
+  DessineGrilleGraphe(a);
+  DessineCadreRelief(a);
   const Point p{VersY(v->modele, a, ValeurBornee(*v)), VersX(h->modele, a, ValeurBornee(*h))};
   Couleur(kCourbe);
   if (k == kGrapheTimbre || k == kGrapheGravesAigus) {
     const Rect bloc{p.v, a.left, a.bottom, p.h};
-    PaintRect(&bloc);
+    DessineCadreDegrade(bloc, kCourbe, 8);
   } else {
     // The direct sound, then the echo peaks.
     PenSize(2, 2);
@@ -358,8 +379,8 @@ void DessineReverb() {
   LigneEditee* p = LigneDuGraphe(kGrapheReverb, 1);
   if (t == nullptr || p == nullptr) return;
   const Rect& a = t->poignee;
-  Grille(a);
-  Bords(a);
+  DessineGrilleGraphe(a);
+  DessineCadreRelief(a);
   const Point pt = PoigneeTempsReverb(*t, a), pp = PoigneePuissanceReverb(*p, a);
   Couleur(kCourbe);
   PenSize(3, 3);
@@ -389,8 +410,8 @@ void DessineLfo(GrapheFx k) {
   LigneEditee* centre = LigneDeSuivi(k, kSuiviLfoCentre);
   if (min == nullptr || max == nullptr || periode == nullptr) return;
   const Rect& a = min->poignee;
-  Grille(a);
-  Bords(a);
+  DessineGrilleGraphe(a);
+  DessineCadreRelief(a);
   const LigneParametreFx& echelle = min->modele;
   const int16_t yMin = VersY(echelle, a, ValeurBornee(*min)), yMax = VersY(echelle, a, ValeurBornee(*max));
   const int16_t yCentre = centre != nullptr ? VersY(echelle, a, ValeurBornee(*centre)) : yMin;
@@ -449,8 +470,8 @@ void DessineWah() {
   LigneEditee* fMax = LigneDuGraphe(kGrapheWah, 1);
   if (fMin == nullptr || vMin == nullptr || vMax == nullptr || fMax == nullptr) return;
   const Rect& a = fMin->poignee;
-  Grille(a);
-  Bords(a);
+  DessineGrilleGraphe(a);
+  DessineCadreRelief(a);
   const Point bas{VersY(fMin->modele, a, ValeurBornee(*fMin)), VersX(vMin->modele, a, ValeurBornee(*vMin))};
   const Point haut{VersY(fMax->modele, a, ValeurBornee(*fMax)), VersX(vMax->modele, a, ValeurBornee(*vMax))};
   Couleur(kCourbe);
@@ -484,7 +505,7 @@ void DessineEgaliseurMultibande(const LigneEditee& l) {
     MoveTo(s.left, milieu);
     LineTo(static_cast<int16_t>(s.right - 1), milieu);
     Couleur(kNoir);
-    Bords(s);
+    DessineCadreRelief(s);
     char t[32];
     const int32_t hz = 32 << i;
     if (hz < 1000) std::snprintf(t, sizeof t, "%dHz", hz);
@@ -504,12 +525,12 @@ void DessineEgaliseurMultibande(const LigneEditee& l) {
   Texte(t, static_cast<int16_t>(m.left - 4), m.bottom, -1, kBlanc);
 }
 
-void DessineGraphe(DialogPtr d, int16_t) {
+void VectAfficheGraphe(DialogPtr d, int16_t) {
   if (gEditeur == nullptr) return;
   Rect g{};
   GetDialogItemRect(d, kItemGraphe, &g);
   Remplit(g, kCadreGraphe);
-  Bords(g);
+  DessineCadreRelief(g);
   FrameRect(&g);
   CalculePoignees();
   if (gEditeur->table == nullptr) {
@@ -597,7 +618,7 @@ void DessineBoiteImage(const Rect& r, int16_t picture, const char* texte, bool c
   Couleur(kNoir);
 }
 
-void DessineChaine(DialogPtr d, int16_t) {
+void VectAfficheChaine(DialogPtr d, int16_t) {
   if (gEditeur == nullptr) return;
   Rect c{};
   GetDialogItemRect(d, kItemChaine, &c);
@@ -666,7 +687,7 @@ void DessineChaine(DialogPtr d, int16_t) {
   FrameOval(&s);
 }
 
-void DessineVariantes(DialogPtr d, int16_t) {
+void VectAfficheVariantes(DialogPtr d, int16_t) {
   if (gEditeur == nullptr) return;
   Rect v{};
   GetDialogItemRect(d, kItemVariantes, &v);
@@ -691,7 +712,7 @@ void DessineVariantes(DialogPtr d, int16_t) {
   }
 }
 
-void DessineLibelle(DialogPtr d, int16_t item) {
+void VectAfficheItemLibelle(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr || !IsItemVisible(d, item)) return;
   const int16_t n = static_cast<int16_t>((item - kItemLignes) / 4);
   if (n < 0 || n >= gEditeur->nbLignes) {
@@ -727,7 +748,7 @@ void RemplitModeleBornes(const char* modele, int32_t min, int32_t max, const cha
   std::snprintf(out, taille, "%s", r.c_str());
 }
 
-void DessineBornes(DialogPtr d, int16_t item) {
+void VectAfficheItemBornes(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr || !IsItemVisible(d, item)) return;
   const int16_t n = static_cast<int16_t>((item - kItemLignes) / 4);
   if (n < 0 || n >= gEditeur->nbLignes) return;
@@ -1243,17 +1264,17 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
   if (staff != nullptr && GetNomPortee(staff) != nullptr && GetNomPortee(staff)[0] != 0)
     AjouteTexteAuTitre(d, GetNomPortee(staff));
   DefAfficheItem(d, kItemEcoute, DessineBoutonEcoute);
-  DefAfficheItem(d, kItemChaine, DessineChaine);
-  DefAfficheItem(d, kItemVariantes, DessineVariantes);
-  DefAfficheItem(d, kItemGraphe, DessineGraphe);
+  DefAfficheItem(d, kItemChaine, VectAfficheChaine);
+  DefAfficheItem(d, kItemVariantes, VectAfficheVariantes);
+  DefAfficheItem(d, kItemGraphe, VectAfficheGraphe);
   DefAfficheItem(d, kItemStyle, DessineBoutonStyle);
   DefAfficheItem(d, kItemIcone, DessineIconeFX);
   DefAfficheItem(d, kItemCopie, DessineBoutonCopie);
   DefAfficheItem(d, kItemColle, DessineBoutonCopie);
   DefAfficheItem(d, kItemIconeCopie, DessineIconeFX);
   for (int16_t i = 0; i < kLignesFxMax; ++i) {
-    DefAfficheItem(d, static_cast<int16_t>(kItemLignes + 4 * i), DessineLibelle);
-    DefAfficheItem(d, static_cast<int16_t>(kItemLignes + 4 * i + 2), DessineBornes);
+    DefAfficheItem(d, static_cast<int16_t>(kItemLignes + 4 * i), VectAfficheItemLibelle);
+    DefAfficheItem(d, static_cast<int16_t>(kItemLignes + 4 * i + 2), VectAfficheItemBornes);
   }
   ActiveItem(d, kItemColle, gCopieFX != nullptr ? 1 : 0);
   SetTexteItem(d, kItemNom, fx->Title);

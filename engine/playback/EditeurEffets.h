@@ -20,6 +20,11 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
 // on OK, the live routine (when given) hears each change while a score plays.
 bool DialogueParamFx(ParamFx* settings, AppelParamFx live, AppelParamFx apply);
 
+// A value of lo..hi on an axis span pixels long: its offset, with the division's remainder
+// (may be null); and an offset back to its value. An empty range or span gives 0 / lo.
+int32_t ValeurVersPixel(int32_t value, int32_t lo, int32_t hi, int32_t span, int32_t* remainder);
+int32_t PixelVersValeur(int32_t offset, int32_t lo, int32_t hi, int32_t span);
+
 // The graphs and handles of the rows.
 enum GrapheFx : uint8_t {
   kGrapheAucun, kGrapheCurseurGauche, kGrapheCurseurDroite, kGrapheCurseurExtreme, kGrapheStereoHaut,

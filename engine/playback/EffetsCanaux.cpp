@@ -20,7 +20,7 @@ struct EntreeProgramme {
 };
 
 // The staff's settings: its instrument's at 0, then each effect object's at its play-order time.
-void ProgrammePortee(PartitionHandle score, PorteeHandle staff, std::vector<EntreeProgramme>* out) {
+void ProgrammeEffetsPortee(PartitionHandle score, PorteeHandle staff, std::vector<EntreeProgramme>* out) {
   if (staff == nullptr) return;
   if ((*staff)->instrument != nullptr) out->push_back({0, &(*staff)->instrument->FXProcessor});
   const int16_t n = NbFX(staff);
@@ -80,15 +80,15 @@ bool PrepareProgrammesEffets(PartitionHandle score, ProgrammesEffetsPartition* o
   std::vector<std::vector<EntreeProgramme>> portees(static_cast<size_t>(nb > 0 ? nb : 0));
   size_t total = 0;
   for (int32_t k = 0; k < nb; ++k) {
-    ProgrammePortee(score, (*score)->staves != nullptr ? (*score)->staves[k] : nullptr, &portees[static_cast<size_t>(k)]);
+    ProgrammeEffetsPortee(score, (*score)->staves != nullptr ? (*score)->staves[k] : nullptr, &portees[static_cast<size_t>(k)]);
     // In time order; settings at the same time keep their order.
     std::stable_sort(portees[k].begin(), portees[k].end(),
                      [](const EntreeProgramme& a, const EntreeProgramme& b) { return a.temps < b.temps; });
     total += portees[k].size();
   }
   out->nbPortees = nb;
-  out->programmes = reinterpret_cast<ProgrammeEffetsPortee*>(
-      IxelNewPtrClear(static_cast<int32_t>(sizeof(ProgrammeEffetsPortee) * static_cast<size_t>(nb > 0 ? nb : 1)), FourCC("FXpg")));
+  out->programmes = reinterpret_cast<ProgrammeFxPortee*>(
+      IxelNewPtrClear(static_cast<int32_t>(sizeof(ProgrammeFxPortee) * static_cast<size_t>(nb > 0 ? nb : 1)), FourCC("FXpg")));
   out->temps = reinterpret_cast<int32_t*>(
       IxelNewPtrClear(static_cast<int32_t>(sizeof(int32_t) * (total > 0 ? total : 1)), FourCC("FXpg")));
   out->reglages = reinterpret_cast<ParamFx*>(
@@ -101,7 +101,7 @@ bool PrepareProgrammesEffets(PartitionHandle score, ProgrammesEffetsPartition* o
   for (int32_t k = 0; k < nb; ++k) reverbPartition = reverbPartition || ACourbe(PorteeDe(score, k), FourCC("Revp"), true);
   size_t j = 0;
   for (int32_t k = 0; k < nb; ++k) {
-    ProgrammeEffetsPortee& p = out->programmes[k];
+    ProgrammeFxPortee& p = out->programmes[k];
     p.nb = static_cast<int32_t>(portees[k].size());
     p.temps = out->temps + j;
     p.reglages = out->reglages + j;

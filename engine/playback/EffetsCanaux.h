@@ -9,7 +9,7 @@
 
 struct ProgrammesEffetsPartition {
   int32_t nbPortees;
-  ProgrammeEffetsPortee* programmes;  // one per staff slot (empty slots: nb 0)
+  ProgrammeFxPortee* programmes;  // one per staff slot (empty slots: nb 0)
   int32_t* temps;                     // every program's times, back to back
   ParamFx* reglages;
 };

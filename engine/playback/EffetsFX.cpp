@@ -200,6 +200,28 @@ void SetRectFX(PorteeHandle staff, int16_t n, const LongRect* rect) {
   e->AreaBottom = std::max(ViewUnitsToPoints(score, rect->bottom - haut), e->AreaTop + 8);
 }
 
+bool ZoneFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, int32_t layout, bool inRegion, Handle list) {
+  if (doc == nullptr || staff == nullptr || list == nullptr || n < 0 || n >= NbFX(staff)) return false;
+  LongRect lr{};
+  GetRectFX(doc, staff, n, &lr);
+  const int32_t avant = NbRectsListe(list);
+  if (inRegion) {
+    if (layout < 0)
+      TimeRangeToRegion(doc, &lr, list);
+    else
+      AddStaffRectToList(doc, staff, layout, &lr, list);
+  } else {
+    Rect r{};
+    if (layout < 0) {
+      if (!GetSymbolRect(doc, &lr, &r)) return false;
+    } else {
+      PointsToTimeRangeRect(doc, staff, layout, &lr, &r);
+    }
+    AjouteRectListe(&r, list);
+  }
+  return NbRectsListe(list) > avant;
+}
+
 int16_t FXSousSouris(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int16_t* part) {
   if (part != nullptr) *part = 0;
   if (staff == nullptr || !(*staff)->shown || (*staff)->fichier.IsHideFXProcessor) return -1;

@@ -59,6 +59,11 @@ void SupprimeMesuresFXListe(PartitionHandle score, int16_t count, Handle list, i
 // The object's box in score coordinates (x from the score's start, y in the stack of
 // staves), and the object moved or sized to a box given so.
 void GetRectFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out);
+// Adds object n's window area to a rectangle list (ListeRects): with inRegion, the rectangles of
+// the system pieces it covers (layout < 0) or its rectangle on the staff from the x origin
+// layout; without, its one symbol rectangle (layout < 0) or its rectangle from that origin. True
+// when the list grew.
+bool ZoneFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, int32_t layout, bool inRegion, Handle list);
 void SetRectFX(PorteeHandle staff, int16_t n, const LongRect* rect);
 // The object drawn in the rectangle: its 32 x 32 icon at the top-left corner and its name
 // beside it in its style; nothing when it is hidden and handles are not shown.

@@ -113,6 +113,11 @@ int32_t VelociteNuanceeLecture(PorteeHandle staff, int32_t velocity, int32_t pla
 void InitAnneauxPositions();
 void LibereAnneauxPositions();
 int32_t CapaciteAnneauxPositions();
+// The staves' level rings: count rings of capacity entries each (a ring already of that size
+// keeps its entries; a new count makes them all anew), freed with the others; false when memory
+// is short. A staff ring's capacity, -1 past the count.
+bool ReserveAnneauxPortees(int32_t count, int32_t capacity);
+int32_t GetCapaciteAnneauPortee(int32_t index);
 bool LitAnneauPositions(uint32_t maintenant, int32_t valeurs[4]);
 int32_t GetPositionEntendue();
 int32_t GetCumulJeuCourant(bool ms);

@@ -69,7 +69,7 @@ int16_t NbPorteesKit(PartitionHandle score) { return score == nullptr || (*score
 
 // The bracket's score is the played one: the player's score of the played document.
 bool EstJoueeKit(PartitionHandle score) {
-  return score != nullptr && score == GetPartitionJouee() && (*score)->document == GetDocumentJoue();
+  return score != nullptr && score == GetPartitionJouee() && (*score)->document == GetPartitionCourante();
 }
 
 // The latest play-clock start among the notes the staves have struck (-1: none).
@@ -384,7 +384,7 @@ void ServiceAudio(bool avecInterface) {
 }
 
 bool ServiceAffichagePortees(DocumentPartition* devant) {
-  DocumentPartition* doc = GetDocumentJoue();
+  DocumentPartition* doc = GetPartitionCourante();
   PartitionHandle score = doc != nullptr ? GetPartitionJouee() : nullptr;
   if (score == nullptr) {
     doc = devant;

@@ -412,8 +412,23 @@ void NettoiePorteesLecture(PartitionHandle score) {
 }
 
 PartitionHandle GetPartitionJouee() { return gJouee.load(); }
-DocumentPartition* GetDocumentJoue() { return gDocumentJoue.load(); }
+DocumentPartition* GetPartitionCourante() { return gDocumentJoue.load(); }
+bool IsPartitionJouee() { return gJouee.load() != nullptr; }
 bool EstPartitionCourante(DocumentPartition* doc) { return doc != nullptr && doc == gDocumentJoue.load(); }
+void SetDocumentJoue(DocumentPartition* doc) { gDocumentJoue = doc; }
+bool EstEnLecture() { return GetEtatLecture().finAtteinte.load(); }
+void OublieAlerteVoix() { GetEtatLecture().alerteVoix = false; }
+int32_t GetMsCumulees() { return GetEtatLecture().msCumulees.load(); }
+int32_t GetTicksCumules() { return GetEtatLecture().ticksCumules.load(); }
+int32_t GetDebutPlage() { return GetEtatLecture().debutPlage.load(); }
+
+void SetOptionLecture(PartitionHandle score, int16_t option) {
+  if (score == nullptr) return;
+  const uint8_t octet = static_cast<uint8_t>(option);
+  if ((*score)->playbackOptions[OptionModePlageLecture] == octet) return;
+  (*score)->playbackOptions[OptionModePlageLecture] = octet;
+  EngineMarkAllPartsSungDirty(score);
+}
 
 void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc) {
   gJouee = score;
@@ -430,6 +445,21 @@ bool DemarreLecture(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr || !gLecteur.demarrageReussit) return false;
   if (!DemarreScore(doc->currentScore, 1)) return false;
   ServiceAudio(false);
+  StoppeLectureAuCurseur();
+  return true;
+}
+
+bool DemarreLectureDocument(DocumentPartition* pane) {
+  DocumentPartition* doc = GetDocumentOfWindow(pane);
+  if (doc == nullptr || doc->currentScore == nullptr || !gLecteur.demarrageReussit) return false;
+  if (!DemarreScore(doc->currentScore, 1)) return false;
+  if (gJouee.load() != nullptr) {
+    // The play goes on from where the document held it.
+    if (doc->positionLectureTenue > 0) SetPositionLecture(doc->positionLectureTenue);
+    doc->positionLectureTenue = 0;
+    const PortDocument port(doc);
+    SetEtatDefilement(doc, DefileNote() ? 1 : 0);
+  }
   StoppeLectureAuCurseur();
   return true;
 }
@@ -488,7 +518,7 @@ bool JoueDocumentDevant() {
     EngineBigBadError("OstPlayKit", 1);
     return false;
   }
-  if (doc == GetDocumentJoue() && GetPartitionJouee() != nullptr) return true;
+  if (doc == GetPartitionCourante() && GetPartitionJouee() != nullptr) return true;
   StoppeLecture(1, 0);
   SetCurseurNum(kCurseurLancement);
   bool ok = false;
@@ -693,6 +723,12 @@ int32_t GetPositionJeuPartition() {
   PartitionHandle score = gJouee.load();
   return score != nullptr ? std::max(0, MoinsAvance(score, GetPositionEntendue())) : 0;
 }
+int32_t GetTempsJeuCourant() {
+  int32_t x[4];
+  if (!LitAnneauPositions(TickCount(), x)) return GetPositionLectureAbsolue();
+  PartitionHandle score = gJouee.load();
+  return score != nullptr ? MoinsAvance(score, MapTemps(score, x[1])) : x[1];
+}
 int32_t GetMesureSousLecture() {
   const int32_t t = GetTempsJeuMappe();
   return gJouee.load() == nullptr || t < 0 ? -1 : GetMesureAtTemps(gJouee.load(), t);
@@ -706,6 +742,24 @@ void (*gTacheIdle)() = nullptr;
 // Least form: the idle tasks of the other subsystems (jukebox, albums, palettes, scripts, batch
 //   conversion) are left out, the online search's indexing robot alone runs (through
 //   `SetTacheIdleLecture`); the audio input's delay counts as 0.
+namespace {
+// The end is heard once the largest output delay has passed, and on the synthesizer the tails
+// of its shared delays and reverbs.
+bool DelaiFinEcoule(PartitionHandle score) {
+  int32_t retard = std::max(0, GetRetardMidiLecture() * 5);
+  if (IsSortieDigitOuverte()) {
+    // The channels' units change on the render task: read under its lock.
+    VerrouilleSon();
+    retard = std::max(retard, GetDureeQueueReverb());
+    DeverrouilleSon();
+  }
+  const uint32_t l = static_cast<uint32_t>(retard + std::max(0, GetScoreTimeScale(score)) * 5);
+  return TickCount() > GetEtatLecture().heureFin.load() + l * 60 / 1000;
+}
+}  // namespace
+
+bool EstFinLectureEcoulee() { return GetEtatLecture().finAtteinte.load() && DelaiFinEcoule(gJouee.load()); }
+
 void IdleLecture() {
   EtatLecture& e = GetEtatLecture();
   if (e.demarrageEnCours.load()) return;
@@ -714,20 +768,7 @@ void IdleLecture() {
   if (score != nullptr) NoteVoixEpuisees();
   if (e.erreurSortie.load() || e.finAtteinte.load()) {
     bool fini = e.erreurSortie.load();
-    if (!fini) {
-      // The end is heard once the largest output delay has passed, and on the synthesizer the
-      // tails of its shared delays and reverbs.
-      int32_t retard = std::max(0, GetRetardMidiLecture() * 5);
-      if (IsSortieDigitOuverte()) {
-        // The channels' units change on the render task: read under its lock.
-        VerrouilleSon();
-        retard = std::max(retard, GetDureeQueueReverb());
-        DeverrouilleSon();
-      }
-      const uint32_t l = static_cast<uint32_t>(retard + std::max(0, GetScoreTimeScale(score)) * 5);
-      fini = TickCount() > e.heureFin.load() + l * 60 / 1000 && (GetTypeLecture() == 1 || !IsMidiRecording()) &&
-             score != nullptr;
-    }
+    if (!fini) fini = DelaiFinEcoule(score) && (GetTypeLecture() == 1 || !IsMidiRecording()) && score != nullptr;
     if (fini) {
       if (DocumentPartition* doc = gDocumentJoue.load()) {
         const PortDocument port(doc);

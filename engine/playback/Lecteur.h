@@ -6,16 +6,35 @@
 #include "engine/score/PorteeOps.h"
 
 PartitionHandle GetPartitionJouee();
-DocumentPartition* GetDocumentJoue();
+// The played document (null when none); a score is played.
+DocumentPartition* GetPartitionCourante();
+bool IsPartitionJouee();
 // The document is the played document.
 bool EstPartitionCourante(DocumentPartition* doc);
+// The played document set alone.
+void SetDocumentJoue(DocumentPartition* doc);
 void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc);
+// The play state: the end is reached (the output drains), the voices shortage forgotten, the
+// time and clock ticks of the loop passes that are over, the first tick of the play range.
+bool EstEnLecture();
+void OublieAlerteVoix();
+int32_t GetMsCumulees();
+int32_t GetTicksCumules();
+int32_t GetDebutPlage();
+// The score's play mode byte (0 play order, 1 the selection, 2 every score); a change marks the
+// sung parts for rendering again.
+void SetOptionLecture(PartitionHandle score, int16_t option);
+// The end was reached and the largest output delay has passed since.
+bool EstFinLectureEcoulee();
 
 // Starts the score after its playback preparation (every staff's output open); false when
 // that fails. The caller starts the outputs (`StoppeLectureAuCurseur`).
 bool DemarreLecturePartition(PartitionHandle score, int16_t mode);
 // Plays the document's current score and starts the outputs.
 bool DemarreLecture(DocumentPartition* doc);
+// Plays the current score of the pane's document as DemarreLecture, from the position the
+// document holds (then cleared), the view following the play as the preference says.
+bool DemarreLectureDocument(DocumentPartition* pane);
 // Plays the document of the front score window (already playing: true, nothing restarted);
 // false after internal error 1 when there is none, or when its start fails.
 bool JoueDocumentDevant();
@@ -101,6 +120,9 @@ void SetDemarrageLectureReussit(bool succeeds);
 // latency-corrected play position, and the bar being played (-1 when none).
 int32_t GetTempsJeuMappe();
 int32_t GetPositionJeuPartition();
+// The absolute play position heard now, in score time less the lead (the live position without
+// the rings).
+int32_t GetTempsJeuCourant();
 int32_t GetMesureSousLecture();
 
 // The periodic playback task of every loop turn (the end of play, the position follow-up).

@@ -198,11 +198,9 @@ void InvalideFXSelectionnes(DocumentPartition* doc) {
         if (GetRectFXPage(doc, staff, i, &r) && SectRect(&r, &zone, &dedans)) CadrePoigneesFX(r);
         continue;
       }
-      LongRect lr{};
-      GetRectFX(doc, staff, i, &lr);
       ListeRects zones = NouvelleListeRects();
       if (zones == nullptr) continue;
-      TimeRangeToRegion(doc, &lr, zones);
+      ZoneFX(doc, staff, i, -1, true, zones);
       for (int32_t j = 0; j < NbRectsListe(zones); ++j) {
         const Rect r = *GetRectListe(zones, j);
         Rect dedans{};

@@ -304,7 +304,7 @@ void MixeVoicesLecture(void* buffer, int32_t bytes) {
   // Once play has stopped the curves' last values no longer act.
   if (GetPartitionJouee() == nullptr) EffaceValeursDirectes();
   // The playing document's post-processing (its copy, under the sound lock the caller holds).
-  MixVoices(GetDocumentJoue() != nullptr ? GetPostTraitementLecture() : nullptr, GetPositionLectureAbsolue(), buffer,
+  MixVoices(GetPartitionCourante() != nullptr ? GetPostTraitementLecture() : nullptr, GetPositionLectureAbsolue(), buffer,
             bytes);
 }
 

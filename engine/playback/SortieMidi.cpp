@@ -368,6 +368,77 @@ bool InstalleSortieMidi(PorteeRecord* bloc) {
   return true;
 }
 
+namespace {
+// A primitive's message: the status, the controller number when there is one, then the value,
+// left out when it is above 255; nothing for a port or channel out of range.
+void EnvoiePrimitive(PorteeHandle staff, int16_t port, int16_t ch, uint8_t statut, int32_t controle, int32_t value) {
+  if (port < 0 || port >= kNbPortsMidi || ch < 0 || ch >= kNbCanaux) return;
+  uint8_t b[3];
+  int32_t n = 0;
+  b[n++] = static_cast<uint8_t>(statut | ch);
+  if (controle >= 0) b[n++] = Donnee(controle);
+  if (value <= 255) b[n++] = Donnee(value);
+  GetCrochetsSortieMidi().message(staff, port, n, b);
+  SignaleMessageVuMetre(port, n, b);
+}
+int32_t gCanalThru = -1;
+void ResetCanalThru() { gCanalThru = -1; }
+[[maybe_unused]] const bool kCanalThruReset = RegisterStateReset(StateLayer::kEngine, ResetCanalThru);
+}  // namespace
+
+void MidiBanque(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
+  EnvoiePrimitive(staff, port, channel, 0xB0, 0, value >> 7);
+  EnvoiePrimitive(staff, port, channel, 0xB0, 32, value & 0x7F);
+}
+void MidiProgramme(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
+  EnvoiePrimitive(staff, port, channel, 0xC0, -1, value);
+}
+void MidiNoteOn(PorteeHandle staff, int16_t port, int16_t channel, int32_t note, int32_t velocity) {
+  EnvoiePrimitive(staff, port, channel, 0x90, note, velocity);
+}
+void MidiNoteOff(PorteeHandle staff, int16_t port, int16_t channel, int32_t note, int32_t velocity) {
+  EnvoiePrimitive(staff, port, channel, 0x80, note, velocity);
+}
+void MidiChorus(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
+  EnvoiePrimitive(staff, port, channel, 0xB0, 93, value);
+}
+void MidiReverb(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
+  EnvoiePrimitive(staff, port, channel, 0xB0, 91, value);
+}
+void MidiPedale(PorteeHandle staff, int16_t port, int16_t channel, int32_t percent) {
+  EnvoiePrimitive(staff, port, channel, 0xB0, 64, percent > 255 ? percent : (percent * 127 + 50) / 100);
+}
+void MidiModulation(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
+  EnvoiePrimitive(staff, port, channel, 0xB0, 1, value);
+}
+void MidiVolume(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
+  EnvoiePrimitive(staff, port, channel, 0xB0, 7, value);
+}
+void MidiPan(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
+  EnvoiePrimitive(staff, port, channel, 0xB0, 10, value);
+}
+void MidiBend(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
+  const int32_t v = std::clamp(value, -8192, 8191) + 8192;
+  EnvoiePrimitive(staff, port, channel, 0xE0, v & 0x7F, v >> 7);
+}
+
+void EffaceProgrammeMidi(InstrumentRecord* instrument) {
+  if (instrument == nullptr) return;
+  instrument->programme = 0;
+  instrument->MidiBankChange = 0;
+  instrument->IsMidiBankChange = 0;
+}
+
+void SetCanalThruMidi(const InstrumentRecord* instrument) {
+  if (instrument == nullptr) return;
+  EnvoieProgrammeThru(instrument);
+  gCanalThru = instrument->canal;
+}
+void OublieCanalThruMidi() { gCanalThru = -1; }
+int32_t GetCanalThruMidi() { return gCanalThru; }
+
+void SetCrochetEnveloppesMidi(int32_t (*hook)(PorteeHandle staff)) { GetCrochetsSortieMidi().rythmeControleurs = hook; }
+
 void ReinitControleursMidi() { std::memset(gMidi.etatEnvoye, 0, sizeof gMidi.etatEnvoye); }
 
 void SetHorlogeMidiPort(int16_t port, bool envoie) {

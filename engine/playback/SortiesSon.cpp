@@ -46,6 +46,8 @@ void DecoupeNumeroSon(int16_t n, int16_t* majeur, int16_t* mineur) {
   if (mineur != nullptr) *mineur = b;
 }
 
+InstrumentRecord* GetSonInstrument(InstrumentRecord* instrument) { return instrument; }
+
 CrochetsSortieMidi& GetCrochetsSortieMidi() { return gCrochets; }
 
 void ReinitCrochetsSortieMidi() {

@@ -19,6 +19,8 @@ bool InstalleSortieMuette(PorteeRecord* bloc);
 
 // major = n / 100 + 1, minor = (n mod 100) / 10, in 16-bit arithmetic.
 void DecoupeNumeroSon(int16_t n, int16_t* majeur, int16_t* mineur);
+// The sound description of an instrument: the instrument record itself.
+InstrumentRecord* GetSonInstrument(InstrumentRecord* instrument);
 
 // The hook slots of the MIDI back end. The message hook gets every whole message the back end
 // plays; by default the MIDI driver's senders take it and open the port.
@@ -37,6 +39,31 @@ struct CrochetsSortieMidi {
 CrochetsSortieMidi& GetCrochetsSortieMidi();
 // The hooks as at start.
 void ReinitCrochetsSortieMidi();
+
+// The MIDI messages of the script MIDI object, each on a port (0 to 11) and channel (0 to 15):
+// bank select (CC 0 and CC 32), program change, note on and off, the controllers (chorus CC 93,
+// reverb CC 91, pedal CC 64 from a percentage, modulation CC 1, volume CC 7, pan CC 10) and
+// the pitch bend (-8192 to 8191). A value above 255 is left out of its message.
+void MidiBanque(PorteeHandle staff, int16_t port, int16_t channel, int32_t value);
+void MidiProgramme(PorteeHandle staff, int16_t port, int16_t channel, int32_t value);
+void MidiNoteOn(PorteeHandle staff, int16_t port, int16_t channel, int32_t note, int32_t velocity);
+void MidiNoteOff(PorteeHandle staff, int16_t port, int16_t channel, int32_t note, int32_t velocity);
+void MidiChorus(PorteeHandle staff, int16_t port, int16_t channel, int32_t value);
+void MidiReverb(PorteeHandle staff, int16_t port, int16_t channel, int32_t value);
+void MidiPedale(PorteeHandle staff, int16_t port, int16_t channel, int32_t percent);
+void MidiModulation(PorteeHandle staff, int16_t port, int16_t channel, int32_t value);
+void MidiVolume(PorteeHandle staff, int16_t port, int16_t channel, int32_t value);
+void MidiPan(PorteeHandle staff, int16_t port, int16_t channel, int32_t value);
+void MidiBend(PorteeHandle staff, int16_t port, int16_t channel, int32_t value);
+// An instrument slot set up: no program, bank or bank select.
+void EffaceProgrammeMidi(InstrumentRecord* instrument);
+// The through output takes the instrument's program, and its channel becomes the through
+// channel (-1 none, forgotten by OublieCanalThruMidi).
+void SetCanalThruMidi(const InstrumentRecord* instrument);
+void OublieCanalThruMidi();
+int32_t GetCanalThruMidi();
+// The hook of a MIDI file export that says how many controller updates run a step (null: one).
+void SetCrochetEnveloppesMidi(int32_t (*hook)(PorteeHandle staff));
 
 // Clears the MIDI back end's state-sent-this-step bytes (end of every sequencer step).
 void ReinitControleursMidi();

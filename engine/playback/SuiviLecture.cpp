@@ -23,13 +23,13 @@ void Relance() {
   if (p == nullptr) return;
   int32_t position = GetPositionLecture();
   // The stop lets go of the following; the play that goes on keeps it.
-  DocumentPartition* doc = GetDocumentJoue();
+  DocumentPartition* doc = GetPartitionCourante();
   const uint8_t suivi = GetEtatDefilement();
   SetCurseurNum(kCurseurAttenteSuivi);
   StoppeLecture(1, 0);
   if (DemarreLecturePartition(p, 1)) {
     SetPositionSiLecture(position);
-    if (doc != nullptr && GetDocumentJoue() == doc) SetEtatDefilement(doc, suivi);
+    if (doc != nullptr && GetPartitionCourante() == doc) SetEtatDefilement(doc, suivi);
     StoppeLectureAuCurseur();
   }
   SetCurseurNum(kCurseurNormalSuivi);

@@ -202,6 +202,37 @@ void ReinitEchantillonsInstrument(InstrumentRecord* ins) {
   }
 }
 
+bool CopieEchantillonsInstrument(const InstrumentRecord* source, InstrumentRecord* target, bool allBanks) {
+  if (source == nullptr || target == nullptr || source == target) return false;
+  SonsNumeriques copie = source->sons;
+  constexpr OSType kEtiquettes[3] = {FourCC("CpID"), FourCC("CpI2"), FourCC("CpI3")};
+  bool ok = true;
+  for (int32_t z = 0; z < kZonesSonsMax; ++z) {
+    copie.echantillons[z] = nullptr;
+    Handle* banques[3] = {copie.travail, copie.derives[0], copie.derives[1]};
+    for (int b = 0; b < 3; ++b) {
+      Handle& h = banques[b][z];
+      if (h == nullptr) continue;
+      h = ok && (b == 0 || allBanks) ? IxelHandToHand(h, kEtiquettes[b]) : nullptr;
+      ok = ok && (h != nullptr || (b > 0 && !allBanks));
+    }
+  }
+  if (!ok) {
+    // Only what was copied is freed: the rest still points at the source's.
+    for (int32_t z = 0; z < kZonesSonsMax; ++z) {
+      Handle* banques[3] = {copie.travail, copie.derives[0], copie.derives[1]};
+      const Handle* origines[3] = {source->sons.travail, source->sons.derives[0], source->sons.derives[1]};
+      for (int b = 0; b < 3; ++b)
+        if (banques[b][z] != origines[b][z]) IxelDisposeHandle(banques[b][z]);
+    }
+    return false;
+  }
+  LibereBanquesEchantillons(target);
+  target->sons = copie;
+  target->sonPrepare = 0;
+  return true;
+}
+
 bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins, bool avertit) {
   if (ins == nullptr) return false;
   if (ins->sons.IsCustomDigitalSounds) {
@@ -220,27 +251,7 @@ bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins, bool aver
     if (autre == ins || !autre->enService || autre->numero != ins->numero || autre->sons.IsCustomDigitalSounds ||
         !EstCharge(autre))
       continue;
-    SonsNumeriques copie = autre->sons;
-    bool ok = true;
-    for (int32_t z = 0; z < kZonesSonsMax && ok; ++z) {
-      copie.echantillons[z] = nullptr;
-      Handle* banques[3] = {copie.travail, copie.derives[0], copie.derives[1]};
-      for (Handle* b : banques) {
-        if (b[z] == nullptr) continue;
-        b[z] = IxelHandToHand(b[z], FourCC("CpID"));
-        ok = ok && b[z] != nullptr;
-      }
-    }
-    if (!ok) {
-      for (int32_t z = 0; z < kZonesSonsMax; ++z) {
-        copie.travail[z] = IxelDisposeHandle(copie.travail[z]);
-        copie.derives[0][z] = IxelDisposeHandle(copie.derives[0][z]);
-        copie.derives[1][z] = IxelDisposeHandle(copie.derives[1][z]);
-      }
-      return false;
-    }
-    LibereBanquesEchantillons(ins);
-    ins->sons = copie;
+    if (!CopieEchantillonsInstrument(autre, ins, true)) return false;
     ins->sonPrepare = ins->numero;
     return true;
   }

@@ -44,6 +44,10 @@ void RelacheNoteSynthe(const void* evenement, int32_t cle);
 bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins, bool avertit);
 // Clears the loaded flag and the zone table.
 void ReinitEchantillonsInstrument(InstrumentRecord* ins);
+// The target takes the source's sample settings and zones with copies of its samples (the
+// working bank, and the velocity banks too when allBanks); its own are released and its loaded
+// flag cleared. False, the target untouched and nothing copied kept, when memory is short.
+bool CopieEchantillonsInstrument(const InstrumentRecord* source, InstrumentRecord* target, bool allBanks);
 
 // The velocity-filtered copies of the instrument's samples (both banks), from the cache file
 // or made; false when the cache cannot be written.

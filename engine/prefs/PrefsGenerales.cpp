@@ -54,11 +54,12 @@ void InitMarquesDefaut() {
   for (int16_t i = 0; i < kNbMarquesPref; ++i) marques[i] = PlacementMarque{64, 1, 0, 0};
   for (const GroupeMarques& g : kGroupes)
     for (const int16_t n : g.marques) marques[n] = PlacementMarque{g.origine, g.hampe, 0, 0};
-  for (int16_t i = 0; i < kNbMarquesPref; ++i) PlaceMarqueDefautType(i, &marques[i]);
+  for (int16_t i = 0; i < kNbMarquesPref; ++i) CalculeDecalageMarque(i);
 }
 
-void PlaceMarqueDefautType(int16_t kind, PlacementMarque* placement) {
-  if (placement == nullptr) return;
+void CalculeDecalageMarque(int16_t kind) {
+  if (kind < 0 || kind >= kNbMarquesPref) return;
+  PlacementMarque* placement = &ReglagesGeneraux().Marques[kind];
   MarqueRecord m{};
   m.Type = kind;
   m.Origin = placement->MarkOrigine;

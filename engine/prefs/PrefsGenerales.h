@@ -17,9 +17,9 @@ void InitCouleursScript();
 void InitTablePredefNuances();
 // The 113 mark placements at their defaults.
 void InitMarquesDefaut();
-// The default offsets of the kind at the placement's origin (stem up) go into the placement.
-struct PlacementMarque;
-void PlaceMarqueDefautType(int16_t kind, PlacementMarque* placement);
+// The default offsets of the kind at its placement's origin (stem up) go into its placement;
+// nothing for a kind outside the table.
+void CalculeDecalageMarque(int16_t kind);
 // Clears the six warning switches (unknown sounds, paper, fonts, substituted fonts, external
 // modules, ABC errors) and nothing else.
 void ResetWarningPrefs();

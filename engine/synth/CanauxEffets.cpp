@@ -58,12 +58,42 @@ void Eteint(EffetsCanal* e) {
   e->uniteReverb = -1;
 }
 
-[[maybe_unused]] const bool kCanauxReset = RegisterStateReset(StateLayer::kEngine, LibereCanauxEffets);
+[[maybe_unused]] const bool kCanauxReset = RegisterStateReset(StateLayer::kEngine, LibereTablesCanaux);
 
 }  // namespace
 
+bool InitCanalEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, int32_t index, CanalSynthe* c,
+                     const ReglagesDigit* r) {
+  if (c == nullptr || r == nullptr) return false;
+  c->alias = -1;
+  c->indexPortee = static_cast<int16_t>(index - 1);
+  SansValeursDirectes(c);
+  const PorteeCanalSynthe* p = index > 0 && index <= nbPortees && portees != nullptr ? &portees[index - 1] : nullptr;
+  // A staff that plays a stream keeps it through every rebuild of the channels.
+  if (p != nullptr) c->flux = p->flux;
+  if (p != nullptr && p->proprietaire >= 0 && p->proprietaire < nbPortees && p->proprietaire != index - 1) {
+    c->alias = static_cast<int16_t>(p->proprietaire + 1);
+    return true;
+  }
+  if (p != nullptr && !p->synthe) return true;  // played through MIDI: no buffer
+  c->tampon = NouveauTamponCanal();
+  if (c->tampon == nullptr || !PrepareEffets(c, FrequenceDepuisCode(r->sampleRate), p != nullptr ? p->pan : int16_t{-1})) {
+    if (c->tampon != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(c->tampon));
+    c->tampon = nullptr;
+    LibereEffets(c);
+    return false;
+  }
+  // The staff's program, unless the effects are off.
+  if (r->FX && p != nullptr && p->effets != nullptr) {
+    for (int32_t k = 0; k < p->effets->nb; ++k) ProgrammeParamFx(c, p->effets, k);
+    // The unit a live reverb level falls back on is made now, never on the render path.
+    if (p->effets->reverbDirecte) TrouveEffetPartage(3, kTempsReverbDirecte, 0, 1);
+  }
+  return true;
+}
+
 bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const ReglagesDigit* r) {
-  LibereCanauxEffets();
+  LibereTablesCanaux();
   const ReglagesDigit defaut = ReglagesDigitDefaut();
   if (r == nullptr) r = &defaut;
   const int32_t taux = FrequenceDepuisCode(r->sampleRate);
@@ -74,32 +104,11 @@ bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const
   gCanaux = reinterpret_cast<CanalSynthe*>(
       IxelNewPtrClear(static_cast<int32_t>(sizeof(CanalSynthe) * static_cast<size_t>(n)), FourCC("TPFX")));
   if (gCanaux == nullptr) {
-    LibereCanauxEffets();
+    LibereTablesCanaux();
     return false;
   }
   gNbCanaux = n;
-  for (int32_t i = 0; i < n && ok; ++i) {
-    CanalSynthe& c = gCanaux[i];
-    c.alias = -1;
-    c.indexPortee = static_cast<int16_t>(i - 1);
-    SansValeursDirectes(&c);
-    const PorteeCanalSynthe* p = i > 0 ? &portees[i - 1] : nullptr;
-    // A staff that plays a stream keeps it through every rebuild of the channels.
-    if (p != nullptr) c.flux = p->flux;
-    if (p != nullptr && p->proprietaire >= 0 && p->proprietaire < nbPortees && p->proprietaire != i - 1) {
-      c.alias = static_cast<int16_t>(p->proprietaire + 1);
-      continue;
-    }
-    if (p != nullptr && !p->synthe) continue;  // played through MIDI: no buffer
-    c.tampon = NouveauTamponCanal();
-    ok = c.tampon != nullptr && PrepareEffets(&c, taux, p != nullptr ? p->pan : int16_t{-1});
-    // The staff's program, unless the effects are off.
-    if (ok && r->FX && p != nullptr && p->effets != nullptr) {
-      for (int32_t k = 0; k < p->effets->nb; ++k) ProgrammeParamFx(&c, p->effets, k);
-      // The unit a live reverb level falls back on is made now, never on the render path.
-      if (p->effets->reverbDirecte) TrouveEffetPartage(3, kTempsReverbDirecte, 0, 1);
-    }
-  }
+  for (int32_t i = 0; i < n && ok; ++i) ok = InitCanalEffets(portees, nbPortees, i, &gCanaux[i], r);
   // Two auxiliary buses of four samples a frame for a stereo output.
   if (ok && GetNbCanauxSortie(r) == 2) {
     for (int32_t*& bus : gBusAux) {
@@ -108,7 +117,7 @@ bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const
       ok = ok && bus != nullptr;
     }
   }
-  if (!ok) LibereCanauxEffets();
+  if (!ok) LibereTablesCanaux();
   return ok;
 }
 
@@ -118,7 +127,7 @@ void EffaceValeursDirectes() {
   for (int32_t i = 0; i < gNbCanaux; ++i) SansValeursDirectes(&gCanaux[i]);
 }
 
-void LibereCanauxEffets() {
+void LibereTablesCanaux() {
   if (gCanaux != nullptr) {
     for (int32_t i = 0; i < gNbCanaux; ++i) {
       if (gCanaux[i].tampon != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gCanaux[i].tampon));
@@ -133,6 +142,13 @@ void LibereCanauxEffets() {
     bus = nullptr;
   }
   LibereEffetsPartages();
+}
+
+// The render task reads the table under the sound lock.
+void LibereCanauxEffets() {
+  AcquireLock(kLockSoundOutput);
+  LibereTablesCanaux();
+  ReleaseLock(kLockSoundOutput);
 }
 
 CanalSynthe* GetCanauxEffets() { return gCanaux; }

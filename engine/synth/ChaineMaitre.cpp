@@ -195,20 +195,19 @@ void AppliqueBassBoost(const ReglagesPostTraitement* post, int32_t* buffer, int3
   gChaine.creteEntree = std::max(gChaine.creteEntree, pe >> 4);
 }
 
-void TraiteReverbGenerale(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux) {
-  if (!EffetsPermis(post) || !post->IsReverb || buffer == nullptr || gChaine.tamponEcho == nullptr) return;
+int32_t GetNbBitsMixage() { return 18; }
+
+// One contiguous stretch of the echo: each output frame gets the mono of its delayed frame
+// at the echo's gain, then goes into the echo at the write position. The echo's frames hold
+// its own channel count; a delay shorter than the stretch reads frames it wrote before.
+void AppliqueReverb(const int32_t* retarde, int32_t nb, int16_t canaux, int32_t* sortie, int32_t* ecriture) {
+  if (retarde == nullptr || sortie == nullptr || ecriture == nullptr) return;
   if (canaux != 1 && canaux != 2 && canaux != 4) return;
-  if (canaux > gChaine.canauxEcho) return;
-  SuitReglages(post);
-  const int32_t L = gChaine.longueurEcho, D = gChaine.retardEcho, W = gChaine.ecritureEcho;
   const int32_t g = gChaine.gainEcho;
-  int32_t* t = gChaine.tamponEcho;
   const int32_t pas = gChaine.canauxEcho;
-  for (int32_t k = 0; k < frames; ++k) {
-    const int32_t R = (((W - D + k) % L) + L) % L;
-    const int32_t w = (W + k) % L;
-    int32_t* f = buffer + k * canaux;
-    const int32_t* lu = t + R * pas;
+  for (int32_t k = 0; k < nb; ++k) {
+    int32_t* f = sortie + k * canaux;
+    const int32_t* lu = retarde + k * pas;
     if (canaux == 1) {
       f[0] += Sat(static_cast<double>(lu[0]) * g / 32768.0);
     } else {
@@ -219,7 +218,25 @@ void TraiteReverbGenerale(const ReglagesPostTraitement* post, int32_t* buffer, i
         f[p + 1] += m;
       }
     }
-    for (int16_t c = 0; c < canaux; ++c) t[w * pas + c] = f[c];
+    for (int16_t c = 0; c < canaux; ++c) ecriture[k * pas + c] = f[c];
+  }
+}
+
+void TraiteReverbGenerale(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux) {
+  if (!EffetsPermis(post) || !post->IsReverb || buffer == nullptr || gChaine.tamponEcho == nullptr) return;
+  if (canaux != 1 && canaux != 2 && canaux != 4) return;
+  if (canaux > gChaine.canauxEcho) return;
+  SuitReglages(post);
+  const int32_t L = gChaine.longueurEcho, D = gChaine.retardEcho, W = gChaine.ecritureEcho;
+  int32_t* t = gChaine.tamponEcho;
+  const int32_t pas = gChaine.canauxEcho;
+  // Stretches cut where the read or the write position wraps.
+  for (int32_t k = 0; k < frames;) {
+    const int32_t R = (((W - D + k) % L) + L) % L;
+    const int32_t w = (W + k) % L;
+    const int32_t n = std::min({frames - k, L - R, L - w});
+    AppliqueReverb(t + R * pas, n, canaux, buffer + k * canaux, t + w * pas);
+    k += n;
   }
   gChaine.ecritureEcho = (W + frames) % L;
 }

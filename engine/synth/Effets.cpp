@@ -95,7 +95,7 @@ bool ValeurSuivanteStereo(const ParamFx& p, int32_t* v) {
 }
 
 // The next entry after k, at a later time, whose extractor gives a value: its index, -1 none.
-int32_t ChercheParamFxSuivant(const ProgrammeEffetsPortee* prog, int32_t k, Extracteur x, int32_t* valeur) {
+int32_t ChercheParamFxSuivant(const ProgrammeFxPortee* prog, int32_t k, Extracteur x, int32_t* valeur) {
   for (int32_t j = k + 1; j < prog->nb; ++j) {
     if (prog->temps[j] <= prog->temps[k]) continue;
     if (x(prog->reglages[j], valeur)) return j;
@@ -169,7 +169,7 @@ namespace {
 
 // The resonator: off, fixed, swept by its LFO or following the level (wah); its cutoff and
 // resonance ramp to the next setting that asks it.
-void ProgrammeResonateur(const Planif& s, const ParamFx& p, CanalSynthe* canal, const ProgrammeEffetsPortee* prog,
+void ProgrammeResonateur(const Planif& s, const ParamFx& p, CanalSynthe* canal, const ProgrammeFxPortee* prog,
                          int32_t k, int32_t t, int32_t taux) {
   int32_t v = 0;
   if (p.ResonatorType == 1) {
@@ -275,7 +275,7 @@ void ProgrammeFlanger(const Planif& s, const ParamFx& p, int32_t taux) {
 
 // The equalizer: off, bass and treble with a gain, or the bands; each may ramp to the next
 // setting.
-void ProgrammeEgaliseur(const Planif& s, const ParamFx& p, const ProgrammeEffetsPortee* prog, int32_t k, int32_t t) {
+void ProgrammeEgaliseur(const Planif& s, const ParamFx& p, const ProgrammeFxPortee* prog, int32_t k, int32_t t) {
   int32_t v = 0;
   if (p.EqualizerType == 1) {
     s.i(CHAMP(eqMode), 0);
@@ -332,7 +332,7 @@ void ProgrammeEgaliseur(const Planif& s, const ParamFx& p, const ProgrammeEffets
 }
 
 // The panning: off, fixed (ramping to the next setting) or swept by its LFO.
-void ProgrammePanoramique(const Planif& s, const ParamFx& p, const ProgrammeEffetsPortee* prog, int32_t k, int32_t t) {
+void ProgrammePanoramique(const Planif& s, const ParamFx& p, const ProgrammeFxPortee* prog, int32_t k, int32_t t) {
   int32_t v = 0;
   if (p.PanningType == 1) {
     s.i(CHAMP(panOn), 0);
@@ -386,7 +386,7 @@ void ProgrammeEnvoi(const Planif& s, const ParamFx& p) {
 
 }  // namespace
 
-void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int32_t k) {
+void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeFxPortee* prog, int32_t k) {
   if (canal == nullptr || canal->effets == nullptr || prog == nullptr || k < 0 || k >= prog->nb) return;
   const ParamFx& p = prog->reglages[k];
   const int32_t t = prog->temps[k];

@@ -61,6 +61,7 @@ void CompteCanauxHautParleurs(ReglagesDigit* r) {
 }
 
 bool IsQualiteSurechantillonnee(uint32_t qualite) { return qualite > 1; }
+int32_t GetNbCanauxMixage() { return 2; }
 
 void CalculeFormatSortie(ReglagesDigit* r) {
   if (r == nullptr) return;

@@ -59,7 +59,8 @@ void CompteCanauxHautParleurs(ReglagesDigit* r);
 // Frames a block, bytes a block, silence, blocks and bytes a period, the channel map.
 void CalculeFormatSortie(ReglagesDigit* r);
 bool IsQualiteSurechantillonnee(uint32_t qualite);
-inline int32_t GetNbCanauxMixage() { return 2; }
+// The mixing buses are always stereo.
+int32_t GetNbCanauxMixage();
 
 // ---- Sample blocks: the sound bank's header, then signed 16-bit mono samples ----
 #pragma pack(push, 1)
@@ -344,7 +345,7 @@ struct CanalSynthe {
   int16_t valeursDirectes[NbValeursDirectes];  // set by the playback before each block
 };
 // A staff's effect settings in play order: the instrument's at 0, then each effect object's.
-struct ProgrammeEffetsPortee {
+struct ProgrammeFxPortee {
   int32_t nb;
   const int32_t* temps;     // play-order ticks, ascending
   const ParamFx* reglages;
@@ -355,7 +356,7 @@ struct PorteeCanalSynthe {
   int16_t proprietaire;     // -1 its own channel, else the index of the staff whose channel it shares
   uint8_t synthe;           // plays through the synthesizer (gets a buffer)
   int16_t pan;              // the instrument's pan 0..127, -1 none
-  const ProgrammeEffetsPortee* effets;  // null none
+  const ProgrammeFxPortee* effets;  // null none
   uint8_t flux = 0;         // the staff plays a stream into its channel
 };
 // Conversions of the effect settings at the mix rate.
@@ -366,7 +367,7 @@ int32_t PasBalayage(int32_t etendue, int32_t periodeMs, bool sens);
 int32_t RetardMicrosecondes(int32_t us, int32_t taux);
 // Schedules the settings of a program's entry k (play time temps) on a channel; the ramps run
 // to the program's next entry that has the value.
-void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* programme, int32_t k);
+void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeFxPortee* programme, int32_t k);
 // Appends one change (kept when the list cannot grow: false).
 bool ProgrammeChangementCanal(CanalSynthe* canal, int32_t temps, int16_t champ, int32_t valeur, int16_t taille,
                               bool flottant);
@@ -395,6 +396,14 @@ bool GetNiveauxBusMaitre(int32_t* gauche, int32_t* droite);
 // Makes channel 0 (master) and one channel per staff, with the two auxiliary buses of a stereo
 // output; false when memory is short (nothing kept).
 bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const ReglagesDigit* r);
+// Sets up channel index of the table (0 the master, else staff index - 1 of portees): an alias of
+// the channel it shares, no buffer for a staff played through MIDI, else its buffers, units and
+// program. False, the channel's buffers freed, when memory is short.
+bool InitCanalEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, int32_t index, CanalSynthe* channel,
+                     const ReglagesDigit* r);
+// Frees every channel, the table, the buses and the shared units; LibereCanauxEffets does it
+// under the sound lock.
+void LibereTablesCanaux();
 void LibereCanauxEffets();
 CanalSynthe* GetCanauxEffets();
 // The two auxiliary buses (4 samples a frame each), null for a mono output or without a table.
@@ -465,12 +474,16 @@ void CalculeParamPostTraitement(const ReglagesPostTraitement* post, int32_t taux
 void EtageReserve(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
 void AppliqueBassBoost(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
 void TraiteReverbGenerale(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
+// The echo's inner step over nb frames of one stretch: delayed frames of the echo, the output
+// frames they add to, and where the echo takes the results.
+void AppliqueReverb(const int32_t* retarde, int32_t nb, int16_t canaux, int32_t* sortie, int32_t* ecriture);
 void AppliqueVolumeGeneral(int32_t* buffer, int32_t frames, int16_t canaux, uint16_t facteur);
 void AppliqueAgc(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
 // Peak meters since the last reset: the mix before the volume x the largest volume, the output.
 void RazCretesMixage();
 void GetCretesMixage(int16_t* niveau, int16_t* niveauSortie);
-inline int32_t GetNbBitsMixage() { return 18; }
+// The nominal full scale of the mix, in bits.
+int32_t GetNbBitsMixage();
 
 // The effect stages the mix calls, in its order. The post-processing record is the
 // document's (null: no document).

@@ -1,7 +1,10 @@
 #include "engine/utils/Accompagnements.h"
 
 #include "engine/hooks/Hooks.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
+#include "toolkit/events/IxelBackEndServices.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -25,6 +28,23 @@ void InstalleRappelsAccompagnement(const RappelsAccompagnement& r) {
 }
 TableHooks TableRappelsAccompagnement() {
   return {"RappelsAccompagnement", &gRappelsAccompagnement, &kDefautsAccompagnement, sizeof(RappelsAccompagnement)};
+}
+
+namespace {
+// Installed by the shell at start-up, kept across state resets.
+bool (*gSourisSurBoutonLecture)() = nullptr;
+}  // namespace
+
+void SetTestBoutonLectureGeneration(bool (*test)()) { gSourisSurBoutonLecture = test; }
+
+bool GenerationInterrompue() {
+  if (UserAbortRequested()) return true;
+  if (GetMouseButtons() != 0 && gSourisSurBoutonLecture != nullptr && gSourisSurBoutonLecture()) {
+    // The press stops the generation and goes no further.
+    FlushEvents(1 << mouseDown, 0);
+    return true;
+  }
+  return false;
 }
 
 void GenereAccompagnement(PartitionHandle score, int16_t shown, int16_t fill) {

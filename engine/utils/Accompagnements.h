@@ -26,6 +26,12 @@ void ActualiseSortiesPortees(PartitionHandle score);
 // goes.
 void SupprimePorteesAccompagnement(PartitionHandle score);
 
+// The user asks to stop a long generation: the stop request (Escape, Command with comma), or a
+// mouse press on the transport palette's play button (its pending presses then dropped).
+bool GenerationInterrompue();
+// The test of the mouse over that button, installed by the shell (null: none).
+void SetTestBoutonLectureGeneration(bool (*test)());
+
 // True when an instrument of the score still needs its sound; assigns the pending sounds.
 bool InstrumentsASonAttribuer(PartitionHandle score);
 void AttribueSonsInstruments(DocumentPartition* doc);

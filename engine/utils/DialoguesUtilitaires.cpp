@@ -231,6 +231,25 @@ bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, Porte
   return true;
 }
 
+PorteeHandle PremierePorteeStandard(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if (IsPorteeNotesStandard((*score)->staves[i])) return (*score)->staves[i];
+  return nullptr;
+}
+
+int16_t ParcourtPorteesVisibles(DocumentPartition* doc, bool (*function)(PorteeHandle staff)) {
+  if (doc == nullptr || doc->currentScore == nullptr || (*doc->currentScore)->staves == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  int16_t n = 0;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr || (*staff)->hidden || (*staff)->kind == 4) continue;
+    if (function == nullptr || function(staff)) ++n;
+  }
+  return n;
+}
+
 // Least form: no chooser dialog and no scoring: the first plain staff with notes and without text
 //   blocks that passes the filter.
 PorteeHandle MeilleurePorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter) {

@@ -153,6 +153,12 @@ typedef bool (*FiltrePortee)(PorteeHandle staff);
 bool ChooseStavesDialog(DocumentPartition* doc, bool several, FiltrePortee filter, PorteeHandle preselected,
                         PorteeHandle* chosen);
 
+// The first staff of standard notes of the score, null when none.
+PorteeHandle PremierePorteeStandard(PartitionHandle score);
+// The staves a staff choice offers (not hidden, not tempo staves) of the current score: with a
+// function, how many of its calls on them answered true; without, how many they are.
+int16_t ParcourtPorteesVisibles(DocumentPartition* doc, bool (*function)(PorteeHandle staff));
+
 // The note staff that takes the lyric staff's text: chosen by the user, or the best one for
 // it; only plain staves with notes and without text blocks that pass the filter qualify.
 // Null when none does.

@@ -100,6 +100,8 @@ Handle ReadTableEvenements();
 // staff and, but for 'P' and 'A', of the staves joined below it (false when memory runs out).
 int32_t GetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last);
 bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value);
+// The left margin ('G') of measures first to last, as SetMeasureEventValue sets it.
+bool SetLocalMetricLeftMargin(PorteeHandle staff, int16_t first, int16_t last, int32_t value);
 // Every entry of the letter on every staff of the score gets the value 0.
 void EffaceValeursItemsMesure(PartitionHandle score, int16_t letter);
 // A new staff after the staff carrying a copy of its text line of the kind (1 lyrics, 2 the

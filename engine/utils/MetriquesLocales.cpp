@@ -115,6 +115,10 @@ bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int
   return ok;
 }
 
+bool SetLocalMetricLeftMargin(PorteeHandle staff, int16_t first, int16_t last, int32_t value) {
+  return SetMeasureEventValue(staff, kMetriqueGauche, first, last, value);
+}
+
 int32_t CountLocalMetrics(PorteeHandle staff) { return Valide(staff) ? NbMl((*staff)->eventTable) : 0; }
 
 bool HasLocalMetrics(PartitionHandle score) {

@@ -562,7 +562,7 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   h.message = CaptureMessageMidi;
   h.ouverture = EcritEntetePisteMidi;
   h.note = kind == 4 ? EcritInfoNote : nullptr;
-  h.rythmeControleurs = PasControleursMidi;
+  SetCrochetEnveloppesMidi(PasControleursMidi);
   h.finReglagesCanal = nullptr;
   h.origineTemps = SetOrigineTempsMidi;
 

@@ -300,25 +300,22 @@ int32_t ExporteTablatureAscii(DocumentPartition* doc, PorteeHandle staff, const 
   return ok && ferme ? 1 : 0;
 }
 
-int16_t NbPorteesTablature(DocumentPartition* doc) {
-  if (doc == nullptr || doc->currentScore == nullptr) return 0;
-  PartitionHandle score = doc->currentScore;
-  int16_t n = 0;
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    TablatureRecord** part = GetPartStaffRecord((*score)->staves[i]);
-    if (part != nullptr && (*part)->partKind < PartieHarmonica) ++n;
-  }
-  return n;
-}
-
-namespace {
-
-bool EstPorteeManche(PorteeHandle staff) {
+bool IsPorteeTablatureManche(PorteeHandle staff) {
   TablatureRecord** part = GetPartStaffRecord(staff);
   return part != nullptr && *part != nullptr && (*part)->partKind < PartieHarmonica;
 }
 
-}  // namespace
+int16_t ComptePorteesTablature(PartitionHandle score, PorteeHandle* last) {
+  if (last != nullptr) *last = nullptr;
+  if (score == nullptr || (*score)->staves == nullptr) return 0;
+  int16_t n = 0;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    if (!IsPorteeTablatureManche((*score)->staves[i])) continue;
+    ++n;
+    if (last != nullptr) *last = (*score)->staves[i];
+  }
+  return n;
+}
 
 PorteeHandle ChoisitPorteeTablature(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
@@ -326,18 +323,19 @@ PorteeHandle ChoisitPorteeTablature(DocumentPartition* doc) {
   PorteeHandle premiere = nullptr;
   int16_t n = 0;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    if (!EstPorteeManche((*score)->staves[i])) continue;
+    if (!IsPorteeTablatureManche((*score)->staves[i])) continue;
     if (n++ == 0) premiere = (*score)->staves[i];
   }
   if (n <= 1) return premiere;
   const auto demande = GetDialogHooks().choixPorteeTablature;
   if (demande == nullptr) return premiere;
   PorteeHandle choisie = nullptr;
-  return demande(doc, EstPorteeManche, &choisie) && EstPorteeManche(choisie) ? choisie : nullptr;
+  return demande(doc, IsPorteeTablatureManche, &choisie) && IsPorteeTablatureManche(choisie) ? choisie : nullptr;
 }
 
 int32_t ExporteTablatureDocument(DocumentPartition* doc, const char* path, uint8_t option) {
-  PorteeHandle staff = NbPorteesTablature(doc) > 0 ? ChoisitPorteeTablature(doc) : nullptr;
+  const bool une = doc != nullptr && ComptePorteesTablature(doc->currentScore, nullptr) > 0;
+  PorteeHandle staff = une ? ChoisitPorteeTablature(doc) : nullptr;
   if (staff == nullptr) {
     AvertissementStr(tabexport::kMessagePasDeTablature);
     return 0;
@@ -353,7 +351,8 @@ int32_t (*gAutreEcrivain)(DocumentPartition*, int32_t) = nullptr;
 // Kind 10 through the save dispatcher: the stream is the chosen file.
 int32_t EcritFluxTablature(DocumentPartition* doc, int32_t kind) {
   if (kind != 10) return gAutreEcrivain != nullptr ? gAutreEcrivain(doc, kind) : -1;
-  PorteeHandle staff = NbPorteesTablature(doc) > 0 ? ChoisitPorteeTablature(doc) : nullptr;
+  const bool une = doc != nullptr && ComptePorteesTablature(doc->currentScore, nullptr) > 0;
+  PorteeHandle staff = une ? ChoisitPorteeTablature(doc) : nullptr;
   if (staff == nullptr) {
     AvertissementStr(kMessagePasDeTablature);
     return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct DocumentPartition;
+struct PartitionRecord;
 struct PorteeRecord;
 
 // The name ends in ".tab", ".txt" or ".btab" (any case).
@@ -20,9 +21,11 @@ void AligneLignesTablature(std::vector<std::string>* lines, int32_t n);
 std::string TexteTablatureAscii(DocumentPartition* doc, PorteeRecord** staff);
 // Writes it to the file: 1, or 0 after "Can't write file '%s'" when the file cannot be made.
 int32_t ExporteTablatureAscii(DocumentPartition* doc, PorteeRecord** staff, const char* path, uint8_t option);
-// The staves of the current score with a fretted tablature, and the one to write: the only one,
+// A staff with a fretted tablature (neither harmonica nor accordion); the score's staves with
+// one (the last into `last` when given); the one of the current score to write: the only one,
 // or the one chosen in dialog 1089 when there are several; null when none or cancelled.
-int16_t NbPorteesTablature(DocumentPartition* doc);
+bool IsPorteeTablatureManche(PorteeRecord** staff);
+int16_t ComptePorteesTablature(PartitionRecord** score, PorteeRecord*** last);
 PorteeRecord** ChoisitPorteeTablature(DocumentPartition* doc);
 // Writes the fretted staff of the current score, or warns with string 379 when there is none.
 int32_t ExporteTablatureDocument(DocumentPartition* doc, const char* path, uint8_t option);

@@ -60,7 +60,9 @@ bool Choisie(int16_t staff) {
   return staff >= 0 && static_cast<size_t>(staff) < gSolo.choisies.size() && gSolo.choisies[static_cast<size_t>(staff)] != 0;
 }
 
-void DessineListeSolo(DialogPtr d, int16_t) { DessineListe(d, gSolo.liste); }
+void DessineListeSolo(DialogPtr d, int16_t) {
+  DessineListe(d, gSolo.liste);
+}
 
 void DessineBoutonsSolo(DialogPtr d, int16_t item) {
   Rect r{};
@@ -386,7 +388,7 @@ void AfficheTempsSolo(DialogPtr d, PartitionHandle score, int32_t tick) {
 
 int16_t DialogueSoloPortees() {
   if (gSolo.ouvert || !PrepareLectureDevant()) return 0;
-  DocumentPartition* doc = GetDocumentJoue();
+  DocumentPartition* doc = GetPartitionCourante();
   PartitionHandle score = doc != nullptr ? doc->currentScore : GetPartitionJouee();
   if (score == nullptr) return 0;
   gSolo = EtatSolo{};

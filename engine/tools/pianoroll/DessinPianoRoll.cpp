@@ -428,7 +428,7 @@ void Bornes(PorteeHandle staff, const EvenementRecord& e, int32_t t, int32_t* de
 
 bool EnLecture(PorteeHandle staff) {
   PartitionHandle score = (*staff)->score;
-  DocumentPartition* joue = GetDocumentJoue();
+  DocumentPartition* joue = GetPartitionCourante();
   return joue != nullptr && joue == (*score)->document;
 }
 

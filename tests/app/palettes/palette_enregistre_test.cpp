@@ -144,7 +144,7 @@ TEST_F(PaletteEnregistreTest, TheLoopIsOffWhileRecordingAndComesBack) {
   ASSERT_EQ(PrepareDocumentEnregistrement(d), d);
   EXPECT_EQ(GetBoucleLectureDocument(d), 0);
   ExecuteItemPalette(6001, 2);
-  ASSERT_EQ(GetDocumentJoue(), d);
+  ASSERT_EQ(GetPartitionCourante(), d);
   GetEtatEnregistrementMidi()->enregistre = 1;
   EXPECT_TRUE(BasculeEnregistrement());
   EXPECT_EQ(GetBoucleLectureDocument(d), 1);

@@ -64,7 +64,7 @@ TEST_F(APropos, AScoreAlreadyPlayingKeepsPlaying) {
   SetDialogScript(FermeAPropos, nullptr);
   EXPECT_EQ(DialogueAPropos(), 1);
   EXPECT_GE(gToursAPropos, 1);
-  EXPECT_EQ(GetDocumentJoue(), doc);
+  EXPECT_EQ(GetPartitionCourante(), doc);
   EXPECT_EQ(std::string(GetJournalLecteur()), "");
   EXPECT_EQ(testsupport::ScoreWindows().size(), 1u);
   SetPartitionJouee(nullptr, nullptr);

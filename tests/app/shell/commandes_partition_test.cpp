@@ -437,7 +437,7 @@ TEST_F(CommandesPartition, TheFrontDocumentPlaysAndOneAlreadyPlayingGoesOn) {
   ASSERT_EQ(DocumentDevant(), d);
   ASSERT_TRUE(JoueDocumentDevant());
   EXPECT_TRUE(EstPartitionJouee(d->currentScore));
-  EXPECT_EQ(GetDocumentJoue(), d);
+  EXPECT_EQ(GetPartitionCourante(), d);
   VideJournalLecteur();
   for (int i = 0; i < 40; ++i) AvanceLectureHorsLigne();
   const int32_t position = GetPositionLecture();

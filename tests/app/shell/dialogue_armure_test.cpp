@@ -173,7 +173,7 @@ class DialogueMesure : public ReglagesFixture {
     p->score = score;
     p->staff = s;
     SetDialogScript(testsupport::JoueScriptDialogue, &script);
-    return DialogueArmureSignature(p);
+    return DialogueClefArmureMesure(p);
   }
   static void Texte(DialogPtr d, int16_t item, const char* t) { SetTexteItem(d, item, t); }
 };

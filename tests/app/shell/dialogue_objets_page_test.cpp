@@ -147,8 +147,34 @@ TEST_F(ObjetsPage, ANewerFileAndAMissingOneShowTheirPictures) {
   EXPECT_EQ(PictureEtatFichier(GetObjetGraphique(score, n)->linkState), 328);
   std::remove(chemin.c_str());
   EXPECT_FALSE(EtatFichierObjet(score, n));
+  EXPECT_FALSE(FichierObjetExiste(score, n));
   EXPECT_EQ(PictureEtatFichier(GetObjetGraphique(score, n)->linkState), 329);
   EXPECT_EQ(PictureEtatFichier(0), 0);
+}
+
+// A score moved with its pictures finds them beside it by name: not missing.
+TEST_F(ObjetsPage, AFileMovedWithItsScoreIsFoundBesideIt) {
+  testsupport::TempFolder avant;
+  const std::string ancien = avant.Sub("pic.png");
+  Ecrit(ancien, kPng);
+  const int32_t n = Objet(ObjetImage, 0);
+  SetFichierObjet(score, ancien.c_str(), n);
+  EXPECT_TRUE(FichierObjetExiste(score, n));
+  std::remove(ancien.c_str());
+  EXPECT_FALSE(FichierObjetExiste(score, n));
+  EXPECT_FALSE(EtatFichierObjet(score, n));
+  EXPECT_EQ(GetObjetGraphique(score, n)->linkState, 3);
+  Ecrit(dossier.Sub("pic.png"), kPng);
+  GetObjetGraphique(score, n)->linkedFileDate = static_cast<uint32_t>(GetFileModDate(dossier.Sub("pic.png").c_str()));
+  EXPECT_TRUE(FichierObjetExiste(score, n));
+  EXPECT_FALSE(EtatFichierObjet(score, n));
+  EXPECT_EQ(GetObjetGraphique(score, n)->linkState, 1);
+  GetObjetGraphique(score, n)->linkedFileDate -= 100;
+  EXPECT_TRUE(EtatFichierObjet(score, n));
+  EXPECT_EQ(GetObjetGraphique(score, n)->linkState, 2);
+  std::snprintf(GetObjetGraphique(score, n)->filePath, kTailleCheminObjet, "%s", "");
+  EXPECT_FALSE(FichierObjetExiste(score, n)) << "no file name";
+  EXPECT_FALSE(FichierObjetExiste(score, n + 1));
 }
 
 // A picture beside the score is read; bytes of no known format are refused; a file outside the

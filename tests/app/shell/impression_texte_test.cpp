@@ -60,12 +60,12 @@ TEST_F(ImpressionTexte, TheTextRunsOverPagesOfWholeLinesAtTheOutputsResolution) 
   const InfoPapier papier{0, 72, 72, Rect{0, 0, 300, 400}};
   const int parPage = static_cast<int>(300.0f / ligne);
   const int attendues = (60 + parPage - 1) / parPage;
-  const int32_t total = -DessinePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &papier);
+  const int32_t total = -ImprimePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &papier);
   EXPECT_EQ(total, attendues);
   ASSERT_GT(total, 1);
   for (int16_t page = 1; page <= total; ++page) {
     IxelDrawLogClear();
-    EXPECT_EQ(DessinePageTexte(nullptr, &setup, nullptr, page, page, static_cast<int16_t>(total), &papier),
+    EXPECT_EQ(ImprimePageTexte(nullptr, &setup, nullptr, page, page, static_cast<int16_t>(total), &papier),
               page < total ? page + 1 : -total);
     const std::string log = IxelDrawLogText();
     const int premiere = (page - 1) * parPage + 1;
@@ -74,12 +74,12 @@ TEST_F(ImpressionTexte, TheTextRunsOverPagesOfWholeLinesAtTheOutputsResolution) 
       EXPECT_EQ(log.find("Line" + std::to_string(premiere - 1) + "\""), std::string::npos) << page;
     }
   }
-  EXPECT_EQ(DessinePageTexte(nullptr, &setup, nullptr, static_cast<int16_t>(total + 1), 1, 1, &papier), 0);
+  EXPECT_EQ(ImprimePageTexte(nullptr, &setup, nullptr, static_cast<int16_t>(total + 1), 1, 1, &papier), 0);
   // Twice the resolution on twice the dots: the same pages.
   const InfoPapier fin{0, 144, 144, Rect{0, 0, 600, 800}};
-  EXPECT_EQ(-DessinePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &fin), total);
+  EXPECT_EQ(-ImprimePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &fin), total);
   // Through the print path with no document: one PostScript page each.
-  Handle ps = PagesEnPostScript(nullptr, DessinePageTexte, [](DocumentPartition*, int16_t) {
+  Handle ps = PagesEnPostScript(nullptr, ImprimePageTexte, [](DocumentPartition*, int16_t) {
     static PageSetup s{};
     InitReglagesPage(&s, 5);
     s.LeftMargin = s.RightMargin = s.TopMargin = s.BottomMargin = 0;
@@ -108,12 +108,12 @@ TEST_F(ImpressionTexte, EachPagesLinesStandInsideTheMargins) {
   setup.LeftMargin = setup.RightMargin = 0;
   setup.TopMargin = setup.BottomMargin = 254;  // an inch: 72 dots
   const InfoPapier papier{0, 72, 72, Rect{0, 0, 300, 400}};
-  const int32_t total = -DessinePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &papier);
+  const int32_t total = -ImprimePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &papier);
   ASSERT_GT(total, 2);
   int suivante = 1;
   for (int16_t page = 1; page <= total; ++page) {
     IxelDrawLogClear();
-    DessinePageTexte(nullptr, &setup, nullptr, page, page, static_cast<int16_t>(total), &papier);
+    ImprimePageTexte(nullptr, &setup, nullptr, page, page, static_cast<int16_t>(total), &papier);
     const std::string log = IxelDrawLogText();
     int vues = 0;
     for (size_t at = log.find("DrawText \"W"); at != std::string::npos; at = log.find("DrawText \"W", at + 1)) {
@@ -178,8 +178,8 @@ TEST_F(ImpressionTexte, AnEmptyTextPrintsOneEmptyPage) {
   PageSetup setup{};
   InitReglagesPage(&setup, 5);
   const InfoPapier papier{0, 72, 72, Rect{0, 0, 300, 400}};
-  EXPECT_EQ(DessinePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &papier), -1);
-  EXPECT_EQ(DessinePageTexte(nullptr, &setup, nullptr, 1, 1, 1, &papier), -1);
+  EXPECT_EQ(ImprimePageTexte(nullptr, &setup, nullptr, 9999, 9999, 0, &papier), -1);
+  EXPECT_EQ(ImprimePageTexte(nullptr, &setup, nullptr, 1, 1, 1, &papier), -1);
   EXPECT_FALSE(PrepareImpressionTexte(nullptr));
 }
 

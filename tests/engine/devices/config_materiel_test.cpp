@@ -155,4 +155,60 @@ TEST_F(ConfigMateriel, WithoutAFileTheMachineGivesTheDefaults) {
   EXPECT_EQ(Adresse(5), "");
 }
 
+// The scripting layer's view: the device lists walked one at a time by position, and a device
+// chosen by name resolved at once (its address found, or cleared when it is not there).
+TEST_F(ConfigMateriel, DevicesChosenByNameAreResolvedAtOnce) {
+  SeqFakeAjoutePort(20, 0, "Synth", "In", kSeqCapEcriture | kSeqCapAbonnementEcriture);
+  SeqFakeAjoutePort(24, 0, "Keys", "Out", kSeqCapLecture | kSeqCapAbonnementLecture);
+  char nom[256] = "x", second[256] = "x";
+  EXPECT_EQ(GetPortSortieMidi(2, nom, second), 2);
+  EXPECT_STREQ(nom, "Synth:In");
+  EXPECT_STREQ(second, "20:0");
+  EXPECT_EQ(GetPortEntreeMidi(3, nom, second), 3);
+  EXPECT_STREQ(nom, "Keys:Out");
+  EXPECT_EQ(GetPortEntreeMidi(7, nom, second), 3);
+  EXPECT_STREQ(nom, "") << "past the list";
+
+  struct Cas {
+    bool (*get)(int16_t, char*);
+    int16_t n;
+    const char* attendu;  // null: none
+  } const cas[] = {
+      {GetNomPortSortieMidi, 0, "Midi Through:Port-0"}, {GetNomPortSortieMidi, 1, "Synth:In"},
+      {GetNomPortSortieMidi, -1, "Midi Through:Port-0"}, {GetNomPortSortieMidi, 2, nullptr},
+      {GetNomPortEntreeMidi, 2, "Keys:Out"},           {GetNomPortEntreeMidi, 3, nullptr},
+  };
+  for (const Cas& c : cas) {
+    std::strcpy(nom, "x");
+    EXPECT_EQ(c.get(c.n, nom), c.attendu != nullptr) << c.n;
+    EXPECT_STREQ(nom, c.attendu != nullptr ? c.attendu : "") << c.n;
+  }
+
+  EXPECT_EQ(SetSortieMidi(0, "Synth:In"), 2);
+  EXPECT_EQ(Adresse(4), "20:0");
+  EXPECT_EQ(SetSortieMidi(1, "Gone:Port"), -2);
+  EXPECT_EQ(Nom(5), "Gone:Port");
+  EXPECT_EQ(Adresse(5), "");
+  EXPECT_EQ(SetSortieMidi(12, "Synth:In"), -2);
+  EXPECT_EQ(Nom(16), "");
+  EXPECT_EQ(SetEntreeMidi("Keys:Out"), 3);
+  EXPECT_EQ(Adresse(3), "24:0");
+  EXPECT_EQ(TrouveEntreeMidi(), 3);
+  EXPECT_EQ(SetSortieMidi(0, nullptr), -2);
+  EXPECT_EQ(Nom(4), "");
+  EXPECT_EQ(Adresse(4), "") << "no name is no device";
+
+  SetPeripheriqueConfiguration(6, "None", "");
+  GetNomSortieMidiBrut(2, nom);
+  EXPECT_STREQ(nom, "None") << "the stored name, unchecked";
+  EXPECT_FALSE(GetNomSortieMidi(2, nom));
+
+  // A PCM device's address is its name, present on the machine or not.
+  EXPECT_TRUE(SetSortieDigit("plughw:9,9"));
+  EXPECT_EQ(Adresse(0), "plughw:9,9");
+  EXPECT_TRUE(SetEntreeDigit(""));
+  EXPECT_EQ(Adresse(1), "");
+  EXPECT_EQ(TrouveEntreeDigit(), -2);
+}
+
 }  // namespace

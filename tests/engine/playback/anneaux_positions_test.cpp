@@ -29,6 +29,27 @@ class Anneaux : public ::testing::Test {
   }
 };
 
+// The staves' rings follow the count and the capacity asked, and go with the others at the stop.
+TEST_F(Anneaux, TheStaffRingsTakeTheCountAndCapacityAsked) {
+  EXPECT_EQ(GetCapaciteAnneauPortee(0), -1);
+  ASSERT_TRUE(ReserveAnneauxPortees(3, 64));
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(GetCapaciteAnneauPortee(i), 64) << i;
+  EXPECT_EQ(GetCapaciteAnneauPortee(3), -1);
+  EXPECT_EQ(GetCapaciteAnneauPortee(-1), -1);
+  ASSERT_TRUE(ReserveAnneauxPortees(3, 16));
+  EXPECT_EQ(GetCapaciteAnneauPortee(2), 16);
+  ASSERT_TRUE(ReserveAnneauxPortees(5, 16));
+  EXPECT_EQ(GetCapaciteAnneauPortee(4), 16);
+  ASSERT_TRUE(ReserveAnneauxPortees(2, 0));
+  EXPECT_EQ(GetCapaciteAnneauPortee(1), 0) << "a ring without entries";
+  EXPECT_EQ(GetCapaciteAnneauPortee(2), -1);
+  ASSERT_TRUE(ReserveAnneauxPortees(2, 8));
+  LibereAnneauxPositions();
+  EXPECT_EQ(GetCapaciteAnneauPortee(0), -1);
+  EXPECT_TRUE(ReserveAnneauxPortees(0, 8));
+  EXPECT_EQ(GetCapaciteAnneauPortee(0), -1);
+}
+
 TEST_F(Anneaux, SizedForTheLatency) {
   EXPECT_EQ(LatenceAnneaux(), 1u);
   EXPECT_EQ(CapaciteAnneauxPositions(), 16);

@@ -551,5 +551,29 @@ TEST_F(EditeurEffetsTest, TheSharedFileHoldsEveryPictureTheEditorDraws) {
 }
 
 
+// Values to pixels on an axis and back, as the graph and the voice editor scale them: the
+// division's remainder kept, an empty range or span never divided by, a range below 0.
+TEST(EchelleGrapheFx, ValuesToPixelsAndBack) {
+  struct Cas {
+    int32_t v, lo, hi, span, pixel, reste;
+  } const cas[] = {
+      {50, 0, 100, 200, 100, 0}, {1, 0, 3, 100, 33, 1}, {-10, -20, 20, 80, 20, 0},
+      {7, 7, 7, 100, 0, 0},  // empty range
+      {100, 0, 100, 0, 0, 0},
+  };
+  for (const Cas& c : cas) {
+    int32_t reste = -1;
+    EXPECT_EQ(ValeurVersPixel(c.v, c.lo, c.hi, c.span, &reste), c.pixel) << c.v << " " << c.lo << ".." << c.hi;
+    EXPECT_EQ(reste, c.reste) << c.v;
+  }
+  EXPECT_EQ(ValeurVersPixel(1, 0, 3, 100, nullptr), 33);
+  EXPECT_EQ(PixelVersValeur(100, 0, 100, 200), 50);
+  EXPECT_EQ(PixelVersValeur(20, -20, 20, 80), -10);
+  EXPECT_EQ(PixelVersValeur(33, 0, 3, 100), 0) << "truncated";
+  EXPECT_EQ(PixelVersValeur(5, 10, 20, 0), 10) << "an empty span";
+  // A value's pixel maps back to the value on a span as wide as the range.
+  for (int32_t v = -50; v <= 50; v += 7) EXPECT_EQ(PixelVersValeur(ValeurVersPixel(v, -50, 50, 100, nullptr), -50, 50, 100), v);
+}
+
 }  // namespace
 }  // namespace editeur_effets

@@ -47,7 +47,7 @@ TEST_F(EffetsCanauxProgrammes, TheInstrumentComesFirstThenTheObjectsInTimeOrder)
   ProgrammesEffetsPartition p{};
   ASSERT_TRUE(PrepareProgrammesEffets(score, &p));
   ASSERT_EQ(p.nbPortees, 2);
-  const ProgrammeEffetsPortee& a = p.programmes[0];
+  const ProgrammeFxPortee& a = p.programmes[0];
   // An object past the last measure is not played; a negative start counts as 0.
   ASSERT_EQ(a.nb, 4);
   EXPECT_EQ(a.temps[0], 0);

@@ -18,6 +18,8 @@
 #include "support/CaptureMidi.h"
 #include "support/ScoreFixture.h"
 #include "support/SortiesLecture.h"
+#include "engine/prefs/Prefs.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -338,7 +340,7 @@ class LancementLecture : public KitLecture {
     // The follow acts on the played document, as the engine's wiring tells it.
     curseurAvant = MembresInstalles<RappelsCurseurLecture>(TableRappelsCurseurLecture());
     RappelsCurseurLecture c = curseurAvant;
-    c.documentJoue = GetDocumentJoue;
+    c.documentJoue = GetPartitionCourante;
     InstalleRappelsCurseurLecture(c);
     gKaraokes = gDialogues = 0;
     gKaraokeOuvre = false;
@@ -394,6 +396,64 @@ TEST_F(LancementLecture, TheStartStoresTheColourSetsTheFollowAndOpensWhatItsOpti
   EXPECT_EQ(gKaraokes, 2);
   EXPECT_EQ(GetEtatDefilement(), 1);
   EXPECT_EQ(gDialogues, 2);
+}
+
+// The document's own start plays from the position it holds, which it then forgets, the view
+// following as the preference says; a refused start keeps the position.
+TEST_F(LancementLecture, TheDocumentStartPlaysFromItsHeldPosition) {
+  doc->positionLectureTenue = 2 * 40320;
+  SetDemarrageLectureReussit(false);
+  EXPECT_FALSE(DemarreLectureDocument(doc));
+  EXPECT_EQ(doc->positionLectureTenue, 2 * 40320);
+  EXPECT_FALSE(IsPartitionJouee());
+  SetDemarrageLectureReussit(true);
+  for (const bool suit : {true, false}) {
+    SetDefileNote(suit);
+    doc->positionLectureTenue = 2 * 40320;
+    ASSERT_TRUE(DemarreLectureDocument(doc));
+    EXPECT_TRUE(IsPartitionJouee());
+    EXPECT_EQ(GetPartitionCourante(), doc);
+    EXPECT_EQ(GetPositionLecture(), 2 * 40320);
+    EXPECT_EQ(doc->positionLectureTenue, 0);
+    EXPECT_EQ(GetEtatDefilement(), suit ? 1 : 0);
+    StoppeLecture(1, 0);
+    EXPECT_FALSE(IsPartitionJouee());
+  }
+}
+
+// The end is over once the output delay has passed after it was reached (no delay here: the
+// next tick of the clock); without an end there is nothing to be over.
+TEST_F(KitLecture, TheEndIsOverOnceTheOutputDelayHasPassed) {
+  EtatLecture& e = GetEtatLecture();
+  e.finAtteinte = false;
+  e.heureFin = 0;
+  EXPECT_FALSE(EstFinLectureEcoulee());
+  EXPECT_FALSE(EstEnLecture());
+  e.finAtteinte = true;
+  EXPECT_TRUE(EstEnLecture());
+  EXPECT_TRUE(EstFinLectureEcoulee());
+  e.heureFin = TickCount() + 600;
+  EXPECT_FALSE(EstFinLectureEcoulee());
+  e.finAtteinte = false;
+}
+
+// A new play mode is stored and the sung parts are rendered again; the same one changes nothing.
+int gRendusChant = 0;
+TEST_F(KitLecture, ANewPlayModeMarksTheSungPartsForRendering) {
+  const EngineHooks avant = MembresInstalles<EngineHooks>(TableEngineHooks());
+  EngineHooks h = avant;
+  h.markAllPartsSungDirty = [](PartitionHandle) { ++gRendusChant; };
+  InstallEngineHooks(h);
+  gRendusChant = 0;
+  (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  SetOptionLecture(score, 0);
+  EXPECT_EQ(gRendusChant, 0);
+  SetOptionLecture(score, 1);
+  EXPECT_EQ((*score)->playbackOptions[OptionModePlageLecture], 1);
+  EXPECT_EQ(gRendusChant, 1);
+  SetOptionLecture(score, 1);
+  EXPECT_EQ(gRendusChant, 1);
+  InstallEngineHooks(avant);
 }
 
 }  // namespace

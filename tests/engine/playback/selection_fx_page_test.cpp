@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/CablageMoteur.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
@@ -95,6 +96,38 @@ TEST_F(SelectionFXPage, TheObjectAndItsSelectionFrameStandOnItsSystemInThePageVi
   const int32_t perimetre = 2 * (attendu.right - attendu.left + attendu.bottom - attendu.top);
   EXPECT_GE(differences, perimetre / 2);
   EXPECT_LE(differences, perimetre + 4 * 25 + 8);
+}
+
+// An object's window area added to a list: the pieces of the systems it covers, or its one
+// symbol rectangle; a bad index adds nothing.
+TEST_F(SelectionFXPage, AnObjectsAreaGoesIntoARectangleList) {
+  const int16_t k = AjouteFX(staff);
+  ASSERT_GE(k, 0);
+  ObjetFX* e = GetFX(staff, k);
+  e->AreaTop = 4, e->AreaBottom = 24, e->shown = 1;
+  e->AreaLeft = 10080, e->AreaRight = 30240;
+  Vue(true);
+  drawingtest::WhitePort port(kLargeur, kHauteur);
+  const Rect tout{0, 0, kHauteur, kLargeur};
+  DrawScoreView(&doc, port.get(), &tout);
+  LongRect lr{};
+  GetRectFX(&doc, staff, k, &lr);
+  ListeRects attendu = NouvelleListeRects(), zones = NouvelleListeRects();
+  ASSERT_TRUE(TimeRangeToRegion(&doc, &lr, attendu));
+  EXPECT_TRUE(ZoneFX(&doc, staff, k, -1, true, zones));
+  EXPECT_TRUE(EgaliteListesRects(zones, attendu));
+  const int32_t n = NbRectsListe(zones);
+  EXPECT_FALSE(ZoneFX(&doc, staff, static_cast<int16_t>(k + 1), -1, true, zones));
+  EXPECT_FALSE(ZoneFX(&doc, staff, -1, -1, false, zones));
+  EXPECT_EQ(NbRectsListe(zones), n);
+  Rect symbole{};
+  if (GetSymbolRect(&doc, &lr, &symbole)) {
+    EXPECT_TRUE(ZoneFX(&doc, staff, k, -1, false, zones));
+    ASSERT_EQ(NbRectsListe(zones), n + 1);
+    EXPECT_TRUE(EqualRect(GetDernierRectListe(zones), &symbole));
+  }
+  LibereListeRects(attendu);
+  LibereListeRects(zones);
 }
 
 TEST_F(SelectionFXPage, AClickFindsTheObjectWhereThePageShowsItAndItsMovesTakeThePageScale) {

@@ -31,6 +31,46 @@
 
 namespace {
 
+// A copy of another instrument's samples: distinct blocks of the same bytes, the velocity banks
+// only when all banks are asked, the target's own released and its loaded flag cleared.
+TEST(CopieSonsSynthe, TheTargetGetsItsOwnCopiesOfTheSourcesBanks) {
+  auto bloc = [](uint8_t octet) {
+    Handle h = IxelNewHandle(16, FourCC("T020"));
+    std::memset(*h, octet, 16);
+    return h;
+  };
+  InstrumentRecord source{}, cible{};
+  source.sons.travail[0] = bloc(1);
+  source.sons.derives[0][0] = bloc(2);
+  source.sons.derives[1][2] = bloc(3);
+  source.sons.echantillons[0] = bloc(4);
+  source.sons.modele.zones[0].sampleId = 60;
+  for (const bool toutes : {true, false}) {
+    cible.sons.travail[1] = bloc(9);  // released by the copy
+    cible.sonPrepare = cible.numero = 7;
+    ASSERT_TRUE(CopieEchantillonsInstrument(&source, &cible, toutes)) << toutes;
+    EXPECT_EQ(cible.sonPrepare, 0) << "not loaded until the caller says";
+    EXPECT_EQ(cible.sons.modele.zones[0].sampleId, 60);
+    ASSERT_NE(cible.sons.travail[0], nullptr);
+    EXPECT_NE(cible.sons.travail[0], source.sons.travail[0]);
+    EXPECT_EQ((*cible.sons.travail[0])[5], 1);
+    EXPECT_EQ(cible.sons.travail[1], nullptr);
+    EXPECT_EQ(cible.sons.echantillons[0], nullptr) << "the stored samples stay the source's own";
+    if (toutes) {
+      ASSERT_NE(cible.sons.derives[1][2], nullptr);
+      EXPECT_NE(cible.sons.derives[1][2], source.sons.derives[1][2]);
+      EXPECT_EQ((*cible.sons.derives[0][0])[0], 2);
+    } else {
+      EXPECT_EQ(cible.sons.derives[0][0], nullptr);
+      EXPECT_EQ(cible.sons.derives[1][2], nullptr);
+    }
+  }
+  EXPECT_FALSE(CopieEchantillonsInstrument(&source, &source, true));
+  EXPECT_FALSE(CopieEchantillonsInstrument(nullptr, &cible, true));
+  LibereBanquesEchantillons(&cible);
+  LibereBanquesEchantillons(&source);
+}
+
 TEST(GainsSynthe, VelocityGainWithAndWithoutCurve) {
   struct Cas {
     int32_t v, V;

@@ -30,7 +30,7 @@ class CanauxEffets : public ::testing::Test {
   ReglagesDigit r = ReglagesDigitDefaut();
   std::vector<int32_t> temps;
   std::vector<ParamFx> reglages;
-  ProgrammeEffetsPortee programme{};
+  ProgrammeFxPortee programme{};
   void SetUp() override { GetEtatSynthe().reglages = r; }
   void TearDown() override { LibereCanauxEffets(); }
   // One synthesizer staff with the settings at their times.
@@ -38,7 +38,7 @@ class CanauxEffets : public ::testing::Test {
     temps.clear();
     reglages.clear();
     for (auto& [t, p] : prog) temps.push_back(t), reglages.push_back(p);
-    programme = ProgrammeEffetsPortee{static_cast<int32_t>(temps.size()), temps.data(), reglages.data(), 0};
+    programme = ProgrammeFxPortee{static_cast<int32_t>(temps.size()), temps.data(), reglages.data(), 0};
     const PorteeCanalSynthe p{-1, 1, 64, &programme};
     EXPECT_TRUE(CreeCanauxEffets(&p, 1, &r));
     return &GetCanauxEffets()[1];
@@ -276,7 +276,7 @@ TEST_F(CanauxEffets, AStaffChannelIsRebuiltAloneAndMetersReadTheOwnersBuffer) {
   p.FlangerType = 2;
   temps = {0};
   reglages = {p};
-  programme = ProgrammeEffetsPortee{1, temps.data(), reglages.data(), 0};
+  programme = ProgrammeFxPortee{1, temps.data(), reglages.data(), 0};
   const PorteeCanalSynthe portees[2] = {{-1, 1, 64, nullptr}, {0, 1, 64, nullptr}};
   ASSERT_TRUE(CreeCanauxEffets(portees, 2, &r));
   CanalSynthe* c = GetCanauxEffets();

@@ -79,6 +79,24 @@ TEST_F(ChaineMaitre, TheDefaultEchoRepeatsEvery100MsAtAFifthOnBothSides) {
   EXPECT_NE(t[2 * 11000], 0);
 }
 
+// An echo shorter than the block hears, within the block, what the block wrote before it.
+TEST_F(ChaineMaitre, AnEchoShorterThanTheBlockRepeatsWithinIt) {
+  post.Volume = 128;
+  post.IsReverb = 1;
+  post.IsAgc = 0;
+  post.DelayReverb = 2;
+  ASSERT_TRUE(InitPostTraitement(44100, 2));
+  const std::vector<int32_t> s = Passe({100000, 0}, 1, &post);
+  double precedent = 50000;
+  for (int32_t n = 1; n * 88 < kBlocChaine; ++n) {
+    const size_t k = 2 * static_cast<size_t>(n * 88);
+    EXPECT_EQ(s[k], s[k + 1]) << n;
+    EXPECT_NEAR(s[k] / precedent, 0.2, 0.01) << n;
+    precedent = s[k];
+    EXPECT_EQ(s[k - 2], 0) << n;
+  }
+}
+
 TEST_F(ChaineMaitre, SwitchesAndVolume) {
   struct Cas {
     const char* nom;

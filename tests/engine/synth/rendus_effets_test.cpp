@@ -33,7 +33,7 @@ class RendusEffets : public ::testing::Test {
   Handle son = nullptr;
   int32_t temps0 = 0;
   ParamFx reglage = ReglageNeutre();
-  ProgrammeEffetsPortee programme{};
+  ProgrammeFxPortee programme{};
   ReglagesPostTraitement post = ReglagesPostTraitementDefaut();  // as a new document has it
 
   void SetUp() override {
@@ -51,7 +51,7 @@ class RendusEffets : public ::testing::Test {
   }
   // One synthesizer staff whose instrument carries the settings.
   void Canal() {
-    programme = ProgrammeEffetsPortee{1, &temps0, &reglage, 0};
+    programme = ProgrammeFxPortee{1, &temps0, &reglage, 0};
     const PorteeCanalSynthe p{-1, 1, 64, &programme};
     ASSERT_TRUE(CreeCanauxEffets(&p, 1, &r));
     ASSERT_TRUE(InitPostTraitement(44100, 2));

@@ -413,7 +413,7 @@ TEST_F(Synthe, RenderPathWithEveryEffectAllocatesNothing) {
   sans.ReverbType = 1;
   const int32_t temps[3] = {0, 2000, 4000};
   const ParamFx reglages[3] = {p, q, sans};
-  const ProgrammeEffetsPortee programme{3, temps, reglages, 1};
+  const ProgrammeFxPortee programme{3, temps, reglages, 1};
   // Staff 1 shares staff 0's channel.
   const PorteeCanalSynthe portees[2] = {{-1, 1, 64, &programme}, {0, 1, 64, nullptr}};
   ASSERT_TRUE(CreeCanauxEffets(portees, 2, &r));

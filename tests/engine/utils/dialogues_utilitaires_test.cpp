@@ -3,7 +3,9 @@
 
 #include "engine/hooks/Hooks.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/EngineUtils.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "support/SourisMinutee.h"
@@ -198,6 +200,49 @@ TEST_F(ReglageMesureSansPortee, TheFirstStaffOfTheBestKindIsEdited) {
   EXPECT_TRUE(DialogueReglageMesure(&p));
   EXPECT_EQ(gEditee, batterie);
   EXPECT_NE(tab, nullptr);
+}
+
+// The staves a choice offers leave out hidden and tempo staves; the first standard staff skips
+// the others.
+class PorteesOffertes : public ScoreFixture {};
+TEST_F(PorteesOffertes, HiddenAndTempoStavesAreNotOffered) {
+  MakeScore(2);
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  EXPECT_EQ(PremierePorteeStandard(score), nullptr);
+  EXPECT_EQ(ParcourtPorteesVisibles(&doc, nullptr), 0);
+  AddStaff({}, TypePorteeTempo);
+  PorteeHandle audio = AddStaff({}, TypePorteeAudio);
+  PorteeHandle cachee = AddStaff({}, TypePorteeNotation);
+  (*cachee)->hidden = 1;
+  PorteeHandle notes = AddStaff({}, TypePorteeNotation);
+  PorteeHandle batterie = AddStaff({}, TypePorteeBatterie);
+  EXPECT_EQ(PremierePorteeStandard(score), cachee) << "hidden or not, the first of standard notes";
+  EXPECT_EQ(ParcourtPorteesVisibles(&doc, nullptr), 3);
+  EXPECT_EQ(ParcourtPorteesVisibles(&doc, [](PorteeHandle s) { return (*s)->kind == TypePorteeNotation; }), 1);
+  EXPECT_EQ(ParcourtPorteesVisibles(nullptr, nullptr), 0);
+  EXPECT_NE(audio, nullptr);
+  EXPECT_NE(notes, batterie);
+}
+
+// A long generation stops at the user's stop request, or at a press on the transport's play
+// button; a press elsewhere, or no button, lets it go on.
+bool gSurBouton = false;
+TEST_F(SuiviSouris, AGenerationStopsAtTheStopRequestOrAPressOnThePlayButton) {
+  SetTestBoutonLectureGeneration([] { return gSurBouton; });
+  gSurBouton = true;
+  EXPECT_FALSE(GenerationInterrompue()) << "no button down";
+  UpdatePlatformInputState(0, Point{10, 10}, 1);
+  EXPECT_TRUE(GenerationInterrompue());
+  gSurBouton = false;
+  EXPECT_FALSE(GenerationInterrompue()) << "a press elsewhere";
+  UpdatePlatformInputState(0, Point{10, 10}, 0);
+  SimuleDemandeArret(1);
+  EXPECT_TRUE(GenerationInterrompue());
+  SimuleDemandeArret(-1);
+  ResetInterruption();
+  SetTestBoutonLectureGeneration(nullptr);
+  EXPECT_FALSE(GenerationInterrompue());
 }
 
 }  // namespace

@@ -246,7 +246,12 @@ TEST_F(TablatureTexte, SeveralFrettedStavesAreChosenInTheDialog) {
   EXPECT_EQ(demandes, 0);
   PorteeHandle seconde = CreePorteeAvecClef(score, TypePorteeTablature, 1, false);
   ASSERT_NE(seconde, nullptr);
-  EXPECT_EQ(NbPorteesTablature(doc), 2);
+  PorteeHandle derniere = nullptr;
+  EXPECT_EQ(ComptePorteesTablature(score, &derniere), 2);
+  EXPECT_EQ(derniere, seconde);
+  EXPECT_TRUE(IsPorteeTablatureManche(seconde));
+  EXPECT_EQ(ComptePorteesTablature(nullptr, &derniere), 0);
+  EXPECT_EQ(derniere, nullptr);
   reponse = 1;
   EXPECT_EQ(ChoisitPorteeTablature(doc), seconde);
   EXPECT_EQ(demandes, 1) << "the notation staff is not offered";
