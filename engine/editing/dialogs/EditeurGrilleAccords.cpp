@@ -8,7 +8,10 @@
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
@@ -33,7 +36,7 @@ constexpr char kPlaceholder[] = "...";
 enum : int16_t {
   kItemOK = 1, kItemAnnuler = 2, kItemListe = 3, kItemTexte = 4, kItemStocke = 5, kItemImage = 6,
   kItemLecture = 7, kItemMetronome = 8, kItemRelance = 9, kItemJoue = 10, kItemTempo = 11, kItemModele = 12,
-  kItemEfface = 13, kItemNumero = 17,
+  kItemEfface = 13, kItemInsere = 14, kItemSupprime = 15, kItemSorties = 16, kItemNumero = 17, kItemImprime = 18,
 };
 
 // Backup options: everything but the sound instruments and the views.
@@ -343,6 +346,41 @@ int32_t CaseApresTouche(int32_t cell, char key, int16_t* rows) {
   return ligne * 4 + colonne;
 }
 
+namespace {
+
+// Insert or delete measures from the current cell's measure: the cell stored, the score's
+// selection on that measure while the dialog runs, then put back; the grid refilled and the
+// cell chosen again.
+void MesuresDepuisCase(bool (*dialogue)(DocumentPartition*)) {
+  PartitionHandle score = gEd.score;
+  SetValCell();
+  const int32_t n = gEd.courante >= 0 ? gEd.courante : 0;
+  const int32_t avant[4] = {(*score)->selectionStart, (*score)->selectionEnd, (*score)->firstSelectedStaff,
+                            (*score)->lastSelectedStaff};
+  (*score)->selectionStart = GetTempsDebutMesure(score, n);
+  (*score)->selectionEnd = GetTempsDebutMesure(score, n + 1);
+  (*score)->firstSelectedStaff = 0;
+  (*score)->lastSelectedStaff = static_cast<int16_t>((*score)->staffCount - 1);
+  dialogue(gEd.doc);
+  (*score)->selectionStart = avant[0];
+  (*score)->selectionEnd = avant[1];
+  (*score)->firstSelectedStaff = avant[2];
+  (*score)->lastSelectedStaff = avant[3];
+  RemplitGrille();
+  AssureLignes(NbLignesGrille((*score)->measureCount) * 4 - 1);
+  SelectionneCase(std::min<int32_t>(n, std::max<int32_t>((*score)->measureCount - 1, 0)), false);
+  GetValCell();
+}
+
+}  // namespace
+
+// The grid's print button: the score printed with the settings asked for the whole score,
+// unless its author protected printing.
+void CommandeImprimer(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr || IsImpressionProtegee(doc, true)) return;
+  ImprimeDocument(doc, false, true, 1, false);
+}
+
 bool EditeGrilleAccords(DocumentPartition* doc, int16_t measure, bool modelsButton) {
   if (doc == nullptr || doc->currentScore == nullptr || gEd.dialog != nullptr) return false;
   PartitionHandle score = doc->currentScore;
@@ -445,6 +483,10 @@ bool EditeGrilleAccords(DocumentPartition* doc, int16_t measure, bool modelsButt
         }
         break;
       }
+      case kItemInsere: MesuresDepuisCase(DialogueInsereMesures); break;
+      case kItemSupprime: MesuresDepuisCase(DialogueSupprimeMesures); break;
+      case kItemSorties: DialogueAssignationInstruments(doc); break;
+      case kItemImprime: CommandeImprimer(doc); break;
       case kItemEfface:
         if (ConfirmeMessage(149)) {
           const int32_t n = gEd.lignes * 4;

@@ -35,3 +35,6 @@ int16_t NbLignesGrille(int32_t measures);
 // Return, Tab and line feed right); *rows grows when the move goes past the last row.
 // -1 for another key.
 int32_t CaseApresTouche(int32_t cell, char key, int16_t* rows);
+// The grid editor's print: nothing when the document's author protected printing; otherwise
+// the print settings asked for the whole score, then the current score printed.
+void CommandeImprimer(DocumentPartition* doc);

@@ -10,6 +10,8 @@
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/Layout.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
@@ -275,6 +277,30 @@ TEST_F(EditeurGrille, TheGridDrawsItsCellsWhenTheDialogIsUpdated) {
   for (const char* texte : {"\"Cm7\"", "\"F#\"", "\" 1\"", "\" 3\""})
     EXPECT_NE(trace.find(texte), std::string::npos) << texte << " not drawn:\n" << trace.substr(0, 2000);
   EXPECT_EQ(trace.find("\" 2\""), std::string::npos) << "an empty cell shows no number";
+}
+
+// The Print... button prints the score through the printing engine after the page options,
+// and prints nothing when the author protected printing.
+TEST_F(EditeurGrille, ThePrintButtonPrintsTheScoreUnlessPrintingIsProtected) {
+  static int imprimes = 0, options = 0;
+  static bool protege = false;
+  imprimes = options = 0;
+  RappelsImpression r{};
+  r.protegee = [](DocumentPartition*, bool) { return protege; };
+  r.optionsPage = [](DocumentPartition*, PageSetup*) { return ++options, true; };
+  r.imprime = [](DocumentPartition*, Handle, DessinePageImpression, ReglagesPageImpression, void*, void*, void*,
+                 int32_t) { return ++imprimes, true; };
+  InstalleRappelsImpression(r);
+  for (const bool p : {false, true}) {
+    protege = p;
+    testsupport::ScriptDialogue s;
+    s.pas = {{18, nullptr}, {2, nullptr}};
+    EXPECT_FALSE(Lance(s));
+    EXPECT_EQ(s.pos, 2u);
+  }
+  InstalleRappelsImpression(RappelsImpression{});
+  EXPECT_EQ(options, 1);
+  EXPECT_EQ(imprimes, 1) << "printed once, not when protected";
 }
 
 }  // namespace
