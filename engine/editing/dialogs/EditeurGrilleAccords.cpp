@@ -366,10 +366,14 @@ void MesuresDepuisCase(bool (*dialogue)(DocumentPartition*)) {
   (*score)->selectionEnd = avant[1];
   (*score)->firstSelectedStaff = avant[2];
   (*score)->lastSelectedStaff = avant[3];
+  // The measures' dialog left its own port and list state: the grid draws again in its own.
+  SetPort(&gEd.dialog->window.port);
+  if (gEd.liste != nullptr) LSetDrawingMode(true, gEd.liste);
   RemplitGrille();
   AssureLignes(NbLignesGrille((*score)->measureCount) * 4 - 1);
   SelectionneCase(std::min<int32_t>(n, std::max<int32_t>((*score)->measureCount - 1, 0)), false);
   GetValCell();
+  InvalItem(gEd.dialog, kItemListe);
 }
 
 }  // namespace
