@@ -195,6 +195,17 @@ int32_t GetEvenementAtTemps2(PorteeHandle staff, int32_t t) {
 
 int32_t GetDebutEvenementTrouve() { return gDebutTrouve.load(std::memory_order_relaxed); }
 
+int32_t ChercheEvenementDepuisFin(PorteeHandle staff, int32_t t, int32_t pitch) {
+  if (staff == nullptr || (*staff)->events == nullptr) return -1;
+  const auto* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  for (int32_t i = (*staff)->eventCount - 1; i >= 0; --i) {
+    const int32_t debut = GetDebutEvenement(staff, i);
+    if (debut < t) break;
+    if (debut == t && ev[i].pitch == pitch) return i;
+  }
+  return -1;
+}
+
 int32_t GetEvenementDebutMesure(PartitionHandle score, PorteeHandle staff, int32_t n) {
   return GetEvenementAtTemps(staff, GetTempsDebutMesure(score, n));
 }

@@ -24,5 +24,9 @@ int32_t GetEvenementDebutMesure(PartitionHandle score, PorteeHandle staff, int32
 int32_t GetPlageEvenementsMesures(PartitionHandle score, PorteeHandle staff, int32_t n,
                                   int32_t a, int32_t* premier, int32_t* fin);
 
+// The event of that pitch starting at t, searched from the staff's end (where the events
+// just read stand) and stopping at the first earlier start; -1 when none.
+int32_t ChercheEvenementDepuisFin(PorteeHandle staff, int32_t t, int32_t pitch);
+
 bool CopieEvenement(PorteeHandle staff, int32_t n, EvenementRecord* out);
 bool EstEvenementLigature(PorteeHandle staff, int32_t n);

@@ -60,16 +60,6 @@ PorteeHandle Portee(DocumentPartition* doc, const EtatParse& e) {
 EvenementRecord* Evts(PorteeHandle staff) { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
 int32_t NbEvts(PorteeHandle staff) { return (*staff)->events != nullptr ? (*staff)->eventCount : 0; }
 
-// The event of that pitch starting at the time, -1 when none; searched from the staff's end,
-// where the notes just read stand.
-int32_t TrouveEvenement(PorteeHandle staff, int32_t time, int32_t pitch) {
-  for (int32_t i = NbEvts(staff) - 1; i >= 0; --i) {
-    const int32_t t = GetDebutEvenement(staff, i);
-    if (t < time) break;
-    if (t == time && Evts(staff)[i].pitch == pitch) return i;
-  }
-  return -1;
-}
 
 std::string VersUtf8(const std::string& s) {
   if (gUtf8 || s.empty()) return s;
@@ -192,7 +182,7 @@ void UnifieHampeAccord(PorteeHandle staff, int32_t debut, const std::vector<Note
   int32_t premier = INT32_MAX, haut = -1, bas = -1;
   for (const NoteFinie& nf : notes) {
     if (nf.silence) continue;
-    const int32_t j = TrouveEvenement(staff, debut, nf.ev.pitch);
+    const int32_t j = ChercheEvenementDepuisFin(staff, debut, nf.ev.pitch);
     if (j < 0) continue;
     premier = std::min(premier, j);
     if (haut < 0 || Evts(staff)[j].pitch > Evts(staff)[haut].pitch) haut = j;
@@ -209,7 +199,7 @@ void UnifieHampeAccord(PorteeHandle staff, int32_t debut, const std::vector<Note
   }
   for (const NoteFinie& nf : notes) {
     if (nf.silence) continue;
-    const int32_t j = TrouveEvenement(staff, debut, nf.ev.pitch);
+    const int32_t j = ChercheEvenementDepuisFin(staff, debut, nf.ev.pitch);
     if (j < 0) continue;
     EvenementRecord& e = Evts(staff)[j];
     e.flags = static_cast<uint8_t>(versBas ? e.flags | EvtHampeBas : e.flags & ~EvtHampeBas);
@@ -252,10 +242,10 @@ void InsereNote(DocumentPartition* doc, MorceauAbc* t, NoteFinie& nf, int32_t de
   if (nf.finCoulee && !e.coulees.empty()) {
     const auto [t0, p0] = e.coulees.back();
     e.coulees.pop_back();
-    Lie(staff, TrouveEvenement(staff, t0, p0), TrouveEvenement(staff, debut, p), false);
+    Lie(staff, ChercheEvenementDepuisFin(staff, t0, p0), ChercheEvenementDepuisFin(staff, debut, p), false);
     if (t->plainChant) e.coulees.emplace_back(debut, p);
   }
-  const int32_t j = TrouveEvenement(staff, debut, p);
+  const int32_t j = ChercheEvenementDepuisFin(staff, debut, p);
   if (j >= 0) {
     EtatParse copie = e;
     std::copy(std::begin(nf.decorations), std::end(nf.decorations), std::begin(copie.decorations));
@@ -265,7 +255,7 @@ void InsereNote(DocumentPartition* doc, MorceauAbc* t, NoteFinie& nf, int32_t de
     for (int32_t g : nf.graces)
       AjouteAppogiature(staff, j, 0, static_cast<int8_t>(std::clamp(g, -127, 127)), 2, true, -1);
   if (e.tenues[p] >= 0) {
-    Lie(staff, TrouveEvenement(staff, e.tenues[p], p), TrouveEvenement(staff, debut, p), true);
+    Lie(staff, ChercheEvenementDepuisFin(staff, e.tenues[p], p), ChercheEvenementDepuisFin(staff, debut, p), true);
     e.tenues[p] = -1;
   }
   if (nf.lie) e.tenues[p] = debut;

@@ -79,17 +79,7 @@ void Reset() { gEtat = Etat{}; }
 [[maybe_unused]] const bool kReset = RegisterStateReset(StateLayer::kUpper, Reset);
 
 EvenementRecord* Evts(PorteeHandle s) { return reinterpret_cast<EvenementRecord*>(*(*s)->events); }
-int32_t NbEvts(PorteeHandle s) { return (*s)->events != nullptr ? (*s)->eventCount : 0; }
 
-// The event of the pitch starting at the time, searched from the staff's end.
-int32_t TrouveEvenement(PorteeHandle staff, int32_t time, int32_t pitch) {
-  for (int32_t i = NbEvts(staff) - 1; i >= 0; --i) {
-    const int32_t t = GetDebutEvenement(staff, i);
-    if (t < time) break;
-    if (t == time && Evts(staff)[i].pitch == pitch) return i;
-  }
-  return -1;
-}
 
 bool LitMotClef(const char* word, ClefRecord* out) {
   int32_t type = 0;
@@ -142,7 +132,8 @@ void FinitNote() {
       const CouleeMsf c = gEtat.coulees[k];
       if (c.numero != numero) continue;
       gEtat.coulees.erase(gEtat.coulees.begin() + static_cast<std::ptrdiff_t>(k));
-      const int32_t a = TrouveEvenement(staff, c.temps, c.hauteur), b = TrouveEvenement(staff, n.temps, p);
+      const int32_t a = ChercheEvenementDepuisFin(staff, c.temps, c.hauteur);
+      const int32_t b = ChercheEvenementDepuisFin(staff, n.temps, p);
       if (a < 0 || b < 0 || a == b || !RelieSymboles(staff, a, staff, b, JeuLiaisons)) break;
       SetLiaisonCouleeDefaut(staff, a, JeuLiaisons);
       // Half a space after the start, three quarters of one off the heads, on the side away
@@ -165,7 +156,7 @@ void FinitNote() {
   }
   if (p >= 0 && n.debutCoulee != 0 && gEtat.coulees.size() < 4096)
     gEtat.coulees.push_back(CouleeMsf{base + n.debutCoulee, n.temps, p});
-  const int32_t j = TrouveEvenement(staff, n.temps, p);
+  const int32_t j = ChercheEvenementDepuisFin(staff, n.temps, p);
   if (j >= 0 && n.x >= 0) {
     const int32_t m = gEtat.mesure;
     const int32_t cible = GetXDebutNotesMesure(gEtat.score, m) + n.x * GetLargeurMesure(gEtat.score, m) / 1000;
@@ -490,7 +481,7 @@ bool LitFichierMsf(DocumentPartition* doc) {
   AjusteNbMesures(score, true);
   // Stem lengths: hundredths of the staff's line spacing, in stem units.
   for (const msf::QueueMsf& q : gEtat.queues) {
-    const int32_t j = msf::TrouveEvenement(q.portee, q.temps, q.hauteur);
+    const int32_t j = ChercheEvenementDepuisFin(q.portee, q.temps, q.hauteur);
     if (j < 0) continue;
     const float interligne = ScreenToDocF(InterligneEcranPortee(q.portee));
     const long unites = std::lround(static_cast<double>(q.longueur) * interligne / 100.0);
