@@ -1399,7 +1399,8 @@ void SetValeurMixage(WindowPtr window, int16_t kind, PorteeHandle staff, int16_t
   if (redraw) RedessineConsole();
 }
 
-// Least form: the whole strip area is drawn again, not only the knob of the value.
+// Least form: the console's whole strip area is drawn again, not the one knob or the stage circle
+//   of the value.
 void RedessineValeurStrip(PartitionHandle score, PorteeHandle, int16_t, int16_t) {
   ConsoleMixeur* c = ConsoleOuverte();
   if (c != nullptr && c->doc != nullptr && c->doc->currentScore == score) RedessineConsole();

@@ -415,6 +415,8 @@ PartitionHandle GetPartitionJouee() { return gJouee.load(); }
 DocumentPartition* GetPartitionCourante() { return gDocumentJoue.load(); }
 bool IsPartitionJouee() { return gJouee.load() != nullptr; }
 bool EstPartitionCourante(DocumentPartition* doc) { return doc != nullptr && doc == gDocumentJoue.load(); }
+// Least form: the played document's use time is not counted (the usage counter is a score-file
+//   service, above the player).
 void SetDocumentJoue(DocumentPartition* doc) { gDocumentJoue = doc; }
 bool EstEnLecture() { return GetEtatLecture().finAtteinte.load(); }
 void OublieAlerteVoix() { GetEtatLecture().alerteVoix = false; }
@@ -760,6 +762,9 @@ bool DelaiFinEcoule(PartitionHandle score) {
 
 bool EstFinLectureEcoulee() { return GetEtatLecture().finAtteinte.load() && DelaiFinEcoule(gJouee.load()); }
 
+// Least form: the idle tasks of the other subsystems (jukebox, albums, palettes, scripts, batch
+//   conversion) are left out, the online search's indexing robot alone runs (through
+//   `SetTacheIdleLecture`); the audio input's delay counts as 0.
 void IdleLecture() {
   EtatLecture& e = GetEtatLecture();
   if (e.demarrageEnCours.load()) return;

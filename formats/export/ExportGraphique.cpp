@@ -245,6 +245,8 @@ int16_t DebutDocumentExport(int32_t kind) {
   return 1;
 }
 
+// Least form: the page's picture is drawn into an offscreen and goes into the EPS or PDF document
+//   as an image at the resolution, not as vector drawing (the vector export is not built).
 int16_t AjoutePageDocumentExport(int32_t kind, Handle picture, const Rect* page, const Rect* clip, int16_t dpi) {
   if ((kind != kExportEPS && kind != kExportPDF) || gEtat.documentOuvert != kind) return 0;
   if (kind == kExportEPS) return AjoutePageEPS(picture, page, clip, dpi);

@@ -544,6 +544,8 @@ PortRecord* DessinePicturePage(Handle picture, const Rect* page, const Rect* cli
   return port;
 }
 
+// Least form: the page's picture is drawn into an offscreen and goes into the EPS or PDF document
+//   as an image at the resolution, not as vector drawing (the vector export is not built).
 int16_t AjoutePageEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi) {
   if (!gEPS.ouvert) return 0;
   PortRecord* port = DessinePicturePage(picture, page, clip);
@@ -553,6 +555,8 @@ int16_t AjoutePageEPS(Handle picture, const Rect* page, const Rect* clip, int16_
   return ok ? 1 : 0;
 }
 
+// Least form: the page's picture is drawn into an offscreen and goes into the EPS or PDF document
+//   as an image at the resolution, not as vector drawing (the vector export is not built).
 int16_t EcritPictureEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi, FILE* f) {
   DebutEPS();
   if (AjoutePageEPS(picture, page, clip, dpi) == 0) {

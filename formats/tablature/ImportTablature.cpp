@@ -484,6 +484,11 @@ int32_t LitEnteteTablature(const std::vector<std::string>& lines, const char* ke
   return 0;
 }
 
+// Least form: the staff keeps the sounding pitches with no transposition (the fretted tablature
+//   maps frets to written pitches, so the octave move would give frets an octave up); lyric lines,
+//   the chord-name line, the system breaks of the text, the staff geometry and the abort check are
+//   left out; a file without blocks asks message 380 and gets no text back (no "ASCII File View"
+//   window).
 int32_t ImporteTablatureAscii(DocumentPartition* doc) {
   using namespace tabimport;
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
