@@ -110,9 +110,11 @@ inline std::vector<PixelStaff> FindPixelStaves(const Image& image, int minRun = 
   while (y < m.height) {
     auto longest = [&](int row, int* l, int* r) {
       int best = 0;
+      const uint8_t* dark = m.dark.data() + static_cast<size_t>(row) * m.width;
+      const int* hrun = m.hrun.data() + static_cast<size_t>(row) * m.width;
       for (int x = 0; x < m.width; ++x)
-        if (m.At(x, row) && (x == 0 || !m.At(x - 1, row)) && m.H(x, row) > best) {
-          best = m.H(x, row);
+        if (dark[x] && (x == 0 || !dark[x - 1]) && hrun[x] > best) {
+          best = hrun[x];
           *l = x;
           *r = x + best - 1;
         }
@@ -252,9 +254,16 @@ inline std::vector<PixelHead> FindPixelHeads(const Image& image, const std::vect
   const double space = staves[0].space;
   const int minRun = static_cast<int>(space * 0.55);
   std::vector<uint8_t> core(static_cast<size_t>(m.width) * m.height, 0);
-  for (int y = 0; y < m.height; ++y)
-    for (int x = from; x < to; ++x)
-      if (m.At(x, y) && m.H(x, y) >= minRun && m.V(x, y) >= minRun) core[static_cast<size_t>(y) * m.width + x] = 1;
+  if (!m.dark.empty())
+    for (int y = 0; y < m.height; ++y) {
+      const size_t row = static_cast<size_t>(y) * m.width;
+      const uint8_t* dark = m.dark.data() + row;
+      const int* hrun = m.hrun.data() + row;
+      const int* vrun = m.vrun.data() + row;
+      uint8_t* out = core.data() + row;
+      for (int x = std::max(from, 0); x < to; ++x)
+        if (dark[x] && hrun[x] >= minRun && vrun[x] >= minRun) out[x] = 1;
+    }
   std::vector<uint8_t> seen(core.size(), 0);
   std::vector<int> stack;
   for (int y = 0; y < m.height; ++y)
