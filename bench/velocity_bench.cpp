@@ -4,8 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchScore.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
-#include "engine/score/Score.h"
+#include "engine/dialoghelpers/dialogs/DialogueVelocite.h"
 
 namespace {
 

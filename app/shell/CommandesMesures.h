@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
-
 // Zoom factors of items 1 to 12 of menu 134 (index 0 stands before item 1).
 constexpr int16_t kNbFacteursZoomMenu = 13;
 extern const float kFacteursZoomMenu[kNbFacteursZoomMenu];

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 #include "toolkit/menus/IxelMenus.h"
 
 // The history preferences: multiple undo, the ring size (1..64) and redo.
@@ -74,4 +74,3 @@ struct EtapeAnnulation* AnneauAnnulation(DocumentPartition* doc);
 
 // The undo-step callbacks of the engine and the preferences, installed at start-up.
 void InstalleHistoriqueAnnulation();
-

@@ -5,14 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/editing/SaisieLigne.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
 #include "engine/editing/EditionParoles.h"
-#include "engine/text/Text.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/TimeModel.h"
+#include "engine/text/LignesTexte.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 

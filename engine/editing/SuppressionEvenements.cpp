@@ -4,16 +4,24 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/editing/NotesBatterie.h"
 #include "engine/editing/NotesPianoRoll.h"
 #include "toolkit/sound/IxelBeep.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Ornements.h"
+#include "engine/utils/BlocageMaj.h"
 
 using acces_evenements::DebutMesure;
 using acces_evenements::EstSilence;

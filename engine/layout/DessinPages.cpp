@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -16,8 +15,17 @@
 #include "engine/layout/RegleMesures.h"
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Ornements.h"
 
 namespace {
 

@@ -5,9 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesAlterations.h"
 #include "engine/stafftypes/HampesCrochets.h"
@@ -17,6 +14,15 @@
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/TetesSilences.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "engine/layout/DecalageX.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/LigaturesDessin.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/MetriquesVue.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 

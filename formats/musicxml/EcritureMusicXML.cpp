@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/Paths.h"
+#include "engine/paths/VersionApplication.h"
 #include "formats/musicxml/EcritureMusicXMLInternal.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/core/StateResets.h"
@@ -153,7 +153,6 @@ int32_t ArrondiEcriture(double v) { return static_cast<int32_t>(v < 0 ? -std::fl
 // scaled by the page setup here would shrink on every round trip.
 int32_t FontPoints(double f) { return ArrondiEcriture(f); }
 
-
 std::string FontName(int32_t font) {
   char name[256] = {};
   ExportFontName(nullptr, font, name, 0);
@@ -227,8 +226,6 @@ void WriteHead(const ExportScore* s, const char* application) {
     OutPI("<played-measures>%s</played-measures>", PlayedMeasuresList(text.c_str()).c_str());
   }
 }
-
-
 
 // ---- Attributes and barlines.
 

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Ornements.h"
+#include "engine/stafftypes/ValeursNotes.h"
 
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"

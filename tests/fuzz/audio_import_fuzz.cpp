@@ -11,8 +11,8 @@
 
 #include "engine/dialoghelpers/dialogs/FichierOgg.h"
 #include "engine/prefs/PrefsFichiers.h"
-#include "engine/samples/edition/EditionEchantillons.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/samples/edition/ConvertisseurSon.h"
 #include "formats/audio/ImportAudio.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/samples/Samples.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/FichiersEchantillons.h"
+#include "engine/samples/edition/ConvertisseurSon.h"
+#include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/ImportFichiersSon.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/samples/Samples.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/edition/CommandesEditionSon.h"
+#include "engine/samples/edition/EditionSon.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

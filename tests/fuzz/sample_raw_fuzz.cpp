@@ -7,8 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/samples/Samples.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/edition/ConvertisseurSon.h"
+#include "engine/samples/edition/EditionSon.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

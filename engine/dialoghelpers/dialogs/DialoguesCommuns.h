@@ -4,16 +4,6 @@
 // into a temporary file.
 //
 // Public headers of engine/dialoghelpers/dialogs/:
-//   DialoguesCommuns.h
+//   ChoixLangue.h DemandeTexte.h DialoguesCommuns.h DialogueVelocite.h EditeurTexte.h
+//   EnregistrementSample.h FichierOgg.h ParametresMarques.h RemplacementPolices.h
 #pragma once
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/dialoghelpers/dialogs/ChoixLangue.h"
-#include "engine/dialoghelpers/dialogs/DemandeTexte.h"
-#include "engine/dialoghelpers/dialogs/DialogueVelocite.h"
-#include "engine/dialoghelpers/dialogs/EditeurTexte.h"
-#include "engine/dialoghelpers/dialogs/EnregistrementSample.h"
-#include "engine/dialoghelpers/dialogs/FichierOgg.h"
-#include "engine/dialoghelpers/dialogs/LiaisonsObjets.h"
-#include "engine/dialoghelpers/dialogs/ParametresMarques.h"
-#include "engine/dialoghelpers/dialogs/RemplacementPolices.h"

@@ -2,7 +2,9 @@
 // with the short label, the list row and the sentence of an action.
 //
 // Public headers of engine/editing/dialogs/:
-//   DialogueActionsMesure.h
+//   ChoixIcones.h CouchesVelocite.h DialogueActionsMesure.h DialogueCourbe.h DialogueModification.h
+//   DureesLiaisons.h EditeurGrilleAccords.h EditeurIcones.h FiltrageVelocite.h MarqueTempo.h
+//   MenuGroupePortee.h
 #pragma once
 
 #include <cstddef>
@@ -19,15 +21,3 @@ void LigneActionMesure(const ActionMesure* action, char* out, size_t size);
 void PhraseActionMesure(PartitionHandle score, const ActionMesure* action, char* out, size_t size);
 // Runs dialog 1132 on the document's current score with action `first` selected; true on OK.
 bool DialogueActionsMesure(DocumentPartition* doc, int32_t first);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/editing/dialogs/ChoixIcones.h"
-#include "engine/editing/dialogs/CouchesVelocite.h"
-#include "engine/editing/dialogs/DialogueCourbe.h"
-#include "engine/editing/dialogs/FiltrageVelocite.h"
-#include "engine/editing/dialogs/DialogueModification.h"
-#include "engine/editing/dialogs/DureesLiaisons.h"
-#include "engine/editing/dialogs/EditeurGrilleAccords.h"
-#include "engine/editing/dialogs/EditeurIcones.h"
-#include "engine/editing/dialogs/MarqueTempo.h"
-#include "engine/editing/dialogs/MenuGroupePortee.h"

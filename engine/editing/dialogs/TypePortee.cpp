@@ -1,16 +1,26 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/dialogs/DemandeTexte.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/DialoguesPortee.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/Zoom.h"
+#include "engine/links/OstLois.h"
+#include "engine/score/Clef.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Tablature.h"
+#include "engine/stafftypes/BandesPortees.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {

@@ -3,23 +3,7 @@
 // choosers.
 //
 // Public headers of engine/tools/dialogs/:
-//   Dialogues.h
+//   ChoixListes.h ChoixPorteeChantee.h ChoixPorteeTheme.h DialogueAccord.h DialogueDiagramme.h
+//   Dialogues.h DialogueVoixChant.h DialogueVues.h DispositionHautParleurs.h EditeurManche.h
+//   ListeObjets.h SoloPortees.h
 #pragma once
-
-#include "engine/tools/dialogs/ChoixListes.h"
-#include "engine/tools/dialogs/ChoixPorteeChantee.h"
-#include "engine/tools/dialogs/ChoixPorteeTheme.h"
-#include "engine/tools/dialogs/DialogueAccord.h"
-#include "engine/tools/dialogs/DialogueDiagramme.h"
-#include "engine/tools/dialogs/DialogueVoixChant.h"
-#include "engine/tools/dialogs/DispositionHautParleurs.h"
-#include "engine/tools/dialogs/DialogueVues.h"
-#include "engine/tools/dialogs/EditeurManche.h"
-#include "engine/tools/dialogs/ListeObjets.h"
-#include "engine/tools/dialogs/SoloPortees.h"
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/tools/dialogs/DialogueAccord.h"
-#include "engine/tools/dialogs/DialogueDiagramme.h"
-#include "engine/tools/dialogs/EditeurManche.h"
-#include "engine/tools/dialogs/DialogueVues.h"

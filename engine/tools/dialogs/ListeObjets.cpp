@@ -7,20 +7,35 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
-#include "engine/stream/Stream.h"
 #include "engine/playback/Playback.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
-#include "engine/text/Text.h"
-#include "engine/tools/click/Click.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/DessinGraphiques.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/DiagrammesObjets.h"
+#include "engine/editing/RectsObjets.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/RectsPortees.h"
+#include "engine/playback/DialogueEffets.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/TimeModel.h"
+#include "engine/text/DessinTextes.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/tools/click/OutilGraphique.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -100,7 +115,6 @@ PorteeHandle Portee(PartitionHandle score, int32_t n) {
 const NuanceRecord* Nuances(PorteeHandle staff) {
   return (*staff)->dynamics ? reinterpret_cast<const NuanceRecord*>(*(*staff)->dynamics) : nullptr;
 }
-
 
 int16_t NbBlocs(PorteeHandle staff) {
   if ((*staff)->textBlocks == nullptr) return 0;

@@ -17,6 +17,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
 #include "support/ScoreRecords.h"

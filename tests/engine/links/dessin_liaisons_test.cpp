@@ -19,6 +19,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/DessinPortees.h"
 #include "links_fixture.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelColors.h"
