@@ -13,7 +13,7 @@
 
 #include "bench/BenchInstall.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/instruments/dialogs/DialogueInstrument.h"
+#include "engine/dialogs/instruments/DialogueInstrument.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/samples/BaseSons.h"

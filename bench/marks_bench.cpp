@@ -9,7 +9,7 @@
 #include "BenchScore.h"
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/layout/Zoom.h"

@@ -14,7 +14,7 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/audio/Flux.h"
-#include "engine/samples/edition/EditionFlux.h"
+#include "engine/dialogs/samples/EditionFlux.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 

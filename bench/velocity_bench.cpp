@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchScore.h"
-#include "engine/dialoghelpers/dialogs/DialogueVelocite.h"
+#include "engine/dialogs/common/DialogueVelocite.h"
 
 namespace {
 

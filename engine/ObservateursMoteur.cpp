@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/chords/Chords.h"
 #include "engine/misc/Misc.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/editing/Editing.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"

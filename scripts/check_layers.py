@@ -190,16 +190,16 @@ def faults(root):
 # parent's place); a new folder gets its place here by its role. Includes against the order
 # are in ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
 ENGINE_ORDER = ("synth", "score", "hooks", "codecs", "stream", "paths", "language", "marks", "prefs", "utils", "audio", "samples", "chords",
-                "devices", "instruments", "layout", "stafftypes", "drawing", "diagrams", "marks/dessin", "text", "chords/ligne", "dialoghelpers", "links", "misc",
-                "playback", "files", "editing", "tablature", "tools/lyrics", "selection", "editing/measures",
-                "editing/rythmes", "editing/accompagnements", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
-                "tools/settings", "marks/edition", "dynamics", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",
-                "tools/click", "dialoghelpers/dialogs", "prefs/symbol", "prefs/accompagnement", "tools/dialogs", "samples/edition", "instruments/dialogs", "drawing/dialogs",
-                "editing/dialogs", "links/dialogs", "text/dialogs")
+                "devices", "instruments", "layout", "stafftypes", "drawing", "diagrams", "markdrawing", "text", "chordlines", "dialoghelpers", "links", "misc",
+                "playback", "files", "editing", "tablature", "lyrics", "selection", "measures",
+                "rhythmband", "accompanimentband", "pitch", "symbolchanges", "tools", "tools/pianoroll",
+                "tools/settings", "markediting", "dynamics", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",
+                "click", "dialogs/common", "dialogs/symbol", "dialogs/patterns", "dialogs/tools", "dialogs/samples", "dialogs/instruments", "dialogs/drawing",
+                "dialogs/editing", "dialogs/links", "dialogs/text")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("chords/ligne", "samples/edition", "instruments/dialogs", "marks/dessin", "marks/edition", "editing/rythmes", "editing/accompagnements", "editing/measures", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
-                 "prefs/symbol", "tools/accompaniment", "prefs/accompagnement", "tools/dialogs",
-                 "drawing/dialogs", "editing/dialogs", "links/dialogs", "dialoghelpers/dialogs", "text/dialogs")
+ENGINE_PLACES = ("chordlines", "dialogs/samples", "dialogs/instruments", "markdrawing", "markediting", "rhythmband", "accompanimentband", "measures", "click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "pitch", "lyrics", "symbolchanges",
+                 "dialogs/symbol", "tools/accompaniment", "dialogs/patterns", "dialogs/tools",
+                 "dialogs/drawing", "dialogs/editing", "dialogs/links", "dialogs/common", "dialogs/text")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -210,16 +210,16 @@ ENGINE_SUBSYSTEMS = {
     "language": "11 interface language", "drawing": "12 drawing primitives",
     "layout": "13 page layout", "stafftypes": "14 staff types", "prefs": "16 preferences",
     "editing": "17 editing commands", "tools": "18 score tools", "utils": "19 engine utilities",
-    "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples", "samples/edition": "22 samples",
-    "instruments": "23 instruments", "instruments/dialogs": "23 instruments", "chords": "24 chords", "chords/ligne": "24 chords", "diagrams": "24 chords", "marks": "24 marks", "marks/dessin": "24 marks", "marks/edition": "24 marks", "dynamics": "24 dynamics", "tablature": "24 tablature", "misc": "24 chords", "audio": "28 audio files",
-    "hooks": "15 application shell", "tools/click": "18 score tools", "tools/pianoroll": "18 score tools",
-    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands", "editing/measures": "17 editing commands",
-    "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
-    "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands", "editing/accompagnements": "12 drawing primitives",
-    "tools/accompaniment": "18 score tools", "prefs/accompagnement": "16 preferences",
-    "tools/dialogs": "18 score tools", "drawing/dialogs": "12 drawing primitives",
-    "editing/dialogs": "17 editing commands", "links/dialogs": "3 links and rules",
-    "dialoghelpers/dialogs": "11 dialog helpers", "text/dialogs": "3 text",
+    "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples", "dialogs/samples": "22 samples",
+    "instruments": "23 instruments", "dialogs/instruments": "23 instruments", "chords": "24 chords", "chordlines": "24 chords", "diagrams": "24 chords", "marks": "24 marks", "markdrawing": "24 marks", "markediting": "24 marks", "dynamics": "24 dynamics", "tablature": "24 tablature", "misc": "24 chords", "audio": "28 audio files",
+    "hooks": "15 application shell", "click": "18 score tools", "tools/pianoroll": "18 score tools",
+    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "pitch": "17 editing commands", "measures": "17 editing commands",
+    "lyrics": "18 score tools", "symbolchanges": "17 editing commands",
+    "dialogs/symbol": "16 preferences", "rhythmband": "17 editing commands", "accompanimentband": "12 drawing primitives",
+    "tools/accompaniment": "18 score tools", "dialogs/patterns": "16 preferences",
+    "dialogs/tools": "18 score tools", "dialogs/drawing": "12 drawing primitives",
+    "dialogs/editing": "17 editing commands", "dialogs/links": "3 links and rules",
+    "dialogs/common": "11 dialog helpers", "dialogs/text": "3 text",
 }
 
 ENGINE_ALLOWED = {
@@ -357,20 +357,20 @@ def interface_faults(root):
 # hand them on).
 ENGINE_MAIN_HEADERS = {
     "synth": "Synthe.h",
-    "audio": "Audio.h", "codecs": "Codecs.h", "chords": "Chords.h", "chords/ligne": "LigneAccordsPortee.h", "diagrams": "Diagrams.h", "marks": "Marks.h", "marks/dessin": "DessinMarques.h", "marks/edition": "EditionMarques.h", "dynamics": "Dynamics.h", "tablature": "TablatureFrettee.h", "misc": "Misc.h", "devices": "Devices.h",
+    "audio": "Audio.h", "codecs": "Codecs.h", "chords": "Chords.h", "chordlines": "LigneAccordsPortee.h", "diagrams": "Diagrams.h", "marks": "Marks.h", "markdrawing": "DessinMarques.h", "markediting": "EditionMarques.h", "dynamics": "Dynamics.h", "tablature": "TablatureFrettee.h", "misc": "Misc.h", "devices": "Devices.h",
     "dialoghelpers": "DialogHelpers.h", "drawing": "Drawing.h", "editing": "Editing.h",
-    "files": "ScoreFiles.h", "hooks": "Hooks.h", "instruments": "Instruments.h", "instruments/dialogs": "DialogueInstrument.h",
+    "files": "ScoreFiles.h", "hooks": "Hooks.h", "instruments": "Instruments.h", "dialogs/instruments": "DialogueInstrument.h",
     "language": "Language.h", "layout": "Layout.h", "links": "ScoreLinks.h", "paths": "Paths.h",
-    "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "samples/edition": "EditionEchantillons.h", "score": "Score.h", "stream": "Stream.h",
+    "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "dialogs/samples": "EditionEchantillons.h", "score": "Score.h", "stream": "Stream.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
-    "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
-    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h", "editing/measures": "InsertionMesures.h",
-    "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
-    "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h", "editing/accompagnements": "BandeAccompagnements.h", "tools/page": "Page.h",
-    "tools/accompaniment": "MotifsAccompagnement.h", "prefs/accompagnement": "BibliothequeMotifs.h",
-    "tools/dialogs": "Dialogues.h", "drawing/dialogs": "EditeurJeu.h",
-    "editing/dialogs": "DialogueActionsMesure.h", "links/dialogs": "EditeurLois.h",
-    "dialoghelpers/dialogs": "DialoguesCommuns.h", "text/dialogs": "DialogueMarquesTexte.h",
+    "tools": "ScoreTools.h", "utils": "EngineUtils.h", "click": "Click.h",
+    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "pitch": "Pitch.h", "measures": "InsertionMesures.h",
+    "lyrics": "SyllabesPortee.h", "symbolchanges": "ModificationSymboles.h",
+    "dialogs/symbol": "ReglagesSymbole.h", "rhythmband": "BandeRythmes.h", "accompanimentband": "BandeAccompagnements.h", "tools/page": "Page.h",
+    "tools/accompaniment": "MotifsAccompagnement.h", "dialogs/patterns": "BibliothequeMotifs.h",
+    "dialogs/tools": "Dialogues.h", "dialogs/drawing": "EditeurJeu.h",
+    "dialogs/editing": "DialogueActionsMesure.h", "dialogs/links": "EditeurLois.h",
+    "dialogs/common": "DialoguesCommuns.h", "dialogs/text": "DialogueMarquesTexte.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

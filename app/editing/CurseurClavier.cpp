@@ -8,7 +8,7 @@
 #include "app/editing/SaisieNotes.h"
 #include "engine/editing/Editing.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/prefs/symbol/ReglagesSymbole.h"
+#include "engine/dialogs/symbol/ReglagesSymbole.h"
 #include "engine/selection/Selection.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/PorteesAuPoint.h"

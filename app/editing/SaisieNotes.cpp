@@ -9,7 +9,7 @@
 #include "app/editing/ToucheSensitive.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/playback/Playback.h"
 #include "app/editing/OutilsPartition.h"

@@ -9,7 +9,7 @@
 #include "app/palettes/PaletteMenu.h"
 #include "app/palettes/PalettesMarques.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/layout/Zoom.h"
 #include "toolkit/cache/IxelBlockCache.h"

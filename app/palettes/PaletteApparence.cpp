@@ -13,7 +13,7 @@
 #include "app/palettes/TexteAide.h"
 #include "app/shell/Alertes.h"
 #include "engine/editing/Editing.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/utils/BaseItemsDialogue.h"

@@ -25,7 +25,7 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
-#include "engine/tools/click/PalettePianoRoll.h"
+#include "engine/click/PalettePianoRoll.h"
 #include "engine/tools/settings/Nolets.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"

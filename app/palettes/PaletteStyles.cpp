@@ -18,7 +18,7 @@
 #include "app/shell/Alertes.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/JeuPictures.h"

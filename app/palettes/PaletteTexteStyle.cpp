@@ -15,7 +15,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
-#include "engine/dialoghelpers/dialogs/DemandeTexte.h"
+#include "engine/dialogs/common/DemandeTexte.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/editing/ChoixCouleurs.h"
 #include "engine/language/Messages.h"

@@ -7,7 +7,7 @@
 
 #include "engine/editing/Editing.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Offscreens.h"

@@ -14,7 +14,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
-#include "engine/dialoghelpers/dialogs/DemandeTexte.h"
+#include "engine/dialogs/common/DemandeTexte.h"
 #include "engine/files/DescriptionModele.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/hooks/ServicesDialogues.h"

@@ -9,7 +9,7 @@
 #include "app/shell/Alertes.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/editing/Editing.h"
-#include "engine/prefs/symbol/ReglagesSymbole.h"
+#include "engine/dialogs/symbol/ReglagesSymbole.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/dialoghelpers/ListesDialogue.h"

@@ -12,7 +12,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/dialoghelpers/PaletteMarques.h"
-#include "engine/dialoghelpers/dialogs/RemplacementPolices.h"
+#include "engine/dialogs/common/RemplacementPolices.h"
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Nuances.h"

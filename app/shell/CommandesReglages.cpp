@@ -16,7 +16,7 @@
 #include "app/shell/RechercheAide.h"
 #include "engine/language/Messages.h"
 #include "engine/diagrams/Manches.h"
-#include "engine/tools/dialogs/EditeurManche.h"
+#include "engine/dialogs/tools/EditeurManche.h"
 #include "formats/audio/RenduAudio.h"
 #include "script/MenusScripts.h"
 #include "toolkit/core/IxelPaths.h"

@@ -10,7 +10,7 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/dialoghelpers/dialogs/DemandeTexte.h"
+#include "engine/dialogs/common/DemandeTexte.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/GeometrieMesures.h"

@@ -49,7 +49,7 @@
 #include "engine/devices/EntreeMidiScriptee.h"
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/SortiePcm.h"
-#include "engine/dialoghelpers/dialogs/RemplacementPolices.h"
+#include "engine/dialogs/common/RemplacementPolices.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/JeuxCaracteres.h"

@@ -11,7 +11,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/instruments/dialogs/DialogueInstrument.h"
+#include "engine/dialogs/instruments/DialogueInstrument.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/chords/NotesAccords.h"

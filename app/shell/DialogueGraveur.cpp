@@ -11,7 +11,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
-#include "engine/dialoghelpers/dialogs/DemandeTexte.h"
+#include "engine/dialogs/common/DemandeTexte.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/files/FichiersGraveur.h"
 #include "engine/hooks/ServicesDialogues.h"

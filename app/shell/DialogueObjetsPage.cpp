@@ -13,7 +13,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
-#include "engine/dialoghelpers/dialogs/DemandeTexte.h"
+#include "engine/dialogs/common/DemandeTexte.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/Potards.h"
 #include "engine/editing/ChoixCouleurs.h"

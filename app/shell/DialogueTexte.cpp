@@ -8,7 +8,7 @@
 #include "dialogs/printing/Impression.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/dialoghelpers/dialogs/EditeurTexte.h"
+#include "engine/dialogs/common/EditeurTexte.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/MiseEnPage.h"

@@ -10,7 +10,7 @@
 #include "engine/diagrams/DessinDiagrammes.h"
 #include "engine/diagrams/FeuilleDiagrammes.h"
 #include "engine/diagrams/Manches.h"
-#include "engine/tools/dialogs/ChoixListes.h"
+#include "engine/dialogs/tools/ChoixListes.h"
 #include "engine/tools/page/DialogueMiseEnPage.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPen.h"

@@ -9,7 +9,7 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/samples/BaseSons.h"
-#include "engine/samples/edition/ImportSoundFont.h"
+#include "engine/dialogs/samples/ImportSoundFont.h"
 #include "toolkit/menus/IxelMenus.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/FenetreDocument.h"
-#include "engine/tools/click/AideCible.h"
+#include "engine/click/AideCible.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"

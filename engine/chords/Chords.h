@@ -87,4 +87,4 @@ extern uint8_t SurlignageTablature;
 extern RGBColor CouleurSurlignage;
 // SauveAncresDiagrammes, RestaureAncresDiagrammes: engine/layout/AncragesDiagrammes.h.
 
-// GetEtendueMarquesSymbole, the extent of a symbol's marks: engine/marks/dessin/DessinMarques.h.
+// GetEtendueMarquesSymbole, the extent of a symbol's marks: engine/markdrawing/DessinMarques.h.

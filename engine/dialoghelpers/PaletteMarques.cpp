@@ -5,7 +5,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/drawing/FichiersImages.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Offscreens.h"

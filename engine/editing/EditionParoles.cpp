@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/playback/Playback.h"

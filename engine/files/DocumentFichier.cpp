@@ -17,7 +17,7 @@
 #include "engine/files/VuesFichier.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/hooks/EngineHooks.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "engine/links/OstLiaisonCoule.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/layout/Zoom.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

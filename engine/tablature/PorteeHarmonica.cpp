@@ -14,7 +14,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
 #include "engine/marks/Marks.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tablature/GenreTablature.h"
 #include "engine/drawing/Accolades.h"

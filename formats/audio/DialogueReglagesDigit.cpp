@@ -13,7 +13,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/playback/SortieDigitLecture.h"
-#include "engine/tools/dialogs/DispositionHautParleurs.h"
+#include "engine/dialogs/tools/DispositionHautParleurs.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelEvents.h"

@@ -18,7 +18,7 @@
 #include "engine/language/Messages.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsGenerales.h"
-#include "engine/samples/edition/ImportFichiersSon.h"
+#include "engine/dialogs/samples/ImportFichiersSon.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/core/StateResets.h"

@@ -15,7 +15,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/audio/EcrituresCompressees.h"

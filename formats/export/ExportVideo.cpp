@@ -19,7 +19,7 @@
 #include "engine/audio/TempsLecture.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Progression.h"
-#include "engine/dialoghelpers/dialogs/EditeurTexte.h"
+#include "engine/dialogs/common/EditeurTexte.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/Potards.h"
 #include "engine/drawing/TextesDessin.h"

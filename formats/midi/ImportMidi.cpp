@@ -44,7 +44,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/tools/dialogs/ChoixPorteeTheme.h"
+#include "engine/dialogs/tools/ChoixPorteeTheme.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/midi/LectureMidiInterne.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"

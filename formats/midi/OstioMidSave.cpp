@@ -14,7 +14,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/audio/TempsLecture.h"
 #include "engine/devices/CartesMidi.h"

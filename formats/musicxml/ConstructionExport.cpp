@@ -16,7 +16,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/chords/Dynamiques.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/editing/EnveloppesNuances.h"

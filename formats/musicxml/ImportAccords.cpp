@@ -11,7 +11,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/chords/NomsAccords.h"
 #include "engine/chords/NotesAccords.h"
 #include "engine/layout/Zoom.h"

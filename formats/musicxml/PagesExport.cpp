@@ -16,7 +16,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/layout/MiseEnPage.h"

@@ -9,7 +9,7 @@
 
 #include "engine/playback/Playback.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/audio/TempsLecture.h"
 #include "engine/layout/Impression.h"
 #include "engine/playback/EcouteNotes.h"

@@ -14,7 +14,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/files/FichierSonInstrument.h"
 #include "engine/samples/SoundFont.h"
-#include "engine/samples/edition/ImportSoundFont.h"
+#include "engine/dialogs/samples/ImportSoundFont.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenusProgramme.h"

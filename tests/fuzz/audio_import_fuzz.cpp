@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/dialoghelpers/dialogs/FichierOgg.h"
+#include "engine/dialogs/common/FichierOgg.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/utils/FichiersTemporaires.h"
-#include "engine/samples/edition/ConvertisseurSon.h"
+#include "engine/dialogs/samples/ConvertisseurSon.h"
 #include "formats/audio/ImportAudio.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "engine/samples/Echantillons.h"
-#include "engine/samples/edition/CommandesEditionSon.h"
-#include "engine/samples/edition/EditionSon.h"
+#include "engine/dialogs/samples/CommandesEditionSon.h"
+#include "engine/dialogs/samples/EditionSon.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

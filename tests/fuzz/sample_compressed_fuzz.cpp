@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/samples/Echantillons.h"
-#include "engine/samples/edition/EditionSon.h"
-#include "engine/samples/edition/ImportFichiersSon.h"
+#include "engine/dialogs/samples/EditionSon.h"
+#include "engine/dialogs/samples/ImportFichiersSon.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

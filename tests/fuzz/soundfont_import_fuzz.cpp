@@ -10,7 +10,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/samples/Echantillons.h"
 #include "engine/samples/SoundFont.h"
-#include "engine/samples/edition/ImportSoundFont.h"
+#include "engine/dialogs/samples/ImportSoundFont.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "engine/editing/Editing.h"
-#include "engine/editing/measures/InsertionMesures.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/measures/InsertionMesures.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/InsertionMesuresPartition.h"

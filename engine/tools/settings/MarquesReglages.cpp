@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/links/ScoreLinks.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/CadreSelection.h"
 #include "engine/drawing/Curseurs.h"

@@ -22,7 +22,7 @@
 #include "engine/score/Portee.h"
 #include "engine/layout/Zoom.h"
 #include "engine/layout/VuePage.h"
-#include "engine/tools/click/CibleClic.h"
+#include "engine/click/CibleClic.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/playback/CourbesEffets.h"

@@ -17,7 +17,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "engine/chords/NotesAccords.h"
 #include "engine/editing/InsertionMesuresPartition.h"
 #include "engine/playback/CourbesEffets.h"

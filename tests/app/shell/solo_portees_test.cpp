@@ -14,7 +14,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/dialogs/SoloPortees.h"
+#include "engine/dialogs/tools/SoloPortees.h"
 #include "engine/editing/InsertionMesuresPartition.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "support/DialogScript.h"

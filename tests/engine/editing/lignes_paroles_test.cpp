@@ -15,7 +15,7 @@
 #include "engine/editing/EditionParoles.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/tools/dialogs/ChoixPorteeTheme.h"
+#include "engine/dialogs/tools/ChoixPorteeTheme.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelRaster.h"

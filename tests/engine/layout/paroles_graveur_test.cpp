@@ -14,7 +14,7 @@
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/drawing/IxelPenText.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/score/Clef.h"
 #include "engine/text/LignesTexte.h"

@@ -16,7 +16,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/editing/PartieTablature.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/layout/Zoom.h"
 #include "engine/tablature/TablatureFrettee.h"
 #include "engine/stafftypes/StaffTypes.h"

@@ -27,7 +27,7 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Vues.h"
-#include "engine/samples/edition/ConvertisseurSon.h"
+#include "engine/dialogs/samples/ConvertisseurSon.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/PrefixeTexteStyle.h"

@@ -18,7 +18,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"

@@ -20,7 +20,7 @@
 #include "engine/links/OstLiaison.h"
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/chords/Dynamiques.h"
 #include "engine/score/Document.h"

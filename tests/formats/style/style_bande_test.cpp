@@ -16,7 +16,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Vues.h"
 #include "engine/misc/Misc.h"
-#include "engine/prefs/accompagnement/DialogueAccompagnement.h"
+#include "engine/dialogs/patterns/DialogueAccompagnement.h"
 #include "engine/score/Observateurs.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/paths/Dossiers.h"

@@ -1,5 +1,0 @@
-// Step moves and transposition of the selection, and notes added to the selected notes.
-//
-// Public headers of engine/editing/pitch/:
-//   GestesSymboles.h HauteursSelection.h NotesAjoutees.h Pitch.h
-#pragma once
