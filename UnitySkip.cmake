@@ -18,6 +18,13 @@ set(TESSARO_UNITY_SKIP
   engine/utils/TableauDynamique.cpp                       # kept out so the ordinary batches do not shift
   engine/accompanimentband/GenerationAccompagnement.cpp  # kept out so the ordinary batches do not shift
   engine/dialoghelpers/CheminsCategories.cpp              # kept out so the ordinary batches do not shift
+  engine/dialogs/symbol/ApercuSymbole.cpp                 # gVue is also defined in engine/dialogs/samples/VueOnde.cpp
+  engine/dialogs/tools/ChoixListes.cpp                    # kOK is also defined in engine/dialogs/samples/FichierSonEdite.cpp
+  engine/dialogs/tools/DialogueAccord.cpp                 # kItemEcoute is ambiguous with the one of another file of its batch
+  engine/dialogs/tools/SoloPortees.cpp                    # kListe is also defined in engine/dialogs/symbol/OngletMarques.cpp
+  engine/dialogs/editing/ChoixIcones.cpp                  # kItemBarre is also defined in engine/dialoghelpers/DoubleProgression.cpp
+  engine/dialogs/editing/DialogueActionsMesure.cpp        # kDialogue is also defined in engine/dialogs/common/LiaisonsObjets.cpp
+  engine/tools/OutilsSouris.cpp                           # gRappels is ambiguous with the one of another file of its batch
   formats/midi/InsertionMidi.cpp                        # kept out so the ordinary batches do not shift
   formats/organ/CartonOrgue.cpp                          # kept out so the ordinary batches do not shift
   formats/organ/AdaptationOrgue.cpp                      # kept out so the ordinary batches do not shift

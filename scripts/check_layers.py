@@ -8,11 +8,15 @@ headers only in toolkit/posix/; a driver folder's headers only in that folder, t
 neutral headers of toolkit/platform/ only inside the toolkit, and none of them (nor a
 system platform header) in a public toolkit header; outside the toolkit, files are
 opened and the environment read through the toolkit's calls (no fopen, no getenv).
-Tests and benchmarks are exempt. Edges that exist today and cannot move yet are in
-ALLOWED, each with the subsystem whose work removes it; the list only shrinks, and an
-entry that no longer matches an include is reported too. With --figures, prints the
+In the engine, a file includes headers of its own place and of places below it in
+ENGINE_ORDER, and the engine folded into its top folders has no include cycle (a fault lists
+the cycle with an include for each of its steps). Tests and benchmarks are exempt. Edges
+that exist today and cannot move yet are in ALLOWED, each with the subsystem whose work
+removes it; the list only shrinks, and an entry that no longer matches an include is
+reported too. With --figures, prints the
 engine's figures instead: its places, the allowed includes against its order, the pairs of
-places that include each other, the largest include cycle and the headers in module faces.
+places that include each other, the largest include cycle (of its places, and of the engine
+folded into its top folders) and the headers in module faces.
 """
 
 import os
@@ -185,7 +189,7 @@ def faults(root):
 #   the model < the engine hooks < the codecs < the byte stream and native record codecs < paths,
 #   language, preferences and utilities < audio and samples < chords, devices, instruments
 #   < layout < staff types < drawing < text < dialog helpers < links < playback < score
-#   files < editing < selection < score tools < the dialogs of each place
+#   files < editing < selection < score tools < the dialogs (engine/dialogs/)
 # A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
 # parent's place); a new folder gets its place here by its role. Includes against the order
 # are in ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
@@ -197,9 +201,11 @@ ENGINE_ORDER = ("synth", "score", "hooks", "codecs", "stream", "paths", "languag
                 "click", "dialogs/common", "dialogs/symbol", "dialogs/patterns", "dialogs/tools", "dialogs/samples", "dialogs/instruments", "dialogs/drawing",
                 "dialogs/editing", "dialogs/links", "dialogs/text")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("chordlines", "dialogs/samples", "dialogs/instruments", "markdrawing", "markediting", "rhythmband", "accompanimentband", "measures", "click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "pitch", "lyrics", "symbolchanges",
-                 "dialogs/symbol", "tools/accompaniment", "dialogs/patterns", "dialogs/tools",
-                 "dialogs/drawing", "dialogs/editing", "dialogs/links", "dialogs/common", "dialogs/text")
+ENGINE_PLACES = ("tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "tools/accompaniment",
+                 "dialogs/common", "dialogs/symbol", "dialogs/patterns", "dialogs/tools", "dialogs/samples", "dialogs/instruments",
+                 "dialogs/drawing", "dialogs/editing", "dialogs/links", "dialogs/text")
+# Top folders that hold only places of their own, no files.
+ENGINE_CONTAINERS = ("dialogs",)
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -281,8 +287,16 @@ def synth_faults(root):
 def engine_faults(root):
     found = synth_faults(root)
     for name in sorted(os.listdir(os.path.join(root, "engine"))):
-        if os.path.isdir(os.path.join(root, "engine", name)) and name not in ENGINE_ORDER:
+        if not os.path.isdir(os.path.join(root, "engine", name)) or name in ENGINE_ORDER:
+            continue
+        if name not in ENGINE_CONTAINERS:
             found.append(f"engine/{name}/: folder missing from ENGINE_ORDER")
+            continue
+        for entry in sorted(os.listdir(os.path.join(root, "engine", name))):
+            if not os.path.isdir(os.path.join(root, "engine", name, entry)):
+                found.append(f"engine/{name}/{entry}: a file in a folder that holds only places")
+            elif f"{name}/{entry}" not in ENGINE_ORDER:
+                found.append(f"engine/{name}/{entry}/: folder missing from ENGINE_ORDER")
     edges = engine_edges_against_order(root)
     for (rel, header), number in sorted(edges.items()):
         if (rel, header) not in ENGINE_ALLOWED:
@@ -398,7 +412,7 @@ def module_faults(root):
     public = {}
     names = sorted(os.listdir(os.path.join(root, "engine"))) + list(ENGINE_PLACES)
     for name in names:
-        if not os.path.isdir(os.path.join(root, "engine", name)):
+        if not os.path.isdir(os.path.join(root, "engine", name)) or name in ENGINE_CONTAINERS:
             continue
         public[name] = public_headers(root, name)
         if public[name] is None:
@@ -422,6 +436,86 @@ def module_faults(root):
                     found.append(f'{rel}:{number}: "{header}" is internal to engine/{folder}/: include a public '
                                  f"header or list it in engine/{folder}/{ENGINE_MAIN_HEADERS[folder]}")
     return found
+
+
+def engine_top(path):
+    """The top folder under engine/ of a path, None outside them."""
+    parts = path.split("/")
+    return parts[1] if len(parts) >= 3 and parts[0] == "engine" else None
+
+
+def engine_include_pairs(root, folder_of):
+    """(lower, upper) of the includes between engine folders as folder_of names them, each
+    with its first include as (file, line, header)."""
+    pairs = {}
+    for rel in sources(root):
+        lower = folder_of(rel)
+        if lower is None:
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                upper = folder_of(m.group(2)) if m and m.group(1) == '"' else None
+                if upper is not None and upper != lower:
+                    pairs.setdefault((lower, upper), (rel, number, m.group(2)))
+    return pairs
+
+
+def include_cycle(pairs):
+    """One cycle of the include pairs as a list of folders, its first folder again at its
+    end; empty without one."""
+    following = {}
+    for lower, upper in sorted(pairs):
+        following.setdefault(lower, []).append(upper)
+    state = {}
+    path = []
+
+    def visit(name):
+        state[name] = "open"
+        path.append(name)
+        for upper in following.get(name, ()):
+            if state.get(upper) == "open":
+                return path[path.index(upper):] + [upper]
+            if upper not in state:
+                cycle = visit(upper)
+                if cycle:
+                    return cycle
+        state[name] = "done"
+        path.pop()
+        return []
+
+    for name in sorted(following):
+        if name not in state:
+            cycle = visit(name)
+            if cycle:
+                return cycle
+    return []
+
+
+def fold_faults(root):
+    """The engine folded into its top folders has no include cycle."""
+    pairs = engine_include_pairs(root, engine_top)
+    cycle = include_cycle(pairs)
+    if not cycle:
+        return []
+    found = ["engine/: its top folders include each other in a cycle: " + " -> ".join(cycle)]
+    for lower, upper in zip(cycle, cycle[1:]):
+        rel, number, header = pairs[(lower, upper)]
+        found.append(f'  {rel}:{number}: "{header}"')
+    return found
+
+
+def largest_cycle(pairs):
+    """Folders in the largest include cycle of the pairs, 0 without a cycle."""
+    places = sorted({a for a, _ in pairs} | {b for _, b in pairs})
+    reach = {a: {b for x, b in pairs if x == a} for a in places}
+    for k in places:  # transitive closure: a reaches b through k
+        for a in places:
+            if k in reach[a]:
+                reach[a] |= reach[k]
+    largest = max((sum(1 for b in places if b == a or (b in reach[a] and a in reach[b]))
+                   for a in places), default=0)
+    return places, (largest if largest > 1 else 0)
 
 
 # ---- What a caller outside the engine reaches ----
@@ -508,33 +602,20 @@ def script_faults(root):
 
 def engine_figures(root):
     """Lines of the engine's state: places, allowed includes against the order, pairs of
-    places that include each other, the largest cycle of places and the headers in faces."""
-    pairs = set()
-    for rel in sources(root):
-        lower = engine_folder(rel)
-        if lower is None:
-            continue
-        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
-            for line in f:
-                m = INCLUDE.match(line)
-                upper = engine_folder(m.group(2)) if m and m.group(1) == '"' else None
-                if upper is not None and upper != lower:
-                    pairs.add((lower, upper))
-    places = sorted({a for a, _ in pairs} | {b for _, b in pairs})
-    reach = {a: {b for x, b in pairs if x == a} for a in places}
-    for k in places:  # transitive closure: a reaches b through k
-        for a in places:
-            if k in reach[a]:
-                reach[a] |= reach[k]
-    largest = max((sum(1 for b in places if b == a or (b in reach[a] and a in reach[b]))
-                   for a in places), default=0)
+    places that include each other, the largest cycle of places, the same of the engine
+    folded into its top folders, and the headers in faces."""
+    pairs = engine_include_pairs(root, engine_folder)
+    places, largest = largest_cycle(pairs)
     mutual = sum(1 for a, b in pairs if a < b and (b, a) in pairs)
+    tops, folded = largest_cycle(engine_include_pairs(root, engine_top))
     headers = [rel for rel in sources(root) if rel.startswith("engine/") and rel.endswith(".h")]
     faces = sum(len(public_headers(root, name) or ()) for name in places)
     return [f"engine places: {len(places)}",
             f"allowed includes against the engine order: {len(ENGINE_ALLOWED)}",
             f"pairs of places that include each other: {mutual}",
-            f"places in the largest include cycle: {largest if largest > 1 else 0}",
+            f"places in the largest include cycle: {largest}",
+            f"engine top folders: {len(tops)}",
+            f"top folders in the largest include cycle: {folded}",
             f"headers in module faces: {faces} of {len(headers)}"] + reach_figures(root)
 
 
@@ -556,8 +637,8 @@ def main():
         for line in engine_figures(root):
             print(line)
         return 0
-    found = (faults(root) + engine_faults(root) + interface_faults(root) + module_faults(root)
-             + reach_faults(root) + script_faults(root))
+    found = (faults(root) + engine_faults(root) + fold_faults(root) + interface_faults(root)
+             + module_faults(root) + reach_faults(root) + script_faults(root))
     for line in found:
         print(line)
     return 1 if found else 0

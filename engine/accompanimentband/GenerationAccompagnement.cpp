@@ -32,6 +32,8 @@
 #include "engine/stafftypes/PorteesChantees.h"
 #include "engine/stream/Courbes.h"
 #include "engine/diagrams/Diagrammes.h"
+#include "engine/score/Partition.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -13,6 +13,9 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

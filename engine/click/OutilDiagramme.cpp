@@ -21,6 +21,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/layout/RectsPortees.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -29,6 +29,8 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesFichierPortee.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -14,6 +14,7 @@
 #include "engine/paths/FichiersApplication.h"
 #include "engine/paths/FichiersCfg.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"

@@ -13,6 +13,7 @@
 #include "engine/stafftypes/PagesPortee.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

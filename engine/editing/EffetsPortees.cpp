@@ -24,6 +24,8 @@
 #include "engine/utils/BlocageMaj.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Document.h"
+#include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -10,6 +10,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

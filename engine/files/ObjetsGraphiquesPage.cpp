@@ -22,6 +22,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "engine/stream/ChampsFlux.h"
+#include "engine/score/Document.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesLecture.h"
 #include "engine/devices/CartesMidi.h"
 #include "engine/samples/BaseSons.h"
 #include "engine/samples/Echantillons.h"

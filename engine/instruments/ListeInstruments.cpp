@@ -20,6 +20,7 @@
 #include "engine/utils/BlocageMaj.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/EvenementRecord.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"

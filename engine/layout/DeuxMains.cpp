@@ -8,6 +8,7 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/ObjetsPortee.h"
+#include "engine/score/InstrumentRecord.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Evts;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 
 int32_t TypeNuancePourNiveau(int32_t level) {
   const int16_t* table = ReglagesGeneraux().TablePredefNuances;

@@ -15,6 +15,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

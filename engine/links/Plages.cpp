@@ -9,6 +9,7 @@
 #include "engine/language/Messages.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/TimeModel.h"
+#include "engine/score/ObjetFXRecord.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 

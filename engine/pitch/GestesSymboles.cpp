@@ -21,6 +21,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/HampesCrochets.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Document.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

@@ -16,6 +16,7 @@
 #include "engine/stafftypes/EditionGregorienne.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/editing/HauteursSymboles.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

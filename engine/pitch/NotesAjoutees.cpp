@@ -17,6 +17,8 @@
 #include "engine/score/Diatonique.h"
 #include "engine/score/Evenements.h"
 #include "engine/utils/BlocageMaj.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 
 using acces_evenements::BornesAccord;

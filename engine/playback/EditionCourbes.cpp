@@ -10,6 +10,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stream/PressePapiersFlux.h"
+#include "engine/stream/Courbes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 

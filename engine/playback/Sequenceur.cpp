@@ -25,6 +25,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/utils/MetronomeDecompte.h"
+#include "engine/score/Partition.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 

@@ -14,6 +14,7 @@
 #include "engine/playback/SyntheBackEnd.h"
 #include "engine/devices/SortiePcm.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/Partition.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -11,6 +11,7 @@
 #include "engine/devices/CartesMidi.h"
 #include "engine/devices/PiloteMidi.h"
 #include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "engine/paths/FichiersApplication.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFileBasics.h"

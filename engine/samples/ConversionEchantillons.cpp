@@ -7,6 +7,7 @@
 #include "engine/audio/Flux.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/prefs/Interruption.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"

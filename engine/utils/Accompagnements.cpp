@@ -4,6 +4,7 @@
 #include "engine/prefs/Interruption.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/Partition.h"
+#include "engine/score/InstrumentRecord.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -6,6 +6,7 @@
 
 #include "engine/score/Partition.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/score/InstrumentRecord.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // The staff's time-keyed index travels with its copies.

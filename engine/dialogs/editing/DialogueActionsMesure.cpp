@@ -23,6 +23,7 @@
 #include "engine/language/Messages.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"

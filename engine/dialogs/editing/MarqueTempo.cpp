@@ -29,6 +29,7 @@
 #include "engine/text/TexteStyle.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

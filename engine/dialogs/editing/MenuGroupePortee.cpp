@@ -20,6 +20,8 @@
 #include "engine/score/Recalcul.h"
 #include "engine/selection/PressePapiersSelection.h"
 #include "engine/stafftypes/CouleursPistes.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 namespace {

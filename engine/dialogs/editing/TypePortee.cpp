@@ -21,6 +21,8 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/BandesPortees.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/DiagrammesNecks.h"
 #include "engine/diagrams/Manches.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPen.h"

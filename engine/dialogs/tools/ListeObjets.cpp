@@ -36,6 +36,8 @@
 #include "engine/text/DessinTextes.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/click/OutilGraphique.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

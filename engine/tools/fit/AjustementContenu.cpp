@@ -29,6 +29,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/Partition.h"
 #include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/score/Document.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 
