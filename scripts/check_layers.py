@@ -270,18 +270,23 @@ SYNTH_FOLDER = "engine/synth/"
 SYNTH_REACHES = ("engine/synth/", "toolkit/core/", "toolkit/memory/", "toolkit/threads/")
 
 
-def synth_faults(root):
-    found = []
+def folder_includes(root, folder):
+    """(file, line number, header) of each quoted include in the files below folder."""
     for rel in sources(root):
-        if not rel.startswith(SYNTH_FOLDER):
+        if not rel.startswith(folder):
             continue
         with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
-                if m and m.group(1) == '"' and not m.group(2).startswith(SYNTH_REACHES):
-                    found.append(f'{rel}:{number}: "{m.group(2)}": the synthesizer reaches only its own '
-                                 "headers and the toolkit's core, memory and threads")
-    return found
+                if m and m.group(1) == '"':
+                    yield rel, number, m.group(2)
+
+
+def synth_faults(root):
+    return [f'{rel}:{number}: "{header}": the synthesizer reaches only its own headers and the '
+            "toolkit's core, memory and threads"
+            for rel, number, header in folder_includes(root, SYNTH_FOLDER)
+            if not header.startswith(SYNTH_REACHES)]
 
 
 def engine_faults(root):
@@ -581,22 +586,14 @@ SCRIPT_FOLDER = "script/"
 
 def script_faults(root):
     found = []
-    for rel in sources(root):
-        if not rel.startswith(SCRIPT_FOLDER):
+    for rel, number, header in folder_includes(root, SCRIPT_FOLDER):
+        if header.startswith(("toolkit/", SCRIPT_FOLDER)) or header == WORKSPACE_FACE:
             continue
-        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
-            for number, line in enumerate(f, 1):
-                m = INCLUDE.match(line)
-                if not m or m.group(1) != '"':
-                    continue
-                header = m.group(2)
-                if header.startswith(("toolkit/", SCRIPT_FOLDER)) or header == WORKSPACE_FACE:
-                    continue
-                folder = engine_folder(header)
-                listed = public_headers(root, folder) if folder else None
-                if listed is None or header[len("engine/" + folder + "/"):] not in listed:
-                    found.append(f'{rel}:{number}: "{header}": scripts include the toolkit, '
-                                 f"{WORKSPACE_FACE} and the engine's faces only")
+        folder = engine_folder(header)
+        listed = public_headers(root, folder) if folder else None
+        if listed is None or header[len("engine/" + folder + "/"):] not in listed:
+            found.append(f'{rel}:{number}: "{header}": scripts include the toolkit, '
+                         f"{WORKSPACE_FACE} and the engine's faces only")
     return found
 
 
