@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/editing/Editing.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/utils/EngineUtils.h"

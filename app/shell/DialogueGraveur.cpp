@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/dialoghelpers/ListesDialogue.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Menus.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/utils/EngineUtils.h"

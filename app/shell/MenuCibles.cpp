@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/playback/Playback.h"
 #include "engine/selection/Selection.h"
 #include "engine/dialogs/text/DialogueMarquesTexte.h"

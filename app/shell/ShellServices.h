@@ -3,5 +3,5 @@
 #pragma once
 
 #include <cstdint>
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "toolkit/windows/IxelWindows.h"
