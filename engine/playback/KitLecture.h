@@ -62,3 +62,5 @@ bool IsSortiesEnPause();
 // waits for a step in progress to leave.
 bool EntrePasSequenceur();
 void SortPasSequenceur();
+// The calling thread is inside a play step.
+bool EstDansPasSequenceur();

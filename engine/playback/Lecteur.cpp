@@ -16,6 +16,7 @@
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/PostProcess.h"
 #include "engine/prefs/Prefs.h"
@@ -276,6 +277,8 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
   }
   // What the start left pending is recomputed here: the steps read the score as it stands.
   RecalculePartition(score, RecalculTemps);
+  // The steps strike the events prepared here, before the first of them runs.
+  PrepareJeu(score);
   if (bas != 2) e.enLecture = true;
   e.demarrageEnCours = false;
   return true;
@@ -309,6 +312,7 @@ void TermineLecture(int16_t, int16_t) {
   }
   ArreteSortieSonDirect(true);
   LibereNuancesLecture();
+  OublieJeuPrepare();
   // The stop of play ends a recording, once the play has stopped: its import may keep a dialog
   // open.
   TermineEnregistrementAudio();
