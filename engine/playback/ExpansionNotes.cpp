@@ -29,7 +29,6 @@ struct EcrivainNotes {
     int32_t i = t->ajoutSeul ? n : depuis;
     while (i < n && (t->ajoutSeul || t->notes[i].evenement >= 0)) ++i;
     if (i >= NbNotesJouees) return false;
-    if (t->reprises != nullptr) t->reprises[i] = depuis == 0 ? 1 : 0;
     t->notes[i] = NoteJouee{evenement, code, 0, static_cast<uint8_t>(explicite ? 1 : 0),
                             static_cast<int8_t>(std::clamp(hauteur, -1, 127)),
                             static_cast<int8_t>(std::clamp(velocite, -1, 127)), debut, std::max(debut, fin)};
@@ -137,13 +136,12 @@ int32_t SuiteLiaisonJouee(PorteeHandle staff, int32_t n) {
   return suite;
 }
 
-void EcritNotesDecalees(TableNotesJouees* table, const NoteJouee* notes, const uint8_t* reprises, int32_t nombre) {
+void EcritNotesDecalees(TableNotesJouees* table, const NoteJouee* notes, int32_t nombre) {
   if (table == nullptr || table->notes == nullptr || table->nombre == nullptr) return;
   EcrivainNotes w{table, -1};
   const int64_t base = table->base;
   for (int32_t k = 0; k < nombre; ++k) {
     const NoteJouee& n = notes[k];
-    if (reprises[k] != 0) w.depuis = 0;
     w.evenement = n.evenement;
     const auto debut = static_cast<int32_t>(std::clamp<int64_t>(base + n.debut, INT32_MIN, INT32_MAX));
     const auto fin = static_cast<int32_t>(std::clamp<int64_t>(base + n.fin, INT32_MIN, INT32_MAX));

@@ -15,8 +15,6 @@ struct TableNotesJouees {
   int16_t* nombre;   // places in use
   int32_t base;      // clock tick that offsets count from
   bool ajoutSeul = false;
-  // When set, one byte a place: 1 where a write searched for its place from the first one.
-  uint8_t* reprises = nullptr;
 };
 
 // The staff's own table with the time base.
@@ -28,9 +26,10 @@ TableNotesJouees TableNotesPortee(PorteeHandle staff, int32_t base);
 void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index, const EvenementRecord* ev,
                       int32_t decalage, bool lies);
 
-// Entries an expansion wrote from a base of 0 (with their `reprises`) written again as it
-// would have, from the table's base: the same places, the same stop when the table is full.
-void EcritNotesDecalees(TableNotesJouees* table, const NoteJouee* notes, const uint8_t* reprises, int32_t nombre);
+// Entries an expansion wrote from a base of 0 into an empty table written again as it would
+// have, from the table's base: the same places (each the first free one, nothing freeing a
+// place meanwhile), the same stop when the table is full.
+void EcritNotesDecalees(TableNotesJouees* table, const NoteJouee* notes, int32_t nombre);
 
 // The event of the same staff that event n's tie goes on to (a tie between notes of one
 // pitch, not a slur): the note sounds on through it, struck once. -1 when none.

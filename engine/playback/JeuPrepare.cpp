@@ -12,16 +12,10 @@
 
 namespace {
 
-struct NotePreparee {
-  NoteJouee note;
-  uint8_t reprise;  // the write searched for its place from the first one
-};
-
 struct PorteePreparee {
   PorteeHandle staff = nullptr;
   std::vector<EvenementPrepare> evenements;
   std::vector<NoteJouee> notes;
-  std::vector<uint8_t> reprises;
 };
 
 // Written on the main thread while no step runs; the step reads it.
@@ -40,11 +34,11 @@ const EvenementRecord* EvenementsJeu(PorteeHandle staff) {
 }
 
 // One event's notes from a base of 0 into the scratch table, as the step would strike it.
-int16_t ExpandeAZero(PorteeHandle staff, int32_t k, NoteJouee* notes, uint8_t* reprises) {
+int16_t ExpandeAZero(PorteeHandle staff, int32_t k, NoteJouee* notes) {
   const EvenementRecord* ev = EvenementsJeu(staff);
   if (ev == nullptr || k < 0 || k >= (*staff)->eventCount || ev[k].pitch < 0) return 0;
   int16_t nombre = 0;
-  TableNotesJouees t{notes, &nombre, 0, false, reprises};
+  TableNotesJouees t{notes, &nombre, 0};
   const EvenementRecord e = ev[k];
   const int32_t avance = TempoScaledDuration((*staff)->score, GetDebutEvenement(staff, k), true);
   ExpandeEvenement(staff, &t, static_cast<int16_t>(k), &e, avance, true);
@@ -53,7 +47,6 @@ int16_t ExpandeAZero(PorteeHandle staff, int32_t k, NoteJouee* notes, uint8_t* r
 
 struct TableExpansion {
   NoteJouee notes[NbNotesJouees];
-  uint8_t reprises[NbNotesJouees];
 };
 
 void PreparePortee(PorteeHandle staff, PorteePreparee* p, TableExpansion* t) {
@@ -62,7 +55,6 @@ void PreparePortee(PorteeHandle staff, PorteePreparee* p, TableExpansion* t) {
   const int32_t n = ev == nullptr ? 0 : std::max(0, (*staff)->eventCount);
   p->evenements.assign(static_cast<size_t>(n), EvenementPrepare{});
   p->notes.clear();
-  p->reprises.clear();
   for (int32_t k = 0; k < n; ++k) {
     EvenementPrepare& e = p->evenements[static_cast<size_t>(k)];
     e.duree = ev[k].duration;
@@ -70,9 +62,8 @@ void PreparePortee(PorteeHandle staff, PorteePreparee* p, TableExpansion* t) {
     e.silence = ev[k].pitch < 0;
     e.suiteLiaison = SuiteLiaisonJouee(staff, k);
     e.premiere = static_cast<int32_t>(p->notes.size());
-    e.nombre = ExpandeAZero(staff, k, t->notes, t->reprises);
+    e.nombre = ExpandeAZero(staff, k, t->notes);
     p->notes.insert(p->notes.end(), t->notes, t->notes + e.nombre);
-    p->reprises.insert(p->reprises.end(), t->reprises, t->reprises + e.nombre);
     ev = EvenementsJeu(staff);  // the key lookups may move the tables
   }
 }
@@ -121,15 +112,14 @@ void FrappeEvenementPrepare(PorteeHandle staff, int32_t k, TableNotesJouees* tab
   if (p != nullptr && k >= 0 && static_cast<size_t>(k) < p->evenements.size()) {
     const EvenementPrepare& e = p->evenements[static_cast<size_t>(k)];
     if (e.nombre > 0)
-      EcritNotesDecalees(table, &p->notes[static_cast<size_t>(e.premiere)], &p->reprises[static_cast<size_t>(e.premiere)],
-                         e.nombre);
+      EcritNotesDecalees(table, &p->notes[static_cast<size_t>(e.premiere)], e.nombre);
     return;
   }
   NoteLecturePartitionPendantPas();
   // Stays across resets: scratch space of the thread's expansions, written before it is read.
   thread_local TableExpansion t;
-  const int16_t nombre = ExpandeAZero(staff, k, t.notes, t.reprises);
-  EcritNotesDecalees(table, t.notes, t.reprises, nombre);
+  const int16_t nombre = ExpandeAZero(staff, k, t.notes);
+  EcritNotesDecalees(table, t.notes, nombre);
 }
 
 int32_t SuiteLiaisonPreparee(PorteeHandle staff, int32_t n) {
