@@ -1,7 +1,9 @@
 // The played score's events expanded on the main thread ahead of the play: the notes each
 // event sounds (counted from a time base of 0), its written length, whether a chord goes on
 // with the next event, and the event its tie goes on to. The play step strikes what was
-// prepared and reads no event, object, key, link or tempo of the score for it.
+// prepared and reads no event, object, key, link or tempo of the score for it. The window
+// prepared covers the next measures in play order from the play's place (and the loop's
+// start); the idle pass moves it on under the sound lock the step holds.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +13,27 @@
 struct EvenementPrepare {
   int32_t duree = 0;          // the written length
   int32_t suiteLiaison = -1;  // SuiteLiaisonJouee
-  int32_t premiere = 0;       // its first note in the staff's list
+  int32_t premiere = 0;       // its first note in the prepared notes
   int16_t nombre = 0;         // its notes
   bool accord = false;        // the chord goes on with the next event
   bool silence = true;        // a rest, or an event without pitch: nothing struck
+  uint32_t generation = 0;    // the preparation it belongs to (0 none)
 };
 
-// Every staff of the score prepared again: at a play's start and when an edit's bracket
-// closes, while no play step runs (the outputs stopped or paused).
+// The measures in play order the window holds from the play's place.
+constexpr int32_t kMesuresJeuPrepare = 8;
+
+// What was prepared let go and the window prepared again from the play's place: at a play's
+// start and when an edit's bracket closes, while no play step runs.
 void PrepareJeu(PartitionHandle score);
+// The idle pass's share, on the main thread: the window moved on to where the play stands (the
+// events it lacks expanded outside the lock, then handed over under it). Nothing while no score
+// plays; a score played since the last preparation is prepared whole.
+void AvanceJeuPrepare();
 // The prepared events let go (the play's stop).
 void OublieJeuPrepare();
-// The staff's prepared events, -1 when the staff was not prepared (a staff made since, or no
-// play started): the callers then read the score themselves.
+// The staff's events the preparation knew, -1 when it did not know the staff (a staff made
+// since, or no play started).
 int32_t NbEvenementsPrepares(PorteeHandle staff);
 // Event k of the staff as prepared; null when it was not.
 const EvenementPrepare* EvenementPrepareDe(PorteeHandle staff, int32_t k);

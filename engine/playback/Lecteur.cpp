@@ -794,6 +794,8 @@ void IdleLecture() {
     SuitLecture();
     IdleCompteurLecture();
   }
+  // The events the play reaches next prepared ahead of it.
+  AvanceJeuPrepare();
   IdleEcouteNotes();
   ServiceAudio(true);
   if (gTacheIdle != nullptr) gTacheIdle();

@@ -304,15 +304,21 @@ void JoueEvenements(PartitionHandle score, EtatLecture& e) {
       auto parPas = SlotSortie<SlotParPas>(p, kSlotParPas);
       if (parPas != nullptr) parPas(staff, p, e.positionPartition.load());
     }
-    // The events as prepared; a staff made since the preparation reads its own.
-    const int32_t nombre = NbEvenementsPrepares(staff);
-    const EvenementRecord* ev = nombre < 0 ? Evenements(staff) : nullptr;
-    if (nombre == 0 || (nombre < 0 && ev == nullptr)) continue;
-    const int32_t count = nombre < 0 ? p->eventCount : nombre;
+    // The events as prepared; a staff made since the preparation, or an event it has not
+    // reached, reads its own.
+    const int32_t prepares = NbEvenementsPrepares(staff);
+    const EvenementRecord* ev = prepares < 0 ? Evenements(staff) : nullptr;
+    if (prepares == 0 || (prepares < 0 && ev == nullptr)) continue;
+    const int32_t count = prepares < 0 ? p->eventCount : prepares;
     const bool joue = Joue(p) && p->sortieSon.ops[kSlotJoueNote] != nullptr;
     while (p->curseurIndex >= 0 && p->curseurIndex < count && o >= p->curseurTemps) {
       const int32_t k = p->curseurIndex;
-      const EvenementPrepare* prep = ev == nullptr ? EvenementPrepareDe(staff, k) : nullptr;
+      const EvenementPrepare* prep = prepares < 0 ? nullptr : EvenementPrepareDe(staff, k);
+      if (prep == nullptr) {
+        NoteLecturePartitionPendantPas();
+        if (ev == nullptr) ev = Evenements(staff);
+        if (ev == nullptr || k >= p->eventCount) break;
+      }
       const int32_t duree = prep != nullptr ? prep->duree : ev[k].duration;
       const bool accord = prep != nullptr ? prep->accord : (ev[k].flags & 1) != 0;
       if (joue) JoueEvenementPortee(staff, k, o - p->curseurTemps);
@@ -485,6 +491,8 @@ void PasSequenceur() {
 
 bool AvanceLectureHorsLigne() {
   EtatLecture& e = GetEtatLecture();
+  // The main thread runs this play: the events to come prepared before each step.
+  AvanceJeuPrepare();
   PlaySequencerStep();
   e.tempoPrecedent = e.tempoCourant.load();
   e.horlogeExacte = e.horlogeExacte.load() + GetPasExportMidi();

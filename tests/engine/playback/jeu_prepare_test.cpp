@@ -1,6 +1,6 @@
 // The events prepared on the main thread strike what the play's own expansion writes, place
 // for place, into tables that are empty, holed or nearly full; a strike reads nothing of the
-// score until it is prepared again.
+// score until it is prepared again; the window prepared follows the play's place.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,8 +8,10 @@
 
 #include "engine/links/OstLiaison.h"
 #include "engine/playback/Anticipation.h"
+#include "engine/playback/EtatLecture.h"
 #include "engine/playback/ExpansionNotes.h"
 #include "engine/playback/JeuPrepare.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Ornements.h"
@@ -55,7 +57,11 @@ class JeuPrepareTest : public ScoreFixture {
     ASSERT_TRUE(RelieSymboles(staff, 5, staff, 6, JeuLiaisons));
     GetObjetSymbole(staff, 5)->liaison.typeLien = 2;
   }
-  void TearDown() override { OublieJeuPrepare(); }
+  void TearDown() override {
+    OublieJeuPrepare();
+    SetPartitionJouee(nullptr, nullptr);
+    GetEtatLecture().indexMesureJouee = 0;
+  }
 
   ObjetPortee* Objet(int32_t n) {
     const int16_t s = GetOuCreeObjetSymbole(staff, n);
@@ -152,6 +158,54 @@ TEST_F(JeuPrepareTest, AStrikeReadsNothingOfTheScoreUntilPreparedAgain) {
   // Let go, nothing is prepared.
   OublieJeuPrepare();
   EXPECT_EQ(NbEvenementsPrepares(staff), -1);
+}
+
+class FenetreJeuPrepare : public JeuPrepareTest {
+ protected:
+  void SetUp() override {
+    MakeScore(40);
+    // A quarter note a beat over 40 measures, the first of each measure with a trill.
+    staff = AddStaff();
+    for (int k = 0; k < 160; ++k) Append(staff, Evt{60 + k % 12, 40320});
+    for (int m = 0; m < 40; ++m) {
+      ObjetPortee* o = Objet(4 * m);
+      o->trille = 1;
+      o->paramTrille[1] = 32;
+      o->intervalleTrille = 1;
+    }
+  }
+  // Event k is prepared and strikes what the expansion writes.
+  bool PrepareEtJuste(int32_t k) {
+    if (EvenementPrepareDe(staff, k) == nullptr) return false;
+    Table a(NbNotesJouees, NoteJouee{-1, -1, 0, 0, -1, -1, 0, 0}), b = a;
+    int16_t na = 0, nb = 0;
+    Direct(staff, k, &a, &na);
+    Frappe(staff, k, &b, &nb);
+    return na > 0 && MemesNotes(a, na, b, nb);
+  }
+};
+
+TEST_F(FenetreJeuPrepare, TheWindowFollowsThePlaysPlace) {
+  SetPartitionJouee(score, nullptr);
+  PrepareJeu(score);
+  ASSERT_EQ(NbEvenementsPrepares(staff), 160);
+  // The start's window: its measures and no further than a few events past them.
+  for (int32_t m = 0; m < kMesuresJeuPrepare; ++m) EXPECT_TRUE(PrepareEtJuste(4 * m)) << "measure " << m;
+  EXPECT_EQ(EvenementPrepareDe(staff, 4 * (kMesuresJeuPrepare + 2)), nullptr);
+  EXPECT_EQ(EvenementPrepareDe(staff, 4 * 30), nullptr);
+  // The place moved on: the idle pass prepares the measures from the one before it, and what
+  // was prepared stays (the loop's start comes again).
+  GetEtatLecture().indexMesureJouee = 25;
+  AvanceJeuPrepare();
+  for (int32_t m = 24; m < 25 + kMesuresJeuPrepare && m < 40; ++m) EXPECT_TRUE(PrepareEtJuste(4 * m)) << "measure " << m;
+  EXPECT_EQ(EvenementPrepareDe(staff, 4 * 15), nullptr);
+  EXPECT_TRUE(PrepareEtJuste(0));
+  // Prepared again (an edit's bracket closed): from nothing at the place, the loop's start kept.
+  GetEtatLecture().indexMesureJouee = 12;
+  PrepareJeu(score);
+  EXPECT_EQ(EvenementPrepareDe(staff, 4 * 25), nullptr);
+  EXPECT_TRUE(PrepareEtJuste(4 * 12));
+  EXPECT_TRUE(PrepareEtJuste(0));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A score plays on the timer thread into the clock-paced null device while the main thread
 // edits it as the program's commands do, inside their update brackets: notes typed, a bar
 // inserted, an effect object changed. Built with ThreadSanitizer (TESSARO_TSAN), a race found
-// fails the run; the ordinary build checks that the play goes on through the edits.
+// fails the run; the ordinary build checks that the play goes on through the edits, and that
+// the steps strike only events the main thread prepared (its idle pass moving the window on).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "engine/paths/FolderFixture.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/EffetsFX.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Document.h"
@@ -37,7 +39,8 @@
 
 namespace {
 
-constexpr int16_t kMesuresJeu = 8;
+// More measures than the prepared window holds at the start.
+constexpr int16_t kMesuresJeu = kMesuresJeuPrepare + 4;
 
 // Every recomputation of the score notes its thread: the play's threads never run one.
 std::thread::id gFilPrincipal;
@@ -101,10 +104,12 @@ class LectureConcurrente : public dialogtest::FakeInstall {
     FakeInstall::TearDown();
   }
 
-  // Waits for the play clock to pass the tick (or the play to end); whether it did in time.
+  // Waits for the play clock to pass the tick (or the play to end), running the idle pass's
+  // preparation as the main loop does; whether it did in time.
   static bool AttendHorloge(double tick) {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
+      AvanceJeuPrepare();
       if (GetEtatLecture().horloge.load() >= tick || GetEtatLecture().finAtteinte.load()) return true;
       if (std::chrono::steady_clock::now() > limite) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -121,6 +126,7 @@ TEST_F(LectureConcurrente, EditsWhileTheScorePlaysLeaveThePlayGoingOn) {
   InstalleObservateurs(observateurs);
   CableServicesMidi();
   StartTimer1000();
+  ResetLecturesPartitionPendantPas();
   ASSERT_TRUE(DemarreLecture(doc));
   const int16_t signature[2] = {4, 4};
   int32_t edits = 0;
@@ -154,7 +160,12 @@ TEST_F(LectureConcurrente, EditsWhileTheScorePlaysLeaveThePlayGoingOn) {
     if (copie != nullptr) LiberePortee(copie);
   }
   EXPECT_GE(edits, 6);
+  // On past the window the last edit prepared (the bars inserted come before it), the idle
+  // pass preparing what comes.
+  EXPECT_TRUE(AttendHorloge((kMesuresJeu + 1) * kTicksRonde));
+  EXPECT_FALSE(GetEtatLecture().finAtteinte.load());
   EXPECT_FALSE(gRecalculAilleurs.load()) << "the score was recomputed on a play thread";
+  EXPECT_EQ(GetLecturesPartitionPendantPas(), 0) << "a play step read the score's events";
   EXPECT_TRUE(EstPartitionJouee(score));
   EXPECT_GT(GetTramesRendues(), 0);
   StoppeLecture(0, 0);
