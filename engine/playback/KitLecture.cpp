@@ -267,6 +267,22 @@ int16_t SilencePartitionJouee() {
   return 1;
 }
 
+void EcritMixageInstrument(InstrumentRecord* ins, int16_t kind, int16_t value) {
+  if (ins == nullptr || kind < 0 || kind > 2) return;
+  VerrouilleSon();
+  if (kind == 0) {
+    ins->IsVolume = 1;
+    ins->Volume = value;
+  } else if (kind == 1) {
+    ins->IsPanning = 1;
+    ins->Panning = value;
+  } else {
+    ins->IsFading = 1;
+    ins->Fading = value;
+  }
+  DeverrouilleSon();
+}
+
 // Least form: nothing in the interface sets the score's play-only-shown-staves byte.
 void CalculeExclusionsJeu(PartitionHandle score) {
   const int16_t n = NbPorteesKit(score);

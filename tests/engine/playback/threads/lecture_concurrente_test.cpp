@@ -1,6 +1,6 @@
 // A score plays on the timer thread into the clock-paced null device while the main thread
-// edits it as the program's commands do, inside their update brackets: notes typed, a bar
-// inserted, an effect object changed. Built with ThreadSanitizer (TESSARO_TSAN), a race found
+// edits it as the program's commands do, inside their update brackets (notes typed, a bar
+// inserted, an effect object changed), and as the mixer's knobs do, outside any. Built with ThreadSanitizer (TESSARO_TSAN), a race found
 // fails the run; the ordinary build checks that the play goes on through the edits, and that
 // the steps strike only events the main thread prepared (its idle pass moving the window on).
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "engine/paths/Paths.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/JeuPrepare.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Document.h"
@@ -161,8 +162,19 @@ TEST_F(LectureConcurrente, EditsWhileTheScorePlaysLeaveThePlayGoingOn) {
   }
   EXPECT_GE(edits, 6);
   // On past the window the last edit prepared (the bars inserted come before it), the idle
-  // pass preparing what comes.
-  EXPECT_TRUE(AttendHorloge((kMesuresJeu + 1) * kTicksRonde));
+  // pass preparing what comes; meanwhile the mixer's knobs turn as they do, outside any
+  // bracket: the staff's instrument volume and pan written an eighth apart.
+  const double fin = (kMesuresJeu + 1) * kTicksRonde;
+  int16_t tours = 0;
+  for (double h = GetEtatLecture().horloge.load(); h < fin && !GetEtatLecture().finAtteinte.load(); h += kTicksNoire / 2) {
+    ASSERT_TRUE(AttendHorloge(h)) << "the play stopped moving at turn " << tours;
+    InstrumentRecord* ins = &(*score)->instruments[(*staff)->instrumentIndex];
+    EcritMixageInstrument(ins, 0, static_cast<int16_t>(40 + tours % 80));
+    EcritMixageInstrument(ins, 1, static_cast<int16_t>(tours * 7 % 128));
+    ++tours;
+  }
+  EXPECT_TRUE(AttendHorloge(fin));
+  EXPECT_GT(tours, 8);
   EXPECT_FALSE(GetEtatLecture().finAtteinte.load());
   EXPECT_FALSE(gRecalculAilleurs.load()) << "the score was recomputed on a play thread";
   EXPECT_EQ(GetLecturesPartitionPendantPas(), 0) << "a play step read the score's events";
