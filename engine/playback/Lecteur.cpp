@@ -461,7 +461,10 @@ bool DemarreLectureDocument(DocumentPartition* pane) {
   if (!DemarreScore(doc->currentScore, 1)) return false;
   if (gJouee.load() != nullptr) {
     // The play goes on from where the document held it.
-    if (doc->positionLectureTenue > 0) SetPositionLecture(doc->positionLectureTenue);
+    if (doc->positionLectureTenue > 0) {
+      SetPositionLecture(doc->positionLectureTenue);
+      AvanceJeuPrepare();
+    }
     doc->positionLectureTenue = 0;
     const PortDocument port(doc);
     SetEtatDefilement(doc, DefileNote() ? 1 : 0);
@@ -603,7 +606,10 @@ bool EtapeRenduLecture() {
 
 void SetPositionSiLecture(int32_t position) {
   Note("SetPositionSiLecture %d", position);
-  if (gJouee.load() != nullptr) SetPositionLecture(position);
+  if (gJouee.load() == nullptr) return;
+  SetPositionLecture(position);
+  // The events at the new place prepared before the steps reach them.
+  AvanceJeuPrepare();
 }
 
 void StoppeLectureAuCurseur() {
@@ -698,7 +704,9 @@ void GetPlageLecture(int32_t* start, int32_t* end) {
 
 void SauteDebutPlageLecture() {
   Note("SauteDebutPlageLecture");
-  if (gJouee.load() != nullptr) SetPositionLecture(GetEtatLecture().debutPlage.load());
+  if (gJouee.load() == nullptr) return;
+  SetPositionLecture(GetEtatLecture().debutPlage.load());
+  AvanceJeuPrepare();
 }
 
 
