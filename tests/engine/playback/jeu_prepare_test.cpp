@@ -14,6 +14,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/ObjetsPortee.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/score/Ornements.h"
 #include "support/ScoreFixture.h"
 
