@@ -14,8 +14,8 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/ObjetsPortee.h"
-#include "engine/score/TempsEvenements.h"
 #include "engine/score/Ornements.h"
+#include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
 
 namespace {
