@@ -4,7 +4,7 @@
 // Public headers of engine/playback/:
 //   ActiviteMidi.h Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EditeurEffets.h
 //   EffetsCanaux.h EffetsFX.h EnregistrementAudio.h EnregistrementMidi.h EntreeDigitale.h
-//   EtatLecture.h ExpansionNotes.h FluxAudio.h KitLecture.h Lecteur.h NomsLecture.h
+//   EtatLecture.h ExpansionNotes.h FluxAudio.h JeuPrepare.h KitLecture.h Lecteur.h NomsLecture.h
 //   PedalesSustain.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h SortieDigitLecture.h
 //   SortiesSon.h SuiviLecture.h SyntheBackEnd.h TableTempo.h ValeursCourbes.h
 #pragma once

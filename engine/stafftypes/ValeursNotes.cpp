@@ -10,6 +10,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/IxelSaturate.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -13,6 +13,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/lyrics/SyllabesPortee.h"
@@ -144,8 +145,10 @@ bool ArretDemande() {
 }
 
 // One 5 ms block of the play into the buffer, by the live output's render step on the
-// synthesizer's settings.
+// synthesizer's settings; the events ahead prepared first, as the idle pass does for the live
+// output.
 void RendBloc(void* bloc) {
+  AvanceJeuPrepare();
   const ReglagesDigit& r = GetEtatSynthe().reglages;
   RendBlocsLecture(r, bloc, r.tramesParBloc);
 }

@@ -19,6 +19,8 @@
 #include "engine/stafftypes/CouleursPistes.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 
 namespace {
 

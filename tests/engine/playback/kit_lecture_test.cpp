@@ -26,6 +26,8 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/OrdreJeu.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
 
