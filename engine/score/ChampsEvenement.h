@@ -97,7 +97,13 @@ constexpr int kNoletDernier = 28;
 constexpr int kNoletInverse = 29;
 constexpr int kEtatChiffrage = 32;  // i32: figured-bass continuation state
 constexpr int kHauteurJouee = 30;   // u8: the pitch playback uses, the written one moved by octave lines
+constexpr int kTenueLibre = 31;     // u8: 1 the note's tie is open ("let ring"), kept in files
 }  // namespace champs_evenement
+
+// An open tie ("let ring"): the note is tied to no other, drawn with a short tie after its head
+// and left sounding on.
+inline bool EstTenueLibre(const EvenementRecord& e) { return e.pitch >= 0 && e.rest[champs_evenement::kTenueLibre] != 0; }
+inline void SetTenueLibre(EvenementRecord& e, bool on) { e.rest[champs_evenement::kTenueLibre] = on ? 1 : 0; }
 
 inline uint8_t GetHauteurJouee(const EvenementRecord& e) { return e.rest[champs_evenement::kHauteurJouee]; }
 inline void SetHauteurJouee(EvenementRecord& e, uint8_t v) { e.rest[champs_evenement::kHauteurJouee] = v; }
