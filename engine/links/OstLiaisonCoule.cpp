@@ -648,6 +648,31 @@ void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n) {
   Bords(staff, n);
 }
 
+void AjusteLiaisonsSymbolesMarques(PorteeHandle staff, void (*avant)(PorteeHandle staff, int32_t n)) {
+  if (staff == nullptr) return;
+  const bool ajuste = gReglagesCoule.ajusteAuto && (*staff)->kind != TypePorteePianoRoll;
+  // The staff's own ties and slurs, by start: shaping moves no end, so one scan serves every
+  // event, as Bords' scan from the first event would find them.
+  std::vector<std::pair<int32_t, int32_t>> liaisons;
+  if (ajuste) {
+    for (int32_t i = 0; i < NbEvts(staff); ++i) {
+      const int32_t e = FinMemePortee(staff, i);
+      if (e >= 0) liaisons.emplace_back(i, e);
+    }
+  }
+  for (int32_t n = NbEvts(staff) - 1; n >= 0; --n) {
+    if (!(EvtDe(staff, n).marks & MarqueASupprimer)) continue;
+    if (avant != nullptr) avant(staff, n);
+    if (!ajuste) continue;
+    AjusteLiaisonsAutourSymbole(staff, n, false);
+    for (const std::pair<int32_t, int32_t>& l : liaisons) {
+      if (l.first >= n) break;
+      if (l.second > n) AjusteLiaisonsAutourSymbole(staff, l.second, false);
+    }
+    RecalculePartition((*staff)->score, 1);
+  }
+}
+
 void AjusteLiaisonsTousSymboles(PorteeHandle staff) {
   if (!gReglagesCoule.ajusteAuto || staff == nullptr || (*staff)->kind == TypePorteePianoRoll)
     return;

@@ -62,7 +62,7 @@ int16_t DegreNoteEcrite(PorteeHandle staff, const EvenementRecord* note, int32_t
 }
 void LiaisonsSymbole(PorteeHandle staff, int32_t measureX, int32_t n, const EvenementRecord* event, bool onTablature,
                      int16_t slot) {
-  if (slot < 0) return;
+  if (slot < 0 && (event == nullptr || !EstTenueLibre(*event))) return;
   PenState plume{};
   GetPenState(&plume);
   RGBColor couleur{};

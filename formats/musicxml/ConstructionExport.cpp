@@ -612,6 +612,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
       ExportAppend(&out->slurs, r);
     }
   }
+  out->letRing = lastPiece && EstTenueLibre(all[i]) && GetLiaisonDebut(s.staff, i, nullptr, JeuLiaisons) <= 0 ? 1 : 0;
   out->pageY = out->step * (me->lineSpacing > 0 ? me->lineSpacing : 6.0f) * 0.5f + me->staffRect.bottom;
   AddMarks(s, ev, me, out);
   if (s.part->tablature) {

@@ -552,7 +552,7 @@ bool NeedsNotations(const ExportEvent& e) {
   if (MarkIn(e, 25, 35) || MarkIn(e, 39, 59) || MarkIn(e, 1, 23) || MarkIn(e, 61, 64) || MarkIn(e, 67, 67) ||
       MarkIn(e, 37, 38))
     return true;
-  return e.kind == 1 && e.arpeggio;
+  return e.kind == 1 && (e.arpeggio || e.letRing);
 }
 
 void WriteArticulation(const char* name, const std::string& pos, const char* extra = "") {
@@ -594,6 +594,7 @@ void WriteNotations(const Contexte& c, const ExportEvent& e) {
         }
       break;
     }
+    if (e.letRing) OutLineF("<tied type=\"let-ring\"/>");
     for (int32_t i = 0; i < n; ++i) {
       if (sl[i].tie) continue;
       int slot = -1;

@@ -84,6 +84,16 @@ TEST_F(Expansion, LengthsAndStartsFollowTheEventsSettings) {
   EXPECT_EQ(Expande(tempo, 0, true, 10), (std::vector<Sonnee>{{10, 40330, 0, -1}}));
 }
 
+// An open tie lets the note ring on as long again as it sounds; a rest is never open.
+TEST_F(Expansion, AnOpenTieRingsOnAsLongAgain) {
+  PorteeHandle staff = AddStaff({{60, 40320}, {62, 80640}, {HauteurSilence, 40320}});
+  for (int n = 0; n < 3; ++n) SetTenueLibre(Ev(staff, n), true);
+  Ev(staff, 1).playedLength = 50.0f;
+  EXPECT_EQ(Expande(staff, 0), (std::vector<Sonnee>{{0, 80640, 0, -1}}));
+  EXPECT_EQ(Expande(staff, 1), (std::vector<Sonnee>{{0, 80640, 0, -1}}));
+  EXPECT_FALSE(EstTenueLibre(Ev(staff, 2)));
+}
+
 TEST_F(Expansion, GraceNotesSoundBeforeAndAfterTheMainNote) {
   PorteeHandle staff = AddStaff({{64, 40320}, {64, 40320}, {64, 40320}});
   const int32_t d = 5040;  // grace length 32: an eighth of a quarter
