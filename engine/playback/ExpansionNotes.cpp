@@ -5,6 +5,7 @@
 
 #include "engine/links/ScoreLinks.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Ornements.h"
 #include "engine/playback/JeuPrepare.h"

@@ -9,6 +9,7 @@
 #include "engine/drawing/Nuances.h"
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/DessinVue.h"

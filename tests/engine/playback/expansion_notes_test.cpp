@@ -7,6 +7,7 @@
 
 #include "engine/links/OstLiaison.h"
 #include "engine/playback/ExpansionNotes.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Ornements.h"
 #include "support/ScoreFixture.h"
