@@ -14,11 +14,10 @@
 #include "app/palettes/TranchesMixeur.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/playback/EffetsCanaux.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/PorteeQueries.h"
-#include "engine/samples/Samples.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/events/IxelCarbonEvents.h"
@@ -26,17 +25,26 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/language/Language.h"
-#include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"
-#include "engine/score/Score.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/Rotatifs.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/playback/ValeursCourbes.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/stream/Courbes.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Partition.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -1374,20 +1382,8 @@ void SetValeurMixage(WindowPtr window, int16_t kind, PorteeHandle staff, int16_t
   }
   PartitionHandle score = (*staff)->score;
   RedessineKnobMixageSiOuvert(score, staff, kind, value);
-  auto ecrit = [&](PorteeHandle p) {
-    InstrumentRecord* i = InstrumentMixePortee(p);
-    if (i == nullptr) return;
-    if (kind == kMixageVolume) {
-      i->IsVolume = 1;
-      i->Volume = value;
-    } else if (kind == kMixagePan) {
-      i->IsPanning = 1;
-      i->Panning = value;
-    } else if (kind == kMixageFader) {
-      i->IsFading = 1;
-      i->Fading = value;
-    }
-  };
+  // The console's kinds are the engine's: volume, pan, fader.
+  auto ecrit = [&](PorteeHandle p) { EcritMixageInstrument(InstrumentMixePortee(p), kind, value); };
   ecrit(staff);
   if (score != nullptr)
     for (int16_t k = 0; k < (*score)->staffCount; ++k) {

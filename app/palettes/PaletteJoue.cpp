@@ -11,22 +11,37 @@
 #include "app/palettes/PaletteDock.h"
 #include "app/palettes/TexteAide.h"
 #include "app/shell/FenetresDocuments.h"
-#include "engine/audio/Audio.h"
-#include "engine/devices/Devices.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
-#include "engine/score/Score.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/stafftypes/TempoPortee.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/devices/Recording.h"
+#include "engine/drawing/Ecrans.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/Rotatifs.h"
+#include "engine/editing/CurseurTemps.h"
+#include "engine/editing/DialoguesPortee.h"
+#include "engine/editing/Panes.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/playback/EnregistrementAudio.h"
+#include "engine/playback/KitLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/score/Partition.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -143,10 +158,7 @@ void ClicMetronome(DialogPtr d, int16_t item, DocumentPartition* doc) {
     int16_t v = valide(mesure) ? ValeurBornee(inst[mesure].Volume, 0, 127) : int16_t{64};
     auto ecrit = [&] {
       for (int16_t i : {mesure, temps})
-        if (valide(i)) {
-          inst[i].Volume = v;
-          inst[i].IsVolume = 1;
-        }
+        if (valide(i)) EcritMixageInstrument(&inst[i], 0, v);
     };
     ecrit();
     Point avant{};

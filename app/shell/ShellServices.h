@@ -3,10 +3,5 @@
 #pragma once
 
 #include <cstdint>
-#include "app/shell/HistoriqueAnnulation.h"
-#include "engine/score/Score.h"
-#include "engine/hooks/Hooks.h"
+#include "workspace/Workspace.h"
 #include "toolkit/windows/IxelWindows.h"
-
-
-

@@ -1,9 +1,8 @@
 #include "engine/drawing/Fonds.h"
 
-#include "engine/language/Language.h"
 #include "engine/drawing/JeuPictures.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/drawing/MenusTemporaires.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Ornements.h"
+#include "engine/playback/JeuPrepare.h"
 
 namespace {
 
@@ -122,6 +126,7 @@ bool TremoloDeuxNotes(PorteeHandle staff, EcrivainNotes& w, int16_t index, int32
 }  // namespace
 
 int32_t SuiteLiaisonJouee(PorteeHandle staff, int32_t n) {
+  NoteLecturePartitionPendantPas();
   const EvenementRecord* ev = EvenementsExpansion(staff);
   if (ev == nullptr || n < 0 || n >= (*staff)->eventCount || ev[n].pitch < 0) return -1;
   PorteeHandle autre = nullptr;
@@ -134,12 +139,26 @@ int32_t SuiteLiaisonJouee(PorteeHandle staff, int32_t n) {
   return suite;
 }
 
+void EcritNotesDecalees(TableNotesJouees* table, const NoteJouee* notes, int32_t nombre) {
+  if (table == nullptr || table->notes == nullptr || table->nombre == nullptr) return;
+  EcrivainNotes w{table, -1};
+  const int64_t base = table->base;
+  for (int32_t k = 0; k < nombre; ++k) {
+    const NoteJouee& n = notes[k];
+    w.evenement = n.evenement;
+    const auto debut = static_cast<int32_t>(std::clamp<int64_t>(base + n.debut, INT32_MIN, INT32_MAX));
+    const auto fin = static_cast<int32_t>(std::clamp<int64_t>(base + n.fin, INT32_MIN, INT32_MAX));
+    if (!w.Ecrit(debut, fin, n.code, n.explicite != 0, n.hauteur, n.velocite)) return;
+  }
+}
+
 TableNotesJouees TableNotesPortee(PorteeHandle staff, int32_t base) {
   return TableNotesJouees{(*staff)->notesJouees, &(*staff)->nbNotesJouees, base};
 }
 
 void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index, const EvenementRecord* e,
                       int32_t decalage, bool lies) {
+  NoteLecturePartitionPendantPas();
   if (table == nullptr || table->notes == nullptr || table->nombre == nullptr || e == nullptr) return;
   EcrivainNotes w{table, index};
   const int32_t kind = staff != nullptr ? (*staff)->kind : -1;
@@ -148,6 +167,8 @@ void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index
   const double pct = std::isfinite(e->playedLength) ? std::clamp<double>(std::trunc(e->playedLength), 0.0, 100000.0) : 100.0;
   int32_t L = std::max(1, MulDivExpansion(std::max<int32_t>(0, int32_t{e->duration}), static_cast<int64_t>(pct), 100));
   if ((kind == TypePorteeBatterie || kind == 8) && o == nullptr) L = 10080;
+  // An open tie lets the note ring on: as long again as it sounds, as if tied to a note of its value.
+  if (EstTenueLibre(*e)) L = static_cast<int32_t>(std::min<int64_t>(2 * static_cast<int64_t>(L), INT32_MAX / 4));
   const int64_t B = table->base;
   int64_t S64 = B + std::max(0, decalage);
   if (kind != TypePorteeTempo) {

@@ -7,21 +7,52 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/chords/Chords.h"
-#include "engine/devices/Devices.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/PostProcess.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/score/Recalcul.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/chords/CellulesAccords.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/devices/PiloteMidi.h"
+#include "engine/devices/Recording.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/CompteurLecture.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/RepetitionsMesures.h"
+#include "engine/playback/Anticipation.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/playback/EnregistrementAudio.h"
+#include "engine/playback/EnregistrementMidi.h"
+#include "engine/playback/KitLecture.h"
+#include "engine/playback/SortieDigitLecture.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/playback/SyntheBackEnd.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/playback/ValeursCourbes.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/FenetreDocument.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Ornements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/Accompagnements.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/MetronomeDecompte.h"
+#include "engine/score/Document.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -276,6 +307,8 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
   }
   // What the start left pending is recomputed here: the steps read the score as it stands.
   RecalculePartition(score, RecalculTemps);
+  // The steps strike the events prepared here, before the first of them runs.
+  PrepareJeu(score);
   if (bas != 2) e.enLecture = true;
   e.demarrageEnCours = false;
   return true;
@@ -309,6 +342,7 @@ void TermineLecture(int16_t, int16_t) {
   }
   ArreteSortieSonDirect(true);
   LibereNuancesLecture();
+  OublieJeuPrepare();
   // The stop of play ends a recording, once the play has stopped: its import may keep a dialog
   // open.
   TermineEnregistrementAudio();
@@ -457,7 +491,10 @@ bool DemarreLectureDocument(DocumentPartition* pane) {
   if (!DemarreScore(doc->currentScore, 1)) return false;
   if (gJouee.load() != nullptr) {
     // The play goes on from where the document held it.
-    if (doc->positionLectureTenue > 0) SetPositionLecture(doc->positionLectureTenue);
+    if (doc->positionLectureTenue > 0) {
+      SetPositionLecture(doc->positionLectureTenue);
+      AvanceJeuPrepare();
+    }
     doc->positionLectureTenue = 0;
     const PortDocument port(doc);
     SetEtatDefilement(doc, DefileNote() ? 1 : 0);
@@ -599,7 +636,10 @@ bool EtapeRenduLecture() {
 
 void SetPositionSiLecture(int32_t position) {
   Note("SetPositionSiLecture %d", position);
-  if (gJouee.load() != nullptr) SetPositionLecture(position);
+  if (gJouee.load() == nullptr) return;
+  SetPositionLecture(position);
+  // The events at the new place prepared before the steps reach them.
+  AvanceJeuPrepare();
 }
 
 void StoppeLectureAuCurseur() {
@@ -694,9 +734,10 @@ void GetPlageLecture(int32_t* start, int32_t* end) {
 
 void SauteDebutPlageLecture() {
   Note("SauteDebutPlageLecture");
-  if (gJouee.load() != nullptr) SetPositionLecture(GetEtatLecture().debutPlage.load());
+  if (gJouee.load() == nullptr) return;
+  SetPositionLecture(GetEtatLecture().debutPlage.load());
+  AvanceJeuPrepare();
 }
-
 
 // Least form: the loop option as set, not read from the score.
 void SetBoucleLecture(bool on) { gLecteur.boucle = on; }
@@ -790,6 +831,8 @@ void IdleLecture() {
     SuitLecture();
     IdleCompteurLecture();
   }
+  // The events the play reaches next prepared ahead of it.
+  AvanceJeuPrepare();
   IdleEcouteNotes();
   ServiceAudio(true);
   if (gTacheIdle != nullptr) gTacheIdle();

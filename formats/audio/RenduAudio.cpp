@@ -11,20 +11,39 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/devices/Devices.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/paths/Paths.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/text/Text.h"
 #include "engine/lyrics/SyllabesPortee.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/audio/EcrituresCompressees.h"
+#include "engine/audio/Flux.h"
+#include "engine/audio/TagsID3.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/files/Sauvegarde.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesLecture.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SortieDigitLecture.h"
+#include "engine/prefs/Interruption.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/text/TexteStyle.h"
+#include "engine/utils/MetronomeDecompte.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -126,8 +145,10 @@ bool ArretDemande() {
 }
 
 // One 5 ms block of the play into the buffer, by the live output's render step on the
-// synthesizer's settings.
+// synthesizer's settings; the events ahead prepared first, as the idle pass does for the live
+// output.
 void RendBloc(void* bloc) {
+  AvanceJeuPrepare();
   const ReglagesDigit& r = GetEtatSynthe().reglages;
   RendBlocsLecture(r, bloc, r.tramesParBloc);
 }

@@ -5,14 +5,12 @@
 
 #include <algorithm>
 
-#include "engine/prefs/Prefs.h"
-
 #include <string>
 #include <vector>
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/editing/OutilsPartition.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/EffetsPortees.h"
@@ -42,6 +40,9 @@
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/editing/InsertionMesuresPartition.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/TimeModel.h"
 
 using namespace testsupport;
 

@@ -14,7 +14,6 @@
 
 #include "app/shell/Commandes.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -56,6 +55,10 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteClavier.h"
 #include "engine/drawing/ClavierVirtuel.h"
+#include "engine/editing/InsertionMesuresPartition.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/KitLecture.h"
+#include "engine/playback/SuiviLecture.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -28,6 +28,7 @@
 #include "support/MenuBarReset.h"
 #include "toolkit/resources/IxelResources.h"
 #include "engine/prefs/UnitesLongueur.h"
+#include "engine/editing/InsertionMesuresPartition.h"
 #include "support/DialogScript.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"

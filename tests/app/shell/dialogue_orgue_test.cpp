@@ -1,7 +1,7 @@
 // The organ dialog: typed pipe names and octaves, the list lines, the list's edits, the bounds
 // and refusals of its numbers, "OrgStd.prf" on OK only, and the shorter adaptation layout.
 #include "app/shell/DialogueOrgue.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,12 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Clef.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/hooks/RappelsPianoRoll.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"

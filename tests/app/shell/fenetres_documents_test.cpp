@@ -14,7 +14,6 @@
 #include "app/shell/Demarrage.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
@@ -44,6 +43,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "engine/stream/ChampsFlux.h"
+#include "engine/score/Document.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "workspace/Workspace.h"
 

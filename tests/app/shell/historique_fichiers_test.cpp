@@ -16,7 +16,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/prefs/ModelesPortees.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Shell.h"
 #include "engine/editing/EtapesAnnulation.h"
 #include "engine/editing/Fenetres.h"
@@ -28,6 +28,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/ShellInstall.h"
 #include "toolkit/windows/IxelWindows.h"
 

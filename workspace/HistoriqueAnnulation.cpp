@@ -1,4 +1,4 @@
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,15 +7,25 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/FenetresDocuments.h"
-#include "app/shell/VuesShell.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/editing/EtapesAnnulation.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Vues.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/score/Document.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SelectionPartition.h"
+#include "engine/score/TableMesures.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/Partition.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -455,16 +465,25 @@ void ChooseUndoHistoryItem(DocumentPartition* doc, MenuRef menu, int16_t item) {
 
 EtapeAnnulation* AnneauAnnulation(DocumentPartition* doc) { return doc != nullptr ? Anneau(doc) : nullptr; }
 
-void InstalleHistoriqueAnnulation() {
+void InstalleHistoriqueAnnulation(const NotificationsHistorique& notifications) {
+  EngineHooks engine = MembresInstalles<EngineHooks>(TableEngineHooks());
+  engine.rememberUndoStep = RememberUndoStep;
+  engine.rememberUndoStepForPart = RememberUndoStepForPart;
+  engine.limiteDerniereEtape = LimiteDerniereEtape;
+  engine.undoLastStep = UndoLastStep;
+  engine.setDetailEtape = [](DocumentPartition* doc, const char* detail) {
+    if (detail == nullptr || detail[0] == 0) return;
+    SetUndoStepLabel(doc, (std::string(detail[0] == ' ' ? "" : " ") + detail).c_str());
+  };
+  InstallEngineHooks(engine);
   RappelsAnnulation r = MembresInstalles<RappelsAnnulation>(TableRappelsAnnulation());
   r.joue = [](DocumentPartition* doc) { return doc != nullptr && EstPartitionJouee(doc->currentScore); };
   r.prepare = PrepareRestauration;
   r.stoppeLecture = [] { StoppeLecture(1, 0); };
   r.choisitVue = [](DocumentPartition* doc, int16_t view) { OnViewChange(doc, view, 0); };
   r.termine = TermineRestauration;
-  r.marqueModifie = MarqueEtatModifie;
-  r.vuesChangees = AppelleOnViewsChange;
+  if (notifications.marqueModifie != nullptr) r.marqueModifie = notifications.marqueModifie;
+  if (notifications.vuesChangees != nullptr) r.vuesChangees = notifications.vuesChangees;
   InstalleRappelsAnnulation(r);
   SetPreferencesAnnulation(gPreferences);
 }
-
