@@ -21,6 +21,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROOTS = ("ResetToolkitGlobals", "ResetEngineGlobals", "ResetShellGlobals")
 KEPT = "Stays across resets"
+LAMBDA = "reset lambda of "
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "alignof", "decltype",
             "static_assert", "defined", "noexcept", "requires"}
 SKIPPED = re.compile(r"^(guard variable|vtable|typeinfo|VTT|construction vtable|__asan|__ubsan|"
@@ -31,6 +32,7 @@ DEFINITION = re.compile(r"\b([A-Za-z_]\w*)\s*\(([^;{}()]|\([^;{}()]*\))*\)\s*(co
 WORD = re.compile(r"[A-Za-z_]\w*")
 CALL = re.compile(r"([A-Za-z_]\w*)\s*\(")
 REGISTERED = re.compile(r"RegisterStateReset\(\s*StateLayer::\w+,\s*(\w+)\s*\)")
+REGISTERED_LAMBDA = re.compile(r"RegisterStateReset\(\s*StateLayer::\w+,\s*\[[^\]]*\]\s*(\(\s*\))?\s*\{")
 
 
 def strip(text):
@@ -40,8 +42,21 @@ def strip(text):
     return re.sub(r'"(\\.|[^"\\\n])*"|\'(\\.|[^\'\\\n])*\'', '""', out)
 
 
+def body_at(text, start):
+    """The text from start up to the brace that closes the one opened just before it."""
+    depth, i = 1, start
+    while i < len(text) and depth:
+        if text[i] == "{":
+            depth += 1
+        elif text[i] == "}":
+            depth -= 1
+        i += 1
+    return text[start:i]
+
+
 def bodies(path):
-    """(name, body) of each function defined in a source file."""
+    """(name, body) of each function defined in a source file; a lambda registered as a reset
+    is named after the file and its place in it."""
     with open(path, encoding="utf-8", errors="replace") as f:
         text = strip(f.read())
     found = []
@@ -49,20 +64,15 @@ def bodies(path):
         name = m.group(1)
         if name in KEYWORDS:
             continue
-        depth, i = 1, m.end()
-        while i < len(text) and depth:
-            if text[i] == "{":
-                depth += 1
-            elif text[i] == "}":
-                depth -= 1
-            i += 1
-        found.append((name, text[m.end():i]))
+        found.append((name, body_at(text, m.end())))
+    for m in REGISTERED_LAMBDA.finditer(text):
+        found.append((f"{LAMBDA}{path}:{m.start()}", body_at(text, m.end())))
     return found
 
 
 def sources():
-    for top in ("toolkit", "engine", "formats", "dialogs", "voice", "script", "player", "jukebox",
-                "online", "app"):
+    for top in ("toolkit", "engine", "workspace", "formats", "dialogs", "voice", "script", "player",
+                "jukebox", "online", "app"):
         for folder, _, files in os.walk(os.path.join(ROOT, top)):
             for name in files:
                 if name.endswith((".cpp", ".h")):
@@ -80,7 +90,7 @@ def reset_words():
     for path in sources():
         with open(path, encoding="utf-8", errors="replace") as f:
             todo += [(name, 0) for name in REGISTERED.findall(f.read())]
-    plain = set()
+    todo += [(name, 0) for name in functions if name.startswith(LAMBDA)]
     while todo:
         name, depth = todo.pop()
         if name in reached:
