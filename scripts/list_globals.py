@@ -27,6 +27,8 @@ KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "aligno
 SKIPPED = re.compile(r"^(guard variable|vtable|typeinfo|VTT|construction vtable|__asan|__ubsan|"
                      r"___asan|__sancov|__odr_asan|__sanitizer|_GLOBAL_|std::|__gnu_cxx|"
                      r"__cxx|__dso_handle|__TMC_END__|__tls_guard|completed\.|__bss|_edata|_end)")
+# Stays across resets: the vendored image decoder's function statics, scratch for its messages.
+VENDORED = re.compile(r"^stbi__")
 DEFINITION = re.compile(r"\b([A-Za-z_]\w*)\s*\(([^;{}()]|\([^;{}()]*\))*\)\s*(const\s*)?"
                         r"(noexcept\s*)?(->\s*[\w:<>*& ]+)?\{")
 WORD = re.compile(r"[A-Za-z_]\w*")
@@ -180,7 +182,7 @@ def symbols(build):
                 symbol, kind, section = parts[0], parts[2], parts[6]
                 # Constant tables sit in .rodata, or in .data.rel.ro with relocations: not state.
                 if kind not in ("b", "B", "d", "D", "u", "V") or section.startswith((".data.rel.ro", ".rodata")) \
-                        or SKIPPED.match(symbol) or symbol.startswith("DW.ref."):
+                        or SKIPPED.match(symbol) or symbol.startswith("DW.ref.") or VENDORED.match(symbol):
                     continue
                 if batch is None:
                     found.append(([os.path.join(ROOT, rel)], symbol, kind.islower()))

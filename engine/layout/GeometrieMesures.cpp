@@ -11,6 +11,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/layout/DecalageX.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -437,6 +438,7 @@ struct XGardes {
   std::vector<int32_t> x;
 };
 XGardes gXGardes;
+[[maybe_unused]] const bool kGeometrieMesuresXGardesReset = RegisterStateReset(StateLayer::kEngine, [] { gXGardes = XGardes{}; });
 
 int32_t XEvenementCalcule(PorteeHandle staff, int32_t n) {
   int32_t x = XVueEvenement(staff, n);

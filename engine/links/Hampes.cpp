@@ -11,6 +11,7 @@
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Ev;
@@ -77,6 +78,7 @@ struct LigneGardee {
   int32_t b = 0, i = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 LigneGardee gLigne;
+[[maybe_unused]] const bool kHampesLigneReset = RegisterStateReset(StateLayer::kEngine, [] { gLigne = LigneGardee{}; });
 
 }  // namespace
 

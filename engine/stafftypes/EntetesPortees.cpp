@@ -13,6 +13,7 @@
 #include "engine/devices/Devices.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/PorteesParticulieres.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -269,6 +270,7 @@ namespace {
 
 // The staff of the pop-up being tracked, for the help of its kind's items.
 PorteeHandle gPorteeAideMenu = nullptr;
+[[maybe_unused]] const bool kEntetesPorteesPorteeAideMenuReset = RegisterStateReset(StateLayer::kEngine, [] { gPorteeAideMenu = nullptr; });
 
 void RemapAideMenuPortee(int16_t* menu, int16_t* item) {
   if (*menu != kMenuPortee) return;

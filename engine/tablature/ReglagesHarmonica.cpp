@@ -20,6 +20,7 @@
 #include "engine/tablature/GenreTablature.h"
 #include "engine/stream/Stream.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -67,6 +68,10 @@ constexpr char kFichierDefauts[] = "Harmonica.def";
 // Read by the item-drawing callbacks while the dialog is open.
 PorteeHandle gPortee = nullptr;
 int32_t gModele = 0;
+[[maybe_unused]] const bool kReglagesHarmonicaModeleReset = RegisterStateReset(StateLayer::kEngine, [] {
+  gPortee = nullptr;
+  gModele = 0;
+});
 
 int32_t IdentifiantModele(int32_t index) {
   static const int32_t kIds[9] = {0, 3, 4, 2, 1, 5, 6, 7, 8};

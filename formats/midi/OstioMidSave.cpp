@@ -25,6 +25,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/midi/LectureMidiInterne.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 
 using namespace midifichier;
@@ -48,6 +49,7 @@ struct Exportation {
 };
 
 Exportation gE;
+[[maybe_unused]] const bool kOstioMidSaveEReset = RegisterStateReset(StateLayer::kUpper, [] { gE = Exportation{}; });
 
 void Octets(PisteEcrite& p, int64_t clock, const uint8_t* b, size_t n) {
   const int64_t t = VersTicksFichier(clock + gE.decalage, gE.division);
@@ -193,6 +195,7 @@ struct Capture {
 };
 
 Capture* gC = nullptr;
+[[maybe_unused]] const bool kOstioMidSaveCReset = RegisterStateReset(StateLayer::kUpper, [] { gC = nullptr; });
 
 int64_t HorlogeCapture() {
   const double h = GetEtatLecture().horlogePas.load();
@@ -455,6 +458,7 @@ int16_t PisteDePortee(PartitionHandle score, int16_t index) {
 
 namespace {
 bool gToutesPortees = false;
+[[maybe_unused]] const bool kOstioMidSaveToutesPorteesReset = RegisterStateReset(StateLayer::kUpper, [] { gToutesPortees = false; });
 
 // What a capture changes, put back whatever its outcome.
 struct Restauration {

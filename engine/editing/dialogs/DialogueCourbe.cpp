@@ -14,6 +14,7 @@
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -40,6 +41,7 @@ struct EtatDialogueCourbe {
   ParamEffetRecord reference{};
 };
 EtatDialogueCourbe* gDialogueCourbe = nullptr;
+[[maybe_unused]] const bool kDialogueCourbeDialogueCourbeReset = RegisterStateReset(StateLayer::kEngine, [] { gDialogueCourbe = nullptr; });
 
 bool EstCourbeMidi(OSType code) {
   return code == FourCC("Mid1") || code == FourCC("Mid2") || code == FourCC("Mid3") || code == FourCC("Mid4") ||

@@ -21,6 +21,7 @@
 #include "engine/tools/dialogs/Dialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -76,6 +77,7 @@ constexpr int32_t kPartieAccordeonKind = 3000;
 
 // The staff the open dialog edits (one dialog at a time).
 PorteeHandle gPorteeAccords = nullptr;
+[[maybe_unused]] const bool kAccordsPorteePorteeAccordsReset = RegisterStateReset(StateLayer::kEngine, [] { gPorteeAccords = nullptr; });
 
 ReglagesFichierPortee& F(PorteeHandle staff) { return (*staff)->fichier; }
 

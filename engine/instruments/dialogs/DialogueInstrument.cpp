@@ -112,6 +112,7 @@ RappelsPageEchantillons gPageEchantillons = kDefautsPage;
 bool PageCablee() { return gPageEchantillons.commande != kDefautsPage.commande; }
 
 Etat& E() {
+  // Stays across resets: the stand-in read while no dialog is open.
   static Etat vide;
   return gEtat != nullptr ? *gEtat : vide;
 }

@@ -9,6 +9,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ struct MemoHampeMarques {
   float valeur[2] = {0, 0};
 };
 MemoHampeMarques gMemoHampe;
+[[maybe_unused]] const bool kPositionMarquesMemoHampeReset = RegisterStateReset(StateLayer::kEngine, [] { gMemoHampe = MemoHampeMarques{}; });
 
 float LongueurHampeMarque(int32_t units, PorteeHandle staff, const EvenementRecord* ev, int32_t n) {
   if (ev == nullptr) return 0.0f;
