@@ -1,0 +1,166 @@
+// The MIDI import tests' fixture: a document to import into, the notes a score holds and a
+// two-track file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/CablageMoteur.h"
+#include "engine/ObservateursMoteur.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/devices/Devices.h"
+#include "engine/editing/Editing.h"
+#include "engine/score/Observateurs.h"
+#include "engine/files/Chargement.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/Layout.h"
+#include "engine/layout/Vues.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/score/Score.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/Stream.h"
+#include "engine/text/OSTTEXT.h"
+#include "formats/midi/FichiersMidi.h"
+#include "formats/midi/LectureMidiInterne.h"
+#include "engine/utils/EngineUtils.h"
+#include "support/CaptureMidi.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "toolkit/lists/IxelLists.h"
+#include "support/DossierUtilisateur.h"
+#include "support/FichiersMidiCsv.h"
+#include "support/OctetsMidi.h"
+#include "support/PagesMiseEnPage.h"
+#include "support/SortiesLecture.h"
+#include "engine/chords/Chords.h"
+#include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
+#include "engine/prefs/accompagnement/BibliothequeMotifs.h"
+#include "engine/samples/Samples.h"
+#include "toolkit/folders/IxelFolders.h"
+#include <filesystem>
+#include "toolkit/memory/IxelMemory.h"
+
+namespace importmidi {
+
+using Octets = std::vector<uint8_t>;
+
+struct NoteVue {
+  int staff, pitch, start, duration;
+  bool operator==(const NoteVue&) const = default;
+};
+
+// The notes of every staff at their sounding pitch with their start times, tied pieces joined.
+inline std::vector<NoteVue> NotesDe(PartitionHandle score) {
+  std::vector<NoteVue> r;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if ((*s)->events == nullptr) continue;
+    const int16_t n = (*s)->instrumentIndex;
+    const int ecart = n >= 0 && n < (*score)->instrumentCount ? (*score)->instruments[n].transposition : 0;
+    auto* e = reinterpret_cast<EvenementRecord*>(*(*s)->events);
+    int32_t t = 0;
+    for (int32_t k = 0; k < (*s)->eventCount; ++k) {
+      if (e[k].pitch >= 0) r.push_back(NoteVue{i, e[k].pitch + ecart, t, e[k].duration});
+      if (!(e[k].flags & EvtChaine)) t += e[k].duration;
+    }
+  }
+  return r;
+}
+
+class ImportMidi : public ::testing::Test {
+ protected:
+  testsupport::TempFolder dir;
+  testsupport::SortiesLecture sorties;
+  DocumentPartition* doc = nullptr;
+  ReglagesGenerauxRecord garde{};
+  ObservateursModele observateurs{};
+
+  void SetUp() override {
+    garde = ReglagesGeneraux();
+    observateurs = Observateurs();
+    ObservateursModele t = observateurs;
+    RemplitObservateursMoteur(&t);
+    InstalleObservateurs(t);
+    doc = NouvelEnregistrementDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(NouvellePartition(doc), nullptr);
+  }
+  void TearDown() override {
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    LibereChampsFichierDocument(&doc->fichier);
+    LibereVuesDocument(doc);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+    ReglagesGeneraux() = garde;
+    InstalleObservateurs(observateurs);
+  }
+  Octets Csv(const std::string& body, int format = 1, int tracks = 2, int division = 480) {
+    const std::string csv = "0, 0, Header, " + std::to_string(format) + ", " + std::to_string(tracks) + ", " +
+                            std::to_string(division) + "\n" + body + "0, 0, End_of_file\n";
+    Octets b = testsupport::MidiDepuisCsv(dir, csv);
+    EXPECT_FALSE(b.empty()) << csv;
+    return b;
+  }
+  bool Importe(const Octets& b, const char* name = "song.mid", bool interactive = false) {
+    std::snprintf(doc->path, sizeof doc->path, "%s/%s", dir.path.c_str(), name);
+    OuvreFluxTampon(b.data(), static_cast<int32_t>(b.size()));
+    const bool ok = LitFichierMidi(doc, interactive, nullptr, false, false);
+    RestaureFlux();
+    return ok;
+  }
+  PartitionHandle Score() const { return doc->currentScore; }
+  std::string Nom(int16_t i) const { return (*(*Score())->staves[i])->name; }
+  // The score played live through the MIDI back end, every instrument on port 0, step by step
+  // on the test's clock (the dynamics' envelopes made again at the start): what it sent.
+  std::vector<testsupport::MessageCapture> JoueEnDirect() {
+    LibereEnveloppesPartition(Score());
+    for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
+      (*Score())->instruments[i].source = FourCC("midi");
+      (*Score())->instruments[i].port = 0;
+    }
+    testsupport::CaptureMidi capture;
+    if (!DemarreLecturePartition(Score(), 1)) return {};
+    for (int k = 0; k < 20000 && !GetEtatLecture().finAtteinte.load(); ++k) {
+      capture.maintenantMs = k * 5;
+      PlaySequencerStep();
+      AdvancePlayClock();
+    }
+    StoppeLecture(0, 0);
+    return capture.messages;
+  }
+};
+
+inline constexpr const char* kDeuxPistes =
+    "1, 0, Start_track\n"
+    "1, 0, Tempo, 600000\n"
+    "1, 0, Time_signature, 3, 2, 24, 8\n"
+    "1, 0, Key_signature, 2, \"major\"\n"
+    "1, 0, End_track\n"
+    "2, 0, Start_track\n"
+    "2, 0, Title_t, \"Piano\"\n"
+    "2, 0, Program_c, 0, 0\n"
+    "2, 0, Note_on_c, 0, 72, 100\n"
+    "2, 480, Note_off_c, 0, 72, 0\n"
+    "2, 480, Note_on_c, 0, 74, 90\n"
+    "2, 960, Note_on_c, 0, 74, 0\n"
+    "2, 960, End_track\n"
+    "3, 0, Start_track\n"
+    "3, 0, Title_t, \"Bass\"\n"
+    "3, 0, Program_c, 1, 32\n"
+    "3, 0, Note_on_c, 1, 40, 80\n"
+    "3, 1440, Note_off_c, 1, 40, 0\n"
+    "3, 1440, End_track\n";
+
+
+}  // namespace importmidi
