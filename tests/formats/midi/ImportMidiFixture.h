@@ -162,5 +162,4 @@ inline constexpr const char* kDeuxPistes =
     "3, 1440, Note_off_c, 1, 40, 0\n"
     "3, 1440, End_track\n";
 
-
 }  // namespace importmidi

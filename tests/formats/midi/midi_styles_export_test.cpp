@@ -680,7 +680,6 @@ TEST_F(ImportMidi, APianoSplitAtTheImportMarksBothHands) {
   for (int16_t i = 0; i < 2; ++i) EXPECT_EQ((*(*Score())->staves[i])->cleImport, -1) << i;
 }
 
-
 namespace {
 
 // The notes of an exported file: key, start, end and velocity of each note-on, read by midicsv.

@@ -178,5 +178,4 @@ inline std::string Noire(const std::string& step = "C", int octave = 4, const st
 
 inline std::string Mesure4(const std::string& step = "C") { return Noire(step) + Noire(step) + Noire(step) + Noire(step); }
 
-
 }  // namespace importxml

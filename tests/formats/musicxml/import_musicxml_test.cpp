@@ -623,7 +623,6 @@ TEST_F(ImportXml, PlayedMeasuresGiveTheExplicitPlayOrder) {
   }
 }
 
-
 TEST_F(ImportXml, NotesTakeTheirPlayingAttributesHeadsAndStems) {
   const std::string m = Noire("C", 4, "<cue/>", " dynamics=\"110\" relative-x=\"2.6\"") +
                         Noire("D", 4, "<notehead>cross</notehead>", " dynamics=\"50\"") +
