@@ -17,6 +17,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelTextMode.h"

@@ -75,16 +75,7 @@
 
 namespace {
 
-using commandesedition::gHooks;
-using commandesedition::NoteHook;
-using commandesedition::gDialogues;
-using commandesedition::FermeAlerte;
-using commandesedition::CommandesEdition;
-using commandesedition::Pages;
-using commandesedition::PorteesRemplies;
-using commandesedition::HuitPortees;
-using commandesedition::ServeMisesAJour;
-using commandesedition::PixelsFenetre;
+using namespace commandesedition;
 
 TEST_F(CommandesEdition, NoteCodesTakeTheOctaveShiftAndGoBeforeTheCursorWithoutAPendingChord) {
   // Quarters at 0 and 40320, the cursor at the second: without a pending chord the note goes

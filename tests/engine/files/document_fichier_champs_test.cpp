@@ -56,31 +56,11 @@
 #include "support/Mutator.h"
 #include "support/TempFolder.h"
 
-using testsupport::Bytes;
-using testsupport::TempFolder;
-using testsupport::Put16;
-using testsupport::Put32;
 #include "engine/files/DocumentFichierFixture.h"
 
 namespace {
 
-using documentfichier::gAlertes;
-using documentfichier::gQuestions;
-using documentfichier::gReponse;
-using documentfichier::gAvertissements;
-using documentfichier::Alerte;
-using documentfichier::AvertitRefus;
-using documentfichier::Question;
-using documentfichier::Ajoute;
-using documentfichier::Ecrit;
-using documentfichier::DocumentFichier;
-using documentfichier::PartitionVide;
-using documentfichier::FichierMinimal;
-using documentfichier::Compacte;
-using documentfichier::Texte;
-using documentfichier::PorteeNotes;
-using documentfichier::AjouteVues;
-using documentfichier::AjouteAccompagnements;
+using namespace documentfichier;
 
 }  // namespace
 

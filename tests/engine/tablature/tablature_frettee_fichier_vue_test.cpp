@@ -38,8 +38,7 @@
 
 namespace {
 
-using tablaturefrettee::TablatureFrettee;
-using tablaturefrettee::CablageDessin;
+using namespace tablaturefrettee;
 
 // A native score file written from `doc` and read back into a new document (null on failure).
 DocumentPartition* EcritEtRelit(DocumentPartition* doc, const char* nom) {

@@ -38,8 +38,7 @@
 
 namespace {
 
-using tablaturefrettee::TablatureFrettee;
-using tablaturefrettee::CablageDessin;
+using namespace tablaturefrettee;
 
 // A new tablature staff is a six-string guitar in standard tuning, its operations installed.
 TEST_F(TablatureFrettee, ANewTablatureStaffIsAStandardGuitar) {

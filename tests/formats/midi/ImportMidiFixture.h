@@ -162,4 +162,113 @@ inline constexpr const char* kDeuxPistes =
     "3, 1440, Note_off_c, 1, 40, 0\n"
     "3, 1440, End_track\n";
 
+
+using testsupport::octetsmidi::Bloc;
+
+// A "Ctab" entry: source channel, name, the 17 bytes (root at [9], chord type at [10]), no
+// special feature.
+inline Octets Ctab(uint8_t canal, uint8_t racine, uint8_t type) {
+  Octets c = {canal};
+  for (char ch : std::string("Bass    ")) c.push_back(static_cast<uint8_t>(ch));
+  Octets dix7(17, 0);
+  dix7[9] = racine;
+  dix7[10] = type;
+  c.insert(c.end(), dix7.begin(), dix7.end());
+  c.push_back(0);
+  return c;
+}
+
+// The "CASM" chunk of one segment naming the sections, with its entries.
+inline Octets Casm(const std::string& sections, const std::vector<Octets>& tables) {
+  Octets seg;
+  Bloc(&seg, "Sdec", Octets(sections.begin(), sections.end()));
+  for (const Octets& t : tables) Bloc(&seg, "Ctab", t);
+  Octets cseg;
+  Bloc(&cseg, "CSEG", seg);
+  Octets casm;
+  Bloc(&casm, "CASM", cseg);
+  return casm;
+}
+
+// Markers Intro A, Main A and Ending A a bar each (4/4 at 480), a bass track on channel 2
+// and, with drums, a kit on channel 10 and one on channel 9 playing in Main A.
+inline std::string Style(bool drums) {
+  std::string c =
+      "1, 0, Start_track\n"
+      "1, 0, Time_signature, 4, 2, 24, 8\n"
+      "1, 0, Tempo, 500000\n"
+      "1, 0, Marker_t, \"Intro A\"\n"
+      "1, 1920, Marker_t, \"Main A\"\n"
+      "1, 3840, Marker_t, \"Ending A\"\n"
+      "1, 5760, End_track\n"
+      "2, 0, Start_track\n"
+      "2, 0, Program_c, 1, 32\n"
+      "2, 0, Note_on_c, 1, 49, 100\n"
+      "2, 960, Note_off_c, 1, 49, 0\n"
+      "2, 1920, Note_on_c, 1, 52, 100\n"
+      "2, 2880, Note_off_c, 1, 52, 0\n"
+      "2, 2880, Note_on_c, 1, 49, 100\n"
+      "2, 3840, Note_off_c, 1, 49, 0\n"
+      "2, 3840, Note_on_c, 1, 45, 100\n"
+      "2, 5760, Note_off_c, 1, 45, 0\n"
+      "2, 5760, End_track\n";
+  if (drums)
+    c += "3, 0, Start_track\n"
+         "3, 1920, Note_on_c, 9, 36, 100\n"
+         "3, 2400, Note_off_c, 9, 36, 0\n"
+         "3, 2400, End_track\n"
+         "4, 0, Start_track\n"
+         "4, 1920, Note_on_c, 8, 42, 100\n"
+         "4, 2400, Note_off_c, 8, 42, 0\n"
+         "4, 2400, End_track\n";
+  return c;
+}
+
+struct PlageVue {
+  int first, last, key;
+  bool operator==(const PlageVue&) const = default;
+};
+
+inline std::vector<PlageVue> PlagesVues(Handle list) {
+  std::vector<PlageVue> r;
+  for (int32_t i = 0; list != nullptr && i < NbPlages(list); ++i)
+    r.push_back({PlagesDe(list)[i].first, PlagesDe(list)[i].last, PlagesDe(list)[i].key});
+  return r;
+}
+
+// The export written into a file as the save dispatcher writes it.
+inline bool ExporteVers(const std::string& path, DocumentPartition* doc, int32_t kind) {
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  bool ok = OuvreFichier(path.c_str(), "wb");
+  if (ok) {
+    ok = ExporteFichierMidi(doc, kind);
+    CloseFile();
+  }
+  RetablitEtatFlux(&garde);
+  return ok;
+}
+
+// The export read back by midicsv.
+inline std::string ExporteCsv(testsupport::TempFolder& dir, DocumentPartition* doc, int32_t kind) {
+  const std::string path = dir.Sub("export.mid");
+  return ExporteVers(path, doc, kind) ? testsupport::CsvDepuisMidi(dir, path) : std::string();
+}
+
+inline std::vector<std::string> Lignes(const std::string& csv, const std::string& motif) {
+  std::vector<std::string> r;
+  size_t p = 0;
+  while (p < csv.size()) {
+    size_t e = csv.find('\n', p);
+    if (e == std::string::npos) e = csv.size();
+    const std::string l = csv.substr(p, e - p);
+    if (l.find(motif) != std::string::npos) r.push_back(l);
+    p = e + 1;
+  }
+  return r;
+}
+
+
 }  // namespace importmidi

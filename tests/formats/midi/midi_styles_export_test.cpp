@@ -52,11 +52,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using importmidi::Octets;
-using importmidi::NoteVue;
-using importmidi::NotesDe;
-using importmidi::ImportMidi;
-using importmidi::kDeuxPistes;
+using namespace importmidi;
 
 }  // namespace
 

@@ -15,7 +15,10 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/files/ActionsMesures.h"
 #include "engine/files/Chargement.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/layout/GeometrieMesures.h"

@@ -77,12 +77,7 @@
 
 namespace {
 
-using importxml::Note;
-using importxml::Fixture;
-using importxml::ImportXml;
-using importxml::UnePartie;
-using importxml::Noire;
-using importxml::Mesure4;
+using namespace importxml;
 
 }  // namespace
 

@@ -69,35 +69,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using testsupport::AttendQue;
-using testsupport::Capture;
-using testsupport::Clique;
-using testsupport::kTitre;
-using testsupport::MsDepuis;
-using testsupport::NoteLue;
-using testsupport::NotesPortee;
-using testsupport::Pause;
-using testsupport::Programme;
-using testsupport::SansRapportSanitizer;
-using programmedisplay::Clock;
-using programmedisplay::EnvoieFermetureGestionnaire;
-using programmedisplay::Contient;
-using programmedisplay::AttendCalme;
-using programmedisplay::PlusDeHuitCouleurs;
-using programmedisplay::AttendQuestionDemarrage;
-using programmedisplay::ToucheAttendQuestion;
-using programmedisplay::FileInstanceExiste;
-using programmedisplay::PointsFichier;
-using programmedisplay::PointsPartition;
-using programmedisplay::PointMenu;
-using programmedisplay::RectanglesTitres;
-using programmedisplay::VerifieTitresBarre;
-using programmedisplay::ProgrammeDisplay;
-using programmedisplay::Compteurs;
-using programmedisplay::LitCompteurs;
-using programmedisplay::FenetreDessinee;
-using programmedisplay::PartitionDessinee;
+using namespace programmedisplay;
 
 TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   Programme p;
@@ -434,10 +406,6 @@ TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
 
 namespace {
 
-// True when a window is drawn below the menu bar (a document window's frame, title and
-// scroll bars).
-bool DocumentDessine(Window w) { return PlusDeHuitCouleurs(w, 0, 40, 400, 200); }
-
 // Releases Shift however the test ends.
 struct ShiftTenu {
   bool tenu = false;
@@ -493,109 +461,6 @@ TEST_F(ProgrammeDisplay, StartsWithoutADocumentWhenShiftIsHeldOrNoModelIsFound) 
   }
 }
 
-namespace {
-
-// A native score of two staves of four (or that many) measures of quarter notes, written to path.
-void EcritPartitionNotes(const std::string& path, int mesures = 4) {
-  DocumentPartition* d = NouvelEnregistrementDocument();
-  ASSERT_NE(d, nullptr);
-  PartitionHandle score = NouvellePartition(d);
-  AjouteMesuresFin(score, mesures);
-  (*score)->measureCount = mesures;
-  for (int s = 0; s < 2; ++s) {
-    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, s == 0 ? 1 : 2, false);
-    for (int n = 0; n < 4 * mesures; ++n) {
-      const int32_t i = (*staff)->eventCount;
-      ASSERT_TRUE(InsereEvenement(staff, i));
-      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, static_cast<int8_t>((s == 0 ? 60 : 48) + n % 8),
-                  kTicksRonde / 4);
-    }
-  }
-  // The stem directions note input gives.
-  ReprendCalculs(score);
-  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
-  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
-  HampesAutoPartition(score);
-  EXPECT_TRUE(testsupport::EcritEtLibereDocument(path, d));
-}
-
-// The notes of the native score at path; -1 when it does not read.
-int NotesDuFichier(const std::string& path) {
-  int notes = 0;
-  const bool lu = testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) {
-    PartitionHandle score = d->currentScore;
-    for (int s = 0; s < (*score)->staffCount; ++s) {
-      PorteeHandle staff = (*score)->staves[s];
-      const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
-      for (int32_t i = 0; i < (*staff)->eventCount; ++i)
-        if (ev[i].pitch >= 0) notes++;
-    }
-  });
-  return lu ? notes : -1;
-}
-
-// The engraved test score (a voice with lyrics over a piano grand staff: ties, beams,
-// triplets, chords and rests) as a native score file at path.
-void EcritPartitionGraveeFichier(const std::string& path) {
-  DocumentPartition* d = testsupport::GenerePartitionGravee();
-  ASSERT_NE(d, nullptr);
-  ASSERT_TRUE(OuvreFichier(path.c_str(), "wb"));
-  EXPECT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
-  CloseFile();
-  testsupport::LiberePartitionGravee(d);
-}
-
-std::vector<std::string> NomsDuDossier(const std::string& folder) {
-  std::vector<std::string> noms;
-  for (const auto& e : fs::directory_iterator(folder)) noms.push_back(e.path().filename().string());
-  std::sort(noms.begin(), noms.end());
-  return noms;
-}
-
-// Keys are taken in order: a step waits only for what the next one depends on (a question
-// or a dialog drops the keys that came before it was up).
-bool Touche(Window w, const char* keys) {
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  return testsupport::Xdotool({"key", "--window", std::to_string(w), keys});
-}
-
-// The document window's title bar, its content under it and the staves alone (above the
-// scroll bar).
-testsupport::Image CaptureTitre(Window w) { return Capture(w, 0, 22, 400, 18); }
-testsupport::Image CaptureDocument(Window w) { return Capture(w, 0, 44, 1000, 300); }
-testsupport::Image CapturePortees(Window w) { return Capture(w, 0, 44, 1000, 240); }
-
-void Deplace(Window w, Point p) {
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
-  AttendCalme(w);
-}
-
-// Waits (3 s at most) for a document window to be drawn or gone.
-bool AttendDocument(Window w, bool dessine) {
-  return AttendQue([&] { return DocumentDessine(w) == dessine; }, 3000);
-}
-
-// Starts the program on the file and waits for its score window to be drawn: the program's
-// window (0 when none came or no score was drawn) and its width.
-Window LanceSurFichier(Programme& p, const std::string& chemin, int16_t* largeur) {
-  p.Lance({chemin});
-  Window w = p.Fenetre();
-  if (w == 0) return 0;
-  p.AttendFinDemarrage();
-  if (!AttendDocument(w, true)) return 0;
-  AttendCalme(w);
-  XWindowAttributes a{};
-  if (!XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a)) return 0;
-  *largeur = static_cast<int16_t>(a.width);
-  return w;
-}
-
-// The save question over the document window, and its "Don't Save" button where the
-// question's golden image shows it.
-testsupport::Image CaptureQuestion(Window w) { return Capture(w, 320, 100, 640, 160); }
-constexpr Point kNePasSauver{216, 647};
-
-}  // namespace
 
 // A file named on the command line opens in its window (a golden image of its staves);
 // select all and Delete empty it and mark its title, undo brings the notes back as drawn,
@@ -905,18 +770,6 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   EXPECT_TRUE(SansRapportSanitizer(r.TexteErreurs())) << r.TexteErreurs();
   r.home.path.swap(p.home.path);
 }
-
-namespace {
-
-// Opens an item of a submenu of the Score menu.
-void ChoisitSousMenu(Window w, const PointsPartition& m, Point parent, Point item) {
-  Clique(w, m.titre);
-  Deplace(w, parent);
-  Deplace(w, Point{parent.v, static_cast<int16_t>(item.h - 30)});
-  Clique(w, item);
-}
-
-}  // namespace
 
 // A new score (Ctrl+N) takes five notes and a rest from the default.kbd keys on its lower
 // staff; two undos and a redo by their shortcuts leave C, D, E, a rest and F, whose heads the

@@ -69,35 +69,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using testsupport::AttendQue;
-using testsupport::Capture;
-using testsupport::Clique;
-using testsupport::kTitre;
-using testsupport::MsDepuis;
-using testsupport::NoteLue;
-using testsupport::NotesPortee;
-using testsupport::Pause;
-using testsupport::Programme;
-using testsupport::SansRapportSanitizer;
-using programmedisplay::Clock;
-using programmedisplay::EnvoieFermetureGestionnaire;
-using programmedisplay::Contient;
-using programmedisplay::AttendCalme;
-using programmedisplay::PlusDeHuitCouleurs;
-using programmedisplay::AttendQuestionDemarrage;
-using programmedisplay::ToucheAttendQuestion;
-using programmedisplay::FileInstanceExiste;
-using programmedisplay::PointsFichier;
-using programmedisplay::PointsPartition;
-using programmedisplay::PointMenu;
-using programmedisplay::RectanglesTitres;
-using programmedisplay::VerifieTitresBarre;
-using programmedisplay::ProgrammeDisplay;
-using programmedisplay::Compteurs;
-using programmedisplay::LitCompteurs;
-using programmedisplay::FenetreDessinee;
-using programmedisplay::PartitionDessinee;
+using namespace programmedisplay;
 
 }  // namespace
 
