@@ -632,7 +632,8 @@ void OuvreDocumentVideDemarrage() {
 
 // The files given to open at the start come first: the empty score waits for them.
 bool gDocumentVideEnAttente = false;
-[[maybe_unused]] const bool kDemarrageDocumentVideEnAttenteReset = RegisterStateReset(StateLayer::kUpper, [] { gDocumentVideEnAttente = false; });
+[[maybe_unused]] const bool kDemarrageDocumentVideEnAttenteReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gDocumentVideEnAttente = false; });
 
 }  // namespace
 

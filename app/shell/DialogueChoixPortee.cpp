@@ -20,7 +20,8 @@ constexpr int16_t kDialogue = 1184, kDialogueTablature = 1089, kTitre = 458;
 enum : int16_t { kChoixOK = 1, kChoixAnnuler = 2, kChoixListe = 3 };
 
 ListHandle gListeChoix = nullptr;
-[[maybe_unused]] const bool kDialogueChoixPorteeListeChoixReset = RegisterStateReset(StateLayer::kUpper, [] { gListeChoix = nullptr; });
+[[maybe_unused]] const bool kDialogueChoixPorteeListeChoixReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gListeChoix = nullptr; });
 void DessineListeChoix(DialogPtr d, int16_t) { DessineListe(d, gListeChoix); }
 
 }  // namespace

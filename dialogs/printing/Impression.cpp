@@ -242,7 +242,8 @@ struct ContexteApercu {
   int16_t pages;
 };
 ContexteApercu gContexteApercu{};
-[[maybe_unused]] const bool kImpressionContexteApercuReset = RegisterStateReset(StateLayer::kUpper, [] { gContexteApercu = ContexteApercu{}; });
+[[maybe_unused]] const bool kImpressionContexteApercuReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gContexteApercu = ContexteApercu{}; });
 
 // The recorded picture of the preview's page and its set-up in the dialog.
 void PreparePageApercu(DialogPtr d) {

@@ -11,7 +11,8 @@ namespace {
 
 // While the staves are removed or made: their own update blocks make nothing again.
 bool gEnCours = false;
-[[maybe_unused]] const bool kPorteesMicrotonalesEnCoursReset = RegisterStateReset(StateLayer::kEngine, [] { gEnCours = false; });
+[[maybe_unused]] const bool kPorteesMicrotonalesEnCoursReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gEnCours = false; });
 struct Garde {
   bool avant = gEnCours;
   Garde() { gEnCours = true; }

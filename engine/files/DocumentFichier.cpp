@@ -298,7 +298,8 @@ struct RapportLecture {
   bool montre;
 };
 RapportLecture gRapport = {};
-[[maybe_unused]] const bool kDocumentFichierRapportReset = RegisterStateReset(StateLayer::kEngine, [] { gRapport = RapportLecture{}; });
+[[maybe_unused]] const bool kDocumentFichierRapportReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gRapport = RapportLecture{}; });
 void GardeRapportLecture(const char* message) {
   if (gRapport.texte[0] == 0 && message != nullptr) std::snprintf(gRapport.texte, sizeof gRapport.texte, "%s", message);
 }

@@ -438,7 +438,8 @@ struct XGardes {
   std::vector<int32_t> x;
 };
 XGardes gXGardes;
-[[maybe_unused]] const bool kGeometrieMesuresXGardesReset = RegisterStateReset(StateLayer::kEngine, [] { gXGardes = XGardes{}; });
+[[maybe_unused]] const bool kGeometrieMesuresXGardesReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gXGardes = XGardes{}; });
 
 int32_t XEvenementCalcule(PorteeHandle staff, int32_t n) {
   int32_t x = XVueEvenement(staff, n);

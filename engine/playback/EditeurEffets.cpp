@@ -102,7 +102,8 @@ struct EtatEditeur {
   bool wahMin = false, wahMax = false, wahFMin = false, wahFMax = false, wahTout = false;
 };
 EtatEditeur* gEditeur = nullptr;
-[[maybe_unused]] const bool kEditeurEffetsEditeurReset = RegisterStateReset(StateLayer::kEngine, [] { gEditeur = nullptr; });
+[[maybe_unused]] const bool kEditeurEffetsEditeurReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gEditeur = nullptr; });
 int16_t gUniteCourante = 0;
 Handle gCopieFX = nullptr;  // 'fxpu'
 

@@ -572,7 +572,8 @@ namespace {
 // The position cache of the "%05d.rsd" records: (sound << 16 | record) to (position, length);
 // a position of -1 for a record that is not in the file.
 std::map<uint32_t, std::pair<int64_t, uint32_t>> gPositions;
-[[maybe_unused]] const bool kEchantillonsPositionsReset = RegisterStateReset(StateLayer::kEngine, [] { gPositions.clear(); });
+[[maybe_unused]] const bool kEchantillonsPositionsReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gPositions.clear(); });
 
 struct AncienTemplate {
   int zones;

@@ -152,7 +152,8 @@ namespace {
 // or those ticks again for a refresh.
 enum : uint8_t { kPlageAucune = 0, kPlageEdition = 1, kPlageFaite = 2, kPlageRafraichie = 3 };
 int32_t gRafraichissementsLimites = 0;
-[[maybe_unused]] const bool kRecalculRafraichissementsLimitesReset = RegisterStateReset(StateLayer::kEngine, [] { gRafraichissementsLimites = 0; });
+[[maybe_unused]] const bool kRecalculRafraichissementsLimitesReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gRafraichissementsLimites = 0; });
 bool PlageEnAttente(const PartitionRecord* p) {
   return p->recalcRange == kPlageEdition || p->recalcRange == kPlageRafraichie;
 }

@@ -270,7 +270,8 @@ namespace {
 
 // The staff of the pop-up being tracked, for the help of its kind's items.
 PorteeHandle gPorteeAideMenu = nullptr;
-[[maybe_unused]] const bool kEntetesPorteesPorteeAideMenuReset = RegisterStateReset(StateLayer::kEngine, [] { gPorteeAideMenu = nullptr; });
+[[maybe_unused]] const bool kEntetesPorteesPorteeAideMenuReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gPorteeAideMenu = nullptr; });
 
 void RemapAideMenuPortee(int16_t* menu, int16_t* item) {
   if (*menu != kMenuPortee) return;

@@ -458,7 +458,8 @@ int16_t PisteDePortee(PartitionHandle score, int16_t index) {
 
 namespace {
 bool gToutesPortees = false;
-[[maybe_unused]] const bool kOstioMidSaveToutesPorteesReset = RegisterStateReset(StateLayer::kUpper, [] { gToutesPortees = false; });
+[[maybe_unused]] const bool kOstioMidSaveToutesPorteesReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gToutesPortees = false; });
 
 // What a capture changes, put back whatever its outcome.
 struct Restauration {

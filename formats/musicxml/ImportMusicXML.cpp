@@ -1245,7 +1245,8 @@ void AjustePagesDemandees(ImportXML* im) {
 }
 
 DureesImportXML gDurees{};
-[[maybe_unused]] const bool kImportMusicXMLDureesReset = RegisterStateReset(StateLayer::kUpper, [] { gDurees = DureesImportXML{}; });
+[[maybe_unused]] const bool kImportMusicXMLDureesReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gDurees = DureesImportXML{}; });
 
 // Seconds since the last call (the first call starts the clock).
 double Tour() {

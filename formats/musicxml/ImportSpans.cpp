@@ -20,7 +20,8 @@
 namespace {
 
 std::vector<std::string> gAvertissementsXML;
-[[maybe_unused]] const bool kImportSpansAvertissementsXMLReset = RegisterStateReset(StateLayer::kUpper, [] { gAvertissementsXML.clear(); });
+[[maybe_unused]] const bool kImportSpansAvertissementsXMLReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gAvertissementsXML.clear(); });
 constexpr size_t kMaxAvertissementsXML = 256;
 
 bool CorrespondEnAttente(const XMLPendingRecord& r, PorteeHandle staff, int32_t pitch, const char* name) {

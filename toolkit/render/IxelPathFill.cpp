@@ -98,8 +98,9 @@ thread_local PathRecorder gRecorder;
 bool Recording(const PathPixelBuffer* b) { return gRecorder.buffer != nullptr && b == gRecorder.buffer; }
 
 void Record(int32_t x, int32_t y, int32_t to, int16_t run, float t) {
-  gRecorder.ops->push_back(pathfill::PathOp{static_cast<int16_t>(x - gRecorder.originX), static_cast<int16_t>(y - gRecorder.originY),
-                                  static_cast<int16_t>(to), run, t});
+  gRecorder.ops->push_back(pathfill::PathOp{static_cast<int16_t>(x - gRecorder.originX),
+                                            static_cast<int16_t>(y - gRecorder.originY), static_cast<int16_t>(to), run,
+                                            t});
 }
 
 struct Piece {
@@ -411,8 +412,9 @@ void BlendPixel(const PathPixelBuffer* b, int16_t x, int16_t y, const PathColour
   }
   // Negative x is refused too: the row's bytes before the buffer are not ours.
   if (!b || !c || !b->data || x < 0 || x >= pathfill::PixelWidth(b) || y < 0 || y >= pathfill::PixelHeight(b)) return;
-  pathfill::BlendPixelBytes(b->data + static_cast<int64_t>(y) * b->rowBytes + static_cast<int64_t>(x) * b->bytesPerPixel,
-                  b->bytesPerPixel, c, t);
+  pathfill::BlendPixelBytes(
+      b->data + static_cast<int64_t>(y) * b->rowBytes + static_cast<int64_t>(x) * b->bytesPerPixel, b->bytesPerPixel, c,
+      t);
 }
 
 int32_t PrepareSegments(Handle segments, Boolean closed, Boolean keepDegenerate) {
@@ -522,7 +524,8 @@ bool StrokePolyline(const PathPixelBuffer* b, Handle polyline, Boolean closed, i
   if (!candidates) return false;
   s = reinterpret_cast<const PathSegment*>(*polyline);
   int32_t rowFrom = std::max(Trunc(minY - w - 1), 0), rowTo = std::min(Trunc(maxY + w + 1), pathfill::PixelHeight(b));
-  int32_t colFrom = std::max(Trunc(minX - w - 1), 0), colTo = std::min(Trunc(maxX + w + 1), pathfill::PixelWidth(b) - 1);
+  int32_t colFrom = std::max(Trunc(minX - w - 1), 0),
+          colTo = std::min(Trunc(maxX + w + 1), pathfill::PixelWidth(b) - 1);
   for (int32_t y = rowFrom; y < rowTo; ++y) {
     double g = y + 0.5;
     int32_t m = 0;

@@ -156,8 +156,8 @@ uint32_t HashSmallPath(const SmallPathKey& key) {
 // Writes wholly inside 32-bit pixels need no test each.
 bool ReachInside(const PathPixelBuffer* store, int32_t originX, int32_t originY, int32_t left, int32_t top,
                  int32_t right, int32_t bottom) {
-  return store->bytesPerPixel == 4 && originX + left >= 0 && originY + top >= 0 && originX + right < pathfill::PixelWidth(store) &&
-         originY + bottom < pathfill::PixelHeight(store);
+  return store->bytesPerPixel == 4 && originX + left >= 0 && originY + top >= 0 &&
+         originX + right < pathfill::PixelWidth(store) && originY + bottom < pathfill::PixelHeight(store);
 }
 
 #ifdef IXEL_PATH_SSE2
@@ -177,8 +177,8 @@ inline void BlendPixel32(uint8_t* px, const PathColour* colour, float t, __m128 
 }
 #endif
 
-void ReplayPathOps(const PathPixelBuffer* store, const pathfill::PathOp* ops, int32_t n, int32_t originX, int32_t originY,
-                   const PathColour* colour, bool inside) {
+void ReplayPathOps(const PathPixelBuffer* store, const pathfill::PathOp* ops, int32_t n, int32_t originX,
+                   int32_t originY, const PathColour* colour, bool inside) {
   if (inside) {
 #ifdef IXEL_PATH_SSE2
     const __m128 target = _mm_set_ps(255.0f, static_cast<float>(colour->red), static_cast<float>(colour->green),
@@ -249,7 +249,8 @@ inline void BlendGlyphPixel(uint8_t* d, const PathColour* colour, int32_t v) {
 // A write of kind 3 is a glyph's blend of coverage t.
 void ReplayStampOps(const PathPixelBuffer* store, const StampedOp* ops, int32_t n, int32_t originX, int32_t originY,
                     const PathColour* colour) {
-  uint8_t* const base = store->data + static_cast<int64_t>(originY) * store->rowBytes + static_cast<int64_t>(originX) * 4;
+  uint8_t* const base =
+      store->data + static_cast<int64_t>(originY) * store->rowBytes + static_cast<int64_t>(originX) * 4;
   const int64_t rowBytes = store->rowBytes;
   const uint8_t bytes4[4] = {static_cast<uint8_t>(colour->blue), static_cast<uint8_t>(colour->green),
                              static_cast<uint8_t>(colour->red), 255};
@@ -562,8 +563,8 @@ Rect MovedRect(const Rect& r, int32_t h, int32_t v) {
 }  // namespace
 
 bool pathfill::DrawSmallPathFromCache(const PathPixelBuffer* store, int32_t offH, int32_t offV,
-                                      const CurvePointF* points, int32_t count, uint16_t red, uint16_t green, uint16_t blue, int32_t scale, float width,
-                            int16_t kind, int16_t cap) {
+                                      const CurvePointF* points, int32_t count, uint16_t red, uint16_t green,
+                                      uint16_t blue, int32_t scale, float width, int16_t kind, int16_t cap) {
   if (scale < 1 || scale > 4 || pathfill::PathRecording()) return false;
   SmallPathKey key;
   int32_t originX, originY;
@@ -645,7 +646,8 @@ void IxelPrefetchArea(float left, float top, float right, float bottom) {
   const int32_t x0 = std::max(0, (static_cast<int32_t>(left) + offH - 1) * scale);
   const int32_t x1 = std::min(pathfill::PixelWidth(&store) - 1, (static_cast<int32_t>(right) + offH + 2) * scale - 1);
   const int32_t y0 = std::max(0, (static_cast<int32_t>(top) + offV - 1) * scale);
-  const int32_t y1 = std::min({pathfill::PixelHeight(&store) - 1, (static_cast<int32_t>(bottom) + offV + 2) * scale - 1, y0 + 63});
+  const int32_t y1 =
+      std::min({pathfill::PixelHeight(&store) - 1, (static_cast<int32_t>(bottom) + offV + 2) * scale - 1, y0 + 63});
   if (x0 > x1) return;
   for (int32_t y = y0; y <= y1; ++y) {
     const uint8_t* row = store.data + static_cast<int64_t>(y) * store.rowBytes;
@@ -670,7 +672,8 @@ bool IxelDrawClipBox(RectF* box) {
 
 bool IxelRectOutsideDrawClip(float left, float top, float right, float bottom) {
   RectF box;
-  return left <= right && top <= bottom && IxelDrawClipBox(&box) && IxelRectOutsideClipBox(box, left, top, right, bottom);
+  return left <= right && top <= bottom && IxelDrawClipBox(&box) &&
+         IxelRectOutsideClipBox(box, left, top, right, bottom);
 }
 
 void SetStampsEnabled(bool on) { gStamps.disabled = !on; }
@@ -711,11 +714,16 @@ void IxelStampSpan(const PortRecord* port, int32_t x0, int32_t y0, int32_t x1, i
     gCapture.failed = true;
     return;
   }
-  const PathColour c{0, static_cast<uint16_t>(port->foreColor.red >> 8), static_cast<uint16_t>(port->foreColor.green >> 8),
-                     static_cast<uint16_t>(port->foreColor.blue >> 8), 0.0f, 1.0f};
+  const PathColour c{0,
+                     static_cast<uint16_t>(port->foreColor.red >> 8),
+                     static_cast<uint16_t>(port->foreColor.green >> 8),
+                     static_cast<uint16_t>(port->foreColor.blue >> 8),
+                     0.0f,
+                     1.0f};
   StampRunOf(&c);
   for (int32_t y = y0; y <= y1; ++y)
-    StampOp(pathfill::PathOp{static_cast<int16_t>(x0 + dx), static_cast<int16_t>(y + dy), static_cast<int16_t>(x1 + 1 + dx), 1, 0});
+    StampOp(pathfill::PathOp{static_cast<int16_t>(x0 + dx), static_cast<int16_t>(y + dy),
+                             static_cast<int16_t>(x1 + 1 + dx), 1, 0});
 }
 
 void IxelStampTextRun(const PortRecord* port, bool plain) {
@@ -860,7 +868,8 @@ int16_t BeginStamp(IxelStamp* stamp, const void* key, int32_t keyBytes, float h,
     ValidateDrawClip();
     RgnHandle clip = GetDrawClipRgn();
     const Rect need = MovedRect(o.clip, anchorH, anchorV);
-    if (!ReachInside(&store, originX, originY, o.left, o.top, o.right, o.bottom) || !clip || !RectInsideRgn(&need, clip))
+    if (!ReachInside(&store, originX, originY, o.left, o.top, o.right, o.bottom) || !clip ||
+        !RectInsideRgn(&need, clip))
       return false;
     int32_t writes = 0;
     for (int32_t i = 0; i < o.runs; ++i) writes += cache.runs[static_cast<size_t>(o.firstRun + i)].count;

@@ -41,7 +41,8 @@ struct EtatDialogueCourbe {
   ParamEffetRecord reference{};
 };
 EtatDialogueCourbe* gDialogueCourbe = nullptr;
-[[maybe_unused]] const bool kDialogueCourbeDialogueCourbeReset = RegisterStateReset(StateLayer::kEngine, [] { gDialogueCourbe = nullptr; });
+[[maybe_unused]] const bool kDialogueCourbeDialogueCourbeReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gDialogueCourbe = nullptr; });
 
 bool EstCourbeMidi(OSType code) {
   return code == FourCC("Mid1") || code == FourCC("Mid2") || code == FourCC("Mid3") || code == FourCC("Mid4") ||

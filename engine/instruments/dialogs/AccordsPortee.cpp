@@ -77,7 +77,8 @@ constexpr int32_t kPartieAccordeonKind = 3000;
 
 // The staff the open dialog edits (one dialog at a time).
 PorteeHandle gPorteeAccords = nullptr;
-[[maybe_unused]] const bool kAccordsPorteePorteeAccordsReset = RegisterStateReset(StateLayer::kEngine, [] { gPorteeAccords = nullptr; });
+[[maybe_unused]] const bool kAccordsPorteePorteeAccordsReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gPorteeAccords = nullptr; });
 
 ReglagesFichierPortee& F(PorteeHandle staff) { return (*staff)->fichier; }
 

@@ -58,7 +58,8 @@ struct MemoHampeMarques {
   float valeur[2] = {0, 0};
 };
 MemoHampeMarques gMemoHampe;
-[[maybe_unused]] const bool kPositionMarquesMemoHampeReset = RegisterStateReset(StateLayer::kEngine, [] { gMemoHampe = MemoHampeMarques{}; });
+[[maybe_unused]] const bool kPositionMarquesMemoHampeReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gMemoHampe = MemoHampeMarques{}; });
 
 float LongueurHampeMarque(int32_t units, PorteeHandle staff, const EvenementRecord* ev, int32_t n) {
   if (ev == nullptr) return 0.0f;

@@ -22,7 +22,8 @@ constexpr size_t kLongueurExtrait = 240;
 struct EtatChantee {
   ListHandle liste = nullptr;
 } gChantee;
-[[maybe_unused]] const bool kChoixPorteeChanteeChanteeReset = RegisterStateReset(StateLayer::kEngine, [] { gChantee = EtatChantee{}; });
+[[maybe_unused]] const bool kChoixPorteeChanteeChanteeReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gChantee = EtatChantee{}; });
 
 void DessineListeChantee(DialogPtr d, int16_t) {
   if (gChantee.liste != nullptr) DessineListe(d, gChantee.liste);

@@ -135,8 +135,9 @@ class ImportXml : public ::testing::Test {
   // The notes the independent reader lists, on the staves the import makes for them.
   std::vector<Note> Oracle(const std::string& path) {
     const std::string out = dir.Sub("oracle.txt");
-    EXPECT_EQ(testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", path}, out),
-              0);
+    EXPECT_EQ(
+        testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", path}, out),
+        0);
     std::istringstream in(testsupport::ReadFileText(out));
     std::vector<std::array<int, 6>> rows;
     std::map<std::tuple<int, int, int>, int> index;
@@ -166,19 +167,22 @@ inline std::string UnePartie(const std::vector<std::string>& mesures, const std:
   std::string m;
   for (size_t i = 0; i < mesures.size(); ++i)
     m += "<measure number=\"" + std::to_string(i + 1) + "\">" +
-         (i == 0 ? "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>" + attributs +
-                       "</attributes>"
+         (i == 0 ? "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>" +
+                       attributs + "</attributes>"
                  : "") +
          mesures[i] + "</measure>";
   return "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
          "<part id=\"P1\">" + m + "</part></score-partwise>";
 }
 
-inline std::string Noire(const std::string& step = "C", int octave = 4, const std::string& extra = "", const std::string& attrs = "") {
+inline std::string Noire(const std::string& step = "C", int octave = 4, const std::string& extra = "",
+                         const std::string& attrs = "") {
   return "<note" + attrs + "><pitch><step>" + step + "</step><octave>" + std::to_string(octave) +
          "</octave></pitch><duration>1</duration>" + extra + "</note>";
 }
 
-inline std::string Mesure4(const std::string& step = "C") { return Noire(step) + Noire(step) + Noire(step) + Noire(step); }
+inline std::string Mesure4(const std::string& step = "C") {
+  return Noire(step) + Noire(step) + Noire(step) + Noire(step);
+}
 
 }  // namespace importxml

@@ -99,7 +99,9 @@ inline void EnvoieFermetureGestionnaire(Window w, Display* d = testsupport::Outs
   XFlush(d);
 }
 
-inline bool Contient(const std::string& texte, const std::string& part) { return texte.find(part) != std::string::npos; }
+inline bool Contient(const std::string& texte, const std::string& part) {
+  return texte.find(part) != std::string::npos;
+}
 
 // Waits until the window's drawing has settled (two captures 300 ms apart the same).
 inline void AttendCalme(Window w) {
@@ -204,7 +206,8 @@ inline std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichie
       const Rect r = GetMenuItemRecord(menu, item)->itemRect;
       return Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(gauche + 24)};
     };
-    fichier->titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
+    fichier->titre =
+        Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
     fichier->ouvrir = milieu(2);
     for (int16_t item = 1; item <= CountMenuItems(menu); item++) {
       const MenuItemRecord* it = GetMenuItemRecord(menu, item);
@@ -229,7 +232,8 @@ inline std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichie
       return static_cast<int16_t>((r.top + r.bottom) / 2);
     };
     const int16_t gauche = score->titleRect.left, droite = static_cast<int16_t>(gauche + score->menuWidth + 40);
-    partition->titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((score->titleRect.left + score->titleRect.right) / 2)};
+    partition->titre = Point{static_cast<int16_t>(haut / 2),
+                             static_cast<int16_t>((score->titleRect.left + score->titleRect.right) / 2)};
     partition->mesures = Point{static_cast<int16_t>(haut + milieu(score, 8)), static_cast<int16_t>(gauche + 24)};
     partition->zoom = Point{static_cast<int16_t>(haut + milieu(score, 10)), static_cast<int16_t>(gauche + 24)};
     // A submenu opens with its first item level with its holder.
@@ -295,7 +299,8 @@ struct Compteurs {
 
 inline Compteurs LitCompteurs(pid_t pid) {
   Compteurs c;
-  std::string status = testsupport::ReadFileText("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+  std::string status =
+      testsupport::ReadFileText("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
   size_t at = status.find("\nvoluntary_ctxt_switches:");
   if (at != std::string::npos) c.reveils = std::strtol(status.c_str() + at + 25, nullptr, 10);
   std::string stat = testsupport::ReadFileText("/proc/" + std::to_string(pid) + "/stat");
@@ -349,8 +354,8 @@ inline void EcritPartitionNotes(const std::string& path, int mesures = 4) {
     for (int n = 0; n < 4 * mesures; ++n) {
       const int32_t i = (*staff)->eventCount;
       ASSERT_TRUE(InsereEvenement(staff, i));
-      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, static_cast<int8_t>((s == 0 ? 60 : 48) + n % 8),
-                  kTicksRonde / 4);
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i,
+                  static_cast<int8_t>((s == 0 ? 60 : 48) + n % 8), kTicksRonde / 4);
     }
   }
   // The stem directions note input gives.
