@@ -424,6 +424,7 @@ void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
     AjusteHauteurPortee(staff);
   }
   const int32_t bar = GetMesureAtTemps(score, tick);
+  // Stays across resets: scratch, written whole at each call before it is read.
   static PositionSyllabe items[kPositionsSyllabesMax];
   const int16_t count = bar >= 0 && bar <= 32767 ? CollectLineItems(items, staff, BlocTexteAccords, static_cast<int16_t>(bar), false) : 0;
   const int32_t at = tick - GetTempsDebutMesure(score, bar);

@@ -21,10 +21,11 @@ struct BlocLiaison;
 struct MarqueRecord;
 struct TextStyleRecord;
 struct XMLNode;
+struct ZipLecture;
 
-// The named entry (exact case) of an archive open for reading (a minizip unzFile) in a new
-// 'mxla' handle, as ZipReadEntry reads it.
-Handle XMLZipReadOpenEntry(void* archive, const char* entryName);
+// The named entry (exact case) of an archive open for reading in a new 'mxla' handle, as
+// ZipReadEntry reads it.
+Handle XMLZipReadOpenEntry(ZipLecture* archive, const char* entryName);
 
 // Most staves of one part, voices of one staff.
 constexpr int32_t kMaxPorteesPartie = 64;
