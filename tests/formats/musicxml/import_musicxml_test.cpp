@@ -1870,31 +1870,49 @@ TEST(ImportChords, HarmoniesSpellInTheProgramsChordNotation) {
 }
 
 // A file's chord symbols go to the chord-name line of their staff, each in the column of its
-// beat; the export writes them back.
+// beat, whichever beats hold one; the export writes them back.
 TEST_F(ImportXml, ChordSymbolsFillTheChordNameLineAndExportAgain) {
-  std::string text =
-      "<score-partwise><part-list><score-part id=\"P1\"><part-name>G</part-name></score-part></part-list>"
-      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
-      "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
   const char* chords[] = {"<root><root-step>D</root-step></root><kind>minor-seventh</kind>",
-                          "<root><root-step>G</root-step></root><kind>dominant</kind>"};
-  for (int beat = 0; beat < 4; ++beat) {
-    if (beat == 0 || beat == 2) text += std::string("<harmony>") + chords[beat / 2] + "</harmony>";
-    text += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>";
+                          "<root><root-step>G</root-step></root><kind>dominant</kind>",
+                          "<root><root-step>C</root-step></root><kind>major</kind>",
+                          "<root><root-step>E</root-step></root><kind>minor</kind>"};
+  const struct {
+    std::vector<int> beats;  // the chord of each beat, -1 for none
+    const char* line;
+  } cases[] = {
+      {{0, -1, 1, -1}, "Dm7 _ G7"},
+      {{-1, 2, 1, 3}, "_ C G7 Em"},
+      {{0, 2, 1, 3}, "Dm7 C G7 Em"},
+      {{-1, -1, -1, 3}, "_ _ _ Em"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    FreeDoc(doc);
+    doc = NewDoc();
+    std::string text =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>G</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+        "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
+    for (int beat = 0; beat < 4; ++beat) {
+      if (c.beats[static_cast<size_t>(beat)] >= 0)
+        text += std::string("<harmony>") + chords[c.beats[static_cast<size_t>(beat)]] + "</harmony>";
+      text += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>";
+    }
+    text += "</measure></part></score-partwise>";
+    ASSERT_TRUE(Import(text));
+    PorteeHandle staff = (*Score())->staves[0];
+    char line[512];
+    GetTextBlockPlain(staff, BlocTexteAccords, 0, 0, line, nullptr);
+    EXPECT_STREQ(line, c.line);
+    if (&c != &cases[0]) continue;
+    Handle h = ExportMusicXMLHandle(doc, false, nullptr);
+    ASSERT_NE(h, nullptr);
+    const std::string out(*h, static_cast<size_t>(IxelGetHandleSize(h)));
+    IxelDisposeHandle(h);
+    EXPECT_NE(out.find("<root-step>D</root-step>"), std::string::npos) << out;
+    EXPECT_NE(out.find(">minor-seventh</kind>"), std::string::npos);
+    EXPECT_NE(out.find(">dominant</kind>"), std::string::npos);
   }
-  text += "</measure></part></score-partwise>";
-  ASSERT_TRUE(Import(text));
-  PorteeHandle staff = (*Score())->staves[0];
-  char line[512];
-  GetTextBlockPlain(staff, BlocTexteAccords, 0, 0, line, nullptr);
-  EXPECT_STREQ(line, "Dm7 _ G7");
-  Handle h = ExportMusicXMLHandle(doc, false, nullptr);
-  ASSERT_NE(h, nullptr);
-  const std::string out(*h, static_cast<size_t>(IxelGetHandleSize(h)));
-  IxelDisposeHandle(h);
-  EXPECT_NE(out.find("<root-step>D</root-step>"), std::string::npos) << out;
-  EXPECT_NE(out.find(">minor-seventh</kind>"), std::string::npos);
-  EXPECT_NE(out.find(">dominant</kind>"), std::string::npos);
 }
 
 // A one-staff file of one 4/4 bar of quarters with the harmonies given before its first note.
