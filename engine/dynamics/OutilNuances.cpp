@@ -11,7 +11,6 @@
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
-#include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
@@ -111,25 +110,6 @@ bool EntrePorteesAccolade(PorteeHandle staff, int32_t y) {
   return false;
 }
 
-// The lowest point, in points below the base line, of the heads and down stems of the
-// staff's events met by the time range; 0 (the bottom line) when they all lie above it.
-int32_t BasNotesEntre(PorteeHandle staff, int32_t debut, int32_t fin) {
-  PartitionHandle score = (*staff)->score;
-  const int32_t origine = OrigineNuances(staff);
-  const int32_t demiEspace = static_cast<int32_t>(std::lround(InterlignePortee(*staff) / 2));
-  int32_t bas = 0;
-  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-    const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
-    const int32_t t = GetDebutEvenement(staff, i);
-    if (t >= fin) break;
-    if (int64_t{t} + e.duration <= debut) continue;
-    int32_t y = GetYSymboleEcran(staff, i) - origine + demiEspace;
-    if ((e.flags & EvtHampeBas) != 0 && e.pitch >= 0) y += GetLongueurHampeVue(staff, &e, i);
-    bas = std::max(bas, ViewUnitsToPoints(score, y));
-  }
-  return bas;
-}
-
 // Whether the staff sings a text under the time range.
 bool ParolesEntre(PorteeHandle staff, int32_t debut, int32_t fin) {
   if (!(*staff)->lyricsFlag) return false;
@@ -171,7 +151,9 @@ void PlaceSousNotes(PorteeHandle staff, NuanceRecord* r) {
   const int32_t lignes = std::max<int16_t>((*staff)->lineCount - 1, 0);
   // Put above the staff it stays there (between the staves of a brace, say).
   if (r->AreaTop + r->AreaBottom < -2 * lignes * espace) return;
-  const int32_t plancher = BasNotesEntre(staff, r->AreaLeft, r->AreaRight) + espace;
+  int32_t hautNotes = 0, basNotes = 0;
+  EtendueNotesEntre(staff, r->AreaLeft, r->AreaRight, &hautNotes, &basNotes);
+  const int32_t plancher = std::max(basNotes, 0) + espace;
   if (r->AreaTop >= plancher) return;
   const int32_t hauteur = r->AreaBottom - r->AreaTop;
   r->AreaTop = plancher;

@@ -575,7 +575,7 @@ TEST_F(SuiviObjetsPortees, APlainClickPutsAMarkBelowTheNotesAndTheLyricsBelowIt)
   RecalculePartition(score, 7);
   const int32_t espace = static_cast<int32_t>(std::lround(InterlignePortee(*haut)));
   const EvenementRecord second = reinterpret_cast<const EvenementRecord*>(*(*haut)->events)[1];
-  const int32_t basHampe = GetYSymboleEcran(haut, 1) - OrigineNuances(haut) + espace / 2 + GetLongueurHampeVue(haut, &second, 1);
+  const int32_t basHampe = GetYSymboleEcran(haut, 1) - OrigineNuances(haut) + GetLongueurHampeVue(haut, &second, 1);
   ASSERT_GT(basHampe, 0) << "the stem ends below the bottom line";
   const struct {
     int32_t kind, temps, y;  // y: the click below the base line, in spaces' quarters
