@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/diagrams/Diagrams.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
@@ -144,3 +145,17 @@ void XMLFitStaffTexts(DocumentPartition* doc) {
 // The diagrams stay tied to their times, their edges in points from there: a place in points
 // fixed now would leave its chord when the page view lays the bars out at its own scale.
 void XMLPlaceChordDiagrams(DocumentPartition*) {}
+
+void XMLLiftChordDiagrams(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    for (int16_t k = 0; k < NbDiagrammes(staff); ++k) {
+      DiagrammePortee d = *GetDiagrammePorteeObjet(staff, k);
+      if (d.IsFixedScale) continue;
+      PlaceDiagrammeAuDessusNotes(staff, d.AreaLeft, d.AreaRight + 1, &d);
+      *GetDiagrammePorteeObjet(staff, k) = d;
+    }
+  }
+}

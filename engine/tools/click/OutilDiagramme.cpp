@@ -1,7 +1,6 @@
 #include "engine/tools/click/OutilDiagramme.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
@@ -12,7 +11,6 @@
 #include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
-#include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
@@ -79,27 +77,12 @@ void Termine(DocumentPartition* doc, PorteeHandle staff, int16_t n, DiagrammePor
   EngineMetAJourPalettes();
 }
 
-// A diagram that meets the staff, its notes or their stems goes above them and above the
-// chord names, a space clear; the staff moves down in its band when the room is not there. One
-// put wholly below the notes stays.
+// A plain click: over the notes under the diagram's width.
 void PlaceAuDessusNotes(PorteeHandle staff, const LongRect& vue, DiagrammePortee* d) {
   PartitionHandle score = (*staff)->score;
   const bool page = IsVueMode1(score);
   auto temps = [&](int32_t x) { return std::max(page ? PixelToTime(score, x) : GetTempsOfX(score, x), 0); };
-  const int32_t espace = std::max<int32_t>(ViewUnitsToPoints(score, static_cast<int32_t>(std::lround(InterlignePortee(*staff)))), 1);
-  const int32_t lignes = std::max<int16_t>((*staff)->lineCount - 1, 0);
-  int32_t hautNotes = 0, basNotes = 0;
-  EtendueNotesEntre(staff, temps(static_cast<int32_t>(vue.left)), temps(static_cast<int32_t>(vue.right)), &hautNotes, &basNotes);
-  if (d->AreaTop >= std::max(basNotes, 0) + espace / 2) return;
-  int32_t plafond = std::min(hautNotes, -lignes * espace) - espace;
-  // Over the chord names when the staff shows their line.
-  if ((*staff)->fichier.IsChord) plafond = std::min(plafond, (*staff)->fichier.ChordYPosition - (*staff)->baseLine - 2);
-  if (d->AreaBottom <= plafond) return;
-  const int32_t h = d->AreaBottom - d->AreaTop;
-  d->AreaBottom = plafond;
-  d->AreaTop = plafond - h;
-  const int32_t manque = -(*staff)->baseLine - d->AreaTop;
-  if (manque > 0) DescendPorteeDansBande(staff, static_cast<int16_t>(std::min(manque, 2000)));
+  PlaceDiagrammeAuDessusNotes(staff, temps(static_cast<int32_t>(vue.left)), temps(static_cast<int32_t>(vue.right)), d);
 }
 
 bool Insere(DocumentPartition* doc, PorteeHandle staff, Point click) {

@@ -1943,6 +1943,31 @@ std::string Cases(const DiagrammePortee& d) {
   return out;
 }
 
+// A frame on the first beat of a bar of G quarters whose second beat has a chord name: the
+// diagram stands over the chord-name line, which stands over the staff and the stems, inside the
+// staff's band, which grew to hold them.
+TEST_F(ImportXml, AFramesDiagramStandsOverTheChordNamesAndTheStaff) {
+  std::string text =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>G</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+      "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
+  const std::string sol = "<note><pitch><step>G</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>";
+  text += "<harmony><root><root-step>G</root-step></root><kind>major</kind><frame><frame-strings>6</frame-strings>"
+          "<frame-frets>4</frame-frets>" + FrameNote(6, 3) + FrameNote(1, 3) + "</frame></harmony>" + sol +
+          "<harmony><root><root-step>C</root-step></root><kind>major</kind></harmony>" + sol + sol + sol +
+          "</measure></part></score-partwise>";
+  ASSERT_TRUE(Import(text));
+  PorteeHandle staff = (*Score())->staves[0];
+  ASSERT_EQ(NbDiagrammes(staff), 1);
+  ASSERT_EQ((*staff)->fichier.IsChord, 1);
+  const DiagrammePortee d = *GetDiagrammePorteeObjet(staff, 0);
+  const int32_t nomsHaut = (*staff)->fichier.ChordYPosition - (*staff)->baseLine;
+  EXPECT_LE(d.AreaBottom, nomsHaut) << "over the chord names";
+  EXPECT_GE(d.AreaTop, -(*staff)->baseLine) << "inside the band";
+  const int32_t interligne = static_cast<int32_t>(std::lround(InterlignePortee(*staff) * 72.0f / static_cast<float>(GetZoomResolution())));
+  EXPECT_LE(nomsHaut + (*staff)->lignesTexte[1].hauteurLigne, -4 * interligne) << "the names over the staff";
+}
+
 // A harmony with a frame becomes a chord diagram of its strings, frets and dots, registered in
 // the chord list, over its beat.
 TEST_F(ImportXml, AFrameBecomesAChordDiagramOfItsStringsFretsAndDots) {
@@ -1968,6 +1993,10 @@ TEST_F(ImportXml, AFrameBecomesAChordDiagramOfItsStringsFretsAndDots) {
   EXPECT_EQ(d.ResteDroite - d.ResteGauche, 42);
   EXPECT_EQ(d.AreaBottom - d.AreaTop, 60);
   EXPECT_EQ(d.AfficheNom, 1);
+  // Over the staff, inside its band, which grew to hold it (edges from the base line).
+  const int32_t interligne = static_cast<int32_t>(std::lround(InterlignePortee(*staff) * 72.0f / static_cast<float>(GetZoomResolution())));
+  EXPECT_LE(d.AreaBottom, -4 * interligne) << "above the top line";
+  EXPECT_GE(d.AreaTop, -(*staff)->baseLine) << "inside the band";
   // Over the bar's first beat, and in the chord list under its key.
   LongRect vue{};
   ASSERT_TRUE(RectDiagrammeVue(staff, 0, &vue));
