@@ -371,7 +371,7 @@ int16_t AjouteDiagrammeParNom(PorteeHandle staff, const char* text, int32_t x, i
   return k;
 }
 
-void PlaceDiagrammeAuDessusNotes(PorteeHandle staff, int32_t debut, int32_t fin, DiagrammePortee* d) {
+void PlaceDiagrammeAuDessusNotes(PorteeHandle staff, int32_t debut, int32_t fin, bool overNames, DiagrammePortee* d) {
   if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr || d == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const int32_t espace =
@@ -381,8 +381,8 @@ void PlaceDiagrammeAuDessusNotes(PorteeHandle staff, int32_t debut, int32_t fin,
   EtendueNotesEntre(staff, debut, std::max(fin, debut + 1), &hautNotes, &basNotes);
   if (d->AreaTop >= std::max(basNotes, 0) + espace / 2) return;
   int32_t plafond = std::min(hautNotes, -lignes * espace) - espace;
-  // Over the chord names when the staff shows their line.
-  if ((*staff)->fichier.IsChord) plafond = std::min(plafond, (*staff)->fichier.ChordYPosition - (*staff)->baseLine - 2);
+  // Over the chord names when asked and the staff shows their line.
+  if (overNames && (*staff)->fichier.IsChord) plafond = std::min(plafond, (*staff)->fichier.ChordYPosition - (*staff)->baseLine - 2);
   if (d->AreaBottom <= plafond) return;
   const int32_t h = d->AreaBottom - d->AreaTop;
   d->AreaBottom = plafond;

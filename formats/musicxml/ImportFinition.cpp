@@ -154,7 +154,7 @@ void XMLLiftChordDiagrams(DocumentPartition* doc) {
     for (int16_t k = 0; k < NbDiagrammes(staff); ++k) {
       DiagrammePortee d = *GetDiagrammePorteeObjet(staff, k);
       if (d.IsFixedScale) continue;
-      PlaceDiagrammeAuDessusNotes(staff, d.AreaLeft, d.AreaRight + 1, &d);
+      PlaceDiagrammeAuDessusNotes(staff, d.AreaLeft, d.AreaRight + 1, false, &d);
       *GetDiagrammePorteeObjet(staff, k) = d;
     }
   }

@@ -82,7 +82,7 @@ void PlaceAuDessusNotes(PorteeHandle staff, const LongRect& vue, DiagrammePortee
   PartitionHandle score = (*staff)->score;
   const bool page = IsVueMode1(score);
   auto temps = [&](int32_t x) { return std::max(page ? PixelToTime(score, x) : GetTempsOfX(score, x), 0); };
-  PlaceDiagrammeAuDessusNotes(staff, temps(static_cast<int32_t>(vue.left)), temps(static_cast<int32_t>(vue.right)), d);
+  PlaceDiagrammeAuDessusNotes(staff, temps(static_cast<int32_t>(vue.left)), temps(static_cast<int32_t>(vue.right)), true, d);
 }
 
 bool Insere(DocumentPartition* doc, PorteeHandle staff, Point click) {

@@ -1943,10 +1943,10 @@ std::string Cases(const DiagrammePortee& d) {
   return out;
 }
 
-// A frame on the first beat of a bar of G quarters whose second beat has a chord name: the
-// diagram stands over the chord-name line, which stands over the staff and the stems, inside the
-// staff's band, which grew to hold them.
-TEST_F(ImportXml, AFramesDiagramStandsOverTheChordNamesAndTheStaff) {
+// A frame on the first beat of a bar of G quarters, whose stems rise above the staff, and a
+// chord name on the second beat: the diagram stands a space over the stems, inside the staff's
+// band, which grew to hold it.
+TEST_F(ImportXml, AFramesDiagramStandsOverTheStaffAndItsStems) {
   std::string text =
       "<score-partwise><part-list><score-part id=\"P1\"><part-name>G</part-name></score-part></part-list>"
       "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
@@ -1961,11 +1961,10 @@ TEST_F(ImportXml, AFramesDiagramStandsOverTheChordNamesAndTheStaff) {
   ASSERT_EQ(NbDiagrammes(staff), 1);
   ASSERT_EQ((*staff)->fichier.IsChord, 1);
   const DiagrammePortee d = *GetDiagrammePorteeObjet(staff, 0);
-  const int32_t nomsHaut = (*staff)->fichier.ChordYPosition - (*staff)->baseLine;
-  EXPECT_LE(d.AreaBottom, nomsHaut) << "over the chord names";
-  EXPECT_GE(d.AreaTop, -(*staff)->baseLine) << "inside the band";
   const int32_t interligne = static_cast<int32_t>(std::lround(InterlignePortee(*staff) * 72.0f / static_cast<float>(GetZoomResolution())));
-  EXPECT_LE(nomsHaut + (*staff)->lignesTexte[1].hauteurLigne, -4 * interligne) << "the names over the staff";
+  // A G's stem ends over three spaces above its head, a line below the top line.
+  EXPECT_LE(d.AreaBottom, -5 * interligne) << "a space over the stems";
+  EXPECT_GE(d.AreaTop, -(*staff)->baseLine) << "inside the band";
 }
 
 // A harmony with a frame becomes a chord diagram of its strings, frets and dots, registered in
