@@ -1486,6 +1486,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   FinProgression(0);
   gDurees.attentesMax = im.pendingPeak;
   FinImport(&im);
+  if (ok) XMLLiftChordDiagrams(doc);
   // The file's systems become lines once the names have their room, before the pages are
   // counted again, and again at the scale found.
   if (ok && !im.systemBars.empty()) {

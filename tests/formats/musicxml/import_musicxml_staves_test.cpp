@@ -68,6 +68,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/MarquesTexte.h"
+#include "engine/score/MetriquesPortee.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
@@ -779,31 +780,49 @@ TEST(ImportChords, HarmoniesSpellInTheProgramsChordNotation) {
 }
 
 // A file's chord symbols go to the chord-name line of their staff, each in the column of its
-// beat; the export writes them back.
+// beat, whichever beats hold one; the export writes them back.
 TEST_F(ImportXml, ChordSymbolsFillTheChordNameLineAndExportAgain) {
-  std::string text =
-      "<score-partwise><part-list><score-part id=\"P1\"><part-name>G</part-name></score-part></part-list>"
-      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
-      "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
   const char* chords[] = {"<root><root-step>D</root-step></root><kind>minor-seventh</kind>",
-                          "<root><root-step>G</root-step></root><kind>dominant</kind>"};
-  for (int beat = 0; beat < 4; ++beat) {
-    if (beat == 0 || beat == 2) text += std::string("<harmony>") + chords[beat / 2] + "</harmony>";
-    text += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>";
+                          "<root><root-step>G</root-step></root><kind>dominant</kind>",
+                          "<root><root-step>C</root-step></root><kind>major</kind>",
+                          "<root><root-step>E</root-step></root><kind>minor</kind>"};
+  const struct {
+    std::vector<int> beats;  // the chord of each beat, -1 for none
+    const char* line;
+  } cases[] = {
+      {{0, -1, 1, -1}, "Dm7 _ G7"},
+      {{-1, 2, 1, 3}, "_ C G7 Em"},
+      {{0, 2, 1, 3}, "Dm7 C G7 Em"},
+      {{-1, -1, -1, 3}, "_ _ _ Em"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    FreeDoc(doc);
+    doc = NewDoc();
+    std::string text =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>G</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+        "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
+    for (int beat = 0; beat < 4; ++beat) {
+      if (c.beats[static_cast<size_t>(beat)] >= 0)
+        text += std::string("<harmony>") + chords[c.beats[static_cast<size_t>(beat)]] + "</harmony>";
+      text += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>";
+    }
+    text += "</measure></part></score-partwise>";
+    ASSERT_TRUE(Import(text));
+    PorteeHandle staff = (*Score())->staves[0];
+    char line[512];
+    GetTextBlockPlain(staff, BlocTexteAccords, 0, 0, line, nullptr);
+    EXPECT_STREQ(line, c.line);
+    if (&c != &cases[0]) continue;
+    Handle h = ExportMusicXMLHandle(doc, false, nullptr);
+    ASSERT_NE(h, nullptr);
+    const std::string out(*h, static_cast<size_t>(IxelGetHandleSize(h)));
+    IxelDisposeHandle(h);
+    EXPECT_NE(out.find("<root-step>D</root-step>"), std::string::npos) << out;
+    EXPECT_NE(out.find(">minor-seventh</kind>"), std::string::npos);
+    EXPECT_NE(out.find(">dominant</kind>"), std::string::npos);
   }
-  text += "</measure></part></score-partwise>";
-  ASSERT_TRUE(Import(text));
-  PorteeHandle staff = (*Score())->staves[0];
-  char line[512];
-  GetTextBlockPlain(staff, BlocTexteAccords, 0, 0, line, nullptr);
-  EXPECT_STREQ(line, "Dm7 _ G7");
-  Handle h = ExportMusicXMLHandle(doc, false, nullptr);
-  ASSERT_NE(h, nullptr);
-  const std::string out(*h, static_cast<size_t>(IxelGetHandleSize(h)));
-  IxelDisposeHandle(h);
-  EXPECT_NE(out.find("<root-step>D</root-step>"), std::string::npos) << out;
-  EXPECT_NE(out.find(">minor-seventh</kind>"), std::string::npos);
-  EXPECT_NE(out.find(">dominant</kind>"), std::string::npos);
 }
 
 // A one-staff file of one 4/4 bar of quarters with the harmonies given before its first note.
@@ -834,6 +853,30 @@ std::string Cases(const DiagrammePortee& d) {
   return out;
 }
 
+// A frame on the first beat of a bar of G quarters, whose stems rise above the staff, and a
+// chord name on the second beat: the diagram stands a space over the stems, inside the staff's
+// band, which grew to hold it.
+TEST_F(ImportXml, AFramesDiagramStandsOverTheStaffAndItsStems) {
+  std::string text =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>G</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+      "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
+  const std::string sol = "<note><pitch><step>G</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>";
+  text += "<harmony><root><root-step>G</root-step></root><kind>major</kind><frame><frame-strings>6</frame-strings>"
+          "<frame-frets>4</frame-frets>" + FrameNote(6, 3) + FrameNote(1, 3) + "</frame></harmony>" + sol +
+          "<harmony><root><root-step>C</root-step></root><kind>major</kind></harmony>" + sol + sol + sol +
+          "</measure></part></score-partwise>";
+  ASSERT_TRUE(Import(text));
+  PorteeHandle staff = (*Score())->staves[0];
+  ASSERT_EQ(NbDiagrammes(staff), 1);
+  ASSERT_EQ((*staff)->fichier.IsChord, 1);
+  const DiagrammePortee d = *GetDiagrammePorteeObjet(staff, 0);
+  const int32_t interligne = static_cast<int32_t>(std::lround(InterlignePortee(*staff) * 72.0f / static_cast<float>(GetZoomResolution())));
+  // A G's stem ends over three spaces above its head, a line below the top line.
+  EXPECT_LE(d.AreaBottom, -5 * interligne) << "a space over the stems";
+  EXPECT_GE(d.AreaTop, -(*staff)->baseLine) << "inside the band";
+}
+
 // A harmony with a frame becomes a chord diagram of its strings, frets and dots, registered in
 // the chord list, over its beat.
 TEST_F(ImportXml, AFrameBecomesAChordDiagramOfItsStringsFretsAndDots) {
@@ -859,6 +902,10 @@ TEST_F(ImportXml, AFrameBecomesAChordDiagramOfItsStringsFretsAndDots) {
   EXPECT_EQ(d.ResteDroite - d.ResteGauche, 42);
   EXPECT_EQ(d.AreaBottom - d.AreaTop, 60);
   EXPECT_EQ(d.AfficheNom, 1);
+  // Over the staff, inside its band, which grew to hold it (edges from the base line).
+  const int32_t interligne = static_cast<int32_t>(std::lround(InterlignePortee(*staff) * 72.0f / static_cast<float>(GetZoomResolution())));
+  EXPECT_LE(d.AreaBottom, -4 * interligne) << "above the top line";
+  EXPECT_GE(d.AreaTop, -(*staff)->baseLine) << "inside the band";
   // Over the bar's first beat, and in the chord list under its key.
   LongRect vue{};
   ASSERT_TRUE(RectDiagrammeVue(staff, 0, &vue));
