@@ -299,7 +299,7 @@ void MesuresRedessinees(DocumentPartition* doc) {
 }
 
 void AvantRecalcul(PartitionHandle score) {
-  InstalleReglagesGraphiques(score);
+  ActiveReglagesPartition(score);
   ActiveReglagesAccordsPartition(score);
 }
 

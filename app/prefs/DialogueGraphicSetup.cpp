@@ -8,6 +8,7 @@
 #include "app/prefs/GraphicSetupCfg.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/FenetresDocuments.h"
+#include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
@@ -236,7 +237,7 @@ void RendModesPropres() {
 
 void ActualiseDocument() {
   if (gEtat.doc == nullptr) return;
-  InstalleReglagesGraphiques(Partition());
+  ActiveReglagesPartition(Partition());
   RedessineDocument(gEtat.doc);
   MajTitreFenetre(gEtat.doc);
   RecalculeDocument(gEtat.doc);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/prefs/ModelesPortees.h"
+#include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
@@ -462,7 +463,7 @@ void DessineApercuFichierModele(const char* chemin, PartitionHandle edite, const
   DessineApercuDocument(r, cache, -1, nullptr);
   FermeModeleCache(cache);
   // The edited score's setup is the current one again.
-  InstalleReglagesGraphiques(edite);
+  ActiveReglagesPartition(edite);
 }
 
 void EditePorteeModele(DialogPtr dialog, DocumentPartition* doc) {

@@ -6,6 +6,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Molette.h"
 #include "app/shell/Panneaux.h"
+#include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
@@ -445,7 +446,7 @@ void DessineZonePartitionItem(DialogPtr window, int16_t item) {
   }
   Rect zone{};
   if (!SectRect(&clip, &doc->rectVue, &zone)) return;
-  InstalleReglagesGraphiques(doc->currentScore);
+  ActiveReglagesPartition(doc->currentScore);
   // What the window showed there is gone: the page view paints its desk again.
   if (EstVueMode1(doc)) doc->peindreFondBureau = 1;
   RedrawScoreArea(doc, &zone);

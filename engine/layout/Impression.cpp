@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/chords/Chords.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/ApercuPage.h"
 #include "engine/layout/DessinPages.h"
@@ -130,7 +131,7 @@ int32_t DessinePageVueImprimee(DocumentPartition* doc, PageSetup* setup, void* u
     InvalideMiseEnPage(doc);
     RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
   }
-  InstalleReglagesGraphiques(score);
+  ActiveReglagesPartition(score);
   return DessinePageRendu(doc, setup, unused, index, number, count, paper);
 }
 
