@@ -62,6 +62,7 @@
 #include "engine/prefs/ReglagesMarquesUtilisateur.h"
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/utils/BlocageMaj.h"
+#include "engine/chords/ReglagesGravure.h"
 #include "toolkit/sound/FichiersWav.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -336,7 +337,7 @@ void MesuresRedessinees(DocumentPartition* doc) {
 }
 
 void AvantRecalcul(PartitionHandle score) {
-  InstalleReglagesGraphiques(score);
+  ActiveReglagesPartition(score);
   ActiveReglagesAccordsPartition(score);
 }
 

@@ -5,6 +5,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/chords/Chords.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/measures/InsertionMesures.h"
@@ -42,6 +45,7 @@
 #include "engine/stafftypes/RepetitionsMesures.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/chords/ReglagesGravure.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelFloatPen.h"
@@ -597,7 +601,7 @@ void ApercuSoufflets(const GraphicSetup& g, const Rect& r) {
 void DessineApercuDirect(const SourceApercus& source, int16_t tab, const Rect* r) {
   PartitionHandle edite = Score(source.doc);
   if (edite == nullptr || *edite == nullptr) return;
-  InstalleReglagesGraphiques(edite);  // with the printing minimums in the page view modes
+  ActiveReglagesPartition(edite);  // with the printing minimums in the page view modes
   const GraphicSetup g = *GetGraphicSetupCourant();
   OffscreenApercu o;
   if (OuvreOffscreen(r, 3, kZoomDirect, &o)) {
@@ -658,7 +662,7 @@ void DessineApercu(const Rect* r, DocumentPartition* apercu, const ReglageApercu
     modes.push_back((*s)->fichier.GhostRestsDisplayMode);
     (*s)->fichier.GhostRestsDisplayMode = static_cast<uint8_t>(reglage.plain ? 0 : modeChoisi);
   }
-  InstalleReglagesGraphiques(score);
+  ActiveReglagesPartition(score);
   InvalideCalculsPartition(score, 7);
   RecalculePartition(score, 7);
   OffscreenApercu o;
@@ -747,5 +751,5 @@ void DessineApercuOnglet(const SourceApercus& source, int16_t tab, int16_t item,
     SetAjusteCouleAutomatiques(auto_);
   }
   PartitionHandle edite = Score(source.doc);
-  if (edite != nullptr) InstalleReglagesGraphiques(edite);
+  if (edite != nullptr) ActiveReglagesPartition(edite);
 }

@@ -8,6 +8,9 @@
 #include "app/prefs/GraphicSetupCfg.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/FenetresDocuments.h"
+#include "engine/chords/Chords.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/dialogs/symbol/ReglagesSymbole.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -27,6 +30,7 @@
 #include "engine/score/ReglagesMesures.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Partition.h"
+#include "engine/chords/ReglagesGravure.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -244,7 +248,7 @@ void RendModesPropres() {
 
 void ActualiseDocument() {
   if (gEtat.doc == nullptr) return;
-  InstalleReglagesGraphiques(Partition());
+  ActiveReglagesPartition(Partition());
   RedessineDocument(gEtat.doc);
   MajTitreFenetre(gEtat.doc);
   RecalculeDocument(gEtat.doc);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/prefs/ModelesPortees.h"
+#include "engine/chords/Chords.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/utils/EngineUtils.h"
@@ -33,6 +35,7 @@
 #include "engine/tools/OutilsSouris.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Portee.h"
+#include "engine/chords/ReglagesGravure.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/StateResets.h"
@@ -477,7 +480,7 @@ void DessineApercuFichierModele(const char* chemin, PartitionHandle edite, const
   DessineApercuDocument(r, cache, -1, nullptr);
   FermeModeleCache(cache);
   // The edited score's setup is the current one again.
-  InstalleReglagesGraphiques(edite);
+  ActiveReglagesPartition(edite);
 }
 
 void EditePorteeModele(DialogPtr dialog, DocumentPartition* doc) {

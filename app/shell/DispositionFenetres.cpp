@@ -6,6 +6,9 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Molette.h"
 #include "app/shell/Panneaux.h"
+#include "engine/chords/Chords.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Ecrans.h"
@@ -24,6 +27,7 @@
 #include "engine/score/FenetreDocument.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/chords/ReglagesGravure.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
@@ -456,7 +460,7 @@ void DessineZonePartitionItem(DialogPtr window, int16_t item) {
   }
   Rect zone{};
   if (!SectRect(&clip, &doc->rectVue, &zone)) return;
-  InstalleReglagesGraphiques(doc->currentScore);
+  ActiveReglagesPartition(doc->currentScore);
   // What the window showed there is gone: the page view paints its desk again.
   if (EstVueMode1(doc)) doc->peindreFondBureau = 1;
   RedrawScoreArea(doc, &zone);

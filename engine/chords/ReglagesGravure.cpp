@@ -1,5 +1,8 @@
 #include "engine/chords/ReglagesGravure.h"
 
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -16,9 +19,22 @@ void ResetEtatReglagesGravure() { gEtatReglages = EtatReglagesGravure{}; }
 
 }  // namespace
 
-// Least form: scores keep no engraving block; every score gets the same defaults.
 ReglagesGravure* GetReglagesGravure() { return &gEtatReglages.courants; }
 
-// Scores keep no engraving block of their own yet: the defaults serve every score.
-// Least form: scores keep no engraving block; every score gets the same defaults.
-void ActiveReglagesPartition(PartitionHandle) { gEtatReglages.courants = kDefaut; }
+// Least form: the dynamics, parentheses and dot settings keep their defaults; the lyrics'
+//   hyphens and extenders come from the score's graphic setup.
+void ActiveReglagesPartition(PartitionHandle score) {
+  ReglagesGravure& r = gEtatReglages.courants;
+  r = kDefaut;
+  if (score == nullptr || *score == nullptr) return;
+  // The score's record, with the printing minimums of the page view modes.
+  InstalleReglagesGraphiques(score);
+  const GraphicSetup& g = *GetGraphicSetupCourant();
+  r.longueurTiret = g.LyricDashLineLength;
+  r.espacementTirets = g.LyricMaximalSpaceBetweenDashLine;
+  r.epaisseurTiret = g.LyricDashLineThickNess;
+  r.epaisseurExtension = g.LyricUnderLineThickNess;
+  r.ecartMinTiret = g.LyricMinimalSpaceBetweenSyllable;
+  r.margeTiret = g.LyricSpaceBetweenDashLineAndLetter;
+  r.decalageExtension = g.LyricSpaceBetweenMelismaAndLetter;
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/chords/Chords.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/ApercuPage.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -15,6 +17,7 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/chords/ReglagesGravure.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 
@@ -131,7 +134,7 @@ int32_t DessinePageVueImprimee(DocumentPartition* doc, PageSetup* setup, void* u
     InvalideMiseEnPage(doc);
     RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
   }
-  InstalleReglagesGraphiques(score);
+  ActiveReglagesPartition(score);
   return DessinePageRendu(doc, setup, unused, index, number, count, paper);
 }
 

@@ -119,7 +119,7 @@ struct Contexte {
   uint8_t firstMeasureFlag;
   uint8_t continuation;
   int16_t top;
-  int32_t dernierDebut = -1;  // the last measure whose start the symbol walk drew
+  int32_t dernierDebut = -1;  // the last measure whose start was drawn (the first one, then the walk's)
   // Past the score's start the header column holds the reminder: events that start before
   // this time (0: none) lie scrolled under it and are drawn right of the column only.
   int32_t debutRappel = 0;
@@ -436,7 +436,10 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
     if (!framelessMode) DessineAmbitusGroupe(score, staff, static_cast<int16_t>(xm + largeur / 2));
     xm += largeur;
   }
-  if (!framelessMode && (XMiroir(xm) >= 0 || XMiroir(xm + GetLargeurMesure(score, m0)) >= 0)) DebutMesure(c, m0, xm);
+  if (!framelessMode && (XMiroir(xm) >= 0 || XMiroir(xm + GetLargeurMesure(score, m0)) >= 0)) {
+    DebutMesure(c, m0, xm);
+    c.dernierDebut = m0;
+  }
 
   // A clip narrower than the staff draws the symbols of its measures and of one on each side
   // (for what stands out of its notes); the links from before still reach in.

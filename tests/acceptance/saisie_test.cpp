@@ -3,6 +3,7 @@
 // undone and redone, and typing after the preferences were visited and closed with OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,68 @@ TEST_F(Acceptance, TheNavigationStripCountsTheMeasuresAsTheyAreTyped) {
     s.Garde(apres, "strip-after");
   }
   s.QuitteSansSauver();
+}
+
+// Up stems of heads low on the staff (C4 to F4 on the treble staff, G2 and A2 on the bass
+// staff) stay beside their heads after the next note and after a full redraw (the page view
+// and back): each head has one stem up of about three and a half spaces at its right edge, and
+// no other stroke stands a stem's offset to its right.
+TEST_F(Acceptance, UpStemsLowOnTheStaffStayBesideTheirHeadsAfterARedraw) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image vide = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(vide);
+  if (staves.size() != 2) s.Garde(vide, "low-stems-start");
+  ASSERT_EQ(staves.size(), 2u) << "the piano score's staves are not both in view";
+  s.Noires({"c", "d", "e", "f"});
+  const std::vector<PixelHead> chant = TetesDe(NouvellesTetes(vide, s.AttendStable(), staves), 0);
+  ASSERT_EQ(chant.size(), 4u) << "the four typed quarters";
+  // G2 clicked on the bass staff's bottom line under the C, then A typed after it.
+  ASSERT_TRUE(s.Clic(PointSurPas(staves[1], 0, chant[0].left + 1)));
+  s.Touches({"a"});
+
+  const int c4 = PasSolUt('c', 4, false), g2 = PasSolUt('g', 2, true);
+  auto verifie = [&](const Image& ecran, const char* quand) {
+    SCOPED_TRACE(quand);
+    const std::vector<PixelHead> tetes = NouvellesTetes(vide, ecran, staves);
+    const struct {
+      int portee;
+      std::vector<int> pas;
+    } cas[] = {{0, {c4, c4 + 1, c4 + 2, c4 + 3}}, {1, {g2, g2 + 1}}};
+    for (const auto& c : cas) {
+      const std::vector<PixelHead> ici = TetesDe(tetes, c.portee);
+      ASSERT_EQ(ici.size(), c.pas.size()) << "heads of staff " << c.portee;
+      const PixelStaff& portee = staves[static_cast<size_t>(c.portee)];
+      const std::vector<int> traits = testsupport::FindPixelStrokes(ecran, portee, 2);
+      // The bar lines run through both staves of the piano.
+      const std::vector<int> barres = testsupport::FindPixelStrokes(ecran, portee, 6);
+      for (size_t i = 0; i < ici.size(); ++i) {
+        const PixelHead& h = ici[i];
+        EXPECT_EQ(h.step, c.pas[i]) << "staff " << c.portee << " head " << i;
+        EXPECT_EQ(h.stem, 1) << "staff " << c.portee << " head " << i;
+        EXPECT_NEAR(h.stemSpaces, 3.5, 0.75) << "staff " << c.portee << " head " << i;
+        // Strokes crossing the middle line right of the head's stem, other than the next
+        // head's stem.
+        for (int x : traits) {
+          if (x <= h.right + 3 || x > h.right + 16) continue;
+          const bool suivante = i + 1 < ici.size() && std::abs(x - ici[i + 1].right) <= 3;
+          const bool barre = std::any_of(barres.begin(), barres.end(), [x](int b) { return std::abs(x - b) <= 1; });
+          EXPECT_TRUE(suivante || barre) << "staff " << c.portee << " head " << i << ": a stroke " << x - h.right
+                                << " px right of its stem";
+        }
+      }
+    }
+  };
+  const Image tape = s.AttendStable();
+  verifie(tape, "after the notes");
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G showed no page view";
+  Image redessine;
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); }, &redessine)) << "Ctrl+G did not leave the page view";
+  verifie(redessine, "after the page view and back");
+  if (HasFailure()) {
+    s.Garde(tape, "low-stems-typed");
+    s.Garde(redessine, "low-stems-redrawn");
+  }
 }
 
 }  // namespace

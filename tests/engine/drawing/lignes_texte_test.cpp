@@ -401,4 +401,32 @@ TEST_F(TextLineLayout, SyllablesUnderTheirNotesWithHyphensInTheGaps) {
   EXPECT_GT(extra.right, words.right);
 }
 
+// The hyphens between two syllables half a measure apart follow the score's graphic setup:
+// as a new score has it, the gap holds one hyphen (its spacing is the largest distance
+// between two hyphens); a smaller spacing set in the score gives more.
+TEST_F(TextLineLayout, HyphensFollowTheScoresGraphicSetup) {
+  LigneTextePortee* l = LyricsStaff(1, {{60, 80640}, {62, 80640}});
+  WhitePort port(400, 60);
+  Rect block{20, 0, 45, 400};
+  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
+  auto runs = [&](const char* text) {
+    port.Clear();
+    DessineTexteLigneMesure(staff, l, 0, &block, text, &style, false, nullptr);
+    return InkRunCount(port, 0, 60, 0, 400);
+  };
+  GraphicSetup& g = (*score)->graphicSetup;
+  InitGraphicSetup(&g);
+  const struct {
+    int16_t spacing;
+    int32_t hyphens;
+  } cas[] = {{g.LyricMaximalSpaceBetweenDashLine, 1}, {30, 3}};
+  for (const auto& c : cas) {
+    g.LyricMaximalSpaceBetweenDashLine = c.spacing;
+    ActiveReglagesPartition(score);
+    EXPECT_EQ(GetReglagesGravure()->espacementTirets, c.spacing);
+    EXPECT_EQ(runs("a-b") - runs("a b"), c.hyphens) << "spacing " << c.spacing;
+  }
+  ActiveReglagesPartition(nullptr);
+}
+
 }  // namespace

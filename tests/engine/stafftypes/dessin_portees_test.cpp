@@ -3,6 +3,8 @@
 // events that reach into the range from before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,6 +224,30 @@ TEST_F(DessinPortees, LastEventLeavesTheChordAndNothingElseChanges) {
   Dessine(0, Debut(4));
   ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
   EXPECT_EQ(std::memcmp(avant.data(), ev, sizeof(EvenementRecord) * n), 0);
+}
+
+// Each measure's start (its bar line and number) is drawn once, whatever part of the staff an
+// update draws: the whole staff, a clip over one measure or over one bar line, or a range that
+// starts in an empty measure past the notes.
+TEST_F(DessinPortees, EachMeasureStartIsDrawnOnce) {
+  const int32_t x2 = GetXDebutMesure(score, 2), x3 = GetXDebutMesure(score, 3);
+  const struct {
+    const char* nom;
+    Rect clip;
+    int32_t debut;
+  } cas[] = {
+      {"whole staff", (*staff)->frame, 0},
+      {"measure 2", Rect{0, static_cast<int16_t>(x2), 100, static_cast<int16_t>(x3)}, 0},
+      {"bar line 3", Rect{0, static_cast<int16_t>(x3 - 4), 100, static_cast<int16_t>(x3 + 10)}, 0},
+      {"past the notes", (*staff)->frame, Debut(4)},
+  };
+  for (const auto& c : cas) {
+    gAppelsSlots.clear();
+    DessinePortee(staff, &c.clip, c.debut, Debut(6), 0, 1, 1, 1, 0);
+    const std::vector<int32_t> mesures = Valeurs(8);
+    ASSERT_FALSE(mesures.empty()) << c.nom;
+    for (int32_t m : mesures) EXPECT_EQ(std::count(mesures.begin(), mesures.end(), m), 1) << c.nom << ", measure " << m;
+  }
 }
 
 }  // namespace
