@@ -46,6 +46,8 @@ void LiberePane(DocumentPartition* doc) {
   if (doc == nullptr) return;
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[doc->scoreCount - 1]);
   LibereCopieFenetre(doc);
+  // The background picture hangs on the group's first pane.
+  if (doc->groupHead == nullptr) LibereFondDocument(doc);
   // The record's own handles (page setups, background picture, saved views) go with it.
   LibereChampsFichierDocument(&doc->fichier);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
