@@ -176,7 +176,7 @@ void RectImageTournee(const Rect* r, int16_t angle, Rect* out) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ChargeGraphiqueLie` is missing.
+//   staff frame's top.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
   if (rect == nullptr || o == nullptr) return;
@@ -209,7 +209,7 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ChargeGraphiqueLie` is missing.
+//   staff frame's top.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
   *out = {0, 0, 32, 32};
@@ -250,7 +250,7 @@ int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ChargeGraphiqueLie` is missing.
+//   staff frame's top.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t RectGraphique(DocumentPartition*, PorteeHandle staff, int32_t index, LongRect* out) {
   const ObjetGraphique* o = GetGraphiquePortee(staff, index);
@@ -381,7 +381,7 @@ void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ChargeGraphiqueLie` is missing.
+//   staff frame's top.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t first,
                                 int32_t last, int32_t layer) {
