@@ -281,6 +281,34 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
   PaletteForeColor(1);
 }
 
+// Least form: the flag does not lend the part record's second-position callback (the staff's own
+//   is used).
+int32_t PointAncrageEvenement(DocumentPartition* pane, PorteeHandle staff, int32_t index, bool, Point* out) {
+  if (pane == nullptr || staff == nullptr || out == nullptr || (*staff)->ops.rectSymbole == nullptr) return 0;
+  if (index < 0 || index >= (*staff)->eventCount) return 0;
+  LongRect r{};
+  (*staff)->ops.rectSymbole(staff, index, &r, 0);
+  // The middle of the head: half a head width from the symbol's left, halfway down; the symbol's
+  // heights are its staff's, which sits at its band's top in the stack of staves.
+  const PointPartition centre{r.left + static_cast<int32_t>((*staff)->metriquesVue.largeurTete / 2),
+                              (*staff)->metriquesVue.bande.top + (r.top + r.bottom) / 2};
+  ScoreToWindowPoint(pane, staff, 0, centre, out);
+  return 1;
+}
+
+void TraceLienSouris(DocumentPartition* pane, PorteeHandle staff, int32_t index, bool flag) {
+  Point ancre{};
+  if (!PointAncrageEvenement(pane, staff, index, flag, &ancre)) return;
+  Point souris{};
+  GetMouse(&souris);
+  RgnHandle garde = ClipZonePartition(pane, 1);
+  PaletteForeColor(32);
+  MoveTo(souris.h, souris.v);
+  LineTo(ancre.h, ancre.v);
+  ForeColor(kBlackColor);
+  RestaureClip(garde);
+}
+
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
@@ -289,7 +317,7 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
+//   `FlashPictureFinMesure` is missing.
 int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update) {
   if (doc == nullptr || port == nullptr || update == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -379,7 +407,7 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
+//   `FlashPictureFinMesure` is missing.
 void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr || EmptyRect(r)) return;
   PortRecord* port = doc->portDessin != nullptr ? doc->portDessin : CurrentPort();
@@ -394,7 +422,7 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
+//   `FlashPictureFinMesure` is missing.
 void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   // The window-copy slot is never filled: the area is always drawn in full.
   RedessineZonePartition(doc, r);
@@ -408,7 +436,7 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
+//   `FlashPictureFinMesure` is missing.
 void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   if (doc == nullptr) return;
   if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);
