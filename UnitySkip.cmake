@@ -5,19 +5,26 @@
 set(TESSARO_UNITY_SKIP
   formats/export/ExportVideo.cpp                          # kept out so the ordinary batches do not shift
   toolkit/movie/IxelMovie.cpp                             # kept out so the ordinary batches do not shift
-  engine/tools/dialogs/ChoixPorteeChantee.cpp             # kept out so the ordinary batches do not shift
-  engine/tools/dialogs/ChoixPorteeTheme.cpp               # kept out so the ordinary batches do not shift
-  engine/tools/dialogs/EditeurManche.cpp                  # kept out so the ordinary batches do not shift
-  engine/tools/click/OutilGraphique.cpp                   # kept out so the ordinary batches do not shift
-  engine/instruments/dialogs/DialogueImageObjet.cpp       # kept out so the ordinary batches do not shift
-  engine/editing/dialogs/EffaceMetriquesLocales.cpp      # kept out so the ordinary batches do not shift
-  engine/instruments/dialogs/ChoixAlteration.cpp          # kept out so the ordinary batches do not shift
-  engine/instruments/dialogs/DialogueTempo.cpp            # kept out so the ordinary batches do not shift
-  engine/instruments/dialogs/DialogueMotifRythme.cpp      # kept out so the ordinary batches do not shift
+  engine/dialogs/tools/ChoixPorteeChantee.cpp             # kept out so the ordinary batches do not shift
+  engine/dialogs/tools/ChoixPorteeTheme.cpp               # kept out so the ordinary batches do not shift
+  engine/dialogs/tools/EditeurManche.cpp                  # kept out so the ordinary batches do not shift
+  engine/click/OutilGraphique.cpp                   # kept out so the ordinary batches do not shift
+  engine/dialogs/instruments/DialogueImageObjet.cpp       # kept out so the ordinary batches do not shift
+  engine/dialogs/editing/EffaceMetriquesLocales.cpp      # kept out so the ordinary batches do not shift
+  engine/dialogs/instruments/ChoixAlteration.cpp          # kept out so the ordinary batches do not shift
+  engine/dialogs/instruments/DialogueTempo.cpp            # kept out so the ordinary batches do not shift
+  engine/dialogs/instruments/DialogueMotifRythme.cpp      # kept out so the ordinary batches do not shift
   engine/editing/PorteesMicrotonales.cpp                  # kept out so the ordinary batches do not shift
   engine/utils/TableauDynamique.cpp                       # kept out so the ordinary batches do not shift
-  engine/editing/accompagnements/GenerationAccompagnement.cpp  # kept out so the ordinary batches do not shift
+  engine/accompanimentband/GenerationAccompagnement.cpp  # kept out so the ordinary batches do not shift
   engine/dialoghelpers/CheminsCategories.cpp              # kept out so the ordinary batches do not shift
+  engine/dialogs/symbol/ApercuSymbole.cpp                 # gVue is also defined in engine/dialogs/samples/VueOnde.cpp
+  engine/dialogs/tools/ChoixListes.cpp                    # kOK is also defined in engine/dialogs/samples/FichierSonEdite.cpp
+  engine/dialogs/tools/DialogueAccord.cpp                 # kItemEcoute is ambiguous with the one of another file of its batch
+  engine/dialogs/tools/SoloPortees.cpp                    # kListe is also defined in engine/dialogs/symbol/OngletMarques.cpp
+  engine/dialogs/editing/ChoixIcones.cpp                  # kItemBarre is also defined in engine/dialoghelpers/DoubleProgression.cpp
+  engine/dialogs/editing/DialogueActionsMesure.cpp        # kDialogue is also defined in engine/dialogs/common/LiaisonsObjets.cpp
+  engine/tools/OutilsSouris.cpp                           # gRappels is ambiguous with the one of another file of its batch
   formats/midi/InsertionMidi.cpp                        # kept out so the ordinary batches do not shift
   formats/organ/CartonOrgue.cpp                          # kept out so the ordinary batches do not shift
   formats/organ/AdaptationOrgue.cpp                      # kept out so the ordinary batches do not shift
@@ -27,7 +34,7 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/FichiersAccords.cpp                     #   ordinary batches do not shift (kRelache, kCurseurAttente would meet)
   engine/diagrams/Manches.cpp                             # kept out so the ordinary batches do not shift
   engine/diagrams/DiagrammesNecks.cpp                     # kept out so the ordinary batches do not shift
-  engine/chords/ligne/LigneAccordsPortee.cpp              # kept out so the ordinary batches do not shift
+  engine/chordlines/LigneAccordsPortee.cpp              # kept out so the ordinary batches do not shift
   engine/drawing/BoutonsEntete.cpp                        # kept out so the ordinary batches do not shift
   engine/diagrams/DessinDiagrammes.cpp                    # kept out so the ordinary batches do not shift
   engine/diagrams/DiagrammesPortee.cpp                    # kept out so the ordinary batches do not shift
@@ -37,7 +44,7 @@ set(TESSARO_UNITY_SKIP
   engine/diagrams/FeuilleDiagrammes.cpp                   # kept out so the ordinary batches do not shift
   engine/selection/PressePapiersGrille.cpp                # kept out so the ordinary batches do not shift
   engine/selection/PressePapiersDiagrammes.cpp            # kept out so the ordinary batches do not shift
-  engine/chords/ligne/PorteesJeuAccords.cpp               # kept out so the ordinary batches do not shift
+  engine/chordlines/PorteesJeuAccords.cpp               # kept out so the ordinary batches do not shift
   engine/tablature/DoigteAutomatique.cpp                  # kept out so the ordinary batches do not shift
   engine/tablature/Harmonica.cpp                          # kept out so the ordinary batches do not shift
   engine/misc/MatriceRythmes.cpp                          # kept out so the ordinary batches do not shift
@@ -50,10 +57,10 @@ set(TESSARO_UNITY_SKIP
   engine/tablature/ReglagesHarmonica.cpp                  # kept out so the ordinary batches do not shift
   engine/instruments/DefautsGuitare.cpp                   # kept out so the ordinary batches do not shift
   engine/instruments/ArmuresMtd.cpp                       # kept out so the ordinary batches do not shift
-  engine/instruments/dialogs/ReglagesGuitare.cpp          # kept out so the ordinary batches do not shift
-  engine/instruments/dialogs/ManchePartie.cpp             # kept out so the ordinary batches do not shift
+  engine/dialogs/instruments/ReglagesGuitare.cpp          # kept out so the ordinary batches do not shift
+  engine/dialogs/instruments/ManchePartie.cpp             # kept out so the ordinary batches do not shift
   engine/tools/fit/Swing.cpp                              # kept out so the ordinary batches do not shift
-  engine/editing/rythmes/BandeRythmes.cpp                 # kListeMenuBande is also defined in engine/editing/accompagnements/BandeAccompagnements.cpp
+  engine/rhythmband/BandeRythmes.cpp                 # kListeMenuBande is also defined in engine/accompanimentband/BandeAccompagnements.cpp
   engine/chords/NotesAccords.cpp                          # kAbsent and kToucheBlanche are also defined in engine/chords/NomsAccords.cpp
   engine/editing/CourbesSynthe.cpp                        # Sature is also reached through acces_evenements in engine/editing/InsertionMesuresPartition.cpp
   app/palettes/DockLayout.cpp                             # S16 is also defined in app/palettes/DockInteraction.cpp
@@ -122,28 +129,28 @@ set(TESSARO_UNITY_SKIP
   engine/devices/CapturePcm.cpp                           # new beside the ordinary batches: their files keep their batches
   engine/devices/EntreeAudio.cpp                          # new beside the ordinary batches: their files keep their batches
   formats/export/PictureSVG.cpp                           # new beside the ordinary batches: their files keep their batches
-  engine/editing/dialogs/DialoguePisteAudio.cpp           # new beside the ordinary batches: their files keep their batches
-  engine/dialoghelpers/dialogs/DialogueVelocite.cpp       # new beside the ordinary batches: their files keep their batches
-  engine/dialoghelpers/dialogs/FichierOgg.cpp             # new beside the ordinary batches: their files keep their batches
+  engine/dialogs/editing/DialoguePisteAudio.cpp           # new beside the ordinary batches: their files keep their batches
+  engine/dialogs/common/DialogueVelocite.cpp       # new beside the ordinary batches: their files keep their batches
+  engine/dialogs/common/FichierOgg.cpp             # new beside the ordinary batches: their files keep their batches
   engine/devices/EntreeNumerique.cpp                      # new beside the ordinary batches: their files keep their batches
   engine/playback/EnregistrementMidi.cpp                  # new beside the ordinary batches: their files keep their batches
   app/shell/DialogueEntreeNumerique.cpp                   # new beside the ordinary batches: their files keep their batches
   engine/CablageMoteur.cpp                                # its headers bring kTicksNoire beside the one of engine/chords/Dynamiques.cpp
-  engine/dialoghelpers/dialogs/EnregistrementSample.cpp   # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
-  engine/instruments/dialogs/DialogueInstrument.cpp        # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
-  engine/dialoghelpers/Onglets.cpp                        # Sauvegarde is also defined in engine/dialoghelpers/dialogs/LiaisonsObjets.cpp
+  engine/dialogs/common/EnregistrementSample.cpp   # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
+  engine/dialogs/instruments/DialogueInstrument.cpp        # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
+  engine/dialoghelpers/Onglets.cpp                        # Sauvegarde is also defined in engine/dialogs/common/LiaisonsObjets.cpp
   engine/dialoghelpers/Progression.cpp                    # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
   engine/dialoghelpers/ResolutionEcran.cpp                # kItemOK is also defined in engine/dialoghelpers/DialoguesRegle.cpp
   engine/dialoghelpers/ServicesDialogues.cpp              # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
   engine/drawing/ClavierVirtuel.cpp                       # DessinePageImpression is ambiguous with the one of engine/drawing/Apercus.cpp
-  engine/drawing/dialogs/EditeurJeu.cpp                           # DessinePageImpression is ambiguous with the one of engine/drawing/Apercus.cpp
-  engine/drawing/FichiersDonnees.cpp                      # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
-  engine/drawing/FichiersImages.cpp                       # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
-  engine/files/ImportInstruments.cpp                      # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
-  engine/tools/page/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/dialogs/drawing/EditeurJeu.cpp                           # DessinePageImpression is ambiguous with the one of engine/drawing/Apercus.cpp
+  engine/drawing/FichiersDonnees.cpp                      # kDefauts is also defined in engine/dialogs/drawing/EditeurJeu.cpp
+  engine/drawing/FichiersImages.cpp                       # kDefauts is also defined in engine/dialogs/drawing/EditeurJeu.cpp
+  engine/files/ImportInstruments.cpp                      # kDefauts is also defined in engine/dialogs/drawing/EditeurJeu.cpp
+  engine/tools/page/InteractionApercu.cpp                    # kDefauts is also defined in engine/dialogs/drawing/EditeurJeu.cpp
   engine/tools/fit/DialogueQuantification.cpp             # kDefauts is also defined in engine/tools/OutilsSouris.cpp
-  engine/drawing/JeuPictures.cpp                          # gJeu is also defined in engine/drawing/dialogs/EditeurJeu.cpp
-  engine/drawing/dialogs/NombrePages.cpp                          # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/drawing/JeuPictures.cpp                          # gJeu is also defined in engine/dialogs/drawing/EditeurJeu.cpp
+  engine/dialogs/drawing/NombrePages.cpp                          # kDefauts is also defined in engine/dialogs/drawing/EditeurJeu.cpp
   engine/drawing/ObjetGraphique.cpp                       # SelectionPlage is ambiguous with the one of another file of its batch
   engine/drawing/PaletteMicroIcones.cpp                   # C16 would overload the one of engine/drawing/NombresTuplets.cpp
   engine/drawing/PoliceMusicale.cpp                       # PoliceMusicaleA is ambiguous with the one of engine/drawing/Nuances.cpp
@@ -151,28 +158,28 @@ set(TESSARO_UNITY_SKIP
   engine/drawing/Rotatifs.cpp                             # Action is also defined in engine/drawing/Potards.cpp
   engine/editing/BarreNavigation.cpp                      # Score is also defined in engine/drawing/SignesGroupes.cpp
   engine/editing/ClicsGroupes.cpp                         # kNoir is also defined in engine/drawing/SignesGroupes.cpp
-  engine/editing/dialogs/CouchesVelocite.cpp                      # kNoir is also defined in engine/drawing/SignesGroupes.cpp
+  engine/dialogs/editing/CouchesVelocite.cpp                      # kNoir is also defined in engine/drawing/SignesGroupes.cpp
   engine/editing/DeplacementActionsMesure.cpp             # S16 is also defined in engine/editing/Defilement.cpp
   engine/editing/DessinActionsMesure.cpp                  # Liste is also defined in engine/editing/DeplacementActionsMesure.cpp
-  engine/editing/dialogs/DialogueTablature.cpp                    # kItemOK is also defined in engine/editing/dialogs/CouchesVelocite.cpp
-  engine/editing/dialogs/EditeurGrilleAccords.cpp                 # kItemOK is also defined in engine/editing/dialogs/CouchesVelocite.cpp
-  engine/editing/dialogs/EditeurIcones.cpp                        # kItemOK is also defined in engine/editing/dialogs/CouchesVelocite.cpp
-  engine/editing/EntetesPages.cpp                         # kItemOK is also defined in engine/editing/dialogs/CouchesVelocite.cpp
+  engine/dialogs/editing/DialogueTablature.cpp                    # kItemOK is also defined in engine/dialogs/editing/CouchesVelocite.cpp
+  engine/dialogs/editing/EditeurGrilleAccords.cpp                 # kItemOK is also defined in engine/dialogs/editing/CouchesVelocite.cpp
+  engine/dialogs/editing/EditeurIcones.cpp                        # kItemOK is also defined in engine/dialogs/editing/CouchesVelocite.cpp
+  engine/editing/EntetesPages.cpp                         # kItemOK is also defined in engine/dialogs/editing/CouchesVelocite.cpp
   engine/editing/EnveloppesNuances.cpp                    # Sature is also defined in engine/editing/CourbesSynthe.cpp
-  engine/editing/FichiersASupprimer.cpp                   # kListe is also defined in engine/editing/dialogs/DialogueActionsMesure.cpp
-  engine/editing/LignesParoles.cpp                        # Remplit would overload the one of engine/editing/dialogs/FiltrageVelocite.cpp
-  engine/editing/dialogs/LignesPortee.cpp                         # kItemOK is also defined in engine/editing/dialogs/FiltrageVelocite.cpp
-  engine/editing/dialogs/MarqueTempo.cpp                          # kItemOK is also defined in engine/editing/dialogs/FiltrageVelocite.cpp
-  engine/editing/NumerosMesures.cpp                       # kItemOK is also defined in engine/editing/dialogs/FiltrageVelocite.cpp
-  engine/editing/PistesPianoRoll.cpp                      # kItemOK is also defined in engine/editing/dialogs/FiltrageVelocite.cpp
+  engine/editing/FichiersASupprimer.cpp                   # kListe is also defined in engine/dialogs/editing/DialogueActionsMesure.cpp
+  engine/editing/LignesParoles.cpp                        # Remplit would overload the one of engine/dialogs/editing/FiltrageVelocite.cpp
+  engine/dialogs/editing/LignesPortee.cpp                         # kItemOK is also defined in engine/dialogs/editing/FiltrageVelocite.cpp
+  engine/dialogs/editing/MarqueTempo.cpp                          # kItemOK is also defined in engine/dialogs/editing/FiltrageVelocite.cpp
+  engine/editing/NumerosMesures.cpp                       # kItemOK is also defined in engine/dialogs/editing/FiltrageVelocite.cpp
+  engine/editing/PistesPianoRoll.cpp                      # kItemOK is also defined in engine/dialogs/editing/FiltrageVelocite.cpp
   engine/editing/PressePapiersMesures.cpp                 # Table is also defined in engine/editing/Metrique.cpp
-  engine/editing/dialogs/ProprietesPortee.cpp                     # kItemOK is also defined in engine/editing/PistesPianoRoll.cpp
-  engine/editing/dialogs/ReglagesPlages.cpp                       # kItemOK is also defined in engine/editing/PistesPianoRoll.cpp
+  engine/dialogs/editing/ProprietesPortee.cpp                     # kItemOK is also defined in engine/editing/PistesPianoRoll.cpp
+  engine/dialogs/editing/ReglagesPlages.cpp                       # kItemOK is also defined in engine/editing/PistesPianoRoll.cpp
   engine/editing/SaisieLigne.cpp                          # Unites would overload the one of engine/editing/PlacementActionsMesure.cpp
-  engine/editing/dialogs/SortiesPortees.cpp                       # kItemInstrument is also defined in engine/editing/dialogs/ProprietesPortee.cpp
+  engine/dialogs/editing/SortiesPortees.cpp                       # kItemInstrument is also defined in engine/dialogs/editing/ProprietesPortee.cpp
   engine/editing/TextesActionsMesure.cpp                  # kPasses is also defined in engine/files/Reprises.cpp
-  engine/editing/pitch/DialogueChoixAccord.cpp            # kItemOK is also defined in engine/editing/ValeursSelection.cpp
-  engine/editing/dialogs/DialogueModification.cpp         # Ligne is hidden by a name of another file of its batch
+  engine/pitch/DialogueChoixAccord.cpp            # kItemOK is also defined in engine/editing/ValeursSelection.cpp
+  engine/dialogs/editing/DialogueModification.cpp         # Ligne is hidden by a name of another file of its batch
   engine/files/DocumentFichier.cpp                        # Octet is ambiguous with the one of engine/stream/EnregistrementsCommuns.h
   engine/files/EvenementsFichier.cpp                      # Octet is ambiguous with the one of engine/stream/ChampsFlux.cpp
   engine/files/FenetresAutoload.cpp                       # kDefauts is also defined in engine/files/ExportWeb.cpp
@@ -225,10 +232,10 @@ set(TESSARO_UNITY_SKIP
   engine/links/OstLiaisonCoule.cpp                        # NbEvts is also defined in engine/links/FusionNotes.cpp
   engine/links/OstLois.cpp                                # ScoreDe is also defined in engine/links/EditionLiaisons.cpp
   engine/links/Plages.cpp                                 # Entete is also defined in engine/links/BandesPlages.cpp
-  engine/prefs/accompagnement/DialogueAccompagnement.cpp  # gRappels is also defined in engine/prefs/FormatDate.cpp
-  engine/prefs/symbol/OngletsAppogiatures.cpp             # kListe is also defined in engine/prefs/symbol/OngletMarques.cpp
-  engine/prefs/symbol/OngletsGeneraux.cpp                 # kHauteur is also defined in engine/prefs/symbol/OngletsAppogiatures.cpp
-  engine/prefs/symbol/ReglagesSymbole.cpp                 # kDialogue is also defined in engine/prefs/accompagnement/DialogueAccompagnement.cpp
+  engine/dialogs/patterns/DialogueAccompagnement.cpp  # gRappels is also defined in engine/prefs/FormatDate.cpp
+  engine/dialogs/symbol/OngletsAppogiatures.cpp             # kListe is also defined in engine/dialogs/symbol/OngletMarques.cpp
+  engine/dialogs/symbol/OngletsGeneraux.cpp                 # kHauteur is also defined in engine/dialogs/symbol/OngletsAppogiatures.cpp
+  engine/dialogs/symbol/ReglagesSymbole.cpp                 # kDialogue is also defined in engine/dialogs/patterns/DialogueAccompagnement.cpp
   engine/score/Armure.cpp                                 # DecalageAlteration is also defined in another file of its batch
   engine/score/ChangementsReglages.cpp                    # Entrees is also defined in engine/score/Armure.cpp
   engine/score/Clef.cpp                                   # kDemiTons is also defined in engine/score/Armure.cpp
@@ -236,7 +243,7 @@ set(TESSARO_UNITY_SKIP
   engine/score/Ornements.cpp                              # NbEvts is also defined in engine/score/ObjetsPortee.cpp
   engine/score/TempsEvenements.cpp                        # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
   engine/score/TimeModel.cpp                              # Entree would overload the one of engine/score/ReglagesMesures.cpp
-  engine/editing/measures/AjusteMesures.cpp                      # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
+  engine/measures/AjusteMesures.cpp                      # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
   engine/selection/CommandesSelection.cpp                 # Evts is ambiguous with the one of engine/score/AccesEvenements.h
   engine/selection/EditionRepetitions.cpp                 # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
   engine/selection/PressePapiersSelection.cpp             # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
@@ -270,19 +277,19 @@ set(TESSARO_UNITY_SKIP
   engine/drawing/PorteesAuPoint.cpp                         # Nb would overload the one of engine/links/Hampes.cpp
   engine/text/RythmesTexte.cpp                           # Court is also defined in another file of its batch
   engine/tools/SymbolesAuPoint.cpp                        # PositionPartie is also defined in engine/links/Hampes.cpp
-  engine/tools/click/AideCible.cpp                        # NomPortee is also defined in engine/editing/EditionParoles.cpp
-  engine/tools/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/editing/NotesPianoRoll.cpp
-  engine/tools/click/GestesPartition.cpp                  # kDefauts is also defined in engine/tools/OutilsSouris.cpp
+  engine/click/AideCible.cpp                        # NomPortee is also defined in engine/editing/EditionParoles.cpp
+  engine/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/editing/NotesPianoRoll.cpp
+  engine/click/GestesPartition.cpp                  # kDefauts is also defined in engine/tools/OutilsSouris.cpp
   engine/tools/fit/DialogueQuantification.cpp             # kDefauts is also defined in engine/tools/OutilsSouris.cpp
-  engine/tools/dialogs/DialogueVoixChant.cpp              # kDefauts is also defined in engine/tools/click/GestesPartition.cpp
-  engine/tools/dialogs/DialogueVues.cpp                   # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
-  engine/tools/dialogs/ListeObjets.cpp                    # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
+  engine/dialogs/tools/DialogueVoixChant.cpp              # kDefauts is also defined in engine/click/GestesPartition.cpp
+  engine/dialogs/tools/DialogueVues.cpp                   # kOK is also defined in engine/dialogs/tools/DialogueVoixChant.cpp
+  engine/dialogs/tools/ListeObjets.cpp                    # kOK is also defined in engine/dialogs/tools/DialogueVoixChant.cpp
   engine/tools/fit/AjustementContenu.cpp                  # Etendue is hidden by a name of another file of its batch
-  engine/tools/fit/FinitionMidi.cpp                       # Portee would overload the one of engine/tools/dialogs/ListeObjets.cpp
+  engine/tools/fit/FinitionMidi.cpp                       # Portee would overload the one of engine/dialogs/tools/ListeObjets.cpp
   engine/tools/interpretation/Interpretation.cpp          # kNoire is also defined in engine/text/RythmesTexte.cpp
-  engine/tools/lyrics/SyllabesPortee.cpp                  # kPassesMax is also defined in engine/tools/dialogs/ListeObjets.cpp
-  engine/tools/page/DialogueMiseEnPage.cpp                # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
-  engine/tools/page/EspacementPortees.cpp                 # kLibelleAnnulation is also defined in engine/tools/dialogs/DialogueVues.cpp
+  engine/lyrics/SyllabesPortee.cpp                  # kPassesMax is also defined in engine/dialogs/tools/ListeObjets.cpp
+  engine/tools/page/DialogueMiseEnPage.cpp                # kOK is also defined in engine/dialogs/tools/DialogueVoixChant.cpp
+  engine/tools/page/EspacementPortees.cpp                 # kLibelleAnnulation is also defined in engine/dialogs/tools/DialogueVues.cpp
   engine/tools/page/MarquesPage.cpp                       # C16 is also defined in engine/tools/EtiquettesMesures.cpp
   engine/utils/MetriquesLocales.cpp                       # kept out so the ordinary batches do not shift
   engine/utils/RectanglesLongs.cpp                        # Borne16 is also defined in engine/tools/page/ClicsElementsPage.cpp

@@ -11,7 +11,7 @@
 #include "bench/BenchPages.h"
 #include "bench/BenchRedessin.h"
 #include "engine/chords/Chords.h"
-#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/text/Text.h"

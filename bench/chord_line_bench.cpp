@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScore.h"
-#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/score/Score.h"

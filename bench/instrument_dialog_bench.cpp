@@ -13,7 +13,7 @@
 
 #include "bench/BenchInstall.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/instruments/dialogs/DialogueInstrument.h"
+#include "engine/dialogs/instruments/DialogueInstrument.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/samples/Samples.h"

@@ -16,7 +16,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTextEdit.h"
 

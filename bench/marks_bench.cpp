@@ -10,7 +10,7 @@
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/layout/Layout.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/StaffTypes.h"

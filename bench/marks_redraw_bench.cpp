@@ -13,7 +13,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 
 namespace {
 

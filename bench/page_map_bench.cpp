@@ -22,7 +22,7 @@
 #include "bench/BenchInstall.h"
 #include "engine/CablageMoteur.h"
 #include "engine/hooks/ServicesDocuments.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/Document.h"

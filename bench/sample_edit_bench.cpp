@@ -22,7 +22,7 @@
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/CourbesEpaisses.h"
 #include "engine/samples/Samples.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/drawing/IxelGraphics.h"

@@ -26,7 +26,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/SelectionPlages.h"
-#include "engine/tools/click/GestesPartition.h"
+#include "engine/click/GestesPartition.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"
 

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchScore.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/score/Score.h"
 
 namespace {

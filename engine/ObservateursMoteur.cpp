@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/hooks/Hooks.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/audio/Audio.h"
 #include "engine/chords/Chords.h"
 #include "engine/misc/Misc.h"
@@ -16,7 +16,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/Layout.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/text/Text.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"

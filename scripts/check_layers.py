@@ -8,11 +8,15 @@ headers only in toolkit/posix/; a driver folder's headers only in that folder, t
 neutral headers of toolkit/platform/ only inside the toolkit, and none of them (nor a
 system platform header) in a public toolkit header; outside the toolkit, files are
 opened and the environment read through the toolkit's calls (no fopen, no getenv).
-Tests and benchmarks are exempt. Edges that exist today and cannot move yet are in
-ALLOWED, each with the subsystem whose work removes it; the list only shrinks, and an
-entry that no longer matches an include is reported too. With --figures, prints the
+In the engine, a file includes headers of its own place and of places below it in
+ENGINE_ORDER, and the engine folded into its top folders has no include cycle (a fault lists
+the cycle with an include for each of its steps). Tests and benchmarks are exempt. Edges
+that exist today and cannot move yet are in ALLOWED, each with the subsystem whose work
+removes it; the list only shrinks, and an entry that no longer matches an include is
+reported too. With --figures, prints the
 engine's figures instead: its places, the allowed includes against its order, the pairs of
-places that include each other, the largest include cycle and the headers in module faces.
+places that include each other, the largest include cycle (of its places, and of the engine
+folded into its top folders) and the headers in module faces.
 """
 
 import os
@@ -185,21 +189,23 @@ def faults(root):
 #   the model < the engine hooks < the codecs < the byte stream and native record codecs < paths,
 #   language, preferences and utilities < audio and samples < chords, devices, instruments
 #   < layout < staff types < drawing < text < dialog helpers < links < playback < score
-#   files < editing < selection < score tools < the dialogs of each place
+#   files < editing < selection < score tools < the dialogs (engine/dialogs/)
 # A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
 # parent's place); a new folder gets its place here by its role. Includes against the order
 # are in ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
 ENGINE_ORDER = ("synth", "score", "hooks", "codecs", "stream", "paths", "language", "marks", "prefs", "utils", "audio", "samples", "chords",
-                "devices", "instruments", "layout", "stafftypes", "drawing", "diagrams", "marks/dessin", "text", "chords/ligne", "dialoghelpers", "links", "misc",
-                "playback", "files", "editing", "tablature", "tools/lyrics", "selection", "editing/measures",
-                "editing/rythmes", "editing/accompagnements", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
-                "tools/settings", "marks/edition", "dynamics", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",
-                "tools/click", "dialoghelpers/dialogs", "prefs/symbol", "prefs/accompagnement", "tools/dialogs", "samples/edition", "instruments/dialogs", "drawing/dialogs",
-                "editing/dialogs", "links/dialogs", "text/dialogs")
+                "devices", "instruments", "layout", "stafftypes", "drawing", "diagrams", "markdrawing", "text", "chordlines", "dialoghelpers", "links", "misc",
+                "playback", "files", "editing", "tablature", "lyrics", "selection", "measures",
+                "rhythmband", "accompanimentband", "pitch", "symbolchanges", "tools", "tools/pianoroll",
+                "tools/settings", "markediting", "dynamics", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",
+                "click", "dialogs/common", "dialogs/symbol", "dialogs/patterns", "dialogs/tools", "dialogs/samples", "dialogs/instruments", "dialogs/drawing",
+                "dialogs/editing", "dialogs/links", "dialogs/text")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("chords/ligne", "samples/edition", "instruments/dialogs", "marks/dessin", "marks/edition", "editing/rythmes", "editing/accompagnements", "editing/measures", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
-                 "prefs/symbol", "tools/accompaniment", "prefs/accompagnement", "tools/dialogs",
-                 "drawing/dialogs", "editing/dialogs", "links/dialogs", "dialoghelpers/dialogs", "text/dialogs")
+ENGINE_PLACES = ("tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "tools/accompaniment",
+                 "dialogs/common", "dialogs/symbol", "dialogs/patterns", "dialogs/tools", "dialogs/samples", "dialogs/instruments",
+                 "dialogs/drawing", "dialogs/editing", "dialogs/links", "dialogs/text")
+# Top folders that hold only places of their own, no files.
+ENGINE_CONTAINERS = ("dialogs",)
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -210,16 +216,16 @@ ENGINE_SUBSYSTEMS = {
     "language": "11 interface language", "drawing": "12 drawing primitives",
     "layout": "13 page layout", "stafftypes": "14 staff types", "prefs": "16 preferences",
     "editing": "17 editing commands", "tools": "18 score tools", "utils": "19 engine utilities",
-    "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples", "samples/edition": "22 samples",
-    "instruments": "23 instruments", "instruments/dialogs": "23 instruments", "chords": "24 chords", "chords/ligne": "24 chords", "diagrams": "24 chords", "marks": "24 marks", "marks/dessin": "24 marks", "marks/edition": "24 marks", "dynamics": "24 dynamics", "tablature": "24 tablature", "misc": "24 chords", "audio": "28 audio files",
-    "hooks": "15 application shell", "tools/click": "18 score tools", "tools/pianoroll": "18 score tools",
-    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands", "editing/measures": "17 editing commands",
-    "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
-    "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands", "editing/accompagnements": "12 drawing primitives",
-    "tools/accompaniment": "18 score tools", "prefs/accompagnement": "16 preferences",
-    "tools/dialogs": "18 score tools", "drawing/dialogs": "12 drawing primitives",
-    "editing/dialogs": "17 editing commands", "links/dialogs": "3 links and rules",
-    "dialoghelpers/dialogs": "11 dialog helpers", "text/dialogs": "3 text",
+    "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples", "dialogs/samples": "22 samples",
+    "instruments": "23 instruments", "dialogs/instruments": "23 instruments", "chords": "24 chords", "chordlines": "24 chords", "diagrams": "24 chords", "marks": "24 marks", "markdrawing": "24 marks", "markediting": "24 marks", "dynamics": "24 dynamics", "tablature": "24 tablature", "misc": "24 chords", "audio": "28 audio files",
+    "hooks": "15 application shell", "click": "18 score tools", "tools/pianoroll": "18 score tools",
+    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "pitch": "17 editing commands", "measures": "17 editing commands",
+    "lyrics": "18 score tools", "symbolchanges": "17 editing commands",
+    "dialogs/symbol": "16 preferences", "rhythmband": "17 editing commands", "accompanimentband": "12 drawing primitives",
+    "tools/accompaniment": "18 score tools", "dialogs/patterns": "16 preferences",
+    "dialogs/tools": "18 score tools", "dialogs/drawing": "12 drawing primitives",
+    "dialogs/editing": "17 editing commands", "dialogs/links": "3 links and rules",
+    "dialogs/common": "11 dialog helpers", "dialogs/text": "3 text",
 }
 
 ENGINE_ALLOWED = {
@@ -281,8 +287,16 @@ def synth_faults(root):
 def engine_faults(root):
     found = synth_faults(root)
     for name in sorted(os.listdir(os.path.join(root, "engine"))):
-        if os.path.isdir(os.path.join(root, "engine", name)) and name not in ENGINE_ORDER:
+        if not os.path.isdir(os.path.join(root, "engine", name)) or name in ENGINE_ORDER:
+            continue
+        if name not in ENGINE_CONTAINERS:
             found.append(f"engine/{name}/: folder missing from ENGINE_ORDER")
+            continue
+        for entry in sorted(os.listdir(os.path.join(root, "engine", name))):
+            if not os.path.isdir(os.path.join(root, "engine", name, entry)):
+                found.append(f"engine/{name}/{entry}: a file in a folder that holds only places")
+            elif f"{name}/{entry}" not in ENGINE_ORDER:
+                found.append(f"engine/{name}/{entry}/: folder missing from ENGINE_ORDER")
     edges = engine_edges_against_order(root)
     for (rel, header), number in sorted(edges.items()):
         if (rel, header) not in ENGINE_ALLOWED:
@@ -356,20 +370,20 @@ def interface_faults(root):
 # includes the main header, which includes at its end the headers it offers.
 ENGINE_MAIN_HEADERS = {
     "synth": "Synthe.h",
-    "audio": "Audio.h", "codecs": "Codecs.h", "chords": "Chords.h", "chords/ligne": "LigneAccordsPortee.h", "diagrams": "Diagrams.h", "marks": "Marks.h", "marks/dessin": "DessinMarques.h", "marks/edition": "EditionMarques.h", "dynamics": "Dynamics.h", "tablature": "TablatureFrettee.h", "misc": "Misc.h", "devices": "Devices.h",
+    "audio": "Audio.h", "codecs": "Codecs.h", "chords": "Chords.h", "chordlines": "LigneAccordsPortee.h", "diagrams": "Diagrams.h", "marks": "Marks.h", "markdrawing": "DessinMarques.h", "markediting": "EditionMarques.h", "dynamics": "Dynamics.h", "tablature": "TablatureFrettee.h", "misc": "Misc.h", "devices": "Devices.h",
     "dialoghelpers": "DialogHelpers.h", "drawing": "Drawing.h", "editing": "Editing.h",
-    "files": "ScoreFiles.h", "hooks": "Hooks.h", "instruments": "Instruments.h", "instruments/dialogs": "DialogueInstrument.h",
+    "files": "ScoreFiles.h", "hooks": "Hooks.h", "instruments": "Instruments.h", "dialogs/instruments": "DialogueInstrument.h",
     "language": "Language.h", "layout": "Layout.h", "links": "ScoreLinks.h", "paths": "Paths.h",
-    "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "samples/edition": "EditionEchantillons.h", "score": "Score.h", "stream": "Stream.h",
+    "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "dialogs/samples": "EditionEchantillons.h", "score": "Score.h", "stream": "Stream.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
-    "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
-    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h", "editing/measures": "InsertionMesures.h",
-    "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
-    "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h", "editing/accompagnements": "BandeAccompagnements.h", "tools/page": "Page.h",
-    "tools/accompaniment": "MotifsAccompagnement.h", "prefs/accompagnement": "BibliothequeMotifs.h",
-    "tools/dialogs": "Dialogues.h", "drawing/dialogs": "EditeurJeu.h",
-    "editing/dialogs": "DialogueActionsMesure.h", "links/dialogs": "EditeurLois.h",
-    "dialoghelpers/dialogs": "DialoguesCommuns.h", "text/dialogs": "DialogueMarquesTexte.h",
+    "tools": "ScoreTools.h", "utils": "EngineUtils.h", "click": "Click.h",
+    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "pitch": "Pitch.h", "measures": "InsertionMesures.h",
+    "lyrics": "SyllabesPortee.h", "symbolchanges": "ModificationSymboles.h",
+    "dialogs/symbol": "ReglagesSymbole.h", "rhythmband": "BandeRythmes.h", "accompanimentband": "BandeAccompagnements.h", "tools/page": "Page.h",
+    "tools/accompaniment": "MotifsAccompagnement.h", "dialogs/patterns": "BibliothequeMotifs.h",
+    "dialogs/tools": "Dialogues.h", "dialogs/drawing": "EditeurJeu.h",
+    "dialogs/editing": "DialogueActionsMesure.h", "dialogs/links": "EditeurLois.h",
+    "dialogs/common": "DialoguesCommuns.h", "dialogs/text": "DialogueMarquesTexte.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 
@@ -397,7 +411,7 @@ def module_faults(root):
     public = {}
     names = sorted(os.listdir(os.path.join(root, "engine"))) + list(ENGINE_PLACES)
     for name in names:
-        if not os.path.isdir(os.path.join(root, "engine", name)):
+        if not os.path.isdir(os.path.join(root, "engine", name)) or name in ENGINE_CONTAINERS:
             continue
         public[name] = public_headers(root, name)
         if public[name] is None:
@@ -423,20 +437,75 @@ def module_faults(root):
     return found
 
 
-def engine_figures(root):
-    """Lines of the engine's state: places, allowed includes against the order, pairs of
-    places that include each other, the largest cycle of places and the headers in faces."""
-    pairs = set()
+def engine_top(path):
+    """The top folder under engine/ of a path, None outside them."""
+    parts = path.split("/")
+    return parts[1] if len(parts) >= 3 and parts[0] == "engine" else None
+
+
+def engine_include_pairs(root, folder_of):
+    """(lower, upper) of the includes between engine folders as folder_of names them, each
+    with its first include as (file, line, header)."""
+    pairs = {}
     for rel in sources(root):
-        lower = engine_folder(rel)
+        lower = folder_of(rel)
         if lower is None:
             continue
         with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
-            for line in f:
+            for number, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
-                upper = engine_folder(m.group(2)) if m and m.group(1) == '"' else None
+                upper = folder_of(m.group(2)) if m and m.group(1) == '"' else None
                 if upper is not None and upper != lower:
-                    pairs.add((lower, upper))
+                    pairs.setdefault((lower, upper), (rel, number, m.group(2)))
+    return pairs
+
+
+def include_cycle(pairs):
+    """One cycle of the include pairs as a list of folders, its first folder again at its
+    end; empty without one."""
+    following = {}
+    for lower, upper in sorted(pairs):
+        following.setdefault(lower, []).append(upper)
+    state = {}
+    path = []
+
+    def visit(name):
+        state[name] = "open"
+        path.append(name)
+        for upper in following.get(name, ()):
+            if state.get(upper) == "open":
+                return path[path.index(upper):] + [upper]
+            if upper not in state:
+                cycle = visit(upper)
+                if cycle:
+                    return cycle
+        state[name] = "done"
+        path.pop()
+        return []
+
+    for name in sorted(following):
+        if name not in state:
+            cycle = visit(name)
+            if cycle:
+                return cycle
+    return []
+
+
+def fold_faults(root):
+    """The engine folded into its top folders has no include cycle."""
+    pairs = engine_include_pairs(root, engine_top)
+    cycle = include_cycle(pairs)
+    if not cycle:
+        return []
+    found = ["engine/: its top folders include each other in a cycle: " + " -> ".join(cycle)]
+    for lower, upper in zip(cycle, cycle[1:]):
+        rel, number, header = pairs[(lower, upper)]
+        found.append(f'  {rel}:{number}: "{header}"')
+    return found
+
+
+def largest_cycle(pairs):
+    """Folders in the largest include cycle of the pairs, 0 without a cycle."""
     places = sorted({a for a, _ in pairs} | {b for _, b in pairs})
     reach = {a: {b for x, b in pairs if x == a} for a in places}
     for k in places:  # transitive closure: a reaches b through k
@@ -445,13 +514,25 @@ def engine_figures(root):
                 reach[a] |= reach[k]
     largest = max((sum(1 for b in places if b == a or (b in reach[a] and a in reach[b]))
                    for a in places), default=0)
+    return places, (largest if largest > 1 else 0)
+
+
+def engine_figures(root):
+    """Lines of the engine's state: places, allowed includes against the order, pairs of
+    places that include each other, the largest cycle of places, the same of the engine
+    folded into its top folders, and the headers in faces."""
+    pairs = engine_include_pairs(root, engine_folder)
+    places, largest = largest_cycle(pairs)
     mutual = sum(1 for a, b in pairs if a < b and (b, a) in pairs)
+    tops, folded = largest_cycle(engine_include_pairs(root, engine_top))
     headers = [rel for rel in sources(root) if rel.startswith("engine/") and rel.endswith(".h")]
     faces = sum(len(public_headers(root, name) or ()) for name in places)
     return [f"engine places: {len(places)}",
             f"allowed includes against the engine order: {len(ENGINE_ALLOWED)}",
             f"pairs of places that include each other: {mutual}",
-            f"places in the largest include cycle: {largest if largest > 1 else 0}",
+            f"places in the largest include cycle: {largest}",
+            f"engine top folders: {len(tops)}",
+            f"top folders in the largest include cycle: {folded}",
             f"headers in module faces: {faces} of {len(headers)}"]
 
 
@@ -462,7 +543,8 @@ def main():
         for line in engine_figures(root):
             print(line)
         return 0
-    found = faults(root) + engine_faults(root) + interface_faults(root) + module_faults(root)
+    found = (faults(root) + engine_faults(root) + fold_faults(root) + interface_faults(root)
+             + module_faults(root))
     for line in found:
         print(line)
     return 1 if found else 0

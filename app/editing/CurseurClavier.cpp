@@ -10,7 +10,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/score/Score.h"
-#include "engine/prefs/symbol/ReglagesSymbole.h"
+#include "engine/dialogs/symbol/ReglagesSymbole.h"
 #include "engine/selection/Selection.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "workspace/Workspace.h"

@@ -11,7 +11,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Layout.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/playback/Playback.h"

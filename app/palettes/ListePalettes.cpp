@@ -11,7 +11,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/cache/IxelBlockCache.h"
 #include "toolkit/core/StateResets.h"

@@ -14,7 +14,7 @@
 #include "app/shell/Alertes.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/paths/Paths.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/ChampsEvenement.h"

@@ -18,7 +18,7 @@
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/drawing/IxelColors.h"
-#include "engine/tools/click/Click.h"
+#include "engine/click/Click.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/score/Score.h"

@@ -20,7 +20,7 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/paths/Paths.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"

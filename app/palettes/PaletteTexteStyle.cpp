@@ -12,7 +12,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/RappelsModules.h"

@@ -22,7 +22,7 @@
 #include "engine/paths/Paths.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
-#include "engine/tools/click/Click.h"
+#include "engine/click/Click.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

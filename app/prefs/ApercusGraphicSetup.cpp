@@ -13,7 +13,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/text/Text.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -6,7 +6,7 @@
 
 #include "app/prefs/ReglagesMidiAvances.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/samples/Samples.h"

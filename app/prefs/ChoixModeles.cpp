@@ -12,7 +12,7 @@
 #include "app/prefs/ModelesPortees.h"
 #include "app/prefs/Reglages.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"

@@ -15,7 +15,7 @@
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/prefs/symbol/ReglagesSymbole.h"
+#include "engine/dialogs/symbol/ReglagesSymbole.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"

@@ -9,7 +9,7 @@
 #include "app/prefs/LiaisonsPreferences.h"
 #include "app/prefs/ValeursPagesPreferences.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/language/Language.h"

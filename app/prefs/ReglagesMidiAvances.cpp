@@ -7,7 +7,7 @@
 
 #include "app/prefs/FichiersPreferences.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/paths/Paths.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"

@@ -17,7 +17,7 @@
 #include "engine/diagrams/Diagrams.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
-#include "engine/tools/dialogs/Dialogues.h"
+#include "engine/dialogs/tools/Dialogues.h"
 #include "formats/audio/RenduAudio.h"
 #include "script/MenusScripts.h"
 #include "toolkit/core/IxelPaths.h"

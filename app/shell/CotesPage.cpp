@@ -8,7 +8,7 @@
 
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"

@@ -43,7 +43,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/devices/Devices.h"

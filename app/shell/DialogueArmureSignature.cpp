@@ -14,7 +14,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/instruments/dialogs/DialogueInstrument.h"
+#include "engine/dialogs/instruments/DialogueInstrument.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/score/Score.h"

@@ -9,7 +9,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/paths/Paths.h"
 #include "engine/files/ScoreFiles.h"

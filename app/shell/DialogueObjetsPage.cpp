@@ -10,7 +10,7 @@
 #include "app/filedialogs/FileDialogs.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"

@@ -6,7 +6,7 @@
 
 #include "app/shell/FenetresDocuments.h"
 #include "dialogs/printing/Impression.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/score/PrefixeTexteStyle.h"

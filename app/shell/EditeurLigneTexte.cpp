@@ -7,7 +7,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "dialogs/scrap/EchangePressePapiers.h"
 #include "engine/chords/Chords.h"
-#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"

@@ -27,7 +27,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tablature/TablatureFrettee.h"
-#include "engine/prefs/accompagnement/BibliothequeMotifs.h"
+#include "engine/dialogs/patterns/BibliothequeMotifs.h"
 #include "engine/score/Score.h"
 #include "toolkit/strings/StringUtilities.h"
 #include "toolkit/carbon/IxelAppAccessors.h"

@@ -7,7 +7,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/tools/dialogs/Dialogues.h"
+#include "engine/dialogs/tools/Dialogues.h"
 #include "engine/tools/page/Page.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPen.h"

@@ -9,7 +9,7 @@
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "toolkit/menus/IxelMenus.h"
 
 namespace {

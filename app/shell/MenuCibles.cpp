@@ -5,7 +5,7 @@
 
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
@@ -14,7 +14,7 @@
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "engine/text/Text.h"
-#include "engine/text/dialogs/DialogueMarquesTexte.h"
+#include "engine/dialogs/text/DialogueMarquesTexte.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/menus/IxelMenus.h"
 

@@ -11,7 +11,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
-#include "engine/tools/click/Click.h"
+#include "engine/click/Click.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"

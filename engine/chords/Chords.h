@@ -85,7 +85,7 @@ extern uint8_t SurlignageTablature;
 extern RGBColor CouleurSurlignage;
 // SauveAncresDiagrammes, RestaureAncresDiagrammes: engine/layout/AncragesDiagrammes.h.
 
-// GetEtendueMarquesSymbole, the extent of a symbol's marks: engine/marks/dessin/DessinMarques.h.
+// GetEtendueMarquesSymbole, the extent of a symbol's marks: engine/markdrawing/DessinMarques.h.
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/chords/CellulesAccords.h"

@@ -7,6 +7,6 @@
 
 struct MarqueRecord;
 
-// DessineMarqueTablature, a mark drawn for the tablature or as a preview: engine/marks/dessin/DessinMarques.h.
+// DessineMarqueTablature, a mark drawn for the tablature or as a preview: engine/markdrawing/DessinMarques.h.
 // A guitar technique of tablature (mark kinds 1 to 11).
 bool EstMarqueGuitare(int32_t kind);

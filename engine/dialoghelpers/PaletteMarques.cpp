@@ -9,7 +9,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/layout/Layout.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -26,4 +26,4 @@ int16_t ReglageMatriceAccompagnements(PartitionHandle score);
 // for a pattern or bar length of 0. out holds at least 16 bytes.
 void NumeroMesureMotif(int64_t d, int32_t length, int32_t barLength, char* out);
 
-// The matrix's measure edits: engine/editing/measures/InsertionMesures.h.
+// The matrix's measure edits: engine/measures/InsertionMesures.h.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"

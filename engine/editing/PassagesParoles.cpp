@@ -13,6 +13,7 @@
 #include "engine/score/Score.h"
 #include "engine/editing/EditionParoles.h"
 #include "engine/text/Text.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 

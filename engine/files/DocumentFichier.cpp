@@ -26,7 +26,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/text/Text.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"

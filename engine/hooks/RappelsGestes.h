@@ -1,4 +1,4 @@
-// What the score area's gestures and popups (engine/tools/click/GestesPartition) ask of the
+// What the score area's gestures and popups (engine/click/GestesPartition) ask of the
 // scripts, the menu commands and the shell's editing commands. Each default stands for a
 // program without the service: no script handles the event (answer 1), commands and
 // dialogs do nothing (dialogs and choices answer cancelled, queries no).

@@ -76,7 +76,7 @@ struct RappelsVues {
 void InstalleRappelsVues(const RappelsVues& rappels);
 TableHooks TableRappelsVues();
 
-// ---- The views dialog (engine/tools/dialogs/DialogueVues)
+// ---- The views dialog (engine/dialogs/tools/DialogueVues)
 // What confirming the dialog asks of the shell and the scripts. Defaults do nothing.
 struct RappelsDialogueVues {
   void (*vuesChangees)(DocumentPartition* doc);         // "OnViewsChange"
@@ -86,7 +86,7 @@ struct RappelsDialogueVues {
 void InstalleRappelsDialogueVues(const RappelsDialogueVues& rappels);
 TableHooks TableRappelsDialogueVues();
 
-// ---- The singing voice dialog (engine/tools/dialogs/DialogueVoixChant)
+// ---- The singing voice dialog (engine/dialogs/tools/DialogueVoixChant)
 // The installed voices of the speech services and singing. Defaults: no voice, voice 1 for a
 // look-up, nothing detected or spoken.
 struct InfoVoix {
@@ -157,7 +157,7 @@ struct RappelsProgressionDiagrammes {
 void InstalleRappelsProgressionDiagrammes(const RappelsProgressionDiagrammes& rappels);
 TableHooks TableRappelsProgressionDiagrammes();
 
-// ---- The settings dialogs of a fretted part (engine/instruments/dialogs): slot 15 of the
+// ---- The settings dialogs of a fretted part (engine/dialogs/instruments): slot 15 of the
 // fretted operations (engine/tablature) and the neck dialog's file dialogs
 struct RappelsDialoguesPartie {
   // The dialog on the staff that holds the part, an undo step first with recordUndo; true
@@ -179,7 +179,7 @@ void InstalleRappelsDialoguesPartie(const RappelsDialoguesPartie& rappels);
 TableHooks TableRappelsDialoguesPartie();
 
 // ---- The chord-name line of a staff (engine/chords)
-// The builders the chord-name line's module (engine/chords/ligne) installs (defaults: nothing is generated,
+// The builders the chord-name line's module (engine/chordlines) installs (defaults: nothing is generated,
 // the cache stays empty, nothing is rewritten).
 struct RappelsLigneAccords {
   void (*genere)(PartitionHandle score, PorteeHandle staff);
@@ -952,7 +952,7 @@ void InstalleRappelsMiseEnPage(const RappelsMiseEnPage& rappels);
 TableHooks TableRappelsMiseEnPage();
 const RappelsMiseEnPage& RappelsMiseEnPageInstalles();
 
-// ---- The pattern editing window (engine/prefs/accompagnement/DialogueAccompagnement)
+// ---- The pattern editing window (engine/dialogs/patterns/DialogueAccompagnement)
 // What the window asks of the shell. Defaults: the loop reports the window closed at once
 // with code 0, a document is closed as a hidden one, no menus.
 struct RappelsEditionMotif {

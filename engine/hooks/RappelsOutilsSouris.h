@@ -1,4 +1,4 @@
-// What the score-area click handler (engine/tools/click) asks of the editing tools above the
+// What the score-area click handler (engine/click) asks of the editing tools above the
 // engine: the edit mode, note insertion at the point, the time-range, listening and zoom
 // tools, the staff header tools, the symbol drag, the pane activation and the menus; and the
 // handler itself, which the window's content click reaches through here. Each default stands

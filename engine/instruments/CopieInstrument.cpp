@@ -8,6 +8,7 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesLecture.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -214,7 +214,7 @@ struct TablatureRecord;
 void LitDefautsGuitare(TablatureRecord** part);
 // The part saved as that default; false when the file cannot be written.
 bool EcritDefGuitare(const TablatureRecord* part);
-// The staff's chord settings dialog (1010, engine/instruments/dialogs/); true on OK.
+// The staff's chord settings dialog (1010, engine/dialogs/instruments/); true on OK.
 bool DialogueInstrumentPortee(PorteeHandle staff);
 
 // Outputs and the instrument dialogs of the staff outputs dialog.

@@ -3,7 +3,7 @@
 
 #include "engine/layout/Layout.h"
 #include "engine/links/OstLiaisonCoule.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/score/Score.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -10,7 +10,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/links/Hampes.h"
 #include "engine/links/LiensLigatures.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"

@@ -8,6 +8,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRects.h"

@@ -1,4 +1,4 @@
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/selection/SelectionPlages.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/marks/Marks.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"

@@ -10,7 +10,7 @@
 #include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
 #include "engine/synth/Synthe.h"
-#include "engine/tools/dialogs/Dialogues.h"
+#include "engine/dialogs/tools/Dialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"

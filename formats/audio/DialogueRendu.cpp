@@ -11,7 +11,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "engine/score/Score.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/BaseItemsDialogue.h"

@@ -22,7 +22,7 @@
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/text/Text.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"

@@ -11,7 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
+#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"

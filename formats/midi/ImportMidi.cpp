@@ -18,7 +18,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/tools/dialogs/Dialogues.h"
+#include "engine/dialogs/tools/Dialogues.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/pianoroll/DessinPianoRoll.h"
 #include "engine/utils/EngineUtils.h"

@@ -21,7 +21,7 @@
 #include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/utils/EngineUtils.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/midi/LectureMidiInterne.h"

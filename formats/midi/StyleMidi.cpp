@@ -15,7 +15,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/paths/Paths.h"
-#include "engine/prefs/accompagnement/BibliothequeMotifs.h"
+#include "engine/dialogs/patterns/BibliothequeMotifs.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"

@@ -22,7 +22,7 @@
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/text/Text.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/encodings/IxelEncodings.h"

@@ -15,7 +15,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/text/Text.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"

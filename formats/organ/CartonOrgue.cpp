@@ -12,7 +12,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "formats/organ/FichiersOrgue.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

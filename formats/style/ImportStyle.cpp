@@ -20,7 +20,7 @@
 #include "engine/language/Language.h"
 #include "engine/links/Plages.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/prefs/accompagnement/BibliothequeMotifs.h"
+#include "engine/dialogs/patterns/BibliothequeMotifs.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
 #include "engine/tools/accompaniment/MotifsAccompagnement.h"

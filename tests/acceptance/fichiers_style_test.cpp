@@ -8,7 +8,7 @@
 
 #include "Seance.h"
 #include "engine/chords/Chords.h"
-#include "engine/prefs/accompagnement/DialogueAccompagnement.h"
+#include "engine/dialogs/patterns/DialogueAccompagnement.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "support/FilesAndPrograms.h"
 #include "support/StylesBande.h"

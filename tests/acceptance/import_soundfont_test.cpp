@@ -13,7 +13,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/samples/Samples.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenusProgramme.h"
 

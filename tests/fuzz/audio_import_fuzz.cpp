@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/dialoghelpers/dialogs/FichierOgg.h"
+#include "engine/dialogs/common/FichierOgg.h"
 #include "engine/prefs/PrefsFichiers.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/audio/ImportAudio.h"
 #include "fuzz/FuzzSupport.h"

@@ -6,7 +6,7 @@
 
 #include "FuzzScore.h"
 #include "FuzzSupport.h"
-#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/editing/Editing.h"
 #include "engine/score/Score.h"
 #include "engine/text/Text.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/dialoghelpers/dialogs/RemplacementPolices.h"
+#include "engine/dialogs/common/RemplacementPolices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<FontReplaceEntry> lues =

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/instruments/Instruments.h"
-#include "engine/instruments/dialogs/DialogueInstrument.h"
+#include "engine/dialogs/instruments/DialogueInstrument.h"
 #include "engine/score/Tablature.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/stream/EnregistrementsNatifs.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/editing/rythmes/BandeRythmes.h"
+#include "engine/rhythmband/BandeRythmes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/Plages.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/prefs/accompagnement/BibliothequeMotifs.h"
+#include "engine/dialogs/patterns/BibliothequeMotifs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

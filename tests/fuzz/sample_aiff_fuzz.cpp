@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/samples/Samples.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/samples/Samples.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/samples/Samples.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/files/FichierSonInstrument.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "engine/score/InstrumentRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

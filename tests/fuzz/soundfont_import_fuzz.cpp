@@ -9,7 +9,7 @@
 
 #include "engine/instruments/Instruments.h"
 #include "engine/samples/Samples.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

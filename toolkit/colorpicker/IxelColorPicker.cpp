@@ -9,6 +9,7 @@
 #include "toolkit/colorpicker/ColorPickerInternal.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -23,6 +24,7 @@
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/platform/PlatformTimer.h"
@@ -472,6 +474,20 @@ bool Filter(const EventRecord& event, int16_t* item) {
     *item = 0;
     return true;
   }
+  if (event.what == mouseDown && gPicker.dialog != nullptr) {
+    // The title bar drags the window and its close box cancels.
+    WindowPtr own = &gPicker.dialog->window, hit = nullptr;
+    const int16_t part = FindWindow(event.where, &hit);
+    if (hit == own && part == inDrag) {
+      IxelDragWindow(own, event.where, IxelGetDesktopRect());
+      *item = 0;
+      return true;
+    }
+    if (hit == own && part == inGoAway) {
+      *item = TrackGoAway(own, event.where) ? static_cast<int16_t>(kPickerCancelItem) : int16_t{0};
+      return true;
+    }
+  }
   return false;
 }
 
@@ -876,8 +892,8 @@ void SetColorPickerInputSource(ColorPickerInputSource source, void* user) {
 // Least form: the dialog's window holds no dialog items: the picker keeps its own items and modal
 //   round over the event queue (clicks hit items, keys edit the focused text) and draws its labels,
 //   edit texts and buttons as plain framed text; `ModalDialog` and the controls are not used, so the
-//   window is not dragged nor closed by its box, the menus are not disabled, the cursor is not set
-//   and the items are erased in white, not in the theme background.
+//   menus are not disabled, the cursor is not set and the items are erased in white, not in the
+//   theme background.
 int16_t IxelColorPicker(const Point* where, const char* title, const char* okLabel,
                         const char* cancelLabel, const char* noneLabel, const RGBColor* colors,
                         int16_t count, RGBColor* color) {
@@ -965,8 +981,8 @@ int16_t IxelColorPicker(const Point* where, const char* title, const char* okLab
 // Least form: the dialog's window holds no dialog items: the picker keeps its own items and modal
 //   round over the event queue (clicks hit items, keys edit the focused text) and draws its labels,
 //   edit texts and buttons as plain framed text; `ModalDialog` and the controls are not used, so the
-//   window is not dragged nor closed by its box, the menus are not disabled, the cursor is not set
-//   and the items are erased in white, not in the theme background.
+//   menus are not disabled, the cursor is not set and the items are erased in white, not in the
+//   theme background.
 Boolean ColorPickerDialog(int16_t v, int16_t h, const char* title, const RGBColor* colors,
                           int16_t count, RGBColor* color) {
   Point centre{v, h};

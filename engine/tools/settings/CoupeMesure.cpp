@@ -7,8 +7,8 @@
 #include "engine/editing/Editing.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
-#include "engine/editing/measures/InsertionMesures.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/measures/InsertionMesures.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "toolkit/drawing/IxelPorts.h"
 
 using acces_evenements::Evts;

@@ -7,7 +7,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"

@@ -19,7 +19,7 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/tools/click/AideCible.h"
+#include "engine/click/AideCible.h"
 #include "support/FenetreShellDefilee.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/editing/pitch/NotesAjoutees.h"
+#include "engine/pitch/NotesAjoutees.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/TempsEvenements.h"

@@ -10,7 +10,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/prefs/accompagnement/DialogueAccompagnement.h"
+#include "engine/dialogs/patterns/DialogueAccompagnement.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"

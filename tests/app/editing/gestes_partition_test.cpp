@@ -28,7 +28,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/SelectionSymboles.h"
-#include "engine/tools/click/GestesPartition.h"
+#include "engine/click/GestesPartition.h"
 #include "script/EvenementsScript.h"
 #include "support/FenetreShellDefilee.h"
 #include "support/SourisMinutee.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/editing/pitch/GestesSymboles.h"
+#include "engine/pitch/GestesSymboles.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/EvenementRecord.h"

@@ -1,5 +1,5 @@
 // Step moves and transposition of the selected notes.
-#include "engine/editing/pitch/HauteursSelection.h"
+#include "engine/pitch/HauteursSelection.h"
 
 #include <gtest/gtest.h>
 

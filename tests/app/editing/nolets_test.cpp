@@ -26,7 +26,7 @@
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/selection/Selection.h"
-#include "engine/tools/click/CibleClic.h"
+#include "engine/click/CibleClic.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"

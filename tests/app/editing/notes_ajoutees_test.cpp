@@ -1,5 +1,5 @@
 // Notes added to the selected notes as chords.
-#include "engine/editing/pitch/NotesAjoutees.h"
+#include "engine/pitch/NotesAjoutees.h"
 
 #include <gtest/gtest.h>
 

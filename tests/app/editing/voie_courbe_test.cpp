@@ -23,7 +23,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/layout/VuePage.h"
 #include "engine/stream/Stream.h"
-#include "engine/tools/click/CibleClic.h"
+#include "engine/click/CibleClic.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/FenetreShellDefilee.h"

@@ -13,7 +13,7 @@
 #include "engine/audio/TempsLecture.h"
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "engine/editing/CurseurTemps.h"
 #include "engine/editing/Metrique.h"
 #include "engine/playback/Lecteur.h"

@@ -14,7 +14,7 @@
 #include "app/palettes/PaletteModePage.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/drawing/Ecrans.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/Document.h"

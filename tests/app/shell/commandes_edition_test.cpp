@@ -22,7 +22,7 @@
 #include "app/editing/SaisieNotes.h"
 #include "app/shell/Shell.h"
 #include "engine/editing/Defilement.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/prefs/EtatOutils.h"

@@ -41,7 +41,7 @@
 #include "toolkit/text/IxelTextEdit.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/editing/SuppressionMesures.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"

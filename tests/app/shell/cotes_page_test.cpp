@@ -22,7 +22,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPage.h"
 #include "engine/score/TableMesures.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "engine/utils/EngineUtils.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"

@@ -33,7 +33,7 @@
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Partition.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"

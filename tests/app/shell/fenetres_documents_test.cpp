@@ -25,7 +25,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/prefs/PrefsDocuments.h"
-#include "engine/prefs/accompagnement/DialogueAccompagnement.h"
+#include "engine/dialogs/patterns/DialogueAccompagnement.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Partition.h"
 #include "support/DialogScript.h"

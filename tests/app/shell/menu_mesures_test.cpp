@@ -18,7 +18,7 @@
 #include "engine/score/Score.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"

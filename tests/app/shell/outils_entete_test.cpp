@@ -21,7 +21,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"
 #include "engine/layout/CoordonneesFenetre.h"
-#include "engine/tools/click/ClicZonePartition.h"
+#include "engine/click/ClicZonePartition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "support/FenetreDefilee.h"

@@ -10,7 +10,7 @@
 #include "app/shell/CommandesEdition.h"
 #include "engine/devices/EntreesEnregistrement.h"
 #include "engine/files/ProtectionDocument.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/prefs/EtatOutils.h"
 #include "support/SaisieClavierFixture.h"
 #include "toolkit/dialogs/IxelDialogs.h"

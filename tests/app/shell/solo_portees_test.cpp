@@ -15,7 +15,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/dialogs/SoloPortees.h"
+#include "engine/dialogs/tools/SoloPortees.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"

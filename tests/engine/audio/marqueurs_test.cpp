@@ -1,5 +1,5 @@
 #include "engine/audio/Marqueurs.h"
-#include "engine/samples/edition/CommandesMarqueurs.h"
+#include "engine/dialogs/samples/CommandesMarqueurs.h"
 
 #include <gtest/gtest.h>
 

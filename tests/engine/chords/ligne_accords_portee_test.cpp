@@ -1,4 +1,4 @@
-#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/chordlines/LigneAccordsPortee.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/language/Language.h"
 #include "engine/playback/Playback.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/hooks/RappelsModules.h"
-#include "engine/drawing/dialogs/EditeurJeu.h"
+#include "engine/dialogs/drawing/EditeurJeu.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/utils/DialoguesUtilitaires.h"

@@ -6,7 +6,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/dialogs/NombrePages.h"
+#include "engine/dialogs/drawing/NombrePages.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"

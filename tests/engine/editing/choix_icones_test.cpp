@@ -1,6 +1,6 @@
 // The icon picker: the 'cicn' of a range in one resource file, picked from a grid of four
 // columns; none in the range returns -1 without a dialog.
-#include "engine/editing/dialogs/ChoixIcones.h"
+#include "engine/dialogs/editing/ChoixIcones.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/editing/dialogs/CouchesVelocite.h"
+#include "engine/dialogs/editing/CouchesVelocite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The bar actions dialog driven through the event queue: its rows and sentences, a typed order
 // naming a missing bar, Cancel putting the lists back, OK storing an order typed by hand.
-#include "engine/editing/dialogs/DialogueActionsMesure.h"
+#include "engine/dialogs/editing/DialogueActionsMesure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/editing/dialogs/DureesLiaisons.h"
+#include "engine/dialogs/editing/DureesLiaisons.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/editing/dialogs/EditeurGrilleAccords.h"
+#include "engine/dialogs/editing/EditeurGrilleAccords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/editing/dialogs/EditeurIcones.h"
+#include "engine/dialogs/editing/EditeurIcones.h"
 
 #include <gtest/gtest.h>
 

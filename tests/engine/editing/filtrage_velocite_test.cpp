@@ -1,4 +1,4 @@
-#include "engine/editing/dialogs/FiltrageVelocite.h"
+#include "engine/dialogs/editing/FiltrageVelocite.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "engine/editing/EditionParoles.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/tools/dialogs/Dialogues.h"
+#include "engine/dialogs/tools/Dialogues.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelShapes.h"

@@ -1,4 +1,4 @@
-#include "engine/editing/dialogs/MarqueTempo.h"
+#include "engine/dialogs/editing/MarqueTempo.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/editing/measures/InsertionMesures.h"
+#include "engine/measures/InsertionMesures.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 

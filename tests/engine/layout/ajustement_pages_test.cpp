@@ -8,7 +8,7 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/DialogHooks.h"
-#include "engine/drawing/dialogs/NombrePages.h"
+#include "engine/dialogs/drawing/NombrePages.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/AjustementPages.h"

@@ -16,7 +16,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/text/Text.h"
 #include "toolkit/drawing/IxelPenText.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "support/DrawingPort.h"
 #include "support/PartitionGravee.h"
 

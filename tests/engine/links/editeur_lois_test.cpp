@@ -6,7 +6,7 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/RappelsFichiers.h"
-#include "engine/links/dialogs/EditeurLois.h"
+#include "engine/dialogs/links/EditeurLois.h"
 #include "links_fixture.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/editing/dialogs/DialogueCourbe.h"
+#include "engine/dialogs/editing/DialogueCourbe.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Partition.h"

@@ -9,7 +9,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/editing/EditionGroupes.h"
-#include "engine/editing/dialogs/MenuGroupePortee.h"
+#include "engine/dialogs/editing/MenuGroupePortee.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"

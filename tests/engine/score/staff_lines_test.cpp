@@ -7,7 +7,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Potards.h"
 #include "engine/links/LigaturesAuto.h"
-#include "engine/editing/dialogs/LignesPortee.h"
+#include "engine/dialogs/editing/LignesPortee.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/CablageMoteur.h"
-#include "engine/chords/ligne/LigneAccordsPortee.h"
+#include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/text/Text.h"
 #include "engine/ObservateursMoteur.h"

@@ -19,7 +19,7 @@
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/editing/PartieTablature.h"
 #include "engine/layout/Layout.h"
-#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"

@@ -6,7 +6,7 @@
 
 #include "engine/hooks/DialogHooks.h"
 #include "engine/text/MarquesTexte.h"
-#include "engine/text/dialogs/DialogueMarquesTexte.h"
+#include "engine/dialogs/text/DialogueMarquesTexte.h"
 #include "engine/score/Document.h"
 #include "engine/score/TimeModel.h"
 #include "tests/engine/links/links_fixture.h"

@@ -12,7 +12,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"

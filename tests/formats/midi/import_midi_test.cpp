@@ -42,7 +42,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/accompagnement/BibliothequeMotifs.h"
+#include "engine/dialogs/patterns/BibliothequeMotifs.h"
 #include "engine/samples/Samples.h"
 #include "toolkit/folders/IxelFolders.h"
 #include <filesystem>

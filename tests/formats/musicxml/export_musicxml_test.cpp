@@ -19,7 +19,7 @@
 #include "engine/editing/LignesParoles.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/text/Text.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"

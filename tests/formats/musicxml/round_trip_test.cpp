@@ -23,7 +23,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/dynamics/Dynamics.h"
-#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/lyrics/SyllabesPortee.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/musicxml/ImportMusicXML.h"

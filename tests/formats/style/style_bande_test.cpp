@@ -17,7 +17,7 @@
 #include "engine/layout/Vues.h"
 #include "engine/misc/Misc.h"
 #include "engine/paths/Paths.h"
-#include "engine/prefs/accompagnement/DialogueAccompagnement.h"
+#include "engine/dialogs/patterns/DialogueAccompagnement.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"

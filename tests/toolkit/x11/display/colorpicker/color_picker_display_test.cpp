@@ -148,3 +148,55 @@ TEST_F(ColorPickerDisplay, EscapeCancelsAndTheWindowGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first point of a title row starting near `left` where FindWindow answers `part`; -1
+// when none.
+int TitlePartX(int16_t part, int left, int y) {
+  for (int x = left - 10; x < left + 320; x++) {
+    WindowPtr w = nullptr;
+    if (FindWindow(Point{static_cast<int16_t>(y), static_cast<int16_t>(x)}, &w) == part) return x;
+  }
+  return -1;
+}
+
+TEST_F(ColorPickerDisplay, TheTitleBarDragsTheWindowAndTheCloseBoxCancels) {
+  const RGBColor start{0x1010, 0xC0C0, 0x3030};
+  const int startX = kLeft + 230, swatchY = kTop + 400, dx = 120, dy = 60, titleY = kTop - 8;
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(X11DisplayWindow())}));
+  std::atomic<bool> shown{false}, moved{false};
+  std::atomic<int> closeX{-1};
+  std::thread user([&] {
+    shown = AwaitPixel(startX, swatchY, Rgb24(start));
+    if (shown) {
+      std::vector<std::string> drag = MoveTo(kLeft + 60, titleY);
+      drag.insert(drag.end(), {"mousedown", "1"});
+      Xdotool(drag);
+      Xdotool(MoveTo(kLeft + 60 + dx / 2, titleY + dy / 2));
+      Xdotool(MoveTo(kLeft + 60 + dx, titleY + dy));
+      // The window follows the mouse while the button is held.
+      moved = AwaitPixel(startX + dx, swatchY + dy, Rgb24(start));
+      Xdotool({"mouseup", "1"});
+    }
+    // The close box of the moved window, read while the picker waits for events.
+    closeX = moved ? TitlePartX(inGoAway, kLeft + dx, titleY + dy) : -1;
+    if (closeX >= 0) {
+      std::vector<std::string> close = MoveTo(closeX + 3, titleY + dy);
+      close.insert(close.end(), {"click", "1"});
+      Xdotool(close);
+    } else {
+      Xdotool({"key", "--window", std::to_string(X11DisplayWindow()), "Escape"});
+    }
+  });
+  RGBColor c = start;
+  const int16_t result = IxelColorPicker(&kWhere, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &c);
+  user.join();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(moved) << "the window did not follow its title bar";
+  EXPECT_GE(closeX, 0) << "no close box in the title bar";
+  EXPECT_EQ(result, kColorPickerCancel);
+  EXPECT_EQ(Rgb24(c), Rgb24(start));
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// The bar actions dialog: every bar action of a score and the played order in one place,
+// with the short label, the list row and the sentence of an action.
+//
+// Public headers of engine/dialogs/editing/:
+//   DialogueActionsMesure.h
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/PorteeOps.h"
+
+// The short label of an action (string list 1064, "???" for an unknown code).
+char* NomCourtActionMesure(const ActionMesure* action, char* out, size_t size);
+// The list row: "%c %d %s", '*' for a playback action, then the parameter, count or passes.
+void LigneActionMesure(const ActionMesure* action, char* out, size_t size);
+// The sentence in words of an action of the score.
+void PhraseActionMesure(PartitionHandle score, const ActionMesure* action, char* out, size_t size);
+// Runs dialog 1132 on the document's current score with action `first` selected; true on OK.
+bool DialogueActionsMesure(DocumentPartition* doc, int32_t first);
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/dialogs/editing/ChoixIcones.h"
+#include "engine/dialogs/editing/CouchesVelocite.h"
+#include "engine/dialogs/editing/DialogueCourbe.h"
+#include "engine/dialogs/editing/FiltrageVelocite.h"
+#include "engine/dialogs/editing/DialogueModification.h"
+#include "engine/dialogs/editing/DureesLiaisons.h"
+#include "engine/dialogs/editing/EditeurGrilleAccords.h"
+#include "engine/dialogs/editing/EditeurIcones.h"
+#include "engine/dialogs/editing/MarqueTempo.h"
+#include "engine/dialogs/editing/MenuGroupePortee.h"

@@ -1,0 +1,191 @@
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/pitch/NotesAjoutees.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/events/IxelEvents.h"
+
+using acces_evenements::Evts;
+using acces_evenements::Nb;
+
+namespace {
+
+enum : int16_t {
+  kItemOK = 1,
+  kItemAnnuler = 2,
+  kItemEcoute = 3,
+  kItemMode = 4,
+  kItemType = 5,
+  kItemRenversement = 6,
+  kItemAbsolu = 7,
+  kPremiereLigne = 8,  // row j: 8 + 3j below, 9 + 3j above, 10 + 3j its interval
+};
+constexpr int16_t kListeRenversements = 1027, kListeModes = 1084, kListeDemiTons = 1085, kListeDegres = 1086;
+constexpr int16_t kMessageTypeInvalide = 742, kMessageSansType = 745;
+
+struct EtatDialogueAccord {
+  bool dejaOuvert = false;  // the first opening ever resets the rows
+};
+EtatDialogueAccord gDialogue;
+void ResetDialogueAccord() { gDialogue = EtatDialogueAccord{}; }
+[[maybe_unused]] const bool kDialogueAccordReset = RegisterStateReset(StateLayer::kEngine, ResetDialogueAccord);
+
+int16_t ItemIntervalle(int j) { return static_cast<int16_t>(kPremiereLigne + 3 * j + 2); }
+
+void DessineIntervalle(DialogPtr d, int16_t item) {
+  const ReglagesNotesAjoutees* r = GetReglagesNotesAjoutees();
+  const int j = (item - kPremiereLigne) / 3;
+  if (j < 0 || j >= kLignesNotesAjoutees) return;
+  const int16_t intervalle = std::max<int16_t>(r->rows[j].interval, 0);
+  DessineItemPopup(d, item, GetChaineListe(r->mode ? kListeDegres : kListeDemiTons, static_cast<int16_t>(intervalle + 1)));
+}
+
+void DessineMode(DialogPtr d, int16_t item) {
+  DessineItemPopup(d, item, GetChaineListe(kListeModes, static_cast<int16_t>(GetReglagesNotesAjoutees()->mode + 1)));
+}
+
+void DessineType(DialogPtr d, int16_t item) {
+  char texte[256];
+  NomTypeAccord(-1, GetReglagesNotesAjoutees()->chordType, texte, sizeof texte);
+  DessineItemPopup(d, item, texte);
+}
+
+void DessineRenversement(DialogPtr d, int16_t item) {
+  const int16_t inv = GetReglagesNotesAjoutees()->inversion;
+  DessineItemPopup(d, item, GetChaineListe(kListeRenversements, static_cast<int16_t>(inv == 0 ? 1 : inv + 5)));
+}
+
+// Radios, checkbox and OK from the settings; the popups drawn again.
+void MontreReglages(DialogPtr d) {
+  const ReglagesNotesAjoutees* r = GetReglagesNotesAjoutees();
+  for (int j = 0; j < kLignesNotesAjoutees; ++j) {
+    SetValItem(d, static_cast<int16_t>(kPremiereLigne + 3 * j), r->rows[j].above ? 0 : 1);
+    SetValItem(d, static_cast<int16_t>(kPremiereLigne + 3 * j + 1), r->rows[j].above ? 1 : 0);
+    InvalItem(d, ItemIntervalle(j));
+  }
+  SetValItem(d, kItemAbsolu, r->absolute ? 1 : 0);
+  for (int16_t item : {kItemMode, kItemType, kItemRenversement}) InvalItem(d, item);
+  bool agit = r->rows[0].interval != 1;
+  for (int j = 1; j < kLignesNotesAjoutees; ++j) agit = agit || r->rows[j].interval != 0;
+  ActiveItem(d, kItemOK, agit ? 1 : 0);
+}
+
+// The written note, or middle C, and the rows' notes above and below it, counted in semitones.
+void Ecoute(PartitionHandle score, PorteeHandle staff, int32_t index) {
+  const ReglagesNotesAjoutees* r = GetReglagesNotesAjoutees();
+  int16_t base = 60;
+  if (staff != nullptr && index >= 0 && index < Nb(staff) && Evts(staff)[index].pitch >= 0 && !r->absolute)
+    base = Evts(staff)[index].pitch;
+  std::vector<int16_t> hauteurs;
+  for (const LigneNoteAjoutee& l : r->rows) {
+    if (l.interval <= 0) continue;
+    const int16_t d = static_cast<int16_t>(l.interval - 1);
+    hauteurs.push_back(static_cast<int16_t>(std::clamp(base + (l.above ? d : -d), 0, 127)));
+  }
+  if (hauteurs.empty()) return;
+  std::sort(hauteurs.begin(), hauteurs.end());
+  hauteurs.push_back(-1);
+  EcouteHauteursSiLibre(score, staff != nullptr ? (*staff)->instrumentIndex : 0, hauteurs.data());
+}
+
+}  // namespace
+
+// Least form: without a chord-type table the type item sets type 0 (no popup of types) and a type's
+//   label is the "no type" or "invalid type" message (the root is not used).
+void NomTypeAccord(int16_t, int16_t type, char* out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  std::snprintf(out, size, "%s", GetChaineMessage(type == 0 ? kMessageSansType : kMessageTypeInvalide));
+}
+
+// Least form: without a chord-type table the type item sets type 0 (no popup of types) and a type's
+//   label is the "no type" or "invalid type" message (the root is not used).
+bool DialogueChoixAccord(DocumentPartition* doc, int16_t staffIndex, int32_t index, bool play) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle staff = staffIndex >= 0 && staffIndex < (*score)->staffCount && (*score)->staves != nullptr
+                           ? (*score)->staves[staffIndex]
+                           : nullptr;
+  ReglagesNotesAjoutees* r = GetReglagesNotesAjoutees();
+  if (!gDialogue.dejaOuvert) {
+    gDialogue.dejaOuvert = true;
+    for (int j = 0; j < kLignesNotesAjoutees; ++j) r->rows[j] = LigneNoteAjoutee{1, static_cast<int16_t>(j == 0 ? 1 : 0)};
+  }
+  DialogPtr d = OuvreDialog(1159);
+  if (d == nullptr) return false;
+  SetDialogCancelItem(d, kItemAnnuler);
+  DefAfficheItem(d, kItemMode, DessineMode);
+  DefAfficheItem(d, kItemType, DessineType);
+  DefAfficheItem(d, kItemRenversement, DessineRenversement);
+  for (int j = 0; j < kLignesNotesAjoutees; ++j) DefAfficheItem(d, ItemIntervalle(j), DessineIntervalle);
+  MontreReglages(d);
+  int16_t item = 0;
+  for (;;) {
+    item = DialogueModal(d);
+    if (item == kItemAnnuler || item <= 0) break;
+    if (item == kItemOK) {
+      if (IsItemActif(d, kItemOK)) break;
+      continue;
+    }
+    // A click already released leaves its mouse-up behind; the popups wait for their own.
+    FlushEvents(1u << mouseUp, 0);
+    switch (item) {
+      case kItemEcoute: Ecoute(score, staff, index); break;
+      case kItemMode: {
+        const int16_t choix = PopupListeChaines(kListeModes, static_cast<int16_t>(r->mode + 1));
+        if (choix > 0) {
+          r->mode = static_cast<int16_t>(choix - 1);
+          r->chordType = -1;
+          r->inversion = 0;
+        }
+        break;
+      }
+      case kItemType:
+        // Without a chord-type table the only type is the scale's triad.
+        r->chordType = 0;
+        LignesDepuisTypeAccord(r);
+        break;
+      case kItemRenversement: {
+        uint32_t masque = 1;
+        for (int j = 1; j < 4 && j < kLignesNotesAjoutees; ++j)
+          if (r->rows[j].interval > 0) masque |= 1u << (4 + j);
+        const int16_t courant = static_cast<int16_t>(r->inversion == 0 ? 1 : r->inversion + 5);
+        const int16_t choix = PopupListeChainesMasque(kListeRenversements, courant, masque);
+        if (choix == 1 || (choix >= 6 && choix <= 9)) {
+          r->inversion = static_cast<int16_t>(choix == 1 ? 0 : choix - 5);
+          if (r->chordType >= 0) LignesDepuisTypeAccord(r);
+        }
+        break;
+      }
+      case kItemAbsolu:
+        r->absolute = r->absolute ? 0 : 1;
+        if (r->chordType >= 0) LignesDepuisTypeAccord(r);
+        break;
+      default: {
+        const int j = (item - kPremiereLigne) / 3, k = (item - kPremiereLigne) % 3;
+        if (item < kPremiereLigne || j >= kLignesNotesAjoutees) break;
+        r->chordType = -1;
+        r->inversion = 0;
+        if (k < 2) {
+          r->rows[j].above = k == 1 ? 1 : 0;
+        } else {
+          const int16_t liste = r->mode ? kListeDegres : kListeDemiTons;
+          const int16_t choix = PopupListeChaines(liste, static_cast<int16_t>(std::max<int16_t>(r->rows[j].interval, 0) + 1));
+          if (choix > 0) r->rows[j].interval = static_cast<int16_t>(choix - 1);
+        }
+        break;
+      }
+    }
+    MontreReglages(d);
+  }
+  FermeDialog(d);
+  if (item != kItemOK) return false;
+  EngineRememberUndoStep(doc, ContenuPortees | 0x10, 0, 1);
+  return AjouteNotesAccord(doc, r->mode, staffIndex, index, play);
+}
