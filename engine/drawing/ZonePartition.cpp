@@ -15,6 +15,8 @@
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/drawing/TextesDessin.h"
+#include "toolkit/clock/IxelClock.h"
+#include "engine/drawing/JeuPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/controls/IxelControls.h"
@@ -296,6 +298,25 @@ int32_t PointAncrageEvenement(DocumentPartition* pane, PorteeHandle staff, int32
   return 1;
 }
 
+void FlashPictureFinMesure(DocumentPartition* pane, Point point) {
+  if (pane == nullptr || pane->currentScore == nullptr) return;
+  PartitionHandle score = pane->currentScore;
+  PositionPortee position{};
+  if (!PointToStaffTime(pane, point.h, point.v, &position, nullptr)) return;
+  if (position.staff < 0 || position.staff >= (*score)->staffCount) return;
+  PorteeHandle staff = (*score)->staves[position.staff];
+  if (staff == nullptr) return;
+  // The window x of the next bar's start on the staff's line, less one.
+  const int32_t suivante = GetTempsDebutMesure(score, GetMesureAtTemps(score, position.time) + 1);
+  Point fin{};
+  ScoreToWindowPoint(pane, staff, 0, PointPartition{GetXOfTemps(score, suivante), position.y}, &fin);
+  const int16_t x = static_cast<int16_t>(fin.h - 1);
+  const Rect carre{point.v, static_cast<int16_t>(x - 32), static_cast<int16_t>(point.v + 32), x};
+  DessinePicture(&carre, 304, true);
+  Delay(20, nullptr);
+  InvalideRectDocument(pane, &carre);
+}
+
 void TraceLienSouris(DocumentPartition* pane, PorteeHandle staff, int32_t index, bool flag) {
   Point ancre{};
   if (!PointAncrageEvenement(pane, staff, index, flag, &ancre)) return;
@@ -317,7 +338,6 @@ void TraceLienSouris(DocumentPartition* pane, PorteeHandle staff, int32_t index,
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure` is missing.
 int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update) {
   if (doc == nullptr || port == nullptr || update == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -407,7 +427,6 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure` is missing.
 void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr || EmptyRect(r)) return;
   PortRecord* port = doc->portDessin != nullptr ? doc->portDessin : CurrentPort();
@@ -422,7 +441,6 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure` is missing.
 void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   // The window-copy slot is never filled: the area is always drawn in full.
   RedessineZonePartition(doc, r);
@@ -436,7 +454,6 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure` is missing.
 void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   if (doc == nullptr) return;
   if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);

@@ -12,6 +12,8 @@
 
 #include "engine/drawing/ZonePartition.h"
 #include "engine/score/AccesEvenements.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include <cstdio>
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"
@@ -468,4 +470,36 @@ TEST_F(NotesGraveesPixels, AnEventsAnchorPointLiesOnItsHead) {
   Point p{};
   EXPECT_EQ(PointAncrageEvenement(doc, staff, 0, false, &p), 0);
   (*staff)->ops.rectSymbole = rect;
+}
+
+// The flashed picture's square ends just before the bar line after the point: right of the
+// bar's last note, left of the next bar's first; nothing off the staves.
+TEST_F(NotesGraveesPixels, TheBarEndFlashStandsBeforeTheNextBarLine) {
+  doc = DocumentGammes(Gamme(60, 8), Gamme(43, 8));
+  ASSERT_NE(doc, nullptr);
+  drawingtest::WhitePort port(1000, 260);
+  testsupport::PrepareVueDefilee(doc, 72, 1000, 260);
+  PorteeHandle staff = (*doc->currentScore)->staves[0];
+  Point premiere{}, derniere{}, suivante{};
+  ASSERT_EQ(PointAncrageEvenement(doc, staff, 0, false, &premiere), 1);
+  ASSERT_EQ(PointAncrageEvenement(doc, staff, 3, false, &derniere), 1);
+  ASSERT_EQ(PointAncrageEvenement(doc, staff, 4, false, &suivante), 1);
+  const bool trace = DrawLogTraceOn();
+  SetDrawLogTrace(true);
+  IxelDrawLogClear();
+  FlashPictureFinMesure(doc, premiere);
+  const std::string log = IxelDrawLogText();
+  const size_t at = log.find("InvalideRect ");
+  ASSERT_NE(at, std::string::npos) << log;
+  int l = 0, t = 0, r = 0, b = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + at, "InvalideRect %d %d %d %d", &l, &t, &r, &b), 4);
+  EXPECT_EQ(t, premiere.v);
+  EXPECT_EQ(r - l, 32);
+  EXPECT_EQ(b - t, 32);
+  EXPECT_GT(r, derniere.h);
+  EXPECT_LT(r, suivante.h);
+  IxelDrawLogClear();
+  FlashPictureFinMesure(doc, Point{255, 500});
+  EXPECT_EQ(std::string(IxelDrawLogText()).find("InvalideRect"), std::string::npos);
+  SetDrawLogTrace(trace);
 }
