@@ -9,7 +9,7 @@
 
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Shell.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"

@@ -2,7 +2,8 @@
 // MIDI staff (16 channels) with a 'Volu' and a 'Mid1' curve of 2000 points, its bytes counted
 // by the MIDI back end's message hook: one sequencer step (AdvancePlayClock and
 // PlaySequencerStep) over the whole play, as median and 99.9th percentile against the 5 ms
-// of a step; the start of play (preparation, lead, snapshots, outputs, up to the first step);
+// of a step, with the main loop's idle pass preparing the events ahead every fourth step (its
+// own figures); the start of play (preparation, lead, snapshots, outputs, up to the first step);
 // SetPositionLecture at 1000 random positions; TicksEnMillisecondes once the map exists.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/hooks/ServicesLecture.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Score.h"
@@ -85,7 +87,7 @@ double Centile(std::vector<double>& v, double q) {
 // The whole play, one step at a time; the figures are the counters (microseconds).
 void BM_SequencerStep(benchmark::State& state) {
   Banc& b = Banc::Partage();
-  std::vector<double> us;
+  std::vector<double> us, idle;
   for (auto _ : state) {
     if (!DemarreLecturePartition(b.score, 1)) {
       state.SkipWithError("the play did not start");
@@ -93,7 +95,16 @@ void BM_SequencerStep(benchmark::State& state) {
     }
     us.clear();
     us.reserve(900000);
+    idle.clear();
+    idle.reserve(250000);
+    ResetLecturesPartitionPendantPas();
     while (!GetEtatLecture().finAtteinte.load()) {
+      // The main loop's idle pass every fourth step (20 ms), on its own figures.
+      if (us.size() % 4 == 0) {
+        const auto i0 = Horloge::now();
+        AvanceJeuPrepare();
+        idle.push_back(std::chrono::duration<double, std::micro>(Horloge::now() - i0).count());
+      }
       const auto t0 = Horloge::now();
       AdvancePlayClock();
       PlaySequencerStep();
@@ -105,6 +116,11 @@ void BM_SequencerStep(benchmark::State& state) {
   state.counters["median_us"] = Centile(us, 0.5);
   state.counters["p999_us"] = Centile(us, 0.999);
   state.counters["max_us"] = Centile(us, 1.0);
+  state.counters["idle_median_us"] = Centile(idle, 0.5);
+  state.counters["idle_p999_us"] = Centile(idle, 0.999);
+  state.counters["idle_max_us"] = Centile(idle, 1.0);
+  // Events the steps had to read from the score (none when the idle pass keeps ahead).
+  state.counters["unprepared_reads"] = GetLecturesPartitionPendantPas();
   state.counters["bytes"] = static_cast<double>(gOctets);
 }
 BENCHMARK(BM_SequencerStep)->Unit(benchmark::kMillisecond)->Iterations(1);

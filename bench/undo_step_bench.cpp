@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Shell.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"

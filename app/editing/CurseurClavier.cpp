@@ -4,7 +4,6 @@
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/prefs/RaccourcisClavier.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/editing/SaisieNotes.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"

@@ -13,7 +13,6 @@
 #include "app/editing/DeplacementSymboles.h"
 #include "app/shell/EditeurLigneTexte.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/editing/OutilsEntete.h"
 #include "app/shell/Panneaux.h"

@@ -5,7 +5,6 @@
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/TexteAide.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/editing/ToucheSensitive.h"
 #include "engine/devices/Devices.h"
 #include "engine/editing/Editing.h"

@@ -5,7 +5,6 @@
 #include "app/palettes/PalettesSaisie.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/editing/SaisieClavier.h"
 #include "app/editing/SaisieNotes.h"
 #include "engine/drawing/Drawing.h"

@@ -16,6 +16,7 @@
 #include "app/shell/Shell.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/playback/EffetsCanaux.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/samples/Samples.h"
@@ -1374,20 +1375,8 @@ void SetValeurMixage(WindowPtr window, int16_t kind, PorteeHandle staff, int16_t
   }
   PartitionHandle score = (*staff)->score;
   RedessineKnobMixageSiOuvert(score, staff, kind, value);
-  auto ecrit = [&](PorteeHandle p) {
-    InstrumentRecord* i = InstrumentMixePortee(p);
-    if (i == nullptr) return;
-    if (kind == kMixageVolume) {
-      i->IsVolume = 1;
-      i->Volume = value;
-    } else if (kind == kMixagePan) {
-      i->IsPanning = 1;
-      i->Panning = value;
-    } else if (kind == kMixageFader) {
-      i->IsFading = 1;
-      i->Fading = value;
-    }
-  };
+  // The console's kinds are the engine's: volume, pan, fader.
+  auto ecrit = [&](PorteeHandle p) { EcritMixageInstrument(InstrumentMixePortee(p), kind, value); };
   ecrit(staff);
   if (score != nullptr)
     for (int16_t k = 0; k < (*score)->staffCount; ++k) {

@@ -17,6 +17,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
@@ -143,10 +144,7 @@ void ClicMetronome(DialogPtr d, int16_t item, DocumentPartition* doc) {
     int16_t v = valide(mesure) ? ValeurBornee(inst[mesure].Volume, 0, 127) : int16_t{64};
     auto ecrit = [&] {
       for (int16_t i : {mesure, temps})
-        if (valide(i)) {
-          inst[i].Volume = v;
-          inst[i].IsVolume = 1;
-        }
+        if (valide(i)) EcritMixageInstrument(&inst[i], 0, v);
     };
     ecrit();
     Point avant{};

@@ -6,7 +6,6 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/TexteAide.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"

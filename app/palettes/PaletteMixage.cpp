@@ -17,6 +17,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/playback/EffetsCanaux.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Document.h"
 #include "engine/score/Score.h"
@@ -626,15 +627,7 @@ int16_t ValeurKnobMixage(PorteeHandle staff, int16_t kind) {
 void EcritKnobMixage(PorteeHandle staff, int16_t kind, int16_t value) {
   if (staff == nullptr || kind > kMixagePan) return;
   value = Borne127(value);
-  if (InstrumentRecord* i = InstrumentMixePortee(staff)) {
-    if (kind == kMixageVolume) {
-      i->IsVolume = 1;
-      i->Volume = value;
-    } else {
-      i->IsPanning = 1;
-      i->Panning = value;
-    }
-  }
+  EcritMixageInstrument(InstrumentMixePortee(staff), kind, value);
   if (kind == kMixageVolume) (*staff)->volume = value;
   else (*staff)->pan = value;
   MarquePorteeModifiee(staff);
@@ -671,15 +664,8 @@ bool MoletteMixagePoint(WindowPtr window, Point local, int32_t delta) {
     const LigneMixage l = RectsLigneMixage(&item, ligne);
     const int16_t kind = PtInRect(local, &l.volume) ? kMixageVolume : PtInRect(local, &l.pan) ? kMixagePan : int16_t{-1};
     if (kind >= 0) {
-      if (InstrumentRecord* i = InstrumentMixePortee(staff)) {
-        if (kind == kMixageVolume) {
-          i->Volume = Borne127(i->Volume + delta);
-          i->IsVolume = 1;
-        } else {
-          i->Panning = Borne127(i->Panning + delta);
-          i->IsPanning = 1;
-        }
-      }
+      if (InstrumentRecord* i = InstrumentMixePortee(staff))
+        EcritMixageInstrument(i, kind, Borne127((kind == kMixageVolume ? i->Volume : i->Panning) + delta));
       int16_t& propre = kind == kMixageVolume ? (*staff)->volume : (*staff)->pan;
       propre = Borne127(propre + delta);
       MarquePorteeModifiee(staff);

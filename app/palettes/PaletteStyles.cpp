@@ -16,7 +16,6 @@
 #include "app/palettes/TexteAide.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Alertes.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/NumeroPoliceMusicale.h"

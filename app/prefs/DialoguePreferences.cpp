@@ -7,7 +7,6 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/samples/Samples.h"
 #include "engine/editing/Editing.h"

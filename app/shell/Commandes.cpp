@@ -31,7 +31,6 @@
 #include "dialogs/printing/Impression.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/ImpressionDiagrammes.h"
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"

@@ -17,7 +17,6 @@
 #include "app/shell/Menus.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Panneaux.h"
 #include "app/editing/SaisieNotes.h"
 #include "app/editing/ToucheSensitive.h"

@@ -8,7 +8,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/layout/Layout.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dialogs/common/DialoguesCommuns.h"

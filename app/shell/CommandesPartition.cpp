@@ -12,7 +12,6 @@
 #include "app/shell/Alertes.h"
 #include "app/shell/DialogueGraveur.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "dialogs/printing/FormatPage.h"
 #include "engine/chords/Chords.h"
 #include "engine/dialogs/common/DialoguesCommuns.h"

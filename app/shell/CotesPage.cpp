@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"

@@ -25,7 +25,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/Menus.h"
 #include "app/shell/ModeUnique.h"

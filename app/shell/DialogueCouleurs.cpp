@@ -5,7 +5,7 @@
 
 #include "app/filedialogs/FileDialogs.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Menus.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"

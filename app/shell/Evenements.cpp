@@ -8,7 +8,7 @@
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"

@@ -11,7 +11,6 @@
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/EvenementsHautNiveau.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Panneaux.h"
 #include "app/shell/Menus.h"
 #include "app/shell/ShellServices.h"

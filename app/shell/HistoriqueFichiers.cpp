@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Shell.h"
 #include "engine/editing/Editing.h"
 #include "engine/stream/Stream.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/Drawing.h"

@@ -16,7 +16,7 @@
 #include "app/shell/CommandesPartition.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Reconnaissance.h"
 #include "app/shell/RechercheAide.h"

@@ -8,7 +8,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/editing/ToucheSensitive.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"

@@ -49,7 +49,7 @@
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Evenements.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/prefs/ChoixPredefinis.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/ReglagesMidiAvances.h"
@@ -294,17 +294,9 @@ void InstalleEngineHooksShell() {
   EngineHooks engine = MembresInstalles<EngineHooks>(TableEngineHooks());
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
-  engine.rememberUndoStep = RememberUndoStep;
-  engine.limiteDerniereEtape = LimiteDerniereEtape;
-  engine.setDetailEtape = [](DocumentPartition* doc, const char* detail) {
-    if (detail == nullptr || detail[0] == 0) return;
-    SetUndoStepLabel(doc, (std::string(detail[0] == ' ' ? "" : " ") + detail).c_str());
-  };
   engine.alerteRessource = AlerteRessourceTexte;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;
-  engine.rememberUndoStepForPart = RememberUndoStepForPart;
-  engine.undoLastStep = UndoLastStep;
   engine.metAJourPalettes = MetAJourPalettes;
   engine.redessinePalettes = RedessinePalettes;
   engine.marqueVocalisesPortee = MarqueVocalisesPortee;
@@ -383,7 +375,10 @@ void InstallShellHooks() {
   SetRenvoiAideMenu(RenvoiAideMenusRemplis);
 
   // The modules' tables: what the shell has of each.
-  InstalleHistoriqueAnnulation();
+  NotificationsHistorique historique;
+  historique.marqueModifie = MarqueEtatModifie;
+  historique.vuesChangees = AppelleOnViewsChange;
+  InstalleHistoriqueAnnulation(historique);
   RappelsFichiersDonnees donnees = MembresInstalles<RappelsFichiersDonnees>(TableRappelsFichiersDonnees());
   donnees.createPathUpdates = CreatePathUpdates;
   InstalleRappelsFichiersDonnees(donnees);

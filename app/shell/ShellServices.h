@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/score/Score.h"
 #include "engine/hooks/Hooks.h"
 #include "toolkit/windows/IxelWindows.h"

@@ -7,6 +7,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/ExpansionNotes.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SortiesSon.h"
@@ -84,7 +85,7 @@ int32_t NoteTenueAvant(const PorteeRecord* p, PorteeHandle staff, const NoteJoue
   if (n.code != kCodeNote || n.explicite) return -1;
   for (int32_t j = 0; j < p->nbNotesJouees; ++j) {
     const NoteJouee& t = p->notesJouees[j];
-    if (t.evenement >= 0 && t.sonne == kNoteTenueLiaison && SuiteLiaisonJouee(staff, t.evenement) == n.evenement) return j;
+    if (t.evenement >= 0 && t.sonne == kNoteTenueLiaison && SuiteLiaisonPreparee(staff, t.evenement) == n.evenement) return j;
   }
   return -1;
 }
@@ -92,10 +93,9 @@ int32_t NoteTenueAvant(const PorteeRecord* p, PorteeHandle staff, const NoteJoue
 // The written length of the events the plain note n's tie goes on through, 0 when it has none.
 double DureeSuiteLiaison(PorteeHandle staff, const NoteJouee& n) {
   if (n.code != kCodeNote || n.explicite) return 0.0;
-  const EvenementRecord* ev = EvenementsPortee(staff);
   double d = 0.0;
-  for (int32_t k = SuiteLiaisonJouee(staff, n.evenement), pas = 0; k >= 0 && pas < 256; k = SuiteLiaisonJouee(staff, k), ++pas)
-    d += std::max<int32_t>(0, int32_t{ev[k].duration});
+  for (int32_t k = SuiteLiaisonPreparee(staff, n.evenement), pas = 0; k >= 0 && pas < 256; k = SuiteLiaisonPreparee(staff, k), ++pas)
+    d += std::max<int32_t>(0, DureeEvenementPreparee(staff, k));
   return d;
 }
 
@@ -108,7 +108,7 @@ void TermineNotesTenues(PorteeHandle staff, double pas) {
   for (int32_t j = 0; j < p->nbNotesJouees; ++j) {
     const NoteJouee t = p->notesJouees[j];
     if (t.evenement < 0 || t.sonne != kNoteTenueLiaison || t.fin > pas) continue;
-    const int32_t suite = SuiteLiaisonJouee(staff, t.evenement);
+    const int32_t suite = SuiteLiaisonPreparee(staff, t.evenement);
     bool attendue = false;
     for (int32_t k = 0; k < p->nbNotesJouees && suite >= 0; ++k)
       attendue = attendue || (p->notesJouees[k].evenement == suite && !p->notesJouees[k].sonne);

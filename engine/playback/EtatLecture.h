@@ -90,10 +90,10 @@ int16_t GetReglageDecompte();
 
 // A staff's events through its output: the plain note held until the clock reaches its
 // heard start (the lead span after now, moved by its timing offset), then played with a
-// pending note-off at its end; the due note-offs, and every note cut.
+// pending note-off at its end; the due note-offs, and every note cut. The event's notes are
+// those prepared on the main thread (JeuPrepare.h).
 // retard: how long after the event's own time the step found it (its start keeps that time).
-void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan,
-                         int32_t retard = 0);
+void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t retard = 0);
 void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau);
 // A played note's key lit (or put up) on the keyboards of the notes heard, and on its
 // piano-roll staff's own keyboard.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/links/ScoreLinks.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/score/Score.h"
 
 namespace {
@@ -122,6 +123,7 @@ bool TremoloDeuxNotes(PorteeHandle staff, EcrivainNotes& w, int16_t index, int32
 }  // namespace
 
 int32_t SuiteLiaisonJouee(PorteeHandle staff, int32_t n) {
+  NoteLecturePartitionPendantPas();
   const EvenementRecord* ev = EvenementsExpansion(staff);
   if (ev == nullptr || n < 0 || n >= (*staff)->eventCount || ev[n].pitch < 0) return -1;
   PorteeHandle autre = nullptr;
@@ -134,12 +136,26 @@ int32_t SuiteLiaisonJouee(PorteeHandle staff, int32_t n) {
   return suite;
 }
 
+void EcritNotesDecalees(TableNotesJouees* table, const NoteJouee* notes, int32_t nombre) {
+  if (table == nullptr || table->notes == nullptr || table->nombre == nullptr) return;
+  EcrivainNotes w{table, -1};
+  const int64_t base = table->base;
+  for (int32_t k = 0; k < nombre; ++k) {
+    const NoteJouee& n = notes[k];
+    w.evenement = n.evenement;
+    const auto debut = static_cast<int32_t>(std::clamp<int64_t>(base + n.debut, INT32_MIN, INT32_MAX));
+    const auto fin = static_cast<int32_t>(std::clamp<int64_t>(base + n.fin, INT32_MIN, INT32_MAX));
+    if (!w.Ecrit(debut, fin, n.code, n.explicite != 0, n.hauteur, n.velocite)) return;
+  }
+}
+
 TableNotesJouees TableNotesPortee(PorteeHandle staff, int32_t base) {
   return TableNotesJouees{(*staff)->notesJouees, &(*staff)->nbNotesJouees, base};
 }
 
 void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index, const EvenementRecord* e,
                       int32_t decalage, bool lies) {
+  NoteLecturePartitionPendantPas();
   if (table == nullptr || table->notes == nullptr || table->nombre == nullptr || e == nullptr) return;
   EcrivainNotes w{table, index};
   const int32_t kind = staff != nullptr ? (*staff)->kind : -1;

@@ -26,6 +26,11 @@ TableNotesJouees TableNotesPortee(PorteeHandle staff, int32_t base);
 void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index, const EvenementRecord* ev,
                       int32_t decalage, bool lies);
 
+// Entries an expansion wrote from a base of 0 into an empty table written again as it would
+// have, from the table's base: the same places (each the first free one, nothing freeing a
+// place meanwhile), the same stop when the table is full.
+void EcritNotesDecalees(TableNotesJouees* table, const NoteJouee* notes, int32_t nombre);
+
 // The event of the same staff that event n's tie goes on to (a tie between notes of one
 // pitch, not a slur): the note sounds on through it, struck once. -1 when none.
 int32_t SuiteLiaisonJouee(PorteeHandle staff, int32_t n);

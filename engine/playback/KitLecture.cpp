@@ -11,6 +11,7 @@
 #include "engine/playback/EntreeDigitale.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/FluxAudio.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/ValeursCourbes.h"
 #include "engine/score/Recalcul.h"
@@ -142,8 +143,7 @@ void RelanceAttentes(PartitionHandle score, int32_t pas) {
       if (w == nf) break;
       const int32_t c = f[w].horloge + d - f[w].debut;
       if (c > maintenant) continue;
-      const EvenementRecord& ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[k];
-      JoueEvenementPortee(staff, k, ev.duration, TempoScaledDuration(score, d, true), maintenant - c);
+      JoueEvenementPortee(staff, k, maintenant - c);
     }
     p = *staff;
     for (int32_t k = 0; k < p->nbNotesJouees; ++k)
@@ -186,6 +186,8 @@ void Reconstruit(PartitionHandle score) {
     if (PorteeHandle p = PorteeKit(score, i)) InitValeursEffets(&(*p)->valeursEffets);
   ReinitMessagesCourbes(score);
   GetEtatLecture().sortieDigitUtilisee = BesoinSortieDigit(score) && IsSortieDigitOuverte();
+  // The events as they now stand expanded for the steps to come.
+  PrepareJeu(score);
   // The play goes on past the notes already struck: a clock standing on a note's start to the
   // tick would strike it again.
   const int32_t pas = GetPositionLecture();
@@ -212,6 +214,7 @@ bool EntrePasSequenceur() {
   gPasEnCours = false;
   return false;
 }
+bool EstDansPasSequenceur() { return tDansPas; }
 void SortPasSequenceur() {
   tDansPas = false;
   gPasEnCours = false;
@@ -262,6 +265,22 @@ int16_t SilencePartitionJouee() {
   SilencePartition(score);
   gPause = false;
   return 1;
+}
+
+void EcritMixageInstrument(InstrumentRecord* ins, int16_t kind, int16_t value) {
+  if (ins == nullptr || kind < 0 || kind > 2) return;
+  VerrouilleSon();
+  if (kind == 0) {
+    ins->IsVolume = 1;
+    ins->Volume = value;
+  } else if (kind == 1) {
+    ins->IsPanning = 1;
+    ins->Panning = value;
+  } else {
+    ins->IsFading = 1;
+    ins->Fading = value;
+  }
+  DeverrouilleSon();
 }
 
 // Least form: nothing in the interface sets the score's play-only-shown-staves byte.

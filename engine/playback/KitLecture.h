@@ -7,6 +7,8 @@
 
 #include "engine/score/PorteeOps.h"
 
+struct InstrumentRecord;
+
 // The open brackets of the played score; the play start sets 0.
 void SetNiveauBlocageMaj(uint16_t niveau);
 // The bracket itself (DebutBlocageMaj and FinBlocageMaj reach it for the played score): the
@@ -20,6 +22,10 @@ bool FinBlocageMajJeu(PartitionHandle score);
 void SilencePartition(PartitionHandle score);
 // 0 when nothing plays; else the outputs paused and the played score silenced, 1.
 int16_t SilencePartitionJouee();
+// An instrument's mixer value and its set byte written while its score may play: the volume,
+// the pan or the fade (kind 0, 1 or 2), under the sound lock the play's step holds while it
+// reads them.
+void EcritMixageInstrument(InstrumentRecord* ins, int16_t kind, int16_t value);
 // Sets each staff's left-out flag: user staves the view hides when only shown staves play,
 // generated staves whose parent is left out, parents of staves that sound in their place.
 void CalculeExclusionsJeu(PartitionHandle score);
@@ -62,3 +68,5 @@ bool IsSortiesEnPause();
 // waits for a step in progress to leave.
 bool EntrePasSequenceur();
 void SortPasSequenceur();
+// The calling thread is inside a play step.
+bool EstDansPasSequenceur();

@@ -16,6 +16,7 @@
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/PostProcess.h"
 #include "engine/prefs/Prefs.h"
@@ -276,6 +277,8 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
   }
   // What the start left pending is recomputed here: the steps read the score as it stands.
   RecalculePartition(score, RecalculTemps);
+  // The steps strike the events prepared here, before the first of them runs.
+  PrepareJeu(score);
   if (bas != 2) e.enLecture = true;
   e.demarrageEnCours = false;
   return true;
@@ -309,6 +312,7 @@ void TermineLecture(int16_t, int16_t) {
   }
   ArreteSortieSonDirect(true);
   LibereNuancesLecture();
+  OublieJeuPrepare();
   // The stop of play ends a recording, once the play has stopped: its import may keep a dialog
   // open.
   TermineEnregistrementAudio();
@@ -457,7 +461,10 @@ bool DemarreLectureDocument(DocumentPartition* pane) {
   if (!DemarreScore(doc->currentScore, 1)) return false;
   if (gJouee.load() != nullptr) {
     // The play goes on from where the document held it.
-    if (doc->positionLectureTenue > 0) SetPositionLecture(doc->positionLectureTenue);
+    if (doc->positionLectureTenue > 0) {
+      SetPositionLecture(doc->positionLectureTenue);
+      AvanceJeuPrepare();
+    }
     doc->positionLectureTenue = 0;
     const PortDocument port(doc);
     SetEtatDefilement(doc, DefileNote() ? 1 : 0);
@@ -599,7 +606,10 @@ bool EtapeRenduLecture() {
 
 void SetPositionSiLecture(int32_t position) {
   Note("SetPositionSiLecture %d", position);
-  if (gJouee.load() != nullptr) SetPositionLecture(position);
+  if (gJouee.load() == nullptr) return;
+  SetPositionLecture(position);
+  // The events at the new place prepared before the steps reach them.
+  AvanceJeuPrepare();
 }
 
 void StoppeLectureAuCurseur() {
@@ -694,7 +704,9 @@ void GetPlageLecture(int32_t* start, int32_t* end) {
 
 void SauteDebutPlageLecture() {
   Note("SauteDebutPlageLecture");
-  if (gJouee.load() != nullptr) SetPositionLecture(GetEtatLecture().debutPlage.load());
+  if (gJouee.load() == nullptr) return;
+  SetPositionLecture(GetEtatLecture().debutPlage.load());
+  AvanceJeuPrepare();
 }
 
 
@@ -790,6 +802,8 @@ void IdleLecture() {
     SuitLecture();
     IdleCompteurLecture();
   }
+  // The events the play reaches next prepared ahead of it.
+  AvanceJeuPrepare();
   IdleEcouteNotes();
   ServiceAudio(true);
   if (gTacheIdle != nullptr) gTacheIdle();

@@ -2,7 +2,7 @@
 // maps, curves and effects of staves, and the events to refresh.
 //
 // Public headers of engine/playback/:
-//   ActiviteMidi.h Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EditeurEffets.h EffetsCanaux.h EnregistrementAudio.h EnregistrementMidi.h EntreeDigitale.h EtatLecture.h ExpansionNotes.h FluxAudio.h KitLecture.h Lecteur.h NomsLecture.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h
+//   ActiviteMidi.h Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EditeurEffets.h EffetsCanaux.h EnregistrementAudio.h EnregistrementMidi.h EntreeDigitale.h EtatLecture.h ExpansionNotes.h FluxAudio.h JeuPrepare.h KitLecture.h Lecteur.h NomsLecture.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h
 //   SortieDigitLecture.h SortiesSon.h SuiviLecture.h SyntheBackEnd.h ValeursCourbes.h
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/ExpansionNotes.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
@@ -122,17 +123,12 @@ float SauteAMesureJouee(int32_t m) {
 }
 
 // Writes the notes the event sounds into the staff's table, from its heard start: the lead
-// span after now, moved by the event's timing offset (never before now).
-void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan, int32_t retard) {
-  PorteeRecord* p = *staff;
-  EvenementRecord* ev = Evenements(staff);
-  if (ev == nullptr || index < 0 || index >= p->eventCount || ev[index].pitch < 0) return;
-  if (SlotSortie<SlotJoueNote>(p, kSlotJoueNote) == nullptr) return;
+// span after now, moved by the event's timing offset (never before now), as prepared.
+void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t retard) {
+  if (SlotSortie<SlotJoueNote>(*staff, kSlotJoueNote) == nullptr) return;
   const int32_t maintenant = static_cast<int32_t>(GetEtatLecture().horlogePas.load());
-  EvenementRecord e = ev[index];
-  e.duration = dureeTicks;
   TableNotesJouees table = TableNotesPortee(staff, maintenant - std::max(0, retard));
-  ExpandeEvenement(staff, &table, static_cast<int16_t>(index), &e, leadSpan, true);
+  FrappeEvenementPrepare(staff, index, &table);
 }
 
 void SignaleToucheJouee(PorteeHandle staff, const NoteJouee& note, bool enfoncee) {
@@ -175,11 +171,11 @@ void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau) {
     // A tied note sounds on until its continuation takes it over: held up to the continuation's
     // start (the event's whole written length), ended there when none came.
     if (drapeau == 0 && n.code == kCodeNote && !n.explicite && ev != nullptr && n.evenement < p->eventCount &&
-        SuiteLiaisonJouee(staff, n.evenement) >= 0) {
+        SuiteLiaisonPreparee(staff, n.evenement) >= 0) {
       NoteJouee& t = p->notesJouees[i];
       t.sonne = kNoteTenueLiaison;
       t.fin = std::max<int32_t>(t.fin, static_cast<int32_t>(std::min<int64_t>(
-                                           int64_t{t.debut} + std::max<int32_t>(0, int32_t{ev[n.evenement].duration}), INT32_MAX)));
+                                           int64_t{t.debut} + std::max<int32_t>(0, DureeEvenementPreparee(staff, n.evenement)), INT32_MAX)));
       continue;
     }
     if (arrete != nullptr && ev != nullptr && n.evenement < p->eventCount) arrete(staff, p, &ev[n.evenement], n.code, drapeau, n.fin);
@@ -308,17 +304,27 @@ void JoueEvenements(PartitionHandle score, EtatLecture& e) {
       auto parPas = SlotSortie<SlotParPas>(p, kSlotParPas);
       if (parPas != nullptr) parPas(staff, p, e.positionPartition.load());
     }
-    EvenementRecord* ev = Evenements(staff);
-    if (ev == nullptr) continue;
+    // The events as prepared; a staff made since the preparation, or an event it has not
+    // reached, reads its own.
+    const int32_t prepares = NbEvenementsPrepares(staff);
+    const EvenementRecord* ev = prepares < 0 ? Evenements(staff) : nullptr;
+    if (prepares == 0 || (prepares < 0 && ev == nullptr)) continue;
+    const int32_t count = prepares < 0 ? p->eventCount : prepares;
     const bool joue = Joue(p) && p->sortieSon.ops[kSlotJoueNote] != nullptr;
-    while (p->curseurIndex >= 0 && p->curseurIndex < p->eventCount && o >= p->curseurTemps) {
+    while (p->curseurIndex >= 0 && p->curseurIndex < count && o >= p->curseurTemps) {
       const int32_t k = p->curseurIndex;
-      if (joue)
-        JoueEvenementPortee(staff, k, ev[k].duration, TempoScaledDuration(score, GetDebutEvenement(staff, k), true),
-                            o - p->curseurTemps);
+      const EvenementPrepare* prep = prepares < 0 ? nullptr : EvenementPrepareDe(staff, k);
+      if (prep == nullptr) {
+        NoteLecturePartitionPendantPas();
+        if (ev == nullptr) ev = Evenements(staff);
+        if (ev == nullptr || k >= p->eventCount) break;
+      }
+      const int32_t duree = prep != nullptr ? prep->duree : ev[k].duration;
+      const bool accord = prep != nullptr ? prep->accord : (ev[k].flags & 1) != 0;
+      if (joue) JoueEvenementPortee(staff, k, o - p->curseurTemps);
       p->curseurIndex = k + 1;
-      if (p->curseurIndex >= p->eventCount || (ev[k].flags & 1) == 0) {
-        p->curseurTemps += ev[k].duration;
+      if (p->curseurIndex >= count || !accord) {
+        p->curseurTemps += duree;
         if (o < p->curseurTemps) break;
       }
     }
@@ -485,6 +491,8 @@ void PasSequenceur() {
 
 bool AvanceLectureHorsLigne() {
   EtatLecture& e = GetEtatLecture();
+  // The main thread runs this play: the events to come prepared before each step.
+  AvanceJeuPrepare();
   PlaySequencerStep();
   e.tempoPrecedent = e.tempoCourant.load();
   e.horlogeExacte = e.horlogeExacte.load() + GetPasExportMidi();

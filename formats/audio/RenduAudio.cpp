@@ -18,6 +18,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/paths/Paths.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -126,8 +127,10 @@ bool ArretDemande() {
 }
 
 // One 5 ms block of the play into the buffer, by the live output's render step on the
-// synthesizer's settings.
+// synthesizer's settings; the events ahead prepared first, as the idle pass does for the live
+// output.
 void RendBloc(void* bloc) {
+  AvanceJeuPrepare();
   const ReglagesDigit& r = GetEtatSynthe().reglages;
   RendBlocsLecture(r, bloc, r.tramesParBloc);
 }

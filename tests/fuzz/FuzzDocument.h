@@ -3,7 +3,7 @@
 // installs them, so a native file's embedded history is read rather than refused.
 #pragma once
 
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/stream/EnregistrementsNatifs.h"

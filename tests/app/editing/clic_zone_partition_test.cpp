@@ -10,7 +10,7 @@
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/editing/OutilsPartition.h"
 #include "app/editing/SaisieNotes.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"

@@ -12,7 +12,7 @@
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/editing/OutilsPartition.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/EffetsPortees.h"

@@ -11,7 +11,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteMenu.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"

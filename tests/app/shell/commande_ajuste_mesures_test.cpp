@@ -6,7 +6,7 @@
 
 #include "app/shell/Commandes.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/MesureRecord.h"

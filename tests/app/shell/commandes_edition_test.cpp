@@ -17,7 +17,6 @@
 #include "app/palettes/TexteAide.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Evenements.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/editing/SaisieNotes.h"
 #include "app/shell/Shell.h"

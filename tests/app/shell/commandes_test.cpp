@@ -12,7 +12,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "app/shell/TableCommandes.h"

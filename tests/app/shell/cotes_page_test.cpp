@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/layout/ItemsMiseEnPage.h"

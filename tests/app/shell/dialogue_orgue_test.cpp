@@ -1,7 +1,7 @@
 // The organ dialog: typed pipe names and octaves, the list lines, the list's edits, the bounds
 // and refusals of its numbers, "OrgStd.prf" on OK only, and the shorter adaptation layout.
 #include "app/shell/DialogueOrgue.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 
 #include <gtest/gtest.h>
 

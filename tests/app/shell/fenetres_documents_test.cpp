@@ -14,7 +14,6 @@
 #include "app/shell/Demarrage.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
-#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"

@@ -16,7 +16,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/prefs/ModelesPortees.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Shell.h"
 #include "engine/editing/EtapesAnnulation.h"
 #include "engine/editing/Fenetres.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/ObservateursShell.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"

@@ -8,7 +8,7 @@
 #include "app/shell/Commandes.h"
 #include "app/shell/CommandesEdition.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/ActionsMesure.h"

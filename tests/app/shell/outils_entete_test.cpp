@@ -8,7 +8,7 @@
 
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Shell.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/ServicesDocuments.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/palettes/PalettesSaisie.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/editing/OutilsPartition.h"
 #include "app/editing/SaisieNotes.h"
 #include "engine/drawing/ZonePartition.h"

@@ -12,7 +12,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Defilement.h"
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/Shell.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"

@@ -1,7 +1,8 @@
 // A score plays on the timer thread into the clock-paced null device while the main thread
-// edits it as the program's commands do, inside their update brackets: notes typed, a bar
-// inserted, an effect object changed. Built with ThreadSanitizer (TESSARO_TSAN), a race found
-// fails the run; the ordinary build checks that the play goes on through the edits.
+// edits it as the program's commands do, inside their update brackets (notes typed, a bar
+// inserted, an effect object changed), and as the mixer's knobs do, outside any. Built with ThreadSanitizer (TESSARO_TSAN), a race found
+// fails the run; the ordinary build checks that the play goes on through the edits, and that
+// the steps strike only events the main thread prepared (its idle pass moving the window on).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +20,8 @@
 #include "engine/paths/FolderFixture.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/EffetsFX.h"
+#include "engine/playback/JeuPrepare.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Document.h"
@@ -37,7 +40,8 @@
 
 namespace {
 
-constexpr int16_t kMesuresJeu = 8;
+// More measures than the prepared window holds at the start.
+constexpr int16_t kMesuresJeu = kMesuresJeuPrepare + 4;
 
 // Every recomputation of the score notes its thread: the play's threads never run one.
 std::thread::id gFilPrincipal;
@@ -101,10 +105,12 @@ class LectureConcurrente : public dialogtest::FakeInstall {
     FakeInstall::TearDown();
   }
 
-  // Waits for the play clock to pass the tick (or the play to end); whether it did in time.
+  // Waits for the play clock to pass the tick (or the play to end), running the idle pass's
+  // preparation as the main loop does; whether it did in time.
   static bool AttendHorloge(double tick) {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
+      AvanceJeuPrepare();
       if (GetEtatLecture().horloge.load() >= tick || GetEtatLecture().finAtteinte.load()) return true;
       if (std::chrono::steady_clock::now() > limite) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -121,6 +127,7 @@ TEST_F(LectureConcurrente, EditsWhileTheScorePlaysLeaveThePlayGoingOn) {
   InstalleObservateurs(observateurs);
   CableServicesMidi();
   StartTimer1000();
+  ResetLecturesPartitionPendantPas();
   ASSERT_TRUE(DemarreLecture(doc));
   const int16_t signature[2] = {4, 4};
   int32_t edits = 0;
@@ -154,7 +161,23 @@ TEST_F(LectureConcurrente, EditsWhileTheScorePlaysLeaveThePlayGoingOn) {
     if (copie != nullptr) LiberePortee(copie);
   }
   EXPECT_GE(edits, 6);
+  // On past the window the last edit prepared (the bars inserted come before it), the idle
+  // pass preparing what comes; meanwhile the mixer's knobs turn as they do, outside any
+  // bracket: the staff's instrument volume and pan written an eighth apart.
+  const double fin = (kMesuresJeu + 1) * kTicksRonde;
+  int16_t tours = 0;
+  for (double h = GetEtatLecture().horloge.load(); h < fin && !GetEtatLecture().finAtteinte.load(); h += kTicksNoire / 2) {
+    ASSERT_TRUE(AttendHorloge(h)) << "the play stopped moving at turn " << tours;
+    InstrumentRecord* ins = &(*score)->instruments[(*staff)->instrumentIndex];
+    EcritMixageInstrument(ins, 0, static_cast<int16_t>(40 + tours % 80));
+    EcritMixageInstrument(ins, 1, static_cast<int16_t>(tours * 7 % 128));
+    ++tours;
+  }
+  EXPECT_TRUE(AttendHorloge(fin));
+  EXPECT_GT(tours, 8);
+  EXPECT_FALSE(GetEtatLecture().finAtteinte.load());
   EXPECT_FALSE(gRecalculAilleurs.load()) << "the score was recomputed on a play thread";
+  EXPECT_EQ(GetLecturesPartitionPendantPas(), 0) << "a play step read the score's events";
   EXPECT_TRUE(EstPartitionJouee(score));
   EXPECT_GT(GetTramesRendues(), 0);
   StoppeLecture(0, 0);

@@ -1,4 +1,4 @@
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/FenetresDocuments.h"
-#include "app/shell/VuesShell.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
@@ -455,15 +453,25 @@ void ChooseUndoHistoryItem(DocumentPartition* doc, MenuRef menu, int16_t item) {
 
 EtapeAnnulation* AnneauAnnulation(DocumentPartition* doc) { return doc != nullptr ? Anneau(doc) : nullptr; }
 
-void InstalleHistoriqueAnnulation() {
+void InstalleHistoriqueAnnulation(const NotificationsHistorique& notifications) {
+  EngineHooks engine = MembresInstalles<EngineHooks>(TableEngineHooks());
+  engine.rememberUndoStep = RememberUndoStep;
+  engine.rememberUndoStepForPart = RememberUndoStepForPart;
+  engine.limiteDerniereEtape = LimiteDerniereEtape;
+  engine.undoLastStep = UndoLastStep;
+  engine.setDetailEtape = [](DocumentPartition* doc, const char* detail) {
+    if (detail == nullptr || detail[0] == 0) return;
+    SetUndoStepLabel(doc, (std::string(detail[0] == ' ' ? "" : " ") + detail).c_str());
+  };
+  InstallEngineHooks(engine);
   RappelsAnnulation r = MembresInstalles<RappelsAnnulation>(TableRappelsAnnulation());
   r.joue = [](DocumentPartition* doc) { return doc != nullptr && EstPartitionJouee(doc->currentScore); };
   r.prepare = PrepareRestauration;
   r.stoppeLecture = [] { StoppeLecture(1, 0); };
   r.choisitVue = [](DocumentPartition* doc, int16_t view) { OnViewChange(doc, view, 0); };
   r.termine = TermineRestauration;
-  r.marqueModifie = MarqueEtatModifie;
-  r.vuesChangees = AppelleOnViewsChange;
+  if (notifications.marqueModifie != nullptr) r.marqueModifie = notifications.marqueModifie;
+  if (notifications.vuesChangees != nullptr) r.vuesChangees = notifications.vuesChangees;
   InstalleRappelsAnnulation(r);
   SetPreferencesAnnulation(gPreferences);
 }

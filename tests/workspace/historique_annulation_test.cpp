@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell/HistoriqueAnnulation.h"
+#include "workspace/Workspace.h"
 #include "app/shell/ObservateursShell.h"
 #include "engine/CablageMoteur.h"
 #include "engine/editing/EtapesAnnulation.h"

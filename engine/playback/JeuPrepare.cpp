@@ -1,0 +1,260 @@
+#include "engine/playback/JeuPrepare.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+#include <vector>
+
+#include "engine/devices/Devices.h"
+#include "engine/playback/Anticipation.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/KitLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/Score.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+
+struct PorteePreparee {
+  PorteeHandle staff = nullptr;
+  std::vector<EvenementPrepare> evenements;  // one a event of the staff as the preparation knew it
+};
+
+// Written on the main thread, under the sound lock once a play step may run; the step reads it
+// under that lock (or on the main thread itself).
+struct EtatJeuPrepare {
+  PartitionHandle score = nullptr;
+  uint32_t generation = 0;
+  std::vector<PorteePreparee> portees;
+  std::vector<NoteJouee> notes;
+  int32_t dernierIndex = -1;  // the play-order place the window was last moved on at
+};
+EtatJeuPrepare gJeu;
+std::atomic<int32_t> gLecturesPendantPas{0};
+
+// Past so many notes the window is prepared again from nothing.
+constexpr size_t kNotesJeuMax = size_t{1} << 16;
+// Events prepared on either side of a measure's own, for cursors a lookup places differently.
+constexpr int32_t kMargeEvenements = 4;
+
+// Events expanded outside the lock, handed over under it; main thread only.
+struct Expansee {
+  int16_t portee;
+  int32_t k;
+  EvenementPrepare e;
+};
+struct LotJeu {
+  std::vector<Expansee> evenements;
+  std::vector<NoteJouee> notes;
+};
+LotJeu gLot;
+
+struct TableExpansion {
+  NoteJouee notes[NbNotesJouees];
+};
+
+void ResetJeuPrepare() {
+  gJeu = EtatJeuPrepare{};
+  gLot = LotJeu{};
+  gLecturesPendantPas = 0;
+}
+[[maybe_unused]] const bool kJeuPrepareReset = RegisterStateReset(StateLayer::kEngine, ResetJeuPrepare);
+
+const EvenementRecord* EvenementsJeu(PorteeHandle staff) {
+  return (*staff)->events == nullptr ? nullptr : reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+}
+
+// One event's notes from a base of 0 into the scratch table, as the step would strike it.
+int16_t ExpandeAZero(PorteeHandle staff, int32_t k, NoteJouee* notes) {
+  const EvenementRecord* ev = EvenementsJeu(staff);
+  if (ev == nullptr || k < 0 || k >= (*staff)->eventCount || ev[k].pitch < 0) return 0;
+  int16_t nombre = 0;
+  TableNotesJouees t{notes, &nombre, 0};
+  const EvenementRecord e = ev[k];
+  const int32_t avance = TempoScaledDuration((*staff)->score, GetDebutEvenement(staff, k), true);
+  ExpandeEvenement(staff, &t, static_cast<int16_t>(k), &e, avance, true);
+  return nombre;
+}
+
+void AjouteAuLot(int16_t i, PorteeHandle staff, int32_t k, TableExpansion* t) {
+  const EvenementRecord* ev = EvenementsJeu(staff);
+  Expansee x{i, k, EvenementPrepare{}};
+  x.e.duree = ev[k].duration;
+  x.e.accord = (ev[k].flags & 1) != 0;
+  x.e.silence = ev[k].pitch < 0;
+  x.e.suiteLiaison = SuiteLiaisonJouee(staff, k);
+  x.e.premiere = static_cast<int32_t>(gLot.notes.size());
+  x.e.nombre = ExpandeAZero(staff, k, t->notes);
+  gLot.notes.insert(gLot.notes.end(), t->notes, t->notes + x.e.nombre);
+  gLot.evenements.push_back(x);
+}
+
+bool EstPrepare(int16_t i, int32_t k) {
+  const PorteePreparee& p = gJeu.portees[static_cast<size_t>(i)];
+  return static_cast<size_t>(k) < p.evenements.size() && p.evenements[static_cast<size_t>(k)].generation == gJeu.generation;
+}
+
+// The events of the window the preparation lacks (all of them when `tout`) into the lot: the
+// measures in play order from the one before the play's place, and from the loop's start.
+void CollecteFenetre(PartitionHandle score, bool tout) {
+  gLot.evenements.clear();
+  gLot.notes.clear();
+  const EtatLecture& etat = GetEtatLecture();
+  std::vector<int32_t> mesures;
+  const int32_t ici = etat.indexMesureJouee.load();
+  for (int32_t d = -1; d < kMesuresJeuPrepare; ++d) {
+    const int32_t m = ici + d < 0 ? -1 : GetMesureOrdreJeuSiMappe(score, ici + d);
+    if (m >= 0) mesures.push_back(m);
+    const int32_t r = d < 0 ? -1 : GetMesureOrdreJeuSiMappe(score, d);
+    if (r >= 0) mesures.push_back(r);
+  }
+  const int32_t debut = GetMesureAtTemps(score, std::max(0, etat.debutPlage.load()));
+  for (int32_t d = 0; d < kMesuresJeuPrepare && debut >= 0 && debut + d < (*score)->measureCount; ++d)
+    mesures.push_back(debut + d);
+  std::sort(mesures.begin(), mesures.end());
+  mesures.erase(std::unique(mesures.begin(), mesures.end()), mesures.end());
+  std::vector<std::pair<int32_t, int32_t>> plages;
+  // Stays across resets: scratch space written before it is read.
+  static TableExpansion t;
+  for (int16_t i = 0; i < static_cast<int16_t>(gJeu.portees.size()); ++i) {
+    PorteeHandle staff = gJeu.portees[static_cast<size_t>(i)].staff;
+    if (staff == nullptr || EvenementsJeu(staff) == nullptr) continue;
+    const int32_t n = static_cast<int32_t>(gJeu.portees[static_cast<size_t>(i)].evenements.size());
+    plages.clear();
+    for (int32_t m : mesures) {
+      const int32_t a = GetEvenementAtTemps(staff, GetTempsDebutMesure(score, m));
+      const int32_t b = GetEvenementAtTemps(staff, GetTempsDebutMesure(score, m + 1));
+      plages.emplace_back(std::max(0, a - kMargeEvenements), std::min(n, std::max(a, b) + kMargeEvenements));
+    }
+    std::sort(plages.begin(), plages.end());
+    int32_t fait = 0;
+    for (const auto& [a, b] : plages) {
+      for (int32_t k = std::max(a, fait); k < b; ++k)
+        if (tout || !EstPrepare(i, k)) AjouteAuLot(i, staff, k, &t);
+      fait = std::max(fait, b);
+    }
+  }
+}
+
+// The lot handed over: under the sound lock, the generation moved on first when `nouvelle`.
+void RemetLot(bool nouvelle) {
+  VerrouilleSon();
+  if (nouvelle) {
+    if (++gJeu.generation == 0) gJeu.generation = 1;
+    gJeu.notes.clear();
+  }
+  const auto decalage = static_cast<int32_t>(gJeu.notes.size());
+  gJeu.notes.insert(gJeu.notes.end(), gLot.notes.begin(), gLot.notes.end());
+  for (const Expansee& x : gLot.evenements) {
+    EvenementPrepare& e = gJeu.portees[static_cast<size_t>(x.portee)].evenements[static_cast<size_t>(x.k)];
+    e = x.e;
+    e.premiere += decalage;
+    e.generation = gJeu.generation;
+  }
+  DeverrouilleSon();
+  gLot.evenements.clear();
+  gLot.notes.clear();
+}
+
+const PorteePreparee* Preparee(PorteeHandle staff) {
+  if (staff == nullptr || gJeu.generation == 0) return nullptr;
+  const int16_t i = (*staff)->index;
+  if (i >= 0 && static_cast<size_t>(i) < gJeu.portees.size() && gJeu.portees[static_cast<size_t>(i)].staff == staff)
+    return &gJeu.portees[static_cast<size_t>(i)];
+  for (const PorteePreparee& p : gJeu.portees)
+    if (p.staff == staff) return &p;
+  return nullptr;
+}
+
+}  // namespace
+
+void PrepareJeu(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) {
+    OublieJeuPrepare();
+    return;
+  }
+  // The staves as they now stand, nothing of them prepared yet.
+  const int16_t n = std::max<int16_t>(0, (*score)->staffCount);
+  VerrouilleSon();
+  gJeu.score = score;
+  gJeu.portees.resize(static_cast<size_t>(n));
+  for (int16_t i = 0; i < n; ++i) {
+    PorteePreparee& p = gJeu.portees[static_cast<size_t>(i)];
+    p.staff = (*score)->staves[i];
+    p.evenements.resize(p.staff == nullptr ? 0 : static_cast<size_t>(std::max(0, (*p.staff)->eventCount)));
+  }
+  if (++gJeu.generation == 0) gJeu.generation = 1;
+  gJeu.notes.clear();
+  DeverrouilleSon();
+  CollecteFenetre(score, true);
+  RemetLot(false);
+  gJeu.dernierIndex = GetEtatLecture().indexMesureJouee.load();
+}
+
+void AvanceJeuPrepare() {
+  PartitionHandle score = GetPartitionJouee();
+  if (score == nullptr || gJeu.generation == 0) return;
+  if (score != gJeu.score) {
+    PrepareJeu(score);
+    return;
+  }
+  const int32_t ici = GetEtatLecture().indexMesureJouee.load();
+  if (ici == gJeu.dernierIndex) return;
+  gJeu.dernierIndex = ici;
+  const bool plein = gJeu.notes.size() > kNotesJeuMax;
+  CollecteFenetre(score, plein);
+  RemetLot(plein);
+}
+
+void OublieJeuPrepare() {
+  VerrouilleSon();
+  gJeu = EtatJeuPrepare{};
+  DeverrouilleSon();
+  gLot = LotJeu{};
+}
+
+int32_t NbEvenementsPrepares(PorteeHandle staff) {
+  const PorteePreparee* p = Preparee(staff);
+  if (p == nullptr) {
+    NoteLecturePartitionPendantPas();
+    return -1;
+  }
+  return static_cast<int32_t>(p->evenements.size());
+}
+
+const EvenementPrepare* EvenementPrepareDe(PorteeHandle staff, int32_t k) {
+  const PorteePreparee* p = Preparee(staff);
+  if (p == nullptr || k < 0 || static_cast<size_t>(k) >= p->evenements.size()) return nullptr;
+  const EvenementPrepare& e = p->evenements[static_cast<size_t>(k)];
+  return e.generation == gJeu.generation ? &e : nullptr;
+}
+
+void FrappeEvenementPrepare(PorteeHandle staff, int32_t k, TableNotesJouees* table) {
+  if (const EvenementPrepare* e = EvenementPrepareDe(staff, k)) {
+    if (e->nombre > 0) EcritNotesDecalees(table, &gJeu.notes[static_cast<size_t>(e->premiere)], e->nombre);
+    return;
+  }
+  NoteLecturePartitionPendantPas();
+  // Stays across resets: scratch space of the thread's expansions, written before it is read.
+  thread_local TableExpansion t;
+  const int16_t nombre = ExpandeAZero(staff, k, t.notes);
+  EcritNotesDecalees(table, t.notes, nombre);
+}
+
+int32_t SuiteLiaisonPreparee(PorteeHandle staff, int32_t n) {
+  if (const EvenementPrepare* e = EvenementPrepareDe(staff, n)) return e->suiteLiaison;
+  return SuiteLiaisonJouee(staff, n);
+}
+
+int32_t DureeEvenementPreparee(PorteeHandle staff, int32_t n) {
+  if (const EvenementPrepare* e = EvenementPrepareDe(staff, n)) return e->duree;
+  NoteLecturePartitionPendantPas();
+  const EvenementRecord* ev = EvenementsJeu(staff);
+  return ev != nullptr && n >= 0 && n < (*staff)->eventCount ? int32_t{ev[n].duration} : 0;
+}
+
+void NoteLecturePartitionPendantPas() {
+  if (EstDansPasSequenceur()) gLecturesPendantPas.fetch_add(1);
+}
+int32_t GetLecturesPartitionPendantPas() { return gLecturesPendantPas.load(); }
+void ResetLecturesPartitionPendantPas() { gLecturesPendantPas = 0; }

@@ -1,0 +1,54 @@
+// The played score's events expanded on the main thread ahead of the play: the notes each
+// event sounds (counted from a time base of 0), its written length, whether a chord goes on
+// with the next event, and the event its tie goes on to. The play step strikes what was
+// prepared and reads no event, object, key, link or tempo of the score for it. The window
+// prepared covers the next measures in play order from the play's place (and the loop's
+// start); the idle pass moves it on under the sound lock the step holds.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/playback/ExpansionNotes.h"
+
+struct EvenementPrepare {
+  int32_t duree = 0;          // the written length
+  int32_t suiteLiaison = -1;  // SuiteLiaisonJouee
+  int32_t premiere = 0;       // its first note in the prepared notes
+  int16_t nombre = 0;         // its notes
+  bool accord = false;        // the chord goes on with the next event
+  bool silence = true;        // a rest, or an event without pitch: nothing struck
+  uint32_t generation = 0;    // the preparation it belongs to (0 none)
+};
+
+// The measures in play order the window holds from the play's place.
+constexpr int32_t kMesuresJeuPrepare = 8;
+
+// What was prepared let go and the window prepared again from the play's place: at a play's
+// start and when an edit's bracket closes, while no play step runs.
+void PrepareJeu(PartitionHandle score);
+// The idle pass's share, on the main thread: the window moved on to where the play stands (the
+// events it lacks expanded outside the lock, then handed over under it). Nothing while no score
+// plays; a score played since the last preparation is prepared whole.
+void AvanceJeuPrepare();
+// The prepared events let go (the play's stop).
+void OublieJeuPrepare();
+// The staff's events the preparation knew, -1 when it did not know the staff (a staff made
+// since, or no play started).
+int32_t NbEvenementsPrepares(PorteeHandle staff);
+// Event k of the staff as prepared; null when it was not.
+const EvenementPrepare* EvenementPrepareDe(PorteeHandle staff, int32_t k);
+// Event k's notes written to the table from its base (the play's own expansion of the event,
+// its record's length and the lead span at its time); an event not prepared is expanded from
+// the score now.
+void FrappeEvenementPrepare(PorteeHandle staff, int32_t k, TableNotesJouees* table);
+// The event the tie of event n goes on to, prepared or read from the score.
+int32_t SuiteLiaisonPreparee(PorteeHandle staff, int32_t n);
+// The written length of event n, prepared or read from the score.
+int32_t DureeEvenementPreparee(PorteeHandle staff, int32_t n);
+
+// Called where the score's events are read for the play: counted when inside a play step.
+void NoteLecturePartitionPendantPas();
+// How many times a play step read the score for its events (an event or a staff not
+// prepared, an expansion run inside the step) since the count was last reset; a test hook.
+int32_t GetLecturesPartitionPendantPas();
+void ResetLecturesPartitionPendantPas();
