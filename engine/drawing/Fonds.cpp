@@ -107,6 +107,18 @@ void PaveDepuis(PortRecord* tuile, int16_t x, int16_t y, const Rect* r) {
     }
 }
 
+// The same inside r alone, the clip restored after.
+void PaveDansRect(PortRecord* tuile, int16_t x, int16_t y, const Rect* r) {
+  RgnHandle clip = NewRgn();
+  if (clip != nullptr) GetClip(clip);
+  ClipDansClip(r);
+  PaveDepuis(tuile, x, y, r);
+  if (clip != nullptr) {
+    SetClip(clip);
+    DisposeRgn(clip);
+  }
+}
+
 void TraitCouleur(int16_t entree, int16_t h1, int16_t v1, int16_t h2, int16_t v2, int16_t h3, int16_t v3) {
   PaletteForeColor(entree);
   MoveTo(h1, v1);
@@ -258,14 +270,7 @@ PortRecord* RemplitMotifPicture(int16_t pictureId, int16_t x, int16_t y, const R
   }
   ForeColor(kBlackColor);
   BackColor(kWhiteColor);
-  RgnHandle clip = NewRgn();
-  if (clip != nullptr) GetClip(clip);
-  ClipDansClip(r);
-  PaveDepuis(p, x, y, r);
-  if (clip != nullptr) {
-    SetClip(clip);
-    DisposeRgn(clip);
-  }
+  PaveDansRect(p, x, y, r);
   return p;
 }
 
@@ -304,14 +309,7 @@ PortRecord* RemplitFond(bool enabled, ObjetGraphique* picture, PortRecord** slot
     }
     fait = slot != nullptr ? *slot : nullptr;
     if (fait != nullptr) {
-      RgnHandle clip = NewRgn();
-      if (clip != nullptr) GetClip(clip);
-      ClipDansClip(r);
-      PaveDepuis(fait, x, y, r);
-      if (clip != nullptr) {
-        SetClip(clip);
-        DisposeRgn(clip);
-      }
+      PaveDansRect(fait, x, y, r);
     } else {
       EraseRect(r);
     }
@@ -344,12 +342,10 @@ void PeintFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect
     GetCouleurPage(&page);
     RGBBackColor(&page);
     EraseRect(r);
-  } else if (tete != nullptr && tete->objetFond != nullptr) {
-    RemplitFond(true, tete->objetFond, &tete->portFondDocument, id, nullptr, x, y, r);
-  } else if (id < 2000) {
-    RemplitRectMotif(x, y, r, id);
   } else {
-    RemplitMotifPicture(id, x, y, r);
+    // Without a picture of its own the id's pattern or picture.
+    RemplitFond(true, tete != nullptr ? tete->objetFond : nullptr, tete != nullptr ? &tete->portFondDocument : nullptr,
+                id, nullptr, x, y, r);
   }
   RGBForeColor(&fore);
   RGBBackColor(&back);
