@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "engine/drawing/ZonePartition.h"
-#include "engine/layout/Layout.h"
 #include "engine/score/Recalcul.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "bench/BenchImage.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/files/PackedStream.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/prefs/PrefsFichiers.h"
-#include "engine/score/Score.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/audio/Flux.h"
+#include "engine/audio/PistesNumeriques.h"
 #include "formats/audio/ImportAudio.h"
 #include "tests/support/PartitionGravee.h"
 #include "toolkit/files/IxelPrograms.h"

@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
-#include "engine/stream/Stream.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/diagrams/DiagrammesNecks.h"
+#include "engine/diagrams/DoigtesDiagrammes.h"
+#include "engine/diagrams/Manches.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

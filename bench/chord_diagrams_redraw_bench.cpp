@@ -12,9 +12,13 @@
 #include "bench/BenchRedessin.h"
 #include "engine/chords/Chords.h"
 #include "engine/chordlines/LigneAccordsPortee.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/GrilleAccords.h"
-#include "engine/text/Text.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/diagrams/BandeGrille.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/DiagrammesNecks.h"
+#include "engine/diagrams/Manches.h"
 
 namespace {
 

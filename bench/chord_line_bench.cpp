@@ -7,10 +7,10 @@
 
 #include "bench/BenchScore.h"
 #include "engine/chordlines/LigneAccordsPortee.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/GrilleAccords.h"
-#include "engine/score/Score.h"
-#include "engine/text/Text.h"
+#include "engine/chords/CellulesAccords.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/diagrams/GrilleCalcul.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

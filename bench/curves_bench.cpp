@@ -13,6 +13,8 @@
 #include "engine/score/Portee.h"
 #include "engine/selection/Selection.h"
 #include "engine/stream/Courbes.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/playback/EffetsFX.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 

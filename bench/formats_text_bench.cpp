@@ -20,7 +20,6 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/stream/Stream.h"
 #include "formats/abc/FichiersAbc.h"
 #include "formats/modules/FichiersModules.h"
 #include "formats/tablature/FichiersTablature.h"

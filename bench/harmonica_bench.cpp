@@ -6,8 +6,13 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

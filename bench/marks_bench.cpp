@@ -9,11 +9,11 @@
 #include "BenchScore.h"
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
-#include "engine/layout/Layout.h"
 #include "engine/markdrawing/DessinMarques.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/ReglagesGeneraux.h"
 
 namespace {
 

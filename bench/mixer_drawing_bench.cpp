@@ -24,7 +24,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "engine/score/PorteeList.h"
-#include "engine/score/Score.h"
+#include "engine/score/Partition.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/carbon/IxelAppAccessors.h"

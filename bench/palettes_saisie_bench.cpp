@@ -13,7 +13,7 @@
 #include "app/palettes/PaletteStyles.h"
 #include "app/palettes/PaletteTexteStyle.h"
 #include "app/palettes/PalettesSaisie.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
-#include "engine/devices/Devices.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/devices/PiloteMidi.h"
+#include "engine/devices/SortiePcm.h"
 #include "toolkit/sound/IxelPcmFake.h"
 #include "toolkit/sound/IxelSeqFake.h"
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/score/InstrumentRecord.h"
 #include "tests/support/PartitionsGenerees.h"
@@ -17,9 +16,14 @@
 #include "engine/playback/FluxAudio.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/ObjetsPortee.h"
-#include "engine/score/Score.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/BlocageMaj.h"
+#include "engine/audio/Flux.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SortieDigitLecture.h"
+#include "engine/playback/SortiesSon.h"
 #include "tests/support/ScoreRecords.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -12,13 +12,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/InstrumentRecord.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stream/Courbes.h"
 #include "tests/support/PartitionsGenerees.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/devices/Devices.h"
 #include "engine/files/ReglagesQuantificationCfg.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
@@ -22,6 +21,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/tools/fit/FinitionMidi.h"
 #include "engine/tools/fit/Quantification.h"
+#include "engine/devices/EntreeAudio.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "engine/chords/Chords.h"
 #include "engine/links/Plages.h"
 #include "engine/misc/Misc.h"
-#include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "bench/BenchScore.h"
 

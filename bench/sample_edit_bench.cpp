@@ -18,13 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/CourbesEpaisses.h"
-#include "engine/samples/Samples.h"
-#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/dialogs/samples/EditionSon.h"
+#include "engine/dialogs/samples/ImportSoundFont.h"
+#include "engine/dialogs/samples/TransformationsSon.h"
+#include "engine/dialogs/samples/VueOnde.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -4,7 +4,9 @@
 // the delete dialog; aim under 100 ms), splitting one 2000-measure staff at a pitch (aim under
 // 100 ms), and generating four accompaniment lines from the chord grid over the 2000 measures
 // (it runs at every play start; aim under 0.2 s). Beside them, a plain copy of the events the
-// deletion moves.
+// deletion moves. Deleting notes selected one by one: every other note of measures 500 to 1499 on
+// every staff (160,000 of the 640,000), what Delete runs on them (aim under 100 ms); beside it the
+// same on 4 staves with the events deleted one at a time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,17 +16,23 @@
 #include "BenchScore.h"
 #include "engine/CablageMoteur.h"
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/accompanimentband/BandeAccompagnements.h"
 #include "engine/measures/InsertionMesures.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
-#include "engine/text/Text.h"
 #include "engine/tools/fit/FinitionMidi.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/chords/NomsAccords.h"
+#include "engine/drawing/GrilleAccords.h"
+#include "engine/editing/InsertionMesuresPartition.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/score/TimeModel.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/utils/Accompagnements.h"
 
 namespace {
 
@@ -66,6 +74,43 @@ void BM_Delete100MeasuresAt1000WithEveryKind(benchmark::State& state) {
   benchscore::LibereDocument(doc);
 }
 BENCHMARK(BM_Delete100MeasuresAt1000WithEveryKind)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every other event of measures [500, 1500) of the first `portees` staves marked, then deleted as
+// Delete deletes symbols selected one by one (in one pass, or one at a time when unParUn).
+void BM_DeleteEveryOtherNoteOfMeasures500To1500(benchmark::State& state) {
+  const int portees = static_cast<int>(state.range(0));
+  const bool unParUn = state.range(1) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DocumentPartition* doc = benchscore::NouveauDocument();
+    PartitionHandle score = doc->currentScore;
+    for (int s = 0; s < portees; ++s) {
+      PorteeHandle staff = (*score)->staves[s];
+      for (int32_t i = 500 * benchscore::kParMesure; i < 1500 * benchscore::kParMesure; i += 2)
+        MarqueSymboleChoisiASupprimer(staff, i);
+    }
+    state.ResumeTiming();
+    DebutBlocageMaj(score);
+    for (int s = 0; s < portees; ++s) {
+      if (unParUn) {
+        SupprimeSymbolesMarquesUnParUn((*score)->staves[s]);
+      } else {
+        SupprimeSymbolesMarques((*score)->staves[s]);
+      }
+    }
+    FinBlocageMaj(score);
+    state.PauseTiming();
+    benchmark::DoNotOptimize((*(*score)->staves[0])->eventCount);
+    benchscore::LibereDocument(doc);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteEveryOtherNoteOfMeasures500To1500)
+    ->Args({40, 0})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_PlainMoveOfTheEventsAfterTheRun(benchmark::State& state) {
   // Every staff's events after measure 1100 moved down over 100 measures' worth.

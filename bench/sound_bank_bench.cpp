@@ -17,9 +17,9 @@
 #include "bench/BenchProgram.h"
 #include "bench/BenchInstall.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/paths/Paths.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/Echantillons.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 

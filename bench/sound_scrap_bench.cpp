@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/selection/ScrapSon.h"
+#include "engine/audio/Flux.h"
 
 namespace {
 

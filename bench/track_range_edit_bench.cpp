@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/CourbesEpaisses.h"
 #include "engine/prefs/PrefsFichiers.h"
-#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/audio/Flux.h"
+#include "engine/dialogs/samples/EditionFlux.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 

@@ -32,7 +32,6 @@
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
-#include "engine/score/Score.h"
 #include "tests/support/PartitionGravee.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/memory/IxelMemory.h"

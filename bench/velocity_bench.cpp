@@ -4,8 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchScore.h"
-#include "engine/dialogs/common/DialoguesCommuns.h"
-#include "engine/score/Score.h"
+#include "engine/dialogs/common/DialogueVelocite.h"
 
 namespace {
 

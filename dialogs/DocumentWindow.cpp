@@ -1,8 +1,8 @@
 #include "dialogs/DocumentWindow.h"
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/Document.h"
 
 void InvalideRegle(DocumentPartition* doc) {
   if (doc == nullptr) return;

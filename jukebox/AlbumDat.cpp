@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/Paths.h"
-#include "engine/language/Language.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/prefs/PrefsDocuments.h"
 
 namespace {
 

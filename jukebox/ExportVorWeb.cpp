@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/stream/Stream.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/compress/IxelDataCodecs.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"

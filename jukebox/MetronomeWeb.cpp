@@ -2,12 +2,15 @@
 
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/stream/Stream.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
-#include "engine/audio/Audio.h"
-#include "engine/score/Score.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/dialoghelpers/DoubleProgression.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/FluxMemoire.h"
 #include "jukebox/ExportVorWeb.h"
 #include "toolkit/core/StateResets.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 
 struct DocumentPartition;
 struct ReglagesVorWeb;

@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/Document.h"
 #include "player/EmbeddedPlayer.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"

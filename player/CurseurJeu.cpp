@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/playback/FluxAudio.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "player/EmbeddedPlayer.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"

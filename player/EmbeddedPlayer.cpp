@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/audio/Audio.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/files/Chargement.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Document.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

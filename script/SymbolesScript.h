@@ -1,7 +1,7 @@
 // Script objects that follow a staff's events.
 #pragma once
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 
 // The staff's event indices changed.
 void SignaleIndexSymbolesChanges(PorteeHandle staff);

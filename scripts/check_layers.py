@@ -270,18 +270,23 @@ SYNTH_FOLDER = "engine/synth/"
 SYNTH_REACHES = ("engine/synth/", "toolkit/core/", "toolkit/memory/", "toolkit/threads/")
 
 
-def synth_faults(root):
-    found = []
+def folder_includes(root, folder):
+    """(file, line number, header) of each quoted include in the files below folder."""
     for rel in sources(root):
-        if not rel.startswith(SYNTH_FOLDER):
+        if not rel.startswith(folder):
             continue
         with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
-                if m and m.group(1) == '"' and not m.group(2).startswith(SYNTH_REACHES):
-                    found.append(f'{rel}:{number}: "{m.group(2)}": the synthesizer reaches only its own '
-                                 "headers and the toolkit's core, memory and threads")
-    return found
+                if m and m.group(1) == '"':
+                    yield rel, number, m.group(2)
+
+
+def synth_faults(root):
+    return [f'{rel}:{number}: "{header}": the synthesizer reaches only its own headers and the '
+            "toolkit's core, memory and threads"
+            for rel, number, header in folder_includes(root, SYNTH_FOLDER)
+            if not header.startswith(SYNTH_REACHES)]
 
 
 def engine_faults(root):
@@ -367,7 +372,8 @@ def interface_faults(root):
 # Each engine folder has a main header named after the module; the lines after
 # "// Public headers of engine/<folder>/:" at its top list the folder's headers that other
 # folders may include. The folder's other headers are internal to it: a caller outside
-# includes the main header, which includes at its end the headers it offers.
+# includes the listed headers that declare what it uses (no header includes others only to
+# hand them on).
 ENGINE_MAIN_HEADERS = {
     "synth": "Synthe.h",
     "audio": "Audio.h", "codecs": "Codecs.h", "chords": "Chords.h", "chordlines": "LigneAccordsPortee.h", "diagrams": "Diagrams.h", "marks": "Marks.h", "markdrawing": "DessinMarques.h", "markediting": "EditionMarques.h", "dynamics": "Dynamics.h", "tablature": "TablatureFrettee.h", "misc": "Misc.h", "devices": "Devices.h",
@@ -517,6 +523,80 @@ def largest_cycle(pairs):
     return places, (largest if largest > 1 else 0)
 
 
+# ---- What a caller outside the engine reaches ----
+# The engine headers a file of a layer above the engine reaches through its includes, directly
+# or through the headers it includes. No caller reaches more than a share of the engine's
+# headers; the share only goes down.
+REACH_SHARE = (1, 3)
+
+
+def include_graph(root):
+    """Each source's quoted includes that name a file of the tree (a bare name is looked up
+    beside the including file)."""
+    graph = {}
+    for rel in sources(root):
+        targets = []
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                m = INCLUDE.match(line)
+                if not m or m.group(1) != '"':
+                    continue
+                header = m.group(2)
+                beside = os.path.join(os.path.dirname(rel), header)
+                if not os.path.isfile(os.path.join(root, header)) and os.path.isfile(os.path.join(root, beside)):
+                    header = beside
+                targets.append(header)
+        graph[rel] = targets
+    return graph
+
+
+def engine_reach(root):
+    """{caller above the engine: number of engine headers it reaches}, and the number of
+    engine headers."""
+    graph = include_graph(root)
+    reach = {}
+    for rel in graph:
+        top = rel.split("/", 1)[0]
+        if LAYERS.get(top, 0) <= LAYERS["engine"] or top == "tools":
+            continue
+        seen, stack = set(), list(graph[rel])
+        while stack:
+            header = stack.pop()
+            if header not in seen:
+                seen.add(header)
+                stack.extend(graph.get(header, ()))
+        reach[rel] = sum(1 for h in seen if h.startswith("engine/"))
+    headers = sum(1 for rel in graph if rel.startswith("engine/") and rel.endswith(".h"))
+    return reach, headers
+
+
+def reach_faults(root):
+    reach, headers = engine_reach(root)
+    limit = headers * REACH_SHARE[0] // REACH_SHARE[1]
+    return [f"{rel}: reaches {count} of the engine's {headers} headers, more than {limit}: include "
+            "the headers that declare what it uses" for rel, count in sorted(reach.items()) if count > limit]
+
+
+# ---- The script layer ----
+# Scripts drive the program through the workspace's face and the engine's faces: a file of
+# script/ includes, of the project, only the toolkit, its own folder, workspace/Workspace.h
+# and the headers the engine's main headers list.
+SCRIPT_FOLDER = "script/"
+
+
+def script_faults(root):
+    found = []
+    for rel, number, header in folder_includes(root, SCRIPT_FOLDER):
+        if header.startswith(("toolkit/", SCRIPT_FOLDER)) or header == WORKSPACE_FACE:
+            continue
+        folder = engine_folder(header)
+        listed = public_headers(root, folder) if folder else None
+        if listed is None or header[len("engine/" + folder + "/"):] not in listed:
+            found.append(f'{rel}:{number}: "{header}": scripts include the toolkit, '
+                         f"{WORKSPACE_FACE} and the engine's faces only")
+    return found
+
+
 def engine_figures(root):
     """Lines of the engine's state: places, allowed includes against the order, pairs of
     places that include each other, the largest cycle of places, the same of the engine
@@ -533,7 +613,18 @@ def engine_figures(root):
             f"places in the largest include cycle: {largest}",
             f"engine top folders: {len(tops)}",
             f"top folders in the largest include cycle: {folded}",
-            f"headers in module faces: {faces} of {len(headers)}"]
+            f"headers in module faces: {faces} of {len(headers)}"] + reach_figures(root)
+
+
+def reach_figures(root):
+    reach, headers = engine_reach(root)
+    counts = sorted(reach.values())
+    if not counts:
+        return []
+    worst = max(reach, key=lambda rel: (reach[rel], rel))
+    median = counts[len(counts) // 2]
+    return [f"engine headers a caller above the engine reaches: largest {reach[worst]} ({worst}), "
+            f"median {median}, limit {headers * REACH_SHARE[0] // REACH_SHARE[1]} of {headers}"]
 
 
 def main():
@@ -544,7 +635,7 @@ def main():
             print(line)
         return 0
     found = (faults(root) + engine_faults(root) + fold_faults(root) + interface_faults(root)
-             + module_faults(root))
+             + module_faults(root) + reach_faults(root) + script_faults(root))
     for line in found:
         print(line)
     return 1 if found else 0

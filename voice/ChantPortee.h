@@ -1,7 +1,7 @@
 // Sung parts that must be rendered again.
 #pragma once
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 
 void MarkPartSungDirty(PorteeHandle staff);
 void MarkAllPartsSungDirty(PartitionHandle score);

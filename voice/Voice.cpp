@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

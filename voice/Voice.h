@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 
 // Fills voice parameters with a copy of the current ones.
 void CopieParamVoixCourante(Handle params);

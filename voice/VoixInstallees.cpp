@@ -1,4 +1,5 @@
 #include "voice/VoixInstallees.h"
+#include "engine/hooks/RappelsModules.h"
 
 #include <cstdio>
 #include <cstring>

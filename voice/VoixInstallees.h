@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
+#include "engine/hooks/RappelsModules.h"
 
 // Voice n (from 1): 0, or -1 past the last voice.
 int16_t GetInfoVoix(int16_t n, InfoVoix* out);

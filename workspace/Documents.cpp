@@ -3,7 +3,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/score/Score.h"
+#include "engine/score/FenetreDocument.h"
+#include "engine/score/Document.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {

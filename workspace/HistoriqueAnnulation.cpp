@@ -8,12 +8,24 @@
 #include <vector>
 
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/editing/EtapesAnnulation.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Vues.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/score/Document.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SelectionPartition.h"
+#include "engine/score/TableMesures.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/Partition.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -475,4 +487,3 @@ void InstalleHistoriqueAnnulation(const NotificationsHistorique& notifications) 
   InstalleRappelsAnnulation(r);
   SetPreferencesAnnulation(gPreferences);
 }
-

@@ -1,6 +1,9 @@
 #include "workspace/Workspace.h"
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
 #include "toolkit/menus/IxelMenus.h"
 
 // The menus and their items (kMenu…, kCmd…), the edit codes (kEdit…) and the palettes'
 // items (kPalette…, kPal…) by name, generated from the resources.
 #include "workspace/NomsCommandes.h"
+#include "engine/score/PorteeOps.h"
 
 struct DocumentPartition;
 
@@ -171,4 +171,3 @@ struct NotificationsHistorique {
 };
 // The engine's undo hooks, the steps' callbacks and the preferences, installed at start-up.
 void InstalleHistoriqueAnnulation(const NotificationsHistorique& notifications = {});
-

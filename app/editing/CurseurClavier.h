@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
 // After a change of the shortcut table: the caret mode is on when the table has keys for

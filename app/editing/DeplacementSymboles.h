@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
 // The gesture on symbol `index` of the staff pressed at `point`, the score point of the click

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 
 // A click with the note tool on the staff at a packed window point (h high, v low): a new
 // note, rest or symbol on empty space, the palettes' settings applied to the symbol under

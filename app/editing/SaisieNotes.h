@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
+#include "engine/score/ObjetsPortee.h"
 
 struct DocumentPartition;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 
 struct DocumentPartition;
 

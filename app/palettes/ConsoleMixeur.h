@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/palettes/TranchesMixeur.h"
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
+#include "engine/score/InstrumentRecord.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "app/palettes/ListePalettes.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/stream/Stream.h"
-#include "engine/paths/Paths.h"
 #include "engine/chords/Chords.h"
-#include "engine/score/Score.h"
+#include "engine/chords/MarquesTablature.h"
+#include "engine/drawing/Nuances.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/cache/IxelBlockCache.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"

@@ -7,8 +7,9 @@
 
 #include "app/palettes/DockIcons.h"
 #include "app/palettes/DockPrivate.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/editing/CurseurTemps.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPen.h"

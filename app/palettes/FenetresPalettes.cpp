@@ -18,12 +18,13 @@
 #include "app/palettes/TexteAide.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Menus.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/score/Score.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/drawing/Ecrans.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -839,4 +840,3 @@ void ExecuteItemPalette(int16_t id, int16_t item) {
   PortPalette port(p);
   p->ProcClic(p->Fenetre, item);
 }
-

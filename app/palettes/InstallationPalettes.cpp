@@ -25,9 +25,9 @@
 #include "app/palettes/PaletteVocalith.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -204,5 +204,3 @@ void ReinitialiseChoixPalettes() {
   ResetPaletteAspect();
   SetModeEditionCourant(-1);
 }
-
-

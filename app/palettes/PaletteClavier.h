@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/drawing/ClavierVirtuel.h"
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
 void InstallePaletteClavier();

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
 #include "toolkit/core/IxelTypes.h"
 
 void MetAJourPalettes();

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/score/ObjetsPortee.h"
-#include "engine/score/Score.h"
+#include "engine/score/SaisieCourante.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 struct DocumentPartition;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 void InstallePaletteVocalith();

@@ -6,6 +6,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/ActiviteMidi.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -13,10 +13,7 @@
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/language/Language.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/paths/Paths.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -34,7 +31,13 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "engine/drawing/TextesDessin.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "workspace/Workspace.h"
 
 namespace {
@@ -677,4 +680,3 @@ void AnnuleInsertionObjets() {
 }
 
 void ResetPaletteDivers() { ResetChoixDivers(); }
-

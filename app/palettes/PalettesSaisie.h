@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct MarqueRecord;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/palettes/InstallationPalettes.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/Ecrans.h"
+#include "engine/language/Messages.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/drawing/IxelGraphics.h"

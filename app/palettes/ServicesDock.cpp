@@ -7,6 +7,7 @@
 #include "app/palettes/TexteAide.h"
 #include "app/prefs/DialoguePreferences.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/DialoguesPortee.h"
 
 #include "toolkit/core/StateResets.h"
 

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
+#include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;

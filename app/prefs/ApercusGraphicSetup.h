@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
 // What the previews read of the dialog: the edited document, the music font set chosen

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "app/prefs/ReglagesMidiAvances.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialogs/common/DialoguesCommuns.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/samples/Samples.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/dialogs/common/DemandeTexte.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/samples/BaseSons.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"

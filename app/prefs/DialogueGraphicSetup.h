@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/score/Score.h"
+#include "engine/dialoghelpers/Onglets.h"
+#include "engine/score/GraphicSetupPartition.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/controls/IxelControls.h"
 
 enum : int16_t {

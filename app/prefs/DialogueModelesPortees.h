@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/lists/IxelLists.h"

@@ -4,6 +4,7 @@
 
 #include "app/prefs/FichiersPreferences.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/files/GraphicSetupFichier.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

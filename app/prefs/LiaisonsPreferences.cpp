@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"

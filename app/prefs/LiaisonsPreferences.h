@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "engine/score/Score.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 using ChampDrapeau = uint8_t ReglagesGenerauxRecord::*;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
+#include "engine/score/Armure.h"
 
 struct DocumentPartition;
 struct EntreeNavigateur;

@@ -10,14 +10,16 @@
 #include "app/prefs/ValeursPagesPreferences.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/InfosDocument.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
-#include "engine/paths/Paths.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/samples/Samples.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/files/IxelFileBasics.h"
@@ -354,7 +356,6 @@ void ChoisitTemporaireStandard(DialogPtr d) {
   if (DossierTemporaireStandard()) ChoisitRadioPreferences(d, kRadioTemporaire, 13);
   else r.dossierTmpStd = 0;
 }
-
 
 void InitChemins(DialogPtr d, int16_t) { RemplitPanneauDossiers(d); }
 

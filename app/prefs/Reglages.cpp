@@ -1,7 +1,5 @@
 #include "app/prefs/Reglages.h"
 
-#include "engine/devices/Devices.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,14 +13,23 @@
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/prefs/SetupTheme.h"
 #include "engine/editing/Editing.h"
-#include "engine/paths/Paths.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/devices/EntreeNumerique.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/playback/PostProcess.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/ReglagesGraveurPartition.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"

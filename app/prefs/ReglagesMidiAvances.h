@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/Devices.h"
+#include "engine/devices/CartesMidi.h"
 #include "toolkit/core/IxelTypes.h"
 
 constexpr int16_t kNbSortiesMidi = 12;

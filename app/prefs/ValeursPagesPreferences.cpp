@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/language/Messages.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"

@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "app/shell/Menus.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/score/StylesTexte.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"

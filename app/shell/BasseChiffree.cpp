@@ -6,10 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/Epellation.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 
 constexpr int kNbChiffres = 6;
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
 #include "toolkit/windows/IxelWindows.h"
 
 constexpr int16_t kMenuFichiersRecents = kMenuRecentFiles;

@@ -2,9 +2,9 @@
 // factor or to fit the page, and inserting one measure of a chosen length (dialog 1148).
 #pragma once
 
-#include <cstdint>
+#include "engine/score/MesureRecord.h"
 
-#include "engine/score/Score.h"
+#include <cstdint>
 
 // Zoom factors of items 1 to 12 of menu 134 (index 0 stands before item 1).
 constexpr int16_t kNbFacteursZoomMenu = 13;

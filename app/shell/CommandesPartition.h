@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "app/shell/TableCommandes.h"
-#include "engine/score/Score.h"
 
 // Staves menu: runs the command on the front score after stopping a script that edits it.
 void CadrePortees(const ContexteCommande& c, ExecuteurCommande execute);

@@ -10,11 +10,18 @@
 #include "workspace/Workspace.h"
 #include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialogs/common/DemandeTexte.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/VuePage.h"
+#include "engine/prefs/UnitesLongueur.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -491,4 +498,3 @@ void ModifieCotePage(DocumentPartition* doc, Point p) {
   ActiveDocument(doc, nullptr);
   RedessineDocument(doc);
 }
-

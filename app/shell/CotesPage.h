@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/score/Score.h"
 #include "toolkit/core/IxelTypes.h"
 
 // The label of a length in tenths of a millimetre: "%.2f" centimetres, or inches when the

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/Document.h"
 #include "toolkit/windows/IxelWindows.h"
 
 // Exit statuses of a start that fails (a message is on standard error).

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/lists/IxelLists.h"
 #include "toolkit/windows/IxelWindows.h"

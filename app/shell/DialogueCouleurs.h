@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 constexpr int32_t kNbReglesCouleur = 12;

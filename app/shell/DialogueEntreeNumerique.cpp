@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/devices/CapturePcm.h"
+#include "engine/devices/EntreeAudio.h"
+#include "engine/devices/EntreeNumerique.h"
+#include "engine/devices/SortieNumerique.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/Document.h"
+#include "engine/score/ReglagesGraveurPartition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 // 0 when the engraver accepts the units, else the warning's message: 460 when they grow

@@ -7,6 +7,7 @@
 
 #include "formats/organ/FichiersOrgue.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "engine/score/PorteeOps.h"
 
 struct DocumentPartition;
 

@@ -4,15 +4,16 @@
 
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/language/Language.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/score/Score.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 constexpr int16_t kLargeurBarreDefilement = 16;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/editing/Editing.h"
-#include "engine/score/Score.h"
+#include "engine/editing/SaisieLigne.h"
 #include "toolkit/core/IxelTypes.h"
 
 // False when left with Escape or when nothing could be edited; true when left by a click

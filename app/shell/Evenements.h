@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/Document.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -39,4 +39,3 @@ int16_t MenuCheminDocument(DocumentPartition* doc);
 
 // The shell's forms of the engine's document calls that this dispatch owns.
 void InstalleServicesEvenements();
-

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPictures.h"
 
@@ -72,8 +72,6 @@ PortRecord* PortDocument(DocumentPartition* doc);
 PortRecord* GetPortDocument(DocumentPartition* doc);
 void GetRectPortDocument(DocumentPartition* doc, Rect* out);
 BitMap* GetBitMapDocument(DocumentPartition* doc);
-
-
 
 // Hidden documents for previews: an invisible 800 x 600 window; the printable page (scaled by
 // the zoom given back) and the page count; a picture of page n; freeing.

@@ -6,9 +6,13 @@
 
 #include "app/shell/FenetresDocuments.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/files/Chargement.h"
+#include "engine/files/ExportWeb.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/files/IxelFiles.h"
 
 namespace {

@@ -9,12 +9,18 @@
 #include "workspace/Workspace.h"
 #include "app/shell/Shell.h"
 #include "engine/editing/Editing.h"
-#include "engine/stream/Stream.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/paths/Paths.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/editing/EtapesAnnulation.h"
+#include "engine/files/PartitionFichier.h"
+#include "engine/files/VuesFichier.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/layout/Vues.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -381,4 +387,3 @@ void InstalleRappelsHistoriqueFichiers() {
   r.litHistoriqueFichier = [](DocumentPartition* doc) { ReadUndoHistoryFile(doc); };
   InstalleRappelsFichiers(r);
 }
-

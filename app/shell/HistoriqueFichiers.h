@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
-
 constexpr int16_t kMarqueUnits = 5474;  // 0x1562
 constexpr int16_t kVersionUnits = static_cast<int16_t>(39264);
 constexpr int16_t kSlotsUnits = 64;

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/Document.h"
+#include "engine/score/ReglagesPage.h"
 #include "toolkit/core/IxelTypes.h"
 
 // Prints the sheet of the neck (negative: the user chooses it, from the last one chosen) of the

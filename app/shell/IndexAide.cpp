@@ -1,6 +1,5 @@
 #include "app/shell/IndexAide.h"
 
-#include "engine/samples/Samples.h"
 #include "app/shell/TableCommandes.h"
 
 #include <cstdarg>
@@ -12,8 +11,10 @@
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "formats/export/PageImprimable.h"
 #include "online/web/EntitesHTML.h"
 #include "toolkit/core/StateResets.h"

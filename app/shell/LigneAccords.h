@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/chords/Chords.h"
-#include "engine/score/Score.h"
+#include "engine/score/ValeursAccords.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct EngineHooks;

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
-#include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
-#include "engine/samples/Samples.h"
-#include "engine/dialogs/samples/EditionEchantillons.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/dialogs/samples/ImportSoundFont.h"
 #include "toolkit/menus/IxelMenus.h"
 
 namespace {

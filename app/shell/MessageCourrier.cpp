@@ -10,8 +10,8 @@
 #include "app/shell/Alertes.h"
 #include "app/shell/CourrierSupport.h"
 #include "app/shell/RapportDiagnostic.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 #include "online/web/RequeteWeb.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelOpenURL.h"
@@ -62,7 +62,6 @@ std::string MotQ(const char* text) {
   for (const std::string& c : CaracteresQ(text)) out += c;
   return out + "?=";
 }
-
 
 // RFC 5322 date with its zone, in English whatever the locale.
 std::string DateCourrier() {

@@ -1,10 +1,10 @@
 #include "app/shell/ModeCopierColler.h"
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelInputState.h"
 

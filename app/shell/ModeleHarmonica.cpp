@@ -7,10 +7,12 @@
 #include "app/filedialogs/FileDialogs.h"
 #include "app/shell/Shell.h"
 #include "engine/chords/Chords.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/stream/Stream.h"
-#include "engine/paths/Paths.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/Tablature.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 constexpr int16_t kTrousHarmonica = kTrousHarmonicaMax;

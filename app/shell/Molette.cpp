@@ -6,13 +6,15 @@
 
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/DialoguesApplication.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
-#include "engine/click/Click.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/editing/Defilement.h"
+#include "engine/editing/Panes.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/FenetreDocument.h"
+#include "engine/click/AideCible.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
@@ -66,7 +68,6 @@ void EtiquetteInterface(int16_t couleur) {
   Index2Color(couleur, &rgb);
   RGBForeColor(&rgb);
 }
-
 
 struct Modificateurs {
   bool commande, shift, option;

@@ -4,7 +4,8 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellServices.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/Observateurs.h"
 #include "voice/ChantPortee.h"
 
 void InstalleObservateursModele() {

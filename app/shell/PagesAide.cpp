@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "app/shell/DialoguesApplication.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/paths/Paths.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Langue.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelOpenURL.h"

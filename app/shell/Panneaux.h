@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelWindows.h"

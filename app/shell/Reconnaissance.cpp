@@ -7,8 +7,9 @@
 #include <string>
 
 #include "app/shell/CommandesFichier.h"
-#include "engine/paths/Paths.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelFiles.h"

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include "engine/hooks/Hooks.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct PorteeRecord;

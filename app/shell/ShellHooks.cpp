@@ -1,16 +1,10 @@
-#include "engine/tools/ScoreTools.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/dialogs/tools/Dialogues.h"
-#include "engine/tools/page/Page.h"
 #include "engine/tools/fit/AjustementContenu.h"
-#include "engine/tools/settings/ReglagesOutils.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/ImpressionDiagrammes.h"
 #include "app/shell/ModeleHarmonica.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/VuesShell.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/score/Score.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -73,33 +67,23 @@
 #include "formats/export/ExportVideo.h"
 #include "app/filedialogs/FileDialogs.h"
 #include "dialogs/selector/FileSelector.h"
-#include "engine/layout/Layout.h"
 #include "engine/dialogs/links/EditeurLois.h"
-#include "engine/samples/Samples.h"
 #include "engine/selection/Selection.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/measures/InsertionMesures.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/events/IxelEvents.h"
 #include "engine/playback/Playback.h"
-#include "engine/audio/Audio.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/text/Text.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "engine/editing/Editing.h"
-#include "engine/prefs/Prefs.h"
 #include "toolkit/drawing/IxelByteOrder.h"
-#include "engine/click/Click.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/pianoroll/DessinPianoRoll.h"
-#include "engine/pitch/Pitch.h"
-#include "engine/language/Language.h"
 #include "engine/utils/EngineUtils.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/audio/RenduAudio.h"
@@ -111,7 +95,6 @@
 #include "formats/midi/FichiersCmf.h"
 #include "formats/style/FichiersStyle.h"
 #include "online/index/IndexPartitions.h"
-#include "engine/paths/Paths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "app/shell/ChoixMorceauAbc.h"
@@ -124,6 +107,22 @@
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "engine/rhythmband/BandeRythmes.h"
+#include "engine/editing/EnregistrementMidi.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/Zoom.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/playback/KitLecture.h"
+#include "engine/score/FenetreDocument.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/utils/Accompagnements.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Portee.h"
+#include "engine/tools/page/DialogueMiseEnPage.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "online/updates/DossierMisesAJour.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
@@ -131,11 +130,6 @@
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
 #include "voice/VoixInstallees.h"
-
-
-
-
-
 
 // The staff menu's tablature export: the file name asked, the staff written as text.
 void InstalleExportTablaturePortee() {
@@ -161,8 +155,6 @@ void InstalleRappelsPorteesParticulieresShell() {
       .prononce = PrononceTexteVoix});
   InstalleRappelsFormatDate(RappelsFormatDate{.langueInterface = [] { return LangueProgramme; }});
 }
-
-
 
 namespace {
 

@@ -2,9 +2,4 @@
 
 #include <cstdio>
 
-#include "engine/language/Language.h"
-
-#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
-
-

@@ -4,9 +4,4 @@
 
 #include <cstdint>
 #include "workspace/Workspace.h"
-#include "engine/score/Score.h"
-#include "engine/hooks/Hooks.h"
 #include "toolkit/windows/IxelWindows.h"
-
-
-

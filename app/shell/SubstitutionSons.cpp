@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/paths/Paths.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/samples/Samples.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/samples/BaseSons.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"

@@ -1,7 +1,7 @@
 #include "app/shell/VisualiseurTexte.h"
 
 #include "app/shell/DialoguesApplication.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"

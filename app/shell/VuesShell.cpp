@@ -2,7 +2,9 @@
 
 #include "app/shell/Panneaux.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/editing/Panes.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/FenetreDocument.h"
 #include "script/EvenementsScript.h"
 
 void AppelleOnViewsChange(DocumentPartition* doc) {

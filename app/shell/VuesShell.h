@@ -2,8 +2,6 @@
 // "OnViewsChange" and closing the other panes of a window.
 #pragma once
 
-#include "engine/score/Score.h"
-
 void AppelleOnViewsChange(DocumentPartition* doc);
 // Closes every pane of the window after the first.
 void FermeAutresPanneaux(DocumentPartition* doc);

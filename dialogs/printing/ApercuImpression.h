@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/score/ReglagesPage.h"
+#include "engine/score/Document.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/ReglagesPage.h"
 #include "toolkit/printing/IxelPrinting.h"
 
 struct PortRecord;

@@ -4,17 +4,33 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/diagrams/Diagrams.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/Accompagnements.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/BandesDocument.h"
+#include "engine/editing/PorteesGenerees.h"
+#include "engine/accompanimentband/GenerationAccompagnement.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/layout/BandesPage.h"
+#include "engine/score/Document.h"
+#include "engine/diagrams/GrilleCalcul.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -70,7 +86,6 @@ int16_t ChoisitAccompagnement(PartitionHandle score, Handle list) {
   const int16_t n = Entete(list)->selected;
   return n >= 0 && n < NbPlages(list) && AccompagnementPartition(score, PlagesDe(list)[n].key) != nullptr ? 1 : 0;
 }
-
 
 void GenereAccompagnements(DocumentPartition* doc, PartitionHandle score) {
   EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 92, 0);

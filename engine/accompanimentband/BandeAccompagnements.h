@@ -52,6 +52,3 @@ void MenuColonneAccompagnements(DocumentPartition* doc, int32_t point);
 void EcouteMesureAccompagnement(PartitionHandle score, int16_t line, int16_t measure, const Rect* rect);
 // The popup of range `range` at the point; 1 when something changed.
 int16_t MenuCaseAccompagnement(PartitionHandle score, int32_t point, int32_t range);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/accompanimentband/GenerationAccompagnement.h"

@@ -3,22 +3,6 @@
 // are internal to it.
 //
 // Public headers of engine/audio/:
-//   Audio.h
+//   Audio.h EchantillonsPCM.h EcrituresAudio.h EcrituresCompressees.h ExportFlux.h ExportVideo.h
+//   Flux.h Marqueurs.h NomsFlux.h PistesNumeriques.h SignalEchantillons.h TagsID3.h TempsLecture.h
 #pragma once
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/audio/DecodageMpegFlux.h"
-#include "engine/audio/EcrituresAudio.h"
-#include "engine/audio/EcrituresCompressees.h"
-#include "engine/audio/EchantillonsPCM.h"
-#include "engine/audio/ExportFlux.h"
-#include "engine/audio/ExportVideo.h"
-#include "toolkit/sound/FichiersWav.h"
-#include "engine/audio/Flux.h"
-#include "engine/audio/Marqueurs.h"
-#include "engine/audio/NomsFlux.h"
-#include "engine/audio/PistesNumeriques.h"
-#include "engine/audio/SignalEchantillons.h"
-#include "engine/audio/Fourier.h"
-#include "engine/audio/TagsID3.h"
-#include "engine/audio/TempsLecture.h"

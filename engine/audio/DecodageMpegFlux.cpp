@@ -5,7 +5,7 @@
 
 #include "engine/audio/Flux.h"
 #include "engine/codecs/Codecs.h"
-#include "engine/stream/Stream.h"
+#include "engine/stream/FluxMemoire.h"
 
 namespace {
 

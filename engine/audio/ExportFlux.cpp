@@ -9,8 +9,8 @@
 #include "engine/audio/EcrituresCompressees.h"
 #include "engine/audio/Flux.h"
 #include "engine/audio/TempsLecture.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/prefs/PrefsFichiers.h"
 #include "toolkit/files/IxelFiles.h"
 
 namespace {

@@ -8,11 +8,14 @@
 #include "engine/audio/EchantillonsPCM.h"
 #include "engine/audio/NomsFlux.h"
 #include "engine/audio/TempsLecture.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/audio/Marqueurs.h"
-#include "engine/score/Score.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ParamVoix.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -786,4 +789,3 @@ bool InsereSilencePisteNumerique(PorteeHandle staff, int32_t position, int32_t c
 bool SupprimeSamplesPisteNumerique(PorteeHandle staff, int32_t position, int32_t count) {
   return SupprimeDataPisteNumerique(staff, position, count);
 }
-

@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "engine/audio/Flux.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

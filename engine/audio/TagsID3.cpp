@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/paths/Paths.h"
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"
+#include "engine/paths/VersionApplication.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/files/IxelFiles.h"
 

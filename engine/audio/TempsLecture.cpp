@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "engine/hooks/ServicesLecture.h"
-#include "engine/score/Score.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
 

@@ -8,11 +8,22 @@
 #include <vector>
 
 #include "engine/chordlines/LigneAccordsPortee.h"
-#include "engine/diagrams/Diagrams.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/chords/CellulesAccords.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/language/Messages.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/diagrams/DoigtesDiagrammes.h"
+#include "engine/diagrams/Manches.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "engine/chords/DefinitionsAccords.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
 #include "toolkit/core/IxelFunctionTables.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"

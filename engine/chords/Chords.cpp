@@ -1,7 +1,5 @@
 #include "engine/chords/Chords.h"
 
-#include "engine/hooks/Hooks.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -9,10 +7,15 @@
 #include <strings.h>
 #include <vector>
 
-#include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
 
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

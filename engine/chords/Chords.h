@@ -1,7 +1,9 @@
 // Chord naming, rhythm matrix, chord lists, diagrams, dynamics and markers.
 //
 // Public headers of engine/chords/:
-//   Chords.h GrilleAccords.h
+//   CellulesAccords.h Chords.h DefinitionsAccords.h DictionnaireAccords.h Dynamiques.h
+//   GlisseObjet.h GrilleAccords.h MarquesSymboles.h MarquesTablature.h NomsAccords.h NotesAccords.h
+//   ReglagesGravure.h SelectionObjets.h
 #pragma once
 
 #include <cstdint>
@@ -86,17 +88,3 @@ extern RGBColor CouleurSurlignage;
 // SauveAncresDiagrammes, RestaureAncresDiagrammes: engine/layout/AncragesDiagrammes.h.
 
 // GetEtendueMarquesSymbole, the extent of a symbol's marks: engine/markdrawing/DessinMarques.h.
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/chords/CellulesAccords.h"
-#include "engine/chords/DefinitionsAccords.h"
-#include "engine/chords/DictionnaireAccords.h"
-#include "engine/chords/Dynamiques.h"
-#include "engine/chords/GlisseObjet.h"
-#include "engine/chords/GrilleAccords.h"
-#include "engine/chords/MarquesSymboles.h"
-#include "engine/chords/MarquesTablature.h"
-#include "engine/chords/NomsAccords.h"
-#include "engine/chords/NotesAccords.h"
-#include "engine/chords/ReglagesGravure.h"
-#include "engine/chords/SelectionObjets.h"

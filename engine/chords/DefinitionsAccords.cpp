@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/stream/Stream.h"
+#include "engine/score/ValeursAccords.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/memory/IxelMemory.h"
-
 
 // MD5 over the fields a diagram's content is: the neck's low 16 bits, the root, accidental and
 // degrees (16-bit values low byte first), the literal-name flag, the strings, the first case and

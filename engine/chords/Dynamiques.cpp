@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/stream/Stream.h"
-#include "engine/score/Score.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

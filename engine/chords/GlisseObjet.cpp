@@ -1,6 +1,7 @@
 #include "engine/chords/GlisseObjet.h"
 
 #include "engine/utils/EngineUtils.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/core/IxelFunctionTables.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include "engine/chords/NomsAccords.h"
 #include "engine/chords/NotesAccords.h"
 
-#include "engine/score/Score.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -127,7 +128,6 @@ void TransposeGrilleAccords(PartitionHandle score, int16_t first, int16_t last, 
   }
   RenommeCasesGrilleFixees(score, true);
 }
-
 
 CaseGrille* GetCaseGrille(PartitionHandle score, int32_t i) {
   if (score == nullptr || (*score)->chordGrid == nullptr || i < 0 || i >= (*score)->chordGridCount) return nullptr;

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "engine/chords/NotesAccords.h"
-#include "engine/score/Score.h"
+#include "engine/score/Armure.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/strings/StringUtilities.h"
 

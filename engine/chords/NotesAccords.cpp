@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/language/Messages.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/ValeursAccords.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/strings/StringUtilities.h"
 
 namespace {

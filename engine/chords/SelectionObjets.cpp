@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/score/Score.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 void RectNuancesSelectionnees(PartitionHandle score, LongRect* rect) {

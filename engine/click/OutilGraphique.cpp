@@ -4,14 +4,21 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
 #include "engine/playback/SelectionFX.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/DessinGraphiques.h"
+#include "engine/drawing/Poignees.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/RectsPortees.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

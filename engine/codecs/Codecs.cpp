@@ -13,7 +13,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include "engine/codecs/BlocsVorbis.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -36,7 +36,6 @@ struct LectureMemoire {
   const uint8_t* data;
   size_t size, at;
 };
-
 
 }  // namespace
 

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "engine/devices/PiloteMidi.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/paths/Paths.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesLecture.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/paths/FichiersCfg.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "engine/devices/PiloteMidi.h"
-#include "engine/paths/Paths.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/paths/FichiersCfg.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"

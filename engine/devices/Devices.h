@@ -3,18 +3,6 @@
 // are internal to it.
 //
 // Public headers of engine/devices/:
-//   Devices.h
+//   CapturePcm.h CartesMidi.h Devices.h EntreeAudio.h EntreeMidiScriptee.h EntreeNumerique.h
+//   EntreesEnregistrement.h Peripheriques.h PiloteMidi.h Recording.h SortieNumerique.h SortiePcm.h
 #pragma once
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/devices/CapturePcm.h"
-#include "engine/devices/EntreeAudio.h"
-#include "engine/devices/EntreeMidiScriptee.h"
-#include "engine/devices/EntreeNumerique.h"
-#include "engine/devices/EntreesEnregistrement.h"
-#include "engine/devices/CartesMidi.h"
-#include "engine/devices/Peripheriques.h"
-#include "engine/devices/PiloteMidi.h"
-#include "engine/devices/SortiePcm.h"
-#include "engine/devices/Recording.h"
-#include "engine/devices/SortieNumerique.h"

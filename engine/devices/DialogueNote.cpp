@@ -4,8 +4,9 @@
 #include "engine/chords/Chords.h"
 #include "engine/devices/EntreesEnregistrement.h"
 #include "engine/devices/Recording.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/prefs/EtatOutils.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {

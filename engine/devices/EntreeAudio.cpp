@@ -9,8 +9,8 @@
 
 #include "engine/devices/CapturePcm.h"
 #include "engine/devices/EntreesEnregistrement.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

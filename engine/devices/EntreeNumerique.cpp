@@ -5,8 +5,9 @@
 #include <string>
 
 #include "engine/devices/CapturePcm.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/paths/Paths.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/paths/FichiersCfg.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/memory/IxelMemory.h"

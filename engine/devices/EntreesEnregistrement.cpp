@@ -1,8 +1,8 @@
 #include "engine/devices/EntreesEnregistrement.h"
 
-#include "engine/hooks/Hooks.h"
 #include "engine/devices/Recording.h"
-#include "engine/language/Language.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

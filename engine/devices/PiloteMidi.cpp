@@ -6,8 +6,8 @@
 
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/SortiePcm.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/EtatOutils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelBackEndServices.h"
@@ -269,7 +269,6 @@ int32_t TicksEntree() {
   if (gMidi.api->tickQueue(gMidi.client, gMidi.queueEntree, &tick) < 0) return 0;
   return static_cast<int32_t>(tick);
 }
-
 
 }  // namespace
 

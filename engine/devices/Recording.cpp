@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/score/Score.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

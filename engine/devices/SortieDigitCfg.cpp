@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/paths/Paths.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersCfg.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"

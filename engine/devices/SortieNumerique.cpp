@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/devices/SortiePcm.h"
-#include "engine/stream/Stream.h"
-#include "engine/score/Score.h"
+#include "engine/stream/Courbes.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/PiloteMidi.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"

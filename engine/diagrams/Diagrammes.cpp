@@ -7,7 +7,10 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Manches.h"
-#include "engine/score/Score.h"
+#include "engine/chords/DefinitionsAccords.h"
+#include "engine/chords/NomsAccords.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

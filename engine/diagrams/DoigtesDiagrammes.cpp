@@ -6,6 +6,8 @@
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/Manches.h"
+#include "engine/chords/NomsAccords.h"
+#include "engine/chords/NotesAccords.h"
 
 namespace {
 

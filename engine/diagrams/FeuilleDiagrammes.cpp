@@ -7,7 +7,7 @@
 #include "engine/diagrams/DessinDiagrammes.h"
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/Manches.h"
-#include "engine/layout/Layout.h"
+#include "engine/layout/Zoom.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
 

@@ -6,9 +6,10 @@
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/DiagrammesNecks.h"
 #include "engine/diagrams/Manches.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/paths/Paths.h"
-#include "engine/stream/Stream.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 

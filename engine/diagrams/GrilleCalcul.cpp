@@ -6,9 +6,16 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/chords/NomsAccords.h"
+#include "engine/drawing/GrilleAccords.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 

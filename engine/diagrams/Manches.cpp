@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/paths/Paths.h"
-#include "engine/stream/Stream.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"

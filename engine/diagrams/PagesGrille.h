@@ -6,7 +6,6 @@
 
 #include "engine/score/PorteeOps.h"
 #include "engine/score/ReglagesPage.h"
-#include "engine/score/Score.h"
 #include "toolkit/core/IxelTypes.h"
 
 // Lays the grid's bars firstBar (1-based, the page's first) to lastBar out in the area and draws

@@ -5,11 +5,10 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/RappelsModules.h"
-#include "engine/layout/Layout.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/layout/Zoom.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"

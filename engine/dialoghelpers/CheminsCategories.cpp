@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/TextesDessin.h"
+#include "engine/language/Messages.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"

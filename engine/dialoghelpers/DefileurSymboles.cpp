@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/drawing/BoutonsDialogue.h"
+#include "engine/drawing/TextesDessin.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/controls/IxelIconResources.h"

@@ -3,19 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/dialoghelpers/:
-//   DialogHelpers.h ItemsDialogue.h Onglets.h
+//   ChampsTexteStyle.h CheminsCategories.h DefileurSymboles.h DialogHelpers.h DialoguesRegle.h
+//   DoubleProgression.h ItemsDialogue.h JetonsAlertes.h ListesDialogue.h Onglets.h PaletteMarques.h
+//   Progression.h ResolutionEcran.h
 #pragma once
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/dialoghelpers/ChampsTexteStyle.h"
-#include "engine/dialoghelpers/CheminsCategories.h"
-#include "engine/dialoghelpers/DefileurSymboles.h"
-#include "engine/dialoghelpers/DialoguesRegle.h"
-#include "engine/dialoghelpers/DoubleProgression.h"
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/JetonsAlertes.h"
-#include "engine/dialoghelpers/ListesDialogue.h"
-#include "engine/dialoghelpers/Onglets.h"
-#include "engine/dialoghelpers/PaletteMarques.h"
-#include "engine/dialoghelpers/Progression.h"
-#include "engine/dialoghelpers/ResolutionEcran.h"

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/Potards.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenus.h"

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/language/Language.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/language/Messages.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"

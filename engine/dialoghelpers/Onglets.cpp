@@ -6,12 +6,12 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/language/Language.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/Potards.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/language/Messages.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/controls/IxelControls.h"

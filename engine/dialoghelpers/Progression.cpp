@@ -4,11 +4,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/language/Language.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/language/Messages.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -3,11 +3,12 @@
 #include <cstdio>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/Potards.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/StylesTexte.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"

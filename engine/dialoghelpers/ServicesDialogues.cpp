@@ -1,4 +1,3 @@
-#include "engine/hooks/Hooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +5,9 @@
 #include <string>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/language/Language.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenus.h"

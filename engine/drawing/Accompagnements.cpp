@@ -8,8 +8,11 @@
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/LibellesPlages.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/ListesPlages.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -5,14 +5,20 @@
 #include <cstring>
 #include <string>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
-#include "engine/audio/Audio.h"
 #include "engine/chords/Chords.h"
 #include "engine/drawing/TempsAudio.h"
-#include "engine/score/Score.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/instruments/Alterations.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Portee.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

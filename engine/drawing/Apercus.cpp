@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "engine/drawing/ReglagesImpression.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/drawing/DessinPartition.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/layout/DessinPages.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"

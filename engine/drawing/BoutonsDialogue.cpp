@@ -7,7 +7,6 @@
 
 #include "engine/drawing/Potards.h"
 #include "engine/drawing/TextesDessin.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControlDefs.h"
@@ -19,7 +18,9 @@
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeControls.h"
-#include "engine/language/Language.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/language/Messages.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"

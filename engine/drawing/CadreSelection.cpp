@@ -6,7 +6,7 @@
 #include "engine/drawing/RegionsTemps.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/RappelsModules.h"
-#include "engine/layout/Layout.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "engine/drawing/MenusTemporaires.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/Document.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelTextMode.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "engine/chords/Chords.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/hooks/RappelsModules.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "engine/drawing/CourbesEpaisses.h"
-#include "engine/layout/Layout.h"
+#include "engine/layout/Zoom.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatGeometry.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/render/IxelCurveRender.h"
-
 
 void DessineFondGraphe(const Rect* r) {
   if (r == nullptr) return;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 
-#include "engine/layout/Layout.h"
+#include "engine/layout/Miroir.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelFloatPen.h"

@@ -2,13 +2,17 @@
 
 #include <cstdio>
 
-#include "engine/paths/Paths.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/CadreSelection.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -2,8 +2,9 @@
 
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Microtons.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"

@@ -3,7 +3,7 @@
 #include "engine/drawing/FormesTournees.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/TextesDessin.h"
-#include "engine/layout/Layout.h"
+#include "engine/layout/Miroir.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"

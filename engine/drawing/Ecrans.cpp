@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"

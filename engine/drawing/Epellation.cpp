@@ -4,7 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/score/Score.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChangementsReglages.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 
 using namespace acces_evenements;

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/paths/Paths.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/core/StateResets.h"

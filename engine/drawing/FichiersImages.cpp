@@ -5,10 +5,11 @@
 
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/Offscreens.h"
-#include "engine/hooks/Hooks.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPen.h"

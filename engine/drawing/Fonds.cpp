@@ -5,10 +5,9 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/score/Document.h"
 
-#include "engine/language/Language.h"
 #include "engine/drawing/JeuPictures.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/drawing/MenusTemporaires.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"

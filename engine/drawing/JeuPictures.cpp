@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/Paths.h"
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/ImagesBMP.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"

@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/paths/Paths.h"
-#include "engine/language/Language.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/drawing/MenusTemporaires.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"

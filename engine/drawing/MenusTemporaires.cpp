@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -4,8 +4,9 @@
 
 #include "engine/drawing/DessinMiroir.h"
 #include "engine/drawing/PoliceMusicale.h"
-#include "engine/layout/Layout.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/layout/Zoom.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 
 namespace {

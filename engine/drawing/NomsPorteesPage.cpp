@@ -1,9 +1,10 @@
 #include "engine/drawing/NomsPorteesPage.h"
 
 #include "engine/drawing/CadreSelection.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Document.h"
 
 bool TrouveNomPorteeAuPoint(DocumentPartition* doc, int32_t point, int16_t* staff, int16_t* item, bool* option,
                             Rect* area) {

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "engine/drawing/FichiersImages.h"
-#include "engine/stream/Stream.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/IxelSaturate.h"
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/errors/IxelErrors.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/layout/Layout.h"
+#include "engine/layout/Zoom.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"

@@ -1,14 +1,19 @@
-#include "engine/audio/Audio.h"
 #include "engine/drawing/PisteAudio.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/score/Score.h"
-#include "engine/layout/Layout.h"
 #include "engine/drawing/TempsAudio.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/audio/Marqueurs.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"

@@ -5,9 +5,10 @@
 
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/Offscreens.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/layout/MetriquesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/IxelSaturate.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
-#include "engine/layout/Layout.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/GeometrieVue.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/RecherchesPages.h"
+#include "engine/layout/RectsPortees.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/drawing/LecteurRessourceInternal.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

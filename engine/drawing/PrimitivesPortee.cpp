@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/drawing/Epellation.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/AccesEvenements.h"
 
 namespace {
 

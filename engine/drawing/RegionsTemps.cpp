@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Document.h"
 
 namespace {
 

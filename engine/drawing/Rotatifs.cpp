@@ -8,6 +8,7 @@
 #include "engine/drawing/LecteurRessourceInternal.h"
 #include "engine/drawing/Potards.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -2,10 +2,18 @@
 
 #include <cmath>
 
-#include "engine/audio/Audio.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/audio/Flux.h"
+#include "engine/audio/PistesNumeriques.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/PagesPortee.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -3,13 +3,14 @@
 #include <cstring>
 #include <string>
 
-#include "engine/language/Language.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
-#include "engine/layout/Layout.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/IxelSaturate.h"
 #include "toolkit/core/StateResets.h"

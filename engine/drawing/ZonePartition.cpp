@@ -5,16 +5,35 @@
 
 #include "engine/drawing/BoutonsEntete.h"
 #include "engine/drawing/SignesGroupes.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/drawing/Accompagnements.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/FormesTournees.h"
 #include "engine/drawing/Offscreens.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/drawing/TextesDessin.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/GeometrieVue.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/VuePage.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ListesPlages.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/DessinPortees.h"
+#include "engine/stafftypes/EntetesPortees.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/clock/IxelClock.h"
 #include "engine/drawing/JeuPictures.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -32,7 +51,6 @@
 #include "toolkit/drawing/IxelShapes.h"
 
 namespace {
-
 
 int16_t Add16(int32_t a, int32_t b) { return static_cast<int16_t>(a + b); }
 int16_t Sat16(int32_t a, int32_t b) { return static_cast<int16_t>(std::clamp<int32_t>(a + b, -32767, 32767)); }

@@ -5,10 +5,14 @@
 #include <string>
 
 #include "engine/files/ScoreFiles.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 
-#include "engine/stream/Stream.h"
+#include "engine/files/ActionsMesures.h"
+#include "engine/files/Reprises.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // Least form: reads the score's action table as it stands; the kinds are not told apart beyond

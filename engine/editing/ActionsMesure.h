@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include "engine/layout/Layout.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"

@@ -4,14 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Defilement.h"
 #include "engine/editing/DialoguesPortee.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/BandesPage.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/Document.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelRects.h"

@@ -8,6 +8,7 @@
 
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/links/BandesPlages.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct BandeDocument {

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/language/Messages.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/colorpicker/IxelColorPicker.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"

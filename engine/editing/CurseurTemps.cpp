@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/audio/Audio.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPenText.h"

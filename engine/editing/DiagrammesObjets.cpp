@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/stream/Stream.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
-#include "engine/text/Text.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/MetriquesVue.h"
+#include "engine/text/OutilTexte.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // The record's option byte is its selected flag and its value word its kind.

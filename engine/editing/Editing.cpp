@@ -6,14 +6,19 @@
 #include <utility>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Defilement.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
 #include "engine/playback/Playback.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/LargeursActionsMesure.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/RecherchesPages.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -53,4 +58,3 @@ int32_t LargeurActionsMesure(PartitionHandle score, int32_t m) { return LargeurD
 void LargeursActionsMesures(PartitionHandle score, int32_t first, int32_t n, int32_t* out) {
   LargeursDebutMesuresActions(score, first, n, out);
 }
-

@@ -2,8 +2,15 @@
 // widths and the scroll origin.
 //
 // Public headers of engine/editing/:
-//   Defilement.h Editing.h LignesParoles.h ParcoursSelection.h PartieTablature.h
-//   SuppressionEvenements.h
+//   ActionsMesure.h BandesDocument.h BarreNavigation.h ChoixCouleurs.h CurseurTemps.h Defilement.h
+//   DiagrammesObjets.h DialoguesPortee.h Editing.h EditionGroupes.h EditionParoles.h
+//   EffetsPortees.h EnregistrementMidi.h EntetesPages.h EnveloppesNuances.h EtapesAnnulation.h
+//   Fenetres.h FichiersASupprimer.h HauteursSymboles.h InsertionMesuresPartition.h
+//   LibellesRythmes.h LignesParoles.h Metrique.h NotesBatterie.h NotesPianoRoll.h NumerosMesures.h
+//   Panes.h ParcoursSelection.h ParolesTextes.h PartieTablature.h PassagesParoles.h
+//   PistesPianoRoll.h PorteesGenerees.h PorteesLois.h PressePapiersMesures.h RectsObjets.h
+//   SaisieLigne.h SonsReels.h SuppressionEvenements.h SuppressionMesures.h TextesActionsMesure.h
+//   Transposition.h ValeursSelection.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"
@@ -18,47 +25,3 @@ int32_t LargeurActionsMesure(PartitionHandle score, int32_t m);
 void LargeursActionsMesures(PartitionHandle score, int32_t first, int32_t n, int32_t* out);
 struct ArmureRecord;
 struct ClefRecord;
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/editing/ActionsMesure.h"
-#include "engine/editing/BandesDocument.h"
-#include "engine/editing/BarreNavigation.h"
-#include "engine/editing/ChoixCouleurs.h"
-#include "engine/editing/CurseurTemps.h"
-#include "engine/editing/Defilement.h"
-#include "engine/editing/DiagrammesObjets.h"
-#include "engine/editing/DialoguesPortee.h"
-#include "engine/editing/EditionGroupes.h"
-#include "engine/editing/EditionParoles.h"
-#include "engine/editing/EffetsPortees.h"
-#include "engine/editing/EnregistrementMidi.h"
-#include "engine/editing/EntetesPages.h"
-#include "engine/editing/EnveloppesNuances.h"
-#include "engine/editing/EtapesAnnulation.h"
-#include "engine/editing/Fenetres.h"
-#include "engine/editing/FichiersASupprimer.h"
-#include "engine/editing/HauteursSymboles.h"
-#include "engine/editing/InsertionMesuresPartition.h"
-#include "engine/editing/LibellesRythmes.h"
-#include "engine/editing/LignesParoles.h"
-#include "engine/editing/MesuresPisteAudio.h"
-#include "engine/editing/Metrique.h"
-#include "engine/editing/NotesBatterie.h"
-#include "engine/editing/NotesPianoRoll.h"
-#include "engine/editing/NumerosMesures.h"
-#include "engine/editing/Panes.h"
-#include "engine/editing/ParolesTextes.h"
-#include "engine/editing/PartieTablature.h"
-#include "engine/editing/PassagesParoles.h"
-#include "engine/editing/PistesPianoRoll.h"
-#include "engine/editing/PorteesGenerees.h"
-#include "engine/editing/PorteesLois.h"
-#include "engine/editing/PressePapiersMesures.h"
-#include "engine/editing/RectsObjets.h"
-#include "engine/editing/SaisieLigne.h"
-#include "engine/editing/SonsReels.h"
-#include "engine/editing/SuppressionEvenements.h"
-#include "engine/editing/SuppressionMesures.h"
-#include "engine/editing/TextesActionsMesure.h"
-#include "engine/editing/Transposition.h"
-#include "engine/editing/ValeursSelection.h"

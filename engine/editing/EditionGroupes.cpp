@@ -1,17 +1,11 @@
 #include "engine/editing/EditionGroupes.h"
 
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "engine/chords/Chords.h"
-#include "engine/language/Language.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -20,7 +14,26 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/strings/StringUtilities.h"
-#include "engine/text/Text.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/score/Partition.h"
 
 namespace {
 
@@ -72,7 +85,6 @@ CentreGroupe gCentreGroupe;
 void ResetCentreGroupe() { gCentreGroupe = CentreGroupe{}; }
 [[maybe_unused]] const bool kCentreGroupeReset =
     RegisterStateReset(StateLayer::kEngine, ResetCentreGroupe);
-
 
 // Message 546: the group head's name and a member number, each placed where the text
 // asks for a string and a number (whatever the order).

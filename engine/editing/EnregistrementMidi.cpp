@@ -1,7 +1,8 @@
 #include "engine/editing/EnregistrementMidi.h"
 
-#include "engine/devices/Devices.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/devices/Recording.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -8,12 +8,18 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/stream/Stream.h"
 #include "engine/playback/Playback.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
-#include "engine/text/Text.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Document.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -1,9 +1,9 @@
 #include "engine/editing/Fenetres.h"
 
 #include "engine/editing/Panes.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
-#include "engine/layout/Layout.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/paths/Paths.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 

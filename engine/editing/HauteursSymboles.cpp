@@ -4,10 +4,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/Playback.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Diatonique.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Tablature.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

@@ -5,10 +5,9 @@
 #include <cstdio>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/stream/Stream.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/Accompagnements.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

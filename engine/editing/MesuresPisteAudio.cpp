@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/audio/Audio.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/stream/Stream.h"
-#include "engine/score/Score.h"
+#include "engine/audio/Flux.h"
+#include "engine/drawing/TempsAudio.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -3,15 +3,25 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Defilement.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/Vues.h"
+#include "engine/links/Liens.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/PreserveObjets.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SubdivisionGrille.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

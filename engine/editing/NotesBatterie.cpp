@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include "engine/editing/SuppressionEvenements.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Evenements.h"
+#include "engine/stafftypes/Batterie.h"
 
 using acces_evenements::Evts;
 

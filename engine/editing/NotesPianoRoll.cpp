@@ -5,11 +5,23 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/Tablature.h"
+#include "engine/stafftypes/AmbitusPianoRoll.h"
+#include "engine/stafftypes/GrillePortee.h"
+#include "engine/stafftypes/PianoRollPortee.h"
+#include "engine/utils/BlocageMaj.h"
 #include "toolkit/core/StateResets.h"
 
 using acces_evenements::Evts;

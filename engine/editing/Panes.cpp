@@ -1,10 +1,9 @@
 #include "engine/editing/Panes.h"
 
-#include "engine/drawing/Drawing.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Fenetres.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/ZonePartition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -4,7 +4,11 @@
 #include <cstdint>
 
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/SelectionPartition.h"
+#include "engine/score/Partition.h"
+#include "engine/stream/EnregistrementsCommuns.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

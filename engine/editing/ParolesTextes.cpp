@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/LignesParoles.h"
-#include "engine/score/Score.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/layout/Layout.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/layout/ItemsMesure.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -2,13 +2,23 @@
 
 #include <cstring>
 
-#include "engine/score/Score.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/editing/ParcoursSelection.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/stafftypes/PagesPortee.h"
+#include "engine/score/Partition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -29,7 +39,6 @@ intptr_t Appelle(TablatureRecord** part, int k, intptr_t a0, intptr_t a1 = 0, in
   OpTablature op = Slot(part, k);
   return op == nullptr ? 0 : op(a0, a1, a2, a3, a4, a5, a6);
 }
-
 
 RGBColor Couleur(const StyleTexte& s) { return RGBColor{s.red, s.green, s.blue}; }
 

@@ -1,16 +1,28 @@
 #include "engine/editing/PorteesGenerees.h"
 #include "engine/editing/PorteesLois.h"
 
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 
 #include "engine/chords/Chords.h"
 #include "engine/misc/Misc.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/Layout.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/chords/CellulesAccords.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/layout/Vues.h"
+#include "engine/playback/KitLecture.h"
+#include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/utils/Accompagnements.h"
+#include "engine/utils/BlocageMaj.h"
 #include "toolkit/memory/IxelMemory.h"
 
 bool PrepareSuppressionPorteeSource(PartitionHandle score, int16_t n) {
@@ -99,7 +111,6 @@ bool SupprimePorteesVidesGroupe(PorteeHandle staff, bool testOnly) {
   FinBlocageMaj(score);
   return found;
 }
-
 
 int32_t SupprimePorteesGenerees(PartitionHandle score) {
   if (score == nullptr) return 0;

@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/SlotsObjets.h"
 
 namespace {
 

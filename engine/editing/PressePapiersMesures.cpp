@@ -5,12 +5,15 @@
 #include <limits>
 #include <vector>
 
-#include "engine/stream/Stream.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
 #include "engine/editing/Metrique.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/stream/PressePapiersFlux.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/scrap/IxelScrap.h"

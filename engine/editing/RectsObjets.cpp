@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/stream/Stream.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

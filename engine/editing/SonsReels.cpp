@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Transposition.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/ParamVoix.h"
 
 namespace {
 

@@ -3,18 +3,28 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/editing/NotesBatterie.h"
 #include "engine/editing/NotesPianoRoll.h"
 #include "toolkit/sound/IxelBeep.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Ornements.h"
+#include "engine/utils/BlocageMaj.h"
 
+using acces_evenements::BornesAccord;
 using acces_evenements::DebutMesure;
 using acces_evenements::EstSilence;
 using acces_evenements::Evts;
@@ -122,6 +132,66 @@ bool VidableDUnCoup(PorteeHandle staff) {
   return true;
 }
 
+// The marked events can go in one pass: a plain staff, not strict, holding no measure rest and
+// no symbol, whose marked events are single events or whole chords. Then deleting them one by one
+// from the last only moves the end: each gives its time to the measure rest that closes the staff
+// once the end leaves a bar line, and that rest takes at most its measure (what it refuses goes to
+// rests after it, which the clean-up removes). Gives the closing rest's duration, 0 for none, or
+// -1 when the staff is not of that form.
+int32_t SilenceFinalDUnePasse(PorteeHandle staff) {
+  const int32_t n = Nb(staff);
+  const int32_t kind = (*staff)->kind;
+  if (n == 0 || kind == TypePorteeBatterie || kind == TypePorteePianoRoll || EditionStricte(staff)) return -1;
+  const EvenementRecord* ev = Evts(staff);
+  for (int32_t i = 0; i < n; ++i)
+    if (ev[i].pitch == HauteurSilenceMesure || ev[i].pitch <= -3) return -1;
+  // Each marked unit, from the last: its advance and whether it is a chord.
+  struct Unite {
+    int32_t duree;
+    int32_t taille;
+  };
+  std::vector<Unite> unites;
+  for (int32_t i = n - 1; i >= 0;) {
+    int32_t premier = 0, dernier = 0;
+    BornesAccord(ev, i, n, &premier, &dernier);
+    bool tous = true, aucun = true;
+    for (int32_t k = premier; k <= dernier; ++k) {
+      const bool marque = (ev[k].marks & MarqueASupprimer) != 0;
+      tous = tous && marque;
+      aucun = aucun && !marque;
+    }
+    if (!tous && !aucun) return -1;
+    if (tous) unites.push_back({ev[dernier].duration, dernier - premier + 1});
+    i = premier - 1;
+  }
+  PartitionHandle score = (*staff)->score;
+  int32_t fin = GetDebutEvenement(staff, n);
+  bool silence = false;
+  int32_t duree = 0;      // the closing rest's
+  int32_t total = 0;      // the closing rests' together
+  int32_t presents = n;
+  auto complete = [&]() {
+    if (silence || presents == 0 || SurDebutMesure(score, fin)) return;
+    silence = true;
+    duree = total = FinMesure(score, fin) - fin;
+    fin = FinMesure(score, fin);
+  };
+  for (const Unite& u : unites) {
+    if (u.taille > 1) complete();  // its last members go first, and time stays
+    presents -= u.taille - 1;
+    if (silence) {
+      const int32_t longueur = GetDureeMesure(score, MesureDe(score, fin - total));
+      duree = std::min(Sature(static_cast<int64_t>(duree) + u.duree), longueur);
+      total = Sature(static_cast<int64_t>(total) + u.duree);
+    } else {
+      fin = Sature(static_cast<int64_t>(fin) - u.duree);
+    }
+    presents = presents - 1;
+    complete();
+  }
+  return silence ? duree : 0;
+}
+
 }  // namespace
 
 // ---- Deletion ---------------------------------------------------------------------
@@ -158,28 +228,10 @@ bool SupprimeSymboleBrut(PorteeHandle staff, int32_t n) {
   }
 }
 
-int32_t SupprimeSymbolesMarques(PorteeHandle staff) {
-  if (staff == nullptr) return -1;
-  PartitionHandle score = (*staff)->score;
-  DebutBlocageMaj(score);
-  if (VidableDUnCoup(staff)) {
-    AjusteLiaisonsTousSymboles(staff);
-    SupprimeEvenementsPlage(staff, 0, Nb(staff));
-    ActualisePorteeApresEdition(staff);
-    FinBlocageMaj(score);
-    return 0;
-  }
-  for (int32_t i = Nb(staff) - 1; i >= 0; i--) {
-    EvenementRecord* ev = Evts(staff);
-    if (!(ev[i].marks & MarqueASupprimer)) continue;
-    if (Chaine(ev[i])) {
-      // A marked member no longer asks for more time than the chord's advance.
-      int32_t l = i;
-      while (l < Nb(staff) - 1 && Chaine(ev[l])) l++;
-      SetDuree(staff, i, ev[l].duration);
-    }
-    AjusteLiaisonsSymbole(staff, i);
-  }
+namespace {
+
+// The marked events deleted one at a time from the last; the lowest index deleted, -1 none.
+int32_t SupprimeUnParUn(PorteeHandle staff) {
   int32_t bas = -1;
   for (int32_t i = Nb(staff) - 1; i >= 0; i--) {
     if (i >= Nb(staff)) i = Nb(staff) - 1;
@@ -202,6 +254,46 @@ int32_t SupprimeSymbolesMarques(PorteeHandle staff) {
       DemarqueSymboleASupprimer(staff, i);
     }
   }
+  return bas;
+}
+
+// The same deletion on a staff of the form SilenceFinalDUnePasse accepts, whose closing rest it
+// gave: one compaction of the table.
+int32_t SupprimeDUnePasse(PorteeHandle staff, int32_t silenceFinal) {
+  EvenementRecord* ev = Evts(staff);
+  const int32_t n = Nb(staff);
+  int32_t bas = -1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!(ev[i].marks & MarqueASupprimer)) continue;
+    if (bas < 0) bas = i;
+    if (i > 0) ev[i - 1].flags &= static_cast<uint8_t>(~EvtLigature);
+  }
+  SupprimeEvenementsMarques(staff);
+  if (silenceFinal > 0) InsereSilenceMesure(staff, Nb(staff), silenceFinal);
+  return bas;
+}
+
+// Deleting marked events one by one, or in one pass where that ends the same.
+int32_t SupprimeMarques(PorteeHandle staff, bool unParUn) {
+  PartitionHandle score = (*staff)->score;
+  DebutBlocageMaj(score);
+  if (VidableDUnCoup(staff)) {
+    AjusteLiaisonsTousSymboles(staff);
+    SupprimeEvenementsPlage(staff, 0, Nb(staff));
+    ActualisePorteeApresEdition(staff);
+    FinBlocageMaj(score);
+    return 0;
+  }
+  AjusteLiaisonsSymbolesMarques(staff, [](PorteeHandle p, int32_t i) {
+    EvenementRecord* ev = Evts(p);
+    if (!Chaine(ev[i])) return;
+    // A marked member no longer asks for more time than the chord's advance.
+    int32_t l = i;
+    while (l < Nb(p) - 1 && Chaine(ev[l])) l++;
+    SetDuree(p, i, ev[l].duration);
+  });
+  const int32_t silenceFinal = unParUn ? -1 : SilenceFinalDUnePasse(staff);
+  int32_t bas = silenceFinal >= 0 ? SupprimeDUnePasse(staff, silenceFinal) : SupprimeUnParUn(staff);
   // A trailing run of measure rests shrinks to one, which goes when it fills its measure.
   while (Nb(staff) >= 2 && Evts(staff)[Nb(staff) - 1].pitch == HauteurSilenceMesure &&
          Evts(staff)[Nb(staff) - 2].pitch == HauteurSilenceMesure) {
@@ -221,6 +313,18 @@ int32_t SupprimeSymbolesMarques(PorteeHandle staff) {
   ActualisePorteeApresEdition(staff);
   FinBlocageMaj(score);
   return bas;
+}
+
+}  // namespace
+
+int32_t SupprimeSymbolesMarques(PorteeHandle staff) {
+  if (staff == nullptr) return -1;
+  return SupprimeMarques(staff, false);
+}
+
+int32_t SupprimeSymbolesMarquesUnParUn(PorteeHandle staff) {
+  if (staff == nullptr) return -1;
+  return SupprimeMarques(staff, true);
 }
 
 void SupprimeSymbolesMarquesPartition(PartitionHandle score) {

@@ -16,6 +16,9 @@ void DemarqueSymboleASupprimer(PorteeHandle staff, int32_t n);
 bool SupprimeSymboleBrut(PorteeHandle staff, int32_t n);
 // Deletes every marked event inside an update block; lowest index changed, -1 none.
 int32_t SupprimeSymbolesMarques(PorteeHandle staff);
+// The same, each marked event deleted on its own from the last (the form the one-pass deletion
+// of SupprimeSymbolesMarques must end the same as).
+int32_t SupprimeSymbolesMarquesUnParUn(PorteeHandle staff);
 void SupprimeSymbolesMarquesPartition(PartitionHandle score);
 // The user's deletion of one event; the result of SupprimeSymbolesMarques.
 int32_t SupprimeSymbolePortee(PorteeHandle staff, int32_t n, bool annulation, bool relieLiaisons);

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/DessinMiroir.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPen.h"

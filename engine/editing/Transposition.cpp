@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/HauteursSymboles.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/chords/GrilleAccords.h"
+#include "engine/drawing/CadresPortees.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/ParamVoix.h"
 
 namespace {
 

@@ -4,15 +4,19 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/score/Score.h"
 #include "engine/files/Reprises.h"
 #include "engine/files/Mesures.h"
-#include "engine/stream/Stream.h"
 #include "engine/files/OrdreLecture.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/stream/PressePapiersFlux.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Sature;

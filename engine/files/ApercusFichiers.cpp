@@ -4,12 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/files/Chargement.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/Images.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/IxelEnvironment.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "engine/files/Chargement.h"
-#include "engine/stream/Stream.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Document.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/layout/Layout.h"
-#include "engine/stream/Stream.h"
-#include "engine/text/Text.h"
+#include "engine/layout/Zoom.h"
+#include "engine/stream/CodecTexteStyle.h"
+#include "engine/stream/RapportPolices.h"
+#include "engine/text/TexteStyle.h"
+#include "engine/stream/ChampsFlux.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -1,25 +1,28 @@
 #include "engine/files/Chargement.h"
 
-#include "engine/diagrams/Diagrams.h"
-
 #include <strings.h>
 
 #include <cstring>
 #include <map>
 #include <string>
 
-#include "engine/language/Language.h"
 #include "engine/files/DocumentFichier.h"
-#include "engine/stream/Stream.h"
-#include "engine/paths/Paths.h"
 #include "engine/utils/FichiersTemporaires.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/score/Document.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Partition.h"
+#include "engine/diagrams/DiagrammesNecks.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/compress/IxelCompress.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
@@ -265,4 +268,3 @@ void InstalleLecteurFormat(int32_t kind, SondeFichier probe, LecteurFichier read
   else
     gFormats[kind] = Format{probe, reader};
 }
-

@@ -4,8 +4,15 @@
 
 #include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
-#include "engine/stream/Stream.h"
-#include "engine/score/Score.h"
+#include "engine/chords/DefinitionsAccords.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -208,7 +215,8 @@ bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t co
     if (place == nullptr) EcritBlocFlux(b, kOctetsTete);
     if (porte != nullptr) WriteParamEffet(porte);
     const uint8_t q[kOctetsQueue] = {static_cast<uint8_t>(e->volume), Champ(e, ce::kPointDecalageX),
-                                     Champ(e, ce::kPointDecalageY), static_cast<uint8_t>((e->marks >> 5) & 1)};
+                                     Champ(e, ce::kPointDecalageY),
+                                     static_cast<uint8_t>(((e->marks >> 5) & 1) | (e->rest[ce::kTenueLibre] != 0 ? 2 : 0))};
     if (uint8_t* queue = PrendPlaceFlux(kOctetsQueue))
       std::memcpy(queue, q, kOctetsQueue);
     else
@@ -264,7 +272,7 @@ bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t co
   if (v >= kVersionEtendue) {
     EcritOctet(Champ(e, ce::kPointDecalageX));
     EcritOctet(Champ(e, ce::kPointDecalageY));
-    EcritOctet((e->marks >> 5) & 1);
+    EcritOctet(((e->marks >> 5) & 1) | (e->rest[ce::kTenueLibre] != 0 ? 2 : 0));
   }
   return true;
 }
@@ -338,6 +346,7 @@ void LitSymboleBloc(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, b
   Champ(e, ce::kPointDecalageX) = q[1];
   Champ(e, ce::kPointDecalageY) = q[2];
   if (q[3] & 1) e->marks |= 0x20;
+  if (q[3] & 2) e->rest[ce::kTenueLibre] = 1;
   if (EstEcrivainAncien() && e->splitOffset > e->duration) e->splitOffset = e->duration;
 }
 
@@ -457,7 +466,10 @@ bool ReadSymbole(PorteeHandle staff, int32_t index, EvenementRecord* e, ObjetPor
   if (r >= 2403) {
     Champ(e, ce::kPointDecalageX) = Octet();
     Champ(e, ce::kPointDecalageY) = Octet();
-    if (Octet() & 1) e->marks |= 0x20;
+    const uint8_t bits = Octet();
+    if (bits & 1) e->marks |= 0x20;
+    // Bit 1: an open tie; readers before it ignore the bit.
+    if (bits & 2) e->rest[ce::kTenueLibre] = 1;
   }
   if (EstEcrivainAncien() && e->splitOffset > e->duration) e->splitOffset = e->duration;
   return true;

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/language/Language.h"
-#include "engine/paths/Paths.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/prefs/EtatOutils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"

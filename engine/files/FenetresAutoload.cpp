@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/paths/Paths.h"
 #include "engine/files/Chargement.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/prefs/PrefsFichiers.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 

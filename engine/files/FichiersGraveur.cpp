@@ -5,11 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/paths/Paths.h"
 #include "engine/files/ReglagesGraveurCfg.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -2,7 +2,8 @@
 
 #include <initializer_list>
 
-#include "engine/stream/Stream.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/stream/Stream.h"
 #include "engine/files/ChainesFichier.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Partition.h"
+#include "engine/stream/ChampsFlux.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using enregistrements::CompteAccepte;

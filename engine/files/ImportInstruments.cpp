@@ -4,12 +4,16 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/language/Messages.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Document.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 

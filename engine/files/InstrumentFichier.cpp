@@ -4,13 +4,15 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
-#include "engine/stream/Stream.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/playback/ReglagesFx.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/score/Partition.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "engine/files/Chargement.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -3,11 +3,13 @@
 
 #include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/marks/Marks.h"
-#include "engine/stream/Stream.h"
-#include "engine/paths/Paths.h"
-#include "engine/text/Text.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/diagrams/Manches.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 

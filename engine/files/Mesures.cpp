@@ -1,8 +1,8 @@
 #include "engine/files/Mesures.h"
 
 #include "engine/files/OrdreLecture.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/Recalcul.h"
 
 // The measure table brought up to date, then the play order and the lyric lines.
 // Least form: brings the measure table up to date, then the play order and the lyric-line counts;

@@ -5,10 +5,15 @@
 #include <cstring>
 
 #include "engine/instruments/Instruments.h"
-#include "engine/stream/Stream.h"
-#include "engine/paths/Paths.h"
 #include "engine/files/PartitionFichier.h"
-#include "engine/score/Score.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/Courbes.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
 

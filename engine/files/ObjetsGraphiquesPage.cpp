@@ -5,9 +5,6 @@
 #include <cstring>
 
 #include "engine/files/ChainesFichier.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/stream/Stream.h"
-#include "engine/text/Text.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/files/IxelFiles.h"
@@ -15,8 +12,17 @@
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelOffscreenTransform.h"
 
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/ImagesAnciennes.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Vues.h"
+#include "engine/layout/Zoom.h"
+#include "engine/stream/CodecTexteStyle.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Partition.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/score/Document.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/files/Reprises.h"
-#include "engine/score/Score.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelBeep.h"
 

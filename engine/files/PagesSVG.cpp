@@ -1,9 +1,13 @@
 #include "engine/files/PagesSVG.h"
 
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/layout/DessinPages.h"
+#include "engine/layout/Impression.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/prefs/Interruption.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 

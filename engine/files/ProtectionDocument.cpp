@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -17,7 +17,6 @@ constexpr int32_t kIterations = 200000;
 constexpr int32_t kIterationsMax = 10000000;
 constexpr int16_t kMessageMauvaisMotDePasse = 290;
 constexpr int16_t kMessageRetireProtection = 206;
-
 
 bool MotDePasseParDefaut(const char*, char[32]) { return false; }
 int32_t ReglagesParDefaut(DocumentPartition*, uint8_t[6], char*, int32_t) { return 0; }

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/paths/Paths.h"
+#include "engine/paths/FichiersCfg.h"
+#include "toolkit/files/IxelFileReply.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

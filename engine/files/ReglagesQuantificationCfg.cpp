@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/paths/Paths.h"
+#include "engine/paths/FichiersCfg.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

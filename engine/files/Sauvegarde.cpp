@@ -12,14 +12,16 @@
 #include <random>
 #include <string>
 
-#include "engine/language/Language.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/paths/Paths.h"
-#include "engine/stream/Stream.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Document.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
@@ -168,7 +170,6 @@ void InstalleEcrivainFichier(int32_t kind, EcrivainFichier w) {
   else
     gFichiers.erase(kind);
 }
-
 
 int32_t TypeSelonExtension(const char* name, int32_t asked) {
   struct E {

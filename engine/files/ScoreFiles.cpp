@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-#include "engine/stream/Stream.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/memory/IxelMemory.h"
-
 
 extern const int16_t VersionEcriture = static_cast<int16_t>(0x9960);
 

@@ -1,7 +1,12 @@
 // The score format's write version and its time-signature block.
 //
 // Public headers of engine/files/:
-//   CompressionBlocs.h MotifsFichier.h ScoreFiles.h
+//   ActionsMesures.h ArchivePartitions.h Chargement.h CompressionBlocs.h DescriptionModele.h
+//   DocumentFichier.h EcritureNative.h ExportWeb.h FenetresAutoload.h FichiersGraveur.h
+//   FichierSonInstrument.h GraphicSetupFichier.h ImportInstruments.h InstrumentFichier.h Mesures.h
+//   ModeRecherche.h MotifsFichier.h ObjetsGraphiquesPage.h OrdreLecture.h PackedStream.h PagesSVG.h
+//   PartitionFichier.h ProtectionDocument.h ReglagesGraveurCfg.h ReglagesQuantificationCfg.h
+//   Reprises.h Sauvegarde.h ScoreFiles.h SonsTemporaires.h SuppressionFichier.h VuesFichier.h
 #pragma once
 
 #include <cstdint>
@@ -19,35 +24,3 @@ extern const int16_t VersionEcriture;
 // before 2336 one mask word for all eight; beaming eighths by four only for 4/4.
 void WriteSignatureMesure(const SignatureMesure* s);
 void ReadSignatureMesure(SignatureMesure* s);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/files/ActionsMesures.h"
-#include "engine/files/ArchivePartitions.h"
-#include "engine/files/Chargement.h"
-#include "engine/files/DocumentFichier.h"
-#include "engine/files/EcritureNative.h"
-#include "engine/files/ExportWeb.h"
-#include "engine/files/FenetresAutoload.h"
-#include "engine/files/JeuAuxiliaire.h"
-#include "engine/files/FichiersGraveur.h"
-#include "engine/files/FichierSonInstrument.h"
-#include "engine/utils/FichiersTemporaires.h"
-#include "engine/files/GraphicSetupFichier.h"
-#include "engine/files/ImportInstruments.h"
-#include "engine/files/InstrumentFichier.h"
-#include "engine/files/Mesures.h"
-#include "engine/files/ModeRecherche.h"
-#include "engine/files/ObjetsGraphiquesPage.h"
-#include "engine/files/OrdreLecture.h"
-#include "engine/files/PackedStream.h"
-#include "engine/files/PagesSVG.h"
-#include "engine/files/PartitionFichier.h"
-#include "engine/files/ProtectionDocument.h"
-#include "engine/files/ReglagesGraveurCfg.h"
-#include "engine/files/DescriptionModele.h"
-#include "engine/files/ReglagesQuantificationCfg.h"
-#include "engine/files/Reprises.h"
-#include "engine/files/Sauvegarde.h"
-#include "engine/files/SonsTemporaires.h"
-#include "engine/files/SuppressionFichier.h"
-#include "engine/files/VuesFichier.h"

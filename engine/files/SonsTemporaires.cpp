@@ -3,11 +3,12 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/audio/Audio.h"
 #include "engine/utils/FichiersTemporaires.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/samples/Samples.h"
+#include "engine/audio/EchantillonsPCM.h"
+#include "engine/audio/Flux.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/prefs/Interruption.h"
+#include "engine/samples/ConversionEchantillons.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/paths/Paths.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/FichiersApplication.h"
 #include "toolkit/files/IxelFileReply.h"
 #include "toolkit/files/IxelFiles.h"
 

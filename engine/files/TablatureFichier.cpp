@@ -6,10 +6,15 @@
 #include <iterator>
 
 #include "engine/files/ChainesFichier.h"
-#include "engine/stream/Stream.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
+#include "engine/instruments/DegresMicrotonaux.h"
+#include "engine/links/OstLois.h"
+#include "engine/score/Tablature.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/ChampsFlux.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -97,7 +102,6 @@ bool LitAccordeon(AccordeonTablature* a, int32_t r) {
       for (int k = 0; k < 4; ++k) ReadStringNormalisee(ligne[i][k], tailles[k]);
   return true;
 }
-
 
 // The tuning record's first option byte when its numbers hold a fretted part's neck ID.
 constexpr uint8_t kNeckDansAccordage = 1;

@@ -4,12 +4,16 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/stream/Stream.h"
 #include "engine/files/ChainesFichier.h"
 #include "engine/files/GroupesFichier.h"
 #include "engine/files/PartitionFichier.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TableMesures.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using enregistrements::CompteAccepte;

@@ -1,6 +1,7 @@
 #include "engine/hooks/DialogHooks.h"
 
-#include "engine/score/Score.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

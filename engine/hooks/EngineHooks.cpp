@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "engine/hooks/DialogHooks.h"
-#include "engine/score/Score.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Document.h"
 
 namespace {
 

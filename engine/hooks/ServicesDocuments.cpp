@@ -1,6 +1,8 @@
 #include "engine/hooks/ServicesDocuments.h"
 
-#include "engine/score/Score.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeKinds.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
 

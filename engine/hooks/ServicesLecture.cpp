@@ -1,6 +1,6 @@
 #include "engine/hooks/ServicesLecture.h"
 
-#include "engine/score/Score.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "engine/chords/Chords.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/language/Messages.h"
+#include "engine/score/Microtons.h"
 
 namespace {
 constexpr int16_t kListeNomsAlterations = 201;

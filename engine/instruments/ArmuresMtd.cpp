@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "engine/instruments/Alterations.h"
-#include "engine/language/Language.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/score/Microtons.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -6,11 +6,14 @@
 #include <string>
 #include <strings.h>
 
-#include "engine/devices/Devices.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesLecture.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

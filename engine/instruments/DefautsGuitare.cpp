@@ -2,9 +2,10 @@
 // version word and the part as the native score file writes it.
 #include "engine/instruments/Instruments.h"
 
-#include "engine/paths/Paths.h"
 #include "engine/score/Tablature.h"
-#include "engine/stream/Stream.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {

@@ -1,13 +1,17 @@
 #include "engine/instruments/Instruments.h"
 
-#include "engine/samples/Samples.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/CacheFiltres.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -139,7 +143,6 @@ void RenumeroteOriginesGenerees(PartitionHandle score, int16_t oldIndex, int16_t
 void SupprimePorteesInstrumentStandard(PartitionHandle score) {
   SupprimePorteesParOrigine(score, 4);
 }
-
 
 void InstalleRappelsDialogueInstrument(const RappelsDialogueInstrument& rappels) {
   InstalleTableHooks(gRappelsDialogue, rappels, kDefautsDialogue);

@@ -1,7 +1,7 @@
 // Instrument slots and accompaniment entries of a score.
 //
 // Public headers of engine/instruments/:
-//   Instruments.h
+//   Accordeon.h Alterations.h ArmuresMtd.h DegresMicrotonaux.h Instruments.h
 #pragma once
 
 #include <cstdint>
@@ -258,9 +258,3 @@ void RafraichitDialogueInstrument();
 
 // The picture dialog of picture graphic object n of the staff at the given scales; true on OK.
 bool DialogueImage(PartitionHandle score, PorteeHandle staff, int16_t n, float scaleH, float scaleV);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/instruments/Accordeon.h"
-#include "engine/instruments/Alterations.h"
-#include "engine/instruments/ArmuresMtd.h"
-#include "engine/instruments/DegresMicrotonaux.h"

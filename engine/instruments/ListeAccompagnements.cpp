@@ -7,8 +7,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/language/Messages.h"
+#include "engine/score/ListesPlages.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -2,10 +2,14 @@
 // while the metronome is prepared for playback.
 #include "engine/instruments/Instruments.h"
 
-#include "engine/devices/Devices.h"
 #include "engine/hooks/ServicesLecture.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/utils/MetronomeDecompte.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 
 namespace {
 

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/devices/PiloteMidi.h"
+#include "engine/language/Messages.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

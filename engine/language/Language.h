@@ -3,11 +3,5 @@
 // are internal to it.
 //
 // Public headers of engine/language/:
-//   Language.h
+//   DictionnaireInterface.h Language.h Langue.h Messages.h PriseEnCompteRessource.h
 #pragma once
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/language/DictionnaireInterface.h"
-#include "engine/language/Langue.h"
-#include "engine/language/Messages.h"
-#include "engine/language/PriseEnCompteRessource.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/language/Messages.h"
-#include "engine/paths/Paths.h"
 #include "engine/language/DictionnaireInterface.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/paths/RessourcesApplication.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelTextMode.h"

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/language/Langue.h"
 #include "engine/language/Messages.h"
-#include "engine/paths/Paths.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/paths/RessourcesApplication.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/resources/IxelResources.h"

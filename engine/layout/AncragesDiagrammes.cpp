@@ -5,8 +5,8 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/layout/BarGeometry.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/score/Partition.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 
 namespace {
 DiagrammePortee* DiagrammesDePortee(PorteeHandle staff) { return reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams); }

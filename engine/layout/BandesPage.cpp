@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/layout/Zoom.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "engine/layout/PageLayout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Graveur.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -329,7 +332,6 @@ int32_t ScalePageContentLength(PartitionHandle score, int32_t bar, int32_t lengt
   if (pageW <= 0) return propre > 0 ? 0 : length;
   return Borne(static_cast<int64_t>(length) * propre / pageW);
 }
-
 
 bool IsIconeZoomAffichee() { return IsIconeZoomPortee(); }
 void SetIconeZoomAffichee(bool on) { SetIconeZoomPortee(on); }

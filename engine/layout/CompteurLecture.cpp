@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/CoordonneesFenetre.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/Document.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/StylesTexte.h"
+#include "engine/score/Partition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"

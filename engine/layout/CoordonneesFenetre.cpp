@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -13,8 +12,13 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/layout/Zoom.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelGraphics.h"

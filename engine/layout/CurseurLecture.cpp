@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
@@ -14,8 +13,17 @@
 #include "engine/layout/RecherchesPages.h"
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/IxelFunctionTables.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelCopyBits.h"

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Partition.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

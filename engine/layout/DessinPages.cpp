@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -16,8 +15,17 @@
 #include "engine/layout/RegleMesures.h"
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -334,6 +342,14 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
   // Staves of role 2 inside the group, drawn at its end; a negative entry -(i + 1) is a head of
   // role 2, drawn first without its symbols and held back for them.
   std::vector<int32_t> retenues;
+  // The staff lines drawn, with the group head each was drawn on: the links queued while they
+  // were drawn (beam links, ties to other staves) are drawn at the end on the same lines.
+  struct LigneDessinee {
+    PorteeHandle staff;
+    const LignePorteeMiseEnPage* ligne;
+    PorteeHandle tete;
+  };
+  std::vector<LigneDessinee> dessinees;
   auto symbolesTete = [&](int32_t i) {
     LignePorteeMiseEnPage* l = GetLigneItem(it, i);
     if (l == nullptr || l->staff < 0 || l->staff >= (*score)->staffCount) return;
@@ -347,6 +363,7 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
     if (couleur != 0) PaletteForeColor(couleur);
     gRappels.portee(staff, &clip, debut, fin, it->firstMeasure, it->firstSystem != 0, 1);
     Restaure(staff, avant);
+    dessinees.push_back({staff, l, nullptr});
     if (couleur != 0) ForeColor(33);
   };
   auto dessine = [&](int32_t i) {
@@ -383,6 +400,7 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
     if (!l->dollarOnly) DessineSilencesMultiples(score, staff, ps, it);
     if (selection && !doc->selectionBeforeStaves) DessineSelectionSysteme(score, staff, it->firstMeasure, debut, fin);
     Restaure(staff, avant);
+    if (!l->dollarOnly) dessinees.push_back({staff, l, premiere ? nullptr : tete});
     if (couleur != 0) ForeColor(33);
     // A staff drawn on the lines of its group's head (a chained voice) has no name of its own
     // there: it would cover the head's.
@@ -413,7 +431,13 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
     }
   }
   for (int32_t r : retenues) dessine(r);
+  std::vector<std::pair<PorteeHandle, MetriquesSauvees>> remises;
+  for (const LigneDessinee& d : dessinees) {
+    remises.emplace_back(d.staff, Sauve(d.staff));
+    ChargeLigne(d.staff, d.ligne, d.tete);
+  }
   gRappels.liaisonsEnAttente(score);
+  for (auto r = remises.rbegin(); r != remises.rend(); ++r) Restaure(r->first, r->second);
   ForeColor(33);
   DessineLignesSysteme(doc, it);
   gRappels.groupesPortees(doc, it);

@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/score/Score.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/InstrumentRecord.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Evts;

@@ -8,7 +8,9 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
-#include "engine/score/Score.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

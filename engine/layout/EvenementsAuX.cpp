@@ -6,7 +6,10 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/MiseEnPage.h"
-#include "engine/score/Score.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Partition.h"
 
 using acces_evenements::Ev;
 

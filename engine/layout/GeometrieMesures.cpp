@@ -8,9 +8,12 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/layout/DecalageX.h"
+#include "engine/prefs/PositionMusicale.h"
+#include "engine/score/Document.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

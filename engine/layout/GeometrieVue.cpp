@@ -4,8 +4,7 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/RecherchesPages.h"
-#include "engine/score/Score.h"
-
+#include "engine/score/Partition.h"
 
 // `kind` is the lookup mode of GetPositionPage (4: the staff line, moving between staves).
 bool FindPageObjectAtPoint(DocumentPartition* doc, Point where, int32_t, ObjetPage* out, int32_t kind) {
@@ -49,4 +48,3 @@ void ConvertitTitresPortee(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->fichier.ShortTitleYOffset = static_cast<int16_t>((*staff)->fichier.ShortTitleYOffset - 4);
 }
-

@@ -7,7 +7,11 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Graveur.h"
-#include "engine/score/Score.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

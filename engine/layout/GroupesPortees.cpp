@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "engine/layout/Vues.h"
-#include "engine/score/Score.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
 

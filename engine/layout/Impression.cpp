@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/ApercuPage.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -11,8 +10,11 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 
@@ -45,7 +47,6 @@ int16_t Tronque16(double v) {
   if (v > 32767.0) return INT16_MAX;
   return static_cast<int16_t>(v);
 }
-
 
 int32_t ValeurBarre(ControlHandle c) { return c != nullptr ? GetControlValue(c) : 0; }
 int32_t MaximumBarre(ControlHandle c) { return c != nullptr ? GetControl32BitMaximum(c) : 0; }

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/RepetitionsMesures.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/IxelSaturate.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/MetriquesLocalesPage.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/prefs/MargesPage.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -6,9 +6,11 @@
 #include "engine/layout/GeometrieVue.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/Zoom.h"
-#include "engine/score/Score.h"
 #include "engine/score/Tablature.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
 
 namespace {
 

@@ -7,11 +7,13 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 
 namespace {
 
@@ -137,7 +139,6 @@ void RectToutesPages(bool colonne, int32_t n, const LongRect* pages, LongRect* o
 }
 
 namespace {
-
 
 int16_t Borne16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32767, 32767)); }
 

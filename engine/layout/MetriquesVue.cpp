@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "engine/layout/BarGeometry.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/Zoom.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelTextState.h"

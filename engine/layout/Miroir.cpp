@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/ItemsMiseEnPage.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/Partition.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"

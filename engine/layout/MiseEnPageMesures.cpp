@@ -15,7 +15,10 @@
 #include "engine/layout/Zoom.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesPortee.h"
-#include "engine/score/Score.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -1,12 +1,17 @@
 #include "engine/layout/ModesVue.h"
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

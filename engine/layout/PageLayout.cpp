@@ -5,7 +5,9 @@
 #include "engine/layout/Graveur.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ReglagesGraveur.h"
-#include "engine/score/Score.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -68,9 +70,6 @@ void SetGroupePorteesAffiche(PorteeHandle staff, int16_t shown) {
   for (PorteeHandle p = GetTeteGroupePortee(staff); p != nullptr; p = GetPorteeSuivanteGroupe(p))
     SetPorteeAffichee(p, shown);
 }
-
-
-
 
 // Least form: only the tie and slur values of the score's graphic settings; not read from or
 //   written to the native file.

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/controls/IxelControls.h"
 
 namespace {

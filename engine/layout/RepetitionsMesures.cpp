@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/score/Score.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Evts;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/AjustementPages.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/DessinPages.h"
@@ -16,8 +15,13 @@
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -3,11 +3,18 @@
 #include <cstring>
 #include <string>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/Partition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -958,4 +965,3 @@ int32_t DessineObjetsPorteesCachees(PorteeHandle staff, const Rect* window, int3
   }
   return 1;
 }
-

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/Miroir.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"

@@ -6,12 +6,18 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/EditionLiaisons.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/drawing/DessinEffets.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Document.h"
+#include "engine/score/ObjetFXRecord.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -7,13 +7,22 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/LiensLigatures.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/drawing/Courbes.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/ReglagesGraveur.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/DessinPortees.h"
+#include "engine/stafftypes/ValeursNotes.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatGeometry.h"
@@ -73,6 +82,26 @@ void AppliqueCouleur(PorteeHandle staff, int16_t couleurBloc, const EvenementRec
   } else {
     SetCouleurDessinPortee(staff, 0);
   }
+}
+
+// An open tie: a short tie from the head away from the stem, over about two head widths.
+void DessineTenueLibre(PorteeHandle staff, int32_t decalageX, int32_t n, const EvenementRecord* ev, bool tablature) {
+  int32_t x = 0, y = 0;
+  if (!GetPointAccrocheSymbole(staff, n, 1, true, false, tablature, true, &x, &y)) return;
+  PartitionHandle score = (*staff)->score;
+  if (decalageX != kSansDecalageX && score)
+    x += decalageX - GetXDebutMesure(score, GetMesureAtTemps(score, GetDebutEvenement(staff, n)));
+  const bool dessus = (ev->flags & EvtHampeBas) != 0;
+  const float interligne = std::max(1.0f, InterlignePortee(*staff));
+  const int32_t x1 = x + DocToScreen(dessus ? 5 : 4);
+  const int32_t x2 = x1 + DocToScreen(static_cast<int32_t>(interligne * 2.2f));
+  const int32_t y1 = y + DocToScreen(dessus ? -4 : 5);
+  const int32_t cy = y1 + DocToScreen(static_cast<int32_t>(interligne * (dessus ? -0.6f : 0.6f)));
+  RGBColor avant{};
+  GetForeColor(&avant);
+  AppliqueCouleur(staff, 0, ev);
+  Piece(0, x1, y1, x2, y1, (x1 + x2) / 2, 0.0f, cy, DocToScreen(10));
+  RGBForeColor(&avant);
 }
 
 // A tie or slur; over system breaks one segment per system, only the segments whose measures meet
@@ -356,7 +385,10 @@ void DessineLiaison(PorteeHandle staff, int32_t decalageX, int32_t n, const Even
 
 void DessineLiaisonsSymbole(PorteeHandle staff, int32_t decalageX, int32_t n, const EvenementRecord* ev,
                             bool tablature, int32_t slot) {
-  if (staff == nullptr || slot < 0) return;
+  if (staff == nullptr) return;
+  if (ev != nullptr && EstTenueLibre(*ev) && GetLiaisonDebut(staff, n, nullptr, JeuLiaisons) <= 0)
+    DessineTenueLibre(staff, decalageX, n, ev, tablature);
+  if (slot < 0) return;
   const ObjetPortee* o = GetSlotPortee(staff, slot);
   if (o == nullptr || o->libre) return;
   auto queue = [&](uint8_t set) {

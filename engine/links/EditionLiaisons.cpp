@@ -4,14 +4,23 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/DessinLiaisons.h"
 #include "engine/links/LiensLigatures.h"
 #include "engine/links/OstLiaison.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/drawing/Courbes.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/ReglagesGraveur.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -140,7 +149,6 @@ void FormeNouvelleLiaison(PorteeHandle start, int32_t c, PorteeHandle staff, int
   }
   SetDonneesLiaison(start, c, &b);
 }
-
 
 int16_t JeuOutilLiaison() { return ChoixPaletteDivers != 0 && OptionLigaturePaletteDivers ? JeuLigatures : JeuLiaisons; }
 

@@ -3,11 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/stream/Stream.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/OstLois.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Partition.h"
+#include "engine/stream/FluxMemoire.h"
 
 namespace {
 

@@ -5,7 +5,11 @@
 #include <utility>
 
 #include "engine/links/OstLiaison.h"
-#include "engine/score/Score.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Placeholders.h"
+#include "engine/score/Recalcul.h"
 
 namespace {
 

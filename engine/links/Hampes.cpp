@@ -5,12 +5,23 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/Liens.h"
 #include "engine/links/OstLiaison.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/drawing/PrimitivesPortee.h"
+#include "engine/layout/EvenementsAuX.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/GeometrieVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Document.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Ornements.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/stafftypes/HampesAlterations.h"
+#include "engine/stafftypes/PagesPortee.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Ev;

@@ -1,10 +1,9 @@
 // The technique labels of a legato slur: "H", "PO" and "Sl" of its first note's marks.
 #include <cstring>
 
-#include "engine/layout/Layout.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/markdrawing/DessinMarques.h"
-#include "engine/score/Score.h"
+#include "engine/layout/Zoom.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -1,7 +1,9 @@
 #include "engine/links/Liens.h"
 
 #include "engine/links/Plages.h"
-#include "engine/score/Score.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 
 int32_t NbLigaturesDuree(int32_t duree, uint8_t ratio) {
   int32_t reel = ratio & 0x0F;

@@ -4,10 +4,16 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ReglagesGraveur.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/stafftypes/HampesCrochets.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/stream/Stream.h"
-#include "engine/score/Score.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 
 int32_t TypeNuancePourNiveau(int32_t level) {
   const int16_t* table = ReglagesGeneraux().TablePredefNuances;
@@ -11,7 +11,6 @@ int32_t TypeNuancePourNiveau(int32_t level) {
     if (table[i] >= level) return 3 + i;
   return 10;
 }
-
 
 int32_t NiveauTypeNuance(int32_t kind) {
   if (kind < 3 || kind > 17) return 100;

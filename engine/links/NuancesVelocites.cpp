@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/links/NiveauxNuances.h"
-#include "engine/stream/Stream.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/drawing/Nuances.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

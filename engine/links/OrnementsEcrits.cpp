@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/SlotsObjets.h"
 
 using acces_evenements::Evts;
 using acces_evenements::MesureDe;

@@ -3,12 +3,14 @@
 #include <climits>
 #include <initializer_list>
 
-#include "engine/score/Score.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/links/LiensLigatures.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/links/Hampes.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

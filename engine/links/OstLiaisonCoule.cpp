@@ -7,16 +7,30 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/Hampes.h"
 #include "engine/links/LiensLigatures.h"
 #include "engine/markdrawing/DessinMarques.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Observateurs.h"
-#include "engine/score/Score.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/drawing/PorteesAuPoint.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/DecalageX.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesVue.h"
+#include "engine/layout/ReglagesGraveur.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SelectionPartition.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/ValeursNotes.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -632,6 +646,31 @@ void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n) {
   if (!gReglagesCoule.ajusteAuto || staff == nullptr || (*staff)->kind == TypePorteePianoRoll)
     return;
   Bords(staff, n);
+}
+
+void AjusteLiaisonsSymbolesMarques(PorteeHandle staff, void (*avant)(PorteeHandle staff, int32_t n)) {
+  if (staff == nullptr) return;
+  const bool ajuste = gReglagesCoule.ajusteAuto && (*staff)->kind != TypePorteePianoRoll;
+  // The staff's own ties and slurs, by start: shaping moves no end, so one scan serves every
+  // event, as Bords' scan from the first event would find them.
+  std::vector<std::pair<int32_t, int32_t>> liaisons;
+  if (ajuste) {
+    for (int32_t i = 0; i < NbEvts(staff); ++i) {
+      const int32_t e = FinMemePortee(staff, i);
+      if (e >= 0) liaisons.emplace_back(i, e);
+    }
+  }
+  for (int32_t n = NbEvts(staff) - 1; n >= 0; --n) {
+    if (!(EvtDe(staff, n).marks & MarqueASupprimer)) continue;
+    if (avant != nullptr) avant(staff, n);
+    if (!ajuste) continue;
+    AjusteLiaisonsAutourSymbole(staff, n, false);
+    for (const std::pair<int32_t, int32_t>& l : liaisons) {
+      if (l.first >= n) break;
+      if (l.second > n) AjusteLiaisonsAutourSymbole(staff, l.second, false);
+    }
+    RecalculePartition((*staff)->score, 1);
+  }
 }
 
 void AjusteLiaisonsTousSymboles(PorteeHandle staff) {

@@ -47,6 +47,9 @@ void SetAjusteCouleAutomatiques(bool on);
 void AjusteLiaisonsAutourSymbole(PorteeHandle staff, int32_t n, bool force);
 // Reshapes the automatic ties and slurs that touch or span the event.
 void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n);
+// For each event marked for deletion, from the last: `avant` (when given) on it, then
+// AjusteLiaisonsSymbole on it, the staff's ties and slurs found once for all.
+void AjusteLiaisonsSymbolesMarques(PorteeHandle staff, void (*avant)(PorteeHandle staff, int32_t n));
 // The same for every event of a staff that loses them all, in one pass.
 void AjusteLiaisonsTousSymboles(PorteeHandle staff);
 void AjusteLiaisonsPlage(PorteeHandle staff, int32_t a, int32_t b, bool force);

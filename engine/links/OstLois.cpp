@@ -2,15 +2,22 @@
 
 #include <cstring>
 
-#include "engine/devices/Devices.h"
-#include "engine/language/Language.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/drawing/Epellation.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/PrimitivesPortee.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/language/Messages.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 

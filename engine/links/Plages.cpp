@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/language/Language.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/CadresPortees.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/language/Messages.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/ObjetFXRecord.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 

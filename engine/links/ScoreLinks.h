@@ -1,7 +1,9 @@
 // Range lists, graphic objects, clipboard and anchors of scores and staves.
 //
 // Public headers of engine/links/:
-//   DessinLiaisons.h OstLois.h Plages.h ScoreLinks.h
+//   BandesPlages.h DessinLiaisons.h EditionLiaisons.h FichiersLois.h FusionNotes.h Hampes.h Liens.h
+//   LigaturesAuto.h NiveauxNuances.h NuancesVelocites.h OrnementsEcrits.h OstLiaison.h
+//   OstLiaisonCoule.h OstLois.h Plages.h ScoreLinks.h Voix.h
 #pragma once
 
 #include "engine/text/TexteStyle.h"
@@ -38,21 +40,3 @@ int32_t GetDebutCollageEnAttente();
 void UnionSelectionTextes(PartitionHandle score, LongRect* rect);
 // Staff index and time where a paste or insertion starts.
 void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/links/BandesPlages.h"
-#include "engine/links/DessinLiaisons.h"
-#include "engine/links/EditionLiaisons.h"
-#include "engine/links/FichiersLois.h"
-#include "engine/links/FusionNotes.h"
-#include "engine/links/Hampes.h"
-#include "engine/links/Liens.h"
-#include "engine/links/LigaturesAuto.h"
-#include "engine/links/NiveauxNuances.h"
-#include "engine/links/NuancesVelocites.h"
-#include "engine/links/OrnementsEcrits.h"
-#include "engine/links/OstLiaison.h"
-#include "engine/links/OstLiaisonCoule.h"
-#include "engine/links/OstLois.h"
-#include "engine/links/Plages.h"
-#include "engine/links/Voix.h"

@@ -1,7 +1,8 @@
 #include "engine/links/Voix.h"
 
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/PorteesChantees.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -5,11 +5,19 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/drawing/Courbes.h"
+#include "engine/drawing/DessinAlterations.h"
+#include "engine/drawing/DessinGraphiques.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/score/Partition.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"

@@ -5,10 +5,17 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/drawing/PorteesAuPoint.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Tablature.h"
+#include "engine/stafftypes/HampesCrochets.h"
+#include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

@@ -2,11 +2,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/markdrawing/DessinMarques.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/drawing/DessinGraphiques.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/NumeroPoliceMusicale.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Microtons.h"
+#include "engine/stafftypes/SymbolesPortee.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextState.h"

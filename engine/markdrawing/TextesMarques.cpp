@@ -2,12 +2,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/markdrawing/DessinMarques.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/stream/Stream.h"
+#include "engine/drawing/CourbesEpaisses.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/TextesDessin.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/NumeroPoliceMusicale.h"
+#include "engine/layout/Zoom.h"
+#include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/stream/CodecTexteStyle.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"

@@ -8,7 +8,7 @@
 
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/PorteeOps.h"
-#include "engine/score/Score.h"
+#include "engine/score/SlotsObjets.h"
 
 // Origin codes: bit 0x40 means below, bit 0x80 relative to the staff.
 constexpr uint8_t kOrigineDessusNote = 0;

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/language/Messages.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 
 namespace {
 

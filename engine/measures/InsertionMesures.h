@@ -2,7 +2,7 @@
 // (the insertion itself is in engine/editing/).
 //
 // Public headers of engine/measures/:
-//   InsertionMesures.h
+//   AjusteMesures.h InsertionMesures.h
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,3 @@ bool DialogueFusionMesures(DocumentPartition* doc);
 // (numbers after the run move down by count - 1, never below 1 nor the first; a last at or
 // past the score's end becomes 9999).
 void AjustePlageMesuresFusion(PartitionHandle score, PlageMesuresRecord* plage, int16_t first, int16_t count);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/measures/AjusteMesures.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/score/Score.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 int32_t CompareMarqueurs(int32_t a, int32_t b) { return a < b ? -1 : a > b ? 1 : 0; }

@@ -9,7 +9,7 @@
 
 #include "engine/paths/VersionApplication.h"
 #include "engine/paths/Edition.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "toolkit/core/IxelEnvironment.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"

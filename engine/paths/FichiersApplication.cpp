@@ -11,7 +11,7 @@
 
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/Edition.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/core/StateResets.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/stream/Stream.h"
+#include "engine/stream/NombresC.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -3,13 +3,6 @@
 // are internal to it.
 //
 // Public headers of engine/paths/:
-//   Paths.h
+//   Dossiers.h Edition.h FichiersApplication.h FichiersCfg.h Paths.h RessourcesApplication.h
+//   VersionApplication.h
 #pragma once
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/paths/Dossiers.h"
-#include "engine/paths/Edition.h"
-#include "engine/paths/FichiersApplication.h"
-#include "engine/paths/FichiersCfg.h"
-#include "engine/paths/RessourcesApplication.h"
-#include "engine/paths/VersionApplication.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/paths/FichiersApplication.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"

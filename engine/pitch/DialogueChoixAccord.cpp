@@ -2,13 +2,17 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/pitch/NotesAjoutees.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelEvents.h"
 

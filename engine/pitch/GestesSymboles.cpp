@@ -4,15 +4,24 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/selection/Selection.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/ParcoursSelection.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/Zoom.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Tablature.h"
+#include "engine/stafftypes/HampesCrochets.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Document.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

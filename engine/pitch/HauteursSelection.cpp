@@ -1,13 +1,22 @@
 #include "engine/pitch/HauteursSelection.h"
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/chords/GrilleAccords.h"
+#include "engine/drawing/CadresPortees.h"
+#include "engine/editing/ParcoursSelection.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/score/Armure.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/EditionGregorienne.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/editing/HauteursSymboles.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

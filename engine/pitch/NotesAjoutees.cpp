@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Diatonique.h"
+#include "engine/score/Evenements.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 
 using acces_evenements::BornesAccord;

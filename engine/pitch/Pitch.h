@@ -1,14 +1,5 @@
 // Step moves and transposition of the selection, and notes added to the selected notes.
 //
 // Public headers of engine/pitch/:
-//   Pitch.h
+//   GestesSymboles.h HauteursSelection.h NotesAjoutees.h Pitch.h
 #pragma once
-
-#include "engine/pitch/GestesSymboles.h"
-#include "engine/pitch/HauteursSelection.h"
-#include "engine/pitch/NotesAjoutees.h"
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/pitch/GestesSymboles.h"
-#include "engine/pitch/HauteursSelection.h"
-#include "engine/pitch/NotesAjoutees.h"

@@ -6,9 +6,10 @@
 
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
-#include "engine/score/Score.h"
 #include "toolkit/clock/IxelClock.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/BlocageMaj.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/Audio.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/ExpansionNotes.h"
 #include "engine/playback/JeuPrepare.h"
@@ -13,9 +12,13 @@
 #include "engine/playback/SortiesSon.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/score/OrdreJeu.h"
-#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/playback/Anticipation.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

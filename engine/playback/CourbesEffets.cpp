@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/language/Messages.h"
+#include "engine/playback/ValeursCourbes.h"
+#include "engine/stream/Courbes.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
-#include "engine/stream/Stream.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct ParamEffetRecord;

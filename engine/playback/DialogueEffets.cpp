@@ -1,9 +1,9 @@
 #include "engine/playback/DialogueEffets.h"
 
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/EditeurEffets.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/ListesPlages.h"
+#include "engine/hooks/DialogHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 bool DialogueEffetFX(PartitionHandle score, Handle list, int32_t n) { return GetDialogHooks().effetFX(score, list, n); }

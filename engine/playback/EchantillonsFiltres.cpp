@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "engine/instruments/Instruments.h"
-#include "engine/samples/Samples.h"
 #include "engine/synth/Synthe.h"
+#include "engine/samples/CacheFiltres.h"
+#include "engine/samples/Echantillons.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

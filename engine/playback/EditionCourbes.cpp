@@ -7,8 +7,10 @@
 
 #include "engine/playback/CourbesEffets.h"
 #include "engine/playback/ValeursCourbes.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stream/PressePapiersFlux.h"
+#include "engine/stream/Courbes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 

@@ -8,8 +8,10 @@
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/ValeursCourbes.h"
 #include "engine/score/InstrumentRecord.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stream/Courbes.h"
+#include "engine/score/Document.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/audio/Audio.h"
-#include "engine/devices/Devices.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/Anticipation.h"
 #include "engine/playback/EnregistrementMidi.h"
 #include "engine/playback/EntreeDigitale.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/devices/Recording.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/utils/MetronomeDecompte.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

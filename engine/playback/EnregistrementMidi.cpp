@@ -1,16 +1,18 @@
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/EnregistrementMidi.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "engine/devices/Devices.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/devices/PiloteMidi.h"
+#include "engine/devices/Recording.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/EnregistrementAudio.h"
 #include "engine/playback/SortieDigitLecture.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/devices/CapturePcm.h"
+#include "engine/devices/EntreeNumerique.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/devices/Devices.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/devices/CapturePcm.h"
 
 struct EntreeDigitale {
   int16_t device = 0;       // 0: the default device

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/devices/Devices.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/synth/Synthe.h"
+#include "engine/devices/PiloteMidi.h"
+#include "engine/devices/SortiePcm.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "engine/links/ScoreLinks.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Ornements.h"
 #include "engine/playback/JeuPrepare.h"
-#include "engine/score/Score.h"
 
 namespace {
 
@@ -164,6 +167,8 @@ void ExpandeEvenement(PorteeHandle staff, TableNotesJouees* table, int16_t index
   const double pct = std::isfinite(e->playedLength) ? std::clamp<double>(std::trunc(e->playedLength), 0.0, 100000.0) : 100.0;
   int32_t L = std::max(1, MulDivExpansion(std::max<int32_t>(0, int32_t{e->duration}), static_cast<int64_t>(pct), 100));
   if ((kind == TypePorteeBatterie || kind == 8) && o == nullptr) L = 10080;
+  // An open tie lets the note ring on: as long again as it sounds, as if tied to a note of its value.
+  if (EstTenueLibre(*e)) L = static_cast<int32_t>(std::min<int64_t>(2 * static_cast<int64_t>(L), INT32_MAX / 4));
   const int64_t B = table->base;
   int64_t S64 = B + std::max(0, decalage);
   if (kind != TypePorteeTempo) {

@@ -5,13 +5,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/Audio.h"
 #include "engine/playback/Anticipation.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
-#include "engine/score/Score.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/audio/EchantillonsPCM.h"
+#include "engine/audio/Flux.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/MetronomeDecompte.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

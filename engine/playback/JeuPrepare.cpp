@@ -5,12 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/devices/Devices.h"
 #include "engine/playback/Anticipation.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
-#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

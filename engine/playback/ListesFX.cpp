@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/EffetsFX.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

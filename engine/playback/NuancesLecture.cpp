@@ -6,7 +6,6 @@
 
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/EtatLecture.h"
-#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/stream/Stream.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/Nuances.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // Fields of a pedal mark: AreaLeft and AreaRight its ticks, AreaTop and AreaBottom its

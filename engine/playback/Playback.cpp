@@ -1,8 +1,7 @@
 #include "engine/playback/Playback.h"
 
 #include "engine/instruments/Instruments.h"
-#include "engine/stream/Stream.h"
-#include "engine/score/Score.h"
+#include "engine/stream/Courbes.h"
 #include "toolkit/memory/IxelMemory.h"
 
 void LibereCartesTempo(PartitionHandle score) {

@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/paths/Paths.h"
 #include "engine/playback/Lecteur.h"
-#include "engine/score/Score.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/score/Document.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -1,8 +1,10 @@
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/PostProcess.h"
-#include "engine/score/Score.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/BoutonsDialogue.h"
+#include "engine/drawing/Rotatifs.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/Document.h"
 
 namespace {
 

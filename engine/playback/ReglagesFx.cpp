@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/language/Language.h"
-#include "engine/paths/Paths.h"
-#include "engine/stream/Stream.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -1,14 +1,17 @@
 #include "engine/playback/SelectionFX.h"
 
-#include "engine/prefs/Prefs.h"
-
 #include <algorithm>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/playback/EffetsFX.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/ListesRectangles.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Document.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRects.h"

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/Audio.h"
-#include "engine/devices/Devices.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/ExpansionNotes.h"
@@ -17,9 +14,19 @@
 #include "engine/playback/TableTempo.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Recalcul.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/devices/Recording.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/playback/Anticipation.h"
+#include "engine/playback/ValeursCourbes.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/PianoRollPortee.h"
+#include "engine/utils/MetronomeDecompte.h"
+#include "engine/score/Partition.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 

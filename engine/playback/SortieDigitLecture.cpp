@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
@@ -14,7 +12,9 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/playback/SyntheBackEnd.h"
-#include "engine/score/Score.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/Partition.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"

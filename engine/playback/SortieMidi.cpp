@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
 #include "engine/playback/ActiviteMidi.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/playback/SyntheBackEnd.h"
-#include "engine/score/Score.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/devices/PiloteMidi.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/playback/SortiesSon.h"
 
-#include "engine/devices/Devices.h"
+#include "engine/devices/PiloteMidi.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -2,16 +2,24 @@
 
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/devices/Devices.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/score/Score.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/Layout.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
+#include "engine/devices/Recording.h"
+#include "engine/drawing/CadresPortees.h"
+#include "engine/drawing/DessinPartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/playback/KitLecture.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/FenetreDocument.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
+#include "engine/utils/Accompagnements.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Document.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

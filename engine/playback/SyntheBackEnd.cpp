@@ -4,17 +4,19 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/SortieDigitLecture.h"
 #include "engine/playback/SortiesSon.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
 #include "engine/synth/Synthe.h"
+#include "engine/devices/CapturePcm.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/Echantillons.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

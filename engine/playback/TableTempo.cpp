@@ -6,13 +6,18 @@
 #include <cstring>
 
 #include "engine/chords/Chords.h"
-#include "engine/language/Language.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/playback/TableTempoInternal.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <atomic>
 #include <cstring>
 
-#include "engine/paths/Paths.h"
 #include "engine/playback/CourbesEffets.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/InstrumentRecord.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/stream/Courbes.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -1,7 +1,7 @@
 #include "engine/prefs/EtatOutils.h"
 
 #include "engine/prefs/PrefsGenerales.h"
-#include "engine/score/Score.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/windows/IxelMouseKeys.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -55,7 +55,6 @@ const char* Jour(int16_t l, int d) {
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -117,7 +116,6 @@ void Copie(const std::string& texte, char* out, int32_t size) {
 }
 
 }  // namespace
-
 
 void FormateDatePourcent(uint32_t secondes, const char* format, int16_t langue, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;

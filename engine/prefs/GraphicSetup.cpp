@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/prefs/PositionMusicale.h"
 
-#include "engine/score/Score.h"
+#include "engine/score/ReglagesGeneraux.h"
 
 bool GetPreciseMusicPosition() { return ReglagesGeneraux().PreciseMusicPosition != 0; }
 void SetPreciseMusicPosition(bool on) { ReglagesGeneraux().PreciseMusicPosition = on ? 1 : 0; }

@@ -1,6 +1,6 @@
 #include "engine/prefs/PrefsDocuments.h"
 
-#include "engine/score/Score.h"
+#include "engine/score/ReglagesGeneraux.h"
 
 bool IsPreviensModif() { return ReglagesGeneraux().IsPreviensModif != 0; }
 void SetPreviensModif(bool on) { ReglagesGeneraux().IsPreviensModif = on ? 1 : 0; }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/score/Score.h"
+#include "engine/score/ReglagesGeneraux.h"
 
 int16_t GetNbSauvegardes() { return ReglagesGeneraux().IsCreateBak; }
 void SetNbSauvegardes(int16_t n) { ReglagesGeneraux().IsCreateBak = n; }

@@ -6,15 +6,14 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/marks/Marks.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"
-
 
 namespace {
 

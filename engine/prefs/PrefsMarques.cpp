@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefsMarques.h"
 
-#include "engine/score/Score.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/ReglagesGeneraux.h"
 
 namespace {
 

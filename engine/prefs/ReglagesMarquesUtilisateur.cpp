@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/paths/Dossiers.h"
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"

@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFileBasics.h"

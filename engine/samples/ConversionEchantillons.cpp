@@ -3,10 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/Audio.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/audio/EchantillonsPCM.h"
+#include "engine/audio/Flux.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/prefs/Interruption.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/codecs/Codecs.h"
 #include "engine/samples/BaseSons.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/resources/IxelResources.h"
-#include "engine/paths/Paths.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/score/ReglagesGeneraux.h"
 
 #include "toolkit/memory/IxelMemory.h"
 

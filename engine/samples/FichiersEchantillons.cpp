@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/audio/Audio.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/samples/Echantillons.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "toolkit/sound/FichiersWav.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"

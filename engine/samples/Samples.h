@@ -3,14 +3,6 @@
 // are internal to it.
 //
 // Public headers of engine/samples/:
-//   Samples.h
+//   BaseSons.h CacheFiltres.h ConversionEchantillons.h Echantillons.h EcritureBanque.h
+//   FichiersEchantillons.h Samples.h SoundFont.h
 #pragma once
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/samples/BaseSons.h"
-#include "engine/samples/CacheFiltres.h"
-#include "engine/samples/ConversionEchantillons.h"
-#include "engine/samples/Echantillons.h"
-#include "engine/samples/EcritureBanque.h"
-#include "engine/samples/FichiersEchantillons.h"
-#include "engine/samples/SoundFont.h"

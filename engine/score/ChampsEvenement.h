@@ -22,6 +22,7 @@ constexpr int kPointDecalageX = 21;     // dot offsets
 constexpr int kPointDecalageY = 22;
 constexpr int kDureeAffichee = 23;     // i32: duration shown when a merge lengthened the note, 0 none
 constexpr int kXGrave = 56;            // i32: engraved x from the start of the measure's notes
+// Bytes 36 to 41 are the chord drawing's caches (engine/stafftypes/AccordsPortee.cpp).
 // The tablature line of an event of a staff with a part record: the high byte of its
 // tablature position (the second link), 255 for none.
 inline uint8_t GetTabLine(const EvenementRecord& e) {
@@ -97,7 +98,13 @@ constexpr int kNoletDernier = 28;
 constexpr int kNoletInverse = 29;
 constexpr int kEtatChiffrage = 32;  // i32: figured-bass continuation state
 constexpr int kHauteurJouee = 30;   // u8: the pitch playback uses, the written one moved by octave lines
+constexpr int kTenueLibre = 42;     // u8: 1 the note's tie is open ("let ring"), kept in files
 }  // namespace champs_evenement
+
+// An open tie ("let ring"): the note is tied to no other, drawn with a short tie after its head
+// and left sounding on.
+inline bool EstTenueLibre(const EvenementRecord& e) { return e.pitch >= 0 && e.rest[champs_evenement::kTenueLibre] != 0; }
+inline void SetTenueLibre(EvenementRecord& e, bool on) { e.rest[champs_evenement::kTenueLibre] = on ? 1 : 0; }
 
 inline uint8_t GetHauteurJouee(const EvenementRecord& e) { return e.rest[champs_evenement::kHauteurJouee]; }
 inline void SetHauteurJouee(EvenementRecord& e, uint8_t v) { e.rest[champs_evenement::kHauteurJouee] = v; }

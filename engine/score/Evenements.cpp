@@ -296,6 +296,41 @@ bool SupprimeEvenementsPlage(PorteeHandle staff, int32_t debut, int32_t fin) {
   return true;
 }
 
+int32_t SupprimeEvenementsMarques(PorteeHandle staff) {
+  if (staff == nullptr) return 0;
+  const int32_t count = Nb(staff);
+  int32_t premier = 0;
+  while (premier < count && !(Evts(staff)[premier].marks & MarqueASupprimer)) ++premier;
+  if (premier == count) return 0;
+  InvalideDebutsEvenements(staff, premier);
+  for (int32_t i = count - 1; i >= premier; --i) {
+    const int16_t slot = Evts(staff)[i].objectSlot;
+    if (!(Evts(staff)[i].marks & MarqueASupprimer) || slot < 0) continue;
+    Observateurs().slotLibere(staff, slot);
+    MarqueObjetLibre(staff, slot);
+  }
+  AcquireLock(kVerrouLecteur);
+  EvenementRecord* ev = Evts(staff);
+  int32_t garde = premier;
+  for (int32_t i = premier; i < count;) {
+    if (ev[i].marks & MarqueASupprimer) {
+      ++i;
+      continue;
+    }
+    int32_t fin = i;
+    while (fin < count && !(ev[fin].marks & MarqueASupprimer)) ++fin;
+    std::memmove(ev + garde, ev + i, static_cast<size_t>(fin - i) * kTailleEvt);
+    garde += fin - i;
+    i = fin;
+  }
+  (*staff)->eventCount = garde;
+  int32_t taille = Arrondi1024(garde);
+  if (Capacite(staff) > taille) IxelSetHandleSize((*staff)->events, taille * kTailleEvt);
+  ReleaseLock(kVerrouLecteur);
+  Epilogue(staff);
+  return count - garde;
+}
+
 bool InsereSilenceMesure(PorteeHandle staff, int32_t index, int32_t ticks) {
   if (staff == nullptr) return false;
   index = std::clamp(index, 0, Nb(staff));

@@ -32,6 +32,9 @@ uint64_t InsertionsEvenements();
 bool SupprimeEvenement(PorteeHandle staff, int32_t index);
 // Removes the events [debut, fin) at once, as SupprimeEvenement one by one would.
 bool SupprimeEvenementsPlage(PorteeHandle staff, int32_t debut, int32_t fin);
+// Removes every event marked for deletion in one pass, as SupprimeEvenement on each would;
+// the number removed.
+int32_t SupprimeEvenementsMarques(PorteeHandle staff);
 // Same music: pitch, duration, played length, velocity, flag bits 0 and 1 and marks byte, and
 // either no object slot on both or two slots of the staves' object tables (handles) that compare
 // equal. A slot outside its table reads as none.

@@ -1,5 +1,6 @@
 #include "engine/score/TempsEvenements.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/score/AccesEvenements.h"
@@ -48,8 +49,15 @@ Trouve Cherche(PorteeHandle staff, int32_t t) {
   if (ev[depart.index].cachedStart >= t) {
     k = depart.index;
   } else {
+    // Lookups mostly ask near the last one: the bracket grows from it by doubling before the
+    // halving (the same bracket ends as from the whole tail, the starts rising).
+    const int32_t dernier = count - depart.index - 1;
     int32_t lo = 0;
-    int32_t hi = count - depart.index - 1;
+    int32_t hi = std::min(1, dernier);
+    while (hi < dernier && ev[depart.index + hi].cachedStart < t) {
+      lo = hi;
+      hi = hi > dernier / 2 ? dernier : 2 * hi;
+    }
     while (hi - lo > 1) {
       int32_t mid = (lo + hi) / 2;
       if (ev[depart.index + mid].cachedStart >= t) {

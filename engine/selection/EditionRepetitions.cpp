@@ -3,13 +3,19 @@
 #include <algorithm>
 
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/score/Score.h"
 #include "engine/selection/PressePapiersSelection.h"
 #include "engine/selection/SelectionPlages.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/RepetitionsMesures.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Evenements.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Partition.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 using acces_evenements::Evts;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/stream/Stream.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/drawing/Accompagnements.h"
+#include "engine/files/PartitionFichier.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SelectionFX.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
-#include "engine/stream/Stream.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/stream/PressePapiersFlux.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

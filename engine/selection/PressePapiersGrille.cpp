@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
-#include "engine/stream/Stream.h"
+#include "engine/drawing/CadresPortees.h"
+#include "engine/drawing/GrilleAccords.h"
+#include "engine/files/PartitionFichier.h"
+#include "engine/score/TableMesures.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/links/FusionNotes.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

@@ -5,19 +5,40 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SelectionFX.h"
-#include "engine/score/Score.h"
 #include "engine/selection/SelectionAudio.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
-#include "engine/text/Text.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/chords/SelectionObjets.h"
+#include "engine/drawing/ApercuInsertion.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/PorteesAuPoint.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
+#include "engine/editing/Panes.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/RectsPortees.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/FenetreDocument.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -97,7 +118,6 @@ void DeselectionneObjets(PartitionHandle score) {
   }
 }
 
-
 // The page view's places of a selection as the page drawing inverts it: in each system of a
 // page in sight that its times reach, the lines of its selected staves across the system
 // (the insertion mark stands out of the system by a few pixels). False when they cannot stand
@@ -138,7 +158,6 @@ bool PlacesSelectionPages(DocumentPartition* doc, PartitionHandle score, bool sh
 }
 
 }  // namespace
-
 
 void SuspendSelectionHilite() { gEtat.hiliteSuspendu = true; }
 void ResumeSelectionHilite() { gEtat.hiliteSuspendu = false; }

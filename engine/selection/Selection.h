@@ -2,7 +2,8 @@
 // queries that answer for both the range and the symbol-by-symbol form.
 //
 // Public headers of engine/selection/:
-//   PressePapiersSelection.h Selection.h
+//   CommandesSelection.h PressePapiersSelection.h ScrapSon.h Selection.h SelectionAudio.h
+//   SelectionPlages.h SelectionSymboles.h TextesPressePapiers.h TransformationsSelection.h
 #pragma once
 
 #include <cstdint>
@@ -103,13 +104,3 @@ int32_t DebutLectureFXPressePapiers();
 bool LitFXPressePapiers(int16_t* staffOffset, ObjetFX* record);
 void FinLectureFXPressePapiers(bool restoreStream);
 int32_t NbFXPressePapiers();
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/selection/CommandesSelection.h"
-#include "engine/selection/PressePapiersSelection.h"
-#include "engine/selection/ScrapSon.h"
-#include "engine/selection/SelectionAudio.h"
-#include "engine/selection/SelectionPlages.h"
-#include "engine/selection/SelectionSymboles.h"
-#include "engine/selection/TextesPressePapiers.h"
-#include "engine/selection/TransformationsSelection.h"

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionPlages.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/TempsAudio.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/EnregistrementsCommuns.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"

@@ -4,18 +4,30 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SelectionFX.h"
-#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/selection/ScrapSon.h"
 #include "engine/selection/Selection.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/files/ActionsMesures.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/stream/EnregistrementsCommuns.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

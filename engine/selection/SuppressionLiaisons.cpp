@@ -1,8 +1,11 @@
 #include "engine/selection/SuppressionLiaisons.h"
 
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
 #include "engine/selection/SelectionSymboles.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/Ornements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

@@ -5,9 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesAlterations.h"
 #include "engine/stafftypes/HampesCrochets.h"
@@ -17,6 +14,15 @@
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/TetesSilences.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "engine/layout/DecalageX.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
@@ -25,9 +31,9 @@
 
 namespace {
 
-constexpr int kXTete = 30;
-constexpr int kXTeteMesure = 32;
-constexpr int kXTest = 34;
+constexpr int kXTete = 36;  // drawing caches, clear of the fields of ChampsEvenement.h
+constexpr int kXTeteMesure = 38;
+constexpr int kXTest = 40;
 constexpr int32_t kSansMesureX = -32768;
 constexpr int32_t kLimiteSansMesure = 645120;
 constexpr int32_t kSansFin = 9999999;
@@ -601,6 +607,8 @@ void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
                            e.objectSlot, false, true);
     MarquesSymbole(a.staff, k, &e, false, e.objectSlot, tete.x, y);
     PoliceSymboles(a.staff, TailleMusiquePortee(a.staff));
+  } else if (p.withAttachments && pc.piece == 0 && EstTenueLibre(e)) {
+    LiaisonsSymbole(a.staff, p.measureX, k, &e, false, -1);  // an open tie needs no slot
   }
   OublieLongueurHampe();
   champs_evenement::Ecrit16(e, kXTest,

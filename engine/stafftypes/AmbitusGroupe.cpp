@@ -1,9 +1,14 @@
 #include "engine/stafftypes/StaffTypes.h"
 
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/TetesSilences.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPen.h"
 
 using namespace acces_evenements;

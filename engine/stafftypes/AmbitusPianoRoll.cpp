@@ -1,13 +1,19 @@
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/AmbitusPianoRoll.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/layout/GeometrieVue.h"
+#include "engine/score/Groupes.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/AccesEvenements.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"

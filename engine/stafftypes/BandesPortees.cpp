@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/chords/Chords.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Tablature.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "engine/stafftypes/CouleursPistes.h"
 
-#include "engine/score/Score.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"

@@ -8,13 +8,26 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/DecalageX.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

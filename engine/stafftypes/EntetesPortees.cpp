@@ -5,14 +5,17 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
-#include "engine/stream/Stream.h"
-#include "engine/devices/Devices.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/PorteesParticulieres.h"
+#include "engine/devices/SortieNumerique.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/Document.h"
+#include "engine/stream/Courbes.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
 #include "toolkit/dialogs/IxelDialogs.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ReglagesPortee.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
 

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Ornements.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

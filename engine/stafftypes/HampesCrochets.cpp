@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/Tablature.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Evts;

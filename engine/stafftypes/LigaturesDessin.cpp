@@ -4,14 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/HampesCrochets.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/PorteeQueries.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"

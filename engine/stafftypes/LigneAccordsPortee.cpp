@@ -1,8 +1,9 @@
 #include "engine/stafftypes/LigneAccordsPortee.h"
 
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/language/Messages.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesFichierPortee.h"
 #include "toolkit/menus/IxelMenus.h"
 
 uint8_t LigneTexteVisible(PorteeHandle staff, int32_t kind) {

@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "engine/chords/Chords.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/PlainChant.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/TempsEvenements.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"

@@ -1,9 +1,10 @@
 #include "engine/stafftypes/StaffTypes.h"
 
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelRects.h"

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/PlainChant.h"
 #include "engine/stafftypes/PorteesChantees.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Clef.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPalette.h"

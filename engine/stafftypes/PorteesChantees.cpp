@@ -1,9 +1,13 @@
 #include "engine/stafftypes/PorteesChantees.h"
 
-#include "engine/hooks/Hooks.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/Ligatures.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/ParamVoix.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -1,8 +1,9 @@
 #include "engine/stafftypes/RepetitionsMesures.h"
 
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPen.h"

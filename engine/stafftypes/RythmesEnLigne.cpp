@@ -4,9 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesCrochets.h"
@@ -14,6 +11,9 @@
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/TetesSilences.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/layout/Layout.h"
-
-#include "engine/score/Score.h"
 #include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/layout/EntetesMesures.h"
+#include "engine/layout/MetriquesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Clef.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -172,4 +176,3 @@ bool EstMesure44(const SignatureMesure* s) {
          s->DisplayedTimeSignatureNumerator2 == 0 && s->DisplayedTimeSignatureDenominator == 4 &&
          (s->BeamMask[0] & 7) == 7;
 }
-

@@ -1,7 +1,11 @@
 // Per-kind staff operation installers and staff-type services.
 //
 // Public headers of engine/stafftypes/:
-//   StaffTypes.h TempoPortee.h
+//   AmbitusPianoRoll.h BandesPortees.h Batterie.h CouleursPistes.h DessinPortees.h EditeurGrille.h
+//   EditionGregorienne.h EntetesPortees.h GrillePortee.h HampesAlterations.h HampesCrochets.h
+//   Ligatures.h PagesPortee.h PianoRollPortee.h PorteesChantees.h PorteesParticulieres.h
+//   RepetitionsMesures.h RythmesEnLigne.h StaffTypes.h SymbolesPortee.h TempoPortee.h
+//   TetesSilences.h ValeursNotes.h
 #pragma once
 
 #include <cstdint>
@@ -132,27 +136,3 @@ void InitPaletteCouleurs();
 void LiberePaletteCouleurs();
 int16_t NbCouleursListePalette();
 int16_t GetCouleurListePalette(int16_t i);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/stafftypes/AmbitusPianoRoll.h"
-#include "engine/stafftypes/BandesPortees.h"
-#include "engine/stafftypes/Batterie.h"
-#include "engine/stafftypes/CouleursPistes.h"
-#include "engine/stafftypes/DessinPortees.h"
-#include "engine/stafftypes/EditeurGrille.h"
-#include "engine/stafftypes/EditionGregorienne.h"
-#include "engine/stafftypes/EntetesPortees.h"
-#include "engine/stafftypes/GrillePortee.h"
-#include "engine/stafftypes/HampesAlterations.h"
-#include "engine/stafftypes/HampesCrochets.h"
-#include "engine/stafftypes/Ligatures.h"
-#include "engine/stafftypes/PagesPortee.h"
-#include "engine/stafftypes/PianoRollPortee.h"
-#include "engine/stafftypes/PorteesChantees.h"
-#include "engine/stafftypes/PorteesParticulieres.h"
-#include "engine/stafftypes/RepetitionsMesures.h"
-#include "engine/stafftypes/RythmesEnLigne.h"
-#include "engine/stafftypes/SymbolesPortee.h"
-#include "engine/stafftypes/TempoPortee.h"
-#include "engine/stafftypes/TetesSilences.h"
-#include "engine/stafftypes/ValeursNotes.h"

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/LigaturesDessin.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/MetriquesVue.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 
@@ -63,7 +62,7 @@ int16_t DegreNoteEcrite(PorteeHandle staff, const EvenementRecord* note, int32_t
 }
 void LiaisonsSymbole(PorteeHandle staff, int32_t measureX, int32_t n, const EvenementRecord* event, bool onTablature,
                      int16_t slot) {
-  if (slot < 0) return;
+  if (slot < 0 && (event == nullptr || !EstTenueLibre(*event))) return;
   PenState plume{};
   GetPenState(&plume);
   RGBColor couleur{};

@@ -4,9 +4,13 @@
 #include <cstdio>
 
 #include "engine/chords/Chords.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/TempsEvenements.h"
 #include "toolkit/controls/IxelControls.h"
 
 namespace {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/MetriquesVue.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"

@@ -6,7 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/score/Score.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/IxelSaturate.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -2,9 +2,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesAlterations.h"
@@ -12,6 +9,14 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/layout/GeometrieVue.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"

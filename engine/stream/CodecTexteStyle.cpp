@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/score/Score.h"
 #include "engine/stream/NombresC.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/core/IxelSaturate.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"

@@ -1,11 +1,11 @@
 #include "engine/stream/Courbes.h"
+#include "engine/stream/FluxMemoire.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "engine/stream/Stream.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -4,14 +4,26 @@
 #include <cstring>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/stream/Stream.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
-#include "engine/text/Text.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/ParcoursSelection.h"
+#include "engine/files/ActionsMesures.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/links/LigaturesAuto.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/selection/SelectionPlages.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -43,7 +55,6 @@ void InitReglagesRun() {
 bool Dans(int32_t v, int32_t a, int32_t b) { return v >= a && v <= b; }
 
 bool Applique(int16_t flag) { return gReglages.applique[flag] != 0; }
-
 
 bool PasseFiltre(const EvenementRecord& e, const uint8_t* table) {
   const ReglagesModificationSymboles& r = gReglages;

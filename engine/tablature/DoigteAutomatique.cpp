@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TempsEvenements.h"
 
 namespace {
 

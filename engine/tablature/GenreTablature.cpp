@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatShapes.h"

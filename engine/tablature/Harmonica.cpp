@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/score/Score.h"
-
 namespace {
 
 constexpr uint8_t kPositionFixee = 0x20;  // the user fixed the note's position

@@ -12,16 +12,29 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/marks/Marks.h"
 #include "engine/markdrawing/DessinMarques.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tablature/GenreTablature.h"
+#include "engine/drawing/Accolades.h"
+#include "engine/drawing/Courbes.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "engine/editing/PartieTablature.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/stafftypes/HampesAlterations.h"
+#include "engine/stafftypes/RepetitionsMesures.h"
+#include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/tablature/TablatureHarmonica.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -437,7 +450,6 @@ std::vector<int32_t> RangeesCherchees(int32_t code, bool chromatique) {
   ajoute(glisse ? 2 + autre : autre);
   return rangees;
 }
-
 
 // With the first label option, the shown technique marks of event n are stacked away from its
 // number: below it downward (from 4 points), above it upward (from the number's height), each

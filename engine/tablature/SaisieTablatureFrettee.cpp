@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "engine/editing/Editing.h"
-#include "engine/layout/Layout.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tablature/DessinTablatureFrettee.h"
+#include "engine/editing/PartieTablature.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/Partition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenus.h"

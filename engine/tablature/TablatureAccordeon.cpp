@@ -9,13 +9,8 @@
 #include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/paths/Paths.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/stream/Stream.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -27,7 +22,21 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/strings/StringUtilities.h"
-#include "engine/language/Language.h"
+#include "engine/editing/PartieTablature.h"
+#include "engine/instruments/Accordeon.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include <vector>
 
 namespace {
@@ -250,7 +259,6 @@ void AssigneBoutonsPortee(PorteeHandle staff) {
   }
   (*r)->upToDate = 1;
 }
-
 
 // ---- The position menu of a note
 

@@ -5,13 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/diagrams/Diagrams.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tablature/DessinTablatureFrettee.h"
 #include "engine/tablature/GenreTablature.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/score/Partition.h"
+#include "engine/diagrams/Manches.h"
 
 namespace {
 

@@ -168,8 +168,3 @@ bool ChoisitTrouVoisin(const TrousHarmonica* table, EvenementRecord* ev, int32_t
 
 // Slots 16 to 19 of a part's operations: the tablature palette's fret and string, read and set.
 void InstalleSlotsCasePalette(OpTablature* slots);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/tablature/TablatureAccordeon.h"
-#include "engine/tablature/TablatureHarmonica.h"
-#include "engine/tablature/MotifsRythme.h"

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/layout/Layout.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/layout/Zoom.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"

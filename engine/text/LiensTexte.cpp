@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "engine/text/TexteStyle.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "toolkit/files/IxelOpenURL.h"
 
 bool LienDansTexte(const char* text, char* out, int32_t size) {

@@ -6,6 +6,7 @@
 
 #include "engine/score/LigneTextePortee.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/text/OSTTEXT.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct TextStyleRecord;

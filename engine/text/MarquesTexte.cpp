@@ -1,15 +1,18 @@
 #include "engine/text/MarquesTexte.h"
 
-#include "engine/score/Score.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "engine/layout/Layout.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/CiblesSaut.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -7,6 +7,7 @@
 #include "engine/text/DessinTextes.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelTextState.h"

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout/Layout.h"
 #include "engine/text/TexteStyle.h"
+#include "engine/layout/Zoom.h"
+#include "engine/stream/CodecTexteStyle.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/GeometrieVue.h"
+#include "engine/layout/Miroir.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Evenements.h"
+#include "engine/stafftypes/RythmesEnLigne.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"

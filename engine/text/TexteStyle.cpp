@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "engine/layout/Layout.h"
+#include "engine/layout/Zoom.h"
+#include "engine/stream/CodecTexteStyle.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 

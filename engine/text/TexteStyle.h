@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "engine/stream/Stream.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/text/IxelTEStyle.h"
 

@@ -1,7 +1,13 @@
 #include "engine/tools/EtiquettesMesures.h"
 
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/RecherchesPages.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Document.h"
 
 namespace {
 

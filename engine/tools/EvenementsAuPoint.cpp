@@ -1,18 +1,29 @@
 // Insertion of a symbol where the user clicked.
 #include <algorithm>
 
-#include "engine/layout/Layout.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/tools/EvenementsAuPoint.h"
 #include "engine/editing/Editing.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/selection/Selection.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/DecalageX.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/prefs/OptionsSaisie.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Ornements.h"
+#include "engine/utils/BlocageMaj.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

@@ -5,10 +5,17 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/PorteesAuPoint.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
+#include "engine/links/OstLois.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextState.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Document.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"

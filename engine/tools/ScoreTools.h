@@ -3,11 +3,5 @@
 // and interpretation tools have places of their own.
 //
 // Public headers of engine/tools/:
-//   ScoreTools.h
+//   EtiquettesMesures.h EvenementsAuPoint.h OutilsSouris.h ScoreTools.h SymbolesAuPoint.h
 #pragma once
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/tools/EtiquettesMesures.h"
-#include "engine/tools/EvenementsAuPoint.h"
-#include "engine/tools/OutilsSouris.h"
-#include "engine/tools/SymbolesAuPoint.h"

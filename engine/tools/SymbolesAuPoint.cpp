@@ -4,12 +4,21 @@
 #include <climits>
 #include <cstdlib>
 
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/drawing/PorteesAuPoint.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/EvenementsAuX.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Tablature.h"
+#include "engine/stafftypes/GrillePortee.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 
 using acces_evenements::Ev;
 

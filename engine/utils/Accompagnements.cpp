@@ -1,8 +1,10 @@
 #include "engine/utils/Accompagnements.h"
 
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/Interruption.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/Partition.h"
+#include "engine/score/InstrumentRecord.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -1,7 +1,8 @@
 #include "engine/utils/BlocageMaj.h"
 
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

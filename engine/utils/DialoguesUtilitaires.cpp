@@ -6,9 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/clock/IxelClock.h"

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/stream/Stream.h"
-#include "engine/score/Score.h"
+#include "engine/score/Partition.h"
+#include "engine/stream/FluxMemoire.h"
+#include "engine/score/InstrumentRecord.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // The staff's time-keyed index travels with its copies.

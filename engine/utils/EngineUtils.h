@@ -3,7 +3,9 @@
 // dialog items.
 //
 // Public headers of engine/utils/:
-//   EngineUtils.h BaseItemsDialogue.h FichiersTemporaires.h Formatage.h TexteOutils.h TableauDynamique.h
+//   Accompagnements.h BaseItemsDialogue.h BlocageMaj.h DialoguesUtilitaires.h EngineUtils.h
+//   FichiersTemporaires.h Formatage.h MetriquesLocales.h MetronomeDecompte.h TableauDynamique.h
+//   TexteOutils.h
 #pragma once
 
 #include <cstddef>
@@ -129,14 +131,3 @@ struct NoteImportMidi {
 // Nothing for a null table. True.
 bool TermineNoteImportMidi(NoteImportMidi* notes, int32_t count, int16_t track, int8_t pitch, uint8_t channel,
                            int32_t end);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/utils/Accompagnements.h"
-#include "engine/utils/BaseItemsDialogue.h"
-#include "engine/utils/BlocageMaj.h"
-#include "engine/utils/DialoguesUtilitaires.h"
-#include "engine/utils/Formatage.h"
-#include "engine/utils/MetriquesLocales.h"
-#include "engine/utils/MetronomeDecompte.h"
-#include "engine/utils/TableauDynamique.h"
-#include "engine/utils/TexteOutils.h"

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/Paths.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/hooks/ServicesLecture.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/prefs/PrefsFichiers.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/language/Language.h"
+#include "engine/language/Messages.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/prefs/IxelPrefs.h"
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/score/Score.h"
 #include "engine/score/Tablature.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

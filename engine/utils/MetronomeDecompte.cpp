@@ -11,7 +11,10 @@
 #include <cstring>
 
 #include "engine/hooks/ServicesLecture.h"
-#include "engine/score/Score.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

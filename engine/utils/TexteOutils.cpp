@@ -6,7 +6,7 @@
 #include <strings.h>
 #include <string>
 
-#include "engine/language/Language.h"
+#include "engine/language/Messages.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -27,10 +27,27 @@
 #include "toolkit/core/StateResets.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/devices/Devices.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/editing/HauteursSymboles.h"
+#include "engine/editing/Metrique.h"
+#include "engine/files/ModeRecherche.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/links/NuancesVelocites.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/BandesPortees.h"
 
 namespace abc {
 namespace {
@@ -59,7 +76,6 @@ PorteeHandle Portee(DocumentPartition* doc, const EtatParse& e) {
 
 EvenementRecord* Evts(PorteeHandle staff) { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
 int32_t NbEvts(PorteeHandle staff) { return (*staff)->events != nullptr ? (*staff)->eventCount : 0; }
-
 
 std::string VersUtf8(const std::string& s) {
   if (gUtf8 || s.empty()) return s;
@@ -774,7 +790,6 @@ bool Illegal(DocumentPartition*, MorceauAbc* t, char c, const std::string& s, si
                 t->titre.c_str(), s.c_str() + std::min(k, s.size()));
   return ConfirmeTexte(nullptr, 0, texte) != 0;
 }
-
 
 // The part a letter names: '?' the first, 'A' the unnamed one when no part A exists; null when none.
 const PartieAbc* TrouvePartie(const MorceauAbc* t, char lettre) {

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/files/ScoreFiles.h"
-#include "engine/paths/Paths.h"
-#include "engine/stream/Stream.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/files/Chargement.h"
+#include "engine/files/Sauvegarde.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "engine/stream/FluxMemoire.h"
 #include "formats/musicxml/ConteneurMXL.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "toolkit/core/StateResets.h"

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/devices/Devices.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
 #include "engine/synth/Synthe.h"
-#include "engine/dialogs/tools/Dialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/Potards.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/playback/SortieDigitLecture.h"
+#include "engine/dialogs/tools/DispositionHautParleurs.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelEvents.h"

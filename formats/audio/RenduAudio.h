@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/audio/Audio.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/synth/Synthe.h"
+#include "engine/audio/TagsID3.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 // What a render without the dialog uses.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/files/ScoreFiles.h"
+#include "engine/files/PagesSVG.h"
 #include "formats/export/ImagesPages.h"
 #include "toolkit/memory/IxelMemory.h"
 

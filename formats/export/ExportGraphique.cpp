@@ -9,18 +9,24 @@
 
 #include "dialogs/printing/FormatPage.h"
 #include "dialogs/printing/Impression.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
-#include "engine/paths/Paths.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "formats/export/ImagesPages.h"
 #include "toolkit/core/StateResets.h"
-#include "engine/drawing/Drawing.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/files/Sauvegarde.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Impression.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/prefs/Interruption.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/images/IxelPortImages.h"
@@ -82,7 +88,6 @@ bool ExtensionConnue(const char* extension) {
     if (strcasecmp(e, extension) == 0) return true;
   return false;
 }
-
 
 // The page description: the document's path, " page #" and the number.
 std::string Description(const DocumentPartition* doc, int32_t page) {

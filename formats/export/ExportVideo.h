@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/ExportVideo.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;

@@ -8,7 +8,8 @@
 #include <new>
 
 #include "dialogs/printing/Impression.h"
-#include "engine/paths/Paths.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPictures.h"

@@ -9,16 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
 #include "engine/tools/fit/AjustementContenu.h"
+#include "engine/editing/PorteesGenerees.h"
+#include "engine/files/Chargement.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/score/Partition.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/tools/fit/FinitionMidi.h"
+#include "engine/score/Document.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/FluxMemoire.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "formats/midi/FichiersMidi.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -70,7 +78,6 @@ std::string Texte(const std::vector<uint8_t>& b, size_t at) {
 
 void PoseTexte(TitreDocument* t, const std::string& s) { std::snprintf(t->text, sizeof t->text, "%s", s.c_str()); }
 
-
 // The export record of the key: the one of the greatest key not above it (the first of equal
 // keys); its eleven register bytes, the twelfth and four zeros. Zeros when none.
 void JeuExport(const std::vector<uint8_t>& table, int32_t key, uint8_t out[16]) {
@@ -88,7 +95,6 @@ void JeuExport(const std::vector<uint8_t>& table, int32_t key, uint8_t out[16]) 
   std::memcpy(out, table.data() + meilleur + 8, 11);
   out[11] = table[static_cast<size_t>(meilleur) + 5];
 }
-
 
 int64_t LitVariable(const uint8_t* d, size_t n, size_t* k) {
   int64_t v = 0;

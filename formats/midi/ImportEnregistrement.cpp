@@ -4,10 +4,18 @@
 #include <vector>
 
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/playback/EnregistrementMidi.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/Document.h"
+#include "engine/score/Portee.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/midi/LectureMidiInterne.h"
 

@@ -5,25 +5,46 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/Devices.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/paths/Paths.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
 #include "engine/playback/Playback.h"
 #include "engine/selection/Selection.h"
-#include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/dialogs/tools/Dialogues.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/pianoroll/DessinPianoRoll.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/layout/Layout.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/editing/EditionGroupes.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/editing/ParolesTextes.h"
+#include "engine/editing/PorteesGenerees.h"
+#include "engine/editing/SonsReels.h"
+#include "engine/files/Chargement.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/AjustementPages.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/selection/TransformationsSelection.h"
+#include "engine/stafftypes/AmbitusPianoRoll.h"
+#include "engine/tools/fit/FinitionMidi.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Document.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/stream/FluxMemoire.h"
+#include "engine/dialogs/tools/ChoixPorteeTheme.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/midi/LectureMidiInterne.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
@@ -41,7 +62,6 @@ constexpr int16_t kMidiFormat1 = 5;
 bool TermineImportMidi(DocumentPartition* doc, bool separePiano, bool ornements) {
   return FinaliseImportMidi(doc, separePiano, ornements);
 }
-
 
 // The staves a file's lyrics may go to: standard staves with notes and without texts.
 bool PorteeNotesSansTextes(PorteeHandle s) {

@@ -2,8 +2,8 @@
 // events of a track body.
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/paths/Paths.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/FichiersApplication.h"
 #include "formats/midi/LectureMidiInterne.h"
 #include "toolkit/sound/IxelMidiBytes.h"
 

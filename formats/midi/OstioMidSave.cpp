@@ -7,22 +7,40 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/chords/Chords.h"
-#include "engine/devices/Devices.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/lyrics/SyllabesPortee.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/editing/EnveloppesNuances.h"
+#include "engine/editing/PorteesGenerees.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/RepetitionsMesures.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/prefs/Interruption.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Document.h"
+#include "engine/stream/FluxMemoire.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/midi/LectureMidiInterne.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
@@ -246,7 +264,6 @@ void CaptureMessageMidi(PorteeHandle staff, int16_t, int32_t n, const uint8_t* b
   }
   Octets(gC->pistes[static_cast<size_t>(t)], h, b, static_cast<size_t>(n));
 }
-
 
 // The track header when a staff's output opens: port, device name, staff name (and the
 // tuning of its tablature for kind 4); once per track.

@@ -9,17 +9,39 @@
 
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/Stream.h"
 #include "engine/tools/fit/AjustementContenu.h"
+#include "engine/drawing/Epellation.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/editing/Metrique.h"
+#include "engine/files/Chargement.h"
+#include "engine/files/PartitionFichier.h"
+#include "engine/layout/DecalageX.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/layout/Zoom.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/links/Voix.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/stream/FluxMemoire.h"
 #include "formats/abc/FichiersAbc.h"
 #include "formats/msf/FichiersMsf.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -79,7 +101,6 @@ void Reset() { gEtat = Etat{}; }
 [[maybe_unused]] const bool kReset = RegisterStateReset(StateLayer::kUpper, Reset);
 
 EvenementRecord* Evts(PorteeHandle s) { return reinterpret_cast<EvenementRecord*>(*(*s)->events); }
-
 
 bool LitMotClef(const char* word, ClefRecord* out) {
   int32_t type = 0;

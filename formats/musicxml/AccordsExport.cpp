@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "engine/chords/Chords.h"
+#include "engine/chords/DictionnaireAccords.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/memory/IxelMemory.h"
 

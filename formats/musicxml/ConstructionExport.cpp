@@ -11,18 +11,41 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/text/Text.h"
 #include "engine/lyrics/SyllabesPortee.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/drawing/Epellation.h"
+#include "engine/editing/EnveloppesNuances.h"
+#include "engine/editing/RectsObjets.h"
+#include "engine/files/ActionsMesures.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/layout/Impression.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/ValeursNotes.h"
+#include "engine/text/LignesTexte.h"
+#include "engine/text/MarquesTexte.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/diagrams/Manches.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -589,6 +612,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
       ExportAppend(&out->slurs, r);
     }
   }
+  out->letRing = lastPiece && EstTenueLibre(all[i]) && GetLiaisonDebut(s.staff, i, nullptr, JeuLiaisons) <= 0 ? 1 : 0;
   out->pageY = out->step * (me->lineSpacing > 0 ? me->lineSpacing : 6.0f) * 0.5f + me->staffRect.bottom;
   AddMarks(s, ev, me, out);
   if (s.part->tablature) {

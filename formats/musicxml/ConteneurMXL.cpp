@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/stream/Stream.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "engine/stream/FluxMemoire.h"
 
 namespace {
 

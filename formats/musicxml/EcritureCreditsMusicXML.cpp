@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/Paths.h"
 #include "formats/musicxml/EcritureMusicXMLInternal.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/core/StateResets.h"

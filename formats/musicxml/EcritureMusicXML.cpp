@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/Paths.h"
+#include "engine/paths/VersionApplication.h"
 #include "formats/musicxml/EcritureMusicXMLInternal.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/core/StateResets.h"
@@ -153,7 +153,6 @@ int32_t ArrondiEcriture(double v) { return static_cast<int32_t>(v < 0 ? -std::fl
 // scaled by the page setup here would shrink on every round trip.
 int32_t FontPoints(double f) { return ArrondiEcriture(f); }
 
-
 std::string FontName(int32_t font) {
   char name[256] = {};
   ExportFontName(nullptr, font, name, 0);
@@ -227,8 +226,6 @@ void WriteHead(const ExportScore* s, const char* application) {
     OutPI("<played-measures>%s</played-measures>", PlayedMeasuresList(text.c_str()).c_str());
   }
 }
-
-
 
 // ---- Attributes and barlines.
 
@@ -555,7 +552,7 @@ bool NeedsNotations(const ExportEvent& e) {
   if (MarkIn(e, 25, 35) || MarkIn(e, 39, 59) || MarkIn(e, 1, 23) || MarkIn(e, 61, 64) || MarkIn(e, 67, 67) ||
       MarkIn(e, 37, 38))
     return true;
-  return e.kind == 1 && e.arpeggio;
+  return e.kind == 1 && (e.arpeggio || e.letRing);
 }
 
 void WriteArticulation(const char* name, const std::string& pos, const char* extra = "") {
@@ -597,6 +594,7 @@ void WriteNotations(const Contexte& c, const ExportEvent& e) {
         }
       break;
     }
+    if (e.letRing) OutLineF("<tied type=\"let-ring\"/>");
     for (int32_t i = 0; i < n; ++i) {
       if (sl[i].tie) continue;
       int slot = -1;

@@ -1,9 +1,8 @@
 #include "formats/musicxml/ExportMusicXML.h"
 
-#include "engine/hooks/Hooks.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/stream/FluxMemoire.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -271,6 +271,7 @@ struct ExportEvent {
   ExportFrame frame;
   int32_t tickOffset;
   uint8_t arpeggio, arpeggioDown, arpeggioKnown;
+  uint8_t letRing;  // an open tie on the note's last piece
   uint8_t noPrintLyric, parentheses, beamRepeater;
   // Writer state.
   uint8_t written;

@@ -8,14 +8,20 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/hooks/EngineHooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/text/Text.h"
 #include "engine/lyrics/SyllabesPortee.h"
+#include "engine/chords/NomsAccords.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/diagrams/Manches.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
@@ -188,7 +194,6 @@ std::string XMLChordSymbolText(XMLNode* harmony) {
   }
   return text;
 }
-
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/files/ScoreFiles.h"
-#include "engine/score/Score.h"
+#include "engine/files/Chargement.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/musicxml/ConteneurMXL.h"
 #include "formats/musicxml/ImportMusicXML.h"

@@ -8,7 +8,7 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/CompressionBlocs.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/score/Score.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "formats/musicxml/ConteneurMXL.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"

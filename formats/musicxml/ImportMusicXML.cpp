@@ -13,26 +13,50 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/devices/Devices.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/text/Text.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/tools/fit/AjustementContenu.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/editing/EnveloppesNuances.h"
+#include "engine/editing/Metrique.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/files/Reprises.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/AjustementPages.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Vues.h"
+#include "engine/layout/Zoom.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/Ornements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PreserveObjets.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/stafftypes/DessinPortees.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/score/Document.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -44,8 +68,6 @@ constexpr int32_t kTicksNoire = 40320;
 constexpr int32_t kTicksRondeXML = 161280;
 constexpr int32_t kMaxPorteesImport = 1024;
 constexpr int16_t kListeEtapesXML = 1210;
-
-
 
 // A MusicXML duration under the divisions, in ticks (rounded, computed wide).
 int32_t TicksXML(int32_t duree, int32_t divisions) {
@@ -61,7 +83,6 @@ std::string CheminAvecId(const char* format, const char* id) {
   if (p != std::string::npos) s.replace(p, 2, id ? id : "");
   return s;
 }
-
 
 // The import phase's text of list 1210 in the progress window.
 void TexteEtapeXML(int16_t n) { SetTexteProgression(GetChaineListe(kListeEtapesXML, n), 0); }
@@ -1035,7 +1056,6 @@ void AppliqueBarre(ImportXML* im, const XMLEventRecord& ev) {
     }
   }
 }
-
 
 // False when the user stops the import (the event at hand is still applied).
 bool AppliqueEvenements(ImportXML* im) {

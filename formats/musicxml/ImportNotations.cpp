@@ -13,19 +13,35 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/layout/Layout.h"
-#include "engine/text/Text.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Portee.h"
-#include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/drawing/Nuances.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/editing/EntetesPages.h"
+#include "engine/files/ActionsMesures.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/CiblesSaut.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/Tablature.h"
+#include "engine/text/MarquesTexte.h"
+#include "engine/text/MesureTexte.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/score/Document.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/resources/IxelResources.h"
@@ -312,8 +328,6 @@ void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, Port
     XMLResolveBeam(im, cle);
   }
 }
-
-
 
 bool XMLParseColor(const char* text, RGBColor* out) {
   if (text == nullptr) return false;
@@ -1336,5 +1350,3 @@ void XMLImportDirectionImage(ImportXML* im, XMLNode* image, PorteeHandle staff, 
   o->leftOffset = o->rightOffset = static_cast<int16_t>(shift);
   TrieGraphiquesPortee(staff);
 }
-
-

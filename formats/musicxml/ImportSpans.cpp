@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Ornements.h"
+#include "engine/stafftypes/ValeursNotes.h"
 
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
@@ -258,8 +262,11 @@ void XMLResolveChainedTies(ImportXML* im) {
     suivante.tick = r.tick + std::max(duree, 1);
     const int32_t b = XMLFindEventAt(staff, suivante.tick, r.event.pitch);
     if (b < 0 || b >= n || b == a || acces_evenements::Evts(staff)[b].pitch != r.event.pitch ||
-        GetDebutEvenement(staff, b) != suivante.tick)
+        GetDebutEvenement(staff, b) != suivante.tick) {
+      // No note of its pitch follows: the tie stays open.
+      if (GetLiaisonDebut(staff, a, nullptr, JeuLiaisons) <= 0) SetTenueLibre(acces_evenements::Evts(staff)[a], true);
       continue;
+    }
     suivante.event = acces_evenements::Evts(staff)[b];
     RelieSpan(r, suivante, true);
   }
@@ -369,8 +376,15 @@ void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, 
   if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
   // Ties.
   std::vector<XMLNode*> tied;
-  for (XMLNode* c : notations->children)
-    if (c->name == "tied") tied.push_back(c);
+  for (XMLNode* c : notations->children) {
+    if (c->name != "tied") continue;
+    // A let-ring tie ends on no note: the note keeps an open tie.
+    if (EgalCasseXML(XMLGetAttr(c, "type"), "let-ring")) {
+      SetTenueLibre(acces_evenements::Evts(staff)[n], true);
+      continue;
+    }
+    tied.push_back(c);
+  }
   if (tied.size() >= 2) {
     XMLPushPending(im, kListeLiaisons, 1, tied[0], staff, divisions, tick, &ev, nullptr);
   } else if (tied.size() == 1) {

@@ -7,12 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
-#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/lyrics/SyllabesPortee.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/layout/Impression.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "formats/organ/FichiersOrgue.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "engine/chords/Chords.h"
-#include "engine/paths/Paths.h"
-#include "engine/stream/Stream.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 
 struct PageSetup;
 struct InfoPapier;

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/Paths.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersCfg.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "online/navigateur/NavigateurInterne.h"
 #include "toolkit/files/IxelFiles.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/JeuPictures.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "online/navigateur/NavigateurInterne.h"
 #include "toolkit/drawing/IxelColors.h"

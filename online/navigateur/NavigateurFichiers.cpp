@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/language/Language.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/language/DictionnaireInterface.h"
+#include "engine/language/Langue.h"
 #include "online/navigateur/NavigateurInterne.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"

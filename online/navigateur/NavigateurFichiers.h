@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/lists/IxelLists.h"
 

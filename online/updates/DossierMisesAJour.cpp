@@ -1,6 +1,6 @@
 #include "online/updates/DossierMisesAJour.h"
 
-#include "engine/paths/Paths.h"
+#include "engine/paths/Dossiers.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelHttps.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -116,7 +116,6 @@ int16_t PosteRequeteWeb(const char* server, const char* path, Handle content, bo
 }
 
 namespace {
-
 
 Handle RequeteModele(uint8_t connection, const char* request, const std::string& parameters, const void* body,
                      int32_t size) {

@@ -8,9 +8,9 @@
 #include "acceptance/Seance.h"
 #include "engine/chords/Chords.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/score/Partition.h"
+#include "engine/tablature/MotifsRythme.h"
 #include "support/TestEnvironment.h"
 
 namespace acceptance {

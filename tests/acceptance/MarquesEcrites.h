@@ -9,8 +9,8 @@
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
-#include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/SlotsObjets.h"
 
 namespace acceptance {
 

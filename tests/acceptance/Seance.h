@@ -16,6 +16,7 @@
 
 #include "engine/score/InstrumentRecord.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/TempoPortee.h"
 #include "support/GoldenImage.h"
 #include "support/MenusProgramme.h"
 #include "support/PartitionPiano.h"

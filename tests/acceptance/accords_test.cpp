@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/chords/Chords.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/chords/GrilleAccords.h"
+#include "engine/score/Clef.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/stafftypes/BandesPortees.h"
 #include "support/PartitionPiano.h"
 
 namespace acceptance {
@@ -67,7 +71,6 @@ bool EcritPartitionAccords(const std::string& path, bool pageGrille = false) {
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
   return testsupport::EcritEtLibereDocument(path, doc);
 }
-
 
 // The score opens with the upper staff's own chord names C, Am, F and G7, a guitar diagram
 // over each name, clear of the staff and of the bar numbers, and the chord grid's band naming

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
-#include "engine/score/Score.h"
+#include "engine/score/Armure.h"
+#include "engine/score/TimeModel.h"
 
 namespace acceptance {
 namespace {

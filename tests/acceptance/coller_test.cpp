@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
-#include "engine/score/Score.h"
+#include "engine/score/TimeModel.h"
 
 namespace acceptance {
 namespace {

@@ -10,8 +10,8 @@
 #include "acceptance/Seance.h"
 #include "acceptance/VoieCourbe.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/stream/Courbes.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace acceptance {

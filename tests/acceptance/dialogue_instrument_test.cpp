@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "Seance.h"
-#include "engine/score/Score.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 
@@ -64,7 +63,6 @@ int LignesEcrites(const Image& image, const Bande& sons, int top) {
   }
   return lignes;
 }
-
 
 TEST_F(Acceptance, TheStaffInstrumentDialogShowsTheBankAndTheViolinIsSaved) {
   Seance s;

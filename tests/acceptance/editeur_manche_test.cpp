@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "Seance.h"
-#include "engine/diagrams/Diagrams.h"
 #include "support/FilesAndPrograms.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/FichiersAccords.h"
 
 namespace acceptance {
 namespace {

@@ -14,8 +14,8 @@
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
-#include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/SlotsObjets.h"
 #include "support/PartitionPiano.h"
 
 namespace acceptance {

@@ -17,7 +17,11 @@
 #include "acceptance/Seance.h"
 #include "acceptance/VoieCourbe.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/stafftypes/TempoPortee.h"
+#include "engine/stream/Courbes.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/FilesAndPrograms.h"
 namespace acceptance {
 namespace {

@@ -8,7 +8,10 @@
 
 #include "Seance.h"
 #include "engine/chords/Chords.h"
-#include "engine/score/Score.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/score/Armure.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenusProgramme.h"

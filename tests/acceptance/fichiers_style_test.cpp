@@ -10,6 +10,8 @@
 #include "engine/chords/Chords.h"
 #include "engine/dialogs/patterns/DialogueAccompagnement.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/ListesPlages.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "support/FilesAndPrograms.h"
 #include "support/StylesBande.h"
 #include "support/TestEnvironment.h"

@@ -12,8 +12,10 @@
 #include "Seance.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/samples/Samples.h"
-#include "engine/dialogs/samples/EditionEchantillons.h"
+#include "engine/files/FichierSonInstrument.h"
+#include "engine/samples/SoundFont.h"
+#include "engine/dialogs/samples/ImportSoundFont.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenusProgramme.h"
 

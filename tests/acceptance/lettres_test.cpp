@@ -8,7 +8,7 @@
 
 #include "acceptance/Seance.h"
 #include "engine/drawing/Epellation.h"
-#include "engine/score/Score.h"
+#include "engine/score/TempsEvenements.h"
 
 namespace acceptance {
 namespace {

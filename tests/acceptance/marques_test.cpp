@@ -9,7 +9,7 @@
 
 #include "acceptance/MarquesEcrites.h"
 #include "acceptance/Seance.h"
-#include "engine/score/Score.h"
+#include "engine/score/SlotsObjets.h"
 #include "support/PartitionPiano.h"
 
 namespace acceptance {

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
-#include "engine/score/Score.h"
+#include "engine/score/Clef.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionPiano.h"
 #include "support/ScorePixels.h"
@@ -46,7 +50,6 @@ bool EcritPartition(const std::string& path) {
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
   return testsupport::EcritEtLibereDocument(path, doc);
 }
-
 
 // What the test reads back: each staff's name and its notes as (measure, pitch).
 struct Portee {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "acceptance/Seance.h"
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 
 namespace acceptance {
 namespace {

@@ -13,7 +13,6 @@
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
-#include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "support/PartitionPiano.h"
 #include "support/TestEnvironment.h"

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "Seance.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
+#include "engine/samples/Echantillons.h"
 #include "support/FilesAndPrograms.h"
 
 namespace acceptance {

@@ -14,9 +14,10 @@
 
 #include "acceptance/Seance.h"
 #include "engine/score/PrefixeTexteStyle.h"
-#include "engine/score/Score.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/SlotsObjets.h"
 #include "toolkit/text/IxelTEStyle.h"
 
 namespace acceptance {

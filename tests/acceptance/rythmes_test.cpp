@@ -10,9 +10,10 @@
 #include "acceptance/Seance.h"
 #include "engine/chords/Chords.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/tablature/MotifsRythme.h"
 #include "support/PartitionPiano.h"
 #include "support/TestEnvironment.h"
 

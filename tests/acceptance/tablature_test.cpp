@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
-#include "engine/diagrams/Diagrams.h"
-#include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Clef.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/FichiersAccords.h"
+#include "engine/diagrams/Manches.h"
 #include "support/PartitionGravee.h"
 #include "support/PartitionPiano.h"
 #include "support/TestEnvironment.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
-#include "engine/score/Score.h"
+#include "engine/score/PorteeOps.h"
 
 namespace acceptance {
 namespace {

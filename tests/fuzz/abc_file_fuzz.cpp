@@ -11,7 +11,6 @@
 
 #include "FuzzDocument.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/stream/Stream.h"
 #include "formats/abc/FichiersAbc.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/instruments/Instruments.h"
+#include "engine/instruments/Accordeon.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

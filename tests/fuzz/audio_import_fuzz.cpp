@@ -11,8 +11,8 @@
 
 #include "engine/dialogs/common/FichierOgg.h"
 #include "engine/prefs/PrefsFichiers.h"
-#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/dialogs/samples/ConvertisseurSon.h"
 #include "formats/audio/ImportAudio.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "FuzzScore.h"
-#include "engine/audio/Audio.h"
-#include "engine/devices/Devices.h"
 #include "engine/playback/FluxAudio.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/OrdreJeu.h"
+#include "engine/audio/Flux.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/playback/Anticipation.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SortieDigitLecture.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

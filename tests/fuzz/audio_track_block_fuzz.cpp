@@ -7,12 +7,15 @@
 #include <string>
 
 #include "FuzzScore.h"
-#include "engine/audio/Audio.h"
 #include "engine/files/PackedStream.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/stream/Stream.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/audio/Flux.h"
+#include "engine/audio/Marqueurs.h"
+#include "engine/audio/PistesNumeriques.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/instruments/Instruments.h"
-#include "engine/samples/Samples.h"
 #include "engine/synth/Synthe.h"
+#include "engine/samples/CacheFiltres.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/diagrams/Diagrams.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/Manches.h"
+#include "engine/stream/FluxMemoire.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -8,8 +8,11 @@
 #include "FuzzSupport.h"
 #include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/editing/Editing.h"
-#include "engine/score/Score.h"
-#include "engine/text/Text.h"
+#include "engine/chords/CellulesAccords.h"
+#include "engine/editing/EditionParoles.h"
+#include "engine/score/Armure.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/text/OSTTEXT.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,8 +2,8 @@
 #include "FuzzSupport.h"
 
 #include "FuzzDocument.h"
-#include "engine/score/Score.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/score/PorteeList.h"
 #include "formats/midi/FichiersCmf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "engine/playback/Playback.h"
-#include "engine/stream/Stream.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/stream/Courbes.h"
+#include "engine/stream/FluxMemoire.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -5,6 +5,7 @@
 
 #include "engine/playback/Playback.h"
 #include "engine/stream/Courbes.h"
+#include "engine/playback/CourbesEffets.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 namespace {

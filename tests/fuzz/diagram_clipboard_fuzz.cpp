@@ -3,9 +3,9 @@
 #include "FuzzScore.h"
 #include "FuzzSupport.h"
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/selection/Selection.h"
+#include "engine/diagrams/DiagrammesPortee.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,6 +5,7 @@
 
 #include "engine/playback/Playback.h"
 #include "engine/selection/Selection.h"
+#include "engine/playback/EffetsFX.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/ExportVideo.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

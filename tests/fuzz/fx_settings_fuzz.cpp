@@ -10,7 +10,8 @@
 #include <string>
 
 #include "engine/playback/Playback.h"
-#include "engine/stream/Stream.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/stream/FluxMemoire.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "engine/ObservateursMoteur.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/tablature/TablatureHarmonica.h"
 #include "fuzz/FuzzScore.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/folders/IxelFolders.h"

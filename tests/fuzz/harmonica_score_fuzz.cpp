@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "engine/files/Chargement.h"
-#include "engine/score/Score.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/tablature/TablatureHarmonica.h"
 #include "FuzzDocument.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -10,8 +10,10 @@
 
 #include "engine/editing/Editing.h"
 #include "engine/score/ReglagesPortee.h"
-#include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/editing/PassagesParoles.h"
+#include "engine/utils/MetriquesLocales.h"
+#include "engine/stream/FluxMemoire.h"
 #include "fuzz/FuzzScore.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"

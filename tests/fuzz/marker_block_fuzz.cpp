@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "FuzzScore.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/Marqueurs.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

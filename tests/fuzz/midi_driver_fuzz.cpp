@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/devices/PiloteMidi.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/sound/IxelSeqFake.h"
 

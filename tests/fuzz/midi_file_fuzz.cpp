@@ -11,7 +11,6 @@
 
 #include "FuzzDocument.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/stream/Stream.h"
 #include "formats/midi/FichiersMidi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,9 +8,10 @@
 #include <cstring>
 
 #include "engine/EngineGlobals.h"
-#include "engine/devices/Devices.h"
 #include "engine/playback/Playback.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/devices/Recording.h"
+#include "engine/playback/EnregistrementMidi.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

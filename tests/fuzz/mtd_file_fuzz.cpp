@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/instruments/ArmuresMtd.h"
-#include "engine/score/Score.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/TimeModel.h"
 #include "fuzz/FuzzScore.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/diagrams/Diagrams.h"
-#include "engine/stream/Stream.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/diagrams/Manches.h"
+#include "engine/stream/FluxMemoire.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/palettes/PaletteDock.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
-#include "engine/score/Score.h"
+#include "engine/score/SaisieCourante.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/settings/ReglagesOutils.h"
+#include "engine/tools/settings/ReglagesSelection.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 namespace {

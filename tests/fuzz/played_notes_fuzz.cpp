@@ -13,6 +13,7 @@
 #include "engine/score/Portee.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/playback/ExpansionNotes.h"
 #include "FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/samples/Samples.h"
-#include "engine/dialogs/samples/EditionEchantillons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/FichiersEchantillons.h"
+#include "engine/dialogs/samples/ConvertisseurSon.h"
+#include "engine/dialogs/samples/EditionSon.h"
+#include "engine/dialogs/samples/ImportFichiersSon.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/samples/Samples.h"
-#include "engine/dialogs/samples/EditionEchantillons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/dialogs/samples/CommandesEditionSon.h"
+#include "engine/dialogs/samples/EditionSon.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/audio/EchantillonsPCM.h"
-#include "engine/audio/Audio.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/files/SonsTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/samples/ConversionEchantillons.h"
+#include "engine/audio/Flux.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

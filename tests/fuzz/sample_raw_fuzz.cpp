@@ -7,8 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/samples/Samples.h"
-#include "engine/dialogs/samples/EditionEchantillons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/dialogs/samples/ConvertisseurSon.h"
+#include "engine/dialogs/samples/EditionSon.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/samples/Samples.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/Echantillons.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

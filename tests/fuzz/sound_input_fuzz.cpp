@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
-#include "engine/devices/Devices.h"
+#include "engine/devices/EntreeAudio.h"
+#include "engine/devices/Peripheriques.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/sound/IxelPcmFake.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/selection/ScrapSon.h"
+#include "engine/audio/NomsFlux.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

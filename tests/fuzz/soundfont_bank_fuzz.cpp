@@ -10,8 +10,8 @@
 
 #include "engine/files/FichierSonInstrument.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/dialogs/samples/EditionEchantillons.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/dialogs/samples/ImportSoundFont.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;

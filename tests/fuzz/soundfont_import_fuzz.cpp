@@ -8,8 +8,9 @@
 #include <memory>
 
 #include "engine/instruments/Instruments.h"
-#include "engine/samples/Samples.h"
-#include "engine/dialogs/samples/EditionEchantillons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/SoundFont.h"
+#include "engine/dialogs/samples/ImportSoundFont.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

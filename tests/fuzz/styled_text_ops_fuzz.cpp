@@ -10,6 +10,7 @@
 #include "engine/text/DessinTextes.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

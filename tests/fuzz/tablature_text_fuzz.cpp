@@ -5,8 +5,6 @@
 #include <string>
 
 #include "FuzzDocument.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
 #include "engine/stream/FluxMemoire.h"
 #include "formats/tablature/FichiersTablature.h"
 

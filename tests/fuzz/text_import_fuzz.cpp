@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/dialogs/common/DialoguesCommuns.h"
+#include "engine/dialogs/common/EditeurTexte.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTEStyle.h"

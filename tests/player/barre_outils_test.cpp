@@ -11,7 +11,7 @@
 
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
-#include "engine/paths/Paths.h"
+#include "engine/paths/Dossiers.h"
 #include "player/EmbeddedPlayer.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/TempFolder.h"

@@ -74,5 +74,48 @@ class Containers(unittest.TestCase):
                                  "engine/dialogs/unknown/: folder missing from ENGINE_ORDER"])
 
 
+class Reach(unittest.TestCase):
+    # Six engine headers: a caller above the engine reaches at most two.
+    FILES = {"engine/a/A1.h": '#include "engine/a/A2.h"\n', "engine/a/A2.h": '#include "A3.h"\n',
+             "engine/a/A3.h": "", "engine/b/B1.h": "", "engine/b/B2.h": "", "engine/b/B3.h": "",
+             "app/Far.cpp": '#include "engine/a/A1.h"\n',
+             "workspace/Near.cpp": '#include "engine/b/B1.h"\n',
+             "engine/b/Inside.cpp": '#include "engine/a/A1.h"\n#include "engine/b/B2.h"\n',
+             "tools/t/Tool.cpp": '#include "engine/a/A1.h"\n#include "engine/b/B2.h"\n'}
+
+    def test_a_caller_reaches_through_the_headers_it_includes(self):
+        with tree(self.FILES) as root:
+            reach, headers = check_layers.engine_reach(root)
+            found = check_layers.reach_faults(root)
+            figures = check_layers.reach_figures(root)
+        # A bare include is found beside its file; the engine and the build tools are no callers.
+        self.assertEqual((reach, headers), ({"app/Far.cpp": 3, "workspace/Near.cpp": 1}, 6))
+        self.assertEqual(found, ["app/Far.cpp: reaches 3 of the engine's 6 headers, more than 2: "
+                                 "include the headers that declare what it uses"])
+        self.assertTrue(figures[0].endswith("largest 3 (app/Far.cpp), median 3, limit 2 of 6"))
+
+    def test_no_caller_of_the_tree_reaches_too_far(self):
+        self.assertEqual(check_layers.reach_faults(ROOT), [])
+
+
+class Scripts(unittest.TestCase):
+    def test_scripts_include_the_faces_only(self):
+        cases = [
+            ('"toolkit/core/T.h"', True), ('"script/Other.h"', True), ('"workspace/Workspace.h"', True),
+            ('"engine/score/Clef.h"', True), ('"engine/score/Score.h"', True), ("<vector>", True),
+            ('"workspace/Documents.h"', False), ('"engine/score/Portee.h"', False),
+            ('"formats/abc/Abc.h"', False), ('"engine/nomain/N.h"', False),
+        ]
+        for header, allowed in cases:
+            files = {"engine/score/Score.h": "// Public headers of engine/score/:\n//   Clef.h\n",
+                     "engine/score/Clef.h": "", "engine/score/Portee.h": "",
+                     "script/S.cpp": f"#include {header}\n"}
+            with self.subTest(header), tree(files) as root:
+                found = check_layers.script_faults(root)
+            self.assertEqual(found, [] if allowed else [
+                f"script/S.cpp:1: {header}: scripts include the toolkit, workspace/Workspace.h and "
+                "the engine's faces only"])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/samples/Samples.h"
+#include "engine/samples/EcritureBanque.h"
 
 namespace testsupport {
 

@@ -5,7 +5,6 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
-#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace testsupport {

@@ -2,9 +2,9 @@
 // installed for the scope of a test; the previous set and hooks put back.
 #pragma once
 
-#include "engine/drawing/Drawing.h"
-#include "engine/paths/Paths.h"
 #include "engine/codecs/PngDecode.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/paths/Dossiers.h"
 #include "toolkit/core/IxelHooks.h"
 
 namespace testsupport {

@@ -6,6 +6,7 @@
 #include "engine/score/Document.h"
 #include "engine/stafftypes/PorteesChantees.h"
 #include "engine/stafftypes/Ligatures.h"
+#include "engine/score/EvenementRecord.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "voice/Voice.h"

@@ -13,7 +13,7 @@
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
 #include "engine/hooks/ServicesDocuments.h"
-#include "engine/language/Language.h"
+#include "engine/language/Messages.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"

@@ -12,7 +12,6 @@
 #include "app/palettes/EtatPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
-#include "engine/prefs/Prefs.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"

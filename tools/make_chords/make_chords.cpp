@@ -1,10 +1,11 @@
+
+#include "engine/diagrams/FichiersAccords.h"
+#include "engine/diagrams/Manches.h"
 // Writes the chord files the program installs, through the engine's own generation and
 // chord-file writer: make_chords <necks folder> <accguit.dat> <Bass.chd>. The factory library
 // holds the guitar's generated diagrams, Bass.chd the bass's.
 #include <cstdio>
 #include <string>
-
-#include "engine/diagrams/Diagrams.h"
 
 namespace {
 

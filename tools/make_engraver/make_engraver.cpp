@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/files/ScoreFiles.h"
-#include "engine/score/Score.h"
+#include "engine/files/FichiersGraveur.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

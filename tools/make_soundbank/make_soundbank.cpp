@@ -12,7 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/samples/Samples.h"
+#include "engine/samples/EcritureBanque.h"
+#include "engine/samples/SoundFont.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/resources/IxelResources.h"
 

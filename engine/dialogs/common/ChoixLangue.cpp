@@ -2,7 +2,7 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/BoutonsDialogue.h"
-#include "engine/language/Language.h"
+#include "engine/language/Langue.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/themes/IxelThemeButtons.h"

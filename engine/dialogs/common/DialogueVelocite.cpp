@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/ParcoursSelection.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/SelectionPartition.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/tools/fit/FigeNuances.h"
+#include "engine/utils/BlocageMaj.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

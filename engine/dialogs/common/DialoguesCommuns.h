@@ -4,16 +4,6 @@
 // into a temporary file.
 //
 // Public headers of engine/dialogs/common/:
-//   DialoguesCommuns.h
+//   ChoixLangue.h DemandeTexte.h DialoguesCommuns.h DialogueVelocite.h EditeurTexte.h
+//   EnregistrementSample.h FichierOgg.h ParametresMarques.h RemplacementPolices.h
 #pragma once
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/dialogs/common/ChoixLangue.h"
-#include "engine/dialogs/common/DemandeTexte.h"
-#include "engine/dialogs/common/DialogueVelocite.h"
-#include "engine/dialogs/common/EditeurTexte.h"
-#include "engine/dialogs/common/EnregistrementSample.h"
-#include "engine/dialogs/common/FichierOgg.h"
-#include "engine/dialogs/common/LiaisonsObjets.h"
-#include "engine/dialogs/common/ParametresMarques.h"
-#include "engine/dialogs/common/RemplacementPolices.h"

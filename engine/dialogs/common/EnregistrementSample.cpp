@@ -4,13 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/samples/Samples.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/devices/CapturePcm.h"
+#include "engine/devices/EntreeAudio.h"
+#include "engine/devices/SortieNumerique.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/Rotatifs.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/samples/Echantillons.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelRects.h"

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/audio/Audio.h"
 #include "engine/codecs/Codecs.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/paths/Paths.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/paths/FichiersApplication.h"
 #include "toolkit/files/IxelFiles.h"
 
 namespace {

@@ -3,7 +3,9 @@
 #include <cstddef>
 
 #include "engine/dialogs/common/LiaisonsObjets.h"
-#include "engine/score/Score.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/SlotsObjets.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dialogs/common/DemandeTexte.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/paths/Paths.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/Dossiers.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextMode.h"

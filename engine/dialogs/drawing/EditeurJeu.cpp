@@ -6,11 +6,15 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/language/Language.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/Potards.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/NumeroPoliceMusicale.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelRegions.h"

@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/Document.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"

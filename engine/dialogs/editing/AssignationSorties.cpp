@@ -5,15 +5,18 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/devices/Devices.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/dialogs/common/DemandeTexte.h"
+#include "engine/editing/DialoguesPortee.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Document.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/language/Language.h"
-#include "engine/text/Text.h"
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/language/Messages.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"

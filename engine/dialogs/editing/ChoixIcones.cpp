@@ -2,10 +2,11 @@
 
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
+#include "engine/drawing/BoutonsDialogue.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/core/StateResets.h"

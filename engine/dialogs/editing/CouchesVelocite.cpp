@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/Layout.h"
-#include "engine/samples/Samples.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/Courbes.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"

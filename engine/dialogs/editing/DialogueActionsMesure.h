@@ -2,7 +2,9 @@
 // with the short label, the list row and the sentence of an action.
 //
 // Public headers of engine/dialogs/editing/:
-//   DialogueActionsMesure.h
+//   ChoixIcones.h CouchesVelocite.h DialogueActionsMesure.h DialogueCourbe.h DialogueModification.h
+//   DureesLiaisons.h EditeurGrilleAccords.h EditeurIcones.h FiltrageVelocite.h MarqueTempo.h
+//   MenuGroupePortee.h
 #pragma once
 
 #include <cstddef>
@@ -19,15 +21,3 @@ void LigneActionMesure(const ActionMesure* action, char* out, size_t size);
 void PhraseActionMesure(PartitionHandle score, const ActionMesure* action, char* out, size_t size);
 // Runs dialog 1132 on the document's current score with action `first` selected; true on OK.
 bool DialogueActionsMesure(DocumentPartition* doc, int32_t first);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/dialogs/editing/ChoixIcones.h"
-#include "engine/dialogs/editing/CouchesVelocite.h"
-#include "engine/dialogs/editing/DialogueCourbe.h"
-#include "engine/dialogs/editing/FiltrageVelocite.h"
-#include "engine/dialogs/editing/DialogueModification.h"
-#include "engine/dialogs/editing/DureesLiaisons.h"
-#include "engine/dialogs/editing/EditeurGrilleAccords.h"
-#include "engine/dialogs/editing/EditeurIcones.h"
-#include "engine/dialogs/editing/MarqueTempo.h"
-#include "engine/dialogs/editing/MenuGroupePortee.h"

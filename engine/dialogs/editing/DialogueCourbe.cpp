@@ -6,14 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/editing/ChoixCouleurs.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/stream/Courbes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -3,14 +3,21 @@
 #include <cstdio>
 
 #include "engine/chords/Chords.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/DialoguesPortee.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Document.h"
 
 namespace {
 

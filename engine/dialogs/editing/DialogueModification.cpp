@@ -3,16 +3,24 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/symbolchanges/ModificationSymboles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/DefileurSymboles.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/BoutonsDialogue.h"
+#include "engine/drawing/JeuxCaracteres.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/TextesDessin.h"
+#include "engine/editing/ChoixCouleurs.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Document.h"
+#include "engine/tools/settings/Nolets.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -103,7 +111,6 @@ int32_t ValeurControle(DialogPtr d, int16_t item) {
 
 void Oui(DialogPtr d, int16_t yes, bool on) { SetRadioGroupe(d, yes, static_cast<int16_t>(yes + 1), on ? yes : static_cast<int16_t>(yes + 1)); }
 bool LitOui(DialogPtr d, int16_t yes) { return GetValItem(d, yes) == 1; }
-
 
 int32_t Log2(int32_t v) {
   int32_t n = 0;

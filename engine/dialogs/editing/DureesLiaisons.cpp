@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
-#include "engine/score/Score.h"
 #include "engine/score/SelectionPartition.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/links/OstLiaison.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 

@@ -4,11 +4,15 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/FichiersImages.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/editing/ChoixCouleurs.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

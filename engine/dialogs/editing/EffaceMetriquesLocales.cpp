@@ -1,9 +1,13 @@
 // The dialog (1173) that clears kinds of the staves' local metrics and the title blocks' places.
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/DialoguesPortee.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/utils/MetriquesLocales.h"
+#include "engine/score/Document.h"
 
 namespace {
 

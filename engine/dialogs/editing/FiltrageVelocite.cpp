@@ -5,11 +5,12 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Rotatifs.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/playback/EcouteNotes.h"
 #include "toolkit/controls/IxelControls.h"
 
 namespace {

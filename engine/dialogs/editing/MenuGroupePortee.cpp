@@ -2,15 +2,26 @@
 
 #include <initializer_list>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/EditionGroupes.h"
+#include "engine/editing/PistesPianoRoll.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/selection/PressePapiersSelection.h"
+#include "engine/stafftypes/CouleursPistes.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 namespace {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/ChoixCouleurs.h"
+#include "engine/editing/DialoguesPortee.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/ListesPlages.h"
+#include "engine/stream/EnregistrementsCommuns.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -2,12 +2,16 @@
 // picture, and its deviation on a knob.
 #include <cstdio>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/dialogs/instruments/DialogueInstrument.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/DessinAlterations.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "engine/drawing/Potards.h"
+#include "engine/instruments/Alterations.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Microtons.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -9,24 +9,38 @@
 #include <strings.h>
 #include <vector>
 
-#include "engine/devices/Devices.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
-#include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/samples/Samples.h"
-#include "engine/dialogs/samples/EditionEchantillons.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/Rotatifs.h"
+#include "engine/editing/SonsReels.h"
+#include "engine/files/FichierSonInstrument.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/playback/EditeurEffets.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/dialogs/samples/EditionSon.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -596,7 +610,6 @@ Point PlacePage(DialogPtr d) {
   SetPort(port);
   return p;
 }
-
 
 void DessineItem(DialogPtr d, int16_t item) {
   const InstrumentRecord& r = E().travail;

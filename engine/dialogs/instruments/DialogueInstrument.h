@@ -3,7 +3,7 @@
 // sample page, the instrument menu and the new instrument's name.
 //
 // Public headers of engine/dialogs/instruments/:
-//   DialogueInstrument.h
+//   AccordsPortee.h DialogueImageObjet.h DialogueInstrument.h
 #pragma once
 
 #include <cstddef>
@@ -14,10 +14,6 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/lists/IxelLists.h"
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/dialogs/instruments/AccordsPortee.h"
-#include "engine/dialogs/instruments/DialogueImageObjet.h"
 
 struct DocumentPartition;
 struct TablatureRecord;

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Rotatifs.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/tools/accompaniment/MotifsAccompagnement.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/score/Portee.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"

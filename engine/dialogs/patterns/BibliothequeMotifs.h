@@ -3,7 +3,7 @@
 // for an accompaniment's pattern, and patterns saved into the library.
 //
 // Public headers of engine/dialogs/patterns/:
-//   BibliothequeMotifs.h
+//   BibliothequeMotifs.h DialogueAccompagnement.h
 #pragma once
 
 #include <cstdint>
@@ -58,6 +58,3 @@ bool ChargeMotifChoisi(const char* root, const IndexMotifs* index, int32_t n, Mo
 // once confirmed); false for a refused name or when nothing was written.
 bool SauveMotifBibliotheque(MotifAccompagnement* pattern, const char* name, const char* fileName, const char* folder,
                             PartitionHandle source, int16_t instrument);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/dialogs/patterns/DialogueAccompagnement.h"

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/samples/Samples.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/FichiersEchantillons.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/samples/Samples.h"
 #include "engine/dialogs/samples/EditionSon.h"
 #include "engine/dialogs/samples/FichierSonEdite.h"
 #include "engine/dialogs/samples/ImportFichiersSon.h"
 #include "engine/dialogs/samples/TransformationsSon.h"
 #include "engine/dialogs/samples/VueOnde.h"
 #include "engine/playback/Playback.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/playback/SyntheBackEnd.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/FichiersEchantillons.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"

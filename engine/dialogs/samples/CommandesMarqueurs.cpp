@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
-#include "engine/audio/Audio.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
+#include "engine/audio/Flux.h"
+#include "engine/audio/Marqueurs.h"
+#include "engine/drawing/TempsAudio.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/selection/ScrapSon.h"
 
 void AjouteMarqueurPisteNumerique(DocumentPartition* doc) {
   PorteeHandle piste = nullptr;

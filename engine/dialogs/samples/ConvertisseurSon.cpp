@@ -6,10 +6,10 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/dialogs/samples/ImportFichiersSon.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "toolkit/core/IxelEnvironment.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"

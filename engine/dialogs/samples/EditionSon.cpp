@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/playback/Playback.h"
-#include "engine/samples/Samples.h"
 #include "engine/dialogs/samples/PageEchantillons.h"
 #include "engine/dialogs/samples/VueOnde.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/devices/SortieNumerique.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/playback/SyntheBackEnd.h"
+#include "engine/samples/Echantillons.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -5,16 +5,18 @@
 #include <cstring>
 #include <string>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/paths/Paths.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/dialogs/samples/EditionSon.h"
 #include "engine/dialogs/samples/ImportFichiersSon.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/files/FichierSonInstrument.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/files/IxelFiles.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/samples/Samples.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/samples/SoundFont.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/lists/IxelLists.h"
 

@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/audio/Flux.h"
+#include "engine/audio/PistesNumeriques.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/layout/Vues.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Document.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/Partition.h"
 
 PorteeHandle NouvellePisteAudio(PartitionHandle score, int32_t rate, int16_t bits, int16_t pan) {
   PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeAudio, 1, false);

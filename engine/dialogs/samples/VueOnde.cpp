@@ -5,15 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/language/Language.h"
 #include "engine/playback/SortieDigitLecture.h"
-#include "engine/samples/Samples.h"
 #include "engine/dialogs/samples/CommandesEditionSon.h"
 #include "engine/dialogs/samples/EditionSon.h"
 #include "engine/dialogs/samples/TransformationsSon.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/devices/SortieNumerique.h"
+#include "engine/language/Messages.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/FichiersEchantillons.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

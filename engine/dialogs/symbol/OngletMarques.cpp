@@ -2,15 +2,18 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialogs/common/DialoguesCommuns.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/language/Language.h"
 #include "engine/dialogs/symbol/OngletsSymbole.h"
 #include "engine/dialogs/symbol/ReglagesSymbole.h"
-#include "engine/score/Score.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/dialoghelpers/PaletteMarques.h"
+#include "engine/dialogs/common/ParametresMarques.h"
+#include "engine/drawing/Potards.h"
+#include "engine/editing/ChoixCouleurs.h"
+#include "engine/language/Messages.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/prefs/ReglagesMarquesUtilisateur.h"
+#include "engine/score/SlotsObjets.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

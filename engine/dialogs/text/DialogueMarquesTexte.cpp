@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/score/Score.h"
-#include "engine/text/Text.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/text/MarquesTexte.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 

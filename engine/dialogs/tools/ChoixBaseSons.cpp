@@ -1,10 +1,12 @@
 #include "engine/dialogs/tools/ChoixBaseSons.h"
 
-#include "engine/devices/Devices.h"
 #include "engine/playback/Playback.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/Partition.h"
 
 namespace {
 

@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/diagrams/Diagrams.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/Playback.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
 #include "engine/dialogs/tools/ChoixBaseSons.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/diagrams/Manches.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/events/IxelEvents.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
-#include "engine/text/Text.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/text/OSTTEXT.h"
 #include "toolkit/events/IxelEvents.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // shortest notes, and the widest staff name; the dynamics written into the velocities.
 //
 // Public headers of engine/tools/fit/:
-//   AjustementContenu.h
+//   AjustementContenu.h FigeNuances.h FinitionMidi.h Quantification.h Swing.h
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,3 @@ int16_t CalculeLargeurNomsPortees(DocumentPartition* doc);
 
 // The default extent above a staff of its kind, view units.
 int32_t GetEspaceHautDefautPortee(PorteeHandle staff);
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/tools/fit/FigeNuances.h"
-#include "engine/tools/fit/FinitionMidi.h"
-#include "engine/tools/fit/Quantification.h"
-#include "engine/tools/fit/Swing.h"

@@ -4,18 +4,24 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/score/AccesEvenements.h"
-#include "engine/score/Score.h"
 #include "engine/score/Portee.h"
 #include "engine/score/SelectionPartition.h"
 #include "engine/selection/Selection.h"
 #include "engine/tools/fit/FinitionMidi.h"
 #include "engine/tools/fit/Quantification.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/links/Voix.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/TableMesures.h"
+#include "engine/selection/SelectionPlages.h"
+#include "engine/selection/TransformationsSelection.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using namespace acces_evenements;

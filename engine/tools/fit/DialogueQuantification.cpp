@@ -1,9 +1,10 @@
 // The quantize settings dialog (1051).
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/tools/fit/Quantification.h"
+#include "engine/files/ReglagesQuantificationCfg.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {

@@ -6,7 +6,10 @@
 
 #include "engine/files/ScoreFiles.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/files/ReglagesQuantificationCfg.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

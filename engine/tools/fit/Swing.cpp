@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/ParcoursSelection.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/score/AccesEvenements.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/BoutonsDialogue.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/Potards.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/utils/BlocageMaj.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/windows/IxelMouseKeys.h"

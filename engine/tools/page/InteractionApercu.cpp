@@ -4,13 +4,29 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Impression.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -243,7 +259,6 @@ int32_t RedimensionneObjetApercu(PartitionHandle score, int32_t index, int32_t d
       std::max<int32_t>(Ajoute16(o->frame.bottom, Mise(dv, ratioV)), std::min(o->frame.top + kTailleMinObjet, 32767)));
   return avant.right == o->frame.right && avant.bottom == o->frame.bottom ? kApercuInchange : kApercuModifie;
 }
-
 
 namespace {
 

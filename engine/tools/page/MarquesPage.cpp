@@ -2,11 +2,17 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
-#include "engine/tools/ScoreTools.h"
 #include "engine/tools/page/PoigneesPage.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/TextesDessin.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Tablature.h"
+#include "engine/tools/EtiquettesMesures.h"
+#include "engine/score/Document.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -3,11 +3,24 @@
 #include <algorithm>
 
 #include "engine/editing/Editing.h"
-#include "engine/stream/Stream.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/editing/EditionGroupes.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/stafftypes/AmbitusPianoRoll.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/stafftypes/CouleursPistes.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 
 namespace {
 

@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "engine/measures/InsertionMesures.h"
 #include "engine/lyrics/SyllabesPortee.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/editing/InsertionMesuresPartition.h"
+#include "engine/editing/Metrique.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPorts.h"
 
 using acces_evenements::Evts;

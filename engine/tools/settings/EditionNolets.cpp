@@ -2,18 +2,25 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
-#include "engine/tools/ScoreTools.h"
 #include "engine/tools/settings/Nolets.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/ParcoursSelection.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/EvenementsAuX.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/tools/OutilsSouris.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 
 namespace {
 

@@ -3,14 +3,26 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/tools/ScoreTools.h"
+#include "engine/drawing/PorteesAuPoint.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/layout/EvenementsAuX.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
+#include "engine/links/EditionLiaisons.h"
+#include "engine/links/Hampes.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/stafftypes/HampesCrochets.h"
+#include "engine/tools/OutilsSouris.h"
+#include "engine/tools/SymbolesAuPoint.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -23,7 +35,6 @@ namespace {
 int32_t Nb(PorteeHandle staff) { return staff != nullptr ? (*staff)->eventCount : 0; }
 using acces_evenements::Evts;
 bool Dedans(PorteeHandle staff, int32_t n) { return staff != nullptr && (*staff)->events != nullptr && n >= 0 && n < Nb(staff); }
-
 
 bool Bas(const EvenementRecord& e) { return (e.flags & EvtHampeBas) != 0; }
 int32_t Pts(PorteeHandle staff, int32_t points) { return PointsToViewUnits((*staff)->score, points); }

@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/markdrawing/DessinMarques.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/CadreSelection.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/Vues.h"
+#include "engine/links/EditionLiaisons.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 

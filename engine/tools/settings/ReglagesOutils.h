@@ -4,16 +4,5 @@
 // their symbol.
 //
 // Public headers of engine/tools/settings/:
-//   ReglagesOutils.h
+//   CoupeMesure.h MarquesReglages.h Nolets.h OutilsReglages.h ReglagesOutils.h ReglagesSelection.h
 #pragma once
-
-#include "engine/tools/settings/CoupeMesure.h"
-#include "engine/tools/settings/MarquesReglages.h"
-#include "engine/tools/settings/Nolets.h"
-#include "engine/tools/settings/OutilsReglages.h"
-#include "engine/tools/settings/ReglagesSelection.h"
-
-// Headers of this module that its callers outside reach through this one:
-#include "engine/tools/settings/CoupeMesure.h"
-#include "engine/tools/settings/Nolets.h"
-#include "engine/tools/settings/ReglagesSelection.h"

@@ -4,14 +4,20 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/stream/Stream.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
 #include "engine/tools/settings/CoupeMesure.h"
 #include "engine/tools/settings/OutilsReglages.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChangementsReglages.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/PressePapiersFlux.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Sature;

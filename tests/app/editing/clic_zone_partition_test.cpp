@@ -22,7 +22,6 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/hooks/DialogHooks.h"
@@ -49,6 +48,8 @@
 #include "engine/click/CibleClic.h"
 #include "engine/click/ClicZonePartition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/editing/InsertionMesuresPartition.h"
+#include "engine/diagrams/DiagrammesPortee.h"
 #include "support/DialogScript.h"
 #include "support/FenetreShellDefilee.h"
 #include "support/GoldenImage.h"
@@ -634,7 +635,6 @@ TEST_F(Clics, AClickInAnAudioTrackSelectsItsSound) {
   EXPECT_LT((*d->currentScore)->audioSelectionPos[0], a);
   EXPECT_EQ((*d->currentScore)->audioSelectionPos[1], a);
 }
-
 
 // The page view parks the staves' own areas: the staff under the pointer, for the help line
 // and for a click, is the one of the layout line under it (it was the last staff).

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/diagrams/Diagrams.h"
 #include "engine/diagrams/GrilleCalcul.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/measures/InsertionMesures.h"
@@ -18,6 +17,10 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/FenetreShellDefilee.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/editing/InsertionMesuresPartition.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/BarGeometry.h"
 #include "toolkit/menus/IxelMenus.h"
 
 using namespace testsupport;

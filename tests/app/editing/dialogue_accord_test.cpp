@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "engine/chords/NomsAccords.h"
-#include "engine/diagrams/Diagrams.h"
-#include "engine/dialogs/tools/Dialogues.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -16,6 +14,9 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/dialogs/tools/DialogueAccord.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/diagrams/DoigtesDiagrammes.h"
+#include "engine/diagrams/Manches.h"
+#include "engine/dialogs/tools/EditeurManche.h"
 #include "support/DialogScript.h"
 #include "support/FenetreDefilee.h"
 #include "toolkit/events/IxelEvents.h"

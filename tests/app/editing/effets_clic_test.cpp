@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include "engine/prefs/Prefs.h"
-
 #include <string>
 #include <vector>
 
@@ -42,6 +40,9 @@
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/editing/InsertionMesuresPartition.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/TimeModel.h"
 
 using namespace testsupport;
 

@@ -35,6 +35,7 @@
 #include "engine/click/ClicZonePartition.h"
 #include "engine/click/GestesPianoRoll.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/SelectionPartition.h"
 #include "support/FenetreShellDefilee.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"

@@ -7,6 +7,7 @@
 #include "app/shell/EditeurLigneTexte.h"
 #include "engine/text/LignesTexte.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "support/DialogScript.h"
 #include "support/FenetreShellDefilee.h"
 #include "toolkit/events/IxelEvents.h"

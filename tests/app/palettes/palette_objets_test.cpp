@@ -17,8 +17,8 @@
 #include "engine/dynamics/Dynamics.h"
 #include "engine/marks/Marks.h"
 #include "engine/prefs/PrefsMarques.h"
-#include "engine/score/Score.h"
 #include "engine/score/SaisieCourante.h"
+#include "engine/score/ReglagesGeneraux.h"
 
 namespace {
 
@@ -117,7 +117,6 @@ TEST(PalettesNuances, OneKindIsChosenBetweenTheTwoPalettesAndTheDynamicsToolTake
   EXPECT_EQ(GetDynamiqueCourante(), 0);
   EXPECT_EQ(GetChoixPaletteNuances(), 0);
 }
-
 
 // The placement button cycles seven codes; the stem-rule button three rules.
 TEST(PalettesMarques, ThePlacementAndStemButtonsCycleAndASymbolIsChosenOnce) {
@@ -228,7 +227,6 @@ TEST(PaletteTablature, FretRangeAndUnitsWrapAndTheBendCyclesEightSteps) {
   EXPECT_FALSE(GetFlageoletTablature());
 }
 
-
 // The microtonal palette's symbols are its display mode's table; the mode button cycles six
 // modes and drops the symbol; the sharp button twice gives the accidentals palette no choice.
 TEST(PalettesMarques, TheMicrotonalModeChoosesTheTableAndTheSharpButtonToggles) {
@@ -258,7 +256,6 @@ TEST(PalettesMarques, TheMicrotonalModeChoosesTheTableAndTheSharpButtonToggles) 
   ExecuteItemPalette(6034, 35);
   EXPECT_EQ(GetAlterationPaletteBrute() & 7, 2);
 }
-
 
 // The plainchant palette sets the other palettes: with a rest chosen the flat first takes the
 // eighth note; the mora keeps the dot; group and ungroup need a document window.

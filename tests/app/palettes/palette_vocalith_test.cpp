@@ -23,7 +23,7 @@
 #include "support/SourisMinutee.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
-#include "engine/paths/Paths.h"
+#include "engine/paths/Dossiers.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/files/IxelOpenURL.h"

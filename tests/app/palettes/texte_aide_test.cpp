@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/palettes/TexteAide.h"
-#include "engine/language/Language.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/language/Messages.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/menus/IxelMenus.h"

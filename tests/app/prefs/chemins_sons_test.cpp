@@ -11,8 +11,9 @@
 
 #include "app/prefs/DialoguePreferences.h"
 #include "engine/paths/FolderFixture.h"
-#include "engine/paths/Paths.h"
-#include "engine/samples/Samples.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/Echantillons.h"
 #include "support/BanqueMinuscule.h"
 
 namespace {

@@ -12,11 +12,8 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/DialogHooks.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "support/DialogScript.h"
 #include "support/PartitionPiano.h"
@@ -24,8 +21,15 @@
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
-#include "engine/language/Language.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/instruments/Accordeon.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/playback/ReglagesFx.h"
+#include "engine/score/Clef.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/TableMesures.h"
 
 namespace {
 

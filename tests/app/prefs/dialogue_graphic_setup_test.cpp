@@ -11,6 +11,8 @@
 
 #include "app/prefs/GraphicSetupCfg.h"
 #include "support/DossierUtilisateur.h"
+#include "engine/score/GraphicSetupPartition.h"
+#include "engine/score/InstrumentRecord.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/GroupesPortees.h"
-#include "engine/samples/Samples.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -28,6 +27,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
+#include "engine/samples/BaseSons.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScoreRecords.h"
 #include "support/TempFolder.h"

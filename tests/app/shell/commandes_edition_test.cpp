@@ -57,6 +57,7 @@
 #include "app/shell/CommandesMesures.h"
 #include "script/EvenementsScript.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/editing/InsertionMesuresPartition.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"

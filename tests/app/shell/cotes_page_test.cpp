@@ -28,6 +28,7 @@
 #include "support/MenuBarReset.h"
 #include "toolkit/resources/IxelResources.h"
 #include "engine/prefs/UnitesLongueur.h"
+#include "engine/editing/InsertionMesuresPartition.h"
 #include "support/DialogScript.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"

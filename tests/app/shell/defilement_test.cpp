@@ -43,6 +43,7 @@
 #include "support/ScoreHelpers.h"
 #include "toolkit/controls/IxelControls.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/editing/InsertionMesuresPartition.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/windows/IxelKeyMap.h"
 

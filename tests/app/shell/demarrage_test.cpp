@@ -19,6 +19,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "support/TempFolder.h"
 #include "engine/files/ModeRecherche.h"
+#include "engine/score/ObjetsPortee.h"
 #include "toolkit/prefs/ApplicationName.h"
 
 namespace {

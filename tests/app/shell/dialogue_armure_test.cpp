@@ -13,14 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Language.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "support/DialogScript.h"
 #include "support/ReglagesFixture.h"
@@ -28,7 +24,13 @@
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/lists/IxelLists.h"
-#include "engine/drawing/Drawing.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Potards.h"
+#include "engine/editing/Metrique.h"
+#include "engine/instruments/ArmuresMtd.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/Clef.h"
+#include "engine/score/TimeModel.h"
 
 namespace {
 

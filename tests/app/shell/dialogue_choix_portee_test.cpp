@@ -6,9 +6,9 @@
 
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Language.h"
 #include "engine/score/Document.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/dialogs/IxelDialogs.h"

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Language.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/Potards.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/ReglagesFixture.h"
 #include "support/ScoreHelpers.h"

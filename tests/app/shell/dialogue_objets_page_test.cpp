@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Language.h"
 #include "engine/score/Document.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/language/Messages.h"
 #include "support/DialogScript.h"
 #include "support/ScoreFixture.h"
 #include "support/TempFolder.h"

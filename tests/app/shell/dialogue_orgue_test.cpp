@@ -12,6 +12,12 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Clef.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/hooks/RappelsPianoRoll.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"

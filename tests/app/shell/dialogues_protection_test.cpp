@@ -17,6 +17,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/score/Document.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/clock/IxelClock.h"

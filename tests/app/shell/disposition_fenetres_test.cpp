@@ -23,6 +23,7 @@
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/score/Partition.h"
+#include "engine/audio/ExportVideo.h"
 #include "formats/export/ExportVideo.h"
 #include "support/DrawingPort.h"
 #include "support/FakePrograms.h"

@@ -43,6 +43,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "engine/stream/ChampsFlux.h"
+#include "engine/score/Document.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "workspace/Workspace.h"
 

@@ -28,6 +28,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/ShellInstall.h"
 #include "toolkit/windows/IxelWindows.h"
 

@@ -9,8 +9,6 @@
 
 #include "app/shell/ImpressionDiagrammes.h"
 #include "dialogs/printing/Impression.h"
-#include "engine/diagrams/Diagrams.h"
-#include "engine/layout/Layout.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/TempFolder.h"
@@ -19,6 +17,8 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "engine/diagrams/DoigtesDiagrammes.h"
+#include "engine/diagrams/Manches.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/chords/NotesAccords.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/chords/CellulesAccords.h"
 #include "support/ScoreFixture.h"
 
 namespace {

@@ -6,8 +6,9 @@
 
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/shell/ModeCopierColler.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"

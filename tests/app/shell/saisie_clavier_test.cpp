@@ -12,6 +12,8 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/markdrawing/DessinMarques.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SaisieCourante.h"
 #include "support/SaisieClavierFixture.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/shell/FenetresDocuments.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/playback/Lecteur.h"
@@ -16,6 +15,8 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"
 #include "engine/dialogs/tools/SoloPortees.h"
+#include "engine/editing/InsertionMesuresPartition.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"

@@ -7,6 +7,7 @@
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/score/Document.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/SaisieClavierFixture.h"
 #include "toolkit/events/IxelEvents.h"
 

@@ -6,6 +6,7 @@
 
 #include "app/editing/ToucheSensitive.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/DialogScript.h"
 #include "support/SaisieClavierFixture.h"
 #include "toolkit/clock/IxelClock.h"

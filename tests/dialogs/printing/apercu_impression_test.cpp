@@ -9,7 +9,7 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
-#include "engine/drawing/Drawing.h"
+#include "engine/drawing/Ecrans.h"
 
 namespace {
 

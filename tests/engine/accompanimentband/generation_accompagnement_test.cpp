@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/accompanimentband/BandeAccompagnements.h"
@@ -19,8 +18,22 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/chords/NomsAccords.h"
+#include "engine/drawing/GrilleAccords.h"
+#include "engine/editing/Metrique.h"
+#include "engine/editing/PorteesGenerees.h"
+#include "engine/accompanimentband/GenerationAccompagnement.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/Document.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/utils/Accompagnements.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "support/CaptureMidi.h"
 #include "support/HooksSauves.h"
 #include "support/SortiesLecture.h"
@@ -168,7 +181,6 @@ class Generation : public ::testing::Test {
     return n;
   }
 };
-
 
 TEST_F(Generation, ThreeChordsShareAMeasureAndEachPlainChordLastsItsSegment) {
   const int16_t l = Ligne(-1, 0, 0, 0);

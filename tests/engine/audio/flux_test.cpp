@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/score/ParamVoix.h"
 #include "engine/score/Portee.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/audio/Flux.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "support/ScoreFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"

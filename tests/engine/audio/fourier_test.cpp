@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/Fourier.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/score/Portee.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "support/ScoreFixture.h"
 #include "engine/prefs/PrefsFichiers.h"
+#include "engine/audio/Flux.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -4,7 +4,8 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/drawing/GrilleAccords.h"
-#include "engine/score/Score.h"
+#include "engine/chords/NomsAccords.h"
+#include "engine/score/Armure.h"
 #include "support/ScoreFixture.h"
 
 namespace {

@@ -8,9 +8,15 @@
 #include "engine/editing/Editing.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
-#include "engine/text/Text.h"
+#include "engine/chords/CellulesAccords.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/editing/EditionParoles.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/text/OSTTEXT.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -286,7 +292,6 @@ TEST_F(LigneAccordsPortee, TheVoicingPopupListsTheRotationsAndWritesTheChosenOne
   EXPECT_FALSE(PopupVoicingAccord(s, 0, texte));
   EXPECT_STREQ(texte, "[r1]Xq");
 }
-
 
 // With degree names (naming flag 0x001) a bass is the scale degree of the key as a small roman
 // numeral: G7's rotations in C major are G7, G7/vii, G7/ii, G7/iv.

@@ -12,6 +12,7 @@
 #include "engine/score/ListesPlages.h"
 #include "engine/tablature/TablatureFrettee.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/tablature/MotifsRythme.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -1,9 +1,7 @@
 #include "engine/chords/NotesAccords.h"
 #include "engine/chords/NomsAccords.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/marks/Marks.h"
 #include "engine/score/Armure.h"
-#include "engine/score/Score.h"
 #include "support/ScoreHelpers.h"
 
 #include <cstring>
@@ -11,6 +9,8 @@
 #include <vector>
 
 #include "engine/score/ValeursAccords.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/diagrams/DoigtesDiagrammes.h"
 
 namespace {
 

@@ -4,12 +4,13 @@
 
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
 #include "engine/score/Recalcul.h"
-#include "engine/click/Click.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/drawing/DessinGraphiques.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/layout/Zoom.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/click/OutilGraphique.h"
 #include "support/DrawingPort.h"
 #include "support/PartitionGravee.h"
 

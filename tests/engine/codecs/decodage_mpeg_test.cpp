@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/codecs/Codecs.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/audio/DecodageMpegFlux.h"
+#include "engine/audio/Flux.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "support/FluxBytes.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"

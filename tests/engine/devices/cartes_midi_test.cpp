@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
-#include "engine/devices/Devices.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/samples/EcritureBanque.h"
 #include "engine/paths/FolderFixture.h"
+#include "engine/devices/CartesMidi.h"
+#include "engine/devices/PiloteMidi.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "support/FilesAndPrograms.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"

@@ -12,7 +12,6 @@
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/PiloteMidi.h"
 #include "engine/devices/Recording.h"
-#include "engine/paths/Paths.h"
 #include "support/DossierUtilisateur.h"
 #include "toolkit/sound/IxelSeqFake.h"
 #include "toolkit/sound/IxelSound.h"

@@ -13,7 +13,7 @@
 #include "engine/devices/CapturePcm.h"
 #include "engine/devices/EntreesEnregistrement.h"
 #include "engine/devices/Peripheriques.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "support/GoldenImage.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"

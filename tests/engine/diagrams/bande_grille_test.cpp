@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/drawing/GrilleAccords.h"
-#include "engine/layout/Layout.h"
 #include "engine/score/Document.h"
-#include "engine/score/Score.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/Clef.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
+#include "engine/diagrams/BandeGrille.h"
 #include "support/DrawingPort.h"
 #include "support/PartitionGravee.h"
 #include "toolkit/drawing/IxelDrawLog.h"

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPictures.h"

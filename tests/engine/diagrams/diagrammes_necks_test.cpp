@@ -11,12 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/diagrams/Diagrams.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/diagrams/DiagrammesNecks.h"
+#include "engine/diagrams/DoigtesDiagrammes.h"
+#include "engine/diagrams/FichiersAccords.h"
+#include "engine/diagrams/Manches.h"
+#include "engine/stream/ChampsFlux.h"
 #include "support/FluxBytes.h"
 #include "support/DossierUtilisateur.h"
 #include "support/ScoreHelpers.h"
@@ -334,7 +340,6 @@ TEST_F(DiagrammesNecks, AnOldFilesStaffDiagramTakesItsFingeringFromTheLibrary) {
     }
   }
 }
-
 
 // The fret each diagram string sounds ('X' not played), from the record's marks and fingers.
 std::string Sons(const AccordRecord& r) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/stream/Stream.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/core/IxelHooks.h"

@@ -10,10 +10,16 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/hooks/RappelsFichiers.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/chords/GrilleAccords.h"
+#include "engine/chords/NomsAccords.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/FichiersAccords.h"
+#include "engine/diagrams/Manches.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FluxBytes.h"
 #include "support/ScoreHelpers.h"
@@ -298,7 +304,6 @@ TEST_F(Diagrammes, NamesAreTranslatedBetweenTheNoteNamings) {
   EXPECT_STREQ(At(l, 0).chord.name, "Dm7");
   IxelDisposeHandle(l);
 }
-
 
 // Lookup by name, by kind and root, and by moving a full barre along the neck.
 TEST_F(Diagrammes, LookupByNameKindAndShiftedBarre) {

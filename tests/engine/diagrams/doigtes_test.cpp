@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/diagrams/DoigtesDiagrammes.h"
+#include "engine/diagrams/Manches.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

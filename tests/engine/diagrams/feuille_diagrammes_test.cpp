@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/diagrams/Diagrams.h"
-#include "engine/layout/Layout.h"
+#include "engine/layout/Zoom.h"
 #include "support/DrawingPort.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"

@@ -8,9 +8,9 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/drawing/GrilleAccords.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/score/Recalcul.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/TimeModel.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/core/IxelHooks.h"

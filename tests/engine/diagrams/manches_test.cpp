@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/diagrams/Diagrams.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/language/Messages.h"
 #include "engine/prefs/PrefsFichiers.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/diagrams/Manches.h"
+#include "engine/stream/FluxMemoire.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FluxBytes.h"
 #include "support/PartitionGravee.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/dialoghelpers/CheminsCategories.h"
-#include "engine/language/Language.h"
-#include "engine/score/Score.h"
+#include "engine/language/Messages.h"
+#include "engine/score/StylesTexte.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -10,6 +10,7 @@
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/chords/NotesAccords.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 

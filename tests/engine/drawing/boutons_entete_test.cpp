@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "engine/audio/Flux.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/hooks/RappelsModules.h"
-#include "engine/layout/Layout.h"
 #include "engine/score/Document.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/PorteesParticulieres.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/drawing/BoutonsEntete.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/stafftypes/EntetesPortees.h"
+#include "engine/score/Groupes.h"
 #include "support/GoldenImage.h"
 #include "support/PicturesInstallees.h"
 #include "support/ScoreFixture.h"

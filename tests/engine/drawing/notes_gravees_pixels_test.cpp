@@ -30,6 +30,9 @@
 #include "engine/layout/VuePage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/AjustementPages.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/ReglagesPortee.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "engine/drawing/DessinGraphiques.h"
 #include "engine/drawing/ListesRectangles.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/TimeModel.h"
 #include "tests/engine/drawing/PagesFixture.h"
 
 namespace {

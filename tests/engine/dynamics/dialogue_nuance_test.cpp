@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/score/OrdreJeu.h"
-#include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Potards.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Tablature.h"
 #include "support/DialogScript.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -273,4 +276,3 @@ TEST_F(DialogueNuanceTest, ReturnAndEscapeStillAnswerTheDialogWithTheDialFocused
 }
 
 }  // namespace
-

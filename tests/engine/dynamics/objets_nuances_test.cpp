@@ -7,12 +7,13 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/Stream.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/hooks/EngineHooks.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/scrap/IxelScrap.h"
 

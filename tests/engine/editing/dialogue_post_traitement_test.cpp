@@ -6,10 +6,10 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Rotatifs.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/PostProcess.h"
 #include "engine/score/Document.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 

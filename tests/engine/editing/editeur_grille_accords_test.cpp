@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "engine/chords/NomsAccords.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
-#include "engine/layout/Layout.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScoreRecords.h"

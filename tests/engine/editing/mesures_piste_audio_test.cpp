@@ -2,13 +2,14 @@
 
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/drawing/TempsAudio.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/measures/InsertionMesures.h"
+#include "engine/audio/NomsFlux.h"
+#include "engine/editing/InsertionMesuresPartition.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -8,7 +8,7 @@
 #include "engine/files/OrdreLecture.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/editing/ParolesTextes.h"
-#include "engine/score/Score.h"
+#include "engine/score/TimeModel.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelColors.h"

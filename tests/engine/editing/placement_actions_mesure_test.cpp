@@ -10,6 +10,8 @@
 #include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
 #include "engine/prefs/GraphicSetup.h"
+#include "engine/layout/LargeursActionsMesure.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/ScoreFixture.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/playback/Playback.h"
-#include "engine/stream/Stream.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Evenements.h"
@@ -20,6 +19,8 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/utils/BlocageMaj.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/stream/FluxMemoire.h"
 #include "support/ScoreHelpers.h"
 
 namespace {

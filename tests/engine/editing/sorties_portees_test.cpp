@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/Devices.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/ChampsFichier.h"
@@ -19,6 +18,7 @@
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/devices/Peripheriques.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
 

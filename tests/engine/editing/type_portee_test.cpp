@@ -15,6 +15,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/editing/DialoguesPortee.h"
 #include "support/ScoreHelpers.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "engine/codecs/LZW.h"
 #include "engine/files/PackedStream.h"
 #include "engine/text/TexteStyle.h"
+#include "engine/stream/CodecTexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace fuzz {

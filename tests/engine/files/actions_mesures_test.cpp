@@ -6,6 +6,7 @@
 #include "engine/files/ActionsMesures.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/TimeModel.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/scrap/IxelScrap.h"
 

@@ -2,9 +2,7 @@
 
 #include "engine/instruments/Instruments.h"
 
-#include "engine/audio/Audio.h"
 #include "engine/files/PackedStream.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/utils/FichiersTemporaires.h"
@@ -47,6 +45,13 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "engine/audio/Flux.h"
+#include "engine/audio/Marqueurs.h"
+#include "engine/audio/PistesNumeriques.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/utils/MetriquesLocales.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesMesures.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"

@@ -17,6 +17,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
 #include "support/ScoreRecords.h"
@@ -861,6 +862,25 @@ TEST_F(Enregistrements, VersionedFormsOfTheEventSlotAndBarRecords) {
     ObjetPortee slot;
     Lit(b, [&] { ReadSymbole(nullptr, 0, &lu, &slot); });
     EXPECT_EQ(+lu.playedLength, -1.0f);
+  }
+  // Event: an open tie is bit 1 of the last byte, beside the parentheses' bit 0, at the current
+  // version and at 38448, and reads back; without it the byte keeps its former value.
+  for (int32_t version : {39264, 38448}) {
+    SCOPED_TRACE(version);
+    for (bool ouverte : {false, true}) {
+      EvenementRecord e;
+      InitSymbole(&e, 64, 40320);
+      e.marks |= 0x20;
+      SetTenueLibre(e, ouverte);
+      Bytes b = EcritEnregistrements([&] { WriteSymbole(&e, nullptr, 0); }, version);
+      ASSERT_FALSE(b.empty());
+      EXPECT_EQ(b.back(), ouverte ? 3 : 1);
+      EvenementRecord lu;
+      ObjetPortee slot;
+      Lit(b, [&] { ReadSymbole(nullptr, 0, &lu, &slot); }, version);
+      EXPECT_EQ(EstTenueLibre(lu), ouverte);
+      EXPECT_NE(lu.marks & 0x20, 0);
+    }
   }
   // Object slot: ten 8-byte grace notes at 38448, sixteen at 39216.
   {

@@ -13,8 +13,8 @@
 
 #include "engine/files/FichierSonInstrument.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/samples/Samples.h"
-#include "engine/stream/Stream.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 

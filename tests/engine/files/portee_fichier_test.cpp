@@ -7,7 +7,6 @@
 
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/stream/Stream.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/files/PorteeFichier.h"
 #include "engine/text/OSTTEXT.h"
@@ -25,6 +24,9 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/stafftypes/GrillePortee.h"
+#include "engine/stream/Courbes.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
 #include "support/ScoreRecords.h"

@@ -15,7 +15,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/folders/IxelFolders.h"
-#include "engine/paths/Paths.h"
+#include "engine/paths/Dossiers.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

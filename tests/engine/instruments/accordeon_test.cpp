@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"

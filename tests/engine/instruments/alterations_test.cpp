@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "engine/score/Score.h"
+#include "engine/score/Microtons.h"
 #include "support/ScoreHelpers.h"
 
 namespace {

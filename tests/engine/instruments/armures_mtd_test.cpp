@@ -8,7 +8,6 @@
 #include <fstream>
 #include <string>
 
-#include "engine/score/Score.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 

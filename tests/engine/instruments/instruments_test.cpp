@@ -12,14 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/Devices.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesLecture.h"
-#include "engine/language/Language.h"
 #include "engine/links/OstLois.h"
 #include "engine/links/Plages.h"
-#include "engine/samples/Samples.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/InstrumentRecord.h"
@@ -28,6 +25,9 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/language/Messages.h"
+#include "engine/samples/BaseSons.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -27,6 +27,8 @@ struct Trace {
   std::vector<std::string> noms;       // staff names drawn
   std::vector<std::pair<int32_t, bool>> silences;  // count, symbol form
   bool protege = false;
+  std::vector<std::pair<PorteeHandle, int16_t>> hauts;          // each staff's frame top as drawn
+  std::vector<std::pair<PorteeHandle, int16_t>> hautsEnAttente;  // and when the queued links are
 };
 Trace gTrace;
 
@@ -39,6 +41,11 @@ void InstalleTrace() {
   r.portee = [](PorteeHandle staff, const Rect*, int32_t, int32_t, int16_t, bool, int16_t mode) {
     ++gTrace.portees;
     gTrace.modes.push_back({staff, mode});
+    gTrace.hauts.push_back({staff, (*staff)->frame.top});
+  };
+  r.liaisonsEnAttente = [](PartitionHandle score) {
+    for (int16_t k = 0; k < (*score)->staffCount; ++k)
+      gTrace.hautsEnAttente.push_back({(*score)->staves[k], (*(*score)->staves[k])->frame.top});
   };
   r.blocsTexte = [](PorteeHandle, const Rect*) { ++gTrace.blocs; };
   r.nomPortee = [](PorteeHandle, const char* name, const Rect*, bool, int16_t) { gTrace.noms.push_back(name); };
@@ -249,6 +256,31 @@ TEST_F(DessinPages, AChainedVoiceDrawsNoNameOverItsHeads) {
     EXPECT_EQ(gTrace.noms, c.noms);
     (*voix)->groupRole = 0;
   }
+}
+
+// The links queued while the staves were drawn (beam links, ties to other staves) are drawn on
+// the page's lines of their staves, which are then given back their own frames.
+TEST_F(DessinPages, QueuedLinksAreDrawnOnThePagesLinesOfTheirStaves) {
+  testsupport::CurrentDrawingPort port(500, 300);
+  SetZoomResolution(72);
+  PorteeHandle seconde = AddStaff();
+  (*seconde)->shown = 1;
+  (*seconde)->fichier.SymbolDefaultSize = 24;
+  PageSysteme(0, 2, 2, false);
+  ItemMiseEnPage* it = GetItemPage(score, 0, 0);
+  for (int32_t i = 0; i < 2; ++i) {
+    LignePorteeMiseEnPage* l = GetLigneItem(it, i);
+    l->staff = static_cast<int16_t>(i);
+    l->groupHead = 1;
+  }
+  const int16_t avant[2] = {(*staff)->frame.top, (*seconde)->frame.top};
+  gTrace = Trace{};
+  DessinePage(&doc, 1, 1, 1);
+  ASSERT_EQ(gTrace.hauts.size(), 2u);
+  EXPECT_NE(gTrace.hauts[0].second, gTrace.hauts[1].second) << "two lines of the page";
+  EXPECT_EQ(gTrace.hautsEnAttente, gTrace.hauts);
+  EXPECT_EQ((*staff)->frame.top, avant[0]);
+  EXPECT_EQ((*seconde)->frame.top, avant[1]);
 }
 
 // A group's head of role 2 is drawn without its symbols (mode 2) and, held back with the

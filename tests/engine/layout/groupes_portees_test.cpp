@@ -15,6 +15,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Tablature.h"
+#include "engine/stream/FluxMemoire.h"
 #include "support/FluxBytes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "support/ModelObservers.h"

@@ -14,6 +14,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Recalcul.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/utils/MetriquesLocales.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/ObservateursMoteur.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/Zoom.h"
@@ -14,9 +13,14 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/TimeModel.h"
-#include "engine/text/Text.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "engine/lyrics/SyllabesPortee.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/score/Clef.h"
+#include "engine/text/LignesTexte.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/DrawingPort.h"
 #include "support/PartitionGravee.h"
 

@@ -9,6 +9,7 @@
 #include "engine/drawing/Nuances.h"
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/DessinVue.h"
@@ -19,6 +20,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/DessinPortees.h"
 #include "links_fixture.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -380,6 +382,42 @@ TEST_F(LinkDrawing, HairpinAcrossASystemBreakDrawsEachPartInItsSystem) {
   // A mark with a text is not cut here.
   std::strcpy(mark.Title, "cresc.");
   EXPECT_EQ(DessineNuanceSysteme(s, &mark, &r, 0, 0, 1 << 30), 0);
+}
+
+// An open tie is a short curve after its head, away from the stem (under a stem up, over a
+// stem down), with or without an object slot; a note tied on draws no open tie.
+TEST_F(LinkDrawing, AnOpenTieIsAShortCurveAfterItsHead) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  MakeScore(2);
+  PorteeHandle s = Staff({{60, 40320}, {62, 40320, EvtHampeBas}, {64, 40320}, {64, 40320}});
+  (*s)->ops.positionEcran = Y200;
+  (*s)->layoutValues[0] = 8;
+  (*s)->layoutValues[1] = 16;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  for (int n = 0; n < 4; ++n) SetTenueLibre(Ev(s, n), true);
+  ASSERT_TRUE(RelieSymboles(s, 2, s, 3, JeuLiaisons));
+  struct Cas {
+    int n;
+    bool dessous;  // the curve below the head
+  } const cas[] = {{0, true}, {1, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.n);
+    Clear();
+    const EvenementRecord e = Ev(s, c.n);
+    DessineLiaisonsSymbole(s, kSansDecalageX, c.n, &e, false, e.objectSlot);
+    const int32_t x = GetXEvenementDocument(s, c.n);
+    auto runs = InkRuns();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_GT(runs.front().first, x) << "after the head";
+    EXPECT_LT(runs.back().second, x + 60) << "a short curve";
+    EXPECT_EQ(TopInkRow() > 200, c.dessous);
+  }
+  // The tied note keeps its tie and draws no open one beside it.
+  Clear();
+  const EvenementRecord lie = Ev(s, 2);
+  DessineLiaisonsSymbole(s, kSansDecalageX, 2, &lie, false, -1);
+  EXPECT_EQ(InkCount(), 0);
 }
 
 TEST_F(LinkDrawing, LinksToLaterStavesWaitForTheQueue) {

@@ -12,6 +12,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "tests/engine/links/links_fixture.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/marks/Marks.h"
-#include "engine/score/Score.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/score/Recalcul.h"
+#include "engine/editing/InsertionMesuresPartition.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "tests/engine/selection/selection_fixture.h"
 
 namespace {

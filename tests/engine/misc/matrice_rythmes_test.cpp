@@ -13,8 +13,11 @@
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Chords.h"
 #include "engine/links/Plages.h"
-#include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
 #include "support/PartitionGravee.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -2,8 +2,9 @@
 // over skipped ticks, and read one latency late.
 #include <gtest/gtest.h>
 
-#include "engine/devices/Devices.h"
 #include "engine/playback/Playback.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/playback/EtatLecture.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/OrdreJeu.h"
-#include "engine/score/Score.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/score/TimeModel.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/playback/Playback.h"
-#include "engine/stream/Stream.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/stream/Courbes.h"
+#include "engine/stream/FluxMemoire.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "engine/chords/NotesAccords.h"
-#include "engine/devices/Devices.h"
 #include "engine/score/ValeursAccords.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Portee.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/devices/SortiePcm.h"
 #include "support/ScoreRecords.h"
 #include "support/SlotsFixture.h"
 #include "toolkit/memory/IxelMemory.h"

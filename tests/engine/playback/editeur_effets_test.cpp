@@ -11,16 +11,20 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/editing/EffetsPortees.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
-#include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/ReglagesFx.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/drawing/DessinEffets.h"
+#include "engine/drawing/DessinPictures.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/playback/DialogueEffets.h"
+#include "engine/playback/EditeurEffets.h"
+#include "engine/playback/EffetsFX.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/core/StateResets.h"
@@ -549,7 +553,6 @@ TEST_F(EditeurEffetsTest, TheSharedFileHoldsEveryPictureTheEditorDraws) {
   DisposePort(port);
   FermeRessourcesEffets();
 }
-
 
 // Values to pixels on an axis and back, as the graph and the voice editor scale them: the
 // division's remainder kept, an empty range or span never divided by, a range below 0.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/score/TimeModel.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

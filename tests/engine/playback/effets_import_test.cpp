@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-#include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/playback/EffetsFX.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
-#include "engine/devices/Devices.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/devices/EntreeNumerique.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/playback/NomsLecture.h"
-#include "engine/score/Score.h"
 #include "engine/score/SortieSon.h"
 #include "support/ScoreFixture.h"
 

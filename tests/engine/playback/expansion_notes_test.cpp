@@ -7,6 +7,7 @@
 
 #include "engine/links/OstLiaison.h"
 #include "engine/playback/ExpansionNotes.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Ornements.h"
 #include "support/ScoreFixture.h"
@@ -82,6 +83,16 @@ TEST_F(Expansion, LengthsAndStartsFollowTheEventsSettings) {
   PorteeHandle tempo = AddStaff({{60, 40320}}, TypePorteeTempo);
   Ev(tempo, 0).startDelay = 256.0f;
   EXPECT_EQ(Expande(tempo, 0, true, 10), (std::vector<Sonnee>{{10, 40330, 0, -1}}));
+}
+
+// An open tie lets the note ring on as long again as it sounds; a rest is never open.
+TEST_F(Expansion, AnOpenTieRingsOnAsLongAgain) {
+  PorteeHandle staff = AddStaff({{60, 40320}, {62, 80640}, {HauteurSilence, 40320}});
+  for (int n = 0; n < 3; ++n) SetTenueLibre(Ev(staff, n), true);
+  Ev(staff, 1).playedLength = 50.0f;
+  EXPECT_EQ(Expande(staff, 0), (std::vector<Sonnee>{{0, 80640, 0, -1}}));
+  EXPECT_EQ(Expande(staff, 1), (std::vector<Sonnee>{{0, 80640, 0, -1}}));
+  EXPECT_FALSE(EstTenueLibre(Ev(staff, 2)));
 }
 
 TEST_F(Expansion, GraceNotesSoundBeforeAndAfterTheMainNote) {

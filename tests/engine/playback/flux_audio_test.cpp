@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
-#include "engine/audio/Audio.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/HookTables.h"
 #include "engine/playback/FluxAudio.h"
@@ -19,6 +18,13 @@
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
 #include "engine/synth/Synthe.h"
+#include "engine/audio/Flux.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/playback/Anticipation.h"
+#include "engine/playback/KitLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SortieDigitLecture.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "support/ScoreFixture.h"
 

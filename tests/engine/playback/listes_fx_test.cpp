@@ -5,11 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/playback/Playback.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/TimeModel.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/playback/EffetsFX.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/Devices.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/playback/Anticipation.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/MetronomeDecompte.h"
 #include "support/CaptureMidi.h"
 #include "support/ScoreFixture.h"
 #include "support/SortiesLecture.h"

@@ -14,8 +14,8 @@
 
 #include "engine/paths/FichiersCfg.h"
 #include "engine/playback/EffetsFX.h"
-#include "engine/stream/Stream.h"
-#include "engine/language/Language.h"
+#include "engine/language/Messages.h"
+#include "engine/stream/FluxMemoire.h"
 #include "support/TestEnvironment.h"
 #include "support/FluxBytes.h"
 #include "support/TempFolder.h"

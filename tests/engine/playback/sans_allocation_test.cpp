@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
-#include "engine/audio/Audio.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/playback/ExpansionNotes.h"
 #include "engine/playback/FluxAudio.h"
@@ -17,6 +16,10 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Ornements.h"
 #include "engine/synth/Synthe.h"
+#include "engine/audio/Flux.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SortieDigitLecture.h"
 #include "support/ScoreFixture.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "engine/CablageMoteur.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SelectionFX.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/RegionsTemps.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/score/TimeModel.h"
 #include "support/PartitionGravee.h"
 #include "support/PartitionsGenerees.h"
 #include "tests/engine/drawing/MusicFontFixture.h"

@@ -7,13 +7,21 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/devices/Devices.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/synth/Synthe.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/playback/Anticipation.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
 #include "support/CaptureMidi.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreFixture.h"

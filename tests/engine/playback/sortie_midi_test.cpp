@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/playback/SortiesSon.h"
 #include "support/CaptureMidi.h"
 
 namespace sortie_midi {

@@ -10,19 +10,29 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
-#include "engine/devices/Devices.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/FolderFixture.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/Playback.h"
-#include "engine/samples/Samples.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/synth/Synthe.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/devices/SortiePcm.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/SortieDigitLecture.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/playback/SyntheBackEnd.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/PorteeList.h"
 #include "support/BanqueMinuscule.h"
 #include "support/Attente.h"
 #include "toolkit/clock/IxelClock.h"
@@ -340,7 +350,6 @@ TEST_F(SortieDigit, APreviewWhileTheOutputIsOpenOnlyBorrowsTheFirstVoice) {
   IxelDisposeHandle(son);
 }
 
-
 TEST_F(SortieDigit, APreviewAfterAFailedOpenWaitsForNewSettingsOrAPlay) {
   // A machine without the device: the first typed note alerts, the next ones stay silent.
   fake->refuses = {"tessaro_out", "autre", "plughw:0,0", "default"};
@@ -405,7 +414,6 @@ TEST_F(SortieDigit, APreviewAfterAFailedOpenWaitsForNewSettingsOrAPlay) {
   ArreteSortieSonDirect(true);
   LibereEchantillonsInstrument(ins.get());
 }
-
 
 TEST_F(SortieDigit, TheInstrumentsPlayingSettingsShapeItsVoices) {
   ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
@@ -548,7 +556,6 @@ TEST_F(SortieDigit, LiveVolumeAndPitchOfTheChannel) {
   ArreteSortieSonDirect(true);
   LibereEchantillonsInstrument(ins.get());
 }
-
 
 TEST_F(SortieDigit, TheOutputLatencyIsTheDeviceBufferAndTheDelta) {
   struct Cas {

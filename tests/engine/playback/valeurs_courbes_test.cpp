@@ -8,7 +8,9 @@
 
 #include "engine/playback/Playback.h"
 #include "engine/score/InstrumentRecord.h"
-#include "engine/stream/Stream.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/playback/ValeursCourbes.h"
+#include "engine/stream/Courbes.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 

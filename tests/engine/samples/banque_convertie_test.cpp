@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "engine/paths/FolderFixture.h"
-#include "engine/paths/Paths.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/SoundFont.h"
 #include "support/FilesAndPrograms.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/samples/Samples.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/EcritureBanque.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/FolderFixture.h"
-#include "engine/paths/Paths.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/EcritureBanque.h"
 #include "support/BanqueMinuscule.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/samples/Samples.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/files/PackedStream.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"

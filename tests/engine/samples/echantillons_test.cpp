@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/samples/Samples.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/samples/Echantillons.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/samples/Echantillons.h"
+#include "toolkit/sound/FichiersWav.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TestEnvironment.h"
 #include "support/TempFolder.h"

@@ -2,13 +2,14 @@
 
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/audio/Flux.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/drawing/TempsAudio.h"
 #include "engine/score/TimeModel.h"
+#include "engine/audio/PistesNumeriques.h"
+#include "engine/audio/TempsLecture.h"
 #include "support/ScoreFixture.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "engine/editing/PressePapiersMesures.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
+#include "engine/score/EvenementRecord.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/scrap/IxelScrap.h"
 

@@ -14,6 +14,7 @@
 #include "support/FluxBytes.h"
 #include "support/ScoreRecords.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelFontNames.h"
 

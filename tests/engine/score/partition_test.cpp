@@ -8,6 +8,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/PorteeList.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/collections/IxelCollections.h"
 

@@ -18,6 +18,7 @@
 #include "engine/layout/MetriquesVue.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/score/Tablature.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/ScoreFixture.h"
 
 namespace {

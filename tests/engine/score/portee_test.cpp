@@ -14,6 +14,7 @@
 #include "support/ScoreHelpers.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "engine/score/ParamVoix.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Tablature.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/ScoreHelpers.h"
 
 namespace {

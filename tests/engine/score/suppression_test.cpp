@@ -301,3 +301,102 @@ TEST_F(Suppression, OneCallLeavesNoMarkedEventBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// The records that make the music of a staff, with the flags and the marks.
+std::vector<std::vector<int>> Records(PorteeHandle st) {
+  std::vector<std::vector<int>> v;
+  for (int32_t i = 0; i < (*st)->eventCount; ++i) {
+    const EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*st)->events)[i];
+    v.push_back({e.pitch, e.duration, e.flags, e.marks, e.writtenPitch, e.objectSlot, e.stemCarrier});
+  }
+  return v;
+}
+
+// Marked single events and whole chords on a staff without measure rests or symbols go in one
+// pass; the result, the index given back and the closing rest are those of the deletion one by one
+// from the last (whose time goes to the end's measure rest once the end leaves a bar line, that
+// rest growing to its measure and the overflow then dropped).
+TEST_F(Suppression, OnePassDeletionEndsAsTheOneByOneDeletion) {
+  constexpr int E = Q / 2;
+  struct Cas {
+    std::vector<Evt> evts;
+    std::vector<int> marques;
+  };
+  const std::vector<Cas> cas = {
+      // eighths from the middle to the end, and every other one
+      {{{60, E}, {62, E}, {64, E}, {65, E}, {67, E}, {69, E}, {71, E}, {72, E}, {74, Q}, {76, Q}, {77, H}}, {3, 4, 5, 6, 7, 8, 9, 10}},
+      {{{60, E}, {62, E}, {64, E}, {65, E}, {67, E}, {69, E}, {71, E}, {72, E}, {74, Q}, {76, Q}, {77, H}}, {0, 2, 4, 6, 8}},
+      // a staff that ends off a bar line, a chord among the deleted
+      {{{60, Q}, {64, H, EvtChaine}, {67, Q}, {62, Q}, {R, E}, {65, E}}, {1, 2, 4}},
+      {{{60, Q}, {64, H, EvtChaine}, {67, Q}, {62, Q}, {R, E}, {65, E}}, {1, 2}},
+      // more than a measure deleted before the last bars, the beam before cut
+      {{{60, H, EvtLigature}, {62, H}, {64, W}, {65, W}, {67, H}, {69, Q}, {71, Q}}, {1, 2, 3}},
+      // everything but the first note
+      {{{60, Q}, {62, Q}, {64, Q}, {65, Q}, {67, W}}, {1, 2, 3, 4}},
+  };
+  MakeScore(8);
+  for (size_t c = 0; c < cas.size(); ++c) {
+    PorteeHandle a = AddStaff({});
+    PorteeHandle b = AddStaff({});
+    for (const Evt& e : cas[c].evts) {
+      Append(a, e);
+      Append(b, e);
+    }
+    for (int i : cas[c].marques) {
+      MarqueSymboleASupprimer(a, i);
+      MarqueSymboleASupprimer(b, i);
+    }
+    const uint64_t insertions = InsertionsEvenements();
+    const int32_t basA = SupprimeSymbolesMarques(a);
+    EXPECT_LE(InsertionsEvenements() - insertions, 1u) << "case " << c << ": one pass, at most the closing rest";
+    const int32_t basB = SupprimeSymbolesMarquesUnParUn(b);
+    EXPECT_EQ(basA, basB) << "case " << c;
+    EXPECT_EQ(Records(a), Records(b)) << "case " << c;
+  }
+}
+
+// Pseudo-random staves of notes and chords with random marks, in 4/4 and 3/4 bars: the one-pass
+// deletion (or the one-by-one path it falls back to for a partly marked chord) ends as the
+// deletion one by one does.
+TEST_F(Suppression, RandomMarksEndAsTheOneByOneDeletion) {
+  constexpr int E = Q / 2;
+  MakeScore(40);
+  for (int m = 20; m < 40; ++m) Mesure(score, m).tempsDebut = 20 * W + (m - 20) * 3 * Q;
+  uint32_t graine = 12345;
+  auto tire = [&](uint32_t n) {
+    graine = graine * 1103515245u + 12345u;
+    return (graine >> 16) % n;
+  };
+  const int durees[] = {E, Q, Q + E, H, W};
+  for (int essai = 0; essai < 40; ++essai) {
+    std::vector<Evt> evts;
+    int32_t total = 0;
+    const int32_t longueur = static_cast<int32_t>(tire(30) + 4) * Q;
+    while (total < longueur) {
+      const int d = durees[tire(5)];
+      if (tire(4) == 0) evts.push_back({static_cast<int>(50 + tire(30)), d + durees[tire(5)], EvtChaine});
+      evts.push_back({tire(6) == 0 ? R : static_cast<int>(50 + tire(30)), d, tire(3) == 0 ? EvtLigature : 0});
+      total += d;
+    }
+    PorteeHandle a = AddStaff({});
+    PorteeHandle b = AddStaff({});
+    for (const Evt& e : evts) {
+      Append(a, e);
+      Append(b, e);
+    }
+    const uint32_t part = tire(4) + 1;
+    for (int i = 0; i < (*a)->eventCount; ++i) {
+      if (tire(part + 1) != 0) continue;
+      MarqueSymboleASupprimer(a, i);
+      MarqueSymboleASupprimer(b, i);
+    }
+    const int32_t basA = SupprimeSymbolesMarques(a);
+    const int32_t basB = SupprimeSymbolesMarquesUnParUn(b);
+    EXPECT_EQ(basA, basB) << "trial " << essai;
+    EXPECT_EQ(Records(a), Records(b)) << "trial " << essai;
+  }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 

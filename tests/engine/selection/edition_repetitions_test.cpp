@@ -4,6 +4,7 @@
 
 #include "engine/layout/RepetitionsMesures.h"
 #include "engine/selection/EditionRepetitions.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "tests/engine/selection/selection_fixture.h"
 
 namespace {

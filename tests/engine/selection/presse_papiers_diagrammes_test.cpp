@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/layout/AncragesDiagrammes.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/DiagrammesPortee.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

@@ -7,8 +7,8 @@
 
 #include "engine/playback/Playback.h"
 #include "engine/playback/SelectionFX.h"
-#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
+#include "engine/playback/EffetsFX.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/drawing/TempsAudio.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
@@ -23,6 +22,7 @@
 #include "engine/score/Portee.h"
 #include "engine/selection/PressePapiersSelection.h"
 #include "engine/selection/SelectionPlages.h"
+#include "engine/audio/NomsFlux.h"
 #include "support/ScoreFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"

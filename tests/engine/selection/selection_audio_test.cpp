@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "engine/audio/Audio.h"
 #include "engine/drawing/TempsAudio.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/selection/Selection.h"

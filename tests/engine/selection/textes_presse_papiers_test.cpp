@@ -7,6 +7,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/selection/TextesPressePapiers.h"
 #include "engine/score/MesureRecord.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "tests/engine/links/links_fixture.h"
 #include "toolkit/scrap/IxelScrap.h"
 

@@ -12,8 +12,6 @@
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/GeometrieVue.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
 #include "support/ScoreGroups.h"
 #include "tests/engine/stafftypes/SymbolesFixture.h"
 

@@ -11,9 +11,10 @@
 #include "engine/dialoghelpers/Onglets.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/language/Language.h"
 #include "engine/tablature/TablatureFrettee.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/language/Messages.h"
+#include "engine/tablature/TablatureAccordeon.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 

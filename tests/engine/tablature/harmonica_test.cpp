@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/ObservateursMoteur.h"
-#include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
 

@@ -18,15 +18,23 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/stream/Stream.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/tablature/TablatureHarmonica.h"
+#include "engine/stream/FluxMemoire.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
 #include "support/DrawingPort.h"
@@ -909,4 +917,3 @@ TEST_F(PorteeHarmonica, TheGlideJoinsTheExtraNotesToTheNoteWithTheSecondLabelOpt
 }
 
 }  // namespace portee_harmonica
-

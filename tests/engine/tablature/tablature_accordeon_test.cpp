@@ -11,25 +11,34 @@
 #include "engine/CablageMoteur.h"
 #include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/hooks/EngineHooks.h"
-#include "engine/text/Text.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/layout/Layout.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/stream/Stream.h"
 #include "engine/tablature/TablatureFrettee.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Potards.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/chords/CellulesAccords.h"
+#include "engine/instruments/Accordeon.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/tablature/TablatureAccordeon.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/stream/FluxMemoire.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
 #include "support/PartitionGravee.h"
@@ -348,7 +357,6 @@ TEST_F(TablatureAccordeon, ThePartAndItsPositionsComeBackFromTheScoreFile) {
   EXPECT_NE(Ev(s)[1].flags & DrapeauAffichageTablature, 0);
   testsupport::LiberePartitionGravee(lu);
 }
-
 
 // A click on a line of the band enters the note the palette's button gives there: with push and
 // pull lines the lower line pulls; a palette button outside the definition starts at its first

@@ -11,17 +11,13 @@
 #include <vector>
 
 #include "engine/ObservateursMoteur.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/Stream.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/editing/PartieTablature.h"
-#include "engine/layout/Layout.h"
 #include "engine/markdrawing/DessinMarques.h"
 #include "engine/layout/Zoom.h"
-#include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "support/GoldenImage.h"
@@ -32,6 +28,16 @@
 #include "engine/CablageMoteur.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/diagrams/Manches.h"
+#include "engine/stream/FluxMemoire.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -516,7 +522,6 @@ TEST_F(TablatureFrettee, AMarksAnchorOnTheTab) {
   EXPECT_EQ(y, static_cast<int32_t>(static_cast<float>(premiere) - 6.5f) - 3);
 }
 
-
 // The rectangle of an event's label (slot 20, view units): a note's on its string, one spacing
 // high; a rest's only with the rests' values shown, taller for each flag of its value; none
 // without an event. The tablature staff's symbol rectangles are these.
@@ -641,7 +646,6 @@ TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
   testsupport::LiberePartitionGravee(doc);
   InstalleObservateurs(avant);
 }
-
 
 // A tablature staff draws a rest's value one spacing below its first line only when it shows
 // the values of rests, and a one-measure repeat sign about the middle of its strings.

@@ -8,6 +8,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "support/DrawingPort.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"

@@ -7,6 +7,7 @@
 
 #include "engine/layout/PageLayout.h"
 #include "engine/text/TexteStyle.h"
+#include "engine/stream/CodecTexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"

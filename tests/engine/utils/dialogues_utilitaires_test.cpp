@@ -1,11 +1,15 @@
 // Mouse tracking while the button is held, over the platform's mouse state.
 #include <gtest/gtest.h>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/prefs/Interruption.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/utils/Accompagnements.h"
+#include "engine/score/Document.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "support/SourisMinutee.h"

@@ -4,6 +4,8 @@
 
 #include "engine/language/Messages.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/utils/Formatage.h"
+#include "engine/utils/TexteOutils.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/DialoguesPortee.h"
+#include "engine/editing/InsertionMesuresPartition.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/Clef.h"
+#include "engine/score/Document.h"
+#include "engine/score/PorteeList.h"
 #include "support/DialogScript.h"
 #include "support/FluxBytes.h"
 #include "support/ScoreHelpers.h"

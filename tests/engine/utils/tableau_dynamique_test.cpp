@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/utils/EngineUtils.h"
+#include "engine/utils/TableauDynamique.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

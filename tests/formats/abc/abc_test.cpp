@@ -11,17 +11,29 @@
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/editing/Editing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Observateurs.h"
-#include "engine/score/Score.h"
 #include "engine/score/TableMesures.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/files/OrdreLecture.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/editing/Metrique.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/stream/FluxMemoire.h"
 #include "formats/abc/FichiersAbc.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/FilesAndPrograms.h"
@@ -996,5 +1008,3 @@ TEST_F(Abc, TheExampleTunesGiveTheNotesAbc2midiPlays) {
 }
 
 }  // namespace abc_test
-
-

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
-#include "engine/samples/Samples.h"
 #include "engine/synth/Synthe.h"
+#include "engine/audio/EcrituresAudio.h"
+#include "engine/samples/FichiersEchantillons.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 

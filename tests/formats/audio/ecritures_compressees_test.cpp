@@ -13,11 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/audio/Audio.h"
-#include "engine/samples/Samples.h"
 #include "engine/score/Document.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/audio/EcrituresCompressees.h"
+#include "engine/audio/TagsID3.h"
+#include "engine/samples/FichiersEchantillons.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"

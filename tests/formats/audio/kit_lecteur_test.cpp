@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/Devices.h"
 #include "engine/devices/SortiePcm.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/EnveloppesNuances.h"
 #include "engine/files/ArchivePartitions.h"
 #include "engine/files/EcritureNative.h"
@@ -21,11 +19,9 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FolderFixture.h"
-#include "engine/paths/Paths.h"
 #include "engine/playback/FluxAudio.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/TableTempo.h"
-#include "engine/samples/Samples.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
@@ -38,6 +34,9 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/synth/Synthe.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/Echantillons.h"
 #include "formats/audio/RenduAudio.h"
 #include "formats/audio/KitLecteur.h"
 #include "support/DialogScript.h"

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
-#include "engine/devices/Devices.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/synth/Synthe.h"
+#include "engine/devices/SortiePcm.h"
 #include "formats/audio/RenduAudio.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/audio/TempsLecture.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -35,10 +34,13 @@
 #include "support/ScriptPopup.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/drawing/Drawing.h"
+#include "engine/audio/ExportVideo.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Potards.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/images/IxelImageCodec.h"

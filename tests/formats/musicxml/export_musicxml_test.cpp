@@ -18,24 +18,41 @@
 #include "engine/editing/Editing.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/text/Text.h"
 #include "engine/lyrics/SyllabesPortee.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/layout/Vues.h"
-#include "engine/score/Score.h"
 #include "engine/score/SlotsObjets.h"
-#include "engine/stream/Stream.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/CiblesSaut.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/images/IxelImageCodec.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ModelObservers.h"
@@ -68,7 +85,6 @@ int Count(const std::string& text, const std::string& what) {
   for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
   return n;
 }
-
 
 // Appends an event to the staff: a note (pitch >= 0), a rest (-1); chord: sounds with the next.
 void Add(PorteeHandle staff, int pitch, int32_t duration, bool chord = false, uint8_t ratio = 0x11) {
@@ -352,7 +368,6 @@ TEST_F(ExportXml, EveryFixtureReadsBackWithItsNotesAndValidates) {
   }
   EXPECT_GE(files, 5);
 }
-
 
 TEST_F(ExportXml, ATypedScoreReadsBackWithItsNotesAndValidates) {
   MakeScore(doc);

@@ -18,13 +18,17 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/OstLiaison.h"
-#include "engine/score/Score.h"
-#include "engine/text/Text.h"
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/lyrics/SyllabesPortee.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/text/TexteStyle.h"
+#include "engine/diagrams/DiagrammesPortee.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "support/FilesAndPrograms.h"
@@ -35,8 +39,8 @@
 
 namespace round_trip_test {
 
-// (staff, start, duration, pitch, tied to the next, tuplet ratio) of a note.
-using Note = std::tuple<int, int, int, int, bool, int>;
+// (staff, start, duration, pitch, tie (1 to the next, 2 open), tuplet ratio) of a note.
+using Note = std::tuple<int, int, int, int, int, int>;
 // (staff, start, pass, syllable) of a sung note.
 using Syllable = std::tuple<int, int, int, std::string>;
 
@@ -65,7 +69,7 @@ Music Read(PartitionHandle score) {
       }
       const int32_t t = GetDebutEvenement(staff, i);
       const int ratio = ev.ratio == 0x11 || ev.ratio == 0 ? 0x11 : ev.ratio;
-      m.notes.emplace_back(s, t, ev.duration, ev.pitch, EstTenueVersSuivante(staff, i), ratio);
+      m.notes.emplace_back(s, t, ev.duration, ev.pitch, EstTenueVersSuivante(staff, i) ? 1 : EstTenueLibre(ev) ? 2 : 0, ratio);
       for (int16_t pass = 0; pass < 3; ++pass) {
         char* syllable = SyllabeAuTemps(staff, t, pass, 1);
         if (syllable == nullptr) continue;
@@ -106,7 +110,7 @@ std::string Show(const std::vector<Note>& v) {
   std::ostringstream o;
   for (const Note& n : v)
     o << "[staff " << std::get<0>(n) << " at " << std::get<1>(n) << " for " << std::get<2>(n) << " pitch " << std::get<3>(n)
-      << (std::get<4>(n) ? " tied" : "") << " ratio 0x" << std::hex << std::get<5>(n) << std::dec << "] ";
+      << (std::get<4>(n) == 1 ? " tied" : std::get<4>(n) == 2 ? " open tie" : "") << " ratio 0x" << std::hex << std::get<5>(n) << std::dec << "] ";
   return o.str();
 }
 
@@ -237,6 +241,22 @@ TEST_F(RoundTrip, TupletsKeepTheirLengths) {
                          N("E5", 340, "eighth", triplet, "<tuplet type=\"stop\"/>") + N("C5", 3060, "half", "<dot/>");
   const std::string out = Check(File({m1, m2}, 1020), "tuplets.musicxml");
   EXPECT_EQ(Count(out, "<time-modification>"), 4 + 17 + 3);
+}
+
+// A tie start that no note of its pitch ends and a let-ring tie are kept as open ties: written
+// back as let-ring ties, read again as open ties; a closed tie stays a tie.
+TEST_F(RoundTrip, OpenTiesComeBackOpen) {
+  const std::string m1 = N("C5", 4, "quarter", "", "<tied type=\"start\"/>") + N("D5", 4, "quarter") +
+                         N("E5", 4, "quarter", "", "<tied type=\"let-ring\"/>") +
+                         N("G5", 4, "quarter", "", "<tied type=\"start\"/>");
+  const std::string m2 = N("G5", 4, "quarter", "", "<tied type=\"stop\"/>") + N("A5", 12, "half", "<dot/>");
+  const std::string out = Check(File({m1, m2}), "open-ties.musicxml");
+  EXPECT_EQ(Count(out, "<tied type=\"let-ring\"/>"), 2);
+  EXPECT_EQ(Count(out, "<tied type=\"start\""), 1);
+  DocumentPartition* back = Import(out);
+  std::vector<int> ties;
+  for (const Note& n : Read(back->currentScore).notes) ties.push_back(std::get<4>(n));
+  EXPECT_EQ(ties, (std::vector<int>{2, 0, 2, 1, 0, 0}));
 }
 
 // Octave lines over both staves of a piano, starting and stopping inside bars: the notes are

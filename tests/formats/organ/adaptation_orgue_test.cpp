@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/score/Score.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Clef.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
 #include "formats/organ/FichiersOrgue.h"
 #include "support/PartitionGravee.h"
 

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/layout/Impression.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Clef.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
 #include "formats/organ/FichiersOrgue.h"
 #include "support/DrawingPort.h"
 #include "dialogs/printing/Impression.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/stream/Stream.h"
 #include "formats/organ/FichiersOrgue.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "engine/stream/FluxMemoire.h"
 
 namespace orgue_test {
 

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
-#include "engine/stream/Stream.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/Clef.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/stream/FluxMemoire.h"
 #include "online/index/IndexPartitions.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "online/recherche/ResultatsRecherche.h"

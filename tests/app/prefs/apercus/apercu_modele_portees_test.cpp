@@ -13,7 +13,6 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
-#include "engine/score/Score.h"
 #include "engine/score/TableMesures.h"
 #include "support/BrosseUnie.h"
 #include "support/DessinShell.h"
@@ -105,7 +104,6 @@ TEST(ApercuModelePortees, TheLinesOfAReducedStaffAreEven) {
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
   utilisateur.Retire();
 }
-
 
 // The Staves dialog's first page, drawn into a port with a dark theme brush as the dialog's (dark
 // blue: no anti-aliased ink gives that colour): the paper is white, the tab's figures are cleared

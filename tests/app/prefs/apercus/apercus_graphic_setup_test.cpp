@@ -17,6 +17,8 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/Tablature.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/score/Clef.h"
+#include "engine/score/Recalcul.h"
 #include "support/DessinShell.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"

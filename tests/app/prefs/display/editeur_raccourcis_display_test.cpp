@@ -13,7 +13,6 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Language.h"
 #include "support/DialogScript.h"
 #include "support/Display.h"
 #include "support/DossierUtilisateur.h"

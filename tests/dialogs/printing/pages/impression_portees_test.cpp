@@ -13,6 +13,7 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/layout/Impression.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/PorteeList.h"
 #include "support/EnregistrementEps.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"

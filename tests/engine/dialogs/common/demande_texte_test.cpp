@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "support/DialogScript.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/SelectionPartition.h"
 #include "engine/selection/SelectionSymboles.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "support/ScoreHelpers.h"
 #include "tests/engine/selection/selection_fixture.h"
 

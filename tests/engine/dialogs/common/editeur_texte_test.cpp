@@ -9,15 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/dialogs/common/DialoguesCommuns.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/paths/Paths.h"
-#include "engine/score/Score.h"
 #include "engine/codecs/PngDecode.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialogs/common/EditeurTexte.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/CiblesSaut.h"
+#include "engine/score/Partition.h"
+#include "engine/score/OrdreJeu.h"
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
 #include "support/DrawingPort.h"

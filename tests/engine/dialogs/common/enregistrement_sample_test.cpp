@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
-#include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/language/Messages.h"
 #include "engine/samples/Echantillons.h"
+#include "engine/devices/CapturePcm.h"
+#include "engine/devices/EntreeAudio.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptPopup.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/codecs/Codecs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/FichiersTemporaires.h"

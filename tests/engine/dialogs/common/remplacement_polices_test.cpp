@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"

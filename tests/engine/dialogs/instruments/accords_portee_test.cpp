@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
-#include "engine/text/Text.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/TableMesures.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -19,8 +18,6 @@
 #include "engine/hooks/HookTables.h"
 #include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/chords/Chords.h"
-#include "engine/diagrams/Diagrams.h"
-#include "engine/drawing/Drawing.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Partition.h"
@@ -28,6 +25,11 @@
 #include "engine/score/PorteeList.h"
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/chords/CellulesAccords.h"
+#include "engine/drawing/Potards.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/Manches.h"
 #include "support/DialogScript.h"
 #include "support/ModelObservers.h"
 #include "support/DossierUtilisateur.h"

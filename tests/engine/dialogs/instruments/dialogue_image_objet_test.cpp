@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/dialogs/instruments/DialogueInstrument.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/DessinGraphiques.h"
+#include "engine/drawing/Potards.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/dialogs/instruments/DialogueImageObjet.h"
 #include "support/DialogScript.h"
 #include "support/ReglagesFixture.h"
 #include "support/ScoreHelpers.h"

@@ -9,10 +9,11 @@
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/language/Language.h"
 #include "engine/score/Partition.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/drawing/Rotatifs.h"
+#include "engine/language/Messages.h"
+#include "engine/score/Clef.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/ObservateursMoteur.h"
-#include "engine/diagrams/Diagrams.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/PorteeList.h"
+#include "engine/diagrams/Manches.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"

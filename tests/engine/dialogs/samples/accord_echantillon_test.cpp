@@ -11,8 +11,10 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/samples/Samples.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/FichiersEchantillons.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/samples/Samples.h"
 #include "engine/dialogs/samples/EditionSon.h"
 #include "engine/dialogs/samples/ImportFichiersSon.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/FichiersEchantillons.h"
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"

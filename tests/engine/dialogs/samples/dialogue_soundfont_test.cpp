@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/samples/Samples.h"
 #include "engine/dialogs/samples/EditionSon.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/SoundFont.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/EngineHooks.h"
@@ -17,6 +16,8 @@
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/audio/Flux.h"
+#include "engine/audio/Marqueurs.h"
 #include "support/DialogScript.h"
 #include "support/DrawingPort.h"
 #include "support/GoldenImage.h"

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/samples/Samples.h"
 #include "engine/dialogs/samples/EditionSon.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/FichiersEchantillons.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"

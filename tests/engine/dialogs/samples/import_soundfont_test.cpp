@@ -13,8 +13,12 @@
 #include <vector>
 
 #include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/files/FichierSonInstrument.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/FichiersEchantillons.h"
+#include "engine/samples/SoundFont.h"
 #include "support/Bytes.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
-#include "engine/devices/Devices.h"
 #include "engine/playback/Playback.h"
-#include "engine/samples/Samples.h"
 #include "engine/dialogs/samples/CommandesEditionSon.h"
 #include "engine/dialogs/samples/EditionSon.h"
 #include "engine/dialogs/samples/ImportFichiersSon.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/playback/SortieDigitLecture.h"
+#include "engine/samples/Echantillons.h"
 #include "support/DrawingPort.h"
 #include "support/GoldenImage.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/instruments/Instruments.h"
-#include "engine/score/Score.h"
+#include "engine/score/Document.h"
 #include "support/PartitionGravee.h"
 #include "toolkit/memory/IxelMemory.h"
 

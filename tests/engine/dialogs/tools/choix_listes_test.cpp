@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/diagrams/Diagrams.h"
-#include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/samples/Samples.h"
-#include "engine/score/Score.h"
-#include "engine/dialogs/tools/Dialogues.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/samples/BaseSons.h"
+#include "engine/diagrams/Manches.h"
+#include "engine/score/Document.h"
+#include "engine/dialogs/tools/ChoixListes.h"
 #include "support/DialogScript.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/text/Text.h"
-#include "engine/dialogs/tools/Dialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/dialogs/tools/ChoixPorteeChantee.h"
+#include "toolkit/lists/IxelLists.h"
 #include "support/DialogScript.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"

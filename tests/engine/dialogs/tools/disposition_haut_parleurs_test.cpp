@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "support/DialogScript.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"

@@ -1,4 +1,3 @@
-#include "engine/dialogs/tools/Dialogues.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/dialogs/tools/ListeObjets.h"
 #include "support/ScoreHelpers.h"
 
 namespace {

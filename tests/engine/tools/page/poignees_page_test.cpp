@@ -20,6 +20,7 @@
 #include "engine/tools/page/PoigneesPage.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/utils/MetriquesLocales.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"

@@ -10,7 +10,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/settings/ReglagesOutils.h"
+#include "engine/tools/settings/CoupeMesure.h"
 #include "support/ReglagesFixture.h"
 
 namespace {

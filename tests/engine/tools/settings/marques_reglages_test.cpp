@@ -11,8 +11,8 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/SlotsObjets.h"
-#include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/tools/settings/MarquesReglages.h"
 #include "support/ReglagesFixture.h"
 #include "toolkit/drawing/IxelPorts.h"
 
