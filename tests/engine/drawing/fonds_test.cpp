@@ -229,7 +229,7 @@ TEST(Fonds, TheDocumentsPictureFillsItsBackgroundUntilFreed) {
   second.groupHead = &tete;
   tete.nextInGroup = &second;
   tete.objetFond = ImageRouge();
-  SetIdPictFondDocument(3001);
+  SetIdPictFondDocument(3999);
   RemplitFondDocument(&second, 0, 0, &r);
   ASSERT_NE(tete.portFondDocument, nullptr);
   EXPECT_EQ(FondPixel(port.get(), 1, 1) & 0xFF0000u, 0xFF0000u);
@@ -237,7 +237,7 @@ TEST(Fonds, TheDocumentsPictureFillsItsBackgroundUntilFreed) {
   LibereFondDocument(&second);
   EXPECT_EQ(tete.objetFond, nullptr);
   EXPECT_EQ(tete.portFondDocument, nullptr);
-  // Picture 3001 is not in the test's resources: white.
+  // Picture 3999 is not in the test's resources: white.
   RemplitFondDocument(&second, 0, 0, &r);
   EXPECT_EQ(FondPixel(port.get(), 1, 1), 0xFFFFFFu);
   SetIdPictFondDocument(0);
