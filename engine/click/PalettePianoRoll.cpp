@@ -235,7 +235,7 @@ bool PlageAmbitus(DocumentPartition* doc, PorteeHandle piste) {
   EngineActiveDocument(doc, piste);
   (*piste)->pitchLow = bas;
   (*piste)->pitchHigh = haut;
-  CopiePlageGroupe(piste);
+  CopieAmbitusGroupe(piste);
   return true;
 }
 
@@ -249,7 +249,7 @@ bool PlagePas(DocumentPartition* doc, PorteeHandle piste, Point pt) {
   } else if ((*piste)->pitchLow > 0) {
     (*piste)->pitchLow--;
   }
-  CopiePlageGroupe(piste);
+  CopieAmbitusGroupe(piste);
   EngineActiveDocument(doc, piste);
   return true;
 }
