@@ -33,6 +33,8 @@
 #include "engine/score/TimeModel.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/utils/Accompagnements.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/utils/BlocageMaj.h"
 
 namespace {
 

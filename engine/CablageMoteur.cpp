@@ -816,6 +816,7 @@ void CableLangue() {
 }
 
 void CableServicesMidi() {
+  // Stays across resets: wired once at start-up; the MIDI driver keeps its address.
   static ServicesJeuMidi services{};
   services.sortieDigitInitialisee = SortieDigitInitialisee;
   services.getPasSynthe = GetPasSynthe;

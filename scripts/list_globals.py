@@ -13,6 +13,8 @@ file that defines it (an inline function's static to a header of the library's f
 Usage: list_globals.py [--list] [--kept] [--check] [BUILD_DIR]
 """
 
+import concurrent.futures
+import functools
 import os
 import re
 import subprocess
@@ -21,16 +23,20 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROOTS = ("ResetToolkitGlobals", "ResetEngineGlobals", "ResetShellGlobals")
 KEPT = "Stays across resets"
+LAMBDA = "reset lambda of "
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "alignof", "decltype",
             "static_assert", "defined", "noexcept", "requires"}
 SKIPPED = re.compile(r"^(guard variable|vtable|typeinfo|VTT|construction vtable|__asan|__ubsan|"
                      r"___asan|__sancov|__odr_asan|__sanitizer|_GLOBAL_|std::|__gnu_cxx|"
                      r"__cxx|__dso_handle|__TMC_END__|__tls_guard|completed\.|__bss|_edata|_end)")
+# Stays across resets: the vendored image decoder's function statics, scratch for its messages.
+VENDORED = re.compile(r"^stbi__")
 DEFINITION = re.compile(r"\b([A-Za-z_]\w*)\s*\(([^;{}()]|\([^;{}()]*\))*\)\s*(const\s*)?"
                         r"(noexcept\s*)?(->\s*[\w:<>*& ]+)?\{")
 WORD = re.compile(r"[A-Za-z_]\w*")
 CALL = re.compile(r"([A-Za-z_]\w*)\s*\(")
 REGISTERED = re.compile(r"RegisterStateReset\(\s*StateLayer::\w+,\s*(\w+)\s*\)")
+REGISTERED_LAMBDA = re.compile(r"RegisterStateReset\(\s*StateLayer::\w+,\s*\[[^\]]*\]\s*(\(\s*\))?\s*\{")
 
 
 def strip(text):
@@ -40,8 +46,21 @@ def strip(text):
     return re.sub(r'"(\\.|[^"\\\n])*"|\'(\\.|[^\'\\\n])*\'', '""', out)
 
 
+def body_at(text, start):
+    """The text from start up to the brace that closes the one opened just before it."""
+    depth, i = 1, start
+    while i < len(text) and depth:
+        if text[i] == "{":
+            depth += 1
+        elif text[i] == "}":
+            depth -= 1
+        i += 1
+    return text[start:i]
+
+
 def bodies(path):
-    """(name, body) of each function defined in a source file."""
+    """(name, body) of each function defined in a source file; a lambda registered as a reset
+    is named after the file and its place in it."""
     with open(path, encoding="utf-8", errors="replace") as f:
         text = strip(f.read())
     found = []
@@ -49,20 +68,15 @@ def bodies(path):
         name = m.group(1)
         if name in KEYWORDS:
             continue
-        depth, i = 1, m.end()
-        while i < len(text) and depth:
-            if text[i] == "{":
-                depth += 1
-            elif text[i] == "}":
-                depth -= 1
-            i += 1
-        found.append((name, text[m.end():i]))
+        found.append((name, body_at(text, m.end())))
+    for m in REGISTERED_LAMBDA.finditer(text):
+        found.append((f"{LAMBDA}{path}:{m.start()}", body_at(text, m.end())))
     return found
 
 
 def sources():
-    for top in ("toolkit", "engine", "formats", "dialogs", "voice", "script", "player", "jukebox",
-                "online", "app"):
+    for top in ("toolkit", "engine", "workspace", "formats", "dialogs", "voice", "script", "player",
+                "jukebox", "online", "app"):
         for folder, _, files in os.walk(os.path.join(ROOT, top)):
             for name in files:
                 if name.endswith((".cpp", ".h")):
@@ -80,7 +94,7 @@ def reset_words():
     for path in sources():
         with open(path, encoding="utf-8", errors="replace") as f:
             todo += [(name, 0) for name in REGISTERED.findall(f.read())]
-    plain = set()
+    todo += [(name, 0) for name in functions if name.startswith(LAMBDA)]
     while todo:
         name, depth = todo.pop()
         if name in reached:
@@ -113,13 +127,21 @@ def batch_sources(obj):
     return re.findall(r'^#include\s+"([^"]+)"', text, flags=re.M)
 
 
+@functools.lru_cache(maxsize=None)
+def stripped(path):
+    """A source file's text as strip gives it, None when it cannot be read."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return strip(f.read())
+    except OSError:
+        return None
+
+
 def defines(path, symbol):
     """True when a source file holds the definition of a variable the symbol names: for a
     function's static, a static of that name in a file that defines the function."""
-    try:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = strip(f.read())
-    except OSError:
+    text = stripped(path)
+    if text is None:
         return False
     plain = re.sub(r"\[abi:\w+\]", "", symbol.replace("(anonymous namespace)::", ""))
     while re.search(r"\([^()]*\)", plain):
@@ -152,35 +174,40 @@ def symbols(build):
     """(source paths, symbol, local) of each writable data symbol of the library objects; the
     symbols of a unity batch object go to those of its sources that define them."""
     found = []
+    objects = []
     for folder, _, files in os.walk(os.path.join(build, "CMakeFiles")):
         if not re.search(r"/tessaro_\w+\.dir", folder):
             continue
-        for name in files:
-            if not name.endswith((".cpp.o", ".cxx.o")):
+        objects += [(folder, name) for name in files if name.endswith((".cpp.o", ".cxx.o"))]
+
+    def listing(entry):
+        return subprocess.run(["nm", "-C", "--defined-only", "--format=sysv", os.path.join(*entry)],
+                              capture_output=True, text=True).stdout
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        listings = list(pool.map(listing, objects))
+    for (folder, name), out in zip(objects, listings):
+        obj = os.path.join(folder, name)
+        batch = batch_sources(obj) if name.endswith(".cxx.o") else None
+        rel = obj.split(".dir/", 1)[1][:-2]
+        for line in out.splitlines():
+            parts = [p.strip() for p in line.rsplit("|", 6)]
+            if len(parts) < 7:
                 continue
-            obj = os.path.join(folder, name)
-            batch = batch_sources(obj) if name.endswith(".cxx.o") else None
-            rel = obj.split(".dir/", 1)[1][:-2]
-            out = subprocess.run(["nm", "-C", "--defined-only", "--format=sysv", obj],
-                                 capture_output=True, text=True).stdout
-            for line in out.splitlines():
-                parts = [p.strip() for p in line.rsplit("|", 6)]
-                if len(parts) < 7:
-                    continue
-                symbol, kind, section = parts[0], parts[2], parts[6]
-                # Constant tables sit in .rodata, or in .data.rel.ro with relocations: not state.
-                if kind not in ("b", "B", "d", "D", "u", "V") or section.startswith((".data.rel.ro", ".rodata")) \
-                        or SKIPPED.match(symbol) or symbol.startswith("DW.ref."):
-                    continue
-                if batch is None:
-                    found.append(([os.path.join(ROOT, rel)], symbol, kind.islower()))
-                    continue
-                sources = [s for s in batch if defines(s, symbol)]
-                if not sources:
-                    # An inline function's static: in a header of the library's folder.
-                    library = re.search(r"/tessaro_(\w+)\.dir", folder).group(1)
-                    sources = [h for h in headers(library) if defines(h, symbol)][:1] or [os.path.join(ROOT, rel)]
-                found.append(([os.path.normpath(s) for s in sources], symbol, kind.islower()))
+            symbol, kind, section = parts[0], parts[2], parts[6]
+            # Constant tables sit in .rodata, or in .data.rel.ro with relocations: not state.
+            if kind not in ("b", "B", "d", "D", "u", "V") or section.startswith((".data.rel.ro", ".rodata")) \
+                    or SKIPPED.match(symbol) or symbol.startswith("DW.ref.") or VENDORED.match(symbol):
+                continue
+            if batch is None:
+                found.append(([os.path.join(ROOT, rel)], symbol, kind.islower()))
+                continue
+            sources = [s for s in batch if defines(s, symbol)]
+            if not sources:
+                # An inline function's static: in a header of the library's folder.
+                library = re.search(r"/tessaro_(\w+)\.dir", folder).group(1)
+                sources = [h for h in headers(library) if defines(h, symbol)][:1] or [os.path.join(ROOT, rel)]
+            found.append(([os.path.normpath(s) for s in sources], symbol, kind.islower()))
     return found
 
 

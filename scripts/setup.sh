@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libminizip-dev unzip zip libexpat1-dev libssl-dev
   sox libsox-fmt-all lame xxhash gzip locales netpbm python3 timgm6mb-soundfont fluidsynth aubio-tools
-  libx11-dev libstb-dev xvfb xdotool xclip x11-apps x11-utils xdg-user-dirs
+  libx11-dev libxext-dev libstb-dev xvfb xdotool xclip x11-apps x11-utils xdg-user-dirs
   libasound2-dev shared-mime-info adwaita-icon-theme desktop-file-utils xdg-utils
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-freefont-ttf fonts-ipafont-gothic
   python3-fonttools libxml2-utils lilypond-fonts imagemagick ghostscript poppler-utils

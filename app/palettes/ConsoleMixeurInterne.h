@@ -11,6 +11,9 @@ namespace consolemixeur {
 
 constexpr char kFichierFond[] = "fondmixer.img";
 constexpr int16_t kLargeurTranche = 44;
+constexpr int16_t kMessageFamilles = 723, kMessageAireFixe = 502, kMessageLive = 503;
+// The stage's axes: pan across, volume up ('Ster', 'Volu').
+constexpr OSType kCodePan = 0x53746572, kCodeVolume = 0x566F6C75;
 
 // A circle of the stage: its staff (kept, so a drag writes the staff the circle stands for).
 struct EntreeScene {
@@ -31,7 +34,8 @@ struct EtatConsole {
   int32_t echecsFond = 0;
   bool echecSignale = false;
   bool saturation = false;  // the output clips while the score plays
-};extern EtatConsole gConsole;
+};
+extern EtatConsole gConsole;
 
 int16_t Borne127(int32_t v);
 // The staff plays: the switch the sequencer reads (the first switch of a new staff is 0).
@@ -43,6 +47,13 @@ ControlHandle BarreDe(const ConsoleMixeur* c);
 int16_t NbTotal(const ConsoleMixeur* c);
 void DessineCurseurVolume(const ConsoleMixeur* c, const Rect* curseur);
 void DessineScene(ConsoleMixeur* c, bool place = true);
+// The stage view's pieces that the console's drawing, clicks and help use (SceneMixeur.cpp).
+void PlaceScene(ConsoleMixeur* c, bool joue);
+bool MemeScene(const std::vector<EntreeScene>& a, const std::vector<EntreeScene>& b);
+Rect RectBasculeScene(const Rect* zone, const Rect* scene, int16_t n);
+Rect RectBasculeLegende(const Rect* zone);
+Rect RectBoutonFamilles(const Rect* scene);
+void DessineBoutonTexte(const Rect* r, const char* texte);
 void RedessineConsole();
 void SignaleEchecFond();
 

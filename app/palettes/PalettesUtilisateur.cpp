@@ -199,6 +199,8 @@ void FermePaletteUtilisateur(DialogPtr d) {
 
 // The common reader of one shortcut block (after "DebutRaccourci").
 RaccourciRecord gLu;
+[[maybe_unused]] const bool kPalettesUtilisateurLuReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gLu = RaccourciRecord{}; });
 
 bool LitCleRaccourci(const char* key) {
   if (std::strcmp(key, "FenCible") == 0) gLu.FenCible = CfgLitShort();
@@ -254,6 +256,8 @@ bool LitCleContexte(const char* word, void* context) {
 
 // The older ".use" form: after each "DebugPalette", the keys up to "FinPalette" into palette n.
 int16_t gCibleAncienne = 0;
+[[maybe_unused]] const bool kPalettesUtilisateurCibleAncienneReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gCibleAncienne = 0; });
 bool LitCleAncienne(const char* word) { return LitClePaletteUtilisateur(word, gCibleAncienne); }
 
 void OuvreAPosition(int16_t n) {

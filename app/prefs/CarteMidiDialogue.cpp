@@ -255,6 +255,7 @@ bool ChampCarteSuivant(int16_t key, int16_t* row, ChampCarte* field) {
 bool DialogueCarteMidi(Handle map) {
   MidiMap* m = CarteDe(map);
   if (m == nullptr) return false;
+  // Stays across resets: scratch, written whole at each call before it is read.
   static SonGeneralMidi sons[kNbElementsCarte];
   const int32_t n = ChargeListeGeneralMidi(sons, kNbElementsCarte);
   if (n == 0) return false;

@@ -189,6 +189,8 @@ namespace choixpredefinis {
 
 // The extension the two-folder chooser lists, without its dot.
 std::string gExtension;
+[[maybe_unused]] const bool kChoixPredefinisExtensionReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gExtension.clear(); });
 
 bool FiltreExtension(const char* fileName, EntreeNavigateur*, char* title) {
   if (title != nullptr) title[0] = 0;

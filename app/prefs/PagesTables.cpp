@@ -130,6 +130,7 @@ constexpr CasePreference kCasesPalettes[] = {
 
 // One row per palette the user may have new windows avoid.
 void RemplitListePalettes(ListHandle list) {
+  // Stays across resets: scratch, written whole at each call before it is read.
   static LigneEvite lignes[40];
   const int16_t n = LignesListeEvite(lignes, 40);
   gTables.idsEvites.clear();

@@ -94,6 +94,8 @@ void LitBloc() {
 }
 
 bool gEcritureOk = true;
+[[maybe_unused]] const bool kReglagesMidiAvancesEcritureOkReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gEcritureOk = true; });
 void EcritBloc() {
   bool ok = CfgEcritCle(kDebut);
   for (int16_t j = 0; j < kNbSortiesMidi; ++j) {

@@ -303,6 +303,10 @@ namespace {
 // "-quintle" and its number, taken out of the command line before it is handed on.
 char* gArgsQuintle[3] = {nullptr, nullptr, nullptr};
 int gNbArgsQuintle = 0;
+[[maybe_unused]] const bool kDemarrageNbArgsQuintleReset = RegisterStateReset(StateLayer::kUpper, [] {
+  for (char*& a : gArgsQuintle) a = nullptr;
+  gNbArgsQuintle = 0;
+});
 }  // namespace
 
 void PrendOptionQuintle(int* argc, char** argv) {
@@ -652,6 +656,8 @@ void OuvreDocumentVideDemarrage() {
 
 // The files given to open at the start come first: the empty score waits for them.
 bool gDocumentVideEnAttente = false;
+[[maybe_unused]] const bool kDemarrageDocumentVideEnAttenteReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gDocumentVideEnAttente = false; });
 
 }  // namespace
 

@@ -10,6 +10,11 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/score/PrefixeTexteStyle.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/score/Score.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/lists/IxelLists.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -20,6 +25,8 @@ constexpr int16_t kDialogue = 1184, kDialogueTablature = 1089, kTitre = 458;
 enum : int16_t { kChoixOK = 1, kChoixAnnuler = 2, kChoixListe = 3 };
 
 ListHandle gListeChoix = nullptr;
+[[maybe_unused]] const bool kDialogueChoixPorteeListeChoixReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gListeChoix = nullptr; });
 void DessineListeChoix(DialogPtr d, int16_t) { DessineListe(d, gListeChoix); }
 
 }  // namespace

@@ -113,6 +113,8 @@ struct Ouvert {
   bool suivi = false;
 };
 Ouvert* gOuvert = nullptr;
+[[maybe_unused]] const bool kDialogueObjetsPageOuvertReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gOuvert = nullptr; });
 
 std::string Extension(const char* name) {
   const char* point = name != nullptr ? std::strrchr(name, '.') : nullptr;

@@ -32,6 +32,7 @@ struct TexteImprime {
   bool setupPret = false;
 };
 TexteImprime& Impression() {
+  // Stays across resets: the text print setup, kept for the run; the text is replaced at each print.
   static TexteImprime t;
   return t;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "engine/score/Document.h"
 
 constexpr int16_t kLargeurBarreDefilement = 16;
 constexpr int16_t kLargeurSeparateur = 8;

@@ -569,6 +569,10 @@ namespace {
 
 int32_t gDecalageSuivi = 0;
 bool gSuiviHorizontal = true;
+[[maybe_unused]] const bool kApercuImpressionSuiviHorizontalReset = RegisterStateReset(StateLayer::kUpper, [] {
+  gDecalageSuivi = 0;
+  gSuiviHorizontal = true;
+});
 
 void DefileDe(ControlHandle c, int32_t pas) {
   const int32_t avant = GetControlValue(c);

@@ -20,6 +20,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPackBits.h"
 #include "toolkit/drawing/IxelPictures.h"
@@ -245,6 +246,8 @@ struct ContexteApercu {
   int16_t pages;
 };
 ContexteApercu gContexteApercu{};
+[[maybe_unused]] const bool kImpressionContexteApercuReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gContexteApercu = ContexteApercu{}; });
 
 // The recorded picture of the preview's page and its set-up in the dialog.
 void PreparePageApercu(DialogPtr d) {

@@ -572,6 +572,7 @@ constexpr int32_t kTailleTamponConversion = 4096;
 
 const RappelsProgressionFlux kDefautsProgression{
     .debut = [](int16_t, int32_t) {}, .avance = [](int32_t) { return false; }, .fin = [] {}};
+// Stays across resets: installed once by the shell.
 RappelsProgressionFlux gProgression = kDefautsProgression;
 
 }  // namespace

@@ -19,6 +19,7 @@ PorteeHandle JeuRien(PorteeHandle, bool) { return nullptr; }
 void RafraichitRien(PorteeHandle) {}
 const RappelsLigneAccords kDefautsLigne{GenereRien, ConstruitRien, TransposeRien, RenommeRien,
                                         VoicingsRien, JeuRien, RafraichitRien};
+// Stays across resets: installed once by the shell.
 RappelsLigneAccords gLigne = kDefautsLigne;
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/ValeursAccords.h"
 #include "toolkit/encodings/IxelEncodings.h"
+#include "engine/language/Language.h"
+#include "engine/score/Score.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/strings/StringUtilities.h"
 
 namespace {
@@ -62,8 +65,13 @@ void CalcNotesAccord(const PartieAccord* chord, int16_t out[6]) {
 namespace {
 
 // The names of the letters in use (Latin syllables or letters), at most 3 characters each.
+constexpr char kNomsNotesDefaut[7][4] = {"C", "D", "E", "F", "G", "A", "B"};
 char gNomsNotes[7][4] = {"C", "D", "E", "F", "G", "A", "B"};
 bool gNomsLettres = true;
+[[maybe_unused]] const bool kNotesAccordsNomsReset = RegisterStateReset(StateLayer::kEngine, [] {
+  std::memcpy(gNomsNotes, kNomsNotesDefaut, sizeof gNomsNotes);
+  gNomsLettres = true;
+});
 
 // The names the readers accept, both systems, first match wins.
 struct NomLettre {

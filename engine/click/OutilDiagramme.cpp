@@ -5,6 +5,11 @@
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "engine/tools/ScoreTools.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/DiagrammesObjets.h"
@@ -22,6 +27,8 @@
 #include "engine/score/Partition.h"
 #include "engine/diagrams/DiagrammesPortee.h"
 #include "engine/score/Portee.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/prefs/EtatOutils.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -86,6 +93,14 @@ void Termine(DocumentPartition* doc, PorteeHandle staff, int16_t n, DiagrammePor
   EngineMetAJourPalettes();
 }
 
+// A plain click: over the notes under the diagram's width.
+void PlaceAuDessusNotes(PorteeHandle staff, const LongRect& vue, DiagrammePortee* d) {
+  PartitionHandle score = (*staff)->score;
+  const bool page = IsVueMode1(score);
+  auto temps = [&](int32_t x) { return std::max(page ? PixelToTime(score, x) : GetTempsOfX(score, x), 0); };
+  PlaceDiagrammeAuDessusNotes(staff, temps(static_cast<int32_t>(vue.left)), temps(static_cast<int32_t>(vue.right)), true, d);
+}
+
 bool Insere(DocumentPartition* doc, PorteeHandle staff, Point click) {
   PartitionHandle score = doc->currentScore;
   MontreDiagrammes(doc, staff);
@@ -112,6 +127,7 @@ bool Insere(DocumentPartition* doc, PorteeHandle staff, Point click) {
   const int32_t base = (*staff)->baseLine;
   d.AreaTop = std::clamp<int32_t>(model.top, -base, std::max<int32_t>((*staff)->staffHeight - base - h, -base));
   d.AreaBottom = d.AreaTop + h;
+  if (!IsShiftDown()) PlaceAuDessusNotes(staff, vue, &d);
   Termine(doc, staff, n, d);
   return true;
 }

@@ -14,6 +14,8 @@
 
 #include "engine/codecs/BlocsVorbis.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/Hooks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -46,6 +48,8 @@ bool gDecodageMpeg = false;  // one decoding at a time
 // The fields of a frame header, in the order of the standard.
 struct EnteteMpeg {
   uint32_t ID, layer, protection_bit, bitrate_index, sampling_frequency, padding_bit, private_bit, mode, mode_extension;
+[[maybe_unused]] const bool kCodecsDecodageMpegReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gDecodageMpeg = false; });
 };
 
 // Bit rates in kbit/s by ID (0 LSF, 1 MPEG-1), layer code (3 = I, 2 = II, 1 = III) and index.

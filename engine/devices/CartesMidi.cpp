@@ -27,7 +27,7 @@ struct EtatCartes {
   bool initEnvoyee[kNbPortsCarte];
 };
 EtatCartes gCartes{};
-// Installed at start-up; kept across resets.
+// Stays across resets: installed once by the shell.
 DialogueChoixCarteProc gDialogueChoix = nullptr;
 
 void ResetCartes() {
@@ -142,6 +142,7 @@ void LitSection(LecteurCarte* l) {
       if (l->elements < kNbElementsCarte) l->carte->elts[l->elements++] = e;
     } else if (std::strcmp(mot, "SetBegin") == 0) {
       // Sets beyond the ninth are read into a scratch set and dropped.
+      // Stays across resets: scratch, written whole at each call before it is read.
       static MidiMapSet rebut;
       rebut = MidiMapSet{};
       MidiMapSet* s = l->sets < kNbKitsCarte ? &l->carte->sets[l->sets] : &rebut;
@@ -426,6 +427,7 @@ int32_t ChargeListeGeneralMidi(SonGeneralMidi* out, int32_t max) {
 }
 
 Handle CarteGeneralMidi(int16_t kind) {
+  // Stays across resets: scratch, written whole at each call before it is read.
   static SonGeneralMidi liste[kNbElementsCarte];
   const int32_t n = ChargeListeGeneralMidi(liste, kNbElementsCarte);
   if (n == 0) return nullptr;

@@ -27,6 +27,7 @@ constexpr int32_t kPortsMax = 256;
 int32_t PortsSequenceur(int16_t kind, SeqInfoPort* out, int32_t max) {
   OuvreClientMidi();
   if (!IsClientMidiOuvert()) return 0;
+  // Stays across resets: scratch, written whole at each call before it is read.
   static SeqInfoPort tous[kPortsMax];
   const SeqApi* api = GetSeqApi();
   const int32_t n = api->listePorts(GetClientMidi(), tous, kPortsMax);
@@ -57,6 +58,7 @@ int32_t GetPeripherique(int32_t n, int16_t kind, char* name, char* second) {
     }
     return compte;
   }
+  // Stays across resets: scratch, written whole at each call before it is read.
   static SeqInfoPort ports[kPortsMax];
   const int32_t compte = PortsSequenceur(kind, ports, kPortsMax);
   const int32_t choisi = n == -1 ? 1 : n;
@@ -156,6 +158,7 @@ void ChoisitPcmDefaut(int16_t entry) {
 void ChoisitPeripheriquesDefaut() {
   ChoisitPcmDefaut(1);
   ChoisitPcmDefaut(0);
+  // Stays across resets: scratch, written whole at each call before it is read.
   static SeqInfoPort ports[kPortsMax];
   for (int16_t kind : {int16_t{3}, int16_t{4}}) {
     const int32_t n = PortsSequenceur(kind, ports, kPortsMax);

@@ -81,6 +81,7 @@ struct Facteurs {
   }
 };
 const Facteurs& Tables() {
+  // Stays across resets: a constant table, filled once.
   static const Facteurs f;
   return f;
 }
@@ -267,6 +268,7 @@ void Analyse(const uint8_t* samples, int32_t temps) {
     if (!(m > s[b - 1] && m > s[b + 1] && m > gEtat.seuil)) continue;
     const double wl = (1.0 - std::cos(3.1415928535 * s[b - 1] / m)) / 2.0;
     const double wr = (1.0 - std::cos(3.1415928535 * s[b + 1] / m)) / 2.0;
+    // Stays across resets: a constant table, filled once.
     const int32_t f = static_cast<int32_t>((b + (b - 1) * wl + (b + 1) * wr) / (1.0 + wl + wr) * kHzParBin);
     ++b;  // the next bin is skipped
     if (f <= 999) continue;

@@ -27,6 +27,8 @@ void ResetReglages() { gReglages = Defaut(); }
 [[maybe_unused]] const bool kReglagesReset = RegisterStateReset(StateLayer::kEngine, ResetReglages);
 
 ReglagesEntreeNumerique* gCible = nullptr;
+[[maybe_unused]] const bool kEntreeNumeriqueCibleReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gCible = nullptr; });
 
 // The keys between "DebugInputCfgDigit" and "FinInputCfgDigit".
 bool LitCle(const char* cle) {

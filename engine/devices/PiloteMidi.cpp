@@ -60,6 +60,7 @@ EtatPiloteMidi gMidi;
 // One member, the record in use: unwired, an empty one (every service missing).
 const ServicesJeuMidi kSansServices{};
 const ServicesJeuMidi* const kDefautServices = &kSansServices;
+// Stays across resets: wired once at start-up (the services, the output clock, the senders).
 const ServicesJeuMidi* gServices = kDefautServices;
 TempsSortieDigitProc gTempsSortieDigit = nullptr;
 TimerTask gTache{};

@@ -36,6 +36,7 @@ const char* const kMotifs[kNbMotifsAccords] = {"?",    "?#",   "?#+5",  "?#7",  
 
 const RappelsProgressionDiagrammes kDefautsProgression{
     .debut = [](int32_t, int32_t) {}, .avance = [](int32_t, int32_t) { return false; }, .fin = [](int32_t) {}};
+// Stays across resets: installed once by the shell.
 RappelsProgressionDiagrammes gProgression = kDefautsProgression;
 
 AccordRecord* Records(Handle list) { return reinterpret_cast<AccordRecord*>(*list); }

@@ -1,6 +1,10 @@
 #include "engine/diagrams/DiagrammesPortee.h"
 
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/drawing/PorteesAuPoint.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -17,6 +21,13 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/stream/Stream.h"
+#include "engine/score/MetriquesPortee.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -371,4 +382,24 @@ int16_t AjouteDiagrammeParNom(PorteeHandle staff, const char* text, int32_t x, i
   if (k < 0) return -1;
   *GetDiagrammePorteeObjet(staff, k) = d;
   return k;
+}
+
+void PlaceDiagrammeAuDessusNotes(PorteeHandle staff, int32_t debut, int32_t fin, bool overNames, DiagrammePortee* d) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr || d == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const int32_t espace =
+      std::max<int32_t>(ViewUnitsToPoints(score, static_cast<int32_t>(std::lround(InterlignePortee(*staff)))), 1);
+  const int32_t lignes = std::max<int16_t>((*staff)->lineCount - 1, 0);
+  int32_t hautNotes = 0, basNotes = 0;
+  EtendueNotesEntre(staff, debut, std::max(fin, debut + 1), &hautNotes, &basNotes);
+  if (d->AreaTop >= std::max(basNotes, 0) + espace / 2) return;
+  int32_t plafond = std::min(hautNotes, -lignes * espace) - espace;
+  // Over the chord names when asked and the staff shows their line.
+  if (overNames && (*staff)->fichier.IsChord) plafond = std::min(plafond, (*staff)->fichier.ChordYPosition - (*staff)->baseLine - 2);
+  if (d->AreaBottom <= plafond) return;
+  const int32_t h = d->AreaBottom - d->AreaTop;
+  d->AreaBottom = plafond;
+  d->AreaTop = plafond - h;
+  const int32_t manque = -(*staff)->baseLine - d->AreaTop;
+  if (manque > 0) DescendPorteeDansBande(staff, static_cast<int16_t>(std::min(manque, 2000)));
 }

@@ -39,6 +39,10 @@ void SetEtatSelectDiagramme(PorteeHandle staff, int16_t n, bool state);
 bool RelieDiagrammesAccords(PorteeHandle staff);
 // The view rectangle of entry n (times or fixed positions across, points down); false outside.
 bool RectDiagrammeVue(PorteeHandle staff, int16_t n, LongRect* out);
+// A diagram that meets the staff, or the notes or stems of the time range, goes a space above
+// them (and above the chord names when `overNames`); the staff moves down in its band when the
+// room is not there. One put wholly below the notes stays.
+void PlaceDiagrammeAuDessusNotes(PorteeHandle staff, int32_t debut, int32_t fin, bool overNames, DiagrammePortee* d);
 // The first entry in list order whose rectangle holds the point, -1 when none or when the staff
 // is hidden or hides its diagrams; *edge the point's edge code (1 right, 2 bottom, 4 left, 8 top
 // within 8 pixels, 0 inside).

@@ -48,6 +48,7 @@ bool SansEvenementPaletteStyles(EventRecord*) { return false; }
 
 const RappelsPaletteStylesTexte kDefautsRappelsStylesTexte = {SansPaletteStylesTexte, SansFermeturePaletteStyles, SansMontreStylePalette,
                                                    SansLectureStylePalette, SansEcartPaletteStyles,    SansEvenementPaletteStyles};
+// Stays across resets: installed once by the shell.
 RappelsPaletteStylesTexte gRappelsStylesTexte = kDefautsRappelsStylesTexte;
 
 // The style the selection shares, to the palette.

@@ -9,6 +9,7 @@
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/TextesDessin.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -202,6 +203,7 @@ void DessineDefileurSilence(DialogPtr dialog, int16_t item) {
 }
 
 void ResetDefileurSymboles() { gDefileur = Defileur{}; }
+[[maybe_unused]] const bool kDefileurSymbolesReset = RegisterStateReset(StateLayer::kEngine, ResetDefileurSymboles);
 
 bool IsFenetreHilite(WindowPtr window) { return window != nullptr && IsWindowHilited(window); }
 

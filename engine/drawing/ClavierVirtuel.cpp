@@ -28,6 +28,7 @@ constexpr int16_t kToucheMarquee = 48;
 
 char ToucheNoteDefaut(int32_t) { return 0; }
 const RappelsClavierVirtuel kDefauts = {ToucheNoteDefaut};
+// Stays across resets: installed once by the shell.
 RappelsClavierVirtuel gRappels = kDefauts;
 
 struct RVB {

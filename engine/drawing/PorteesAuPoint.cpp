@@ -1,6 +1,7 @@
 #include "engine/drawing/PorteesAuPoint.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/CoordonneesFenetre.h"
@@ -13,6 +14,11 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/layout/Zoom.h"
+#include "engine/stafftypes/HampesCrochets.h"
 
 namespace {
 
@@ -185,4 +191,32 @@ int32_t GetYSymbolePoints(PorteeHandle staff, int32_t n) {
   int32_t debut = GetDebutEvenement(staff, n);
   EvenementRecord e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n];
   return (*staff)->ops.positionPoints(staff, debut, n, &e, nullptr);
+}
+
+void EtendueNotesEntre(PorteeHandle staff, int32_t debut, int32_t fin, int32_t* haut, int32_t* bas) {
+  *haut = *bas = 0;
+  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr || (*staff)->events == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  // The base line as the dynamics place from it: the band's top and its base line on the screen.
+  const int32_t origine = (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran;
+  const int32_t demiEspace = static_cast<int32_t>(std::lround(InterlignePortee(*staff) / 2));
+  bool vu = false;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    const EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+    const int32_t t = GetDebutEvenement(staff, i);
+    if (t >= fin) break;
+    if (int64_t{t} + e.duration <= debut) continue;
+    const int32_t y = GetYSymboleEcran(staff, i) - origine;
+    int32_t dessus = y - demiEspace, dessous = y + demiEspace;
+    if (e.pitch >= 0) {
+      const int32_t hampe = GetLongueurHampeVue(staff, &e, i);
+      if ((e.flags & EvtHampeBas) != 0) dessous = std::max(dessous, y + hampe);
+      else dessus = std::min(dessus, y - hampe);
+    }
+    dessus = ViewUnitsToPoints(score, dessus);
+    dessous = ViewUnitsToPoints(score, dessous);
+    *haut = vu ? std::min(*haut, dessus) : dessus;
+    *bas = vu ? std::max(*bas, dessous) : dessous;
+    vu = true;
+  }
 }

@@ -34,3 +34,6 @@ int32_t GetHautVisiblePortee(DocumentPartition* doc, int16_t n, int32_t option);
 // Vertical position of event n in view units and in points (0 for an invalid index).
 int32_t GetYSymboleEcran(PorteeHandle staff, int32_t n);
 int32_t GetYSymbolePoints(PorteeHandle staff, int32_t n);
+// The highest and lowest points, in points from the base line (down positive), of the heads
+// and stems of the staff's events met by the time range; both 0 when none.
+void EtendueNotesEntre(PorteeHandle staff, int32_t debut, int32_t fin, int32_t* haut, int32_t* bas);

@@ -21,6 +21,7 @@
 #include "engine/stafftypes/PagesPortee.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"

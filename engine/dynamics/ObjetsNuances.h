@@ -136,9 +136,14 @@ void SetChoixPaletteNuances(int32_t kind);
 int16_t GetCouleurPaletteNuances();
 // The tool's template: the record copied, and its scope remembered (kinds 23-24 apart).
 void MemoriseModeleNuance(const NuanceRecord* record);
+// A dynamic mark or hairpin met by the staff, its notes or their down stems moves below them,
+// a space clear; one centred above the top line stays.
+void PlaceSousNotes(PorteeHandle staff, NuanceRecord* r);
+// The staff's lyric line moves down clear of the mark or hairpin above it; true when it moved.
+bool LibereParolesSous(PorteeHandle staff, const NuanceRecord* r);
 // A new record of the palette's kind at the click (window point): template, size, start time,
-// hairpin levels after the level in force, aligned top without Shift, remembered scope, least
-// length; false without a kind chosen.
+// hairpin levels after the level in force, aligned top and clear of the notes without Shift,
+// remembered scope, least length; false without a kind chosen.
 bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, bool shift, NuanceRecord* out);
 // The dynamics tool on a click: an object under it is dragged (double click or menu: its
 // dialog), else a new object of the palette's kind is placed unless `hitsOnly`.

@@ -1,5 +1,7 @@
 #include "engine/dynamics/Dynamics.h"
 
+#include "engine/drawing/PorteesAuPoint.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,8 @@
 #include "engine/score/Tablature.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/text/OSTTEXT.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
@@ -120,6 +124,19 @@ bool EntrePorteesAccolade(PorteeHandle staff, int32_t y) {
   return false;
 }
 
+// Whether the staff sings a text under the time range.
+bool ParolesEntre(PorteeHandle staff, int32_t debut, int32_t fin) {
+  if (!(*staff)->lyricsFlag) return false;
+  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+    const BlocTexte* b = GetBlocTexte(staff, i);
+    if (b->type == BlocTexteParoles && b->texte != nullptr && b->debut < fin && b->fin >= debut) return true;
+  }
+  return false;
+}
+
+// The top of the lyric line's text, in points below the base line.
+int32_t HautParoles(PorteeHandle staff) { return (*staff)->fichier.LyricsYPosition - (*staff)->baseLine + 2; }
+
 }  // namespace
 
 void DemandeDoigteNuance(PorteeHandle staff, int32_t kind) {
@@ -138,6 +155,35 @@ void MemoriseModeleNuance(const NuanceRecord* record) {
   gOutil.modele = true;
   if (record->Type == 23 || record->Type == 24) gOutil.porteeEtendues = record->AppliedTo;
   else gOutil.porteeAutres = record->AppliedTo;
+}
+
+void PlaceSousNotes(PorteeHandle staff, NuanceRecord* r) {
+  const int32_t categorie = CategorieNuance(r->Type);
+  if (staff == nullptr || r == nullptr || (categorie != 1 && categorie != 2)) return;
+  const int32_t espace = std::max<int32_t>(ViewUnitsToPoints((*staff)->score,
+                                                             static_cast<int32_t>(std::lround(InterlignePortee(*staff)))), 1);
+  const int32_t lignes = std::max<int16_t>((*staff)->lineCount - 1, 0);
+  // Put above the staff it stays there (between the staves of a brace, say).
+  if (r->AreaTop + r->AreaBottom < -2 * lignes * espace) return;
+  int32_t hautNotes = 0, basNotes = 0;
+  EtendueNotesEntre(staff, r->AreaLeft, r->AreaRight, &hautNotes, &basNotes);
+  const int32_t plancher = std::max(basNotes, 0) + espace;
+  if (r->AreaTop >= plancher) return;
+  const int32_t hauteur = r->AreaBottom - r->AreaTop;
+  r->AreaTop = plancher;
+  r->AreaBottom = plancher + hauteur;
+}
+
+bool LibereParolesSous(PorteeHandle staff, const NuanceRecord* r) {
+  if (staff == nullptr || r == nullptr || !ParolesEntre(staff, r->AreaLeft, r->AreaRight)) return false;
+  const int32_t haut = HautParoles(staff);
+  // Below the line of the text the mark does not meet it.
+  if (r->AreaTop >= haut + (*staff)->lignesTexte[0].hauteurLigne) return false;
+  const int32_t manque = r->AreaBottom + 2 - haut;
+  if (manque <= 0) return false;
+  SetYParoles(staff, DocToScreen((*staff)->fichier.LyricsYPosition + manque));
+  AjusteHauteurPortee(staff);
+  return true;
 }
 
 bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, bool shift, NuanceRecord* out) {
@@ -198,6 +244,7 @@ bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point cli
   const int32_t duree = std::max<int32_t>(kDureeMinNuance, static_cast<int32_t>(std::lround(kDureeMinNuance * facteur)));
   const int32_t largeur = temps(x + std::max<int32_t>(taille.right - taille.left, 1)) - debut;
   r.AreaRight = Borne32(int64_t{debut} + std::max(duree, largeur));
+  if (!shift) PlaceSousNotes(staff, &r);
   *out = r;
   return true;
 }
@@ -232,6 +279,7 @@ bool OutilNuance(DocumentPartition* doc, PorteeHandle staff, Point click, bool s
   const int32_t k = AjouteNuance(staff);
   if (k < 0) return false;
   *GetNuance(staff, k) = r;
+  if (!IsShiftDown() && LibereParolesSous(staff, &r)) InvalideZonePartition(doc, 15);
   if (r.Type == 22 && !EditeNuance(doc->currentScore, staff, k, 1)) {
     SupprimeNuance(staff, k, false);
     return false;

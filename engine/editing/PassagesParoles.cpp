@@ -22,6 +22,8 @@
 #include "engine/text/TexteStyle.h"
 #include "engine/score/Partition.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/score/Document.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 

@@ -21,6 +21,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -9,11 +9,15 @@
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/SlotsObjets.h"
+#include "engine/score/Score.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
 // While the staves are removed or made: their own update blocks make nothing again.
 bool gEnCours = false;
+[[maybe_unused]] const bool kPorteesMicrotonalesEnCoursReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gEnCours = false; });
 struct Garde {
   bool avant = gEnCours;
   Garde() { gEnCours = true; }

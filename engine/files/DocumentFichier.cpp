@@ -40,6 +40,7 @@
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -305,6 +306,8 @@ struct RapportLecture {
   bool montre;
 };
 RapportLecture gRapport = {};
+[[maybe_unused]] const bool kDocumentFichierRapportReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gRapport = RapportLecture{}; });
 void GardeRapportLecture(const char* message) {
   if (gRapport.texte[0] == 0 && message != nullptr) std::snprintf(gRapport.texte, sizeof gRapport.texte, "%s", message);
 }

@@ -9,6 +9,7 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"

@@ -22,6 +22,7 @@ const ServicesLecture kDefautsLecture = {
     .niveauxNuances = [](PorteeHandle, NiveauNuanceJoue*, int32_t) { return 0; },
     .dialogueReglagesDigit = [] { return false; },
 };
+// Stays across resets: installed once by the shell.
 ServicesLecture gServicesLecture = kDefautsLecture;
 
 }  // namespace

@@ -27,6 +27,7 @@ const RappelsDialogueInstrument kDefautsDialogue = {
     [](PartitionHandle, char*) { return false; },
     [] {},
 };
+// Stays across resets: installed once by the shell.
 RappelsDialogueInstrument gRappelsDialogue = kDefautsDialogue;
 DialogueInstruments gDialogueInstruments;
 void ResetDialogueInstruments() { gDialogueInstruments = DialogueInstruments{}; }

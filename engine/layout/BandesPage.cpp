@@ -11,6 +11,7 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

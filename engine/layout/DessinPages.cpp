@@ -464,17 +464,60 @@ TableHooks TableRappelsDessinPage() {
 }
 const RappelsDessinPage& RappelsPage() { return gRappels; }
 
-int16_t DessineTexteInfo(int16_t mode, const Rect* page, int16_t top, const TitreDocument* title, Rect* box) {
-  if (title == nullptr || box == nullptr || title->text[0] == 0) return 0;
+namespace {
+
+// The lines of the text no wider than `width` in the current font: broken at the last blank
+// that fits, a word wider than the line cut where it stops fitting; no limit when `width` < 1.
+void LignesTexteLargeur(const char* text, int32_t width, std::vector<std::pair<const char*, int16_t>>* out) {
+  std::vector<std::pair<const char*, int16_t>> lignes;
+  LignesTexte(text, &lignes);
+  for (auto [debut, longueur] : lignes) {
+    while (width > 0 && longueur > 1 && TextWidth(debut, 0, longueur) > width) {
+      int16_t tient = 1;
+      while (tient < longueur && TextWidth(debut, 0, static_cast<int16_t>(tient + 1)) <= width) ++tient;
+      int16_t coupe = tient;
+      for (int16_t k = tient; k > 0; --k)
+        if (debut[k] == ' ') {
+          coupe = k;
+          break;
+        }
+      out->push_back({debut, coupe});
+      while (coupe < longueur && debut[coupe] == ' ') ++coupe;
+      debut += coupe;
+      longueur = static_cast<int16_t>(longueur - coupe);
+    }
+    out->push_back({debut, longueur});
+  }
+}
+
+void StyleTexteInfo(const TitreDocument* title) {
   const TextStyleRecord& st = title->style;
   TextFont(st.font);
   TextFace(st.face & 0x7F);
   TextSize(DocToScreenF(static_cast<float>(st.size > 0 ? st.size : 12)));
+}
+
+}  // namespace
+
+int16_t NbLignesTexteInfo(const TitreDocument* title, int32_t width) {
+  if (title == nullptr || title->text[0] == 0) return 0;
+  StyleTexteInfo(title);
+  std::vector<std::pair<const char*, int16_t>> lignes;
+  LignesTexteLargeur(title->text, width, &lignes);
+  return static_cast<int16_t>(std::min<size_t>(lignes.size(), 32767));
+}
+
+int16_t DessineTexteInfo(int16_t mode, const Rect* page, int16_t top, const TitreDocument* title, Rect* box) {
+  if (title == nullptr || box == nullptr || title->text[0] == 0) return 0;
+  const TextStyleRecord& st = title->style;
+  StyleTexteInfo(title);
   FontInfo fi{};
   GetFontInfo(&fi);
   const int16_t interligne = static_cast<int16_t>(std::max(1, fi.ascent + fi.descent + fi.leading));
+  // A line wider than the page (or the box it is drawn in) goes on to the next one.
+  const int32_t largeur = mode == 0 ? (page != nullptr ? page->right - page->left : 0) : box->right - box->left;
   std::vector<std::pair<const char*, int16_t>> lignes;
-  LignesTexte(title->text, &lignes);
+  LignesTexteLargeur(title->text, largeur, &lignes);
   const int16_t hauteur = C16(interligne * static_cast<int32_t>(lignes.size()));
   const uint8_t placement = static_cast<uint8_t>(title->placement);
   if (mode == 0) {

@@ -39,6 +39,8 @@ void DessineNumerosMesures(DocumentPartition* doc, const ItemMiseEnPage* system,
 // inside the drawn page rectangle (placement 0 left, 255 right, else centred). The text
 // height in either mode.
 int16_t DessineTexteInfo(int16_t mode, const Rect* page, int16_t top, const TitreDocument* title, Rect* box);
+// The lines a title text takes in its style, a line wider than `width` going on to the next.
+int16_t NbLignesTexteInfo(const TitreDocument* title, int32_t width);
 
 // The global drawing option that printing switches off.
 bool GetOptionDessinGlobale();

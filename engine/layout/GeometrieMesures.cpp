@@ -14,6 +14,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -440,6 +441,8 @@ struct XGardes {
   std::vector<int32_t> x;
 };
 XGardes gXGardes;
+[[maybe_unused]] const bool kGeometrieMesuresXGardesReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gXGardes = XGardes{}; });
 
 int32_t XEvenementCalcule(PorteeHandle staff, int32_t n) {
   int32_t x = XVueEvenement(staff, n);

@@ -50,15 +50,24 @@ float EchelleVueDiviseur(PorteeHandle staff) {
 }
 
 // Model y (from the reference line) to view y, and back.
+// The score view draws a staff in its window frame, below the window's bands and scrolled:
+// what its frame lies from its band in the score; 0 in the page views, which convert their own.
+int32_t DecalageFenetre(PorteeHandle staff) {
+  const PorteeRecord* s = *staff;
+  if (s->score == nullptr || IsVueMode1(s->score) || IsPartitionVueModePage(s->score)) return 0;
+  return s->frame.top - s->metriquesVue.bande.top;
+}
+
 int32_t YVue(PorteeHandle staff, int32_t y) {
   const PorteeRecord* s = *staff;
   return Arrondi16(static_cast<float>(y) * 100.0f / EchelleModelePortee(staff) * (0.01f * s->metriquesVue.echelle) +
-                   static_cast<float>(s->metriquesVue.bande.top) + static_cast<float>(s->formesBande.ligneBaseVue));
+                   static_cast<float>(s->metriquesVue.bande.top + DecalageFenetre(staff)) +
+                   static_cast<float>(s->formesBande.ligneBaseVue));
 }
 
 int32_t YModele(PorteeHandle staff, int32_t y) {
   const PorteeRecord* s = *staff;
-  const float d = static_cast<float>(y - s->metriquesVue.bande.top - s->formesBande.ligneBaseVue);
+  const float d = static_cast<float>(y - s->metriquesVue.bande.top - DecalageFenetre(staff) - s->formesBande.ligneBaseVue);
   return Arrondi32(d * 100.0f / EchelleVueDiviseur(staff) * (0.01f * EchelleModelePortee(staff)));
 }
 

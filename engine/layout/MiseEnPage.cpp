@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/DessinPages.h"
 #include "engine/layout/EchellesPages.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/MetriquesPages.h"
@@ -441,8 +443,10 @@ int32_t AjouteInfosPremierePage(Etat& s) {
     const bool second = s.ps->kind == 1;
     const int32_t dx = DixiemesVersPoints(s.ps, t.layout[second ? 2 : 0]);
     const int32_t dy = DixiemesVersPoints(s.ps, t.layout[second ? 3 : 1]);
-    it.frame = Rect{C16(s.zone.top + dy), C16(s.zone.left + dx), C16(s.zone.top + dy + DocToScreen(taille * 5 / 4)),
-                    C16(s.zone.right + dx)};
+    // A text wider than the zone takes the lines it wraps to.
+    const int32_t lignes = std::max<int32_t>(NbLignesTexteInfo(&t, s.zone.right - s.zone.left), 1);
+    it.frame = Rect{C16(s.zone.top + dy), C16(s.zone.left + dx),
+                    C16(s.zone.top + dy + lignes * DocToScreen(taille * 5 / 4)), C16(s.zone.right + dx)};
     if (AjouteItemMiseEnPage(s.score, s.page, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
     bas = std::max<int32_t>(bas, it.frame.bottom);
     place = true;

@@ -11,6 +11,8 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Document.h"
+#include "engine/score/Portee.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"

@@ -9,6 +9,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/score/Portee.h"
 
 namespace {
 

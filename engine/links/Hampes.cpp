@@ -22,6 +22,7 @@
 #include "engine/stafftypes/HampesAlterations.h"
 #include "engine/stafftypes/PagesPortee.h"
 #include "engine/score/Partition.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Ev;
@@ -88,6 +89,7 @@ struct LigneGardee {
   int32_t b = 0, i = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 LigneGardee gLigne;
+[[maybe_unused]] const bool kHampesLigneReset = RegisterStateReset(StateLayer::kEngine, [] { gLigne = LigneGardee{}; });
 
 }  // namespace
 

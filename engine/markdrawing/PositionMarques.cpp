@@ -16,6 +16,7 @@
 #include "engine/stafftypes/HampesCrochets.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/score/Partition.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ struct MemoHampeMarques {
   float valeur[2] = {0, 0};
 };
 MemoHampeMarques gMemoHampe;
+[[maybe_unused]] const bool kPositionMarquesMemoHampeReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gMemoHampe = MemoHampeMarques{}; });
 
 float LongueurHampeMarque(int32_t units, PorteeHandle staff, const EvenementRecord* ev, int32_t n) {
   if (ev == nullptr) return 0.0f;

@@ -79,6 +79,7 @@ bool ChercheDecalage(const DecalageDefaut (&table)[N], int32_t kind, bool stemDo
 }
 
 bool AucunePalette(MarqueRecord*) { return false; }
+// Stays across resets: installed once by the shell.
 DecalagesPalettesMarques gDecalagesPalettes = AucunePalette;
 
 }  // namespace
@@ -166,6 +167,7 @@ bool EstMarqueLiaisonCoulee(int32_t kind) { return EntreMarque(kind, 1, 5) || En
 bool EstMarqueAvecJumeau(int32_t kind) {
   // The twin table read once for the kinds a record can hold (asked for every placed mark).
   constexpr int32_t kNbTypes = 1358;
+  // Stays across resets: a constant table, filled once.
   static const auto kAvecJumeau = [] {
     std::array<bool, kNbTypes> t{};
     MarqueRecord m{};

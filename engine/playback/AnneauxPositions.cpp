@@ -37,6 +37,8 @@ std::atomic<uint32_t> gLatence{0};  // ticks of 1/60 s
 void Vide(AnneauValeurs& a) {
   for (int16_t i = 0; i < a.capacite; ++i) {
     EntreeAnneau& e = a.entrees[i];
+[[maybe_unused]] const bool kAnneauxPositionsLatenceReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gLatence = 0; });
     e.sequence.store(0, std::memory_order_relaxed);
     for (auto& x : e.x) x.store(-1, std::memory_order_relaxed);
     e.heure.store(kJamais, std::memory_order_release);

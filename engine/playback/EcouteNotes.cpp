@@ -214,6 +214,7 @@ bool PrepareLecteurEcoute() {
   int32_t plusTot = INT32_MAX;
   // Each symbol's notes as the play expands them (ornaments, grace notes), two-note tremolos
   // left out; early starts kept by a margin before the symbol's place.
+  // Stays across resets: scratch, written whole at each call before it is read.
   static NoteJouee table[NbNotesJouees];
   constexpr int32_t kMarge = 1 << 22;
   for (int16_t i = 0; i < gEcoute.nbSymboles; ++i) {

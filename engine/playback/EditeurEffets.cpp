@@ -116,6 +116,8 @@ struct EtatEditeur {
   bool wahMin = false, wahMax = false, wahFMin = false, wahFMax = false, wahTout = false;
 };
 EtatEditeur* gEditeur = nullptr;
+[[maybe_unused]] const bool kEditeurEffetsEditeurReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gEditeur = nullptr; });
 int16_t gUniteCourante = 0;
 Handle gCopieFX = nullptr;  // 'fxpu'
 
@@ -1138,6 +1140,10 @@ void RestaureEtatLecture(PartitionHandle score, const EtatLectureSauve& s) {
 
 bool gJoueeALEntree = false;
 EtatLectureSauve gSauve{};
+[[maybe_unused]] const bool kEditeurEffetsSauveReset = RegisterStateReset(StateLayer::kEngine, [] {
+  gJoueeALEntree = false;
+  gSauve = EtatLectureSauve{};
+});
 
 void BasculeEcoute(DialogPtr d) {
   EtatEditeur& e = *gEditeur;
@@ -1188,6 +1194,7 @@ bool OuvreFichierPresetFx(char* chemin, int32_t taille) {
 }
 
 // ---- Resources ----
+// Stays across resets: the effect resource files, opened once and kept open.
 int16_t gRefLangueFx = -1, gRefFxUn = -1;
 
 }  // namespace
@@ -1453,6 +1460,10 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
 namespace {
 ParamFx* gBlocAppelant = nullptr;
 AppelParamFx gAppelAppelant = nullptr;
+[[maybe_unused]] const bool kEditeurEffetsAppelAppelantReset = RegisterStateReset(StateLayer::kEngine, [] {
+  gBlocAppelant = nullptr;
+  gAppelAppelant = nullptr;
+});
 void AppliqueParamFxAppelant(ParamFx* p) {
   if (gBlocAppelant != nullptr) *gBlocAppelant = *p;
   if (gAppelAppelant != nullptr) gAppelAppelant(gBlocAppelant);

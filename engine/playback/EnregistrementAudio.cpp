@@ -46,6 +46,7 @@ void ResetSession() {
 bool Conserve(DocumentPartition*, PorteeHandle, int16_t slot, int32_t position, int32_t frames, int32_t rate,
               int16_t bits, bool stereo);
 const ImportPisteEnregistree kDefautImporte = Conserve;
+// Stays across resets: installed once by the shell.
 ImportPisteEnregistree gImporte = kDefautImporte;
 RedessineBoutonProc gBouton = nullptr;
 

@@ -43,12 +43,13 @@ void ResetSession() {
 }
 [[maybe_unused]] const bool kSessionReset = RegisterStateReset(StateLayer::kEngine, ResetSession);
 
-// Stay across resets: installed by the shell.
+// Stays across resets: installed by the shell.
 RappelSaisieEnregistrement gFermeSaisie = nullptr;
 RappelSaisieEnregistrement gOuvreSaisie = nullptr;
 ImportEnregistrementMidi gImporte = nullptr;
 void SansFinition(DocumentPartition*) {}
 const FinaliseDocumentEnregistre kDefautFinalise = SansFinition;
+// Stays across resets: installed once by the shell.
 FinaliseDocumentEnregistre gFinalise = kDefautFinalise;
 
 void Ecrit(const uint8_t* octets, int32_t n) {

@@ -25,7 +25,7 @@ EntreeDigitale* gEntrees = nullptr;
 int16_t gNiveauAffiche = 0;
 bool gClignotementAffiche = false;
 int32_t gAnnules = 0;
-// Stay across resets: installed by the palette.
+// Stays across resets: installed by the palette.
 AfficheNiveauEntreeProc gAfficheNiveau = nullptr;
 AfficheVoyantProc gAfficheVoyant = nullptr;
 

@@ -97,6 +97,8 @@ void SetResetControleursFinLecture(bool on) { gResetControleurs = on; }
 
 namespace {
 std::atomic<int32_t> gPasExport{2520};
+[[maybe_unused]] const bool kEtatLecturePasExportReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gPasExport = 2520; });
 std::atomic<int32_t> gDebutMesureExport{0};
 void ResetDebutMesureExport() { gDebutMesureExport = 0; }
 [[maybe_unused]] const bool kDebutMesureExportReset = RegisterStateReset(StateLayer::kEngine, ResetDebutMesureExport);

@@ -27,14 +27,14 @@ constexpr int16_t kBlocsAnneau = 256;
 // Blocks a fill reads a stream at most, so that no pass holds lock 257 long.
 constexpr int32_t kBlocsParPasse = 100;
 
-struct EtatFlux {
+struct EtatFluxAudio {
   FluxAudio* entrees = nullptr;  // one per channel of the channel table
   int32_t nb = 0;
   PartitionHandle partition = nullptr;
   std::atomic<bool> remplissage{false};
   std::atomic<bool> ouvert{false};  // entries exist (read by the sound service without the lock)
 };
-EtatFlux gFlux;
+EtatFluxAudio gFlux;
 
 // The indexes both threads move: the filler under lock 257, the mix without it.
 template <typename T>

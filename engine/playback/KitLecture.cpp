@@ -43,10 +43,13 @@ struct EtatKit {
 EtatKit gKit;
 // The outputs' pause, and a step in progress: the pause waits for it to end.
 std::atomic<bool> gPause{false};
+// Stays across resets: set only while a step runs.
 std::atomic<bool> gPasEnCours{false};
 // The thread that runs the step: a bracket it opens itself does not wait for its own step.
+// Stays across resets: set only while this thread runs a step.
 thread_local bool tDansPas = false;
 // The sound service's re-entry guard, shared by the timer thread and the main thread.
+// Stays across resets: held only while the sound service runs.
 std::atomic_flag gServiceAudioActif = ATOMIC_FLAG_INIT;
 
 void ResetKit() {

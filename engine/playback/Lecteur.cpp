@@ -72,6 +72,7 @@ EtatLecteur gLecteur;
 // Installed by the wiring, like the other layers' services: a reset keeps it.
 bool SansEclatement(PartitionHandle) { return false; }
 const EclatementLoisLecture kDefautEclatement = SansEclatement;
+// Stays across resets: installed once by the shell.
 EclatementLoisLecture gEclatementLois = kDefautEclatement;
 // Read by the timer thread.
 std::atomic<PartitionHandle> gJouee{nullptr};
@@ -778,7 +779,7 @@ int32_t GetMesureSousLecture() {
 }
 
 namespace {
-// Installed at start-up, kept across resets.
+// Stays across resets: installed once at start-up.
 void (*gTacheIdle)() = nullptr;
 }  // namespace
 

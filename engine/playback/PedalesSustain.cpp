@@ -11,6 +11,8 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // Fields of a pedal mark: AreaLeft and AreaRight its ticks, AreaTop and AreaBottom its

@@ -2,6 +2,8 @@
 
 #include "engine/instruments/Instruments.h"
 #include "engine/stream/Courbes.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 void LibereCartesTempo(PartitionHandle score) {

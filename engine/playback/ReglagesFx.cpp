@@ -247,6 +247,7 @@ void InitParamFx(ParamFx* p) {
 }
 
 bool LitClePresetFx(const char* token, void* context) {
+  // Stays across resets: scratch, cleared at each call before it is read.
   ObjetFX* fx = static_cast<ObjetFX*>(context);
   ParamFx* p = &fx->paramFx;
   if (std::strcmp(token, "Nom") == 0) {
@@ -298,6 +299,7 @@ bool ChercheEtLitPresetFx(const char* name, ObjetFX* fx) {
 
 bool LitBlocParamFx(Handle settings, ParamFx* out) {
   if (out == nullptr) return true;
+  // Stays across resets: scratch, cleared at each call before it is read.
   static ObjetFX fx;  // main thread only, like the settings codec
   std::memset(static_cast<void*>(&fx), 0, sizeof fx);
   InitParamFx(&fx.paramFx);

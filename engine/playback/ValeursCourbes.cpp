@@ -69,6 +69,8 @@ bool MessagesComplets(const uint8_t* b, int n) {
 // A template that made no whole message is reported from the main thread (no I/O on the
 // timer thread).
 std::atomic<bool> gASignaler{false};
+[[maybe_unused]] const bool kValeursCourbesASignalerReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gASignaler = false; });
 
 }  // namespace
 

@@ -602,6 +602,7 @@ const RappelsBaseSons kDefautsBaseSons = {
     .initialiseBlocEffets = [](ParamFx* block) { *block = ParamFx{}; },
     .litParamFx = [](Handle, ParamFx*) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsBaseSons gRappelsBase = kDefautsBaseSons;
 }  // namespace
 

@@ -11,6 +11,9 @@
 
 #include "engine/codecs/Codecs.h"
 #include "engine/samples/BaseSons.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/resources/IxelResources.h"
@@ -149,6 +152,7 @@ const RappelsEchantillonsPackes kDefautsPackes = {
     .compresse = [](const void*, int32_t) -> Handle { return nullptr; },
     .decompresse = [](const void*, int32_t) -> Handle { return nullptr; },
 };
+// Stays across resets: installed once by the shell.
 RappelsEchantillonsPackes gRappelsPackes = kDefautsPackes;
 
 void ManqueMemoireDugit(int code) { IxelCollapse("Digital sound conversion : no more mem (%d).", code); }
@@ -570,6 +574,8 @@ namespace {
 // The position cache of the "%05d.rsd" records: (sound << 16 | record) to (position, length);
 // a position of -1 for a record that is not in the file.
 std::map<uint32_t, std::pair<int64_t, uint32_t>> gPositions;
+[[maybe_unused]] const bool kEchantillonsPositionsReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gPositions.clear(); });
 
 struct AncienTemplate {
   int zones;

@@ -27,6 +27,7 @@ struct EnCours {
   int32_t profondeur = 0;
 };
 EnCours gEnCours;
+// Stays across resets: a serial number that only grows, so that one kept elsewhere never matches a later one.
 uint64_t gSerieRecalcul = 0;
 void ResetEnCours() { gEnCours = EnCours{}; }
 [[maybe_unused]] const bool kEnCoursReset = RegisterStateReset(StateLayer::kEngine, ResetEnCours);
@@ -151,6 +152,8 @@ namespace {
 // or those ticks again for a refresh.
 enum : uint8_t { kPlageAucune = 0, kPlageEdition = 1, kPlageFaite = 2, kPlageRafraichie = 3 };
 int32_t gRafraichissementsLimites = 0;
+[[maybe_unused]] const bool kRecalculRafraichissementsLimitesReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gRafraichissementsLimites = 0; });
 bool PlageEnAttente(const PartitionRecord* p) {
   return p->recalcRange == kPlageEdition || p->recalcRange == kPlageRafraichie;
 }

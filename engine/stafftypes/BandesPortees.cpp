@@ -233,6 +233,16 @@ void FaitPlaceLigneAccords(PorteeHandle staff, int16_t dessus, int16_t dessous) 
   AjusteHauteurPortee(staff);
 }
 
+void DescendPorteeDansBande(PorteeHandle staff, int16_t points) {
+  if (staff == nullptr || *staff == nullptr || points <= 0) return;
+  PoseHauteur(staff, S16((*staff)->staffHeight + points));
+  PoseLigneBase(staff, S16((*staff)->baseLine + points));
+  PoseYAccords(staff, S16((*staff)->fichier.ChordYPosition + points));
+  if ((*staff)->lyricsFlag) PoseYParoles(staff, S16((*staff)->fichier.LyricsYPosition + points));
+  Invalide(staff);
+  AjusteHauteurPortee(staff);
+}
+
 void AjusteYParoles(PorteeHandle staff) {
   if (staff == nullptr) return;
   int32_t kind = (*staff)->kind;

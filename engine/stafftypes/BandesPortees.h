@@ -32,6 +32,9 @@ void AjusteYParoles(PorteeHandle staff);
 // between the line and the top staff line: the line rises, then the staff and its lyrics move
 // down, as far as needed (nothing moves when the room is there).
 void FaitPlaceLigneAccords(PorteeHandle staff, int16_t dessus, int16_t dessous);
+// The staff, its chord-name and lyric lines move down by `points` in a band grown as much:
+// room above the staff for what stands over it.
+void DescendPorteeDansBande(PorteeHandle staff, int16_t points);
 // Every vertical default of a staff of its kind; AjusteHauteurPortee's result.
 int16_t InitMiseEnPagePortee(PorteeHandle staff);
 // Default band height of the staff's kind, screen units.

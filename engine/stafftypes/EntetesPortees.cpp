@@ -16,6 +16,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/Document.h"
 #include "engine/stream/Courbes.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -272,6 +273,8 @@ namespace {
 
 // The staff of the pop-up being tracked, for the help of its kind's items.
 PorteeHandle gPorteeAideMenu = nullptr;
+[[maybe_unused]] const bool kEntetesPorteesPorteeAideMenuReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gPorteeAideMenu = nullptr; });
 
 void RemapAideMenuPortee(int16_t* menu, int16_t* item) {
   if (*menu != kMenuPortee) return;

@@ -295,6 +295,7 @@ int32_t TraiteMenuPianoRoll(PorteeHandle staff, int32_t item) {
 namespace {
 
 // Guards every key queue: the timer thread's sound output fills it while the main thread drains.
+// Stays across resets: a lock, held only while a queue is filled or drained.
 std::mutex gVerrouCles;
 
 // The group head whose queue takes the key of a sounding pitch on staff, or null; the key is

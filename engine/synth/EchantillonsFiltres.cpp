@@ -1,4 +1,5 @@
 #include "engine/synth/Synthe.h"
+#include "toolkit/core/StateResets.h"
 
 #include <cmath>
 
@@ -19,6 +20,10 @@ struct EtageFiltre {
 };
 
 EtageFiltre gEtages[2];
+[[maybe_unused]] const bool kEchantillonsFiltresEtagesReset = RegisterStateReset(StateLayer::kEngine, [] {
+  gEtages[0] = EtageFiltre{};
+  gEtages[1] = EtageFiltre{};
+});
 
 void Concoit(EtageFiltre* e, bool passeHaut, double F, double R, double coupure, double resonance, double dosage) {
   e->part = (dosage > 100 ? 100 : dosage) * 0.01;

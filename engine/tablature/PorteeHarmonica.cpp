@@ -921,6 +921,7 @@ namespace {
 // A chord's stacked numbers reach past the tab area's bottom: the staff's band grows to hold
 // them, so that the staff below starts under the deepest stack.
 void LaissePlacePiles(PorteeHandle staff) {
+  // Stays across resets: set only during the call.
   static bool enCours = false;  // the height's update asks for the metrics again
   TablatureRecord** r = Record(staff);
   if (enCours || r == nullptr || D(r) == nullptr || (*staff)->events == nullptr) return;

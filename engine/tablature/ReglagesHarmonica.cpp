@@ -29,6 +29,7 @@
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/tablature/TablatureHarmonica.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -76,6 +77,10 @@ constexpr char kFichierDefauts[] = "Harmonica.def";
 // Read by the item-drawing callbacks while the dialog is open.
 PorteeHandle gPortee = nullptr;
 int32_t gModele = 0;
+[[maybe_unused]] const bool kReglagesHarmonicaModeleReset = RegisterStateReset(StateLayer::kEngine, [] {
+  gPortee = nullptr;
+  gModele = 0;
+});
 
 int32_t IdentifiantModele(int32_t index) {
   static const int32_t kIds[9] = {0, 3, 4, 2, 1, 5, 6, 7, 8};

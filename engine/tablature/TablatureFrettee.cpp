@@ -19,6 +19,7 @@
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/score/Partition.h"
 #include "engine/diagrams/Manches.h"
+#include "toolkit/drawing/IxelFloatGeometry.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ const RappelsDialoguesPartie kDefautsDialogues{
     .demandeFichierOuvrir = [](char*, int32_t, const char*, OSType) { return false; },
     .demandeFichierEnregistrer = [](char*, int32_t, OSType) { return false; },
     .optionsNomsAccords = [](int32_t flags) { return flags; }};
+// Stays across resets: installed once by the shell.
 RappelsDialoguesPartie gDialogues = kDefautsDialogues;
 
 bool Valide(PorteeHandle staff) { return staff != nullptr && *staff != nullptr; }

@@ -20,7 +20,7 @@ const RappelsAccompagnement kDefautsAccompagnement = {
     },
     [](PartitionHandle) {},
 };
-// Wiring installed at engine start, kept across state resets.
+// Stays across resets: wiring installed at engine start.
 RappelsAccompagnement gRappelsAccompagnement = kDefautsAccompagnement;
 
 }  // namespace
@@ -33,7 +33,7 @@ TableHooks TableRappelsAccompagnement() {
 }
 
 namespace {
-// Installed by the shell at start-up, kept across state resets.
+// Stays across resets: installed once by the shell.
 bool (*gSourisSurBoutonLecture)() = nullptr;
 }  // namespace
 

@@ -19,6 +19,7 @@ namespace {
 constexpr int32_t kLimite16 = 32767;
 int16_t Borne16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -kLimite16, kLimite16)); }
 bool Dans16(int32_t v) { return v >= -kLimite16 && v <= kLimite16; }
+// Stays across resets: set once when the start-up ends.
 std::atomic<uint8_t> gDemarrageFini{0};
 }  // namespace
 

@@ -126,7 +126,7 @@ std::string NomNote(PorteeHandle staff, const EvenementRecord& e, int32_t i, int
   }
   std::string r;
   if (alteration != mem->alteration[degre]) {
-    static const char* kSignes[5] = {"__", "_", "=", "^", "^^"};
+    static const char* const kSignes[5] = {"__", "_", "=", "^", "^^"};
     r += kSignes[alteration + 2];
     mem->alteration[degre] = static_cast<int8_t>(alteration);
   }
@@ -623,6 +623,7 @@ bool ExporteAbc(DocumentPartition* doc) {
 namespace abcexport {
 namespace {
 
+// Stays across resets: the writer installed before this one, chained once at start-up.
 int32_t (*gAutreEcrivain)(DocumentPartition*, int32_t) = nullptr;
 
 int32_t EcritFluxAbc(DocumentPartition* doc, int32_t kind) {

@@ -384,6 +384,8 @@ bool JoueParties(DocumentPartition* doc, MorceauAbc* t) {
 
 // Where the next tune of a file of ours starts: the end of what the score holds.
 int32_t gDebutSuivant = 0;
+[[maybe_unused]] const bool kImportAbcDebutSuivantReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gDebutSuivant = 0; });
 
 }  // namespace
 
@@ -585,6 +587,8 @@ namespace abc {
 namespace {
 // The tunes of the file whose choice is being asked.
 const std::vector<MorceauAbc>* gMorceauxEnChoix = nullptr;
+[[maybe_unused]] const bool kImportAbcMorceauxEnChoixReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gMorceauxEnChoix = nullptr; });
 }  // namespace
 }  // namespace abc
 

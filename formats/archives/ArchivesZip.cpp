@@ -1,13 +1,11 @@
 #include "formats/archives/ArchivesZip.h"
 
-#include <unzip.h>
-#include <zip.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/codecs/Zip.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/Sauvegarde.h"
@@ -24,7 +22,6 @@
 
 namespace {
 
-constexpr size_t kMorceau = 65536;
 
 struct LimitesZip {
   uint64_t tailleMax = 512ull << 20;
@@ -58,28 +55,13 @@ bool EntreeCandidate(const std::string& nom) {
   return false;
 }
 
-// Extracts the current entry into the slot; false when it is damaged or too large.
-bool Extrait(unzFile z, int16_t slot) {
-  if (unzOpenCurrentFile(z) != UNZ_OK) return false;
-  std::vector<char> tampon(kMorceau);
-  uint64_t total = 0;
-  bool ok = true;
-  for (;;) {
-    int n = unzReadCurrentFile(z, tampon.data(), static_cast<unsigned>(tampon.size()));
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    total += static_cast<uint64_t>(n);
-    // The bytes really produced count, whatever the archive states.
-    if (total > gLimitesZip.tailleMax || EcritFichierTemporaire(tampon.data(), 1, n, slot) != n) {
-      ok = false;
-      break;
-    }
-  }
-  if (unzCloseCurrentFile(z) != UNZ_OK) ok = false;  // a bad checksum fails too
-  return ok;
+// Extracts the current entry into the slot; false when it is damaged (a bad checksum too) or
+// produces more than the cap.
+bool Extrait(ZipLecture* z, int16_t slot) {
+  auto bloc = [](const char* bytes, int32_t n, void* user) {
+    return EcritFichierTemporaire(bytes, 1, n, *static_cast<int16_t*>(user)) == n;
+  };
+  return ZipLitEntree(z, nullptr, gLimitesZip.tailleMax, bloc, &slot, nullptr) == 0;
 }
 
 // A new empty temporary file, closed; its slot (0 when none) and path.
@@ -107,13 +89,12 @@ uint64_t GetTailleMaxEntreeZip() { return gLimitesZip.tailleMax; }
 void SetChoixEntreeZip(int16_t (*chooser)(const char* const*, int16_t)) { gChoix = chooser; }
 
 struct ArchiveZip {
-  zipFile z;
+  ZipEcriture* z;
   bool ok;
 };
 
 ArchiveZip* CreeArchiveZip(const char* path) {
-  if (path == nullptr) return nullptr;
-  zipFile z = zipOpen(path, APPEND_STATUS_CREATE);
+  ZipEcriture* z = ZipCreeArchive(path);
   if (z == nullptr) return nullptr;
   return new ArchiveZip{z, true};
 }
@@ -127,7 +108,7 @@ bool AjouteFichierArchiveZip(ArchiveZip* archive, const char* path, const char* 
 
 bool FermeArchiveZip(ArchiveZip* archive) {
   if (archive == nullptr) return false;
-  const bool ok = zipClose(archive->z, nullptr) == ZIP_OK && archive->ok;
+  const bool ok = ZipFermeEcriture(archive->z) && archive->ok;
   delete archive;
   return ok;
 }
@@ -180,12 +161,12 @@ bool SaveNativeZipped(DocumentPartition* doc, const char* target, const char* te
   }
   RetablitEtatFlux(&garde);
   if (ok) {
-    zipFile z = zipOpen(tempPath, APPEND_STATUS_CREATE);
+    ZipEcriture* z = ZipCreeArchive(tempPath);
     ok = z != nullptr;
     if (ok) {
       std::string entree = AvecExtension(NomDeBase(target), "vor");
       ok = AddFileToZip(z, chemin, entree.c_str(), nullptr, 0) == 0;
-      if (zipClose(z, nullptr) != ZIP_OK) ok = false;
+      if (!ZipFermeEcriture(z)) ok = false;
     }
   }
   TempDispose(slot);
@@ -194,19 +175,17 @@ bool SaveNativeZipped(DocumentPartition* doc, const char* target, const char* te
 
 bool LitArchiveZip(DocumentPartition* doc, const char* path, int16_t, bool) {
   if (doc == nullptr || path == nullptr) return false;
-  unzFile z = unzOpen64(path);
+  ZipLecture* z = ZipOuvreArchive(path);
   if (z == nullptr) return false;
   std::vector<std::string> noms;
-  std::vector<unz64_file_pos> positions;
-  for (int r = unzGoToFirstFile(z); r == UNZ_OK && noms.size() < 32767; r = unzGoToNextFile(z)) {
-    unz_file_info64 info;
+  std::vector<ZipPosition> positions;
+  for (bool r = ZipPremiereEntree(z); r && noms.size() < 32767; r = ZipEntreeSuivante(z)) {
     char nom[1024];
-    if (unzGetCurrentFileInfo64(z, &info, nom, sizeof nom, nullptr, 0, nullptr, 0) != UNZ_OK) break;
-    nom[sizeof nom - 1] = 0;
+    if (ZipInfoEntree(z, nom, sizeof nom, nullptr, nullptr) != 0) break;
     std::string s = nom;
     if (s.empty() || s.back() == '/' || !EntreeCandidate(s)) continue;
-    unz64_file_pos pos;
-    if (unzGetFilePos64(z, &pos) != UNZ_OK) break;
+    ZipPosition pos;
+    if (!ZipPositionEntree(z, &pos)) break;
     noms.push_back(s);
     positions.push_back(pos);
   }
@@ -217,14 +196,14 @@ bool LitArchiveZip(DocumentPartition* doc, const char* path, int16_t, bool) {
     choix = gChoix ? gChoix(liste.data(), static_cast<int16_t>(liste.size())) : -1;
     if (choix >= static_cast<int16_t>(noms.size())) choix = -1;
   }
-  if (choix < 0 || unzGoToFilePos64(z, &positions[static_cast<size_t>(choix)]) != UNZ_OK) {
-    unzClose(z);
+  if (choix < 0 || !ZipVaEntree(z, positions[static_cast<size_t>(choix)])) {
+    ZipFermeLecture(z);
     return false;
   }
   // Extracted under a fresh name of the private temporary folder, never its stored path.
   int16_t slot = CreeFichierTemporaire("Zip", 0);
   bool ok = slot != 0 && Extrait(z, slot);
-  unzClose(z);
+  ZipFermeLecture(z);
   if (slot == 0) return false;
   FermeFichierTemporaire(slot);
   if (ok) {
@@ -270,33 +249,22 @@ int32_t ExtraitEntreeZip(const char* path, int32_t index, std::string* name, std
   if (path == nullptr || index < 0 || name == nullptr || bytes == nullptr) return 0;
   name->clear();
   bytes->clear();
-  unzFile z = unzOpen64(path);
+  ZipLecture* z = ZipOuvreArchive(path);
   if (z == nullptr) return 0;
-  int r = unzGoToFirstFile(z);
-  for (int32_t i = 0; i < index && r == UNZ_OK; ++i) r = unzGoToNextFile(z);
+  bool r = ZipPremiereEntree(z);
+  for (int32_t i = 0; i < index && r; ++i) r = ZipEntreeSuivante(z);
   int32_t resultat = 0;
-  unz_file_info64 info{};
   char nom[1024] = {};
-  if (r == UNZ_OK && unzGetCurrentFileInfo64(z, &info, nom, sizeof nom, nullptr, 0, nullptr, 0) == UNZ_OK) {
+  if (r && ZipInfoEntree(z, nom, sizeof nom, nullptr, nullptr) == 0) {
     *name = nom;
-    resultat = -1;
-    if (unzOpenCurrentFile(z) == UNZ_OK) {
-      std::vector<char> tampon(kMorceau);
-      bool ok = true;
-      for (;;) {
-        const int n = unzReadCurrentFile(z, tampon.data(), static_cast<unsigned>(tampon.size()));
-        if (n < 0 || bytes->size() + static_cast<uint64_t>(std::max(n, 0)) > max) {
-          ok = false;
-          break;
-        }
-        if (n == 0) break;
-        bytes->insert(bytes->end(), tampon.begin(), tampon.begin() + n);
-      }
-      if (unzCloseCurrentFile(z) != UNZ_OK) ok = false;
-      if (ok) resultat = 1;
-    }
+    auto bloc = [](const char* octets, int32_t n, void* user) {
+      auto* v = static_cast<std::vector<uint8_t>*>(user);
+      v->insert(v->end(), octets, octets + n);
+      return true;
+    };
+    resultat = ZipLitEntree(z, nullptr, max, bloc, bytes, nullptr) == 0 ? 1 : -1;
     if (resultat != 1) bytes->clear();
   }
-  unzClose(z);
+  ZipFermeLecture(z);
   return resultat;
 }

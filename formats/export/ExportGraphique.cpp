@@ -73,7 +73,7 @@ struct Etat {
   DocumentPDF* pdf = nullptr;
 };
 Etat gEtat;
-// Installed once by the shell; stays across resets.
+// Stays across resets: installed once by the shell.
 RappelsExportGraphique gRappels{};
 
 void OublieExportGraphique() {

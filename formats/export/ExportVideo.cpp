@@ -766,6 +766,8 @@ struct EtatDialogueVideo {
   DocumentPartition* doc = nullptr;
 };
 EtatDialogueVideo gDlg;
+[[maybe_unused]] const bool kExportVideoDlgReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gDlg = EtatDialogueVideo{}; });
 
 constexpr int16_t kListeModes = 1161, kPotardParoles = 1185, kMsgCodes = 596, kMenuTemporaireVideo = 302;
 

@@ -329,6 +329,7 @@ bool ExporteFichierCMF(DocumentPartition* doc) {
 namespace cmf {
 namespace {
 
+// Stays across resets: the writer installed before this one, chained once at start-up.
 int32_t (*gAutreEcrivain)(DocumentPartition*, int32_t) = nullptr;
 
 // Kind 8 through the save dispatcher: the stream is the chosen file.

@@ -43,6 +43,7 @@
 #include "engine/stream/FluxMemoire.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/midi/LectureMidiInterne.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 
 using namespace midifichier;
@@ -66,6 +67,7 @@ struct Exportation {
 };
 
 Exportation gE;
+[[maybe_unused]] const bool kOstioMidSaveEReset = RegisterStateReset(StateLayer::kUpper, [] { gE = Exportation{}; });
 
 void Octets(PisteEcrite& p, int64_t clock, const uint8_t* b, size_t n) {
   const int64_t t = VersTicksFichier(clock + gE.decalage, gE.division);
@@ -211,6 +213,7 @@ struct Capture {
 };
 
 Capture* gC = nullptr;
+[[maybe_unused]] const bool kOstioMidSaveCReset = RegisterStateReset(StateLayer::kUpper, [] { gC = nullptr; });
 
 int64_t HorlogeCapture() {
   const double h = GetEtatLecture().horlogePas.load();
@@ -472,6 +475,8 @@ int16_t PisteDePortee(PartitionHandle score, int16_t index) {
 
 namespace {
 bool gToutesPortees = false;
+[[maybe_unused]] const bool kOstioMidSaveToutesPorteesReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gToutesPortees = false; });
 
 // What a capture changes, put back whatever its outcome.
 struct Restauration {

@@ -41,6 +41,7 @@
 #include "engine/stream/FluxMemoire.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/midi/LectureMidiInterne.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/errors/IxelErrors.h"
 
@@ -143,6 +144,11 @@ struct Lecture {
 Lecture gL;
 ChampsMidi gChamps;
 int32_t gDivisionExterne = kDivisionDefaut;
+[[maybe_unused]] const bool kPistesMidiDivisionExterneReset = RegisterStateReset(StateLayer::kUpper, [] {
+  gL = Lecture{};
+  gChamps = ChampsMidi{};
+  gDivisionExterne = kDivisionDefaut;
+});
 
 // The score time of a file time; -1 past the score's time limit, where no mark is made.
 int32_t TempsDansPartition(int64_t temps) {

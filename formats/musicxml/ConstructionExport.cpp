@@ -256,6 +256,7 @@ std::string SyllableAt(PorteeHandle staff, int32_t time, int16_t pass) {
   const char* text = GetTextBlockData(staff, BlocTexteParoles, static_cast<int16_t>(m), pass, nullptr);
   const char* plain = text != nullptr ? StyledTextPlainPart(text) : nullptr;
   if (plain == nullptr || plain[0] == 0) return std::string();
+  // Stays across resets: scratch, written whole at each call before it is read.
   static PositionSyllabe items[kPositionsSyllabesMax];
   const int16_t n = CollectMeasureNoteItems(items, staff, static_cast<int16_t>(m), false);
   const int32_t within = time - GetTempsDebutMesure(score, m);
@@ -865,6 +866,7 @@ void AddStaffTextEvents(EtatPortee& s) {
 void AddChordTextEvents(EtatPortee& s) {
   const LigneTextePortee* line = GetSousRecordPortee(s.staff, BlocTexteAccords);
   if (line == nullptr) return;
+  // Stays across resets: scratch, written whole at each call before it is read.
   static PositionSyllabe items[kPositionsSyllabesMax];
   PositionSyllabe place{};
   int16_t measure = 0, index = 0;

@@ -1,16 +1,13 @@
 #include "formats/musicxml/ConteneurMXL.h"
 
-#include <unzip.h>
-#include <zip.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "engine/codecs/Zip.h"
+#include "engine/stream/Stream.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "toolkit/files/IxelFiles.h"
@@ -18,12 +15,6 @@
 #include "engine/stream/FluxMemoire.h"
 
 namespace {
-
-constexpr int32_t kBlocEcriture = 16384;
-constexpr unsigned kBlocLecture = 8192;
-constexpr const char* kCommentaireEntree = "Vorlane Music File";
-// General-purpose flag 11: the entry's name is UTF-8.
-constexpr unsigned long kDrapeauUtf8 = 1ul << 11;
 
 std::string EchappeXML(const char* s) {
   std::string out;
@@ -52,77 +43,9 @@ std::string MxlContainerText(const char* xmlName) {
          EchappeXML(xmlName != nullptr ? xmlName : "") + "\"/>\n\t</rootfiles>\n</container>";
 }
 
-bool ZipFileTime(const char* path, ZipDate* out) {
-  if (out == nullptr) return false;
-  time_t t = 0;
-  bool ok = false;
-  if (path != nullptr && std::strcmp(path, "-") != 0) {
-    std::string p = path;
-    if (p.size() > 1 && p.back() == '/') p.pop_back();
-    // 0: the name cannot be examined.
-    t = static_cast<time_t>(GetFileModTime(p.c_str()));
-    ok = t != 0;
-  }
-  struct tm lt {};
-  localtime_r(&t, &lt);
-  *out = ZipDate{lt.tm_sec, lt.tm_min, lt.tm_hour, lt.tm_mday, lt.tm_mon, lt.tm_year + 1900};
-  return ok;
-}
-
-int32_t AddFileToZip(void* archive, const char* sourcePath, const char* entryName, const void* data,
-                     int32_t length) {
-  if (archive == nullptr || entryName == nullptr || (data == nullptr && sourcePath == nullptr)) return -1;
-  char* tampon = static_cast<char*>(std::malloc(kBlocEcriture));
-  if (tampon == nullptr) return -104;
-  zip_fileinfo info{};
-  if (data == nullptr) {
-    ZipDate d{};
-    ZipFileTime(sourcePath, &d);
-    info.tmz_date.tm_sec = static_cast<unsigned>(d.sec);
-    info.tmz_date.tm_min = static_cast<unsigned>(d.min);
-    info.tmz_date.tm_hour = static_cast<unsigned>(d.hour);
-    info.tmz_date.tm_mday = static_cast<unsigned>(d.day);
-    info.tmz_date.tm_mon = static_cast<unsigned>(d.month);
-    info.tmz_date.tm_year = static_cast<unsigned>(d.year);
-  }
-  zipFile z = static_cast<zipFile>(archive);
-  int r = zipOpenNewFileInZip4(z, entryName, &info, nullptr, 0, nullptr, 0, kCommentaireEntree, Z_DEFLATED, 9, 0,
-                               -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0, kDrapeauUtf8);
-  if (r == ZIP_OK) {
-    if (data != nullptr) {
-      r = zipWriteInFileInZip(z, data, static_cast<unsigned>(std::max(length, 0)));
-    } else {
-      FILE* f = OpenFileExact(sourcePath, "rb");
-      if (f == nullptr) {
-        r = -1;
-      } else {
-        for (;;) {
-          const size_t n = std::fread(tampon, 1, kBlocEcriture, f);
-          if (n == 0) {
-            if (std::ferror(f)) r = -1;
-            break;
-          }
-          r = zipWriteInFileInZip(z, tampon, static_cast<unsigned>(n));
-          if (r < 0 || n < static_cast<size_t>(kBlocEcriture)) {
-            if (r >= 0 && std::ferror(f)) r = -1;
-            break;
-          }
-        }
-        std::fclose(f);
-      }
-    }
-  }
-  std::free(tampon);
-  if (r < 0) {
-    zipCloseFileInZip(z);
-    return -1;
-  }
-  return zipCloseFileInZip(z);
-}
-
 int32_t WriteMxlContainer(const char* xmlFile, const char* archivePath, const char* picturesFolder) {
   if (xmlFile == nullptr || archivePath == nullptr) return -1;
-  zipFile z = zipOpen(archivePath, APPEND_STATUS_CREATE);
+  ZipEcriture* z = ZipCreeArchive(archivePath);
   if (z == nullptr) return -1;
   const char* nom = NomDeBase(xmlFile);
   int32_t r = AddFileToZip(z, xmlFile, nom, nullptr, 0);
@@ -150,72 +73,42 @@ int32_t WriteMxlContainer(const char* xmlFile, const char* archivePath, const ch
       DeleteFileByPath(chemin.c_str());
     }
   }
-  if (zipClose(z, nullptr) != ZIP_OK && r == 0) r = -1;
+  if (!ZipFermeEcriture(z) && r == 0) r = -1;
   return r;
 }
 
-int32_t ZipExtractCurrentEntry(void* archive, bool, bool, const char* password) {
-  unzFile z = static_cast<unzFile>(archive);
-  unz_file_info info{};
+namespace {
+
+bool EcritBlocFlux(const char* bytes, int32_t n, void*) { return WriteBlock(bytes, n); }
+
+}  // namespace
+
+int32_t ZipExtractCurrentEntry(ZipLecture* archive, bool, bool, const char* password) {
   char nom[256];
-  int r = unzGetCurrentFileInfo(z, &info, nom, sizeof nom, nullptr, 0, nullptr, 0);
-  if (r != UNZ_OK) {
+  uint64_t taille = 0, compressee = 0;
+  int32_t r = ZipInfoEntree(archive, nom, sizeof nom, &taille, &compressee);
+  if (r != 0) {
     std::printf("error %d with zipfile in unzGetCurrentFileInfo\n", r);
     return r;
   }
-  nom[sizeof nom - 1] = 0;
-  char* tampon = static_cast<char*>(std::malloc(kBlocLecture));
-  if (tampon == nullptr) {
-    std::printf("Error allocating memory\n");
-    return -104;
-  }
   const size_t l = std::strlen(nom);
-  if (l > 0 && (nom[l - 1] == '/' || nom[l - 1] == '\\')) {
-    std::free(tampon);
-    return 0;
-  }
-  r = unzOpenCurrentFilePassword(z, password);
-  if (r != UNZ_OK) {
-    std::printf("error %d with zipfile in unzOpenCurrentFilePassword\n", r);
-    std::free(tampon);
-    return r;
-  }
+  if (l > 0 && (nom[l - 1] == '/' || nom[l - 1] == '\\')) return 0;
   // The bytes really produced count against the cap, whatever the archive states; room for the
   // stated size is made once, no more than deflate can yield from the stored bytes.
   const uint64_t cap = std::min<uint64_t>(GetTailleMaxEntreeZip(), 0x7fff0000u);
-  const uint64_t annonce = std::min<uint64_t>({info.uncompressed_size, cap, info.compressed_size * 1032ull + 65536});
+  const uint64_t annonce = std::min<uint64_t>({taille, cap, compressee * 1032ull + 65536});
   ReserveFlux(static_cast<int32_t>(annonce));
-  uint64_t total = 0;
-  for (;;) {
-    const int n = unzReadCurrentFile(z, tampon, kBlocLecture);
-    if (n < 0) {
-      std::printf("error %d with zipfile in unzReadCurrentFile\n", n);
-      unzCloseCurrentFile(z);
-      std::free(tampon);
-      return n;
-    }
-    if (n == 0) break;
-    total += static_cast<uint64_t>(n);
-    // A short write or an entry past the cap is a failure, never a partial entry.
-    if (total > cap || !WriteBlock(tampon, n)) {
-      unzCloseCurrentFile(z);
-      std::free(tampon);
-      return -1;
-    }
-  }
-  std::free(tampon);
-  r = unzCloseCurrentFile(z);
-  if (r != UNZ_OK) {
-    std::printf("error %d with zipfile in unzCloseCurrentFile\n", r);
-    return r;
-  }
-  return 0;
+  const char* etape = nullptr;
+  r = ZipLitEntree(archive, password, cap, EcritBlocFlux, nullptr, &etape);
+  if (etape != nullptr) std::printf("error %d with zipfile in %s\n", r, etape);
+  else if (r == -104) std::printf("Error allocating memory\n");
+  return r;
 }
 
 namespace {
 
 // The current entry of the open archive into a new handle, null on failure.
-Handle ExtraitEnHandle(unzFile z) {
+Handle ExtraitEnHandle(ZipLecture* z) {
   Handle h = IxelNewHandle(0, FourCC("mxla"));
   if (h == nullptr) return nullptr;
   OuvreFluxMemoire(h);
@@ -236,9 +129,8 @@ Handle ExtraitEnHandle(unzFile z) {
 
 }  // namespace
 
-Handle XMLZipReadOpenEntry(void* archive, const char* entryName) {
-  unzFile z = static_cast<unzFile>(archive);
-  if (z == nullptr || entryName == nullptr || unzLocateFile(z, entryName, 1) != UNZ_OK) {
+Handle XMLZipReadOpenEntry(ZipLecture* z, const char* entryName) {
+  if (z == nullptr || entryName == nullptr || !ZipChercheEntree(z, entryName)) {
     std::printf("file %s not found in the zipfile\n", entryName != nullptr ? entryName : "");
     return nullptr;
   }
@@ -246,31 +138,27 @@ Handle XMLZipReadOpenEntry(void* archive, const char* entryName) {
 }
 
 Handle ZipReadEntry(const char* archivePath, const char* entryName) {
-  unzFile z = archivePath != nullptr ? unzOpen(archivePath) : nullptr;
+  ZipLecture* z = ZipOuvreArchive(archivePath);
   Handle h = XMLZipReadOpenEntry(z, entryName);
-  if (z != nullptr) unzClose(z);
+  ZipFermeLecture(z);
   return h;
 }
 
 Handle ZipReadEntryAt(const char* archivePath, int32_t index, char* nameBuffer) {
-  if (archivePath == nullptr) return nullptr;
-  unzFile z = unzOpen(archivePath);
+  ZipLecture* z = ZipOuvreArchive(archivePath);
   if (z == nullptr) return nullptr;
   Handle h = nullptr;
-  unz_global_info global{};
-  if (unzGetGlobalInfo(z, &global) == UNZ_OK && index >= 0 && static_cast<uLong>(index) < global.number_entry) {
-    bool ok = unzGoToFirstFile(z) == UNZ_OK;
-    for (int32_t i = 0; ok && i < index; ++i) ok = unzGoToNextFile(z) == UNZ_OK;
+  if (index >= 0 && index < ZipNombreEntrees(z)) {
+    bool ok = ZipPremiereEntree(z);
+    for (int32_t i = 0; ok && i < index; ++i) ok = ZipEntreeSuivante(z);
     char nom[256];
-    unz_file_info info{};
-    ok = ok && unzGetCurrentFileInfo(z, &info, nom, sizeof nom, nullptr, 0, nullptr, 0) == UNZ_OK;
+    ok = ok && ZipInfoEntree(z, nom, sizeof nom, nullptr, nullptr) == 0;
     if (ok) {
-      nom[sizeof nom - 1] = 0;
       if (nameBuffer != nullptr) std::snprintf(nameBuffer, 256, "%s", nom);
       h = ExtraitEnHandle(z);
     }
   }
-  unzClose(z);
+  ZipFermeLecture(z);
   return h;
 }
 

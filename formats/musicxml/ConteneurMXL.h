@@ -1,5 +1,5 @@
-// The compressed MusicXML container (.mxl) and the zip helpers every archive writer and
-// reader of the program uses (minizip underneath).
+// The compressed MusicXML container (.mxl) and the zip entries read into memory through the
+// byte stream (the zip codec: engine/codecs/Zip.h).
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,7 @@
 
 #include "toolkit/core/IxelTypes.h"
 
-// A zip entry's date, local time.
-struct ZipDate {
-  int32_t sec, min, hour, day, month, year;  // month 0..11, year full (1970...)
-};
+struct ZipLecture;
 
 // The container text naming the MusicXML entry (XML-escaped), without a final line feed.
 std::string MxlContainerText(const char* xmlName);
@@ -20,22 +17,14 @@ std::string MxlContainerText(const char* xmlName);
 // "images/<name>", each deleted once packed. 0 on success, -1 when the archive cannot be
 // created, else the code of the first failed step.
 int32_t WriteMxlContainer(const char* xmlFile, const char* archivePath, const char* picturesFolder);
-// One entry into an archive open for writing (a minizip zipFile): data's length bytes when data
-// is given, else the file at sourcePath. 0; -104 without a work buffer; -1 when the file cannot
-// be read or a block not written; else the result of closing the entry.
-int32_t AddFileToZip(void* archive, const char* sourcePath, const char* entryName, const void* data,
-                     int32_t length);
-// The modification time of path in local time (a final '/' ignored); false with the local time
-// of 0 for "-" and for names that cannot be examined.
-bool ZipFileTime(const char* path, ZipDate* out);
 // The named entry (exact case) in a new 'mxla' handle, null when absent ("file %s not found in
 // the zipfile\n" printed) or not read whole.
 Handle ZipReadEntry(const char* archivePath, const char* entryName);
 // The entry at index (directory order) in a new 'mxla' handle and its name in nameBuffer (256
 // bytes); null for a bad index or archive, or a failed extraction.
 Handle ZipReadEntryAt(const char* archivePath, int32_t index, char* nameBuffer);
-// The current entry of an open archive (a minizip unzFile) written to the current output stream
-// with WriteBlock; 0, or a minizip error code (-1 also when a block is not written whole or the
-// entry produces more than the zip entry cap).
-int32_t ZipExtractCurrentEntry(void* archive, bool withoutPath, bool overwrite, const char* password);
+// The current entry of an open archive written to the current output stream with WriteBlock;
+// 0, or a minizip error code (-1 also when a block is not written whole or the entry produces
+// more than the zip entry cap).
+int32_t ZipExtractCurrentEntry(ZipLecture* archive, bool withoutPath, bool overwrite, const char* password);
 void ZipFreeEntry(Handle h);

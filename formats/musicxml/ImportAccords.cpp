@@ -127,9 +127,11 @@ std::string Suffix(int16_t t[14]) {
 std::string MergedWords(const char* text, int16_t column, const std::string& chord) {
   std::vector<std::string> words;
   std::string word;
+  // As the line is drawn: a blank ends a name, an underscore ends one or stands alone for a
+  // column without a name.
   for (const char* p = text; *p; ++p) {
     if (*p == ' ' || *p == '_') {
-      words.push_back(word);
+      if (!word.empty() || *p == '_') words.push_back(word);
       word.clear();
     } else {
       word += *p;
@@ -424,6 +426,7 @@ void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
     AjusteHauteurPortee(staff);
   }
   const int32_t bar = GetMesureAtTemps(score, tick);
+  // Stays across resets: scratch, written whole at each call before it is read.
   static PositionSyllabe items[kPositionsSyllabesMax];
   const int16_t count = bar >= 0 && bar <= 32767 ? CollectLineItems(items, staff, BlocTexteAccords, static_cast<int16_t>(bar), false) : 0;
   const int32_t at = tick - GetTempsDebutMesure(score, bar);

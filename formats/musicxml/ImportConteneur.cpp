@@ -1,6 +1,5 @@
 // The compressed MusicXML container (.mxl) read into memory, and the readers of the three
 // MusicXML kinds of the load dispatcher.
-#include <unzip.h>
 
 #include <cstdio>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "engine/codecs/Zip.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/files/Chargement.h"
 #include "formats/archives/ArchivesZip.h"
@@ -30,15 +30,14 @@ bool FinitParExtension(const char* name, const char* ext) {
   return n > e && name[n - e - 1] == '.' && strcasecmp(name + n - e, ext) == 0;
 }
 
-std::vector<std::string> NomsEntrees(unzFile z) {
+std::vector<std::string> NomsEntrees(ZipLecture* z) {
   std::vector<std::string> noms;
-  if (unzGoToFirstFile(z) != UNZ_OK) return noms;
+  if (!ZipPremiereEntree(z)) return noms;
   do {
     char nom[1024];
-    unz_file_info info{};
-    if (unzGetCurrentFileInfo(z, &info, nom, sizeof nom, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    if (ZipInfoEntree(z, nom, sizeof nom, nullptr, nullptr) != 0) break;
     noms.emplace_back(nom);
-  } while (unzGoToNextFile(z) == UNZ_OK);
+  } while (ZipEntreeSuivante(z));
   return noms;
 }
 
@@ -112,16 +111,16 @@ bool IsXMZFileName(const char* name) { return FinitParExtension(name, "xmz"); }
 
 Handle XMLReadMXLContainer(const char* path) {
   if (path == nullptr) return nullptr;
-  unzFile z = unzOpen64(path);
+  ZipLecture* z = ZipOuvreArchive(path);
   if (z == nullptr) return nullptr;
-  unz_global_info64 global{};
   Handle h = nullptr;
-  if (unzGetGlobalInfo64(z, &global) == UNZ_OK && global.number_entry <= kMaxEntreesZip) {
+  const int64_t entrees = ZipNombreEntrees(z);
+  if (entrees >= 0 && static_cast<uint64_t>(entrees) <= kMaxEntreesZip) {
     // The default entry is the archive's base name with ".xml"; the container's rootfile
     // replaces it. The name is looked up in the archive only, never used as a path.
     std::string nom = NomSansExtension(path) + ".xml";
     bool conteneur = false;
-    if (unzLocateFile(z, "META-INF/container.xml", 1) == UNZ_OK) {
+    if (ZipChercheEntree(z, "META-INF/container.xml")) {
       conteneur = true;
       Handle c = XMLZipReadOpenEntry(z, "META-INF/container.xml");
       if (c != nullptr) {
@@ -130,7 +129,7 @@ Handle XMLReadMXLContainer(const char* path) {
         ZipFreeEntry(c);
       }
     }
-    if (!conteneur && unzLocateFile(z, nom.c_str(), 1) != UNZ_OK) {
+    if (!conteneur && !ZipChercheEntree(z, nom.c_str())) {
       // Without a description: the single MusicXML entry outside META-INF/, if one.
       std::vector<std::string> candidates;
       for (const std::string& n : NomsEntrees(z))
@@ -140,7 +139,7 @@ Handle XMLReadMXLContainer(const char* path) {
     }
     h = XMLZipReadOpenEntry(z, nom.c_str());
   }
-  unzClose(z);
+  ZipFermeLecture(z);
   return h;
 }
 

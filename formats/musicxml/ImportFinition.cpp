@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/diagrams/Diagrams.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/hooks/EngineHooks.h"
@@ -18,6 +19,7 @@
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/ParamVoix.h"
 #include "engine/score/Partition.h"
+#include "engine/diagrams/DiagrammesPortee.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
@@ -153,3 +155,17 @@ void XMLFitStaffTexts(DocumentPartition* doc) {
 // The diagrams stay tied to their times, their edges in points from there: a place in points
 // fixed now would leave its chord when the page view lays the bars out at its own scale.
 void XMLPlaceChordDiagrams(DocumentPartition*) {}
+
+void XMLLiftChordDiagrams(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    for (int16_t k = 0; k < NbDiagrammes(staff); ++k) {
+      DiagrammePortee d = *GetDiagrammePorteeObjet(staff, k);
+      if (d.IsFixedScale) continue;
+      PlaceDiagrammeAuDessusNotes(staff, d.AreaLeft, d.AreaRight + 1, false, &d);
+      *GetDiagrammePorteeObjet(staff, k) = d;
+    }
+  }
+}

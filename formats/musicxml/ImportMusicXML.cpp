@@ -16,6 +16,7 @@
 #include "engine/dynamics/Dynamics.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "engine/editing/Editing.h"
@@ -661,6 +662,7 @@ int16_t XMLBarAtTick(ImportXML* im, int32_t tick) {
 
 void XMLMarkSettingChanges(PartitionHandle score, PorteeHandle staff, int16_t bar, int32_t which) {
   if (bar <= 0) return;
+  // Stays across resets: the time of the last progress turn.
   const int16_t avant = static_cast<int16_t>(bar - 1);
   if ((which & 1) && staff != nullptr) {
     ClefRecord a, b;
@@ -1263,9 +1265,12 @@ void AjustePagesDemandees(ImportXML* im) {
 }
 
 DureesImportXML gDurees{};
+[[maybe_unused]] const bool kImportMusicXMLDureesReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gDurees = DureesImportXML{}; });
 
 // Seconds since the last call (the first call starts the clock).
 double Tour() {
+  // Stays across resets: the time of the last progress turn.
   static std::chrono::steady_clock::time_point avant = std::chrono::steady_clock::now();
   const auto maintenant = std::chrono::steady_clock::now();
   const double s = std::chrono::duration<double>(maintenant - avant).count();
@@ -1481,6 +1486,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   FinProgression(0);
   gDurees.attentesMax = im.pendingPeak;
   FinImport(&im);
+  if (ok) XMLLiftChordDiagrams(doc);
   // The file's systems become lines once the names have their room, before the pages are
   // counted again, and again at the scale found.
   if (ok && !im.systemBars.empty()) {

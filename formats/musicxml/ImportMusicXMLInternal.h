@@ -21,10 +21,11 @@ struct BlocLiaison;
 struct MarqueRecord;
 struct TextStyleRecord;
 struct XMLNode;
+struct ZipLecture;
 
-// The named entry (exact case) of an archive open for reading (a minizip unzFile) in a new
-// 'mxla' handle, as ZipReadEntry reads it.
-Handle XMLZipReadOpenEntry(void* archive, const char* entryName);
+// The named entry (exact case) of an archive open for reading in a new 'mxla' handle, as
+// ZipReadEntry reads it.
+Handle XMLZipReadOpenEntry(ZipLecture* archive, const char* entryName);
 
 // Most staves of one part, voices of one staff.
 constexpr int32_t kMaxPorteesPartie = 64;
@@ -376,6 +377,9 @@ void XMLPlaceDynamics(DocumentPartition* doc);
 // Each free text block of the staves ends where its measured text does, 8 units on.
 void XMLFitStaffTexts(DocumentPartition* doc);
 void XMLPlaceChordDiagrams(DocumentPartition* doc);
+// After the staves are fitted to their content: a diagram that meets its staff or the notes at
+// its time goes above them, the staff moving down in its band.
+void XMLLiftChordDiagrams(DocumentPartition* doc);
 
 // ---- Readers the notes phase hands to ----
 // The reporting hook of the reader: malformed input is reported to it, without effect.

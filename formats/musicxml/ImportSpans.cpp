@@ -19,10 +19,13 @@
 
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
 std::vector<std::string> gAvertissementsXML;
+[[maybe_unused]] const bool kImportSpansAvertissementsXMLReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gAvertissementsXML.clear(); });
 constexpr size_t kMaxAvertissementsXML = 256;
 
 bool CorrespondEnAttente(const XMLPendingRecord& r, PorteeHandle staff, int32_t pitch, const char* name) {

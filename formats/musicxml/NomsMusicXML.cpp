@@ -169,6 +169,7 @@ int32_t DynamicCode(const char* t) {
 
 const char* FontAttributes(const ExportScore* s, int32_t font, int16_t style, float size, const ExportRGB* colour,
                            float rotation) {
+  // Stays across resets: scratch, rebuilt at each call.
   static std::string text;
   (void)s;
   text = "font-family=\"" + ecriturexml::FontName(font) + "\"";

@@ -49,6 +49,7 @@ class NomXML {
 
  private:
   static const std::string& Vide() {
+    // Stays across resets: an empty constant.
     static const std::string vide;
     return vide;
   }

@@ -355,6 +355,7 @@ int32_t ExporteTablatureDocument(DocumentPartition* doc, const char* path, uint8
 namespace tabexport {
 namespace {
 
+// Stays across resets: the writer installed before this one, chained once at start-up.
 int32_t (*gAutreEcrivain)(DocumentPartition*, int32_t) = nullptr;
 
 // Kind 10 through the save dispatcher: the stream is the chosen file.

@@ -289,6 +289,7 @@ int16_t IndexePartition(DocumentPartition* doc, const char* name, int16_t kind, 
 namespace {
 
 constexpr int32_t kFichierIndex = 1006;
+// Stays across resets: the writer installed before this one, chained once at start-up.
 int32_t (*gAutreEcrivain)(DocumentPartition*, int32_t) = nullptr;
 
 int32_t EcritFluxIndex(DocumentPartition* doc, int32_t kind) {

@@ -18,6 +18,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/BandesPortees.h"
+#include "support/FilesAndPrograms.h"
 #include "support/PartitionPiano.h"
 
 namespace acceptance {
@@ -165,6 +166,71 @@ TEST_F(Acceptance, ThePageViewEndsWithTheChordGridPage) {
                                                               dessous - dessus + 13),
                                          40, 120));
   s.Quitte();
+}
+
+}  // namespace
+}  // namespace acceptance
+
+namespace acceptance {
+namespace {
+
+// An imported bar of four quarters with a chord name on each beat but the first: in the score
+// view the three names stand apart above the staff, each starting over its own note.
+TEST_F(Acceptance, ChordNamesOfAnImportedBarStandApartOverTheirBeats) {
+  Seance s;
+  const std::string chemin = s.travail.path + "/Accords du chant.musicxml";
+  std::string texte =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"4.0\"><part-list><score-part id=\"P1\">"
+      "<part-name>Voice</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes>"
+      "<divisions>1</divisions><key><fifths>1</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>"
+      "<clef><sign>G</sign><line>2</line></clef></attributes>";
+  for (const char* accord : {"", "<root-step>C</root-step></root><kind>major",
+                             "<root-step>D</root-step></root><kind>dominant", "<root-step>E</root-step></root><kind>minor"})
+    texte += (*accord != 0 ? std::string("<harmony><root>") + accord + "</kind></harmony>" : std::string()) +
+             "<note><pitch><step>B</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>";
+  texte += "</measure><measure number=\"2\"><note><pitch><step>G</step><octave>4</octave></pitch><duration>4</duration>"
+           "<type>whole</type></note></measure></part></score-partwise>";
+  ASSERT_TRUE(testsupport::WriteFileText(chemin, texte));
+  const Image vue = OuvreEtAgrandit(s, chemin);
+  ASSERT_GT(vue.width, 0) << s.p.TexteErreurs();
+  const std::vector<PixelStaff> portees = Portees(vue);
+  ASSERT_GE(portees.size(), 1u);
+  const PixelStaff& p = portees[0];
+  std::vector<PixelHead> tetes;
+  for (const PixelHead& h : testsupport::FindPixelHeads(vue, portees))
+    if (h.staff == 0 && h.stem != 0) tetes.push_back(h);
+  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  // The quarters are the last heads with a stem (the whole note has none; the signs' blobs
+  // come first).
+  ASSERT_GE(tetes.size(), 4u);
+  tetes.erase(tetes.begin(), tetes.end() - 4);
+  // The columns of ink in the band of the names, from four spaces over the top line (below the
+  // chord grid's band) to half a space over it; gaps narrower than half a space part letters,
+  // not names.
+  const int espace = static_cast<int>(std::lround(p.space));
+  const int y0 = static_cast<int>(p.Top()) - 4 * espace, y1 = static_cast<int>(p.Top()) - espace / 2;
+  std::vector<std::pair<int, int>> noms;
+  int fin = -1000;
+  for (int x = tetes[0].left - espace; x < p.right; ++x) {
+    bool encre = false;
+    for (int y = std::max(y0, 0); y < y1 && !encre; ++y) encre = testsupport::IsDarkPixel(vue.pixels[static_cast<size_t>(y) * vue.width + x]);
+    if (!encre) continue;
+    if (x - fin > espace / 2) noms.emplace_back(x, x);
+    noms.back().second = fin = x;
+  }
+  std::string vus;
+  for (const auto& [a, b] : noms) vus += " " + std::to_string(a) + "-" + std::to_string(b);
+  for (const PixelHead& h : tetes) vus += " head " + std::to_string(h.left);
+  if (noms.size() != 3u) s.Garde(vue, "chord-names");
+  ASSERT_EQ(noms.size(), 3u) << "C, D7 and Em, each on its own:" << vus;
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(noms[i].first, tetes[i + 1].left, 2 * espace) << "name " << i << " over its note";
+    if (i > 0) {
+      EXPECT_GT(noms[i].first, noms[i - 1].second) << "name " << i << " after the one before";
+    }
+  }
+  if (HasFailure()) s.Garde(vue, "chord-names");
+  s.QuitteSansSauver();
 }
 
 }  // namespace

@@ -5,8 +5,14 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 #include <string>
@@ -66,8 +72,14 @@ inline Display*& OutsideDisplayConnection() {
   static Display* d = nullptr;
   return d;
 }
+// The request code of the shared-memory extension on the outside connection (0: none).
+inline int& OutsideShmRequest() {
+  static int code = 0;
+  return code;
+}
 inline int OutsideErrorHandler(Display* d, XErrorEvent* e) {
   if (d == OutsideDisplayConnection() && e->request_code == kRequeteGetImage) return 0;
+  if (d == OutsideDisplayConnection() && OutsideShmRequest() != 0 && e->request_code == OutsideShmRequest()) return 0;
   // A window the program has closed or replaced meanwhile: the request answers nothing (its
   // status is 0) and the caller looks again, as for a window not there yet.
   if (d == OutsideDisplayConnection() && (e->error_code == BadWindow || e->error_code == BadDrawable)) return 0;
@@ -85,20 +97,125 @@ inline Display* OutsideDisplay() {
   return d;
 }
 
+// The pixels of an image the server sent, row by row, each as XGetPixel gives it (the bits of
+// the image's depth) with `plus` set in it. The 32-bit images of the usual visuals are read
+// straight from their rows: a call per pixel would take a tenth of a second for a screen in
+// the test build, and the display tests read the screen many times a second.
+inline std::vector<uint32_t> PixelsOf(XImage* image, uint32_t plus = 0) {
+  const int width = image->width, height = image->height;
+  std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+  const uint32_t one = 1;
+  const bool hostLsb = *reinterpret_cast<const unsigned char*>(&one) == 1;
+  if (image->bits_per_pixel == 32 && image->byte_order == (hostLsb ? LSBFirst : MSBFirst)) {
+    const uint32_t mask = image->depth >= 32 ? 0xFFFFFFFFu : (1u << image->depth) - 1u;
+    uint32_t* to = out.data();
+    for (int y = 0; y < height; ++y) {
+      const char* row = image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line;
+      std::memcpy(to, row, static_cast<size_t>(width) * 4);
+      for (uint32_t* end = to + width; to != end; ++to) *to = (*to & mask) | plus;
+    }
+    return out;
+  }
+  size_t i = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out[i++] = static_cast<uint32_t>(XGetPixel(image, x, y)) | plus;
+  return out;
+}
+
+// A segment of shared memory the server writes the outside connection's reads into: one
+// copy of the pixels less than through the socket, which the kernel's time showed (a
+// display test reads a whole screen every 50 ms while it waits for a drawing to settle).
+struct SegmentPartage {
+  XShmSegmentInfo info{};
+  XImage* image = nullptr;
+  bool essaye = false, disponible = false;
+};
+inline SegmentPartage& OutsideSegment() {
+  static SegmentPartage segment;
+  return segment;
+}
+inline void LibereSegment(Display* d, SegmentPartage& s) {
+  if (s.image == nullptr) return;
+  XShmDetach(d, &s.info);
+  XSync(d, False);
+  s.image->data = nullptr;
+  XDestroyImage(s.image);
+  shmdt(s.info.shmaddr);
+  s.image = nullptr;
+}
+// The image of width x height in the segment, made anew when the size changes; null when the
+// server offers no shared memory.
+inline XImage* ImagePartagee(Display* d, int width, int height) {
+  SegmentPartage& s = OutsideSegment();
+  if (!s.essaye) {
+    s.essaye = true;
+    int major = 0, event = 0, error = 0;
+    s.disponible = XShmQueryExtension(d) && XQueryExtension(d, "MIT-SHM", &major, &event, &error);
+    OutsideShmRequest() = major;
+  }
+  if (!s.disponible) return nullptr;
+  if (s.image != nullptr && s.image->width == width && s.image->height == height) return s.image;
+  LibereSegment(d, s);
+  const int screen = DefaultScreen(d);
+  s.image = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap,
+                            nullptr, &s.info, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (s.image == nullptr) return nullptr;
+  s.info.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(s.image->bytes_per_line) * static_cast<size_t>(height),
+                        IPC_CREAT | 0600);
+  void* adresse = s.info.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(s.info.shmid, nullptr, 0);
+  if (adresse == reinterpret_cast<void*>(-1)) {
+    if (s.info.shmid >= 0) shmctl(s.info.shmid, IPC_RMID, nullptr);
+    XDestroyImage(s.image);
+    s.image = nullptr;
+    s.disponible = false;
+    return nullptr;
+  }
+  s.info.shmaddr = s.image->data = static_cast<char*>(adresse);
+  s.info.readOnly = False;
+  const bool attache = XShmAttach(d, &s.info) != 0;
+  XSync(d, False);
+  // Removed now: the segment goes when the test and the server have both let it go.
+  shmctl(s.info.shmid, IPC_RMID, nullptr);
+  if (!attache) {
+    s.image->data = nullptr;
+    XDestroyImage(s.image);
+    shmdt(adresse);
+    s.image = nullptr;
+    s.disponible = false;
+  }
+  return s.image;
+}
+
+// A rectangle of a window as the outside connection reads it, each pixel as PixelsOf gives
+// it; false (and `out` empty) when the server gave no image (a window resized, unmapped or
+// gone meanwhile, or a rectangle outside it).
+inline bool OutsideRead(Window w, int x, int y, int width, int height, uint32_t plus, std::vector<uint32_t>* out) {
+  out->clear();
+  Display* d = OutsideDisplay();
+  if (d == nullptr || width <= 0 || height <= 0) return false;
+  if (XImage* partagee = ImagePartagee(d, width, height)) {
+    if (XShmGetImage(d, w, partagee, x, y, AllPlanes)) {
+      *out = PixelsOf(partagee, plus);
+      return true;
+    }
+  }
+  // Without shared memory, or for a window of another depth than the screen's.
+  XImage* image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  *out = PixelsOf(image, plus);
+  XDestroyImage(image);
+  return true;
+}
+
 // The display window's pixels of a rectangle as 0xFFRRGGBB, read as another X client sees
 // them; an empty image when the rectangle lies outside the window.
 inline Image ReadDisplayWindow(const Rect& r) {
   XSync(X11Display(), False);
   Image out;
-  XImage* image = XGetImage(OutsideDisplay(), X11DisplayWindow(), r.left, r.top, static_cast<unsigned>(r.right - r.left),
-                            static_cast<unsigned>(r.bottom - r.top), AllPlanes, ZPixmap);
-  if (!image) return out;
+  if (!OutsideRead(X11DisplayWindow(), r.left, r.top, r.right - r.left, r.bottom - r.top, 0xFF000000u, &out.pixels))
+    return out;
   out.width = r.right - r.left;
   out.height = r.bottom - r.top;
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x)
-      out.pixels.push_back(0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
-  XDestroyImage(image);
   return out;
 }
 
@@ -119,12 +236,9 @@ inline std::vector<unsigned long> OutsidePixels(const Rect* r = nullptr) {
   if (!XGetWindowAttributes(OutsideDisplay(), X11DisplayWindow(), &a)) return out;
   const Rect all{0, 0, static_cast<int16_t>(a.height), static_cast<int16_t>(a.width)};
   const Rect& z = r ? *r : all;
-  XImage* image = XGetImage(OutsideDisplay(), X11DisplayWindow(), z.left, z.top, static_cast<unsigned>(z.right - z.left),
-                            static_cast<unsigned>(z.bottom - z.top), AllPlanes, ZPixmap);
-  if (!image) return out;
-  for (int y = 0; y < z.bottom - z.top; ++y)
-    for (int x = 0; x < z.right - z.left; ++x) out.push_back(XGetPixel(image, x, y));
-  XDestroyImage(image);
+  std::vector<uint32_t> pixels;
+  if (OutsideRead(X11DisplayWindow(), z.left, z.top, z.right - z.left, z.bottom - z.top, 0, &pixels))
+    out.assign(pixels.begin(), pixels.end());
   return out;
 }
 

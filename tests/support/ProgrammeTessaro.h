@@ -194,15 +194,9 @@ struct Programme {
 // A rectangle of the window as the display shows it.
 inline testsupport::Image Capture(Window w, int x, int y, int width, int height) {
   testsupport::Image out;
-  XImage* image = XGetImage(testsupport::OutsideDisplay(), w, x, y, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (!image) return out;
+  if (!OutsideRead(w, x, y, width, height, 0xFF000000u, &out.pixels)) return out;
   out.width = width;
   out.height = height;
-  for (int row = 0; row < height; ++row)
-    for (int col = 0; col < width; ++col)
-      out.pixels.push_back(0xFF000000u | static_cast<uint32_t>(XGetPixel(image, col, row) & 0xFFFFFF));
-  XDestroyImage(image);
   return out;
 }
 

@@ -51,33 +51,47 @@ struct DarkMask {
   int V(int x, int y) const { return vrun[static_cast<size_t>(y) * width + x]; }
 };
 
+// Read through plain pointers: the test build compiles this at -O0, where a call per pixel
+// would cost a display test most of its time on a whole screen.
 inline DarkMask MakeDarkMask(const Image& image, int threshold = 150) {
   DarkMask m;
   m.width = image.width;
   m.height = image.height;
-  const size_t n = static_cast<size_t>(m.width) * m.height;
+  const int w = m.width, h = m.height;
+  const size_t n = static_cast<size_t>(w) * h;
   m.dark.assign(n, 0);
   m.hrun.assign(n, 0);
   m.vrun.assign(n, 0);
-  for (int y = 0; y < m.height; ++y)
-    for (int x = 0; x < m.width; ++x) m.dark[static_cast<size_t>(y) * m.width + x] = IsDarkPixel(image.At(x, y), threshold);
-  for (int y = 0; y < m.height; ++y) {
+  if (n == 0 || image.pixels.size() < n) return m;
+  const uint32_t* px = image.pixels.data();
+  uint8_t* dark = m.dark.data();
+  int* hrun = m.hrun.data();
+  int* vrun = m.vrun.data();
+  const int limit = threshold * 1000;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t p = px[i];
+    dark[i] = static_cast<int>((p >> 16) & 0xFF) * 299 + static_cast<int>((p >> 8) & 0xFF) * 587 +
+                      static_cast<int>(p & 0xFF) * 114 < limit;
+  }
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = dark + static_cast<size_t>(y) * w;
+    int* runs = hrun + static_cast<size_t>(y) * w;
     int x = 0;
-    while (x < m.width) {
-      if (!m.At(x, y)) { ++x; continue; }
+    while (x < w) {
+      if (!row[x]) { ++x; continue; }
       int e = x;
-      while (e < m.width && m.At(e, y)) ++e;
-      for (int i = x; i < e; ++i) m.hrun[static_cast<size_t>(y) * m.width + i] = e - x;
+      while (e < w && row[e]) ++e;
+      for (int i = x; i < e; ++i) runs[i] = e - x;
       x = e;
     }
   }
-  for (int x = 0; x < m.width; ++x) {
+  for (int x = 0; x < w; ++x) {
     int y = 0;
-    while (y < m.height) {
-      if (!m.At(x, y)) { ++y; continue; }
+    while (y < h) {
+      if (!dark[static_cast<size_t>(y) * w + x]) { ++y; continue; }
       int e = y;
-      while (e < m.height && m.At(x, e)) ++e;
-      for (int i = y; i < e; ++i) m.vrun[static_cast<size_t>(i) * m.width + x] = e - y;
+      while (e < h && dark[static_cast<size_t>(e) * w + x]) ++e;
+      for (int i = y; i < e; ++i) vrun[static_cast<size_t>(i) * w + x] = e - y;
       y = e;
     }
   }
@@ -96,9 +110,11 @@ inline std::vector<PixelStaff> FindPixelStaves(const Image& image, int minRun = 
   while (y < m.height) {
     auto longest = [&](int row, int* l, int* r) {
       int best = 0;
+      const uint8_t* dark = m.dark.data() + static_cast<size_t>(row) * m.width;
+      const int* hrun = m.hrun.data() + static_cast<size_t>(row) * m.width;
       for (int x = 0; x < m.width; ++x)
-        if (m.At(x, row) && (x == 0 || !m.At(x - 1, row)) && m.H(x, row) > best) {
-          best = m.H(x, row);
+        if (dark[x] && (x == 0 || !dark[x - 1]) && hrun[x] > best) {
+          best = hrun[x];
           *l = x;
           *r = x + best - 1;
         }
@@ -238,9 +254,16 @@ inline std::vector<PixelHead> FindPixelHeads(const Image& image, const std::vect
   const double space = staves[0].space;
   const int minRun = static_cast<int>(space * 0.55);
   std::vector<uint8_t> core(static_cast<size_t>(m.width) * m.height, 0);
-  for (int y = 0; y < m.height; ++y)
-    for (int x = from; x < to; ++x)
-      if (m.At(x, y) && m.H(x, y) >= minRun && m.V(x, y) >= minRun) core[static_cast<size_t>(y) * m.width + x] = 1;
+  if (!m.dark.empty())
+    for (int y = 0; y < m.height; ++y) {
+      const size_t row = static_cast<size_t>(y) * m.width;
+      const uint8_t* dark = m.dark.data() + row;
+      const int* hrun = m.hrun.data() + row;
+      const int* vrun = m.vrun.data() + row;
+      uint8_t* out = core.data() + row;
+      for (int x = std::max(from, 0); x < to; ++x)
+        if (dark[x] && hrun[x] >= minRun && vrun[x] >= minRun) out[x] = 1;
+    }
   std::vector<uint8_t> seen(core.size(), 0);
   std::vector<int> stack;
   for (int y = 0; y < m.height; ++y)

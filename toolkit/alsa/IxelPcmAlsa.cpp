@@ -17,6 +17,7 @@ void FaitTaireAlsa() { snd_lib_error_set_handler(Silencieux); }
 snd_pcm_t* Pcm(PcmFlux* flux) { return reinterpret_cast<snd_pcm_t*>(flux); }
 
 // The hardware parameters between the steps of one open (main thread only).
+// Stays across resets: set only within one open.
 snd_pcm_hw_params_t* gHw = nullptr;
 
 int32_t Ouvre(PcmFlux** out, const char* name) {
@@ -56,6 +57,7 @@ int32_t ParametresMateriel(PcmFlux* flux, int16_t bits, int16_t channels, uint32
 
 int32_t Tailles(PcmFlux* flux, int32_t frames, int32_t periods, int32_t* buffer, int32_t* period,
                 const char** operation) {
+  // Stays across resets: scratch, written whole at each call before it is read.
   static char texte[80];
   snd_pcm_t* pcm = Pcm(flux);
   snd_pcm_uframes_t size = static_cast<snd_pcm_uframes_t>(frames);

@@ -29,6 +29,7 @@ struct Reserve {
 };
 constexpr int64_t kReserveMax = 64 << 20;
 Reserve& Gardee() {
+  // Stays across resets: a reserve that each copy reuses.
   static Reserve r;
   return r;
 }
@@ -63,6 +64,7 @@ void Entry(CTabHandle table, int32_t index, uint8_t* r, uint8_t* g, uint8_t* b) 
     return;
   }
   const RGBColor& c = (*table)->ctTable[index].rgb;
+  // Stays across resets: a reserve that each copy reuses.
   *r = static_cast<uint8_t>(c.red >> 8);
   *g = static_cast<uint8_t>(c.green >> 8);
   *b = static_cast<uint8_t>(c.blue >> 8);

@@ -12,6 +12,7 @@ struct DecodeBudget {
   size_t used = 0;
   size_t peak = 0;
 };
+// Stays across resets: set by the scope of one decoding.
 thread_local DecodeBudget gBudget;
 constexpr size_t kBlockHeader = 16;
 

@@ -34,6 +34,7 @@ std::string gEncodeur = "ffmpeg";
 std::string gCheminLog;
 int16_t gSeuilLog = 0;
 // The encoder this program is running (0 none) and a stop asked from another thread.
+// Stays across resets: non-zero only while the encoder runs.
 std::atomic<int32_t> gPidEncodeur{0};
 std::atomic<bool> gArretEncodeur{false};
 

@@ -12,7 +12,7 @@ std::atomic<int16_t> gMouseV{0};
 std::atomic<int16_t> gMouseH{0};
 std::atomic<int16_t> gButtons{0};
 std::atomic<uint32_t> gEventTicks{0};
-std::atomic<uint32_t> gButtonQueries{0};  // stays across resets: a count only grows
+std::atomic<uint32_t> gButtonQueries{0};  // Stays across resets: a count that only grows.
 
 void ResetPlatformInput() {
   gKeyModifiers.store(0);

@@ -18,6 +18,7 @@ bool InRange(int32_t n) { return n >= 0 && n < kLockTableSize; }
 
 // This thread's holds of the sound output's lock and the sample streams' lock: they are taken
 // in that order, never the output's while only the streams' is held.
+// Stays across resets: a thread's hold counts, back to 0 when its holds end.
 thread_local int32_t tTenusSon = 0, tTenusFlux = 0;
 void NoteTenu(int32_t n, int32_t pas) {
   int32_t* c = n == kLockSoundOutput ? &tTenusSon : n == kLockSampleStreams ? &tTenusFlux : nullptr;

@@ -52,6 +52,7 @@ struct ChoixPapier {
 };
 
 // The sizes offered when the record's printer lists no paper of its own.
+// Stays across resets: a constant table, filled once.
 const ChoixPapier kPapiersCourants[] = {
     {"A4|210 297", "A4"},       {"A3|297 420", "A3"},
     {"A5|148 210", "A5"},       {"Letter|215.90 279.40", "Letter"},

@@ -12,6 +12,7 @@ namespace {
 // Asked between chunks; true stops the reading. Installed by the program's wiring.
 bool SansArret() { return false; }
 bool (*const kDefautArret)() = SansArret;
+// Stays across resets: installed once by the shell.
 bool (*gArretLecture)() = kDefautArret;
 
 uint32_t Le32(const uint8_t* b) {

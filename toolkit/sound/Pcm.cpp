@@ -3,6 +3,7 @@
 #include <atomic>
 
 namespace {
+// Stays across resets: the sound driver, installed at start-up or by a test's fake.
 std::atomic<const PcmApi*> gApiPcm{nullptr};
 }  // namespace
 

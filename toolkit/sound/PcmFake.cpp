@@ -8,6 +8,7 @@ namespace {
 namespace pcmfake {
 
 PcmFake* gFake = nullptr;
+// Stays across resets: their addresses serve as the fake's stream handles.
 int32_t gFlux = 0;         // a playback PcmFlux* points at it
 int32_t gFluxCapture = 0;  // a capture one at this: each keeps its own frame size
 
@@ -130,6 +131,7 @@ const PcmApi kFake = {Ouvre, Ferme, NonBloquant, ParametresMateriel, Tailles, Ap
 }  // namespace
 
 PcmFake* InstallePcmFake() {
+  // Stays across resets: cleared by each install.
   static PcmFake fake;
   fake = PcmFake{};
   pcmfake::gFake = &fake;

@@ -66,6 +66,7 @@ uint32_t HeureFake(const EtatFake& e) { return e.horlogeFixe ? e.horloge : stati
 uint32_t TickHorloge(const EtatFake& e, const QueueFake& q) { return (HeureFake(e) - q.debut) / 5; }
 
 EtatFake& Etat() {
+  // Stays across resets: the fake sequencer, cleared by each install.
   static EtatFake* etat = new EtatFake;
   return *etat;
 }

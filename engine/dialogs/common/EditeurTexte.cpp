@@ -164,6 +164,8 @@ struct EtatEditeur {
   bool survolAppelant = false;  // the pointer was over the caller's item
 };
 EtatEditeur* gEditeur = nullptr;
+[[maybe_unused]] const bool kEditeurTexteEditeurReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gEditeur = nullptr; });
 
 struct Memoire {
   Rect bornes{0, 0, 0, 0};

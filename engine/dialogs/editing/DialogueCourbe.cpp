@@ -15,6 +15,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/playback/CourbesEffets.h"
 #include "engine/stream/Courbes.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -41,6 +42,8 @@ struct EtatDialogueCourbe {
   ParamEffetRecord reference{};
 };
 EtatDialogueCourbe* gDialogueCourbe = nullptr;
+[[maybe_unused]] const bool kDialogueCourbeDialogueCourbeReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gDialogueCourbe = nullptr; });
 
 bool EstCourbeMidi(OSType code) {
   return code == FourCC("Mid1") || code == FourCC("Mid2") || code == FourCC("Mid3") || code == FourCC("Mid4") ||

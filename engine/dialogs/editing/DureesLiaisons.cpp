@@ -13,6 +13,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 

@@ -30,6 +30,7 @@
 #include "engine/diagrams/Manches.h"
 #include "engine/dialogs/tools/EditeurManche.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -85,6 +86,8 @@ constexpr int32_t kPartieAccordeonKind = 3000;
 
 // The staff the open dialog edits (one dialog at a time).
 PorteeHandle gPorteeAccords = nullptr;
+[[maybe_unused]] const bool kAccordsPorteePorteeAccordsReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gPorteeAccords = nullptr; });
 
 ReglagesFichierPortee& F(PorteeHandle staff) { return (*staff)->fichier; }
 

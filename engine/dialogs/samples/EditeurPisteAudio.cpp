@@ -731,6 +731,11 @@ namespace {
 std::vector<PorteeHandle> gEpPistes;
 ListHandle gEpListe = nullptr;
 ControlHandle gEpBarre = nullptr;
+[[maybe_unused]] const bool kEditeurPisteAudioEpBarreReset = RegisterStateReset(StateLayer::kEngine, [] {
+  gEpPistes.clear();
+  gEpListe = nullptr;
+  gEpBarre = nullptr;
+});
 
 void EpDessineVue(DialogPtr, int16_t) { DessineVueEditeurPiste(); }
 

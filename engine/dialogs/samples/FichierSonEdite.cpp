@@ -204,6 +204,8 @@ namespace {
 constexpr int16_t kQualiteEncodage = 3, kEncodeInstruments = 4, kEncodeOgg = 5;
 constexpr int16_t kDernieresQualitesEncodage = 3;  // entries 1 to 4 of list 6200
 int16_t gQualiteEncodage = 0;
+[[maybe_unused]] const bool kFichierSonEditeQualiteEncodageReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gQualiteEncodage = 0; });
 
 void DessineQualiteEncodage(DialogPtr d, int16_t item) { DessinePopupListe6200(d, item, gQualiteEncodage); }
 

@@ -104,6 +104,8 @@ DialogPtr gDialogueVue = nullptr;  // the page whose view is drawn by RedessineV
 
 void Formate(char* out, size_t size, const char* format, int32_t a, int32_t b = 0, int32_t c = 0) {
   int32_t args[3] = {a, b, c};
+[[maybe_unused]] const bool kVueOndeDialogueVueReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gDialogueVue = nullptr; });
   std::string r;
   int used = 0;
   for (const char* p = format; *p != 0; ++p) {

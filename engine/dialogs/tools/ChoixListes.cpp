@@ -106,6 +106,8 @@ struct ContexteBanque {
   AppliqueBanqueProc apply;
   int16_t derniere;
 } gBanque{};
+[[maybe_unused]] const bool kChoixListesBanqueReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gBanque = ContexteBanque{}; });
 
 int16_t BanqueSelectionnee() {
   const int16_t row = gChoix.liste != nullptr ? GetListeSelection(gChoix.liste) : -1;

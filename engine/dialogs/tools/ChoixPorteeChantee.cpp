@@ -10,6 +10,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/text/OSTTEXT.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelEvents.h"
 
 namespace {
@@ -21,6 +22,8 @@ constexpr size_t kLongueurExtrait = 240;
 struct EtatChantee {
   ListHandle liste = nullptr;
 } gChantee;
+[[maybe_unused]] const bool kChoixPorteeChanteeChanteeReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gChantee = EtatChantee{}; });
 
 void DessineListeChantee(DialogPtr d, int16_t) {
   if (gChantee.liste != nullptr) DessineListe(d, gChantee.liste);

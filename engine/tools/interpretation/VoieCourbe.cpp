@@ -23,6 +23,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"

@@ -2,18 +2,28 @@
 // double click on one edits it, the delete tool's click removes it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Chords.h"
 #include "engine/score/Recalcul.h"
+#include "engine/diagrams/Diagrams.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/click/Click.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/PorteeList.h"
 #include "engine/diagrams/DiagrammesPortee.h"
 #include "engine/click/OutilDiagramme.h"
+#include "engine/drawing/PorteesAuPoint.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/stafftypes/HampesCrochets.h"
 #include "support/DrawingPort.h"
 #include "support/PartitionGravee.h"
 
@@ -84,12 +94,22 @@ class OutilDiagramme : public ::testing::Test {
 };
 
 // The first click on a staff that never had a diagram makes its list with one, centred on the
-// click, shown though the staff hid its diagrams, the dialog given the model (52 points wide,
-// fixed scale, the name drawn); the model then takes the new chord.
+// click across, shown though the staff hid its diagrams, the dialog given the model (52 points
+// wide, fixed scale, the name drawn); the model then takes the new chord. A click on the staff
+// puts the diagram a space over it and over the notes there, the staff moving down in its band
+// to hold it.
 TEST_F(OutilDiagramme, AClickOffTheDiagramsInsertsOneCentredOnIt) {
   (*staff)->fichier.IsHideChordDiagram = 1;
   ASSERT_EQ((*staff)->chordDiagrams, nullptr);
-  const Point p = PointPortee(200, 40);
+  const int16_t baseAvant = (*staff)->baseLine;
+  const int32_t espace = static_cast<int32_t>(std::lround(InterlignePortee(*staff)));
+  // Over the second note, a B with its stem up, on the staff's middle line.
+  const EvenementRecord second = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[1];
+  const int32_t boutHampe = GetYSymboleEcran(staff, 1) - (*staff)->frame.top - (*staff)->formesBande.ligneBaseEcran -
+                            GetLongueurHampeVue(staff, &second, 1);
+  ASSERT_LT(boutHampe, -4 * espace) << "the stem ends above the top line";
+  const Point p{static_cast<int16_t>((*staff)->metriquesVue.bande.top + baseAvant - 2 * espace),
+                static_cast<int16_t>(GetXEvenement(staff, 1) + 2)};
   ASSERT_TRUE(CliqueDiagramme(doc, static_cast<int16_t>((*staff)->index), p));
   ASSERT_EQ(gDialogue.appels, 1);
   EXPECT_EQ(gDialogue.vu.AreaRight - gDialogue.vu.AreaLeft, 1664);
@@ -101,7 +121,12 @@ TEST_F(OutilDiagramme, AClickOffTheDiagramsInsertsOneCentredOnIt) {
   const LongRect r = Rect(0);
   EXPECT_NEAR((r.left + r.right) / 2, p.h, 1);
   EXPECT_NEAR(r.right - r.left, PointsToViewUnits((*staff)->score, 52), 1);
-  EXPECT_NEAR((r.top + r.bottom) / 2, p.v, 1);
+  const DiagrammePortee* d = GetDiagrammePorteeObjet(staff, 0);
+  EXPECT_LE(d->AreaBottom, boutHampe - espace + 1);
+  EXPECT_GE(d->AreaBottom, boutHampe - 2 * espace) << "no farther than it must";
+  EXPECT_EQ(d->AreaTop, -(*staff)->baseLine) << "the band's top holds it";
+  EXPECT_GT((*staff)->baseLine, baseAvant);
+  EXPECT_GE((*staff)->staffHeight - (*staff)->baseLine, 72 - baseAvant) << "the room below kept";
   EXPECT_STREQ(GetDiagrammePorteeObjet(staff, 0)->chord.name, "C");
   EXPECT_STREQ(GetDiagrammeModele().chord.name, "C");
   EXPECT_EQ(GetDiagrammeModele().EtatDiagramme, 0);

@@ -13,10 +13,14 @@
 #include "engine/chords/Chords.h"
 #include "engine/drawing/CadreSelection.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/stafftypes/HampesCrochets.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/text/Text.h"
+#include "engine/layout/Layout.h"
 #include "engine/layout/RectsPortees.h"
 #include "engine/score/Recalcul.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -563,6 +567,66 @@ TEST_F(SuiviObjetsPortees, ATempoMarkIsDrawnOnlyWhenTheViewShowsTempoMarks) {
   }
   doc->currentView = -1;
   LibereNuances(haut);
+}
+
+}  // namespace
+namespace {
+
+// A plain click with the dynamics tool on a head, inside the staff or just under it puts the
+// "mf" or the hairpin a space below the lowest head or down stem under it; Shift keeps the
+// click's place, and so does a click above the staff. A mark over the lyric line moves
+// the line down clear of it.
+TEST_F(SuiviObjetsPortees, APlainClickPutsAMarkBelowTheNotesAndTheLyricsBelowIt) {
+  PartitionHandle score = doc->currentScore;
+  // The second note's stem goes down, below the bottom line.
+  reinterpret_cast<EvenementRecord*>(*(*haut)->events)[1].flags |= EvtHampeBas;
+  RecalculePartition(score, 7);
+  const int32_t espace = static_cast<int32_t>(std::lround(InterlignePortee(*haut)));
+  const EvenementRecord second = reinterpret_cast<const EvenementRecord*>(*(*haut)->events)[1];
+  const int32_t basHampe = GetYSymboleEcran(haut, 1) - OrigineNuances(haut) + GetLongueurHampeVue(haut, &second, 1);
+  ASSERT_GT(basHampe, 0) << "the stem ends below the bottom line";
+  const struct {
+    int32_t kind, temps, y;  // y: the click below the base line, in spaces' quarters
+    bool shift;
+    int32_t hautMin, hautExact;  // the least top, or (when not INT32_MIN) the exact centred top
+  } cases[] = {
+      {7, 0, -4, false, espace, INT32_MIN},                              // on the first head
+      {7, 0, -8, false, espace, INT32_MIN},                              // in the staff
+      {1, 0, 2, false, espace, INT32_MIN},                               // a hairpin just below
+      {7, testsupport::kNoire, -6, false, basHampe + espace, INT32_MIN}, // over the down stem
+      {7, 0, -4, true, INT32_MIN, -espace},                              // Shift: where clicked
+      {7, 0, -24, false, INT32_MIN, -6 * espace},                        // above the staff
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " at " << c.temps << " y " << c.y << (c.shift ? " shift" : ""));
+    SetChoixPaletteNuances(c.kind);
+    const int32_t x = GetXOfTemps(score, c.temps) + 2;
+    const Point clic{static_cast<int16_t>(OrigineNuances(haut) + c.y * espace / 4), static_cast<int16_t>(x)};
+    NuanceRecord r{};
+    ASSERT_TRUE(NouvelleNuanceAuPoint(doc, haut, clic, c.shift, &r));
+    if (c.hautExact != INT32_MIN) {
+      EXPECT_NEAR((r.AreaTop + r.AreaBottom) / 2, c.hautExact, 1) << "centred on the click";
+      EXPECT_LT(r.AreaTop, 0);
+    } else {
+      EXPECT_GE(r.AreaTop, c.hautMin);
+      EXPECT_LE(r.AreaTop, c.hautMin + espace) << "no farther than it must";
+    }
+  }
+  SetChoixPaletteNuances(7);
+  NuanceRecord r{};
+  ASSERT_TRUE(NouvelleNuanceAuPoint(doc, haut, Point{static_cast<int16_t>(OrigineNuances(haut) - espace), static_cast<int16_t>(GetXOfTemps(score, 0) + 2)}, false, &r));
+  SetChoixPaletteNuances(0);
+  // No lyrics under it: nothing moves.
+  EXPECT_FALSE(LibereParolesSous(haut, &r));
+  (*haut)->lyricsFlag = 1;
+  ASSERT_GE(InsertTextBlock(haut, 0, 0, BlocTexteParoles, "Ev-en-ing", nullptr), 0);
+  // The line just under the staff: the mark runs into it, and the line goes down clear of it.
+  (*haut)->fichier.LyricsYPosition = static_cast<int16_t>((*haut)->baseLine + r.AreaTop);
+  EXPECT_TRUE(LibereParolesSous(haut, &r));
+  EXPECT_GE((*haut)->fichier.LyricsYPosition - (*haut)->baseLine + 2, r.AreaBottom + 2);
+  EXPECT_LE((*haut)->fichier.LyricsYPosition - (*haut)->baseLine, r.AreaBottom + 2);
+  EXPECT_GE((*haut)->staffHeight, (*haut)->fichier.LyricsYPosition) << "the band holds the line";
+  EXPECT_FALSE(LibereParolesSous(haut, &r)) << "once clear it stays";
 }
 
 }  // namespace

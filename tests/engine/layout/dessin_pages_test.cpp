@@ -505,3 +505,51 @@ TEST_F(DessinPages, TheSelectionIsLeftOffOutputPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A title text wider than the page, as a MIDI file's text events make it, goes on to further
+// lines inside the page: at the blanks, a word wider than the page cut where it stops fitting.
+// A title that fits keeps its one line.
+TEST_F(DessinPages, ATitleWiderThanThePageWrapsInsideIt) {
+  testsupport::CurrentDrawingPort port(500, 300);
+  const Rect page{0, 20, 300, 220};  // 200 pixels wide
+  const int16_t uneLigne = [] {
+    TitreDocument t{};
+    std::snprintf(t.text, sizeof t.text, "%s", "E");
+    t.style.font = GetInterfaceFontNum();
+    t.style.size = 12;
+    Rect b{};
+    return DessineTexteInfo(0, nullptr, 0, &t, &b);
+  }();
+  struct Cas {
+    std::string texte;
+    bool plusieurs;
+  };
+  const Cas cases[] = {
+      {"Evening Song", false},
+      {"Copyright 1999 by the writers of this song, all rights reserved; made with a sequencer of the nineties", true},
+      {std::string(80, 'W'), true},
+  };
+  for (const Cas& c : cases) {
+    SCOPED_TRACE(c.texte);
+    TitreDocument t{};
+    std::snprintf(t.text, sizeof t.text, "%s", c.texte.c_str());
+    t.style.font = GetInterfaceFontNum();
+    t.style.size = 12;
+    t.placement = 1;  // centred
+    Rect box{};
+    const int16_t h = DessineTexteInfo(0, &page, 10, &t, &box);
+    const int16_t lignes = NbLignesTexteInfo(&t, page.right - page.left);
+    EXPECT_EQ(lignes > 1, c.plusieurs);
+    EXPECT_GE(box.left, page.left);
+    EXPECT_LE(box.right, page.right) << "inside the page";
+    EXPECT_EQ(box.bottom - box.top, h);
+    // The lines measured at the page's width are the lines drawn there.
+    EXPECT_EQ(h, lignes * uneLigne) << "each line one line's height";
+    EXPECT_EQ(NbLignesTexteInfo(&t, 0), 1) << "without a width, one line";
+    EXPECT_EQ(DessineTexteInfo(1, &page, 10, &t, &box), h);
+  }
+}
+
+}  // namespace

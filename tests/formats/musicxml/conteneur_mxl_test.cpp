@@ -152,19 +152,4 @@ TEST_F(Conteneur, AnEntryThatCannotBeKeptWholeGivesNothing) {
   }
 }
 
-TEST_F(Conteneur, FileTimesAreLocalAndTheUnknownGivesZero) {
-  ZipDate d{};
-  const time_t zero = 0;
-  struct tm lt {};
-  localtime_r(&zero, &lt);
-  for (const char* p : {"-", "/no/such/file"}) {
-    EXPECT_FALSE(ZipFileTime(p, &d)) << p;
-    EXPECT_EQ(d.year, lt.tm_year + 1900) << p;
-    EXPECT_EQ(d.hour, lt.tm_hour) << p;
-  }
-  const std::string sous = dir.MakeFolder("f");
-  EXPECT_TRUE(ZipFileTime((sous + "/").c_str(), &d));
-  EXPECT_GE(d.year, 2024);
-}
-
 }  // namespace

@@ -209,6 +209,8 @@ TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEsc
   const testsupport::Image sansQuestion = ecran();
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   EXPECT_TRUE(testsupport::AttendChangement(ecran, sansQuestion, 200)) << "no save question";
+  // The first change may be the closed field's redrawing: Return waits for the question drawn.
+  testsupport::AttendStable(ecran);
   ASSERT_TRUE(Touche(w, "Return"));
   ASSERT_TRUE(p.Attend(60000)) << "still running after the save question\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
