@@ -324,6 +324,8 @@ DocumentPartition* DecoupeFenetre(DocumentPartition* pane, bool sideBySide, floa
   nouveau->undoSlot = 0;
   nouveau->portDessin = nullptr;
   nouveau->portCopieFenetre = nullptr;
+  nouveau->objetFond = nullptr;
+  nouveau->portFondDocument = nullptr;
   nouveau->copieFenetreValide = 0;
   nouveau->barreDefilementH = nouveau->barreDefilementV = nullptr;
   nouveau->positionLectureTenue = 0;

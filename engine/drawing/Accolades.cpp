@@ -7,11 +7,15 @@
 #include "engine/drawing/CourbesEpaisses.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -172,6 +176,34 @@ void DessineCrochetDroit(const Rect* r) {
   LineTo(static_cast<int16_t>(XMiroir(l)), b);
   LineTo(static_cast<int16_t>(XMiroir(rt)), b);
   PenNormal();
+}
+
+void DessineSilencesDuree(PorteeHandle staff, int32_t debut, int16_t x, int16_t y, int32_t duree) {
+  if (staff == nullptr || duree <= 0) return;
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  if (doc == nullptr) return;
+  Handle pieces = DecoupeDureeMesures(staff, debut, duree);
+  if (pieces == nullptr) return;
+  const int16_t police = GetPortTextFont(), taille = GetPortTextSize(), style = GetPortTextFace();
+  RGBColor couleur{};
+  GetForeColor(&couleur);
+  const int32_t decalage = x - GetXOfTempsDocument(doc, debut);
+  const int16_t interligne = static_cast<int16_t>((*staff)->metriquesVue.echelle);
+  const int32_t n = IxelGetHandleSize(pieces) / static_cast<int32_t>(sizeof(int32_t));
+  int32_t t = debut;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t d = reinterpret_cast<const int32_t*>(*pieces)[i];
+    // Each piece starts from the state the caller had.
+    TextFont(police);
+    TextSize(taille);
+    TextFace(style);
+    RGBForeColor(&couleur);
+    const int32_t xp = std::clamp(decalage + GetXOfTempsDocument(doc, t), -32767, 32767);
+    DessineValeurNote(static_cast<int16_t>(xp), y, d, interligne);
+    t += d;
+  }
+  IxelDisposeHandle(pieces);
 }
 
 void DessineCrochetsCourts(int32_t duration) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/score/PorteeOps.h"
+
 #include "toolkit/core/IxelTypes.h"
 
 // Line thickness (1/4 point) and dot spacing (1/6 unit) of the engraving settings in force
@@ -21,6 +23,10 @@ void DessineAccoladeGroupe(const Rect* r, bool topHook, bool bottomHook, int16_t
 void DessineCrochetGroupeDroite(const Rect* r, bool topHook, bool bottomHook, int16_t scale, int16_t hook);
 void DessineCrochetDroit(const Rect* r);
 void DessineValeurNote(int16_t x, int16_t y, int32_t duration, int16_t size);
+// The span `duree` from `debut` written as rests, one group per piece of its cut at the beat
+// groups of each measure, the first at x, each at its own time's x after it, at the staff's
+// line spacing; the text state and colour the caller had for each. Nothing without a document.
+void DessineSilencesDuree(PorteeHandle staff, int32_t debut, int16_t x, int16_t y, int32_t duree);
 void DessineCrochetsCourts(int32_t duration);
 // The bar of a group bracket as drawn (its rectangle), for the bracket's geometry.
 Rect BarreAccoladeGroupe(const Rect* r, bool topHook, bool bottomHook, int16_t scale);

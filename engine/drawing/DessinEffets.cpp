@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/drawing/JeuPictures.h"
 #include "engine/score/ObjetFXRecord.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -20,10 +21,8 @@ void DessineEffet(const ObjetFX* effect, const Rect* rect) {
   FrameOval(rect);
 }
 
-bool ChargeIconePalette(int16_t id, ObjetFX* fx) {
-  if (fx == nullptr) return false;
-  std::memset(fx->iconeCouleurs, 0, sizeof fx->iconeCouleurs);
-  std::memset(fx->iconePixels, 0, sizeof fx->iconePixels);
+bool IconeIndexeeDepuisCicn(int16_t id, int16_t width, int16_t height, uint8_t* palette, uint8_t* pixels) {
+  if (palette == nullptr || pixels == nullptr || width <= 0 || height <= 0) return false;
   CIconHandle icon = GetCIcon(id);
   if (icon == nullptr) return false;
   bool ok = false;
@@ -32,7 +31,7 @@ bool ChargeIconePalette(int16_t id, ObjetFX* fx) {
   if (r->kind == kCIconFromResource && r->sizes != nullptr && r->colourTable != nullptr &&
       (bits == 1 || bits == 2 || bits == 4 || bits == 8)) {
     const int16_t* tailles = reinterpret_cast<const int16_t*>(*r->sizes);
-    const uint8_t* pixels = reinterpret_cast<const uint8_t*>(*icon) + sizeof(CIconRecord) + tailles[0] + tailles[1];
+    const uint8_t* source = reinterpret_cast<const uint8_t*>(*icon) + sizeof(CIconRecord) + tailles[0] + tailles[1];
     const int32_t largeur = r->pixMap.bounds.right - r->pixMap.bounds.left;
     const int32_t hauteur = r->pixMap.bounds.bottom - r->pixMap.bounds.top;
     const int32_t ligne = r->pixMap.rowBytes;
@@ -42,17 +41,17 @@ bool ChargeIconePalette(int16_t id, ObjetFX* fx) {
       for (int16_t i = 0; i < table->ctSize && i < 256; ++i) {
         const ColorSpec& c = table->ctTable[i];
         const int32_t k = c.value & 0xFF;
-        fx->iconeCouleurs[k * 4] = static_cast<uint8_t>(c.rgb.red >> 8);
-        fx->iconeCouleurs[k * 4 + 1] = static_cast<uint8_t>(c.rgb.green >> 8);
-        fx->iconeCouleurs[k * 4 + 2] = static_cast<uint8_t>(c.rgb.blue >> 8);
-        fx->iconeCouleurs[k * 4 + 3] = 1;
+        palette[k * 4] = static_cast<uint8_t>(c.rgb.red >> 8);
+        palette[k * 4 + 1] = static_cast<uint8_t>(c.rgb.green >> 8);
+        palette[k * 4 + 2] = static_cast<uint8_t>(c.rgb.blue >> 8);
+        palette[k * 4 + 3] = 1;
       }
-      for (int32_t y = 0; y < hauteur && y < 32; ++y) {
-        for (int32_t x = 0; x < largeur && x < 32; ++x) {
+      for (int32_t y = 0; y < hauteur && y < height; ++y) {
+        for (int32_t x = 0; x < largeur && x < width; ++x) {
           const int32_t bit = x * bits;
-          const uint8_t octet = pixels[y * ligne + bit / 8];
+          const uint8_t octet = source[y * ligne + bit / 8];
           const int32_t decalage = 8 - bits - bit % 8;
-          fx->iconePixels[y * 32 + x] = static_cast<uint8_t>((octet >> decalage) & ((1 << bits) - 1));
+          pixels[y * width + x] = static_cast<uint8_t>((octet >> decalage) & ((1 << bits) - 1));
         }
       }
       ok = true;
@@ -60,4 +59,16 @@ bool ChargeIconePalette(int16_t id, ObjetFX* fx) {
   }
   DisposeCIcon(icon);
   return ok;
+}
+
+bool InitIconeObjet(int16_t id, ObjetFX* fx) {
+  if (fx == nullptr) return false;
+  std::memset(fx->iconeCouleurs, 0, sizeof fx->iconeCouleurs);
+  std::memset(fx->iconePixels, 0, sizeof fx->iconePixels);
+  return IconeIndexeeDepuisCicn(id, 32, 32, fx->iconeCouleurs, fx->iconePixels);
+}
+
+void DessineIconeObjet(const ObjetFX* fx, const Rect* rect) {
+  if (fx == nullptr || rect == nullptr) return;
+  DessineImageIndexee(32, 32, fx->iconeCouleurs, fx->iconePixels, rect, 100);
 }

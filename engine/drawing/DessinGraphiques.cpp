@@ -14,6 +14,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/drawing/RegionsTemps.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -179,8 +180,7 @@ void RectImageTournee(const Rect* r, int16_t angle, Rect* out) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique` and
-//   `ChargeGraphiqueLie` are missing.
+//   staff frame's top.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
   if (rect == nullptr || o == nullptr) return;
@@ -213,8 +213,7 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique` and
-//   `ChargeGraphiqueLie` are missing.
+//   staff frame's top.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
   *out = {0, 0, 32, 32};
@@ -255,8 +254,7 @@ int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique` and
-//   `ChargeGraphiqueLie` are missing.
+//   staff frame's top.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t RectGraphique(DocumentPartition*, PorteeHandle staff, int32_t index, LongRect* out) {
   const ObjetGraphique* o = GetGraphiquePortee(staff, index);
@@ -320,6 +318,53 @@ bool RectGraphiqueFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t in
   return true;
 }
 
+bool ZonesGraphiqueSysteme(DocumentPartition* doc, PorteeHandle staff, int32_t index, const Rect* system,
+                           bool wholeRange, ListeRects liste) {
+  const ObjetGraphique* o = GetGraphiquePortee(staff, index);
+  if (doc == nullptr || doc->currentScore == nullptr || o == nullptr || liste == nullptr) return false;
+  ListeRects trouves = NouvelleListeRects();
+  if (trouves == nullptr) return false;
+  if (wholeRange) {
+    // The range in score units: view x, heights hung from the staff's band.
+    LongRect l{};
+    RectGraphique(doc, staff, index, &l);
+    PartitionHandle score = (*staff)->score;
+    l.top = (*staff)->metriquesVue.bande.top + EnUnites(score, o->top);
+    l.bottom = std::max((*staff)->metriquesVue.bande.top + EnUnites(score, o->bottom), l.top + 1);
+    TimeRangeToRegion(doc, &l, trouves);
+  } else {
+    Rect w{};
+    if (RectGraphiqueFenetre(doc, staff, index, &w)) {
+      auto court = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767)); };
+      if (o->fixedScale) w.right = court(int64_t{w.left} + DocToScreen(o->right - o->left) / 32);
+      w.right = std::max(w.right, court(int64_t{w.left} + 2));
+      w.bottom = std::max(w.bottom, court(int64_t{w.top} + 4));
+      // Only when it shows in the score area.
+      Rect zone{}, vu{};
+      ZonePartition(doc, 0, &zone);
+      if (SectRect(&w, &zone, &vu)) AjouteRectListe(&w, trouves);
+    }
+  }
+  const int32_t avant = NbRectsListe(liste);
+  for (int32_t i = 0; i < NbRectsListe(trouves); ++i) {
+    Rect r = *GetRectListe(trouves, i), commun{};
+    if (system == nullptr || SectRect(&r, system, &commun)) AjouteRectListe(&r, liste);
+  }
+  LibereListeRects(trouves);
+  return NbRectsListe(liste) > avant;
+}
+
+bool ZonesGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index, bool wholeRange, ListeRects liste) {
+  return ZonesGraphiqueSysteme(doc, staff, index, nullptr, wholeRange, liste);
+}
+
+void InvalideGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index) {
+  ListeRects liste = NouvelleListeRects();
+  if (liste == nullptr) return;
+  if (ZonesGraphique(doc, staff, index, true, liste)) InvalideListeRects(doc, liste);
+  LibereListeRects(liste);
+}
+
 void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
   ObjetGraphique* o = GetGraphiquePortee(staff, index);
   if (o == nullptr || r == nullptr) return;
@@ -340,8 +385,7 @@ void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
 }
 
 // Least form: resource pictures come from the first open file holding the id; the vertical origin is the
-//   staff frame's top; `ZonesGraphique`, `ZonesGraphiqueSysteme`, `InvalideGraphique` and
-//   `ChargeGraphiqueLie` are missing.
+//   staff frame's top.
 //   `SelectionneGraphiques` leaves the view and display flags and the invalidation out.
 int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t first,
                                 int32_t last, int32_t layer) {

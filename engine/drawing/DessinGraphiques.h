@@ -6,6 +6,7 @@
 
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/core/IxelTypes.h"
+#include "engine/drawing/ListesRectangles.h"
 #include "engine/drawing/ObjetGraphique.h"
 
 void DessineObjetGraphique(const Rect* rect, ObjetGraphique* object);
@@ -24,6 +25,15 @@ int32_t RectGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index,
 // in the page view the frame the line showing its left edge gives it (at the page's scale).
 // False when no line shows it.
 bool RectGraphiqueFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t index, Rect* out);
+// Appends the object's window rectangles to the list: with wholeRange, those of its horizontal
+// range as laid out (one per system piece in the page views); otherwise its one window rectangle
+// (at least 2 wide and 4 high) when it shows in the score area. With a system frame, only the
+// rectangles meeting it. True when any was appended.
+bool ZonesGraphiqueSysteme(DocumentPartition* doc, PorteeHandle staff, int32_t index, const Rect* system,
+                           bool wholeRange, ListeRects liste);
+bool ZonesGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index, bool wholeRange, ListeRects liste);
+// Marks the window rectangles of the object's horizontal range for redraw.
+void InvalideGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index);
 // Stores a view rectangle back, keeping at least 8 view units of width and height.
 void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* rect);
 // The five handle rectangles of a graphic line (empty where a handle does not apply): in the

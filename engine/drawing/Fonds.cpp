@@ -1,4 +1,9 @@
 #include "engine/drawing/Fonds.h"
+#include "engine/drawing/DessinGraphiques.h"
+#include "engine/drawing/FichiersImages.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/Document.h"
 
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/MenusTemporaires.h"
@@ -99,6 +104,18 @@ void PaveDepuis(PortRecord* tuile, int16_t x, int16_t y, const Rect* r) {
              static_cast<int16_t>(u + w)};
       CopyBitsAlpha(tuile, &t, &d, 0);
     }
+}
+
+// The same inside r alone, the clip restored after.
+void PaveDansRect(PortRecord* tuile, int16_t x, int16_t y, const Rect* r) {
+  RgnHandle clip = NewRgn();
+  if (clip != nullptr) GetClip(clip);
+  ClipDansClip(r);
+  PaveDepuis(tuile, x, y, r);
+  if (clip != nullptr) {
+    SetClip(clip);
+    DisposeRgn(clip);
+  }
 }
 
 void TraitCouleur(int16_t entree, int16_t h1, int16_t v1, int16_t h2, int16_t v2, int16_t h3, int16_t v3) {
@@ -252,14 +269,7 @@ PortRecord* RemplitMotifPicture(int16_t pictureId, int16_t x, int16_t y, const R
   }
   ForeColor(kBlackColor);
   BackColor(kWhiteColor);
-  RgnHandle clip = NewRgn();
-  if (clip != nullptr) GetClip(clip);
-  ClipDansClip(r);
-  PaveDepuis(p, x, y, r);
-  if (clip != nullptr) {
-    SetClip(clip);
-    DisposeRgn(clip);
-  }
+  PaveDansRect(p, x, y, r);
   return p;
 }
 
@@ -267,9 +277,61 @@ int16_t GetIdCachePictureFond(int16_t n) {
   return n >= 0 && n < kCachePictures ? gCachePicturesFond[n].id : 0;
 }
 
-// Documents keep no background picture of their own yet: the preference's pattern or picture.
-void PeintFondDocument(DocumentPartition*, int16_t x, int16_t y, const Rect* r) {
+PortRecord* RemplitFond(bool enabled, ObjetGraphique* picture, PortRecord** slot, int16_t patternId,
+                        const RGBColor* colour, int16_t x, int16_t y, const Rect* r) {
+  if (r == nullptr) return nullptr;
+  RGBColor fore, back;
+  GetForeColor(&fore);
+  GetBackColor(&back);
+  PortRecord* fait = nullptr;
+  if (!enabled) {
+    if (colour != nullptr) RGBBackColor(colour);
+    EraseRect(r);
+  } else if (picture != nullptr && (picture->donnees != nullptr || picture->resource != 0)) {
+    if (slot != nullptr && *slot == nullptr) {
+      // The picture at its natural size, once.
+      Rect taille{};
+      GetImageObjetGraphique(picture, &taille);
+      PortRecord* p = taille.right > 0 && taille.bottom > 0 && taille.right <= 4096 && taille.bottom <= 4096
+                          ? NewOffscreenPortDisplayScale(taille.right, taille.bottom, 32)
+                          : nullptr;
+      if (p != nullptr) {
+        GrafPtr garde = nullptr;
+        GetPort(&garde);
+        SetPort(p);
+        BackColor(kWhiteColor);
+        EraseRect(&taille);
+        DessineObjetGraphique(&taille, picture);
+        SetPort(garde);
+        *slot = p;
+      }
+    }
+    fait = slot != nullptr ? *slot : nullptr;
+    if (fait != nullptr) {
+      PaveDansRect(fait, x, y, r);
+    } else {
+      EraseRect(r);
+    }
+  } else if (patternId < 2000) {
+    RemplitRectMotif(x, y, r, patternId);
+  } else {
+    RemplitMotifPicture(patternId, x, y, r);
+  }
+  RGBForeColor(&fore);
+  RGBBackColor(&back);
+  return fait;
+}
+
+namespace {
+DocumentPartition* PremierPanneau(DocumentPartition* pane) {
+  return pane != nullptr && pane->groupHead != nullptr ? pane->groupHead : pane;
+}
+}  // namespace
+
+// The document's own picture first, else the preference's pattern or picture.
+void PeintFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect* r) {
   if (r == nullptr) return;
+  DocumentPartition* tete = PremierPanneau(pane);
   RGBColor fore, back;
   GetForeColor(&fore);
   GetBackColor(&back);
@@ -279,13 +341,45 @@ void PeintFondDocument(DocumentPartition*, int16_t x, int16_t y, const Rect* r) 
     GetCouleurPage(&page);
     RGBBackColor(&page);
     EraseRect(r);
-  } else if (id < 2000) {
-    RemplitRectMotif(x, y, r, id);
   } else {
-    RemplitMotifPicture(id, x, y, r);
+    // Without a picture of its own the id's pattern or picture.
+    RemplitFond(true, tete != nullptr ? tete->objetFond : nullptr, tete != nullptr ? &tete->portFondDocument : nullptr,
+                id, nullptr, x, y, r);
   }
   RGBForeColor(&fore);
   RGBBackColor(&back);
+}
+
+bool ChoisitFondDocument(DocumentPartition* pane) {
+  DocumentPartition* tete = PremierPanneau(pane);
+  if (tete == nullptr) return false;
+  ObjetGraphique* choisi = static_cast<ObjetGraphique*>(static_cast<void*>(IxelNewPtrClear(sizeof(ObjetGraphique), FourCC("fond"))));
+  if (choisi == nullptr) return false;
+  if (!ChoisitImageFichier(choisi)) {
+    IxelDisposePtr(reinterpret_cast<Ptr>(choisi));
+    return false;
+  }
+  LibereFondDocument(tete);
+  tete->objetFond = choisi;
+  // Every pane of the group draws again, and the document is made active once more.
+  for (DocumentPartition* d = tete; d != nullptr; d = d->nextInGroup) InvalideZonePartition(d, 15);
+  EngineActiveDocument(tete, nullptr);
+  return true;
+}
+
+void LibereFondDocument(DocumentPartition* pane) {
+  DocumentPartition* tete = PremierPanneau(pane);
+  if (tete == nullptr) return;
+  if (tete->objetFond != nullptr) {
+    tete->objetFond->donnees = IxelDisposeHandle(tete->objetFond->donnees);
+    LibereOffscreen(&tete->objetFond->dessinCache);
+    IxelDisposePtr(reinterpret_cast<Ptr>(tete->objetFond));
+    tete->objetFond = nullptr;
+  }
+  if (tete->portFondDocument != nullptr) {
+    DisposePort(tete->portFondDocument);
+    tete->portFondDocument = nullptr;
+  }
 }
 
 void RemplitFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect* r) {

@@ -11,6 +11,7 @@
 struct DocumentPartition;
 struct DialogRecord;
 struct PortRecord;
+struct ObjetGraphique;
 
 
 void EffaceRectBlanc(const Rect* r);
@@ -28,7 +29,19 @@ void TeinteRectPacked(const Rect* r, uint32_t packed);
 void RemplitRectMotif(int16_t x, int16_t y, const Rect* r, int16_t patternId);
 // Tiles r with picture id (cached 4 x 4 times, 16 pictures kept); the offscreen used or null.
 PortRecord* RemplitMotifPicture(int16_t pictureId, int16_t x, int16_t y, const Rect* r);
+// Fills r: disabled, erased (with the colour as background when given); with a picture, tiled
+// from (x, y) with its rendering at natural size, made into the slot on first use; otherwise the
+// pattern (id below 2000) or picture id. The colours stay. The picture's offscreen, else null.
+PortRecord* RemplitFond(bool enabled, ObjetGraphique* picture, PortRecord** slot, int16_t patternId,
+                        const RGBColor* colour, int16_t x, int16_t y, const Rect* r);
+// With the preference's background set: the document's chosen picture (on the group's first
+// pane), else the preference's pattern or picture; without it the page colour.
 void PeintFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect* r);
+// The user picks a picture file as the document's background: the previous one and its
+// rendering go, every pane is redrawn and the document made active again. False when cancelled.
+bool ChoisitFondDocument(DocumentPartition* pane);
+// Frees the document's background picture and its rendering.
+void LibereFondDocument(DocumentPartition* pane);
 void RemplitFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect* r);
 void DegradeHorizontal(const Rect* r, const RGBColor* left, const RGBColor* right);
 void DessineCadre3D(const Rect* r, bool inset);

@@ -438,6 +438,16 @@ void DessineBouton(const Rect* r, int16_t icon, bool pressed, bool enabled) {
   }
 }
 
+void DessineBoutonIconeId(int16_t id, int16_t x, int16_t y) {
+  CIconHandle icon = GetCIcon(id);
+  if (icon == nullptr) return;
+  const Rect b = (*icon)->bounds;
+  DisposeCIcon(icon);
+  const Rect r{y, x, static_cast<int16_t>(y + (b.bottom - b.top)), static_cast<int16_t>(x + (b.right - b.left))};
+  DessineFondBouton(&r, false);
+  DessinePicture(&r, id, true);
+}
+
 void DessineIcone32(int16_t id, int16_t x, int16_t y) {
   Rect r{y, x, static_cast<int16_t>(y + 32), static_cast<int16_t>(x + 32)};
   DessinePicture(&r, id, false);

@@ -57,6 +57,9 @@ void DessinePictureOpacite(const Rect* r, int16_t id, bool inRect, int16_t opaci
 void DessinePicture(const Rect* r, int16_t id, bool inRect);
 void DessineFondBouton(const Rect* r, bool pressed);
 void DessineBouton(const Rect* r, int16_t icon, bool pressed, bool enabled);
+// A button face the size of colour icon id with its top-left at (x, y), the icon's picture in
+// it; nothing when the icon is missing.
+void DessineBoutonIconeId(int16_t id, int16_t x, int16_t y);
 void DessineIcone32(int16_t id, int16_t x, int16_t y);
 void DessineIcone32Grise(int16_t id, int16_t x, int16_t y, bool faded);
 void DessinePicture32(int16_t id, int16_t x, int16_t y);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/drawing/FichiersImages.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"
@@ -452,6 +453,26 @@ int32_t CopieGraphiqueLie(PorteeHandle source, PorteeHandle destination, int32_t
   int32_t fresh = NouvelIdGraphique(destination);
   Objets(destination)[k].linkId = fresh;
   return fresh;
+}
+
+int32_t ChargeGraphiqueLie(PorteeHandle staff, int32_t id) {
+  if (staff == nullptr) return 0;
+  ObjetGraphique lu{};
+  if (!ChoisitImageFichier(&lu)) return 0;
+  // The picture the id named gives way to the one read.
+  if (id != 0) SupprimeGraphiqueParId(staff, id);
+  const int16_t k = AjouteGraphiquePortee(staff);
+  if (k < 0) {
+    IxelDisposeHandle(lu.donnees);
+    LibereOffscreen(&lu.dessinCache);
+    return 0;
+  }
+  ObjetGraphique* o = Objets(staff) + k;
+  o->kind = lu.kind;
+  o->donnees = lu.donnees;
+  o->dessinCache = lu.dessinCache;
+  o->linkId = NouvelIdGraphique(staff);
+  return o->linkId;
 }
 
 void CopieGraphiquesObjetPortee(PorteeHandle source, PorteeHandle destination, ObjetPortee* slot) {

@@ -107,6 +107,9 @@ void RenumeroteGraphiquesPartition(PartitionHandle score, bool deleteOrphans);
 // Appends to the destination a copy of the source's object with that id under a fresh id;
 // the new id, 0 when not found.
 int32_t CopieGraphiqueLie(PorteeHandle source, PorteeHandle destination, int32_t id);
+// Asks for a picture file; read, it replaces the object with that id (when id != 0) as a new
+// object under a fresh id, which is returned; 0 when cancelled or unreadable.
+int32_t ChargeGraphiqueLie(PorteeHandle staff, int32_t id);
 // Copies the objects named by the slot's kind-106 marks and writes the new ids into them.
 struct ObjetPortee;
 void CopieGraphiquesObjetPortee(PorteeHandle source, PorteeHandle destination, ObjetPortee* slot);

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/layout/NumeroPoliceMusicale.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPictures.h"
 #include "toolkit/drawing/IxelPictPlayer.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -108,9 +110,10 @@ void RecopieElementFlottant(void* ref, int16_t kind, const uint8_t* data) {
   if ((kind == kFpBrush || kind == kFpBackBrush) && r.force) return;
   r.sortie.insert(r.sortie.end(), el->text + debut, el->text + el->end);
   if (kind == kFpBBox && r.force) {
+    // A brush line of its own (the frame's line end then closes it): the player's foreground.
     char ligne[80];
-    std::snprintf(ligne, sizeof ligne, "\nCOLOR 4 %d %d %d 255\n", r.couleur.red >> 8, r.couleur.green >> 8,
-                  r.couleur.blue >> 8);
+    std::snprintf(ligne, sizeof ligne, "\r\nBRUSH 5 \t%u %u %u 255 \"\"", unsigned{r.couleur.red},
+                  unsigned{r.couleur.green}, unsigned{r.couleur.blue});
     r.sortie.insert(r.sortie.end(), ligne, ligne + std::strlen(ligne));
   }
 }
@@ -225,4 +228,42 @@ Handle CopiePictureCouleur(Handle picture, int16_t mode, const RGBColor* forced)
     r.sortie[1] = static_cast<uint8_t>(longueur & 0xFF);
   }
   return VersHandle(r.sortie, FourCC("T055"));
+}
+
+namespace {
+
+void DessineCopieCouleur(Handle picture, const Rect* r, const RGBColor* forced, float angle) {
+  if (picture == nullptr || r == nullptr) return;
+  Handle copie = CopiePictureCouleur(picture, 0, forced);
+  if (copie == nullptr) return;
+  const auto* p = reinterpret_cast<const uint8_t*>(*copie);
+  if (!EstSVG(p, IxelGetHandleSize(copie)) && IsClassicPicture(copie))
+    DrawPicture(copie, r);
+  else
+    DrawPictureRotated(copie, r, angle);
+  IxelDisposeHandle(copie);
+}
+
+}  // namespace
+
+// Least form: the classic picture's texts go through the port's own text procedures (no
+//   picture-text procedures are installed).
+void DessinePictureCouleur(Handle picture, const Rect* r, const RGBColor* colour, float angle) {
+  RGBColor c{};
+  if (colour != nullptr) c = *colour;
+  else GetForeColor(&c);
+  DessineCopieCouleur(picture, r, &c, angle);
+}
+
+void DessinePictureIndexCouleur(Handle picture, const Rect* r, int32_t colourConstant, float angle) {
+  if (colourConstant == 0) {
+    DessineCopieCouleur(picture, r, nullptr, angle);
+    return;
+  }
+  RGBColor avant{}, c{};
+  GetForeColor(&avant);
+  ForeColor(colourConstant);
+  GetForeColor(&c);
+  RGBForeColor(&avant);
+  DessineCopieCouleur(picture, r, &c, angle);
 }

@@ -17,3 +17,11 @@ Handle CopiePictureCouleur(Handle picture, int16_t mode, const RGBColor* forced)
 struct PictPlayState;
 void RecopieElementPicture(void* ref, int16_t kind, uint8_t flags, const PictPlayState* before,
                            const PictPlayState* after, const uint8_t* data, int32_t length);
+
+// Draws a recoloured copy of the picture data in r: every colour becomes `colour` (null: the
+// current foreground colour). A classic picture is drawn as it is into r, a float or SVG one
+// turned by `angle` degrees; the copy is then disposed. Nothing when no copy can be made.
+void DessinePictureCouleur(Handle picture, const Rect* r, const RGBColor* colour, float angle);
+// The same with a classic colour constant (the foreground it gives is the colour, the previous
+// foreground comes back before the drawing); 0 keeps the picture's own colours.
+void DessinePictureIndexCouleur(Handle picture, const Rect* r, int32_t colourConstant, float angle);

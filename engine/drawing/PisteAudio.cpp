@@ -82,6 +82,22 @@ bool RectPisteMesure(PartitionHandle score, PorteeHandle staff, int32_t measure,
   return true;
 }
 
+int32_t RectPisteMesurePage(PartitionHandle score, PorteeHandle staff, int32_t measure, int32_t band, LongRect* out) {
+  if (score == nullptr || staff == nullptr || out == nullptr) return 0;
+  const AffichagePisteAudio& a = (*staff)->audioDisplay;
+  const LongRect& bande = (*staff)->metriquesVue.bande;
+  int32_t g = bande.bottom - bande.top;
+  if (a.sungLineShown) g -= PointsToViewUnits(score, a.sungLineHeight) + 4;
+  if (a.chordLineShown) g -= PointsToViewUnits(score, a.chordLineHeight) + 4;
+  g = std::max(g, 4);
+  if ((*staff)->lyricLineCount > 0) g /= (*staff)->lyricLineCount;
+  out->left = BarContentStartX(score, measure);
+  out->right = BarStartX(score, measure + 1) - 1;
+  out->top = bande.top + band * g;
+  out->bottom = out->top + g;
+  return g;
+}
+
 void DessineForme(const int32_t* samples, int32_t count, const Rect* r) {
   if (samples == nullptr || r == nullptr || count <= 0) return;
   const int32_t width = r->right - r->left;
@@ -128,7 +144,7 @@ void DessineFormeEngraver(const int32_t* samples, int32_t count, const Rect* r, 
 }
 
 // Least form: no skip-audio flag and no engraver time map (`TableTempsEngraver` missing:
-//   `DessineFormeEngraver` is not reached); `RectPisteMesurePage`, `RectMarqueurPage`,
+//   `DessineFormeEngraver` is not reached); `RectMarqueurPage`,
 //   `ChercheMarqueurPage`, `InvalideZonePiste` are missing.
 void DessineMesurePisteAudio(PartitionHandle score, PorteeHandle staff, int32_t measure, int32_t slot,
                              int32_t band, int32_t xOffset, bool played) {
@@ -184,7 +200,7 @@ void DessineMesurePisteAudio(PartitionHandle score, PorteeHandle staff, int32_t 
 }
 
 // Least form: no skip-audio flag and no engraver time map (`TableTempsEngraver` missing:
-//   `DessineFormeEngraver` is not reached); `RectPisteMesurePage`, `RectMarqueurPage`,
+//   `DessineFormeEngraver` is not reached); `RectMarqueurPage`,
 //   `ChercheMarqueurPage`, `InvalideZonePiste` are missing.
 void DessinePisteAudio(PartitionHandle score, PorteeHandle staff, int32_t xOffset, int32_t firstTime,
                        int32_t lastTime) {

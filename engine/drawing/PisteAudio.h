@@ -29,6 +29,9 @@ void DessineFormeEngraver(const int32_t* samples, int32_t count, const Rect* rec
 int32_t HauteurBandePiste(PorteeHandle staff);
 bool RectPisteMesure(PartitionHandle score, PorteeHandle staff, int32_t measure, int32_t band, Rect* out,
                      int32_t xOffset);
+// The same band in the page view's units: from the measure's content start to the next
+// measure's start less 1, from the staff's top in the stack of staves; the band height.
+int32_t RectPisteMesurePage(PartitionHandle score, PorteeHandle staff, int32_t measure, int32_t band, LongRect* out);
 
 // "mm:ss:hh" of a time in milliseconds; "NNkHz/NNb" of a format. out holds 32 bytes.
 void LibelleTempsPiste(int32_t ms, char* out);

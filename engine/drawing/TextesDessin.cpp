@@ -26,6 +26,7 @@
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -96,8 +97,7 @@ float LigneLaPlusLarge(TEHandle te, const char* text, bool utf8) {
 }  // namespace
 
 // Least form: styled texts take one `TextStyle` run (null: the port's), not the styled-text data;
-//   `DessineTextePalette` and `SetCouleurTexteTheme` are not written (the palettes' own brushes and
-//   the toolkit's collection of theme text colours are missing); `DessineTexteStyle` erases with
+//   `DessineTextePalette` is not written (the palettes' own brushes are missing); `DessineTexteStyle` erases with
 //   the dialog's brush whatever its theme flag (no theme background hook); `SetLissageTexte` keeps
 //   the state without switching the back end's anti-aliasing.
 void SetTextStyle(int32_t font, int16_t face, float size) {
@@ -119,6 +119,12 @@ void SetPoliceInterfaceNoire() {
   TextSize(0);
   TextFace(0);
   ForeColor(kBlackColor);
+}
+
+void SetCouleurTexteTheme(bool active) {
+  // The theme's text colour of an active or inactive window, else the mode's ink.
+  if (AppearanceSetThemeTextColor(static_cast<int16_t>(127 * 256 + (active ? 1 : 0)), 32, true) == noErr) return;
+  ForeColor(IsDarkMode() ? kWhiteColor : kBlackColor);
 }
 
 void SetLissageTexte(int16_t mode) {
@@ -201,8 +207,7 @@ void DessineTexteStyleBrut(const char* text, int32_t length, const Rect* r, int1
 }
 
 // Least form: styled texts take one `TextStyle` run (null: the port's), not the styled-text data;
-//   `DessineTextePalette` and `SetCouleurTexteTheme` are not written (the palettes' own brushes and
-//   the toolkit's collection of theme text colours are missing); `DessineTexteStyle` erases with
+//   `DessineTextePalette` is not written (the palettes' own brushes are missing); `DessineTexteStyle` erases with
 //   the dialog's brush whatever its theme flag (no theme background hook); `SetLissageTexte` keeps
 //   the state without switching the back end's anti-aliasing.
 void DessineTexteBoite(const char* text, int32_t length, const Rect* r, int16_t justification,
@@ -308,8 +313,7 @@ void DessineTexteCentre(const char* text, const Rect* r) {
 }
 
 // Least form: styled texts take one `TextStyle` run (null: the port's), not the styled-text data;
-//   `DessineTextePalette` and `SetCouleurTexteTheme` are not written (the palettes' own brushes and
-//   the toolkit's collection of theme text colours are missing); `DessineTexteStyle` erases with
+//   `DessineTextePalette` is not written (the palettes' own brushes are missing); `DessineTexteStyle` erases with
 //   the dialog's brush whatever its theme flag (no theme background hook); `SetLissageTexte` keeps
 //   the state without switching the back end's anti-aliasing.
 void MesureTexteStyle(const char* text, int32_t length, const TextStyle* style, int32_t* width, int32_t* height,
@@ -338,8 +342,7 @@ void MesureTexteStyle(const char* text, int32_t length, const TextStyle* style, 
 }
 
 // Least form: styled texts take one `TextStyle` run (null: the port's), not the styled-text data;
-//   `DessineTextePalette` and `SetCouleurTexteTheme` are not written (the palettes' own brushes and
-//   the toolkit's collection of theme text colours are missing); `DessineTexteStyle` erases with
+//   `DessineTextePalette` is not written (the palettes' own brushes are missing); `DessineTexteStyle` erases with
 //   the dialog's brush whatever its theme flag (no theme background hook); `SetLissageTexte` keeps
 //   the state without switching the back end's anti-aliasing.
 int32_t HauteurTexteStyle(const char* text, int32_t length, int32_t width, const TextStyle* style, bool utf8) {

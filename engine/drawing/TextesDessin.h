@@ -15,6 +15,9 @@ struct DocumentPartition;
 void SetTextStyle(int32_t font, int16_t face, float size);
 void MetStyleTexte(const StyleTexte* style);
 void SetPoliceInterfaceNoire();
+// Foreground: the current theme's text colour 'rgbc' 127 * 256 + (1 active, 0 inactive window);
+// without one white in dark mode, else black.
+void SetCouleurTexteTheme(bool active);
 // 1: anti-aliased text from size 4, 0: off, other values: the state saved at the first call.
 void SetLissageTexte(int16_t mode);
 // Whether anti-aliasing is on and its minimum size, as set last.

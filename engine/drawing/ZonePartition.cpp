@@ -15,7 +15,9 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CurseurLecture.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/GeometrieVue.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/MiseEnPage.h"
@@ -32,6 +34,8 @@
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "toolkit/clock/IxelClock.h"
+#include "engine/drawing/JeuPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/controls/IxelControls.h"
@@ -297,6 +301,53 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
   PaletteForeColor(1);
 }
 
+// Least form: the flag does not lend the part record's second-position callback (the staff's own
+//   is used).
+int32_t PointAncrageEvenement(DocumentPartition* pane, PorteeHandle staff, int32_t index, bool, Point* out) {
+  if (pane == nullptr || staff == nullptr || out == nullptr || (*staff)->ops.rectSymbole == nullptr) return 0;
+  if (index < 0 || index >= (*staff)->eventCount) return 0;
+  LongRect r{};
+  (*staff)->ops.rectSymbole(staff, index, &r, 0);
+  // The middle of the head: half a head width from the symbol's left, halfway down; the symbol's
+  // heights are its staff's, which sits at its band's top in the stack of staves.
+  const PointPartition centre{r.left + static_cast<int32_t>((*staff)->metriquesVue.largeurTete / 2),
+                              (*staff)->metriquesVue.bande.top + (r.top + r.bottom) / 2};
+  ScoreToWindowPoint(pane, staff, 0, centre, out);
+  return 1;
+}
+
+void FlashPictureFinMesure(DocumentPartition* pane, Point point) {
+  if (pane == nullptr || pane->currentScore == nullptr) return;
+  PartitionHandle score = pane->currentScore;
+  PositionPortee position{};
+  if (!PointToStaffTime(pane, point.h, point.v, &position, nullptr)) return;
+  if (position.staff < 0 || position.staff >= (*score)->staffCount) return;
+  PorteeHandle staff = (*score)->staves[position.staff];
+  if (staff == nullptr) return;
+  // The window x of the next bar's start on the staff's line, less one.
+  const int32_t suivante = GetTempsDebutMesure(score, GetMesureAtTemps(score, position.time) + 1);
+  Point fin{};
+  ScoreToWindowPoint(pane, staff, 0, PointPartition{GetXOfTemps(score, suivante), position.y}, &fin);
+  const int16_t x = static_cast<int16_t>(fin.h - 1);
+  const Rect carre{point.v, static_cast<int16_t>(x - 32), static_cast<int16_t>(point.v + 32), x};
+  DessinePicture(&carre, 304, true);
+  Delay(20, nullptr);
+  InvalideRectDocument(pane, &carre);
+}
+
+void TraceLienSouris(DocumentPartition* pane, PorteeHandle staff, int32_t index, bool flag) {
+  Point ancre{};
+  if (!PointAncrageEvenement(pane, staff, index, flag, &ancre)) return;
+  Point souris{};
+  GetMouse(&souris);
+  RgnHandle garde = ClipZonePartition(pane, 1);
+  PaletteForeColor(32);
+  MoveTo(souris.h, souris.v);
+  LineTo(ancre.h, ancre.v);
+  ForeColor(kBlackColor);
+  RestaureClip(garde);
+}
+
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
@@ -305,7 +356,6 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
 int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update) {
   if (doc == nullptr || port == nullptr || update == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -395,7 +445,6 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
 void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr || EmptyRect(r)) return;
   PortRecord* port = doc->portDessin != nullptr ? doc->portDessin : CurrentPort();
@@ -410,7 +459,6 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
 void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   // The window-copy slot is never filled: the area is always drawn in full.
   RedessineZonePartition(doc, r);
@@ -424,7 +472,6 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
 //   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
 //   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `FlashPictureFinMesure`, `PointAncrageEvenement`, `TraceLienSouris` are missing.
 void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   if (doc == nullptr) return;
   if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);

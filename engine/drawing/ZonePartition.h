@@ -59,6 +59,14 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags);
 void RedessinePorteeEditee(DocumentPartition* doc, PorteeHandle staff);
 // Red guide line at height y left of and across the rectangle.
 void TraceLigneRepere(const Rect* r, int16_t y);
+// The window point at the middle of event index's head, from its staff kind's symbol rectangle;
+// 0 when the kind gives no rectangle or there is no such event.
+int32_t PointAncrageEvenement(DocumentPartition* pane, PorteeHandle staff, int32_t index, bool partRecord, Point* out);
+// Picture 304 shown for a moment in the 32 x 32 square whose top is the point's and whose right
+// edge is one pixel before the next bar line after the point on the staff under it.
+void FlashPictureFinMesure(DocumentPartition* pane, Point point);
+// A line from the mouse to that point in palette colour 32, clipped to the score area.
+void TraceLienSouris(DocumentPartition* pane, PorteeHandle staff, int32_t index, bool partRecord);
 // Makes the pane's drawing port current; without a pane port or window the current port stays.
 void SetPortDocument(DocumentPartition* doc);
 

@@ -198,7 +198,7 @@ bool InitFX(ObjetFX* object) {
   object->style.size = 9;
   object->shown = 1;
   InitParamFx(&object->paramFx);
-  return ChargeIconePalette(627, object);
+  return InitIconeObjet(627, object);
 }
 
 int16_t ClicOutilEffet(DocumentPartition* doc, int16_t staffIndex, int32_t windowPoint, PointPartition point) {

@@ -2,6 +2,7 @@
 
 #include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Fenetres.h"
+#include "engine/drawing/Fonds.h"
 #include "engine/drawing/ZonePartition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -44,6 +45,8 @@ void LiberePane(DocumentPartition* doc) {
   if (doc == nullptr) return;
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[doc->scoreCount - 1]);
   LibereCopieFenetre(doc);
+  // The background picture hangs on the group's first pane.
+  if (doc->groupHead == nullptr) LibereFondDocument(doc);
   // The record's own handles (page setups, background picture, saved views) go with it.
   LibereChampsFichierDocument(&doc->fichier);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));

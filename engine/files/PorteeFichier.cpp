@@ -399,7 +399,7 @@ bool EcritFin(PorteeHandle staff, int32_t v, int32_t audioMode) {
   EcritOctet(((f.BeamGap & 0x1F) << 5) | (f.BeamThickness & 0x1F));
   // Without a voice block, the single byte 2 (no voice record).
   if (v >= 1840 && !EcritVoixPortee(staff)) WriteCar(2);
-  if (v >= 2320) WriteTableEvenements((*staff)->eventTable);
+  if (v >= 2320) WriteLocalMetrics((*staff)->eventTable);
   if (v >= 2368) {
     WriteShort(f.ExtraSpaceBetweenLyricLines);
     WriteShort(f.SecondaryBeamMaxSize);
@@ -886,7 +886,7 @@ bool LitFin(PorteeHandle staff, int32_t v) {
   (*staff)->fichier = f;
   if (v >= 1840 && !LitVoixPortee(staff)) ReadCar();
   if (v >= 2320) {
-    Handle table = ReadTableEvenements();
+    Handle table = ReadLocalMetrics();
     IxelDisposeHandle((*staff)->eventTable);
     (*staff)->eventTable = table;
   }

@@ -282,6 +282,18 @@ bool DialogueSupprimeMesures(DocumentPartition* doc) {
   return true;
 }
 
+void SupprimeMesureCourante(DocumentPartition* doc, int16_t bar) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 28, 1);
+  DebutBlocageMaj(score);
+  // The one bar, on every staff, with everything placed in it.
+  if (bar >= 0 && bar < (*score)->measureCount) SupprimeMesures(score, bar, 1, true, true, SuppressionTout, true);
+  FinBlocageMaj(score);
+  RedessineDocument(doc);
+  EngineActiveDocument(doc, nullptr);
+}
+
 void AjustePlageMesuresFusion(PartitionHandle score, PlageMesuresRecord* plage, int16_t first, int16_t count) {
   if (score == nullptr || plage == nullptr || count < 2) return;
   const int32_t retirees = count - 1;

@@ -18,6 +18,9 @@ bool DialogueInsereMesures(DocumentPartition* doc);
 // and outside the selected range and the score-level kinds; the deletion as one undo step
 // (label 53). True when confirmed.
 bool DialogueSupprimeMesures(DocumentPartition* doc);
+// Deletes bar `bar` (from 0) of the current score on every staff with all it holds, as one undo
+// step; nothing but the undo step for a bar outside the score.
+void SupprimeMesureCourante(DocumentPartition* doc, int16_t bar);
 
 // A measure range kept by a record: first and last measure numbers from 1, last 9999 up to
 // the end.

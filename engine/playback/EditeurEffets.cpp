@@ -790,7 +790,7 @@ void DessineIconeFX(DialogPtr d, int16_t item) {
   const ObjetFX* fx = item == kItemIcone ? gEditeur->fx : gCopieFX != nullptr ? reinterpret_cast<const ObjetFX*>(*gCopieFX) : nullptr;
   if (fx != nullptr) {
     Rect i{r.top, r.left, static_cast<int16_t>(r.top + 32), static_cast<int16_t>(r.left + 32)};
-    DessineImageIndexee(32, 32, fx->iconeCouleurs, fx->iconePixels, &i, 100);
+    DessineIconeObjet(fx, &i);
   }
   FrameRect(&r);
 }
@@ -1397,7 +1397,7 @@ bool DialogueEffets(PartitionHandle score, PorteeHandle staff, ObjetFX* fx, Appe
         break;
       case kItemChoixIcone: {
         const int16_t id = GetDialogHooks().choisitIconeEffet(gRefFxUn);
-        if (id >= 0 && ChargeIconePalette(id, fx)) Redessine(d, {kItemIcone});
+        if (id >= 0 && InitIconeObjet(id, fx)) Redessine(d, {kItemIcone});
         break;
       }
       case kItemCopie:

@@ -242,12 +242,13 @@ int16_t FXSousSouris(DocumentPartition* doc, PorteeHandle staff, int32_t x, int3
   return -1;
 }
 
-void DessineObjetFX(PartitionHandle score, const ObjetFX* fx, const Rect* r) {
-  if (fx == nullptr || r == nullptr) return;
+void DessineNomIconeObjet(PorteeHandle staff, const ObjetFX* fx, const Rect* r) {
+  if (staff == nullptr || fx == nullptr || r == nullptr) return;
+  PartitionHandle score = (*staff)->score;
   if (!fx->shown && !IsPoigneesAffichees(score)) return;
   const int16_t cote = static_cast<int16_t>(DocToScreen(32));
   const Rect icone{r->top, r->left, static_cast<int16_t>(r->top + cote), static_cast<int16_t>(r->left + cote)};
-  DessineImageIndexee(32, 32, fx->iconeCouleurs, fx->iconePixels, &icone, 100);
+  DessineIconeObjet(fx, &icone);
   TextFont(fx->style.font);
   TextFace(static_cast<int16_t>(fx->style.face & 0x7F));
   TextSize(static_cast<int16_t>(DocToScreen(fx->style.size > 0 ? fx->style.size : 12)));
@@ -293,6 +294,6 @@ void DessineFXPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int3
     const Rect r{court(lr.top), court(int64_t{lr.left} + xOffset), court(lr.bottom), court(int64_t{lr.right} + xOffset)};
     Rect dedans{};
     if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;
-    DessineObjetFX(score, fx, &r);
+    DessineNomIconeObjet(staff, fx, &r);
   }
 }

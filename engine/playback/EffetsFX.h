@@ -67,7 +67,7 @@ bool ZoneFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, int32_t layou
 void SetRectFX(PorteeHandle staff, int16_t n, const LongRect* rect);
 // The object drawn in the rectangle: its 32 x 32 icon at the top-left corner and its name
 // beside it in its style; nothing when it is hidden and handles are not shown.
-void DessineObjetFX(PartitionHandle score, const ObjetFX* fx, const Rect* r);
+void DessineNomIconeObjet(PorteeHandle staff, const ObjetFX* fx, const Rect* r);
 // The staff's objects overlapping [from, to], their score rectangles moved by xOffset.
 void DessineFXPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to);
 // The first object of the staff whose box holds the score point, -1 when none; only on a shown

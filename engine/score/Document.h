@@ -85,6 +85,10 @@ struct DocumentPartition {
   uint8_t peindreFondBureau;
   uint8_t copieFenetreValide;    // never set: every redraw draws in full
   PortRecord* portCopieFenetre;  // of the group's first pane
+  // The group's first pane: the background picture the user chose (owned, null when none) and
+  // the offscreen it is rendered in at its natural size (made on first use).
+  struct ObjetGraphique* objetFond;
+  PortRecord* portFondDocument;
   // The document's window (the group's first record hangs on it).
   struct DialogRecord* window;   // null for a hidden document without one
   int32_t kind;                  // 0 main score window, 1 and 2 the auxiliary windows

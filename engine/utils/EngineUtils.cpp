@@ -49,7 +49,7 @@ int16_t AjouteEntreeListe(Handle* list, int16_t* count, int32_t size, OSType tag
   return static_cast<int16_t>(n);
 }
 
-void WriteTableEvenements(Handle table) {
+void WriteLocalMetrics(Handle table) {
   const int32_t n = table ? IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(EntreeTableEvenements)) : 0;
   const int16_t count = static_cast<int16_t>(n > INT16_MAX ? INT16_MAX : n);
   WriteShort(count);
@@ -61,7 +61,7 @@ void WriteTableEvenements(Handle table) {
   }
 }
 
-Handle ReadTableEvenements() {
+Handle ReadLocalMetrics() {
   int16_t n = ReadShort();
   if (n <= 0) return nullptr;
   // No more records than the bytes left can hold.

@@ -94,8 +94,8 @@ struct EntreeTableEvenements {
   int16_t a, b;
   int32_t c;
 };
-void WriteTableEvenements(Handle table);
-Handle ReadTableEvenements();
+void WriteLocalMetrics(Handle table);
+Handle ReadLocalMetrics();
 
 // Local metrics (MetriquesLocales.h): the value of the first record of the kind whose measure
 // lies in first..last, 0 for none; the kind's value set on each measure of first..last of the

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PorteeHandle b = f.AddStaff(1, {{48, 40320}});
   (*a)->joinToNext = data[0] & 1;
   OuvreFluxTampon(data + 1, static_cast<int32_t>(size - 1));
-  (*a)->eventTable = ReadTableEvenements();
+  (*a)->eventTable = ReadLocalMetrics();
   RestaureFlux();
   BorneLocalMetrics(f.score);
   VerifieMetriques(f.score);

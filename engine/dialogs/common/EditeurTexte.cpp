@@ -593,7 +593,7 @@ void TexteLigneSegments(TEHandle te, PartitionHandle owner, int16_t kind, char* 
 
 namespace {
 
-void DessineSegments(DialogPtr d, int16_t item) {
+void InfoPartieTexte(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr || gEditeur->te == nullptr) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
@@ -1204,7 +1204,7 @@ void MontreItemsEditeur(DialogPtr d, const ParamsEditeurTexte& params) {
   DefAfficheItem(d, kEtStyle, DessineStyleTexte);
   DefAfficheItem(d, kEtCouleur, DessineCouleurTexte);
   DefAfficheItem(d, kEtAlignement, DessineChoixListe);
-  DefAfficheItem(d, kEtSegments, DessineSegments);
+  DefAfficheItem(d, kEtSegments, InfoPartieTexte);
   DefAfficheItem(d, kEtAngle, DessineAngle);
   DefAfficheItem(d, kEtBascule, DessineBoutonBascule);
   DefAfficheItem(d, kEtZoom, DessineZoom);

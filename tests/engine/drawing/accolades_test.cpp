@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include <cstdlib>
+#include <vector>
+
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/Recalcul.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "support/DrawingPort.h"
+#include "support/PartitionGravee.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelShapes.h"
 
@@ -111,3 +119,58 @@ TEST(Accolades, BracketBarIsShorterWithoutHooks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The x of each text run of the drawing log, in order.
+std::vector<int> XTextes(const std::string& log) {
+  std::vector<int> xs;
+  for (size_t p = log.find("DrawText"); p != std::string::npos; p = log.find("DrawText", p + 1)) {
+    const size_t at = log.find("\" at ", p);
+    if (at != std::string::npos) xs.push_back(std::atoi(log.c_str() + at + 5));
+  }
+  return xs;
+}
+
+}  // namespace
+
+// A span written as rests: one rest for a whole bar; three beats from the second beat cut at the
+// beat groups, each piece at the x of its own time from the x given; nothing without a document.
+TEST(Accolades, ASpanOfRestsIsCutAtTheBeatsAndPlacedByTime) {
+  testsupport::CurrentDrawingPort port;
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
+  ASSERT_NE(score, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ReprendCalculs(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  constexpr int32_t kRonde = 161280;
+  IxelDrawLogClear();
+  DessineSilencesDuree(staff, kRonde, 100, 50, kRonde);
+  std::vector<int> xs = XTextes(IxelDrawLogText());
+  ASSERT_EQ(xs.size(), 1u) << IxelDrawLogText();
+  EXPECT_EQ(xs[0], 100);
+
+  IxelDrawLogClear();
+  DessineSilencesDuree(staff, kRonde / 4, 100, 50, 3 * kRonde / 4);
+  xs = XTextes(IxelDrawLogText());
+  Handle pieces = DecoupeDureeMesures(staff, kRonde / 4, 3 * kRonde / 4);
+  ASSERT_NE(pieces, nullptr);
+  const int32_t n = IxelGetHandleSize(pieces) / 4;
+  EXPECT_GE(n, 2) << "three beats from the second beat are not one piece";
+  ASSERT_EQ(static_cast<int32_t>(xs.size()), n) << IxelDrawLogText();
+  int32_t t = kRonde / 4;
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(xs[static_cast<size_t>(i)], 100 + GetXOfTempsDocument(doc, t) - GetXOfTempsDocument(doc, kRonde / 4)) << i;
+    t += reinterpret_cast<const int32_t*>(*pieces)[i];
+  }
+  IxelDisposeHandle(pieces);
+
+  (*score)->document = nullptr;
+  IxelDrawLogClear();
+  DessineSilencesDuree(staff, 0, 100, 50, kRonde);
+  EXPECT_TRUE(XTextes(IxelDrawLogText()).empty());
+  (*score)->document = doc;
+  testsupport::LiberePartitionGravee(doc);
+}

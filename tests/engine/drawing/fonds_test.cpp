@@ -3,6 +3,12 @@
 #include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Fonds.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/score/Document.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/resources/IxelResources.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -154,4 +160,85 @@ TEST(Fonds, PictureAndPatternFillsKeepToTheClip) {
     EXPECT_EQ(dehors, 0);
   }
   ClipRect(&tout);
+}
+
+namespace {
+
+// A 4 x 4 picture painted red on its left half, as a vector picture record.
+ObjetGraphique* ImageRouge() {
+  auto* o = static_cast<ObjetGraphique*>(static_cast<void*>(IxelNewPtrClear(sizeof(ObjetGraphique), FourCC("test"))));
+  const Rect cadre{0, 0, 4, 4}, gauche{0, 0, 4, 2};
+  testsupport::CurrentDrawingPort enregistrement(4, 4);
+  PicHandle p = StartPicture(&cadre);
+  const RGBColor rouge{0xFFFF, 0, 0};
+  RGBForeColor(&rouge);
+  PaintRect(&gauche);
+  EndPictureRecording();
+  o->kind = 7;
+  o->donnees = p;
+  return o;
+}
+
+}  // namespace
+
+// A disabled fill erases with the colour given; a picture is rendered once into its slot and
+// tiles the rectangle from the origin given; without a picture the id chooses a pattern (below
+// 2000) or a picture; the colours the caller had stay.
+TEST(Fonds, BackgroundFillsByPictureColourPatternOrPictureId) {
+  testsupport::CurrentDrawingPort port(16, 16);
+  const Rect r{0, 0, 16, 16};
+  const RGBColor bleu{0, 0, 0xFFFF}, vert{0, 0xFFFF, 0};
+  RGBForeColor(&vert);
+  RGBBackColor(&vert);
+  PortRecord* slot = nullptr;
+  EXPECT_EQ(RemplitFond(false, nullptr, &slot, 0, &bleu, 0, 0, &r), nullptr);
+  EXPECT_EQ(FondPixel(port.get(), 5, 5), 0x0000FFu);
+  RGBColor c{};
+  GetBackColor(&c);
+  EXPECT_EQ(c.green, 0xFFFF);
+  EXPECT_EQ(c.blue, 0);
+
+  ObjetGraphique* image = ImageRouge();
+  PortRecord* fait = RemplitFond(true, image, &slot, 0, nullptr, 0, 0, &r);
+  ASSERT_NE(fait, nullptr);
+  EXPECT_EQ(slot, fait);
+  // Red columns 0-1, 4-5 ...; white 2-3; from x 1 the tiles start one column right.
+  EXPECT_EQ(FondPixel(port.get(), 4, 9) & 0xFF0000u, 0xFF0000u);
+  EXPECT_EQ(FondPixel(port.get(), 6, 9), 0xFFFFFFu);
+  EXPECT_EQ(RemplitFond(true, image, &slot, 0, nullptr, 1, 0, &r), fait);
+  EXPECT_EQ(FondPixel(port.get(), 4, 9), 0xFFFFFFu);
+  EXPECT_EQ(FondPixel(port.get(), 6, 9) & 0xFF0000u, 0xFF0000u);
+  EXPECT_EQ(FondPixel(port.get(), 7, 9), 0xFFFFFFu);
+  DisposePort(slot);
+  image->donnees = IxelDisposeHandle(image->donnees);
+  IxelDisposePtr(reinterpret_cast<Ptr>(image));
+
+  // Pattern 1999 leaves the picture cache; picture 2000 enters it.
+  RemplitFond(true, nullptr, nullptr, 1999, nullptr, 0, 0, &r);
+  EXPECT_NE(GetIdCachePictureFond(0), 1999);
+  RemplitFond(true, nullptr, nullptr, 2000, nullptr, 0, 0, &r);
+  EXPECT_EQ(GetIdCachePictureFond(0), 2000);
+}
+
+// The document's own picture fills its background while the preference's background is on,
+// from the group's first pane; freeing it goes back to the preference's fill.
+TEST(Fonds, TheDocumentsPictureFillsItsBackgroundUntilFreed) {
+  testsupport::CurrentDrawingPort port(8, 8);
+  const Rect r{0, 0, 8, 8};
+  DocumentPartition tete{}, second{};
+  second.groupHead = &tete;
+  tete.nextInGroup = &second;
+  tete.objetFond = ImageRouge();
+  SetIdPictFondDocument(3999);
+  RemplitFondDocument(&second, 0, 0, &r);
+  ASSERT_NE(tete.portFondDocument, nullptr);
+  EXPECT_EQ(FondPixel(port.get(), 1, 1) & 0xFF0000u, 0xFF0000u);
+  EXPECT_EQ(FondPixel(port.get(), 2, 1), 0xFFFFFFu);
+  LibereFondDocument(&second);
+  EXPECT_EQ(tete.objetFond, nullptr);
+  EXPECT_EQ(tete.portFondDocument, nullptr);
+  // Picture 3999 is not in the test's resources: white.
+  RemplitFondDocument(&second, 0, 0, &r);
+  EXPECT_EQ(FondPixel(port.get(), 1, 1), 0xFFFFFFu);
+  SetIdPictFondDocument(0);
 }

@@ -5,7 +5,12 @@
 #include <string>
 
 #include "engine/paths/Dossiers.h"
+#include "engine/drawing/DessinEffets.h"
 #include "engine/drawing/JeuPictures.h"
+#include "engine/score/ObjetFXRecord.h"
+#include "toolkit/controls/IxelIconResources.h"
+#include "toolkit/resources/IxelResources.h"
+#include "support/TestEnvironment.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/codecs/PngDecode.h"
 #include "toolkit/core/IxelHooks.h"
@@ -282,4 +287,37 @@ TEST_F(JeuPicturesTest, TheInstalledSetsGiveTheCommonIconsAndButtonFaces) {
   GetPortPixel(port.get(), 0, 12, &red, &green, &blue, &alpha);
   EXPECT_EQ(blue, 200);
   EXPECT_EQ(red, 110);
+}
+
+// Colour icon 627 of the application's resources: a button face of its size where asked, its
+// indexed image with rows as wide as asked, and the effect record's 32 x 32 copy of it.
+TEST_F(JeuPicturesTest, ColourIconsGiveButtonsOfTheirSizeAndIndexedImages) {
+  const int16_t fichier = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
+  ASSERT_GT(fichier, 0);
+  CIconHandle icon = GetCIcon(627);
+  ASSERT_NE(icon, nullptr);
+  const Rect b = (*icon)->bounds;
+  DisposeCIcon(icon);
+  testsupport::CurrentDrawingPort port(80, 80);
+  IxelDrawLogClear();
+  DessineBoutonIconeId(627, 3, 4);
+  char attendu[80];
+  std::snprintf(attendu, sizeof attendu, "DessineBoutonIcone 0 at 3 4 %d %d", 3 + b.right - b.left, 4 + b.bottom - b.top);
+  EXPECT_NE(std::string(IxelDrawLogText()).find(attendu), std::string::npos) << IxelDrawLogText();
+  IxelDrawLogClear();
+  DessineBoutonIconeId(999, 3, 4);
+  EXPECT_EQ(std::string(IxelDrawLogText()).find("DessineBoutonIcone"), std::string::npos);
+
+  std::vector<ObjetFX> fx(1);
+  ASSERT_TRUE(InitIconeObjet(627, fx.data()));
+  std::vector<uint8_t> palette(1024, 0), pixels(16 * 8 + 4, 0xEE);
+  ASSERT_TRUE(IconeIndexeeDepuisCicn(627, 16, 8, palette.data(), pixels.data()));
+  EXPECT_EQ(std::memcmp(palette.data(), fx[0].iconeCouleurs, 1024), 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(pixels[y * 16 + x], fx[0].iconePixels[y * 32 + x]) << x << "," << y;
+  EXPECT_EQ(pixels[16 * 8], 0xEE) << "written past the rows asked";
+  EXPECT_FALSE(IconeIndexeeDepuisCicn(999, 16, 8, palette.data(), pixels.data()));
+  EXPECT_FALSE(InitIconeObjet(999, fx.data()));
+  EXPECT_EQ(fx[0].iconeCouleurs[3], 0);
+  CloseResFile(fichier);
 }

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "engine/drawing/ZonePartition.h"
+#include "engine/score/AccesEvenements.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include <cstdio>
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/ScoreLinks.h"
@@ -427,4 +431,78 @@ TEST_F(NotesGraveesPage, ATieAcrossASystemBreakIsATaperedPieceOnEachSystem) {
       EXPECT_LE(epaisseur(st, premier), std::max(1, plus / 2));
     }
   }
+}
+
+namespace {
+
+// The ink of a 3 x 3 box round the point.
+int32_t EncreAutour(const drawingtest::WhitePort& port, Point p) {
+  const Rect r{static_cast<int16_t>(p.v - 1), static_cast<int16_t>(p.h - 1), static_cast<int16_t>(p.v + 2),
+               static_cast<int16_t>(p.h + 2)};
+  return port.Ink(r);
+}
+
+}  // namespace
+
+// The anchor point of each note lies on the ink of its head as drawn; an event past the last or
+// a staff kind without a symbol rectangle gives none.
+TEST_F(NotesGraveesPixels, AnEventsAnchorPointLiesOnItsHead) {
+  doc = DocumentGammes(Gamme(60, 8), Gamme(43, 8));
+  ASSERT_NE(doc, nullptr);
+  const int16_t w = 1000, h = 260;
+  drawingtest::WhitePort port(w, h);
+  testsupport::PrepareVueDefilee(doc, 72, w, h);
+  HampesAutoPartition(doc->currentScore);
+  const Rect tout{0, 0, h, w};
+  DrawScoreView(doc, port.get(), &tout);
+  for (int16_t s = 0; s < 2; ++s) {
+    PorteeHandle staff = (*doc->currentScore)->staves[s];
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      if (acces_evenements::Evts(staff)[i].pitch < 0) continue;
+      SCOPED_TRACE(testing::Message() << "staff " << s << " event " << i);
+      Point p{};
+      ASSERT_EQ(PointAncrageEvenement(doc, staff, i, false, &p), 1);
+      EXPECT_GE(EncreAutour(port, p), 7) << p.h << "," << p.v;
+    }
+    Point p{};
+    EXPECT_EQ(PointAncrageEvenement(doc, staff, (*staff)->eventCount, false, &p), 0);
+  }
+  PorteeHandle staff = (*doc->currentScore)->staves[0];
+  auto rect = (*staff)->ops.rectSymbole;
+  (*staff)->ops.rectSymbole = nullptr;
+  Point p{};
+  EXPECT_EQ(PointAncrageEvenement(doc, staff, 0, false, &p), 0);
+  (*staff)->ops.rectSymbole = rect;
+}
+
+// The flashed picture's square ends just before the bar line after the point: right of the
+// bar's last note, left of the next bar's first; nothing off the staves.
+TEST_F(NotesGraveesPixels, TheBarEndFlashStandsBeforeTheNextBarLine) {
+  doc = DocumentGammes(Gamme(60, 8), Gamme(43, 8));
+  ASSERT_NE(doc, nullptr);
+  drawingtest::WhitePort port(1000, 260);
+  testsupport::PrepareVueDefilee(doc, 72, 1000, 260);
+  PorteeHandle staff = (*doc->currentScore)->staves[0];
+  Point premiere{}, derniere{}, suivante{};
+  ASSERT_EQ(PointAncrageEvenement(doc, staff, 0, false, &premiere), 1);
+  ASSERT_EQ(PointAncrageEvenement(doc, staff, 3, false, &derniere), 1);
+  ASSERT_EQ(PointAncrageEvenement(doc, staff, 4, false, &suivante), 1);
+  const bool trace = DrawLogTraceOn();
+  SetDrawLogTrace(true);
+  IxelDrawLogClear();
+  FlashPictureFinMesure(doc, premiere);
+  const std::string log = IxelDrawLogText();
+  const size_t at = log.find("InvalideRect ");
+  ASSERT_NE(at, std::string::npos) << log;
+  int l = 0, t = 0, r = 0, b = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + at, "InvalideRect %d %d %d %d", &l, &t, &r, &b), 4);
+  EXPECT_EQ(t, premiere.v);
+  EXPECT_EQ(r - l, 32);
+  EXPECT_EQ(b - t, 32);
+  EXPECT_GT(r, derniere.h);
+  EXPECT_LT(r, suivante.h);
+  IxelDrawLogClear();
+  FlashPictureFinMesure(doc, Point{255, 500});
+  EXPECT_EQ(std::string(IxelDrawLogText()).find("InvalideRect"), std::string::npos);
+  SetDrawLogTrace(trace);
 }

@@ -4,6 +4,15 @@
 #include "engine/score/SlotsObjets.h"
 #include "support/ScoreFixture.h"
 
+#include <cstdio>
+#include <string>
+
+#include "engine/hooks/HookTables.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "support/GoldenImage.h"
+#include "support/TempFolder.h"
+
 namespace {
 
 class GraphiquesPortee : public ScoreFixture {
@@ -246,3 +255,55 @@ TEST_F(GraphiquesPortee, SelectingByTheSelectionSkipsOneTickSelectionsAndHiddenS
 }
 
 }  // namespace
+
+namespace {
+
+// The file the open dialog answers with ("" cancels).
+std::string gFichierChoisi;
+
+}  // namespace
+
+// A picture read from the file chosen replaces the object the id names, under a fresh id; a
+// cancelled choice or an unreadable file changes nothing.
+TEST_F(GraphiquesPortee, ALoadedPictureReplacesTheLinkedObjectUnderAFreshId) {
+  RappelsDialoguesPartie r = MembresInstalles<RappelsDialoguesPartie>(TableRappelsDialoguesPartie());
+  r.demandeFichierOuvrir = [](char* name, int32_t size, const char*, OSType) {
+    if (gFichierChoisi.empty()) return false;
+    std::snprintf(name, static_cast<size_t>(size), "%s", gFichierChoisi.c_str());
+    return true;
+  };
+  InstalleRappelsDialoguesPartie(r);
+  ResetServicesDialogues();
+  testsupport::TempFolder dossier;
+  testsupport::Image image;
+  image.width = image.height = 4;
+  image.pixels.assign(16, 0xFF00FF00);
+  const std::string png = dossier.Sub("image.png");
+  ASSERT_TRUE(testsupport::WritePng(png, image));
+
+  Add(0, 100, 0, 10, NouvelIdGraphique(staff));
+  const int32_t ancien = GetGraphiquePortee(staff, 0)->linkId;
+  Add(0, 100);
+  gFichierChoisi.clear();
+  EXPECT_EQ(ChargeGraphiqueLie(staff, ancien), 0);
+  EXPECT_EQ(NbGraphiquesPortee(staff), 2);
+
+  gFichierChoisi = png;
+  const int32_t nouveau = ChargeGraphiqueLie(staff, ancien);
+  EXPECT_GT(nouveau, ancien);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 2);
+  EXPECT_EQ(IndexGraphiqueParId(staff, ancien), -1);
+  const ObjetGraphique* o = ChercheGraphiqueParId(staff, nouveau);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->kind, 3);
+  EXPECT_NE(o->donnees, nullptr);
+  // Id 0 replaces nothing.
+  EXPECT_GT(ChargeGraphiqueLie(staff, 0), nouveau);
+  EXPECT_EQ(NbGraphiquesPortee(staff), 3);
+
+  gFichierChoisi = dossier.Sub("absent.png");
+  EXPECT_EQ(ChargeGraphiqueLie(staff, nouveau), 0);
+  EXPECT_NE(ChercheGraphiqueParId(staff, nouveau), nullptr);
+  InstalleRappelsDialoguesPartie(RappelsDialoguesPartie{});
+  ResetServicesDialogues();
+}

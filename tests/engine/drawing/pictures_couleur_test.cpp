@@ -1,7 +1,7 @@
 // Recoloured copies of pictures: a version 1 picture comes out as version 2 with the standard
 // header at 72 dpi; a native one keeps its version word; the classic colour opcodes go, the RGB
 // ones stay unless a colour is forced, which then follows the header; a bitmap keeps its bits
-// and takes the transfer mode; a float picture gets the forced colour after its frame and loses
+// and takes the transfer mode; a float picture gets the forced colour as a brush after its frame in place of
 // its brushes; SVG data is copied as it is; an unknown version is refused with its message.
 #include <gtest/gtest.h>
 
@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "engine/drawing/PicturesCouleur.h"
+#include "support/DrawingPort.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelPictPlayer.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -187,9 +192,58 @@ TEST_F(PicturesCouleur, AFloatPictureTakesTheForcedColourAfterItsFrameAndLosesIt
   const RGBColor vert{0, 0xFF00, 0x8000};
   const Octets copie = Copie(source, 1, &vert);
   const std::string t(copie.begin(), copie.end());
-  EXPECT_NE(t.find("BBOX 4 \t0 0 40 40\nCOLOR 4 0 255 128 255\n"), std::string::npos) << t;
-  EXPECT_EQ(t.find("BRUSH"), std::string::npos) << t;
+  EXPECT_NE(t.find("BBOX 4 \t0 0 40 40\r\nBRUSH 5 \t0 65280 32768 255 \"\" \r\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("BRUSH", t.find("BRUSH") + 1), std::string::npos) << t;
+  EXPECT_EQ(t.find("30000"), std::string::npos) << t;
   EXPECT_NE(t.find("RECT 5 \tPAINT 2.5 3 20 12"), std::string::npos) << t;
 }
 
 }  // namespace
+
+// A picture painting its frame in its own colour, drawn recoloured into a port: the colour
+// asked, the current foreground without one, its own colour with the constant 0, and the
+// foreground the caller had stays.
+TEST_F(PicturesCouleur, DrawnRecolouredPicturesPaintInTheColourAsked) {
+  testsupport::CurrentDrawingPort port(40, 40);
+  const Rect cadre{0, 0, 20, 20};
+  PicHandle picture = StartPicture(&cadre);
+  ASSERT_NE(picture, nullptr);
+  const RGBColor vert{0, 0xFFFF, 0};
+  RGBForeColor(&vert);
+  PaintRect(&cadre);
+  EndPictureRecording();
+  const Rect r{5, 5, 25, 25};
+  auto centre = [] {
+    RGBColor c{};
+    GetCPixel(15, 15, &c);
+    return c;
+  };
+  struct Cas {
+    const char* what;
+    int forme;  // 0 RGB colour, 1 current foreground, 2 constant
+    int32_t constant;
+    RGBColor attendu;
+  };
+  const RGBColor rouge{0xFFFF, 0, 0};
+  for (const Cas& c : {Cas{"asked", 0, 0, rouge}, Cas{"foreground", 1, 0, RGBColor{0, 0, 0xFFFF}},
+                       Cas{"own", 2, 0, RGBColor{0, 0xFFFF, 0}}, Cas{"constant", 2, kRedColor, rouge}}) {
+    SCOPED_TRACE(c.what);
+    BackColor(kWhiteColor);
+    EraseRect(&port.get()->portRect);
+    ForeColor(kBlueColor);
+    if (c.forme == 0) DessinePictureCouleur(picture, &r, &rouge, 0);
+    else if (c.forme == 1) DessinePictureCouleur(picture, &r, nullptr, 0);
+    else DessinePictureIndexCouleur(picture, &r, c.constant, 0);
+    const RGBColor vu = centre();
+    EXPECT_EQ(vu.red >> 8, c.attendu.red >> 8);
+    EXPECT_EQ(vu.green >> 8, c.attendu.green >> 8);
+    EXPECT_EQ(vu.blue >> 8, c.attendu.blue >> 8);
+    RGBColor apres{};
+    GetForeColor(&apres);
+    EXPECT_EQ(apres.blue, 0xFFFF);
+    EXPECT_EQ(apres.red, 0);
+  }
+  // No copy, no drawing.
+  DessinePictureCouleur(nullptr, &r, &rouge, 0);
+  KillPicture(picture);
+}

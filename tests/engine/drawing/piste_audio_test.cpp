@@ -1,5 +1,7 @@
 #include "engine/drawing/PisteAudio.h"
 
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/Layout.h"
 #include "support/ScoreFixture.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -44,6 +46,28 @@ TEST_F(BandesPiste, BandHeightLeavesRoomForTextLinesAndPasses) {
   ASSERT_TRUE(RectPisteMesure(score, staff, 1, 1, &r, 0));
   EXPECT_EQ(r.top, 104);
   EXPECT_EQ(r.bottom, 108);
+}
+
+// The page view's band: from the staff's top in the stack, its text lines in view units, split
+// by the passes; from the bar's content start to the next bar's start less 1.
+TEST_F(BandesPiste, PageBandsTakeTheStacksTopAndTheBarsEdges) {
+  PorteeHandle staff = AddStaff({}, 10);
+  (*staff)->metriquesVue.bande = LongRect{0, 500, 200, 260};
+  (*staff)->lyricLineCount = 2;
+  LongRect r{};
+  EXPECT_EQ(RectPisteMesurePage(score, staff, 1, 1, &r), 30);
+  EXPECT_EQ(r.top, 230);
+  EXPECT_EQ(r.bottom, 260);
+  EXPECT_EQ(r.left, BarContentStartX(score, 1));
+  EXPECT_EQ(r.right, BarStartX(score, 2) - 1);
+  (*staff)->lyricLineCount = 0;
+  (*staff)->audioDisplay.sungLineShown = 1;
+  (*staff)->audioDisplay.sungLineHeight = 20;
+  EXPECT_EQ(RectPisteMesurePage(score, staff, 0, 0, &r), 60 - PointsToViewUnits(score, 20) - 4);
+  (*staff)->audioDisplay.chordLineShown = 1;
+  (*staff)->audioDisplay.chordLineHeight = 80;
+  EXPECT_EQ(RectPisteMesurePage(score, staff, 0, 0, &r), 4);  // never less than 4
+  EXPECT_EQ(RectPisteMesurePage(score, nullptr, 0, 0, &r), 0);
 }
 
 TEST_F(BandesPiste, FormatShowsOnTheFirstMeasureOnly) {

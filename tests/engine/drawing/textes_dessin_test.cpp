@@ -16,6 +16,9 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
 
 namespace {
 
@@ -238,4 +241,26 @@ TEST(TextesDessin, AStyledTextLeavesWhatLiesUnderItsRectangle) {
   const Rect apres{30, 120, 31, 180};  // right of the name, inside its rectangle
   EXPECT_EQ(port.Ink(apres), 60);
   EXPECT_GT(port.Ink(Rect{20, 20, 40, 60}), 20);  // the name is drawn
+}
+
+// Without a theme colour of its own the window text is black, white in dark mode, for an
+// active and an inactive window alike.
+TEST(TextesDessin, ThemeTextColourFallsBackOnTheModesInk) {
+  WhitePort port(20, 20);
+  if (GetCurrentTheme() != nullptr) GTEST_SKIP() << "a theme is loaded";
+  for (bool sombre : {false, true})
+    for (bool actif : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "dark " << sombre << " active " << actif);
+      const uint16_t avant = SetDarkModeActive(sombre ? 1 : 0);
+      const RGBColor gris{0x8000, 0x8000, 0x8000};
+      RGBForeColor(&gris);
+      SetCouleurTexteTheme(actif);
+      RGBColor c{};
+      GetForeColor(&c);
+      const uint16_t attendu = sombre ? 0xFFFF : 0;
+      EXPECT_EQ(c.red, attendu);
+      EXPECT_EQ(c.green, attendu);
+      EXPECT_EQ(c.blue, attendu);
+      SetDarkModeActive(avant);
+    }
 }

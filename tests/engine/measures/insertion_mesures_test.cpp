@@ -7,6 +7,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/editing/SuppressionMesures.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/score/Recalcul.h"
@@ -178,3 +179,35 @@ TEST_F(InsertionMesures, DynamicsFollowInsertedAndRemovedMeasures) {
 }
 
 }  // namespace
+
+namespace {
+int16_t gEtiquetteAnnulation = 0;
+}  // namespace
+
+// The current bar goes from every staff, the unselected ones too, as undo step 28; a bar outside
+// the score changes nothing.
+TEST_F(InsertionMesures, TheCurrentBarGoesFromEveryStaff) {
+  EngineHooks h{};
+  h.rememberUndoStep = [](DocumentPartition*, uint32_t, int16_t label, int16_t) {
+    gEtiquetteAnnulation = label;
+    return true;
+  };
+  InstallEngineHooks(h);
+  PorteeHandle a = Rondes();
+  PorteeHandle b = Rondes();
+  (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
+  gEtiquetteAnnulation = 0;
+  SupprimeMesureCourante(&doc, 2);
+  EXPECT_EQ(gEtiquetteAnnulation, 28);
+  EXPECT_EQ((*score)->measureCount, 7);
+  for (PorteeHandle s : {a, b}) {
+    ASSERT_EQ((*s)->eventCount, 7);
+    EXPECT_EQ(Ev(s, 2).pitch, 63);
+  }
+  for (int16_t hors : {-1, 7}) {
+    SupprimeMesureCourante(&doc, hors);
+    EXPECT_EQ((*score)->measureCount, 7) << hors;
+    EXPECT_EQ((*a)->eventCount, 7);
+  }
+  InstallEngineHooks(EngineHooks{});
+}

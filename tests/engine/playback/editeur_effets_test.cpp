@@ -463,7 +463,7 @@ TEST_F(EditeurEffetsPorteeTest, TheChooseButtonLoadsTheIconChosenAmongThoseOfThe
       ReleaseResource(r);
       ++gIcones.count;
       std::vector<ObjetFX> fx(1);
-      if (!ChargeIconePalette(id, fx.data())) continue;
+      if (!InitIconeObjet(id, fx.data())) continue;
       std::vector<uint8_t> pixels(fx[0].iconePixels, fx[0].iconePixels + kTailleIconeFX);
       std::vector<bool> utilisees(256, false);
       for (uint8_t v : pixels) utilisees[v] = true;
@@ -472,7 +472,7 @@ TEST_F(EditeurEffetsPorteeTest, TheChooseButtonLoadsTheIconChosenAmongThoseOfThe
     }
     gIcones.distinctes = static_cast<int>(vues.size());
     UseResFile(courant);
-    ChargeIconePalette(5004, gIcones.attendue);
+    InitIconeObjet(5004, gIcones.attendue);
     return 5004;
   };
   InstallDialogHooks(h);

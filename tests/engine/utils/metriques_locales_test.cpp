@@ -142,20 +142,20 @@ TEST_F(MetriquesLocales, TheMeasureCommandsTakeTheRecordsAlong) {
 }
 
 TEST_F(MetriquesLocales, TheStreamFormAndTheBoundsOfARead) {
-  EXPECT_EQ(testsupport::BytesEcrits([] { WriteTableEvenements(nullptr); }), (std::vector<unsigned char>{0, 0}));
+  EXPECT_EQ(testsupport::BytesEcrits([] { WriteLocalMetrics(nullptr); }), (std::vector<unsigned char>{0, 0}));
   ASSERT_TRUE(SetMeasureEventValue(s[0], 'G', 1, 1, -2));
   ASSERT_TRUE(SetMeasureEventValue(s[0], 'H', 3, 3, 70000));
-  const std::vector<unsigned char> b = testsupport::BytesEcrits([&] { WriteTableEvenements((*s[0])->eventTable); });
+  const std::vector<unsigned char> b = testsupport::BytesEcrits([&] { WriteLocalMetrics((*s[0])->eventTable); });
   EXPECT_EQ(b, (std::vector<unsigned char>{0, 2, 0, 'G', 0, 1, 0xFF, 0xFF, 0xFF, 0xFE, 0, 'H', 0, 3, 0, 1, 0x11, 0x70}));
   Handle lu = nullptr;
-  testsupport::LitOctets(b, [&] { lu = ReadTableEvenements(); });
+  testsupport::LitOctets(b, [&] { lu = ReadLocalMetrics(); });
   ASSERT_NE(lu, nullptr);
   std::swap(lu, (*s[1])->eventTable);
   EXPECT_EQ(Records(s[1]), Records(s[0]));
   // A count past the bytes reads only the records there are.
   std::vector<unsigned char> court = b;
   court[1] = 200;
-  testsupport::LitOctets(court, [&] { lu = ReadTableEvenements(); });
+  testsupport::LitOctets(court, [&] { lu = ReadLocalMetrics(); });
   ASSERT_NE(lu, nullptr);
   EXPECT_EQ(IxelGetHandleSize(lu), 16);
   IxelDisposeHandle(lu);
