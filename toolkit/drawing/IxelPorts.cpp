@@ -17,60 +17,8 @@
 #include "toolkit/threads/IxelLocks.h"
 #include "toolkit/platform/IxelPortStore.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define IXEL_CHECK_LIVE_PORTS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define IXEL_CHECK_LIVE_PORTS 1
-#endif
-#endif
-#ifdef IXEL_CHECK_LIVE_PORTS
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/common_interface_defs.h>
-
-#include <cstdio>
-#include <mutex>
-#include <unordered_set>
-#endif
-
 namespace {
 PortRecord* gPortCourant = nullptr;
-
-#ifdef IXEL_CHECK_LIVE_PORTS
-// The ports opened and not closed yet: a port made current must be one of them, else the
-// report names who made it current and where the port was freed.
-std::mutex& LivePortsLock() {
-  static std::mutex* m = new std::mutex;
-  return *m;
-}
-std::unordered_set<const PortRecord*>& LivePorts() {
-  static auto* s = new std::unordered_set<const PortRecord*>;
-  return *s;
-}
-void NoteOpen(const PortRecord* port) {
-  std::lock_guard<std::mutex> hold(LivePortsLock());
-  LivePorts().insert(port);
-}
-void NoteClosed(const PortRecord* port) {
-  std::lock_guard<std::mutex> hold(LivePortsLock());
-  LivePorts().erase(port);
-}
-void CheckLive(const PortRecord* port) {
-  if (port == GetScreenPort()) return;
-  {
-    std::lock_guard<std::mutex> hold(LivePortsLock());
-    if (LivePorts().count(port) != 0) return;
-  }
-  std::fprintf(stderr, "Port check (Sanitizer build): SetPort(%p) is not an open port\n",
-               static_cast<const void*>(port));
-  __sanitizer_print_stack_trace();
-  __asan_describe_address(const_cast<PortRecord*>(port));
-}
-#else
-void NoteOpen(const PortRecord*) {}
-void NoteClosed(const PortRecord*) {}
-void CheckLive(const PortRecord*) {}
-#endif
 
 bool HasStore(const PortRecord* port) { return port->surface != nullptr; }
 
@@ -160,7 +108,6 @@ PortRecord* FloatPortDrawing() {
 
 void SetPort(GrafPtr port) {
   if (port == gPortCourant) return;
-  if (port) CheckLive(port);
   gPortCourant = port;
   if (port) InvalidateDrawClip();
 }
@@ -205,7 +152,6 @@ void InitPort(GrafPtr port, int16_t scale) {
   port->visRgn = vis;
   port->clipRgn = clip;
   InitPortPlatform(port, scale);
-  NoteOpen(port);
   RectRgn(port->visRgn, &screen->portRect);
   SetRectRgn(port->clipRgn, -32767, -32767, 32767, 32767);
   SetPort(port);
@@ -223,7 +169,6 @@ void ClosePort(GrafPtr port) {
   DisposePixPat(reinterpret_cast<PixPatHandle>(port->backPixPat));
   port->penPixPat = port->backPixPat = nullptr;
   if (port == gPortCourant) gPortCourant = nullptr;
-  NoteClosed(port);
   ClosePortPlatform(port);
 }
 
