@@ -60,6 +60,7 @@ struct EtatDialogues {
   int16_t dernierItemSurvole = -1;
 };
 EtatDialogues gEtat;
+// Stays across resets: only orders the dialogs open at once.
 uint32_t gOuvertures = 0;  // the openings so far: each context's rank
 
 int16_t TaillePoliceInterface() { return LangueProgramme == 5 ? 12 : 9; }
