@@ -60,6 +60,8 @@ struct EtatDialogues {
   int16_t dernierItemSurvole = -1;
 };
 EtatDialogues gEtat;
+// Stays across resets: only orders the dialogs open at once.
+uint32_t gOuvertures = 0;  // the openings so far: each context's rank
 
 int16_t TaillePoliceInterface() { return LangueProgramme == 5 ? 12 : 9; }
 
@@ -73,6 +75,17 @@ WindowPtr DerrierePalettes() {
 
 ContexteDialogue* ContexteDe(DialogPtr d) {
   return d != nullptr ? ContexteScriptDeFenetre(&d->window) : nullptr;
+}
+
+// The open dialog whose opening came first after ctx's; null when none.
+ContexteDialogue* OuvertApres(const ContexteDialogue* ctx) {
+  ContexteDialogue* suivant = nullptr;
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
+    ContexteDialogue* c = ContexteScriptDeFenetre(w);
+    if (c == nullptr || c == ctx || c->kind != kGenreContexte || c->opening <= ctx->opening) continue;
+    if (suivant == nullptr || c->opening < suivant->opening) suivant = c;
+  }
+  return suivant;
 }
 
 uint8_t Caractere(const EventRecord& e) { return static_cast<uint8_t>(e.message & 0xFF); }
@@ -158,6 +171,7 @@ DialogPtr OuvreDialogOnFrontWindow(WindowPtr parent, int16_t id, int16_t placeme
   if (ctx == nullptr) return nullptr;
   std::memset(ctx, 0, sizeof *ctx);
   ctx->modal = modal;
+  ctx->opening = ++gOuvertures;
   DialogPtr d = nullptr;
   if (modal) {
     ctx->savedPort = CurrentPort();
@@ -438,10 +452,20 @@ bool FermeDialog(ContexteDialogue* ctx) {
   if (ctx == nullptr || ctx->kind != kGenreContexte || ctx->dialog == nullptr) return false;
   DialogPtr d = ctx->dialog;
   LibereTextesStyleDialogue(d);
-  gEtat.attente = ctx->savedWait;
+  // Closed before the dialog opened next, which saved what this one had set (its port among
+  // them): that dialog gives back this one's saved state when it closes.
+  ContexteDialogue* suivant = OuvertApres(ctx);
+  const bool passe = suivant != nullptr && ctx->modal && suivant->modal;
+  if (suivant != nullptr) suivant->savedWait = ctx->savedWait;
+  else gEtat.attente = ctx->savedWait;
+  if (passe) {
+    suivant->savedPort = ctx->savedPort;
+    suivant->menusBefore = ctx->menusBefore;
+    suivant->savedPaletteMode = ctx->savedPaletteMode;
+  }
   RetireMoletteListe(static_cast<EventTargetRef>(ctx->wheelHandler));
   ctx->wheelHandler = nullptr;
-  if (ctx->modal) SetPort(ctx->savedPort);
+  if (ctx->modal && !passe) SetPort(ctx->savedPort);
   ctx->kind = 0;
   ctx->dialog = nullptr;
   IxelSetWRefCon(&d->window, nullptr);
@@ -455,7 +479,7 @@ bool FermeDialog(ContexteDialogue* ctx) {
     for (OSType type : {FourCC("DITL"), FourCC("dctb"), FourCC("dlgx")}) ExisteRessource(type, ctx->resourceId);
   }
   ActiveFenetreDocument();
-  if (ctx->modal) {
+  if (ctx->modal && !passe) {
     RestaureEtatMenus(ctx->menusBefore);
     SetModePalettes(ctx->savedPaletteMode);
   }

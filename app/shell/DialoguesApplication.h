@@ -38,6 +38,7 @@ struct ContexteDialogue {
   void* wheelHandler;
   EtatMenus menusBefore;
   EtatMenus menusDuring;
+  uint32_t opening;  // the rank of its opening: later dialogs have higher ones
 };
 
 // Answers of DialogueModal besides a positive item.

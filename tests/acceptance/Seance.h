@@ -296,6 +296,9 @@ struct Seance {
       testsupport::Xdotool({"type", "--delay", "60", nom});
       testsupport::Xdotool({"key", "Return"});
       testsupport::AttendQue([&] { return fs::exists(chemin); }, 15000);
+      // A save a loaded machine still writes ends before the name is typed again: once its
+      // dialog has gone, the keys would land in the score and change it.
+      if (!fs::exists(chemin)) AttendStable(60000);
     }
     AttendStable();
     return fs::exists(chemin) ? chemin : "";

@@ -40,10 +40,11 @@ TEST_F(Acceptance, AScoreBecomesAMovieThroughTheVideoDialogAndTheEncoder) {
   Vers(s.w, point);
   ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, point); }));
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
-  // The video dialog, then its OK opens the save dialog on "Duo.mp4".
-  s.AttendStable(3000);
+  // The video dialog, then its OK opens the save dialog on "Duo.mp4"; a name typed before
+  // that dialog is there is dropped, so the program has come to rest first.
+  s.AttendStable(30000);
   ASSERT_TRUE(s.Change([&] { testsupport::Xdotool({"key", "Return"}); }));
-  s.AttendStable(3000);
+  s.AttendStable(30000);
   testsupport::Xdotool({"type", "--delay", "60", "Duo-film.mp4"});
   testsupport::Xdotool({"key", "Return"});
   std::string film;

@@ -114,6 +114,9 @@ bool CliqueBouton(Seance& s, Point pt) {
       s.AttendStable();
       return true;
     }
+    // A loaded machine draws late: once the program rests, a button that lit counts, and a
+    // second click would put it out again.
+    if (Case(s.AttendStable(), pt) != avant) return true;
   }
   return false;
 }

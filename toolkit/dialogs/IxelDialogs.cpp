@@ -1301,6 +1301,9 @@ void IxelDisposeDialog(DialogPtr d) {
     before = slot.port;
     slot = PortBeforeDialog{nullptr, nullptr};
   }
+  // A dialog opened over this one goes back, once closed, to the port this one went back to.
+  for (PortBeforeDialog& slot : gPortsBefore)
+    if (slot.dialog != nullptr && slot.port == &d->window.port) slot.port = before;
   DisposeDialog(d);
   if (wasCurrent && before != nullptr) SetPort(before);
 }

@@ -376,6 +376,10 @@ void LayoutStandardAlert(WindowPtr parent, CFStringRef message, CFStringRef expl
     const int32_t w = parent->port.portRect.right - parent->port.portRect.left - 16;
     base = static_cast<int16_t>(w < 220 ? 220 : w > 500 ? 500 : w);
   }
+  // Measured in a port of its own: the current one may be any, and keeps its text settings.
+  PortRecord* saved = CurrentPort();
+  auto* measure = reinterpret_cast<PortRecord*>(IxelNewPtrClear(sizeof(PortRecord), FourCC("Asa1")));
+  if (measure != nullptr) OpenPort(measure);
   UseThemeFont(kPushButtonFont);
   out->fontHeight = FontHeight();
   int16_t widths[3] = {0, 0, 0};
@@ -392,6 +396,10 @@ void LayoutStandardAlert(WindowPtr parent, CFStringRef message, CFStringRef expl
   int16_t messageWidth = 0, explanationWidth = 0;
   Measure(message, out->wrapWidth, true, &messageWidth, &out->messageHeight);
   Measure(explanation, out->wrapWidth, true, &explanationWidth, &out->explanationHeight);
+  if (measure != nullptr) {
+    DisposePort(measure);
+    SetPort(saved);
+  }
   int16_t widest = out->textWidth;
   if (messageWidth > widest) widest = messageWidth;
   if (explanationWidth > widest) widest = explanationWidth;

@@ -28,6 +28,7 @@
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/PlatformInput.h"
@@ -166,6 +167,50 @@ TEST_F(DialoguesApplication, ClosingGivesBackWhatTheOpeningSavedAndOnlyOnce) {
   // The context is dead: a second close is refused.
   EXPECT_FALSE(FermeDialog(&ctx));
   EXPECT_FALSE(FermeDialog(&interieur));
+  SetAttenteDialogueDefaut();
+}
+
+// A page that takes another's place opens before the other closes: once both are closed, the
+// port, menus, wait and palettes are those from before the first, the port a live one.
+TEST_F(DialoguesApplication, ADialogClosedBeforeTheOneOpenedOverItLeavesItWhatItsOpeningSaved) {
+  SetAttenteDialogue(7);
+  SetModePalettes(1);
+  Rect bounds{60, 20, 300, 400};
+  WindowPtr partition = NewWindow(nullptr, &bounds, "Score", true, 8, kInFront, true, nullptr);
+  ASSERT_NE(partition, nullptr);
+  SetPort(&partition->port);
+  InitMenus();
+  MenuRef notes = NewMenu(1003, "Notes");
+  AppendMenu(notes, "Up;Down;Tie");
+  InsertMenu(notes, 0);
+  EtatMenus avant{};
+  SauveEtatMenus(&avant);
+  ASSERT_NE(OuvreDialog(kDialogueMotDePasse, 2, 1, 0, 1, &ctx), nullptr);
+  ContexteDialogue seconde{};
+  DialogPtr d = OuvreDialog(kDialogueMotDePasse, 2, 1, 0, 1, &seconde);
+  ASSERT_NE(d, nullptr);
+  EtatMenus pendant{};
+  SauveEtatMenus(&pendant);
+  EXPECT_NE(std::memcmp(&pendant, &avant, sizeof avant), 0) << "the menus are the same during a modal dialog";
+
+  EXPECT_TRUE(FermeDialog(&ctx));
+  EXPECT_EQ(CurrentPort(), &d->window.port);
+  EtatMenus apresPremiere{};
+  SauveEtatMenus(&apresPremiere);
+  EXPECT_EQ(std::memcmp(&apresPremiere, &pendant, sizeof pendant), 0) << "the menus came back under the second dialog";
+  EXPECT_EQ(GetAttenteDialogue(), 5);
+  EXPECT_EQ(GetModePalettes(), 0);
+
+  EXPECT_TRUE(FermeDialog(&seconde));
+  EXPECT_EQ(CurrentPort(), &partition->port);
+  EtatMenus apres{};
+  SauveEtatMenus(&apres);
+  EXPECT_EQ(std::memcmp(&apres, &avant, sizeof avant), 0);
+  EXPECT_EQ(GetAttenteDialogue(), 7);
+  EXPECT_EQ(GetModePalettes(), 1);
+  DeleteMenu(1003);
+  DisposeMenu(notes);
+  DisposeWindow(partition);
   SetAttenteDialogueDefaut();
 }
 

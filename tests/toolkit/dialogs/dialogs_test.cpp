@@ -8,7 +8,9 @@
 #include "dialog_fixture.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/DialogsInternal.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -174,6 +176,26 @@ TEST_F(Dialogs, GetNewDialogReadsItsResources) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(GetNewDialog(302, nullptr, kInFront), nullptr);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("endommage"), std::string::npos);
+}
+
+// A dialog that takes another's place opens before the other goes: once both are gone, the
+// port is the one current before the first, not the first's freed one.
+TEST_F(Dialogs, ADialogDisposedUnderTheOneOverItLeavesItThePortFromBefore) {
+  dialogtest::ResourceFile file;
+  ASSERT_GT(file.ref, 0);
+  file.Add("DLOG", 300, dialogtest::Dlog(300, "Page"));
+  file.Add("DITL", 300, dialogtest::Ditl({{4, {40, 10, 60, 90}, "OK"}}));
+  UpdateResFile(file.ref);
+  PortRecord* before = CurrentPort();
+  ASSERT_NE(before, nullptr);
+  DialogPtr first = IxelNewDialog(300);
+  ASSERT_NE(first, nullptr);
+  DialogPtr second = IxelNewDialog(300);
+  ASSERT_NE(second, nullptr);
+  IxelDisposeDialog(first);
+  EXPECT_EQ(CurrentPort(), &second->window.port);
+  IxelDisposeDialog(second);
+  EXPECT_EQ(CurrentPort(), before);
 }
 
 class ThemeFonts : public dialogtest::ThemeFontsTest {};

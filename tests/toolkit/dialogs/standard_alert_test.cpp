@@ -61,6 +61,32 @@ TEST(StandardAlertLayout, WidthsFollowTheParentAndTheButtons) {
   for (CFStringRef s : {message, ok, cancel, other}) CFRelease(s);
 }
 
+// The texts are measured in a port of the layout's own: the current port's text settings
+// neither change the layout nor are changed by it, and the port stays current.
+TEST(StandardAlertLayout, TheCurrentPortNeitherChangesTheLayoutNorIsChangedByIt) {
+  testsupport::CurrentDrawingPort port;
+  PortRecord* current = CurrentPort();
+  CFStringRef message = Text("A message long enough to wrap over several lines of the alert, and then some more.");
+  CFStringRef ok = Text("OK"), cancel = Text("Cancel");
+  CFStringRef const buttons[3] = {ok, cancel, nullptr};
+  StandardAlertLayout plain;
+  LayoutStandardAlert(nullptr, message, nullptr, buttons, &plain);
+  TextSize(40);
+  TextFace(1);  // bold
+  const int16_t font = current->txFont;
+  StandardAlertLayout large;
+  LayoutStandardAlert(nullptr, message, nullptr, buttons, &large);
+  EXPECT_EQ(CurrentPort(), current);
+  EXPECT_EQ(current->txSize, 40);
+  EXPECT_EQ(current->txFace, 1);
+  EXPECT_EQ(current->txFont, font);
+  EXPECT_EQ(large.fontHeight, plain.fontHeight);
+  EXPECT_EQ(large.messageHeight, plain.messageHeight);
+  EXPECT_EQ(large.width, plain.width);
+  for (int i = 0; i < 2; i++) EXPECT_EQ(large.buttons[i].left, plain.buttons[i].left) << i;
+  for (CFStringRef s : {message, ok, cancel}) CFRelease(s);
+}
+
 class AlertThemeFonts : public dialogtest::ThemeFontsTest {};
 
 // Buttons are sized in the theme's push-button font and the message in the alert font,
