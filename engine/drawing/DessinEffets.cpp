@@ -21,6 +21,8 @@ void DessineEffet(const ObjetFX* effect, const Rect* rect) {
   FrameOval(rect);
 }
 
+// Least form: reads the colour table and bits of a 'cicn' resource of 1, 2, 4 or 8 bits (an icon
+//   replaced by a PNG image gives nothing; no 8-bit offscreen rendering).
 bool IconeIndexeeDepuisCicn(int16_t id, int16_t width, int16_t height, uint8_t* palette, uint8_t* pixels) {
   if (palette == nullptr || pixels == nullptr || width <= 0 || height <= 0) return false;
   CIconHandle icon = GetCIcon(id);

@@ -350,6 +350,8 @@ void PeintFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect
   RGBBackColor(&back);
 }
 
+// Least form: the chosen picture is the pane's own, not the document file's saved background
+//   picture (`fichier.backgroundPicture`), and no command calls it yet.
 bool ChoisitFondDocument(DocumentPartition* pane) {
   DocumentPartition* tete = PremierPanneau(pane);
   if (tete == nullptr) return false;

@@ -246,8 +246,8 @@ void DessineCopieCouleur(Handle picture, const Rect* r, const RGBColor* forced, 
 
 }  // namespace
 
-// Least form: the classic picture's texts go through the port's own text procedures (no
-//   picture-text procedures are installed).
+// Least form: a classic picture's texts go through the port's own text procedures (no
+//   `PreparePictureText`).
 void DessinePictureCouleur(Handle picture, const Rect* r, const RGBColor* colour, float angle) {
   RGBColor c{};
   if (colour != nullptr) c = *colour;
