@@ -113,10 +113,6 @@ TEST_F(ProgrammeDisplay, ShowsTheNewDocumentInItsWindow) {
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   testsupport::Image image = Capture(w, 0, 0, a.width, 320);
   ASSERT_EQ(image.width, a.width);
-  // The staff header left of the clefs, where the brace of the grand staff belongs, is left
-  // out: the scrolled view draws no group signs yet.
-  for (int y = 44; y < 214; ++y)
-    for (int x = 17; x < 78; ++x) image.pixels[static_cast<size_t>(y) * image.width + x] = 0xFF808080u;
   EXPECT_TRUE(testsupport::MatchesGolden("programme_document_window", image, 8, 400));
   EnvoieFermetureGestionnaire(w);
   ASSERT_TRUE(p.Attend(60000));
