@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/musicxml/DocumentXmlFixture.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/Chargement.h"
 #include "engine/hooks/EngineHooks.h"
@@ -90,33 +91,8 @@ inline std::string Fixture(const std::string& name) {
   return testsupport::SourceDir() + "/tests/corpus/musicxml/" + name;
 }
 
-class ImportXml : public ::testing::Test {
+class ImportXml : public musicxmltest::DocumentXml {
  protected:
-  testsupport::TempFolder dir, temp;
-  DocumentPartition* doc = nullptr;
-  void SetUp() override {
-    SetDossierTemporairePrefere(temp.path.c_str());
-    ASSERT_TRUE(InitDossierTemporaire());
-    InstalleLecteursMusicXML();
-    doc = NewDoc();
-  }
-  void TearDown() override {
-    FreeDoc(doc);
-    LibereFichiersTemporaires();
-    SetDossierTemporairePrefere("");
-  }
-  static DocumentPartition* NewDoc() {
-    DocumentPartition* d = NouvelEnregistrementDocument();
-    NouvellePartition(d);
-    return d;
-  }
-  static void FreeDoc(DocumentPartition* d) {
-    if (d == nullptr) return;
-    while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-    LibereChampsFichierDocument(&d->fichier);
-    LibereVuesDocument(d);
-    IxelDisposePtr(reinterpret_cast<Ptr>(d));
-  }
   PartitionHandle Score() const { return doc->currentScore; }
   bool Import(const std::string& text) { return ImportMusicXML(doc, text.data(), text.size()); }
   static std::vector<Note> Notes(PartitionHandle score) {

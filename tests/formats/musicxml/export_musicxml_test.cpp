@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/musicxml/DocumentXmlFixture.h"
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/editing/ActionsMesure.h"
@@ -136,33 +137,8 @@ void MakeScore(DocumentPartition* d) {
   AjouteActionMesureType(score, 9, 2, true, false);
 }
 
-class ExportXml : public ::testing::Test {
+class ExportXml : public musicxmltest::DocumentXml {
  protected:
-  testsupport::TempFolder dir, temp;
-  DocumentPartition* doc = nullptr;
-  void SetUp() override {
-    SetDossierTemporairePrefere(temp.path.c_str());
-    ASSERT_TRUE(InitDossierTemporaire());
-    InstalleLecteursMusicXML();
-    doc = NewDoc();
-  }
-  void TearDown() override {
-    FreeDoc(doc);
-    LibereFichiersTemporaires();
-    SetDossierTemporairePrefere("");
-  }
-  static DocumentPartition* NewDoc() {
-    DocumentPartition* d = NouvelEnregistrementDocument();
-    NouvellePartition(d);
-    return d;
-  }
-  static void FreeDoc(DocumentPartition* d) {
-    if (d == nullptr) return;
-    while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-    LibereChampsFichierDocument(&d->fichier);
-    LibereVuesDocument(d);
-    IxelDisposePtr(reinterpret_cast<Ptr>(d));
-  }
   // The notes; with cut, those across a bar line as the tied pieces of each bar (the
   // reader keeps such pieces apart).
   static std::vector<Note> Notes(PartitionHandle score, bool cut = false) {
