@@ -393,7 +393,7 @@ void DessineApercuImpression() {
     r = Rect{Tronque16(r.top * gEtat.zoom), Tronque16(r.left * gEtat.zoom), Tronque16(r.bottom * gEtat.zoom),
              Tronque16(r.right * gEtat.zoom)};
     if (gEtat.doc != nullptr && (gEtat.doc->fichier.PaperMode == 1 || gEtat.doc->fichier.PaperMode == 2))
-      AjusteRectPapier(gEtat.doc, &r);
+      AjusteRectEchellePageVue(gEtat.doc, &r);
     OffsetRect(&r, Tronque16(-gEtat.defilementH), Tronque16(-gEtat.defilementV));
     if (gEtat.brouillon) DessineBrouillon(gEtat.image, &r);
     else DrawPicture(gEtat.image, &r);
@@ -686,7 +686,7 @@ OSStatus MoletteApercu(const EventDescriptor*, Collection parameters, void* user
   return eventNotHandledErr;
 }
 
-void AjusteRectPapier(DocumentPartition* doc, Rect* r) {
+void AjusteRectEchellePageVue(DocumentPartition* doc, Rect* r) {
   float x = 0.0f, y = 0.0f;
   if (doc == nullptr || r == nullptr || !GetEchellePageVue(doc, &x, &y) || !(x > 0.0f) || !(y > 0.0f)) return;
   if (doc->fichier.PaperMode == 1) x = y = std::max(x, y);

@@ -105,7 +105,7 @@ OSStatus MoletteApercu(const EventDescriptor* event, Collection parameters, void
 // Zoom or scroll by a wheel delta at a point of the dialog (local coordinates).
 void MoletteApercuPoint(int32_t delta, Point local);
 // The rectangle's width and height divided by the document's paper ratios in fit modes 1 and 2.
-void AjusteRectPapier(DocumentPartition* doc, Rect* r);
+void AjusteRectEchellePageVue(DocumentPartition* doc, Rect* r);
 // Keeps at least 64 pixels between the margins by reducing the right and bottom ones.
 void LimiteMarges(PageSetup* format);
 void DessineIconeApercu(DialogPtr dialog, int16_t item);
