@@ -393,7 +393,7 @@ void DessineApercuImpression() {
     r = Rect{Tronque16(r.top * gEtat.zoom), Tronque16(r.left * gEtat.zoom), Tronque16(r.bottom * gEtat.zoom),
              Tronque16(r.right * gEtat.zoom)};
     if (gEtat.doc != nullptr && (gEtat.doc->fichier.PaperMode == 1 || gEtat.doc->fichier.PaperMode == 2))
-      AjusteRectEchellePageVue(gEtat.doc, &r);
+      AjusteRectPapier(gEtat.doc, &r);
     OffsetRect(&r, Tronque16(-gEtat.defilementH), Tronque16(-gEtat.defilementV));
     if (gEtat.brouillon) DessineBrouillon(gEtat.image, &r);
     else DrawPicture(gEtat.image, &r);
@@ -693,6 +693,8 @@ void AjusteRectEchellePageVue(DocumentPartition* doc, Rect* r) {
   r->right = Tronque16(r->left + (r->right - r->left) / x);
   r->bottom = Tronque16(r->top + (r->bottom - r->top) / y);
 }
+
+void AjusteRectPapier(DocumentPartition* doc, Rect* r) { AjusteRectEchellePageVue(doc, r); }
 
 void LimiteMarges(PageSetup* f) {
   if (f == nullptr || !(gEtat.echelleH > 0.0f) || !(gEtat.echelleV > 0.0f)) return;
