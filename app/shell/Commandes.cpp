@@ -709,7 +709,7 @@ constexpr LigneCommande kCommandes[] = {
 
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationInstruments), {1031, 1009}),
-    Dialogues(R(kCmdInstrumentsImportInstruments, nullptr), {1150}),
+    Dialogues(R(kCmdInstrumentsImportInstruments, CommandeImporteInstruments), {1150}),
     R(kCmdInstrumentsRemoveUnusedInstruments, CommandePurgeInstruments),
     R(kCmdInstrumentsInstruments, CommandeDialogueInstruments),
     Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, CommandeNettoieInstruments), {1098}),
