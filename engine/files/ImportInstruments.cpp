@@ -164,10 +164,6 @@ PorteeHandle ImportePortee(PartitionHandle source, PorteeHandle staff, Partition
   return copie;
 }
 
-// Least form: the hidden document, chooser 1150, alert 200, the staff chooser and the undo step
-//   come through `InstalleRappelsImport`; `ImportePortee` maps the staff's main instrument only
-//   (the second instrument and the sub-entries are not in the staff record) and leaves its display
-//   mode.
 bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
   if (score == nullptr) return false;
   DocumentPartition* doc = (*score)->document;
@@ -237,10 +233,9 @@ bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
   return ok;
 }
 
-// Least form: the hidden document, chooser 1150, alert 200, the staff chooser and the undo step
-//   come through `InstalleRappelsImport`; `ImportePortee` maps the staff's main instrument only
-//   (the second instrument and the sub-entries are not in the staff record) and leaves its display
-//   mode.
+// Least form: no command reaches it and the engine installs no staff chooser for it (the
+//   staves' chooser gives one staff); `ImportePortee` maps the staff's main instrument only (the
+//   second instrument and the sub-entries are not in the staff record) and leaves its display mode.
 bool ImportePortees(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle dest = doc->currentScore;
