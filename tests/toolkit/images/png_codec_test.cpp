@@ -11,6 +11,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/images/IxelPngCodec.h"
@@ -388,6 +389,28 @@ TEST_F(PngCodec, IconThemePngsDecodeToTheirStatedSize) {
     }
   }
   if (decoded == 0) GTEST_SKIP() << "no icon theme PNG installed";
+}
+
+// The program's own bitmaps (theme, cursors, icons of the build's resources) read through
+// the codec as libpng reads them.
+TEST_F(PngCodec, TheBuildsBitmapsReadThroughTheCodec) {
+  int read = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(testsupport::BinaryDir() + "/resources", ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() != ".png") continue;
+    SCOPED_TRACE(it->path().string());
+    Handle png = HandleOf(testsupport::ReadFile(it->path().string()));
+    PortRecord* port = PortFromPNGHandle(png);
+    ASSERT_NE(port, nullptr) << PNGLastError();
+    testsupport::Image theirs;
+    ASSERT_TRUE(testsupport::ReadPng(it->path().string(), &theirs));
+    EXPECT_EQ(PortPixels(port), theirs.pixels);
+    DisposePort(port);
+    IxelDisposeHandle(png);
+    ++read;
+  }
+  EXPECT_GT(read, 0);
 }
 
 }  // namespace
