@@ -70,17 +70,16 @@ void DrawPortText(const void* text, int32_t length, Boolean wide) {
   Rect ink{};
   const float w = MeasureTextInk(text, length, wide, &ink);
   KelvoDrawArea view;
-  if (p->pnVis >= 0 && !p->picSave && w > 0 && ink.left < ink.right && ink.top < ink.bottom &&
-      PortPixelView(p, &view)) {
-    // Underlines and antialiased edges may pass the glyphs' box.
-    Rect box = ink;
-    if (p->txFace & 0x04) {
-      box.left = std::min<int16_t>(box.left, 0);
-      box.right = std::max<int16_t>(box.right, static_cast<int16_t>(std::ceil(w)));
-      box.bottom = static_cast<int16_t>(box.bottom + std::ceil((p->txSize > 0 ? p->txSize : 12) * 0.25f));
-    }
-    box = p->txAngle != 0 ? TurnedBox(box, p->txAngle) : Rect{static_cast<int16_t>(box.top - 1), static_cast<int16_t>(box.left - 1),
-                                                              static_cast<int16_t>(box.bottom + 1), static_cast<int16_t>(box.right + 1)};
+  // Glyphs of no advance (marks of the music fonts) still draw: the ink box decides.
+  if (p->pnVis >= 0 && !p->picSave && ink.left < ink.right && ink.top < ink.bottom && PortPixelView(p, &view)) {
+    // The font layer's box ends at the advance on the right: overhanging glyphs, underlines
+    // and antialiased edges pass it, by up to half the size across and a quarter down.
+    const float size = p->txSize > 0 ? p->txSize : 12;
+    const auto across = static_cast<int16_t>(std::ceil(size / 2)), down = static_cast<int16_t>(std::ceil(size / 4));
+    Rect box{static_cast<int16_t>(ink.top - 1 - down), static_cast<int16_t>(std::min<int16_t>(ink.left, 0) - across),
+             static_cast<int16_t>(ink.bottom + 1 + down),
+             static_cast<int16_t>(std::max<int16_t>(ink.right, static_cast<int16_t>(std::ceil(w))) + across)};
+    if (p->txAngle != 0) box = TurnedBox(box, p->txAngle);
     int32_t area[4];
     if (AreaInBuffer(p, box, view, area)) DrawInArea(p, view, area, text, length, wide);
   }

@@ -7,8 +7,9 @@
 #include "toolkit/core/IxelTypes.h"
 
 // Draws length bytes (UTF-16 units with wide) where the pen is visible and no picture is
-// recorded, within the text's ink box (turned with the text) cut to the pixel buffer, then
-// advances the pen by the text's width along the angle. An empty text leaves the pen.
+// recorded, within the text's ink box (turned with the text) cut to the pixel buffer, also
+// for glyphs of no advance, then advances the pen by the text's width along the angle. An
+// empty text leaves the pen.
 void DrawPortText(const void* text, int32_t length, Boolean wide);
 
 // The font file that best matches the family (named without regard to case; the default
