@@ -391,6 +391,43 @@ TEST_F(PngCodec, IconThemePngsDecodeToTheirStatedSize) {
   if (decoded == 0) GTEST_SKIP() << "no icon theme PNG installed";
 }
 
+// The pieces the PDF conversion reuses: sizes, chunks with their palette, rows, split alpha.
+TEST_F(PngCodec, SizeChunksRowsAndAlphaPieces) {
+  Pixels px(12);
+  for (int i = 0; i < 12; ++i) px[i] = 0xFF000000u | (i % 3 == 0 ? 0xFF0000u : 0x00FF00u);
+  PortRecord* port = PortOf(4, 3, px, false);
+  Handle png = PNGHandleFromPort(port, false, false, "", "", "", "");
+  DisposePort(port);
+  const std::string path = dir.File("p.png");
+  ASSERT_TRUE(testsupport::WriteFile(path, BytesOf(png)));
+  Rect r{};
+  ASSERT_TRUE(GetPNGFileSize(path.c_str(), &r));
+  EXPECT_EQ(r.right, 4);
+  EXPECT_EQ(r.bottom, 3);
+  EXPECT_FALSE(GetPNGFileSize(dir.File("none.png").c_str(), &r));
+  EXPECT_TRUE(IsPNGHandle(png));
+  int32_t type = 0;
+  int16_t depth = 0;
+  Handle palette = nullptr;
+  char message[kPNGMessageSize];
+  Handle data = PNGReadChunks(png, &r, &type, &depth, &palette, message);
+  ASSERT_NE(data, nullptr) << message;
+  EXPECT_EQ(type, 3);
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(BytesOf(palette), (Bytes{0xFF, 0, 0, 0, 0xFF, 0}));
+  const Bytes inflated = Inflate(BytesOf(data), 64);
+  Handle zipped = HandleOf(inflated);
+  Handle rows = PNGUnfilter(zipped, 4, 3, 3);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(BytesOf(rows), (Bytes{0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1}));
+  Handle colour = nullptr, alpha = nullptr;
+  const uint8_t two[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  PNGSplitAlpha(two, 2, 1, &colour, &alpha);
+  EXPECT_EQ(BytesOf(colour), (Bytes{1, 2, 3, 5, 6, 7}));
+  EXPECT_EQ(BytesOf(alpha), (Bytes{4, 8}));
+  for (Handle h : {png, palette, data, zipped, rows, colour, alpha}) IxelDisposeHandle(h);
+}
+
 // The program's own bitmaps (theme, cursors, icons of the build's resources) read through
 // the codec as libpng reads them.
 TEST_F(PngCodec, TheBuildsBitmapsReadThroughTheCodec) {
