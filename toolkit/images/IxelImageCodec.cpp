@@ -49,7 +49,8 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-// Least form: stb's encoders and decoders in the toolkit, since the image export of formats/ is not
+// Least form: stb's BMP, TGA and JPEG encoders and its decoders in the toolkit (PNG through the
+//   toolkit's codec), since the image export of formats/ is not
 //   reachable from the toolkit; `RenderSVGFileToOffscreen` and `DrawSVGFileInRect` are missing, so
 //   `LoadImageFileToOffscreen` and `DrawImageFileInRect` give nothing for ".svg" files.
 uint8_t* EncodeImageFile(const uint8_t* rgba, int32_t width, int32_t height, const char* format,
@@ -90,7 +91,8 @@ uint8_t* EncodeImageFile(const uint8_t* rgba, int32_t width, int32_t height, con
   return block;
 }
 
-// Least form: stb's encoders and decoders in the toolkit, since the image export of formats/ is not
+// Least form: stb's BMP, TGA and JPEG encoders and its decoders in the toolkit (PNG through the
+//   toolkit's codec), since the image export of formats/ is not
 //   reachable from the toolkit; `RenderSVGFileToOffscreen` and `DrawSVGFileInRect` are missing, so
 //   `LoadImageFileToOffscreen` and `DrawImageFileInRect` give nothing for ".svg" files.
 uint8_t* DecodeImageFile(const void* bytes, size_t size, const char*, int32_t* outWidth,
