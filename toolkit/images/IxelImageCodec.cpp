@@ -49,9 +49,9 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-// Least form: stb's BMP, TGA and JPEG encoders and its decoders in the toolkit (PNG through the
-//   toolkit's codec), since the image export of formats/ is not
-//   reachable from the toolkit; `RenderSVGFileToOffscreen` and `DrawSVGFileInRect` are missing, so
+// Least form: stb's BMP, TGA and JPEG encoders and its decoders in the toolkit (PNG is written by
+//   the toolkit's codec, and read by it first), since the image export of formats/ is not reachable
+//   from the toolkit; `RenderSVGFileToOffscreen` and `DrawSVGFileInRect` are missing, so
 //   `LoadImageFileToOffscreen` and `DrawImageFileInRect` give nothing for ".svg" files.
 uint8_t* EncodeImageFile(const uint8_t* rgba, int32_t width, int32_t height, const char* format,
                          int32_t quality, size_t* outLength) {
@@ -91,9 +91,9 @@ uint8_t* EncodeImageFile(const uint8_t* rgba, int32_t width, int32_t height, con
   return block;
 }
 
-// Least form: stb's BMP, TGA and JPEG encoders and its decoders in the toolkit (PNG through the
-//   toolkit's codec), since the image export of formats/ is not
-//   reachable from the toolkit; `RenderSVGFileToOffscreen` and `DrawSVGFileInRect` are missing, so
+// Least form: stb's BMP, TGA and JPEG encoders and its decoders in the toolkit (PNG is written by
+//   the toolkit's codec, and read by it first), since the image export of formats/ is not reachable
+//   from the toolkit; `RenderSVGFileToOffscreen` and `DrawSVGFileInRect` are missing, so
 //   `LoadImageFileToOffscreen` and `DrawImageFileInRect` give nothing for ".svg" files.
 uint8_t* DecodeImageFile(const void* bytes, size_t size, const char*, int32_t* outWidth,
                          int32_t* outHeight) {
