@@ -105,6 +105,7 @@
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
 #include "toolkit/images/IxelPngCodec.h"
+#include "toolkit/images/IxelPortImages.h"
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "engine/rhythmband/BandeRythmes.h"
@@ -232,7 +233,9 @@ void InstalleHooksFichiersShell() {
   hooks.collapse = ShowCollapse;
   hooks.debugTrace = TraceDeveloppeur;
   hooks.fillPrintablePage = FillPrintablePage;
-  hooks.decodeImage = PortFromPNGHandle;
+  // PNG files through the program's codec; the forms it refuses (16-bit, 2-bit, interlaced)
+  // still open through the general image decoder.
+  hooks.decodeImage = [](Handle data) { return IsPNGHandle(data) ? PortFromImageData(data) : nullptr; };
   hooks.virtualMemory = MemoireVirtuelle;
   hooks.openFileDialog = SelecteurOuverture;
   hooks.saveFileDialog = SelecteurEnregistrement;

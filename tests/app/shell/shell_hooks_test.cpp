@@ -40,9 +40,9 @@ std::string Chunk(const char* type, const std::string& data) {
 // PNG file bytes: signature, IHDR, the extra chunks, one IDAT of the rows
 // (its compressed stream cut short by cut bytes), IEND.
 std::string Png(uint32_t w, uint32_t h, int colorType, const std::string& rows,
-                const std::string& extra = "", size_t cut = 0) {
+                const std::string& extra = "", size_t cut = 0, int depth = 8) {
   std::string ihdr = BE32Text(w) + BE32Text(h) + std::string(5, '\0');
-  ihdr[8] = 8;
+  ihdr[8] = static_cast<char>(depth);
   ihdr[9] = static_cast<char>(colorType);
   uLongf zn = compressBound(rows.size());
   std::string z(zn, '\0');
@@ -89,6 +89,15 @@ TEST(ResourceImages, DecodesPngFilesIntoOffscreens) {
   ASSERT_NE(port, nullptr);
   EXPECT_EQ(Pixel(port, 0, 0), 0x00FF0000u);
   EXPECT_EQ(Pixel(port, 1, 0), 0xFF0000FFu);
+  DisposePort(port);
+
+  // A 16-bit grey picture, which the program's codec leaves to the general decoder: black
+  // and white.
+  WriteFileText(path, Png(2, 1, 0, std::string("\0\0\0\xFF\xFF", 5), "", 0, 16));
+  port = LoadImageFileOffscreen(path.c_str());
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(Pixel(port, 0, 0) & 0xFFFFFFu, 0x000000u);
+  EXPECT_EQ(Pixel(port, 1, 0) & 0xFFFFFFu, 0xFFFFFFu);
   DisposePort(port);
 
   // A header asking for 23000 x 23000 (2 GB of rows) over a few bytes of data, and
