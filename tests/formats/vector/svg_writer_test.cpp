@@ -106,17 +106,19 @@ TEST(SVGDocument, PagesStandSideBySideAndDocumentsGetTheirOwnPrefix) {
 
 TEST(SVGDocument, NumbersLoseTrailingZerosOnlyBeforeANonDigit) {
   const struct {
-    const char* format;
-    double value;
+    const char* text;
     const char* expected;
   } cases[] = {
-      {"x=\"%.2f\"", 0.5, "x=\"0.5\""},      {"x=\"%.2f\"", 2.0, "x=\"2\""},
-      {"x=\"%.3f\"", 12.5, "x=\"12.5\""},    {"x=\"%.2f\"", -0.001, "x=\"-0\""},
-      {"x=\"%.0f\"", 100, "x=\"100\""},      {"%.2f", 2.0, "2.00"},
-      {"M%.2f 1.50Z", 10.0, "M10 1.5Z"},    {"#FF0000 %.1f;", 1.0, "#FF0000 1;"},
-      {"<?x %.2f ?>", 2.0, "<?x 2.00 ?>"},
+      {"x=\"0.50\"", "x=\"0.5\""},   {"x=\"2.00\"", "x=\"2\""},         {"x=\"12.500\"", "x=\"12.5\""},
+      {"x=\"-0.00\"", "x=\"-0\""},   {"x=\"100\"", "x=\"100\""},        {"2.00", "2.00"},
+      {"M10.00 1.50Z", "M10 1.5Z"},  {"#FF0000 1.0;", "#FF0000 1;"}, {"<?x 2.00 ?>", "<?x 2.00 ?>"},
   };
-  for (const auto& c : cases) EXPECT_EQ(SVGFormat(c.format, c.value), c.expected) << c.format;
+  for (const auto& c : cases) {
+    std::string t = c.text;
+    SVGTrimNumbers(&t);
+    EXPECT_EQ(t, c.expected) << c.text;
+  }
+  EXPECT_EQ(SVGFormat("<rect x=\"%.2f\" width=\"%.3f\"", 0.5, 2.0), "<rect x=\"0.5\" width=\"2\"");
   // Pieces longer than any fixed buffer are whole.
   const std::string longName(5000, 'n');
   EXPECT_EQ(SVGFormat("<%s/>", longName.c_str()).size(), 5003u);
