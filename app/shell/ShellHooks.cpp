@@ -101,7 +101,7 @@
 #include "formats/midi/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ExportMusicXML.h"
-#include "formats/export/DocumentSVG.h"
+#include "formats/vector/SVGWriter.h"
 #include "formats/export/HtmlPageFill.h"
 #include "engine/codecs/PngDecode.h"
 #include "jukebox/ArchiveWeb.h"

@@ -151,6 +151,9 @@ std::string SVGFontId(int32_t key) {
 
 void SVGResetDocument() {
   SVGWriterState& s = SVGState();
+  // What a document left unfinished made goes.
+  SVGDropDocumentFonts();
+  s.clipOpen = false;
   s.clipCache.clear();
   static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz~+";
   const uint32_t a = static_cast<uint32_t>(Random()) ^ TickCount();

@@ -25,3 +25,9 @@ int32_t NumSVGFont(const char* family, int16_t face);
 // -1 then); key, advance (scaled) and whether the glyph has an outline.
 float GetSVGChar(const char* family, int32_t code, int16_t face, int32_t* keyOut, float* advanceOut,
                  bool* hasOutlineOut, float size);
+
+// The installation's fonts folder loaded by ChargeFichiersSVG, the current folder kept; false
+// when the folder is unknown.
+bool ChargePolicesSVGInstallation();
+// The writer of the engine's page export (engine/files/PagesSVG.h).
+void InstalleDocumentSVG();

@@ -6,7 +6,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "support/PagesMiseEnPage.h"
 #include "engine/score/Document.h"
-#include "formats/export/DocumentSVG.h"
+#include "formats/vector/SVGWriter.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreFixture.h"
 #include "support/TempFolder.h"

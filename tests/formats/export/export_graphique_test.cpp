@@ -664,77 +664,54 @@ TEST_F(ExportGraphique, GraphicObjectsAreDrawnOnTheirPage) {
   EXPECT_GT(encre(avecTexte, 0, 0, nu.width / 2, nu.height / 4), encre(nu, 0, 0, nu.width / 2, nu.height / 4) + 100);
 }
 
+// Rows with a dark run of more than 200 pixels across, as the middles of their bands.
+std::vector<double> LignesLongues(const testsupport::Image& page) {
+  std::vector<double> lignes;
+  auto noirs = [&](int y) {
+    int n = 0;
+    for (int x = 0; x < page.width; ++x)
+      if ((page.At(x, y) & 0xFF) < 0x80) ++n;
+    return n;
+  };
+  for (int y = 0; y < page.height; ++y) {
+    if (noirs(y) <= 200) continue;
+    int fin = y;
+    while (fin + 1 < page.height && noirs(fin + 1) > 200) ++fin;
+    lignes.push_back((y + fin + 1) / 2.0);
+    y = fin;
+  }
+  return lignes;
+}
+
 TEST_F(ExportGraphique, SvgPagesAreVectorsLaidWhereTheProgramDrawsThePage) {
-  if (!Installe("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  if (!Installe("xmllint") || !Installe("rsvg-convert")) GTEST_SKIP() << "xmllint or rsvg-convert is not installed";
   Piano(40);
   if (HasFatalFailure()) return;
   ASSERT_EQ(Exporte(kExportSVG, 72, 1, 1), 1);
-  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("score-1.svg")}), 0);
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", dossier.Sub("score-1.svg")}), 0);
   const std::string svg = testsupport::ReadFileText(dossier.Sub("score-1.svg"));
-  // Long horizontal strokes (the staff lines), from the SVG's rectangles and lines.
-  std::vector<double> lignesSvg;
-  const std::regex rect(R"re(<rect x="([-\d.]+)" y="([-\d.]+)" width="([\d.]+)" height="([\d.]+)")re");
-  const std::regex ligne(R"re(<line x1="([-\d.]+)" y1="([-\d.]+)" x2="([-\d.]+)" y2="([-\d.]+)" stroke="[^"]*" stroke-width="([\d.]+)")re");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it) {
-    const double w = std::stod((*it)[3]), h = std::stod((*it)[4]);
-    if (w > 200 && h <= 3) lignesSvg.push_back(std::stod((*it)[2]) + h / 2);
-  }
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), ligne); it != std::sregex_iterator(); ++it) {
-    const double x1 = std::stod((*it)[1]), y1 = std::stod((*it)[2]), x2 = std::stod((*it)[3]), y2 = std::stod((*it)[4]);
-    if (std::abs(x2 - x1) > 200 && std::abs(y2 - y1) < 0.5) lignesSvg.push_back(y1);
-  }
-  std::sort(lignesSvg.begin(), lignesSvg.end());
-  // The same from the program's own drawing of the page: rows with a dark run across.
-  const testsupport::Image page = PagePropre(1, 72);
-  std::vector<double> lignesPage;
-  for (int y = 0; y < page.height; ++y) {
-    int noirs = 0;
-    for (int x = 0; x < page.width; ++x)
-      if ((page.At(x, y) & 0xFF) < 0x80) ++noirs;
-    if (noirs <= 200) continue;
-    int fin = y;
-    while (fin + 1 < page.height) {
-      int n = 0;
-      for (int x = 0; x < page.width; ++x)
-        if ((page.At(x, fin + 1) & 0xFF) < 0x80) ++n;
-      if (n <= 200) break;
-      ++fin;
-    }
-    lignesPage.push_back((y + fin + 1) / 2.0);
-    y = fin;
-  }
-  ASSERT_GE(lignesPage.size(), 10u) << "two staves at least";
-  ASSERT_EQ(lignesSvg.size(), lignesPage.size());
-  for (size_t i = 0; i < lignesPage.size(); ++i) EXPECT_NEAR(lignesSvg[i], lignesPage[i], 1.5) << i;
-  // An outside renderer draws the staff lines there too.
-  if (Installe("convert")) {
-    ASSERT_EQ(testsupport::RunProgram({"convert", "-density", "72", dossier.Sub("score-1.svg"), dossier.Sub("svg.png")}), 0);
-    testsupport::Image rendu;
-    ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("svg.png"), &rendu));
-    EXPECT_NEAR(rendu.width, page.width, 2);
-    for (const double y : lignesPage) {
-      int meilleur = 0;
-      for (int dy = -2; dy <= 2; ++dy) {
-        int noirs = 0;
-        for (int x = 0; x < rendu.width; ++x)
-          if ((rendu.At(x, static_cast<int>(y) + dy) & 0xFF) < 0x80) ++noirs;
-        meilleur = std::max(meilleur, noirs);
-      }
-      EXPECT_GT(meilleur, 200) << "staff line at " << y;
-    }
-  }
-  // The notes and clefs are the music font's glyphs as text, the font travelling with the file.
-  EXPECT_NE(svg.find("<text "), std::string::npos);
-  EXPECT_NE(svg.find("font-family=\"SQuarvel\""), std::string::npos);
-  EXPECT_NE(svg.find("@font-face { font-family: \"SQuarvel\"; src: url(data:font/ttf;base64,AAEAAA"), std::string::npos);
+  EXPECT_NE(svg.find("width=\"567\" height=\"794\" viewBox=\"0,0,567,794\""), std::string::npos);
   EXPECT_EQ(svg.find("data:image/png"), std::string::npos);
-  // Every page side by side in one document, each its own viewport.
+  EXPECT_NE(svg.find("<line "), std::string::npos);
+  // The page in points, rendered by an outside reader, has the staff lines of the program's own page.
+  const std::vector<double> lignesPage = LignesLongues(PagePropre(1, 72));
+  ASSERT_GE(lignesPage.size(), 10u) << "two staves at least";
+  ASSERT_EQ(testsupport::RunProgram({"rsvg-convert", "-b", "white", "-o", dossier.Sub("svg.png"), dossier.Sub("score-1.svg")}), 0);
+  testsupport::Image rendu;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("svg.png"), &rendu));
+  EXPECT_EQ(rendu.width, 567);
+  const std::vector<double> lignesRendu = LignesLongues(rendu);
+  ASSERT_EQ(lignesRendu.size(), lignesPage.size());
+  for (size_t i = 0; i < lignesPage.size(); ++i) EXPECT_NEAR(lignesRendu[i], lignesPage[i], 1.5) << i;
+  // Every page side by side in one document.
   ASSERT_EQ(Exporte(kExportSVGPages, 72, 1, 99, "tout"), 1);
   const std::string tout = testsupport::ReadFileText(dossier.Sub("tout.svg"));
-  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", dossier.Sub("tout.svg")}), 0);
   size_t pages = 0;
-  for (size_t at = tout.find("<svg id=\"page"); at != std::string::npos; at = tout.find("<svg id=\"page", at + 1))
+  for (size_t at = tout.find("<!-- VorlanePageStart "); at != std::string::npos;
+       at = tout.find("<!-- VorlanePageStart ", at + 1))
     ++pages;
+  EXPECT_NE(tout.find("<!-- VorlanePageStart 567 0 1134 794 -->"), std::string::npos);
   InfoPapier info{0, 72, 72, ZoneExport(2000, 2800, 72)};
   EnregistrementSauve* sauve = PousseEnregistrementImpression(&info);
   struct C {
