@@ -15,7 +15,7 @@ PACKAGES=(
   libpixman-1-dev libcairo2-dev libcurl4-openssl-dev openssl midicsv abcmidi openmpt123 adplay
   libmpg123-dev libmp3lame-dev libvorbis-dev libogg-dev mpg123 vorbis-tools ffmpeg mp3val id3v2 eyed3
   clang-14 libclang-rt-14-dev lld
-  librsvg2-bin
+  librsvg2-bin pngcheck fonts-liberation
   "$@"
 )
 

@@ -103,7 +103,7 @@
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/vector/SVGWriter.h"
 #include "formats/export/HtmlPageFill.h"
-#include "engine/codecs/PngDecode.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "engine/rhythmband/BandeRythmes.h"
@@ -111,6 +111,7 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsFichiers.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/Zoom.h"
@@ -228,7 +229,7 @@ void InstalleHooksFichiersShell() {
   hooks.collapse = ShowCollapse;
   hooks.debugTrace = TraceDeveloppeur;
   hooks.fillPrintablePage = FillPrintablePage;
-  hooks.decodeImage = DecodePNGToOffscreen;
+  hooks.decodeImage = PortFromPNGHandle;
   hooks.virtualMemory = MemoireVirtuelle;
   hooks.openFileDialog = SelecteurOuverture;
   hooks.saveFileDialog = SelecteurEnregistrement;
@@ -238,6 +239,12 @@ void InstalleHooksFichiersShell() {
   hooks.saveFileTyped = SelectorSaveFile;
   hooks.chooseFolderTyped = SelectorChooseFolder;
   InstallIxelHooks(hooks);
+
+  RappelsImages images{};
+  images.portVersPNG = [](PortRecord* port, bool alpha, bool fullColour, const char* const texts[4]) {
+    return PNGHandleFromPort(port, alpha, fullColour, texts[0], texts[1], texts[2], texts[3]);
+  };
+  InstalleRappelsImages(images);
 
   RappelsFichiers fichiers{};
   fichiers.avertissement = [](const char* text) { Avertissement(nullptr, 0, text); };
