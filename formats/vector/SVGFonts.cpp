@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/fonts/SVGFonts.h"
 #include "formats/vector/SVGWriter.h"
 #include "formats/vector/SVGWriterState.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -48,7 +49,15 @@ bool FontFileFor(int16_t number, int16_t style, char* path, int32_t size) {
 }
 
 // The SVG font made from the family's font file: false when none could be made.
-bool MakeFromFontFile(SVGFontRecord*, const char*) { return false; }
+bool MakeFromFontFile(SVGFontRecord* r, const char* file) {
+  Handle h = IxelNewHandle(0, FourCC("svgh"));
+  if (h == nullptr) return false;
+  const bool ok = TrueTypeToSVGFont(file, h) == 0 && IxelGetHandleSize(h) > 0;
+  if (ok) SVGReadFontFace(r, *h, IxelGetHandleSize(h));
+  IxelDisposeHandle(h);
+  SetSVGFontHeaderCheck(1);
+  return ok;
+}
 
 bool ReadFailSafe(SVGFontRecord* r, const std::string& family, int16_t style) {
   SVGWriterState& s = SVGState();
