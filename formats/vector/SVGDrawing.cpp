@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/export/ImagesPages.h"
 #include "formats/vector/SVGWriterState.h"
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -307,7 +307,13 @@ void SVGWriteImage(const char* kindName, const RectF* dest, const uint8_t* data,
   SVGOutText("'/>\r\n");
 }
 
-bool SVGEncodePNG(PortRecord* port, std::vector<uint8_t>* out) { return EncodePNGPage(port, 72, nullptr, out); }
+bool SVGEncodePNG(PortRecord* port, std::vector<uint8_t>* out) {
+  Handle png = PNGHandleFromPort(port, true, true, "", "", "", "");
+  if (png == nullptr) return false;
+  out->assign(reinterpret_cast<const uint8_t*>(*png), reinterpret_cast<const uint8_t*>(*png) + IxelGetHandleSize(png));
+  IxelDisposeHandle(png);
+  return true;
+}
 
 void SVGImageCallback(void*, PortRecord* image, const RectF*, const RectF* dst, float, float) {
   if (image == nullptr || dst == nullptr) return;
