@@ -142,11 +142,10 @@ std::string SVGNameChars(const std::string& text) {
 std::string SVGFontId(int32_t key) {
   char b[40];
   if (key >= 0 && key < 0x10000)
-    std::snprintf(b, sizeof b, "%s%X", SVGState().idPrefix, static_cast<unsigned>(key));
+    std::snprintf(b, sizeof b, "%X", static_cast<unsigned>(key));
   else
-    std::snprintf(b, sizeof b, "%s%d-%X", SVGState().idPrefix, static_cast<int>(key >> 16),
-                  static_cast<unsigned>(key & 0xFFFF));
-  return b;
+    std::snprintf(b, sizeof b, "%d-%X", static_cast<int>(key >> 16), static_cast<unsigned>(key & 0xFFFF));
+  return SVGState().idPrefix + std::string(b);
 }
 
 void SVGResetDocument() {
@@ -232,21 +231,20 @@ void SVGFinishDocument() {
     SVGEscapeXML(f.filePath.data(), static_cast<int32_t>(f.filePath.size()), &path);
     for (std::string* t : {&name, &path})
       for (size_t at = t->find("--"); at != std::string::npos; at = t->find("--", at)) t->replace(at, 2, "-_");
-    char head[120];
-    std::snprintf(head, sizeof head, "<!-- Font %d ID %s : ", static_cast<int>(n), SVGFontId(f.key).c_str());
+    const std::string head = "<!-- Font " + std::to_string(n) + " ID " + SVGFontId(f.key) + " : ";
     char tail[200];
     std::snprintf(tail, sizeof tail, " Flags %d-%d-%d Charcode %x - %x Data size %d -->", f.inUse, f.failed, f.loaded,
                   static_cast<unsigned>(f.firstCode), static_cast<unsigned>(f.lastCode),
                   static_cast<int>(f.data.size()));
-    SVGDefsLine(std::string(head) + name + " Face " + std::to_string(f.face) + " File " + path + tail);
+    SVGDefsLine(head + name + " Face " + std::to_string(f.face) + " File " + path + tail);
   }
   for (SVGGlyphRecord& g : s.glyphTable) {
     if (!g.hasOutline) continue;
     std::string d;
     SVGEscapeXML(g.outline.data(), static_cast<int32_t>(g.outline.size()), &d);
-    char id[64];
-    std::snprintf(id, sizeof id, "%s-%X", SVGFontId(g.fontKey).c_str(), static_cast<unsigned>(g.code));
-    SVGDefsLine(std::string("<path id=\"") + id + "\" d=\"" + d +
+    char code[16];
+    std::snprintf(code, sizeof code, "-%X", static_cast<unsigned>(g.code));
+    SVGDefsLine("<path id=\"" + SVGFontId(g.fontKey) + code + "\" d=\"" + d +
                 "\"  stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
   }
   s.glyphTable.clear();

@@ -27,6 +27,7 @@
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
+#include "support/PartitionLignes.h"
 #include "support/PartitionPiano.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScorePixels.h"
@@ -728,6 +729,93 @@ TEST_F(ExportGraphique, SvgPagesAreVectorsLaidWhereTheProgramDrawsThePage) {
   InvalideMiseEnPage(doc);
   EXPECT_GE(c.n, 2);
   EXPECT_EQ(pages, static_cast<size_t>(c.n));
+}
+
+// One page three ways at 150 dpi: drawn by the program, written as SVG and rendered by an
+// outside reader, written as PNG: the same staff lines, the same heads at the staff steps their
+// pitches and clefs give, and the title as ink in its place.
+TEST_F(ExportGraphique, OneScorePageThreeWays) {
+  if (!Installe("rsvg-convert") || !Installe("xmllint")) GTEST_SKIP() << "rsvg-convert or xmllint is not installed";
+  doc = testsupport::GenerePartitionLignes(12);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(GetPageSetupDocument(doc, 0, &Reglages()));
+  doc->metriquesPages.echellePage = Reglages().Scale;
+  const testsupport::Image ecran = PagePropre(1, 150);
+  ASSERT_EQ(Exporte(kExportSVG, 150, 1, 1), 1);
+  const std::string svg = dossier.Sub("score-1.svg");
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", svg}), 0);
+  // The page is in points: 150 dpi is a zoom of 150 / 72.
+  ASSERT_EQ(testsupport::RunProgram({"rsvg-convert", "-b", "white", "-z", "2.0833333", "-o", dossier.Sub("rendu.png"), svg}), 0);
+  testsupport::Image rendu, png;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("rendu.png"), &rendu));
+  ASSERT_EQ(Exporte(kExportPNG, 150, 1, 1), 1);
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("score-1.png"), &png));
+  EXPECT_NEAR(rendu.width, ecran.width, 1);
+  EXPECT_NEAR(rendu.height, ecran.height, 2);
+
+  // Every head of the score has a stem of three and a half spaces; the clefs and the key's
+  // sharps, which may pass for heads, have none of that length.
+  auto tetesAvecHampe = [](const testsupport::Image& im, const std::vector<testsupport::PixelStaff>& p) {
+    std::vector<testsupport::PixelHead> t;
+    for (const testsupport::PixelHead& h : testsupport::FindPixelHeads(im, p))
+      if (h.stem != 0 && h.stemSpaces > 3 && h.stemSpaces < 4.5) t.push_back(h);
+    std::sort(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.staff != b.staff ? a.staff < b.staff : a.cx < b.cx; });
+    return t;
+  };
+  const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(ecran);
+  ASSERT_GE(portees.size(), 4u) << "two systems of two staves";
+  const std::vector<testsupport::PixelHead> tetes = tetesAvecHampe(ecran, portees);
+  for (const auto& [nom, image] : {std::pair{"svg", &rendu}, std::pair{"png", &png}}) {
+    SCOPED_TRACE(nom);
+    const std::vector<testsupport::PixelStaff> p = testsupport::FindPixelStaves(*image);
+    ASSERT_EQ(p.size(), portees.size());
+    for (size_t i = 0; i < p.size(); ++i)
+      for (int l = 0; l < 5; ++l) EXPECT_NEAR(p[i].lines[l], portees[i].lines[l], 1.5) << i << " " << l;
+    const std::vector<testsupport::PixelHead> t = tetesAvecHampe(*image, p);
+    ASSERT_EQ(t.size(), tetes.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+      EXPECT_NEAR(t[i].cx, tetes[i].cx, 2) << i;
+      EXPECT_NEAR(t[i].cy, tetes[i].cy, 2) << i;
+      EXPECT_EQ(t[i].step, tetes[i].step) << i;
+      EXPECT_EQ(t[i].ledgers, tetes[i].ledgers) << i;
+    }
+  }
+  // Each staff's heads, left to right, at the steps of the pitches in its clef.
+  std::vector<std::vector<int>> pas(portees.size());
+  for (const testsupport::PixelHead& h : tetes)
+    if (h.staff >= 0) pas[static_cast<size_t>(h.staff)].push_back(h.step);
+  for (size_t s = 0; s < pas.size(); ++s) {
+    SCOPED_TRACE(s);
+    ASSERT_GE(pas[s].size(), 8u);
+    const bool aigu = s % 2 == 0;
+    for (size_t k = 0; k < pas[s].size(); ++k)
+      EXPECT_EQ(pas[s][k], testsupport::PasPortee((aigu ? testsupport::kAigusLignes : testsupport::kGravesLignes)[k % 4], aigu)) << k;
+  }
+  // The title: ink above the first staff where the program draws it.
+  auto encre = [](const testsupport::Image& im, int top, int bottom) {
+    int n = 0;
+    Rect b{32767, 32767, -1, -1};
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < im.width; ++x)
+        if (testsupport::IsDarkPixel(im.At(x, y))) {
+          ++n;
+          b.left = std::min<int16_t>(b.left, static_cast<int16_t>(x));
+          b.right = std::max<int16_t>(b.right, static_cast<int16_t>(x));
+          b.top = std::min<int16_t>(b.top, static_cast<int16_t>(y));
+          b.bottom = std::max<int16_t>(b.bottom, static_cast<int16_t>(y));
+        }
+    return std::pair{n, b};
+  };
+  const int haut = static_cast<int>(portees[0].lines[0] - 3 * portees[0].space);
+  const auto [n0, b0] = encre(ecran, 0, haut);
+  const auto [n1, b1] = encre(rendu, 0, haut);
+  ASSERT_GT(n0, 200) << "no title drawn";
+  EXPECT_GT(n1, n0 / 2);
+  EXPECT_LT(n1, n0 * 2);
+  EXPECT_NEAR(b1.left, b0.left, 3);
+  EXPECT_NEAR(b1.right, b0.right, 3);
+  EXPECT_NEAR(b1.top, b0.top, 3);
+  EXPECT_NEAR(b1.bottom, b0.bottom, 3);
 }
 
 TEST_F(ExportGraphique, ADocumentWhoseProtectionForbidsGraphicExportIsRefused) {
