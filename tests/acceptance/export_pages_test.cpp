@@ -3,9 +3,13 @@
 // the size dialog sets 200 x 280 mm at 150 dpi; Export with a name ending in .pdf writes one PDF
 // that pdfinfo reads with every page at that size, and with .png one PNG a page of 1181 x 1653
 // pixels whose pixels are those of the PDF's own pages; the ribbon export writes one PNG of the
-// whole score with both staves across it.
+// whole score with both staves across it. A two-page score in D exported as SVG and as PNG:
+// every SVG page passes xmllint, carries its text as glyph outlines and renders (rsvg-convert)
+// with its staff lines and each head at the step its pitch and clef give; every PNG page passes
+// pngcheck, names its software, and shows the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +18,9 @@
 #include "Seance.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenusProgramme.h"
+#include "support/PartitionLignes.h"
 #include "support/PartitionPiano.h"
+#include "support/ScorePixels.h"
 
 namespace acceptance {
 namespace {
@@ -191,6 +197,76 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
   ASSERT_GT(bande.width, 0);
   EXPECT_GT(bande.width, 5000);
   EXPECT_EQ(Portees(bande, bande.width / 2).size(), 2u);
+  s.Quitte();
+}
+
+// The staves of a page and its heads with a stem, left to right in each staff: each head at the
+// step of its pitch in the staff's clef, treble and bass staves in turn.
+void VerifiePage(const Image& page, const std::string& nom) {
+  SCOPED_TRACE(nom);
+  const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(page);
+  ASSERT_GE(portees.size(), 4u) << "two systems of two staves";
+  ASSERT_EQ(portees.size() % 2, 0u);
+  std::vector<std::vector<testsupport::PixelHead>> tetes(portees.size());
+  for (const testsupport::PixelHead& h : testsupport::FindPixelHeads(page, portees))
+    if (h.staff >= 0 && h.stem != 0 && h.stemSpaces > 3 && h.stemSpaces < 4.5) tetes[static_cast<size_t>(h.staff)].push_back(h);
+  for (size_t s = 0; s < tetes.size(); ++s) {
+    std::sort(tetes[s].begin(), tetes[s].end(), [](const auto& a, const auto& b) { return a.cx < b.cx; });
+    ASSERT_GE(tetes[s].size(), 8u) << s;
+    const bool aigu = s % 2 == 0;
+    for (size_t k = 0; k < tetes[s].size(); ++k)
+      EXPECT_EQ(tetes[s][k].step,
+                testsupport::PasPortee((aigu ? testsupport::kAigusLignes : testsupport::kGravesLignes)[k % 4], aigu))
+          << s << " " << k;
+  }
+}
+
+TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
+  for (const char* p : {"xmllint", "rsvg-convert", "pngcheck"})
+    if (!fs::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
+  Seance s;
+  const std::string fichier = s.travail.path + "/score.mus";
+  ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 20));
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  s.AttendStable();
+  Image vu;
+  ASSERT_GE(OuvreExport(s, &vu).h, 0) << "no export dialog";
+  const std::string svg2 = ExportePages(s, "out.svg", "out-2.svg");
+  ASSERT_FALSE(svg2.empty()) << s.p.TexteErreurs();
+  const std::string dossier = fs::path(svg2).parent_path().string();
+  EXPECT_FALSE(fs::exists(dossier + "/out-3.svg"));
+  for (int n = 1; n <= 2; ++n) {
+    const std::string page = dossier + "/out-" + std::to_string(n) + ".svg";
+    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", page}), 0) << page;
+    const std::string texte = testsupport::ReadFileText(page);
+    // A4 of 200 x 280 mm in points, the page between its markers; text as glyph outlines.
+    EXPECT_NE(texte.find("width=\"567\" height=\"794\""), std::string::npos);
+    EXPECT_NE(texte.find("<!-- VorlanePageStart 0 0 567 794 -->"), std::string::npos);
+    EXPECT_NE(texte.find("<!-- VorlanePageEnd -->"), std::string::npos);
+    EXPECT_EQ(texte.find("<text "), std::string::npos);
+    EXPECT_NE(texte.find("<use x="), std::string::npos);
+    EXPECT_NE(texte.find("<path id=\""), std::string::npos);
+    const std::string rendu = s.travail.path + "/rendu-" + std::to_string(n) + ".png";
+    ASSERT_EQ(testsupport::RunProgram({"rsvg-convert", "-b", "white", "-z", "2.0833333", "-o", rendu, page}), 0);
+    Image image;
+    ASSERT_TRUE(testsupport::ReadPng(rendu, &image));
+    VerifiePage(image, page);
+    if (n == 1 && HasFailure()) s.Garde(image, "svg-page");
+  }
+
+  ASSERT_GE(OuvreExport(s, &vu).h, 0);
+  const std::string png2 = ExportePages(s, "out.png", "out-2.png");
+  ASSERT_FALSE(png2.empty()) << s.p.TexteErreurs();
+  for (int n = 1; n <= 2; ++n) {
+    const std::string page = dossier + "/out-" + std::to_string(n) + ".png";
+    const std::string controle = Sortie(s.travail.path, {"pngcheck", "-v", "-t", page});
+    EXPECT_NE(controle.find("No errors detected"), std::string::npos) << controle;
+    EXPECT_NE(controle.find("Software:"), std::string::npos) << controle;
+    EXPECT_NE(controle.find("Tessaro"), std::string::npos) << controle;
+    Image image;
+    ASSERT_TRUE(testsupport::ReadPng(page, &image));
+    VerifiePage(image, page);
+  }
   s.Quitte();
 }
 
