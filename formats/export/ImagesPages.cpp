@@ -1,6 +1,5 @@
 #include "formats/export/ImagesPages.h"
 
-#include <png.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/memory/IxelMemory.h"
 
 bool PixelsRVB(PortRecord* port, std::vector<uint8_t>* rgb, int32_t* width, int32_t* height) {
@@ -42,70 +42,27 @@ bool PixelsRVB(PortRecord* port, std::vector<uint8_t>* rgb, int32_t* width, int3
   return true;
 }
 
-namespace {
-
-// ---- PNG ---------------------------------------------------------------------------------
-
-void EcritMemoirePNG(png_structp p, png_bytep data, png_size_t n) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-  out->insert(out->end(), data, data + n);
-}
-
-void RienAViderPNG(png_structp) {}
-
-void SilenceEcriturePNG(png_structp, png_const_charp) {}
-
-// Every local is plain data: the error path leaves by longjmp.
-bool EcritPNG(png_structp p, png_infop info, const uint8_t* rgb, int32_t w, int32_t h, int16_t dpi,
-              png_textp textes, int nbTextes, std::vector<uint8_t>* out) {
-  if (setjmp(png_jmpbuf(p))) return false;
-  png_set_write_fn(p, out, EcritMemoirePNG, RienAViderPNG);
-  png_set_IHDR(p, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (dpi > 0) {
-    const auto ppm = static_cast<png_uint_32>(dpi * 10000.0 / 254.0 + 0.5);
-    png_set_pHYs(p, info, ppm, ppm, PNG_RESOLUTION_METER);
-  }
-  if (nbTextes > 0) png_set_text(p, info, textes, nbTextes);
-  png_write_info(p, info);
-  for (int32_t y = 0; y < h; y++)
-    png_write_row(p, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * w * 3));
-  png_write_end(p, info);
-  return true;
-}
-
-}  // namespace
-
 bool EncodePNGPage(PortRecord* port, int16_t dpi, const TextesPage* textes, std::vector<uint8_t>* out) {
-  std::vector<uint8_t> rgb;
-  int32_t w = 0, h = 0;
-  if (out == nullptr || !PixelsRVB(port, &rgb, &w, &h)) return false;
-  out->clear();
-  png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilenceEcriturePNG, SilenceEcriturePNG);
-  if (p == nullptr) return false;
-  png_infop info = png_create_info_struct(p);
-  if (info == nullptr) {
-    png_destroy_write_struct(&p, nullptr);
-    return false;
+  if (out == nullptr || port == nullptr) return false;
+  auto texte = [](const char* t) { return t != nullptr ? t : ""; };
+  Handle png = PNGHandleFromPort(port, false, false, "", texte(textes ? textes->titre : nullptr),
+                                 texte(textes ? textes->auteur : nullptr), texte(textes ? textes->description : nullptr));
+  if (png == nullptr) return false;
+  out->assign(reinterpret_cast<const uint8_t*>(*png), reinterpret_cast<const uint8_t*>(*png) + IxelGetHandleSize(png));
+  IxelDisposeHandle(png);
+  // The resolution as a pHYs chunk right after IHDR (8 bytes of signature, 25 of IHDR).
+  constexpr size_t kApresIHDR = 33;
+  if (dpi > 0 && out->size() > kApresIHDR) {
+    const auto ppm = static_cast<uint32_t>(dpi * 10000.0 / 254.0 + 0.5);
+    uint8_t c[21] = {0, 0, 0, 9, 'p', 'H', 'Y', 's'};
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < 4; ++i) c[8 + 4 * k + i] = static_cast<uint8_t>(ppm >> (24 - 8 * i));
+    c[16] = 1;  // metres
+    const uint32_t crc = PNGCrc(0, c + 4, 13);
+    for (int i = 0; i < 4; ++i) c[17 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    out->insert(out->begin() + kApresIHDR, c, c + sizeof c);
   }
-  png_text t[4];
-  int n = 0;
-  if (textes != nullptr) {
-    const char* cles[4] = {"Description", "Title", "Author", "Copyright"};
-    const char* valeurs[4] = {textes->description, textes->titre, textes->auteur, textes->droits};
-    for (int i = 0; i < 4; i++) {
-      if (valeurs[i] == nullptr || valeurs[i][0] == 0) continue;
-      std::memset(&t[n], 0, sizeof t[n]);
-      t[n].compression = PNG_TEXT_COMPRESSION_NONE;
-      t[n].key = const_cast<char*>(cles[i]);
-      t[n].text = const_cast<char*>(valeurs[i]);
-      t[n].text_length = std::strlen(valeurs[i]);
-      n++;
-    }
-  }
-  const bool ok = EcritPNG(p, info, rgb.data(), w, h, dpi, t, n, out);
-  png_destroy_write_struct(&p, &info);
-  return ok;
+  return true;
 }
 
 // ---- GIF ---------------------------------------------------------------------------------

@@ -226,7 +226,7 @@ TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
     if (!fs::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
   Seance s;
   const std::string fichier = s.travail.path + "/score.mus";
-  ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 20));
+  ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 36));
   ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
   s.AttendStable();
   Image vu;
@@ -251,7 +251,7 @@ TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
     Image image;
     ASSERT_TRUE(testsupport::ReadPng(rendu, &image));
     VerifiePage(image, page);
-    if (n == 1 && HasFailure()) s.Garde(image, "svg-page");
+    if (HasFailure()) s.Garde(image, "svg-page-" + std::to_string(n));
   }
 
   ASSERT_GE(OuvreExport(s, &vu).h, 0);
@@ -261,8 +261,7 @@ TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
     const std::string page = dossier + "/out-" + std::to_string(n) + ".png";
     const std::string controle = Sortie(s.travail.path, {"pngcheck", "-v", "-t", page});
     EXPECT_NE(controle.find("No errors detected"), std::string::npos) << controle;
-    EXPECT_NE(controle.find("Software:"), std::string::npos) << controle;
-    EXPECT_NE(controle.find("Tessaro"), std::string::npos) << controle;
+    EXPECT_NE(controle.find("keyword: Software\n    Tessaro\n"), std::string::npos) << controle;
     Image image;
     ASSERT_TRUE(testsupport::ReadPng(page, &image));
     VerifiePage(image, page);
