@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
@@ -42,26 +43,53 @@ bool PixelsRVB(PortRecord* port, std::vector<uint8_t>* rgb, int32_t* width, int3
   return true;
 }
 
+namespace {
+
+// ---- PNG ---------------------------------------------------------------------------------
+
+void AppendChunk(std::vector<uint8_t>* out, const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> c(type, type + 4);
+  c.insert(c.end(), data.begin(), data.end());
+  const uint32_t n = static_cast<uint32_t>(data.size()), crc = PNGCrc(0, c.data(), c.size());
+  for (int s = 24; s >= 0; s -= 8) out->push_back(static_cast<uint8_t>(n >> s));
+  out->insert(out->end(), c.begin(), c.end());
+  for (int s = 24; s >= 0; s -= 8) out->push_back(static_cast<uint8_t>(crc >> s));
+}
+
+const char* Texte(const TextesPage* textes, const char* TextesPage::*champ) {
+  return textes != nullptr && textes->*champ != nullptr ? textes->*champ : "";
+}
+
+}  // namespace
+
 bool EncodePNGPage(PortRecord* port, int16_t dpi, const TextesPage* textes, std::vector<uint8_t>* out) {
   if (out == nullptr || port == nullptr) return false;
-  auto texte = [](const char* t) { return t != nullptr ? t : ""; };
-  Handle png = PNGHandleFromPort(port, false, false, "", texte(textes ? textes->titre : nullptr),
-                                 texte(textes ? textes->auteur : nullptr), texte(textes ? textes->description : nullptr));
+  out->clear();
+  Handle png = PNGHandleFromPort(port, false, false, "", Texte(textes, &TextesPage::titre),
+                                 Texte(textes, &TextesPage::auteur), Texte(textes, &TextesPage::description));
   if (png == nullptr) return false;
-  out->assign(reinterpret_cast<const uint8_t*>(*png), reinterpret_cast<const uint8_t*>(*png) + IxelGetHandleSize(png));
-  IxelDisposeHandle(png);
-  // The resolution as a pHYs chunk right after IHDR (8 bytes of signature, 25 of IHDR).
-  constexpr size_t kApresIHDR = 33;
-  if (dpi > 0 && out->size() > kApresIHDR) {
+  const auto* b = reinterpret_cast<const uint8_t*>(*png);
+  const size_t n = static_cast<size_t>(IxelGetHandleSize(png));
+  // After the header chunk: the page's resolution and its copyright.
+  constexpr size_t kAfterHeader = 8 + 25;
+  out->assign(b, b + std::min(n, kAfterHeader));
+  if (dpi > 0) {
     const auto ppm = static_cast<uint32_t>(dpi * 10000.0 / 254.0 + 0.5);
-    uint8_t c[21] = {0, 0, 0, 9, 'p', 'H', 'Y', 's'};
+    std::vector<uint8_t> phys;
     for (int k = 0; k < 2; ++k)
-      for (int i = 0; i < 4; ++i) c[8 + 4 * k + i] = static_cast<uint8_t>(ppm >> (24 - 8 * i));
-    c[16] = 1;  // metres
-    const uint32_t crc = PNGCrc(0, c + 4, 13);
-    for (int i = 0; i < 4; ++i) c[17 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-    out->insert(out->begin() + kApresIHDR, c, c + sizeof c);
+      for (int s = 24; s >= 0; s -= 8) phys.push_back(static_cast<uint8_t>(ppm >> s));
+    phys.push_back(1);
+    AppendChunk(out, "pHYs", phys);
   }
+  const char* droits = Texte(textes, &TextesPage::droits);
+  if (droits[0] != 0) {
+    if (Handle t = PNGTextData("Copyright", droits)) {
+      AppendChunk(out, "tEXt", std::vector<uint8_t>(*t, *t + IxelGetHandleSize(t)));
+      IxelDisposeHandle(t);
+    }
+  }
+  if (n > kAfterHeader) out->insert(out->end(), b + kAfterHeader, b + n);
+  IxelDisposeHandle(png);
   return true;
 }
 

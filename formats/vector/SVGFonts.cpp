@@ -9,6 +9,7 @@
 #include "formats/fonts/SVGFonts.h"
 #include "formats/vector/SVGWriter.h"
 #include "formats/vector/SVGWriterState.h"
+#include "toolkit/drawing/IxelPortText.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -42,10 +43,11 @@ bool ReadWhole(const char* path, std::string* out) {
   return true;
 }
 
-// The file of the family's face (plain faces only until styled lookups exist).
-bool FontFileFor(int16_t number, int16_t style, char* path, int32_t size) {
-  if (number == 0 || style != 0) return false;
-  return GetFontFile(number, path, size) != 0;
+// The file of the family's face; a family the font table does not know has none (the text
+// layer would answer with the default family's face).
+bool FontFileFor(const char* family, int16_t number, int16_t style, char* path, int32_t size) {
+  if (number == 0) return false;
+  return GetFontFilePath(family, 12, style, path, size) != 0;
 }
 
 // The SVG font made from the family's font file: false when none could be made.
@@ -202,7 +204,7 @@ int32_t NumSVGFont(const char* family, int16_t face) {
     r.name = family;
     int32_t result = -1;
     char file[kIxelPathBufferSize] = "";
-    if (FontFileFor(number, style, file, sizeof file)) {
+    if (FontFileFor(family, number, style, file, sizeof file)) {
       if (MakeFromFontFile(&r, file)) {
         r.filePath = file;
         r.loaded = 1;

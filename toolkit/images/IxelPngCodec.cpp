@@ -67,8 +67,7 @@ void AppendChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* dat
 }
 
 // keyword, a zero byte, then the UTF-8 text in Windows code page 1252 ('?' where it has none).
-void AppendText(std::vector<uint8_t>& out, const char* keyword, const char* text) {
-  if (!text || !*text) return;
+std::vector<uint8_t> TextBody(const char* keyword, const char* text) {
   std::vector<uint8_t> body(keyword, keyword + strlen(keyword));
   body.push_back(0);
   const auto* p = reinterpret_cast<const unsigned char*>(text);
@@ -82,6 +81,12 @@ void AppendText(std::vector<uint8_t>& out, const char* keyword, const char* text
     p += n;
     left -= n;
   }
+  return body;
+}
+
+void AppendText(std::vector<uint8_t>& out, const char* keyword, const char* text) {
+  if (!text || !*text) return;
+  const std::vector<uint8_t> body = TextBody(keyword, text);
   AppendChunk(out, "tEXt", body.data(), body.size());
 }
 
@@ -484,6 +489,11 @@ bool SizeFromBytes(const uint8_t* b, size_t size, Rect* outRect) {
 }
 
 }  // namespace
+
+Handle PNGTextData(const char* keyword, const char* text) {
+  const std::vector<uint8_t> body = TextBody(keyword ? keyword : "", text ? text : "");
+  return HandleOf(body.data(), body.size());
+}
 
 uint32_t PNGCrc(uint32_t crc, const uint8_t* bytes, size_t count) {
   uint32_t c = crc ^ 0xFFFFFFFFu;

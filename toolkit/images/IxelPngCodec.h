@@ -68,5 +68,8 @@ void PNGWriteChunk(Handle png, Handle data, const char* type, Boolean freeData);
 // One row through filter type 0 to 4 (another type copies the row); prior may be null.
 void PNGFilterRow(int32_t filterType, const uint8_t* prior, const uint8_t* row, uint8_t* out,
                   int32_t length, int32_t bytesPerPixel);
+// The data of a tEXt chunk: the keyword, a zero byte, the UTF-8 text in Windows code page
+// 1252 ('?' where it has none); null when memory is short.
+Handle PNGTextData(const char* keyword, const char* text);
 // The standard CRC-32 of the bytes, continuing crc (0 to start).
 uint32_t PNGCrc(uint32_t crc, const uint8_t* bytes, size_t count);

@@ -114,6 +114,14 @@ int16_t SavePortImageToFile(const char* format, PortRecord* port, int16_t, FILE*
   if (!pixels || depth != 32 || !GetPortStoreExtent(port, &width, &height) || width < 1 || height < 1)
     return 0;
   bool alpha = HasAlphaChannel(port);
+  if (strcmp(format, "png") == 0) {
+    Handle png = PNGHandleFromPort(port, alpha, false, "", "", "", "");
+    if (!png) return 0;
+    const size_t n = static_cast<size_t>(IxelGetHandleSize(png));
+    const bool written = fwrite(*png, 1, n, file) == n;
+    IxelDisposeHandle(png);
+    return written ? 1 : 0;
+  }
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* row = pixels + static_cast<size_t>(y) * rowBytes;

@@ -11,6 +11,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/images/IxelPngCodec.h"
@@ -388,6 +389,65 @@ TEST_F(PngCodec, IconThemePngsDecodeToTheirStatedSize) {
     }
   }
   if (decoded == 0) GTEST_SKIP() << "no icon theme PNG installed";
+}
+
+// The pieces the PDF conversion reuses: sizes, chunks with their palette, rows, split alpha.
+TEST_F(PngCodec, SizeChunksRowsAndAlphaPieces) {
+  Pixels px(12);
+  for (int i = 0; i < 12; ++i) px[i] = 0xFF000000u | (i % 3 == 0 ? 0xFF0000u : 0x00FF00u);
+  PortRecord* port = PortOf(4, 3, px, false);
+  Handle png = PNGHandleFromPort(port, false, false, "", "", "", "");
+  DisposePort(port);
+  const std::string path = dir.File("p.png");
+  ASSERT_TRUE(testsupport::WriteFile(path, BytesOf(png)));
+  Rect r{};
+  ASSERT_TRUE(GetPNGFileSize(path.c_str(), &r));
+  EXPECT_EQ(r.right, 4);
+  EXPECT_EQ(r.bottom, 3);
+  EXPECT_FALSE(GetPNGFileSize(dir.File("none.png").c_str(), &r));
+  EXPECT_TRUE(IsPNGHandle(png));
+  int32_t type = 0;
+  int16_t depth = 0;
+  Handle palette = nullptr;
+  char message[kPNGMessageSize];
+  Handle data = PNGReadChunks(png, &r, &type, &depth, &palette, message);
+  ASSERT_NE(data, nullptr) << message;
+  EXPECT_EQ(type, 3);
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(BytesOf(palette), (Bytes{0xFF, 0, 0, 0, 0xFF, 0}));
+  const Bytes inflated = Inflate(BytesOf(data), 64);
+  Handle zipped = HandleOf(inflated);
+  Handle rows = PNGUnfilter(zipped, 4, 3, 3);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(BytesOf(rows), (Bytes{0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1}));
+  Handle colour = nullptr, alpha = nullptr;
+  const uint8_t two[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  PNGSplitAlpha(two, 2, 1, &colour, &alpha);
+  EXPECT_EQ(BytesOf(colour), (Bytes{1, 2, 3, 5, 6, 7}));
+  EXPECT_EQ(BytesOf(alpha), (Bytes{4, 8}));
+  for (Handle h : {png, palette, data, zipped, rows, colour, alpha}) IxelDisposeHandle(h);
+}
+
+// The program's own bitmaps (theme, cursors, icons of the build's resources) read through
+// the codec as libpng reads them.
+TEST_F(PngCodec, TheBuildsBitmapsReadThroughTheCodec) {
+  int read = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(testsupport::BinaryDir() + "/resources", ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() != ".png") continue;
+    SCOPED_TRACE(it->path().string());
+    Handle png = HandleOf(testsupport::ReadFile(it->path().string()));
+    PortRecord* port = PortFromPNGHandle(png);
+    ASSERT_NE(port, nullptr) << PNGLastError();
+    testsupport::Image theirs;
+    ASSERT_TRUE(testsupport::ReadPng(it->path().string(), &theirs));
+    EXPECT_EQ(PortPixels(port), theirs.pixels);
+    DisposePort(port);
+    IxelDisposeHandle(png);
+    ++read;
+  }
+  EXPECT_GT(read, 0);
 }
 
 }  // namespace
