@@ -185,6 +185,7 @@ void ChargeFichiersSVG() {
   IxelFindClose(&rec);
 }
 
+// Least form: a ".dfont" file is converted as it is (`ExtractDfontTrueType` is missing).
 int32_t NumSVGFont(const char* family, int16_t face) {
   SVGWriterState& s = SVGState();
   if (family == nullptr) return -1;
@@ -229,6 +230,8 @@ int32_t NumSVGFont(const char* family, int16_t face) {
   }
 }
 
+// Least form: a character missing from the font is not looked for in a fallback family
+//   (`FindFallbackFontForChar` is missing).
 float GetSVGChar(const char* family, int32_t code, int16_t face, int32_t* keyOut, float* advanceOut,
                  bool* hasOutlineOut, float size) {
   SVGWriterState& s = SVGState();
