@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -128,15 +127,6 @@ void SVGEscapeXML(const char* text, int32_t n, std::string* out) {
         if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') out->push_back(static_cast<char>(c));
     }
   }
-}
-
-std::string SVGNameChars(const std::string& text) {
-  std::string o;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c >= 0x80) o.push_back(ch);
-  }
-  return o;
 }
 
 std::string SVGFontId(int32_t key) {

@@ -101,8 +101,6 @@ void SVGDefsLine(const std::string& text);  // text and a CR
 // Text as XML attribute or content: markup characters as references, control characters
 // other than tab, line feed and carriage return dropped.
 void SVGEscapeXML(const char* text, int32_t n, std::string* out);
-// Only XML name characters of the text (letters, digits, '-', '_', '.', bytes from 0x80).
-std::string SVGNameChars(const std::string& text);
 
 // The font identifier of a key: the prefix, then the key in upper-case hexadecimal below
 // 0x10000, else (key >> 16) in decimal, '-', (key & 0xFFFF) in hexadecimal.

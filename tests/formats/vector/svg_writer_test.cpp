@@ -317,6 +317,11 @@ TEST_F(SVGFonts, TextWithoutAnSVGFontIsEscaped) {
   const std::string odd = Run("Bad\"<&Family\x02", "x", 0);
   EXPECT_NE(odd.find("font-family:Bad&quot;&lt;&amp;Family;"), std::string::npos) << odd;
   EXPECT_TRUE(XmlAccepts(odd)) << odd;
+  // A long family and a long run are written whole.
+  const std::string family(1500, 'f'), run(3000, 'r');
+  const std::string big = Run(family.c_str(), run.c_str(), 0);
+  EXPECT_NE(big.find("font-family:" + family + "; font-size:10px;"), std::string::npos);
+  EXPECT_NE(big.find(">" + run + "</text>"), std::string::npos);
 }
 
 TEST_F(SVGFonts, ShadowWritesTheLightenedCopyFirst) {
