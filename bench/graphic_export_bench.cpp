@@ -22,6 +22,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "bench/BenchMemory.h"
 #include "bench/BenchPages.h"
 #include "bench/SideBySide.h"
 #include "engine/files/PagesSVG.h"
@@ -136,26 +137,8 @@ BENCHMARK(BM_PdfExportPages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1)
 void BM_PngExportPages300Dpi(benchmark::State& state) { ExportePages(state, kExportPNG, "score.png"); }
 BENCHMARK(BM_PngExportPages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A field of /proc/self/status in MB ("VmHWM", "VmRSS"); -1 when unread.
-double MemoireMo(const char* field) {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return -1;
-  char line[256];
-  double mo = -1;
-  const size_t n = std::strlen(field);
-  while (std::fgets(line, sizeof line, f) != nullptr)
-    if (std::strncmp(line, field, n) == 0 && line[n] == ':') mo = std::atof(line + n + 1) / 1024.0;
-  std::fclose(f);
-  return mo;
-}
-
-// The peak resident size starts again from the current one.
-void RemetPic() {
-  FILE* f = std::fopen("/proc/self/clear_refs", "w");
-  if (f == nullptr) return;
-  std::fputs("5", f);
-  std::fclose(f);
-}
+using benchmemory::MemoireMo;
+using benchmemory::RemetPic;
 
 // The large score's pages as SVG: one document (byPage false) or one document a page.
 void PagesSVGGrandePartition(benchmark::State& state, bool byPage) {
