@@ -11,7 +11,10 @@ constexpr int32_t kSVGIncrement = 100000;
 bool Grow(SVGBuffer* b, int32_t n) {
   if (b->handle == nullptr || n < 0) return false;
   if (static_cast<int64_t>(b->used) + n <= b->size) return true;
-  const int64_t wanted = static_cast<int64_t>(b->size) + n + b->increment;
+  // At least the increment, and half the size for a large text: few moves of a long body.
+  const int64_t more = b->size / 2 > b->increment ? b->size / 2 : b->increment;
+  int64_t wanted = static_cast<int64_t>(b->size) + n + more;
+  if (wanted > INT32_MAX && static_cast<int64_t>(b->size) + n + b->increment <= INT32_MAX) wanted = INT32_MAX;
   if (wanted > INT32_MAX) return false;
   IxelSetHandleSize(b->handle, static_cast<int32_t>(wanted));
   if (IxelGetHandleSize(b->handle) != wanted) return false;

@@ -1,5 +1,6 @@
 // A growing text buffer over a handle: an append that does not fit grows the block by the
-// bytes asked for and a fixed increment, so large documents cost few reallocations.
+// bytes asked for and the increment, or half its size when that is more, so large documents
+// cost few reallocations.
 #pragma once
 
 #include <cstdint>

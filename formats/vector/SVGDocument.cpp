@@ -61,23 +61,23 @@ SVGWriterState& SVGState() { return gSVG; }
 void SVGTrimNumbers(std::string* text) {
   std::string& t = *text;
   if (t.size() < 2 || (t[0] == '<' && t[1] == '?')) return;
-  std::string o;
-  o.reserve(t.size());
+  // Written in place: the kept text t[0, w) never passes the read position.
+  size_t w = 0;
   for (size_t i = 0; i < t.size(); ++i) {
     const char c = t[i];
     if (i > 0 && !IsDigit(c) && c != '.') {
-      while (!o.empty() && (o.back() == '0' || o.back() == '.')) {
-        if (o.back() != '.') {
-          size_t j = o.size() - 1;
-          while (j > 0 && IsDigit(o[j - 1])) --j;
-          if (j == 0 || o[j - 1] != '.') break;
+      while (w > 0 && (t[w - 1] == '0' || t[w - 1] == '.')) {
+        if (t[w - 1] != '.') {
+          size_t j = w - 1;
+          while (j > 0 && IsDigit(t[j - 1])) --j;
+          if (j == 0 || t[j - 1] != '.') break;
         }
-        o.pop_back();
+        --w;
       }
     }
-    o.push_back(c);
+    t[w++] = c;
   }
-  t.swap(o);
+  t.resize(w);
 }
 
 const std::string& SVGFormat(const char* format, ...) {
