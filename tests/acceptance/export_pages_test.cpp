@@ -246,6 +246,9 @@ TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
     EXPECT_EQ(texte.find("<text "), std::string::npos);
     EXPECT_NE(texte.find("<use x="), std::string::npos);
     EXPECT_NE(texte.find("<path id=\""), std::string::npos);
+    // The music font's symbols come from the SVG font of the installation's Fonts/ folder.
+    EXPECT_NE(texte.find(" : SQuarvel Face 0 File "), std::string::npos);
+    EXPECT_NE(texte.find("/Fonts/SQuarvel.svg Flags 1-0-1 "), std::string::npos) << texte.substr(0, 3000);
     const std::string rendu = s.travail.path + "/rendu-" + std::to_string(n) + ".png";
     ASSERT_EQ(testsupport::RunProgram({"rsvg-convert", "-b", "white", "-z", "2.0833333", "-o", rendu, page}), 0);
     Image image;

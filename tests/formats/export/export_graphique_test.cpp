@@ -294,9 +294,9 @@ TEST_F(ExportGraphique, EachPictureKindIsReadByItsOutsideReader) {
   EXPECT_EQ(differents, 0);
   if (Installe("xmllint")) {
     ASSERT_EQ(Exporte(kExportSVG, 72, 1, 1), 1);
-    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("score-1.svg")}), 0);
+    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", dossier.Sub("score-1.svg")}), 0);
     ASSERT_EQ(Exporte(kExportSVGPages, 72, 1, 9, "tout"), 1);
-    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
+    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", dossier.Sub("tout.svg")}), 0);
     EXPECT_EQ(testsupport::ReadFileText(dossier.Sub("tout.svg")).find("data:image/png"), std::string::npos);
   }
   // The PICT file with its 512-byte header, read by netpbm's reader, else by ImageMagick's
