@@ -7,14 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/editing/Metrique.h"
-#include "engine/files/DocumentFichier.h"
-#include "engine/layout/GroupesPortees.h"
 #include "engine/score/Armure.h"
-#include "engine/score/Clef.h"
-#include "engine/score/ReglagesPortee.h"
-#include "support/PartitionGravee.h"
-#include "support/ProgrammeTessaro.h"
+#include "support/PartitionPiano.h"
 
 namespace testsupport {
 
@@ -33,31 +27,12 @@ inline int PasPortee(int pitch, bool treble) {
 }
 
 inline DocumentPartition* GenerePartitionLignes(int16_t measures) {
-  PartitionHandle score = nullptr;
-  DocumentPartition* doc = NouveauDocumentMesures(measures, &score);
-  if (score == nullptr) return doc;
-  InitReglagesPageDocument(doc);
-  SetSignaturePartition(score, 4, 4);
   ArmureRecord re{};
   InitArmure(2, ModeMajeur, &re);
-  SetArmurePartition(score, &re, 0);
-  PorteeHandle droite = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
-  PorteeHandle gauche = CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
-  if (droite != nullptr && gauche != nullptr) {
-    for (PorteeHandle s : {droite, gauche})
-      SetReglagePorteeMesure(s, 0, &re, nullptr, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
-    for (int16_t m = 0; m < measures; ++m)
-      for (int k = 0; k < 4; ++k) {
-        AjouteNotesGravees(droite, {{kAigusLignes[k], kNoire}});
-        AjouteNotesGravees(gauche, {{kGravesLignes[k], kNoire}});
-      }
-    AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0);
-  }
+  DocumentPartition* doc = GenereDeuxPortees(measures, kAigusLignes, kGravesLignes, &re);
+  if (doc == nullptr) return doc;
   std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "%s", kTitreLignes);
   std::snprintf(doc->fichier.titles[1].text, sizeof doc->fichier.titles[1].text, "%s", kCompositeurLignes);
-  ReprendCalculs(score);
-  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
-  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
   return doc;
 }
 
