@@ -292,6 +292,10 @@ bool ReadChunks(const uint8_t* b, size_t size, PngImage* img, char* message) {
     }
     pos += 12 + static_cast<size_t>(length);
     if (memcmp(type, "IHDR", 4) == 0) {
+      if (haveHeader) {  // a second image header would give the file two sizes
+        SetMessage(message, "more than one IHDR chunk");
+        return false;
+      }
       if (!ReadHeader(d, length, img, message)) return false;
       haveHeader = true;
     } else if (memcmp(type, "IDAT", 4) == 0) {

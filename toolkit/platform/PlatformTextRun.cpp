@@ -71,8 +71,7 @@ struct RendererText {
 }  // namespace
 
 // Least form: before `InitFontTable` has run, the fixed advance (6/10 of the text size per byte or
-//   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel, and the port's clip
-//   region is applied as its bounding box (a turned clip not at all).
+//   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel.
 float MeasureTextWidth(const void* text, int32_t count, Boolean wide) {
   if (!text || count <= 0) return 0;
   if (!IsFontBackendReady()) return FixedWidth(count);
@@ -90,6 +89,8 @@ float MeasureTextBounds(const void* text, int32_t count, Boolean wide, RectF* ou
   return width;
 }
 
+// Least form: before `InitFontTable` has run, the fixed advance (6/10 of the text size per byte or
+//   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel.
 void DrawTextHook(const void* text, int32_t count, Boolean wide) { DrawPortText(text, count, wide); }
 
 float MeasureTextInk(const void* text, int32_t count, Boolean wide, Rect* ink) {

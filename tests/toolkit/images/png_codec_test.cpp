@@ -337,6 +337,8 @@ TEST_F(PngCodec, DamagedStructureIsRefused) {
   Bytes packed(n);
   compress(packed.data(), &n, rows.data(), static_cast<uLong>(rows.size()));
   packed.resize(n);
+  Bytes twoHeaders = file;
+  twoHeaders.insert(twoHeaders.begin() + 33, file.begin() + 8, file.begin() + 33);
   Bytes truncated = file;
   truncated.resize(50);  // inside the first text chunk
   const struct {
@@ -348,6 +350,7 @@ TEST_F(PngCodec, DamagedStructureIsRefused) {
       {"width past the offscreen maximum", withChunk("IHDR", huge), "bad image size"},
       {"short image data", withChunk("IDAT", packed), "short image data"},
       {"chunk past the end", truncated, "bad chunk length"},
+      {"a second IHDR", twoHeaders, "more than one IHDR chunk"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
