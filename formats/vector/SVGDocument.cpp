@@ -144,7 +144,8 @@ void SVGResetDocument() {
   SVGDropDocumentFonts();
   s.clipOpen = false;
   s.clipCache.clear();
-  static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz~+";
+  // XML name characters, and no '.' that the number trimming could take for a decimal point.
+  static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-";
   const uint32_t a = static_cast<uint32_t>(Random()) ^ TickCount();
   const auto low = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(Random())));
   const uint32_t v = ((a << 16) | low) ^ TickCount();

@@ -100,7 +100,7 @@ TEST(SVGDocument, PagesStandSideBySideAndDocumentsGetTheirOwnPrefix) {
     EXPECT_TRUE(XmlAccepts(s));
     IxelDisposeHandle(out);
   }
-  EXPECT_EQ(prefixes[0].size(), 6u);
+  for (const std::string& p : prefixes) EXPECT_TRUE(std::regex_match(p, std::regex("[0-9A-Za-z_-]{5}-"))) << p;
   EXPECT_NE(prefixes[0], prefixes[1]);
 }
 
