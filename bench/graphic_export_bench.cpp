@@ -3,11 +3,18 @@
 // fit of the export dialog asked for one page fewer than the score takes (the bisection of the
 // page scale with its layouts), the scale put back after each run. A score of 8 staves taking
 // about 20 pages exported as one PDF and as PNG files at 300 dpi, beside ghostscript turning the
-// program's own PostScript of the same pages (the EPS export) into PNG files at 300 dpi.
+// program's own PostScript of the same pages (the EPS export) into PNG files at 300 dpi. The
+// score of 40 staves x 2000 measures of eighths on A4, every page recorded as a float picture
+// and written by the SVG writer (the engine's page export), once as one document of all pages
+// and once page by page into documents of their own: pages, bytes, time a page and the peak
+// memory of the run (VmHWM, reset before it) beside the memory held before it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,11 +22,16 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "bench/BenchMemory.h"
 #include "bench/BenchPages.h"
 #include "bench/SideBySide.h"
+#include "engine/files/PagesSVG.h"
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
 #include "formats/export/ExportGraphique.h"
+#include "formats/vector/SVGWriter.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "tests/support/PartitionGravee.h"
 
 namespace {
@@ -124,6 +136,56 @@ void BM_PdfExportPages300Dpi(benchmark::State& state) { ExportePages(state, kExp
 BENCHMARK(BM_PdfExportPages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_PngExportPages300Dpi(benchmark::State& state) { ExportePages(state, kExportPNG, "score.png"); }
 BENCHMARK(BM_PngExportPages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+using benchmemory::MemoireMo;
+using benchmemory::RemetPic;
+
+// The large score's pages as SVG: one document (byPage false) or one document a page.
+void PagesSVGGrandePartition(benchmark::State& state, bool byPage) {
+  DocumentPartition* doc = benchpages::Document(40, 2000, 8);
+  InstalleDocumentSVG();
+  Rect r{};
+  // A first run lays the pages out and makes the fonts.
+  Handle premier = ExportePagesSVG(doc, 1, 1, &r);
+  if (premier == nullptr) {
+    state.SkipWithError("the export failed");
+    return;
+  }
+  IxelDisposeHandle(premier);
+  const int32_t pages = NbEntreesMiseEnPage(doc->currentScore);
+  double secondes = 0, pic = 0;
+  int64_t octets = 0;
+  const double avant = MemoireMo("VmRSS");
+  for (auto _ : state) {
+    RemetPic();
+    octets = 0;
+    const auto debut = std::chrono::steady_clock::now();
+    for (int32_t p = byPage ? 1 : 0; p <= (byPage ? pages : 0); ++p) {
+      Handle h = ExportePagesSVG(doc, static_cast<int16_t>(p), static_cast<int16_t>(p), &r);
+      if (h == nullptr) {
+        state.SkipWithError("the export failed");
+        break;
+      }
+      octets += IxelGetHandleSize(h);
+      IxelDisposeHandle(h);
+    }
+    secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    pic = MemoireMo("VmHWM");
+  }
+  state.counters["pages"] = pages;
+  state.counters["bytes"] = static_cast<double>(octets);
+  state.counters["ms_per_page"] = pages > 0 ? secondes * 1000 / pages : 0;
+  state.counters["peak_MB"] = pic;
+  state.counters["before_MB"] = avant;
+  InstalleEcrivainSVG(EcrivainSVG{});
+  LibereMiseEnPage(doc->currentScore);
+  testsupport::LiberePartitionGravee(doc);
+}
+
+void BM_SvgDocumentOfTheLargeScore(benchmark::State& state) { PagesSVGGrandePartition(state, false); }
+BENCHMARK(BM_SvgDocumentOfTheLargeScore)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_SvgPageByPageOfTheLargeScore(benchmark::State& state) { PagesSVGGrandePartition(state, true); }
+BENCHMARK(BM_SvgPageByPageOfTheLargeScore)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();

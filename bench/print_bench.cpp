@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/BenchMemory.h"
 #include "bench/BenchPages.h"
 #include "dialogs/printing/Impression.h"
 #include "engine/layout/Impression.h"
@@ -28,26 +29,8 @@ constexpr int16_t kMesures = 500;
 constexpr int kParMesure = 8;
 constexpr int16_t kDpi = 144;
 
-// A field of /proc/self/status in MB ("VmHWM", "VmRSS"); -1 when unread.
-double MemoireMo(const char* field) {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return -1;
-  char line[256];
-  double mo = -1;
-  const size_t n = std::strlen(field);
-  while (std::fgets(line, sizeof line, f) != nullptr)
-    if (std::strncmp(line, field, n) == 0 && line[n] == ':') mo = std::atof(line + n + 1) / 1024.0;
-  std::fclose(f);
-  return mo;
-}
-
-// The peak resident size starts again from the current one.
-void RemetPic() {
-  FILE* f = std::fopen("/proc/self/clear_refs", "w");
-  if (f == nullptr) return;
-  std::fputs("5", f);
-  std::fclose(f);
-}
+using benchmemory::MemoireMo;
+using benchmemory::RemetPic;
 
 void BM_PrintScoreToFile(benchmark::State& state) {
   IxelInitGraphics(nullptr, 0);

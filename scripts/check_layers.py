@@ -29,8 +29,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LAYERS = {
     "toolkit": 0,
     "engine": 1,
-    # Build-time tools may write their data through the engine (the model scores).
-    "tools": 1,
+    # Build-time tools may write their data through the engine (the model scores) and the
+    # formats (the music font's SVG font).
+    "tools": 4,
     # The open documents, the input state and the named commands, below every caller.
     "workspace": 2,
     # The middle layer in its own order: the standard dialogs, then the file formats (their

@@ -102,7 +102,7 @@
 #include "formats/midi/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ExportMusicXML.h"
-#include "formats/export/DocumentSVG.h"
+#include "formats/vector/SVGWriter.h"
 #include "formats/export/HtmlPageFill.h"
 #include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/images/IxelPortImages.h"

@@ -9,6 +9,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -17,7 +18,27 @@ namespace {
 EcrivainSVG gEcrivain{};
 bool gPolicesChargees = false;
 
-constexpr int16_t kResolutionPages = 10;
+// Page p drawn at 72 dpi into a float picture of the page (its frame), or null.
+PicHandle PicturePage(DocumentPartition* doc, int32_t p, int32_t pages, int32_t largeur, int32_t hauteur) {
+  PortRecord* port = NewOffscreenPort(static_cast<int16_t>(largeur), static_cast<int16_t>(hauteur), 32, 1);
+  if (port == nullptr) return nullptr;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(port);
+  const uint8_t classique = SetPortClassicDrawing(0);
+  const Rect cadre{0, 0, static_cast<int16_t>(hauteur), static_cast<int16_t>(largeur)};
+  PicHandle image = OpenPicture(&cadre);
+  if (image != nullptr) {
+    const InfoPapier papierPage{0, 72, 72, cadre};
+    DessinePageRendu(doc, nullptr, nullptr, static_cast<int16_t>(p), static_cast<int16_t>(p),
+                     static_cast<int16_t>(pages), &papierPage);
+    ClosePicture();
+  }
+  SetPortClassicDrawing(classique);
+  SetPort(garde);
+  DisposeOffscreenPort(port);
+  return image;
+}
 
 }  // namespace
 
@@ -27,7 +48,7 @@ void InstalleEcrivainSVG(const EcrivainSVG& writer) {
 }
 
 // Least form: no page-format dialog, no staff display byte saved, no page-size hook, no progress
-//   display; the page is drawn through `DessinePageRendu` into a picture at resolution 10.
+//   display.
 Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect* rect) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr || gEcrivain.commence == nullptr || gEcrivain.termine == nullptr) return nullptr;
@@ -44,7 +65,6 @@ Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect
   if (!Rappels().papierImprimante(&papier, &page)) page = Rect{0, 0, 842, 595};
   int32_t largeur = page.right - page.left, hauteur = page.bottom - page.top;
   if (largeur <= 0 || hauteur <= 0) largeur = 595, hauteur = 842;
-  int16_t resH = (*score)->resolutionH, resV = (*score)->resolutionV;
 
   if (!gPolicesChargees && gEcrivain.chargePolices) {
     gEcrivain.chargePolices();
@@ -64,17 +84,9 @@ Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect
   bool annule = false;
   if (n > 0) {
     for (int32_t p = debut; p <= fin; ++p) {
-      Rect cadre{0, 0, static_cast<int16_t>(hauteur), static_cast<int16_t>(largeur)};
-      (*score)->resolutionH = (*score)->resolutionV = kResolutionPages;
-      PicHandle image = OpenPicture(&cadre);
-      const InfoPapier papierPage{0, kResolutionPages, kResolutionPages, cadre};
-      DessinePageRendu(doc, nullptr, nullptr, static_cast<int16_t>(p), static_cast<int16_t>(p),
-                       static_cast<int16_t>(pages), &papierPage);
-      if (image) ClosePicture();
-      int64_t x = 1000LL * (p - debut);
-      Rect place{0, static_cast<int16_t>(x > INT16_MAX ? INT16_MAX : x),
-                 static_cast<int16_t>(aspect > INT16_MAX ? INT16_MAX : aspect),
-                 static_cast<int16_t>(x + 1000 > INT16_MAX ? INT16_MAX : x + 1000)};
+      PicHandle image = PicturePage(doc, p, pages, largeur, hauteur);
+      // The writer sets each page to the right of the one before.
+      const Rect place{0, 0, static_cast<int16_t>(aspect > INT16_MAX ? INT16_MAX : aspect), 1000};
       if (gEcrivain.place) gEcrivain.place(result, image, &place);
       if (image) KillPicture(image);
       if (UserAbortRequested()) {
@@ -83,11 +95,10 @@ Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect
       }
     }
   }
-  (*score)->resolutionH = resH;
-  (*score)->resolutionV = resV;
   InvalideCalculsPartition(score, 1);
   QuitteRenduPages(doc, &etat);
   if (annule) {
+    gEcrivain.termine(result, nullptr);
     IxelDisposeHandle(result);
     return nullptr;
   }

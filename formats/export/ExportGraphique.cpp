@@ -1,6 +1,7 @@
 #include "formats/export/ExportGraphique.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -13,6 +14,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "formats/export/ImagesPages.h"
+#include "formats/vector/SVGWriter.h"
 #include "toolkit/core/StateResets.h"
 #include "engine/dialoghelpers/Progression.h"
 #include "engine/drawing/ZonePartition.h"
@@ -30,6 +32,7 @@
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/images/IxelPortImages.h"
+#include "toolkit/drawing/IxelFloatPictures.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -333,6 +336,47 @@ int16_t EcritPictureFichierPICT(Handle picture, FILE* f) {
   return WritePictureFile(f, picture, 1) ? 1 : 0;
 }
 
+namespace {
+
+bool EcritHandle(Handle h, FILE* f) {
+  const auto n = static_cast<size_t>(IxelGetHandleSize(h));
+  return std::fwrite(*h, 1, n, f) == n;
+}
+
+// The page's pixels as the one image of a float picture, written as an SVG document of
+// width x height points.
+bool EcritPortSVG(PortRecord* page, double largeur, double hauteur, FILE* f) {
+  Rect b;
+  GetPortPixels(page, &b);
+  PortRecord* scratch = NewOffscreenPort(1, 1, 32, 1);
+  if (scratch == nullptr) return false;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(scratch);
+  const RectF cadre{0, 0, static_cast<float>(largeur), static_cast<float>(hauteur)};
+  Handle image = StartFloatPicture(&cadre);
+  if (image != nullptr) {
+    RecordFloatElement(kFpOffscreen, b.right - b.left, b.bottom - b.top, 0.0, 0.0, largeur, hauteur, 0, page);
+    EndFloatPicture();
+  }
+  SetPort(garde);
+  DisposeOffscreenPort(scratch);
+  if (image == nullptr) return false;
+  Handle texte = IxelNewHandle(0, FourCC("svgT"));
+  bool ok = texte != nullptr;
+  if (ok) {
+    ChargePolicesSVGInstallation();
+    const Rect zone{0, 0, static_cast<int16_t>(hauteur), static_cast<int16_t>(largeur)};
+    IxelPictureToSVG(image, &zone, texte);
+    ok = EcritHandle(texte, f);
+    IxelDisposeHandle(texte);
+  }
+  IxelDisposeHandle(image);
+  return ok;
+}
+
+}  // namespace
+
 int16_t EcritPageExportGraphique(DocumentPartition* doc, int32_t kind, PortRecord* page, int16_t dpi, FILE* f,
                                  int32_t pageNumber, int16_t quality) {
   if (page == nullptr || f == nullptr) return 0;
@@ -370,14 +414,7 @@ int16_t EcritPageExportGraphique(DocumentPartition* doc, int32_t kind, PortRecor
       return EncodeGIFPage(page, &gif) && EcritTout(f, gif) ? 1 : 0;
     }
     case kExportSVG:
-    case kExportSVGPages: {
-      std::vector<std::vector<uint8_t>> pngs(1);
-      if (!EncodePNGPage(page, dpi, &textes, &pngs[0])) return 0;
-      return EcritSVGPages(pngs, bounds.right - bounds.left, bounds.bottom - bounds.top, largeur * 25.4 / 72,
-                           hauteur * 25.4 / 72, f)
-                 ? 1
-                 : 0;
-    }
+    case kExportSVGPages: return EcritPortSVG(page, largeur, hauteur, f) ? 1 : 0;
     case kExportPDF: {
       DocumentPDF* pdf = DebutDocumentPDF();
       if (!AjoutePageDocumentPDF(pdf, page, largeur, hauteur, dpi)) {
@@ -411,19 +448,19 @@ PortRecord* Page(Export& e, int32_t n, int32_t total) {
   return DessinePageOffscreen(e.doc, DessinePageVueImprimee, nullptr, &e.info, n, total, &reponse);
 }
 
-// Page n drawn as the offscreen pages are, its drawing recorded as a picture, turned into SVG
-// elements over the export area; false when nothing could be drawn or read.
-bool PageSVG(Export& e, int32_t n, int32_t total, std::string* out) {
+// Page n drawn as the offscreen pages are, its drawing recorded as a float picture; null when
+// nothing could be drawn.
+Handle PicturePageSVG(Export& e, int32_t n, int32_t total) {
   const Rect papier = e.info.paper;
   const int32_t w = papier.right - papier.left, h = papier.bottom - papier.top;
-  if (w <= 0 || h <= 0 || !OutsideOffscreenSizeAllowed(w, h)) return false;
+  if (w <= 0 || h <= 0 || !OutsideOffscreenSizeAllowed(w, h)) return nullptr;
   PortRecord* port = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);
-  if (port == nullptr) return false;
+  if (port == nullptr) return nullptr;
   GrafPtr garde = nullptr;
   GetPort(&garde);
   SetPort(port);
   SetOrigin(papier.left, papier.top);
-  SetPortClassicDrawing(1);
+  SetPortClassicDrawing(0);
   PicHandle image = OpenPicture(&papier);
   int32_t suite = 0;
   if (image != nullptr) {
@@ -431,18 +468,64 @@ bool PageSVG(Export& e, int32_t n, int32_t total, std::string* out) {
                                    static_cast<int16_t>(total), &e.info);
     ClosePicture();
   }
-  SetPortClassicDrawing(0);
   SetOrigin(0, 0);
   SetPort(garde);
   DisposeOffscreenPort(port);
-  if (image == nullptr) return false;
-  bool ok = suite != 0;
-  Handle texte = ok ? IxelNewHandle(0, FourCC("svgT")) : nullptr;
-  const Rect zone{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
-  ok = texte != nullptr && PictureVersSVG(reinterpret_cast<Handle>(image), &zone, texte);
-  if (ok) out->assign(*texte, static_cast<size_t>(IxelGetHandleSize(texte)));
-  if (texte != nullptr) IxelDisposeHandle(texte);
-  KillPicture(image);
+  if (image != nullptr && suite == 0) {
+    KillPicture(image);
+    image = nullptr;
+  }
+  return reinterpret_cast<Handle>(image);
+}
+
+// The export area in points: the page of the SVG documents.
+Rect PagePoints(const Export& e) {
+  return Rect{0, 0, static_cast<int16_t>(std::lround(e.hauteurMm * 72 / 25.4)),
+              static_cast<int16_t>(std::lround(e.largeurMm * 72 / 25.4))};
+}
+
+// Pages first..last as one SVG document (kind 10: the document of page first), or null when
+// a page could not be drawn or the user stopped.
+Handle DocumentPagesSVG(Export& e, int32_t first, int32_t last, int32_t total) {
+  Handle texte = IxelNewHandle(0, FourCC("svgT"));
+  if (texte == nullptr) return nullptr;
+  ChargePolicesSVGInstallation();
+  const Rect z = PagePoints(e);
+  bool ok = true, arret = false;
+  if (e.kind == kExportSVG) {
+    Handle image = PicturePageSVG(e, first, total);
+    ok = image != nullptr;
+    if (ok) IxelPictureToSVG(image, &z, texte);
+    if (image != nullptr) KillPicture(reinterpret_cast<PicHandle>(image));
+  } else {
+    IxelSVGBeginDocument(texte);
+    for (int32_t p = first; p <= last && ok && !arret; p++) {
+      Handle image = PicturePageSVG(e, p, total);
+      ok = image != nullptr;
+      if (ok) IxelSVGAddPage(image, z.left, z.top, z.right, z.bottom);
+      if (image != nullptr) KillPicture(reinterpret_cast<PicHandle>(image));
+      arret = UserAbortRequested();
+    }
+    IxelSVGEndDocument();
+  }
+  if (ok && !arret) return texte;
+  IxelDisposeHandle(texte);
+  return nullptr;
+}
+
+// The document of every page written into one file.
+bool ExporteDocumentSVG(Export& e, int32_t total) {
+  char chemin[kTailleCheminExport] = "";
+  bool ask = e.ask;
+  Handle texte = DocumentPagesSVG(e, e.first, e.last, total);
+  if (texte == nullptr) return false;
+  FILE* f = OuvreFichierExportGraphique(e.kind, e.path, 0, chemin, &ask);
+  bool ok = f != nullptr && EcritHandle(texte, f);
+  IxelDisposeHandle(texte);
+  if (f == nullptr) return false;
+  ok = (std::fclose(f) == 0) && ok;
+  SetTypeFichierExport(e.kind, chemin);
+  CopieChemin(e.path, chemin);
   return ok;
 }
 
@@ -457,17 +540,9 @@ bool ExporteDocument(Export& e, int32_t total) {
     SetTexteProgression(MessageExportGraphique(kMsgGenerationPDF, "Generating PDF file..."), 0);
   }
   DocumentPDF* document = pdf ? DebutDocumentPDF() : nullptr;
-  std::vector<std::vector<uint8_t>> pngs;
   if (e.kind == kExportEPS) DebutEPS();
   bool ok = true, arret = false;
-  std::vector<std::string> vecteurs;
   for (int32_t p = e.first; p <= e.last && ok && !arret; p++) {
-    if (e.kind == kExportSVGPages) {
-      vecteurs.emplace_back();
-      ok = PageSVG(e, p, total, &vecteurs.back());
-      arret = UserAbortRequested();
-      continue;
-    }
     PortRecord* port = Page(e, p, total);
     if (port == nullptr) {
       ok = false;
@@ -478,14 +553,8 @@ bool ExporteDocument(Export& e, int32_t total) {
     if (pdf) {
       ok = AjoutePageDocumentPDF(document, port, largeur, hauteur, e.dpi);
       arret = AvanceProgression(p - e.first + 1, 0);
-    } else if (e.kind == kExportEPS) {
-      ok = AjoutePagePortEPS(port, e.dpi);
-      arret = UserAbortRequested();
     } else {
-      pngs.emplace_back();
-      const std::string d = Description(e.doc, p);
-      const TextesPage textes{d.c_str(), "", "", ""};
-      ok = EncodePNGPage(port, e.dpi, &textes, &pngs.back());
+      ok = AjoutePagePortEPS(port, e.dpi);
       arret = UserAbortRequested();
     }
     DisposeOffscreenPort(port);
@@ -507,10 +576,6 @@ bool ExporteDocument(Export& e, int32_t total) {
   const TextesPage textes{d.c_str(), t.titre.c_str(), t.auteur.c_str(), t.droits.c_str()};
   if (pdf) ok = FinDocumentPDF(document, f, &textes);
   else if (e.kind == kExportEPS) ok = FinEPS(f) != 0;
-  else {
-    Rect z = e.info.paper;
-    ok = EcritSVGPagesVectorielles(vecteurs, z.right - z.left, z.bottom - z.top, e.largeurMm, e.hauteurMm, f);
-  }
   ok = (std::fclose(f) == 0) && ok;
   SetTypeFichierExport(e.kind, chemin);
   CopieChemin(e.path, chemin);
@@ -527,7 +592,11 @@ bool ExportePages(DocumentPartition* doc, void* contexte) {
     e.resultat = 1;
     return true;
   }
-  if (e.kind == kExportPDF || e.kind == kExportEPS || e.kind == kExportSVGPages) {
+  if (e.kind == kExportSVGPages) {
+    e.resultat = ExporteDocumentSVG(e, total) ? 1 : 0;
+    return e.resultat != 0;
+  }
+  if (e.kind == kExportPDF || e.kind == kExportEPS) {
     e.resultat = ExporteDocument(e, total) ? 1 : 0;
     return e.resultat != 0;
   }
@@ -544,13 +613,9 @@ bool ExportePages(DocumentPartition* doc, void* contexte) {
     if (premier[0] == 0) CopieChemin(premier, chemin);
     const bool arret = UserAbortRequested();
     if (e.kind == kExportSVG) {
-      // One page in vectors.
-      std::vector<std::string> page(1);
-      const Rect z = e.info.paper;
-      ok = PageSVG(e, p, total, &page[0]) &&
-                   EcritSVGPagesVectorielles(page, z.right - z.left, z.bottom - z.top, e.largeurMm, e.hauteurMm, f)
-               ? 1
-               : 0;
+      Handle texte = DocumentPagesSVG(e, p, p, total);
+      ok = texte != nullptr && EcritHandle(texte, f) ? 1 : 0;
+      if (texte != nullptr) IxelDisposeHandle(texte);
     } else {
       PortRecord* port = Page(e, p, total);
       ok = port != nullptr ? EcritPageExportGraphique(doc, e.kind, port, e.dpi, f, p, e.quality) : 0;

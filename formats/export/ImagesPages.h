@@ -1,6 +1,6 @@
 // Writers of page pixels (a 32-bit offscreen, stores blue, green, red, alpha): PNG with text
 // chunks, PDF documents of one Flate-compressed image a page, GIF with a 256-colour palette,
-// SVG pages holding a base64 PNG, and the EPS document of the export.
+// and the EPS document of the export.
 #pragma once
 
 #include <cstdint>
@@ -28,20 +28,6 @@ struct TextesPage {
 bool EncodePNGPage(PortRecord* port, int16_t dpi, const TextesPage* textes, std::vector<uint8_t>* out);
 // A GIF file of the pixels: the exact colours when there are at most 256, else 3-3-2 levels.
 bool EncodeGIFPage(PortRecord* port, std::vector<uint8_t>* out);
-// One SVG document of the pages side by side, each a PNG image of width x height pixels
-// shown at widthMm x heightMm.
-bool EcritSVGPages(const std::vector<std::vector<uint8_t>>& pngs, int32_t width, int32_t height, double widthMm,
-                   double heightMm, FILE* f);
-// One SVG document of the pages side by side, each the SVG elements of one page of width x
-// height on white paper, shown at widthMm x heightMm.
-bool EcritSVGPagesVectorielles(const std::vector<std::string>& pages, int32_t width, int32_t height, double widthMm,
-                               double heightMm, FILE* f);
-// The bytes in base64, appended.
-void AjouteBase64(const std::vector<uint8_t>& in, std::string* out);
-// The SVG elements of a recorded picture, its frame mapped onto rect, in out: lines, shapes,
-// paths and texts as vectors, pixel images as embedded PNG. False when it cannot be read.
-bool PictureVersSVG(Handle picture, const Rect* rect, Handle out);
-
 // A PDF document in memory: pages added one by one (each image Flate-compressed), then
 // written whole with its information dictionary.
 struct DocumentPDF;

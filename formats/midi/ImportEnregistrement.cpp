@@ -15,6 +15,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/midi/LectureMidiInterne.h"

@@ -14,6 +14,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/dialogs/patterns/BibliothequeMotifs.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/tools/accompaniment/MotifsAccompagnement.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/drawing/GrilleAccords.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrams.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/stream/EnregistrementsNatifs.h"
@@ -19,6 +20,7 @@
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/ParamVoix.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "engine/diagrams/DiagrammesPortee.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "formats/musicxml/ImportMusicXML.h"

@@ -18,6 +18,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "toolkit/memory/IxelMemory.h"

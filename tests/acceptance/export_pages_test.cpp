@@ -3,10 +3,16 @@
 // the size dialog sets 200 x 280 mm at 150 dpi; Export with a name ending in .pdf writes one PDF
 // that pdfinfo reads with every page at that size, and with .png one PNG a page of 1181 x 1653
 // pixels whose pixels are those of the PDF's own pages; the ribbon export writes one PNG of the
-// whole score with both staves across it.
+// whole score with both staves across it. A two-page score in D exported as "SVG Multi-pages"
+// (chosen in the save dialog's type pop-up) and as PNG: the SVG document passes xmllint, holds
+// both pages side by side with its text as glyph outlines, and renders (rsvg-convert) with the
+// staff lines and each head at the step its pitch and clef give; every PNG page passes
+// pngcheck, names its software, and shows the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +20,9 @@
 #include "Seance.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenusProgramme.h"
+#include "support/PartitionLignes.h"
 #include "support/PartitionPiano.h"
+#include "support/ScorePixels.h"
 
 namespace acceptance {
 namespace {
@@ -46,11 +54,13 @@ Point OuvreExport(Seance& s, Image* vu) {
   return Point{static_cast<int16_t>(bouton.v - 414), static_cast<int16_t>(bouton.h - 530)};
 }
 
-// Export (Return), then the name typed into the save dialog; the written file's path once it
-// exists and has stopped growing, empty when none came.
-std::string ExportePages(Seance& s, const std::string& nom, const std::string& attendu) {
+// Export (Return), then (after `avantNom` in the save dialog) the name typed into the save
+// dialog; the written file's path once it exists and has stopped growing, empty when none came.
+std::string ExportePages(Seance& s, const std::string& nom, const std::string& attendu,
+                         const std::function<void()>& avantNom = {}) {
   s.Touche("Return");
   s.AttendStable(3000);
+  if (avantNom) avantNom();
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", nom});
   testsupport::Xdotool({"key", "Return"});
@@ -191,6 +201,99 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
   ASSERT_GT(bande.width, 0);
   EXPECT_GT(bande.width, 5000);
   EXPECT_EQ(Portees(bande, bande.width / 2).size(), 2u);
+  s.Quitte();
+}
+
+// The staves of a page and its heads with a stem, left to right in each staff: each head at the
+// step of its pitch in the staff's clef, treble and bass staves in turn.
+void VerifiePage(const Image& page, const std::string& nom) {
+  SCOPED_TRACE(nom);
+  const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(page);
+  ASSERT_GE(portees.size(), 4u) << "two systems of two staves";
+  ASSERT_EQ(portees.size() % 2, 0u);
+  std::vector<std::vector<testsupport::PixelHead>> tetes(portees.size());
+  for (const testsupport::PixelHead& h : testsupport::FindPixelHeads(page, portees))
+    if (h.staff >= 0 && h.stem != 0 && h.stemSpaces > 3 && h.stemSpaces < 4.5) tetes[static_cast<size_t>(h.staff)].push_back(h);
+  for (size_t s = 0; s < tetes.size(); ++s) {
+    std::sort(tetes[s].begin(), tetes[s].end(), [](const auto& a, const auto& b) { return a.cx < b.cx; });
+    ASSERT_GE(tetes[s].size(), 8u) << s;
+    const bool aigu = s % 2 == 0;
+    for (size_t k = 0; k < tetes[s].size(); ++k)
+      EXPECT_EQ(tetes[s][k].step,
+                testsupport::PasPortee((aigu ? testsupport::kAigusLignes : testsupport::kGravesLignes)[k % 4], aigu))
+          << s << " " << k;
+  }
+}
+
+TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
+  for (const char* p : {"xmllint", "rsvg-convert", "pngcheck"})
+    if (!fs::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
+  Seance s;
+  const std::string fichier = s.travail.path + "/score.mus";
+  ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 36));
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  s.AttendStable();
+  Image vu;
+  const Point coin = OuvreExport(s, &vu);
+  ASSERT_GE(coin.h, 0) << "no export dialog";
+  // The save dialog's type pop-up sits 160 rows above and 449 columns left of the export
+  // dialog's Export button; it opens on PDF, the kind of a first export, with "SVG Multi-pages"
+  // one line above.
+  const Point exporter{static_cast<int16_t>(coin.v + 414), static_cast<int16_t>(coin.h + 530)};
+  const std::string svg = ExportePages(s, "out.svg", "out.svg", [&] {
+    testsupport::Clique(s.w, Point{static_cast<int16_t>(exporter.v - 160), static_cast<int16_t>(exporter.h - 449)});
+    s.AttendStable(3000);
+    testsupport::Clique(s.w, Point{static_cast<int16_t>(exporter.v - 179), static_cast<int16_t>(exporter.h - 449)});
+    s.AttendStable(3000);
+  });
+  ASSERT_FALSE(svg.empty()) << s.p.TexteErreurs();
+  const std::string dossier = fs::path(svg).parent_path().string();
+  EXPECT_FALSE(fs::exists(dossier + "/out-1.svg"));
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", svg}), 0) << svg;
+  const std::string texte = testsupport::ReadFileText(svg);
+  // Two A4 pages of 200 x 280 mm in points side by side; text as glyph outlines.
+  EXPECT_NE(texte.find("width=\"1134\" height=\"794\" viewBox=\"0,0,1134,794\""), std::string::npos);
+  EXPECT_NE(texte.find("<!-- VorlanePageStart 0 0 567 794 -->"), std::string::npos);
+  EXPECT_NE(texte.find("<!-- VorlanePageStart 567 0 1134 794 -->"), std::string::npos);
+  {
+    size_t fins = 0;
+    for (size_t at = texte.find("<!-- VorlanePageEnd -->"); at != std::string::npos; at = texte.find("<!-- VorlanePageEnd -->", at + 1))
+      ++fins;
+    EXPECT_EQ(fins, 2u);
+    EXPECT_EQ(texte.find("<text "), std::string::npos);
+    EXPECT_NE(texte.find("<use x="), std::string::npos);
+    EXPECT_NE(texte.find("<path id=\""), std::string::npos);
+    // The music font's symbols come from the SVG font of the installation's Fonts/ folder.
+    EXPECT_NE(texte.find(" : SQuarvel Face 0 File "), std::string::npos);
+    EXPECT_NE(texte.find("/Fonts/SQuarvel.svg Flags 1-0-1 "), std::string::npos) << texte.substr(0, 3000);
+  }
+  // Each page of the rendered document, cut from it.
+  const std::string rendu = s.travail.path + "/rendu.png";
+  ASSERT_EQ(testsupport::RunProgram({"rsvg-convert", "-b", "white", "-z", "2.0833333", "-o", rendu, svg}), 0);
+  Image tout;
+  ASSERT_TRUE(testsupport::ReadPng(rendu, &tout));
+  for (int n = 0; n < 2; ++n) {
+    Image image;
+    image.width = tout.width / 2;
+    image.height = tout.height;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) image.pixels.push_back(tout.At(n * image.width + x, y));
+    VerifiePage(image, "svg page " + std::to_string(n + 1));
+    if (HasFailure()) s.Garde(image, "svg-page-" + std::to_string(n + 1));
+  }
+
+  ASSERT_GE(OuvreExport(s, &vu).h, 0);
+  const std::string png2 = ExportePages(s, "out.png", "out-2.png");
+  ASSERT_FALSE(png2.empty()) << s.p.TexteErreurs();
+  for (int n = 1; n <= 2; ++n) {
+    const std::string page = dossier + "/out-" + std::to_string(n) + ".png";
+    const std::string controle = Sortie(s.travail.path, {"pngcheck", "-v", "-t", page});
+    EXPECT_NE(controle.find("No errors detected"), std::string::npos) << controle;
+    EXPECT_NE(controle.find("keyword: Software\n    Tessaro\n"), std::string::npos) << controle;
+    Image image;
+    ASSERT_TRUE(testsupport::ReadPng(page, &image));
+    VerifiePage(image, page);
+  }
   s.Quitte();
 }
 

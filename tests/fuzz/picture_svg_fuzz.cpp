@@ -1,12 +1,12 @@
-// Pictures turned into SVG: any bytes, as a classic picture and after a 512-byte file header,
-// give either a refusal or SVG elements whose text holds no control byte and no bare '<' in
-// an attribute.
+// Pictures turned into SVG: any bytes, as a picture and after a 512-byte file header, give a
+// document whose text holds no control byte other than tab, CR and LF and no bare '<' in an
+// attribute.
 #include "FuzzSupport.h"
 
 #include <cstring>
 #include <vector>
 
-#include "formats/export/ImagesPages.h"
+#include "formats/vector/SVGWriter.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -16,14 +16,14 @@ void Convertit(const uint8_t* data, size_t size) {
   Handle out = IxelNewHandle(0, FourCC("fuzz"));
   FUZZ_CHECK(out != nullptr);
   const Rect r{0, 0, 300, 200};
-  if (PictureVersSVG(pic, &r, out)) {
+  if (IxelPictureToSVG(pic, &r, out) == 1) {
     const int32_t n = IxelGetHandleSize(out);
     FUZZ_CHECK(n >= 0);
     const char* t = *out;
     bool guillemets = false;
     for (int32_t i = 0; i < n; ++i) {
       const auto c = static_cast<unsigned char>(t[i]);
-      FUZZ_CHECK(c >= 0x20 || c == '\n');
+      FUZZ_CHECK(c >= 0x20 || c == '\n' || c == '\r' || c == '\t');
       if (c == '"') guillemets = !guillemets;
       FUZZ_CHECK(!(guillemets && c == '<'));
     }

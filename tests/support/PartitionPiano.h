@@ -8,7 +8,9 @@
 #include "engine/editing/Metrique.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
+#include "engine/score/ReglagesPortee.h"
 #include "support/PartitionGravee.h"
 #include "support/ProgrammeTessaro.h"
 
@@ -17,19 +19,26 @@ namespace testsupport {
 inline constexpr int kAigusPiano[4] = {72, 74, 76, 77};
 inline constexpr int kGravesPiano[4] = {48, 50, 52, 53};
 
-inline DocumentPartition* GenerePartitionPiano(int16_t measures) {
+// A treble and a bass staff under a brace in 4/4 (in the key when one is given, shown at the
+// start of each staff), `measures` measures of the four quarters of each hand.
+inline DocumentPartition* GenereDeuxPortees(int16_t measures, const int (&aigus)[4], const int (&graves)[4],
+                                            const ArmureRecord* armure = nullptr) {
   PartitionHandle score = nullptr;
   DocumentPartition* doc = NouveauDocumentMesures(measures, &score);
   if (score == nullptr) return doc;
   InitReglagesPageDocument(doc);
   SetSignaturePartition(score, 4, 4);
+  if (armure != nullptr) SetArmurePartition(score, armure, 0);
   PorteeHandle droite = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
   PorteeHandle gauche = CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
   if (droite != nullptr && gauche != nullptr) {
+    if (armure != nullptr)
+      for (PorteeHandle s : {droite, gauche})
+        SetReglagePorteeMesure(s, 0, armure, nullptr, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
     for (int16_t m = 0; m < measures; ++m) {
       for (int k = 0; k < 4; ++k) {
-        AjouteNotesGravees(droite, {{kAigusPiano[k], kNoire}});
-        AjouteNotesGravees(gauche, {{kGravesPiano[k], kNoire}});
+        AjouteNotesGravees(droite, {{aigus[k], kNoire}});
+        AjouteNotesGravees(gauche, {{graves[k], kNoire}});
       }
     }
     AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0);
@@ -38,6 +47,10 @@ inline DocumentPartition* GenerePartitionPiano(int16_t measures) {
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
   return doc;
+}
+
+inline DocumentPartition* GenerePartitionPiano(int16_t measures) {
+  return GenereDeuxPortees(measures, kAigusPiano, kGravesPiano);
 }
 
 // The piano score written to the native file; false when it did not write.

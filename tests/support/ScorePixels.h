@@ -273,7 +273,7 @@ inline std::vector<PixelHead> FindPixelHeads(const Image& image, const std::vect
       PixelHead h;
       h.left = h.right = x;
       h.top = h.bottom = y;
-      long sx = 0, sy = 0, n = 0;
+      long sx = 0, n = 0;
       stack.assign(1, static_cast<int>(i));
       seen[i] = 1;
       while (!stack.empty()) {
@@ -281,7 +281,6 @@ inline std::vector<PixelHead> FindPixelHeads(const Image& image, const std::vect
         stack.pop_back();
         const int px = p % m.width, py = p / m.width;
         sx += px;
-        sy += py;
         ++n;
         h.left = std::min(h.left, px);
         h.right = std::max(h.right, px);

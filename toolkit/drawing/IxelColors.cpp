@@ -435,3 +435,16 @@ Boolean ClassicColorRGB(int32_t constant, RGBColor* out) {
   *out = (*gStandard)->ctTable[index].rgb;
   return 1;
 }
+
+void PatternAverageColor(const uint8_t* pattern, const RGBColor* color, const RGBColor* background, RGBColor* out) {
+  int32_t n = 64;
+  if (pattern != nullptr) {
+    n = 0;
+    for (int i = 0; i < 8; ++i) n += __builtin_popcount(pattern[i]);
+  }
+  auto mix = [n](uint16_t c, uint16_t b) {
+    return static_cast<uint16_t>((static_cast<int32_t>(c) * n + static_cast<int32_t>(b) * (64 - n)) / 64);
+  };
+  *out = RGBColor{mix(color->red, background->red), mix(color->green, background->green),
+                  mix(color->blue, background->blue)};
+}

@@ -35,6 +35,9 @@ typedef ColorTable** CTabHandle;
 typedef Handle ITabHandle;
 
 void RGBForeColor(const RGBColor* color);
+// The colour of an 8 x 8 pattern of colour over background: the colour for a null or
+// all-ones pattern, else each component weighted by the share of set bits.
+void PatternAverageColor(const uint8_t* pattern, const RGBColor* color, const RGBColor* background, RGBColor* out);
 void RGBBackColor(const RGBColor* color);
 // A classic constant (0..415, slot = constant / 32) looked up in the port's table.
 void ForeColor(int32_t color);

@@ -6,7 +6,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "support/PagesMiseEnPage.h"
 #include "engine/score/Document.h"
-#include "formats/export/DocumentSVG.h"
+#include "formats/vector/SVGWriter.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreFixture.h"
 #include "support/TempFolder.h"
@@ -51,18 +51,21 @@ TEST_F(PagesSVG, RangesOfAThreePageScore) {
     else EXPECT_LE(r.right, 0);
     std::string svg = Texte(h);
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
-    std::string w = "width=\"" + std::to_string(c.width) + "\" height=\"1415\"";
+    // No page: the document has no extent.
+    std::string w = "width=\"" + std::to_string(c.width) + "\" height=\"" + (c.pages > 0 ? "1415" : "0") + "\"";
     EXPECT_NE(svg.find(w), std::string::npos) << svg;
     size_t n = 0;
-    for (size_t p = svg.find("<g "); p != std::string::npos; p = svg.find("<g ", p + 1)) ++n;
+    for (size_t p = svg.find("<!-- VorlanePageStart "); p != std::string::npos;
+         p = svg.find("<!-- VorlanePageStart ", p + 1))
+      ++n;
     EXPECT_EQ(n, static_cast<size_t>(c.pages));
     if (c.pages == 3) {
-      EXPECT_NE(svg.find("translate(2000 0)"), std::string::npos);
+      EXPECT_NE(svg.find("<!-- VorlanePageStart 2000 0 3000 1415 -->"), std::string::npos);
       std::string p = dossier.File("pages.svg");
       FILE* f = fopen(p.c_str(), "wb");
       fwrite(svg.data(), 1, svg.size(), f);
       fclose(f);
-      int status = testsupport::RunProgram({"xmllint", "--noout", p});
+      int status = testsupport::RunProgram({"xmllint", "--noout", "--nonet", p});
       if (status == 127) GTEST_SKIP() << "xmllint is missing (libxml2-utils)";
       EXPECT_EQ(status, 0);
     }

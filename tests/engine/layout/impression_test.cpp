@@ -7,7 +7,7 @@
 
 #include "engine/editing/Defilement.h"
 #include "engine/files/PagesSVG.h"
-#include "formats/export/DocumentSVG.h"
+#include "formats/vector/SVGWriter.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/DessinPages.h"

@@ -27,6 +27,7 @@
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
+#include "support/PartitionLignes.h"
 #include "support/PartitionPiano.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScorePixels.h"
@@ -293,9 +294,9 @@ TEST_F(ExportGraphique, EachPictureKindIsReadByItsOutsideReader) {
   EXPECT_EQ(differents, 0);
   if (Installe("xmllint")) {
     ASSERT_EQ(Exporte(kExportSVG, 72, 1, 1), 1);
-    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("score-1.svg")}), 0);
+    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", dossier.Sub("score-1.svg")}), 0);
     ASSERT_EQ(Exporte(kExportSVGPages, 72, 1, 9, "tout"), 1);
-    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
+    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", dossier.Sub("tout.svg")}), 0);
     EXPECT_EQ(testsupport::ReadFileText(dossier.Sub("tout.svg")).find("data:image/png"), std::string::npos);
   }
   // The PICT file with its 512-byte header, read by netpbm's reader, else by ImageMagick's
@@ -664,77 +665,54 @@ TEST_F(ExportGraphique, GraphicObjectsAreDrawnOnTheirPage) {
   EXPECT_GT(encre(avecTexte, 0, 0, nu.width / 2, nu.height / 4), encre(nu, 0, 0, nu.width / 2, nu.height / 4) + 100);
 }
 
+// Rows with a dark run of more than 200 pixels across, as the middles of their bands.
+std::vector<double> LignesLongues(const testsupport::Image& page) {
+  std::vector<double> lignes;
+  auto noirs = [&](int y) {
+    int n = 0;
+    for (int x = 0; x < page.width; ++x)
+      if ((page.At(x, y) & 0xFF) < 0x80) ++n;
+    return n;
+  };
+  for (int y = 0; y < page.height; ++y) {
+    if (noirs(y) <= 200) continue;
+    int fin = y;
+    while (fin + 1 < page.height && noirs(fin + 1) > 200) ++fin;
+    lignes.push_back((y + fin + 1) / 2.0);
+    y = fin;
+  }
+  return lignes;
+}
+
 TEST_F(ExportGraphique, SvgPagesAreVectorsLaidWhereTheProgramDrawsThePage) {
-  if (!Installe("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  if (!Installe("xmllint") || !Installe("rsvg-convert")) GTEST_SKIP() << "xmllint or rsvg-convert is not installed";
   Piano(40);
   if (HasFatalFailure()) return;
   ASSERT_EQ(Exporte(kExportSVG, 72, 1, 1), 1);
-  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("score-1.svg")}), 0);
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", dossier.Sub("score-1.svg")}), 0);
   const std::string svg = testsupport::ReadFileText(dossier.Sub("score-1.svg"));
-  // Long horizontal strokes (the staff lines), from the SVG's rectangles and lines.
-  std::vector<double> lignesSvg;
-  const std::regex rect(R"re(<rect x="([-\d.]+)" y="([-\d.]+)" width="([\d.]+)" height="([\d.]+)")re");
-  const std::regex ligne(R"re(<line x1="([-\d.]+)" y1="([-\d.]+)" x2="([-\d.]+)" y2="([-\d.]+)" stroke="[^"]*" stroke-width="([\d.]+)")re");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it) {
-    const double w = std::stod((*it)[3]), h = std::stod((*it)[4]);
-    if (w > 200 && h <= 3) lignesSvg.push_back(std::stod((*it)[2]) + h / 2);
-  }
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), ligne); it != std::sregex_iterator(); ++it) {
-    const double x1 = std::stod((*it)[1]), y1 = std::stod((*it)[2]), x2 = std::stod((*it)[3]), y2 = std::stod((*it)[4]);
-    if (std::abs(x2 - x1) > 200 && std::abs(y2 - y1) < 0.5) lignesSvg.push_back(y1);
-  }
-  std::sort(lignesSvg.begin(), lignesSvg.end());
-  // The same from the program's own drawing of the page: rows with a dark run across.
-  const testsupport::Image page = PagePropre(1, 72);
-  std::vector<double> lignesPage;
-  for (int y = 0; y < page.height; ++y) {
-    int noirs = 0;
-    for (int x = 0; x < page.width; ++x)
-      if ((page.At(x, y) & 0xFF) < 0x80) ++noirs;
-    if (noirs <= 200) continue;
-    int fin = y;
-    while (fin + 1 < page.height) {
-      int n = 0;
-      for (int x = 0; x < page.width; ++x)
-        if ((page.At(x, fin + 1) & 0xFF) < 0x80) ++n;
-      if (n <= 200) break;
-      ++fin;
-    }
-    lignesPage.push_back((y + fin + 1) / 2.0);
-    y = fin;
-  }
-  ASSERT_GE(lignesPage.size(), 10u) << "two staves at least";
-  ASSERT_EQ(lignesSvg.size(), lignesPage.size());
-  for (size_t i = 0; i < lignesPage.size(); ++i) EXPECT_NEAR(lignesSvg[i], lignesPage[i], 1.5) << i;
-  // An outside renderer draws the staff lines there too.
-  if (Installe("convert")) {
-    ASSERT_EQ(testsupport::RunProgram({"convert", "-density", "72", dossier.Sub("score-1.svg"), dossier.Sub("svg.png")}), 0);
-    testsupport::Image rendu;
-    ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("svg.png"), &rendu));
-    EXPECT_NEAR(rendu.width, page.width, 2);
-    for (const double y : lignesPage) {
-      int meilleur = 0;
-      for (int dy = -2; dy <= 2; ++dy) {
-        int noirs = 0;
-        for (int x = 0; x < rendu.width; ++x)
-          if ((rendu.At(x, static_cast<int>(y) + dy) & 0xFF) < 0x80) ++noirs;
-        meilleur = std::max(meilleur, noirs);
-      }
-      EXPECT_GT(meilleur, 200) << "staff line at " << y;
-    }
-  }
-  // The notes and clefs are the music font's glyphs as text, the font travelling with the file.
-  EXPECT_NE(svg.find("<text "), std::string::npos);
-  EXPECT_NE(svg.find("font-family=\"SQuarvel\""), std::string::npos);
-  EXPECT_NE(svg.find("@font-face { font-family: \"SQuarvel\"; src: url(data:font/ttf;base64,AAEAAA"), std::string::npos);
+  EXPECT_NE(svg.find("width=\"567\" height=\"794\" viewBox=\"0,0,567,794\""), std::string::npos);
   EXPECT_EQ(svg.find("data:image/png"), std::string::npos);
-  // Every page side by side in one document, each its own viewport.
+  EXPECT_NE(svg.find("<line "), std::string::npos);
+  // The page in points, rendered by an outside reader, has the staff lines of the program's own page.
+  const std::vector<double> lignesPage = LignesLongues(PagePropre(1, 72));
+  ASSERT_GE(lignesPage.size(), 10u) << "two staves at least";
+  ASSERT_EQ(testsupport::RunProgram({"rsvg-convert", "-b", "white", "-o", dossier.Sub("svg.png"), dossier.Sub("score-1.svg")}), 0);
+  testsupport::Image rendu;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("svg.png"), &rendu));
+  EXPECT_EQ(rendu.width, 567);
+  const std::vector<double> lignesRendu = LignesLongues(rendu);
+  ASSERT_EQ(lignesRendu.size(), lignesPage.size());
+  for (size_t i = 0; i < lignesPage.size(); ++i) EXPECT_NEAR(lignesRendu[i], lignesPage[i], 1.5) << i;
+  // Every page side by side in one document.
   ASSERT_EQ(Exporte(kExportSVGPages, 72, 1, 99, "tout"), 1);
   const std::string tout = testsupport::ReadFileText(dossier.Sub("tout.svg"));
-  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", dossier.Sub("tout.svg")}), 0);
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", dossier.Sub("tout.svg")}), 0);
   size_t pages = 0;
-  for (size_t at = tout.find("<svg id=\"page"); at != std::string::npos; at = tout.find("<svg id=\"page", at + 1))
+  for (size_t at = tout.find("<!-- VorlanePageStart "); at != std::string::npos;
+       at = tout.find("<!-- VorlanePageStart ", at + 1))
     ++pages;
+  EXPECT_NE(tout.find("<!-- VorlanePageStart 567 0 1134 794 -->"), std::string::npos);
   InfoPapier info{0, 72, 72, ZoneExport(2000, 2800, 72)};
   EnregistrementSauve* sauve = PousseEnregistrementImpression(&info);
   struct C {
@@ -751,6 +729,93 @@ TEST_F(ExportGraphique, SvgPagesAreVectorsLaidWhereTheProgramDrawsThePage) {
   InvalideMiseEnPage(doc);
   EXPECT_GE(c.n, 2);
   EXPECT_EQ(pages, static_cast<size_t>(c.n));
+}
+
+// One page three ways at 150 dpi: drawn by the program, written as SVG and rendered by an
+// outside reader, written as PNG: the same staff lines, the same heads at the staff steps their
+// pitches and clefs give, and the title as ink in its place.
+TEST_F(ExportGraphique, OneScorePageThreeWays) {
+  if (!Installe("rsvg-convert") || !Installe("xmllint")) GTEST_SKIP() << "rsvg-convert or xmllint is not installed";
+  doc = testsupport::GenerePartitionLignes(12);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(GetPageSetupDocument(doc, 0, &Reglages()));
+  doc->metriquesPages.echellePage = Reglages().Scale;
+  const testsupport::Image ecran = PagePropre(1, 150);
+  ASSERT_EQ(Exporte(kExportSVG, 150, 1, 1), 1);
+  const std::string svg = dossier.Sub("score-1.svg");
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", svg}), 0);
+  // The page is in points: 150 dpi is a zoom of 150 / 72.
+  ASSERT_EQ(testsupport::RunProgram({"rsvg-convert", "-b", "white", "-z", "2.0833333", "-o", dossier.Sub("rendu.png"), svg}), 0);
+  testsupport::Image rendu, png;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("rendu.png"), &rendu));
+  ASSERT_EQ(Exporte(kExportPNG, 150, 1, 1), 1);
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("score-1.png"), &png));
+  EXPECT_NEAR(rendu.width, ecran.width, 1);
+  EXPECT_NEAR(rendu.height, ecran.height, 2);
+
+  // Every head of the score has a stem of three and a half spaces; the clefs and the key's
+  // sharps, which may pass for heads, have none of that length.
+  auto tetesAvecHampe = [](const testsupport::Image& im, const std::vector<testsupport::PixelStaff>& p) {
+    std::vector<testsupport::PixelHead> t;
+    for (const testsupport::PixelHead& h : testsupport::FindPixelHeads(im, p))
+      if (h.stem != 0 && h.stemSpaces > 3 && h.stemSpaces < 4.5) t.push_back(h);
+    std::sort(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.staff != b.staff ? a.staff < b.staff : a.cx < b.cx; });
+    return t;
+  };
+  const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(ecran);
+  ASSERT_GE(portees.size(), 4u) << "two systems of two staves";
+  const std::vector<testsupport::PixelHead> tetes = tetesAvecHampe(ecran, portees);
+  for (const auto& [nom, image] : {std::pair{"svg", &rendu}, std::pair{"png", &png}}) {
+    SCOPED_TRACE(nom);
+    const std::vector<testsupport::PixelStaff> p = testsupport::FindPixelStaves(*image);
+    ASSERT_EQ(p.size(), portees.size());
+    for (size_t i = 0; i < p.size(); ++i)
+      for (int l = 0; l < 5; ++l) EXPECT_NEAR(p[i].lines[l], portees[i].lines[l], 1.5) << i << " " << l;
+    const std::vector<testsupport::PixelHead> t = tetesAvecHampe(*image, p);
+    ASSERT_EQ(t.size(), tetes.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+      EXPECT_NEAR(t[i].cx, tetes[i].cx, 2) << i;
+      EXPECT_NEAR(t[i].cy, tetes[i].cy, 2) << i;
+      EXPECT_EQ(t[i].step, tetes[i].step) << i;
+      EXPECT_EQ(t[i].ledgers, tetes[i].ledgers) << i;
+    }
+  }
+  // Each staff's heads, left to right, at the steps of the pitches in its clef.
+  std::vector<std::vector<int>> pas(portees.size());
+  for (const testsupport::PixelHead& h : tetes)
+    if (h.staff >= 0) pas[static_cast<size_t>(h.staff)].push_back(h.step);
+  for (size_t s = 0; s < pas.size(); ++s) {
+    SCOPED_TRACE(s);
+    ASSERT_GE(pas[s].size(), 8u);
+    const bool aigu = s % 2 == 0;
+    for (size_t k = 0; k < pas[s].size(); ++k)
+      EXPECT_EQ(pas[s][k], testsupport::PasPortee((aigu ? testsupport::kAigusLignes : testsupport::kGravesLignes)[k % 4], aigu)) << k;
+  }
+  // The title: ink above the first staff where the program draws it.
+  auto encre = [](const testsupport::Image& im, int top, int bottom) {
+    int n = 0;
+    Rect b{32767, 32767, -1, -1};
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < im.width; ++x)
+        if (testsupport::IsDarkPixel(im.At(x, y))) {
+          ++n;
+          b.left = std::min<int16_t>(b.left, static_cast<int16_t>(x));
+          b.right = std::max<int16_t>(b.right, static_cast<int16_t>(x));
+          b.top = std::min<int16_t>(b.top, static_cast<int16_t>(y));
+          b.bottom = std::max<int16_t>(b.bottom, static_cast<int16_t>(y));
+        }
+    return std::pair{n, b};
+  };
+  const int haut = static_cast<int>(portees[0].lines[0] - 3 * portees[0].space);
+  const auto [n0, b0] = encre(ecran, 0, haut);
+  const auto [n1, b1] = encre(rendu, 0, haut);
+  ASSERT_GT(n0, 200) << "no title drawn";
+  EXPECT_GT(n1, n0 / 2);
+  EXPECT_LT(n1, n0 * 2);
+  EXPECT_NEAR(b1.left, b0.left, 3);
+  EXPECT_NEAR(b1.right, b0.right, 3);
+  EXPECT_NEAR(b1.top, b0.top, 3);
+  EXPECT_NEAR(b1.bottom, b0.bottom, 3);
 }
 
 TEST_F(ExportGraphique, ADocumentWhoseProtectionForbidsGraphicExportIsRefused) {

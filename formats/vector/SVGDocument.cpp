@@ -1,0 +1,298 @@
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "formats/vector/SVGWriter.h"
+#include "formats/vector/SVGWriterState.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelFloatPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelMouseKeys.h"
+
+namespace {
+
+SVGWriterState InitialState() {
+  SVGWriterState s{};
+  s.fontsFolderId = -1;
+  s.currentFontNumber = -1;
+  s.textSize = 12;
+  s.opacity = 1;
+  s.backColor = 0xFFFFFF;
+  s.penWidth = s.penSizeH = s.penSizeV = 1;
+  return s;
+}
+
+SVGWriterState gSVG = InitialState();
+
+void ResetSVGWriter() {
+  SVGBufferDispose(&gSVG.defs);
+  gSVG = InitialState();
+}
+
+[[maybe_unused]] const bool kSVGWriterReset = RegisterStateReset(StateLayer::kUpper, ResetSVGWriter);
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void AppendHeader(int32_t w, int32_t h) {
+  SVGWriterState& s = SVGState();
+  char b[400];
+  const int n = std::snprintf(b, sizeof b,
+                              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<svg xml:space=\"preserve\" "
+                              "xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                              "version=\"1.1\" width=\"%ld\" height=\"%ld\" viewBox=\"0,0,%ld,%ld\">\n",
+                              static_cast<long>(w), static_cast<long>(h), static_cast<long>(w), static_cast<long>(h));
+  SVGBufferPrepend(&s.defs, b, n);
+  SVGBufferAppend(&s.defs, "\r\n", 2);
+}
+
+void AttachOut(Handle out) {
+  SVGWriterState& s = SVGState();
+  SVGBufferAttach(&s.out, out);
+}
+
+int32_t Truncated(float v) { return static_cast<int32_t>(v); }
+
+}  // namespace
+
+SVGWriterState& SVGState() { return gSVG; }
+
+void SVGTrimNumbers(std::string* text) {
+  std::string& t = *text;
+  if (t.size() < 2 || (t[0] == '<' && t[1] == '?')) return;
+  // Written in place: the kept text t[0, w) never passes the read position.
+  size_t w = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (i > 0 && !IsDigit(c) && c != '.') {
+      while (w > 0 && (t[w - 1] == '0' || t[w - 1] == '.')) {
+        if (t[w - 1] != '.') {
+          size_t j = w - 1;
+          while (j > 0 && IsDigit(t[j - 1])) --j;
+          if (j == 0 || t[j - 1] != '.') break;
+        }
+        --w;
+      }
+    }
+    t[w++] = c;
+  }
+  t.resize(w);
+}
+
+const std::string& SVGFormat(const char* format, ...) {
+  std::string& t = SVGState().text;
+  va_list a;
+  va_start(a, format);
+  va_list b;
+  va_copy(b, a);
+  char small[512];
+  const int n = std::vsnprintf(small, sizeof small, format, a);
+  va_end(a);
+  if (n < 0) {
+    t.clear();
+  } else if (static_cast<size_t>(n) < sizeof small) {
+    t.assign(small, static_cast<size_t>(n));
+  } else {
+    t.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(t.data(), t.size(), format, b);
+    t.resize(static_cast<size_t>(n));
+  }
+  va_end(b);
+  SVGTrimNumbers(&t);
+  return t;
+}
+
+void SVGOut(const std::string& text) {
+  SVGBufferAppend(&SVGState().out, text.data(), static_cast<int32_t>(text.size()));
+}
+void SVGOutText(const char* text) { SVGBufferAppendText(&SVGState().out, text); }
+
+void SVGDefsLine(const std::string& text) {
+  SVGWriterState& s = SVGState();
+  SVGBufferAppend(&s.defs, text.data(), static_cast<int32_t>(text.size()));
+  SVGBufferAppendByte(&s.defs, '\r');
+}
+
+void SVGEscapeXML(const char* text, int32_t n, std::string* out) {
+  for (int32_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '&': *out += "&amp;"; break;
+      case '<': *out += "&lt;"; break;
+      case '>': *out += "&gt;"; break;
+      case '"': *out += "&quot;"; break;
+      case '\'': *out += "&apos;"; break;
+      default:
+        if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') out->push_back(static_cast<char>(c));
+    }
+  }
+}
+
+std::string SVGFontId(int32_t key) {
+  char b[40];
+  if (key >= 0 && key < 0x10000)
+    std::snprintf(b, sizeof b, "%X", static_cast<unsigned>(key));
+  else
+    std::snprintf(b, sizeof b, "%d-%X", static_cast<int>(key >> 16), static_cast<unsigned>(key & 0xFFFF));
+  return SVGState().idPrefix + std::string(b);
+}
+
+void SVGResetDocument() {
+  SVGWriterState& s = SVGState();
+  // What a document left unfinished made goes.
+  SVGDropDocumentFonts();
+  s.clipOpen = false;
+  s.clipCache.clear();
+  // XML name characters, and no '.' that the number trimming could take for a decimal point.
+  static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-";
+  const uint32_t a = static_cast<uint32_t>(Random()) ^ TickCount();
+  const auto low = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(Random())));
+  const uint32_t v = ((a << 16) | low) ^ TickCount();
+  for (int k = 0; k < 5; ++k) s.idPrefix[k] = kAlphabet[(v >> (5 * k)) & 63];
+  s.idPrefix[5] = '-';
+  s.idPrefix[6] = 0;
+  s.gradient = SVGGradient{};
+  s.gradientCache.clear();
+  s.penSizeV = s.penSizeH = s.penWidth = 1;
+  s.foreColor = 0;
+  s.backColor = 0xFFFFFF;
+  SVGBufferDispose(&s.defs);
+  if (SVGBufferNew(&s.defs, 100006)) SVGBufferAppend(&s.defs, "<defs>\r", 7);
+}
+
+void SVGPlayPage(Handle picture, const float frame[4]) {
+  SVGWriterState& s = SVGState();
+  s.face = 0;
+  s.rotation = 0;
+  s.textSize = 12;
+  s.clipOpen = false;
+  s.opacity = 1;
+  s.backColor = 0xFFFFFF;
+  s.foreColor = 0;
+  s.penWidth = 1;
+  s.penSizeH = s.penSizeV = 0;
+  s.textX = s.textY = 0;
+  s.currentFontNumber = -1;
+  s.fontFamily.clear();
+  s.gradient = SVGGradient{};
+  std::vector<SVGPageFont> fonts;
+  s.pageFonts = &fonts;
+  s.pageRect = RectF{frame[0], frame[1], frame[2], frame[3]};
+
+  SVGOut(SVGFormat("<!-- %s %ld %ld %ld %ld -->\r\n", "VorlanePageStart", static_cast<long>(Truncated(frame[0])),
+                   static_cast<long>(Truncated(frame[1])), static_cast<long>(Truncated(frame[2])),
+                   static_cast<long>(Truncated(frame[3]))));
+  if (picture != nullptr) {
+    PictCallbacks cb{};
+    cb.line = SVGLineCallback;
+    cb.clip = SVGClipCallback;
+    cb.shape = SVGShapeCallback;
+    cb.text = SVGTextCallback;
+    cb.pixels = SVGImageCallback;
+    // The player keeps its pen and colours in a port: a scratch one when none is current.
+    PortRecord* scratch = CurrentPort() == nullptr ? NewOffscreenPort(1, 1, 32, 1) : nullptr;
+    GrafPtr saved = nullptr;
+    if (scratch != nullptr) {
+      GetPort(&saved);
+      SetPort(scratch);
+    }
+    IxelPlayPicture(picture, &s.pageRect, &fonts, &cb, 0);
+    if (scratch != nullptr) {
+      SetPort(saved);
+      DisposeOffscreenPort(scratch);
+    }
+  }
+  if (s.clipOpen) {
+    SVGOutText("</g>\r\n");
+    s.clipOpen = false;
+  }
+  SVGOut(SVGFormat("<!-- %s -->\r\n", "VorlanePageEnd"));
+  s.pageFonts = nullptr;
+}
+
+void SVGFinishDocument() {
+  SVGWriterState& s = SVGState();
+  SVGDefsLine("<!-- Font list -->");
+  for (size_t n = 0; n < s.fontTable.size(); ++n) {
+    const SVGFontRecord& f = s.fontTable[n];
+    // Names and paths come from files: no "--" may end the comment early.
+    std::string name, path;
+    SVGEscapeXML(f.name.data(), static_cast<int32_t>(f.name.size()), &name);
+    SVGEscapeXML(f.filePath.data(), static_cast<int32_t>(f.filePath.size()), &path);
+    for (std::string* t : {&name, &path})
+      for (size_t at = t->find("--"); at != std::string::npos; at = t->find("--", at)) t->replace(at, 2, "-_");
+    const std::string head = "<!-- Font " + std::to_string(n) + " ID " + SVGFontId(f.key) + " : ";
+    char tail[200];
+    std::snprintf(tail, sizeof tail, " Flags %d-%d-%d Charcode %x - %x Data size %d -->", f.inUse, f.failed, f.loaded,
+                  static_cast<unsigned>(f.firstCode), static_cast<unsigned>(f.lastCode),
+                  static_cast<int>(f.data.size()));
+    SVGDefsLine(head + name + " Face " + std::to_string(f.face) + " File " + path + tail);
+  }
+  for (SVGGlyphRecord& g : s.glyphTable) {
+    if (!g.hasOutline) continue;
+    std::string d;
+    SVGEscapeXML(g.outline.data(), static_cast<int32_t>(g.outline.size()), &d);
+    char code[16];
+    std::snprintf(code, sizeof code, "-%X", static_cast<unsigned>(g.code));
+    SVGDefsLine("<path id=\"" + SVGFontId(g.fontKey) + code + "\" d=\"" + d +
+                "\"  stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+  }
+  s.glyphTable.clear();
+  s.glyphTable.shrink_to_fit();
+  s.glyphIndex.clear();
+  SVGDefsLine("</defs>");
+  if (s.clipOpen) {
+    SVGOutText("</g>\r\n");
+    s.clipOpen = false;
+  }
+  SVGOutText("</svg>\r\n");
+  SVGBufferPrepend(&s.out, SVGBufferData(&s.defs), s.defs.used);
+  SVGBufferDispose(&s.defs);
+  s.clipCache.clear();
+  s.gradientCache.clear();
+  SVGDropDocumentFonts();
+  SVGBufferFinish(&s.out);
+}
+
+void IxelSVGBeginDocument(Handle out) {
+  SVGWriterState& s = SVGState();
+  AttachOut(out);
+  std::memset(s.firstPage, 0, sizeof s.firstPage);
+  std::memset(s.pageFrame, 0, sizeof s.pageFrame);
+  SVGResetDocument();
+}
+
+int16_t IxelSVGAddPage(Handle picture, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  SVGWriterState& s = SVGState();
+  float frame[4] = {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                    static_cast<float>(bottom)};
+  if (s.firstPage[3] == 0) {
+    const float first[4] = {frame[1], frame[0], frame[3], frame[2]};
+    std::memcpy(s.firstPage, first, sizeof first);
+    std::memcpy(s.pageFrame, first, sizeof first);
+  } else {
+    frame[0] += s.pageFrame[3];
+    frame[2] += s.pageFrame[3];
+  }
+  SVGPlayPage(picture, frame);
+  s.pageFrame[3] = frame[2];
+  return 1;
+}
+
+void IxelSVGEndDocument() {
+  SVGWriterState& s = SVGState();
+  AppendHeader(Truncated(s.pageFrame[3] - s.firstPage[1]), Truncated(s.firstPage[2] - s.firstPage[0]));
+  SVGFinishDocument();
+}
+
+int16_t IxelPictureToSVG(Handle picture, const Rect* rect, Handle out) {
+  AttachOut(out);
+  SVGResetDocument();
+  AppendHeader(rect->right - rect->left, rect->bottom - rect->top);
+  const float frame[4] = {static_cast<float>(rect->left), static_cast<float>(rect->top),
+                          static_cast<float>(rect->right), static_cast<float>(rect->bottom)};
+  SVGPlayPage(picture, frame);
+  SVGFinishDocument();
+  return 1;
+}
