@@ -122,7 +122,9 @@ TEST_F(Acceptance, TiesAndSlursAreMadeWithTheLinkToolFromItsKeyAndItsPalette) {
   EXPECT_LE(EncreEntre(tapees, defait, tetes[0], tetes[1], portees[0]), 1) << (s.Garde(defait, "links-undone"), "the tie stayed");
   EXPECT_TRUE(s.Change([&] { s.Touche("ctrl+y"); }, &refait)) << "Redo changed nothing";
   EXPECT_GE(EncreEntre(tapees, refait, tetes[0], tetes[1], portees[0]), 4) << (s.Garde(refait, "links-redone"), "the tie did not come back");
-  s.Clic(Centre(tetes[2]));
+  // The first click of a link shows nothing until the pointer moves: no change to wait for.
+  testsupport::Clique(s.w, Centre(tetes[2]));
+  s.AttendStable();
   Image coule;
   EXPECT_TRUE(s.Change([&] { testsupport::Clique(s.w, Centre(tetes[4])); }, &coule)) << "the slur did not show";
   EXPECT_GE(EncreEntre(lie, coule, tetes[2], tetes[4], portees[0]), 8) << (s.Garde(coule, "links-slur"), "no slur over D E F");
