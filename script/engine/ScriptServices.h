@@ -1,0 +1,20 @@
+// Engine services the script objects call whose own modules come later (least forms).
+#pragma once
+
+#include <cstdint>
+
+#include "script/engine/ScriptEngine.h"
+
+// The catalogue entry of the running script: its name ("" when none) and version (0).
+const char* RunningCatalogueScriptName();
+int32_t RunningCatalogueScriptVersion();
+// Starts the catalogue script of that name (any case); false when there is none.
+bool RunCatalogueScript(const char* name);
+// The script editor window of a script file; false when none shows it.
+bool OpenScriptFile(const char* path);
+// The open script floating window of a script name (any case), or null; closing it after its
+// exit handling: 1 when it closed.
+void* FindScriptFloatingWindow(const char* name);
+int32_t CloseScriptFloatingWindow(void* window);
+// Recomputes and redraws every shown score a script changed, and clears its mark.
+void UpdateScriptChangedScores();

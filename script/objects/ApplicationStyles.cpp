@@ -1,0 +1,261 @@
+// Global functions on encoded and styled strings.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+#include <lua5.1/lua.h>
+}
+
+#include "engine/layout/Zoom.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/TextStyleRecord.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
+#include "script/engine/ScriptServices.h"
+#include "script/objects/ApplicationInternal.h"
+#include "script/objects/ScriptColours.h"
+#include "toolkit/encodings/IxelEncodingCodes.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/text/IxelTEStyle.h"
+
+namespace {
+
+constexpr int16_t kStyleZoom = 72;
+const char kFaceLetters[] = "BIUOSCE";
+
+uint8_t FaceFromLetters(const char* letters) {
+  uint8_t face = 0;
+  for (const char* p = letters; *p; ++p) {
+    const char* at = strchr(kFaceLetters, *p & ~0x20);
+    if (at != nullptr && *p != 0) face = static_cast<uint8_t>(face | (1u << (at - kFaceLetters)));
+  }
+  return face;
+}
+
+void LettersFromFace(uint8_t face, char* out) {
+  char* p = out;
+  for (int i = 0; i < 7; ++i)
+    if (face & (1u << i)) *p++ = kFaceLetters[i];
+  if (p == out) *p++ = 'N';
+  *p = 0;
+}
+
+// Pushes a block from the engine's styled-text calls and frees it; "" for null.
+void PushStyledBlock(ScriptState* state, char* block) {
+  lua_pushstring(state, block ? block : "");
+  if (block) DisposeTextPtr(block);
+}
+
+// The zoom forced to 100 % while a styled string is read or built.
+struct ZoomAt72 {
+  int16_t saved;
+};
+ZoomAt72 ForceZoom() {
+  ZoomAt72 z{GetZoomResolution()};
+  SetZoomResolution(kStyleZoom);
+  return z;
+}
+void RestoreZoom(ZoomAt72 z) { SetZoomResolution(z.saved); }
+
+// The style of SetStringStyle from its arguments over the style in force at the range's start.
+void ApplyStyleArguments(ScriptState* state, int count, TextStyleRecord* style) {
+  if (count >= 4 && lua_type(state, 4) == LUA_TSTRING) {
+    int16_t number = 0;
+    GetIDFontSelonNom(lua_tostring(state, 4), &number, nullptr);
+    style->font = number;
+  }
+  if (count >= 5 && lua_type(state, 5) == LUA_TSTRING) style->face = FaceFromLetters(lua_tostring(state, 5));
+  if (count >= 6) {
+    if (lua_type(state, 6) == LUA_TNUMBER && lua_tonumber(state, 6) != -1)
+      style->size = static_cast<int16_t>(lua_tonumber(state, 6));
+    else if (lua_type(state, 6) == LUA_TSTRING)
+      style->size = static_cast<int16_t>(style->size + atoi(lua_tostring(state, 6)));
+  }
+  if (count >= 7 && lua_isstring(state, 7) && strcmp(lua_tostring(state, 7), "-1") != 0) {
+    RGBColor c;
+    ParseHexColor(lua_tostring(state, 7), &c);
+    style->red = c.red;
+    style->green = c.green;
+    style->blue = c.blue;
+  }
+}
+
+}  // namespace
+
+int VSConvertStringEncoding(ScriptState* state) {
+  const int count = lua_gettop(state);
+  if (count < 3) return 0;
+  const char* text = GetRawStringArg(state, 1);
+  const int32_t from = GetIntArg(state, 2);
+  const int32_t to = GetIntArg(state, 3);
+  if (from == 4) text = StyledTextPlainPart(text);
+  const int32_t savedCharset = GetHTMLCharset();
+  if (from == 3) SetHTMLCharset(count >= 4 ? GetIntArg(state, 4) : static_cast<int16_t>(to));
+  int32_t outCount = 0;
+  void* converted = ConvertTextEncoding(text, 0, static_cast<int32_t>(strlen(text)) + 1,
+                                        static_cast<TextEncodingCode>(from), static_cast<TextEncodingCode>(to), &outCount);
+  if (from == 3) SetHTMLCharset(savedCharset);
+  if (converted == nullptr) return 0;
+  const char* bytes = static_cast<const char*>(converted);
+  const bool blanks = from != 3 && to == 3 && count >= 4 && (GetIntArg(state, 4) & 0xFF) != 0;
+  const bool returns = from != 3 && to == 3 && count >= 5 && (GetIntArg(state, 5) & 0xFF) != 0;
+  if (to >= 6) {
+    lua_pushlstring(state, bytes, outCount > 1 ? static_cast<size_t>(outCount - 1) * 2 : 0);
+  } else if (blanks || returns) {
+    lua_pushliteral(state, "");
+    for (const char* p = bytes; *p; ++p) {
+      if (blanks && *p == ' ') lua_pushliteral(state, "%20");
+      else if (returns && *p == '\r') lua_pushliteral(state, "<br>");
+      else lua_pushlstring(state, p, 1);
+      lua_concat(state, 2);
+    }
+  } else {
+    lua_pushstring(state, bytes);
+  }
+  ReleaseConvertedString(converted);
+  return 1;
+}
+
+int VSPurgeStringStyle(ScriptState* state) {
+  if (lua_gettop(state) != 1) return 0;
+  lua_pushstring(state, StyledTextPlainPart(GetRawStringArg(state, 1)));
+  return 1;
+}
+
+int VSSetStringStyle(ScriptState* state) {
+  const int count = lua_gettop(state);
+  const char* text = count >= 1 ? GetRawStringArg(state, 1) : "";
+  const char* plain = StyledTextPlainPart(text);
+  if (plain[0] == 0) {
+    lua_pushliteral(state, "");
+    return 1;
+  }
+  const int32_t characters = NbCaracteresUTF8(plain, static_cast<int32_t>(strlen(plain)));
+  int32_t first = count >= 2 ? GetIntArg(state, 2) : 1;
+  int32_t last = count >= 3 ? GetIntArg(state, 3) : characters;
+  if (first < 1) first = 1;
+  if (last < 1 || last > characters) last = characters;
+  if (first > last) {
+    lua_pushstring(state, text);
+    return 1;
+  }
+  const ZoomAt72 zoom = ForceZoom();
+  TextStyleRecord plainStyle{0, 0, 9, 0, 0, 0, 0};
+  GetIDFontSelonNom("Geneva", &plainStyle.font, nullptr);
+  // A plain text is first given the plain style as one run, so that every part keeps a run.
+  char* own = IsStyledText(text) ? nullptr : ReconstruitTexteStyle(text, &plainStyle);
+  const char* styled = own != nullptr ? own : text;
+  const int32_t from = OffsetCaracteresUTF8(plain, first - 1);
+  const int32_t to = OffsetCaracteresUTF8(plain, last);
+  const int32_t length = static_cast<int32_t>(strlen(plain));
+  TextStyleRecord base = plainStyle;
+  GetStyledTextStyleAt(styled, from, &base);
+  TextStyleRecord style = plainStyle;
+  if (count >= 2) {
+    style = base;
+    ApplyStyleArguments(state, count, &style);
+  }
+  char middle[4096];
+  const int32_t middleLength = to - from < static_cast<int32_t>(sizeof middle) - 1 ? to - from : static_cast<int32_t>(sizeof middle) - 1;
+  memcpy(middle, plain + from, static_cast<size_t>(middleLength));
+  middle[middleLength] = 0;
+  char* result = from > 0 ? ExtraitTexteStyle(styled, 0, from, &base) : nullptr;
+  result = AjouteTexteAvecStyle(middle, &style, result);
+  if (to < length && result != nullptr) result = ExtraitEtAjouteTexteStyle(styled, to, length, result);
+  if (own != nullptr) DisposeTextPtr(own);
+  RestoreZoom(zoom);
+  PushStyledBlock(state, result);
+  return 1;
+}
+
+int VSGetStringStyle(ScriptState* state) {
+  if (lua_gettop(state) != 1) return 0;
+  const char* text = GetRawStringArg(state, 1);
+  if (!IsStyledText(text)) return 0;
+  const ZoomAt72 zoom = ForceZoom();
+  const size_t size = strlen(text) + 1;
+  char* copy = static_cast<char*>(lua_newuserdata(state, size));
+  memcpy(copy, text, size);
+  TEStyleRecordHandle record = CvtTextDataToStyleHandle(copy);
+  RestoreZoom(zoom);
+  if (record == nullptr) return 0;
+  const char* plain = StyledTextPlainPart(text);
+  const int32_t plainLength = static_cast<int32_t>(strlen(plain));
+  lua_newtable(state);
+  const TEStyleRun* runs = TEStyleRuns(record);
+  const TEStyleEntry* entries = TEStyleEntries(record);
+  const int32_t runCount = (*record)->nRuns;
+  int n = 0;
+  for (int32_t i = 0; i < runCount; ++i) {
+    const int32_t start = runs[i].start < plainLength ? runs[i].start : plainLength;
+    lua_newtable(state);
+    lua_pushnumber(state, NbCaracteresUTF8(plain, start) + 1);
+    lua_setfield(state, -2, "Position");
+    if (runs[i].style >= 0 && runs[i].style < (*record)->nStyles) {
+      const TEStyleEntry& e = entries[runs[i].style];
+      char buffer[256];
+      GetFontName(e.font, buffer);
+      lua_pushstring(state, buffer);
+      lua_setfield(state, -2, "Font");
+      LettersFromFace(e.face, buffer);
+      lua_pushstring(state, buffer);
+      lua_setfield(state, -2, "Face");
+      snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(e.size));
+      lua_pushstring(state, buffer);
+      lua_setfield(state, -2, "Size");
+      ColorToHexString(&e.color, buffer);
+      lua_pushstring(state, buffer);
+      lua_setfield(state, -2, "Color");
+    }
+    lua_rawseti(state, -2, ++n);
+  }
+  lua_newtable(state);
+  lua_pushnumber(state, NbCaracteresUTF8(plain, plainLength) + 1);
+  lua_setfield(state, -2, "Position");
+  lua_rawseti(state, -2, ++n);
+  TEDisposeStyle(record);
+  return 1;
+}
+
+int VSDeleteStringStyle(ScriptState* state) {
+  const int count = lua_gettop(state);
+  if (count < 2) return 0;
+  const char* text = GetRawStringArg(state, 1);
+  const char* plain = StyledTextPlainPart(text);
+  const int32_t plainLength = static_cast<int32_t>(strlen(plain));
+  const int32_t first = GetIntArg(state, 2);
+  const int32_t last = count >= 3 ? GetIntArg(state, 3) : plainLength;
+  if (last < first - 1 || first < 1) {
+    lua_pushstring(state, text);
+    return 1;
+  }
+  const int32_t start = OffsetCaracteresTexteStyle(text, first - 1);
+  int32_t end = OffsetCaracteresTexteStyle(text, last);
+  if (end > plainLength) end = plainLength;
+  char* result = DeleteStyledTextRange(text, start < end ? start : end, end, static_cast<int32_t>(strlen(text)));
+  if (result == nullptr) {
+    lua_pushstring(state, text);
+    return 1;
+  }
+  PushStyledBlock(state, result);
+  return 1;
+}
+
+int VSInsertStringStyle(ScriptState* state) {
+  const int count = lua_gettop(state);
+  if (count != 2 && count != 3) return 0;
+  const char* inserted = GetRawStringArg(state, 1);
+  const char* target = GetRawStringArg(state, 2);
+  if (StyledTextPlainPart(inserted)[0] == 0) {
+    lua_pushstring(state, target);
+    return 1;
+  }
+  const int32_t position = count == 3 ? GetIntArg(state, 3) : 1;
+  const int32_t offset = OffsetCaracteresTexteStyle(target, position > 1 ? position - 1 : 0);
+  PushStyledBlock(state, AppendStyledText(inserted, static_cast<int32_t>(strlen(inserted)), target, offset,
+                                          static_cast<int32_t>(strlen(target))));
+  return 1;
+}

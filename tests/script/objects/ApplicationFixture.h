@@ -1,0 +1,35 @@
+// Script states with the Application type and the quick dialogs registered, and a script
+// runner that gives the results as texts (or the error report).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/objects/Application.h"
+#include "script/objects/QuickDialogs.h"
+#include "script/objects/ScriptRegistry.h"
+#include "support/ScriptRun.h"
+
+namespace testsupport {
+
+inline void RegisterApplicationForTests(ScriptState* state) {
+  RegisterTypeApplication(state);
+  RegisterQuickDialogs(state);
+}
+
+class ApplicationScripts : public ::testing::Test {
+ protected:
+  void SetUp() override { SetScriptTestRegistration(RegisterApplicationForTests); }
+  void TearDown() override { SetScriptTestRegistration(nullptr); }
+  // The script's results joined by "," (or its error report).
+  static std::string Run(const std::string& text) {
+    ScriptRunResult r = RunTestScript(text);
+    if (r.code != 0) return "error: " + r.error;
+    std::string joined;
+    for (size_t i = 0; i < r.values.size(); ++i) joined += (i ? "," : "") + r.values[i];
+    return joined;
+  }
+};
+
+}  // namespace testsupport
