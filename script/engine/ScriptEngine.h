@@ -113,6 +113,17 @@ bool IsScriptObjectUnavailable(ScriptState* state, int index);
 // theirs (which records the names while keywords are collected). Null restores the default.
 using ScriptNameMatcher = bool (*)(const char* key, const char* name);
 void SetScriptMethodMatcher(ScriptNameMatcher matcher);
+// The member comparison of the types' getters and setters, installed the same way.
+void SetScriptMemberMatcher(ScriptNameMatcher matcher);
+bool ScriptMemberIs(const char* key, const char* name);
+bool ScriptMethodIs(const char* key, const char* name);
+// Whether a name is a known keyword of a type (the keyword dictionary answers once built;
+// until then, and with no lookup installed, no).
+using ScriptKeywordLookup = bool (*)(int32_t tag, const char* name, int kind, int access);
+void SetScriptKeywordLookup(ScriptKeywordLookup lookup);
+bool IsScriptKnownKeyword(int32_t tag, const char* name, int kind, int access);
+// Puts the method tags of a table back to 0 (the tables' resets).
+void ResetScriptMethodTags(ScriptMethodRecord* table);
 // Keyword collection: while on, ScriptError returns at once.
 void SetScriptKeywordCollection(bool on);
 bool IsScriptKeywordCollection();

@@ -14,6 +14,8 @@ struct HandleLiveness {
   size_t goneCount = 0;
   int openStates = 0;
   ScriptNameMatcher matcher = nullptr;
+  ScriptNameMatcher memberMatcher = nullptr;
+  ScriptKeywordLookup lookup = nullptr;
   bool collecting = false;
 };
 HandleLiveness gLiveness;
@@ -21,6 +23,8 @@ void ResetLiveness() {
   gLiveness.gone.clear();
   gLiveness.goneCount = 0;
   gLiveness.matcher = nullptr;
+  gLiveness.memberMatcher = nullptr;
+  gLiveness.lookup = nullptr;
   gLiveness.collecting = false;
   // Stays across resets: openStates counts the states that are open.
 }
@@ -279,3 +283,23 @@ bool IsScriptObjectUnavailable(ScriptState* state, int index) {
 void SetScriptMethodMatcher(ScriptNameMatcher matcher) { gLiveness.matcher = matcher; }
 void SetScriptKeywordCollection(bool on) { gLiveness.collecting = on; }
 bool IsScriptKeywordCollection() { return gLiveness.collecting; }
+
+void SetScriptMemberMatcher(ScriptNameMatcher matcher) { gLiveness.memberMatcher = matcher; }
+
+bool ScriptMemberIs(const char* key, const char* name) {
+  if (gLiveness.memberMatcher != nullptr) return gLiveness.memberMatcher(key, name);
+  return key != nullptr && name != nullptr && std::strcmp(key, name) == 0;
+}
+
+bool ScriptMethodIs(const char* key, const char* name) { return key != nullptr && name != nullptr && NameMatches(key, name); }
+
+void SetScriptKeywordLookup(ScriptKeywordLookup lookup) { gLiveness.lookup = lookup; }
+
+bool IsScriptKnownKeyword(int32_t tag, const char* name, int kind, int access) {
+  return gLiveness.lookup != nullptr && name != nullptr && gLiveness.lookup(tag, name, kind, access);
+}
+
+void ResetScriptMethodTags(ScriptMethodRecord* table) {
+  if (table == nullptr) return;
+  for (ScriptMethodRecord* r = table; r->name[0] != 0; ++r) r->tag = 0;
+}

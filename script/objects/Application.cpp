@@ -1,5 +1,6 @@
 #include "script/objects/Application.h"
 
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -21,6 +22,7 @@ extern "C" {
 #include "script/engine/ScriptServices.h"
 #include "script/objects/ApplicationInternal.h"
 #include "script/objects/ScriptColours.h"
+#include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/collections/IxelCollections.h"
@@ -39,8 +41,6 @@ struct ApplicationType {
 };
 ApplicationType gApplication;
 
-void ResetApplicationType() { gApplication.tag = 0; }
-const bool kApplicationTypeReset = RegisterStateReset(StateLayer::kUpper, ResetApplicationType);
 
 const char* const kLanguageCodes[] = {"fr", "en", "it", "de", "es", "jp", "pt", "nl", "ar"};
 
@@ -137,6 +137,12 @@ ScriptMethodRecord gApplicationMethods[] = {
     {"DoPrinterSetup", VSDoPrinterSetup, 0},
     {"", nullptr, 0},
 };
+
+void ResetApplicationType() {
+  gApplication.tag = 0;
+  ResetScriptMethodTags(gApplicationMethods);
+}
+const bool kApplicationTypeReset = RegisterStateReset(StateLayer::kUpper, ResetApplicationType);
 
 struct GlobalFunction {
   const char* name;
@@ -245,21 +251,6 @@ int PushApplicationMember(ScriptState* state, const char* key) {
   return 1;
 }
 
-int VXGetValueApplication(ScriptState* state) {
-  if (lua_gettop(state) < 2 || !lua_isuserdata(state, 1) || !lua_isstring(state, 2)) {
-    ScriptError("VXGetValueApplication");
-    return 0;
-  }
-  char key[256];
-  strncpy(key, lua_tostring(state, 2), sizeof key - 1);
-  key[sizeof key - 1] = 0;
-  const int pushed = PushApplicationMember(state, key);
-  if (pushed >= 0) return pushed;
-  if (PushMethodByName(state, VSToPointer(state, 1), key, gApplicationMethods)) return 1;
-  ScriptError("Method '%s' is not part of object Application", key);
-  return 0;
-}
-
 void WriteRunningTime(ScriptState* state) {
   uint32_t usage = 0;
   ReadTimes(nullptr, &usage);
@@ -293,6 +284,23 @@ bool WriteSelectColor(ScriptState* state) {
   return true;
 }
 
+}  // namespace
+
+int VXGetValueApplication(ScriptState* state) {
+  if (lua_gettop(state) < 2 || !lua_isuserdata(state, 1) || !lua_isstring(state, 2)) {
+    ScriptError("VXGetValueApplication");
+    return 0;
+  }
+  char key[256];
+  strncpy(key, lua_tostring(state, 2), sizeof key - 1);
+  key[sizeof key - 1] = 0;
+  const int pushed = PushApplicationMember(state, key);
+  if (pushed >= 0) return pushed;
+  if (PushMethodByName(state, VSToPointer(state, 1), key, gApplicationMethods)) return 1;
+  ScriptError("Method '%s' is not part of object Application", key);
+  return 0;
+}
+
 int VXSetValueApplication(ScriptState* state) {
   if (lua_gettop(state) != 3 || !lua_isuserdata(state, 1) || !lua_isstring(state, 2)) {
     IxelHooks().collapse("VXSetValueApplication");
@@ -319,8 +327,6 @@ int VXSetValueApplication(ScriptState* state) {
   return 0;
 }
 
-}  // namespace
-
 int16_t ScriptLanguageFromCode(const char* code) {
   if (code == nullptr) return -1;
   for (int16_t i = 0; i < 9; ++i)
@@ -334,8 +340,7 @@ const char* ScriptLanguageCode(int16_t language) {
 
 void RegisterTypeApplication(ScriptState* state) {
   gApplication.tag = NewScriptType(state, VXGetValueApplication, VXSetValueApplication);
-  PushTaggedObject(state, gApplication.tag, nullptr);
-  lua_setglobal(state, "Application");
+  SetScriptNullGlobal(state, gApplication.tag, "Application");
   RegisterMethodTable(state, gApplicationMethods);
   for (const GlobalFunction& f : kApplicationGlobals) {
     lua_pushcfunction(state, f.function);
@@ -346,21 +351,21 @@ void RegisterTypeApplication(ScriptState* state) {
 int32_t ScriptTagApplication() { return gApplication.tag; }
 
 void CollectKeywordsApplication(ScriptState* state) {
-  SetKeywordContext(gApplication.tag, kKeywordReadable);
-  for (const char* name : {"Include", "Use", "Run"}) AddKeyword(name, kKeywordGlobalName);
+  SetKeywordContext(gApplication.tag, kKeywordAccessRead);
+  for (const char* name : {"Include", "Use", "Run"}) AddKeyword(name, kKeywordKindName);
   for (const GlobalFunction& f : kApplicationGlobals) {
     if (f.function == VSInclude || f.function == VSUse || f.function == VSRun || f.function == VSScriptEdit)
       continue;
-    AddKeyword(f.name, kKeywordGlobalFunction);
+    AddKeyword(f.name, kKeywordKindFunction);
   }
-  AddKeyword("Application", kKeywordGlobalName);
+  AddKeyword("Application", kKeywordKindName);
   const int top = lua_gettop(state);
   lua_pushcfunction(state, VXGetValueApplication);
   PushTaggedObject(state, gApplication.tag, nullptr);
   lua_pushstring(state, "????");
   lua_call(state, 2, 0);
   lua_settop(state, top);
-  SetKeywordContext(gApplication.tag, kKeywordWritable);
+  SetKeywordContext(gApplication.tag, kKeywordAccessWrite);
   lua_pushcfunction(state, VXSetValueApplication);
   PushTaggedObject(state, gApplication.tag, nullptr);
   lua_pushstring(state, "????");

@@ -1,4 +1,5 @@
 // Application dates, times and waits.
+#include <initializer_list>
 #include <cmath>
 #include <cstring>
 #include <ctime>

@@ -1,4 +1,5 @@
 // Application methods of the user interface: mouse, keys, clipboard, windows, popup menu.
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>

@@ -43,9 +43,9 @@ void VisitMembers(int32_t tag, bool writableOnly, Visit visit) {
   const int32_t count = CountSortedKeywords();
   for (int32_t i = 0; i < count; ++i) {
     const KeywordEntry* e = SortedKeywordEntry(i);
-    if (e == nullptr || e->type != tag || e->kind != kKeywordMember) continue;
-    if ((e->flags & kKeywordReadable) == 0 && !writableOnly) continue;
-    if (writableOnly && (e->flags & kKeywordWritable) == 0) continue;
+    if (e == nullptr || e->type != tag || e->kind != kKeywordKindMember) continue;
+    if ((e->flags & kKeywordAccessRead) == 0 && !writableOnly) continue;
+    if (writableOnly && (e->flags & kKeywordAccessWrite) == 0) continue;
     visit(e->name);
   }
 }

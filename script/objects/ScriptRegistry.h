@@ -12,5 +12,9 @@ void ScriptTypeRegistry(ScriptState* state);
 const char* ScriptTypeName(int32_t tag);
 int32_t ScriptTypeTag(const char* name);
 
+// The number of types, and the name of the type of an order (1-based; null outside).
+int ScriptTypeCount();
+const char* ScriptTypeNameAt(int order);
+
 // Tests: one more type registered after the program's own (null: none).
 void SetScriptTestRegistration(void (*registration)(ScriptState* state));

@@ -12,6 +12,10 @@ extern "C" {
 
 namespace {
 
+bool KnownKeyword(int32_t tag, const char* name, int kind, int access) {
+  return IsKnownKeyword(tag, name, kind, access);
+}
+
 int CollectInState(ScriptState* state) {
   CollectAllTypeKeywords(state);
   return 0;
@@ -29,11 +33,14 @@ void BuildKeywordDictionary() {
   SetRunningScriptState(state);
   BeginKeywordCollection();
   SetScriptKeywordCollection(true);
+  SetScriptMemberMatcher(MemberNameIs);
   SetScriptMethodMatcher(MethodNameIs);
   lua_cpcall(state, CollectInState, nullptr);
   SetScriptMethodMatcher(nullptr);
+  SetScriptMemberMatcher(nullptr);
   SetScriptKeywordCollection(false);
   SetRunningScriptState(running);
   CloseScriptState(state);
   EndKeywordCollection();
+  SetScriptKeywordLookup(KnownKeyword);
 }

@@ -72,10 +72,10 @@ bool FillEntry(const std::vector<KeywordEntry>& list, int32_t n, int32_t* type, 
     strncpy(name, e.name, size - 1);
     name[size - 1] = 0;
   }
-  if (readable) *readable = (e.flags & kKeywordReadable) != 0;
-  if (writable) *writable = (e.flags & kKeywordWritable) != 0;
-  if (callable) *callable = e.kind == kKeywordGlobalFunction || e.kind == kKeywordMethod;
-  if (global) *global = e.kind == kKeywordGlobalName || e.kind == kKeywordGlobalFunction;
+  if (readable) *readable = (e.flags & kKeywordAccessRead) != 0;
+  if (writable) *writable = (e.flags & kKeywordAccessWrite) != 0;
+  if (callable) *callable = e.kind == kKeywordKindFunction || e.kind == kKeywordKindMethod;
+  if (global) *global = e.kind == kKeywordKindName || e.kind == kKeywordKindFunction;
   return true;
 }
 
@@ -101,12 +101,12 @@ void AddKeyword(const char* name, int32_t kind) {
 }
 
 bool MemberNameIs(const char* requested, const char* literal) {
-  if (gDictionary.collecting) AddKeyword(literal, kKeywordMember);
+  if (gDictionary.collecting) AddKeyword(literal, kKeywordKindMember);
   return SameName(requested, literal);
 }
 
 bool MethodNameIs(const char* requested, const char* literal) {
-  if (gDictionary.collecting) AddKeyword(literal, kKeywordMethod);
+  if (gDictionary.collecting) AddKeyword(literal, kKeywordKindMethod);
   return SameName(requested, literal);
 }
 
@@ -177,9 +177,9 @@ void BeginKeywordCollection() {
       "unref", "newuserdata", "udataval", "newstate", "closestate", "doremote",
       "settagmethod", "equal", "totalmem", "arg", "self"};
   SetKeywordContext(0, 0);
-  for (const char* word : kReserved) AddKeyword(word, kKeywordReserved);
+  for (const char* word : kReserved) AddKeyword(word, kKeywordKindReserved);
   gDictionary.built = true;
-  for (const char* word : {"Include", "Use", "true", "false"}) AddKeyword(word, kKeywordGlobalName);
+  for (const char* word : {"Include", "Use", "true", "false"}) AddKeyword(word, kKeywordKindName);
 }
 
 void EndKeywordCollection() {

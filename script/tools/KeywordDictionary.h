@@ -6,14 +6,14 @@
 #include <cstdint>
 
 // Kinds of a keyword entry.
-constexpr int32_t kKeywordReserved = 1;
-constexpr int32_t kKeywordGlobalName = 2;
-constexpr int32_t kKeywordGlobalFunction = 4;
-constexpr int32_t kKeywordMember = 8;
-constexpr int32_t kKeywordMethod = 16;
+constexpr int32_t kKeywordKindReserved = 1;
+constexpr int32_t kKeywordKindName = 2;
+constexpr int32_t kKeywordKindFunction = 4;
+constexpr int32_t kKeywordKindMember = 8;
+constexpr int32_t kKeywordKindMethod = 16;
 // Access bits.
-constexpr int32_t kKeywordReadable = 1;
-constexpr int32_t kKeywordWritable = 2;
+constexpr int32_t kKeywordAccessRead = 1;
+constexpr int32_t kKeywordAccessWrite = 2;
 
 struct KeywordEntry {
   int32_t kind;

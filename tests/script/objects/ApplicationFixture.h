@@ -7,21 +7,12 @@
 #include <string>
 
 #include "script/objects/Application.h"
-#include "script/objects/QuickDialogs.h"
-#include "script/objects/ScriptRegistry.h"
 #include "support/ScriptRun.h"
 
 namespace testsupport {
 
-inline void RegisterApplicationForTests(ScriptState* state) {
-  RegisterTypeApplication(state);
-  RegisterQuickDialogs(state);
-}
-
 class ApplicationScripts : public ::testing::Test {
  protected:
-  void SetUp() override { SetScriptTestRegistration(RegisterApplicationForTests); }
-  void TearDown() override { SetScriptTestRegistration(nullptr); }
   // The script's results joined by "," (or its error report).
   static std::string Run(const std::string& text) {
     ScriptRunResult r = RunTestScript(text);

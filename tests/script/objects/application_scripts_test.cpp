@@ -17,7 +17,6 @@ class ApplicationScriptFunctions : public dialogtest::FakeInstall {
  protected:
   void SetUp() override {
     FakeInstall::SetUp();
-    SetScriptTestRegistration(testsupport::RegisterApplicationForTests);
     dir.MakeFolder("home/Documents");
     ASSERT_EQ(Start(), kDossiersOK);
     ASSERT_EQ(VaDossierReglagesUtilisateur(), noErr);
@@ -30,10 +29,6 @@ class ApplicationScriptFunctions : public dialogtest::FakeInstall {
     testsupport::WriteFileText(includes + "Bad.vos", "local x = 1\nerror('inside Bad')\n");
     work = dir.MakeFolder("work");
     ASSERT_TRUE(ChangeToFolderPath(work.c_str()));
-  }
-  void TearDown() override {
-    SetScriptTestRegistration(nullptr);
-    FakeInstall::TearDown();
   }
   static std::string Run(const std::string& text) {
     ScriptRunResult r = RunTestScript(text);

@@ -37,6 +37,7 @@ TEST_F(Application, FixedMembersAndErrors) {
       {"return Application.RemovableInstallDrive", "nil"},
       {"return Application.CurrentPlayingScore", "nil"},
       {"return Application.NumberOfOrnamentsKind", "195"},
+      {"return type(Application)", "Application"},
       {"Application.Computer = 'x'", "error: SetValue : Field 'Computer' unknown in Application"},
       {"Application.Nothing = 1", "error: SetValue : Field 'Nothing' unknown in Application"},
       {"return Application.Nothing", "error: Method 'Nothing' is not part of object Application"},

@@ -30,7 +30,7 @@ Entries ApplicationEntries() {
     if (!seen.insert({e->type, e->name}).second) ++out.duplicates;
     if (e->type != ScriptTagApplication()) continue;
     out.byName[e->name] = e;
-    if (e->kind == kKeywordMethod) ++out.methods;
+    if (e->kind == kKeywordKindMethod) ++out.methods;
   }
   return out;
 }
@@ -55,27 +55,27 @@ TEST_F(KeywordFactory, ApplicationKeywords) {
   EXPECT_EQ(entries.methods, 90);
   int members = 0, writable = 0;
   for (const auto& [name, e] : entries.byName) {
-    if (e->kind != kKeywordMember) continue;
+    if (e->kind != kKeywordKindMember) continue;
     ++members;
-    EXPECT_TRUE(e->flags & kKeywordReadable) << name;
-    if (e->flags & kKeywordWritable) ++writable;
+    EXPECT_TRUE(e->flags & kKeywordAccessRead) << name;
+    if (e->flags & kKeywordAccessWrite) ++writable;
   }
   EXPECT_EQ(members, 32);
   EXPECT_EQ(writable, 6);
   for (const char* name : {"LimitEditingToOneBar", "RGBSelectColor", "IsVocalithActive", "RunningTime", "UsageTime",
                            "InterfaceLanguage"})
-    EXPECT_TRUE(IsKnownKeyword(ScriptTagApplication(), name, kKeywordMember, kKeywordReadable | kKeywordWritable)) << name;
+    EXPECT_TRUE(IsKnownKeyword(ScriptTagApplication(), name, kKeywordKindMember, kKeywordAccessRead | kKeywordAccessWrite)) << name;
   for (const char* name : {"Include", "Use", "Run", "Application"}) {
     ASSERT_TRUE(entries.byName.count(name)) << name;
-    EXPECT_EQ(entries.byName.at(name)->kind, kKeywordGlobalName) << name;
+    EXPECT_EQ(entries.byName.at(name)->kind, kKeywordKindName) << name;
   }
-  EXPECT_EQ(entries.byName.at("BinAnd")->kind, kKeywordGlobalFunction);
-  EXPECT_EQ(entries.byName.at("SetErrorMessage")->kind, kKeywordGlobalFunction);
+  EXPECT_EQ(entries.byName.at("BinAnd")->kind, kKeywordKindFunction);
+  EXPECT_EQ(entries.byName.at("SetErrorMessage")->kind, kKeywordKindFunction);
   EXPECT_EQ(entries.byName.count("ScriptEdit"), 0u);
-  EXPECT_EQ(entries.byName.at("Say")->kind, kKeywordMethod);
+  EXPECT_EQ(entries.byName.at("Say")->kind, kKeywordKindMethod);
   // "Include" and "Use" once more with no type.
-  EXPECT_EQ(KeywordKinds("Include"), kKeywordGlobalName);
-  EXPECT_TRUE(IsKnownKeyword(0, "Include", kKeywordGlobalName, 0));
+  EXPECT_EQ(KeywordKinds("Include"), kKeywordKindName);
+  EXPECT_TRUE(IsKnownKeyword(0, "Include", kKeywordKindName, 0));
   // The collection changed no setting it ran the setter over.
   EXPECT_EQ(Run("return Application.VorScriptVersion"), "1.7.1");
 }

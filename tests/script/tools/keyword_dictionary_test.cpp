@@ -12,18 +12,18 @@ namespace {
 // A collection like the build's, over two made-up types 7 and 9.
 void CollectTwoTypes() {
   BeginKeywordCollection();
-  SetKeywordContext(7, kKeywordReadable);
+  SetKeywordContext(7, kKeywordAccessRead);
   EXPECT_FALSE(MemberNameIs("????", "Name"));
   EXPECT_FALSE(MemberNameIs("????", "Count"));
   EXPECT_FALSE(MethodNameIs("????", "Play"));
-  SetKeywordContext(7, kKeywordWritable);
+  SetKeywordContext(7, kKeywordAccessWrite);
   EXPECT_FALSE(MemberNameIs("????", "Name"));
-  SetKeywordContext(9, kKeywordReadable);
+  SetKeywordContext(9, kKeywordAccessRead);
   EXPECT_FALSE(MemberNameIs("????", "Name"));
-  AddKeyword("_hidden", kKeywordMember);
-  AddKeyword("9lives", kKeywordMember);
-  SetKeywordContext(9, kKeywordReadable);
-  AddKeyword("Name", kKeywordMethod);  // the kind stays the first one recorded
+  AddKeyword("_hidden", kKeywordKindMember);
+  AddKeyword("9lives", kKeywordKindMember);
+  SetKeywordContext(9, kKeywordAccessRead);
+  AddKeyword("Name", kKeywordKindMethod);  // the kind stays the first one recorded
   EndKeywordCollection();
 }
 
@@ -46,7 +46,7 @@ TEST(KeywordDictionary, NameComparisonsAreExactAndRecordNothingOutsideCollection
   EXPECT_TRUE(MethodNameIs("Play", "Play"));
   EXPECT_FALSE(KeywordCollectionMode());
   EXPECT_EQ(CountSortedKeywords(), 0);
-  EXPECT_FALSE(IsKnownKeyword(7, "Name", kKeywordMember, kKeywordReadable));
+  EXPECT_FALSE(IsKnownKeyword(7, "Name", kKeywordKindMember, kKeywordAccessRead));
   EXPECT_EQ(KeywordKinds("and"), 0);
 }
 
@@ -57,17 +57,17 @@ TEST(KeywordDictionary, EntriesMergePerTypeAndLookUpsUseTheLetterIndex) {
   EXPECT_EQ(EntryCount("Name", 7), 1);
   EXPECT_EQ(EntryCount("Name", 9), 1);
   EXPECT_EQ(EntryCount("settagmethod", 0), 1);  // listed twice among the reserved words
-  EXPECT_TRUE(IsKnownKeyword(7, "Name", kKeywordMember, kKeywordReadable | kKeywordWritable));
-  EXPECT_TRUE(IsKnownKeyword(9, "Name", kKeywordMember, kKeywordReadable));
-  EXPECT_FALSE(IsKnownKeyword(9, "Name", kKeywordMember, kKeywordWritable));
-  EXPECT_FALSE(IsKnownKeyword(7, "Count", kKeywordMember, kKeywordWritable));
-  EXPECT_TRUE(IsKnownKeyword(7, "Play", kKeywordMethod, kKeywordReadable));
-  EXPECT_FALSE(IsKnownKeyword(7, "name", kKeywordMember, kKeywordReadable));
-  EXPECT_FALSE(IsKnownKeyword(9, "_hidden", kKeywordMember, 0));  // no letter: never found
-  EXPECT_FALSE(IsKnownKeyword(9, "9lives", kKeywordMember, 0));
-  EXPECT_EQ(KeywordKinds("for"), kKeywordReserved);
-  EXPECT_EQ(KeywordKinds("Include"), kKeywordGlobalName);
-  EXPECT_EQ(KeywordKinds("Name"), kKeywordMember);
+  EXPECT_TRUE(IsKnownKeyword(7, "Name", kKeywordKindMember, kKeywordAccessRead | kKeywordAccessWrite));
+  EXPECT_TRUE(IsKnownKeyword(9, "Name", kKeywordKindMember, kKeywordAccessRead));
+  EXPECT_FALSE(IsKnownKeyword(9, "Name", kKeywordKindMember, kKeywordAccessWrite));
+  EXPECT_FALSE(IsKnownKeyword(7, "Count", kKeywordKindMember, kKeywordAccessWrite));
+  EXPECT_TRUE(IsKnownKeyword(7, "Play", kKeywordKindMethod, kKeywordAccessRead));
+  EXPECT_FALSE(IsKnownKeyword(7, "name", kKeywordKindMember, kKeywordAccessRead));
+  EXPECT_FALSE(IsKnownKeyword(9, "_hidden", kKeywordKindMember, 0));  // no letter: never found
+  EXPECT_FALSE(IsKnownKeyword(9, "9lives", kKeywordKindMember, 0));
+  EXPECT_EQ(KeywordKinds("for"), kKeywordKindReserved);
+  EXPECT_EQ(KeywordKinds("Include"), kKeywordKindName);
+  EXPECT_EQ(KeywordKinds("Name"), kKeywordKindMember);
 
   // Sorted without regard to case; the sentinel last, counted by the sorted walk only.
   const int32_t count = CountSortedKeywords();
