@@ -46,9 +46,11 @@ int VSEnterString(ScriptState* state) {
   char prompt[kEnterStringSize];
   strncpy(prompt, lua_tostring(state, 1), sizeof prompt - 1);
   prompt[sizeof prompt - 1] = 0;
-  char text[kEnterStringSize] = "";
-  if (lua_gettop(state) >= 2 && lua_isstring(state, 2)) strncpy(text, lua_tostring(state, 2), sizeof text - 1);
+  // One byte more than kept: the text field holds one character fewer than its buffer.
+  char text[kEnterStringSize + 1] = "";
+  if (lua_gettop(state) >= 2 && lua_isstring(state, 2)) strncpy(text, lua_tostring(state, 2), kEnterStringSize - 1);
   if (!AskText(prompt, text, sizeof text)) return 0;
+  text[kEnterStringSize - 1] = 0;
   lua_pushstring(state, text);
   return 1;
 }
