@@ -167,6 +167,9 @@ void PushText(ScriptState* state, const char* text) { lua_pushstring(state, text
 // Running time in seconds with the time since the last activity tick; usage without.
 void ReadTimes(uint32_t* running, uint32_t* usage) { GetTempsCumules(running, usage); }
 
+// Pushes the member and returns 1, 0 for nil, -1 when the key names no member. Least form:
+// IsVocalithInstalled, VocalithVersion, humanVoice, NumberOfChordDiagrams and
+// CurrentPlayingScore give fixed answers.
 int PushApplicationMember(ScriptState* state, const char* key) {
   if (MemberNameIs(key, "Language")) {
     lua_pushnumber(state, LangueProgramme);

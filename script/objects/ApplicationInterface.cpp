@@ -193,6 +193,7 @@ int VSShowFileInDesktop(ScriptState* state) {
   return PushInterfaceNumber(state, IxelLaunchDocument(path) ? 1 : 0);
 }
 
+// Least form: the default popup look; the font and colour arguments are not applied.
 int VSPopupSelect(ScriptState* state) {
   if (lua_gettop(state) < 3 || !lua_istable(state, 3)) return PushInterfaceNumber(state, -1);
   const int16_t defaultItem = static_cast<int16_t>(GetIntArg(state, 2));
@@ -210,10 +211,12 @@ int VSPopupSelect(ScriptState* state) {
   return PushInterfaceNumber(state, chosen > 0 ? chosen : 0);
 }
 
+// Least form: no printer setup dialog is reached.
 int VSDoPrinterSetup(ScriptState* state) { return PushInterfaceNumber(state, 0); }
 
 int VSExit(ScriptState*) {
   exit(0);
 }
 
+// Least form of the methods whose families come later.
 int VSMethodNotYetBuilt(ScriptState*) { return 0; }

@@ -125,6 +125,7 @@ int VSPurgeStringStyle(ScriptState* state) {
   return 1;
 }
 
+// Least form: the range takes one style (several runs inside it become one).
 int VSSetStringStyle(ScriptState* state) {
   const int count = lua_gettop(state);
   const char* text = count >= 1 ? GetRawStringArg(state, 1) : "";

@@ -13,7 +13,7 @@ void CollectEach(ScriptState* state, const Collect* collects, int count) {
 
 }  // namespace
 
-// The steps of the factory in order; the types' collections take their owners as each type
+// Least form: the steps of the factory in order; the types' collections take their owners as each type
 // comes (the scratch score lives from step 4 to step 18).
 void CollectAllTypeKeywords(ScriptState* state) {
   const Collect noOwner[] = {CollectKeywordsApplication, CollectKeywordsMidi,   CollectKeywordsTextWindow,

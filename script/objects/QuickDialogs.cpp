@@ -24,6 +24,7 @@ int VSAlert(ScriptState* state) {
   return 0;
 }
 
+// Least form: the text shows in the warning alert.
 int VSMessage(ScriptState* state) {
   EngineFermeBulleAide();
   SetCurseurNum(kMessageCursor);
