@@ -124,6 +124,7 @@
 #include "engine/tools/page/DialogueMiseEnPage.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "online/updates/DossierMisesAJour.h"
+#include "script/EtatScript.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -330,6 +331,7 @@ void InstalleEngineHooksShell() {
     NoteOffClavierVirtuel(instrument, nullptr, canal, pitch, false, 0);
   };
   RemplitHooksLigneAccords(&engine);
+  RemplitHooksScripts(&engine);
   InstallEngineHooks(engine);
   ServicesDialogues services = MembresInstalles<ServicesDialogues>(TableServicesDialogues());
   RemplitServicesDialogues(&services);

@@ -69,6 +69,22 @@ void CallAlert(ScriptState* state, const char* report) {
   if (lua_pcall(state, 1, 0, 0) != 0) lua_pop(state, 1);
 }
 
+// The last error report in the user folder's "PeltraneLog.txt", which the diagnostic report shows.
+void WriteLastErrorFile(const char* report) {
+  PushPath("WriteLastErrorFile");
+  char folder[kIxelPathBufferSize] = "";
+  if (VaDossierUtilisateur() == noErr && GetCurrentFolderPath(folder) != 0) {
+    char path[kIxelPathBufferSize + 32];
+    const size_t n = std::strlen(folder);
+    std::snprintf(path, sizeof path, "%s%sPeltraneLog.txt", folder, n > 0 && folder[n - 1] == '/' ? "" : "/");
+    if (FILE* file = OpenFileExact(path, "wb")) {
+      std::fputs(report, file);
+      std::fclose(file);
+    }
+  }
+  PopPath("WriteLastErrorFile");
+}
+
 }  // namespace
 
 int ScriptMessageHandler(ScriptState* L) {
@@ -115,6 +131,7 @@ int LoadScriptText(ScriptState* state, const char* text, size_t length, const ch
 int ScriptAlert(ScriptState* state) {
   const char* report = lua_isstring(state, 1) ? lua_tostring(state, 1) : "";
   LogPrintf("%s", report);
+  WriteLastErrorFile(report);
   ScriptStateRecord* rec = StateRecord(state);
   if (!rec->alerted) {
     rec->alerted = true;
