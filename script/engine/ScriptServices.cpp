@@ -3,8 +3,6 @@
 // Least form: no catalogue entry runs.
 const char* RunningCatalogueScriptName() { return ""; }
 int32_t RunningCatalogueScriptVersion() { return 0; }
-// Least form: no catalogue.
-bool RunCatalogueScript(const char*) { return false; }
 // Least form: there is no script editor window.
 bool OpenScriptFile(const char*) { return false; }
 // Least form: there are no script floating windows.

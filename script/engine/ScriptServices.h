@@ -8,8 +8,6 @@
 // The catalogue entry of the running script: its name ("" when none) and version (0).
 const char* RunningCatalogueScriptName();
 int32_t RunningCatalogueScriptVersion();
-// Starts the catalogue script of that name (any case); false when there is none.
-bool RunCatalogueScript(const char* name);
 // The script editor window of a script file; false when none shows it.
 bool OpenScriptFile(const char* path);
 // The open script floating window of a script name (any case), or null; closing it after its

@@ -8,6 +8,7 @@ extern "C" {
 
 #include "engine/paths/FichiersApplication.h"
 #include "script/EtatScript.h"
+#include "script/MenusScripts.h"
 #include "script/engine/ScriptServices.h"
 #include "script/objects/ApplicationInternal.h"
 #include "script/tools/KeywordDictionary.h"
@@ -90,7 +91,7 @@ int VSRun(ScriptState* state) {
   }
   PushPath("Run");
   int result = FindIncludeFile(name) ? RunFoundFile(state, name) : 0;
-  if (result == 0) result = RunCatalogueScript(name) ? 1 : 0;
+  if (result == 0) result = RunCatalogueScript(name) != 0 ? 1 : 0;
   PopPath("Run");
   lua_pushnumber(state, result);
   return 1;

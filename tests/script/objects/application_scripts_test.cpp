@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/paths/Dossiers.h"
+#include "script/MenusScripts.h"
 #include "script/tools/KeywordDictionary.h"
 #include "support/FilesAndPrograms.h"
 #include "tests/engine/paths/FolderFixture.h"
@@ -27,6 +28,7 @@ class ApplicationScriptFunctions : public dialogtest::FakeInstall {
     testsupport::WriteFileText(includes + "Tools.vos", "toolsLoaded = (toolsLoaded or 0) + 1\nfunction Twice(x) return 2 * x end\n");
     testsupport::WriteFileText(includes + "old.vos", "oldLoaded = 1\n");
     testsupport::WriteFileText(includes + "Bad.vos", "local x = 1\nerror('inside Bad')\n");
+    testsupport::WriteFileText(includes + "../Catalogued.vos", "Application.PutStringToScrap('catalogued ' .. tostring(toolsLoaded))\n");
     work = dir.MakeFolder("work");
     ASSERT_TRUE(ChangeToFolderPath(work.c_str()));
   }
@@ -66,6 +68,9 @@ TEST_F(ApplicationScriptFunctions, IncludeRunsTheFileInTheCallersState) {
 
 TEST_F(ApplicationScriptFunctions, RunAndUse) {
   EXPECT_EQ(Run("return Run('nothing')"), "0");
+  // A catalogue script runs in a state of its own: the caller's globals are not its.
+  RebuildScriptCatalogue();
+  EXPECT_EQ(Run("toolsLoaded = 7 return Run('CATALOGUED'), Application.GetStringFromScrap()"), "1,catalogued nil");
   EXPECT_EQ(Run("return Run('Tools.vos'), toolsLoaded"), "1,1");
   EXPECT_TRUE(Holds(Run("return Run('')"), "Run : bad argument."));
   EXPECT_EQ(Run("return Run('a', 'b')"), "");
