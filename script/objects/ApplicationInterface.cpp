@@ -26,7 +26,9 @@ extern "C" {
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/scrap/IxelXClipboard.h"
 
 namespace {
 
@@ -131,25 +133,55 @@ int VSGetMouseDoubleClickButton(ScriptState* state) {
   return PushInterfaceNumber(state, extra);
 }
 
+// The scrap keeps text as the program's other texts do ('utxt' UTF-16 and 'TEXT' MacRoman),
+// and the text is offered to the other programs at once.
 int VSPutStringToScrap(ScriptState* state) {
   if (lua_gettop(state) != 2) return 0;
   const char* text = GetRawStringArg(state, 2);
+  const int32_t length = static_cast<int32_t>(strlen(text));
   ZeroScrap();
-  PutScrap(static_cast<int32_t>(strlen(text)), FourCC("TEXT"), text);
+  if (length > 0) {
+    int32_t units = 0;
+    UniChar* utf16 = UTF8ToUTF16(text, 0, length, &units);
+    if (utf16 != nullptr && units > 0) PutScrap(units * 2, FourCC("utxt"), utf16);
+    ReleaseConvertedString(utf16);
+    int32_t bytes = 0;
+    char* roman = UTF8TextToMacRoman(text, 0, length, &bytes);
+    if (roman != nullptr && bytes > 0) PutScrap(bytes, FourCC("TEXT"), roman);
+    ReleaseConvertedString(roman);
+  }
+  SetXClipboardText(text);
   return 0;
 }
 
-int VSGetStringFromScrap(ScriptState* state) {
+namespace {
+
+// Pushes the scrap's entry of the type converted to UTF-8; false when it has none.
+bool PushScrapText(ScriptState* state, OSType type) {
   Handle data = IxelNewHandle(0, FourCC("scrp"));
   int32_t offset = 0;
-  const int32_t length = data ? GetScrap(data, FourCC("TEXT"), &offset) : -1;
-  if (length > 0 && IxelGetHandleSize(data) >= length) lua_pushlstring(state, *data, static_cast<size_t>(length));
-  else lua_pushstring(state, "");
+  const int32_t length = data ? GetScrap(data, type, &offset) : -1;
+  bool pushed = false;
+  if (length > 0 && IxelGetHandleSize(data) >= length) {
+    int32_t n = 0;
+    char* utf8 = type == FourCC("utxt")
+                     ? UTF16ToUTF8(reinterpret_cast<const UniChar*>(*data), 0, length / 2, &n)
+                     : TextToUTF8(*data, 0, length, &n);
+    if (utf8 != nullptr) {
+      // The text ends at its first zero byte, as a C string would.
+      lua_pushlstring(state, utf8, strnlen(utf8, static_cast<size_t>(n)));
+      pushed = true;
+      ReleaseConvertedString(utf8);
+    }
+  }
   if (data) IxelDisposeHandle(data);
-  // The text ends at its first zero byte, as a C string would.
-  const char* text = lua_tostring(state, -1);
-  lua_pushstring(state, text);
-  lua_remove(state, -2);
+  return pushed;
+}
+
+}  // namespace
+
+int VSGetStringFromScrap(ScriptState* state) {
+  if (!PushScrapText(state, FourCC("utxt")) && !PushScrapText(state, FourCC("TEXT"))) lua_pushstring(state, "");
   return 1;
 }
 
