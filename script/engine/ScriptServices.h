@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/score/PorteeOps.h"
 #include "script/engine/ScriptEngine.h"
 
 // The catalogue entry of the running script: its name ("" when none) and version (0).
@@ -14,5 +15,10 @@ bool OpenScriptFile(const char* path);
 // exit handling: 1 when it closed.
 void* FindScriptFloatingWindow(const char* name);
 int32_t CloseScriptFloatingWindow(void* window);
-// Recomputes and redraws every shown score a script changed, and clears its mark.
+// Marks the score as changed by a script (nothing for null); activate would make its document
+// the current one.
+void MarkScoreChangedByScript(PartitionHandle score, bool activate);
+bool IsScoreChangedByScript(PartitionHandle score);
+// Recomputes and redraws every score a script changed whose document's window is shown, and
+// clears its mark.
 void UpdateScriptChangedScores();

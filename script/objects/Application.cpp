@@ -15,6 +15,7 @@ extern "C" {
 #include "engine/language/Langue.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/VersionApplication.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/samples/BaseSons.h"
 #include "engine/score/ParamVoix.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -168,8 +169,7 @@ void PushText(ScriptState* state, const char* text) { lua_pushstring(state, text
 void ReadTimes(uint32_t* running, uint32_t* usage) { GetTempsCumules(running, usage); }
 
 // Pushes the member and returns 1, 0 for nil, -1 when the key names no member. Least form:
-// IsVocalithInstalled, VocalithVersion, humanVoice, NumberOfChordDiagrams and
-// CurrentPlayingScore give fixed answers.
+// IsVocalithInstalled, VocalithVersion, humanVoice and NumberOfChordDiagrams give fixed answers.
 int PushApplicationMember(ScriptState* state, const char* key) {
   if (MemberNameIs(key, "Language")) {
     lua_pushnumber(state, LangueProgramme);
@@ -235,7 +235,9 @@ int PushApplicationMember(ScriptState* state, const char* key) {
     const RappelsGestes& hooks = RappelsGestesCourants();
     lua_pushnumber(state, hooks.silenceActif != nullptr && hooks.silenceActif() ? 0 : 1);
   } else if (MemberNameIs(key, "CurrentPlayingScore")) {
-    return 0;
+    DocumentPartition* playing = IsPartitionJouee() ? GetPartitionCourante() : nullptr;
+    if (playing == nullptr) return 0;
+    PushTaggedObject(state, ScriptTagScore(), playing);
   } else if (MemberNameIs(key, "NumberOfOrnamentsKind")) {
     lua_pushnumber(state, 195);
   } else if (MemberNameIs(key, "RunningTime")) {

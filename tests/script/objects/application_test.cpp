@@ -7,7 +7,9 @@
 
 #include "engine/files/DocumentFichier.h"
 #include "engine/language/Messages.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "support/ScoreHelpers.h"
 #include "script/tools/KeywordDictionary.h"
 #include "tests/script/objects/ApplicationFixture.h"
 #include "toolkit/lists/IxelLists.h"
@@ -73,6 +75,17 @@ TEST_F(Application, RunningTimeKeepsTheTimeSinceTheLastActivity) {
   EXPECT_EQ(Run("Application.RunningTime = -5 return Application.RunningTime"), "3");
   EXPECT_EQ(Run("Application.UsageTime = 3e9 return Application.UsageTime"), "2147483647");
   EXPECT_EQ(Run("Application.UsageTime = -1 return Application.UsageTime"), "0");
+}
+
+TEST_F(Application, CurrentPlayingScoreIsTheDocumentPlayed) {
+  DocumentUnePartition played;
+  ASSERT_NE(played.doc, nullptr);
+  EXPECT_EQ(Run("return Application.CurrentPlayingScore"), "nil");
+  SetPartitionJouee(played.score, played.doc);
+  EXPECT_EQ(Run("return type(Application.CurrentPlayingScore), Application.CurrentPlayingScore == Application.CurrentPlayingScore"),
+            "Score,true");
+  SetPartitionJouee(nullptr, nullptr);
+  EXPECT_EQ(Run("return Application.CurrentPlayingScore"), "nil");
 }
 
 TEST_F(Application, SelectColourSetsTheListHighlight) {
