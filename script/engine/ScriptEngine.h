@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "toolkit/core/IxelTypes.h"
+
 struct lua_State;
 // One interpreter state (a Lua 5.1 state with the program's 4.0 tag layer).
 using ScriptState = lua_State;
@@ -207,6 +209,12 @@ int RunScriptInNewState(const char* path, int flags);
 // Looks for a script file under the name in the current folder, "Includes" of the user's
 // script folder, then "Includes" of the program's Scripts/; the folder found is left current.
 bool FindIncludeFile(const char* name);
+
+// Writes the function at index (a chunk one of the engine's loaders made) into handle as its
+// chunk name and source text, never byte code; false for any other value.
+bool DumpChunkToHandle(ScriptState* state, int index, Handle handle);
+// Compiles a dumped chunk again and runs it as RunScriptText does.
+int RunDumpedChunk(ScriptState* state, Handle handle);
 
 // The last error report of a run (the message with the script's position), "" when none.
 const char* LastScriptErrorReport();

@@ -41,6 +41,15 @@ int32_t ClampToInt(double value) {
   return static_cast<int32_t>(value);
 }
 
+// A number argument 3 as its text, cut, leaving the argument a number; false for any other.
+bool CopyNumberArg(ScriptState* state, char* buffer, size_t size) {
+  if (lua_type(state, 3) != LUA_TNUMBER || buffer == nullptr || size == 0) return false;
+  char text[64];
+  std::snprintf(text, sizeof text, LUA_NUMBER_FMT, lua_tonumber(state, 3));
+  CopyCut(buffer, size, text);
+  return true;
+}
+
 }  // namespace
 
 void ScriptError(const char* format, ...) {
@@ -136,7 +145,8 @@ int GetBoolArg(ScriptState* state) { return GetIntArg(state, 3) > 0 ? 1 : 0; }
 
 void CopyStringArg(ScriptState* state, char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return;
-  if (!lua_isstring(state, 3)) {
+  if (CopyNumberArg(state, buffer, size)) return;
+  if (lua_type(state, 3) != LUA_TSTRING) {
     buffer[0] = 0;
     return;
   }
@@ -150,7 +160,8 @@ void CopyStringArg(ScriptState* state, char* buffer, size_t size) {
 }
 
 void CopyConvertedStringArg(ScriptState* state, char* buffer, size_t size) {
-  CopyCut(buffer, size, lua_isstring(state, 3) ? SkipStyleBlock(lua_tostring(state, 3)) : "");
+  if (CopyNumberArg(state, buffer, size)) return;
+  CopyCut(buffer, size, lua_type(state, 3) == LUA_TSTRING ? SkipStyleBlock(lua_tostring(state, 3)) : "");
 }
 
 void CopyStoredStringArg(ScriptState* state, char* field, size_t n) {

@@ -11,6 +11,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -125,6 +126,80 @@ int LoadScriptText(ScriptState* state, const char* text, size_t length, const ch
   }
   const int status = luaL_loadbuffer(state, translated, translatedLength, chunkName);
   std::free(translated);
+  if (status != 0) return status;
+  // The chunk's source text, kept for DumpChunkToHandle (weak keys: it goes with the chunk).
+  ScriptStateRecord* rec = StateRecord(state);
+  if (rec->sourcesRef == LUA_NOREF) {
+    lua_createtable(state, 0, 4);
+    lua_createtable(state, 0, 1);
+    lua_pushliteral(state, "k");
+    lua_setfield(state, -2, "__mode");
+    lua_setmetatable(state, -2);
+    rec->sourcesRef = luaL_ref(state, LUA_REGISTRYINDEX);
+  }
+  lua_rawgeti(state, LUA_REGISTRYINDEX, rec->sourcesRef);
+  lua_pushvalue(state, -2);
+  lua_createtable(state, 2, 0);
+  lua_pushlstring(state, text, length);
+  lua_rawseti(state, -2, 1);
+  lua_pushstring(state, chunkName);
+  lua_rawseti(state, -2, 2);
+  lua_rawset(state, -3);
+  lua_pop(state, 1);
+  return 0;
+}
+
+bool DumpChunkToHandle(ScriptState* state, int index, Handle handle) {
+  if (handle == nullptr || lua_type(state, index) != LUA_TFUNCTION) return false;
+  ScriptStateRecord* rec = StateRecord(state);
+  if (rec->sourcesRef == LUA_NOREF) return false;
+  const int function = index > 0 ? index : lua_gettop(state) + index + 1;
+  if (!lua_checkstack(state, 4)) return false;
+  lua_rawgeti(state, LUA_REGISTRYINDEX, rec->sourcesRef);
+  lua_pushvalue(state, function);
+  lua_rawget(state, -2);
+  bool done = false;
+  if (lua_istable(state, -1)) {
+    lua_rawgeti(state, -1, 1);
+    lua_rawgeti(state, -2, 2);
+    size_t textLength = 0, nameLength = 0;
+    const char* text = lua_tolstring(state, -2, &textLength);
+    const char* name = lua_tolstring(state, -1, &nameLength);
+    const size_t total = 4 + nameLength + 1 + textLength;
+    if (text != nullptr && name != nullptr && total < 0x7FFFFFFF) {
+      SetHandleSize(handle, static_cast<int32_t>(total));
+      if (GetHandleSize(handle) == static_cast<int32_t>(total)) {
+        char* out = *handle;
+        std::memcpy(out, "VSCH", 4);
+        std::memcpy(out + 4, name, nameLength + 1);
+        std::memcpy(out + 5 + nameLength, text, textLength);
+        done = true;
+      }
+    }
+    lua_pop(state, 2);
+  }
+  lua_pop(state, 2);
+  return done;
+}
+
+int RunDumpedChunk(ScriptState* state, Handle handle) {
+  if (state == nullptr || handle == nullptr || *handle == nullptr) return LUA_ERRSYNTAX;
+  const int32_t size = GetHandleSize(handle);
+  const char* data = *handle;
+  if (size < 5 || std::memcmp(data, "VSCH", 4) != 0) return LUA_ERRSYNTAX;
+  const char* name = data + 4;
+  const void* end = std::memchr(name, 0, static_cast<size_t>(size - 4));
+  if (end == nullptr) return LUA_ERRSYNTAX;
+  const char* text = static_cast<const char*>(end) + 1;
+  // The handle may move while the chunk runs: its text is copied first.
+  const size_t textLength = static_cast<size_t>(data + size - text);
+  const size_t nameLength = static_cast<size_t>(text - name);
+  char* copy = static_cast<char*>(std::malloc(nameLength + textLength + 1));
+  if (copy == nullptr) return LUA_ERRMEM;
+  std::memcpy(copy, name, nameLength + textLength);
+  copy[nameLength + textLength] = 0;
+  const int status = RunScriptText(state, copy + nameLength, textLength, copy);
+  std::free(copy);
   return status;
 }
 
