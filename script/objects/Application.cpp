@@ -27,9 +27,9 @@ extern "C" {
 #include "script/objects/ScriptTypes.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/collections/IxelCollections.h"
-#include "toolkit/core/IxelHooks.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/lists/IxelLists.h"
 #include "toolkit/themes/IxelLanguage.h"
 
@@ -292,7 +292,7 @@ bool WriteSelectColor(ScriptState* state) {
 }  // namespace
 
 int VXGetValueApplication(ScriptState* state) {
-  if (lua_gettop(state) < 2 || !lua_isuserdata(state, 1) || !lua_isstring(state, 2)) {
+  if (lua_gettop(state) < 2 || !IsScriptHandleObject(state, 1) || !lua_isstring(state, 2)) {
     ScriptError("VXGetValueApplication");
     return 0;
   }
@@ -307,8 +307,8 @@ int VXGetValueApplication(ScriptState* state) {
 }
 
 int VXSetValueApplication(ScriptState* state) {
-  if (lua_gettop(state) != 3 || !lua_isuserdata(state, 1) || !lua_isstring(state, 2)) {
-    IxelHooks().collapse("VXSetValueApplication");
+  if (lua_gettop(state) != 3 || !IsScriptHandleObject(state, 1) || lua_type(state, 2) != LUA_TSTRING) {
+    IxelCollapse("VXSetValueApplication");
     return 0;
   }
   char key[256];
