@@ -53,6 +53,11 @@ TEST_F(Application, FixedMembersAndErrors) {
       EXPECT_EQ(out, c.expected) << c.script;
   }
   EXPECT_EQ(Run("return Application.BuildNumber").find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  // A long key is cut to 255 characters: it matches nothing and overflows nothing.
+  const std::string longRead = Run("return Application[strrep('k', 300)]");
+  EXPECT_NE(longRead.find("Method '" + std::string(255, 'k') + "' is not part"), std::string::npos) << longRead;
+  const std::string longWrite = Run("Application[strrep('k', 300)] = 1");
+  EXPECT_NE(longWrite.find("Field '" + std::string(255, 'k') + "' unknown"), std::string::npos) << longWrite;
 }
 
 TEST_F(Application, InterfaceLanguage) {
