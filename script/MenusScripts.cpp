@@ -37,6 +37,7 @@ struct ScriptFolder {
 struct Catalogue {
   std::vector<CatalogueScript> scripts;  // every script, the top folder's first
   int submenus = 0;                      // submenus made in the menu list
+  std::string running;                   // the catalogue script that runs
 };
 Catalogue gCatalogue;
 void ResetCatalogue() { gCatalogue = Catalogue{}; }
@@ -184,7 +185,10 @@ const CatalogueScript* ScriptAt(int16_t menuId, int16_t item) {
 
 void RunCatalogueEntry(const CatalogueScript& s) {
   const std::string path = s.path;  // the catalogue may be rebuilt while it runs
+  const std::string outer = gCatalogue.running;
+  gCatalogue.running = s.name;
   RunScriptInNewState(path.c_str(), 0);
+  gCatalogue.running = outer;
 }
 
 }  // namespace
@@ -242,3 +246,9 @@ bool FindCatalogueScript(const char* name, char* path, int32_t size) {
   std::memcpy(path, s->path.c_str(), s->path.size() + 1);
   return true;
 }
+
+void GetRunningScriptName(char* buffer) {
+  if (buffer != nullptr) std::snprintf(buffer, 256, "%s", gCatalogue.running.c_str());
+}
+
+int32_t GetRunningScriptVersion() { return 0; }

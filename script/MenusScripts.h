@@ -26,6 +26,10 @@ inline bool LanceScriptCatalogue(const char* name) { return RunCatalogueScript(n
 // identifier it is found by (780 bytes); false outside.
 int16_t GetNbScriptsCatalogue();
 bool GetNomScriptCatalogue(int16_t n, char* name, char* identifier);
+// The name of the catalogue script that runs into buffer (256 bytes), "" when none; its
+// version (catalogue scripts carry none: 0).
+void GetRunningScriptName(char* buffer);
+int32_t GetRunningScriptVersion();
 // The path of the catalogue script of that name (case-insensitive) into path (size bytes);
 // false when there is none.
 bool FindCatalogueScript(const char* name, char* path, int32_t size);

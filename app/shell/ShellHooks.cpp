@@ -69,6 +69,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "engine/dialogs/links/EditeurLois.h"
 #include "engine/selection/Selection.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/measures/InsertionMesures.h"
 #include "engine/files/ScoreFiles.h"
 #include "toolkit/events/IxelInputState.h"
@@ -125,6 +126,7 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "online/updates/DossierMisesAJour.h"
 #include "script/EtatScript.h"
+#include "script/engine/ScriptEngine.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -333,6 +335,15 @@ void InstalleEngineHooksShell() {
   RemplitHooksLigneAccords(&engine);
   RemplitHooksScripts(&engine);
   InstallEngineHooks(engine);
+  // A script in the background lets one pending event through at each pass of its hook.
+  SetScriptEventPump([] {
+    EventRecord event{};
+    if (!GetNextEvent(everyEvent, &event, 0)) return;
+    int16_t item = 0;
+    uint8_t finished = 0;
+    DispatchEvent(&event, &item, &finished);
+    UpdateCurseurSouris(1);
+  });
   ServicesDialogues services = MembresInstalles<ServicesDialogues>(TableServicesDialogues());
   RemplitServicesDialogues(&services);
   RemplitServicesAlertes(&services);

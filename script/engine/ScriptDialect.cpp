@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/engine/EngineState.h"
@@ -36,10 +37,10 @@ struct Dialect {
   Last last = Last::kNone;
   int depth = 0;      // (), [] and {}
   int functions = 0;  // function ... end nesting (for the for-in rewrite)
-  int blocks = 0;     // other blocks closed by end
   std::vector<ForPending> fors;
   std::vector<int> endKinds;  // 1 function, 0 other block
   bool forNames = false;      // between "for" and "in" or "="
+  int pendingDo = 0;          // while and for loops whose do is still to come
 
   // A 4.0 long string (nesting [[ ]]) at i, written levelled.
   void LongString4() {
@@ -62,8 +63,7 @@ struct Dialect {
       out.append(text + i, j - i);
     } else {
       std::string close = "]=]";
-      while (body.find(close) != std::string::npos || (!body.empty() && body.back() == ']'))
-        close.insert(1, "=");
+      while (body.find(close) != std::string::npos) close.insert(1, "=");
       std::string open = close;
       open.front() = '[';
       open.back() = '[';
@@ -107,45 +107,53 @@ struct Dialect {
   void Word() {
     size_t j = i;
     while (j < length && IsNameChar(text[j])) ++j;
-    const std::string word(text + i, j - i);
+    const std::string_view word(text + i, j - i);
     i = j;
     const bool afterDot = !out.empty() && (out.back() == '.' || out.back() == ':');
     if (!afterDot && (word == "true" || word == "false")) {
-      out += word == "true" ? "1" : "0";
+      out += word == "true" ? '1' : '0';
       last = Last::kOperand;
       return;
     }
-    if (word == "for") {
-      forNames = true;
-    } else if (word == "in" && forNames) {
+    if (word == "do") {
+      const bool closesForIn =
+          !fors.empty() && fors.back().depth == depth && fors.back().functions == functions;
+      if (closesForIn) fors.pop_back();
+      // The do of a while or a for belongs to the block they opened.
+      if (pendingDo > 0) --pendingDo;
+      else endKinds.push_back(0);
+      out += closesForIn ? ") do" : "do";
+      last = Last::kOther;
+      return;
+    }
+    if (word == "in" && forNames) {
       forNames = false;
       out += "in __vsiter(";
       fors.push_back({depth, functions});
       last = Last::kOther;
       return;
-    } else if (word == "do" && !fors.empty() && fors.back().depth == depth && fors.back().functions == functions) {
-      fors.pop_back();
-      out += ") do";
-      endKinds.push_back(0);
-      last = Last::kOther;
-      return;
     }
-    if (word == "function") {
+    if (word == "for" || word == "while") {
+      forNames = word == "for";
+      ++pendingDo;
+      endKinds.push_back(0);
+    } else if (word == "if") {
+      endKinds.push_back(0);
+    } else if (word == "function") {
       ++functions;
       endKinds.push_back(1);
-    } else if (word == "do" || word == "then" || word == "repeat") {
-      if (word != "repeat") endKinds.push_back(0);
     } else if (word == "end" && !endKinds.empty()) {
       if (endKinds.back() == 1) --functions;
       endKinds.pop_back();
     }
     out += word;
-    static const char* const kKeywords[] = {"and", "break", "do", "else", "elseif", "for", "function",
-                                            "if", "in", "local", "not", "or", "repeat", "return",
-                                            "then", "until", "while"};
+    static constexpr std::string_view kKeywords[] = {"and", "break", "do", "else", "elseif", "for", "function",
+                                                     "if", "in", "local", "not", "or", "repeat", "return",
+                                                     "then", "until", "while"};
     last = Last::kOperand;
-    for (const char* k : kKeywords)
-      if (word == k) last = Last::kOther;
+    if (word.size() <= 8)
+      for (std::string_view k : kKeywords)
+        if (word == k) last = Last::kOther;
   }
 
   void Number() {

@@ -223,9 +223,11 @@ const char* ScriptValueText(ScriptState* state, int index, char* buffer, size_t 
 int ScriptStackTop(ScriptState* state);
 void ScriptSetTop(ScriptState* state, int top);
 
-// The count hook: when set, each pass takes one pending event.
+// The count hook: when set, each pass takes one pending event through the event pump the
+// shell installs (null: none).
 void SetScriptBackgroundFlag(bool on);
 bool ScriptBackgroundFlag();
+void SetScriptEventPump(void (*pump)());
 // Asks the running script to stop at the next pass of the count hook ("Script stopped.").
 void RequestScriptStop();
 // Tests: the count hook stops a script after this many instructions (0: never).

@@ -21,6 +21,7 @@ struct EngineGlobals {
   ScriptState* running = nullptr;
   size_t memoryLimit = kDefaultMemoryLimit;
   bool background = false;
+  void (*pump)() = nullptr;
   bool stopRequested = false;
   int64_t instructionLimit = 0;
 };
@@ -62,6 +63,7 @@ void CountHook(lua_State* L, lua_Debug*) {
     lua_pushlightuserdata(L, const_cast<char*>(&kScriptStopMarker));
     lua_error(L);
   }
+  if (gEngine.background && gEngine.pump != nullptr) gEngine.pump();
 }
 
 // ---- Globals ----
@@ -336,6 +338,7 @@ bool IsScriptDebugMode() { return gEngine.running != nullptr && StateRecord(gEng
 void SetScriptMemoryLimit(size_t bytes) { gEngine.memoryLimit = bytes != 0 ? bytes : kDefaultMemoryLimit; }
 size_t ScriptMemoryLimit() { return gEngine.memoryLimit; }
 void SetScriptBackgroundFlag(bool on) { gEngine.background = on; }
+void SetScriptEventPump(void (*pump)()) { gEngine.pump = pump; }
 bool ScriptBackgroundFlag() { return gEngine.background; }
 void RequestScriptStop() { gEngine.stopRequested = true; }
 void SetScriptInstructionLimit(int64_t instructions) { gEngine.instructionLimit = instructions; }

@@ -45,6 +45,12 @@ class ScriptMenusTest : public ::testing::Test {
         gRan.push_back(GetRawStringArg(S, 1));
         return 0;
       });
+      lua_register(L, "RunningName", [](lua_State* S) {
+        char name[256];
+        GetRunningScriptName(name);
+        lua_pushstring(S, name);
+        return 1;
+      });
     });
     InitMenus();
     MenuRef menu = NewMenu(kMenuScriptsCatalogue, "Scripts");
@@ -81,7 +87,7 @@ class ScriptMenusTest : public ::testing::Test {
 };
 
 TEST_F(ScriptMenusTest, TheMenuListsTheScriptsAndItsFolders) {
-  Write("Hello.vos", "Ran('Hello')");
+  Write("Hello.vos", "Ran(RunningName())");
   Write("Broken.vos", "x = 1\n\nnothing()\n");
   Write("notes.txt", "not a script");
   Write("Tools/Count.vos", "Ran('Count')");
@@ -103,6 +109,9 @@ TEST_F(ScriptMenusTest, TheMenuListsTheScriptsAndItsFolders) {
   EXPECT_EQ(RunCatalogueScript("HELLO"), 1);
   EXPECT_EQ(RunCatalogueScript("Greet"), 0);
   EXPECT_FALSE(ScriptEnCours());
+  char running[256];
+  GetRunningScriptName(running);
+  EXPECT_STREQ(running, "");
 
   CommandeMenuScript(kMenuScriptsCatalogue, 3);
   EXPECT_EQ(std::string(GetDernierAvertissement()), scripts_ + "Broken.vos:3: attempt to call global 'nothing' (a nil value)");

@@ -40,10 +40,30 @@ TEST(ScriptDialectTest, LinesAndTextsAreKept) {
   EXPECT_EQ(r.error, "test:12: attempt to call global 'boom' (a nil value)");
   const ScriptRunResult texts = RunTestScript(
       "local q = '%name true for k, v in t do --[['\n"
-      "return q, \"false\", [=[ [[ ]=]");
+      "return q, \"false\", [=[ [[ ]=], [[x [[y]]]], [[a]=] [[b]] ]]");
   ASSERT_EQ(texts.code, 0) << texts.error;
-  const std::vector<std::string> expected = {"%name true for k, v in t do --[[", "false", " [[ "};
+  const std::vector<std::string> expected = {"%name true for k, v in t do --[[", "false", " [[ ", "x [[y]]",
+                                             "a]=] [[b]] "};
   EXPECT_EQ(texts.values, expected);
+}
+
+TEST(ScriptDialectTest, ForInLoopsAfterNestedBlocks) {
+  const ScriptRunResult r = RunTestScript(
+      "function f(t, k)\n"
+      "  if k == 1 then k = 2 elseif k == 2 then k = 3 else k = 4 end\n"
+      "  while k < 5 do k = k + 1 end\n"
+      "  do local z = 1 end\n"
+      "  local n = 0\n"
+      "  for a, b in t do n = n + b end\n"
+      "  for i = 1, 2 do n = n + i end\n"
+      "  repeat k = k + 1 until k > 6\n"
+      "  return n + k\n"
+      "end\n"
+      "local sum = 0\n"
+      "for k, v in {f = function(x) return x end} do sum = sum + v(2) end\n"
+      "return f({3, 4}, 1), sum");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"17", "2"}));
 }
 
 TEST(ScriptDialectTest, SyntaxErrorsNameTheWholeChunk) {
