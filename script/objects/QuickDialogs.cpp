@@ -24,13 +24,12 @@ int VSAlert(ScriptState* state) {
   return 0;
 }
 
-// Least form: the text shows in the warning alert.
 int VSMessage(ScriptState* state) {
   EngineFermeBulleAide();
   SetCurseurNum(kMessageCursor);
   if (lua_gettop(state) == 0) return 0;
   JoinMessageArguments(state);
-  Avertissement(FrontNonFloatingWindow(), 1, lua_tostring(state, -1));
+  MessageTexte(FrontNonFloatingWindow(), 1, lua_tostring(state, -1));
   return 0;
 }
 

@@ -62,6 +62,10 @@ TEST_F(QuickDialogs, AlertShowsTheJoinedTextLiterally) {
   const int32_t before = GetNbAvertissements();
   EXPECT_EQ(Run("Alert() Message()"), "");
   EXPECT_EQ(GetNbAvertissements(), before);
+  EXPECT_EQ(GetNbMessagesTexte(), 0);
+  EXPECT_EQ(Run("Message('Done', 2, '%')"), "");
+  EXPECT_STREQ(GetDernierMessageTexte(), "Done 2 %");  // the message alert, not a warning
+  EXPECT_EQ(GetNbAvertissements(), before);
   const std::string bad = Run(
                               "tostring = function(v) return {} end\n"
                               "Alert('x')");
