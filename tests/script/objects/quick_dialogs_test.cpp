@@ -63,7 +63,7 @@ TEST_F(QuickDialogs, AlertShowsTheJoinedTextLiterally) {
   EXPECT_EQ(Run("Alert() Message()"), "");
   EXPECT_EQ(GetNbAvertissements(), before);
   EXPECT_EQ(GetNbMessagesTexte(), 0);
-  EXPECT_EQ(Run("Message('Done', 2, '%')"), "");
+  EXPECT_EQ(Run("local say = Message say('Done', 2, '%')"), "");
   EXPECT_STREQ(GetDernierMessageTexte(), "Done 2 %");  // the message alert, not a warning
   EXPECT_EQ(GetNbAvertissements(), before);
   const std::string bad = Run(
