@@ -105,13 +105,17 @@ int VSConvertStringEncoding(ScriptState* state) {
   if (to >= 6) {
     lua_pushlstring(state, bytes, outCount > 1 ? static_cast<size_t>(outCount - 1) * 2 : 0);
   } else if (blanks || returns) {
-    lua_pushliteral(state, "");
+    size_t size = 0;
+    for (const char* p = bytes; *p; ++p) size += blanks && *p == ' ' ? 3 : returns && *p == '\r' ? 4 : 1;
+    char* out = static_cast<char*>(lua_newuserdata(state, size + 1));
+    char* q = out;
     for (const char* p = bytes; *p; ++p) {
-      if (blanks && *p == ' ') lua_pushliteral(state, "%20");
-      else if (returns && *p == '\r') lua_pushliteral(state, "<br>");
-      else lua_pushlstring(state, p, 1);
-      lua_concat(state, 2);
+      if (blanks && *p == ' ') q = static_cast<char*>(memcpy(q, "%20", 3)) + 3;
+      else if (returns && *p == '\r') q = static_cast<char*>(memcpy(q, "<br>", 4)) + 4;
+      else *q++ = *p;
     }
+    lua_pushlstring(state, out, size);
+    lua_remove(state, -2);
   } else {
     lua_pushstring(state, bytes);
   }

@@ -54,6 +54,8 @@ TEST_F(ApplicationBits, BitsAndRawBytes) {
       {"DeleteRawChar('abc', 4)", "nil"},
       {"ConvertStringEncoding('x', 4)", "nil"},
       {"ConvertStringEncoding('a b', 4, 4)", "a b"},
+      {"ConvertStringEncoding('a b\\rc', 4, 3, 1, 1)", "a%20b<br>c"},
+      {"ConvertStringEncoding('a b\\rc', 4, 3, 0, 1)", "a b<br>c"},
       {"PurgeStringStyle('plain')", "plain"},
       {"GetStringStyle('plain')", "nil"},
   };
