@@ -1,5 +1,9 @@
 #include "script/EtatScript.h"
 
+#include <strings.h>
+
+#include <cstring>
+
 #include "engine/hooks/EngineHooks.h"
 #include "script/MenusScripts.h"
 #include "script/engine/ScriptEngine.h"
@@ -11,8 +15,9 @@ bool ScriptEnCours() { return RunningScriptState() != nullptr; }
 ContexteDialogue* OpenScriptByName(const char* name, int16_t, int16_t) {
   if (name == nullptr || name[0] == 0) return nullptr;
   char path[kIxelPathBufferSize];
+  const size_t n = std::strlen(name);
   if (FindCatalogueScript(name, path, sizeof path)) RunScriptInNewState(path, 0);
-  else if (IsRegularFile(name)) RunScriptInNewState(name, 0);
+  else if (n > 4 && strcasecmp(name + n - 4, ".vos") == 0 && IsRegularFile(name)) RunScriptInNewState(name, 0);
   return nullptr;
 }
 

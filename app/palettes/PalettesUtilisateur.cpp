@@ -576,10 +576,10 @@ bool TitreScript(const char* name, char* title, size_t size) {
 }  // namespace
 
 // Least form: scripts have no icons; a script shortcut shows its catalogue title on a button
-//   face (32 x 32 when the catalogue has no such script); its help shows nothing.
+//   face (no size when the catalogue has no such script); its help shows nothing.
 Rect TailleItemScript(const char* name) {
   char title[256];
-  if (!TitreScript(name, title, sizeof title)) return Rect{0, 0, 32, 32};
+  if (!TitreScript(name, title, sizeof title)) return Rect{};
   const int16_t font = GetPortTextFont(), size = GetPortTextSize();
   TextFont(GetInterfaceFontNum());
   TextSize(9);
@@ -590,7 +590,7 @@ Rect TailleItemScript(const char* name) {
 }
 
 // Least form: scripts have no icons; a script shortcut shows its catalogue title on a button
-//   face (32 x 32 when the catalogue has no such script); its help shows nothing.
+//   face (no size when the catalogue has no such script); its help shows nothing.
 void DessineItemScript(const char* name, const Rect* r, int16_t) {
   if (r == nullptr) return;
   DessineFondBouton(r, false);

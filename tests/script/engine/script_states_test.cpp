@@ -16,6 +16,10 @@ void RegisterStateProbes(ScriptState* L) {
     RunScriptText(S, "error('inner')", 14, "=inner");
     return 0;
   });
+  lua_register(L, "LongError", [](lua_State* S) {
+    ScriptError("%s", GetRawStringArg(S, 1));
+    return 0;
+  });
   lua_register(L, "StopMe", [](lua_State*) {
     RequestScriptStop();
     return 0;
@@ -126,6 +130,14 @@ TEST_F(ScriptStatesTest, ArgumentReaders) {
     for (const std::string& v : r.values) joined += (joined.empty() ? "" : " ") + v;
     EXPECT_EQ(joined, c.expected) << c.argument;
   }
+}
+
+TEST_F(ScriptStatesTest, LongTextsAreCutNotOverflowed) {
+  SetScriptExtraErrorText(std::string(600, 'e').c_str());
+  EXPECT_EQ(std::strlen(ScriptExtraErrorText()), 511u);
+  SetScriptExtraErrorText("");
+  const ScriptRunResult r = RunTestScript("LongError(strrep('y', 600))");
+  EXPECT_EQ(r.error, "test:1: " + std::string(519, 'y'));
 }
 
 TEST_F(ScriptStatesTest, DumpedChunksKeepTheirTextAndRunAgain) {
