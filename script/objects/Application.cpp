@@ -134,7 +134,7 @@ ScriptMethodRecord gApplicationMethods[] = {
     {"GetVCLangDetails", VSMethodNotYetBuilt, 0},
     {"PopupSelect", VSPopupSelect, 0},
     {"CompareLexicons", VSMethodNotYetBuilt, 0},
-    {"Exit", VSExit, 0},
+    {"Exit", VSApplicationExit, 0},
     {"DoPrinterSetup", VSDoPrinterSetup, 0},
     {"", nullptr, 0},
 };

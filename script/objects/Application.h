@@ -16,6 +16,11 @@ int16_t ScriptLanguageFromCode(const char* code);
 // The code of a language number, "??" outside 0 to 8.
 const char* ScriptLanguageCode(int16_t language);
 
+// The embedded mode, in which Application.Exit returns instead of ending the program (the
+// tests and the fuzz entry point set it; the program never does).
+void SetApplicationEmbeddedMode(bool on);
+bool IsApplicationEmbeddedMode();
+
 // Tests: the tick source and the sleep of the dates and waits (null: the toolkit's).
 void SetScriptClockForTests(uint32_t (*ticks)(), void (*sleep)(int32_t ticks));
 // Julian day of a time in seconds since 1970 (UTC), in double precision.

@@ -25,6 +25,7 @@ namespace {
 struct ScriptClock {
   uint32_t (*ticks)() = nullptr;
   void (*sleep)(int32_t ticks) = nullptr;
+  bool embedded = false;  // Application.Exit returns
 };
 ScriptClock gScriptClock;
 
@@ -61,6 +62,9 @@ void SetScriptClockForTests(uint32_t (*ticks)(), void (*sleep)(int32_t ticks)) {
   gScriptClock.sleep = sleep;
 }
 
+void SetApplicationEmbeddedMode(bool on) { gScriptClock.embedded = on; }
+bool IsApplicationEmbeddedMode() { return gScriptClock.embedded; }
+
 double ScriptJulianDay(double secondsSince1970) { return secondsSince1970 / 86400.0 + kJulianDayOf1970; }
 
 int VSGetSystemTime(ScriptState* state) {
@@ -78,8 +82,12 @@ int VSConvertSystemTimeToDate(ScriptState* state) {
 int VSConvertDateToSystemTime(ScriptState* state) {
   const int count = lua_gettop(state) - 1;
   if (count < 3) return 0;
+  // Held to a range where the offsets below cannot overflow.
   int32_t parts[6] = {0, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 6 && i < count; ++i) parts[i] = GetIntArg(state, 2 + i);
+  for (int i = 0; i < 6 && i < count; ++i) {
+    const int32_t v = GetIntArg(state, 2 + i);
+    parts[i] = v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : v;
+  }
   struct tm local {};
   local.tm_year = parts[0] - 1900;
   local.tm_mon = parts[1] - 1;

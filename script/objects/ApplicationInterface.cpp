@@ -18,6 +18,7 @@ extern "C" {
 #include "engine/prefs/Interruption.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/engine/ScriptServices.h"
+#include "script/objects/Application.h"
 #include "script/objects/ApplicationInternal.h"
 #include "script/objects/ScriptPaths.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -99,7 +100,7 @@ int VSUpdateAllWindows(ScriptState*) {
 
 int VSSetMouseCursorShape(ScriptState* state) {
   if (lua_gettop(state) != 2) return 0;
-  const int32_t n = GetIntArg(state, 2) - 200;
+  const int64_t n = static_cast<int64_t>(GetIntArg(state, 2)) - 200;
   SetCurseurNum(static_cast<int16_t>(n >= 0 && n < 256 ? n : 0));
   return 0;
 }
@@ -246,8 +247,9 @@ int VSPopupSelect(ScriptState* state) {
 // Least form: no printer setup dialog is reached.
 int VSDoPrinterSetup(ScriptState* state) { return PushInterfaceNumber(state, 0); }
 
-int VSExit(ScriptState*) {
-  exit(0);
+int VSApplicationExit(ScriptState*) {
+  if (!IsApplicationEmbeddedMode()) exit(0);
+  return 0;
 }
 
 // Least form of the methods whose families come later.

@@ -67,7 +67,7 @@ int VSShowFileInDesktop(ScriptState* state);
 int VSCloseScriptWindow(ScriptState* state);
 int VSPopupSelect(ScriptState* state);
 int VSDoPrinterSetup(ScriptState* state);
-int VSExit(ScriptState* state);
+int VSApplicationExit(ScriptState* state);
 
 // The methods whose families come later: they answer nothing.
 int VSMethodNotYetBuilt(ScriptState* state);

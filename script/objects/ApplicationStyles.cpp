@@ -1,4 +1,5 @@
 // Global functions on encoded and styled strings.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,13 @@ ZoomAt72 ForceZoom() {
 }
 void RestoreZoom(ZoomAt72 z) { SetZoomResolution(z.saved); }
 
+// A text size held to the record's 16 bits (NaN is 0).
+int16_t SizeInRange(double size) {
+  if (std::isnan(size)) return 0;
+  if (size < -32768.0) return -32768;
+  return static_cast<int16_t>(size > 32767.0 ? 32767.0 : size);
+}
+
 // The style of SetStringStyle from its arguments over the style in force at the range's start.
 void ApplyStyleArguments(ScriptState* state, int count, TextStyleRecord* style) {
   if (count >= 4 && lua_type(state, 4) == LUA_TSTRING) {
@@ -70,9 +78,9 @@ void ApplyStyleArguments(ScriptState* state, int count, TextStyleRecord* style) 
   if (count >= 5 && lua_type(state, 5) == LUA_TSTRING) style->face = FaceFromLetters(lua_tostring(state, 5));
   if (count >= 6) {
     if (lua_type(state, 6) == LUA_TNUMBER && lua_tonumber(state, 6) != -1)
-      style->size = static_cast<int16_t>(lua_tonumber(state, 6));
+      style->size = SizeInRange(lua_tonumber(state, 6));
     else if (lua_type(state, 6) == LUA_TSTRING)
-      style->size = static_cast<int16_t>(style->size + atoi(lua_tostring(state, 6)));
+      style->size = SizeInRange(style->size + strtod(lua_tostring(state, 6), nullptr));
   }
   if (count >= 7 && lua_isstring(state, 7) && strcmp(lua_tostring(state, 7), "-1") != 0) {
     RGBColor c;
@@ -233,7 +241,7 @@ int VSDeleteStringStyle(ScriptState* state) {
   const int32_t plainLength = static_cast<int32_t>(strlen(plain));
   const int32_t first = GetIntArg(state, 2);
   const int32_t last = count >= 3 ? GetIntArg(state, 3) : plainLength;
-  if (last < first - 1 || first < 1) {
+  if (first < 1 || last < first - 1) {
     lua_pushstring(state, text);
     return 1;
   }

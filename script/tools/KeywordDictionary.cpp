@@ -22,6 +22,10 @@ struct Dictionary {
   bool collecting = false;
   bool built = false;
   bool sorted = false;
+  // The dictionary lives until the program ends: its names go with it.
+  ~Dictionary() {
+    for (KeywordEntry& e : entries) free(e.name);
+  }
 };
 Dictionary gDictionary;
 

@@ -55,6 +55,11 @@ TEST_F(ApplicationInterface, SmallAnswers) {
   for (const Case& c : cases) EXPECT_EQ(Run(c.script), c.expected) << c.script;
 }
 
+TEST_F(ApplicationInterface, ExitReturnsInTheEmbeddedMode) {
+  SetApplicationEmbeddedMode(true);
+  EXPECT_EQ(Run("Application.Exit() return 1"), "1");
+}
+
 TEST_F(ApplicationInterface, CursorShapes) {
   SetCurseurNum(5);
   EXPECT_EQ(Run("Application.SetMouseCursorShape(200)"), "");
