@@ -30,6 +30,7 @@ extern "C" {
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/scrap/IxelXClipboard.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -204,11 +205,14 @@ int VSGetCapability(ScriptState* state) {
 }
 
 int VSGetMaximumScreenSize(ScriptState* state) {
+  // Only a pointer that names an open window is taken as one.
+  const void* given = lua_gettop(state) >= 2 ? VSToPointer(state, 2) : nullptr;
+  WindowPtr window = nullptr;
+  for (WindowPtr w = GetWindowListHead(); w != nullptr && given != nullptr; w = w->nextWindow)
+    if (w == given) window = w;
   Rect r{};
-  if (lua_gettop(state) >= 2 && lua_isuserdata(state, 2) && VSToPointer(state, 2) != nullptr)
-    RectEcranUtileFenetre(static_cast<IxelWindowRecord*>(VSToPointer(state, 2)), &r);
-  else
-    RectEcranPrincipalUtile(&r);
+  if (window != nullptr) RectEcranUtileFenetre(window, &r);
+  else RectEcranPrincipalUtile(&r);
   for (int value : {static_cast<int>(r.left), static_cast<int>(r.top), r.right - r.left, r.bottom - r.top})
     lua_pushnumber(state, value);
   return 4;

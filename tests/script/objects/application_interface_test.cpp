@@ -51,6 +51,10 @@ TEST_F(ApplicationInterface, SmallAnswers) {
       {"return Application.IsKeyCodePressed()", ""},
       {"Application.ScriptBackGround(1, 2) return 1", "1"},
       {"Application.UpdateScores() return 1", "1"},
+      // A handle that is no window (the storage area) measures the main screen.
+      {"local a, b, c, d = Application.GetMaximumScreenSize()\n"
+       "local e, f, g, h = Application.GetMaximumScreenSize(Application.StorageArea)\n"
+       "return a == e and b == f and c == g and d == h", "true"},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.script), c.expected) << c.script;
 }
