@@ -11,6 +11,7 @@ extern "C" {
 
 #include "engine/drawing/Curseurs.h"
 #include "engine/files/DocumentFichier.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsGestes.h"
 #include "engine/language/Langue.h"
 #include "engine/language/Messages.h"
@@ -278,15 +279,14 @@ void WriteInterfaceLanguage(ScriptState* state) {
   OuvreRessourcesLangue();
 }
 
-bool WriteSelectColor(ScriptState* state) {
+void WriteSelectColor(ScriptState* state) {
   if (lua_isnil(state, 3) || !lua_isstring(state, 3)) {
     ScriptError("Application.RGBSelectColor from nil string");
-    return true;
+    return;
   }
   const char* text = lua_tostring(state, 3);
   ParseHexColor(text, &ReglagesGeneraux().CouleurSelectionRGB);
   SetListHiliteColor24(ParseHexColor24(text));
-  return true;
 }
 
 }  // namespace
@@ -319,7 +319,10 @@ int VXSetValueApplication(ScriptState* state) {
   } else if (MemberNameIs(key, "RGBSelectColor")) {
     if (!KeywordCollectionMode()) WriteSelectColor(state);
   } else if (MemberNameIs(key, "IsVocalithActive")) {
-    if (!KeywordCollectionMode()) ChantActif = static_cast<uint8_t>(GetBoolArg(state));
+    if (!KeywordCollectionMode()) {
+      ChantActif = static_cast<uint8_t>(GetBoolArg(state));
+      EngineRafraichitPaletteTemps();
+    }
   } else if (MemberNameIs(key, "RunningTime")) {
     if (!KeywordCollectionMode()) WriteRunningTime(state);
   } else if (MemberNameIs(key, "UsageTime")) {

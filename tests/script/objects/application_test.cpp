@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine/files/DocumentFichier.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/language/Messages.h"
+#include "engine/score/ParamVoix.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/ScoreHelpers.h"
@@ -91,6 +93,20 @@ TEST_F(Application, CurrentPlayingScoreIsTheDocumentPlayed) {
             "Score,true");
   SetPartitionJouee(nullptr, nullptr);
   EXPECT_EQ(Run("return Application.CurrentPlayingScore"), "nil");
+}
+
+TEST_F(Application, SingingSwitchRedrawsTheTimeSlider) {
+  static int redraws = 0;
+  redraws = 0;
+  EngineHooks hooks{};
+  hooks.rafraichitPaletteTemps = [] { ++redraws; };
+  InstallEngineHooks(hooks);
+  EXPECT_EQ(Run("Application.IsVocalithActive = 5 return Application.IsVocalithActive"), "1");
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(Run("Application.IsVocalithActive = -1 return Application.IsVocalithActive"), "0");
+  EXPECT_EQ(redraws, 2);
+  InstallEngineHooks(EngineHooks{});
+  ChantActif = 0;
 }
 
 TEST_F(Application, SelectColourSetsTheListHighlight) {
