@@ -9,13 +9,19 @@
 
 namespace {
 
+// The slots of the element object at index 1 into slots (kScriptMaxSlots); their count.
+int CopySelfSlots(ScriptState* L, intptr_t* slots) {
+  const int count = ScriptObjectSlotCount(L, 1);
+  for (int i = 0; i < count; ++i) slots[i] = GetSelfSlot(L, i);
+  return count;
+}
+
 // The method value of a name, pushed with the object's slots or pointer; 1, or 0.
 int PushFrameMethod(ScriptState* L, const ScriptTypeFrame& frame, const char* key) {
   if (frame.methods == nullptr) return 0;
   if (!frame.element) return PushMethodByName(L, VSToPointer(L, 1), key, frame.methods);
   intptr_t slots[kScriptMaxSlots];
-  const int count = ScriptObjectSlotCount(L, 1);
-  for (int i = 0; i < count; ++i) slots[i] = GetSelfSlot(L, i);
+  const int count = CopySelfSlots(L, slots);
   return PushMethodFromSlots(L, key, frame.methods, slots, count);
 }
 
@@ -26,6 +32,21 @@ int FindMember(const char* const* names, const char* key) {
   for (int i = 0; names[i] != nullptr; ++i)
     if (ScriptMemberIs(key, names[i]) && found < 0) found = i;
   return found;
+}
+
+// The member or method the key names pushed: its result count, or -1 when it names neither.
+int ReadMemberOrMethod(ScriptState* L, const ScriptTypeFrame& frame, const char* key) {
+  const int member = FindMember(frame.readable, key);
+  if (member >= 0) return frame.read != nullptr ? frame.read(L, member) : 0;
+  return PushFrameMethod(L, frame, key) ? 1 : -1;
+}
+
+// Writes the writable member the key names; false when it names none.
+bool WriteMember(ScriptState* L, const ScriptTypeFrame& frame, const char* key) {
+  const int member = FindMember(frame.writable, key);
+  if (member < 0) return false;
+  if (frame.write != nullptr) frame.write(L, member);
+  return true;
 }
 
 int ElementGet(ScriptState* L, const ScriptTypeFrame& frame) {
@@ -46,18 +67,16 @@ int ElementGet(ScriptState* L, const ScriptTypeFrame& frame) {
     const int32_t n = GetIntArg(L, 2);
     if (n < 1 || n > frame.count(L)) return 0;
     intptr_t slots[kScriptMaxSlots];
-    const int count = ScriptObjectSlotCount(L, 1);
-    for (int i = 0; i < count; ++i) slots[i] = GetSelfSlot(L, i);
+    const int count = CopySelfSlots(L, slots);
+    if (frame.indexSlot < 0 || frame.indexSlot >= count) return 0;
     slots[frame.indexSlot] = n - 1;
     PushObjectSlots(L, frame.tag(), slots, count);
     return 1;
   }
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
-  const int member = FindMember(frame.readable, key);
-  if (member >= 0 && frame.read != nullptr) return frame.read(L, member);
-  if (member >= 0) return 0;
-  if (PushFrameMethod(L, frame, key)) return 1;
+  const int pushed = ReadMemberOrMethod(L, frame, key);
+  if (pushed >= 0) return pushed;
   ScriptError("Member '%s' is not part of '%s' object type", key, frame.name);
   return 0;
 }
@@ -74,10 +93,8 @@ int HandleGet(ScriptState* L, const ScriptTypeFrame& frame) {
     ScriptError("Deprecated '%s' object", frame.name);
     return 0;
   }
-  const int member = FindMember(frame.readable, key);
-  if (member >= 0 && frame.read != nullptr) return frame.read(L, member);
-  if (member >= 0) return 0;
-  if (PushFrameMethod(L, frame, key)) return 1;
+  const int pushed = ReadMemberOrMethod(L, frame, key);
+  if (pushed >= 0) return pushed;
   ScriptError("Method '%s' is not part of object %s", key, frame.name);
   return 0;
 }
@@ -96,11 +113,7 @@ int ElementSet(ScriptState* L, const ScriptTypeFrame& frame) {
     ScriptError("Field '%s' : deprecated '%s' object.", key, frame.name);
     return 0;
   }
-  const int member = FindMember(frame.writable, key);
-  if (member >= 0) {
-    if (frame.write != nullptr) frame.write(L, member);
-    return 0;
-  }
+  if (WriteMember(L, frame, key)) return 0;
   if (IsScriptKnownKeyword(frame.tag(), key, kKeywordMember, kKeywordReadable)) {
     ScriptErrorCannotSet(frame.name, key);
     return 0;
@@ -121,11 +134,7 @@ int HandleSet(ScriptState* L, const ScriptTypeFrame& frame) {
     ScriptError("Field '%s' : deprecated '%s' object.", key, frame.name);
     return 0;
   }
-  const int member = FindMember(frame.writable, key);
-  if (member >= 0) {
-    if (frame.write != nullptr) frame.write(L, member);
-    return 0;
-  }
+  if (WriteMember(L, frame, key)) return 0;
   ScriptError("SetValue : Field '%s' unknown in %s", key, frame.name);
   return 0;
 }

@@ -156,10 +156,20 @@ TEST_F(ScriptEngineTest, HandlesAreInternedAndElementsCompareBySlots) {
 
 TEST_F(ScriptEngineTest, ScriptErrorEndsTheScriptWithItsTextAndPosition) {
   SetScriptExtraErrorText("more to say");
-  const ScriptRunResult r = RunTestScript("x = 1\n\nProbe.Fail()\nx = 2", nullptr, "@/tmp/Probe.vos");
+  testing::internal::CaptureStderr();
+  ScriptState* state = NewScriptState(true, false);
+  const ScriptRunResult r = RunTestScript("x = 1\n\nProbe.Fail()\nx = 2", state, "@/tmp/Probe.vos");
+  const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(r.code, 0);
+  // The debug log (copied to standard error) holds the time line, then the message.
+  const size_t when = log.find(" on VorScript :\n");
+  ASSERT_NE(when, std::string::npos) << log;
+  EXPECT_NE(log.rfind("What happened at ", when), std::string::npos) << log;
+  EXPECT_NE(log.find(" Probe failed with 42\n", when), std::string::npos) << log;
   EXPECT_EQ(r.error, "/tmp/Probe.vos:3: Probe failed with 42\rmore to say");
   EXPECT_STREQ(GetDernierAvertissement(), r.error.c_str());
+  EXPECT_EQ(RunTestScript("return x", state).values, std::vector<std::string>{"1"});  // x = 2 never ran
+  CloseScriptState(state);
   SetScriptExtraErrorText("");
   // With no running state ScriptError logs and returns.
   ScriptError("late %s", "call");
