@@ -39,16 +39,7 @@ void ScrapFromXClipboard() {
     FreeXClipboardText(styl);
   }
   int32_t length = static_cast<int32_t>(std::strlen(text));
-  if (length > 0) {
-    int32_t units = 0;
-    UniChar* utf16 = UTF8ToUTF16(text, 0, length, &units);
-    if (utf16 != nullptr && units > 0) PutScrap(units * 2, FourCC("utxt"), utf16);
-    ReleaseConvertedString(utf16);
-    int32_t bytes = 0;
-    char* roman = UTF8TextToMacRoman(text, 0, length, &bytes);
-    if (roman != nullptr && bytes > 0) PutScrap(bytes, FourCC("TEXT"), roman);
-    ReleaseConvertedString(roman);
-  }
+  PutScrapUTF8Text(text, length);
   FreeXClipboardText(text);
 }
 

@@ -33,6 +33,17 @@ int RunFoundFile(ScriptState* state, const char* name) {
   return RunScriptFile(state, name) == 0 ? 1 : 0;
 }
 
+// The one argument of Run and ScriptEdit, cut to 255 characters; false (nothing to answer)
+// with another count, and after raising "Run : bad argument." for an empty name.
+bool ScriptNameArg(ScriptState* state, char (&name)[kScriptNameSize]) {
+  if (lua_gettop(state) != 1) return false;
+  strncpy(name, GetStringArg(state, 1), sizeof name - 1);
+  name[sizeof name - 1] = 0;
+  if (name[0] != 0) return true;
+  ScriptError("Run : bad argument.");
+  return false;
+}
+
 bool IsObjectValue(ScriptState* state, int index) {
   return lua_isuserdata(state, index) || lua_istable(state, index);
 }
@@ -81,14 +92,8 @@ int VSInclude(ScriptState* state) {
 int VSUse(ScriptState*) { return 0; }
 
 int VSRun(ScriptState* state) {
-  if (lua_gettop(state) != 1) return 0;
   char name[kScriptNameSize];
-  strncpy(name, GetStringArg(state, 1), sizeof name - 1);
-  name[sizeof name - 1] = 0;
-  if (name[0] == 0) {
-    ScriptError("Run : bad argument.");
-    return 0;
-  }
+  if (!ScriptNameArg(state, name)) return 0;
   PushPath("Run");
   int result = FindIncludeFile(name) ? RunFoundFile(state, name) : 0;
   if (result == 0) result = RunCatalogueScript(name) != 0 ? 1 : 0;
@@ -98,14 +103,8 @@ int VSRun(ScriptState* state) {
 }
 
 int VSScriptEdit(ScriptState* state) {
-  if (lua_gettop(state) != 1) return 0;
   char name[kScriptNameSize];
-  strncpy(name, GetStringArg(state, 1), sizeof name - 1);
-  name[sizeof name - 1] = 0;
-  if (name[0] == 0) {
-    ScriptError("Run : bad argument.");
-    return 0;
-  }
+  if (!ScriptNameArg(state, name)) return 0;
   PushPath("ScriptEdit");
   const int result = FindIncludeFile(name) && OpenScriptFile(name) ? 1 : 0;
   PopPath("ScriptEdit");

@@ -11,16 +11,18 @@
 
 namespace testsupport {
 
+// The script's results joined by "," (or "error: " and its error report).
+inline std::string RunJoined(const std::string& text) {
+  ScriptRunResult r = RunTestScript(text);
+  if (r.code != 0) return "error: " + r.error;
+  std::string joined;
+  for (size_t i = 0; i < r.values.size(); ++i) joined += (i ? "," : "") + r.values[i];
+  return joined;
+}
+
 class ApplicationScripts : public ::testing::Test {
  protected:
-  // The script's results joined by "," (or its error report).
-  static std::string Run(const std::string& text) {
-    ScriptRunResult r = RunTestScript(text);
-    if (r.code != 0) return "error: " + r.error;
-    std::string joined;
-    for (size_t i = 0; i < r.values.size(); ++i) joined += (i ? "," : "") + r.values[i];
-    return joined;
-  }
+  static std::string Run(const std::string& text) { return RunJoined(text); }
 };
 
 }  // namespace testsupport

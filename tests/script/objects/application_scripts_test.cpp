@@ -32,13 +32,7 @@ class ApplicationScriptFunctions : public dialogtest::FakeInstall {
     work = dir.MakeFolder("work");
     ASSERT_TRUE(ChangeToFolderPath(work.c_str()));
   }
-  static std::string Run(const std::string& text) {
-    ScriptRunResult r = RunTestScript(text);
-    if (r.code != 0) return "error: " + r.error;
-    std::string joined;
-    for (size_t i = 0; i < r.values.size(); ++i) joined += (i ? "," : "") + r.values[i];
-    return joined;
-  }
+  static std::string Run(const std::string& text) { return testsupport::RunJoined(text); }
   std::string includes, work;
 };
 
