@@ -21,6 +21,7 @@ extern "C" {
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/text/IxelTextEdit.h"
 
 namespace {
 
@@ -68,26 +69,28 @@ int16_t SizeInRange(double size) {
   return static_cast<int16_t>(size > 32767.0 ? 32767.0 : size);
 }
 
-// The style of SetStringStyle from its arguments over the style in force at the range's start.
-void ApplyStyleArguments(ScriptState* state, int count, TextStyleRecord* style) {
+// The style of SetStringStyle and the parts it sets, from its arguments 4 to 7.
+void ApplyStyleArguments(ScriptState* state, int count, TextStyle* style, int16_t* mode) {
   if (count >= 4 && lua_type(state, 4) == LUA_TSTRING) {
-    int16_t number = 0;
-    GetIDFontSelonNom(lua_tostring(state, 4), &number, nullptr);
-    style->font = number;
+    GetIDFontSelonNom(lua_tostring(state, 4), &style->font, nullptr);
+    *mode |= kTEStyleFont;
   }
-  if (count >= 5 && lua_type(state, 5) == LUA_TSTRING) style->face = FaceFromLetters(lua_tostring(state, 5));
+  if (count >= 5 && lua_type(state, 5) == LUA_TSTRING) {
+    style->face = FaceFromLetters(lua_tostring(state, 5));
+    *mode |= kTEStyleFace;
+  }
   if (count >= 6) {
-    if (lua_type(state, 6) == LUA_TNUMBER && lua_tonumber(state, 6) != -1)
+    if (lua_type(state, 6) == LUA_TNUMBER && lua_tonumber(state, 6) != -1) {
       style->size = SizeInRange(lua_tonumber(state, 6));
-    else if (lua_type(state, 6) == LUA_TSTRING)
-      style->size = SizeInRange(style->size + strtod(lua_tostring(state, 6), nullptr));
+      *mode |= kTEStyleSize;
+    } else if (lua_type(state, 6) == LUA_TSTRING) {
+      style->size = SizeInRange(strtod(lua_tostring(state, 6), nullptr));
+      *mode |= kTEStyleAddSize;
+    }
   }
   if (count >= 7 && lua_isstring(state, 7) && strcmp(lua_tostring(state, 7), "-1") != 0) {
-    RGBColor c;
-    ParseHexColor(lua_tostring(state, 7), &c);
-    style->red = c.red;
-    style->green = c.green;
-    style->blue = c.blue;
+    ParseHexColor(lua_tostring(state, 7), &style->color);
+    *mode |= kTEStyleColor;
   }
 }
 
@@ -137,7 +140,6 @@ int VSPurgeStringStyle(ScriptState* state) {
   return 1;
 }
 
-// Least form: the range takes one style (several runs inside it become one).
 int VSSetStringStyle(ScriptState* state) {
   const int count = lua_gettop(state);
   const char* text = count >= 1 ? GetRawStringArg(state, 1) : "";
@@ -151,34 +153,26 @@ int VSSetStringStyle(ScriptState* state) {
   int32_t last = count >= 3 ? GetIntArg(state, 3) : characters;
   if (first < 1) first = 1;
   if (last < 1 || last > characters) last = characters;
-  if (first > last) {
-    lua_pushstring(state, text);
-    return 1;
+  TextStyle style{};
+  int16_t mode = 0;
+  if (count == 1) {
+    GetIDFontSelonNom("Geneva", &style.font, nullptr);
+    style.size = 9;
+    mode = kTEStyleFont | kTEStyleFace | kTEStyleSize | kTEStyleColor;
+  } else {
+    ApplyStyleArguments(state, count, &style, &mode);
   }
   const ZoomAt72 zoom = ForceZoom();
-  TextStyleRecord plainStyle{0, 0, 9, 0, 0, 0, 0};
-  GetIDFontSelonNom("Geneva", &plainStyle.font, nullptr);
-  // A plain text is first given the plain style as one run, so that every part keeps a run.
-  char* own = IsStyledText(text) ? nullptr : ReconstruitTexteStyle(text, &plainStyle);
-  const char* styled = own != nullptr ? own : text;
-  const int32_t from = OffsetCaracteresUTF8(plain, first - 1);
-  const int32_t to = OffsetCaracteresUTF8(plain, last);
-  const int32_t length = static_cast<int32_t>(strlen(plain));
-  TextStyleRecord base = plainStyle;
-  GetStyledTextStyleAt(styled, from, &base);
-  TextStyleRecord style = plainStyle;
-  if (count >= 2) {
-    style = base;
-    ApplyStyleArguments(state, count, &style);
+  const Rect frame{0, 0, 32000, 32000};
+  TEHandle edit = TEStyleNew(&frame, &frame);
+  char* result = nullptr;
+  if (edit != nullptr) {
+    SetTextFromStyledData(edit, text, static_cast<int32_t>(strlen(text)), nullptr);
+    TESetSelect(OffsetCaracteresUTF8(plain, first - 1), OffsetCaracteresUTF8(plain, last), edit);
+    if (first <= last && mode != 0) TESetStyle(mode, &style, false, edit);
+    result = GetStyledTextOfEdit(edit, 0, nullptr);
+    TEDispose(edit);
   }
-  char middle[4096];
-  const int32_t middleLength = to - from < static_cast<int32_t>(sizeof middle) - 1 ? to - from : static_cast<int32_t>(sizeof middle) - 1;
-  memcpy(middle, plain + from, static_cast<size_t>(middleLength));
-  middle[middleLength] = 0;
-  char* result = from > 0 ? ExtraitTexteStyle(styled, 0, from, &base) : nullptr;
-  result = AjouteTexteAvecStyle(middle, &style, result);
-  if (to < length && result != nullptr) result = ExtraitEtAjouteTexteStyle(styled, to, length, result);
-  if (own != nullptr) DisposeTextPtr(own);
   RestoreZoom(zoom);
   PushStyledBlock(state, result);
   return 1;

@@ -75,6 +75,12 @@ TEST_F(ApplicationBits, StringStyles) {
                 "local t = GetStringStyle(s)\n"
                 "return PurgeStringStyle(s), getn(t), t[2].Position, t[2].Face, t[2].Size, t[2].Color, t[3].Position"),
             "abcdef,4,3,B,14.00,FF0000,5");
+  // A second style over the whole text keeps the runs of the first: each part only sets its own.
+  EXPECT_EQ(Run("local s = SetStringStyle(SetStringStyle('abcdef', 3, 4, -1, 'B'), 1, 6, -1, -1, '3')\n"
+                "local t, r = GetStringStyle(s), ''\n"
+                "for i = 1, getn(t) do r = r .. t[i].Position .. (t[i].Face or '') .. (t[i].Size or '') .. ' ' end\n"
+                "return r"),
+            "1N15.00 3B15.00 5N15.00 7 ");  // a plain text starts at size 12
   EXPECT_EQ(Run("return PurgeStringStyle(DeleteStringStyle(SetStringStyle('abcdef'), 2, 3))"), "adef");
   EXPECT_EQ(Run("return PurgeStringStyle(InsertStringStyle('XY', SetStringStyle('abc'), 2))"), "aXYbc");
   EXPECT_EQ(Run("return PurgeStringStyle(InsertStringStyle('', 'abc'))"), "abc");
