@@ -77,9 +77,11 @@ struct Dialect {
 
   // A 5.1 long bracket of the level at i (a string or a comment's body), copied.
   void LongBracket(int level) {
-    std::string close = "]" + std::string(static_cast<size_t>(level), '=') + "]";
-    const char* end = std::strstr(text + i + static_cast<size_t>(level) + 2, close.c_str());
-    const size_t stop = end != nullptr ? static_cast<size_t>(end - text) + close.size() : length;
+    // The text is not terminated and may hold zero bytes: the search keeps to its length.
+    const std::string close = "]" + std::string(static_cast<size_t>(level), '=') + "]";
+    const std::string_view rest(text, length);
+    const size_t end = rest.find(close, i + static_cast<size_t>(level) + 2);
+    const size_t stop = end != std::string_view::npos ? end + close.size() : length;
     out.append(text + i, stop - i);
     i = stop;
   }

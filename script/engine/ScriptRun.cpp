@@ -362,6 +362,9 @@ bool FindIncludeFile(const char* name) {
   for (int i = 0; i < 2; ++i) {
     char base[kIxelPathBufferSize] = "";
     if (folders[i]() != noErr || GetCurrentFolderPath(base) == 0) continue;
+    // A missing Scripts/ leaves the install folder current: it has no includes then.
+    const size_t n = std::strlen(base);
+    if (i == 1 && (n < 9 || std::strcmp(base + n - 9, "/Scripts/") != 0)) continue;
     char folder[kIxelPathBufferSize];
     std::snprintf(folder, sizeof folder, "%s%s", base, subfolders[i]);
     std::snprintf(candidate, sizeof candidate, "%s%s", folder, name);

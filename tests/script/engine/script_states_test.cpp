@@ -77,6 +77,16 @@ TEST_F(ScriptStatesTest, TheCountHookStopsAScript) {
   EXPECT_EQ(GetNbAvertissements(), alerts);  // a stop is no error to show
 }
 
+TEST_F(ScriptStatesTest, ExitEndsAScriptWithoutAnError) {
+  ScriptState* s = NewScriptState(true, false);
+  const int32_t alerts = GetNbAvertissements();
+  const ScriptRunResult r = RunTestScript("x = 1\nexit()\nx = 2\nerror('not reached')", s);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(GetNbAvertissements(), alerts);
+  EXPECT_EQ(RunTestScript("return x", s).values, std::vector<std::string>{"1"});
+  CloseScriptState(s);
+}
+
 TEST_F(ScriptStatesTest, TheWarningShowsOncePerRun) {
   const int32_t alerts = GetNbAvertissements();
   const ScriptRunResult r = RunTestScript("NestedFailure()\nerror('outer')");
