@@ -99,21 +99,37 @@ void ApplyStyleArguments(ScriptState* state, int count, TextStyle* style, int16_
 int VSConvertStringEncoding(ScriptState* state) {
   const int count = lua_gettop(state);
   if (count < 3) return 0;
+  const TextEncodingCode from = static_cast<TextEncodingCode>(GetIntArg(state, 2));
+  const TextEncodingCode to = static_cast<TextEncodingCode>(GetIntArg(state, 3));
+  // The source with its terminator: bytes up to the first zero byte, or for a 16-bit source
+  // every whole unit of the string, counted in units.
   const char* text = GetRawStringArg(state, 1);
-  const int32_t from = GetIntArg(state, 2);
-  const int32_t to = GetIntArg(state, 3);
-  if (from == 4) text = StyledTextPlainPart(text);
+  int32_t units = static_cast<int32_t>(strlen(text)) + 1;
+  if (from == kCharsetUTF8) {
+    text = StyledTextPlainPart(text);
+    units = static_cast<int32_t>(strlen(text)) + 1;
+  } else if (IsUtf16Charset(from)) {
+    size_t length = 0;
+    const char* raw = lua_type(state, 1) == LUA_TSTRING ? lua_tolstring(state, 1, &length) : "";
+    length &= ~static_cast<size_t>(1);
+    if (length > 0x7FFFFFF0u) length = 0x7FFFFFF0u;
+    char* copy = static_cast<char*>(lua_newuserdata(state, length + 2));
+    memcpy(copy, raw, length);
+    copy[length] = copy[length + 1] = 0;
+    text = copy;
+    units = static_cast<int32_t>(length / 2) + 1;
+  }
   const int32_t savedCharset = GetHTMLCharset();
-  if (from == 3) SetHTMLCharset(count >= 4 ? GetIntArg(state, 4) : static_cast<int16_t>(to));
+  if (from == kCharsetHTML) SetHTMLCharset(count >= 4 ? GetIntArg(state, 4) : static_cast<int16_t>(GetIntArg(state, 3)));
   int32_t outCount = 0;
-  void* converted = ConvertTextEncoding(text, 0, static_cast<int32_t>(strlen(text)) + 1,
-                                        static_cast<TextEncodingCode>(from), static_cast<TextEncodingCode>(to), &outCount);
-  if (from == 3) SetHTMLCharset(savedCharset);
+  void* converted = ConvertTextEncoding(text, 0, units, from, to, &outCount);
+  if (from == kCharsetHTML) SetHTMLCharset(savedCharset);
   if (converted == nullptr) return 0;
   const char* bytes = static_cast<const char*>(converted);
-  const bool blanks = from != 3 && to == 3 && count >= 4 && (GetIntArg(state, 4) & 0xFF) != 0;
-  const bool returns = from != 3 && to == 3 && count >= 5 && (GetIntArg(state, 5) & 0xFF) != 0;
-  if (to >= 6) {
+  const bool escaped = from != kCharsetHTML && to == kCharsetHTML;
+  const bool blanks = escaped && count >= 4 && (GetIntArg(state, 4) & 0xFF) != 0;
+  const bool returns = escaped && count >= 5 && (GetIntArg(state, 5) & 0xFF) != 0;
+  if (IsUtf16Charset(to)) {
     lua_pushlstring(state, bytes, outCount > 1 ? static_cast<size_t>(outCount - 1) * 2 : 0);
   } else if (blanks || returns) {
     size_t size = 0;

@@ -56,6 +56,11 @@ TEST_F(ApplicationBits, BitsAndRawBytes) {
       {"ConvertStringEncoding('a b', 4, 4)", "a b"},
       {"ConvertStringEncoding('a b\\rc', 4, 3, 1, 1)", "a%20b<br>c"},
       {"ConvertStringEncoding('a b\\rc', 4, 3, 0, 1)", "a b<br>c"},
+      // UTF-16 both ways: every unit of the string is read, none past it.
+      {"ConvertStringEncoding(ConvertStringEncoding('h\\195\\169', 4, 8), 8, 4)", "h\xC3\xA9"},
+      {"strlen(ConvertStringEncoding('h\\195\\169', 4, 8))", "4"},
+      {"ConvertStringEncoding('abc', 8, 4)", "\xE6\x89\xA1"},  // the odd byte is left out
+      {"ConvertStringEncoding('', 8, 4)", ""},
       {"PurgeStringStyle('plain')", "plain"},
       {"GetStringStyle('plain')", "nil"},
   };
