@@ -52,6 +52,7 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/DialogueOrgue.h"
+#include "online/web/TransfertWeb.h"
 #include "online/index/RobotQuintle.h"
 #include "app/shell/Shell.h"
 #include "app/shell/CotesPage.h"
@@ -349,6 +350,8 @@ void InstallShellHooks() {
   InstalleHooksFichiersShell();
   InstalleHooksPagesShell();
   InstalleEngineHooksShell();
+  // Every web request shows its transfer window and polls its Stop button.
+  InstalleHooksTransfert();
   // The piano keyboard's labels: the first letter of the key that plays each note.
   RappelsClavierVirtuel clavier{};
   clavier.toucheNote = [](int32_t note) -> char {

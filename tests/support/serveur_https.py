@@ -8,7 +8,8 @@ and one line "METHOD path" is appended to FOLDER/log.
 
 The answer: the first entry of FOLDER/answers.json (a list) whose "path" begins the
 request's path, with "status" (200), "body" (text) or "file" (a name in FOLDER/www),
-"delay" (seconds before the answer), "cookies" (Set-Cookie values), "truncate" (bytes
+"delay" (seconds before the answer), "pause" ([bytes, seconds]: the body stops that long
+after that many bytes), "cookies" (Set-Cookie values), "truncate" (bytes
 actually sent of a body announced whole) and "content_type"; else, for a POST,
 FOLDER/replyN, FOLDER/reply or "#00 OK"; else, for a GET, the file of FOLDER/www named by
 the path without its query, or 404. Ends when FOLDER/stop exists or after 300 s.
@@ -68,7 +69,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 f.write(f"{self.command} {self.path}\n")
         return n
 
-    def answer(self, status, body, cookies=(), delay=0, truncate=None, content_type="application/octet-stream"):
+    def answer(self, status, body, cookies=(), delay=0, truncate=None, content_type="application/octet-stream",
+               pause=None):
         if delay:
             time.sleep(delay)
         self.send_response(status)
@@ -80,7 +82,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
         self.end_headers()
         try:
-            self.wfile.write(body if truncate is None else body[:truncate])
+            sent = body if truncate is None else body[:truncate]
+            if pause:
+                self.wfile.write(sent[:pause[0]])
+                self.wfile.flush()
+                time.sleep(pause[1])
+                sent = sent[pause[0]:]
+            self.wfile.write(sent)
             self.wfile.flush()
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass
@@ -95,7 +103,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             else:
                 body = entry.get("body", "").encode("latin-1")
             self.answer(entry.get("status", 200), body, entry.get("cookies", []), entry.get("delay", 0),
-                        entry.get("truncate"), entry.get("content_type", "application/octet-stream"))
+                        entry.get("truncate"), entry.get("content_type", "application/octet-stream"),
+                        entry.get("pause"))
             return
         default(n)
 
