@@ -52,6 +52,7 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/DialogueOrgue.h"
+#include "online/web/CourrierWeb.h"
 #include "online/web/TransfertWeb.h"
 #include "online/index/RobotQuintle.h"
 #include "app/shell/Shell.h"
@@ -352,6 +353,25 @@ void InstallShellHooks() {
   InstalleEngineHooksShell();
   // Every web request shows its transfer window and polls its Stop button.
   InstalleHooksTransfert();
+  // The mail of other modules opens the support form when it cannot go at once.
+  RappelsCourrierWeb courrier{};
+  courrier.formulaire = [](const char* forced, const char* subject, const char* text, const uint8_t options[5],
+                           char* reply) {
+    DemandeCourrier d;
+    d.attachScore = options[0] != 0;
+    d.attachCapture = options[1] != 0;
+    d.addReport = options[2] != 0;
+    d.attachmentsAllowed = options[3] != 0;
+    d.checkBase = options[4] != 0;
+    d.recipient = forced;
+    d.forced = true;
+    d.subject = subject;
+    d.text = text;
+    d.reply = reply;
+    DialogueCourrierSupport(d);
+  };
+  courrier.adresseUtilisateur = GetAdresseCourrier;
+  InstalleRappelsCourrierWeb(courrier);
   // The piano keyboard's labels: the first letter of the key that plays each note.
   RappelsClavierVirtuel clavier{};
   clavier.toucheNote = [](int32_t note) -> char {
