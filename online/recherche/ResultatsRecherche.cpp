@@ -4,7 +4,7 @@
 
 namespace {
 
-std::vector<ResultatRecherche> gResultats;
+std::vector<ResultatTraite> gResultats;
 
 void Reset() { gResultats.clear(); }
 [[maybe_unused]] const bool kReset = RegisterStateReset(StateLayer::kUpper, Reset);
@@ -12,6 +12,6 @@ void Reset() { gResultats.clear(); }
 }  // namespace
 
 // Least form: kept in a list that tests read; no online search window shows the results yet.
-void AjouteResultatRecherche(const ResultatRecherche& r) { gResultats.insert(gResultats.begin(), r); }
+void AjouteResultatRecherche(const ResultatTraite& r) { gResultats.insert(gResultats.begin(), r); }
 
-const std::vector<ResultatRecherche>& GetResultatsRecherche() { return gResultats; }
+const std::vector<ResultatTraite>& GetResultatsRecherche() { return gResultats; }

@@ -65,30 +65,6 @@ void Taille(float bytes, char* out, size_t size) {
   std::snprintf(out, size, "%s %s", number, unit);
 }
 
-// The resource text with its conversions ("%s", "%d", "%.2f"...) replaced in order by the
-// values, which are never read as formats.
-std::string Remplit(const char* format, std::initializer_list<std::string> values) {
-  std::string out;
-  auto v = values.begin();
-  for (const char* p = format ? format : ""; *p; p++) {
-    if (*p != '%') {
-      out += *p;
-      continue;
-    }
-    if (p[1] == '%') {
-      out += '%';
-      p++;
-      continue;
-    }
-    const char* q = p + 1;
-    while (*q && std::strchr("-+ #0123456789.hlL", *q)) q++;
-    if (*q == 0) break;
-    if (v != values.end()) out += *v++;
-    p = q;
-  }
-  return out;
-}
-
 std::string Flottant(double x) {
   char t[64];
   std::snprintf(t, sizeof t, "%.2f", x);
@@ -223,7 +199,7 @@ void ShowTransferProgress(int32_t done) {
   char a[48], b[48];
   Taille(static_cast<float>(done), a, sizeof a);
   Taille(static_cast<float>(gTransfert.total), b, sizeof b);
-  Item(5, Remplit(Chaine(17), {a, b}).c_str());
+  Item(5, RemplitTexteRessource(Chaine(17), {a, b}).c_str());
   if (done == gTransfert.total) TransferStatus("%s", Chaine(4));
   if (done == 0) return;
   const uint32_t now = Maintenant();
@@ -232,7 +208,7 @@ void ShowTransferProgress(int32_t done) {
   if (secondes >= 1 && secondes <= 32767) {
     char duree[128];
     FormatDuration(static_cast<uint32_t>(secondes), duree, sizeof duree);
-    Item(6, Remplit(Chaine(5), {duree}).c_str());
+    Item(6, RemplitTexteRessource(Chaine(5), {duree}).c_str());
   } else {
     const int16_t k = gTransfert.marks;
     Item(6, std::string(static_cast<size_t>(k), '?').c_str());
@@ -241,7 +217,7 @@ void ShowTransferProgress(int32_t done) {
   if (now != gTransfert.start) {
     const int64_t unites = static_cast<int64_t>(now - gTransfert.start) * 1024 / 60;
     const double vitesse = unites > 0 ? done / static_cast<double>(unites) : 0.0;
-    Item(7, Remplit(Chaine(16), {Flottant(vitesse)}).c_str());
+    Item(7, RemplitTexteRessource(Chaine(16), {Flottant(vitesse)}).c_str());
   }
 }
 
@@ -284,6 +260,28 @@ DialogPtr GetFenetreTransfert() { return gTransfert.window; }
 int32_t GetNbFenetresTransfert() { return gTransfert.opened; }
 bool IsTransfertActif() { return gTransfert.active; }
 void SetHorlogeTransfert(uint32_t (*ticks)()) { gHorloge = ticks; }
+
+std::string RemplitTexteRessource(const char* format, std::initializer_list<std::string> values) {
+  std::string out;
+  auto v = values.begin();
+  for (const char* p = format ? format : ""; *p; p++) {
+    if (*p != '%') {
+      out += *p;
+      continue;
+    }
+    if (p[1] == '%') {
+      out += '%';
+      p++;
+      continue;
+    }
+    const char* q = p + 1;
+    while (*q && std::strchr("-+ #0123456789.hlL", *q)) q++;
+    if (*q == 0) break;
+    if (v != values.end()) out += *v++;
+    p = q;
+  }
+  return out;
+}
 
 // ---- The requests
 
@@ -348,7 +346,7 @@ int16_t WebPostChecked(const char* host, const char* path, Handle body, uint8_t 
         erreur += static_cast<char>(c);
       }
     }
-    Avertissement(nullptr, 0, Remplit(Chaine(11), {erreur}).c_str());
+    Avertissement(nullptr, 0, RemplitTexteRessource(Chaine(11), {erreur}).c_str());
     Avertissement(nullptr, 0, Chaine(12));
     verdict = 11;
   }

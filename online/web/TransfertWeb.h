@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -47,3 +49,7 @@ int32_t GetNbFenetresTransfert();
 bool IsTransfertActif();
 // For tests: the tick source (null: TickCount).
 void SetHorlogeTransfert(uint32_t (*ticks)());
+
+// The resource text with its conversions ("%s", "%d", "%.2f"...) replaced in order by the
+// values, which are never read as formats ("%%" gives "%").
+std::string RemplitTexteRessource(const char* format, std::initializer_list<std::string> values);
