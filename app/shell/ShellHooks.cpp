@@ -125,7 +125,7 @@
 #include "engine/score/Portee.h"
 #include "engine/tools/page/DialogueMiseEnPage.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
-#include "online/updates/DossierMisesAJour.h"
+#include "online/updates/MiseAJour.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -395,7 +395,7 @@ void InstallShellHooks() {
   historique.vuesChangees = AppelleOnViewsChange;
   InstalleHistoriqueAnnulation(historique);
   RappelsFichiersDonnees donnees = MembresInstalles<RappelsFichiersDonnees>(TableRappelsFichiersDonnees());
-  donnees.createPathUpdates = CreatePathUpdates;
+  donnees.createPathUpdates = [](int16_t* volume, int32_t* id) { return CreatePathUpdates(volume, id); };
   InstalleRappelsFichiersDonnees(donnees);
   RappelsModesVue modesVue = MembresInstalles<RappelsModesVue>(TableRappelsModesVue());
   modesVue.metAJourMenus = MetAJourMenus;

@@ -7,7 +7,7 @@ request's path and query), FOLDER/reqN.method, FOLDER/reqN.headers and FOLDER/re
 and one line "METHOD path" is appended to FOLDER/log.
 
 The answer: the first entry of FOLDER/answers.json (a list) whose "path" begins the
-request's path, with "status" (200), "body" (text) or "file" (a name in FOLDER/www),
+request's path (and holds "contains", and not "lacks", when given), with "status" (200), "body" (text) or "file" (a name in FOLDER/www),
 "delay" (seconds before the answer), "pause" ([bytes, seconds]: the body stops that long
 after that many bytes), "cookies" (Set-Cookie values), "truncate" (bytes
 actually sent of a body announced whole) and "content_type"; else, for a POST,
@@ -35,7 +35,8 @@ def scripted(path):
         return None
     with open(name) as f:
         for entry in json.load(f):
-            if path.startswith(entry.get("path", "")):
+            if (path.startswith(entry.get("path", "")) and entry.get("contains", "") in path
+                    and not ("lacks" in entry and entry["lacks"] in path)):
                 return entry
     return None
 
