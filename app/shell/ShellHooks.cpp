@@ -48,6 +48,7 @@
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/ReglagesMidiAvances.h"
 #include "app/shell/Menus.h"
+#include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/menus/IxelMenuTracking.h"
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
@@ -125,6 +126,7 @@
 #include "engine/score/Portee.h"
 #include "engine/tools/page/DialogueMiseEnPage.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "online/search/TelechargementRecherche.h"
 #include "online/updates/MiseAJour.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
@@ -132,6 +134,7 @@
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
 #include "voice/VoixInstallees.h"
+#include "toolkit/prefs/IxelPrefs.h"
 
 // The staff menu's tablature export: the file name asked, the staff written as text.
 void InstalleExportTablaturePortee() {
@@ -372,6 +375,18 @@ void InstallShellHooks() {
   };
   courrier.adresseUtilisateur = GetAdresseCourrier;
   InstalleRappelsCourrierWeb(courrier);
+  // A score fetched by the search that does not open closes its window again.
+  SetFermetureDocumentRecherche(FermeDocument);
+  // A newer version: every window closed, the download page opened, the program ends.
+  RappelsMiseAJour maj{};
+  maj.quitteVersTelechargement = [] {
+    if (!QuitRequest()) return false;
+    char page[1024];
+    GetPrefString("Support", "DownloadPage", "", page, sizeof page);
+    if (page[0]) OpenURL(page);
+    return true;
+  };
+  InstalleRappelsMiseAJour(maj);
   // The piano keyboard's labels: the first letter of the key that plays each note.
   RappelsClavierVirtuel clavier{};
   clavier.toucheNote = [](int32_t note) -> char {
