@@ -32,6 +32,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/lists/IxelLists.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -186,7 +187,7 @@ void DessineEntete(DialogPtr d, int16_t item) {
 
 void DessineLigne(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t, int16_t, ListHandle) {
   if (message != kListDraw && message != kListHilite) return;
-  const size_t row = cell >> 16;
+  const size_t row = cell & 0xFFFF;
   RGBColor fond = selected ? RGBColor{0xC000, 0xD800, 0xFFFF} : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
   RGBForeColor(&fond);
   PaintRect(rect);
@@ -327,7 +328,7 @@ int16_t HauteurSousSouris(int16_t y, int16_t m) {
   return static_cast<int16_t>(gFen.reglages.sharp ? p + 1 : p);
 }
 
-const char* const kBoutons[] = {"P/R", "Play", "Clear", "#", "Rest", "1", "2", "4", "8", "16", "32", "."};
+const char* const kBoutons[] = {"", ">", "X", "#", "R", "1", "2", "4", "8", "16", "32", "."};
 
 // The shown buttons' indexes in order.
 std::vector<int> BoutonsVisibles() {
@@ -638,14 +639,29 @@ void ChoixDates() {
   }
 }
 
+// The save folder of the options, else "Quintle" in the user's documents folder (made when
+// missing); empty when there is none.
 std::string DossierSauvegarde() {
   std::string p = gFen.reglages.savePath;
-  if (p.empty() || !IsFolder(p.c_str())) {
-    p = std::string(CheminDocumentsUtilisateur()) + "/Quintle";
-    MakeFolderPath(p.c_str());
-    gFen.reglages.savePath = p;
-  }
+  if (!p.empty() && IsFolder(p.c_str())) return p;
+  char documents[4096] = {};
+  PushPath("DossierSauvegarde");
+  const bool ok = VaDossierDocuments() == noErr && GetCurrentFolderPath(documents) != 0 && documents[0] == '/';
+  PopPath("DossierSauvegarde");
+  if (!ok) return std::string();
+  p = documents;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  p += "/Quintle";
+  if (!IsFolder(p.c_str()) && !MakeFolderPath(p.c_str())) return std::string();
+  gFen.reglages.savePath = p;
   return p;
+}
+
+void OuvreSelection() {
+  const ResultatRecherche* r = Selectionne();
+  const std::string dossier = DossierSauvegarde();
+  if (r == nullptr || dossier.empty()) return;
+  OuvreResultat(*r, dossier.c_str());
 }
 
 }  // namespace
@@ -746,11 +762,11 @@ void ClicFenetreRecherche(int16_t item, Point where) {
     case kItemDates: ChoixDates(); break;
     case kItemEntete: ClicEntete(where); break;
     case kItemListe:
-      if (gFen.list && ClicListe(gFen.list, item, true, where) && r) OuvreResultat(*Selectionne(), DossierSauvegarde().c_str());
+      if (gFen.list && ClicListe(gFen.list, item, true, where) && Selectionne()) OuvreSelection();
       break;
     case kItemApercu:
     case kItemOuvrir:
-      if (r) OuvreResultat(*r, DossierSauvegarde().c_str());
+      if (r) OuvreSelection();
       break;
     case kItemRapport:
       if (r) OpenURL(AdresseRapport(GetServeurRecherche().c_str(), r->identifier, LangueProgramme).c_str());

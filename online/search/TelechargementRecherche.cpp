@@ -185,6 +185,7 @@ void SelectionneMesurePortee(int16_t staff, int16_t measure) {
 }
 
 int16_t OuvreResultat(const ResultatRecherche& r, const char* saveFolder) {
+  if (saveFolder == nullptr || saveFolder[0] != '/' || !IsFolder(saveFolder)) return 0;
   if (r.flags.find("NOLEECH") != std::string::npos) {
     if (!Question(1, Hote(r.pageAddress))) return 0;
     OpenURL(("http://" + r.pageAddress).c_str());

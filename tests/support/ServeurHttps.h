@@ -82,7 +82,9 @@ struct ServeurHttps {
   void Script(const std::string& json) { WriteFileText(dossier.File("answers.json"), json); }
   // A file served to GET requests of its name.
   void Fichier(const std::string& name, const std::string& bytes) {
-    WriteFileText(dossier.File("www/" + name), bytes);
+    const std::string path = dossier.File("www/" + name);
+    MakeFolderPath(path.substr(0, path.rfind('/')).c_str());
+    WriteFileText(path, bytes);
   }
   std::string Methode(int n) const { return ReadFileText(dossier.File("req" + std::to_string(n) + ".method")); }
   std::string Entetes(int n) const { return ReadFileText(dossier.File("req" + std::to_string(n) + ".headers")); }
