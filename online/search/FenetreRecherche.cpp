@@ -854,7 +854,7 @@ void AjouteResultatTraite(const ResultatRecherche& r) {
   std::vector<ResultatRecherche>& v = Resultats();
   v.insert(v.begin(), r);
   if (v.size() > kTraitesMax) v.resize(kTraitesMax);
-  v.front().previewState = 0;
+  v.front().previewState = v.front().previewRows > 0 ? 1 : 0;
   if (gFen.dialog == nullptr || gFen.list == nullptr) return;
   if (NbLignesListe(gFen.list) < static_cast<int16_t>(v.size())) LAddRow(1, 0, gFen.list);
   SelectListeCellule(gFen.list, 0);

@@ -252,7 +252,7 @@ void CheckForUpdate(bool automatic) {
   const int16_t edition = GetCodeEdition();
   const char* stampName = NomFichierVerification(edition);
   if (automatic) {
-    if (stampName[0] == 0) return;
+    if (stampName[0] == 0 || Serveur().empty()) return;
     uint32_t stamp = 0, now = 0;
     GetDateTime(&now);
     const bool present = LitHorodatage(stampName, &stamp);

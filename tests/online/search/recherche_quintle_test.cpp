@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "online/search/FenetreRecherche.h"
 #include "online/search/RechercheQuintle.h"
 #include "support/ServeurHttps.h"
 #include "support/TestEnvironment.h"
@@ -249,6 +250,27 @@ TEST(LanceRecherche, AgainstTheLoopbackServer) {
   EXPECT_FALSE(LanceRechercheAvec(r));
   EXPECT_EQ(GetSessionRecherche().results.size(), 3u);
   CloseResFile(ref);
+}
+
+}  // namespace recherche_quintle_test
+
+namespace recherche_quintle_test {
+
+TEST(ResultatsTraites, TheListKeepsTheLatest25) {
+  GetSessionRecherche() = SessionRecherche{};
+  ResultatRecherche autre;
+  autre.processingMark = 1;
+  AjouteResultatTraite(autre);
+  EXPECT_TRUE(GetSessionRecherche().results.empty());
+  for (int i = 0; i < 26; i++) {
+    ResultatRecherche r;
+    r.identifier = i;
+    r.processingMark = 5474;
+    AjouteResultatTraite(r);
+  }
+  ASSERT_EQ(GetSessionRecherche().results.size(), 25u);
+  EXPECT_EQ(GetSessionRecherche().results.front().identifier, 25);
+  EXPECT_EQ(GetSessionRecherche().results.back().identifier, 1);
 }
 
 }  // namespace recherche_quintle_test
