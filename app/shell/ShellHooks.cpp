@@ -356,6 +356,7 @@ void InstallShellHooks() {
   InstalleEngineHooksShell();
   // Every web request shows its transfer window and polls its Stop button.
   InstalleHooksTransfert();
+  SetMessageWeb([](const char* text) { Message(nullptr, false, "%s", text); });
   // The mail of other modules opens the support form when it cannot go at once.
   RappelsCourrierWeb courrier{};
   courrier.formulaire = [](const char* forced, const char* subject, const char* text, const uint8_t options[5],

@@ -367,9 +367,9 @@ bool LanceRechercheAvec(const ReglagesRecherche& r) {
       LitReponseRecherche(*h, static_cast<size_t>(GetHandleSize(h)), &results, &gSession.total, &message);
   DisposeHandle(h);
   gSession.results = std::move(results);
-  if (kind == StatutReponse::kBadVersion) Avertissement(nullptr, 0, GetChaineListe(kListeStatuts, 5));
-  if (kind == StatutReponse::kMaintenance) Avertissement(nullptr, 0, GetChaineListe(kListeStatuts, 6));
-  if (kind == StatutReponse::kOther) Avertissement(nullptr, 0, message.c_str());
+  if (kind == StatutReponse::kBadVersion) MessageWeb(GetChaineListe(kListeStatuts, 5));
+  if (kind == StatutReponse::kMaintenance) MessageWeb(GetChaineListe(kListeStatuts, 6));
+  if (kind == StatutReponse::kOther) MessageWeb(message.c_str());
   if (!gSession.results.empty()) {
     gSession.status = RemplitTexteRessource(GetChaineListe(kListeStatuts, 1),
                                             {std::to_string(gSession.results.size()), std::to_string(gSession.total)});

@@ -58,7 +58,7 @@ bool Question(const std::string& text) {
 
 void Message(const char* text) {
   if (gMaj.rappels.message) gMaj.rappels.message(text);
-  else Avertissement(nullptr, 0, text);
+  else MessageWeb(text);
 }
 
 std::string Serveur() {

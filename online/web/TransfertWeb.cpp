@@ -42,6 +42,7 @@ struct EtatTransfert {
 };
 EtatTransfert gTransfert;
 uint32_t (*gHorloge)() = nullptr;
+void (*gMessageWeb)(const char*) = nullptr;
 
 void FermeFenetre() {
   if (gTransfert.window) FermeDialog(gTransfert.window);
@@ -52,6 +53,7 @@ void ResetTransfert() {
   FermeFenetre();
   gTransfert = EtatTransfert{};
   gHorloge = nullptr;
+  gMessageWeb = nullptr;
 }
 [[maybe_unused]] const bool kTransfertReset = RegisterStateReset(StateLayer::kUpper, ResetTransfert);
 
@@ -256,6 +258,12 @@ void InstalleHooksTransfert() {
   HttpSetHooks(TransferProgressHook, TransferStatusText, TransferStatus, FormatTransferSize);
 }
 
+void SetMessageWeb(void (*message)(const char* text)) { gMessageWeb = message; }
+void MessageWeb(const char* text) {
+  if (gMessageWeb) gMessageWeb(text);
+  else Avertissement(nullptr, 0, text);
+}
+
 DialogPtr GetFenetreTransfert() { return gTransfert.window; }
 int32_t GetNbFenetresTransfert() { return gTransfert.opened; }
 bool IsTransfertActif() { return gTransfert.active; }
@@ -335,7 +343,7 @@ int16_t WebPostChecked(const char* host, const char* path, Handle body, uint8_t 
   if (replyLine) std::snprintf(replyLine, 256, "%s", ligne.c_str());
   int16_t verdict = 0;
   if (hash != std::string::npos && ligne.compare(1, 5, "00 OK") == 0) {
-    if (ligne.compare(0, 23, "#00 OK FORCED : checked") != 0 && interactive) Avertissement(nullptr, 0, Chaine(10));
+    if (ligne.compare(0, 23, "#00 OK FORCED : checked") != 0 && interactive) MessageWeb(Chaine(10));
   } else {
     std::string erreur = "unknown";
     if (hash != std::string::npos) {

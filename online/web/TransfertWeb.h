@@ -50,6 +50,10 @@ bool IsTransfertActif();
 // For tests: the tick source (null: TickCount).
 void SetHorlogeTransfert(uint32_t (*ticks)());
 
+// A message alert of the online services (the shell installs its own; default: a warning).
+void SetMessageWeb(void (*message)(const char* text));
+void MessageWeb(const char* text);
+
 // The resource text with its conversions ("%s", "%d", "%.2f"...) replaced in order by the
 // values, which are never read as formats ("%%" gives "%").
 std::string RemplitTexteRessource(const char* format, std::initializer_list<std::string> values);

@@ -9,6 +9,7 @@
 
 #include "Seance.h"
 #include "online/search/VignetteRecherche.h"
+#include "toolkit/digest/EmpreinteSha256.h"
 #include "support/Attente.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/FilesAndPrograms.h"
@@ -132,6 +133,58 @@ TEST_F(Recherche, AScoreIsFoundFetchedOverHttpsAndOpened) {
     garde = garde || (e.path().filename() == "a.mid" && e.path().parent_path().filename() == "Quintle");
   EXPECT_TRUE(garde) << "the file is kept in the save folder\n" << serveur.Journal();
   testsupport::WritePng("/tmp/on1_after_open.png", s.Ecran());
+  s.Quitte();
+}
+
+// Check for updates: nothing newer (string 20), then a verified copy of a data file kept in
+// the version's updates folder, and one with a wrong digest kept nowhere.
+TEST_F(Recherche, TheUpdateCheckKeepsOnlyVerifiedFiles) {
+  Prepare();
+  const std::string neuf = "# a newer font replacement list\n";
+  serveur.Fichier("FontReplace.txt", neuf);
+  serveur.Fichier("Palettes.cfg", "tampered");
+  const std::string bon = Sha256Text(neuf.data(), neuf.size());
+  serveur.Script(R"([{"path": "/cgi-bin/getvers/checkversion.pl", "body": "newer=0\nerror=0\n"},
+                     {"path": "/cgi-bin/getvers/getvers.pl", "body": ""}])");
+  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemMisesAJour));
+  ASSERT_TRUE(testsupport::AttendQue([&] { return serveur.Journal().find("file=Styles.dat") != std::string::npos; }, 30000))
+      << serveur.Journal();
+  // String 20 in a message alert, answered with Return.
+  const Image alerte = s.AttendStable();
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/update_check_up_to_date", testsupport::Decoupe(alerte, 336, 180, 608, 140)));
+  s.Touche("Return");
+  s.AttendStable();
+  EXPECT_NE(serveur.Journal().find("getvers.pl?file=FontReplace.txt&time="), std::string::npos);
+  serveur.Script(R"([{"path": "/cgi-bin/getvers/getvers.pl?file=FontReplace.txt", "contains": "&get=1", "file": "FontReplace.txt"},
+                     {"path": "/cgi-bin/getvers/getvers.pl?file=FontReplace.txt", "body": "name=FontReplace.txt\nsize=)" +
+                 std::to_string(neuf.size()) + "\\nsha256=" + bon + R"("},
+                     {"path": "/cgi-bin/getvers/getvers.pl?file=Palettes.cfg", "contains": "&get=1", "file": "Palettes.cfg"},
+                     {"path": "/cgi-bin/getvers/getvers.pl?file=Palettes.cfg", "body": "name=Palettes.cfg\nsize=8\nsha256=)" +
+                 std::string(64, '0') + R"("},
+                     {"path": "/cgi-bin/getvers/checkversion.pl", "body": "newer=0\nerror=0\n"},
+                     {"path": "/cgi-bin/getvers/getvers.pl", "body": ""}])");
+  const size_t avant = serveur.Journal().size();
+  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemMisesAJour));
+  // Each offered file is asked about: Return accepts; the last question is string 20's alert.
+  auto fini = [&] { return serveur.Journal().substr(avant).find("file=Styles.dat") != std::string::npos; };
+  for (int i = 0; i < 6; i++) {
+    s.AttendStable();
+    s.Touche("Return");
+    if (fini()) break;
+  }
+  ASSERT_TRUE(testsupport::AttendQue(fini, 30000)) << serveur.Journal();
+  s.AttendStable();
+  s.Touche("Return");
+  s.AttendStable();
+  EXPECT_NE(serveur.Journal().substr(avant).find("file=Palettes.cfg&time="), std::string::npos);
+  std::string garde, mauvais;
+  for (const auto& e : fs::recursive_directory_iterator(s.p.DossierUtilisateur() + "/Updates")) {
+    if (e.path().filename() == "FontReplace.txt") garde = e.path().string();
+    if (e.path().filename() == "Palettes.cfg") mauvais = e.path().string();
+  }
+  ASSERT_FALSE(garde.empty()) << serveur.Journal() << s.p.TexteErreurs();
+  EXPECT_EQ(testsupport::ReadFileText(garde), neuf);
+  EXPECT_TRUE(mauvais.empty()) << mauvais;
   s.Quitte();
 }
 
