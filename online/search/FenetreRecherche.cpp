@@ -917,6 +917,7 @@ void SelectionneResultatRecherche(int16_t row) {
 }
 const char* StatutRechercheTexte() { return GetSessionRecherche().status.c_str(); }
 int32_t NbNotesMelodie() { return static_cast<int32_t>(gFen.reglages.melody.size()); }
+const ReglagesRecherche& ReglagesFenetreRecherche() { return gFen.reglages; }
 bool RectsMelodie(Rect* toolbar, Rect* staff, Rect* keyboard) {
   if (gFen.dialog == nullptr) return false;
   PartiesMelodie(toolbar, staff, keyboard);

@@ -9,6 +9,7 @@
 #include "toolkit/events/IxelEvents.h"
 
 struct ResultatRecherche;
+struct ReglagesRecherche;
 
 constexpr int16_t kDialogueRecherche = 1181;
 // The options dialog (1182 is the sound values dialog here).
@@ -46,4 +47,5 @@ void SelectionneResultatRecherche(int16_t row);
 const char* StatutRechercheTexte();
 // The melody area's notes and its entry rectangle parts.
 int32_t NbNotesMelodie();
+const ReglagesRecherche& ReglagesFenetreRecherche();
 bool RectsMelodie(Rect* toolbar, Rect* staff, Rect* keyboard);
