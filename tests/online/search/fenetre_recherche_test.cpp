@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/shell/ObservateursShell.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/ObservateursMoteur.h"
 #include "online/search/ApercuRecherche.h"
 #include "online/search/FenetreRecherche.h"
@@ -22,9 +23,12 @@ class FenetreRecherche : public ::testing::Test {
     InstalleObservateursModele();
     ref = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
     ASSERT_GT(ref, 0);
+    // The window's settings at their defaults: no file of another test.
+    SupprimeFichierApplication("TessaroQuintle.cfg");
   }
   void TearDown() override {
     FermeFenetreRecherche();
+    SupprimeFichierApplication("TessaroQuintle.cfg");
     CloseResFile(ref);
   }
   int16_t ref = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/paths/FichiersApplication.h"
 #include "online/search/FenetreRecherche.h"
 #include "online/search/RechercheQuintle.h"
 #include "support/ServeurHttps.h"
@@ -223,6 +224,7 @@ TEST(ReglagesRecherche, SettingsFileSectionsAndClamps) {
   EXPECT_EQ(relu.sortKind, 8);
   EXPECT_EQ(aire.right, 400);
   EXPECT_FALSE(traitement);
+  SupprimeFichierApplication("TessaroQuintle.cfg");
 }
 
 TEST(ReglagesRecherche, TypesPopup) {
